@@ -10,13 +10,21 @@ function(pavlune_target_defaults target)
     QT_USE_QSTRINGBUILDER)
 endfunction()
 
-# pavlune_library(NAME DIR DEPS...): a static library of every .cpp/.h below DIR.
+# pavlune_library(NAME DIR DEPS...): a static library of every .cpp/.h below DIR. A layer
+# without sources yet is an interface library, so that others can already name it.
 function(pavlune_library name dir)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARGN})
-  pavlune_target_defaults(${name})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${dir}/*.h)
+  if(sources)
+    add_library(${name} STATIC ${sources} ${headers})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARGN})
+    pavlune_target_defaults(${name})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
 endfunction()
 
 # pavlune_test_suite(NAME DIR DEPS...): one GoogleTest program of every .cpp in DIR (recursive).

@@ -1,11 +1,42 @@
+#include "command.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
-// Developer tool: one program, one subcommand per job.
+#include <map>
+#include <string>
+
+namespace pavlune::dev {
+namespace {
+
+std::map<std::string, Command> &registry()
+{
+    static std::map<std::string, Command> commands;
+    return commands;
+}
+
+} // namespace
+
+CommandRegistration::CommandRegistration(Command command)
+{
+    registry().emplace(command.name, std::move(command));
+}
+
+} // namespace pavlune::dev
+
+// Developer tool: one program, one subcommand per job (see the files beside this one).
 int main(int argc, char *argv[])
 {
+    using namespace pavlune::dev;
     QCoreApplication app(argc, argv);
-    QTextStream err(stderr);
-    err << "uso: pavlune-dev <comando> ...\n";
-    return 2;
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty() || !registry().count(args.first().toStdString())) {
+        QTextStream err(stderr);
+        err << "uso: pavlune-dev <comando> ...\n";
+        for (const auto &[name, command] : registry())
+            err << "  " << command.usage << "\n";
+        return 2;
+    }
+    const Command &command = registry().at(args.takeFirst().toStdString());
+    return command.run(args);
 }
