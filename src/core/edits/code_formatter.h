@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QVersionNumber>
+
+#include <functional>
+#include <optional>
+
+namespace pavlune::core {
+
+/// What the formatting engine is asked to do with one text.
+struct FormatRequest {
+    QVersionNumber languageVersion;
+    /// "\r\n" to end every output line with CRLF; empty to keep the engine's default ("\n").
+    QString lineEnding;
+};
+
+/// The engine behind `CodeFormatter`: the formatted text, or nothing when it cannot format.
+using FormatEngine = std::function<std::optional<QString>(const QString &, const FormatRequest &)>;
+
+/// The project's Dart formatter for one language version.
+///
+/// Formatting never changes what the code says: an engine result whose tokens or comments differ
+/// from the input's (apart from whitespace and trailing commas, which the formatter may add or
+/// remove) is treated as a failure, so a fault in the engine can never alter the user's code.
+/// Reentrant: the project loader calls it from its worker thread.
+class CodeFormatter {
+public:
+    CodeFormatter(std::optional<QVersionNumber> languageVersion, FormatEngine engine);
+
+    /// The formatted text, or nothing when the text does not parse or the engine fails. A text
+    /// holding "\r\n" anywhere comes out with "\r\n" throughout.
+    std::optional<QString> tryFormat(const QString &text) const;
+    /// True when `tryFormat` gives exactly the same text.
+    bool isFormatted(const QString &text) const;
+
+    const QVersionNumber &languageVersion() const { return m_languageVersion; }
+
+    /// The language version for a pubspec SDK constraint: major.minor.0 of its lower bound, or
+    /// of an exact version; nothing when the constraint is absent, does not parse, or has no
+    /// lower bound.
+    static std::optional<QVersionNumber>
+    languageVersionFromConstraint(const std::optional<QString> &constraint);
+
+    /// The newest language version the built-in engine supports.
+    static QVersionNumber latestLanguageVersion();
+
+private:
+    QVersionNumber m_languageVersion;
+    FormatEngine m_engine;
+};
+
+/// True when `after` holds the same tokens and comments as `before`, ignoring whitespace and
+/// trailing commas (a comma directly before a closing bracket).
+bool sameCodeIgnoringLayout(const QString &before, const QString &after);
+
+} // namespace pavlune::core
