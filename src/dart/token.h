@@ -208,16 +208,30 @@ enum class CommentKind : std::uint8_t {
 
 /// One comment, kept as trivia of the token that follows it.
 struct Comment {
+    enum Flag : std::uint8_t {
+        /// A line break stands between the previous token or comment and this comment (for the
+        /// first thing in the text: between the start of the text and this comment).
+        NewlineBefore = 1 << 0,
+        /// A block comment that runs into the end of the text.
+        Unterminated = 1 << 1,
+    };
+
     std::int32_t offset = 0;
     std::int32_t length = 0;
     CommentKind kind = CommentKind::Line;
+    std::uint8_t flags = 0;
+
+    std::int32_t end() const { return offset + length; }
+    bool has(Flag f) const { return (flags & f) != 0; }
 };
 
 /// A flat token: where it stands in the text and what it is. The lexeme is a view of the
 /// scanned text (`Scan::lexeme`), never a copy. Offsets and lengths count UTF-16 code units.
 struct Token {
     enum Flag : std::uint8_t {
-        /// A line break stands between the previous token (or comment) and this token.
+        /// A line break stands somewhere between the end of the previous token and this token,
+        /// comments included (for the first token: between the start of the text and it).
+        /// Whether the break is after the last comment shows in the text between them.
         NewlineBefore = 1 << 0,
         /// The literal is not closed (string or block comment ran into the end of the text).
         Unterminated = 1 << 1,
