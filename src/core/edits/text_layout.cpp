@@ -116,7 +116,7 @@ int TextLayout::lineEnd(int pos) const
     if (end < 0) {
         end = m_text.size();
     }
-    if (end > pos && m_text[end - 1] == u'\r') {
+    if (end > 0 && m_text[end - 1] == u'\r') {
         --end;
     }
     return static_cast<int>(end);
