@@ -1,0 +1,122 @@
+#pragma once
+
+#include "dart/format_rule.h"
+
+#include <QString>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace pavlune::dart::fmt {
+
+/// A stretch of chunks that costs `cost` once when any split inside it breaks.
+struct Span {
+    explicit Span(int c) : cost(c) {}
+    int cost;
+    /// Marks a span as counted during one cost calculation.
+    std::int64_t mark = -1;
+};
+
+/// One level of expression nesting. A split whose chunk sits at this level indents by the sum of
+/// the levels, from the root down to it, that some split of the same line actually uses.
+struct NestingLevel {
+    NestingLevel(NestingLevel *p, int i) : parent(p), indent(i) {}
+    NestingLevel *parent;
+    int indent;
+    bool isNested() const { return parent != nullptr; }
+
+    // Scratch state of the solver: which solve state last marked this level as used, and the
+    // indentation computed for that state.
+    std::int64_t usedMark = -1;
+    std::int64_t totalMark = -1;
+    int totalUsedIndent = 0;
+};
+
+/// A piece of output text with the possible line break before it. When the break is taken, the
+/// text starts a new line at `indent` (plus the used nesting); otherwise it follows the
+/// previous chunk, after one space when `spaceWhenUnsplit` is set.
+///
+/// A block chunk holds the chunks of a nested block (a function body, a collection literal's
+/// elements) as children; its own text is the closing delimiter. The children are laid out by
+/// their own splitter once the parent knows whether the block breaks.
+struct Chunk {
+    Chunk(Rule *r, int ind, NestingLevel *nest, bool space, bool flush, bool dbl)
+        : rule(r), indent(ind), nesting(nest), isDouble(dbl), flushLeft(flush),
+          spaceWhenUnsplit(space)
+    {
+    }
+
+    QString text;
+    Rule *rule;
+    int indent;
+    NestingLevel *nesting;
+    bool isDouble;
+    bool flushLeft;
+    bool spaceWhenUnsplit;
+    bool canDivide = true;
+    std::vector<Span *> spans;
+
+    // Block chunks.
+    bool isBlock = false;
+    /// The split point before the block argument whose body this block is; when that split
+    /// breaks, the block's contents get an extra expression indentation.
+    Chunk *argument = nullptr;
+    std::vector<Chunk *> children;
+
+    // Selection markers inside `text`, or -1.
+    int selectionStart = -1;
+    int selectionEnd = -1;
+
+    /// A stand-in returned where splitting is switched off; it never reaches the output.
+    bool isDummy = false;
+
+    int length() const { return (spaceWhenUnsplit ? 1 : 0) + int(text.size()); }
+    /// The length of a block's contents written on one line.
+    int unsplitBlockLength() const
+    {
+        int total = 0;
+        for (const Chunk *child : children)
+            total += child->length() + child->unsplitBlockLength();
+        return total;
+    }
+};
+
+/// Owns every chunk, rule, span and nesting level of one formatting run.
+class ChunkArena {
+public:
+    Chunk *chunk(Rule *rule, int indent, NestingLevel *nesting, bool space, bool flushLeft,
+                 bool isDouble)
+    {
+        return &m_chunks.emplace_back(rule, indent, nesting, space, flushLeft, isDouble);
+    }
+    template <typename R, typename... Args> R *rule(Args &&...args)
+    {
+        auto owned = std::make_unique<R>(std::forward<Args>(args)...);
+        R *raw = owned.get();
+        m_rules.push_back(std::move(owned));
+        return raw;
+    }
+    Rule *hardRule()
+    {
+        Rule *r = rule<Rule>(0);
+        r->harden();
+        return r;
+    }
+    Span *span(int cost) { return &m_spans.emplace_back(cost); }
+    NestingLevel *nesting(NestingLevel *parent, int indent)
+    {
+        return &m_nesting.emplace_back(parent, indent);
+    }
+    /// A fresh serial number for a solve state or a line splitter.
+    std::int64_t nextSerial() { return ++m_serial; }
+
+private:
+    std::deque<Chunk> m_chunks;
+    std::vector<std::unique_ptr<Rule>> m_rules;
+    std::deque<Span> m_spans;
+    std::deque<NestingLevel> m_nesting;
+    std::int64_t m_serial = 0;
+};
+
+} // namespace pavlune::dart::fmt

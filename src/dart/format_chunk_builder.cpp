@@ -1,0 +1,454 @@
+#include "dart/format_chunk_builder.h"
+
+#include <algorithm>
+
+namespace pavlune::dart::fmt {
+
+namespace {
+
+bool endsWithIdentifierChar(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.back();
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u'_';
+}
+
+bool isGenericMethodComment(const SourceComment &comment)
+{
+    return comment.text.startsWith(u"/*<") || comment.text.startsWith(u"/*=");
+}
+
+} // namespace
+
+ChunkBuilder::ChunkBuilder(ChunkArena &arena, int pageWidth, int leadingIndent)
+    : m_arena(arena), m_chunks(&m_ownChunks), m_pageWidth(pageWidth),
+      m_nesting(arena.nesting(nullptr, 0))
+{
+    indent(leadingIndent);
+    startBlockArgumentNesting();
+}
+
+ChunkBuilder::ChunkBuilder(ChunkBuilder *parent, std::vector<Chunk *> *chunks)
+    : m_arena(parent->m_arena), m_parent(parent), m_chunks(chunks),
+      m_pageWidth(parent->m_pageWidth), m_nesting(parent->m_arena.nesting(nullptr, 0))
+{
+    startBlockArgumentNesting();
+}
+
+Chunk *ChunkBuilder::dummyChunk()
+{
+    Chunk *chunk = m_arena.chunk(m_arena.hardRule(), 0, m_arena.nesting(nullptr, 0), false, false,
+                                 false);
+    chunk->isDummy = true;
+    return chunk;
+}
+
+void ChunkBuilder::commitNesting()
+{
+    if (!m_pendingNesting)
+        return;
+    m_nesting = m_pendingNesting;
+    m_pendingNesting = nullptr;
+}
+
+void ChunkBuilder::write(QStringView text, bool mergeEmptySplits)
+{
+    emitPendingWhitespace(false, mergeEmptySplits);
+    writeText(text);
+    for (Rule *lazy : m_lazyRules)
+        activateRule(lazy);
+    m_lazyRules.clear();
+    commitNesting();
+    m_afterComment = false;
+}
+
+void ChunkBuilder::writeNewline(bool isDouble, bool flushLeft, bool nest)
+{
+    m_pendingNewlines = isDouble ? 2 : 1;
+    m_pendingFlushLeft = flushLeft;
+    m_pendingNested = nest;
+}
+
+Chunk *ChunkBuilder::split(bool nest, bool space)
+{
+    if (m_preventSplit > 0) {
+        m_pendingNewlines = 0;
+        m_pendingNested = false;
+        if (space)
+            m_pendingSpace = true;
+        return dummyChunk();
+    }
+    // A hard newline already pending (after a line comment) wins over a soft split.
+    if (m_pendingNewlines > 0)
+        return dummyChunk();
+    return writeSplit(false, false, nest, space);
+}
+
+void ChunkBuilder::writeComments(std::vector<SourceComment> &comments, int linesBeforeToken,
+                                 QStringView token)
+{
+    // A required blank line moves below the comments when the source has one there, so that
+    // commented-out code stays with what it follows.
+    if (m_pendingNewlines == 2 && comments.front().linesBefore < 2) {
+        if (linesBeforeToken > 1) {
+            writeNewline();
+        } else {
+            for (std::size_t i = 1; i < comments.size(); ++i) {
+                if (comments[i].linesBefore > 1) {
+                    writeNewline();
+                    break;
+                }
+            }
+        }
+    }
+    // Inline block comments alone on no line of their own must not swallow pending newlines.
+    if (linesBeforeToken == 0 && m_pendingNewlines > comments.front().linesBefore &&
+        std::all_of(comments.begin(), comments.end(),
+                    [](const SourceComment &c) { return c.type == CommentType::InlineBlock; }))
+        comments.front().linesBefore = m_pendingNewlines;
+
+    for (std::size_t i = 0; i < comments.size(); ++i) {
+        SourceComment &comment = comments[i];
+        Chunk *chunk = chunkForComment(comment, token);
+        if (chunk) {
+            m_pendingSpace = needsSpaceBeforeComment(comment, chunk);
+            if (m_pendingSpace && chunk != m_chunks->back())
+                m_chunks->back()->spaceWhenUnsplit = true;
+        } else {
+            if (m_pendingNewlines == 0) {
+                if (comment.linesBefore > 0 &&
+                    (m_afterComment || comment.type != CommentType::InlineBlock)) {
+                    writeNewline(needsBlankLineBeforeComment(comment), comment.flushLeft, true);
+                } else if (!m_chunks->empty()) {
+                    m_pendingSpace = needsSpaceBeforeComment(comment, m_chunks->back());
+                }
+            } else {
+                m_pendingFlushLeft = comment.flushLeft;
+            }
+            emitPendingWhitespace(needsBlankLineBeforeComment(comment));
+        }
+
+        writeText(comment.text, chunk);
+        Chunk *target = chunk ? chunk : m_chunks->back();
+        const int textLength = int(target->text.size());
+        if (comment.selectionStart >= 0)
+            target->selectionStart = textLength - (int(comment.text.size()) - comment.selectionStart);
+        if (comment.selectionEnd >= 0)
+            target->selectionEnd = textLength - (int(comment.text.size()) - comment.selectionEnd);
+
+        int linesAfter;
+        if (i + 1 < comments.size()) {
+            linesAfter = comments[i + 1].linesBefore;
+        } else {
+            linesAfter = linesBeforeToken;
+            // A multi-line block comment always ends its line.
+            if (linesAfter == 0 && comments.back().text.contains(u'\n'))
+                linesAfter = 1;
+        }
+        if (linesAfter > 0)
+            writeNewline(m_pendingNewlines == 2 || linesAfter > 1, false, true);
+    }
+
+    m_pendingSpace = needsSpaceAfterComment(comments.back(), token);
+    m_afterComment = true;
+}
+
+void ChunkBuilder::startSpan(int cost)
+{
+    m_openSpans.push_back({m_chunks->size(), cost});
+}
+
+void ChunkBuilder::endSpan()
+{
+    const OpenSpan open = m_openSpans.back();
+    m_openSpans.pop_back();
+    const std::size_t end = m_chunks->size();
+    if (open.start == end)
+        return;
+    Span *span = m_arena.span(open.cost);
+    for (std::size_t i = open.start; i < end; ++i) {
+        Chunk *chunk = (*m_chunks)[i];
+        if (!chunk->rule->isHardened())
+            chunk->spans.push_back(span);
+    }
+}
+
+Rule *ChunkBuilder::startRule(Rule *rule)
+{
+    if (!rule)
+        rule = m_arena.rule<Rule>();
+    for (Rule *lazy : m_lazyRules)
+        activateRule(lazy);
+    m_lazyRules.clear();
+    activateRule(rule);
+    return rule;
+}
+
+void ChunkBuilder::activateRule(Rule *rule)
+{
+    for (Rule *outer : m_rules) {
+        if (outer->splitsOnInnerRules())
+            rule->constrainWhenSplit(outer);
+    }
+    m_rules.push_back(rule);
+}
+
+Rule *ChunkBuilder::startLazyRule(Rule *rule)
+{
+    if (!rule)
+        rule = m_arena.rule<Rule>();
+    m_lazyRules.push_back(rule);
+    return rule;
+}
+
+void ChunkBuilder::endRule()
+{
+    if (!m_lazyRules.empty())
+        m_lazyRules.pop_back();
+    else
+        m_rules.pop_back();
+}
+
+void ChunkBuilder::nestExpression(int spaces, bool now)
+{
+    NestingLevel *base = m_pendingNesting ? m_pendingNesting : m_nesting;
+    m_pendingNesting = m_arena.nesting(base, spaces);
+    if (now)
+        commitNesting();
+}
+
+void ChunkBuilder::unnest(bool now)
+{
+    NestingLevel *base = m_pendingNesting ? m_pendingNesting : m_nesting;
+    m_pendingNesting = base->parent;
+    if (now)
+        commitNesting();
+}
+
+void ChunkBuilder::startSelectionFromEnd(int fromEnd)
+{
+    Chunk *chunk = m_chunks->back();
+    chunk->selectionStart = int(chunk->text.size()) - fromEnd;
+}
+
+void ChunkBuilder::endSelectionFromEnd(int fromEnd)
+{
+    // A marker right at a split stays before the newline.
+    Chunk *chunk = m_chunks->back();
+    if (chunk->text.isEmpty() && m_chunks->size() > 1)
+        chunk = (*m_chunks)[m_chunks->size() - 2];
+    chunk->selectionEnd = int(chunk->text.size()) - fromEnd;
+}
+
+ChunkBuilder *ChunkBuilder::startBlock(Chunk *argumentChunk, bool indentContents, bool space)
+{
+    Chunk *chunk = m_arena.chunk(m_rules.back(), m_indentStack.back(),
+                                 m_blockArgumentNesting.back(), space, m_pendingFlushLeft, false);
+    chunk->isBlock = true;
+    chunk->argument = argumentChunk;
+    m_chunks->push_back(chunk);
+    m_pendingFlushLeft = false;
+
+    m_children.push_back(std::unique_ptr<ChunkBuilder>(new ChunkBuilder(this, &chunk->children)));
+    ChunkBuilder *builder = m_children.back().get();
+    if (indentContents)
+        builder->indent();
+    // The block's own hard rule breaks its contents into lines whenever the block splits.
+    builder->startRule(m_arena.hardRule());
+    builder->split(false, space);
+    return builder;
+}
+
+ChunkBuilder *ChunkBuilder::endBlock(bool forceSplit)
+{
+    divideChunks();
+    forceSplit = forceSplit || m_pendingNested;
+    if (!forceSplit) {
+        int length = 0;
+        for (const Chunk *chunk : *m_chunks) {
+            length += chunk->length() + chunk->unsplitBlockLength();
+            if (length > m_pageWidth) {
+                forceSplit = true;
+                break;
+            }
+            if (chunk->rule->isHardened() && chunk->rule != m_rules.front()) {
+                forceSplit = true;
+                break;
+            }
+        }
+    }
+    ChunkBuilder *parent = m_parent;
+    if (forceSplit)
+        parent->forceRules();
+    return parent;
+}
+
+LayoutResult ChunkBuilder::end(const QString &lineEnding, bool isCompilationUnit)
+{
+    divideChunks();
+    LineWriter::BlockCache cache;
+    LineWriter writer(m_arena, lineEnding, m_pageWidth, *m_chunks, 0, cache);
+    return writer.writeLines(isCompilationUnit);
+}
+
+void ChunkBuilder::emitPendingWhitespace(bool isDouble, bool mergeEmptySplits)
+{
+    if (m_pendingNewlines == 0)
+        return;
+    if (m_pendingNewlines == 2)
+        isDouble = true;
+    writeSplit(true, isDouble, m_pendingNested, false, mergeEmptySplits);
+}
+
+Chunk *ChunkBuilder::chunkForComment(const SourceComment &comment, QStringView token) const
+{
+    if (m_chunks->empty())
+        return nullptr;
+    if (comment.linesBefore != 0)
+        return nullptr;
+    if (comment.type == CommentType::Doc || comment.type == CommentType::Block)
+        return nullptr;
+    Chunk *chunk = m_chunks->back();
+    // With a split started but no text yet, the comment goes to the previous chunk, except a
+    // generic method comment that belongs with its "(".
+    if (chunk->text.isEmpty() && m_chunks->size() > 1 &&
+        (!isGenericMethodComment(comment) || token != u"("))
+        chunk = (*m_chunks)[m_chunks->size() - 2];
+    const QString &text = chunk->text;
+    if (text.endsWith(u',') && comment.type == CommentType::InlineBlock)
+        return nullptr;
+    if (text.endsWith(u'(') || text.endsWith(u'[') ||
+        (text.endsWith(u'{') && !text.endsWith(u"${")))
+        return nullptr;
+    return chunk;
+}
+
+bool ChunkBuilder::needsSpaceBeforeComment(const SourceComment &comment, const Chunk *chunk) const
+{
+    const QString &text = chunk->text;
+    if (text.isEmpty())
+        return false;
+    if (comment.type == CommentType::Line)
+        return true;
+    if (isGenericMethodComment(comment) && endsWithIdentifierChar(text))
+        return false;
+    return !text.endsWith(u'(') && !text.endsWith(u'[') && !text.endsWith(u'{');
+}
+
+bool ChunkBuilder::needsSpaceAfterComment(const SourceComment &comment, QStringView token) const
+{
+    if (m_chunks->back()->text.isEmpty())
+        return false;
+    if (m_pendingNewlines > 0)
+        return false;
+    if (isGenericMethodComment(comment) && token == u"(")
+        return false;
+    return token != u")" && token != u"]" && token != u"}" && token != u"," && token != u";" &&
+           !token.isEmpty();
+}
+
+bool ChunkBuilder::needsBlankLineBeforeComment(const SourceComment &comment) const
+{
+    if (comment.linesBefore < 2)
+        return false;
+    if (m_chunks->empty())
+        return false;
+    const QString &text = m_chunks->back()->text;
+    return !text.endsWith(u'{') && !text.endsWith(u'[');
+}
+
+Chunk *ChunkBuilder::writeSplit(bool isHard, bool isDouble, bool nest, bool space,
+                                bool mergeEmptySplits)
+{
+    Chunk *chunk;
+    if (mergeEmptySplits && !m_chunks->empty() && m_chunks->back()->text.isEmpty()) {
+        // A split right after another one updates it instead of adding an empty line.
+        chunk = m_chunks->back();
+        if (isDouble && m_chunks->size() > 1 &&
+            (*m_chunks)[m_chunks->size() - 2]->text.endsWith(u'{'))
+            isDouble = false;
+        chunk->rule->harden();
+        chunk->flushLeft = m_pendingFlushLeft;
+        if (isDouble)
+            chunk->isDouble = true;
+    } else {
+        chunk = startChunk(nest ? m_nesting : m_arena.nesting(nullptr, 0), isHard, isDouble, space);
+    }
+    if (chunk->rule->isHardened())
+        handleHardSplit();
+    m_pendingNewlines = 0;
+    m_pendingNested = false;
+    return chunk;
+}
+
+void ChunkBuilder::writeText(QStringView text, Chunk *chunk)
+{
+    if (!chunk) {
+        if (m_chunks->empty())
+            startChunk(m_arena.nesting(nullptr, 0), true);
+        chunk = m_chunks->back();
+    }
+    if (m_pendingSpace && !chunk->text.isEmpty())
+        chunk->text += u' ';
+    m_pendingSpace = false;
+    chunk->text += text;
+}
+
+Chunk *ChunkBuilder::startChunk(NestingLevel *nesting, bool isHard, bool isDouble, bool space)
+{
+    Rule *rule = isHard ? m_arena.hardRule() : m_rules.back();
+    Chunk *chunk =
+        m_arena.chunk(rule, m_indentStack.back(), nesting, space, m_pendingFlushLeft, isDouble);
+    m_chunks->push_back(chunk);
+    m_pendingFlushLeft = false;
+    return chunk;
+}
+
+void ChunkBuilder::divideChunks()
+{
+    hardenRules();
+    for (std::size_t i = 0; i < m_chunks->size(); ++i) {
+        Chunk *chunk = (*m_chunks)[i];
+        const bool canDivide = i != 0 && chunk->rule->isHardened() && !chunk->nesting->isNested() &&
+                               !chunk->isBlock;
+        if (!canDivide)
+            chunk->canDivide = false;
+    }
+}
+
+void ChunkBuilder::handleHardSplit()
+{
+    if (m_rules.empty())
+        return;
+    if (!m_rules.back()->splitsOnInnerRules())
+        return;
+    Rule *rule = m_rules.back();
+    if (std::find(m_hardSplitRules.begin(), m_hardSplitRules.end(), rule) == m_hardSplitRules.end())
+        m_hardSplitRules.push_back(rule);
+}
+
+void ChunkBuilder::hardenRules()
+{
+    if (m_hardSplitRules.empty())
+        return;
+    auto walk = [](auto &&self, Rule *rule) -> void {
+        rule->harden();
+        for (Rule *other : rule->constrainedRules()) {
+            if (other == rule)
+                continue;
+            if (!other->isHardened() &&
+                rule->constrain(rule->fullySplitValue(), other) == other->fullySplitValue())
+                self(self, other);
+        }
+    };
+    for (Rule *rule : m_hardSplitRules)
+        walk(walk, rule);
+    for (Chunk *chunk : *m_chunks) {
+        if (chunk->rule->isHardened())
+            chunk->spans.clear();
+    }
+}
+
+} // namespace pavlune::dart::fmt

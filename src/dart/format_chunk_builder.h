@@ -1,0 +1,147 @@
+#pragma once
+
+#include "dart/format_chunk.h"
+#include "dart/format_line_writer.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <vector>
+
+namespace pavlune::dart::fmt {
+
+enum class CommentType {
+    /// `///` or `/** */`.
+    Doc,
+    /// `//`.
+    Line,
+    /// `/* */` alone on its lines.
+    Block,
+    /// `/* */` sharing a line with code.
+    InlineBlock,
+};
+
+/// A comment as the builder writes it: its text, kind, the line breaks before it in the
+/// source, whether it starts in column 0 and stays there, and selection markers inside it.
+struct SourceComment {
+    QString text;
+    CommentType type = CommentType::Line;
+    int linesBefore = 0;
+    bool flushLeft = false;
+    int selectionStart = -1;
+    int selectionEnd = -1;
+};
+
+/// Turns the stream of texts, split points, rules, spans and nesting that the syntax walker
+/// produces into chunks, and lays them out at the end.
+///
+/// Whitespace is written lazily: a pending space or newline only becomes output when the next
+/// text arrives, so that comments can claim it first. A rule is current from `startRule` to
+/// `endRule`; a split point belongs to the current rule. A hard split inside a rule forces the
+/// rules around it (those that care) to split. A block (function body, collection elements) is
+/// built by a child builder whose chunks hang under one block chunk of the parent.
+class ChunkBuilder {
+public:
+    ChunkBuilder(ChunkArena &arena, int pageWidth, int leadingIndent);
+
+    void write(QStringView text, bool mergeEmptySplits = true);
+    void writeNewline(bool isDouble = false, bool flushLeft = false, bool nest = false);
+    void writeSpace() { m_pendingSpace = true; }
+    /// A split point of the current rule; `space` puts a space there when it does not break.
+    Chunk *split(bool nest = true, bool space = false);
+    void writeComments(std::vector<SourceComment> &comments, int linesBeforeToken,
+                       QStringView token);
+
+    void indent(int spaces = indent::Block) { m_indentStack.push_back(m_indentStack.back() + spaces); }
+    void unindent() { m_indentStack.pop_back(); }
+
+    void startSpan(int cost = cost::Normal);
+    void endSpan();
+
+    /// Makes `rule` (a plain rule when null) the current rule.
+    Rule *startRule(Rule *rule = nullptr);
+    /// A rule that only becomes current once the next text is written.
+    Rule *startLazyRule(Rule *rule = nullptr);
+    void endRule();
+    Rule *rule() const { return m_rules.back(); }
+    ChunkArena &arena() { return m_arena; }
+    /// Treats the current position as holding a hard split, forcing the surrounding rules.
+    void forceRules() { handleHardSplit(); }
+
+    void nestExpression(int spaces = indent::Expression, bool now = false);
+    void unnest(bool now = true);
+
+    void startSelectionFromEnd(int fromEnd);
+    void endSelectionFromEnd(int fromEnd);
+
+    void startBlockArgumentNesting() { m_blockArgumentNesting.push_back(currentNesting()); }
+    void endBlockArgumentNesting() { m_blockArgumentNesting.pop_back(); }
+
+    /// Starts a nested block and returns its builder; its contents are indented unless told.
+    ChunkBuilder *startBlock(Chunk *argumentChunk = nullptr, bool indentContents = true,
+                             bool space = false);
+    /// Ends this (child) builder's block and returns the parent builder.
+    ChunkBuilder *endBlock(bool forceSplit = true);
+
+    /// Lays out everything written.
+    LayoutResult end(const QString &lineEnding, bool isCompilationUnit);
+
+    void preventSplit() { ++m_preventSplit; }
+    void endPreventSplit() { --m_preventSplit; }
+
+    bool hasPendingNewline() const { return m_pendingNewlines > 0; }
+    const std::vector<Chunk *> &chunks() const { return *m_chunks; }
+    int pageWidth() const { return m_pageWidth; }
+
+private:
+    ChunkBuilder(ChunkBuilder *parent, std::vector<Chunk *> *chunks);
+
+    NestingLevel *currentNesting() const { return m_pendingNesting ? m_pendingNesting : m_nesting; }
+    void commitNesting();
+    void activateRule(Rule *rule);
+    void emitPendingWhitespace(bool isDouble = false, bool mergeEmptySplits = true);
+    Chunk *chunkForComment(const SourceComment &comment, QStringView token) const;
+    bool needsSpaceBeforeComment(const SourceComment &comment, const Chunk *chunk) const;
+    bool needsSpaceAfterComment(const SourceComment &comment, QStringView token) const;
+    bool needsBlankLineBeforeComment(const SourceComment &comment) const;
+    Chunk *writeSplit(bool isHard, bool isDouble, bool nest, bool space = false,
+                      bool mergeEmptySplits = true);
+    void writeText(QStringView text, Chunk *chunk = nullptr);
+    Chunk *startChunk(NestingLevel *nesting, bool isHard, bool isDouble = false,
+                      bool space = false);
+    void divideChunks();
+    void handleHardSplit();
+    void hardenRules();
+    Chunk *dummyChunk();
+
+    ChunkArena &m_arena;
+    ChunkBuilder *m_parent = nullptr;
+    std::vector<Chunk *> m_ownChunks;
+    std::vector<Chunk *> *m_chunks;
+    std::vector<std::unique_ptr<ChunkBuilder>> m_children;
+    int m_pageWidth;
+
+    int m_pendingNewlines = 0;
+    bool m_pendingSpace = false;
+    bool m_pendingNested = false;
+    bool m_pendingFlushLeft = false;
+    bool m_afterComment = false;
+
+    std::vector<Rule *> m_rules;
+    std::vector<Rule *> m_hardSplitRules;
+    std::vector<Rule *> m_lazyRules;
+    struct OpenSpan {
+        std::size_t start;
+        int cost;
+    };
+    std::vector<OpenSpan> m_openSpans;
+
+    std::vector<int> m_indentStack{0};
+    NestingLevel *m_nesting;
+    NestingLevel *m_pendingNesting = nullptr;
+    std::vector<NestingLevel *> m_blockArgumentNesting;
+    int m_preventSplit = 0;
+};
+
+} // namespace pavlune::dart::fmt

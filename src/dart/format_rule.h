@@ -1,0 +1,211 @@
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+namespace pavlune::dart::fmt {
+
+struct Chunk;
+
+/// The split costs that steer the line splitter towards the nicest layout.
+namespace cost {
+inline constexpr int Arrow = 0;
+inline constexpr int Normal = 1;
+inline constexpr int Assign = 1;
+inline constexpr int AssignBlock = 2;
+inline constexpr int FirstBlockArgument = 2;
+inline constexpr int PositionalArguments = 2;
+inline constexpr int SingleElementList = 2;
+inline constexpr int SplitBlocks = 2;
+inline constexpr int ConstructorName = 4;
+inline constexpr int Index = 4;
+inline constexpr int TypeArgument = 4;
+inline constexpr int ParameterType = 4;
+} // namespace cost
+
+/// Indentation widths in spaces.
+namespace indent {
+inline constexpr int None = 0;
+inline constexpr int Block = 2;
+inline constexpr int Cascade = 2;
+inline constexpr int Expression = 4;
+inline constexpr int ConstructorInitializer = 4;
+inline constexpr int Initializer = 2;
+inline constexpr int InitializerWithOptionalParameter = 3;
+} // namespace indent
+
+/// A rule decides, through one integer value, which of the split points that it owns break the
+/// line. Value 0 leaves them all on one line; the other values are layouts of the rule's kind,
+/// the last one splitting the most. A hardened rule is always fully split.
+///
+/// Rules constrain each other: when a rule takes a value, a constraint may fix the value of
+/// another rule (or demand that it splits somehow). The usual constraint is that a rule nested
+/// inside another forces the outer one to split fully when it splits itself.
+class Rule {
+public:
+    static constexpr int Unsplit = 0;
+    /// A constraint meaning "the other rule must take any value but 0".
+    static constexpr int MustSplit = -1;
+    /// No constraint applies.
+    static constexpr int NoConstraint = INT_MIN;
+
+    explicit Rule(int cost = cost::Normal) : m_cost(cost) {}
+    virtual ~Rule() = default;
+    Rule(const Rule &) = delete;
+    Rule &operator=(const Rule &) = delete;
+
+    virtual int numValues() const { return 2; }
+    int fullySplitValue() const { return numValues() - 1; }
+    virtual int cost() const { return m_cost; }
+
+    bool isHardened() const { return m_hardened; }
+    void harden() { m_hardened = true; }
+
+    /// Whether the split point `chunk` breaks when the rule has `value`.
+    virtual bool isSplit(int value, const Chunk *chunk) const
+    {
+        if (m_hardened)
+            return true;
+        if (value == Unsplit)
+            return false;
+        return isSplitAtValue(value, chunk);
+    }
+
+    /// Whether a hard split inside this rule's range forces it to split.
+    virtual bool splitsOnInnerRules() const { return true; }
+
+    /// The value `other` must take when this rule takes `value`: a value, `MustSplit`, or
+    /// `NoConstraint`.
+    int constrain(int value, const Rule *other) const;
+
+    void addConstraint(int value, Rule *other, int otherValue)
+    {
+        addRangeConstraint(value, value, other, otherValue);
+    }
+    void addRangeConstraint(int min, int max, Rule *other, int otherValue);
+    /// Whenever this rule splits, `other` splits fully.
+    void constrainWhenSplit(Rule *other);
+    /// When this rule splits fully, `other` splits fully.
+    void constrainWhenFullySplit(Rule *other);
+
+    /// The distinct rules that this one constrains, in the order the constraints were added.
+    const std::vector<Rule *> &constrainedRules() const { return m_constrained; }
+
+    // Book-keeping of the line splitter that currently solves this rule.
+    std::int64_t splitterSerial = -1;
+    int splitterIndex = -1;
+
+protected:
+    virtual bool isSplitAtValue(int value, const Chunk *chunk) const
+    {
+        (void)value;
+        (void)chunk;
+        return true;
+    }
+
+private:
+    /// The other value of a constraint that means "fully split", resolved when it is read
+    /// because the other rule may still grow values while the code is being built.
+    static constexpr int FullSplit = -2;
+
+    struct Constraint {
+        Rule *other;
+        int min;
+        int max;
+        int otherValue;
+    };
+
+    int m_cost;
+    bool m_hardened = false;
+    std::vector<Constraint> m_constraints;
+    std::vector<Rule *> m_constrained;
+};
+
+/// A rule whose hard splits inside may be switched off for a while (a block argument's body
+/// does not force the argument list to split).
+class SplitContainingRule : public Rule {
+public:
+    using Rule::Rule;
+    bool splitsOnInnerRules() const override { return m_trackInner; }
+    void disableSplitOnInnerRules() { m_trackInner = false; }
+    void enableSplitOnInnerRules() { m_trackInner = true; }
+
+private:
+    bool m_trackInner = true;
+};
+
+/// Shared part of the argument-list rules: the split point before each argument.
+class ArgumentRule : public SplitContainingRule {
+public:
+    void beforeArgument(const Chunk *chunk) { m_arguments.push_back(chunk); }
+
+protected:
+    std::vector<const Chunk *> m_arguments;
+};
+
+/// Positional arguments: all on one line; the whole list moved to the next line; a split before
+/// one argument (the later ones tried first); every argument on its own line; and, with
+/// collection arguments at either end, a split only before the non-collection arguments.
+class PositionalRule : public ArgumentRule {
+public:
+    PositionalRule(Rule *collectionRule, int argumentCount, int leadingCollections,
+                   int trailingCollections);
+    int numValues() const override;
+    /// Named arguments after these positional ones go on their own lines when any positional one
+    /// splits, and one per line when the positional ones are one per line.
+    void addNamedArgsConstraints(Rule *named);
+
+protected:
+    bool isSplitAtValue(int value, const Chunk *chunk) const override;
+
+private:
+    int m_leadingCollections;
+    int m_trailingCollections;
+};
+
+/// Named arguments: all on one line, all moved to the next line together, or one per line.
+class NamedRule : public ArgumentRule {
+public:
+    NamedRule(Rule *collectionRule, int leadingCollections, int trailingCollections);
+    int numValues() const override { return 3; }
+
+protected:
+    bool isSplitAtValue(int value, const Chunk *chunk) const override;
+};
+
+/// The `show`/`hide` clauses of a directive: unsplit, a split before each clause, then splits
+/// among the names of the first, the second, or both clauses.
+class CombinatorRule : public Rule {
+public:
+    int numValues() const override;
+    void addCombinator(const Chunk *chunk);
+    void addName(const Chunk *chunk);
+
+protected:
+    bool isSplitAtValue(int value, const Chunk *chunk) const override;
+
+private:
+    bool inCombinator(int combinator, const Chunk *chunk) const;
+
+    std::vector<const Chunk *> m_combinators;
+    std::vector<std::vector<const Chunk *>> m_names;
+};
+
+/// Type arguments or type parameters: unsplit, a split before one of them (later first), or
+/// before all of them.
+class TypeArgumentRule : public Rule {
+public:
+    TypeArgumentRule() : Rule(cost::TypeArgument) {}
+    int numValues() const override
+    {
+        return m_arguments.size() == 1 ? 2 : int(m_arguments.size()) + 2;
+    }
+    void beforeArgument(const Chunk *chunk) { m_arguments.push_back(chunk); }
+    bool isSplit(int value, const Chunk *chunk) const override;
+
+private:
+    std::vector<const Chunk *> m_arguments;
+};
+
+} // namespace pavlune::dart::fmt
