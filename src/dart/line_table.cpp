@@ -1,6 +1,11 @@
 #include "dart/line_table.h"
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pavlune::dart {
 
@@ -9,10 +14,27 @@ LineTable::LineTable(QStringView text)
     const char16_t *begin = text.utf16();
     const qsizetype size = text.size();
     m_starts.reserve(static_cast<size_t>(size / 32) + 1);
-    for (qsizetype i = 0; i < size; ++i) {
+    qsizetype i = 0;
+    while (i < size) {
+#if defined(__SSE2__)
+        // Most of a text has no line break: step over eight code units at a time.
+        const __m128i newline = _mm_set1_epi16('\n');
+        const __m128i carriageReturn = _mm_set1_epi16('\r');
+        while (i + 8 <= size) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + i));
+            const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(chunk, newline),
+                                              _mm_cmpeq_epi16(chunk, carriageReturn));
+            const int mask = _mm_movemask_epi8(hits);
+            if (mask != 0) {
+                i += std::countr_zero(static_cast<unsigned>(mask)) / 2;
+                break;
+            }
+            i += 8;
+        }
+        if (i >= size)
+            break;
+#endif
         const char16_t c = begin[i];
-        if (c > u'\r')
-            continue;
         if (c == u'\n') {
             m_starts.push_back(static_cast<std::int32_t>(i + 1));
         } else if (c == u'\r') {
@@ -20,6 +42,7 @@ LineTable::LineTable(QStringView text)
                 ++i;
             m_starts.push_back(static_cast<std::int32_t>(i + 1));
         }
+        ++i;
     }
 }
 

@@ -132,6 +132,9 @@ struct Interpolation {
     bool triple = false;
 };
 
+// The scanner walks the text of a QString, whose `utf16()` always ends with a 0 code unit. Loops
+// over identifier, digit and blank characters rely on that 0 to stop at the end of the text, as
+// 0 belongs to none of those classes; the other loops compare with the end.
 class Scanner {
 public:
     explicit Scanner(Scan &out)
@@ -208,6 +211,8 @@ private:
             const char16_t c = *m_p;
             if (c == u' ' || c == u'\t') {
                 ++m_p;
+                while (*m_p == u' ')
+                    ++m_p;
             } else if (c == u'\n' || c == u'\r') {
                 sawLineBreak();
                 ++m_p;
@@ -470,7 +475,7 @@ private:
         const char16_t *start = m_p;
         std::uint64_t key = 0;
         bool keywordPossible = true;
-        while (m_p < m_end) {
+        for (;;) {
             const char16_t c = *m_p;
             if (c >= 128 || !(kCharClasses[c] & IdPart))
                 break;
@@ -493,7 +498,7 @@ private:
         const char16_t *start = m_p;
         std::uint64_t key = 0;
         bool keywordPossible = true;
-        while (m_p < m_end && hasClass(*m_p, NoDollarId)) {
+        while (hasClass(*m_p, NoDollarId)) {
             const std::uint8_t code = kKeywordCodes[*m_p];
             if (code == 0)
                 keywordPossible = false;
@@ -512,14 +517,14 @@ private:
     {
         const std::uint8_t cls = hex ? HexDigit : Digit;
         for (;;) {
-            while (m_p < m_end && hasClass(*m_p, cls))
+            while (hasClass(*m_p, cls))
                 ++m_p;
-            if (m_p >= m_end || *m_p != u'_')
+            if (*m_p != u'_')
                 return;
             const char16_t *separators = m_p;
-            while (m_p < m_end && *m_p == u'_')
+            while (*m_p == u'_')
                 ++m_p;
-            if (m_p < m_end && hasClass(*m_p, cls))
+            if (hasClass(*m_p, cls))
                 continue;
             diagnose(u"Digit separators ('_') in a number literal can only be placed between "
                      "two digits."_s,
@@ -583,8 +588,15 @@ private:
         if (triple)
             flags |= Token::Triple;
         const bool raw = flags & Token::Raw;
-        while (m_p < m_end) {
-            const char16_t c = *m_p;
+        for (;;) {
+            // Plain content first: everything but the quote, `\\`, `$` and control characters.
+            char16_t c = *m_p;
+            while (c != quote && c != u'\\' && c != u'$' && c > u'\r') {
+                ++m_p;
+                c = *m_p;
+            }
+            if (m_p >= m_end)
+                break;
             if (c == quote) {
                 if (!triple) {
                     ++m_p;
