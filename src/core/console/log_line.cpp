@@ -22,6 +22,11 @@ const QRegularExpression &fileReferencePattern()
 
 LogLine::LogLine(QString text, LogLevel level) : m_text(std::move(text)), m_level(level)
 {
+    // Every reference holds ".dart:"; most output lines do not, and skip the pattern's
+    // backtracking altogether.
+    if (!m_text.contains(u".dart:"_s)) {
+        return;
+    }
     const QRegularExpressionMatch match = fileReferencePattern().match(m_text);
     if (!match.hasMatch()) {
         return;

@@ -1,5 +1,7 @@
 #include "core/settings/settings_store.h"
 
+#include "core/settings/data_folder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -16,6 +18,8 @@ SettingsStore::SettingsStore(QString folder, const platform::Clock &clock,
       m_rules(rules)
 {
 }
+
+SettingsStore::SettingsStore() : SettingsStore(DataFolder::locate().root()) {}
 
 Settings SettingsStore::load() const
 {

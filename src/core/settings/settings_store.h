@@ -8,6 +8,9 @@ namespace pavlune::core {
 class SettingsStore
 {
 public:
+    // The store of "settings.json" in this user's data folder (`DataFolder::locate`).
+    SettingsStore();
+
     // The store of "settings.json" in `folder`.
     explicit SettingsStore(QString folder,
                            const platform::Clock &clock = platform::systemClock(),

@@ -355,3 +355,21 @@ TEST(JsonTextWriter, NumbersAsDartPrintsThem)
     }
     EXPECT_EQ(JsonTextWriter::quoted(u"a\"b\\c\n\x01é"_s), u"\"a\\\"b\\\\c\\n\\u0001é\""_s);
 }
+
+TEST(SettingsStore, DefaultStoreLivesInTheUsersDataFolder)
+{
+    QTemporaryDir base;
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", base.path().toUtf8());
+    const SettingsStore store;
+    if (wasSet) {
+        qputenv("XDG_DATA_HOME", saved);
+    } else {
+        qunsetenv("XDG_DATA_HOME");
+    }
+#ifndef Q_OS_WIN
+    EXPECT_EQ(store.filePath(), base.filePath(u"Pavlune/settings.json"_s));
+#endif
+    EXPECT_EQ(store.load(), Settings{});
+}
