@@ -552,6 +552,30 @@ TEST(ScannerFiles, CorpusScansCleanly)
     EXPECT_GT(files, 0);
 }
 
+TEST(ScannerFiles, EveryPrefixOfTheFixtureIsWellFormed)
+{
+    // Cutting the text anywhere leaves strings, comments and interpolations open in every
+    // possible state; the scan must still cover the text and end with Eof.
+    const QString text = readFixture(u"counter_page.dart"_s);
+    ASSERT_FALSE(text.isEmpty());
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        const Scan s = scan(text.left(cut));
+        expectWellFormed(s, "prefix " + std::to_string(cut));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST(ScannerFiles, TextWithoutTerminatorEndsAtItsSize)
+{
+    // A string over borrowed memory: the scanner must not read past its end.
+    static const char16_t storage[] = u"abc123 'x";
+    const Scan word = scan(QString::fromRawData(reinterpret_cast<const QChar *>(storage), 3));
+    EXPECT_EQ(describe(word), (std::vector<std::string>{"Identifier abc"}));
+    const Scan number = scan(QString::fromRawData(reinterpret_cast<const QChar *>(storage + 3), 2));
+    EXPECT_EQ(describe(number), (std::vector<std::string>{"Integer 12"}));
+}
+
 bool sameTokens(const Scan &a, const Scan &b)
 {
     if (a.tokens.size() != b.tokens.size() || a.comments.size() != b.comments.size() ||
