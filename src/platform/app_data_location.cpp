@@ -9,7 +9,9 @@ namespace pavlune::platform {
 QString applicationDataBase(const QProcessEnvironment &environment, PathRules rules,
                             const QString &temporaryFolder)
 {
-    const auto variable = [&](const QString &name) { return environment.value(name); };
+    const auto variable = [&](const QString &name) {
+        return environment.value(name);
+    };
     if (rules == PathRules::Windows) {
         for (const QString &name : {u"APPDATA"_s, u"HOME"_s}) {
             const QString value = variable(name);

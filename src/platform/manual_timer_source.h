@@ -14,8 +14,8 @@ namespace pavlune::platform {
 class ManualTimerSource final : public TimerSource
 {
 public:
-    explicit ManualTimerSource(
-        QDateTime start = QDateTime(QDate(2025, 3, 14), QTime(9, 26, 53, 589)));
+    explicit ManualTimerSource(QDateTime start = QDateTime(QDate(2025, 3, 14),
+                                                           QTime(9, 26, 53, 589)));
 
     QDateTime now() const override;
     qint64 elapsedMs() const override;

@@ -58,9 +58,8 @@ qsizetype rootLength(const QString &path, PathRules rules)
 
 bool sameSegment(const QString &a, const QString &b, PathRules rules)
 {
-    return QString::compare(a, b,
-                            rules == PathRules::Windows ? Qt::CaseInsensitive : Qt::CaseSensitive) ==
-           0;
+    return QString::compare(
+               a, b, rules == PathRules::Windows ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
 }
 
 // A path taken apart: its root with the separators of the rules, and its segments with "."

@@ -81,7 +81,8 @@ TEST(PathRules, DirnameAndBasename)
     };
     for (const Case &c : cases) {
         const QString input = QString::fromUtf16(c.input);
-        EXPECT_EQ(paths::dirname(input, c.rules), QString::fromUtf16(c.dirname)) << input.toStdString();
+        EXPECT_EQ(paths::dirname(input, c.rules), QString::fromUtf16(c.dirname))
+            << input.toStdString();
         EXPECT_EQ(paths::basename(input, c.rules), QString::fromUtf16(c.basename))
             << input.toStdString();
     }
@@ -117,10 +118,14 @@ TEST(PathRules, RootsAndAbsolute)
         bool absolute;
     };
     const Case cases[] = {
-        {W, u"C:\\x", u"C:\\", true},   {W, u"c:/x", u"c:/", true},
-        {W, u"C:x", u"", false},        {W, u"\\x", u"\\", true},
-        {W, u"\\\\s\\sh\\x", u"\\\\s\\sh", true}, {W, u"x\\y", u"", false},
-        {P, u"/x", u"/", true},         {P, u"C:\\x", u"", false},
+        {W, u"C:\\x", u"C:\\", true},
+        {W, u"c:/x", u"c:/", true},
+        {W, u"C:x", u"", false},
+        {W, u"\\x", u"\\", true},
+        {W, u"\\\\s\\sh\\x", u"\\\\s\\sh", true},
+        {W, u"x\\y", u"", false},
+        {P, u"/x", u"/", true},
+        {P, u"C:\\x", u"", false},
         {P, u"x/y", u"", false},
     };
     for (const Case &c : cases) {

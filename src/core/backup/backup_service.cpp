@@ -14,8 +14,7 @@ namespace pavlune::core {
 
 namespace paths = platform::paths;
 
-BackupException::BackupException(const QString &message)
-    : std::runtime_error(message.toStdString())
+BackupException::BackupException(const QString &message) : std::runtime_error(message.toStdString())
 {
 }
 
@@ -29,8 +28,8 @@ BackupService::BackupService(QString backupsRoot, QString name, QString projectP
 
 QString BackupService::projectDir() const
 {
-    return paths::join(m_backupsRoot,
-                       DataFolder::projectFolderName(m_name, m_projectPath, m_rules), m_rules);
+    return paths::join(m_backupsRoot, DataFolder::projectFolderName(m_name, m_projectPath, m_rules),
+                       m_rules);
 }
 
 QString BackupService::sessionDir() const

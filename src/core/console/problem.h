@@ -10,8 +10,8 @@ namespace pavlune::core {
 // parsed Dart file.
 struct Problem
 {
-    QString file;     // as the diagnostic names it
-    int line = 0;     // 0 when the source gave no number
+    QString file; // as the diagnostic names it
+    int line = 0; // 0 when the source gave no number
     QString message;
     QString severity; // "error", "warning" or "info"
 

@@ -28,7 +28,7 @@ bool isWindowsDeviceName(const QString &name)
         stem.chop(1);
     }
     stem = stem.toUpper();
-    static const QStringList fixed = {u"CON"_s,    u"PRN"_s,    u"AUX"_s,    u"NUL"_s,
+    static const QStringList fixed = {u"CON"_s,    u"PRN"_s,     u"AUX"_s,   u"NUL"_s,
                                       u"CONIN$"_s, u"CONOUT$"_s, u"CLOCK$"_s};
     if (fixed.contains(stem)) {
         return true;
@@ -111,8 +111,8 @@ QString DataFolder::supabaseRoot() const
 
 QString DataFolder::historyGitDir(const QString &name, const QString &projectPath) const
 {
-    return paths::join(historyRoot(),
-                       projectFolderName(name, projectPath, m_rules) + u".git"_s, m_rules);
+    return paths::join(historyRoot(), projectFolderName(name, projectPath, m_rules) + u".git"_s,
+                       m_rules);
 }
 
 QString DataFolder::projectBackupsDir(const QString &name, const QString &projectPath) const

@@ -22,8 +22,7 @@ namespace pavlune::core {
 class DataFolder
 {
 public:
-    explicit DataFolder(QString root,
-                        platform::PathRules rules = platform::nativePathRules());
+    explicit DataFolder(QString root, platform::PathRules rules = platform::nativePathRules());
 
     // The data folder of this machine's user (see `locateIn`).
     static DataFolder locate();

@@ -94,13 +94,27 @@ QString JsonTextWriter::quoted(const QString &text)
     out += u'"';
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '"': out += u"\\\""_s; break;
-        case '\\': out += u"\\\\"_s; break;
-        case '\n': out += u"\\n"_s; break;
-        case '\r': out += u"\\r"_s; break;
-        case '\t': out += u"\\t"_s; break;
-        case '\b': out += u"\\b"_s; break;
-        case '\f': out += u"\\f"_s; break;
+        case '"':
+            out += u"\\\""_s;
+            break;
+        case '\\':
+            out += u"\\\\"_s;
+            break;
+        case '\n':
+            out += u"\\n"_s;
+            break;
+        case '\r':
+            out += u"\\r"_s;
+            break;
+        case '\t':
+            out += u"\\t"_s;
+            break;
+        case '\b':
+            out += u"\\b"_s;
+            break;
+        case '\f':
+            out += u"\\f"_s;
+            break;
         default:
             if (c.unicode() < 0x20) {
                 out += u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0');
@@ -121,9 +135,9 @@ QString JsonTextWriter::number(double value)
     char buffer[64];
     const double magnitude = std::fabs(value);
     const bool plain = magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e21);
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      plain ? std::chars_format::fixed
-                                            : std::chars_format::scientific);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value,
+                      plain ? std::chars_format::fixed : std::chars_format::scientific);
     QString out = QString::fromLatin1(buffer, result.ptr - buffer);
     if (plain) {
         if (!out.contains(u'.')) {

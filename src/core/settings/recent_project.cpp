@@ -28,8 +28,8 @@ std::optional<QString> optionalString(const QJsonObject &object, const QString &
         return std::nullopt;
     }
     if (!value.isString()) {
-        throw SettingsFormatException(u"O campo \"%1\" de um projeto recente não é um texto."_s
-                                          .arg(key));
+        throw SettingsFormatException(
+            u"O campo \"%1\" de um projeto recente não é um texto."_s.arg(key));
     }
     return value.toString();
 }
@@ -42,10 +42,13 @@ std::optional<QDateTime> parseIsoDateTime(const QString &text)
     if (!m.hasMatch()) {
         return std::nullopt;
     }
-    const auto number = [&](int group) { return m.captured(group).toInt(); };
+    const auto number = [&](int group) {
+        return m.captured(group).toInt();
+    };
     const QDate date(number(1), number(2), number(3));
     const QString fraction = m.captured(7);
-    const int milliseconds = fraction.isEmpty() ? 0 : fraction.left(3).leftJustified(3, u'0').toInt();
+    const int milliseconds =
+        fraction.isEmpty() ? 0 : fraction.left(3).leftJustified(3, u'0').toInt();
     const QTime time(number(4), number(5), number(6), milliseconds);
     if (!date.isValid() || !time.isValid()) {
         return std::nullopt;
@@ -82,8 +85,8 @@ std::optional<RecentProject> RecentProject::fromJson(const QJsonValue &json,
     }
     RecentProject project;
     project.path = path.toString();
-    project.name = optionalString(object, u"name"_s)
-                       .value_or(platform::paths::basename(project.path, rules));
+    project.name =
+        optionalString(object, u"name"_s).value_or(platform::paths::basename(project.path, rules));
     const std::optional<QString> openedAt = optionalString(object, u"openedAt"_s);
     std::optional<QDateTime> when;
     if (openedAt) {

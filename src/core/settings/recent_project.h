@@ -24,9 +24,8 @@ struct RecentProject
     // "path"; a missing or null "name" reads as the last segment of the path, a missing, null
     // or unreadable "openedAt" as the current time. A "name" or "openedAt" of another type
     // throws `SettingsFormatException`.
-    static std::optional<RecentProject> fromJson(const QJsonValue &json,
-                                                 const platform::Clock &clock,
-                                                 platform::PathRules rules);
+    static std::optional<RecentProject>
+    fromJson(const QJsonValue &json, const platform::Clock &clock, platform::PathRules rules);
 
     // Keys "path", "name" and "openedAt" in this order.
     void writeJson(JsonTextWriter &writer) const;

@@ -45,8 +45,7 @@ std::optional<QString> readString(const QJsonObject &json, const QString &key)
     return value.toString();
 }
 
-void writeOptional(JsonTextWriter &writer, const QString &key,
-                   const std::optional<QString> &value)
+void writeOptional(JsonTextWriter &writer, const QString &key, const std::optional<QString> &value)
 {
     writer.key(key);
     if (value) {

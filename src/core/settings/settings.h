@@ -43,7 +43,7 @@ struct Settings
     bool darkTheme = true;
     QList<RecentProject> recent; // newest first, at most `maxRecent`
     PanelSizes panelSizes;
-    bool welcomeDone = false; // the first-start wizard has been completed
+    bool welcomeDone = false;              // the first-start wizard has been completed
     std::optional<QString> skippedVersion; // a release the user chose not to be offered again
 
     // Reads each known key with its type; a missing or null key keeps the default, a value of

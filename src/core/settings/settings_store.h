@@ -12,8 +12,7 @@ public:
     SettingsStore();
 
     // The store of "settings.json" in `folder`.
-    explicit SettingsStore(QString folder,
-                           const platform::Clock &clock = platform::systemClock(),
+    explicit SettingsStore(QString folder, const platform::Clock &clock = platform::systemClock(),
                            platform::PathRules rules = platform::nativePathRules());
 
     const QString &filePath() const { return m_file; }

@@ -108,8 +108,7 @@ TEST(BackupService, SpellingsOfOneFileCountOnce)
     EXPECT_EQ(posix.backedUp().size(), 1);
 
     // Under Windows rules letter case and slash direction do not matter.
-    BackupService windows(u"C:\\dados\\backups"_s, u"p"_s, u"C:\\P"_s, f.clock,
-                          PathRules::Windows);
+    BackupService windows(u"C:\\dados\\backups"_s, u"p"_s, u"C:\\P"_s, f.clock, PathRules::Windows);
     EXPECT_FALSE(windows.backupBeforeWrite(u"C:\\P\\lib\\a.dart"_s));
     EXPECT_FALSE(windows.backupBeforeWrite(u"c:/p/lib/a.dart"_s));
     EXPECT_EQ(windows.backedUp(), QSet<QString>{u"c:\\p\\lib\\a.dart"_s});
@@ -135,7 +134,8 @@ TEST(BackupService, KeepsTheNewest20Folders)
     BackupService service = f.open();
     // 20 older openings and the platforms folder, which sorts after every time stamp.
     for (int day = 1; day <= 20; ++day) {
-        QDir().mkpath(service.projectDir() + u"/202501%1-120000/lib"_s.arg(day, 2, 10, QChar(u'0')));
+        QDir().mkpath(service.projectDir() +
+                      u"/202501%1-120000/lib"_s.arg(day, 2, 10, QChar(u'0')));
     }
     QDir().mkpath(service.projectDir() + u"/platforms/1700000000000/android"_s);
     writeFile(f.file(u"pubspec.yaml"_s), "name: loja");

@@ -151,9 +151,12 @@ TEST(ConsoleModel, ProblemsCausedByEditNeedsAnError)
         bool expected;
     };
     const Case cases[] = {
-        {{warning, info}, true, false}, {{warning, error}, true, true},
-        {{warning, error}, false, false}, {{}, true, false},
-        {{}, false, false},             {{upperError}, true, false},
+        {{warning, info}, true, false},
+        {{warning, error}, true, true},
+        {{warning, error}, false, false},
+        {{}, true, false},
+        {{}, false, false},
+        {{upperError}, true, false},
     };
     for (const Case &c : cases) {
         ConsoleFixture f;

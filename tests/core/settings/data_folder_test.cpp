@@ -126,8 +126,8 @@ TEST(DataFolder, SafeNameKeepsOrdinaryNamesAndConfinesTheRest)
         // Whatever the name, its folder is a direct child of the backups folder, on both rule
         // sets, and can be created there.
         for (PathRules rules : {PathRules::Windows, PathRules::Posix}) {
-            const QString folder = paths::join(
-                backups, DataFolder::projectFolderName(c.name, u"/p"_s, rules), rules);
+            const QString folder =
+                paths::join(backups, DataFolder::projectFolderName(c.name, u"/p"_s, rules), rules);
             EXPECT_EQ(paths::dirname(paths::normalize(folder, rules), rules),
                       paths::normalize(backups, rules))
                 << c.name.toStdString();

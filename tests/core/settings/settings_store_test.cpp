@@ -229,7 +229,8 @@ TEST(Settings, RecentEntries)
         {"path": "/p/caixa", "name": null, "openedAt": "ontem"},
         {"path": "/p/x", "name": "X", "openedAt": null},
         null
-    ]})", clock);
+    ]})",
+                             clock);
     ASSERT_EQ(s.recent.size(), 3);
     EXPECT_EQ(s.recent[0], (RecentProject{u"/p/loja/"_s, u"loja"_s,
                                           QDateTime(QDate(2025, 3, 14), QTime(9, 26, 53, 589))}));
@@ -322,10 +323,8 @@ TEST(Settings, IsoDateTimes)
         {u"2025-03-14"_s, QDateTime(day, QTime(0, 0))},
         {u"20250314T092653"_s, QDateTime(day, QTime(9, 26, 53))},
         {u"2025-03-14T09:26"_s, QDateTime(day, QTime(9, 26))},
-        {u"2025-03-14T09:26:53Z"_s,
-         QDateTime(day, QTime(9, 26, 53), Qt::UTC).toLocalTime()},
-        {u"2025-03-14T09:26:53-03:00"_s,
-         QDateTime(day, QTime(12, 26, 53), Qt::UTC).toLocalTime()},
+        {u"2025-03-14T09:26:53Z"_s, QDateTime(day, QTime(9, 26, 53), Qt::UTC).toLocalTime()},
+        {u"2025-03-14T09:26:53-03:00"_s, QDateTime(day, QTime(12, 26, 53), Qt::UTC).toLocalTime()},
         {u"2025-02-30T00:00:00"_s, std::nullopt},
         {u"ontem"_s, std::nullopt},
         {u""_s, std::nullopt},
@@ -346,9 +345,16 @@ TEST(JsonTextWriter, NumbersAsDartPrintsThem)
         const char *text;
     };
     const Case cases[] = {
-        {240, "240.0"},  {312.5, "312.5"},   {0.1, "0.1"},       {-0.0, "-0.0"},
-        {0, "0.0"},      {1e21, "1e+21"},    {1e-7, "1e-7"},     {123456789012.0, "123456789012.0"},
-        {1.5e-6, "0.0000015"}, {std::numeric_limits<double>::infinity(), "null"},
+        {240, "240.0"},
+        {312.5, "312.5"},
+        {0.1, "0.1"},
+        {-0.0, "-0.0"},
+        {0, "0.0"},
+        {1e21, "1e+21"},
+        {1e-7, "1e-7"},
+        {123456789012.0, "123456789012.0"},
+        {1.5e-6, "0.0000015"},
+        {std::numeric_limits<double>::infinity(), "null"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(JsonTextWriter::number(c.value), QString::fromLatin1(c.text)) << c.text;
