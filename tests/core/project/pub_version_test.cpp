@@ -57,10 +57,12 @@ TEST(PubVersionRange, ReducesConstraintsToOneRange)
         ASSERT_TRUE(range);
         EXPECT_EQ(range->min ? range->min->toString() : QString(), QString::fromUtf16(c.min));
         EXPECT_EQ(range->max ? range->max->toString() : QString(), QString::fromUtf16(c.max));
-        if (range->min)
+        if (range->min) {
             EXPECT_EQ(range->includeMin, c.includeMin);
-        if (range->max)
+        }
+        if (range->max) {
             EXPECT_EQ(range->includeMax, c.includeMax);
+        }
     }
     for (const char16_t *bad : {u"", u"   ", u"^3.5", u">=", u"latest", u"3.0.0 || 4.0.0", u">=3.0.0 junk"})
         EXPECT_FALSE(PubVersionRange::parse(QStringView(bad))) << QString::fromUtf16(bad).toStdString();
