@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/model/source_span.h"
+#include "core/model/tesk_node.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace pavlune::core {
+
+/// One syntax error of a parsed file.
+struct SyntaxProblem
+{
+    QString message;
+    int offset = 0;
+    /// 1-based line and column of `offset` (the column counts UTF-16 code units).
+    int line = 1;
+    int column = 1;
+};
+
+/// One parameter of a widget class's unnamed constructor.
+struct WidgetParam
+{
+    QString name;
+    /// True for a named parameter (required or optional), false for a positional one.
+    bool isNamed = false;
+    /// The default value written in the parameter list, rendered from its syntax with
+    /// normalised spacing; empty when there is none.
+    std::optional<QString> defaultSource;
+};
+
+/// One class of a file that extends `StatelessWidget` or `StatefulWidget`.
+struct WidgetClassInfo
+{
+    QString name;
+    /// The file's path, as given to the parser.
+    QString path;
+    /// The whole class declaration, from its documentation comment or first annotation to its
+    /// closing brace.
+    SourceSpan span;
+    /// The tree of the value that `build` returns; null when there is no such value.
+    std::unique_ptr<const TeskNode> root;
+    /// The State class of a stateful widget, when it lies in the same file.
+    std::optional<QString> stateClassName;
+    /// The parameters of the unnamed constructor, "key" left out.
+    std::vector<WidgetParam> params;
+    /// Static const and final fields with an initializer, name to initializer source: the
+    /// widget class's first, then the State class's (which wins for a name in both, keeping
+    /// the first one's place).
+    std::vector<std::pair<QString, QString>> constants;
+
+    /// The initializer source of the constant `name`, when there is one.
+    std::optional<QString> constant(QStringView name) const;
+
+    /// True when the class has a root and some node of its tree (the root included) is of the
+    /// type "Scaffold": the editor lists such a class as a page, any other as a component.
+    bool isPage() const;
+};
+
+/// The result of parsing one Dart file. Immutable once built, shared as
+/// `std::shared_ptr<const ParsedFile>`; its nodes live as long as it does.
+struct ParsedFile
+{
+    /// The path exactly as the caller passed it.
+    QString path;
+    /// The text that was parsed.
+    QString source;
+    /// The widget classes, in declaration order.
+    std::vector<WidgetClassInfo> classes;
+    /// The syntax errors, in the parser's order; empty when the text parses cleanly.
+    std::vector<SyntaxProblem> problems;
+
+    /// The node `id` of the first class named by the id's text before its first "/"; null when
+    /// there is no such class, it has no root or the id names no node of its tree.
+    const TeskNode *findNode(QStringView id) const;
+    /// The first class named `name`, or null.
+    const WidgetClassInfo *findClass(QStringView name) const;
+};
+
+} // namespace pavlune::core
