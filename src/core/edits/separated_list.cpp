@@ -1,5 +1,7 @@
 #include "core/edits/separated_list.h"
 
+#include "dart/ast.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +27,41 @@ SeparatedList::SeparatedList(int open, int close, std::vector<SourceSpan> items,
         }
         previousEnd = span.end();
     }
+}
+
+namespace {
+
+template <class Elements>
+SeparatedList fromTokens(const dart::Token *open, const dart::Token *close, Elements elements,
+                         TextLayout layout)
+{
+    if (!open || !close) {
+        throw std::invalid_argument("a separated list needs both of its brackets");
+    }
+    return SeparatedList::of(
+        open->offset, close->offset, elements,
+        [](const dart::Node *node) { return SourceSpan::fromRange(node->offset(), node->end()); },
+        std::move(layout));
+}
+
+} // namespace
+
+SeparatedList SeparatedList::ofArguments(const dart::ArgumentList &arguments, TextLayout layout)
+{
+    return fromTokens(arguments.leftParenthesis(), arguments.rightParenthesis(),
+                      arguments.arguments(), std::move(layout));
+}
+
+SeparatedList SeparatedList::ofElements(const dart::ListLiteral &literal, TextLayout layout)
+{
+    return fromTokens(literal.leftBracket(), literal.rightBracket(), literal.elements(),
+                      std::move(layout));
+}
+
+SeparatedList SeparatedList::ofElements(const dart::SetOrMapLiteral &literal, TextLayout layout)
+{
+    return fromTokens(literal.leftBracket(), literal.rightBracket(), literal.elements(),
+                      std::move(layout));
 }
 
 const SourceSpan &SeparatedList::item(int index) const

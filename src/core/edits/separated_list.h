@@ -10,6 +10,12 @@
 #include <ranges>
 #include <vector>
 
+namespace pavlune::dart {
+class ArgumentList;
+class ListLiteral;
+class SetOrMapLiteral;
+} // namespace pavlune::dart
+
 namespace pavlune::core {
 
 /// A bracketed, comma-separated list (an argument list, a list or map literal) inside a text,
@@ -36,6 +42,14 @@ public:
         }
         return SeparatedList(open, close, std::move(items), std::move(layout));
     }
+
+    /// The arguments of a call, each a whole argument (a named one with its name), over the text
+    /// that `arguments` was parsed from.
+    static SeparatedList ofArguments(const dart::ArgumentList &arguments, TextLayout layout);
+    /// The elements of a list literal, between "[" and "]".
+    static SeparatedList ofElements(const dart::ListLiteral &literal, TextLayout layout);
+    /// The elements (entries) of a set or map literal, between "{" and "}".
+    static SeparatedList ofElements(const dart::SetOrMapLiteral &literal, TextLayout layout);
 
     int open() const { return m_open; }
     int close() const { return m_close; }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/model/tesk_expr.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace pavlune::dart {
+class Expression;
+class InstanceCreationExpression;
+} // namespace pavlune::dart
+
+namespace pavlune::core {
+
+/// Reads a free-standing Dart expression, such as a value typed by the user. Null when the text
+/// is not exactly one expression (nothing is thrown). The root's offset is relative to `text`;
+/// nested models and the spans inside calls are positions in the reader's wrapper text
+/// "final __x = " + text + ";", 12 greater than the same positions in `text`.
+ExprPtr parseExpression(const QString &text);
+
+/// The model of an expression node of a tree parsed from `source`. The root's offset is the
+/// position of its first token (inside any parentheses) plus `offsetShift`; nested models keep
+/// their own positions in `source`, unshifted. The model shares `source`'s text.
+ExprPtr exprFromAst(const dart::Expression &node, const QString &source, int offsetShift = 0);
+
+/// The type an instance creation creates, "Class" or "Class.constructor", read without name
+/// resolution: the parser reads `const EdgeInsets.all(8)` as the import prefix EdgeInsets and
+/// the type all, which this puts right.
+QString creationName(const dart::InstanceCreationExpression &node);
+
+/// True when `name` starts with an ASCII capital letter: the readers' test for a constructor or
+/// a type rather than a function.
+bool isUpperName(QStringView name);
+
+} // namespace pavlune::core
