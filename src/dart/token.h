@@ -244,6 +244,8 @@ struct Token {
     std::int32_t offset = 0;
     std::int32_t length = 0;
     /// The comments before this token: `Scan::comments[firstComment, firstComment + commentCount)`.
+    /// The count stops at 65535; further comments before the same token stay in
+    /// `Scan::comments` without being counted.
     std::int32_t firstComment = 0;
     std::uint16_t commentCount = 0;
     TokenKind kind = TokenKind::Eof;

@@ -21,8 +21,6 @@ QString escaped(QStringView text)
             out += u"\\n"_s;
         else if (c == u'\r')
             out += u"\\r"_s;
-        else if (c == u'\\')
-            out += u"\\\\"_s;
         else
             out += c;
     }
