@@ -15,36 +15,51 @@ namespace {
 /// interpolation, comments, numbers and collection literals.
 QString generatedWidgets(qsizetype targetBytes)
 {
+    const QString card = uR"(/// Card number %1 of the catalogue.
+class ProductCard%1 extends StatelessWidget {
+  const ProductCard%1({super.key, required this.title, this.price = 0.0, this.tags = const []});
+
+  final String title;
+  final double price;
+  final List<String> tags;
+
+  @override
+  Widget build(BuildContext context) {
+    final theme = Theme.of(context);
+    // Price with two decimals and the currency sign.
+    final label = 'R\$ ${price.toStringAsFixed(2)} ($title)';
+    return Card(
+      elevation: 2,
+      margin: const EdgeInsets.symmetric(horizontal: 16.0, vertical: 8),
+      color: const Color(0xFF_FA_FA_FA),
+      child: Padding(
+        padding: const EdgeInsets.all(12),
+        child: Column(
+          crossAxisAlignment: CrossAxisAlignment.start,
+          children: [
+            Text(title, style: theme.textTheme.titleMedium?.copyWith(fontWeight: FontWeight.w600)),
+            const SizedBox(height: 4),
+            Text(label, maxLines: 1, overflow: TextOverflow.ellipsis),
+            if (tags.isNotEmpty)
+              Wrap(spacing: 4, children: [for (final t in tags) Chip(label: Text('#$t'))]),
+            /* actions */
+            Row(children: [
+              TextButton(onPressed: () => debugPrint("tap %1 ${tags.length}"), child: const Text('Comprar')),
+              IconButton(icon: const Icon(Icons.favorite_border), onPressed: null),
+            ]),
+          ],
+        ),
+      ),
+    );
+  }
+}
+
+)"_s;
     QString out;
-    out.reserve(targetBytes + 4096);
+    out.reserve(targetBytes + card.size() + 64);
     out += u"import 'package:flutter/material.dart';\n\n"_s;
-    for (int i = 0; out.size() < targetBytes; ++i) {
-        const QString n = QString::number(i);
-        out += u"/// Card number "_s + n + u" of the catalogue.\n"_s
-               u"class ProductCard"_s + n + u" extends StatelessWidget {\n"_s
-               u"  const ProductCard"_s + n +
-               u"({super.key, required this.title, this.price = 0.0, this.tags = const []});\n\n"_s
-               u"  final String title;\n  final double price;\n  final List<String> tags;\n\n"_s
-               u"  @override\n  Widget build(BuildContext context) {\n"_s
-               u"    final theme = Theme.of(context);\n"_s
-               u"    // Price with two decimals and the currency sign.\n"_s
-               u"    final label = 'R\\$ ${price.toStringAsFixed(2)} ($title)';\n"_s
-               u"    return Card(\n      elevation: 2,\n      margin: const EdgeInsets.symmetric(horizontal: 16.0, vertical: 8),\n"_s
-               u"      color: const Color(0xFF_FA_FA_FA),\n"_s
-               u"      child: Padding(\n        padding: const EdgeInsets.all(12),\n"_s
-               u"        child: Column(\n          crossAxisAlignment: CrossAxisAlignment.start,\n"_s
-               u"          children: [\n"_s
-               u"            Text(title, style: theme.textTheme.titleMedium?.copyWith(fontWeight: FontWeight.w600)),\n"_s
-               u"            const SizedBox(height: 4),\n"_s
-               u"            Text(label, maxLines: 1, overflow: TextOverflow.ellipsis),\n"_s
-               u"            if (tags.isNotEmpty) Wrap(spacing: 4, children: [for (final t in tags) Chip(label: Text('#$t'))]),\n"_s
-               u"            /* actions */\n"_s
-               u"            Row(children: [\n"_s
-               u"              TextButton(onPressed: () => debugPrint(\"tap "_s + n +
-               u" ${tags.length}\"), child: const Text('Comprar')),\n"_s
-               u"              IconButton(icon: const Icon(Icons.favorite_border), onPressed: null),\n"_s
-               u"            ]),\n          ],\n        ),\n      ),\n    );\n  }\n}\n\n"_s;
-    }
+    for (int i = 0; out.size() < targetBytes; ++i)
+        out += card.arg(i);
     return out;
 }
 
@@ -63,6 +78,10 @@ void runScan(benchmark::State &state, const QString &text)
         state.SkipWithError("no input");
         return;
     }
+    if (!dart::scan(text).diagnostics.empty()) {
+        state.SkipWithError("the input has scan errors");
+        return;
+    }
     const qsizetype bytes = text.toUtf8().size();
     for (auto _ : state) {
         dart::Scan result = dart::scan(text);
@@ -77,7 +96,11 @@ void BM_ScanGeneratedWidgets(benchmark::State &state)
     runScan(state, generatedWidgets(state.range(0)));
 }
 // 256 KiB is a big Flutter screen; 1 MiB about the largest real files; 8 MiB a stress case.
-BENCHMARK(BM_ScanGeneratedWidgets)->Arg(256 << 10)->Arg(1 << 20)->Arg(8 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanGeneratedWidgets)
+    ->Arg(256 << 10)
+    ->Arg(1 << 20)
+    ->Arg(8 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ScanRepeatedFixture(benchmark::State &state)
 {

@@ -45,7 +45,10 @@ constexpr std::array<std::uint8_t, 128> makeCharClasses()
 
 constexpr std::array<std::uint8_t, 128> kCharClasses = makeCharClasses();
 
-inline bool hasClass(char16_t c, std::uint8_t cls) { return c < 128 && (kCharClasses[c] & cls); }
+inline bool hasClass(char16_t c, std::uint8_t cls)
+{
+    return c < 128 && (kCharClasses[c] & cls);
+}
 
 // Keywords are looked up by a key packing up to ten letters, five bits each: a-z are 1..26 and
 // the `F` of `Function` is 27. Other characters rule a keyword out. No key is 0.
@@ -62,7 +65,8 @@ constexpr std::array<std::uint8_t, 128> makeKeywordCodes()
 
 constexpr std::array<std::uint8_t, 128> kKeywordCodes = makeKeywordCodes();
 
-class KeywordTable {
+class KeywordTable
+{
 public:
     KeywordTable()
     {
@@ -85,12 +89,16 @@ public:
 
 private:
     static constexpr size_t kSlots = 256;
-    struct Slot {
+    struct Slot
+    {
         std::uint64_t key = 0;
         TokenKind kind = TokenKind::Identifier;
     };
 
-    static size_t slotOf(std::uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 56; }
+    static size_t slotOf(std::uint64_t key)
+    {
+        return (key * 0x9E3779B97F4A7C15ull) >> 56;
+    }
 
     void add(std::string_view spelling, TokenKind kind)
     {
@@ -115,17 +123,18 @@ const KeywordTable &keywordTable()
 bool isNonAsciiWhitespace(char16_t c)
 {
     return c == 0x00A0 || c == 0x1680 || c == 0x180E || (c >= 0x2000 && c <= 0x200A) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 ||
-           c == 0xFEFF;
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
 QString codePointName(char32_t codePoint)
 {
-    return u"U+"_s + QString::number(static_cast<uint>(codePoint), 16).toUpper().rightJustified(4, u'0');
+    return u"U+"_s +
+           QString::number(static_cast<uint>(codePoint), 16).toUpper().rightJustified(4, u'0');
 }
 
 // An open `${` of a string: where to go on when its `}` comes.
-struct Interpolation {
+struct Interpolation
+{
     std::int32_t stringStart = 0;
     std::int32_t braceDepth = 0;
     char16_t quote = u'\'';
@@ -135,7 +144,8 @@ struct Interpolation {
 // The scanner walks the text of a QString, whose `utf16()` always ends with a 0 code unit. Loops
 // over identifier, digit and blank characters rely on that 0 to stop at the end of the text, as
 // 0 belongs to none of those classes; the other loops compare with the end.
-class Scanner {
+class Scanner
+{
 public:
     explicit Scanner(Scan &out)
         : m_out(out), m_keywords(keywordTable()),
@@ -173,7 +183,10 @@ public:
     }
 
 private:
-    std::int32_t offsetOf(const char16_t *p) const { return static_cast<std::int32_t>(p - m_begin); }
+    std::int32_t offsetOf(const char16_t *p) const
+    {
+        return static_cast<std::int32_t>(p - m_begin);
+    }
 
     /// Appends the token [start, m_p) with the trivia gathered since the previous token.
     void push(TokenKind kind, const char16_t *start, std::uint8_t flags = 0)
@@ -187,7 +200,8 @@ private:
             token.flags |= Token::NewlineBefore;
         const auto commentCount = static_cast<std::int32_t>(m_out.comments.size()) - m_firstComment;
         token.firstComment = m_firstComment;
-        token.commentCount = static_cast<std::uint16_t>(commentCount > 0xFFFF ? 0xFFFF : commentCount);
+        token.commentCount =
+            static_cast<std::uint16_t>(commentCount > 0xFFFF ? 0xFFFF : commentCount);
         m_out.tokens.push_back(token);
         m_firstComment = static_cast<std::int32_t>(m_out.comments.size());
         m_newlineSinceToken = false;
@@ -462,44 +476,26 @@ private:
                          u") can't be used in identifiers, only in strings and comments."_s,
                      offsetOf(start), length);
         } else if (codePoint < 0x20 || codePoint == 0x7F) {
-            diagnose(u"Illegal character '"_s + codePointName(codePoint) + u"'."_s,
-                     offsetOf(start), length);
+            diagnose(u"Illegal character '"_s + codePointName(codePoint) + u"'."_s, offsetOf(start),
+                     length);
         } else {
             diagnose(u"Illegal character '"_s + character + u"'."_s, offsetOf(start), length);
         }
         push(TokenKind::Unknown, start);
     }
 
-    void identifier()
+    /// An identifier or keyword of the characters of class `part` (IdPart in code, NoDollarId
+    /// after the `$` of an interpolation).
+    void identifier(std::uint8_t part = IdPart)
     {
         const char16_t *start = m_p;
         std::uint64_t key = 0;
         bool keywordPossible = true;
         for (;;) {
             const char16_t c = *m_p;
-            if (c >= 128 || !(kCharClasses[c] & IdPart))
+            if (c >= 128 || !(kCharClasses[c] & part))
                 break;
             const std::uint8_t code = kKeywordCodes[c];
-            if (code == 0)
-                keywordPossible = false;
-            key = (key << 5) | code;
-            ++m_p;
-        }
-        const auto length = m_p - start;
-        TokenKind kind = TokenKind::Identifier;
-        if (keywordPossible && length >= 2 && length <= kMaxKeywordLength)
-            kind = m_keywords.find(key);
-        push(kind, start);
-    }
-
-    /// The identifier of `$name` in a string: no `$` in it.
-    void interpolatedIdentifier()
-    {
-        const char16_t *start = m_p;
-        std::uint64_t key = 0;
-        bool keywordPossible = true;
-        while (hasClass(*m_p, NoDollarId)) {
-            const std::uint8_t code = kKeywordCodes[*m_p];
             if (code == 0)
                 keywordPossible = false;
             key = (key << 5) | code;
@@ -629,7 +625,7 @@ private:
                     const char16_t *dollar = m_p;
                     ++m_p;
                     push(TokenKind::InterpolationIdentifier, dollar);
-                    interpolatedIdentifier();
+                    identifier(NoDollarId);
                     partStart = m_p;
                     continue;
                 }

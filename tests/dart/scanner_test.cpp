@@ -14,7 +14,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::string toStd(QStringView text) { return text.toString().toStdString(); }
+std::string toStd(QStringView text)
+{
+    return text.toString().toStdString();
+}
 
 /// "Kind lexeme" per token, Eof left out: the shape most tests compare.
 std::vector<std::string> describe(const Scan &scan)
@@ -37,8 +40,8 @@ std::string messages(const Scan &scan)
 {
     std::string out;
     for (const Diagnostic &d : scan.diagnostics)
-        out += toStd(d.message) + " @" + std::to_string(d.offset) + "+" +
-               std::to_string(d.length) + "\n";
+        out += toStd(d.message) + " @" + std::to_string(d.offset) + "+" + std::to_string(d.length) +
+               "\n";
     return out;
 }
 
@@ -113,19 +116,20 @@ TEST(ScannerSpellings, EverySpelledKindScansToItself)
 
 TEST(ScannerSpellings, KeywordGroupsFollowTheGrammar)
 {
-    struct Case {
+    struct Case
+    {
         const char *word;
         KeywordGroup group;
     };
     const Case cases[] = {
-        {"class", KeywordGroup::Reserved},    {"this", KeywordGroup::Reserved},
-        {"with", KeywordGroup::Reserved},     {"abstract", KeywordGroup::BuiltIn},
-        {"Function", KeywordGroup::BuiltIn},  {"required", KeywordGroup::BuiltIn},
-        {"late", KeywordGroup::BuiltIn},      {"async", KeywordGroup::Pseudo},
-        {"sealed", KeywordGroup::Pseudo},     {"when", KeywordGroup::Pseudo},
-        {"base", KeywordGroup::Pseudo},       {"function", KeywordGroup::None},
-        {"Class", KeywordGroup::None},        {"classes", KeywordGroup::None},
-        {"implementsx", KeywordGroup::None},  {"i", KeywordGroup::None},
+        {"class", KeywordGroup::Reserved},   {"this", KeywordGroup::Reserved},
+        {"with", KeywordGroup::Reserved},    {"abstract", KeywordGroup::BuiltIn},
+        {"Function", KeywordGroup::BuiltIn}, {"required", KeywordGroup::BuiltIn},
+        {"late", KeywordGroup::BuiltIn},     {"async", KeywordGroup::Pseudo},
+        {"sealed", KeywordGroup::Pseudo},    {"when", KeywordGroup::Pseudo},
+        {"base", KeywordGroup::Pseudo},      {"function", KeywordGroup::None},
+        {"Class", KeywordGroup::None},       {"classes", KeywordGroup::None},
+        {"implementsx", KeywordGroup::None}, {"i", KeywordGroup::None},
     };
     for (const Case &c : cases) {
         const Scan s = scan(QString::fromLatin1(c.word));
@@ -134,8 +138,7 @@ TEST(ScannerSpellings, KeywordGroupsFollowTheGrammar)
         if (c.group == KeywordGroup::None) {
             EXPECT_TRUE(s.tokens[0].is(TokenKind::Identifier)) << c.word;
         }
-        EXPECT_EQ(isIdentifierLike(s.tokens[0].kind), c.group != KeywordGroup::Reserved)
-            << c.word;
+        EXPECT_EQ(isIdentifierLike(s.tokens[0].kind), c.group != KeywordGroup::Reserved) << c.word;
     }
     EXPECT_EQ(tokenSpelling(TokenKind::QuestionPeriodPeriod), "?..");
     EXPECT_EQ(tokenKindName(TokenKind::GtGtGtEq), "GtGtGtEq");
@@ -144,13 +147,16 @@ TEST(ScannerSpellings, KeywordGroupsFollowTheGrammar)
 // ---------------------------------------------------------------------------------------------
 // Token sequences.
 
-struct SequenceCase {
+struct SequenceCase
+{
     const char *name;
     const char16_t *source;
     std::vector<std::string> tokens;
 };
 
-class ScannerSequences : public testing::TestWithParam<SequenceCase> {};
+class ScannerSequences : public testing::TestWithParam<SequenceCase>
+{
+};
 
 TEST_P(ScannerSequences, ScansToTheExpectedTokens)
 {
@@ -162,85 +168,108 @@ TEST_P(ScannerSequences, ScansToTheExpectedTokens)
 }
 
 const SequenceCase kSequences[] = {
-    {"identifiers", u"a $b _c $ a1 \u0024\u0024 _",
+    {"identifiers",
+     u"a $b _c $ a1 \u0024\u0024 _",
      {"Identifier a", "Identifier $b", "Identifier _c", "Identifier $", "Identifier a1",
       "Identifier $$", "Identifier _"}},
-    {"keywords_and_identifiers", u"late final x = required;",
+    {"keywords_and_identifiers",
+     u"late final x = required;",
      {"KwLate late", "KwFinal final", "Identifier x", "Eq =", "KwRequired required",
       "Semicolon ;"}},
-    {"integers", u"0 42 1_000_000 1__0 0xFF_FF 0XaB",
+    {"integers",
+     u"0 42 1_000_000 1__0 0xFF_FF 0XaB",
      {"Integer 0", "Integer 42", "Integer 1_000_000", "Integer 1__0", "HexInteger 0xFF_FF",
       "HexInteger 0XaB"}},
-    {"doubles", u"1.5 1e10 1.5e-3 2E+4 .5 1_0.2_5e1_0",
+    {"doubles",
+     u"1.5 1e10 1.5e-3 2E+4 .5 1_0.2_5e1_0",
      {"Double 1.5", "Double 1e10", "Double 1.5e-3", "Double 2E+4", "Double .5",
       "Double 1_0.2_5e1_0"}},
-    {"number_then_member", u"1.toString() 1..2 x.y",
-     {"Integer 1", "Period .", "Identifier toString", "OpenParen (", "CloseParen )",
-      "Integer 1", "PeriodPeriod ..", "Integer 2", "Identifier x", "Period .", "Identifier y"}},
-    {"shifts", u"a >>> b >>>= c >> d >>= e >= f > g",
-     {"Identifier a", "GtGtGt >>>", "Identifier b", "GtGtGtEq >>>=", "Identifier c",
-      "GtGt >>", "Identifier d", "GtGtEq >>=", "Identifier e", "GtEq >=", "Identifier f",
-      "Gt >", "Identifier g"}},
-    {"generic_close", u"List<List<int>> x",
+    {"number_then_member",
+     u"1.toString() 1..2 x.y",
+     {"Integer 1", "Period .", "Identifier toString", "OpenParen (", "CloseParen )", "Integer 1",
+      "PeriodPeriod ..", "Integer 2", "Identifier x", "Period .", "Identifier y"}},
+    {"shifts",
+     u"a >>> b >>>= c >> d >>= e >= f > g",
+     {"Identifier a", "GtGtGt >>>", "Identifier b", "GtGtGtEq >>>=", "Identifier c", "GtGt >>",
+      "Identifier d", "GtGtEq >>=", "Identifier e", "GtEq >=", "Identifier f", "Gt >",
+      "Identifier g"}},
+    {"generic_close",
+     u"List<List<int>> x",
      {"Identifier List", "Lt <", "Identifier List", "Lt <", "Identifier int", "GtGt >>",
       "Identifier x"}},
-    {"null_aware", u"a?.b ?.. c ?? d ?\?= e ...?f",
+    {"null_aware",
+     u"a?.b ?.. c ?? d ?\?= e ...?f",
      {"Identifier a", "QuestionPeriod ?.", "Identifier b", "QuestionPeriodPeriod ?..",
       "Identifier c", "QuestionQuestion ??", "Identifier d", "QuestionQuestionEq ?\?=",
       "Identifier e", "PeriodPeriodPeriodQuestion ...?", "Identifier f"}},
-    {"conditional_with_double", u"c ?.5 : 1",
+    {"conditional_with_double",
+     u"c ?.5 : 1",
      {"Identifier c", "Question ?", "Double .5", "Colon :", "Integer 1"}},
-    {"index_operators", u"[] []= [ ] a[0]",
-     {"Index []", "IndexEq []=", "OpenSquare [", "CloseSquare ]", "Identifier a",
-      "OpenSquare [", "Integer 0", "CloseSquare ]"}},
-    {"symbol_and_annotation", u"#foo.bar @override",
+    {"index_operators",
+     u"[] []= [ ] a[0]",
+     {"Index []", "IndexEq []=", "OpenSquare [", "CloseSquare ]", "Identifier a", "OpenSquare [",
+      "Integer 0", "CloseSquare ]"}},
+    {"symbol_and_annotation",
+     u"#foo.bar @override",
      {"Hash #", "Identifier foo", "Period .", "Identifier bar", "At @", "Identifier override"}},
-    {"adjacent_strings", u"'a' \"b\" '''c''' \"\"\"d\"\"\" r'e' r\"f\" ''",
+    {"adjacent_strings",
+     u"'a' \"b\" '''c''' \"\"\"d\"\"\" r'e' r\"f\" ''",
      {"String 'a'", "String \"b\"", "String '''c'''", "String \"\"\"d\"\"\"", "String r'e'",
       "String r\"f\"", "String ''"}},
-    {"escapes", u"'it\\'s' \"\\\"\" '\\\\' '\\x41\\u0041\\u{1F600}\\n\\$x'",
+    {"escapes",
+     u"'it\\'s' \"\\\"\" '\\\\' '\\x41\\u0041\\u{1F600}\\n\\$x'",
      {"String 'it\\'s'", "String \"\\\"\"", "String '\\\\'",
       "String '\\x41\\u0041\\u{1F600}\\n\\$x'"}},
-    {"raw_string_has_no_interpolation", u"r'$x ${y} \\'",
-     {"String r'$x ${y} \\'"}},
-    {"triple_quotes_inside", u"'''a ' b '' c''' \"\"\"x\"y\"\"\"",
+    {"raw_string_has_no_interpolation", u"r'$x ${y} \\'", {"String r'$x ${y} \\'"}},
+    {"triple_quotes_inside",
+     u"'''a ' b '' c''' \"\"\"x\"y\"\"\"",
      {"String '''a ' b '' c'''", "String \"\"\"x\"y\"\"\""}},
-    {"interpolation_expression", u"'a${b}c'",
+    {"interpolation_expression",
+     u"'a${b}c'",
      {"String 'a", "InterpolationExpression ${", "Identifier b", "CloseCurly }", "String c'"}},
-    {"interpolation_identifier", u"'a$b c'",
+    {"interpolation_identifier",
+     u"'a$b c'",
      {"String 'a", "InterpolationIdentifier $", "Identifier b", "String  c'"}},
-    {"interpolation_identifier_stops_at_dollar", u"'$a$b'",
+    {"interpolation_identifier_stops_at_dollar",
+     u"'$a$b'",
      {"String '", "InterpolationIdentifier $", "Identifier a", "String ",
       "InterpolationIdentifier $", "Identifier b", "String '"}},
-    {"interpolation_keyword", u"'$this.x'",
+    {"interpolation_keyword",
+     u"'$this.x'",
      {"String '", "InterpolationIdentifier $", "KwThis this", "String .x'"}},
-    {"adjacent_interpolations", u"\"${a}${b}\"",
+    {"adjacent_interpolations",
+     u"\"${a}${b}\"",
      {"String \"", "InterpolationExpression ${", "Identifier a", "CloseCurly }", "String ",
       "InterpolationExpression ${", "Identifier b", "CloseCurly }", "String \""}},
-    {"string_in_interpolation_in_string", u"'x${'y${z}'}w'",
+    {"string_in_interpolation_in_string",
+     u"'x${'y${z}'}w'",
      {"String 'x", "InterpolationExpression ${", "String 'y", "InterpolationExpression ${",
       "Identifier z", "CloseCurly }", "String '", "CloseCurly }", "String w'"}},
-    {"braces_inside_interpolation", u"\"${{1: {}}[1]}\"",
-     {"String \"", "InterpolationExpression ${", "OpenCurly {", "Integer 1", "Colon :",
-      "OpenCurly {", "CloseCurly }", "CloseCurly }", "OpenSquare [", "Integer 1",
+    {"braces_inside_interpolation",
+     u"\"${{1: {}}[1]}\"",
+     {"String \"", "InterpolationExpression ${", "OpenCurly {", "Integer 1",
+      "Colon :", "OpenCurly {", "CloseCurly }", "CloseCurly }", "OpenSquare [", "Integer 1",
       "CloseSquare ]", "CloseCurly }", "String \""}},
-    {"triple_interpolation_over_lines", u"'''a\n${b\n+ c}\n'''",
+    {"triple_interpolation_over_lines",
+     u"'''a\n${b\n+ c}\n'''",
      {"String '''a\n", "InterpolationExpression ${", "Identifier b", "Plus +", "Identifier c",
       "CloseCurly }", "String \n'''"}},
-    {"closure_in_interpolation", u"'${() { return 1; }()}'",
+    {"closure_in_interpolation",
+     u"'${() { return 1; }()}'",
      {"String '", "InterpolationExpression ${", "OpenParen (", "CloseParen )", "OpenCurly {",
-      "KwReturn return", "Integer 1", "Semicolon ;", "CloseCurly }", "OpenParen (",
-      "CloseParen )", "CloseCurly }", "String '"}},
-    {"operators", u"a+=b-=c*=d/=e%=f~/=g&=h|=i^=j&&=k||=l",
-     {"Identifier a", "PlusEq +=", "Identifier b", "MinusEq -=", "Identifier c", "StarEq *=",
-      "Identifier d", "SlashEq /=", "Identifier e", "PercentEq %=", "Identifier f",
-      "TildeSlashEq ~/=", "Identifier g", "AmpEq &=", "Identifier h", "BarEq |=",
-      "Identifier i", "CaretEq ^=", "Identifier j", "AmpAmpEq &&=", "Identifier k",
-      "BarBarEq ||=", "Identifier l"}},
-    {"unmatched_close_curly_outside_strings", u"} a }",
+      "KwReturn return", "Integer 1", "Semicolon ;", "CloseCurly }", "OpenParen (", "CloseParen )",
+      "CloseCurly }", "String '"}},
+    {"operators",
+     u"a+=b-=c*=d/=e%=f~/=g&=h|=i^=j&&=k||=l",
+     {"Identifier a", "PlusEq +=",        "Identifier b", "MinusEq -=",   "Identifier c",
+      "StarEq *=",    "Identifier d",     "SlashEq /=",   "Identifier e", "PercentEq %=",
+      "Identifier f", "TildeSlashEq ~/=", "Identifier g", "AmpEq &=",     "Identifier h",
+      "BarEq |=",     "Identifier i",     "CaretEq ^=",   "Identifier j", "AmpAmpEq &&=",
+      "Identifier k", "BarBarEq ||=",     "Identifier l"}},
+    {"unmatched_close_curly_outside_strings",
+     u"} a }",
      {"CloseCurly }", "Identifier a", "CloseCurly }"}},
-    {"hash_not_at_start", u"x #!y",
-     {"Identifier x", "Hash #", "Bang !", "Identifier y"}},
+    {"hash_not_at_start", u"x #!y", {"Identifier x", "Hash #", "Bang !", "Identifier y"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scanner, ScannerSequences, testing::ValuesIn(kSequences),
@@ -262,7 +291,8 @@ TEST(ScannerStrings, PartsCarryRawAndTripleFlags)
 TEST(ScannerComments, AttachToTheFollowingToken)
 {
     const Scan s = scan(u"a // one\n/// two\n/* three */ b /** four */ c // five\n/* six */"_s);
-    ASSERT_EQ(describe(s), (std::vector<std::string>{"Identifier a", "Identifier b", "Identifier c"}));
+    ASSERT_EQ(describe(s),
+              (std::vector<std::string>{"Identifier a", "Identifier b", "Identifier c"}));
     ASSERT_EQ(s.comments.size(), 6u);
     const Token &b = s.tokens[1];
     EXPECT_EQ(b.firstComment, 0);
@@ -287,7 +317,8 @@ TEST(ScannerComments, AttachToTheFollowingToken)
 
 TEST(ScannerComments, KindsAndNesting)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t *source;
         CommentKind kind;
         int length;
@@ -322,9 +353,8 @@ TEST(ScannerComments, NewlineFlags)
     // a, b on a new line after a trailing comment, c after a multi-line block comment on the
     // same line as b's end, d after a comment on its own line.
     const Scan s = scan(u"a // t\nb /* x\n */ c\n// own\nd /* same */ e"_s);
-    ASSERT_EQ(describe(s), (std::vector<std::string>{"Identifier a", "Identifier b",
-                                                      "Identifier c", "Identifier d",
-                                                      "Identifier e"}));
+    ASSERT_EQ(describe(s), (std::vector<std::string>{"Identifier a", "Identifier b", "Identifier c",
+                                                     "Identifier d", "Identifier e"}));
     EXPECT_FALSE(s.tokens[0].has(Token::NewlineBefore));
     EXPECT_TRUE(s.tokens[1].has(Token::NewlineBefore));
     EXPECT_TRUE(s.tokens[2].has(Token::NewlineBefore)); // the break inside the comment counts
@@ -355,13 +385,14 @@ TEST(LineTable, LinesAndColumns)
     const QString text = u"ab\nc\r\nd\r\U0001F600x\n"_s;
     const LineTable lines(text);
     EXPECT_EQ(lines.lineCount(), 5);
-    struct Case {
+    struct Case
+    {
         std::int32_t offset;
         LineColumn expected;
     };
     const Case cases[] = {
-        {0, {1, 1}},  {1, {1, 2}},  {2, {1, 3}}, {3, {2, 1}},  {4, {2, 2}}, {5, {2, 3}},
-        {6, {3, 1}},  {7, {3, 2}},  {8, {4, 1}}, {10, {4, 3}}, {11, {4, 4}}, {12, {5, 1}},
+        {0, {1, 1}}, {1, {1, 2}}, {2, {1, 3}}, {3, {2, 1}},  {4, {2, 2}},  {5, {2, 3}},
+        {6, {3, 1}}, {7, {3, 2}}, {8, {4, 1}}, {10, {4, 3}}, {11, {4, 4}}, {12, {5, 1}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(lines.location(c.offset), c.expected) << "offset " << c.offset;
@@ -416,7 +447,8 @@ TEST(ScannerStart, ScriptTagAndByteOrderMark)
 // ---------------------------------------------------------------------------------------------
 // Broken input: a diagnostic, and the scan goes on with right offsets.
 
-struct BrokenCase {
+struct BrokenCase
+{
     const char *name;
     const char16_t *source;
     const char *message; // the first diagnostic's message
@@ -426,7 +458,9 @@ struct BrokenCase {
     std::int32_t lastOffset;
 };
 
-class ScannerBroken : public testing::TestWithParam<BrokenCase> {};
+class ScannerBroken : public testing::TestWithParam<BrokenCase>
+{
+};
 
 TEST_P(ScannerBroken, ReportsAndGoesOn)
 {
@@ -449,39 +483,70 @@ const BrokenCase kBroken[] = {
     {"string_ends_at_line_break", u"x = 'abc\ny;", "Unterminated string literal.", 4, 4,
      "Semicolon ;", 10},
     {"string_ends_at_crlf", u"'abc\r\ny", "Unterminated string literal.", 0, 4, "Identifier y", 6},
-    {"string_ends_at_text_end", u"a \"abc", "Unterminated string literal.", 2, 4,
-     "String \"abc", 2},
+    {"string_ends_at_text_end", u"a \"abc", "Unterminated string literal.", 2, 4, "String \"abc",
+     2},
     {"triple_string_ends_at_text_end", u"'''a\nb", "Unterminated string literal.", 0, 6,
      "String '''a\nb", 0},
     {"backslash_before_line_break", u"'a\\\nb", "Unterminated string literal.", 0, 3,
      "Identifier b", 4},
-    {"interpolation_left_open", u"'a${b\nc", "Unterminated string literal.", 0, 7,
-     "Identifier c", 6},
+    {"interpolation_left_open", u"'a${b\nc", "Unterminated string literal.", 0, 7, "Identifier c",
+     6},
     {"interpolation_part_unterminated", u"'${x}\ny", "Unterminated string literal.", 0, 5,
      "Identifier y", 6},
     {"block_comment", u"a /* b /* c */ d", "Unterminated multi-line comment.", 2, 14,
      "Identifier a", 0},
-    {"hex_escape_short", u"'\\x4' y", "An escape sequence starting with '\\x' must be followed by 2 hexadecimal digits.", 1, 3, "Identifier y", 6},
-    {"unicode_escape_short", u"'\\u12x' y", "An escape sequence starting with '\\u' must be followed by 4 hexadecimal digits.", 1, 4, "Identifier y", 8},
-    {"unicode_escape_no_digit", u"'\\uzz' y", "An escape sequence starting with '\\u' must be followed by 4 hexadecimal digits or from 1 to 6 digits between '{' and '}'.", 1, 2, "Identifier y", 7},
-    {"unicode_brace_unclosed", u"'\\u{12' y", "An escape sequence starting with '\\u{' must be followed by 1 to 6 hexadecimal digits followed by a '}'.", 1, 5, "Identifier y", 8},
-    {"unicode_brace_empty", u"'\\u{}' y", "An escape sequence starting with '\\u{' must be followed by 1 to 6 hexadecimal digits followed by a '}'.", 1, 3, "Identifier y", 7},
-    {"code_point_too_big", u"'\\u{110000}' y", "The escape sequence '\\u{110000}' isn't a valid code point.", 1, 10, "Identifier y", 13},
-    {"dollar_alone", u"'a$' y", "A '$' has special meaning inside a string, and must be followed by an identifier or an expression in curly braces ({}).", 2, 1, "Identifier y", 5},
-    {"dollar_digit", u"'$1' y", "A '$' has special meaning inside a string, and must be followed by an identifier or an expression in curly braces ({}).", 1, 1, "Identifier y", 5},
+    {"hex_escape_short", u"'\\x4' y",
+     "An escape sequence starting with '\\x' must be followed by 2 hexadecimal digits.", 1, 3,
+     "Identifier y", 6},
+    {"unicode_escape_short", u"'\\u12x' y",
+     "An escape sequence starting with '\\u' must be followed by 4 hexadecimal digits.", 1, 4,
+     "Identifier y", 8},
+    {"unicode_escape_no_digit", u"'\\uzz' y",
+     "An escape sequence starting with '\\u' must be followed by 4 hexadecimal digits or from 1 to "
+     "6 digits between '{' and '}'.",
+     1, 2, "Identifier y", 7},
+    {"unicode_brace_unclosed", u"'\\u{12' y",
+     "An escape sequence starting with '\\u{' must be followed by 1 to 6 hexadecimal digits "
+     "followed by a '}'.",
+     1, 5, "Identifier y", 8},
+    {"unicode_brace_empty", u"'\\u{}' y",
+     "An escape sequence starting with '\\u{' must be followed by 1 to 6 hexadecimal digits "
+     "followed by a '}'.",
+     1, 3, "Identifier y", 7},
+    {"code_point_too_big", u"'\\u{110000}' y",
+     "The escape sequence '\\u{110000}' isn't a valid code point.", 1, 10, "Identifier y", 13},
+    {"dollar_alone", u"'a$' y",
+     "A '$' has special meaning inside a string, and must be followed by an identifier or an "
+     "expression in curly braces ({}).",
+     2, 1, "Identifier y", 5},
+    {"dollar_digit", u"'$1' y",
+     "A '$' has special meaning inside a string, and must be followed by an identifier or an "
+     "expression in curly braces ({}).",
+     1, 1, "Identifier y", 5},
     {"backtick", u"a ` b", "Illegal character '`'.", 2, 1, "Identifier b", 4},
     {"control_character", u"a \u0001 b", "Illegal character 'U+0001'.", 2, 1, "Identifier b", 4},
-    {"non_ascii_letter", u"caf\u00e9 x", "The non-ASCII character '\u00e9' (U+00E9) can't be used in identifiers, only in strings and comments.", 3, 1, "Identifier x", 5},
-    {"non_bmp_character", u"\U0001F600 x", "The non-ASCII character '\U0001F600' (U+1F600) can't be used in identifiers, only in strings and comments.", 0, 2, "Identifier x", 3},
-    {"non_ascii_space", u"a\u00a0b", "The non-ASCII space character U+00A0 can only be used in strings and comments.", 1, 1, "Identifier b", 2},
-    {"trailing_separator", u"1_ x", "Digit separators ('_') in a number literal can only be placed between two digits.", 1, 1, "Identifier x", 3},
-    {"separator_before_point", u"1_.5 x", "Digit separators ('_') in a number literal can only be placed between two digits.", 1, 1, "Identifier x", 5},
+    {"non_ascii_letter", u"caf\u00e9 x",
+     "The non-ASCII character '\u00e9' (U+00E9) can't be used in identifiers, only in strings and "
+     "comments.",
+     3, 1, "Identifier x", 5},
+    {"non_bmp_character", u"\U0001F600 x",
+     "The non-ASCII character '\U0001F600' (U+1F600) can't be used in identifiers, only in strings "
+     "and comments.",
+     0, 2, "Identifier x", 3},
+    {"non_ascii_space", u"a\u00a0b",
+     "The non-ASCII space character U+00A0 can only be used in strings and comments.", 1, 1,
+     "Identifier b", 2},
+    {"trailing_separator", u"1_ x",
+     "Digit separators ('_') in a number literal can only be placed between two digits.", 1, 1,
+     "Identifier x", 3},
+    {"separator_before_point", u"1_.5 x",
+     "Digit separators ('_') in a number literal can only be placed between two digits.", 1, 1,
+     "Identifier x", 5},
     {"hex_without_digits", u"0x; x", "Hexadecimal digit expected.", 0, 2, "Identifier x", 4},
     {"exponent_without_digits", u"1e; x", "Decimal digit expected.", 2, 0, "Identifier x", 4},
 };
 
-INSTANTIATE_TEST_SUITE_P(Scanner, ScannerBroken, testing::ValuesIn(kBroken),
-                         caseName<BrokenCase>);
+INSTANTIATE_TEST_SUITE_P(Scanner, ScannerBroken, testing::ValuesIn(kBroken), caseName<BrokenCase>);
 
 TEST(ScannerBrokenDetails, UnterminatedFlagsAndUnknownTokens)
 {
@@ -501,12 +566,11 @@ TEST(ScannerBrokenDetails, ExtraCloseCurlyInInterpolationEndsIt)
 {
     // The first `}` closes `${`, the second is string text; the following code is intact.
     const Scan s = scan(u"f('${a}}'); g();"_s);
-    EXPECT_EQ(describe(s),
-              (std::vector<std::string>{"Identifier f", "OpenParen (", "String '",
-                                        "InterpolationExpression ${", "Identifier a",
-                                        "CloseCurly }", "String }'", "CloseParen )",
-                                        "Semicolon ;", "Identifier g", "OpenParen (",
-                                        "CloseParen )", "Semicolon ;"}));
+    EXPECT_EQ(describe(s), (std::vector<std::string>{"Identifier f", "OpenParen (", "String '",
+                                                     "InterpolationExpression ${", "Identifier a",
+                                                     "CloseCurly }", "String }'", "CloseParen )",
+                                                     "Semicolon ;", "Identifier g", "OpenParen (",
+                                                     "CloseParen )", "Semicolon ;"}));
     EXPECT_TRUE(s.diagnostics.empty());
 }
 
@@ -524,8 +588,8 @@ TEST(ScannerFiles, FixtureScansCleanly)
     int interpolations = 0;
     for (const Token &t : s.tokens) {
         strings += t.is(TokenKind::String);
-        interpolations += t.isOneOf(TokenKind::InterpolationExpression,
-                                    TokenKind::InterpolationIdentifier);
+        interpolations +=
+            t.isOneOf(TokenKind::InterpolationExpression, TokenKind::InterpolationIdentifier);
     }
     EXPECT_GT(strings, 20);
     EXPECT_GT(interpolations, 8);
