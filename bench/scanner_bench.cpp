@@ -96,6 +96,9 @@ void BM_ScanGeneratedWidgets(benchmark::State &state)
     runScan(state, generatedWidgets(state.range(0)));
 }
 // 256 KiB is a big Flutter screen; 1 MiB about the largest real files; 8 MiB a stress case.
+// At 8 MiB the token array (~27 MB) is above glibc's mmap threshold, so every scan gets it
+// fresh from the kernel and pays a page fault per 4 KiB touched; on virtual machines that cost
+// dominates. GLIBC_TUNABLES=glibc.malloc.mmap_threshold=268435456 shows the scan alone.
 BENCHMARK(BM_ScanGeneratedWidgets)
     ->Arg(256 << 10)
     ->Arg(1 << 20)
