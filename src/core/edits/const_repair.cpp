@@ -22,12 +22,15 @@ namespace {
 using dart::AdjacentStrings;
 using dart::ArgumentList;
 using dart::BinaryExpression;
+using dart::cast;
 using dart::ConditionalExpression;
+using dart::dyn_cast;
 using dart::Expression;
 using dart::ExpressionFunctionBody;
 using dart::FunctionBody;
 using dart::FunctionExpression;
 using dart::InstanceCreationExpression;
+using dart::isa;
 using dart::ListLiteral;
 using dart::MapLiteralEntry;
 using dart::MethodInvocation;
@@ -43,9 +46,6 @@ using dart::SimpleStringLiteral;
 using dart::Token;
 using dart::TokenKind;
 using dart::VariableDeclarationList;
-using dart::cast;
-using dart::dyn_cast;
-using dart::isa;
 
 const QSet<QString> &neverConstSet()
 {
@@ -53,7 +53,10 @@ const QSet<QString> &neverConstSet()
     return names;
 }
 
-bool isNeverConst(QStringView name) { return neverConstSet().contains(name.toString()); }
+bool isNeverConst(QStringView name)
+{
+    return neverConstSet().contains(name.toString());
+}
 
 const QSet<QString> &knownConstCtors()
 {
@@ -129,7 +132,10 @@ const QSet<QString> &knownConstCtors()
     return names;
 }
 
-bool isKnownConst(QStringView name) { return knownConstCtors().contains(name.toString()); }
+bool isKnownConst(QStringView name)
+{
+    return knownConstCtors().contains(name.toString());
+}
 
 /// Names written in the style of constants: a capital first letter, or "k" and a capital
 /// (kSpacing).
@@ -273,7 +279,10 @@ template <class F> bool allArguments(const ArgumentList *arguments, F &&test)
                        [&](const Expression *argument) { return test(argumentValue(argument)); });
 }
 
-QStringView operatorOf(const Node &node, const Token *token) { return node.lexeme(token); }
+QStringView operatorOf(const Node &node, const Token *token)
+{
+    return node.lexeme(token);
+}
 
 /// True when the expression certainly cannot be constant.
 bool definitelyNonConst(const Expression *e)
@@ -555,7 +564,8 @@ std::vector<const Expression *> nodesInside(const Node *cover, SourceSpan span)
 }
 
 /// The repair edits of one run, one per offset; a later edit at an offset replaces an earlier.
-class Repairs {
+class Repairs
+{
 public:
     explicit Repairs(const QString &text) : m_text(text) {}
 
@@ -576,8 +586,7 @@ public:
                 !liesInside(node, span)) {
                 break;
             }
-            if (constKeyword(node) &&
-                (node->offset() < span.offset || node->end() > span.end())) {
+            if (constKeyword(node) && (node->offset() < span.offset || node->end() > span.end())) {
                 constAncestors.push_back(node);
             }
         }
@@ -757,7 +766,10 @@ const std::vector<QString> &neverConstNames()
     return names;
 }
 
-bool isKnownConstConstructor(QStringView name) { return isKnownConst(name); }
+bool isKnownConstConstructor(QStringView name)
+{
+    return isKnownConst(name);
+}
 
 QString fixConst(const QString &text, const std::vector<SourceSpan> &spans)
 {

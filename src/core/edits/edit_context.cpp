@@ -4,6 +4,7 @@
 #include "core/edits/edit_exception.h"
 #include "core/model/tesk_expr.h"
 #include "core/model/tesk_node.h"
+#include "core/parser/parsed_file.h"
 
 #include <algorithm>
 
@@ -66,8 +67,8 @@ CallSite CallSite::ofExpr(const ExprCall &call)
         if (!value) {
             continue; // a key without its argument: the model is not one the reader built
         }
-        args.push_back({key, span,
-                        SourceSpan(value->offset(), static_cast<int>(value->source().size()))});
+        args.push_back(
+            {key, span, SourceSpan(value->offset(), static_cast<int>(value->source().size()))});
     }
     return CallSite(call.argsSpan(), std::move(args));
 }
@@ -117,6 +118,15 @@ EditContext::EditContext(std::shared_ptr<const ParsedFile> parsed, CodeFormatter
     : m_parsed(std::move(parsed)), m_formatter(std::move(formatter)), m_source(std::move(source)),
       m_layout(m_source), m_wasFormatted(wasFormatted)
 {
+}
+
+const TeskNode &EditContext::node(QStringView id) const
+{
+    const TeskNode *found = m_parsed ? m_parsed->findNode(id) : nullptr;
+    if (!found) {
+        throw EditException(u"Widget não encontrado ("_s + id + u")."_s);
+    }
+    return *found;
 }
 
 QString EditContext::finish(const std::vector<SourceEdit> &edits) const

@@ -16,23 +16,26 @@
 namespace pavlune::core {
 
 class ExprCall;
-class ParsedFile;
+struct ParsedFile;
 class TeskNode;
 
 /// What one edit operation gives back: the whole new text of the file (equal to the old text
 /// when nothing changed) and the node to select afterwards, in the ids of the new text.
-struct EditResult {
+struct EditResult
+{
     QString source;
     std::optional<QString> selectId;
 
     EditResult(QString source_, std::optional<QString> selectId_ = std::nullopt)
         : source(std::move(source_)), selectId(std::move(selectId_))
-    {}
+    {
+    }
 };
 
 /// One argument of a call: `name` is the argument's name, or "#0", "#1", ... for a positional
 /// argument (counting positional arguments only).
-struct CallArg {
+struct CallArg
+{
     QString name;
     /// The whole argument; for a named one its name, the colon and the value.
     SourceSpan argSpan;
@@ -45,7 +48,8 @@ struct CallArg {
 /// The editable argument list of one call: a widget node's own, or that of a call standing as
 /// an argument value (the BoxDecoration(...) of a `decoration:`). Valid for edits of the text
 /// it was read from only.
-class CallSite {
+class CallSite
+{
 public:
     CallSite(SourceSpan argsSpan, std::vector<CallArg> args);
 
@@ -82,7 +86,8 @@ private:
 /// The frame of one visual edit of one file: the text and its parse, the project's formatter
 /// and whether the file is to be formatted after the edit. Built for one operation and dropped
 /// after it; nothing in it changes after construction.
-class EditContext {
+class EditContext
+{
 public:
     /// `parsed` is the parse of exactly `source`. `wasFormatted` is the caller's decision: true
     /// for a formatter-clean file that is to be formatted again after the edit.
@@ -95,6 +100,10 @@ public:
     /// The layout of `source`, with the file's own line ending.
     const TextLayout &layout() const { return m_layout; }
     bool wasFormatted() const { return m_wasFormatted; }
+
+    /// The node `id` of the parse. Throws `EditException` "Widget não encontrado (id)." when
+    /// the parse has no such node.
+    const TeskNode &node(QStringView id) const;
 
     /// The common tail of every operation: applies `edits` (computed on `source`), repairs
     /// `const` around the places where they landed and, for a formatter-clean file, formats the

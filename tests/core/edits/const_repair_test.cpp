@@ -21,8 +21,7 @@ QString inBuild(const QString &statements)
            u"  @override\n"
            u"  Widget build(BuildContext context) {\n"
            u"    "_s +
-           statements +
-           u"\n  }\n}\n"_s;
+           statements + u"\n  }\n}\n"_s;
 }
 
 // Replaces the range marked « » in `marked` by `replacement` as an edit would, then repairs
@@ -45,7 +44,8 @@ bool parsesCleanly(const QString &text)
     return !pavlune::dart::parseCompilationUnit(text)->hasErrors();
 }
 
-struct RepairCase {
+struct RepairCase
+{
     const char *name;
     // Statements of the build method, with the replaced range marked « ».
     QString before;
@@ -54,7 +54,9 @@ struct RepairCase {
     QString expected;
 };
 
-class ConstRepair : public testing::TestWithParam<RepairCase> {};
+class ConstRepair : public testing::TestWithParam<RepairCase>
+{
+};
 
 TEST_P(ConstRepair, RepairsAroundTheEdit)
 {
@@ -100,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                    u"kSpacing"_s, u"return const SizedBox(height: kSpacing);"_s},
         RepairCase{"CapitalisedNameIsConstant", u"return const SizedBox(height: «8»);"_s,
                    u"Spacing"_s, u"return const SizedBox(height: Spacing);"_s},
-        RepairCase{"WidgetFieldIsNotConstant", u"return const Text(«'a'»);"_s,
-                   u"widget.title"_s, u"return Text(widget.title);"_s},
+        RepairCase{"WidgetFieldIsNotConstant", u"return const Text(«'a'»);"_s, u"widget.title"_s,
+                   u"return Text(widget.title);"_s},
         RepairCase{"EditInsideBlockFunctionKeepsOuterConst",
                    u"return const Padding(padding: EdgeInsets.zero, child: MyButton(onTap: () "
                    u"{ log(«'a'»); }));"_s,
@@ -189,8 +191,8 @@ TEST(ConstRepairSpans, EverySpanOfOneEditIsRepaired)
                                  u"Row(children: [])]);"_s);
     const auto from = static_cast<int>(text.indexOf(u"Text(name)"_s));
     const auto to = static_cast<int>(text.lastIndexOf(u"[]"_s)) + 1;
-    const AppliedEdits applied = applyEdits(
-        text, {SourceEdit(from, 10, QString()), SourceEdit(to, 0, u"Text('a')"_s)});
+    const AppliedEdits applied =
+        applyEdits(text, {SourceEdit(from, 10, QString()), SourceEdit(to, 0, u"Text('a')"_s)});
     ASSERT_EQ(applied.spans.size(), 2u);
     EXPECT_EQ(fixConst(applied.text, applied.spans),
               inBuild(u"return Column(children: [Row(children: []), "
@@ -228,22 +230,23 @@ TEST(ConstRepairTables, NeverConstNamesAreTheFixedThirtyFour)
 
 TEST(ConstRepairTables, KnownConstConstructors)
 {
-    struct Row {
+    struct Row
+    {
         const char16_t *name;
         bool known;
     };
     const Row rows[] = {
-        {u"Padding", true},           // from the catalogue
+        {u"Padding", true}, // from the catalogue
         {u"BottomNavigationBarItem", true},
-        {u"Text", true},              // in the catalogue and in the added names
+        {u"Text", true}, // in the catalogue and in the added names
         {u"EdgeInsets.symmetric", true},
         {u"CircleBorder", true},
-        {u"ConstrainedBox", false},   // its constructor asserts with a method call
-        {u"Container", false},        // a catalogue widget that is never const
+        {u"ConstrainedBox", false}, // its constructor asserts with a method call
+        {u"Container", false},      // a catalogue widget that is never const
         {u"Image.network", false},
         {u"ListView.builder", false},
         {u"Color.fromARGB", false},
-        {u"BoxConstraints", false},   // const in Flutter, but not in the table
+        {u"BoxConstraints", false}, // const in Flutter, but not in the table
         {u"MyCard", false},
         {u"text", false},
     };
