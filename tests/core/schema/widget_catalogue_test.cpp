@@ -1,5 +1,7 @@
 #include "core/schema/widget_catalogue.h"
 
+#include "core/model/expression_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <QSet>
@@ -151,6 +153,19 @@ TEST(WidgetCatalogue, DataIntegrity)
     }
     // Entries share property rows; there are 73 distinct ones.
     EXPECT_EQ(rows.size(), 73u);
+}
+
+TEST(WidgetCatalogue, TemplatesAreCallsOfTheirOwnType)
+{
+    for (const WidgetSpec &spec : widgetSpecs()) {
+        SCOPED_TRACE(spec.templateSource.toStdString());
+        const ExprPtr expr = parseExpression(spec.templateSource);
+        ASSERT_NE(expr, nullptr);
+        const auto *call = expr->as<ExprCall>();
+        ASSERT_NE(call, nullptr);
+        EXPECT_EQ(call->qualifiedName(), spec.name);
+        EXPECT_EQ(expr->source(), spec.templateSource);
+    }
 }
 
 TEST(WidgetCatalogue, SpecForMatchesExactNamesOnly)

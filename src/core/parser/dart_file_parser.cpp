@@ -1,0 +1,237 @@
+#include "core/parser/dart_file_parser.h"
+
+#include "core/parser/tree_builder.h"
+#include "dart/parser.h"
+#include "dart/syntax_tree.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace pavlune::core {
+namespace {
+
+using namespace pavlune::dart;
+
+enum class WidgetBase { none, stateless, stateful };
+
+// The superclass name as written, an import prefix left out.
+QStringView superclassName(const ClassDeclaration *declaration)
+{
+    const ExtendsClause *extends = declaration->extendsClause();
+    if (!extends || !extends->superclass())
+        return {};
+    const NamedType *type = extends->superclass();
+    return type->lexeme(type->name());
+}
+
+WidgetBase widgetBase(const ClassDeclaration *declaration)
+{
+    const QStringView name = superclassName(declaration);
+    if (name == u"StatelessWidget"_s)
+        return WidgetBase::stateless;
+    if (name == u"StatefulWidget"_s)
+        return WidgetBase::stateful;
+    return WidgetBase::none;
+}
+
+QString className(const ClassDeclaration *declaration)
+{
+    return declaration->lexeme(declaration->name()).toString();
+}
+
+std::vector<const ClassDeclaration *> classDeclarations(const SyntaxTree &tree)
+{
+    std::vector<const ClassDeclaration *> classes;
+    if (const CompilationUnit *unit = tree.unit()) {
+        for (const CompilationUnitMember *member : unit->declarations()) {
+            if (const auto *declaration = dyn_cast<ClassDeclaration>(member))
+                classes.push_back(declaration);
+        }
+    }
+    return classes;
+}
+
+// The first class that extends `State<widgetName>`, the type argument written as a plain name.
+const ClassDeclaration *stateClassOf(const std::vector<const ClassDeclaration *> &classes,
+                                     const QString &widgetName)
+{
+    for (const ClassDeclaration *candidate : classes) {
+        const ExtendsClause *extends = candidate->extendsClause();
+        const NamedType *super = extends ? extends->superclass() : nullptr;
+        if (!super || super->importPrefix() || super->lexeme(super->name()) != u"State"_s)
+            continue;
+        const TypeArgumentList *args = super->typeArguments();
+        if (!args || args->arguments().size() != 1)
+            continue;
+        const auto *argument = dyn_cast<NamedType>(args->arguments()[0]);
+        if (argument && !argument->importPrefix() && !argument->typeArguments() &&
+            !argument->question() && argument->lexeme(argument->name()) == widgetName)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QHash<QString, const MethodDeclaration *> methodsOf(const ClassDeclaration *declaration)
+{
+    QHash<QString, const MethodDeclaration *> methods;
+    for (const ClassMember *member : declaration->members()) {
+        if (const auto *method = dyn_cast<MethodDeclaration>(member)) {
+            if (method->name())
+                methods.insert(method->lexeme(method->name()).toString(), method);
+        }
+    }
+    return methods;
+}
+
+// A node's tokens joined as written, every run of blanks and comments between two tokens made
+// one space.
+QString renderNormalised(const Node *node)
+{
+    const SyntaxTree &tree = node->tree();
+    const int first = tree.tokenIndex(node->beginToken());
+    const int last = tree.tokenIndex(node->endToken());
+    if (first < 0 || last < first)
+        return node->source().toString();
+    const std::vector<Token> &tokens = tree.scan().tokens;
+    QString out;
+    for (int i = first; i <= last; ++i) {
+        if (i > first && tokens[i].offset > tokens[i - 1].end())
+            out += u' ';
+        out += tree.lexeme(&tokens[i]);
+    }
+    return out;
+}
+
+std::vector<WidgetParam> paramsOf(const ClassDeclaration *declaration)
+{
+    std::vector<WidgetParam> params;
+    for (const ClassMember *member : declaration->members()) {
+        const auto *constructor = dyn_cast<ConstructorDeclaration>(member);
+        if (!constructor || constructor->name())
+            continue;
+        if (!constructor->parameters())
+            return params;
+        for (const FormalParameter *parameter : constructor->parameters()->parameters()) {
+            const Token *name = parameter->nameToken();
+            const QString paramName = name ? parameter->lexeme(name).toString() : QString();
+            if (paramName.isEmpty() || paramName == u"key"_s)
+                continue;
+            WidgetParam param{paramName, parameter->isNamed(), std::nullopt};
+            if (const auto *withDefault = dyn_cast<DefaultFormalParameter>(parameter)) {
+                if (withDefault->defaultValue())
+                    param.defaultSource = renderNormalised(withDefault->defaultValue());
+            }
+            params.push_back(std::move(param));
+        }
+        return params;
+    }
+    return params;
+}
+
+void addConstants(const ClassDeclaration *declaration,
+                  std::vector<std::pair<QString, QString>> &constants)
+{
+    for (const ClassMember *member : declaration->members()) {
+        const auto *field = dyn_cast<FieldDeclaration>(member);
+        if (!field || !field->staticKeyword() || !field->fields())
+            continue;
+        const Token *keyword = field->fields()->keyword();
+        if (!keyword || !keyword->isOneOf(TokenKind::KwConst, TokenKind::KwFinal))
+            continue;
+        for (const VariableDeclaration *variable : field->fields()->variables()) {
+            if (!variable->name() || !variable->initializer())
+                continue;
+            const QString name = variable->lexeme(variable->name()).toString();
+            const QString initializer = variable->initializer()->source().toString();
+            auto same = std::find_if(constants.begin(), constants.end(),
+                                     [&](const auto &entry) { return entry.first == name; });
+            if (same != constants.end())
+                same->second = initializer;
+            else
+                constants.emplace_back(name, initializer);
+        }
+    }
+}
+
+} // namespace
+
+std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QString &source,
+                                                const QSet<QString> &widgetNames)
+{
+    auto parsed = std::make_shared<ParsedFile>();
+    parsed->path = path;
+    parsed->source = source;
+
+    const std::shared_ptr<const SyntaxTree> tree = parseCompilationUnit(source);
+    for (const Diagnostic &diagnostic : tree->diagnostics()) {
+        if (diagnostic.severity != Severity::Error)
+            continue;
+        const LineColumn at = tree->location(diagnostic.offset);
+        parsed->problems.push_back(
+            SyntaxProblem{diagnostic.message, diagnostic.offset, at.line, at.column});
+    }
+
+    const std::vector<const ClassDeclaration *> classes = classDeclarations(*tree);
+    QSet<QString> names = widgetNames;
+    for (const ClassDeclaration *declaration : classes) {
+        if (widgetBase(declaration) != WidgetBase::none)
+            names.insert(className(declaration));
+    }
+
+    for (const ClassDeclaration *declaration : classes) {
+        const WidgetBase base = widgetBase(declaration);
+        if (base == WidgetBase::none)
+            continue;
+        WidgetClassInfo info;
+        info.name = className(declaration);
+        info.path = path;
+        info.span = SourceSpan(declaration->offset(), declaration->length());
+
+        const ClassDeclaration *state =
+            base == WidgetBase::stateful ? stateClassOf(classes, info.name) : nullptr;
+        if (state)
+            info.stateClassName = className(state);
+        const QHash<QString, const MethodDeclaration *> methods =
+            methodsOf(state ? state : declaration);
+        if (const MethodDeclaration *build = methods.value(u"build"_s)) {
+            if (const Expression *returned = returnedExpression(build->body())) {
+                TreeBuilder builder(path, source, names, methods);
+                try {
+                    info.root = builder.node(returned, info.name);
+                } catch (const std::exception &) {
+                    // Only a fault of the syntax tree could get here (a span outside the
+                    // text); the class is then listed without a tree rather than failing the
+                    // whole file, since reading a file never fails.
+                    info.root.reset();
+                }
+            }
+        }
+        info.params = paramsOf(declaration);
+        addConstants(declaration, info.constants);
+        if (state)
+            addConstants(state, info.constants);
+        parsed->classes.push_back(std::move(info));
+    }
+    return parsed;
+}
+
+QStringList collectWidgetClassNames(const QString &source)
+{
+    const std::shared_ptr<const SyntaxTree> tree = parseCompilationUnit(source);
+    QStringList names;
+    for (const ClassDeclaration *declaration : classDeclarations(*tree)) {
+        if (widgetBase(declaration) == WidgetBase::none)
+            continue;
+        const QString name = className(declaration);
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+} // namespace pavlune::core

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/parser/parsed_file.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace pavlune::core {
+
+/// Reads the text of one Dart file into its widget classes, each with the node tree of the
+/// value its `build` returns, its constructor parameters and static constants, and the file's
+/// syntax errors. `widgetNames` are the widget classes known across the project (the union of
+/// `collectWidgetClassNames` over its files); the file's own are added for this parse.
+/// Syntactic only: nothing is resolved, and what is not recognised is kept as an opaque node.
+/// Pure, safe on any thread, and it never throws for bad input.
+std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QString &source,
+                                                const QSet<QString> &widgetNames);
+
+/// The names of the classes of `source` whose superclass is named `StatelessWidget` or
+/// `StatefulWidget`, in declaration order and each once. Syntax errors are ignored.
+QStringList collectWidgetClassNames(const QString &source);
+
+} // namespace pavlune::core

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/model/tesk_node.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace pavlune::dart {
+class ArgumentList;
+class CollectionElement;
+class Expression;
+class FunctionBody;
+class MethodDeclaration;
+class MethodInvocation;
+class Node;
+} // namespace pavlune::dart
+
+namespace pavlune::core {
+
+/// The returned expression of a function body: the expression of an arrow body; for a block,
+/// the value of the last `return` among the block's own statements (null when that return has
+/// no value or there is none); null for any other body.
+const dart::Expression *returnedExpression(const dart::FunctionBody *body);
+
+/// Builds the node tree of one widget class during one parse. It knows the file, the widget
+/// classes of the project and the methods of the class whose `build` it reads; helper methods
+/// are expanded into their trees, each at most once along a path, so a helper that calls
+/// itself ends in an opaque node.
+class TreeBuilder
+{
+public:
+    TreeBuilder(QString path, QString text, const QSet<QString> &widgetNames,
+                const QHash<QString, const dart::MethodDeclaration *> &methods);
+
+    /// The node of an expression with the id `id`.
+    std::unique_ptr<TeskNode> node(const dart::Expression *expression, const QString &id);
+
+private:
+    struct ListWithOps;
+
+    std::unique_ptr<TeskNode> element(const dart::CollectionElement *element, const QString &id);
+    std::unique_ptr<TeskNode> invocation(const dart::MethodInvocation *call, const QString &id);
+    std::unique_ptr<TeskNode> widget(const dart::Expression *call, const QString &id,
+                                     const QString &type, const dart::ArgumentList *args);
+    std::unique_ptr<TeskNode> helper(const dart::MethodInvocation *call, const QString &id);
+    std::unique_ptr<TeskNode> mapLoop(const dart::MethodInvocation *call, const QString &id,
+                                      const dart::Node *outer);
+    std::unique_ptr<TeskNode> opaque(const dart::Node *node, const QString &id,
+                                     bool isCollectionElement);
+    ListWithOps listWithOps(const dart::Expression *value, const QString &slotId);
+    TeskNodeFields fieldsFor(const dart::Node *node, const QString &id, TeskNodeKind kind,
+                             QString type) const;
+
+    QString m_path;
+    QString m_text;
+    const QSet<QString> &m_widgetNames;
+    const QHash<QString, const dart::MethodDeclaration *> &m_methods;
+    /// The helper methods being expanded, innermost last.
+    QStringList m_helperStack;
+};
+
+} // namespace pavlune::core
