@@ -2057,6 +2057,17 @@ private:
         return finish(b);
     }
 
+    /// Inside brackets a constant pattern's restrictions end.
+    struct ConstantPatternReset {
+        Parser &p;
+        bool saved;
+        explicit ConstantPatternReset(Parser &parser) : p(parser), saved(parser.m_inConstantPattern)
+        {
+            p.m_inConstantPattern = false;
+        }
+        ~ConstantPatternReset() { p.m_inConstantPattern = saved; }
+    };
+
     struct DepthGuard {
         Parser &p;
         explicit DepthGuard(Parser &parser) : p(parser) { ++p.m_depth; }
@@ -2336,7 +2347,12 @@ private:
         return -1;
     }
 
-    bool isLocalFunction() const { return localFunctionName() >= 0; }
+    bool isLocalFunction() const
+    {
+        if (is(K::KwAwait) && m_inAsync)
+            return false;
+        return localFunctionName() >= 0;
+    }
 
     bool isFunctionAfterName(int nameAt) const
     {
@@ -2363,6 +2379,8 @@ private:
 
     bool isLocalVariable() const
     {
+        if (is(K::KwAwait) && m_inAsync)
+            return false;
         int j = skipType(m_pos);
         if (j <= m_pos || !isIdent(at(j).kind))
             return false;
@@ -2904,6 +2922,8 @@ private:
                 continue;
             }
             case K::Bang: {
+                if (m_inConstantPattern)
+                    return e;
                 auto *p = make<PostfixExpression>();
                 p->m_operand = e;
                 p->m_operator_ = advance();
@@ -3108,6 +3128,7 @@ private:
 
     ArgumentList *parseArgumentList()
     {
+        ConstantPatternReset resetPattern(*this);
         auto *a = make<ArgumentList>();
         a->m_leftParenthesis = expect(K::OpenParen);
         std::size_t mark = m_scratch.size();
@@ -3467,6 +3488,7 @@ private:
 
     NodeList<CollectionElement> parseElements(TokenKind closer)
     {
+        ConstantPatternReset resetPattern(*this);
         std::size_t mark = m_scratch.size();
         bool saveCurly = m_statementStartCurlyIsBlock;
         m_statementStartCurlyIsBlock = false;
@@ -3938,9 +3960,13 @@ private:
                 return variablePattern(nullptr, nullptr, advance());
             }
         }
-        // Constant pattern: literals, identifiers, qualified names, `-1`.
+        // Constant pattern: literals, identifiers, qualified names, `-1`. A `!` after it is
+        // the null-assert pattern, not a postfix operator.
         auto *c = make<ConstantPattern>();
+        bool save = m_inConstantPattern;
+        m_inConstantPattern = true;
         c->m_expression = parseBinary(6);
+        m_inConstantPattern = save;
         return finish(c);
     }
 
@@ -4147,6 +4173,7 @@ private:
     bool m_noCascadeInArrow = false;
     bool m_statementStartCurlyIsBlock = false;
     bool m_typeInExpression = false;
+    bool m_inConstantPattern = false;
 };
 
 std::shared_ptr<const SyntaxTree> parseCompilationUnit(const QString &text)
