@@ -9,7 +9,8 @@ namespace pavlune::core {
 
 /// The refusal of an edit operation: `message` is a complete Portuguese sentence shown to the
 /// user unchanged. Any other exception during an edit is a programming error.
-class EditException : public std::exception {
+class EditException : public std::exception
+{
 public:
     explicit EditException(QString message);
 

@@ -9,8 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace pavlune::core {
 
-SeparatedList::SeparatedList(int open, int close, std::vector<SourceSpan> items,
-                             TextLayout layout)
+SeparatedList::SeparatedList(int open, int close, std::vector<SourceSpan> items, TextLayout layout)
     : m_open(open), m_close(close), m_items(std::move(items)), m_layout(std::move(layout))
 {
     const auto size = m_layout.text().size();

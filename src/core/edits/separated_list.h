@@ -23,7 +23,8 @@ namespace pavlune::core {
 /// survive. Whitespace and comments may stand between an item and its comma; a trailing comma
 /// after the last item is allowed. The operations only compute edits; the caller applies them
 /// together with `applyEdits`, and edits computed on one list must not overlap.
-class SeparatedList {
+class SeparatedList
+{
 public:
     /// `open` and `close` are the offsets of the brackets, `items` the spans of the items in
     /// text order (for an argument list, each whole argument with its name). The brackets and

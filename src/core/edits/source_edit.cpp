@@ -35,9 +35,9 @@ AppliedEdits applyEdits(const QString &text, const std::vector<SourceEdit> &edit
     });
     for (size_t i = 1; i < sorted.size(); ++i) {
         if (sorted[i]->offset < sorted[i - 1]->end()) {
-            throw OverlappingEditsError("Overlapping edits: " +
-                                        sorted[i - 1]->toString().toStdString() + " / " +
-                                        sorted[i]->toString().toStdString());
+            throw OverlappingEditsError(
+                "Overlapping edits: " + sorted[i - 1]->toString().toStdString() + " / " +
+                sorted[i]->toString().toStdString());
         }
     }
     result.text.reserve(text.size() + grown);

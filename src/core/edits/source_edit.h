@@ -12,7 +12,8 @@ namespace pavlune::core {
 
 /// One replacement on a text: `length` code units from `offset` become `replacement`. A length
 /// of 0 makes it an insertion, an empty replacement a deletion.
-struct SourceEdit {
+struct SourceEdit
+{
     int offset = 0;
     int length = 0;
     QString replacement;
@@ -20,7 +21,8 @@ struct SourceEdit {
     SourceEdit() = default;
     SourceEdit(int offset_, int length_, QString replacement_)
         : offset(offset_), length(length_), replacement(std::move(replacement_))
-    {}
+    {
+    }
 
     int end() const { return offset + length; }
 
@@ -32,13 +34,15 @@ struct SourceEdit {
 
 /// Two edits of one `applyEdits` call overlap: the operation that computed them is at fault.
 /// A programming error, deliberately not an `EditException`; the caller cancels the edit.
-class OverlappingEditsError : public std::logic_error {
+class OverlappingEditsError : public std::logic_error
+{
 public:
     explicit OverlappingEditsError(const std::string &message) : std::logic_error(message) {}
 };
 
 /// The result of `applyEdits`.
-struct AppliedEdits {
+struct AppliedEdits
+{
     QString text;
     /// Where each replacement stands in the new text, in the order of the sorted edits.
     std::vector<SourceSpan> spans;

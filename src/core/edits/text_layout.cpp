@@ -11,7 +11,8 @@ namespace pavlune::core {
 
 TextLayout::TextLayout(QString text)
     : m_text(std::move(text)), m_lineEnding(m_text.contains(u"\r\n") ? u"\r\n"_s : u"\n"_s)
-{}
+{
+}
 
 void TextLayout::checkPosition(int pos) const
 {
@@ -44,7 +45,9 @@ int TextLayout::skipTrivia(int pos) const
     checkPosition(pos);
     const QStringView text(m_text);
     const int size = static_cast<int>(text.size());
-    auto at = [&](int i, QStringView what) { return text.sliced(i).startsWith(what); };
+    auto at = [&](int i, QStringView what) {
+        return text.sliced(i).startsWith(what);
+    };
     while (pos < size) {
         const char16_t c = text[pos].unicode();
         if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {

@@ -8,7 +8,8 @@ namespace pavlune::core {
 /// A text with its line ending and the line and indentation queries that edits need.
 /// Positions are QString indices, 0 to the text's length; a position outside that range is the
 /// caller's error (std::out_of_range).
-class TextLayout {
+class TextLayout
+{
 public:
     explicit TextLayout(QString text);
 

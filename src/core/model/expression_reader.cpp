@@ -25,7 +25,10 @@ const Expression *unparen(const Expression *node)
     return node;
 }
 
-QString tokenText(const Node &node, const Token *token) { return node.lexeme(token).toString(); }
+QString tokenText(const Node &node, const Token *token)
+{
+    return node.lexeme(token).toString();
+}
 
 // ---- Literal values -----------------------------------------------------------------------
 
@@ -138,19 +141,17 @@ QString unescape(QStringView body)
             if (i + 1 < body.size() && body[i + 1] == u'{') {
                 const auto close = body.indexOf(u'}', i + 2);
                 bool ok = false;
-                const uint value =
-                    close > i + 2 && close - i - 2 <= 6
-                        ? body.sliced(i + 2, close - i - 2).toUInt(&ok, 16)
-                        : 0;
+                const uint value = close > i + 2 && close - i - 2 <= 6
+                                       ? body.sliced(i + 2, close - i - 2).toUInt(&ok, 16)
+                                       : 0;
                 if (ok) {
                     appendCodePoint(out, value);
                     i = close;
                 } else {
                     out.append(u'u');
                 }
-            } else if (i + 4 < body.size() && isHexDigit(body[i + 1]) &&
-                       isHexDigit(body[i + 2]) && isHexDigit(body[i + 3]) &&
-                       isHexDigit(body[i + 4])) {
+            } else if (i + 4 < body.size() && isHexDigit(body[i + 1]) && isHexDigit(body[i + 2]) &&
+                       isHexDigit(body[i + 3]) && isHexDigit(body[i + 4])) {
                 appendCodePoint(out, body.sliced(i + 1, 4).toUInt(nullptr, 16));
                 i += 4;
             } else {
@@ -204,8 +205,7 @@ QString withoutQuotes(QStringView source)
         source = source.sliced(1);
     }
     for (QStringView form : {u"'''", u"\"\"\"", u"'", u"\""}) {
-        if (source.size() >= 2 * form.size() && source.startsWith(form) &&
-            source.endsWith(form)) {
+        if (source.size() >= 2 * form.size() && source.startsWith(form) && source.endsWith(form)) {
             return source.sliced(form.size(), source.size() - 2 * form.size()).toString();
         }
     }
@@ -214,7 +214,8 @@ QString withoutQuotes(QStringView source)
 
 // ---- The reader ---------------------------------------------------------------------------
 
-class Reader {
+class Reader
+{
 public:
     explicit Reader(const QString &source) : m_source(source) {}
 
@@ -272,8 +273,7 @@ private:
             if (index.isCascaded() || !index.target() || !index.index()) {
                 return nullptr;
             }
-            return std::make_shared<ExprIndex>(origin, read(*index.target()),
-                                               read(*index.index()));
+            return std::make_shared<ExprIndex>(origin, read(*index.target()), read(*index.index()));
         }
         case NodeKind::ListLiteral:
             return list(*cast<ListLiteral>(&node), origin);
@@ -301,8 +301,8 @@ private:
             return ref(origin, {identifierName(cast<SimpleIdentifier>(&node))});
         case NodeKind::PrefixedIdentifier: {
             const auto &prefixed = *cast<PrefixedIdentifier>(&node);
-            return ref(origin, {identifierName(prefixed.prefix()),
-                                identifierName(prefixed.identifier())});
+            return ref(origin,
+                       {identifierName(prefixed.prefix()), identifierName(prefixed.identifier())});
         }
         case NodeKind::NullLiteral:
             return std::make_shared<ExprLiteral>(origin, std::monostate{});
@@ -365,9 +365,8 @@ private:
                          TokenKind::TildeSlash)) {
             return nullptr;
         }
-        return std::make_shared<ExprArithmetic>(origin, tokenText(node, op),
-                                                read(*node.leftOperand()),
-                                                read(*node.rightOperand()));
+        return std::make_shared<ExprArithmetic>(
+            origin, tokenText(node, op), read(*node.leftOperand()), read(*node.rightOperand()));
     }
 
     ExprPtr list(const ListLiteral &literal, const ExprOrigin &origin) const
@@ -408,8 +407,7 @@ private:
             if (!arrow->expression()) {
                 return nullptr;
             }
-            return std::make_shared<ExprFunction>(origin, std::move(params),
-                                                  body->isAsynchronous(),
+            return std::make_shared<ExprFunction>(origin, std::move(params), body->isAsynchronous(),
                                                   arrow->expression()->source().toString(), false);
         }
         return nullptr;
@@ -456,8 +454,8 @@ private:
             for (const Expression *argument : arguments->arguments()) {
                 const SourceSpan span = SourceSpan::fromRange(argument->offset(), argument->end());
                 if (const auto *named = dyn_cast<NamedExpression>(argument)) {
-                    const QString name = named->name() ? identifierName(named->name()->label())
-                                                       : QString();
+                    const QString name =
+                        named->name() ? identifierName(named->name()->label()) : QString();
                     ExprPtr value = named->expression() ? read(*named->expression())
                                                         : std::make_shared<ExprUnknown>(origin);
                     putNamed(parts, name, std::move(value), span);
@@ -472,8 +470,7 @@ private:
 
     // Named arguments form a map: a name repeated by a broken text keeps its first place and
     // takes the later value.
-    static void putNamed(ExprCallParts &parts, const QString &name, ExprPtr value,
-                         SourceSpan span)
+    static void putNamed(ExprCallParts &parts, const QString &name, ExprPtr value, SourceSpan span)
     {
         for (auto &[key, existing] : parts.named) {
             if (key == name) {

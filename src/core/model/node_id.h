@@ -10,7 +10,10 @@
 namespace pavlune::core::node_id {
 
 /// The root of a widget class's tree: the class name.
-inline QString root(QStringView className) { return className.toString(); }
+inline QString root(QStringView className)
+{
+    return className.toString();
+}
 
 /// The node of a single-child slot or a builder slot: parent "/" slot.
 QString child(QStringView parent, QStringView slot);

@@ -10,7 +10,8 @@
 namespace pavlune::core {
 
 /// A range of a file text: `offset` and `length` in UTF-16 code units (plain QString indices).
-struct SourceSpan {
+struct SourceSpan
+{
     int offset = 0;
     int length = 0;
 
@@ -53,7 +54,8 @@ inline size_t qHash(SourceSpan span, size_t seed = 0) noexcept
 
 } // namespace pavlune::core
 
-template <> struct std::hash<pavlune::core::SourceSpan> {
+template <> struct std::hash<pavlune::core::SourceSpan>
+{
     size_t operator()(pavlune::core::SourceSpan span) const noexcept
     {
         return pavlune::core::qHash(span);

@@ -32,7 +32,8 @@ enum class ExprKind : std::uint8_t {
 /// Where an expression's text comes from: the text that was read (shared, never copied), the
 /// expression's own range in it, and the offset that the model reports. The reported offset
 /// equals `span.offset` except for a root read with a shift (see `exprFromAst`).
-struct ExprOrigin {
+struct ExprOrigin
+{
     QString text;
     SourceSpan span;
     int offset = 0;
@@ -51,7 +52,8 @@ using ExprPtr = std::shared_ptr<const TeskExpr>;
 
 /// The model of an argument value. A closed family: readers tell the kinds apart with `kind()`
 /// or `as<T>()` and read the fields of the kind.
-class TeskExpr {
+class TeskExpr
+{
 public:
     virtual ~TeskExpr() = default;
     TeskExpr(const TeskExpr &) = delete;
@@ -85,12 +87,14 @@ private:
 /// an integer, a double, a boolean or a string with its escapes resolved.
 using LiteralValue = std::variant<std::monostate, qint64, double, bool, QString>;
 
-class ExprLiteral final : public TeskExpr {
+class ExprLiteral final : public TeskExpr
+{
 public:
     static constexpr ExprKind staticKind = ExprKind::Literal;
     ExprLiteral(ExprOrigin origin, LiteralValue value)
         : TeskExpr(staticKind, std::move(origin)), m_value(std::move(value))
-    {}
+    {
+    }
     const LiteralValue &value() const { return m_value; }
     bool isNull() const { return std::holds_alternative<std::monostate>(m_value); }
 
@@ -98,12 +102,14 @@ private:
     LiteralValue m_value;
 };
 
-class ExprInterpolation final : public TeskExpr {
+class ExprInterpolation final : public TeskExpr
+{
 public:
     static constexpr ExprKind staticKind = ExprKind::Interpolation;
     ExprInterpolation(ExprOrigin origin, QString text)
         : TeskExpr(staticKind, std::move(origin)), m_text(std::move(text))
-    {}
+    {
+    }
     /// The string without its quotes (and raw marker), or the whole source for adjacent
     /// strings.
     const QString &text() const { return m_text; }
@@ -112,7 +118,8 @@ private:
     QString m_text;
 };
 
-class ExprRef final : public TeskExpr {
+class ExprRef final : public TeskExpr
+{
 public:
     static constexpr ExprKind staticKind = ExprKind::Ref;
     /// `parts` must hold at least one name.
@@ -126,7 +133,8 @@ private:
 };
 
 /// The fields of an `ExprCall`, gathered so that a reader can fill them one by one.
-struct ExprCallParts {
+struct ExprCallParts
+{
     std::optional<QString> type;
     std::optional<QString> ctor;
     ExprPtr receiver;
@@ -139,12 +147,14 @@ struct ExprCallParts {
     std::vector<std::pair<QString, SourceSpan>> argSpans;
 };
 
-class ExprCall final : public TeskExpr {
+class ExprCall final : public TeskExpr
+{
 public:
     static constexpr ExprKind staticKind = ExprKind::Call;
     ExprCall(ExprOrigin origin, ExprCallParts parts)
         : TeskExpr(staticKind, std::move(origin)), m_parts(std::move(parts))
-    {}
+    {
+    }
     /// The class name (constructor or static call), or "." for a dot shorthand call.
     const std::optional<QString> &type() const { return m_parts.type; }
     const std::optional<QString> &ctor() const { return m_parts.ctor; }
@@ -156,10 +166,7 @@ public:
     /// The named argument `name`, or null.
     const TeskExpr *namedArg(QStringView name) const;
     SourceSpan argsSpan() const { return m_parts.argsSpan; }
-    const std::vector<std::pair<QString, SourceSpan>> &argSpans() const
-    {
-        return m_parts.argSpans;
-    }
+    const std::vector<std::pair<QString, SourceSpan>> &argSpans() const { return m_parts.argSpans; }
     /// The span of the argument keyed `key` ("#1" or a name).
     std::optional<SourceSpan> argSpan(QStringView key) const;
     /// `type`, or `type` "." `ctor`; none without `type`.
@@ -169,13 +176,15 @@ private:
     ExprCallParts m_parts;
 };
 
-class ExprProperty final : public TeskExpr {
+class ExprProperty final : public TeskExpr
+{
 public:
     static constexpr ExprKind staticKind = ExprKind::Property;
     ExprProperty(ExprOrigin origin, ExprPtr target, QString name)
         : TeskExpr(staticKind, std::move(origin)), m_target(std::move(target)),
           m_name(std::move(name))
-    {}
+    {
+    }
     const TeskExpr &target() const { return *m_target; }
     const ExprPtr &targetPtr() const { return m_target; }
     const QString &name() const { return m_name; }
@@ -185,13 +194,15 @@ private:
     QString m_name;
 };
 
-class ExprIndex final : public TeskExpr {
+class ExprIndex final : public TeskExpr
+{
 public:
     static constexpr ExprKind staticKind = ExprKind::Index;
     ExprIndex(ExprOrigin origin, ExprPtr target, ExprPtr index)
         : TeskExpr(staticKind, std::move(origin)), m_target(std::move(target)),
           m_index(std::move(index))
-    {}
+    {
+    }
     const TeskExpr &target() const { return *m_target; }
     const TeskExpr &index() const { return *m_index; }
 
@@ -200,26 +211,30 @@ private:
     ExprPtr m_index;
 };
 
-class ExprList final : public TeskExpr {
+class ExprList final : public TeskExpr
+{
 public:
     static constexpr ExprKind staticKind = ExprKind::List;
     ExprList(ExprOrigin origin, std::vector<ExprPtr> items)
         : TeskExpr(staticKind, std::move(origin)), m_items(std::move(items))
-    {}
+    {
+    }
     const std::vector<ExprPtr> &items() const { return m_items; }
 
 private:
     std::vector<ExprPtr> m_items;
 };
 
-class ExprArithmetic final : public TeskExpr {
+class ExprArithmetic final : public TeskExpr
+{
 public:
     static constexpr ExprKind staticKind = ExprKind::Arithmetic;
     /// `op` is "+", "-", "*", "/" or "~/"; a null `left` stands for unary minus.
     ExprArithmetic(ExprOrigin origin, QString op, ExprPtr left, ExprPtr right)
         : TeskExpr(staticKind, std::move(origin)), m_op(std::move(op)), m_left(std::move(left)),
           m_right(std::move(right))
-    {}
+    {
+    }
     const QString &op() const { return m_op; }
     /// Null for unary minus.
     const TeskExpr *left() const { return m_left.get(); }
@@ -231,13 +246,15 @@ private:
     ExprPtr m_right;
 };
 
-class ExprConditional final : public TeskExpr {
+class ExprConditional final : public TeskExpr
+{
 public:
     static constexpr ExprKind staticKind = ExprKind::Conditional;
     ExprConditional(ExprOrigin origin, ExprPtr condition, ExprPtr then, ExprPtr otherwise)
         : TeskExpr(staticKind, std::move(origin)), m_condition(std::move(condition)),
           m_then(std::move(then)), m_otherwise(std::move(otherwise))
-    {}
+    {
+    }
     const TeskExpr &condition() const { return *m_condition; }
     const TeskExpr &then() const { return *m_then; }
     const TeskExpr &otherwise() const { return *m_otherwise; }
@@ -248,14 +265,16 @@ private:
     ExprPtr m_otherwise;
 };
 
-class ExprFunction final : public TeskExpr {
+class ExprFunction final : public TeskExpr
+{
 public:
     static constexpr ExprKind staticKind = ExprKind::Function;
     ExprFunction(ExprOrigin origin, std::vector<QString> params, bool isAsync, QString body,
                  bool isBlock)
-        : TeskExpr(staticKind, std::move(origin)), m_params(std::move(params)),
-          m_isAsync(isAsync), m_body(std::move(body)), m_isBlock(isBlock)
-    {}
+        : TeskExpr(staticKind, std::move(origin)), m_params(std::move(params)), m_isAsync(isAsync),
+          m_body(std::move(body)), m_isBlock(isBlock)
+    {
+    }
     /// Parameter names in order, "_" for one without a name.
     const std::vector<QString> &params() const { return m_params; }
     bool isAsync() const { return m_isAsync; }
@@ -270,7 +289,8 @@ private:
     bool m_isBlock;
 };
 
-class ExprUnknown final : public TeskExpr {
+class ExprUnknown final : public TeskExpr
+{
 public:
     static constexpr ExprKind staticKind = ExprKind::Unknown;
     explicit ExprUnknown(ExprOrigin origin) : TeskExpr(staticKind, std::move(origin)) {}

@@ -31,7 +31,8 @@ QString teskNodeKindName(TeskNodeKind kind);
 class TeskNode;
 
 /// One animation call chained on a widget expression.
-struct NodeAnimation {
+struct NodeAnimation
+{
     /// "animateOnPageLoad", "animateOnActionTrigger" or "animate".
     QString method;
     /// The string index of the first argument (animationsMap['key']!), when it has one.
@@ -41,7 +42,8 @@ struct NodeAnimation {
 };
 
 /// One list operation called on a children list, such as [...].divide(SizedBox(height: 8)).
-struct ListOp {
+struct ListOp
+{
     /// "divide", "addToStart", "addToEnd" or "around".
     QString op;
     /// The node of the operation's argument. It belongs to no slot and has no parent.
@@ -49,7 +51,8 @@ struct ListOp {
 };
 
 /// A named child position of a node.
-struct TeskSlot {
+struct TeskSlot
+{
     /// The argument name, or "then", "else", "body", "helper" for structural slots.
     QString name;
     bool isList = false;
@@ -68,7 +71,8 @@ struct TeskSlot {
 };
 
 /// A non-widget argument of a widget node.
-struct TeskProp {
+struct TeskProp
+{
     /// The argument name, or "#0", "#1", ... for positional arguments.
     QString name;
     /// A named argument from its name to the end of its value; a positional one: itself.
@@ -81,7 +85,8 @@ struct TeskProp {
 };
 
 /// The fields a node is built from; see `TeskNode::make`.
-struct TeskNodeFields {
+struct TeskNodeFields
+{
     QString id;
     TeskNodeKind kind = TeskNodeKind::opaque;
     QString type;
@@ -102,7 +107,8 @@ struct TeskNodeFields {
 /// One node of the widget tree of a widget class. Immutable once built: the tree is owned by
 /// the parse that built it, and the node's source is a slice of that parse's text, not a copy.
 /// Nodes live on the heap and never move, so the `parent` back-links stay valid.
-class TeskNode {
+class TeskNode
+{
 public:
     /// Builds a node and links every node of its slots back to it (`parent`, `slotName`).
     /// The spans must lie within `fields.text` (std::out_of_range otherwise).
@@ -185,7 +191,8 @@ private:
 };
 
 /// A lazy pre-order walk of a subtree.
-class TeskNode::DescendantIterator {
+class TeskNode::DescendantIterator
+{
 public:
     using value_type = TeskNode;
     using difference_type = std::ptrdiff_t;
@@ -219,7 +226,8 @@ private:
     std::vector<const TeskNode *> m_pending;
 };
 
-class TeskNode::Descendants {
+class TeskNode::Descendants
+{
 public:
     explicit Descendants(const TeskNode *root) : m_root(root) {}
     DescendantIterator begin() const { return DescendantIterator(m_root); }
@@ -229,6 +237,9 @@ private:
     const TeskNode *m_root;
 };
 
-inline TeskNode::Descendants TeskNode::descendants() const { return Descendants(this); }
+inline TeskNode::Descendants TeskNode::descendants() const
+{
+    return Descendants(this);
+}
 
 } // namespace pavlune::core

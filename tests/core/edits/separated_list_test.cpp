@@ -41,7 +41,8 @@ QString applied(const QString &text, const SourceEdit &edit)
     return applyEdits(text, {edit}).text;
 }
 
-struct InsertCase {
+struct InsertCase
+{
     const char *name;
     QString text;
     QStringList items;
@@ -51,7 +52,9 @@ struct InsertCase {
     QString expected;
 };
 
-class SeparatedListInsert : public testing::TestWithParam<InsertCase> {};
+class SeparatedListInsert : public testing::TestWithParam<InsertCase>
+{
+};
 
 TEST_P(SeparatedListInsert, KeepsTheLayout)
 {
@@ -67,6 +70,7 @@ const QString kMultiCrlf = u"[\r\n  a,\r\n  b,\r\n]"_s;
 // A block that was written at an indentation of six spaces.
 const QString kBlock = u"X(\n        y,\n      )"_s;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, SeparatedListInsert,
     testing::Values(
@@ -120,8 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         InsertCase{"OneLineAppendNestedCommentBeforeComma", u"[a /* /* */ */, ]"_s, {u"a"_s},
                    1, u"x"_s, {}, u"[a /* /* */ */, x, ]"_s}),
     [](const auto &p) { return std::string(p.param.name); });
+// clang-format on
 
-struct RemoveCase {
+struct RemoveCase
+{
     const char *name;
     QString text;
     QStringList items;
@@ -129,7 +135,9 @@ struct RemoveCase {
     QString expected;
 };
 
-class SeparatedListRemove : public testing::TestWithParam<RemoveCase> {};
+class SeparatedListRemove : public testing::TestWithParam<RemoveCase>
+{
+};
 
 TEST_P(SeparatedListRemove, TakesTheSeparator)
 {
@@ -139,6 +147,7 @@ TEST_P(SeparatedListRemove, TakesTheSeparator)
     EXPECT_EQ(applied(c.text, edit), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, SeparatedListRemove,
     testing::Values(
@@ -179,10 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
         RemoveCase{"MultilineLastTrailingComma", kMulti, {u"a"_s, u"b"_s}, 1, u"[\n  a,\n]"_s},
         RemoveCase{"MultilineLastCrlf", kMultiCrlf, {u"a"_s, u"b"_s}, 1, u"[\r\n  a,\r\n]"_s}),
     [](const auto &p) { return std::string(p.param.name); });
+// clang-format on
 
 TEST(SeparatedList, CommaAfterSeesThroughComments)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         QStringList items;
         int index;
@@ -197,14 +208,14 @@ TEST(SeparatedList, CommaAfterSeesThroughComments)
         {u"[a /* , */ b]"_s, {u"a"_s, u"b"_s}, 0, std::nullopt},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(listOf(c.text, c.items).commaAfter(c.index), c.expected)
-            << c.text.toStdString();
+        EXPECT_EQ(listOf(c.text, c.items).commaAfter(c.index), c.expected) << c.text.toStdString();
     }
 }
 
 TEST(SeparatedList, LayoutQueries)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         QStringList items;
         bool multiline;
@@ -242,7 +253,8 @@ TEST(SeparatedList, EditsOfOneListApplyTogether)
 
 TEST(SeparatedList, BuiltFromElementNodes)
 {
-    struct Element {
+    struct Element
+    {
         int offset;
         int length;
     };

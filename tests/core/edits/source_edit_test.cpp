@@ -12,7 +12,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct ApplyCase {
+struct ApplyCase
+{
     const char *name;
     QString text;
     std::vector<SourceEdit> edits;
@@ -20,7 +21,9 @@ struct ApplyCase {
     std::vector<SourceSpan> spans;
 };
 
-class ApplyEditsTest : public testing::TestWithParam<ApplyCase> {};
+class ApplyEditsTest : public testing::TestWithParam<ApplyCase>
+{
+};
 
 TEST_P(ApplyEditsTest, AppliesInOffsetOrder)
 {
@@ -32,6 +35,7 @@ TEST_P(ApplyEditsTest, AppliesInOffsetOrder)
     EXPECT_EQ(c.edits, given) << "the caller's list is not reordered";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, ApplyEditsTest,
     testing::Values(
@@ -64,11 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
                   u"a\r\nc\r\nd\r\n"_s,
                   {{3, 4}}}),
     [](const auto &p) { return std::string(p.param.name); });
+// clang-format on
 
 TEST(ApplyEdits, OverlapIsAProgrammingErrorWithBothEdits)
 {
     const QString text = u"abcdef"_s;
-    struct Case {
+    struct Case
+    {
         std::vector<SourceEdit> edits;
         std::string message;
     };

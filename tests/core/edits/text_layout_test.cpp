@@ -11,7 +11,8 @@ namespace {
 
 TEST(TextLayout, LineEnding)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         QString ending;
     } const cases[] = {
@@ -28,7 +29,8 @@ TEST(TextLayout, LineEnding)
 
 TEST(TextLayout, SkipTrivia)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         int from;
         int expected;
@@ -40,13 +42,13 @@ TEST(TextLayout, SkipTrivia)
         {u"// to the end"_s, 0, 13},
         {u"/* a */x"_s, 0, 7},
         {u"/* a */ /* b */ , x"_s, 0, 16},
-        {u"/* /* */ */x"_s, 0, 11},     // block comments nest
+        {u"/* /* */ */x"_s, 0, 11}, // block comments nest
         {u"/* a /* b */ c */ ,"_s, 0, 18},
         {u"/**/x"_s, 0, 4},
-        {u"/*/ x */y"_s, 0, 8},         // "/*/" opens, it does not close
-        {u"/* open"_s, 0, 7},           // unterminated: runs to the end
-        {u"/* /* */ open"_s, 0, 13},    // still open after the inner comment
-        {u"/ x"_s, 0, 0},               // a lone slash is code
+        {u"/*/ x */y"_s, 0, 8},      // "/*/" opens, it does not close
+        {u"/* open"_s, 0, 7},        // unterminated: runs to the end
+        {u"/* /* */ open"_s, 0, 13}, // still open after the inner comment
+        {u"/ x"_s, 0, 0},            // a lone slash is code
         {u"a  b"_s, 1, 3},
         {u"ab"_s, 2, 2},
     };
@@ -57,7 +59,8 @@ TEST(TextLayout, SkipTrivia)
 
 TEST(TextLayout, StartsLine)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         int pos;
         bool expected;
@@ -101,11 +104,11 @@ TEST(TextLayout, IndentAt)
 TEST(TextLayout, LineEnd)
 {
     const TextLayout layout(u"ab\r\ncd\nef"_s);
-    EXPECT_EQ(layout.lineEnd(0), 2);  // offset of the "\r" of "\r\n"
+    EXPECT_EQ(layout.lineEnd(0), 2); // offset of the "\r" of "\r\n"
     EXPECT_EQ(layout.lineEnd(2), 2);
-    EXPECT_EQ(layout.lineEnd(3), 2);  // on the "\n" of "\r\n": still the line's "\r\n"
-    EXPECT_EQ(layout.lineEnd(4), 6);  // offset of the "\n"
-    EXPECT_EQ(layout.lineEnd(7), 9);  // last line without a break: the text's length
+    EXPECT_EQ(layout.lineEnd(3), 2); // on the "\n" of "\r\n": still the line's "\r\n"
+    EXPECT_EQ(layout.lineEnd(4), 6); // offset of the "\n"
+    EXPECT_EQ(layout.lineEnd(7), 9); // last line without a break: the text's length
     EXPECT_EQ(layout.lineEnd(9), 9);
 }
 
@@ -129,7 +132,8 @@ TEST(TextLayout, PositionsOutsideTheTextAreRefused)
     EXPECT_THROW(layout.hasNewlineBetween(0, 7), std::out_of_range);
 }
 
-struct ReindentCase {
+struct ReindentCase
+{
     const char *name;
     QString code;
     QString oldIndent;
@@ -137,7 +141,9 @@ struct ReindentCase {
     QString expected;
 };
 
-class ReindentTest : public testing::TestWithParam<ReindentCase> {};
+class ReindentTest : public testing::TestWithParam<ReindentCase>
+{
+};
 
 TEST_P(ReindentTest, MovesLaterLines)
 {
@@ -145,6 +151,7 @@ TEST_P(ReindentTest, MovesLaterLines)
     EXPECT_EQ(TextLayout::reindent(c.code, c.oldIndent, c.newIndent), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, ReindentTest,
     testing::Values(
@@ -175,5 +182,6 @@ INSTANTIATE_TEST_SUITE_P(
         ReindentCase{"CrlfShiftLeft", u"A(\r\n    b\r\n)"_s, u"    "_s, u"  "_s,
                      u"A(\r\n  b\r\n)"_s}),
     [](const auto &p) { return std::string(p.param.name); });
+// clang-format on
 
 } // namespace

@@ -19,7 +19,8 @@ constexpr int kShift = 12; // the reader's wrapper prefix "final __x = "
 
 // ---- Classification ---------------------------------------------------------------------
 
-struct ClassifyCase {
+struct ClassifyCase
+{
     const char *name;
     QString text;
     ExprKind kind;
@@ -27,7 +28,9 @@ struct ClassifyCase {
     int offset;     // the root's offset in `text`
 };
 
-class ParseExpressionClassify : public testing::TestWithParam<ClassifyCase> {};
+class ParseExpressionClassify : public testing::TestWithParam<ClassifyCase>
+{
+};
 
 TEST_P(ParseExpressionClassify, KindSourceAndOffset)
 {
@@ -61,17 +64,15 @@ INSTANTIATE_TEST_SUITE_P(
         ClassifyCase{"Conditional", u"c ? 1 : 2"_s, ExprKind::Conditional, u"c ? 1 : 2"_s, 0},
         ClassifyCase{"Index", u"items[0]"_s, ExprKind::Index, u"items[0]"_s, 0},
         ClassifyCase{"List", u"[1, 2]"_s, ExprKind::List, u"[1, 2]"_s, 0},
-        ClassifyCase{"ConstTypedList", u"const <int>[1]"_s, ExprKind::List, u"const <int>[1]"_s,
-                     0},
+        ClassifyCase{"ConstTypedList", u"const <int>[1]"_s, ExprKind::List, u"const <int>[1]"_s, 0},
         ClassifyCase{"ListWithIf", u"[1, if (c) 2]"_s, ExprKind::Unknown, u"[1, if (c) 2]"_s, 0},
         ClassifyCase{"ListWithSpread", u"[...a]"_s, ExprKind::Unknown, u"[...a]"_s, 0},
-        ClassifyCase{"ArrowFunction", u"(x) => x * 2"_s, ExprKind::Function,
-                     u"(x) => x * 2"_s, 0},
+        ClassifyCase{"ArrowFunction", u"(x) => x * 2"_s, ExprKind::Function, u"(x) => x * 2"_s, 0},
         ClassifyCase{"ConstCreation", u"const EdgeInsets.all(8)"_s, ExprKind::Call,
                      u"const EdgeInsets.all(8)"_s, 0},
         ClassifyCase{"ConstructorWithoutNew", u"Text('a')"_s, ExprKind::Call, u"Text('a')"_s, 0},
-        ClassifyCase{"StaticCall", u"EdgeInsets.all(8)"_s, ExprKind::Call,
-                     u"EdgeInsets.all(8)"_s, 0},
+        ClassifyCase{"StaticCall", u"EdgeInsets.all(8)"_s, ExprKind::Call, u"EdgeInsets.all(8)"_s,
+                     0},
         ClassifyCase{"MethodCall", u"items.toList()"_s, ExprKind::Call, u"items.toList()"_s, 0},
         ClassifyCase{"DotShorthandCall", u".all(8)"_s, ExprKind::Call, u".all(8)"_s, 0},
         ClassifyCase{"DotShorthandNew", u".new()"_s, ExprKind::Call, u".new()"_s, 0},
@@ -82,11 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
         ClassifyCase{"Boolean", u"false"_s, ExprKind::Literal, u"false"_s, 0},
         ClassifyCase{"Double", u"1.5"_s, ExprKind::Literal, u"1.5"_s, 0},
         ClassifyCase{"String", u"'a'"_s, ExprKind::Literal, u"'a'"_s, 0},
-        ClassifyCase{"Interpolation", u"'hi $name'"_s, ExprKind::Interpolation, u"'hi $name'"_s,
-                     0},
+        ClassifyCase{"Interpolation", u"'hi $name'"_s, ExprKind::Interpolation, u"'hi $name'"_s, 0},
         ClassifyCase{"AdjacentPlain", u"'a' 'b'"_s, ExprKind::Literal, u"'a' 'b'"_s, 0},
-        ClassifyCase{"AdjacentInterpolated", u"'a' '$b'"_s, ExprKind::Interpolation,
-                     u"'a' '$b'"_s, 0},
+        ClassifyCase{"AdjacentInterpolated", u"'a' '$b'"_s, ExprKind::Interpolation, u"'a' '$b'"_s,
+                     0},
         ClassifyCase{"EmptyMap", u"{}"_s, ExprKind::Unknown, u"{}"_s, 0},
         ClassifyCase{"As", u"a as B"_s, ExprKind::Unknown, u"a as B"_s, 0},
         ClassifyCase{"Is", u"a is B"_s, ExprKind::Unknown, u"a is B"_s, 0},
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ParseExpression, NotExactlyOneExpression)
 {
     const QString texts[] = {
-        QString(),        u"   "_s,     u"a b"_s,       u"1, y = 2"_s,
+        QString(),           u"   "_s,      u"a b"_s,       u"1, y = 2"_s,
         u"1; final y = 2"_s, u"Text('a'"_s, u"8 // note"_s, u"1;"_s,
     };
     for (const QString &text : texts) {
@@ -169,12 +169,13 @@ TEST(ParseExpression, NamedAndPositionalArguments)
     EXPECT_EQ(call->named()[0].second->offset(), 29);
     EXPECT_EQ(call->argsSpan(), SourceSpan(16, 15));
     EXPECT_EQ(call->argSpans(), (std::vector<std::pair<QString, SourceSpan>>{
-                                   {u"#0"_s, {17, 3}}, {u"style"_s, {22, 8}}}));
+                                    {u"#0"_s, {17, 3}}, {u"style"_s, {22, 8}}}));
 }
 
 TEST(ParseExpression, CallShapes)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         std::optional<QString> type;
         std::optional<QString> ctor;
@@ -228,7 +229,8 @@ TEST(ParseExpression, PropertyOverCall)
 
 TEST(ParseExpression, References)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         std::vector<QString> parts;
     } const cases[] = {
@@ -312,7 +314,8 @@ TEST(ParseExpression, Functions)
 
 TEST(ParseExpression, LiteralValues)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         LiteralValue value;
     } const cases[] = {
@@ -333,7 +336,7 @@ TEST(ParseExpression, LiteralValues)
         {u"'\\x41\\u0042\\u{43}'"_s, u"ABC"_s},
         {u"'\\u{1F600}'"_s, u"\U0001F600"_s},
         {u"r'a\\nb'"_s, u"a\\nb"_s},
-        {u"'''\n  x'''"_s, u"  x"_s},     // a blank first line is dropped
+        {u"'''\n  x'''"_s, u"  x"_s}, // a blank first line is dropped
         {u"'''  \r\nx'''"_s, u"x"_s},
         {u"'''a\nb'''"_s, u"a\nb"_s},
         {u"\"\"\"x\"\"\""_s, u"x"_s},
@@ -350,15 +353,14 @@ TEST(ParseExpression, LiteralValues)
 
 TEST(ParseExpression, InterpolatedText)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         QString expected;
     } const cases[] = {
-        {u"'hi $name'"_s, u"hi $name"_s},
-        {u"\"a ${b.c} d\""_s, u"a ${b.c} d"_s},
-        {u"'''x\n$y'''"_s, u"x\n$y"_s},
-        {u"\"\"\"$a\"\"\""_s, u"$a"_s},
-        {u"'a\\n$b'"_s, u"a\\n$b"_s}, // escapes as written
+        {u"'hi $name'"_s, u"hi $name"_s}, {u"\"a ${b.c} d\""_s, u"a ${b.c} d"_s},
+        {u"'''x\n$y'''"_s, u"x\n$y"_s},   {u"\"\"\"$a\"\"\""_s, u"$a"_s},
+        {u"'a\\n$b'"_s, u"a\\n$b"_s},   // escapes as written
         {u"'a' '$b'"_s, u"'a' '$b'"_s}, // adjacent: the whole source
         {u"'$a' 'b'"_s, u"'$a' 'b'"_s},
     };
@@ -390,16 +392,17 @@ TEST(ExprFromAst, OnlyTheRootIsShifted)
 
 TEST(CreationName, ReadWithoutResolution)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         QString expected;
     } const cases[] = {
-        {u"const Text('a')"_s, u"Text"_s},                  // no prefix, no constructor
-        {u"const prefix.Text('a')"_s, u"Text"_s},           // an import prefix is dropped
+        {u"const Text('a')"_s, u"Text"_s},                   // no prefix, no constructor
+        {u"const prefix.Text('a')"_s, u"Text"_s},            // an import prefix is dropped
         {u"const EdgeInsets.all(8)"_s, u"EdgeInsets.all"_s}, // read as prefix and type
         {u"new lib.EdgeInsets.all(8)"_s, u"EdgeInsets.all"_s},
-        {u"new lib.thing.named()"_s, u"lib.thing"_s},       // a lower-case type keeps P
-        {u"const Foo<int>.bar()"_s, u"Foo.bar"_s},           // constructor after type arguments
+        {u"new lib.thing.named()"_s, u"lib.thing"_s}, // a lower-case type keeps P
+        {u"const Foo<int>.bar()"_s, u"Foo.bar"_s},    // constructor after type arguments
         {u"const Foo<int>()"_s, u"Foo"_s},
     };
     for (const auto &c : cases) {

@@ -12,14 +12,15 @@ namespace {
 
 TEST(SourceSpan, Contains)
 {
-    struct Case {
+    struct Case
+    {
         SourceSpan span;
         int position;
         bool expected;
     } const cases[] = {
-        {{3, 4}, 2, false}, {{3, 4}, 3, true}, {{3, 4}, 6, true},
-        {{3, 4}, 7, false}, // offset + length is outside
-        {{5, 0}, 5, false}, // a span of length 0 contains nothing
+        {{3, 4}, 2, false}, {{3, 4}, 3, true},
+        {{3, 4}, 6, true},  {{3, 4}, 7, false}, // offset + length is outside
+        {{5, 0}, 5, false},                     // a span of length 0 contains nothing
         {{0, 1}, 0, true},
     };
     for (const auto &c : cases) {

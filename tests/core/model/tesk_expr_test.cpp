@@ -28,10 +28,9 @@ TEST(TeskExpr, KindsAndCasts)
     EXPECT_EQ(literal->as<ExprRef>(), nullptr);
     ASSERT_NE(literal->as<ExprLiteral>(), nullptr);
     EXPECT_EQ(std::get<qint64>(literal->as<ExprLiteral>()->value()), 8);
-    const QString names[] = {u"Literal"_s,    u"Interpolation"_s, u"Ref"_s,
-                             u"Call"_s,       u"Property"_s,      u"Index"_s,
-                             u"List"_s,       u"Arithmetic"_s,    u"Conditional"_s,
-                             u"Function"_s,   u"Unknown"_s};
+    const QString names[] = {u"Literal"_s,     u"Interpolation"_s, u"Ref"_s,    u"Call"_s,
+                             u"Property"_s,    u"Index"_s,         u"List"_s,   u"Arithmetic"_s,
+                             u"Conditional"_s, u"Function"_s,      u"Unknown"_s};
     for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(exprKindName(static_cast<ExprKind>(i)), names[i]);
     }
@@ -39,7 +38,8 @@ TEST(TeskExpr, KindsAndCasts)
 
 TEST(ExprCall, QualifiedName)
 {
-    struct Case {
+    struct Case
+    {
         std::optional<QString> type;
         std::optional<QString> ctor;
         std::optional<QString> method;

@@ -79,7 +79,9 @@ std::unique_ptr<TeskNode> buildPage()
     const QString root = node_id::root(u"HomePage");
     const QString body = node_id::child(root, u"body");
     const QString column = node_id::child(body, u"itemBuilder");
-    auto element = [&](int i) { return node_id::listElement(column, u"children", i); };
+    auto element = [&](int i) {
+        return node_id::listElement(column, u"children", i);
+    };
 
     std::vector<std::unique_ptr<TeskNode>> elements;
     elements.push_back(leaf(element(0), u"A"_s, u"A()"_s));
@@ -145,15 +147,15 @@ std::unique_ptr<TeskNode> buildPage()
     children.name = u"children"_s;
     children.isList = true;
     children.nodes = std::move(elements);
-    const QString listText = kText.sliced(kText.indexOf(u"children: ["_s) + 10,
-                                          kText.indexOf(u"].divide"_s) -
-                                              kText.indexOf(u"children: ["_s) - 9);
+    const QString listText =
+        kText.sliced(kText.indexOf(u"children: ["_s) + 10,
+                     kText.indexOf(u"].divide"_s) - kText.indexOf(u"children: ["_s) - 9);
     children.listSpan = spanOf(listText);
     children.valueSpan = spanOf(listText + u".divide(SizedBox(height: 8))"_s);
     children.argSpan = spanOf(u"children: "_s + listText + u".divide(SizedBox(height: 8))"_s);
     children.listOps.push_back(
-        {u"divide"_s, leaf(node_id::listOpArgument(column, u"children", u"divide"),
-                           u"SizedBox"_s, u"SizedBox(height: 8)"_s)});
+        {u"divide"_s, leaf(node_id::listOpArgument(column, u"children", u"divide"), u"SizedBox"_s,
+                           u"SizedBox(height: 8)"_s)});
 
     const QString columnSource = kText.sliced(
         kText.indexOf(u"Column("_s), kText.indexOf(u")),"_s) + 1 - kText.indexOf(u"Column("_s));
@@ -161,10 +163,9 @@ std::unique_ptr<TeskNode> buildPage()
     columnFields.slots.push_back(std::move(children));
     auto columnNode = TeskNode::make(std::move(columnFields));
 
-    const QString listViewSource = u"ListView.builder(itemBuilder: (context, i) => "_s +
-                                   columnSource + u")"_s;
-    auto listViewFields = fields(body, TeskNodeKind::widget, u"ListView.builder"_s,
-                                 listViewSource);
+    const QString listViewSource =
+        u"ListView.builder(itemBuilder: (context, i) => "_s + columnSource + u")"_s;
+    auto listViewFields = fields(body, TeskNodeKind::widget, u"ListView.builder"_s, listViewSource);
     TeskSlot builder = single(u"itemBuilder"_s, u"itemBuilder: (context, i) => "_s + columnSource,
                               u"(context, i) => "_s + columnSource, std::move(columnNode));
     builder.builderParams = std::vector<QString>{u"context"_s, u"i"_s};
@@ -180,7 +181,8 @@ std::unique_ptr<TeskNode> buildPage()
     return TeskNode::make(std::move(scaffold));
 }
 
-class TeskNodeTree : public testing::Test {
+class TeskNodeTree : public testing::Test
+{
 protected:
     std::unique_ptr<TeskNode> m_root = buildPage();
     const QString m_column = u"HomePage/body/itemBuilder"_s;
@@ -237,12 +239,13 @@ TEST_F(TeskNodeTree, FindEveryNodeByItsId)
     for (const TeskNode &node : m_root->descendants()) {
         EXPECT_EQ(m_root->find(node.id()), &node) << node.id().toStdString();
     }
-    struct Miss {
+    struct Miss
+    {
         QString id;
     } const misses[] = {
-        {u"Other/body"_s},               // another class: pruned at the root
-        {u"HomePag"_s},                  // a prefix of the root's id is not the root
-        {m_column + u"/children.10"_s},  // enters children.1, finds nothing there
+        {u"Other/body"_s},              // another class: pruned at the root
+        {u"HomePag"_s},                 // a prefix of the root's id is not the root
+        {m_column + u"/children.10"_s}, // enters children.1, finds nothing there
         {m_column + u"/children.1/body"_s},
         {m_column + u"/children~divide"_s},
         {QString()},
@@ -255,14 +258,15 @@ TEST_F(TeskNodeTree, FindEveryNodeByItsId)
 
 TEST_F(TeskNodeTree, IndexInParent)
 {
-    struct Case {
+    struct Case
+    {
         QString id;
         int index;
     } const cases[] = {
-        {u"HomePage"_s, 0},                       // a root
-        {u"HomePage/body"_s, 0},                  // a single-child slot
+        {u"HomePage"_s, 0},      // a root
+        {u"HomePage/body"_s, 0}, // a single-child slot
         {m_column + u"/children.0"_s, 0},
-        {m_column + u"/children.2"_s, 2},         // the third element
+        {m_column + u"/children.2"_s, 2}, // the third element
         {m_column + u"/children.5"_s, 5},
         {m_column + u"/children.1/else"_s, 0},
     };
@@ -318,9 +322,8 @@ TEST_F(TeskNodeTree, AnimationsKeepTheInnerId)
 {
     const TeskNode *padding = m_root->find(QString(m_column + u"/children.4"_s));
     ASSERT_NE(padding, nullptr);
-    EXPECT_EQ(padding->animations(),
-              (std::vector<NodeAnimation>{{u"animateOnPageLoad"_s, u"pad"_s},
-                                          {u"animate"_s, std::nullopt}}));
+    EXPECT_EQ(padding->animations(), (std::vector<NodeAnimation>{{u"animateOnPageLoad"_s, u"pad"_s},
+                                                                 {u"animate"_s, std::nullopt}}));
     EXPECT_TRUE(padding->source().startsWith(u"Padding(padding: pad, child: E())"));
     EXPECT_TRUE(padding->source().endsWith(u".animate()"));
     // The animated node is a new node; its child points back at it, not at the consumed one.
@@ -329,7 +332,8 @@ TEST_F(TeskNodeTree, AnimationsKeepTheInnerId)
     EXPECT_EQ(padding->argListSpan()->of(kText), u"(padding: pad, child: E())"_s);
     ASSERT_NE(padding->prop(u"padding"), nullptr);
     EXPECT_EQ(padding->prop(u"padding")->source(), u"pad");
-    EXPECT_EQ(padding->prop(u"padding")->expr->offset(), padding->prop(u"padding")->valueSpan.offset);
+    EXPECT_EQ(padding->prop(u"padding")->expr->offset(),
+              padding->prop(u"padding")->valueSpan.offset);
     EXPECT_EQ(padding->prop(u"child"), nullptr);
 }
 
@@ -344,7 +348,8 @@ TEST_F(TeskNodeTree, SourceIsAViewOfTheFileText)
 
 TEST(TeskNode, BaseType)
 {
-    struct Case {
+    struct Case
+    {
         QString type;
         QString base;
     } const cases[] = {
@@ -365,8 +370,8 @@ TEST(TeskNode, BaseType)
 
 TEST(TeskNode, KindsInOrder)
 {
-    const QString names[] = {u"widget"_s, u"customWidget"_s, u"helperCall"_s,
-                             u"conditional"_s, u"loop"_s, u"opaque"_s};
+    const QString names[] = {u"widget"_s,      u"customWidget"_s, u"helperCall"_s,
+                             u"conditional"_s, u"loop"_s,         u"opaque"_s};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(teskNodeKindName(static_cast<TeskNodeKind>(i)), names[i]);
     }
@@ -390,9 +395,10 @@ TEST(TeskNode, RepeatedArgumentNameKeepsOnePropLikeAMap)
     const QString text = u"X(a: 1, b: 2, a: 3)"_s;
     auto prop = [&](const QString &name, int offset) {
         const SourceSpan value(offset, 1);
-        return TeskProp{name, SourceSpan(offset - 3, 4), value,
-                        std::make_shared<ExprLiteral>(ExprOrigin{text, value, offset},
-                                                      LiteralValue(qint64(text[offset].digitValue())))};
+        return TeskProp{
+            name, SourceSpan(offset - 3, 4), value,
+            std::make_shared<ExprLiteral>(ExprOrigin{text, value, offset},
+                                          LiteralValue(qint64(text[offset].digitValue())))};
     };
     TeskNodeFields f;
     f.text = text;
@@ -407,7 +413,8 @@ TEST(TeskNode, RepeatedArgumentNameKeepsOnePropLikeAMap)
 
 TEST(NodeId, Scheme)
 {
-    struct Case {
+    struct Case
+    {
         QString id;
         QString expected;
     } const cases[] = {

@@ -10,7 +10,8 @@ namespace {
 
 TEST(WidgetDisplayName, Table)
 {
-    struct Case {
+    struct Case
+    {
         QString className;
         QString path;
         QString expected;
@@ -21,8 +22,8 @@ TEST(WidgetDisplayName, Table)
         {u"LoginWidget"_s, u"lib/login_widget.dart"_s, u"login"_s},
         {u"Widget"_s, u"lib/widget.dart"_s, u"Widget"_s},
         {u"Widget"_s, u"_widget.dart"_s, u"Widget"_s},
-        {u"XWidget"_s, u"_widget.dart"_s, u"x"_s},           // seven characters: shortened
-        {u"CardWidget"_s, u"_widget.dart"_s, u"card"_s},     // the form for a name without file
+        {u"XWidget"_s, u"_widget.dart"_s, u"x"_s},       // seven characters: shortened
+        {u"CardWidget"_s, u"_widget.dart"_s, u"card"_s}, // the form for a name without file
         {u"CardWidgets"_s, u"lib/card_widget.dart"_s, u"CardWidgets"_s},
         {u"cardWidget"_s, u"lib/card.dart"_s, u"card"_s},
         {u"CardWidget"_s, u"lib\\card_widget.dart"_s, u"card"_s},
