@@ -1,0 +1,3879 @@
+#include "dart/format_short_visitor.h"
+
+#include "dart/ast_visitor.h"
+#include "dart/format_chunk_builder.h"
+#include "dart/syntax_tree.h"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace pavlune::dart::fmt {
+
+namespace {
+
+using Callback = std::function<void()>;
+
+int binaryPrecedence(TokenKind kind)
+{
+    switch (kind) {
+    case TokenKind::QuestionQuestion:
+        return 4;
+    case TokenKind::BarBar:
+        return 5;
+    case TokenKind::AmpAmp:
+        return 6;
+    case TokenKind::EqEq:
+    case TokenKind::BangEq:
+        return 7;
+    case TokenKind::Lt:
+    case TokenKind::Gt:
+    case TokenKind::LtEq:
+    case TokenKind::GtEq:
+        return 8;
+    case TokenKind::Bar:
+        return 9;
+    case TokenKind::Caret:
+        return 10;
+    case TokenKind::Amp:
+        return 11;
+    case TokenKind::LtLt:
+    case TokenKind::GtGt:
+    case TokenKind::GtGtGt:
+        return 12;
+    case TokenKind::Plus:
+    case TokenKind::Minus:
+        return 13;
+    default:
+        return 14;
+    }
+}
+
+/// The expression of an argument: the value of a named one, else the argument itself.
+const Expression *argumentExpression(const Expression *argument)
+{
+    if (const auto *named = dyn_cast<NamedExpression>(argument))
+        return named->expression();
+    return argument;
+}
+
+bool isCollectionLiteral(const Node *node)
+{
+    return isa<ListLiteral>(node) || isa<RecordLiteral>(node) || isa<SetOrMapLiteral>(node);
+}
+
+bool isControlFlowElement(const Node *node)
+{
+    return isa<IfElement>(node) || isa<ForElement>(node);
+}
+
+bool isUnicodeWhitespace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x09 && u <= 0x0d) || u == 0x20 || u == 0x85 || u == 0xa0 || u == 0x1680 ||
+           (u >= 0x2000 && u <= 0x200a) || u == 0x2028 || u == 0x2029 || u == 0x202f ||
+           u == 0x205f || u == 0x3000 || u == 0xfeff;
+}
+
+/// The text without leading and trailing white space, Unicode spaces included.
+QString trimmedText(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isUnicodeWhitespace(text[start]))
+        ++start;
+    while (end > start && isUnicodeWhitespace(text[end - 1]))
+        --end;
+    return text.mid(start, end - start).toString();
+}
+
+/// A parameter inside the `[...]` or `{...}` section.
+bool isInOptionalSection(const FormalParameter *parameter)
+{
+    return parameter->isNamed() || parameter->isOptional();
+}
+
+bool looksLikeClassName(QStringView name)
+{
+    if (name == u"bool" || name == u"double" || name == u"int" || name == u"num")
+        return true;
+    if (name.isEmpty())
+        return false;
+    qsizetype start = 0;
+    QChar first = name[start++];
+    if (first == u'_') {
+        if (name.size() == 1)
+            return false;
+        first = name[start++];
+    }
+    if (first < u'A' || first > u'Z')
+        return false;
+    for (qsizetype i = start; i < name.size(); ++i) {
+        if (name[i] >= u'a' && name[i] <= u'z')
+            return true;
+    }
+    return false;
+}
+
+bool looksLikeStaticCall(const Node *node)
+{
+    const auto *invocation = dyn_cast<MethodInvocation>(node);
+    if (!invocation || !invocation->target())
+        return false;
+    const Expression *target = invocation->target();
+    if (isa<SimpleIdentifier>(target) && looksLikeClassName(invocation->methodName()->name()))
+        return true;
+    if (const auto *prefixed = dyn_cast<PrefixedIdentifier>(target))
+        target = prefixed->identifier();
+    if (const auto *simple = dyn_cast<SimpleIdentifier>(target))
+        return looksLikeClassName(simple->name());
+    return false;
+}
+
+bool isMultilineString(const Node *node)
+{
+    if (const auto *simple = dyn_cast<SimpleStringLiteral>(node))
+        return simple->isMultiline();
+    if (const auto *interpolation = dyn_cast<StringInterpolation>(node)) {
+        const Token *first = interpolation->beginToken();
+        return first && first->has(Token::Triple);
+    }
+    return false;
+}
+
+const ArgumentList *argumentListOf(const Node *node)
+{
+    if (const auto *m = dyn_cast<MethodInvocation>(node))
+        return m->argumentList();
+    if (const auto *i = dyn_cast<InstanceCreationExpression>(node))
+        return i->argumentList();
+    if (const auto *f = dyn_cast<FunctionExpressionInvocation>(node))
+        return f->argumentList();
+    return nullptr;
+}
+
+} // namespace
+
+class ShortVisitor final : public AstVisitor {
+public:
+    ShortVisitor(const SyntaxTree &tree, const ShortStyleRequest &request)
+        : m_tree(tree), m_scan(tree.scan()), m_request(request),
+          m_rootBuilder(m_arena, request.pageWidth, request.indent), builder(&m_rootBuilder)
+    {
+        const QString &text = m_scan.text;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == u'\n')
+                m_newlines.push_back(int(i));
+        }
+    }
+
+    LayoutResult run(const Node &node)
+    {
+        visit(&node);
+        // The comments after the last token hang on the end-of-file token (or, for a
+        // statement, on the closing brace of the body it was parsed in).
+        const Token *after = isa<CompilationUnit>(&node) ? &m_scan.tokens.back()
+                                                          : nextToken(node.endToken());
+        writePrecedingCommentsAndNewlines(after);
+        LayoutResult result = builder->end(m_request.lineEnding, m_request.isCompilationUnit);
+        if (m_request.selectionStart >= 0) {
+            if (result.selectionStart < 0)
+                result.selectionStart = int(result.text.size());
+            if (result.selectionEnd < 0)
+                result.selectionEnd = int(result.text.size());
+        }
+        return result;
+    }
+
+    // ---- Tokens, comments and whitespace ------------------------------------------------
+
+    const Token *nextToken(const Token *token) const
+    {
+        if (!token)
+            return nullptr;
+        const auto &tokens = m_scan.tokens;
+        const int index = m_tree.tokenIndex(token);
+        if (index >= 0)
+            return index + 1 < int(tokens.size()) ? &tokens[index + 1] : nullptr;
+        // A token made by the parser: the first scanned token at or after its end.
+        auto it = std::lower_bound(tokens.begin(), tokens.end(), token->end(),
+                                   [](const Token &t, int offset) { return t.offset < offset; });
+        return it == tokens.end() ? nullptr : &*it;
+    }
+
+    const Token *previousToken(const Token *token) const
+    {
+        if (!token)
+            return nullptr;
+        const auto &tokens = m_scan.tokens;
+        const int index = m_tree.tokenIndex(token);
+        if (index >= 0)
+            return index > 0 ? &tokens[index - 1] : nullptr;
+        auto it = std::lower_bound(tokens.begin(), tokens.end(), token->offset,
+                                   [](const Token &t, int offset) { return t.end() <= offset; });
+        return it == tokens.begin() ? nullptr : &*(it - 1);
+    }
+
+    QStringView lexeme(const Token *token) const { return m_tree.lexeme(token); }
+    bool hasComments(const Token *token) const { return token && token->commentCount > 0; }
+
+    bool hasLineCommentBefore(const Token *token) const
+    {
+        if (!token)
+            return false;
+        for (int i = 0; i < token->commentCount; ++i) {
+            const Comment &c = m_scan.comments[token->firstComment + i];
+            if (c.kind == CommentKind::Line || c.kind == CommentKind::DocLine)
+                return true;
+        }
+        return false;
+    }
+
+    const Token *commaAfter(const Node *node) const
+    {
+        const Token *next = nextToken(node->endToken());
+        if (!next)
+            return nullptr;
+        if (next->is(TokenKind::Comma))
+            return next;
+        if (next->is(TokenKind::Question)) {
+            const Token *after = nextToken(next);
+            if (after && after->is(TokenKind::Comma))
+                return after;
+        }
+        return nullptr;
+    }
+    bool hasCommaAfter(const Node *node) const { return commaAfter(node) != nullptr; }
+    template <typename T> bool listHasCommaAfter(const NodeList<T> &list) const
+    {
+        return !list.empty() && hasCommaAfter(list.last());
+    }
+    template <typename T> bool canSplit(const NodeList<T> &list, const Token *rightBracket) const
+    {
+        return !list.empty() || hasComments(rightBracket);
+    }
+    template <typename T>
+    bool containsLineComments(const NodeList<T> &list, const Token *rightBracket = nullptr) const
+    {
+        for (const T *element : list) {
+            if (hasLineCommentBefore(element->beginToken()))
+                return true;
+        }
+        return hasLineCommentBefore(rightBracket);
+    }
+
+    /// Line numbers as the official formatter counts them: only "\n" ends a line (a lone "\r"
+    /// does not).
+    int startLine(int offset) const
+    {
+        return int(std::upper_bound(m_newlines.begin(), m_newlines.end(), offset - 1) -
+                   m_newlines.begin()) +
+               1;
+    }
+    int columnOf(int offset) const
+    {
+        const int line = startLine(offset);
+        const int lineStart = line == 1 ? 0 : m_newlines[line - 2] + 1;
+        return offset - lineStart + 1;
+    }
+    int startLine(const Token *token) const { return startLine(token->offset); }
+    int endLine(const Token *token) const { return startLine(token->end()); }
+
+    void token(const Token *token)
+    {
+        if (!token)
+            return;
+        // `[]` is one token that stands for both brackets of an empty list.
+        if (token == m_lastToken && token->is(TokenKind::Index))
+            return;
+        writePrecedingCommentsAndNewlines(token);
+        writeText(lexeme(token), token);
+    }
+    void tokenThenSpace(const Token *t)
+    {
+        if (!t)
+            return;
+        token(t);
+        space();
+    }
+    void spaceThenToken(const Token *t)
+    {
+        if (!t)
+            return;
+        space();
+        token(t);
+    }
+    void modifier(const Token *t) { tokenThenSpace(t); }
+
+    void space() { builder->writeSpace(); }
+    void newline() { builder->writeNewline(); }
+    void twoNewlines() { builder->writeNewline(true); }
+    void splitOrNewline()
+    {
+        if (linesBeforeNextToken() > 0)
+            builder->writeNewline(false, false, true);
+        else
+            split();
+    }
+    void splitOrTwoNewlines()
+    {
+        if (linesBeforeNextToken() > 1)
+            twoNewlines();
+        else
+            split();
+    }
+    void oneOrTwoNewlines() { builder->writeNewline(linesBeforeNextToken() > 1); }
+
+    int linesBeforeNextToken() const
+    {
+        const Token *previous = m_lastToken;
+        const Token *next = nextToken(previous);
+        if (!previous || !next)
+            return 0;
+        int start = next->offset;
+        if (next->commentCount > 0)
+            start = m_scan.comments[next->firstComment].offset;
+        return startLine(start) - endLine(previous);
+    }
+
+    Chunk *split() { return builder->split(true, true); }
+    Chunk *zeroSplit() { return builder->split(); }
+    Rule *soloSplit(int splitCost = cost::Normal)
+    {
+        Rule *rule = m_arena.rule<Rule>(splitCost);
+        builder->startRule(rule);
+        split();
+        builder->endRule();
+        return rule;
+    }
+    void soloZeroSplit()
+    {
+        builder->startRule();
+        builder->split();
+        builder->endRule();
+    }
+
+    bool writePrecedingCommentsAndNewlines(const Token *token)
+    {
+        if (!token || token->commentCount == 0)
+            return false;
+        if (m_suppressed.count(token))
+            return false;
+        const Token *previous = previousToken(token);
+        int previousLine = previous ? endLine(previous) : 1;
+        const int tokenLine = startLine(token);
+        if (previous && previous->is(TokenKind::ScriptTag))
+            previousLine = tokenLine;
+
+        std::vector<SourceComment> comments;
+        for (int i = 0; i < token->commentCount; ++i) {
+            const Comment &c = m_scan.comments[token->firstComment + i];
+            const int commentLine = startLine(c.offset);
+            if (i == 0 && !previous)
+                previousLine = commentLine;
+            SourceComment comment;
+            comment.text = trimmedText(m_scan.lexeme(c));
+            comment.linesBefore = commentLine - previousLine;
+            comment.flushLeft = columnOf(c.offset) == 1;
+            const QString &text = comment.text;
+            const bool lineDoc = text.startsWith(u"///") && !text.startsWith(u"////");
+            if (lineDoc) {
+                comment.flushLeft = false;
+                if (i == 0)
+                    comment.linesBefore = 2;
+            }
+            comment.type = CommentType::Block;
+            if (lineDoc || (text.startsWith(u"/**") && text != u"/**/"))
+                comment.type = CommentType::Doc;
+            else if (c.kind == CommentKind::Line || c.kind == CommentKind::DocLine)
+                comment.type = CommentType::Line;
+            else if (commentLine == previousLine || commentLine == tokenLine)
+                comment.type = CommentType::InlineBlock;
+
+            const int length = int(comment.text.size());
+            const int start = selectionStartWithin(c.offset, length);
+            if (start >= 0)
+                comment.selectionStart = start;
+            const int end = selectionEndWithin(c.offset, length);
+            if (end >= 0)
+                comment.selectionEnd = end;
+            comments.push_back(std::move(comment));
+            previousLine = startLine(c.offset + c.length);
+        }
+        const bool firstHasLines = comments.front().linesBefore > 0;
+        builder->writeComments(comments, tokenLine - previousLine, lexeme(token));
+        return firstHasLines;
+    }
+
+    void writeText(QStringView text, const Token *token, int offset = -1,
+                   bool mergeEmptySplits = true)
+    {
+        if (offset < 0)
+            offset = token->offset;
+        builder->write(text, mergeEmptySplits);
+        const int length = int(text.size());
+        const int start = selectionStartWithin(offset, length);
+        if (start >= 0)
+            builder->startSelectionFromEnd(length - start);
+        const int end = selectionEndWithin(offset, length);
+        if (end >= 0)
+            builder->endSelectionFromEnd(length - end);
+        m_lastToken = token;
+    }
+
+    int selectionStartWithin(int offset, int length)
+    {
+        if (m_request.selectionStart < 0 || m_passedSelectionStart)
+            return -1;
+        int start = std::max(0, m_request.selectionStart - offset);
+        if (start >= length)
+            return -1;
+        m_passedSelectionStart = true;
+        return start;
+    }
+
+    int selectionEndWithin(int offset, int length)
+    {
+        if (m_request.selectionLength < 0 || m_passedSelectionEnd)
+            return -1;
+        int end = std::max(0, findSelectionEnd() - offset);
+        if (end > length)
+            return -1;
+        if (end == length && findSelectionEnd() == m_request.selectionStart)
+            return -1;
+        m_passedSelectionEnd = true;
+        return end;
+    }
+
+    int findSelectionEnd()
+    {
+        if (m_selectionEnd >= 0)
+            return m_selectionEnd;
+        const QString &text = m_scan.text;
+        int end = m_request.selectionStart + m_request.selectionLength;
+        if (end == int(text.size())) {
+            m_selectionEnd = end;
+            return end;
+        }
+        while (end > m_request.selectionStart) {
+            const QChar c = text[end - 1];
+            if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+                break;
+            --end;
+        }
+        m_selectionEnd = end;
+        return end;
+    }
+
+    // ---- Generic walking ----------------------------------------------------------------
+
+    void visit(const Node *node)
+    {
+        if (node)
+            node->accept(*this);
+    }
+    void visit(const Node *node, const Callback &before, const Callback &after)
+    {
+        if (!node)
+            return;
+        if (before)
+            before();
+        node->accept(*this);
+        if (after)
+            after();
+    }
+
+    template <typename T>
+    void visitNodes(const NodeList<T> &nodes, const Callback &between = {},
+                    const Callback &after = {}, const Callback &before = {})
+    {
+        if (nodes.empty())
+            return;
+        if (before)
+            before();
+        bool first = true;
+        for (const T *node : nodes) {
+            if (!first && between)
+                between();
+            first = false;
+            visit(node);
+        }
+        if (after)
+            after();
+    }
+
+    template <typename T>
+    void visitCommaSeparatedNodes(const NodeList<T> &nodes, const Callback &between = {})
+    {
+        bool first = true;
+        for (const T *node : nodes) {
+            if (!first) {
+                if (between)
+                    between();
+                else
+                    space();
+            }
+            first = false;
+            visit(node);
+            const Token *next = nextToken(node->endToken());
+            if (next && next->is(TokenKind::Comma))
+                token(next);
+        }
+    }
+
+    void writeCommaAfter(const Node *node) { token(commaAfter(node)); }
+
+    void visitMetadata(const NodeList<Annotation> &metadata)
+    {
+        visitNodes(metadata, [this] { newline(); }, [this] { newline(); });
+    }
+
+    void visitDirectiveMetadata(const Directive &directive)
+    {
+        const auto *unit = dyn_cast<CompilationUnit>(directive.parent());
+        const bool isFirst = unit && unit->directives().first() == &directive;
+        visitNodes(directive.metadata(), [this] { newline(); },
+                   [this, isFirst] {
+                       if (isFirst)
+                           oneOrTwoNewlines();
+                       else
+                           newline();
+                   });
+    }
+
+    void visitParameterMetadata(const NodeList<Annotation> &metadata,
+                                const Callback &visitParameter)
+    {
+        if (metadata.empty()) {
+            visitParameter();
+            return;
+        }
+        builder->startLazyRule();
+        visitNodes(metadata, [this] { split(); }, [this] { split(); });
+        visitParameter();
+        builder->endRule();
+    }
+
+    void simpleStatement(const Token *semicolon, const Callback &body)
+    {
+        builder->nestExpression();
+        body();
+        token(semicolon);
+        builder->unnest();
+    }
+
+    // ---- Expressions ----------------------------------------------------------------------
+
+    void visitAdjacentStrings(const AdjacentStrings &node) override
+    {
+        bool shouldNest = true;
+        const Node *parent = node.parent();
+        if (const auto *arguments = dyn_cast<ArgumentList>(parent)) {
+            shouldNest = false;
+            for (const Expression *argument : arguments->arguments()) {
+                if (argument != &node && isa<StringLiteral>(argument)) {
+                    shouldNest = true;
+                    break;
+                }
+            }
+        } else if (isa<AssertStatement>(parent) || isa<AssertInitializer>(parent)) {
+            const Expression *condition = nullptr;
+            const Expression *message = nullptr;
+            if (const auto *s = dyn_cast<AssertStatement>(parent)) {
+                condition = s->condition();
+                message = s->message();
+            } else {
+                const auto *i = cast<AssertInitializer>(parent);
+                condition = i->condition();
+                message = i->message();
+            }
+            shouldNest = false;
+            if (condition != &node && isa<StringLiteral>(condition))
+                shouldNest = true;
+            if (message && message != &node && isa<StringLiteral>(message))
+                shouldNest = true;
+        } else if (isa<VariableDeclaration>(parent)) {
+            shouldNest = false;
+        } else if (const auto *assignment = dyn_cast<AssignmentExpression>(parent)) {
+            if (assignment->rightHandSide() == &node &&
+                isa<ExpressionStatement>(assignment->parent()))
+                shouldNest = false;
+        } else if (isa<NamedExpression>(parent) || isa<ExpressionFunctionBody>(parent)) {
+            shouldNest = false;
+        }
+        builder->startSpan();
+        builder->startRule();
+        if (shouldNest)
+            builder->nestExpression();
+        visitNodes(node.strings(), [this] { splitOrNewline(); });
+        if (shouldNest)
+            builder->unnest();
+        builder->endRule();
+        builder->endSpan();
+    }
+
+    void visitAnnotation(const Annotation &node) override
+    {
+        token(node.atSign());
+        visit(node.name());
+        builder->nestExpression();
+        visit(node.typeArguments());
+        token(node.period());
+        visit(node.constructorName());
+        if (node.arguments())
+            visitArgumentList(*node.arguments(), false);
+        builder->unnest();
+    }
+
+    void visitArgumentList(const ArgumentList &node) override { visitArgumentList(node, true); }
+
+    void visitArgumentList(const ArgumentList &node, bool nestExpression)
+    {
+        if (node.arguments().empty()) {
+            token(node.leftParenthesis());
+            if (hasComments(node.rightParenthesis()))
+                soloZeroSplit();
+            token(node.rightParenthesis());
+            return;
+        }
+        if (listHasCommaAfter(node.arguments())) {
+            visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
+                                   node.rightParenthesis());
+            return;
+        }
+        if (nestExpression)
+            builder->nestExpression();
+        visitArguments(node.leftParenthesis(), node.rightParenthesis(),
+                       nodeVector(node.arguments()));
+        if (nestExpression)
+            builder->unnest();
+    }
+
+    template <typename T> static std::vector<const Node *> nodeVector(const NodeList<T> &list)
+    {
+        return std::vector<const Node *>(list.begin(), list.end());
+    }
+
+    void visitAsExpression(const AsExpression &node) override
+    {
+        builder->startSpan();
+        builder->nestExpression();
+        visit(node.expression());
+        soloSplit();
+        token(node.asOperator());
+        space();
+        visit(node.type());
+        builder->unnest();
+        builder->endSpan();
+    }
+
+    void visitAssertInitializer(const AssertInitializer &node) override
+    {
+        token(node.assertKeyword());
+        std::vector<const Node *> arguments{node.condition()};
+        if (node.message())
+            arguments.push_back(node.message());
+        if (hasCommaAfter(arguments.back())) {
+            visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
+            return;
+        }
+        builder->nestExpression();
+        visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
+        builder->unnest();
+    }
+
+    void visitAssertStatement(const AssertStatement &node) override
+    {
+        simpleStatement(node.semicolon(), [&] {
+            token(node.assertKeyword());
+            std::vector<const Node *> arguments{node.condition()};
+            if (node.message())
+                arguments.push_back(node.message());
+            if (hasCommaAfter(arguments.back())) {
+                visitCollectionLiteral(node.leftParenthesis(), arguments,
+                                       node.rightParenthesis());
+                return;
+            }
+            visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
+        });
+    }
+
+    void visitAssignedVariablePattern(const AssignedVariablePattern &node) override
+    {
+        token(node.name());
+    }
+
+    void visitAssignmentExpression(const AssignmentExpression &node) override
+    {
+        builder->nestExpression();
+        visit(node.leftHandSide());
+        visitAssignment(node.operator_(), node.rightHandSide());
+        builder->unnest();
+    }
+
+    void visitAwaitExpression(const AwaitExpression &node) override
+    {
+        token(node.awaitKeyword());
+        space();
+        visit(node.expression());
+    }
+
+    void visitBinaryExpression(const BinaryExpression &node) override
+    {
+        const bool nest = !isa<ExpressionFunctionBody>(node.parent());
+        const int precedence = binaryPrecedence(node.operator_()->kind);
+        visitBinary(&node, precedence, nest);
+    }
+
+    /// Writes a run of binary operators of one precedence (or one pattern kind) as one
+    /// splittable unit.
+    void visitBinary(const Node *node, int precedence, bool nest)
+    {
+        builder->startSpan();
+        if (nest)
+            builder->nestExpression();
+        builder->startLazyRule();
+        builder->startBlockArgumentNesting();
+        const NodeKind kind = node->kind();
+        std::function<void(const Node *)> traverse = [&](const Node *e) {
+            if (e->kind() != kind) {
+                visit(e);
+                return;
+            }
+            const Node *left = nullptr;
+            const Token *op = nullptr;
+            const Node *right = nullptr;
+            if (const auto *b = dyn_cast<BinaryExpression>(e)) {
+                left = b->leftOperand();
+                op = b->operator_();
+                right = b->rightOperand();
+                if (precedence >= 0 && binaryPrecedence(op->kind) != precedence) {
+                    visit(e);
+                    return;
+                }
+            } else if (const auto *o = dyn_cast<LogicalOrPattern>(e)) {
+                left = o->leftOperand();
+                op = o->operator_();
+                right = o->rightOperand();
+            } else if (const auto *a = dyn_cast<LogicalAndPattern>(e)) {
+                left = a->leftOperand();
+                op = a->operator_();
+                right = a->rightOperand();
+            }
+            traverse(left);
+            space();
+            token(op);
+            split();
+            traverse(right);
+        };
+        traverse(node);
+        builder->endBlockArgumentNesting();
+        if (nest)
+            builder->unnest();
+        builder->endSpan();
+        builder->endRule();
+    }
+
+    void visitBlock(const Block &node) override
+    {
+        if (!canSplit(node.statements(), node.rightBracket())) {
+            token(node.leftBracket());
+            if (splitEmptyBlock(node))
+                newline();
+            token(node.rightBracket());
+            return;
+        }
+        visitBody(node.leftBracket(), nodeVector(node.statements()), node.rightBracket());
+    }
+
+    bool splitEmptyBlock(const Block &node) const
+    {
+        if (const auto *ifStatement = dyn_cast<IfStatement>(node.parent()))
+            return ifStatement->elseStatement() && ifStatement->thenStatement() == &node;
+        if (const auto *catchClause = dyn_cast<CatchClause>(node.parent())) {
+            if (const auto *tryStatement = dyn_cast<TryStatement>(catchClause->parent())) {
+                return tryStatement->finallyBlock() ||
+                       &node != tryStatement->catchClauses().last()->body();
+            }
+        }
+        return false;
+    }
+
+    void visitBlockFunctionBody(const BlockFunctionBody &node) override
+    {
+        space();
+        token(node.keyword());
+        token(node.star());
+        if (node.keyword())
+            space();
+        visit(node.block());
+    }
+
+    void visitBooleanLiteral(const BooleanLiteral &node) override { token(node.literal()); }
+
+    void visitBreakStatement(const BreakStatement &node) override
+    {
+        simpleStatement(node.semicolon(), [&] {
+            token(node.breakKeyword());
+            visit(node.label(), [this] { space(); }, {});
+        });
+    }
+
+    bool cascadeAllowsInline(const CascadeExpression &node) const
+    {
+        if (node.cascadeSections().size() > 1)
+            return false;
+        const Node *target = node.target();
+        return !(isa<ConditionalExpression>(target) || isa<BinaryExpression>(target) ||
+                 isa<PrefixExpression>(target) || isa<AwaitExpression>(target));
+    }
+
+    void visitCascadeExpression(const CascadeExpression &node) override
+    {
+        if (node.cascadeSections().size() > 1) {
+            visitSplitCascade(node);
+            return;
+        }
+        const Expression *target = node.target();
+        bool splitIfTargetSplits = true;
+        if (isCollectionLiteral(target)) {
+            splitIfTargetSplits = false;
+        } else if (const ArgumentList *arguments = argumentListOf(target)) {
+            splitIfTargetSplits = !listHasCommaAfter(arguments->arguments());
+        }
+        auto makeRule = [&]() -> Rule * {
+            return cascadeAllowsInline(node) ? m_arena.rule<Rule>() : m_arena.hardRule();
+        };
+        if (splitIfTargetSplits)
+            builder->startLazyRule(makeRule());
+        visit(node.target());
+        builder->nestExpression(indent::Cascade, true);
+        builder->startBlockArgumentNesting();
+        if (!splitIfTargetSplits)
+            builder->startRule(makeRule());
+        zeroSplit();
+        if (!splitIfTargetSplits)
+            builder->endRule();
+        visitNodes(node.cascadeSections(), [this] { zeroSplit(); });
+        if (splitIfTargetSplits)
+            builder->endRule();
+        builder->endBlockArgumentNesting();
+        builder->unnest();
+    }
+
+    void visitSplitCascade(const CascadeExpression &node)
+    {
+        builder->startLazyRule(m_arena.hardRule());
+        visit(node.target());
+        builder->nestExpression(indent::Cascade, true);
+        builder->startBlockArgumentNesting();
+        const Token *firstCommentToken = node.cascadeSections().first()->beginToken();
+        writePrecedingCommentsAndNewlines(firstCommentToken);
+        m_suppressed.insert(firstCommentToken);
+        builder = builder->startBlock(nullptr, false);
+        const auto sections = node.cascadeSections();
+        for (int i = 0; i < sections.size() - 1; ++i) {
+            newline();
+            visit(sections[i]);
+        }
+        const Token *lastCommentToken = sections.last()->beginToken();
+        writePrecedingCommentsAndNewlines(lastCommentToken);
+        m_suppressed.insert(lastCommentToken);
+        builder = builder->endBlock();
+        visit(sections.last());
+        builder->endRule();
+        builder->endBlockArgumentNesting();
+        builder->unnest();
+    }
+
+    void visitCastPattern(const CastPattern &node) override
+    {
+        builder->startSpan();
+        builder->nestExpression();
+        visit(node.pattern());
+        soloSplit();
+        token(node.asToken());
+        space();
+        visit(node.type());
+        builder->unnest();
+        builder->endSpan();
+    }
+
+    void visitCatchClause(const CatchClause &node) override
+    {
+        tokenThenSpace(node.onKeyword());
+        visit(node.exceptionType());
+        if (node.catchKeyword()) {
+            if (node.exceptionType())
+                space();
+            token(node.catchKeyword());
+            space();
+            token(node.leftParenthesis());
+            visit(node.exceptionParameter());
+            tokenThenSpace(node.comma());
+            visit(node.stackTraceParameter());
+            token(node.rightParenthesis());
+            space();
+        } else {
+            space();
+        }
+        visit(node.body());
+    }
+
+    void visitCatchClauseParameter(const CatchClauseParameter &node) override
+    {
+        token(node.name());
+    }
+
+    void visitConditionalExpression(const ConditionalExpression &node) override
+    {
+        builder->nestExpression();
+        builder->startLazyRule();
+        visit(node.condition());
+        builder->nestExpression(indent::Block, true);
+        builder->startBlockArgumentNesting();
+        builder->unnest();
+        builder->startSpan();
+        split();
+        token(node.question());
+        space();
+        builder->nestExpression();
+        visit(node.thenExpression());
+        builder->unnest();
+        split();
+        token(node.colon());
+        space();
+        visit(node.elseExpression());
+        if (isa<ConditionalExpression>(node.parent()))
+            builder->forceRules();
+        builder->endRule();
+        builder->endSpan();
+        builder->endBlockArgumentNesting();
+        builder->unnest();
+    }
+
+    void visitConstantPattern(const ConstantPattern &node) override
+    {
+        tokenThenSpace(node.constKeyword());
+        visit(node.expression());
+    }
+
+    void visitConstructorName(const ConstructorName &node) override
+    {
+        visit(node.type());
+        token(node.period());
+        visit(node.name());
+    }
+
+    void visitContinueStatement(const ContinueStatement &node) override
+    {
+        simpleStatement(node.semicolon(), [&] {
+            token(node.continueKeyword());
+            visit(node.label(), [this] { space(); }, {});
+        });
+    }
+
+    void visitDeclaredIdentifier(const DeclaredIdentifier &node) override
+    {
+        modifier(node.keyword());
+        visit(node.type(), {}, [this] { space(); });
+        token(node.name());
+    }
+
+    void visitDeclaredVariablePattern(const DeclaredVariablePattern &node) override
+    {
+        visitVariablePattern(node.keyword(), node.type(), node.name());
+    }
+
+    void visitVariablePattern(const Token *keyword, const TypeAnnotation *type,
+                              const Token *name)
+    {
+        modifier(keyword);
+        visit(type, {}, [this] { soloSplit(); });
+        token(name);
+    }
+
+    void visitDoStatement(const DoStatement &node) override
+    {
+        builder->nestExpression();
+        token(node.doKeyword());
+        space();
+        builder->unnest(false);
+        visit(node.body());
+        builder->nestExpression();
+        space();
+        token(node.whileKeyword());
+        space();
+        token(node.leftParenthesis());
+        soloZeroSplit();
+        visit(node.condition());
+        token(node.rightParenthesis());
+        token(node.semicolon());
+        builder->unnest();
+    }
+
+    void visitDottedName(const DottedName &node) override
+    {
+        // The periods between the components are tokens of their own.
+        bool first = true;
+        for (const SimpleIdentifier *component : node.components()) {
+            if (!first)
+                token(previousToken(component->beginToken()));
+            first = false;
+            visit(component);
+        }
+    }
+
+    void visitDoubleLiteral(const DoubleLiteral &node) override { token(node.literal()); }
+    void visitEmptyFunctionBody(const EmptyFunctionBody &node) override
+    {
+        token(node.semicolon());
+    }
+    void visitEmptyStatement(const EmptyStatement &node) override { token(node.semicolon()); }
+
+    void visitExpressionFunctionBody(const ExpressionFunctionBody &node) override
+    {
+        space();
+        token(node.keyword());
+        token(node.star());
+        if (node.keyword() || node.star())
+            space();
+        const bool functionExpressionBody = isFunctionExpressionBody(&node);
+        if (functionExpressionBody)
+            builder->startSpan();
+        token(node.functionDefinition());
+        split();
+        if (!isa<BinaryExpression>(node.expression()))
+            builder->endRule();
+        if (functionExpressionBody)
+            builder->endSpan();
+        bool isArgWithTrailingComma = false;
+        if (isa<FunctionExpression>(node.parent()))
+            isArgWithTrailingComma = isTrailingCommaArgument(node.parent());
+        if (!isArgWithTrailingComma)
+            builder->startBlockArgumentNesting();
+        builder->startSpan();
+        visit(node.expression());
+        builder->endSpan();
+        if (!isArgWithTrailingComma)
+            builder->endBlockArgumentNesting();
+        if (isa<BinaryExpression>(node.expression()))
+            builder->endRule();
+        token(node.semicolon());
+    }
+
+    static bool isFunctionExpressionBody(const Node *node)
+    {
+        const Node *parent = node->parent();
+        return isa<FunctionExpression>(parent) && !isa<FunctionDeclaration>(parent->parent());
+    }
+
+    bool isTrailingCommaArgument(const Node *node) const
+    {
+        const Node *parent = node->parent();
+        if (isa<NamedExpression>(parent))
+            parent = parent->parent();
+        const auto *arguments = dyn_cast<ArgumentList>(parent);
+        return arguments && listHasCommaAfter(arguments->arguments());
+    }
+
+    void visitExpressionStatement(const ExpressionStatement &node) override
+    {
+        simpleStatement(node.semicolon(), [&] { visit(node.expression()); });
+    }
+
+    void visitForElement(const ForElement &node) override
+    {
+        const bool isSpreadBody = spreadCollectionBracket(node.body()) != nullptr;
+        builder->nestExpression();
+        tokenThenSpace(node.awaitKeyword());
+        token(node.forKeyword());
+        space();
+        token(node.leftParenthesis());
+        builder->startRule();
+        builder->startRule();
+        visit(node.forLoopParts());
+        token(node.rightParenthesis());
+        builder->endRule();
+        builder->unnest();
+        builder->nestExpression(indent::Block, true);
+        if (isSpreadBody) {
+            space();
+        } else {
+            split();
+            builder->startBlockArgumentNesting();
+        }
+        visit(node.body());
+        if (!isSpreadBody)
+            builder->endBlockArgumentNesting();
+        builder->unnest();
+        if (isControlFlowElement(node.body()))
+            builder->forceRules();
+        builder->endRule();
+    }
+
+    const Token *spreadCollectionBracket(const Node *node) const
+    {
+        const auto *spread = dyn_cast<SpreadElement>(node);
+        if (!spread)
+            return nullptr;
+        if (const auto *list = dyn_cast<ListLiteral>(spread->expression())) {
+            if (canSplit(list->elements(), list->rightBracket()))
+                return list->leftBracket();
+        } else if (const auto *set = dyn_cast<SetOrMapLiteral>(spread->expression())) {
+            if (canSplit(set->elements(), set->rightBracket()))
+                return set->leftBracket();
+        }
+        return nullptr;
+    }
+
+    void visitForStatement(const ForStatement &node) override
+    {
+        builder->nestExpression();
+        tokenThenSpace(node.awaitKeyword());
+        token(node.forKeyword());
+        space();
+        token(node.leftParenthesis());
+        builder->startRule();
+        visit(node.forLoopParts());
+        token(node.rightParenthesis());
+        builder->endRule();
+        builder->unnest();
+        visitLoopBody(node.body());
+    }
+
+    void visitForEachPartsWithDeclaration(const ForEachPartsWithDeclaration &node) override
+    {
+        visitNodes(node.loopVariable()->metadata(), [this] { split(); }, [this] { split(); });
+        visit(node.loopVariable());
+        forEachIn(node.inKeyword(), node.iterable());
+    }
+
+    void visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node) override
+    {
+        visit(node.identifier());
+        forEachIn(node.inKeyword(), node.iterable());
+    }
+
+    void visitForEachPartsWithPattern(const ForEachPartsWithPattern &node) override
+    {
+        builder->startBlockArgumentNesting();
+        visitNodes(node.metadata(), [this] { split(); }, [this] { split(); });
+        token(node.keyword());
+        space();
+        visit(node.pattern());
+        builder->endBlockArgumentNesting();
+        forEachIn(node.inKeyword(), node.iterable());
+    }
+
+    void forEachIn(const Token *inKeyword, const Expression *iterable)
+    {
+        soloSplit();
+        token(inKeyword);
+        space();
+        visit(iterable);
+    }
+
+    void visitForPartsWithDeclarations(const ForPartsWithDeclarations &node) override
+    {
+        builder->nestExpression();
+        builder->startRule();
+        const VariableDeclarationList *declaration = node.variables();
+        visitNodes(declaration->metadata(), [this] { split(); }, [this] { split(); });
+        modifier(declaration->lateKeyword());
+        modifier(declaration->keyword());
+        visit(declaration->type(), {}, [this] { space(); });
+        visitCommaSeparatedNodes(declaration->variables(), [this] { split(); });
+        builder->endRule();
+        builder->unnest();
+        forPartsFromLeftSeparator(node.leftSeparator(), node.condition(), node.rightSeparator(),
+                                  node.updaters());
+    }
+
+    void visitForPartsWithExpression(const ForPartsWithExpression &node) override
+    {
+        visit(node.initialization());
+        forPartsFromLeftSeparator(node.leftSeparator(), node.condition(), node.rightSeparator(),
+                                  node.updaters());
+    }
+
+    void visitForPartsWithPattern(const ForPartsWithPattern &node) override
+    {
+        builder->startBlockArgumentNesting();
+        builder->nestExpression();
+        const PatternVariableDeclaration *declaration = node.variables();
+        visitNodes(declaration->metadata(), [this] { split(); }, [this] { split(); });
+        token(declaration->keyword());
+        space();
+        visit(declaration->pattern());
+        visitAssignment(declaration->equals(), declaration->expression());
+        builder->unnest();
+        builder->endBlockArgumentNesting();
+        forPartsFromLeftSeparator(node.leftSeparator(), node.condition(), node.rightSeparator(),
+                                  node.updaters());
+    }
+
+    void forPartsFromLeftSeparator(const Token *leftSeparator, const Expression *condition,
+                                   const Token *rightSeparator,
+                                   const NodeList<Expression> &updaters)
+    {
+        token(leftSeparator);
+        if (condition)
+            split();
+        visit(condition);
+        token(rightSeparator);
+        if (!updaters.empty()) {
+            split();
+            builder->startRule();
+            visitCommaSeparatedNodes(updaters, [this] { split(); });
+            builder->endRule();
+        }
+    }
+
+    void visitFunctionExpression(const FunctionExpression &node) override
+    {
+        visitFunctionBody(node.typeParameters(), node.parameters(), node.body());
+    }
+
+    void visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node) override
+    {
+        builder->startSpan();
+        builder->nestExpression();
+        visit(node.function());
+        visit(node.typeArguments());
+        visitArgumentList(*node.argumentList(), false);
+        builder->unnest();
+        builder->endSpan();
+    }
+
+    void visitFunctionReference(const FunctionReference &node) override
+    {
+        visit(node.function());
+        visit(node.typeArguments());
+    }
+
+    void visitGenericFunctionType(const GenericFunctionType &node) override
+    {
+        builder->startLazyRule();
+        builder->nestExpression();
+        visit(node.returnType(), {}, [this] { split(); });
+        token(node.functionKeyword());
+        builder->unnest();
+        builder->endRule();
+        visitParameterSignature(node.typeParameters(), node.parameters());
+        token(node.question());
+    }
+
+    void visitIfElement(const IfElement &node) override
+    {
+        std::vector<const IfElement *> ifElements;
+        const IfElement *current = &node;
+        while (current) {
+            ifElements.push_back(current);
+            current = dyn_cast<IfElement>(current->elseElement());
+        }
+
+        Rule *spreadRule = m_arena.rule<Rule>();
+        std::unordered_set<const Node *> spreads;
+        for (const IfElement *element : ifElements) {
+            if (const Token *bracket = spreadCollectionBracket(element->thenElement())) {
+                spreads.insert(element);
+                beforeBlock(bracket, spreadRule, nullptr);
+            }
+        }
+        const CollectionElement *lastElse = ifElements.back()->elseElement();
+        if (const Token *bracket = spreadCollectionBracket(lastElse)) {
+            spreads.insert(lastElse);
+            beforeBlock(bracket, spreadRule, nullptr);
+        }
+
+        auto visitChild = [&](const Node *element, const Node *child) {
+            builder->nestExpression(2, true);
+            const bool isSpread = spreads.count(element) > 0;
+            if (isSpread) {
+                space();
+            } else {
+                split();
+                builder->startBlockArgumentNesting();
+            }
+            visit(child);
+            if (!isSpread)
+                builder->endBlockArgumentNesting();
+            builder->unnest();
+        };
+
+        builder->startLazyRule();
+        bool hasInnerControlFlow = false;
+        for (const IfElement *element : ifElements) {
+            visitIfCondition(element->ifKeyword(), element->leftParenthesis(),
+                             element->expression(), element->caseClause(),
+                             element->rightParenthesis());
+            visitChild(element, element->thenElement());
+            if (isControlFlowElement(element->thenElement()))
+                hasInnerControlFlow = true;
+            if (element->elseElement()) {
+                if (spreads.count(element))
+                    space();
+                else
+                    split();
+                token(element->elseKeyword());
+                if (element != ifElements.back())
+                    space();
+            }
+        }
+        if (lastElse) {
+            visitChild(lastElse, lastElse);
+            if (isControlFlowElement(lastElse))
+                hasInnerControlFlow = true;
+        }
+        if (hasInnerControlFlow)
+            builder->forceRules();
+        builder->endRule();
+    }
+
+    void visitIfStatement(const IfStatement &node) override
+    {
+        visitIfCondition(node.ifKeyword(), node.leftParenthesis(), node.expression(),
+                         node.caseClause(), node.rightParenthesis());
+        auto visitClause = [&](const Statement *clause) {
+            if (isa<Block>(clause) || isa<IfStatement>(clause)) {
+                space();
+                visit(clause);
+            } else {
+                builder->indent();
+                builder->startRule();
+                if (node.elseStatement())
+                    builder->writeNewline();
+                else
+                    builder->split(false, true);
+                visit(clause);
+                builder->endRule();
+                builder->unindent();
+            }
+        };
+        visitClause(node.thenStatement());
+        if (node.elseStatement()) {
+            if (isa<Block>(node.thenStatement()))
+                space();
+            else
+                newline();
+            token(node.elseKeyword());
+            visitClause(node.elseStatement());
+        }
+    }
+
+    void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
+                          const Expression *condition, const CaseClause *caseClause,
+                          const Token *rightParenthesis)
+    {
+        builder->nestExpression();
+        token(ifKeyword);
+        space();
+        token(leftParenthesis);
+        if (!caseClause) {
+            visit(condition);
+        } else {
+            builder->startRule();
+            visit(condition);
+            split();
+            token(caseClause->caseKeyword());
+            space();
+            builder->startBlockArgumentNesting();
+            builder->nestExpression(indent::Expression, true);
+            visit(caseClause->guardedPattern()->pattern());
+            builder->unnest();
+            builder->endBlockArgumentNesting();
+            builder->endRule();
+            if (const WhenClause *whenClause = caseClause->guardedPattern()->whenClause()) {
+                builder->startRule();
+                split();
+                builder->startBlockArgumentNesting();
+                builder->nestExpression();
+                visitWhenClause(whenClause);
+                builder->unnest();
+                builder->endBlockArgumentNesting();
+                builder->endRule();
+            }
+        }
+        token(rightParenthesis);
+        builder->unnest();
+    }
+
+    void visitWhenClause(const WhenClause *whenClause)
+    {
+        token(whenClause->whenKeyword());
+        space();
+        visit(whenClause->expression());
+    }
+
+    void visitIndexExpression(const IndexExpression &node) override
+    {
+        builder->nestExpression();
+        if (node.isCascaded())
+            token(node.period());
+        else
+            visit(node.target());
+        finishIndexExpression(node);
+        builder->unnest();
+    }
+
+    void finishIndexExpression(const IndexExpression &node)
+    {
+        if (isa<IndexExpression>(node.target()))
+            soloZeroSplit();
+        builder->startSpan(cost::Index);
+        token(node.question());
+        token(node.leftBracket());
+        soloZeroSplit();
+        visit(node.index());
+        token(node.rightBracket());
+        builder->endSpan();
+    }
+
+    void visitInstanceCreationExpression(const InstanceCreationExpression &node) override
+    {
+        builder->startSpan();
+        tokenThenSpace(node.keyword());
+        builder->startSpan(cost::ConstructorName);
+        builder->nestExpression();
+        visit(node.constructorName());
+        builder->endSpan();
+        visitArgumentList(*node.argumentList(), false);
+        builder->endSpan();
+        builder->unnest();
+    }
+
+    void visitIntegerLiteral(const IntegerLiteral &node) override { token(node.literal()); }
+
+    void visitInterpolationExpression(const InterpolationExpression &node) override
+    {
+        builder->preventSplit();
+        token(node.leftBracket());
+        builder->startSpan();
+        visit(node.expression());
+        builder->endSpan();
+        token(node.rightBracket());
+        builder->endPreventSplit();
+    }
+
+    void visitInterpolationString(const InterpolationString &node) override
+    {
+        writeStringLiteral(node.contents());
+    }
+
+    void visitIsExpression(const IsExpression &node) override
+    {
+        builder->startSpan();
+        builder->nestExpression();
+        visit(node.expression());
+        soloSplit();
+        token(node.isOperator());
+        token(node.notOperator());
+        space();
+        visit(node.type());
+        builder->unnest();
+        builder->endSpan();
+    }
+
+    void visitLabel(const Label &node) override
+    {
+        visit(node.label());
+        token(node.colon());
+    }
+
+    void visitLabeledStatement(const LabeledStatement &node) override
+    {
+        visitNodes(node.labels(), [this] { newline(); }, [this] { newline(); });
+        visit(node.statement());
+    }
+
+    void visitListLiteral(const ListLiteral &node) override
+    {
+        const int listCost = node.elements().size() <= 1 ? cost::SingleElementList : cost::Normal;
+        visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()),
+                               node.rightBracket(), node.constKeyword(), node.typeArguments(),
+                               listCost, true);
+    }
+
+    void visitListPattern(const ListPattern &node) override
+    {
+        visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()),
+                               node.rightBracket(), nullptr, node.typeArguments());
+    }
+
+    void visitLogicalAndPattern(const LogicalAndPattern &node) override
+    {
+        visitBinary(&node, -1, true);
+    }
+    void visitLogicalOrPattern(const LogicalOrPattern &node) override
+    {
+        visitBinary(&node, -1, true);
+    }
+
+    void visitMapLiteralEntry(const MapLiteralEntry &node) override
+    {
+        builder->nestExpression();
+        token(node.keyQuestion());
+        visit(node.key());
+        token(node.separator());
+        soloSplit();
+        token(node.valueQuestion());
+        visit(node.value());
+        builder->unnest();
+    }
+
+    void visitMapPattern(const MapPattern &node) override
+    {
+        visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()),
+                               node.rightBracket(), nullptr, node.typeArguments());
+    }
+
+    void visitMapPatternEntry(const MapPatternEntry &node) override
+    {
+        builder->nestExpression();
+        visit(node.key());
+        token(node.separator());
+        soloSplit();
+        visit(node.value());
+        builder->unnest();
+    }
+
+    void visitMethodInvocation(const MethodInvocation &node) override
+    {
+        if (!node.target() || looksLikeStaticCall(&node)) {
+            builder->nestExpression();
+            builder->startSpan();
+            if (node.target()) {
+                builder->startSpan(cost::ConstructorName);
+                visit(node.target());
+                soloZeroSplit();
+            }
+            token(node.operator_());
+            visit(node.methodName());
+            if (node.target())
+                builder->endSpan();
+            builder->nestExpression();
+            visit(node.typeArguments());
+            visitArgumentList(*node.argumentList(), false);
+            builder->unnest();
+            builder->endSpan();
+            builder->unnest();
+            return;
+        }
+        visitCallChain(&node);
+    }
+
+    void visitNamedExpression(const NamedExpression &node) override
+    {
+        visitNamedNode(node.name()->label()->beginToken(), node.name()->colon(),
+                       node.expression(), nullptr);
+    }
+
+    void visitNamedNode(const Token *name, const Token *colon, const Node *node, Rule *rule)
+    {
+        builder->nestExpression();
+        builder->startSpan();
+        token(name);
+        token(colon);
+        if (isCollectionLiteral(node)) {
+            space();
+        } else {
+            Rule *splitRule = soloSplit();
+            if (rule)
+                splitRule->constrainWhenSplit(rule);
+        }
+        visit(node);
+        builder->endSpan();
+        builder->unnest();
+    }
+
+    void visitNamedType(const NamedType &node) override
+    {
+        if (const ImportPrefixReference *prefix = node.importPrefix()) {
+            builder->startSpan();
+            token(prefix->name());
+            soloZeroSplit();
+            token(prefix->period());
+            token(node.name());
+            builder->endSpan();
+        } else {
+            token(node.name());
+        }
+        visit(node.typeArguments());
+        token(node.question());
+    }
+
+    void visitNullAssertPattern(const NullAssertPattern &node) override
+    {
+        visit(node.pattern());
+        token(node.operator_());
+    }
+    void visitNullCheckPattern(const NullCheckPattern &node) override
+    {
+        visit(node.pattern());
+        token(node.operator_());
+    }
+    void visitNullLiteral(const NullLiteral &node) override { token(node.literal()); }
+
+    void visitNullAwareElement(const NullAwareElement &node) override
+    {
+        token(node.question());
+        visit(node.value());
+    }
+
+    void visitObjectPattern(const ObjectPattern &node) override
+    {
+        visit(node.type());
+        visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.fields()),
+                               node.rightParenthesis());
+    }
+
+    void visitParenthesizedExpression(const ParenthesizedExpression &node) override
+    {
+        builder->nestExpression();
+        token(node.leftParenthesis());
+        visit(node.expression());
+        builder->unnest();
+        token(node.rightParenthesis());
+    }
+
+    void visitParenthesizedPattern(const ParenthesizedPattern &node) override
+    {
+        builder->nestExpression();
+        token(node.leftParenthesis());
+        visit(node.pattern());
+        builder->unnest();
+        token(node.rightParenthesis());
+    }
+
+    void visitPatternAssignment(const PatternAssignment &node) override
+    {
+        visit(node.pattern());
+        visitAssignment(node.equals(), node.expression());
+    }
+
+    void visitPatternField(const PatternField &node) override
+    {
+        if (const PatternFieldName *fieldName = node.name()) {
+            if (fieldName->name()) {
+                visitNamedNode(fieldName->name(), fieldName->colon(), node.pattern(), nullptr);
+            } else {
+                token(fieldName->colon());
+                visit(node.pattern());
+            }
+        } else {
+            visit(node.pattern());
+        }
+    }
+
+    void visitPatternVariableDeclaration(const PatternVariableDeclaration &node) override
+    {
+        visitMetadata(node.metadata());
+        builder->nestExpression();
+        token(node.keyword());
+        space();
+        visit(node.pattern());
+        visitAssignment(node.equals(), node.expression());
+        builder->unnest();
+    }
+
+    void visitPatternVariableDeclarationStatement(
+        const PatternVariableDeclarationStatement &node) override
+    {
+        visit(node.declaration());
+        token(node.semicolon());
+    }
+
+    void visitPostfixExpression(const PostfixExpression &node) override
+    {
+        visit(node.operand());
+        token(node.operator_());
+    }
+
+    void visitPrefixedIdentifier(const PrefixedIdentifier &node) override
+    {
+        visitCallChain(&node);
+    }
+
+    void visitPrefixExpression(const PrefixExpression &node) override
+    {
+        token(node.operator_());
+        if (const auto *operand = dyn_cast<PrefixExpression>(node.operand())) {
+            const QStringView op = lexeme(operand->operator_());
+            if (op == u"-" || op == u"--")
+                space();
+        }
+        visit(node.operand());
+    }
+
+    void visitPropertyAccess(const PropertyAccess &node) override
+    {
+        if (node.isCascaded()) {
+            token(node.operator_());
+            visit(node.propertyName());
+            return;
+        }
+        visitCallChain(&node);
+    }
+
+    void visitRecordLiteral(const RecordLiteral &node) override
+    {
+        modifier(node.constKeyword());
+        visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.fields()),
+                               node.rightParenthesis(), nullptr, nullptr, -1, false, true);
+    }
+
+    void visitRecordPattern(const RecordPattern &node) override
+    {
+        visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.fields()),
+                               node.rightParenthesis(), nullptr, nullptr, -1, false, true);
+    }
+
+    void visitRelationalPattern(const RelationalPattern &node) override
+    {
+        token(node.operator_());
+        space();
+        visit(node.operand());
+    }
+
+    void visitRethrowExpression(const RethrowExpression &node) override
+    {
+        token(node.rethrowKeyword());
+    }
+
+    void visitRestPatternElement(const RestPatternElement &node) override
+    {
+        token(node.operator_());
+        visit(node.pattern());
+    }
+
+    void visitReturnStatement(const ReturnStatement &node) override
+    {
+        simpleStatement(node.semicolon(), [&] {
+            token(node.returnKeyword());
+            visit(node.expression(), [this] { space(); }, {});
+        });
+    }
+
+    void visitSetOrMapLiteral(const SetOrMapLiteral &node) override
+    {
+        visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()),
+                               node.rightBracket(), node.constKeyword(), node.typeArguments(),
+                               -1, true);
+    }
+
+    void visitSimpleIdentifier(const SimpleIdentifier &node) override { token(node.token()); }
+
+    void visitSimpleStringLiteral(const SimpleStringLiteral &node) override
+    {
+        writeStringLiteral(node.literal());
+    }
+
+    void visitSpreadElement(const SpreadElement &node) override
+    {
+        token(node.spreadOperator());
+        visit(node.expression());
+    }
+
+    void visitStringInterpolation(const StringInterpolation &node) override
+    {
+        for (const InterpolationElement *element : node.elements())
+            visit(element);
+    }
+
+    void visitSuperExpression(const SuperExpression &node) override
+    {
+        token(node.superKeyword());
+    }
+
+    void visitSwitchExpression(const SwitchExpression &node) override
+    {
+        if (!canSplit(node.cases(), node.rightBracket())) {
+            visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                             node.rightParenthesis());
+            token(node.leftBracket());
+            token(node.rightBracket());
+            return;
+        }
+        builder->startRule();
+        visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                         node.rightParenthesis());
+        token(node.leftBracket());
+        builder = builder->startBlock(nullptr, true, !node.cases().empty());
+        visitCommaSeparatedNodes(node.cases(), [this] { split(); });
+        const bool hasTrailingComma = !node.cases().empty() && commaAfter(node.cases().last());
+        const bool forceSplit = containsLineComments(node.cases(), node.rightBracket());
+        endBody(node.rightBracket(), hasTrailingComma || forceSplit);
+    }
+
+    void visitSwitchExpressionCase(const SwitchExpressionCase &node) override
+    {
+        std::vector<const Node *> orBranches;
+        std::vector<const Token *> orTokens;
+        std::function<void(const DartPattern *)> flatten = [&](const DartPattern *p) {
+            if (const auto *orPattern = dyn_cast<LogicalOrPattern>(p)) {
+                flatten(orPattern->leftOperand());
+                orTokens.push_back(orPattern->operator_());
+                flatten(orPattern->rightOperand());
+            } else {
+                orBranches.push_back(p);
+            }
+        };
+        flatten(node.guardedPattern()->pattern());
+        builder->startLazyRule();
+        for (std::size_t i = 0; i + 1 < orBranches.size(); ++i) {
+            visit(orBranches[i]);
+            space();
+            token(orTokens[i]);
+            split();
+        }
+        builder->nestExpression(indent::Block);
+        const WhenClause *whenClause = node.guardedPattern()->whenClause();
+        if (whenClause) {
+            builder->startLazyRule();
+            builder->nestExpression(indent::Block);
+        }
+        visit(orBranches.back());
+        if (whenClause) {
+            split();
+            builder->startBlockArgumentNesting();
+            visitWhenClause(whenClause);
+            builder->endBlockArgumentNesting();
+            builder->unnest();
+            builder->endRule();
+        }
+        space();
+        token(node.arrow());
+        split();
+        builder->endRule();
+        builder->startBlockArgumentNesting();
+        visit(node.expression());
+        builder->endBlockArgumentNesting();
+        builder->unnest();
+    }
+
+    void visitSwitchStatement(const SwitchStatement &node) override
+    {
+        visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                         node.rightParenthesis());
+        beginBody(node.leftBracket());
+        for (const SwitchMember *member : node.members()) {
+            NodeList<Label> labels;
+            const Token *keyword = nullptr;
+            const Token *colon = nullptr;
+            NodeList<Statement> statements;
+            if (const auto *c = dyn_cast<SwitchPatternCase>(member)) {
+                labels = c->labels();
+                keyword = c->keyword();
+                colon = c->colon();
+                statements = c->statements();
+            } else {
+                const auto *d = cast<SwitchDefault>(member);
+                labels = d->labels();
+                keyword = d->keyword();
+                colon = d->colon();
+                statements = d->statements();
+            }
+            visitNodes(labels, [this] { newline(); }, [this] { newline(); });
+            token(keyword);
+            if (const auto *c = dyn_cast<SwitchPatternCase>(member)) {
+                space();
+                const WhenClause *whenClause = c->guardedPattern()->whenClause();
+                if (!whenClause) {
+                    builder->indent();
+                    visit(c->guardedPattern()->pattern());
+                    builder->unindent();
+                } else {
+                    builder->startRule();
+                    builder->nestExpression();
+                    builder->startBlockArgumentNesting();
+                    visit(c->guardedPattern()->pattern());
+                    split();
+                    visitWhenClause(whenClause);
+                    builder->endBlockArgumentNesting();
+                    builder->unnest();
+                    builder->endRule();
+                }
+            }
+            token(colon);
+            if (!statements.empty()) {
+                builder->indent();
+                newline();
+                visitNodes(statements, [this] { oneOrTwoNewlines(); });
+                builder->unindent();
+                oneOrTwoNewlines();
+            } else {
+                builder->writeNewline();
+            }
+        }
+        if (!node.members().empty())
+            newline();
+        endBody(node.rightBracket(), !node.members().empty());
+    }
+
+    void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
+                          const Expression *value, const Token *rightParenthesis)
+    {
+        builder->nestExpression();
+        token(switchKeyword);
+        space();
+        token(leftParenthesis);
+        soloZeroSplit();
+        visit(value);
+        token(rightParenthesis);
+        space();
+        builder->unnest();
+    }
+
+    void visitSymbolLiteral(const SymbolLiteral &node) override
+    {
+        token(node.poundSign());
+        for (const Token *component : node.components()) {
+            const Token *previous = previousToken(component);
+            if (previous && lexeme(previous) == u".")
+                token(previous);
+            token(component);
+        }
+    }
+
+    void visitThisExpression(const ThisExpression &node) override { token(node.thisKeyword()); }
+
+    void visitThrowExpression(const ThrowExpression &node) override
+    {
+        token(node.throwKeyword());
+        space();
+        visit(node.expression());
+    }
+
+    void visitTryStatement(const TryStatement &node) override
+    {
+        token(node.tryKeyword());
+        space();
+        visit(node.body());
+        visitNodes(node.catchClauses(), [this] { space(); }, {}, [this] { space(); });
+        if (node.finallyKeyword()) {
+            space();
+            token(node.finallyKeyword());
+            space();
+        }
+        visit(node.finallyBlock());
+    }
+
+    void visitTypeArgumentList(const TypeArgumentList &node) override
+    {
+        visitGenericList(node.leftBracket(), node.rightBracket(), nodeVector(node.arguments()));
+    }
+
+    void visitTypeLiteral(const TypeLiteral &node) override { visit(node.type()); }
+
+    void visitTypeParameter(const TypeParameter &node) override
+    {
+        visitParameterMetadata(node.metadata(), [&] {
+            token(node.name());
+            if (node.extendsKeyword()) {
+                space();
+                token(node.extendsKeyword());
+                space();
+            }
+            visit(node.bound());
+        });
+    }
+
+    void visitTypeParameterList(const TypeParameterList &node) override
+    {
+        visitGenericList(node.leftBracket(), node.rightBracket(),
+                         nodeVector(node.typeParameters()));
+    }
+
+    void visitVariableDeclaration(const VariableDeclaration &node) override
+    {
+        token(node.name());
+        if (!node.initializer())
+            return;
+        const auto *list = dyn_cast<VariableDeclarationList>(node.parent());
+        const bool hasMultipleVariables = list && list->variables().size() > 1;
+        visitAssignment(node.equals(), node.initializer(), hasMultipleVariables);
+    }
+
+    void visitVariableDeclarationList(const VariableDeclarationList &node) override
+    {
+        visitMetadata(node.metadata());
+        builder->startSpan();
+        modifier(node.lateKeyword());
+        modifier(node.keyword());
+        visit(node.type());
+        separatorBetweenTypeAndVariable(node.type(), true);
+        builder->endSpan();
+        builder->startRule();
+        const bool multiple = node.variables().size() > 1;
+        if (multiple)
+            builder->startBlockArgumentNesting();
+        visitCommaSeparatedNodes(node.variables(), [this] { split(); });
+        if (multiple)
+            builder->endBlockArgumentNesting();
+        builder->endRule();
+    }
+
+    void visitVariableDeclarationStatement(const VariableDeclarationStatement &node) override
+    {
+        simpleStatement(node.semicolon(), [&] { visit(node.variables()); });
+    }
+
+    void visitWhileStatement(const WhileStatement &node) override
+    {
+        builder->nestExpression();
+        token(node.whileKeyword());
+        space();
+        token(node.leftParenthesis());
+        soloZeroSplit();
+        visit(node.condition());
+        token(node.rightParenthesis());
+        builder->unnest();
+        visitLoopBody(node.body());
+    }
+
+    void visitWildcardPattern(const WildcardPattern &node) override
+    {
+        visitVariablePattern(node.keyword(), node.type(), node.name());
+    }
+
+    void visitYieldStatement(const YieldStatement &node) override
+    {
+        simpleStatement(node.semicolon(), [&] {
+            token(node.yieldKeyword());
+            token(node.star());
+            space();
+            visit(node.expression());
+        });
+    }
+
+    void visitDotShorthandPropertyAccess(const DotShorthandPropertyAccess &node) override
+    {
+        token(node.period());
+        visit(node.propertyName());
+    }
+
+    void visitDotShorthandInvocation(const DotShorthandInvocation &node) override
+    {
+        token(node.period());
+        visit(node.memberName());
+        visit(node.typeArguments());
+        visitArgumentList(*node.argumentList());
+    }
+
+    void visitDotShorthandConstructorInvocation(
+        const DotShorthandConstructorInvocation &node) override
+    {
+        tokenThenSpace(node.constKeyword());
+        token(node.period());
+        visit(node.constructorName());
+        visit(node.typeArguments());
+        visitArgumentList(*node.argumentList());
+    }
+
+    void visitConstructorReference(const ConstructorReference &node) override
+    {
+        visit(node.constructorName());
+    }
+
+    // ---- Declarations ---------------------------------------------------------------------
+
+    void visitCompilationUnit(const CompilationUnit &node) override
+    {
+        visit(node.scriptTag());
+        const auto directives = node.directives();
+        int first = 0;
+        if (!directives.empty() && isa<LibraryDirective>(directives[0])) {
+            visit(directives[0]);
+            twoNewlines();
+            first = 1;
+        }
+        for (int i = first; i < directives.size(); ++i) {
+            if (i > first)
+                oneOrTwoNewlines();
+            visit(directives[i]);
+        }
+        bool needsDouble = true;
+        for (const CompilationUnitMember *declaration : node.declarations()) {
+            const bool hasBody = isa<ClassDeclaration>(declaration) ||
+                                 isa<EnumDeclaration>(declaration) ||
+                                 isa<ExtensionDeclaration>(declaration);
+            if (hasBody)
+                needsDouble = true;
+            if (needsDouble)
+                twoNewlines();
+            else
+                oneOrTwoNewlines();
+            visit(declaration);
+            needsDouble = false;
+            if (hasBody) {
+                needsDouble = true;
+            } else if (const auto *function = dyn_cast<FunctionDeclaration>(declaration)) {
+                if (const auto *body =
+                        dyn_cast<BlockFunctionBody>(function->functionExpression()->body()))
+                    needsDouble = !body->block()->statements().empty();
+            }
+        }
+    }
+
+    void visitScriptTag(const ScriptTag &node) override
+    {
+        writeText(trimmedText(lexeme(node.scriptTag())), node.scriptTag());
+        twoNewlines();
+    }
+
+    void visitClassDeclaration(const ClassDeclaration &node) override
+    {
+        visitMetadata(node.metadata());
+        builder->nestExpression();
+        modifier(node.abstractKeyword());
+        modifier(node.baseKeyword());
+        modifier(node.interfaceKeyword());
+        modifier(node.finalKeyword());
+        modifier(node.sealedKeyword());
+        modifier(node.mixinKeyword());
+        token(node.classKeyword());
+        space();
+        token(node.name());
+        visit(node.typeParameters());
+        visit(node.extendsClause());
+        visitClauses(node.withClause(), node.implementsClause());
+        if (node.leftBracket())
+            space();
+        builder->unnest();
+        visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
+    }
+
+    void visitClassTypeAlias(const ClassTypeAlias &node) override
+    {
+        visitMetadata(node.metadata());
+        simpleStatement(node.semicolon(), [&] {
+            modifier(node.abstractKeyword());
+            modifier(node.baseKeyword());
+            modifier(node.interfaceKeyword());
+            modifier(node.finalKeyword());
+            modifier(node.sealedKeyword());
+            modifier(node.mixinKeyword());
+            token(node.typedefKeyword());
+            space();
+            token(node.name());
+            visit(node.typeParameters());
+            space();
+            token(node.equals());
+            space();
+            visit(node.superclass());
+            visitClauses(node.withClause(), node.implementsClause());
+        });
+    }
+
+    void visitClauses(const WithClause *withClause, const ImplementsClause *implementsClause)
+    {
+        builder->startRule(m_arena.rule<CombinatorRule>());
+        visit(withClause);
+        visit(implementsClause);
+        builder->endRule();
+    }
+
+    void visitExtendsClause(const ExtendsClause &node) override
+    {
+        soloSplit();
+        token(node.extendsKeyword());
+        space();
+        visit(node.superclass());
+    }
+
+    void visitWithClause(const WithClause &node) override
+    {
+        visitCombinator(node.withKeyword(), nodeVector(node.mixinTypes()));
+    }
+
+    void visitImplementsClause(const ImplementsClause &node) override
+    {
+        visitCombinator(node.implementsKeyword(), nodeVector(node.interfaces()));
+    }
+
+    void visitMixinOnClause(const MixinOnClause &node) override
+    {
+        visitCombinator(node.onKeyword(), nodeVector(node.superclassConstraints()));
+    }
+
+    void visitShowCombinator(const ShowCombinator &node) override
+    {
+        visitCombinator(node.keyword(), nodeVector(node.shownNames()));
+    }
+
+    void visitHideCombinator(const HideCombinator &node) override
+    {
+        visitCombinator(node.keyword(), nodeVector(node.hiddenNames()));
+    }
+
+    void visitCombinator(const Token *keyword, const std::vector<const Node *> &nodes)
+    {
+        auto *rule = static_cast<CombinatorRule *>(builder->rule());
+        rule->addCombinator(split());
+        builder->nestExpression();
+        token(keyword);
+        rule->addName(split());
+        bool first = true;
+        for (const Node *node : nodes) {
+            if (!first)
+                rule->addName(split());
+            first = false;
+            visit(node);
+            const Token *next = nextToken(node->endToken());
+            if (next && next->is(TokenKind::Comma))
+                token(next);
+        }
+        builder->unnest();
+    }
+
+    void visitMixinDeclaration(const MixinDeclaration &node) override
+    {
+        visitMetadata(node.metadata());
+        builder->nestExpression();
+        modifier(node.baseKeyword());
+        token(node.mixinKeyword());
+        space();
+        token(node.name());
+        visit(node.typeParameters());
+        const MixinOnClause *onClause = node.onClause();
+        if (onClause && onClause->superclassConstraints().size() == 1) {
+            soloSplit();
+            token(onClause->onKeyword());
+            space();
+            visit(onClause->superclassConstraints()[0]);
+        }
+        builder->startRule(m_arena.rule<CombinatorRule>());
+        if (onClause && onClause->superclassConstraints().size() > 1)
+            visit(onClause);
+        visit(node.implementsClause());
+        builder->endRule();
+        space();
+        builder->unnest();
+        visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
+    }
+
+    void visitEnumDeclaration(const EnumDeclaration &node) override
+    {
+        visitMetadata(node.metadata());
+        builder->nestExpression();
+        token(node.enumKeyword());
+        space();
+        token(node.name());
+        visit(node.typeParameters());
+        visitClauses(node.withClause(), node.implementsClause());
+        space();
+        builder->unnest();
+
+        const auto constants = node.constants();
+        if (constants.empty()) {
+            std::vector<const Node *> members = nodeVector(node.members());
+            if (!node.semicolon()) {
+                visitBody(node.leftBracket(), members, node.rightBracket());
+                return;
+            }
+        }
+        beginBody(node.leftBracket(), true);
+        visitCommaSeparatedNodes(constants, [this] { splitOrTwoNewlines(); });
+        const Token *trailingComma = constants.empty() ? nullptr : commaAfter(constants.last());
+        if (trailingComma)
+            builder->forceRules();
+        const Token *semicolon = node.semicolon();
+        if (semicolon) {
+            if (trailingComma)
+                newline();
+            token(semicolon);
+            if (!node.members().empty())
+                twoNewlines();
+        }
+        visitBodyContents(nodeVector(node.members()));
+        endBody(node.rightBracket(), semicolon || trailingComma || !node.members().empty() ||
+                                         containsLineComments(constants));
+    }
+
+    void visitEnumConstantDeclaration(const EnumConstantDeclaration &node) override
+    {
+        visitMetadata(node.metadata());
+        token(node.name());
+        if (const EnumConstantArguments *arguments = node.arguments()) {
+            builder->nestExpression();
+            visit(arguments->typeArguments());
+            if (const ConstructorSelector *selector = arguments->constructorSelector()) {
+                token(selector->period());
+                visit(selector->name());
+            }
+            visitArgumentList(*arguments->argumentList(), false);
+            builder->unnest();
+        }
+    }
+
+    void visitExtensionDeclaration(const ExtensionDeclaration &node) override
+    {
+        visitMetadata(node.metadata());
+        builder->nestExpression();
+        token(node.extensionKeyword());
+        spaceThenToken(node.name());
+        visit(node.typeParameters());
+        if (const ExtensionOnClause *onClause = node.onClause()) {
+            soloSplit();
+            token(onClause->onKeyword());
+            space();
+            visit(onClause->extendedType());
+        }
+        space();
+        builder->unnest();
+        visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
+    }
+
+    void visitExtensionTypeDeclaration(const ExtensionTypeDeclaration &node) override
+    {
+        visitMetadata(node.metadata());
+        builder->nestExpression();
+        token(node.extensionKeyword());
+        space();
+        token(node.typeKeyword());
+        space();
+        modifier(node.constKeyword());
+        token(node.name());
+        visit(node.typeParameters());
+        visit(node.representation());
+        builder->startRule(m_arena.rule<CombinatorRule>());
+        visit(node.implementsClause());
+        builder->endRule();
+        space();
+        builder->unnest();
+        visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
+    }
+
+    /// The representation `(Type name)` is laid out as a parameter list of one parameter.
+    void visitRepresentationDeclaration(const RepresentationDeclaration &node) override
+    {
+        if (const RepresentationConstructorName *name = node.constructorName()) {
+            token(name->period());
+            token(name->name());
+        }
+        builder->nestExpression();
+        token(node.leftParenthesis());
+        auto *rule = m_arena.rule<PositionalRule>(nullptr, 1, 0, 0);
+        builder->startRule(rule);
+        rule->beforeArgument(zeroSplit());
+        builder->startBlockArgumentNesting();
+        builder->startSpan();
+        visitParameterMetadata(node.fieldMetadata(), [&] {
+            builder->startLazyRule(m_arena.rule<Rule>(cost::ParameterType));
+            builder->nestExpression();
+            visit(node.fieldType());
+            separatorBetweenTypeAndVariable(node.fieldType());
+            token(node.fieldName());
+            builder->unnest();
+            builder->endRule();
+        });
+        builder->endBlockArgumentNesting();
+        builder->endSpan();
+        builder->endRule();
+        token(node.rightParenthesis());
+        builder->unnest();
+    }
+
+    void visitFunctionTypeAlias(const FunctionTypeAlias &node) override
+    {
+        visitMetadata(node.metadata());
+        simpleStatement(node.semicolon(), [&] {
+            token(node.typedefKeyword());
+            space();
+            visit(node.returnType(), {}, [this] { space(); });
+            token(node.name());
+            visit(node.typeParameters());
+            visit(node.parameters());
+        });
+    }
+
+    void visitGenericTypeAlias(const GenericTypeAlias &node) override
+    {
+        visitNodes(node.metadata(), [this] { newline(); }, [this] { newline(); });
+        simpleStatement(node.semicolon(), [&] {
+            token(node.typedefKeyword());
+            space();
+            builder->startRule();
+            token(node.name());
+            visit(node.typeParameters());
+            split();
+            token(node.equals());
+            builder->endRule();
+            space();
+            visit(node.type());
+        });
+    }
+
+    void visitFunctionDeclaration(const FunctionDeclaration &node) override
+    {
+        const FunctionExpression *function = node.functionExpression();
+        visitFunctionOrMethod(node.metadata(), node.externalKeyword(), node.propertyKeyword(),
+                              nullptr, nullptr, node.name(), node.returnType(),
+                              function->typeParameters(), function->parameters(),
+                              function->body());
+    }
+
+    void visitFunctionDeclarationStatement(const FunctionDeclarationStatement &node) override
+    {
+        visit(node.functionDeclaration());
+    }
+
+    void visitMethodDeclaration(const MethodDeclaration &node) override
+    {
+        visitFunctionOrMethod(node.metadata(), node.externalKeyword(), node.propertyKeyword(),
+                              node.modifierKeyword(), node.operatorKeyword(), node.name(),
+                              node.returnType(), node.typeParameters(), node.parameters(),
+                              node.body());
+    }
+
+    void visitFunctionOrMethod(const NodeList<Annotation> &metadata, const Token *externalKeyword,
+                               const Token *propertyKeyword, const Token *modifierKeyword,
+                               const Token *operatorKeyword, const Token *name,
+                               const TypeAnnotation *returnType,
+                               const TypeParameterList *typeParameters,
+                               const FormalParameterList *parameters, const FunctionBody *body)
+    {
+        visitMetadata(metadata);
+        builder->nestExpression();
+        builder->startSpan();
+        modifier(externalKeyword);
+        modifier(modifierKeyword);
+        visit(returnType, {}, [this] { soloSplit(); });
+        modifier(propertyKeyword);
+        modifier(operatorKeyword);
+        token(name);
+        builder->endSpan();
+        const bool expressionBody = isa<ExpressionFunctionBody>(body);
+        visitFunctionBody(typeParameters, parameters, body, [&] {
+            if (!expressionBody)
+                builder->unnest();
+        });
+        if (expressionBody)
+            builder->unnest();
+    }
+
+    void visitFunctionBody(const TypeParameterList *typeParameters,
+                           const FormalParameterList *parameters, const FunctionBody *body,
+                           const Callback &beforeBody = {})
+    {
+        const bool expressionBody = isa<ExpressionFunctionBody>(body);
+        if (expressionBody) {
+            builder->nestExpression();
+            builder->startLazyRule(m_arena.rule<Rule>(cost::Arrow));
+        }
+        visitParameterSignature(typeParameters, parameters);
+        if (beforeBody)
+            beforeBody();
+        visit(body);
+        if (expressionBody)
+            builder->unnest();
+    }
+
+    void visitParameterSignature(const TypeParameterList *typeParameters,
+                                 const FormalParameterList *parameters)
+    {
+        builder->nestExpression();
+        visit(typeParameters);
+        if (parameters)
+            visitFormalParameterList(*parameters, false);
+        builder->unnest();
+    }
+
+    void visitConstructorDeclaration(const ConstructorDeclaration &node) override
+    {
+        visitMetadata(node.metadata());
+        modifier(node.externalKeyword());
+        modifier(node.constKeyword());
+        modifier(node.factoryKeyword());
+        visit(node.returnType());
+        token(node.period());
+        token(node.name());
+        const bool hasInitializers = !node.initializers().empty();
+        if (hasInitializers && !node.redirectedConstructor())
+            builder->startRule();
+        else if (hasInitializers)
+            builder->startRule();
+        if (node.redirectedConstructor())
+            builder->nestExpression();
+        visitFunctionBody(nullptr, node.parameters(), node.body(), [&] {
+            if (node.redirectedConstructor()) {
+                spaceThenToken(node.separator());
+                soloSplit();
+                visitCommaSeparatedNodes(node.initializers());
+                visit(node.redirectedConstructor());
+                builder->unnest();
+            } else if (hasInitializers) {
+                visitConstructorInitializers(node);
+                builder->endRule();
+            }
+        });
+        if (hasInitializers && node.redirectedConstructor())
+            builder->endRule();
+    }
+
+    void visitConstructorInitializers(const ConstructorDeclaration &node)
+    {
+        const auto parameters = node.parameters()->parameters();
+        const bool hasTrailingComma = listHasCommaAfter(parameters);
+        if (hasTrailingComma) {
+            space();
+            if (node.initializers().size() > 1) {
+                QString padding = QStringLiteral("  ");
+                if (isInOptionalSection(parameters.last()))
+                    padding = QStringLiteral(" ");
+                writeText(padding, node.separator());
+            }
+            token(node.separator());
+            space();
+            builder->indent(6);
+        } else {
+            builder->indent(indent::ConstructorInitializer);
+            split();
+            token(node.separator());
+            space();
+            builder->indent(2);
+        }
+        const auto initializers = node.initializers();
+        for (int i = 0; i < initializers.size(); ++i) {
+            if (i > 0) {
+                token(previousToken(initializers[i]->beginToken()));
+                newline();
+            }
+            visit(initializers[i]);
+        }
+        builder->unindent();
+        if (!hasTrailingComma)
+            builder->unindent();
+    }
+
+    void visitConstructorFieldInitializer(const ConstructorFieldInitializer &node) override
+    {
+        builder->nestExpression();
+        token(node.thisKeyword());
+        token(node.period());
+        visit(node.fieldName());
+        visitAssignment(node.equals(), node.expression());
+        builder->unnest();
+    }
+
+    void visitSuperConstructorInvocation(const SuperConstructorInvocation &node) override
+    {
+        builder->startSpan();
+        token(node.superKeyword());
+        token(node.period());
+        visit(node.constructorName());
+        visit(node.argumentList());
+        builder->endSpan();
+    }
+
+    void visitRedirectingConstructorInvocation(
+        const RedirectingConstructorInvocation &node) override
+    {
+        builder->startSpan();
+        token(node.thisKeyword());
+        token(node.period());
+        visit(node.constructorName());
+        visit(node.argumentList());
+        builder->endSpan();
+    }
+
+    void visitFieldDeclaration(const FieldDeclaration &node) override
+    {
+        visitMetadata(node.metadata());
+        simpleStatement(node.semicolon(), [&] {
+            modifier(node.externalKeyword());
+            modifier(node.staticKeyword());
+            modifier(node.abstractKeyword());
+            modifier(node.covariantKeyword());
+            visit(node.fields());
+        });
+    }
+
+    void visitTopLevelVariableDeclaration(const TopLevelVariableDeclaration &node) override
+    {
+        visitMetadata(node.metadata());
+        simpleStatement(node.semicolon(), [&] {
+            modifier(node.externalKeyword());
+            visit(node.variables());
+        });
+    }
+
+    // ---- Directives -----------------------------------------------------------------------
+
+    void visitLibraryDirective(const LibraryDirective &node) override
+    {
+        visitDirectiveMetadata(node);
+        simpleStatement(node.semicolon(), [&] {
+            token(node.libraryKeyword());
+            visit(node.name(), [this] { space(); }, {});
+        });
+    }
+
+    void visitLibraryIdentifier(const LibraryIdentifier &node) override
+    {
+        bool first = true;
+        for (const SimpleIdentifier *component : node.components()) {
+            if (!first)
+                token(previousToken(component->beginToken()));
+            first = false;
+            visit(component);
+        }
+    }
+
+    void visitImportDirective(const ImportDirective &node) override
+    {
+        visitDirectiveMetadata(node);
+        simpleStatement(node.semicolon(), [&] {
+            token(node.importKeyword());
+            space();
+            visit(node.uri());
+            visitConfigurations(node.configurations());
+            if (node.asKeyword()) {
+                soloSplit();
+                tokenThenSpace(node.deferredKeyword());
+                token(node.asKeyword());
+                space();
+                visit(node.prefix());
+            }
+            visitCombinators(node.combinators());
+        });
+    }
+
+    void visitExportDirective(const ExportDirective &node) override
+    {
+        visitDirectiveMetadata(node);
+        simpleStatement(node.semicolon(), [&] {
+            token(node.exportKeyword());
+            space();
+            visit(node.uri());
+            visitConfigurations(node.configurations());
+            visitCombinators(node.combinators());
+        });
+    }
+
+    void visitPartDirective(const PartDirective &node) override
+    {
+        visitDirectiveMetadata(node);
+        simpleStatement(node.semicolon(), [&] {
+            token(node.partKeyword());
+            space();
+            visit(node.uri());
+        });
+    }
+
+    void visitPartOfDirective(const PartOfDirective &node) override
+    {
+        visitDirectiveMetadata(node);
+        simpleStatement(node.semicolon(), [&] {
+            token(node.partKeyword());
+            space();
+            token(node.ofKeyword());
+            space();
+            visit(node.libraryName());
+            visit(node.uri());
+        });
+    }
+
+    void visitConfigurations(const NodeList<Configuration> &configurations)
+    {
+        if (configurations.empty())
+            return;
+        builder->startRule();
+        for (const Configuration *configuration : configurations) {
+            split();
+            visit(configuration);
+        }
+        builder->endRule();
+    }
+
+    void visitConfiguration(const Configuration &node) override
+    {
+        token(node.ifKeyword());
+        space();
+        token(node.leftParenthesis());
+        visit(node.name());
+        if (node.equalToken()) {
+            builder->nestExpression();
+            space();
+            token(node.equalToken());
+            soloSplit();
+            visit(node.value());
+            builder->unnest();
+        }
+        token(node.rightParenthesis());
+        space();
+        visit(node.uri());
+    }
+
+    void visitCombinators(const NodeList<Combinator> &combinators)
+    {
+        builder->startRule(m_arena.rule<CombinatorRule>());
+        visitNodes(combinators);
+        builder->endRule();
+    }
+
+    // ---- Parameters -----------------------------------------------------------------------
+
+    void visitFormalParameterList(const FormalParameterList &node) override
+    {
+        visitFormalParameterList(node, true);
+    }
+
+    void visitFormalParameterList(const FormalParameterList &node, bool nestExpression)
+    {
+        const auto parameters = node.parameters();
+        if (parameters.empty()) {
+            token(node.leftParenthesis());
+            if (hasComments(node.rightParenthesis()))
+                soloZeroSplit();
+            token(node.rightParenthesis());
+            return;
+        }
+        if (listHasCommaAfter(parameters)) {
+            visitTrailingCommaParameterList(node);
+            return;
+        }
+        std::vector<const FormalParameter *> required;
+        std::vector<const FormalParameter *> optional;
+        for (const FormalParameter *parameter : parameters) {
+            if (isInOptionalSection(parameter))
+                optional.push_back(parameter);
+            else
+                required.push_back(parameter);
+        }
+        if (nestExpression)
+            builder->nestExpression();
+        token(node.leftParenthesis());
+        PositionalRule *rule = nullptr;
+        if (!required.empty()) {
+            rule = m_arena.rule<PositionalRule>(nullptr, int(required.size()), 0, 0);
+            builder->startRule(rule);
+            if (isFunctionExpressionBody(&node))
+                rule->beforeArgument(nullptr);
+            else
+                rule->beforeArgument(zeroSplit());
+            builder->startBlockArgumentNesting();
+            builder->startSpan();
+            for (const FormalParameter *parameter : required) {
+                visit(parameter);
+                writeCommaAfter(parameter);
+                if (parameter != required.back())
+                    rule->beforeArgument(split());
+            }
+            builder->endBlockArgumentNesting();
+            builder->endSpan();
+            builder->endRule();
+        }
+        if (!optional.empty()) {
+            auto *namedRule = m_arena.rule<NamedRule>(nullptr, 0, 0);
+            if (rule)
+                rule->addNamedArgsConstraints(namedRule);
+            builder->startRule(namedRule);
+            builder->startBlockArgumentNesting();
+            namedRule->beforeArgument(builder->split(true, !required.empty()));
+            token(node.leftDelimiter());
+            for (const FormalParameter *parameter : optional) {
+                visit(parameter);
+                writeCommaAfter(parameter);
+                if (parameter != optional.back())
+                    namedRule->beforeArgument(split());
+            }
+            builder->endBlockArgumentNesting();
+            builder->endRule();
+            token(node.rightDelimiter());
+        }
+        token(node.rightParenthesis());
+        if (nestExpression)
+            builder->unnest();
+    }
+
+    void visitTrailingCommaParameterList(const FormalParameterList &node)
+    {
+        const auto parameters = node.parameters();
+        builder->startRule(m_arena.hardRule());
+        token(node.leftParenthesis());
+        const FormalParameter *lastRequired = nullptr;
+        for (int i = 0; i < parameters.size(); ++i) {
+            if (isInOptionalSection(parameters[i])) {
+                if (i > 0)
+                    lastRequired = parameters[i - 1];
+                break;
+            }
+        }
+        if (isInOptionalSection(parameters[0]))
+            token(node.leftDelimiter());
+        builder = builder->startBlock();
+        for (const FormalParameter *parameter : parameters) {
+            builder->writeNewline();
+            visit(parameter);
+            writeCommaAfter(parameter);
+            if (parameter == lastRequired) {
+                space();
+                token(node.leftDelimiter());
+                lastRequired = nullptr;
+            }
+        }
+        const Token *firstDelimiter =
+            node.rightDelimiter() ? node.rightDelimiter() : node.rightParenthesis();
+        if (hasComments(firstDelimiter)) {
+            builder->writeNewline();
+            writePrecedingCommentsAndNewlines(firstDelimiter);
+        }
+        builder = builder->endBlock();
+        builder->endRule();
+        writeText(lexeme(firstDelimiter), firstDelimiter);
+        if (firstDelimiter != node.rightParenthesis())
+            token(node.rightParenthesis());
+    }
+
+    void beginFormalParameter(const Token *requiredKeyword, const Token *covariantKeyword)
+    {
+        builder->startLazyRule(m_arena.rule<Rule>(cost::ParameterType));
+        builder->nestExpression();
+        modifier(requiredKeyword);
+        modifier(covariantKeyword);
+    }
+
+    void endFormalParameter()
+    {
+        builder->unnest();
+        builder->endRule();
+    }
+
+    void visitSimpleFormalParameter(const SimpleFormalParameter &node) override
+    {
+        visitParameterMetadata(node.metadata(), [&] {
+            beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
+            modifier(node.keyword());
+            visit(node.type());
+            if (node.name())
+                separatorBetweenTypeAndVariable(node.type());
+            token(node.name());
+            endFormalParameter();
+        });
+    }
+
+    void visitFieldFormalParameter(const FieldFormalParameter &node) override
+    {
+        visitParameterMetadata(node.metadata(), [&] {
+            beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
+            tokenThenSpace(node.keyword());
+            visit(node.type());
+            separatorBetweenTypeAndVariable(node.type());
+            token(node.thisKeyword());
+            token(node.period());
+            token(node.name());
+            visit(node.typeParameters());
+            visit(node.parameters());
+            token(node.question());
+            endFormalParameter();
+        });
+    }
+
+    void visitSuperFormalParameter(const SuperFormalParameter &node) override
+    {
+        visitParameterMetadata(node.metadata(), [&] {
+            beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
+            tokenThenSpace(node.keyword());
+            visit(node.type(), {}, [this] { split(); });
+            token(node.superKeyword());
+            token(node.period());
+            token(node.name());
+            visit(node.typeParameters());
+            visit(node.parameters());
+            token(node.question());
+            endFormalParameter();
+        });
+    }
+
+    void visitFunctionTypedFormalParameter(const FunctionTypedFormalParameter &node) override
+    {
+        visitParameterMetadata(node.metadata(), [&] {
+            modifier(node.requiredKeyword());
+            modifier(node.covariantKeyword());
+            visit(node.returnType(), {}, [this] { space(); });
+            builder->startSpan();
+            token(node.name());
+            visitParameterSignature(node.typeParameters(), node.parameters());
+            token(node.question());
+            builder->endSpan();
+        });
+    }
+
+    void visitDefaultFormalParameter(const DefaultFormalParameter &node) override
+    {
+        visit(node.parameter());
+        if (!node.separator())
+            return;
+        builder->startSpan();
+        builder->nestExpression();
+        if (node.separator()->is(TokenKind::Eq))
+            space();
+        token(node.separator());
+        soloSplit(assignmentCost(node.defaultValue()));
+        visit(node.defaultValue());
+        builder->unnest();
+        builder->endSpan();
+    }
+
+    void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false)
+    {
+        if (!type)
+            return;
+        bool isBlockType = false;
+        if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
+            const auto parameters = function->parameters()->parameters();
+            isBlockType = !parameters.empty() && hasCommaAfter(parameters.last());
+        } else if (isa<RecordTypeAnnotation>(type)) {
+            isBlockType = true;
+        }
+        if (isBlockType)
+            space();
+        else if (isSolo)
+            soloSplit();
+        else
+            split();
+    }
+
+    void visitRecordTypeAnnotation(const RecordTypeAnnotation &node) override
+    {
+        const RecordTypeAnnotationNamedFields *namedFields = node.namedFields();
+        const auto positional = node.positionalFields();
+        if (positional.empty() && !namedFields) {
+            token(node.leftParenthesis());
+            if (hasComments(node.rightParenthesis()))
+                soloZeroSplit();
+            token(node.rightParenthesis());
+            token(node.question());
+            return;
+        }
+        token(node.leftParenthesis());
+        builder->startRule();
+        if (positional.empty())
+            token(namedFields->leftBracket());
+        builder = builder->startBlock();
+        for (const auto *field : positional) {
+            builder->split(false, field != positional.first());
+            visit(field);
+            writeCommaAfter(field);
+        }
+        const Token *firstClosingDelimiter = node.rightParenthesis();
+        if (namedFields) {
+            if (!positional.empty()) {
+                space();
+                token(namedFields->leftBracket());
+            }
+            for (const auto *field : namedFields->fields()) {
+                builder->split(false, field != namedFields->fields().first());
+                visit(field);
+                writeCommaAfter(field);
+            }
+            firstClosingDelimiter = namedFields->rightBracket();
+        }
+        if (hasComments(firstClosingDelimiter)) {
+            newline();
+            writePrecedingCommentsAndNewlines(firstClosingDelimiter);
+        }
+        bool force;
+        if (!namedFields)
+            force = positional.size() > 1 && hasCommaAfter(positional.last());
+        else
+            force = !namedFields->fields().empty() && hasCommaAfter(namedFields->fields().last());
+        builder = builder->endBlock(force);
+        builder->endRule();
+        writeText(lexeme(firstClosingDelimiter), firstClosingDelimiter);
+        if (namedFields)
+            token(node.rightParenthesis());
+        token(node.question());
+    }
+
+    void visitRecordTypeAnnotationNamedField(const RecordTypeAnnotationNamedField &node) override
+    {
+        visitParameterMetadata(node.metadata(), [&] {
+            visit(node.type());
+            spaceThenToken(node.name());
+        });
+    }
+
+    void visitRecordTypeAnnotationPositionalField(
+        const RecordTypeAnnotationPositionalField &node) override
+    {
+        visitParameterMetadata(node.metadata(), [&] {
+            visit(node.type());
+            spaceThenToken(node.name());
+        });
+    }
+
+    // ---- Bodies and collections -----------------------------------------------------------
+
+    void visitLoopBody(const Statement *body)
+    {
+        if (isa<EmptyStatement>(body)) {
+            visit(body);
+        } else if (isa<Block>(body)) {
+            space();
+            visit(body);
+        } else {
+            builder->indent();
+            builder->startRule();
+            builder->split(false, true);
+            visit(body);
+            builder->endRule();
+            builder->unindent();
+        }
+    }
+
+    static bool hasNonEmptyBody(const Node *node)
+    {
+        const FunctionBody *body = nullptr;
+        if (const auto *method = dyn_cast<MethodDeclaration>(node))
+            body = method->body();
+        else if (const auto *statement = dyn_cast<FunctionDeclarationStatement>(node))
+            body = statement->functionDeclaration()->functionExpression()->body();
+        else if (const auto *function = dyn_cast<FunctionDeclaration>(node))
+            body = function->functionExpression()->body();
+        const auto *block = dyn_cast<BlockFunctionBody>(body);
+        return block && !block->block()->statements().empty();
+    }
+
+    void visitBodyContents(const std::vector<const Node *> &nodes)
+    {
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            visit(nodes[i]);
+            if (i + 1 < nodes.size()) {
+                if (hasNonEmptyBody(nodes[i]))
+                    twoNewlines();
+                else
+                    oneOrTwoNewlines();
+            }
+        }
+    }
+
+    void beforeBlock(const Token *bracket, Rule *rule, Chunk *previousChunk)
+    {
+        m_blockRules[bracket] = rule;
+        if (previousChunk)
+            m_blockPreviousChunks[bracket] = previousChunk;
+    }
+
+    void beginBody(const Token *leftBracket, bool spaceInside = false)
+    {
+        token(leftBracket);
+        auto rule = m_blockRules.find(leftBracket);
+        builder->startRule(rule != m_blockRules.end() ? rule->second : nullptr);
+        auto previous = m_blockPreviousChunks.find(leftBracket);
+        builder = builder->startBlock(
+            previous != m_blockPreviousChunks.end() ? previous->second : nullptr, true,
+            spaceInside);
+    }
+
+    void endBody(const Token *rightBracket, bool forceSplit = false)
+    {
+        const bool hasLeadingNewline = writePrecedingCommentsAndNewlines(rightBracket);
+        builder = builder->endBlock(hasLeadingNewline || forceSplit);
+        builder->endRule();
+        writeText(lexeme(rightBracket), rightBracket);
+    }
+
+    void visitBody(const Token *leftBracket, const std::vector<const Node *> &nodes,
+                   const Token *rightBracket)
+    {
+        if (nodes.empty() && !hasComments(rightBracket)) {
+            token(leftBracket);
+            token(rightBracket);
+            return;
+        }
+        beginBody(leftBracket);
+        visitBodyContents(nodes);
+        endBody(rightBracket, !nodes.empty());
+    }
+
+    bool elementsContainLineComments(const std::vector<const Node *> &elements,
+                                     const Token *rightBracket) const
+    {
+        for (const Node *element : elements) {
+            if (hasLineCommentBefore(element->beginToken()))
+                return true;
+        }
+        return hasLineCommentBefore(rightBracket);
+    }
+
+    void visitCollectionLiteral(const Token *leftBracket, const std::vector<const Node *> &elements,
+                                const Token *rightBracket, const Token *constKeyword = nullptr,
+                                const TypeArgumentList *typeArguments = nullptr,
+                                int literalCost = -1, bool splitOuterCollection = false,
+                                bool isRecord = false)
+    {
+        (void)literalCost;
+        modifier(constKeyword);
+        if (typeArguments) {
+            builder->startSpan();
+            builder->nestExpression();
+            token(typeArguments->leftBracket());
+            builder->startRule(m_arena.rule<Rule>(cost::TypeArgument));
+            const auto arguments = typeArguments->arguments();
+            for (const TypeAnnotation *argument : arguments) {
+                visit(argument);
+                if (argument != arguments.last()) {
+                    const Token *comma = nextToken(argument->endToken());
+                    if (comma && lexeme(comma) == u"?")
+                        comma = nextToken(comma);
+                    token(comma);
+                    split();
+                }
+            }
+            token(typeArguments->rightBracket());
+            builder->endRule();
+            builder->unnest();
+            builder->endSpan();
+        }
+        if (elements.empty()) {
+            visitBody(leftBracket, elements, rightBracket);
+            return;
+        }
+        if (splitOuterCollection) {
+            std::fill(m_collectionSplits.begin(), m_collectionSplits.end(), true);
+            m_collectionSplits.push_back(false);
+        }
+        beginBody(leftBracket);
+        if (elementsContainLineComments(elements, rightBracket)) {
+            auto *lineRule = m_arena.rule<TypeArgumentRule>();
+            builder->startLazyRule(lineRule);
+            for (const Node *element : elements) {
+                const Token *begin = element->beginToken();
+                if (endLine(previousToken(begin)) != startLine(begin)) {
+                    oneOrTwoNewlines();
+                    builder->endRule();
+                    lineRule = m_arena.rule<TypeArgumentRule>();
+                    builder->startLazyRule(lineRule);
+                } else {
+                    lineRule->beforeArgument(split());
+                }
+                visit(element);
+                writeCommaAfter(element);
+            }
+            builder->endRule();
+        } else {
+            for (const Node *element : elements) {
+                builder->split(false, element != elements.front());
+                visit(element);
+                writeCommaAfter(element);
+            }
+        }
+        bool force = false;
+        if (splitOuterCollection) {
+            force = m_collectionSplits.back();
+            m_collectionSplits.pop_back();
+        }
+        const bool isSingleElementRecord = isRecord && elements.size() == 1;
+        if (hasCommaAfter(elements.back()) && !isSingleElementRecord)
+            force = true;
+        endBody(rightBracket, force);
+    }
+
+    void visitGenericList(const Token *leftBracket, const Token *rightBracket,
+                          const std::vector<const Node *> &nodes)
+    {
+        auto *rule = m_arena.rule<TypeArgumentRule>();
+        builder->startLazyRule(rule);
+        builder->startSpan();
+        builder->nestExpression();
+        token(leftBracket);
+        rule->beforeArgument(zeroSplit());
+        builder->startBlockArgumentNesting();
+        for (const Node *node : nodes) {
+            visit(node);
+            if (node != nodes.back()) {
+                const Token *comma = nextToken(node->endToken());
+                if (comma && lexeme(comma) == u"?")
+                    comma = nextToken(comma);
+                token(comma);
+                rule->beforeArgument(split());
+            }
+        }
+        token(rightBracket);
+        builder->endBlockArgumentNesting();
+        builder->unnest();
+        builder->endSpan();
+        builder->endRule();
+    }
+
+    static int assignmentCost(const Expression *rightHandSide)
+    {
+        if (isa<ListLiteral>(rightHandSide) || isa<SetOrMapLiteral>(rightHandSide) ||
+            isa<CascadeExpression>(rightHandSide))
+            return cost::AssignBlock;
+        return cost::Assign;
+    }
+
+    void visitAssignment(const Token *equalsOperator, const Expression *rightHandSide,
+                         bool nest = false)
+    {
+        space();
+        token(equalsOperator);
+        if (nest)
+            builder->nestExpression(indent::Expression, true);
+        soloSplit(assignmentCost(rightHandSide));
+        builder->startSpan();
+        visit(rightHandSide);
+        builder->endSpan();
+        if (nest)
+            builder->unnest();
+    }
+
+    // ---- Strings --------------------------------------------------------------------------
+
+    void writeStringLiteral(const Token *string)
+    {
+        writePrecedingCommentsAndNewlines(string);
+        const QStringView text = lexeme(string);
+        // Split at "\r\n", "\r" or "\n".
+        std::vector<QStringView> lines;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == u'\r' || text[i] == u'\n') {
+                lines.push_back(text.mid(start, i - start));
+                if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                    ++i;
+                start = i + 1;
+            }
+        }
+        lines.push_back(text.mid(start));
+        int offset = string->offset;
+        if (lines.size() > 1)
+            writeStringFirstLine(lines.front(), string, offset);
+        else
+            writeText(lines.front(), string, offset);
+        offset += int(lines.front().size());
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            builder->writeNewline(false, true, true);
+            ++offset;
+            writeText(lines[i], string, offset, false);
+            offset += int(lines[i].size());
+        }
+    }
+
+    void writeStringFirstLine(QStringView line, const Token *string, int offset)
+    {
+        const int quoteStart = line.startsWith(u'r') ? 1 : 0;
+        const int quoteEnd = quoteStart + 3;
+        int backslashCount = 0;
+        if (line.size() > quoteEnd && (line.mid(quoteStart).startsWith(u"'''") ||
+                                       line.mid(quoteStart).startsWith(u"\"\"\""))) {
+            int cursor = quoteEnd;
+            do {
+                QChar c = line[cursor];
+                if (c == u'\\') {
+                    cursor += 1;
+                    ++backslashCount;
+                    if (cursor >= line.size())
+                        break;
+                    c = line[cursor];
+                }
+                if (c != u' ' && c != u'\t')
+                    break;
+                ++cursor;
+            } while (cursor < line.size());
+            if (cursor == line.size()) {
+                QString firstLine = line.left(quoteEnd).toString();
+                if (backslashCount > 0) {
+                    firstLine += u'\\';
+                    while (--backslashCount > 0)
+                        firstLine += QStringLiteral(" \\");
+                }
+                writeText(firstLine, string, offset);
+                return;
+            }
+        }
+        writeText(line, string, offset);
+    }
+
+    // ---- Argument lists -------------------------------------------------------------------
+
+    struct ArgumentSublist {
+        std::vector<const Expression *> all;
+        std::vector<const Expression *> positional;
+        std::vector<const Expression *> named;
+        std::unordered_map<const Expression *, const Token *> blocks;
+        int leadingBlocks = 0;
+        int trailingBlocks = 0;
+        Rule *blockRule = nullptr;
+        Chunk *previousSplit = nullptr;
+    };
+
+    struct ArgumentLayout {
+        std::vector<const Expression *> all;
+        ArgumentSublist before;
+        std::vector<const Expression *> functions;
+        bool hasFunctions = false;
+        ArgumentSublist after;
+        bool hasBlockArguments() const { return !before.blocks.empty() || hasFunctions; }
+    };
+
+    const Token *argumentBlockToken(const Expression *argument) const
+    {
+        const Expression *expression = argumentExpression(argument);
+        if (const auto *list = dyn_cast<ListLiteral>(expression))
+            return list->leftBracket();
+        if (const auto *record = dyn_cast<RecordLiteral>(expression))
+            return record->leftParenthesis();
+        if (const auto *set = dyn_cast<SetOrMapLiteral>(expression))
+            return set->leftBracket();
+        if ((isa<SimpleStringLiteral>(expression) || isa<StringInterpolation>(expression)) &&
+            isMultilineString(expression))
+            return expression->beginToken();
+        return nullptr;
+    }
+
+    ArgumentSublist makeSublist(const std::vector<const Expression *> &all,
+                                const std::vector<const Expression *> &arguments) const
+    {
+        ArgumentSublist sub;
+        sub.all = all;
+        bool inNamed = false;
+        bool mixed = false;
+        for (const Expression *argument : arguments) {
+            if (isa<NamedExpression>(argument))
+                inNamed = true;
+            else if (inNamed)
+                mixed = true;
+        }
+        if (mixed) {
+            sub.named = arguments;
+        } else {
+            for (const Expression *argument : arguments) {
+                if (isa<NamedExpression>(argument))
+                    sub.named.push_back(argument);
+                else
+                    sub.positional.push_back(argument);
+            }
+        }
+        for (const Expression *argument : arguments) {
+            if (const Token *bracket = argumentBlockToken(argument))
+                sub.blocks[argument] = bracket;
+        }
+        for (const Expression *argument : arguments) {
+            if (!sub.blocks.count(argument))
+                break;
+            ++sub.leadingBlocks;
+        }
+        if (sub.leadingBlocks != int(arguments.size())) {
+            for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) {
+                if (!sub.blocks.count(*it))
+                    break;
+                ++sub.trailingBlocks;
+            }
+        }
+        if (sub.leadingBlocks != int(sub.blocks.size()))
+            sub.leadingBlocks = 0;
+        if (sub.trailingBlocks != int(sub.blocks.size()))
+            sub.trailingBlocks = 0;
+        if (sub.leadingBlocks == 0 && sub.trailingBlocks == 0)
+            sub.blocks.clear();
+        return sub;
+    }
+
+    static bool isValidWrappingTarget(const Expression *expression)
+    {
+        if (!expression)
+            return true;
+        while (const auto *access = dyn_cast<PropertyAccess>(expression))
+            expression = access->target();
+        return isa<PrefixedIdentifier>(expression) || isa<SimpleIdentifier>(expression);
+    }
+
+    bool isBlockFunction(const Expression *argument) const
+    {
+        const Expression *expression = argumentExpression(argument);
+        if (const auto *invocation = dyn_cast<MethodInvocation>(expression)) {
+            if (!isValidWrappingTarget(invocation->target()))
+                return false;
+            const auto arguments = invocation->argumentList()->arguments();
+            return arguments.size() == 1 && isBlockFunction(arguments[0]);
+        }
+        if (const auto *creation = dyn_cast<InstanceCreationExpression>(expression)) {
+            const auto arguments = creation->argumentList()->arguments();
+            return arguments.size() == 1 && isBlockFunction(arguments[0]);
+        }
+        if (const auto *call = dyn_cast<FunctionExpressionInvocation>(expression)) {
+            if (!call->argumentList()->arguments().empty())
+                return false;
+            expression = call->function();
+        }
+        while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression))
+            expression = parenthesized->expression();
+        const auto *function = dyn_cast<FunctionExpression>(expression);
+        if (!function)
+            return false;
+        const auto *body = dyn_cast<BlockFunctionBody>(function->body());
+        if (!body)
+            return false;
+        return !body->block()->statements().empty() || hasComments(body->block()->rightBracket());
+    }
+
+    ArgumentLayout layoutArguments(const std::vector<const Expression *> &arguments) const
+    {
+        ArgumentLayout layout;
+        layout.all = arguments;
+        // The one contiguous run of block function arguments, if there is such a run.
+        int functionsStart = -1;
+        int functionsEnd = -1;
+        bool valid = true;
+        for (int i = 0; i < int(arguments.size()); ++i) {
+            if (!isBlockFunction(arguments[i]))
+                continue;
+            if (functionsStart < 0)
+                functionsStart = i;
+            if (functionsEnd != -1 && functionsEnd != i) {
+                valid = false;
+                break;
+            }
+            functionsEnd = i + 1;
+        }
+        auto allNamed = [](auto begin, auto end) {
+            return std::all_of(begin, end, [](const Expression *a) { return isa<NamedExpression>(a); });
+        };
+        if (valid && functionsStart >= 0) {
+            if (allNamed(arguments.begin(), arguments.end()) &&
+                (functionsStart > 0 || functionsEnd < int(arguments.size())))
+                valid = false;
+        }
+        if (valid && functionsStart >= 0 &&
+            allNamed(arguments.begin() + functionsStart, arguments.begin() + functionsEnd)) {
+            auto isNamedArrow = [](const Expression *a) {
+                const auto *named = dyn_cast<NamedExpression>(a);
+                if (!named)
+                    return false;
+                const auto *function = dyn_cast<FunctionExpression>(named->expression());
+                return function && isa<ExpressionFunctionBody>(function->body());
+            };
+            for (int i = 0; i < functionsStart; ++i) {
+                if (isNamedArrow(arguments[i]))
+                    valid = false;
+            }
+            for (int i = functionsEnd; i < int(arguments.size()); ++i) {
+                if (isNamedArrow(arguments[i]))
+                    valid = false;
+            }
+        }
+        if (!valid || functionsStart < 0) {
+            layout.before = makeSublist(arguments, arguments);
+            return layout;
+        }
+        layout.hasFunctions = true;
+        layout.before = makeSublist(
+            arguments, std::vector<const Expression *>(arguments.begin(),
+                                                       arguments.begin() + functionsStart));
+        layout.functions.assign(arguments.begin() + functionsStart,
+                                arguments.begin() + functionsEnd);
+        layout.after = makeSublist(
+            arguments,
+            std::vector<const Expression *>(arguments.begin() + functionsEnd, arguments.end()));
+        return layout;
+    }
+
+    void visitArguments(const Token *leftParenthesis, const Token *rightParenthesis,
+                        const std::vector<const Node *> &nodes)
+    {
+        std::vector<const Expression *> arguments;
+        for (const Node *node : nodes)
+            arguments.push_back(cast<Expression>(node));
+        ArgumentLayout layout = layoutArguments(arguments);
+        const bool isSingle = arguments.size() == 1 && !isa<NamedExpression>(arguments[0]);
+        if (isSingle)
+            builder->startSpan();
+        builder->startSpan();
+        token(leftParenthesis);
+        visitSublist(layout.before);
+        builder->endSpan();
+        if (layout.hasFunctions) {
+            if (layout.functions.front() == arguments.front())
+                soloZeroSplit();
+            else
+                soloSplit();
+            for (const Expression *argument : layout.functions) {
+                if (argument != layout.functions.front())
+                    space();
+                visit(argument);
+                if (hasCommaAfter(argument))
+                    token(nextToken(argument->endToken()));
+            }
+            builder->startSpan();
+            visitSublist(layout.after);
+            builder->endSpan();
+        }
+        token(rightParenthesis);
+        if (isSingle)
+            builder->endSpan();
+    }
+
+    void visitSublist(ArgumentSublist &sub)
+    {
+        if (!sub.blocks.empty())
+            sub.blockRule = m_arena.rule<Rule>(cost::SplitBlocks);
+        PositionalRule *positionalRule = nullptr;
+        if (!sub.positional.empty()) {
+            const int leading = std::min(sub.leadingBlocks, int(sub.positional.size()));
+            const int trailing = std::max(sub.trailingBlocks - int(sub.named.size()), 0);
+            positionalRule = m_arena.rule<PositionalRule>(
+                sub.blockRule, int(sub.positional.size()), leading, trailing);
+            visitSublistArguments(sub, sub.positional, positionalRule, true);
+        }
+        if (!sub.named.empty()) {
+            const int leading = std::max(sub.leadingBlocks - int(sub.positional.size()), 0);
+            const int trailing = std::min(sub.trailingBlocks, int(sub.named.size()));
+            auto *namedRule = m_arena.rule<NamedRule>(sub.blockRule, leading, trailing);
+            if (positionalRule)
+                positionalRule->addNamedArgsConstraints(namedRule);
+            visitSublistArguments(sub, sub.named, namedRule, false);
+        }
+    }
+
+    void visitSublistArguments(ArgumentSublist &sub,
+                               const std::vector<const Expression *> &arguments,
+                               ArgumentRule *rule, bool positional)
+    {
+        builder->startRule(rule);
+        sub.previousSplit = builder->split(true, arguments.front() != sub.all.front());
+        rule->beforeArgument(sub.previousSplit);
+        if (positional)
+            builder->startSpan(cost::PositionalArguments);
+        for (const Expression *argument : arguments) {
+            visitSublistArgument(sub, rule, argument);
+            if (argument != arguments.back()) {
+                sub.previousSplit = split();
+                rule->beforeArgument(sub.previousSplit);
+            }
+        }
+        if (positional)
+            builder->endSpan();
+        builder->endRule();
+    }
+
+    void visitSublistArgument(ArgumentSublist &sub, ArgumentRule *rule,
+                              const Expression *argument)
+    {
+        auto block = sub.blocks.find(argument);
+        const bool isBlock = block != sub.blocks.end();
+        const bool nestBlockArguments =
+            sub.all.size() > 1 || isa<RecordLiteral>(sub.all.front());
+        if (isBlock) {
+            rule->disableSplitOnInnerRules();
+            beforeBlock(block->second, sub.blockRule, sub.previousSplit);
+        } else if (nestBlockArguments) {
+            builder->startBlockArgumentNesting();
+        } else if (!isa<NamedExpression>(argument)) {
+            rule->disableSplitOnInnerRules();
+        }
+        if (const auto *named = dyn_cast<NamedExpression>(argument)) {
+            visitNamedNode(named->name()->label()->beginToken(), named->name()->colon(),
+                           named->expression(), rule);
+        } else {
+            visit(argument);
+        }
+        if (isBlock)
+            rule->enableSplitOnInnerRules();
+        else if (nestBlockArguments)
+            builder->endBlockArgumentNesting();
+        else if (!isa<NamedExpression>(argument))
+            rule->enableSplitOnInnerRules();
+        if (hasCommaAfter(argument))
+            token(nextToken(argument->endToken()));
+    }
+
+    // ---- Call chains ----------------------------------------------------------------------
+
+    struct Selector {
+        const Node *node = nullptr; // MethodInvocation, PrefixedIdentifier or PropertyAccess
+        std::vector<const Expression *> postfixes;
+        bool isProperty() const { return !isa<MethodInvocation>(node); }
+    };
+
+    struct CallChain {
+        const Expression *target = nullptr;
+        std::vector<Selector> properties;
+        std::vector<Selector> calls;
+        std::vector<Selector> blockCalls;
+        bool hasBlockCalls = false;
+        std::optional<Selector> hangingCall;
+        bool ruleEnabled = false;
+        bool spanEnded = false;
+        PositionalRule *propertyRule = nullptr;
+    };
+
+    const Expression *unwrapTarget(const Expression *node, std::vector<Selector> &calls) const
+    {
+        if (looksLikeStaticCall(node))
+            return node;
+        if (const auto *m = dyn_cast<MethodInvocation>(node); m && m->target())
+            return unwrapSelector(m->target(), m, calls);
+        if (const auto *p = dyn_cast<PropertyAccess>(node); p && p->target())
+            return unwrapSelector(p->target(), p, calls);
+        if (const auto *p = dyn_cast<PrefixedIdentifier>(node))
+            return unwrapSelector(p->prefix(), p, calls);
+        if (const auto *i = dyn_cast<IndexExpression>(node); i && i->target())
+            return unwrapPostfix(node, i->target(), calls);
+        if (const auto *f = dyn_cast<FunctionExpressionInvocation>(node))
+            return unwrapPostfix(node, f->function(), calls);
+        if (const auto *p = dyn_cast<PostfixExpression>(node);
+            p && p->operator_()->is(TokenKind::Bang))
+            return unwrapPostfix(node, p->operand(), calls);
+        return node;
+    }
+
+    const Expression *unwrapPostfix(const Expression *node, const Expression *target,
+                                    std::vector<Selector> &calls) const
+    {
+        target = unwrapTarget(target, calls);
+        if (calls.empty())
+            return node;
+        calls.back().postfixes.push_back(node);
+        return target;
+    }
+
+    const Expression *unwrapSelector(const Expression *target, const Node *selector,
+                                     std::vector<Selector> &calls) const
+    {
+        target = unwrapTarget(target, calls);
+        calls.push_back(Selector{selector, {}});
+        return target;
+    }
+
+    bool isBlockCall(const Selector &selector) const
+    {
+        const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
+        if (!invocation)
+            return false;
+        const auto arguments = invocation->argumentList()->arguments();
+        return layoutArguments(std::vector<const Expression *>(arguments.begin(), arguments.end()))
+            .hasBlockArguments();
+    }
+
+    void visitCallChain(const Expression *node)
+    {
+        CallChain chain;
+        std::vector<Selector> calls;
+        chain.target = unwrapTarget(node, calls);
+        const Expression *unwrapped = chain.target;
+        if (const auto *postfix = dyn_cast<PostfixExpression>(unwrapped);
+            postfix && postfix->operator_()->is(TokenKind::Bang))
+            unwrapped = postfix->operand();
+        std::size_t propertyCount = 0;
+        if (isa<SimpleIdentifier>(unwrapped)) {
+            while (propertyCount < calls.size() && calls[propertyCount].isProperty())
+                ++propertyCount;
+        }
+        chain.properties.assign(calls.begin(), calls.begin() + propertyCount);
+        calls.erase(calls.begin(), calls.begin() + propertyCount);
+
+        std::vector<std::size_t> blockIndexes;
+        std::optional<std::size_t> hangingIndex;
+        bool inBlockCalls = false;
+        bool blockCallsValid = false;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            if (isBlockCall(calls[i])) {
+                inBlockCalls = true;
+                blockCallsValid = true;
+                blockIndexes.push_back(i);
+            } else if (inBlockCalls) {
+                if (i == calls.size() - 1) {
+                    hangingIndex = i;
+                    break;
+                }
+                blockCallsValid = false;
+                blockIndexes.clear();
+                break;
+            }
+        }
+        std::vector<Selector> remaining;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            const bool isBlock = blockCallsValid && std::find(blockIndexes.begin(),
+                                                              blockIndexes.end(),
+                                                              i) != blockIndexes.end();
+            if (isBlock)
+                chain.blockCalls.push_back(calls[i]);
+            else if (blockCallsValid && hangingIndex && *hangingIndex == i)
+                chain.hangingCall = calls[i];
+            else
+                remaining.push_back(calls[i]);
+        }
+        chain.hasBlockCalls = blockCallsValid;
+        chain.calls = std::move(remaining);
+        writeCallChain(chain);
+    }
+
+    bool forcesSplit(const Expression *expression) const
+    {
+        while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression))
+            expression = parenthesized->expression();
+        if (isCollectionLiteral(expression))
+            return false;
+        if (const auto *function = dyn_cast<FunctionExpression>(expression)) {
+            const auto *body = dyn_cast<BlockFunctionBody>(function->body());
+            if (!body)
+                return false;
+            return body->block()->statements().empty();
+        }
+        const ArgumentList *arguments = argumentListOf(expression);
+        if (!arguments)
+            return true;
+        if (arguments->arguments().empty())
+            return true;
+        const Expression *last = arguments->arguments().last();
+        if (hasCommaAfter(last))
+            return false;
+        return forcesSplit(argumentExpression(last));
+    }
+
+    void chainEnableRule(CallChain &chain, bool lazy = false)
+    {
+        if (chain.ruleEnabled)
+            return;
+        Rule *rule = m_arena.rule<Rule>();
+        if (chain.propertyRule)
+            chain.propertyRule->addNamedArgsConstraints(rule);
+        if (lazy)
+            builder->startLazyRule(rule);
+        else
+            builder->startRule(rule);
+        chain.ruleEnabled = true;
+    }
+
+    void chainDisableRule(CallChain &chain)
+    {
+        if (!chain.ruleEnabled)
+            return;
+        builder->endRule();
+        chain.ruleEnabled = false;
+    }
+
+    void chainEndSpan(CallChain &chain)
+    {
+        if (chain.spanEnded)
+            return;
+        builder->endSpan();
+        chain.spanEnded = true;
+    }
+
+    void writeCallChain(CallChain &chain)
+    {
+        builder->nestExpression();
+        builder->startSpan();
+        const bool splitOnTarget = forcesSplit(chain.target);
+        if (splitOnTarget) {
+            if (chain.properties.size() > 1) {
+                chain.propertyRule =
+                    m_arena.rule<PositionalRule>(nullptr, int(chain.properties.size()), 0, 0);
+                builder->startLazyRule(chain.propertyRule);
+            } else {
+                chainEnableRule(chain, true);
+            }
+        }
+        visit(chain.target);
+        if (chain.properties.size() == 1) {
+            soloZeroSplit();
+            writeSelector(chain, chain.properties.front());
+        } else if (chain.properties.size() > 1) {
+            if (!splitOnTarget) {
+                chain.propertyRule =
+                    m_arena.rule<PositionalRule>(nullptr, int(chain.properties.size()), 0, 0);
+                builder->startRule(chain.propertyRule);
+            }
+            for (const Selector &property : chain.properties) {
+                chain.propertyRule->beforeArgument(zeroSplit());
+                writeSelector(chain, property);
+            }
+            builder->endRule();
+        }
+        if (chain.calls.size() > 1)
+            builder->startBlockArgumentNesting();
+        for (const Selector &call : chain.calls) {
+            chainEnableRule(chain);
+            zeroSplit();
+            writeSelector(chain, call);
+        }
+        if (chain.calls.size() > 1)
+            builder->endBlockArgumentNesting();
+        if (chain.hasBlockCalls) {
+            chainEnableRule(chain);
+            zeroSplit();
+            chainDisableRule(chain);
+            for (const Selector &blockCall : chain.blockCalls)
+                writeSelector(chain, blockCall);
+            if (chain.hangingCall)
+                writeSelector(chain, *chain.hangingCall);
+        }
+        chainDisableRule(chain);
+        chainEndSpan(chain);
+        builder->unnest();
+    }
+
+    void writeSelector(CallChain &chain, const Selector &selector)
+    {
+        if (const auto *invocation = dyn_cast<MethodInvocation>(selector.node)) {
+            token(invocation->operator_());
+            token(invocation->methodName()->token());
+            // Before the arguments of the last call the chain's rule ends, so that a block
+            // argument does not force the chain to split.
+            if (!chain.hasBlockCalls && !chain.calls.empty() &&
+                chain.calls.back().node == selector.node)
+                chainDisableRule(chain);
+            if (chain.properties.empty() && chain.calls.size() == 1 && !chain.hasBlockCalls &&
+                isa<SimpleIdentifier>(chain.target))
+                chainEndSpan(chain);
+            builder->nestExpression();
+            visit(invocation->typeArguments());
+            visitArgumentList(*invocation->argumentList(), false);
+            builder->unnest();
+        } else if (const auto *prefixed = dyn_cast<PrefixedIdentifier>(selector.node)) {
+            token(prefixed->period());
+            visit(prefixed->identifier());
+        } else if (const auto *access = dyn_cast<PropertyAccess>(selector.node)) {
+            token(access->operator_());
+            visit(access->propertyName());
+        }
+        builder->nestExpression();
+        for (const Expression *postfix : selector.postfixes) {
+            if (const auto *call = dyn_cast<FunctionExpressionInvocation>(postfix)) {
+                soloZeroSplit();
+                visit(call->typeArguments());
+                visitArgumentList(*call->argumentList());
+            } else if (const auto *index = dyn_cast<IndexExpression>(postfix)) {
+                finishIndexExpression(*index);
+            } else if (const auto *bang = dyn_cast<PostfixExpression>(postfix)) {
+                token(bang->operator_());
+            }
+        }
+        builder->unnest();
+    }
+
+private:
+    ChunkArena m_arena;
+    const SyntaxTree &m_tree;
+    const Scan &m_scan;
+    ShortStyleRequest m_request;
+    ChunkBuilder m_rootBuilder;
+    ChunkBuilder *builder;
+    const Token *m_lastToken = nullptr;
+    bool m_passedSelectionStart = false;
+    bool m_passedSelectionEnd = false;
+    int m_selectionEnd = -1;
+    std::vector<bool> m_collectionSplits;
+    std::unordered_map<const Token *, Rule *> m_blockRules;
+    std::unordered_map<const Token *, Chunk *> m_blockPreviousChunks;
+    std::unordered_set<const Token *> m_suppressed;
+    /// Offsets of the "\n" characters of the text.
+    std::vector<int> m_newlines;
+};
+
+LayoutResult formatShortStyle(const SyntaxTree &tree, const Node &node,
+                              const ShortStyleRequest &request)
+{
+    ShortVisitor visitor(tree, request);
+    return visitor.run(node);
+}
+
+} // namespace pavlune::dart::fmt

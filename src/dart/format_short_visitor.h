@@ -1,0 +1,32 @@
+#pragma once
+
+#include "dart/format_line_writer.h"
+
+#include <QString>
+
+namespace pavlune::dart {
+
+class Node;
+class SyntaxTree;
+
+namespace fmt {
+
+/// What the short-style walker needs besides the tree.
+struct ShortStyleRequest {
+    int pageWidth = 80;
+    int indent = 0;
+    QString lineEnding = QStringLiteral("\n");
+    bool isCompilationUnit = true;
+    /// Selection in the tree's text, or -1.
+    int selectionStart = -1;
+    int selectionLength = -1;
+};
+
+/// Formats `node` (the compilation unit, or the one statement of a statement request) of
+/// `tree` in the short style: walks the syntax tree into chunks, rules and spans and lays them
+/// out. The selection in the result counts in the output text.
+LayoutResult formatShortStyle(const SyntaxTree &tree, const Node &node,
+                              const ShortStyleRequest &request);
+
+} // namespace fmt
+} // namespace pavlune::dart

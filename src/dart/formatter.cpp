@@ -1,0 +1,163 @@
+#include "dart/formatter.h"
+
+#include "dart/format_short_visitor.h"
+#include "dart/parser.h"
+#include "dart/syntax_tree.h"
+
+#include <QRegularExpression>
+
+namespace pavlune::dart {
+
+namespace {
+
+/// The newest language version of the short style.
+constexpr int ShortStyleMajor = 3;
+constexpr int ShortStyleMinor = 6;
+
+bool isShortStyleVersion(int major, int minor)
+{
+    return major < ShortStyleMajor || (major == ShortStyleMajor && minor <= ShortStyleMinor);
+}
+
+/// "\r\n" when the first line of the text ends with one, else "\n".
+QString inferLineEnding(const QString &text)
+{
+    const qsizetype newline = text.indexOf(u'\n');
+    if (newline >= 1 && text[newline - 1] == u'\r')
+        return QStringLiteral("\r\n");
+    return QStringLiteral("\n");
+}
+
+/// A `// @dart=X.Y` comment before the first token overrides the language version.
+bool languageVersionComment(const SyntaxTree &tree, const Node &first, int &major, int &minor)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^//\\s*@dart\\s*=\\s*(\\d+)\\.(\\d+)\\s*$"));
+    const Token *token = first.beginToken();
+    if (!token)
+        return false;
+    const Scan &scan = tree.scan();
+    for (int i = 0; i < token->commentCount; ++i) {
+        const Comment &comment = scan.comments[token->firstComment + i];
+        const auto match = pattern.match(scan.lexeme(comment).toString());
+        if (match.hasMatch()) {
+            major = match.captured(1).toInt();
+            minor = match.captured(2).toInt();
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Whitespace for the sanity check, which also ignores the punctuation that the formatter may
+/// move (commas, brackets, braces, semicolons).
+bool isWhitespace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u',' || u == u'[' || u == u']' || u == u'{' || u == u'}' || u == u';' ||
+           (u >= 0x09 && u <= 0x0d) || u == 0x20 || u == 0x85 || u == 0xa0 || u == 0x1680 ||
+           (u >= 0x2000 && u <= 0x200a) || u == 0x2028 || u == 0x2029 || u == 0x202f ||
+           u == 0x205f || u == 0x3000 || u == 0xfeff;
+}
+
+/// The formatter only ever changes whitespace; anything else means a fault in the engine.
+bool equalIgnoringWhitespace(QStringView a, QStringView b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (true) {
+        while (i < a.size() && isWhitespace(a[i]))
+            ++i;
+        while (j < b.size() && isWhitespace(b[j]))
+            ++j;
+        if (i == a.size() || j == b.size())
+            return i == a.size() && j == b.size();
+        if (a[i] != b[j])
+            return false;
+        ++i;
+        ++j;
+    }
+}
+
+} // namespace
+
+bool usesShortStyle(const FormatOptions &options)
+{
+    return isShortStyleVersion(options.languageMajor, options.languageMinor);
+}
+
+std::optional<FormattedSource> formatDart(const QString &text, const FormatOptions &options)
+{
+    if (!usesShortStyle(options))
+        return std::nullopt;
+
+    // A statement is parsed inside a function body, as the official formatter does, so that
+    // line numbers and comments around it behave the same.
+    static const QString statementPrefix = QStringLiteral("void foo() { ");
+    const QString source = options.statement ? statementPrefix + text + QStringLiteral("\n }")
+                                             : text;
+    const int inputOffset = options.statement ? int(statementPrefix.size()) : 0;
+    const std::shared_ptr<const SyntaxTree> tree = parseCompilationUnit(source);
+    if (!tree || tree->hasErrors())
+        return std::nullopt;
+    const CompilationUnit *unit = tree->unit();
+    if (!unit)
+        return std::nullopt;
+
+    const Node *node = unit;
+    if (options.statement) {
+        if (unit->declarations().size() != 1)
+            return std::nullopt;
+        const auto *function = dyn_cast<FunctionDeclaration>(unit->declarations()[0]);
+        const auto *body =
+            function ? dyn_cast<BlockFunctionBody>(function->functionExpression()->body())
+                     : nullptr;
+        if (!body || body->block()->statements().empty())
+            return std::nullopt;
+        node = body->block()->statements()[0];
+        // Exactly one statement.
+        if (tree->tokenIndex(node->endToken()) + 1 !=
+            tree->tokenIndex(body->block()->rightBracket()))
+            return std::nullopt;
+    }
+
+    int versionMajor = 0;
+    int versionMinor = 0;
+    if (languageVersionComment(*tree, *unit, versionMajor, versionMinor) &&
+        !isShortStyleVersion(versionMajor, versionMinor))
+        return std::nullopt;
+
+    fmt::ShortStyleRequest request;
+    request.pageWidth = options.pageWidth;
+    request.indent = options.indent;
+    request.lineEnding = options.lineEnding.isEmpty() ? inferLineEnding(source)
+                                                      : options.lineEnding;
+    request.isCompilationUnit = !options.statement;
+    if (options.selectionStart >= 0) {
+        request.selectionStart = options.selectionStart + inputOffset;
+        request.selectionLength = options.selectionLength;
+    }
+    const fmt::LayoutResult layout = fmt::formatShortStyle(*tree, *node, request);
+    if (!equalIgnoringWhitespace(text, layout.text))
+        return std::nullopt;
+
+    FormattedSource result;
+    result.text = layout.text;
+    if (options.selectionStart >= 0) {
+        result.selectionStart = layout.selectionStart;
+        result.selectionLength = options.selectionLength >= 0
+                                     ? layout.selectionEnd - layout.selectionStart
+                                     : -1;
+    }
+    return result;
+}
+
+std::optional<QString> formatDartSource(const QString &text, const FormatOptions &options)
+{
+    auto result = formatDart(text, options);
+    if (!result)
+        return std::nullopt;
+    return std::move(result->text);
+}
+
+} // namespace pavlune::dart

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace pavlune::dart {
+
+/// How to format one Dart text.
+struct FormatOptions {
+    /// The language version of the code. Versions up to 3.6 use the "short" style.
+    int languageMajor = 3;
+    int languageMinor = 6;
+    /// Columns per line.
+    int pageWidth = 80;
+    /// Spaces of indentation before every line.
+    int indent = 0;
+    /// The text is one statement instead of a whole compilation unit.
+    bool statement = false;
+    /// The line ending of the output; empty to take it from the input's first line break.
+    QString lineEnding;
+    /// A selection to carry through formatting (offset and length in the input), or -1.
+    int selectionStart = -1;
+    int selectionLength = -1;
+};
+
+/// The formatted text, with the selection moved along when one was given.
+struct FormattedSource {
+    QString text;
+    int selectionStart = -1;
+    int selectionLength = -1;
+};
+
+/// Whether the options ask for the short style (language versions up to 3.6).
+bool usesShortStyle(const FormatOptions &options);
+
+/// Formats Dart code as `dart format` does. Nothing when the text does not parse, or when the
+/// requested style is not built yet. Reentrant.
+std::optional<FormattedSource> formatDart(const QString &text, const FormatOptions &options);
+
+/// `formatDart` without the selection.
+std::optional<QString> formatDartSource(const QString &text, const FormatOptions &options = {});
+
+} // namespace pavlune::dart
