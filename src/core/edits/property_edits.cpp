@@ -116,8 +116,7 @@ std::optional<SourceEdit> setNested(const EditContext &ctx, const TeskNode &node
             throw EditException(u"Não sei criar \""_s + head + u"\" para "_s + node.type() +
                                 u"."_s);
         }
-        return site.set(ctx.layout(), head,
-                        *constructor + u'(' + rest + u": "_s + *value + u')');
+        return site.set(ctx.layout(), head, *constructor + u'(' + rest + u": "_s + *value + u')');
     }
     const QString headSource = headArg->valueSpan.of(ctx.source());
     return site.set(ctx.layout(), head, copyWithValue(headSource, rest, *value));
@@ -147,8 +146,8 @@ std::optional<SourceEdit> setContainerDecoration(const EditContext &ctx, const T
     if (const CallArg *color = site.arg(u"color")) {
         return SourceEdit(color->argSpan.offset, color->argSpan.length,
                           u"decoration: BoxDecoration(color: "_s +
-                              color->valueSpan.of(ctx.source()) + u", "_s + key + u": "_s +
-                              *value + u')');
+                              color->valueSpan.of(ctx.source()) + u", "_s + key + u": "_s + *value +
+                              u')');
     }
     return site.set(ctx.layout(), u"decoration"_s,
                     u"BoxDecoration("_s + key + u": "_s + *value + u')');

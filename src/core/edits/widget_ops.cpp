@@ -1,9 +1,9 @@
 #include "core/edits/widget_ops.h"
 
 #include "core/edits/edit_exception.h"
-#include "core/schema/widget_catalogue.h"
 #include "core/model/expression_reader.h"
 #include "core/model/tesk_node.h"
+#include "core/schema/widget_catalogue.h"
 #include "dart/scanner.h"
 
 #include <QRegularExpression>
@@ -68,8 +68,12 @@ std::optional<QString> requiredSlot(QStringView type)
 /// The last resort for telling whether a slot takes a list of widgets.
 bool isDefaultListSlot(QStringView name)
 {
-    static const QStringList names = {u"children"_s, u"actions"_s, u"items"_s,
-                                      u"destinations"_s, u"tabs"_s, u"slivers"_s,
+    static const QStringList names = {u"children"_s,
+                                      u"actions"_s,
+                                      u"items"_s,
+                                      u"destinations"_s,
+                                      u"tabs"_s,
+                                      u"slivers"_s,
                                       u"persistentFooterButtons"_s};
     return names.contains(name);
 }
@@ -162,7 +166,8 @@ QString itemId(const TeskNode &parent, const QString &slot, int position)
     return parent.id() + u'/' + slot + u'.' + QString::number(position);
 }
 
-struct Insertion {
+struct Insertion
+{
     SourceEdit edit;
     QString id;
 };
@@ -209,8 +214,7 @@ bool removesArgument(const TeskNode &node)
     const TeskNode *parent = node.parent();
     const TeskSlot *slot = holdingSlot(node);
     return parent && slot && slot->argSpan && parent->kind() != TeskNodeKind::conditional &&
-           parent->kind() != TeskNodeKind::helperCall &&
-           requiredSlot(parent->type()) != slot->name;
+           parent->kind() != TeskNodeKind::helperCall && requiredSlot(parent->type()) != slot->name;
 }
 
 /// The edit that takes `node` out of its parent.
@@ -287,9 +291,8 @@ EditResult WidgetOps::remove(const EditContext &ctx, const QString &id)
     return EditResult(ctx.finish({edit}), node.parent()->id());
 }
 
-EditResult WidgetOps::move(const EditContext &ctx, const QString &id,
-                           const QString &targetParentId, const QString &slot,
-                           std::optional<int> index)
+EditResult WidgetOps::move(const EditContext &ctx, const QString &id, const QString &targetParentId,
+                           const QString &slot, std::optional<int> index)
 {
     const TeskNode &node = ctx.node(id);
     const TeskNode &target = ctx.node(targetParentId);
@@ -377,7 +380,8 @@ EditResult WidgetOps::wrap(const EditContext &ctx, const QString &id, const QStr
         if (arguments) {
             replacement += *arguments + u", "_s;
         }
-        replacement += children ? QString(u"children: ["_s + code + u']') : QString(slot + u": "_s + code);
+        replacement +=
+            children ? QString(u"children: ["_s + code + u']') : QString(slot + u": "_s + code);
         replacement += u')';
     } else {
         const QString inner = indent + u"  "_s;
@@ -388,11 +392,10 @@ EditResult WidgetOps::wrap(const EditContext &ctx, const QString &id, const QStr
         if (children) {
             const QString item = indent + u"    "_s;
             replacement += inner + u"children: ["_s + eol + item +
-                           TextLayout::reindent(code, indent, item) + u',' + eol + inner +
-                           u"],"_s;
+                           TextLayout::reindent(code, indent, item) + u',' + eol + inner + u"],"_s;
         } else {
-            replacement += inner + slot + u": "_s + TextLayout::reindent(code, indent, inner) +
-                           u',';
+            replacement +=
+                inner + slot + u": "_s + TextLayout::reindent(code, indent, inner) + u',';
         }
         replacement += eol + indent + u')';
     }
@@ -416,8 +419,8 @@ EditResult WidgetOps::unwrap(const EditContext &ctx, const QString &id)
     const TextLayout &layout = ctx.layout();
     const QString indent = layout.indentAt(node.span().offset);
     const auto reindented = [&](const TeskNode &child) {
-        return TextLayout::reindent(child.source().toString(),
-                                    layout.indentAt(child.span().offset), indent);
+        return TextLayout::reindent(child.source().toString(), layout.indentAt(child.span().offset),
+                                    indent);
     };
 
     QString replacement;
@@ -439,8 +442,7 @@ EditResult WidgetOps::unwrap(const EditContext &ctx, const QString &id)
     return EditResult(ctx.finish({edit}), id);
 }
 
-EditResult WidgetOps::replaceSource(const EditContext &ctx, const QString &id,
-                                    const QString &code)
+EditResult WidgetOps::replaceSource(const EditContext &ctx, const QString &id, const QString &code)
 {
     const TeskNode &node = ctx.node(id);
     if (!parseExpression(code)) {
@@ -476,7 +478,9 @@ QString ensureImport(const QString &source, const QString &uri)
             continue;
         }
         const QStringView literal = scan.lexeme(next);
-        const auto isQuote = [](QChar c) { return c == u'\'' || c == u'"'; };
+        const auto isQuote = [](QChar c) {
+            return c == u'\'' || c == u'"';
+        };
         if (isQuote(literal.front()) && isQuote(literal.back()) &&
             literal.mid(1, uri.size()) == uri) {
             return source;
@@ -486,7 +490,8 @@ QString ensureImport(const QString &source, const QString &uri)
     const QString eol = source.contains(u"\r\n"_s) ? u"\r\n"_s : u"\n"_s;
     const QString line = u"import '"_s + uri + u"';"_s;
 
-    struct ImportLine {
+    struct ImportLine
+    {
         qsizetype start;
         qsizetype end;
         QStringView text;

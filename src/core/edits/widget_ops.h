@@ -16,7 +16,8 @@ namespace pavlune::core {
 /// repair adjusts and the formatting of a formatter-clean file). A refusal is an
 /// `EditException` with a Portuguese message, and then nothing is computed or applied. The
 /// results are not parsed here; the caller rejects a result that does not parse.
-class WidgetOps {
+class WidgetOps
+{
 public:
     WidgetOps() = delete;
 
@@ -31,9 +32,8 @@ public:
 
     /// Moves node `id` into slot `slot` of `targetParentId` at `index` (absent appends).
     /// Selects the moved node at its new place; a move onto its own place changes nothing.
-    static EditResult move(const EditContext &ctx, const QString &id,
-                           const QString &targetParentId, const QString &slot,
-                           std::optional<int> index = std::nullopt);
+    static EditResult move(const EditContext &ctx, const QString &id, const QString &targetParentId,
+                           const QString &slot, std::optional<int> index = std::nullopt);
 
     /// Inserts a copy of list item `id` right after it and selects the copy.
     static EditResult duplicate(const EditContext &ctx, const QString &id);
@@ -49,8 +49,7 @@ public:
     static EditResult unwrap(const EditContext &ctx, const QString &id);
 
     /// Replaces the whole code of node `id` by `code`, which must be one Dart expression.
-    static EditResult replaceSource(const EditContext &ctx, const QString &id,
-                                    const QString &code);
+    static EditResult replaceSource(const EditContext &ctx, const QString &id, const QString &code);
 
     /// Sets property `key` of node `id` to the source `value`, or removes it when `value` is
     /// absent. `key` is an argument name, "#" and a position, or a dotted name for an argument

@@ -32,14 +32,16 @@ EditContext contextOf(const QString &text)
 // A page whose build returns `expression`; its root id is "P".
 QString page(const QString &expression)
 {
-    return u"class P extends StatelessWidget {\n  @override\n  Widget build(BuildContext context) {\n"
+    return u"class P extends StatelessWidget {\n  @override\n  Widget build(BuildContext context) "
+           u"{\n"
            u"    return "_s +
            expression + u";\n  }\n}\n"_s;
 }
 
 using Operation = std::function<EditResult(const EditContext &)>;
 
-struct OpCase {
+struct OpCase
+{
     const char *name;
     QString before;
     Operation op;
@@ -49,9 +51,14 @@ struct OpCase {
     bool refused = false;
 };
 
-void PrintTo(const OpCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const OpCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class WidgetOpsTable : public testing::TestWithParam<OpCase> {};
+class WidgetOpsTable : public testing::TestWithParam<OpCase>
+{
+};
 
 TEST_P(WidgetOpsTable, GivesTextAndSelection)
 {
@@ -76,52 +83,65 @@ TEST_P(WidgetOpsTable, GivesTextAndSelection)
 
 Operation insertOp(QString parent, QString slot, QString code, std::optional<int> index = {})
 {
-    return [=](const EditContext &ctx) { return WidgetOps::insert(ctx, parent, slot, code, index); };
+    return [=](const EditContext &ctx) {
+        return WidgetOps::insert(ctx, parent, slot, code, index);
+    };
 }
 Operation removeOp(QString id)
 {
-    return [=](const EditContext &ctx) { return WidgetOps::remove(ctx, id); };
+    return [=](const EditContext &ctx) {
+        return WidgetOps::remove(ctx, id);
+    };
 }
 Operation moveOp(QString id, QString parent, QString slot, std::optional<int> index = {})
 {
-    return [=](const EditContext &ctx) { return WidgetOps::move(ctx, id, parent, slot, index); };
+    return [=](const EditContext &ctx) {
+        return WidgetOps::move(ctx, id, parent, slot, index);
+    };
 }
 Operation duplicateOp(QString id)
 {
-    return [=](const EditContext &ctx) { return WidgetOps::duplicate(ctx, id); };
+    return [=](const EditContext &ctx) {
+        return WidgetOps::duplicate(ctx, id);
+    };
 }
 Operation wrapOp(QString id, QString wrapper, std::optional<QString> args = {})
 {
-    return [=](const EditContext &ctx) { return WidgetOps::wrap(ctx, id, wrapper, args); };
+    return [=](const EditContext &ctx) {
+        return WidgetOps::wrap(ctx, id, wrapper, args);
+    };
 }
 Operation unwrapOp(QString id)
 {
-    return [=](const EditContext &ctx) { return WidgetOps::unwrap(ctx, id); };
+    return [=](const EditContext &ctx) {
+        return WidgetOps::unwrap(ctx, id);
+    };
 }
 Operation replaceOp(QString id, QString code)
 {
-    return [=](const EditContext &ctx) { return WidgetOps::replaceSource(ctx, id, code); };
+    return [=](const EditContext &ctx) {
+        return WidgetOps::replaceSource(ctx, id, code);
+    };
 }
 
 // MyCard() is a call the const repair leaves alone (neither certainly constant nor certainly
 // not), so these cases show the operations' own text; Text('a') gains a `const` where the
 // repair finds it constant.
 const OpCase insertCases[] = {
-    {"IntoEmptyList", page(u"Row(children: [])"_s),
-     insertOp(u"P"_s, u"children"_s, u"MyCard()"_s), page(u"Row(children: [MyCard()])"_s),
-     u"P/children.0"_s},
+    {"IntoEmptyList", page(u"Row(children: [])"_s), insertOp(u"P"_s, u"children"_s, u"MyCard()"_s),
+     page(u"Row(children: [MyCard()])"_s), u"P/children.0"_s},
     {"ConstantCodeGetsConst", page(u"Row(children: [])"_s),
      insertOp(u"P"_s, u"children"_s, u"Text('a')"_s), page(u"Row(children: [const Text('a')])"_s),
      u"P/children.0"_s},
     {"IndexPastTheEndAppends", page(u"Row(children: [A(), B()])"_s),
-     insertOp(u"P"_s, u"children"_s, u"MyCard()"_s, 9), page(u"Row(children: [A(), B(), MyCard()])"_s),
-     u"P/children.2"_s},
+     insertOp(u"P"_s, u"children"_s, u"MyCard()"_s, 9),
+     page(u"Row(children: [A(), B(), MyCard()])"_s), u"P/children.2"_s},
     {"AtIndex", page(u"Row(children: [A(), B()])"_s),
-     insertOp(u"P"_s, u"children"_s, u"MyCard()"_s, 1), page(u"Row(children: [A(), MyCard(), B()])"_s),
-     u"P/children.1"_s},
+     insertOp(u"P"_s, u"children"_s, u"MyCard()"_s, 1),
+     page(u"Row(children: [A(), MyCard(), B()])"_s), u"P/children.1"_s},
     {"NegativeIndexPrepends", page(u"Row(children: [A(), B()])"_s),
-     insertOp(u"P"_s, u"children"_s, u"MyCard()"_s, -4), page(u"Row(children: [MyCard(), A(), B()])"_s),
-     u"P/children.0"_s},
+     insertOp(u"P"_s, u"children"_s, u"MyCard()"_s, -4),
+     page(u"Row(children: [MyCard(), A(), B()])"_s), u"P/children.0"_s},
     {"MissingListArgument", page(u"Row()"_s), insertOp(u"P"_s, u"children"_s, u"MyCard()"_s),
      page(u"Row(children: [MyCard()])"_s), u"P/children.0"_s},
     {"MissingListArgumentBeforeChild", page(u"MyShell(key: k, child: X())"_s),
@@ -130,64 +150,91 @@ const OpCase insertCases[] = {
     {"MissingSingleArgument", page(u"Center()"_s), insertOp(u"P"_s, u"child"_s, u"MyCard()"_s),
      page(u"Center(child: MyCard())"_s), u"P/child"_s},
     {"ReplacesNullChild", page(u"Center(child: null)"_s),
-     insertOp(u"P"_s, u"child"_s, u"MyCard()"_s), page(u"Center(child: MyCard())"_s),
-     u"P/child"_s},
+     insertOp(u"P"_s, u"child"_s, u"MyCard()"_s), page(u"Center(child: MyCard())"_s), u"P/child"_s},
     {"MultiLineListAppends",
      page(u"Column(\n      children: [\n        A(),\n        B(),\n      ],\n    )"_s),
      insertOp(u"P"_s, u"children"_s, u"MyCard()"_s),
-     page(u"Column(\n      children: [\n        A(),\n        B(),\n        MyCard(),\n      ],\n    )"_s),
+     page(
+         u"Column(\n      children: [\n        A(),\n        B(),\n        MyCard(),\n      ],\n    )"_s),
      u"P/children.2"_s},
     {"IntoListWithOperations", page(u"Column(children: [A()].divide(SizedBox(height: 8)))"_s),
      insertOp(u"P"_s, u"children"_s, u"MyCard()"_s, 0),
      page(u"Column(children: [MyCard(), A()].divide(SizedBox(height: 8)))"_s), u"P/children.0"_s},
-    {"OccupiedSlot", page(u"Center(child: Text('a'))"_s),
-     insertOp(u"P"_s, u"child"_s, u"MyCard()"_s), u"O slot \"child\" de Center já está ocupado."_s,
-     {}, true},
-    {"OccupiedByVariable", page(u"Center(child: header)"_s),
-     insertOp(u"P"_s, u"child"_s, u"MyCard()"_s), u"O slot \"child\" de Center já está ocupado."_s,
-     {}, true},
-    {"ListExpression", page(u"Column(children: buildItems())"_s),
+    {"OccupiedSlot",
+     page(u"Center(child: Text('a'))"_s),
+     insertOp(u"P"_s, u"child"_s, u"MyCard()"_s),
+     u"O slot \"child\" de Center já está ocupado."_s,
+     {},
+     true},
+    {"OccupiedByVariable",
+     page(u"Center(child: header)"_s),
+     insertOp(u"P"_s, u"child"_s, u"MyCard()"_s),
+     u"O slot \"child\" de Center já está ocupado."_s,
+     {},
+     true},
+    {"ListExpression",
+     page(u"Column(children: buildItems())"_s),
      insertOp(u"P"_s, u"children"_s, u"MyCard()"_s),
-     u"A lista \"children\" é uma expressão; edite pelo código."_s, {}, true},
-    {"IntoCondition", page(u"Center(child: c ? A() : B())"_s),
+     u"A lista \"children\" é uma expressão; edite pelo código."_s,
+     {},
+     true},
+    {"IntoCondition",
+     page(u"Center(child: c ? A() : B())"_s),
      insertOp(u"P/child"_s, u"then"_s, u"MyCard()"_s),
-     u"Não é possível inserir dentro de ?:."_s, {}, true},
-    {"IntoBuilder", page(u"ListView.builder(itemBuilder: (context, i) => A())"_s),
+     u"Não é possível inserir dentro de ?:."_s,
+     {},
+     true},
+    {"IntoBuilder",
+     page(u"ListView.builder(itemBuilder: (context, i) => A())"_s),
      insertOp(u"P"_s, u"itemBuilder"_s, u"MyCard()"_s),
-     u"Edite o item modelo do builder diretamente."_s, {}, true},
-    {"UnknownParent", page(u"Center()"_s), insertOp(u"P/child"_s, u"child"_s, u"MyCard()"_s),
-     u"Widget não encontrado (P/child)."_s, {}, true},
+     u"Edite o item modelo do builder diretamente."_s,
+     {},
+     true},
+    {"UnknownParent",
+     page(u"Center()"_s),
+     insertOp(u"P/child"_s, u"child"_s, u"MyCard()"_s),
+     u"Widget não encontrado (P/child)."_s,
+     {},
+     true},
 };
 INSTANTIATE_TEST_SUITE_P(Insert, WidgetOpsTable, testing::ValuesIn(insertCases));
 
 const OpCase removeCases[] = {
     {"RequiredChildBecomesPlaceholder", page(u"Expanded(child: MyCard())"_s),
      removeOp(u"P/child"_s), page(u"Expanded(child: const SizedBox())"_s), u"P"_s},
-    {"ChildArgumentGoes", page(u"Padding(padding: p, child: MyCard())"_s),
-     removeOp(u"P/child"_s), page(u"Padding(padding: p,)"_s), u"P"_s},
+    {"ChildArgumentGoes", page(u"Padding(padding: p, child: MyCard())"_s), removeOp(u"P/child"_s),
+     page(u"Padding(padding: p,)"_s), u"P"_s},
     {"ChildArgumentGoesWithItsComma", page(u"Padding(child: MyCard(), padding: p)"_s),
      removeOp(u"P/child"_s), page(u"Padding(padding: p)"_s), u"P"_s},
     {"GestureDetectorChildGoes", page(u"GestureDetector(onTap: f, child: MyCard())"_s),
      removeOp(u"P/child"_s), page(u"GestureDetector(onTap: f,)"_s), u"P"_s},
-    {"IconButtonIcon", page(u"IconButton(onPressed: f, icon: MyIcon())"_s),
-     removeOp(u"P/icon"_s), page(u"IconButton(onPressed: f, icon: const SizedBox())"_s), u"P"_s},
+    {"IconButtonIcon", page(u"IconButton(onPressed: f, icon: MyIcon())"_s), removeOp(u"P/icon"_s),
+     page(u"IconButton(onPressed: f, icon: const SizedBox())"_s), u"P"_s},
     {"NamedConstructorIsNotRequired", page(u"ElevatedButton.icon(onPressed: f, icon: MyIcon())"_s),
      removeOp(u"P/icon"_s), page(u"ElevatedButton.icon(onPressed: f,)"_s), u"P"_s},
-    {"OnlyItemLeavesBrackets", page(u"Row(children: [MyCard()])"_s),
-     removeOp(u"P/children.0"_s), page(u"Row(children: [])"_s), u"P"_s},
+    {"OnlyItemLeavesBrackets", page(u"Row(children: [MyCard()])"_s), removeOp(u"P/children.0"_s),
+     page(u"Row(children: [])"_s), u"P"_s},
     {"FirstItem", page(u"Row(children: [A(), B()])"_s), removeOp(u"P/children.0"_s),
      page(u"Row(children: [B()])"_s), u"P"_s},
     {"ParenthesisedItem", page(u"Row(children: [(A()), B()])"_s), removeOp(u"P/children.0"_s),
      page(u"Row(children: [B()])"_s), u"P"_s},
     {"MultiLineItemWithComment",
      page(u"Column(\n      children: [\n        A(), // first\n        B(),\n      ],\n    )"_s),
-     removeOp(u"P/children.0"_s), page(u"Column(\n      children: [\n        B(),\n      ],\n    )"_s),
-     u"P"_s},
+     removeOp(u"P/children.0"_s),
+     page(u"Column(\n      children: [\n        B(),\n      ],\n    )"_s), u"P"_s},
     {"BranchOfCondition", page(u"Center(child: c ? A() : B())"_s), removeOp(u"P/child/then"_s),
      page(u"Center(child: c ? const SizedBox() : B())"_s), u"P/child"_s},
-    {"Root", page(u"Center()"_s), removeOp(u"P"_s), u"Não é possível remover a raiz do build."_s,
-     {}, true},
-    {"Unknown", page(u"Center()"_s), removeOp(u"P/x"_s), u"Widget não encontrado (P/x)."_s, {},
+    {"Root",
+     page(u"Center()"_s),
+     removeOp(u"P"_s),
+     u"Não é possível remover a raiz do build."_s,
+     {},
+     true},
+    {"Unknown",
+     page(u"Center()"_s),
+     removeOp(u"P/x"_s),
+     u"Widget não encontrado (P/x)."_s,
+     {},
      true},
 };
 INSTANTIATE_TEST_SUITE_P(Remove, WidgetOpsTable, testing::ValuesIn(removeCases));
@@ -199,8 +246,8 @@ const OpCase moveCases[] = {
      threeItems, u"P/children.0"_s},
     {"ToItsOwnPlaceBefore", threeItems, moveOp(u"P/children.1"_s, u"P"_s, u"children"_s, 1),
      threeItems, u"P/children.1"_s},
-    {"LastAppended", threeItems, moveOp(u"P/children.2"_s, u"P"_s, u"children"_s),
-     threeItems, u"P/children.2"_s},
+    {"LastAppended", threeItems, moveOp(u"P/children.2"_s, u"P"_s, u"children"_s), threeItems,
+     u"P/children.2"_s},
     {"FirstToEnd", threeItems, moveOp(u"P/children.0"_s, u"P"_s, u"children"_s, 3),
      page(u"Row(children: [B(), C(), A()])"_s), u"P/children.2"_s},
     {"FirstPastTheEnd", threeItems, moveOp(u"P/children.0"_s, u"P"_s, u"children"_s, 7),
@@ -217,7 +264,8 @@ const OpCase moveCases[] = {
      moveOp(u"P/children.0/child"_s, u"P"_s, u"children"_s),
      page(u"Row(children: [Center(), B(), A()])"_s), u"P/children.2"_s},
     {"ReindentsIntoMultiLineList",
-     page(u"Column(\n      children: [\n        Center(\n          child: MyCard(\n            title: t,\n"
+     page(u"Column(\n      children: [\n        Center(\n          child: MyCard(\n            "
+          u"title: t,\n"
           u"          ),\n        ),\n        B(),\n      ],\n    )"_s),
      moveOp(u"P/children.0/child"_s, u"P"_s, u"children"_s, 1),
      page(u"Column(\n      children: [\n        Center(),\n        MyCard(\n          title: t,\n"
@@ -229,36 +277,59 @@ const OpCase moveCases[] = {
     {"ToANewLastArgumentOfItsParent", page(u"ListTile(onTap: f, title: A())"_s),
      moveOp(u"P/title"_s, u"P"_s, u"subtitle"_s), page(u"ListTile(onTap: f, subtitle: A())"_s),
      u"P/subtitle"_s},
-    {"IntoItself", page(u"Center(child: Center())"_s), moveOp(u"P/child"_s, u"P/child"_s, u"child"_s),
-     u"Não é possível mover um widget para dentro dele mesmo."_s, {}, true},
-    {"IntoItsOwnChild", page(u"Center(child: Center(child: Center()))"_s),
+    {"IntoItself",
+     page(u"Center(child: Center())"_s),
+     moveOp(u"P/child"_s, u"P/child"_s, u"child"_s),
+     u"Não é possível mover um widget para dentro dele mesmo."_s,
+     {},
+     true},
+    {"IntoItsOwnChild",
+     page(u"Center(child: Center(child: Center()))"_s),
      moveOp(u"P/child"_s, u"P/child/child"_s, u"child"_s),
-     u"Não é possível mover um widget para dentro dele mesmo."_s, {}, true},
-    {"CollectionElementIntoSingleSlot", page(u"Row(children: [if (c) A(), Center()])"_s),
+     u"Não é possível mover um widget para dentro dele mesmo."_s,
+     {},
+     true},
+    {"CollectionElementIntoSingleSlot",
+     page(u"Row(children: [if (c) A(), Center()])"_s),
      moveOp(u"P/children.0"_s, u"P/children.1"_s, u"child"_s),
-     u"Um \"if\" de lista só pode ir para outra lista (children)."_s, {}, true},
+     u"Um \"if\" de lista só pode ir para outra lista (children)."_s,
+     {},
+     true},
     {"CollectionElementIntoList", page(u"Row(children: [if (c) A(), Column(children: [])])"_s),
      moveOp(u"P/children.0"_s, u"P/children.1"_s, u"children"_s),
      page(u"Row(children: [Column(children: [if (c) A()])])"_s), u"P/children.0/children.0"_s},
-    {"IntoOccupiedSlot", page(u"Row(children: [A(), Center(child: B())])"_s),
+    {"IntoOccupiedSlot",
+     page(u"Row(children: [A(), Center(child: B())])"_s),
      moveOp(u"P/children.0"_s, u"P/children.1"_s, u"child"_s),
-     u"O slot \"child\" de Center já está ocupado."_s, {}, true},
+     u"O slot \"child\" de Center já está ocupado."_s,
+     {},
+     true},
 };
 INSTANTIATE_TEST_SUITE_P(Move, WidgetOpsTable, testing::ValuesIn(moveCases));
 
 const OpCase duplicateCases[] = {
     {"SecondOfThreeMultiLine",
-     page(u"Column(\n      children: [\n        A(),\n        Card(\n          child: B(),\n        ),\n        C(),\n      ],\n    )"_s),
+     page(
+         u"Column(\n      children: [\n        A(),\n        Card(\n          child: B(),\n        ),\n        C(),\n      ],\n    )"_s),
      duplicateOp(u"P/children.1"_s),
-     page(u"Column(\n      children: [\n        A(),\n        Card(\n          child: B(),\n        ),\n"
+     page(u"Column(\n      children: [\n        A(),\n        Card(\n          child: B(),\n       "
+          u" ),\n"
           u"        Card(\n          child: B(),\n        ),\n        C(),\n      ],\n    )"_s),
      u"P/children.2"_s},
     {"OneLineLast", page(u"Row(children: [A(), B()])"_s), duplicateOp(u"P/children.1"_s),
      page(u"Row(children: [A(), B(), B()])"_s), u"P/children.2"_s},
-    {"NotInAList", page(u"Center(child: A())"_s), duplicateOp(u"P/child"_s),
-     u"Só é possível duplicar widgets que estão numa lista (children)."_s, {}, true},
-    {"Root", page(u"Center(child: A())"_s), duplicateOp(u"P"_s),
-     u"Só é possível duplicar widgets que estão numa lista (children)."_s, {}, true},
+    {"NotInAList",
+     page(u"Center(child: A())"_s),
+     duplicateOp(u"P/child"_s),
+     u"Só é possível duplicar widgets que estão numa lista (children)."_s,
+     {},
+     true},
+    {"Root",
+     page(u"Center(child: A())"_s),
+     duplicateOp(u"P"_s),
+     u"Só é possível duplicar widgets que estão numa lista (children)."_s,
+     {},
+     true},
 };
 INSTANTIATE_TEST_SUITE_P(Duplicate, WidgetOpsTable, testing::ValuesIn(duplicateCases));
 
@@ -333,44 +404,66 @@ const OpCase wrapCases[] = {
      u"  }\r\n"
      u"}\r\n"_s,
      u"P/child"_s},
-    {"CollectionElement", page(u"Column(children: [for (final x in xs) A(x)])"_s),
+    {"CollectionElement",
+     page(u"Column(children: [for (final x in xs) A(x)])"_s),
      wrapOp(u"P/children.0"_s, u"Padding"_s),
-     u"Não é possível envolver um \"for\" de lista; selecione o widget de dentro."_s, {}, true},
+     u"Não é possível envolver um \"for\" de lista; selecione o widget de dentro."_s,
+     {},
+     true},
 };
 INSTANTIATE_TEST_SUITE_P(Wrap, WidgetOpsTable, testing::ValuesIn(wrapCases));
 
 const OpCase unwrapCases[] = {
-    {"OneChild", page(u"Center(child: MyCard())"_s), unwrapOp(u"P"_s), page(u"MyCard()"_s),
-     u"P"_s},
+    {"OneChild", page(u"Center(child: MyCard())"_s), unwrapOp(u"P"_s), page(u"MyCard()"_s), u"P"_s},
     {"OneConstantChild", page(u"Container(child: Center(child: Text('a')))"_s),
      unwrapOp(u"P/child"_s), page(u"Container(child: const Text('a'))"_s), u"P/child"_s},
     {"MultiLineChildMovesLeft",
      page(u"Center(\n      child: MyCard(\n        title: t,\n      ),\n    )"_s), unwrapOp(u"P"_s),
      page(u"MyCard(\n      title: t,\n    )"_s), u"P"_s},
     {"SeveralChildrenSplicedIntoList",
-     page(u"Column(\n      children: [\n        Column(\n          children: [\n            A(),\n"
-          u"            B(),\n            C(),\n          ],\n        ),\n        D(),\n      ],\n    )"_s),
+     page(
+         u"Column(\n      children: [\n        Column(\n          children: [\n            A(),\n"
+         u"            B(),\n            C(),\n          ],\n        ),\n        D(),\n      ],\n    )"_s),
      unwrapOp(u"P/children.0"_s),
      page(u"Column(\n      children: [\n        A(),\n        B(),\n        C(),\n        D(),\n"
           u"      ],\n    )"_s),
      u"P/children.0"_s},
     {"SeveralChildrenOutsideAList",
-     page(u"Scaffold(body: Column(children: [A(), B(), C()]))"_s), unwrapOp(u"P/body"_s),
-     u"Só é possível desembrulhar Column com vários filhos dentro de uma lista."_s, {}, true},
-    {"NoChildren", page(u"Center(child: Text('a'))"_s), unwrapOp(u"P/child"_s),
-     u"Text não tem filhos para desembrulhar."_s, {}, true},
-    {"BranchesDoNotCount", page(u"Center(child: c ? A() : B())"_s), unwrapOp(u"P/child"_s),
-     u"?: não tem filhos para desembrulhar."_s, {}, true},
+     page(u"Scaffold(body: Column(children: [A(), B(), C()]))"_s),
+     unwrapOp(u"P/body"_s),
+     u"Só é possível desembrulhar Column com vários filhos dentro de uma lista."_s,
+     {},
+     true},
+    {"NoChildren",
+     page(u"Center(child: Text('a'))"_s),
+     unwrapOp(u"P/child"_s),
+     u"Text não tem filhos para desembrulhar."_s,
+     {},
+     true},
+    {"BranchesDoNotCount",
+     page(u"Center(child: c ? A() : B())"_s),
+     unwrapOp(u"P/child"_s),
+     u"?: não tem filhos para desembrulhar."_s,
+     {},
+     true},
 };
 INSTANTIATE_TEST_SUITE_P(Unwrap, WidgetOpsTable, testing::ValuesIn(unwrapCases));
 
 const OpCase replaceCases[] = {
     {"TrimsTheCode", page(u"Center(child: A())"_s), replaceOp(u"P/child"_s, u"  MyCard(x: 1)\n"_s),
      page(u"Center(child: MyCard(x: 1))"_s), u"P/child"_s},
-    {"NotAnExpression", page(u"Center(child: A())"_s), replaceOp(u"P/child"_s, u"A( ;"_s),
-     u"O código não é uma expressão Dart válida."_s, {}, true},
-    {"TwoExpressions", page(u"Center(child: A())"_s), replaceOp(u"P/child"_s, u"A() B()"_s),
-     u"O código não é uma expressão Dart válida."_s, {}, true},
+    {"NotAnExpression",
+     page(u"Center(child: A())"_s),
+     replaceOp(u"P/child"_s, u"A( ;"_s),
+     u"O código não é uma expressão Dart válida."_s,
+     {},
+     true},
+    {"TwoExpressions",
+     page(u"Center(child: A())"_s),
+     replaceOp(u"P/child"_s, u"A() B()"_s),
+     u"O código não é uma expressão Dart válida."_s,
+     {},
+     true},
 };
 INSTANTIATE_TEST_SUITE_P(ReplaceSource, WidgetOpsTable, testing::ValuesIn(replaceCases));
 
@@ -455,16 +548,22 @@ TEST(WidgetOpsRoundTrip, WrapThenUnwrapAndDuplicateThenRemoveGiveTheTextBack)
 
 // ---- ensureImport -----------------------------------------------------------------------------
 
-struct ImportCase {
+struct ImportCase
+{
     const char *name;
     QString before;
     QString uri;
     QString expected;
 };
 
-void PrintTo(const ImportCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ImportCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class EnsureImport : public testing::TestWithParam<ImportCase> {};
+class EnsureImport : public testing::TestWithParam<ImportCase>
+{
+};
 
 TEST_P(EnsureImport, AddsTheLineWhereItBelongs)
 {
@@ -478,11 +577,10 @@ const ImportCase importCases[] = {
      u"package:c/c.dart"_s,
      u"import 'package:a/a.dart';\nimport 'package:b/b.dart';\nimport 'package:c/c.dart';\n"
      u"import 'local.dart';\n\nclass A {}\n"_s},
-    {"RelativeAfterLast",
-     u"import 'package:a/a.dart';\nimport 'local.dart';\n\nclass A {}\n"_s, u"other.dart"_s,
+    {"RelativeAfterLast", u"import 'package:a/a.dart';\nimport 'local.dart';\n\nclass A {}\n"_s,
+     u"other.dart"_s,
      u"import 'package:a/a.dart';\nimport 'local.dart';\nimport 'other.dart';\n\nclass A {}\n"_s},
-    {"NoImports", u"class A {}\n"_s, u"dart:math"_s,
-     u"import 'dart:math';\n\nclass A {}\n"_s},
+    {"NoImports", u"class A {}\n"_s, u"dart:math"_s, u"import 'dart:math';\n\nclass A {}\n"_s},
     {"Crlf", u"import 'package:a/a.dart';\r\n\r\nclass A {}\r\n"_s, u"dart:async"_s,
      u"import 'package:a/a.dart';\r\nimport 'dart:async';\r\n\r\nclass A {}\r\n"_s},
     {"CrlfWithoutImports", u"class A {}\r\n"_s, u"dart:async"_s,
@@ -499,8 +597,8 @@ const ImportCase importCases[] = {
     {"LineCommentDoesNotCount", u"// import 'package:a/a.dart';\nimport 'x.dart';\n"_s,
      u"package:a/a.dart"_s,
      u"// import 'package:a/a.dart';\nimport 'package:a/a.dart';\nimport 'x.dart';\n"_s},
-    {"BlockCommentDoesNotCount", u"/*\nimport 'package:a/a.dart';\n*/\nimport 'package:b/b.dart';\n"_s,
-     u"package:a/a.dart"_s,
+    {"BlockCommentDoesNotCount",
+     u"/*\nimport 'package:a/a.dart';\n*/\nimport 'package:b/b.dart';\n"_s, u"package:a/a.dart"_s,
      u"/*\nimport 'package:a/a.dart';\n*/\nimport 'package:b/b.dart';\nimport 'package:a/a.dart';\n"_s},
     {"StringDoesNotCount", u"const s = \"import 'dart:math'\";\n"_s, u"dart:math"_s,
      u"import 'dart:math';\n\nconst s = \"import 'dart:math'\";\n"_s},
