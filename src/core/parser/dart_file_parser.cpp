@@ -56,7 +56,7 @@ std::vector<const ClassDeclaration *> classDeclarations(const SyntaxTree &tree)
     return classes;
 }
 
-// The first class that extends `State<widgetName>`, the type argument written as a plain name.
+// The first class that extends `State<widgetName>`, the type argument a named type.
 const ClassDeclaration *stateClassOf(const std::vector<const ClassDeclaration *> &classes,
                                      const QString &widgetName)
 {
@@ -68,9 +68,10 @@ const ClassDeclaration *stateClassOf(const std::vector<const ClassDeclaration *>
         const TypeArgumentList *args = super->typeArguments();
         if (!args || args->arguments().size() != 1)
             continue;
+        // A generic widget's State names it with its own type arguments: State<Picker<T>>.
         const auto *argument = dyn_cast<NamedType>(args->arguments()[0]);
-        if (argument && !argument->importPrefix() && !argument->typeArguments() &&
-            !argument->question() && argument->lexeme(argument->name()) == widgetName)
+        if (argument && !argument->importPrefix() &&
+            argument->lexeme(argument->name()) == widgetName)
             return candidate;
     }
     return nullptr;

@@ -188,6 +188,9 @@ TEST(DartFileParser, FixtureTrees)
          u"CounterPage"_s,
          {u"CounterPage widget Scaffold"_s, u"CounterPage/body widget Text"_s}},
         {u"state_lookup.dart"_s, u"RemotePage"_s, {}},
+        {u"state_lookup.dart"_s,
+         u"Picker"_s,
+         {u"Picker widget ListView"_s, u"Picker/children.0 widget Text"_s}},
         {u"state_lookup.dart"_s, u"ConsumerLike"_s, {}},
     };
     for (const auto &c : cases) {
@@ -209,7 +212,8 @@ TEST(DartFileParser, ClassesStateParamsAndConstants)
     for (const WidgetClassInfo &info : parsed->classes)
         names << info.name;
     // RiverPage extends ConsumerStatefulWidget, which is not a widget base here.
-    EXPECT_EQ(names, (QStringList{u"CounterPage"_s, u"RemotePage"_s, u"ConsumerLike"_s}));
+    EXPECT_EQ(names,
+              (QStringList{u"CounterPage"_s, u"RemotePage"_s, u"ConsumerLike"_s, u"Picker"_s}));
 
     const WidgetClassInfo &counter = parsed->classes[0];
     EXPECT_EQ(counter.path, u"state_lookup.dart"_s);
@@ -235,6 +239,8 @@ TEST(DartFileParser, ClassesStateParamsAndConstants)
     EXPECT_FALSE(parsed->classes[1].root);
     EXPECT_FALSE(parsed->classes[1].isPage());
     EXPECT_FALSE(parsed->classes[2].stateClassName);
+    // A generic widget's State class names it with its type arguments.
+    EXPECT_EQ(parsed->classes[3].stateClassName, u"_PickerState"_s);
 
     const auto returns = parseDartFile(u"r.dart"_s, readFixture(u"return_placement.dart"_s), {});
     const WidgetClassInfo *arrow = returns->findClass(u"ArrowBody");
