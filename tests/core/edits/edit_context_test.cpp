@@ -4,6 +4,7 @@
 #include "core/model/expression_reader.h"
 #include "core/model/qt_print.h"
 #include "core/model/tesk_node.h"
+#include "core/parser/dart_file_parser.h"
 #include "dart/ast.h"
 #include "dart/parser.h"
 #include "dart/syntax_tree.h"
@@ -37,7 +38,10 @@ std::optional<QString> squeezeEngine(const QString &text, const FormatRequest &r
     return lines.join(request.lineEnding.isEmpty() ? u"\n"_s : request.lineEnding);
 }
 
-CodeFormatter squeezeFormatter() { return CodeFormatter(QVersionNumber(3, 5, 0), squeezeEngine); }
+CodeFormatter squeezeFormatter()
+{
+    return CodeFormatter(QVersionNumber(3, 5, 0), squeezeEngine);
+}
 
 CodeFormatter failingFormatter()
 {
@@ -61,7 +65,8 @@ SourceEdit insertAfter(const QString &text, const QString &anchor, const QString
 
 // ---- finish ---------------------------------------------------------------------------------
 
-struct FinishCase {
+struct FinishCase
+{
     const char *name;
     QString before;
     // Inserted right after the first occurrence of `anchor`; no edit when `anchor` is empty.
@@ -72,7 +77,9 @@ struct FinishCase {
     QString expected;
 };
 
-class EditContextFinish : public testing::TestWithParam<FinishCase> {};
+class EditContextFinish : public testing::TestWithParam<FinishCase>
+{
+};
 
 TEST_P(EditContextFinish, AppliesRepairsAndFormats)
 {
@@ -88,29 +95,37 @@ TEST_P(EditContextFinish, AppliesRepairsAndFormats)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditContextFinish,
-    testing::Values(
-        FinishCase{"NoEditsFormatterCleanTextStays", file(u"Column(children: [])"_s), {}, {},
-                   true, true, file(u"Column(children: [])"_s)},
-        FinishCase{"NoEditsUnformattedTextStaysWithoutFormatting",
-                   file(u"Column(children:  [])"_s), {}, {}, false, true,
-                   file(u"Column(children:  [])"_s)},
-        FinishCase{"FormatsAfterTheEditWhenTheFileWasClean", file(u"Column(children: [])"_s),
-                   u"["_s, u"Text(  'a')"_s, true, true,
-                   file(u"Column(children: [const Text( 'a')])"_s)},
-        FinishCase{"NeverFormatsWhenTheFileWasNotClean", file(u"Column(children: [])"_s),
-                   u"["_s, u"Text(  'a')"_s, false, true,
-                   file(u"Column(children: [const Text(  'a')])"_s)},
-        FinishCase{"KeepsTheRepairedTextWhenFormattingFails", file(u"Column(children: [])"_s),
-                   u"["_s, u"Text(  'a')"_s, true, false,
-                   file(u"Column(children: [const Text(  'a')])"_s)},
-        FinishCase{"RepairsConstAroundTheEdit", file(u"const Icon(Icons.star)"_s),
-                   u"Icons.star"_s, u", color: widget.color"_s, true, true,
-                   file(u"Icon(Icons.star, color: widget.color)"_s)},
-        FinishCase{"FormatsACrlfFileWithCrlf",
-                   u"Widget page() {\r\n  return Column(children: []);\r\n}\r\n"_s, u"["_s,
-                   u"Text(  'a')"_s, true, true,
-                   u"Widget page() {\r\n  return Column(children: [const Text( "
-                   u"'a')]);\r\n}\r\n"_s}),
+    testing::Values(FinishCase{"NoEditsFormatterCleanTextStays",
+                               file(u"Column(children: [])"_s),
+                               {},
+                               {},
+                               true,
+                               true,
+                               file(u"Column(children: [])"_s)},
+                    FinishCase{"NoEditsUnformattedTextStaysWithoutFormatting",
+                               file(u"Column(children:  [])"_s),
+                               {},
+                               {},
+                               false,
+                               true,
+                               file(u"Column(children:  [])"_s)},
+                    FinishCase{"FormatsAfterTheEditWhenTheFileWasClean",
+                               file(u"Column(children: [])"_s), u"["_s, u"Text(  'a')"_s, true,
+                               true, file(u"Column(children: [const Text( 'a')])"_s)},
+                    FinishCase{"NeverFormatsWhenTheFileWasNotClean",
+                               file(u"Column(children: [])"_s), u"["_s, u"Text(  'a')"_s, false,
+                               true, file(u"Column(children: [const Text(  'a')])"_s)},
+                    FinishCase{"KeepsTheRepairedTextWhenFormattingFails",
+                               file(u"Column(children: [])"_s), u"["_s, u"Text(  'a')"_s, true,
+                               false, file(u"Column(children: [const Text(  'a')])"_s)},
+                    FinishCase{"RepairsConstAroundTheEdit", file(u"const Icon(Icons.star)"_s),
+                               u"Icons.star"_s, u", color: widget.color"_s, true, true,
+                               file(u"Icon(Icons.star, color: widget.color)"_s)},
+                    FinishCase{"FormatsACrlfFileWithCrlf",
+                               u"Widget page() {\r\n  return Column(children: []);\r\n}\r\n"_s,
+                               u"["_s, u"Text(  'a')"_s, true, true,
+                               u"Widget page() {\r\n  return Column(children: [const Text( "
+                               u"'a')]);\r\n}\r\n"_s}),
     [](const testing::TestParamInfo<FinishCase> &p) { return std::string(p.param.name); });
 
 TEST(EditContext, BuildsTheLayoutFromTheSource)
@@ -139,9 +154,8 @@ CallSite callSiteIn(const QString &text)
 {
     const auto tree = pavlune::dart::parseCompilationUnit(text);
     EXPECT_FALSE(tree->hasErrors());
-    const auto *declaration =
-        pavlune::dart::cast<pavlune::dart::TopLevelVariableDeclaration>(
-            tree->unit()->declarations()[0]);
+    const auto *declaration = pavlune::dart::cast<pavlune::dart::TopLevelVariableDeclaration>(
+        tree->unit()->declarations()[0]);
     const pavlune::dart::Expression *initializer =
         declaration->variables()->variables()[0]->initializer();
     const ExprPtr model = exprFromAst(*initializer, text);
@@ -150,7 +164,8 @@ CallSite callSiteIn(const QString &text)
     return CallSite::ofExpr(*call);
 }
 
-struct ArgEditCase {
+struct ArgEditCase
+{
     const char *name;
     QString call;
     bool isSet;
@@ -160,7 +175,9 @@ struct ArgEditCase {
     std::optional<QString> expected;
 };
 
-class CallSiteEdits : public testing::TestWithParam<ArgEditCase> {};
+class CallSiteEdits : public testing::TestWithParam<ArgEditCase>
+{
+};
 
 TEST_P(CallSiteEdits, SetAndRemoveOneArgument)
 {
@@ -184,23 +201,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CallSiteEdits,
     testing::Values(
         ArgEditCase{"SetReplacesOnlyTheValue",
-                    u"Padding(padding: EdgeInsets.all(8), child: Text('a'))"_s, true,
-                    u"padding"_s, u"EdgeInsets.zero"_s,
-                    u"Padding(padding: EdgeInsets.zero, child: Text('a'))"_s},
+                    u"Padding(padding: EdgeInsets.all(8), child: Text('a'))"_s, true, u"padding"_s,
+                    u"EdgeInsets.zero"_s, u"Padding(padding: EdgeInsets.zero, child: Text('a'))"_s},
         ArgEditCase{"SetReplacesOnlyTheValueInAMultiLineCall",
                     u"Padding(\n  padding:\n      EdgeInsets.all(8), // inner\n  child: "
                     u"Text('a'),\n)"_s,
                     true, u"padding"_s, u"EdgeInsets.zero"_s,
                     u"Padding(\n  padding:\n      EdgeInsets.zero, // inner\n  child: "
                     u"Text('a'),\n)"_s},
-        ArgEditCase{"SetPositionalReplacesIt", u"Text('a', maxLines: 1)"_s, true, u"#0"_s,
-                    u"'b'"_s, u"Text('b', maxLines: 1)"_s},
+        ArgEditCase{"SetPositionalReplacesIt", u"Text('a', maxLines: 1)"_s, true, u"#0"_s, u"'b'"_s,
+                    u"Text('b', maxLines: 1)"_s},
         ArgEditCase{"SetMissingGoesBeforeChild", u"Center(key: k, child: Text('a'))"_s, true,
-                    u"widthFactor"_s, u"2"_s, u"Center(key: k, widthFactor: 2, child: Text('a'))"_s},
+                    u"widthFactor"_s, u"2"_s,
+                    u"Center(key: k, widthFactor: 2, child: Text('a'))"_s},
         ArgEditCase{"SetMissingGoesBeforeChildren",
-                    u"Column(mainAxisSize: MainAxisSize.min, children: [])"_s, true,
-                    u"spacing"_s, u"8"_s,
-                    u"Column(mainAxisSize: MainAxisSize.min, spacing: 8, children: [])"_s},
+                    u"Column(mainAxisSize: MainAxisSize.min, children: [])"_s, true, u"spacing"_s,
+                    u"8"_s, u"Column(mainAxisSize: MainAxisSize.min, spacing: 8, children: [])"_s},
         ArgEditCase{"SetMissingGoesAfterTheLastArgument", u"Text('a', maxLines: 1)"_s, true,
                     u"softWrap"_s, u"true"_s, u"Text('a', maxLines: 1, softWrap: true)"_s},
         ArgEditCase{"SetOnEmptyArgumentsGoesBetweenTheParentheses", u"Divider()"_s, true,
@@ -214,16 +230,30 @@ INSTANTIATE_TEST_SUITE_P(
                     u"Container(\n  width: 10,\n  height: 10,\n)"_s, true, u"color"_s,
                     u"Colors.red"_s,
                     u"Container(\n  width: 10,\n  height: 10,\n  color: Colors.red,\n)"_s},
-        ArgEditCase{"RemoveMissingGivesNoEdit", u"Text('a', maxLines: 1)"_s, false,
-                    u"softWrap"_s, {}, std::nullopt},
-        ArgEditCase{"RemoveTheOnlyArgumentLeavesEmptyParentheses", u"Divider(height: 2)"_s,
-                    false, u"height"_s, {}, u"Divider()"_s},
+        ArgEditCase{"RemoveMissingGivesNoEdit",
+                    u"Text('a', maxLines: 1)"_s,
+                    false,
+                    u"softWrap"_s,
+                    {},
+                    std::nullopt},
+        ArgEditCase{"RemoveTheOnlyArgumentLeavesEmptyParentheses",
+                    u"Divider(height: 2)"_s,
+                    false,
+                    u"height"_s,
+                    {},
+                    u"Divider()"_s},
         ArgEditCase{"RemoveAMiddleArgumentWithItsComma",
-                    u"Padding(padding: p, key: k, child: c)"_s, false, u"key"_s, {},
+                    u"Padding(padding: p, key: k, child: c)"_s,
+                    false,
+                    u"key"_s,
+                    {},
                     u"Padding(padding: p, child: c)"_s},
         ArgEditCase{"RemoveTakesTheWholeLineInAMultiLineCall",
-                    u"Container(\n  width: 10, // wide\n  height: 10,\n)"_s, false, u"width"_s,
-                    {}, u"Container(\n  height: 10,\n)"_s}),
+                    u"Container(\n  width: 10, // wide\n  height: 10,\n)"_s,
+                    false,
+                    u"width"_s,
+                    {},
+                    u"Container(\n  height: 10,\n)"_s}),
     [](const testing::TestParamInfo<ArgEditCase> &p) { return std::string(p.param.name); });
 
 TEST(CallSite, OfExprGivesValueSpansAndTheArgumentList)
@@ -249,8 +279,7 @@ SourceSpan spanOf(const QString &text, const QString &part)
     return SourceSpan(at, static_cast<int>(part.size()));
 }
 
-TeskProp propIn(const QString &text, const QString &name, const QString &arg,
-                const QString &value)
+TeskProp propIn(const QString &text, const QString &name, const QString &arg, const QString &value)
 {
     const SourceSpan argSpan = spanOf(text, arg);
     const SourceSpan valueSpan(argSpan.offset + static_cast<int>(arg.lastIndexOf(value)),
@@ -318,6 +347,88 @@ TEST(CallSite, OfNodeRefusesANodeWithoutArgumentList)
     } catch (const EditException &e) {
         EXPECT_EQ(e.message(), u"Este nó não é uma chamada de widget editável."_s);
     }
+}
+
+// ---- The context over a parsed page ----------------------------------------------------------
+
+const QString kPage = u"import 'package:flutter/material.dart';\n"
+                      u"\n"
+                      u"class HomePage extends StatelessWidget {\n"
+                      u"  const HomePage({super.key});\n"
+                      u"\n"
+                      u"  @override\n"
+                      u"  Widget build(BuildContext context) {\n"
+                      u"    return Scaffold(\n"
+                      u"      body: Column(\n"
+                      u"        children: [\n"
+                      u"          Text('a'),\n"
+                      u"        ],\n"
+                      u"      ),\n"
+                      u"    );\n"
+                      u"  }\n"
+                      u"}\n"_s;
+
+EditContext pageContext(bool wasFormatted)
+{
+    return EditContext(parseDartFile(u"lib/home_page.dart"_s, kPage, {}), squeezeFormatter(), kPage,
+                       wasFormatted);
+}
+
+TEST(EditContextOverAPage, FindsNodesById)
+{
+    const EditContext context = pageContext(false);
+    EXPECT_EQ(context.node(u"HomePage").type(), u"Scaffold"_s);
+    EXPECT_EQ(context.node(u"HomePage/body").type(), u"Column"_s);
+    EXPECT_EQ(context.node(u"HomePage/body/children.0").type(), u"Text"_s);
+}
+
+TEST(EditContextOverAPage, RefusesAnUnknownId)
+{
+    const EditContext context = pageContext(false);
+    for (const QString &id : {u"HomePage/body/children.1"_s, u"OtherPage"_s, QString()}) {
+        try {
+            context.node(id);
+            ADD_FAILURE() << "expected a refusal for " << id.toStdString();
+        } catch (const EditException &e) {
+            EXPECT_EQ(e.message(), u"Widget não encontrado ("_s + id + u")."_s);
+        }
+    }
+}
+
+TEST(EditContextOverAPage, OfNodeListsTheSlotArgumentOfARecognisedChild)
+{
+    const EditContext context = pageContext(false);
+    const CallSite scaffold = CallSite::ofNode(context.node(u"HomePage"));
+    ASSERT_EQ(scaffold.args().size(), 1u);
+    EXPECT_EQ(scaffold.args()[0].name, u"body"_s);
+    EXPECT_EQ(scaffold.args()[0].valueSpan, context.node(u"HomePage/body").span());
+    const CallSite text = CallSite::ofNode(context.node(u"HomePage/body/children.0"));
+    ASSERT_EQ(text.args().size(), 1u);
+    EXPECT_EQ(text.args()[0].name, u"#0"_s);
+    EXPECT_EQ(text.argsSpan().of(kPage), u"('a')"_s);
+}
+
+TEST(EditContextOverAPage, SetThenFinishRepairsConst)
+{
+    const EditContext context = pageContext(false);
+    const CallSite text = CallSite::ofNode(context.node(u"HomePage/body/children.0"));
+    const QString result =
+        context.finish({text.set(context.layout(), u"style"_s, u"TextStyle(fontSize: 20)"_s)});
+    QString expected = kPage;
+    expected.replace(u"Text('a')"_s, u"Text('a', style: const TextStyle(fontSize: 20))"_s);
+    EXPECT_EQ(result, expected);
+}
+
+TEST(EditContextOverAPage, SetInAMultiLineCallTakesALineBeforeChildren)
+{
+    const EditContext context = pageContext(false);
+    const CallSite column = CallSite::ofNode(context.node(u"HomePage/body"));
+    const QString result =
+        context.finish({column.set(context.layout(), u"mainAxisSize"_s, u"MainAxisSize.min"_s)});
+    QString expected = kPage;
+    expected.replace(u"      body: Column(\n"_s,
+                     u"      body: Column(\n        mainAxisSize: MainAxisSize.min,\n"_s);
+    EXPECT_EQ(result, expected);
 }
 
 TEST(EditResult, CarriesTheTextAndTheSelection)
