@@ -4,7 +4,6 @@
 #include "dart/parser.h"
 #include "dart/syntax_tree.h"
 
-#include <QRegularExpression>
 
 namespace pavlune::dart {
 
@@ -28,23 +27,53 @@ QString inferLineEnding(const QString &text)
     return QStringLiteral("\n");
 }
 
+/// Reads `// @dart=X.Y` (spaces allowed around the parts) into `major` and `minor`.
+bool parseVersionComment(QStringView text, int &major, int &minor)
+{
+    qsizetype i = 0;
+    auto skipSpaces = [&] {
+        while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+            ++i;
+    };
+    auto expect = [&](QStringView word) {
+        if (!text.mid(i).startsWith(word))
+            return false;
+        i += word.size();
+        return true;
+    };
+    auto number = [&](int &value) {
+        const qsizetype start = i;
+        value = 0;
+        while (i < text.size() && text[i].isDigit() && i - start < 6)
+            value = value * 10 + text[i++].digitValue();
+        return i > start;
+    };
+    if (!expect(u"//"))
+        return false;
+    skipSpaces();
+    if (!expect(u"@dart"))
+        return false;
+    skipSpaces();
+    if (!expect(u"="))
+        return false;
+    skipSpaces();
+    if (!number(major) || !expect(u".") || !number(minor))
+        return false;
+    skipSpaces();
+    return i == text.size();
+}
+
 /// A `// @dart=X.Y` comment before the first token overrides the language version.
 bool languageVersionComment(const SyntaxTree &tree, const Node &first, int &major, int &minor)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^//\\s*@dart\\s*=\\s*(\\d+)\\.(\\d+)\\s*$"));
     const Token *token = first.beginToken();
     if (!token)
         return false;
     const Scan &scan = tree.scan();
     for (int i = 0; i < token->commentCount; ++i) {
         const Comment &comment = scan.comments[token->firstComment + i];
-        const auto match = pattern.match(scan.lexeme(comment).toString());
-        if (match.hasMatch()) {
-            major = match.captured(1).toInt();
-            minor = match.captured(2).toInt();
+        if (parseVersionComment(scan.lexeme(comment), major, minor))
             return true;
-        }
     }
     return false;
 }

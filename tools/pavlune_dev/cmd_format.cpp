@@ -128,7 +128,7 @@ int runFormat(const QStringList &args)
 }
 
 const CommandRegistration registration{Command{
-    "format", "--lang X.Y [--width N] [--statement] [--check] ARQUIVO...", runFormat}};
+    "format", "format --lang X.Y [--width N] [--statement] [--check] ARQUIVO...", runFormat}};
 
 } // namespace
 } // namespace pavlune::dev
