@@ -790,7 +790,7 @@ private:
         case K::KwEnum:
             return parseEnum();
         case K::KwExtension:
-            if (peekKind(1) == K::KwType && isIdent(peekKind(2)))
+            if (peekKind(1) == K::KwType && (isIdent(peekKind(2)) || peekKind(2) == K::KwConst))
                 return parseExtensionType();
             if (peekKind(1) != K::OpenParen && peekKind(1) != K::Period)
                 return parseExtension();
@@ -1405,6 +1405,9 @@ private:
     /// or `operator`).
     bool startsMethodWithType() const
     {
+        if ((is(K::KwGet) || is(K::KwSet) || is(K::KwOperator)) && isIdent(peekKind(1)) &&
+            peekKind(2) != K::Semicolon && peekKind(2) != K::Eq && peekKind(2) != K::Comma)
+            return false;
         int j = skipType(m_pos);
         if (j <= m_pos)
             return false;

@@ -56,6 +56,9 @@ public:
         return static_cast<int>(token - first);
     }
 
+    /// Bytes the tree's arena holds (nodes, lists, parser-made tokens).
+    std::size_t arenaBytes() const { return m_arena.reserved(); }
+
     /// The innermost node whose range [offset, end) contains `[offset, end)`.
     const Node *coveringNode(std::int32_t offset, std::int32_t end) const;
 

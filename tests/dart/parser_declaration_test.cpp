@@ -1,0 +1,166 @@
+#include "dart/ast_dump.h"
+#include "dart/parser.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <functional>
+
+using namespace pavlune::dart;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ShapeCase {
+    const char16_t *source;
+    const char16_t *dump;
+};
+
+class UnitShape : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(UnitShape, ParsesToTheAnalyzerShape)
+{
+    const ShapeCase &c = GetParam();
+    const auto tree = parseCompilationUnit(QString::fromUtf16(c.source));
+    EXPECT_TRUE(tree->diagnostics().empty())
+        << tree->diagnostics().front().message.toStdString();
+    EXPECT_EQ(dumpTree(tree->root()), QString::fromUtf16(c.dump));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnitShape, ::testing::Values(
+        ShapeCase{u"import 'a.dart' deferred as a show b, c hide d;", u"CompilationUnit(ImportDirective(SimpleStringLiteral['a.dart'] SimpleIdentifier[a] ShowCombinator(SimpleIdentifier[b] SimpleIdentifier[c]) HideCombinator(SimpleIdentifier[d])))"},
+        ShapeCase{u"export 'b.dart' if (dart.library.io) 'c.dart';", u"CompilationUnit(ExportDirective(SimpleStringLiteral['b.dart'] Configuration(DottedName(SimpleIdentifier[dart] SimpleIdentifier[library] SimpleIdentifier[io]) SimpleStringLiteral['c.dart'])))"},
+        ShapeCase{u"part 'p.dart';", u"CompilationUnit(PartDirective(SimpleStringLiteral['p.dart']))"},
+        ShapeCase{u"part of 'lib.dart';", u"CompilationUnit(PartOfDirective(SimpleStringLiteral['lib.dart']))"},
+        ShapeCase{u"library x.y;", u"CompilationUnit(LibraryDirective(LibraryIdentifier(SimpleIdentifier[x] SimpleIdentifier[y])))"},
+        ShapeCase{u"abstract base class A<T extends Object> extends B<T> with M implements I {}", u"CompilationUnit(ClassDeclaration(TypeParameterList(TypeParameter(NamedType[Object])) ExtendsClause(NamedType(TypeArgumentList(NamedType[T]))) WithClause(NamedType[M]) ImplementsClause(NamedType[I])))"},
+        ShapeCase{u"class C = B with M;", u"CompilationUnit(ClassTypeAlias(NamedType[B] WithClause(NamedType[M])))"},
+        ShapeCase{u"sealed class S {}", u"CompilationUnit(ClassDeclaration[sealed class S {}])"},
+        ShapeCase{u"mixin class MC {}", u"CompilationUnit(ClassDeclaration[mixin class MC {}])"},
+        ShapeCase{u"base mixin BM on A implements I {}", u"CompilationUnit(MixinDeclaration(MixinOnClause(NamedType[A]) ImplementsClause(NamedType[I])))"},
+        ShapeCase{u"enum E { a, b(1), c.named(2); const E([this.v]); final int? v; }", u"CompilationUnit(EnumDeclaration(EnumConstantDeclaration[a] EnumConstantDeclaration(EnumConstantArguments(ArgumentList(IntegerLiteral[1]))) EnumConstantDeclaration(EnumConstantArguments(ConstructorSelector(SimpleIdentifier[named]) ArgumentList(IntegerLiteral[2]))) ConstructorDeclaration(SimpleIdentifier[E] FormalParameterList(DefaultFormalParameter(FieldFormalParameter[this.v])) EmptyFunctionBody[;]) FieldDeclaration(VariableDeclarationList(NamedType[int?] VariableDeclaration[v]))))"},
+        ShapeCase{u"extension X on String { int get n => length; }", u"CompilationUnit(ExtensionDeclaration(ExtensionOnClause(NamedType[String]) MethodDeclaration(NamedType[int] ExpressionFunctionBody(SimpleIdentifier[length]))))"},
+        ShapeCase{u"extension type const Id(int value) implements Object {}", u"CompilationUnit(ExtensionTypeDeclaration(RepresentationDeclaration(NamedType[int]) ImplementsClause(NamedType[Object])))"},
+        ShapeCase{u"typedef F = void Function(int);", u"CompilationUnit(GenericTypeAlias(GenericFunctionType(NamedType[void] FormalParameterList(SimpleFormalParameter(NamedType[int])))))"},
+        ShapeCase{u"typedef void G(int x);", u"CompilationUnit(FunctionTypeAlias(NamedType[void] FormalParameterList(SimpleFormalParameter(NamedType[int]))))"},
+        ShapeCase{u"class A { static const x = 1, y = 2; late final int _z; }", u"CompilationUnit(ClassDeclaration(FieldDeclaration(VariableDeclarationList(VariableDeclaration(IntegerLiteral[1]) VariableDeclaration(IntegerLiteral[2]))) FieldDeclaration(VariableDeclarationList(NamedType[int] VariableDeclaration[_z]))))"},
+        ShapeCase{u"class A { A(this.x, {required super.key, int? y = 2}) : _z = 1, super(x); }", u"CompilationUnit(ClassDeclaration(ConstructorDeclaration(SimpleIdentifier[A] FormalParameterList(FieldFormalParameter[this.x] DefaultFormalParameter(SuperFormalParameter[required super.key]) DefaultFormalParameter(SimpleFormalParameter(NamedType[int?]) IntegerLiteral[2])) ConstructorFieldInitializer(SimpleIdentifier[_z] IntegerLiteral[1]) SuperConstructorInvocation(ArgumentList(SimpleIdentifier[x])) EmptyFunctionBody[;])))"},
+        ShapeCase{u"class A { const A.named([this.x = 0]); factory A.make() = _A; A.r() : this(1); }", u"CompilationUnit(ClassDeclaration(ConstructorDeclaration(SimpleIdentifier[A] FormalParameterList(DefaultFormalParameter(FieldFormalParameter[this.x] IntegerLiteral[0])) EmptyFunctionBody[;]) ConstructorDeclaration(SimpleIdentifier[A] FormalParameterList[()] ConstructorName(NamedType[_A]) EmptyFunctionBody[;]) ConstructorDeclaration(SimpleIdentifier[A] FormalParameterList[()] RedirectingConstructorInvocation(ArgumentList(IntegerLiteral[1])) EmptyFunctionBody[;])))"},
+        ShapeCase{u"class A { int get z => _z; set z(int v) {} bool operator ==(Object other) => true; }", u"CompilationUnit(ClassDeclaration(MethodDeclaration(NamedType[int] ExpressionFunctionBody(SimpleIdentifier[_z])) MethodDeclaration(FormalParameterList(SimpleFormalParameter(NamedType[int])) BlockFunctionBody(Block[{}])) MethodDeclaration(NamedType[bool] FormalParameterList(SimpleFormalParameter(NamedType[Object])) ExpressionFunctionBody(BooleanLiteral[true]))))"},
+        ShapeCase{u"class A { external void f<U>(U u, void cb(int x), [int Function(String)? g]); }", u"CompilationUnit(ClassDeclaration(MethodDeclaration(NamedType[void] TypeParameterList(TypeParameter[U]) FormalParameterList(SimpleFormalParameter(NamedType[U]) FunctionTypedFormalParameter(NamedType[void] FormalParameterList(SimpleFormalParameter(NamedType[int]))) DefaultFormalParameter(SimpleFormalParameter(GenericFunctionType(NamedType[int] FormalParameterList(SimpleFormalParameter(NamedType[String])))))) EmptyFunctionBody[;])))"},
+        ShapeCase{u"class A { static (int, String) pair() => (1, ''); }", u"CompilationUnit(ClassDeclaration(MethodDeclaration(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[String])) FormalParameterList[()] ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] SimpleStringLiteral[''])))))"},
+        ShapeCase{u"@immutable class W extends StatelessWidget { const W({super.key}); }", u"CompilationUnit(ClassDeclaration(Annotation(SimpleIdentifier[immutable]) ExtendsClause(NamedType[StatelessWidget]) ConstructorDeclaration(SimpleIdentifier[W] FormalParameterList(DefaultFormalParameter(SuperFormalParameter[super.key])) EmptyFunctionBody[;])))"},
+        ShapeCase{u"Future<Map<String, List<int>>> load() async => {};", u"CompilationUnit(FunctionDeclaration(NamedType(TypeArgumentList(NamedType(TypeArgumentList(NamedType[String] NamedType(TypeArgumentList(NamedType[int])))))) FunctionExpression(FormalParameterList[()] ExpressionFunctionBody(SetOrMapLiteral[{}]))))"},
+        ShapeCase{u"final (int, String) record = (1, 'a');", u"CompilationUnit(TopLevelVariableDeclaration(VariableDeclarationList(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[String])) VariableDeclaration(RecordLiteral(IntegerLiteral[1] SimpleStringLiteral['a'])))))"}));
+
+class StatementShape : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(StatementShape, ParsesToTheAnalyzerShape)
+{
+    const ShapeCase &c = GetParam();
+    const auto tree = parseStatements(QString::fromUtf16(c.source));
+    EXPECT_TRUE(tree->diagnostics().empty())
+        << tree->diagnostics().front().message.toStdString();
+    EXPECT_EQ(dumpTree(tree->root()), QString::fromUtf16(c.dump));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatementShape, ::testing::Values(
+        ShapeCase{u"outer: for (int i = 0, j = 1; i < 3; i++, j--) { continue outer; }", u"Block(LabeledStatement(Label(SimpleIdentifier[outer]) ForStatement(ForPartsWithDeclarations(VariableDeclarationList(NamedType[int] VariableDeclaration(IntegerLiteral[0]) VariableDeclaration(IntegerLiteral[1])) BinaryExpression(SimpleIdentifier[i] IntegerLiteral[3]) PostfixExpression(SimpleIdentifier[i]) PostfixExpression(SimpleIdentifier[j])) Block(ContinueStatement(SimpleIdentifier[outer])))))"},
+        ShapeCase{u"for (final (a, b) in pairs) {}", u"Block(ForStatement(ForEachPartsWithPattern(RecordPattern(PatternField(DeclaredVariablePattern[a]) PatternField(DeclaredVariablePattern[b])) SimpleIdentifier[pairs]) Block[{}]))"},
+        ShapeCase{u"await for (var x in stream) yield x;", u"Block(ForStatement(ForEachPartsWithDeclaration(DeclaredIdentifier[var x] SimpleIdentifier[stream]) YieldStatement(SimpleIdentifier[x])))"},
+        ShapeCase{u"var (a, [b, c]) = f();", u"Block(PatternVariableDeclarationStatement(PatternVariableDeclaration(RecordPattern(PatternField(DeclaredVariablePattern[a]) PatternField(ListPattern(DeclaredVariablePattern[b] DeclaredVariablePattern[c]))) MethodInvocation(SimpleIdentifier[f] ArgumentList[()]))))"},
+        ShapeCase{u"final Point(:x, y: yy) = p;", u"Block(PatternVariableDeclarationStatement(PatternVariableDeclaration(ObjectPattern(NamedType[Point] PatternField(PatternFieldName[:] DeclaredVariablePattern[x]) PatternField(PatternFieldName[y:] DeclaredVariablePattern[yy])) SimpleIdentifier[p])))"},
+        ShapeCase{u"if (json case {'name': String name} when name.isNotEmpty) print(name);", u"Block(IfStatement(SimpleIdentifier[json] CaseClause(GuardedPattern(MapPattern(MapPatternEntry(SimpleStringLiteral['name'] DeclaredVariablePattern(NamedType[String]))) WhenClause(PrefixedIdentifier(SimpleIdentifier[name] SimpleIdentifier[isNotEmpty])))) ExpressionStatement(MethodInvocation(SimpleIdentifier[print] ArgumentList(SimpleIdentifier[name])))))"},
+        ShapeCase{u"switch (x) { case 1: case 2: break; l: case int n when n > 3: f(); default: g(); }", u"Block(SwitchStatement(SimpleIdentifier[x] SwitchPatternCase(GuardedPattern(ConstantPattern(IntegerLiteral[1]))) SwitchPatternCase(GuardedPattern(ConstantPattern(IntegerLiteral[2])) BreakStatement[break;]) SwitchPatternCase(Label(SimpleIdentifier[l]) GuardedPattern(DeclaredVariablePattern(NamedType[int]) WhenClause(BinaryExpression(SimpleIdentifier[n] IntegerLiteral[3]))) ExpressionStatement(MethodInvocation(SimpleIdentifier[f] ArgumentList[()]))) SwitchDefault(ExpressionStatement(MethodInvocation(SimpleIdentifier[g] ArgumentList[()])))))"},
+        ShapeCase{u"try { a(); } on E catch (e, s) { rethrow; } catch (e) {} finally { b(); }", u"Block(TryStatement(Block(ExpressionStatement(MethodInvocation(SimpleIdentifier[a] ArgumentList[()]))) CatchClause(NamedType[E] CatchClauseParameter[e] CatchClauseParameter[s] Block(ExpressionStatement(RethrowExpression[rethrow]))) CatchClause(CatchClauseParameter[e] Block[{}]) Block(ExpressionStatement(MethodInvocation(SimpleIdentifier[b] ArgumentList[()])))))"},
+        ShapeCase{u"do x++; while (x < 3);", u"Block(DoStatement(ExpressionStatement(PostfixExpression(SimpleIdentifier[x])) BinaryExpression(SimpleIdentifier[x] IntegerLiteral[3])))"},
+        ShapeCase{u"assert(x > 0, 'msg');", u"Block(AssertStatement(BinaryExpression(SimpleIdentifier[x] IntegerLiteral[0]) SimpleStringLiteral['msg']))"},
+        ShapeCase{u"yield* xs;", u"Block(YieldStatement(SimpleIdentifier[xs]))"},
+        ShapeCase{u"void local<T>(T t) => t;", u"Block(FunctionDeclarationStatement(FunctionDeclaration(NamedType[void] FunctionExpression(TypeParameterList(TypeParameter[T]) FormalParameterList(SimpleFormalParameter(NamedType[T])) ExpressionFunctionBody(SimpleIdentifier[t])))))"},
+        ShapeCase{u"int Function(int) h = (x) => x;", u"Block(VariableDeclarationStatement(VariableDeclarationList(GenericFunctionType(NamedType[int] FormalParameterList(SimpleFormalParameter(NamedType[int]))) VariableDeclaration(FunctionExpression(FormalParameterList(SimpleFormalParameter[x]) ExpressionFunctionBody(SimpleIdentifier[x]))))))"},
+        ShapeCase{u"List<int> list = [];", u"Block(VariableDeclarationStatement(VariableDeclarationList(NamedType(TypeArgumentList(NamedType[int])) VariableDeclaration(ListLiteral[[]]))))"},
+        ShapeCase{u"x.y = 3;", u"Block(ExpressionStatement(AssignmentExpression(PrefixedIdentifier(SimpleIdentifier[x] SimpleIdentifier[y]) IntegerLiteral[3])))"},
+        ShapeCase{u";", u"Block(EmptyStatement[;])"}));
+
+TEST(UnitShape, DeclarationSpanStartsAtItsDocumentationComment)
+{
+    const QString text = u"// licence\n\n/// A widget.\n@immutable\nclass W extends StatelessWidget {\n  /// The build.\n  @override\n  Widget build(BuildContext context) => Text('a');\n}\n"_s;
+    const auto tree = parseCompilationUnit(text);
+    ASSERT_TRUE(tree->diagnostics().empty());
+    const auto *cls = cast<ClassDeclaration>(tree->unit()->declarations()[0]);
+    EXPECT_EQ(cls->offset(), text.indexOf(u"/// A widget."));
+    EXPECT_EQ(cls->end(), text.lastIndexOf(u'}') + 1);
+    EXPECT_TRUE(cls->hasDocumentationComment());
+    EXPECT_EQ(cls->metadata().size(), 1);
+    EXPECT_EQ(tree->lexeme(cls->firstTokenAfterCommentAndMetadata()), u"class");
+    EXPECT_EQ(tree->lexeme(cls->name()), u"W");
+    EXPECT_EQ(tree->lexeme(cls->extendsClause()->superclass()->name()), u"StatelessWidget");
+    const auto *build = cast<MethodDeclaration>(cls->members()[0]);
+    EXPECT_EQ(build->offset(), text.indexOf(u"/// The build."));
+    EXPECT_EQ(tree->lexeme(build->name()), u"build");
+    const auto *body = cast<ExpressionFunctionBody>(build->body());
+    EXPECT_EQ(body->expression()->source(), u"Text('a')");
+    EXPECT_EQ(build->parent(), cls);
+    EXPECT_EQ(cls->parent(), tree->unit());
+}
+
+TEST(UnitShape, ParameterKinds)
+{
+    const auto tree = parseCompilationUnit(
+        u"class A { A(this.a, int b, [int c = 1]); A.n({required this.d, int e = 2}); }"_s);
+    ASSERT_TRUE(tree->diagnostics().empty());
+    const auto *cls = cast<ClassDeclaration>(tree->unit()->declarations()[0]);
+    std::vector<const FormalParameter *> params;
+    for (const ClassMember *m : cls->members())
+        for (const FormalParameter *p : cast<ConstructorDeclaration>(m)->parameters()->parameters())
+            params.push_back(p);
+    ASSERT_EQ(params.size(), 5u);
+    struct Expect {
+        const char16_t *name;
+        bool named;
+        bool optional;
+    };
+    const Expect expected[] = {{u"a", false, false},
+                               {u"b", false, false},
+                               {u"c", false, true},
+                               {u"d", true, false},
+                               {u"e", true, true}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(tree->lexeme(params[i]->nameToken()), QString::fromUtf16(expected[i].name));
+        EXPECT_EQ(params[i]->isNamed(), expected[i].named) << i;
+        EXPECT_EQ(params[i]->isOptional(), expected[i].optional) << i;
+    }
+    // The delimiter comes between the parameters in the child walk.
+    const FormalParameterList *list = cast<ConstructorDeclaration>(cls->members()[0])->parameters();
+    QString order;
+    list->forEachChildEntity([&](const SyntacticEntity &e) {
+        order += e.token ? tree->lexeme(e.token).toString() : u"p"_s;
+    });
+    EXPECT_EQ(order, u"(pp[p])"_s);
+}
+
+TEST(UnitShape, EveryNodeLiesInsideItsParent)
+{
+    const auto tree = parseCompilationUnit(
+        u"class A extends B { int f(int x) { return switch (x) { 1 => [for (final y in z) ...?y], _ => {'a': (1, b: 2)} }; } }"_s);
+    ASSERT_TRUE(tree->diagnostics().empty());
+    int count = 0;
+    std::function<void(const Node *)> check = [&](const Node *n) {
+        ++count;
+        int previousEnd = n->offset();
+        n->forEachChildEntity([&](const SyntacticEntity &e) {
+            EXPECT_GE(e.offset(), previousEnd) << n->kindName();
+            EXPECT_LE(e.end(), n->end()) << n->kindName();
+            previousEnd = e.end();
+            if (e.node) {
+                EXPECT_EQ(e.node->parent(), n);
+                check(e.node);
+            }
+        });
+    };
+    check(tree->root());
+    EXPECT_GT(count, 30);
+}
+
+} // namespace
