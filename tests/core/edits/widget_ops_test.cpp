@@ -70,13 +70,13 @@ TEST_P(WidgetOpsTable, GivesTextAndSelection)
             c.op(ctx);
             FAIL() << "not refused";
         } catch (const EditException &refusal) {
-            EXPECT_EQ(refusal.message(), c.expected);
+            EXPECT_EQ(refusal.message().toStdString(), c.expected.toStdString());
         }
         return;
     }
     const EditResult result = c.op(ctx);
-    EXPECT_EQ(result.source, c.expected);
-    EXPECT_EQ(result.selectId.value_or(QString()), c.selectId);
+    EXPECT_EQ(result.source.toStdString(), c.expected.toStdString());
+    EXPECT_EQ(result.selectId.value_or(QString()).toStdString(), c.selectId.toStdString());
     EXPECT_TRUE(parseDartFile(u"lib/p.dart"_s, result.source, {})->problems.empty())
         << result.source.toStdString();
 }
@@ -568,7 +568,7 @@ class EnsureImport : public testing::TestWithParam<ImportCase>
 TEST_P(EnsureImport, AddsTheLineWhereItBelongs)
 {
     const ImportCase &c = GetParam();
-    EXPECT_EQ(ensureImport(c.before, c.uri), c.expected);
+    EXPECT_EQ(ensureImport(c.before, c.uri).toStdString(), c.expected.toStdString());
 }
 
 const ImportCase importCases[] = {
