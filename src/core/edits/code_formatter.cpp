@@ -1,6 +1,7 @@
 #include "core/edits/code_formatter.h"
 
 #include "core/project/pub_version.h"
+#include "dart/formatter.h"
 #include "dart/scanner.h"
 
 #include <QStringList>
@@ -46,6 +47,20 @@ QStringList codePieces(const dart::Scan &scan)
 bool sameCodeIgnoringLayout(const QString &before, const QString &after)
 {
     return codePieces(dart::scan(before)) == codePieces(dart::scan(after));
+}
+
+std::optional<QString> builtInFormatEngine(const QString &text, const FormatRequest &request)
+{
+    dart::FormatOptions options;
+    options.languageMajor = request.languageVersion.majorVersion();
+    options.languageMinor = request.languageVersion.minorVersion();
+    options.lineEnding = request.lineEnding.isEmpty() ? u"\n"_s : request.lineEnding;
+    return dart::formatDartSource(text, options);
+}
+
+CodeFormatter::CodeFormatter(std::optional<QVersionNumber> languageVersion)
+    : CodeFormatter(std::move(languageVersion), builtInFormatEngine)
+{
 }
 
 CodeFormatter::CodeFormatter(std::optional<QVersionNumber> languageVersion, FormatEngine engine)

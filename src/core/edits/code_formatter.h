@@ -26,6 +26,8 @@ using FormatEngine = std::function<std::optional<QString>(const QString &, const
 /// Reentrant: the project loader calls it from its worker thread.
 class CodeFormatter {
 public:
+    /// The built-in Dart formatter; the newest language version when none is given.
+    explicit CodeFormatter(std::optional<QVersionNumber> languageVersion = std::nullopt);
     CodeFormatter(std::optional<QVersionNumber> languageVersion, FormatEngine engine);
 
     /// The formatted text, or nothing when the text does not parse or the engine fails. A text
@@ -49,6 +51,9 @@ private:
     QVersionNumber m_languageVersion;
     FormatEngine m_engine;
 };
+
+/// The built-in engine: our own Dart formatter.
+std::optional<QString> builtInFormatEngine(const QString &text, const FormatRequest &request);
 
 /// True when `after` holds the same tokens and comments as `before`, ignoring whitespace and
 /// trailing commas (a comma directly before a closing bracket).

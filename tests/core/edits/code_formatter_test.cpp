@@ -86,3 +86,14 @@ TEST(CodeFormatter, RejectsAnEngineThatChangesTheCode)
         EXPECT_EQ(formatter.tryFormat(c.input).has_value(), c.accepted);
     }
 }
+
+TEST(CodeFormatter, BuiltInEngineFormatsShortStyle)
+{
+    const CodeFormatter formatter(QVersionNumber(3, 0, 0));
+    EXPECT_EQ(formatter.tryFormat(u"void main(){print( 1 );}"_s), u"void main() {\n  print(1);\n}\n"_s);
+    EXPECT_EQ(formatter.tryFormat(u"void main(){\r\nprint( 1 );}\n"_s),
+              u"void main() {\r\n  print(1);\r\n}\r\n"_s);
+    EXPECT_TRUE(formatter.isFormatted(u"void main() {\n  print(1);\n}\n"_s));
+    EXPECT_FALSE(formatter.tryFormat(u"void main( {print(1);}"_s));
+    EXPECT_FALSE(formatter.isFormatted(u"void main( {print(1);}"_s));
+}
