@@ -149,6 +149,8 @@ const PropCase propCases[] = {
      u"Text(a, style: FlutterFlowTheme.of(context).bodyMedium.override(fontFamily: 'Inter'))"_s,
      u"P"_s, u"style.color"_s, red,
      u"Text(a, style: FlutterFlowTheme.of(context).bodyMedium.override(fontFamily: 'Inter', color: Colors.red))"_s},
+    {"WidgetInSlotIsACall", u"Center(child: Text(a))"_s, u"P"_s, u"child.maxLines"_s, u"2"_s,
+     u"Center(child: Text(a, maxLines: 2))"_s},
     {"ExpressionWithoutValueNoEdit",
      u"Text(a, style: labelStyle)"_s,
      u"P"_s,
