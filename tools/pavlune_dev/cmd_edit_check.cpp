@@ -171,7 +171,7 @@ private:
                 return std::nullopt;
             }
             ++s.refused;
-            ++m_stats.refusals[refusalKind(refusal.message())];
+            ++m_stats.refusals[name + u": "_s + refusalKind(refusal.message())];
         } catch (const std::exception &error) {
             fail(name, id, QString::fromUtf8(error.what()));
             ++s.failed;
