@@ -65,19 +65,6 @@ std::optional<QString> requiredSlot(QStringView type)
     return std::nullopt;
 }
 
-/// The last resort for telling whether a slot takes a list of widgets.
-bool isDefaultListSlot(QStringView name)
-{
-    static const QStringList names = {u"children"_s,
-                                      u"actions"_s,
-                                      u"items"_s,
-                                      u"destinations"_s,
-                                      u"tabs"_s,
-                                      u"slivers"_s,
-                                      u"persistentFooterButtons"_s};
-    return names.contains(name);
-}
-
 /// Whether slot `name` of `parent` takes a list: the parsed slot says so when the node has
 /// it, else the catalogue entry of the node's type, else the default list names.
 bool isListSlot(const TeskNode &parent, const QString &name)

@@ -59,20 +59,6 @@ const QSet<QString> &nonWidgetTypeNames()
     return names;
 }
 
-// Argument names that hold children when the type has no catalogue entry, or when its entry
-// does not list the argument as a slot (single-child names only).
-bool isDefaultListSlot(const QString &name)
-{
-    static const QSet<QString> names = {u"children"_s,
-                                        u"actions"_s,
-                                        u"items"_s,
-                                        u"destinations"_s,
-                                        u"tabs"_s,
-                                        u"slivers"_s,
-                                        u"persistentFooterButtons"_s};
-    return names.contains(name);
-}
-
 bool isDefaultBuilderSlot(const QString &name)
 {
     static const QSet<QString> names = {u"itemBuilder"_s, u"builder"_s, u"separatorBuilder"_s};

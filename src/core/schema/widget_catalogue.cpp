@@ -354,4 +354,12 @@ QList<const WidgetSpec *> paletteSpecs()
     return result;
 }
 
+bool isDefaultListSlot(QStringView name)
+{
+    static const QStringList names = {u"children"_s,     u"actions"_s, u"items"_s,
+                                      u"destinations"_s, u"tabs"_s,    u"slivers"_s,
+                                      u"persistentFooterButtons"_s};
+    return names.contains(name);
+}
+
 } // namespace pavlune::core

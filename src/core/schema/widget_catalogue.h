@@ -21,4 +21,8 @@ const WidgetSpec *specFor(const QString &type);
 /// "Focus", "Opacity" and "Visibility" (47 entries).
 QList<const WidgetSpec *> paletteSpecs();
 
+/// The argument names that take a list of widgets when neither the parsed node nor its
+/// catalogue entry says: the last resort of the parser and of the widget operations.
+bool isDefaultListSlot(QStringView name);
+
 } // namespace pavlune::core
