@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -19,8 +18,6 @@ public:
     Arena() = default;
     Arena(const Arena &) = delete;
     Arena &operator=(const Arena &) = delete;
-    Arena(Arena &&) noexcept = default;
-    Arena &operator=(Arena &&) noexcept = default;
 
     void *allocate(std::size_t size, std::size_t align)
     {
@@ -53,31 +50,22 @@ public:
     /// Bytes reserved from the system so far.
     std::size_t reserved() const { return m_reserved; }
 
+    /// Size of the standard chunk; larger requests get a chunk of their own.
+    static constexpr std::size_t kChunkSize = 64 * 1024;
+
+    ~Arena();
+
 private:
-    struct Free {
-        void operator()(char *p) const { std::free(p); }
+    struct Chunk {
+        char *data;
+        bool standard;
     };
 
-    void grow(std::size_t atLeast)
-    {
-        std::size_t size = m_nextChunk;
-        if (size < atLeast)
-            size = atLeast;
-        if (m_nextChunk < (std::size_t(1) << 22))
-            m_nextChunk *= 2;
-        char *chunk = static_cast<char *>(std::malloc(size));
-        if (chunk == nullptr)
-            throw std::bad_alloc();
-        m_chunks.emplace_back(chunk);
-        m_cursor = chunk;
-        m_limit = chunk + size;
-        m_reserved += size;
-    }
+    void grow(std::size_t atLeast);
 
-    std::vector<std::unique_ptr<char, Free>> m_chunks;
+    std::vector<Chunk> m_chunks;
     char *m_cursor = nullptr;
     char *m_limit = nullptr;
-    std::size_t m_nextChunk = 16 * 1024;
     std::size_t m_reserved = 0;
 };
 
