@@ -1,0 +1,31 @@
+#pragma once
+
+#include "dart/ast.h"
+
+#include <QString>
+
+namespace pavlune::dart {
+
+/// Prints a node as normalised Dart source: the tokens joined with the analyzer's standard
+/// spacing (`toSource`), comments and layout dropped. Two texts that differ only in blanks,
+/// line breaks, comments and trailing commas print the same, so readers compare printed texts
+/// to recognise shapes ("FFAppState().x", "Navigator.pop(context)").
+///
+/// Like the analyzer, the printer writes fixed spellings for keywords and punctuation, drops
+/// trailing commas and the `const` of a record literal, and puts parentheses around an operand
+/// of a binary, prefix or postfix expression that binds more loosely than its operator
+/// (`a ?? throw e` prints as `a ?? (throw e)`).
+class SourcePrinter
+{
+public:
+    /// The printed text of `node`; empty for null.
+    static QString print(const Node *node);
+};
+
+/// Shorthand for `SourcePrinter::print`.
+inline QString toSource(const Node *node)
+{
+    return SourcePrinter::print(node);
+}
+
+} // namespace pavlune::dart
