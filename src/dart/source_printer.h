@@ -22,10 +22,4 @@ public:
     static QString print(const Node *node);
 };
 
-/// Shorthand for `SourcePrinter::print`.
-inline QString toSource(const Node *node)
-{
-    return SourcePrinter::print(node);
-}
-
 } // namespace pavlune::dart

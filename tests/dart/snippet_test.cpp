@@ -53,10 +53,10 @@ TEST(Snippet, FunctionBodyStatementsKeepTheirTextAndLines)
     const auto statements = s.block()->statements();
     ASSERT_EQ(statements.size(), 2);
     EXPECT_EQ(statements[0]->source(), u"a( 1 );"_s);
-    EXPECT_EQ(toSource(statements[0]), u"a(1);"_s);
+    EXPECT_EQ(SourcePrinter::print(statements[0]), u"a(1);"_s);
     EXPECT_EQ(s.offsetOf(statements[1]), text.indexOf(u"await"_s));
     EXPECT_EQ(s.location(s.offsetOf(statements[1])), (LineColumn{3, 3}));
-    EXPECT_EQ(toSource(statements[1]), u"await b();"_s);
+    EXPECT_EQ(SourcePrinter::print(statements[1]), u"await b();"_s);
 }
 
 TEST(Snippet, EmptyBodyIsWellFormedWithoutStatements)
@@ -79,7 +79,7 @@ TEST(Snippet, ConditionAnswersTheExpressionInsideTheWrapperParentheses)
     ASSERT_TRUE(s.isWellFormed());
     ASSERT_TRUE(isa<BinaryExpression>(s.expression()));
     EXPECT_EQ(s.offsetOf(s.expression()), 0);
-    EXPECT_EQ(toSource(s.expression()), u"(a) && b == 1"_s);
+    EXPECT_EQ(SourcePrinter::print(s.expression()), u"(a) && b == 1"_s);
 
     const Snippet inner = Snippet::condition(u"(a)"_s);
     ASSERT_TRUE(inner.isWellFormed());

@@ -28,7 +28,7 @@ TEST_P(PrintExpression, PrintsTheAnalyzerText)
     const PrintCase &c = GetParam();
     const Snippet s = Snippet::expression(QString::fromUtf16(c.source));
     ASSERT_TRUE(s.isWellFormed()) << firstError(s);
-    EXPECT_EQ(toSource(s.expression()), QString::fromUtf16(c.printed));
+    EXPECT_EQ(SourcePrinter::print(s.expression()), QString::fromUtf16(c.printed));
 }
 
 // The texts the action readers compare, then one row per expression kind.
@@ -154,7 +154,7 @@ TEST_P(PrintStatement, PrintsTheAnalyzerText)
     const Snippet s = Snippet::functionBody(QString::fromUtf16(c.source));
     ASSERT_TRUE(s.isWellFormed()) << firstError(s);
     ASSERT_EQ(s.block()->statements().size(), 1);
-    EXPECT_EQ(toSource(s.block()->statements()[0]), QString::fromUtf16(c.printed));
+    EXPECT_EQ(SourcePrinter::print(s.block()->statements()[0]), QString::fromUtf16(c.printed));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -228,7 +228,7 @@ TEST_P(PrintDeclaration, PrintsTheAnalyzerText)
     const PrintCase &c = GetParam();
     const auto tree = parseCompilationUnit(QString::fromUtf16(c.source));
     ASSERT_FALSE(tree->hasErrors()) << tree->diagnostics().front().message.toStdString();
-    EXPECT_EQ(toSource(tree->root()), QString::fromUtf16(c.printed));
+    EXPECT_EQ(SourcePrinter::print(tree->root()), QString::fromUtf16(c.printed));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SourcePrinter, NullPrintsNothing)
 {
-    EXPECT_TRUE(toSource(nullptr).isEmpty());
+    EXPECT_TRUE(SourcePrinter::print(nullptr).isEmpty());
 }
 
 } // namespace
