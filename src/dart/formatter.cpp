@@ -2,6 +2,7 @@
 
 #include "dart/format_short_visitor.h"
 #include "dart/parser.h"
+#include "dart/scanner.h"
 #include "dart/syntax_tree.h"
 
 
@@ -108,6 +109,32 @@ bool equalIgnoringWhitespace(QStringView a, QStringView b)
     }
 }
 
+/// The output holds the same code and the same comments as the input. Whitespace equality alone
+/// misses a layout fault such as code moved behind a line comment, which a rescan of the output
+/// shows as a longer comment and missing tokens. The texts are compared joined (and without
+/// whitespace) because a layout change may legitimately join `[` `]` into one `[]` token or a
+/// comment cut by a lone carriage return into one comment.
+bool sameCodeAndComments(const QString &input, const QString &output)
+{
+    const Scan before = scan(input);
+    const Scan after = scan(output);
+    if (!after.diagnostics.empty())
+        return false;
+    auto joined = [](const Scan &s, bool comments) {
+        QString text;
+        if (comments) {
+            for (const Comment &c : s.comments)
+                text += s.lexeme(c);
+        } else {
+            for (const Token &t : s.tokens)
+                text += s.lexeme(t);
+        }
+        return text;
+    };
+    return equalIgnoringWhitespace(joined(before, false), joined(after, false)) &&
+           equalIgnoringWhitespace(joined(before, true), joined(after, true));
+}
+
 } // namespace
 
 bool usesShortStyle(const FormatOptions &options)
@@ -167,7 +194,7 @@ std::optional<FormattedSource> formatDart(const QString &text, const FormatOptio
         request.selectionLength = options.selectionLength;
     }
     const fmt::LayoutResult layout = fmt::formatShortStyle(*tree, *node, request);
-    if (!equalIgnoringWhitespace(text, layout.text))
+    if (!equalIgnoringWhitespace(text, layout.text) || !sameCodeAndComments(text, layout.text))
         return std::nullopt;
 
     FormattedSource result;

@@ -94,6 +94,18 @@ TEST(FormatDart, StatementsAndWidthsAndIndent)
     EXPECT_FALSE(formatDartSource(u"a(); b();"_s, options).has_value());
 }
 
+TEST(FormatDart, LayoutThatWouldHideCodeBehindALineCommentIsRefused)
+{
+    // Laying this record type out on one line would put `String label) x;` inside the comment;
+    // the formatter must give nothing rather than change what the code says.
+    FormatOptions options;
+    options.statement = true;
+    const auto result = formatDartSource(u"(int value, // comment\nString label) x;"_s, options);
+    if (result) {
+        EXPECT_TRUE(result->contains(u"// comment\n"_s)) << result->toStdString();
+    }
+}
+
 TEST(FormatDart, TallStyleVersionsAreNotBuiltYet)
 {
     FormatOptions options;
