@@ -603,12 +603,18 @@ public:
         m_out += u'}';
     }
 
-    void visitClassDeclaration(const ClassDeclaration &n) override
+    /// `abstract`, `sealed`, `base`, `interface`, `final`, `mixin`, each followed by a blank.
+    template <typename C> void classModifiers(const C &n)
     {
-        metadata(n.metadata());
         for (const Token *t : {n.abstractKeyword(), n.sealedKeyword(), n.baseKeyword(),
                                n.interfaceKeyword(), n.finalKeyword(), n.mixinKeyword()})
             token(n, t, {}, u" ");
+    }
+
+    void visitClassDeclaration(const ClassDeclaration &n) override
+    {
+        metadata(n.metadata());
+        classModifiers(n);
         m_out += u"class ";
         token(n, n.name());
         node(n.typeParameters());
@@ -666,9 +672,7 @@ public:
     void visitClassTypeAlias(const ClassTypeAlias &n) override
     {
         metadata(n.metadata());
-        for (const Token *t : {n.abstractKeyword(), n.sealedKeyword(), n.baseKeyword(),
-                               n.interfaceKeyword(), n.finalKeyword(), n.mixinKeyword()})
-            token(n, t, {}, u" ");
+        classModifiers(n);
         m_out += u"class ";
         token(n, n.name());
         node(n.typeParameters());
@@ -805,33 +809,28 @@ public:
             m_out += u' ';
         token(n, n.name());
     }
-    void visitFieldFormalParameter(const FieldFormalParameter &n) override
+    /// `this.x` and `super.x`, possibly typed and function-typed.
+    template <typename P> void fieldLikeParameter(const P &n, QStringView keyword)
     {
         metadata(n.metadata());
         token(n, n.requiredKeyword(), {}, u" ");
         token(n, n.covariantKeyword(), {}, u" ");
         token(n, n.keyword(), {}, u" ");
         node(n.type(), {}, u" ");
-        m_out += u"this.";
+        m_out += keyword;
         token(n, n.name());
         node(n.typeParameters());
         node(n.parameters());
         if (n.question())
             m_out += u'?';
     }
+    void visitFieldFormalParameter(const FieldFormalParameter &n) override
+    {
+        fieldLikeParameter(n, u"this.");
+    }
     void visitSuperFormalParameter(const SuperFormalParameter &n) override
     {
-        metadata(n.metadata());
-        token(n, n.requiredKeyword(), {}, u" ");
-        token(n, n.covariantKeyword(), {}, u" ");
-        token(n, n.keyword(), {}, u" ");
-        node(n.type(), {}, u" ");
-        m_out += u"super.";
-        token(n, n.name());
-        node(n.typeParameters());
-        node(n.parameters());
-        if (n.question())
-            m_out += u'?';
+        fieldLikeParameter(n, u"super.");
     }
     void visitFunctionTypedFormalParameter(const FunctionTypedFormalParameter &n) override
     {
