@@ -8,7 +8,6 @@
 
 #include <QString>
 
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -34,8 +33,7 @@ QString section(int i)
            u"                  FFButtonWidget(\n"
            u"                    onPressed: () async {\n"
            u"                      setState(() => _model.counter"_s +
-           n +
-           u" = _model.counter"_s + n +
+           n + u" = _model.counter"_s + n +
            u" + 1);\n"
            u"                      await actions.saveValue(context, _model.counter"_s +
            n +

@@ -11,7 +11,8 @@
 namespace pavlune::dart::fmt {
 
 /// A stretch of chunks that costs `cost` once when any split inside it breaks.
-struct Span {
+struct Span
+{
     explicit Span(int c) : cost(c) {}
     int cost;
     /// Marks a span as counted during one cost calculation.
@@ -20,7 +21,8 @@ struct Span {
 
 /// One level of expression nesting. A split whose chunk sits at this level indents by the sum of
 /// the levels, from the root down to it, that some split of the same line actually uses.
-struct NestingLevel {
+struct NestingLevel
+{
     NestingLevel(NestingLevel *p, int i) : parent(p), indent(i) {}
     NestingLevel *parent;
     int indent;
@@ -40,7 +42,8 @@ struct NestingLevel {
 /// A block chunk holds the chunks of a nested block (a function body, a collection literal's
 /// elements) as children; its own text is the closing delimiter. The children are laid out by
 /// their own splitter once the parent knows whether the block breaks.
-struct Chunk {
+struct Chunk
+{
     Chunk(Rule *r, int ind, NestingLevel *nest, bool space, bool flush, bool dbl)
         : rule(r), indent(ind), nesting(nest), isDouble(dbl), flushLeft(flush),
           spaceWhenUnsplit(space)
@@ -83,7 +86,8 @@ struct Chunk {
 };
 
 /// Owns every chunk, rule, span and nesting level of one formatting run.
-class ChunkArena {
+class ChunkArena
+{
 public:
     Chunk *chunk(Rule *rule, int indent, NestingLevel *nesting, bool space, bool flushLeft,
                  bool isDouble)

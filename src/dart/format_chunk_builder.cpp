@@ -39,8 +39,8 @@ ChunkBuilder::ChunkBuilder(ChunkBuilder *parent, std::vector<Chunk *> *chunks)
 
 Chunk *ChunkBuilder::dummyChunk()
 {
-    Chunk *chunk = m_arena.chunk(m_arena.hardRule(), 0, m_arena.nesting(nullptr, 0), false, false,
-                                 false);
+    Chunk *chunk =
+        m_arena.chunk(m_arena.hardRule(), 0, m_arena.nesting(nullptr, 0), false, false, false);
     chunk->isDummy = true;
     return chunk;
 }
@@ -134,7 +134,8 @@ void ChunkBuilder::writeComments(std::vector<SourceComment> &comments, int lines
         Chunk *target = chunk ? chunk : m_chunks->back();
         const int textLength = int(target->text.size());
         if (comment.selectionStart >= 0)
-            target->selectionStart = textLength - (int(comment.text.size()) - comment.selectionStart);
+            target->selectionStart =
+                textLength - (int(comment.text.size()) - comment.selectionStart);
         if (comment.selectionEnd >= 0)
             target->selectionEnd = textLength - (int(comment.text.size()) - comment.selectionEnd);
 
@@ -411,8 +412,8 @@ void ChunkBuilder::divideChunks()
     hardenRules();
     for (std::size_t i = 0; i < m_chunks->size(); ++i) {
         Chunk *chunk = (*m_chunks)[i];
-        const bool canDivide = i != 0 && chunk->rule->isHardened() && !chunk->nesting->isNested() &&
-                               !chunk->isBlock;
+        const bool canDivide =
+            i != 0 && chunk->rule->isHardened() && !chunk->nesting->isNested() && !chunk->isBlock;
         if (!canDivide)
             chunk->canDivide = false;
     }

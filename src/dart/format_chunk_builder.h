@@ -24,7 +24,8 @@ enum class CommentType {
 
 /// A comment as the builder writes it: its text, kind, the line breaks before it in the
 /// source, whether it starts in column 0 and stays there, and selection markers inside it.
-struct SourceComment {
+struct SourceComment
+{
     QString text;
     CommentType type = CommentType::Line;
     int linesBefore = 0;
@@ -41,7 +42,8 @@ struct SourceComment {
 /// `endRule`; a split point belongs to the current rule. A hard split inside a rule forces the
 /// rules around it (those that care) to split. A block (function body, collection elements) is
 /// built by a child builder whose chunks hang under one block chunk of the parent.
-class ChunkBuilder {
+class ChunkBuilder
+{
 public:
     ChunkBuilder(ChunkArena &arena, int pageWidth, int leadingIndent);
 
@@ -53,7 +55,10 @@ public:
     void writeComments(std::vector<SourceComment> &comments, int linesBeforeToken,
                        QStringView token);
 
-    void indent(int spaces = indent::Block) { m_indentStack.push_back(m_indentStack.back() + spaces); }
+    void indent(int spaces = indent::Block)
+    {
+        m_indentStack.push_back(m_indentStack.back() + spaces);
+    }
     void unindent() { m_indentStack.pop_back(); }
 
     void startSpan(int cost = cost::Normal);
@@ -131,7 +136,8 @@ private:
     std::vector<Rule *> m_rules;
     std::vector<Rule *> m_hardSplitRules;
     std::vector<Rule *> m_lazyRules;
-    struct OpenSpan {
+    struct OpenSpan
+    {
         std::size_t start;
         int cost;
     };

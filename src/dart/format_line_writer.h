@@ -11,7 +11,8 @@
 namespace pavlune::dart::fmt {
 
 /// The text of a laid-out run of chunks, its cost and where the selection markers landed.
-struct LayoutResult {
+struct LayoutResult
+{
     QString text;
     int cost = 0;
     int selectionStart = -1;
@@ -22,7 +23,8 @@ struct LayoutResult {
 /// `LineSplitter` on each piece and writes the lines. Nested blocks are laid out by child
 /// writers at the column where their block starts; those layouts are cached per block and
 /// column because the splitter asks for them many times.
-class LineWriter {
+class LineWriter
+{
 public:
     using BlockCache = std::map<std::pair<const Chunk *, int>, LayoutResult>;
 

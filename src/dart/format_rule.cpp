@@ -127,8 +127,7 @@ bool CombinatorRule::isSplitAtValue(int value, const Chunk *chunk) const
 {
     switch (value) {
     case 1:
-        return std::find(m_combinators.begin(), m_combinators.end(), chunk) !=
-               m_combinators.end();
+        return std::find(m_combinators.begin(), m_combinators.end(), chunk) != m_combinators.end();
     case 2:
         return inCombinator(0, chunk);
     case 3:

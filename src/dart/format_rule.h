@@ -42,7 +42,8 @@ inline constexpr int InitializerWithOptionalParameter = 3;
 /// Rules constrain each other: when a rule takes a value, a constraint may fix the value of
 /// another rule (or demand that it splits somehow). The usual constraint is that a rule nested
 /// inside another forces the outer one to split fully when it splits itself.
-class Rule {
+class Rule
+{
 public:
     static constexpr int Unsplit = 0;
     /// A constraint meaning "the other rule must take any value but 0".
@@ -109,7 +110,8 @@ private:
     /// because the other rule may still grow values while the code is being built.
     static constexpr int FullSplit = -2;
 
-    struct Constraint {
+    struct Constraint
+    {
         Rule *other;
         int min;
         int max;
@@ -124,7 +126,8 @@ private:
 
 /// A rule whose hard splits inside may be switched off for a while (a block argument's body
 /// does not force the argument list to split).
-class SplitContainingRule : public Rule {
+class SplitContainingRule : public Rule
+{
 public:
     using Rule::Rule;
     bool splitsOnInnerRules() const override { return m_trackInner; }
@@ -136,7 +139,8 @@ private:
 };
 
 /// Shared part of the argument-list rules: the split point before each argument.
-class ArgumentRule : public SplitContainingRule {
+class ArgumentRule : public SplitContainingRule
+{
 public:
     void beforeArgument(const Chunk *chunk) { m_arguments.push_back(chunk); }
 
@@ -147,7 +151,8 @@ protected:
 /// Positional arguments: all on one line; the whole list moved to the next line; a split before
 /// one argument (the later ones tried first); every argument on its own line; and, with
 /// collection arguments at either end, a split only before the non-collection arguments.
-class PositionalRule : public ArgumentRule {
+class PositionalRule : public ArgumentRule
+{
 public:
     PositionalRule(Rule *collectionRule, int argumentCount, int leadingCollections,
                    int trailingCollections);
@@ -165,7 +170,8 @@ private:
 };
 
 /// Named arguments: all on one line, all moved to the next line together, or one per line.
-class NamedRule : public ArgumentRule {
+class NamedRule : public ArgumentRule
+{
 public:
     NamedRule(Rule *collectionRule, int leadingCollections, int trailingCollections);
     int numValues() const override { return 3; }
@@ -176,7 +182,8 @@ protected:
 
 /// The `show`/`hide` clauses of a directive: unsplit, a split before each clause, then splits
 /// among the names of the first, the second, or both clauses.
-class CombinatorRule : public Rule {
+class CombinatorRule : public Rule
+{
 public:
     int numValues() const override;
     void addCombinator(const Chunk *chunk);
@@ -194,7 +201,8 @@ private:
 
 /// Type arguments or type parameters: unsplit, a split before one of them (later first), or
 /// before all of them.
-class TypeArgumentRule : public Rule {
+class TypeArgumentRule : public Rule
+{
 public:
     TypeArgumentRule() : Rule(cost::TypeArgument) {}
     int numValues() const override

@@ -156,7 +156,8 @@ const ArgumentList *argumentListOf(const Node *node)
 
 } // namespace
 
-class ShortVisitor final : public AstVisitor {
+class ShortVisitor final : public AstVisitor
+{
 public:
     ShortVisitor(const SyntaxTree &tree, const ShortStyleRequest &request)
         : m_tree(tree), m_scan(tree.scan()), m_request(request),
@@ -174,8 +175,8 @@ public:
         visit(&node);
         // The comments after the last token hang on the end-of-file token (or, for a
         // statement, on the closing brace of the body it was parsed in).
-        const Token *after = isa<CompilationUnit>(&node) ? &m_scan.tokens.back()
-                                                          : nextToken(node.endToken());
+        const Token *after =
+            isa<CompilationUnit>(&node) ? &m_scan.tokens.back() : nextToken(node.endToken());
         writePrecedingCommentsAndNewlines(after);
         LayoutResult result = builder->end(m_request.lineEnding, m_request.isCompilationUnit);
         if (m_request.selectionStart >= 0) {
@@ -527,20 +528,22 @@ public:
 
     void visitMetadata(const NodeList<Annotation> &metadata)
     {
-        visitNodes(metadata, [this] { newline(); }, [this] { newline(); });
+        visitNodes(
+            metadata, [this] { newline(); }, [this] { newline(); });
     }
 
     void visitDirectiveMetadata(const Directive &directive)
     {
         const auto *unit = dyn_cast<CompilationUnit>(directive.parent());
         const bool isFirst = unit && unit->directives().first() == &directive;
-        visitNodes(directive.metadata(), [this] { newline(); },
-                   [this, isFirst] {
-                       if (isFirst)
-                           oneOrTwoNewlines();
-                       else
-                           newline();
-                   });
+        visitNodes(
+            directive.metadata(), [this] { newline(); },
+            [this, isFirst] {
+                if (isFirst)
+                    oneOrTwoNewlines();
+                else
+                    newline();
+            });
     }
 
     void visitParameterMetadata(const NodeList<Annotation> &metadata,
@@ -551,7 +554,8 @@ public:
             return;
         }
         builder->startLazyRule();
-        visitNodes(metadata, [this] { split(); }, [this] { split(); });
+        visitNodes(
+            metadata, [this] { split(); }, [this] { split(); });
         visitParameter();
         builder->endRule();
     }
@@ -692,8 +696,7 @@ public:
             if (node.message())
                 arguments.push_back(node.message());
             if (hasCommaAfter(arguments.back())) {
-                visitCollectionLiteral(node.leftParenthesis(), arguments,
-                                       node.rightParenthesis());
+                visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
                 return;
             }
             visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
@@ -987,8 +990,7 @@ public:
         visitVariablePattern(node.keyword(), node.type(), node.name());
     }
 
-    void visitVariablePattern(const Token *keyword, const TypeAnnotation *type,
-                              const Token *name)
+    void visitVariablePattern(const Token *keyword, const TypeAnnotation *type, const Token *name)
     {
         modifier(keyword);
         visit(type, {}, [this] { soloSplit(); });
@@ -1027,10 +1029,7 @@ public:
     }
 
     void visitDoubleLiteral(const DoubleLiteral &node) override { token(node.literal()); }
-    void visitEmptyFunctionBody(const EmptyFunctionBody &node) override
-    {
-        token(node.semicolon());
-    }
+    void visitEmptyFunctionBody(const EmptyFunctionBody &node) override { token(node.semicolon()); }
     void visitEmptyStatement(const EmptyStatement &node) override { token(node.semicolon()); }
 
     void visitExpressionFunctionBody(const ExpressionFunctionBody &node) override
@@ -1146,7 +1145,8 @@ public:
 
     void visitForEachPartsWithDeclaration(const ForEachPartsWithDeclaration &node) override
     {
-        visitNodes(node.loopVariable()->metadata(), [this] { split(); }, [this] { split(); });
+        visitNodes(
+            node.loopVariable()->metadata(), [this] { split(); }, [this] { split(); });
         visit(node.loopVariable());
         forEachIn(node.inKeyword(), node.iterable());
     }
@@ -1160,7 +1160,8 @@ public:
     void visitForEachPartsWithPattern(const ForEachPartsWithPattern &node) override
     {
         builder->startBlockArgumentNesting();
-        visitNodes(node.metadata(), [this] { split(); }, [this] { split(); });
+        visitNodes(
+            node.metadata(), [this] { split(); }, [this] { split(); });
         token(node.keyword());
         space();
         visit(node.pattern());
@@ -1181,7 +1182,8 @@ public:
         builder->nestExpression();
         builder->startRule();
         const VariableDeclarationList *declaration = node.variables();
-        visitNodes(declaration->metadata(), [this] { split(); }, [this] { split(); });
+        visitNodes(
+            declaration->metadata(), [this] { split(); }, [this] { split(); });
         modifier(declaration->lateKeyword());
         modifier(declaration->keyword());
         visit(declaration->type(), {}, [this] { space(); });
@@ -1204,7 +1206,8 @@ public:
         builder->startBlockArgumentNesting();
         builder->nestExpression();
         const PatternVariableDeclaration *declaration = node.variables();
-        visitNodes(declaration->metadata(), [this] { split(); }, [this] { split(); });
+        visitNodes(
+            declaration->metadata(), [this] { split(); }, [this] { split(); });
         token(declaration->keyword());
         space();
         visit(declaration->pattern());
@@ -1485,22 +1488,22 @@ public:
 
     void visitLabeledStatement(const LabeledStatement &node) override
     {
-        visitNodes(node.labels(), [this] { newline(); }, [this] { newline(); });
+        visitNodes(
+            node.labels(), [this] { newline(); }, [this] { newline(); });
         visit(node.statement());
     }
 
     void visitListLiteral(const ListLiteral &node) override
     {
         const int listCost = node.elements().size() <= 1 ? cost::SingleElementList : cost::Normal;
-        visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()),
-                               node.rightBracket(), node.constKeyword(), node.typeArguments(),
-                               listCost, true);
+        visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()), node.rightBracket(),
+                               node.constKeyword(), node.typeArguments(), listCost, true);
     }
 
     void visitListPattern(const ListPattern &node) override
     {
-        visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()),
-                               node.rightBracket(), nullptr, node.typeArguments());
+        visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()), node.rightBracket(),
+                               nullptr, node.typeArguments());
     }
 
     void visitLogicalAndPattern(const LogicalAndPattern &node) override
@@ -1526,8 +1529,8 @@ public:
 
     void visitMapPattern(const MapPattern &node) override
     {
-        visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()),
-                               node.rightBracket(), nullptr, node.typeArguments());
+        visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()), node.rightBracket(),
+                               nullptr, node.typeArguments());
     }
 
     void visitMapPatternEntry(const MapPatternEntry &node) override
@@ -1567,8 +1570,8 @@ public:
 
     void visitNamedExpression(const NamedExpression &node) override
     {
-        visitNamedNode(node.name()->label()->beginToken(), node.name()->colon(),
-                       node.expression(), nullptr);
+        visitNamedNode(node.name()->label()->beginToken(), node.name()->colon(), node.expression(),
+                       nullptr);
     }
 
     void visitNamedNode(const Token *name, const Token *colon, const Node *node, Rule *rule)
@@ -1692,10 +1695,7 @@ public:
         token(node.operator_());
     }
 
-    void visitPrefixedIdentifier(const PrefixedIdentifier &node) override
-    {
-        visitCallChain(&node);
-    }
+    void visitPrefixedIdentifier(const PrefixedIdentifier &node) override { visitCallChain(&node); }
 
     void visitPrefixExpression(const PrefixExpression &node) override
     {
@@ -1759,9 +1759,8 @@ public:
 
     void visitSetOrMapLiteral(const SetOrMapLiteral &node) override
     {
-        visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()),
-                               node.rightBracket(), node.constKeyword(), node.typeArguments(),
-                               -1, true);
+        visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()), node.rightBracket(),
+                               node.constKeyword(), node.typeArguments(), -1, true);
     }
 
     void visitSimpleIdentifier(const SimpleIdentifier &node) override { token(node.token()); }
@@ -1783,10 +1782,7 @@ public:
             visit(element);
     }
 
-    void visitSuperExpression(const SuperExpression &node) override
-    {
-        token(node.superKeyword());
-    }
+    void visitSuperExpression(const SuperExpression &node) override { token(node.superKeyword()); }
 
     void visitSwitchExpression(const SwitchExpression &node) override
     {
@@ -1876,7 +1872,8 @@ public:
                 colon = d->colon();
                 statements = d->statements();
             }
-            visitNodes(labels, [this] { newline(); }, [this] { newline(); });
+            visitNodes(
+                labels, [this] { newline(); }, [this] { newline(); });
             token(keyword);
             if (const auto *c = dyn_cast<SwitchPatternCase>(member)) {
                 space();
@@ -1952,7 +1949,8 @@ public:
         token(node.tryKeyword());
         space();
         visit(node.body());
-        visitNodes(node.catchClauses(), [this] { space(); }, {}, [this] { space(); });
+        visitNodes(
+            node.catchClauses(), [this] { space(); }, {}, [this] { space(); });
         if (node.finallyKeyword()) {
             space();
             token(node.finallyKeyword());
@@ -2063,8 +2061,8 @@ public:
         visitArgumentList(*node.argumentList());
     }
 
-    void visitDotShorthandConstructorInvocation(
-        const DotShorthandConstructorInvocation &node) override
+    void
+    visitDotShorthandConstructorInvocation(const DotShorthandConstructorInvocation &node) override
     {
         tokenThenSpace(node.constKeyword());
         token(node.period());
@@ -2392,7 +2390,8 @@ public:
 
     void visitGenericTypeAlias(const GenericTypeAlias &node) override
     {
-        visitNodes(node.metadata(), [this] { newline(); }, [this] { newline(); });
+        visitNodes(
+            node.metadata(), [this] { newline(); }, [this] { newline(); });
         simpleStatement(node.semicolon(), [&] {
             token(node.typedefKeyword());
             space();
@@ -2412,8 +2411,7 @@ public:
         const FunctionExpression *function = node.functionExpression();
         visitFunctionOrMethod(node.metadata(), node.externalKeyword(), node.propertyKeyword(),
                               nullptr, nullptr, node.name(), node.returnType(),
-                              function->typeParameters(), function->parameters(),
-                              function->body());
+                              function->typeParameters(), function->parameters(), function->body());
     }
 
     void visitFunctionDeclarationStatement(const FunctionDeclarationStatement &node) override
@@ -2569,8 +2567,8 @@ public:
         builder->endSpan();
     }
 
-    void visitRedirectingConstructorInvocation(
-        const RedirectingConstructorInvocation &node) override
+    void
+    visitRedirectingConstructorInvocation(const RedirectingConstructorInvocation &node) override
     {
         builder->startSpan();
         token(node.thisKeyword());
@@ -3065,9 +3063,9 @@ public:
         auto rule = m_blockRules.find(leftBracket);
         builder->startRule(rule != m_blockRules.end() ? rule->second : nullptr);
         auto previous = m_blockPreviousChunks.find(leftBracket);
-        builder = builder->startBlock(
-            previous != m_blockPreviousChunks.end() ? previous->second : nullptr, true,
-            spaceInside);
+        builder = builder->startBlock(previous != m_blockPreviousChunks.end() ? previous->second
+                                                                              : nullptr,
+                                      true, spaceInside);
     }
 
     void endBody(const Token *rightBracket, bool forceSplit = false)
@@ -3293,7 +3291,8 @@ public:
 
     // ---- Argument lists -------------------------------------------------------------------
 
-    struct ArgumentSublist {
+    struct ArgumentSublist
+    {
         std::vector<const Expression *> all;
         std::vector<const Expression *> positional;
         std::vector<const Expression *> named;
@@ -3304,7 +3303,8 @@ public:
         Chunk *previousSplit = nullptr;
     };
 
-    struct ArgumentLayout {
+    struct ArgumentLayout
+    {
         std::vector<const Expression *> all;
         ArgumentSublist before;
         std::vector<const Expression *> functions;
@@ -3434,7 +3434,8 @@ public:
             functionsEnd = i + 1;
         }
         auto allNamed = [](auto begin, auto end) {
-            return std::all_of(begin, end, [](const Expression *a) { return isa<NamedExpression>(a); });
+            return std::all_of(begin, end,
+                               [](const Expression *a) { return isa<NamedExpression>(a); });
         };
         if (valid && functionsStart >= 0) {
             if (allNamed(arguments.begin(), arguments.end()) &&
@@ -3465,13 +3466,13 @@ public:
         }
         layout.hasFunctions = true;
         layout.before = makeSublist(
-            arguments, std::vector<const Expression *>(arguments.begin(),
-                                                       arguments.begin() + functionsStart));
+            arguments,
+            std::vector<const Expression *>(arguments.begin(), arguments.begin() + functionsStart));
         layout.functions.assign(arguments.begin() + functionsStart,
                                 arguments.begin() + functionsEnd);
-        layout.after = makeSublist(
-            arguments,
-            std::vector<const Expression *>(arguments.begin() + functionsEnd, arguments.end()));
+        layout.after =
+            makeSublist(arguments, std::vector<const Expression *>(arguments.begin() + functionsEnd,
+                                                                   arguments.end()));
         return layout;
     }
 
@@ -3518,8 +3519,8 @@ public:
         if (!sub.positional.empty()) {
             const int leading = std::min(sub.leadingBlocks, int(sub.positional.size()));
             const int trailing = std::max(sub.trailingBlocks - int(sub.named.size()), 0);
-            positionalRule = m_arena.rule<PositionalRule>(
-                sub.blockRule, int(sub.positional.size()), leading, trailing);
+            positionalRule = m_arena.rule<PositionalRule>(sub.blockRule, int(sub.positional.size()),
+                                                          leading, trailing);
             visitSublistArguments(sub, sub.positional, positionalRule, true);
         }
         if (!sub.named.empty()) {
@@ -3533,8 +3534,8 @@ public:
     }
 
     void visitSublistArguments(ArgumentSublist &sub,
-                               const std::vector<const Expression *> &arguments,
-                               ArgumentRule *rule, bool positional)
+                               const std::vector<const Expression *> &arguments, ArgumentRule *rule,
+                               bool positional)
     {
         builder->startRule(rule);
         sub.previousSplit = builder->split(true, arguments.front() != sub.all.front());
@@ -3553,13 +3554,11 @@ public:
         builder->endRule();
     }
 
-    void visitSublistArgument(ArgumentSublist &sub, ArgumentRule *rule,
-                              const Expression *argument)
+    void visitSublistArgument(ArgumentSublist &sub, ArgumentRule *rule, const Expression *argument)
     {
         auto block = sub.blocks.find(argument);
         const bool isBlock = block != sub.blocks.end();
-        const bool nestBlockArguments =
-            sub.all.size() > 1 || isa<RecordLiteral>(sub.all.front());
+        const bool nestBlockArguments = sub.all.size() > 1 || isa<RecordLiteral>(sub.all.front());
         if (isBlock) {
             rule->disableSplitOnInnerRules();
             beforeBlock(block->second, sub.blockRule, sub.previousSplit);
@@ -3586,13 +3585,15 @@ public:
 
     // ---- Call chains ----------------------------------------------------------------------
 
-    struct Selector {
+    struct Selector
+    {
         const Node *node = nullptr; // MethodInvocation, PrefixedIdentifier or PropertyAccess
         std::vector<const Expression *> postfixes;
         bool isProperty() const { return !isa<MethodInvocation>(node); }
     };
 
-    struct CallChain {
+    struct CallChain
+    {
         const Expression *target = nullptr;
         std::vector<Selector> properties;
         std::vector<Selector> calls;
@@ -3690,9 +3691,9 @@ public:
         }
         std::vector<Selector> remaining;
         for (std::size_t i = 0; i < calls.size(); ++i) {
-            const bool isBlock = blockCallsValid && std::find(blockIndexes.begin(),
-                                                              blockIndexes.end(),
-                                                              i) != blockIndexes.end();
+            const bool isBlock =
+                blockCallsValid &&
+                std::find(blockIndexes.begin(), blockIndexes.end(), i) != blockIndexes.end();
             if (isBlock)
                 chain.blockCalls.push_back(calls[i]);
             else if (blockCallsValid && hangingIndex && *hangingIndex == i)

@@ -12,7 +12,8 @@ class SyntaxTree;
 namespace fmt {
 
 /// What the short-style walker needs besides the tree.
-struct ShortStyleRequest {
+struct ShortStyleRequest
+{
     int pageWidth = 80;
     int indent = 0;
     QString lineEnding = QStringLiteral("\n");

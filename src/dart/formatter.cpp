@@ -5,7 +5,6 @@
 #include "dart/scanner.h"
 #include "dart/syntax_tree.h"
 
-
 namespace pavlune::dart {
 
 namespace {
@@ -150,8 +149,8 @@ std::optional<FormattedSource> formatDart(const QString &text, const FormatOptio
     // A statement is parsed inside a function body, as the official formatter does, so that
     // line numbers and comments around it behave the same.
     static const QString statementPrefix = QStringLiteral("void foo() { ");
-    const QString source = options.statement ? statementPrefix + text + QStringLiteral("\n }")
-                                             : text;
+    const QString source =
+        options.statement ? statementPrefix + text + QStringLiteral("\n }") : text;
     const int inputOffset = options.statement ? int(statementPrefix.size()) : 0;
     const std::shared_ptr<const SyntaxTree> tree = parseCompilationUnit(source);
     if (!tree || tree->hasErrors())
@@ -165,9 +164,9 @@ std::optional<FormattedSource> formatDart(const QString &text, const FormatOptio
         if (unit->declarations().size() != 1)
             return std::nullopt;
         const auto *function = dyn_cast<FunctionDeclaration>(unit->declarations()[0]);
-        const auto *body =
-            function ? dyn_cast<BlockFunctionBody>(function->functionExpression()->body())
-                     : nullptr;
+        const auto *body = function
+                               ? dyn_cast<BlockFunctionBody>(function->functionExpression()->body())
+                               : nullptr;
         if (!body || body->block()->statements().empty())
             return std::nullopt;
         node = body->block()->statements()[0];
@@ -186,8 +185,8 @@ std::optional<FormattedSource> formatDart(const QString &text, const FormatOptio
     fmt::ShortStyleRequest request;
     request.pageWidth = options.pageWidth;
     request.indent = options.indent;
-    request.lineEnding = options.lineEnding.isEmpty() ? inferLineEnding(source)
-                                                      : options.lineEnding;
+    request.lineEnding =
+        options.lineEnding.isEmpty() ? inferLineEnding(source) : options.lineEnding;
     request.isCompilationUnit = !options.statement;
     if (options.selectionStart >= 0) {
         request.selectionStart = options.selectionStart + inputOffset;
@@ -201,9 +200,8 @@ std::optional<FormattedSource> formatDart(const QString &text, const FormatOptio
     result.text = layout.text;
     if (options.selectionStart >= 0) {
         result.selectionStart = layout.selectionStart;
-        result.selectionLength = options.selectionLength >= 0
-                                     ? layout.selectionEnd - layout.selectionStart
-                                     : -1;
+        result.selectionLength =
+            options.selectionLength >= 0 ? layout.selectionEnd - layout.selectionStart : -1;
     }
     return result;
 }

@@ -7,7 +7,8 @@
 namespace pavlune::dart {
 
 /// How to format one Dart text.
-struct FormatOptions {
+struct FormatOptions
+{
     /// The language version of the code. Versions up to 3.6 use the "short" style.
     int languageMajor = 3;
     int languageMinor = 6;
@@ -25,7 +26,8 @@ struct FormatOptions {
 };
 
 /// The formatted text, with the selection moved along when one was given.
-struct FormattedSource {
+struct FormattedSource
+{
     QString text;
     int selectionStart = -1;
     int selectionLength = -1;

@@ -18,7 +18,8 @@ constexpr int Unbound = INT_MIN + 1;
 } // namespace
 
 /// One candidate layout: values for some of the splitter's rules, the rest unsplit.
-class SolveState {
+class SolveState
+{
 public:
     SolveState(LineSplitter &splitter, std::vector<int> values);
 
@@ -46,8 +47,7 @@ private:
         return m_splitter.m_rules[index]->isHardened() || m_values[index] != Unbound;
     }
     int valueOf(const Rule *rule) const;
-    bool tryBind(std::vector<int> &values, int index, int value,
-                 std::vector<int> *mustSplit) const;
+    bool tryBind(std::vector<int> &values, int index, int value, std::vector<int> *mustSplit) const;
     void calculateSplits();
     void calculateCost();
     bool addLiveRules(const Rule *rule);
@@ -72,7 +72,8 @@ private:
 
 /// A binary heap of solve states, cheapest first; an added state that another one with the
 /// same score makes redundant is dropped (or replaces it).
-class SolveStateQueue {
+class SolveStateQueue
+{
 public:
     explicit SolveStateQueue(LineSplitter &splitter) : m_splitter(splitter) {}
     bool isEmpty() const { return m_heap.empty(); }
@@ -91,8 +92,7 @@ private:
     std::vector<SolveState *> m_heap;
 };
 
-LineSplitter::LineSplitter(LineWriter &writer, std::span<Chunk *const> chunks,
-                           int blockIndentation)
+LineSplitter::LineSplitter(LineWriter &writer, std::span<Chunk *const> chunks, int blockIndentation)
     : m_writer(writer), m_chunks(chunks), m_blockIndentation(blockIndentation),
       m_serial(writer.arena().nextSerial())
 {
@@ -138,7 +138,9 @@ SplitSet LineSplitter::apply()
     SolveStateQueue queue(*this);
     queue.add(best);
 
-    const std::function<void(SolveState *)> enqueue = [&](SolveState *s) { queue.add(s); };
+    const std::function<void(SolveState *)> enqueue = [&](SolveState *s) {
+        queue.add(s);
+    };
     int attempts = 0;
     while (!queue.isEmpty()) {
         SolveState *state = queue.removeFirst();
@@ -254,12 +256,11 @@ void SolveState::calculateSplits()
         const Chunk *chunk = chunks[i];
         int column = 0;
         if (!chunk->flushLeft) {
-            column = m_splitter.m_blockIndentation + chunk->indent +
-                     chunk->nesting->totalUsedIndent;
+            column =
+                m_splitter.m_blockIndentation + chunk->indent + chunk->nesting->totalUsedIndent;
             if (chunk->isBlock && chunk->argument) {
                 const Chunk *argument = chunk->argument;
-                if (argument->isDummy ||
-                    argument->rule->isSplit(valueOf(argument->rule), argument))
+                if (argument->isDummy || argument->rule->isSplit(valueOf(argument->rule), argument))
                     column += indent::Expression;
             }
         }

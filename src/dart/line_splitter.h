@@ -11,7 +11,8 @@ class LineWriter;
 
 /// Where a line splitter breaks: the column of every chunk that starts a new line (-1 for the
 /// chunks that stay on the previous line), and the cost of that choice.
-struct SplitSet {
+struct SplitSet
+{
     std::vector<int> columns;
     int cost = 0;
     bool shouldSplitAt(std::size_t index) const
@@ -28,7 +29,8 @@ struct SplitSet {
 /// trying every split value of the unbound rules that sit on its first overlong line. The first
 /// state that fits wins; when none fits within the attempt budget, the state with the fewest
 /// overflowing characters (then the lowest cost) wins.
-class LineSplitter {
+class LineSplitter
+{
 public:
     LineSplitter(LineWriter &writer, std::span<Chunk *const> chunks, int blockIndentation);
     SplitSet apply();

@@ -17,14 +17,17 @@ static void PrintTo(const QString &text, std::ostream *out)
 
 namespace {
 
-struct Case {
+struct Case
+{
     const char *name;
     const char *input;
     /// Empty when the text must not format.
     const char *expected;
 };
 
-class FormatDartSource : public testing::TestWithParam<Case> {};
+class FormatDartSource : public testing::TestWithParam<Case>
+{
+};
 
 TEST_P(FormatDartSource, FormatsOrRefuses)
 {
@@ -53,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"longCallSplits",
              "void f() { someFunction(argumentNumberOne, argumentNumberTwo, argumentNumberThree, "
              "argumentNumberFour); }",
-             "void f() {\n  someFunction(argumentNumberOne, argumentNumberTwo, argumentNumberThree,\n"
+             "void f() {\n  someFunction(argumentNumberOne, argumentNumberTwo, "
+             "argumentNumberThree,\n"
              "      argumentNumberFour);\n}\n"},
         Case{"trailingCommaSplitsWidgetStyle",
              "Widget build() => Column(children: [Text('a'), Text('b'),],);",

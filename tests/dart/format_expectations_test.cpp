@@ -23,7 +23,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Expectation {
+struct Expectation
+{
     QString file; // relative to the expectations folder, "short/..."
     int line = 0; // of the ">>>" header
     QString description;
@@ -66,7 +67,8 @@ QString extractSelection(QString text, int &start, int &length)
     return text;
 }
 
-struct Options {
+struct Options
+{
     std::optional<int> indent;
     bool experiment = false;
 };
@@ -149,8 +151,8 @@ std::vector<Expectation> readFile(const QString &root, const QString &relative)
         QString input;
         while (i < all.size() && !all[i].startsWith(u"<<<"_s))
             input += all[i++] + u'\n';
-        e.input = extractSelection(unescapeUnicode(input), e.inputSelectionStart,
-                                   e.inputSelectionLength);
+        e.input =
+            extractSelection(unescapeUnicode(input), e.inputSelectionStart, e.inputSelectionLength);
 
         // Outputs: each applies from its version up to the next one's.
         std::optional<QString> chosen;
@@ -167,8 +169,7 @@ std::vector<Expectation> readFile(const QString &root, const QString &relative)
             }
             skipComments();
             QString output;
-            while (i < all.size() && !all[i].startsWith(u">>>"_s) &&
-                   !all[i].startsWith(u"<<<"_s))
+            while (i < all.size() && !all[i].startsWith(u">>>"_s) && !all[i].startsWith(u"<<<"_s))
                 output += all[i++] + u'\n';
             if (statement && output.endsWith(u'\n'))
                 output.chop(1);
@@ -278,15 +279,15 @@ TEST(FormatShortExpectations, AllCasesMatchOrAreKnownFailures)
         ++failed;
         if (!isKnown) {
             unexpectedFailures << key;
-            ADD_FAILURE() << key.toStdString() << "\n--- input:\n"
-                          << e.input.toStdString() << "\n--- expected:\n"
-                          << withSelectionMarkers(expected, expectedStart, expectedLength)
+            ADD_FAILURE()
+                << key.toStdString() << "\n--- input:\n"
+                << e.input.toStdString() << "\n--- expected:\n"
+                << withSelectionMarkers(expected, expectedStart, expectedLength).toStdString()
+                << "\n--- actual:\n"
+                << (result ? withSelectionMarkers(result->text, result->selectionStart,
+                                                  result->selectionLength)
                                  .toStdString()
-                          << "\n--- actual:\n"
-                          << (result ? withSelectionMarkers(result->text, result->selectionStart,
-                                                            result->selectionLength)
-                                           .toStdString()
-                                     : std::string("(no result)"));
+                           : std::string("(no result)"));
         }
     }
     // PAVLUNE_WRITE_KNOWN_FAILURES=1 rewrites the list from this run (for the developer).
@@ -311,9 +312,8 @@ TEST(FormatShortExpectations, AllCasesMatchOrAreKnownFailures)
             stale << k;
     }
 
-    std::cout << "[ short style ] " << passed << " of " << (passed + failed)
-              << " cases pass; " << failed << " known failures; " << notApplicable
-              << " cases do not apply at 3.6\n";
+    std::cout << "[ short style ] " << passed << " of " << (passed + failed) << " cases pass; "
+              << failed << " known failures; " << notApplicable << " cases do not apply at 3.6\n";
     RecordProperty("passed", passed);
     RecordProperty("failed", failed);
     // A listed case that passes now is reported (the parser or the engine got better) without

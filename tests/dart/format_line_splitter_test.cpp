@@ -46,13 +46,16 @@ QString layout(int width, const std::function<void(ChunkBuilder &)> &build, int 
     return b.end(u"\n"_s, false).text;
 }
 
-struct SplitCase {
+struct SplitCase
+{
     const char *name;
     int width;
     const char *expected;
 };
 
-class CallSplitting : public testing::TestWithParam<SplitCase> {};
+class CallSplitting : public testing::TestWithParam<SplitCase>
+{
+};
 
 TEST_P(CallSplitting, BreaksAllArgumentsOrNone)
 {
@@ -94,7 +97,8 @@ TEST(LineSplitter, NestedCallSplitsOuterFirstAndIndentsOnlyUsedNesting)
         b.write(u")"_s);
         b.write(u";"_s);
     });
-    EXPECT_EQ(out, u"outer(\n    inner(\n        argumentOne,\n        argumentTwo),\n    last);"_s);
+    EXPECT_EQ(out,
+              u"outer(\n    inner(\n        argumentOne,\n        argumentTwo),\n    last);"_s);
 }
 
 TEST(LineSplitter, HardSplitInsideRuleForcesItToSplit)

@@ -35,8 +35,8 @@ void explainFailure(const QString &path, const QString &text, bool statement, QT
 {
     // A statement is parsed inside a function body, as the formatter does; positions then count
     // from the start of that wrapper.
-    const auto tree = dart::parseCompilationUnit(
-        statement ? u"void foo() { "_s + text + u"\n }"_s : text);
+    const auto tree =
+        dart::parseCompilationUnit(statement ? u"void foo() { "_s + text + u"\n }"_s : text);
     int shown = 0;
     for (const dart::Diagnostic &diagnostic : tree->diagnostics()) {
         const dart::LineColumn where = tree->location(diagnostic.offset);
@@ -52,9 +52,8 @@ void explainFailure(const QString &path, const QString &text, bool statement, QT
 int runFormat(const QStringList &args)
 {
     QTextStream err(stderr);
-    const char *usage =
-        "uso: pavlune-dev format --lang X.Y [--width N] [--statement] ARQUIVO\n"
-        "     pavlune-dev format --lang X.Y [--width N] --check ARQUIVO...\n";
+    const char *usage = "uso: pavlune-dev format --lang X.Y [--width N] [--statement] ARQUIVO\n"
+                        "     pavlune-dev format --lang X.Y [--width N] --check ARQUIVO...\n";
     dart::FormatOptions options;
     bool check = false;
     bool haveLanguage = false;
