@@ -69,7 +69,8 @@ CodeFormatter::CodeFormatter(std::optional<QVersionNumber> languageVersion, Form
 {
 }
 
-QVersionNumber CodeFormatter::latestLanguageVersion() { return QVersionNumber(3, 10, 0); }
+// The engine formats the short style, used for language versions up to 3.6.
+QVersionNumber CodeFormatter::latestLanguageVersion() { return QVersionNumber(3, 6, 0); }
 
 std::optional<QString> CodeFormatter::tryFormat(const QString &text) const
 {
