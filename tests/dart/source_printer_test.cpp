@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QFile>
+
 using namespace pavlune::dart;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct PrintCase {
+struct PrintCase
+{
     const char16_t *source;
     const char16_t *printed;
 };
@@ -21,7 +25,9 @@ std::string firstError(const Snippet &s)
 
 // ---- Expressions: read as the value of "final __x = ...;" -----------------------------------
 
-class PrintExpression : public ::testing::TestWithParam<PrintCase> {};
+class PrintExpression : public ::testing::TestWithParam<PrintCase>
+{
+};
 
 TEST_P(PrintExpression, PrintsTheAnalyzerText)
 {
@@ -40,8 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{u"setState(() {\n})", u"setState(() {})"},
         PrintCase{u"safeSetState( () {} )", u"safeSetState(() {})"},
         PrintCase{u"_model . updatePage(() {})", u"_model.updatePage(() {})"},
-        PrintCase{u"context.pushNamed(\n  HomePage.routeName,\n  extra: <String, dynamic>{'a': 1},\n)",
-                  u"context.pushNamed(HomePage.routeName, extra: <String, dynamic>{'a' : 1})"},
+        PrintCase{
+            u"context.pushNamed(\n  HomePage.routeName,\n  extra: <String, dynamic>{'a': 1},\n)",
+            u"context.pushNamed(HomePage.routeName, extra: <String, dynamic>{'a' : 1})"},
         PrintCase{u"Navigator.pop( context )", u"Navigator.pop(context)"},
         PrintCase{u"Navigator.of(context).pop()", u"Navigator.of(context).pop()"},
         PrintCase{u"FocusManager.instance.primaryFocus?.unfocus()",
@@ -59,65 +66,38 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PrintExpression,
     ::testing::Values(
-        PrintCase{u"foo", u"foo"},
-        PrintCase{u"a.b", u"a.b"},
-        PrintCase{u"null", u"null"},
-        PrintCase{u"false", u"false"},
-        PrintCase{u"0x1F", u"0x1F"},
-        PrintCase{u"1_000_000", u"1_000_000"},
-        PrintCase{u"1.5e3", u"1.5e3"},
-        PrintCase{u"r'\\d+'", u"r'\\d+'"},
-        PrintCase{u"'''a\n b'''", u"'''a\n b'''"},
+        PrintCase{u"foo", u"foo"}, PrintCase{u"a.b", u"a.b"}, PrintCase{u"null", u"null"},
+        PrintCase{u"false", u"false"}, PrintCase{u"0x1F", u"0x1F"},
+        PrintCase{u"1_000_000", u"1_000_000"}, PrintCase{u"1.5e3", u"1.5e3"},
+        PrintCase{u"r'\\d+'", u"r'\\d+'"}, PrintCase{u"'''a\n b'''", u"'''a\n b'''"},
         PrintCase{u"'a${ b + 1 }c $d'", u"'a${b + 1}c $d'"},
-        PrintCase{u"'a'\n    \"b\"", u"'a' \"b\""},
-        PrintCase{u"#a.b", u"#a.b"},
-        PrintCase{u"#+", u"#+"},
-        PrintCase{u"const <int>[ 1, 2, ]", u"const <int>[1, 2]"},
-        PrintCase{u"[]", u"[]"},
-        PrintCase{u"{'a': 1, 'b': 2}", u"{'a' : 1, 'b' : 2}"},
-        PrintCase{u"<int>{1, 2}", u"<int>{1, 2}"},
-        PrintCase{u"{?a: ?b}", u"{?a : ?b}"},
-        PrintCase{u"(1, b: 2)", u"(1, b: 2)"},
-        PrintCase{u"(1,)", u"(1)"},
-        PrintCase{u"const (1, 2)", u"(1, 2)"},
-        PrintCase{u"a.b.c", u"a.b.c"},
-        PrintCase{u"x()?.y", u"x()?.y"},
-        PrintCase{u"a.b<int>(c, d: e)", u"a.b<int>(c, d: e)"},
-        PrintCase{u"f()()", u"f()()"},
-        PrintCase{u"new p.Text.named()", u"new p.Text.named()"},
-        PrintCase{u"A<int>.b()", u"A<int>.b()"},
-        PrintCase{u"A.new", u"A.new"},
-        PrintCase{u"List<int>.filled", u"List<int>.filled"},
-        PrintCase{u"f<int>", u"f<int>"},
-        PrintCase{u"a[ 0 ]", u"a[0]"},
-        PrintCase{u"a?[0]", u"a?[0]"},
-        PrintCase{u"a+=1", u"a += 1"},
-        PrintCase{u"a ?\?= b", u"a ?\?= b"},
-        PrintCase{u"a+b*c", u"a + b * c"},
-        PrintCase{u"(a + b) * c", u"(a + b) * c"},
-        PrintCase{u"a >>> 2 >= b", u"a >>> 2 >= b"},
+        PrintCase{u"'a'\n    \"b\"", u"'a' \"b\""}, PrintCase{u"#a.b", u"#a.b"},
+        PrintCase{u"#+", u"#+"}, PrintCase{u"const <int>[ 1, 2, ]", u"const <int>[1, 2]"},
+        PrintCase{u"[]", u"[]"}, PrintCase{u"{'a': 1, 'b': 2}", u"{'a' : 1, 'b' : 2}"},
+        PrintCase{u"<int>{1, 2}", u"<int>{1, 2}"}, PrintCase{u"{?a: ?b}", u"{?a : ?b}"},
+        PrintCase{u"(1, b: 2)", u"(1, b: 2)"}, PrintCase{u"(1,)", u"(1)"},
+        PrintCase{u"const (1, 2)", u"(1, 2)"}, PrintCase{u"a.b.c", u"a.b.c"},
+        PrintCase{u"x()?.y", u"x()?.y"}, PrintCase{u"a.b<int>(c, d: e)", u"a.b<int>(c, d: e)"},
+        PrintCase{u"f()()", u"f()()"}, PrintCase{u"new p.Text.named()", u"new p.Text.named()"},
+        PrintCase{u"A<int>.b()", u"A<int>.b()"}, PrintCase{u"A.new", u"A.new"},
+        PrintCase{u"List<int>.filled", u"List<int>.filled"}, PrintCase{u"f<int>", u"f<int>"},
+        PrintCase{u"a[ 0 ]", u"a[0]"}, PrintCase{u"a?[0]", u"a?[0]"}, PrintCase{u"a+=1", u"a += 1"},
+        PrintCase{u"a ?\?= b", u"a ?\?= b"}, PrintCase{u"a+b*c", u"a + b * c"},
+        PrintCase{u"(a + b) * c", u"(a + b) * c"}, PrintCase{u"a >>> 2 >= b", u"a >>> 2 >= b"},
         PrintCase{u"a ?? throw StateError('x')", u"a ?? (throw StateError('x'))"},
-        PrintCase{u"- -x", u"--x"},
-        PrintCase{u"!(a && b)", u"!(a && b)"},
-        PrintCase{u"++i", u"++i"},
-        PrintCase{u"a!", u"a!"},
-        PrintCase{u"i--", u"i--"},
-        PrintCase{u"a?b:c", u"a ? b : c"},
-        PrintCase{u"a is! B", u"a is! B"},
-        PrintCase{u"a is List<int>?", u"a is List<int>?"},
-        PrintCase{u"a as B", u"a as B"},
+        PrintCase{u"- -x", u"--x"}, PrintCase{u"!(a && b)", u"!(a && b)"},
+        PrintCase{u"++i", u"++i"}, PrintCase{u"a!", u"a!"}, PrintCase{u"i--", u"i--"},
+        PrintCase{u"a?b:c", u"a ? b : c"}, PrintCase{u"a is! B", u"a is! B"},
+        PrintCase{u"a is List<int>?", u"a is List<int>?"}, PrintCase{u"a as B", u"a as B"},
         PrintCase{u"throw Exception('x')", u"throw Exception('x')"},
         PrintCase{u"a..b()..c = 1", u"a..b()..c = 1"},
-        PrintCase{u"a?..b()..[0] = 1", u"a?..b()..[0] = 1"},
-        PrintCase{u"( a )", u"(a)"},
-        PrintCase{u"this.x", u"this.x"},
-        PrintCase{u"super.f()", u"super.f()"},
+        PrintCase{u"a?..b()..[0] = 1", u"a?..b()..[0] = 1"}, PrintCase{u"( a )", u"(a)"},
+        PrintCase{u"this.x", u"this.x"}, PrintCase{u"super.f()", u"super.f()"},
         PrintCase{u"( x ) => x", u"(x) => x"},
         PrintCase{u"() async { await f(); }", u"() async {await f();}"},
         PrintCase{u"<T>(T x, {int? y}) sync* { yield x; }", u"<T>(T x, {int? y}) sync* {yield x;}"},
         PrintCase{u"switch (x) { 1 => 'a', _ => 'b', }", u"switch (x) {1 => 'a', _ => 'b'}"},
-        PrintCase{u".center", u".center"},
-        PrintCase{u".all(8)", u".all(8)"},
+        PrintCase{u".center", u".center"}, PrintCase{u".all(8)", u".all(8)"},
         PrintCase{u"const .new()", u"const .new()"},
         PrintCase{u"[if (a) 1 else 2, for (var x in xs) x, ...ys, ...?zs, ?n]",
                   u"[if (a) 1 else 2, for (var x in xs) x, ...ys, ...?zs, ?n]"},
@@ -146,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Statements: read from the body of "void __f() async {...}" ------------------------------
 
-class PrintStatement : public ::testing::TestWithParam<PrintCase> {};
+class PrintStatement : public ::testing::TestWithParam<PrintCase>
+{
+};
 
 TEST_P(PrintStatement, PrintsTheAnalyzerText)
 {
@@ -180,12 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PrintStatement,
     ::testing::Values(
-        PrintCase{u"{ a(); b(); }", u"{a(); b();}"},
-        PrintCase{u"{}", u"{}"},
+        PrintCase{u"{ a(); b(); }", u"{a(); b();}"}, PrintCase{u"{}", u"{}"},
         PrintCase{u"a();  // done", u"a();"},
         PrintCase{u"final int x = 1, y;", u"final int x = 1, y;"},
-        PrintCase{u"late var x;", u"late var x;"},
-        PrintCase{u"@a var x = 1;", u"@a var x = 1;"},
+        PrintCase{u"late var x;", u"late var x;"}, PrintCase{u"@a var x = 1;", u"@a var x = 1;"},
         PrintCase{u"int f(int a) => a;", u"int f(int a) => a;"},
         PrintCase{u"void g() async {}", u"void g() async {}"},
         PrintCase{u"if (a) b(); else { c(); }", u"if (a) b(); else {c();}"},
@@ -209,19 +189,19 @@ INSTANTIATE_TEST_SUITE_P(
                   u"try {a();} on E catch (e, s) {} finally {}"},
         PrintCase{u"try {} on E {}", u"try {} on E {}"},
         PrintCase{u"try {} catch (e) { rethrow; }", u"try {} catch (e) {rethrow;}"},
-        PrintCase{u"return;", u"return;"},
-        PrintCase{u"return a;", u"return a;"},
+        PrintCase{u"return;", u"return;"}, PrintCase{u"return a;", u"return a;"},
         PrintCase{u"l: for (;;) { break l; }", u"l: for (;;) {break l;}"},
         PrintCase{u"for (;;) { continue; }", u"for (;;) {continue;}"},
-        PrintCase{u"assert(a, 'm');", u"assert (a, 'm');"},
-        PrintCase{u";", u";"},
+        PrintCase{u"assert(a, 'm');", u"assert (a, 'm');"}, PrintCase{u";", u";"},
         PrintCase{u"var (a, b) = p;", u"var (a, b) = p;"},
         PrintCase{u"final {'k': v} = m;", u"final {'k': v} = m;"},
         PrintCase{u"(a, b) = (b, a);", u"(a, b) = (b, a);"}));
 
 // ---- Declarations: read as a whole file -------------------------------------------------------
 
-class PrintDeclaration : public ::testing::TestWithParam<PrintCase> {};
+class PrintDeclaration : public ::testing::TestWithParam<PrintCase>
+{
+};
 
 TEST_P(PrintDeclaration, PrintsTheAnalyzerText)
 {
@@ -244,21 +224,22 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{u"library a.b;", u"library a.b;"},
         PrintCase{u"import 'a.dart';\n\n/// Doc.\nclass A {}\n\nvoid main() {}",
                   u"import 'a.dart'; class A {} void main() {}"},
-        PrintCase{u"@immutable\nclass A<T extends Object> extends B<T> with M implements I, J {\n"
-                  u"  final int x;\n"
-                  u"  const A(this.x, {super.key}) : assert(x > 0);\n"
-                  u"  A.named() : this(1);\n"
-                  u"  factory A.f() = A.named;\n"
-                  u"  static const y = 1;\n"
-                  u"  int get z => x;\n"
-                  u"  set z(int v) {}\n"
-                  u"  bool operator ==(Object o) => true;\n"
-                  u"  void m<U>([int a = 1]);\n"
-                  u"}",
-                  u"@immutable class A<T extends Object> extends B<T> with M implements I, J {final "
-                  u"int x; const A(this.x, {super.key}) : assert (x > 0); A.named() : this(1); "
-                  u"factory A.f() = A.named; static const y = 1; int get z => x; set z(int v) {} "
-                  u"bool operator ==(Object o) => true; void m<U>([int a = 1]);}"},
+        PrintCase{
+            u"@immutable\nclass A<T extends Object> extends B<T> with M implements I, J {\n"
+            u"  final int x;\n"
+            u"  const A(this.x, {super.key}) : assert(x > 0);\n"
+            u"  A.named() : this(1);\n"
+            u"  factory A.f() = A.named;\n"
+            u"  static const y = 1;\n"
+            u"  int get z => x;\n"
+            u"  set z(int v) {}\n"
+            u"  bool operator ==(Object o) => true;\n"
+            u"  void m<U>([int a = 1]);\n"
+            u"}",
+            u"@immutable class A<T extends Object> extends B<T> with M implements I, J {final "
+            u"int x; const A(this.x, {super.key}) : assert (x > 0); A.named() : this(1); "
+            u"factory A.f() = A.named; static const y = 1; int get z => x; set z(int v) {} "
+            u"bool operator ==(Object o) => true; void m<U>([int a = 1]);}"},
         PrintCase{u"class A { A(this.x, {required super.key, int? y = 2}) : _z = 1, super.n(x); }",
                   u"class A {A(this.x, {required super.key, int? y = 2}) : _z = 1, super.n(x);}"},
         PrintCase{u"class A { A(final int this.x, this.f(int y)?, {required super.g<T>()}); }",
@@ -291,13 +272,41 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{u"late final String? s;", u"late final String? s;"},
         PrintCase{u"external int f();", u"external int f();"},
         PrintCase{u"void f(int a, [int? b, c = 2]) {}", u"void f(int a, [int? b, c = 2]) {}"},
-        PrintCase{u"void f({required int a, int b: 1}) {}", u"void f({required int a, int b: 1}) {}"},
+        PrintCase{u"void f({required int a, int b: 1}) {}",
+                  u"void f({required int a, int b: 1}) {}"},
         PrintCase{u"void f(void g(int x)?, final x, covariant int y) {}",
                   u"void f(void g(int x)?, final x, covariant int y) {}"},
         PrintCase{u"(int a, String, {bool b})? r;", u"(int a, String, {bool b})? r;"},
         PrintCase{u"void Function(int)? cb;", u"void Function(int)? cb;"},
         PrintCase{u"var x = <T>(T t) => t;", u"var x = <T>(T t) => t;"},
-        PrintCase{u"@JsonKey(name: 'x') @override int? a;", u"@JsonKey(name: 'x') @override int? a;"}));
+        PrintCase{u"@JsonKey(name: 'x') @override int? a;",
+                  u"@JsonKey(name: 'x') @override int? a;"}));
+
+// Every declaration of the fixture files prints as text that parses without errors and prints
+// the same again: the printer loses no token that the parser needs.
+TEST(SourcePrinterFixtures, PrintedDeclarationsReparseAndPrintTheSame)
+{
+    int declarations = 0;
+    QDirIterator it(QStringLiteral(PAVLUNE_FIXTURES), {u"*.dart"_s}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const auto tree = parseCompilationUnit(QString::fromUtf8(file.readAll()));
+        if (tree->hasErrors())
+            continue;
+        for (const CompilationUnitMember *member : tree->unit()->declarations()) {
+            const QString printed = SourcePrinter::print(member);
+            const auto again = parseCompilationUnit(printed);
+            ASSERT_FALSE(again->hasErrors()) << path.toStdString() << ": " << printed.toStdString();
+            ASSERT_EQ(again->unit()->declarations().size(), 1);
+            EXPECT_EQ(SourcePrinter::print(again->unit()->declarations()[0]), printed);
+            ++declarations;
+        }
+    }
+    EXPECT_GT(declarations, 10);
+}
 
 TEST(SourcePrinter, NullPrintsNothing)
 {
