@@ -1541,11 +1541,14 @@ class InterpolationString final : public InterpolationElement {
 
 // ---- Everything else ---------------------------------------------------------------------
 
+/// The whole file. A directive written after a declaration (an error) stays in
+/// `directives`; the child walk merges both lists in source order.
 class CompilationUnit final : public PlainNode {
 #define F(N, T, L, TL)                                                                           \
     N(ScriptTag, scriptTag) L(Directive, directives) L(CompilationUnitMember, declarations)
-    PAVLUNE_AST_NODE(CompilationUnit, PlainNode, F)
+    PAVLUNE_AST_NODE_BASE(CompilationUnit, PlainNode, F)
 #undef F
+    template <typename F> void walkOwnChildren(F &f) const;
 };
 
 class ScriptTag final : public PlainNode {
@@ -1829,20 +1832,42 @@ template <typename F> void FormalParameterList::walkOwnChildren(F &f) const
 {
     if (m_leftParenthesis)
         f(SyntacticEntity{nullptr, m_leftParenthesis});
-    bool delimiterDone = m_leftDelimiter == nullptr;
+    // The delimiters go where they stand, also when a broken list has parameters after the
+    // closing one.
+    const Token *delimiters[2] = {m_leftDelimiter, m_rightDelimiter};
+    int next = 0;
     for (const FormalParameter *p : m_parameters) {
-        if (!delimiterDone && p->offset() >= m_leftDelimiter->end()) {
-            f(SyntacticEntity{nullptr, m_leftDelimiter});
-            delimiterDone = true;
+        while (next < 2 && (!delimiters[next] || delimiters[next]->offset < p->offset())) {
+            if (delimiters[next])
+                f(SyntacticEntity{nullptr, delimiters[next]});
+            ++next;
         }
         f(SyntacticEntity{p, nullptr});
     }
-    if (!delimiterDone)
-        f(SyntacticEntity{nullptr, m_leftDelimiter});
-    if (m_rightDelimiter)
-        f(SyntacticEntity{nullptr, m_rightDelimiter});
+    for (; next < 2; ++next)
+        if (delimiters[next])
+            f(SyntacticEntity{nullptr, delimiters[next]});
     if (m_rightParenthesis)
         f(SyntacticEntity{nullptr, m_rightParenthesis});
+}
+
+template <typename F> void CompilationUnit::walkOwnChildren(F &f) const
+{
+    if (m_scriptTag)
+        f(SyntacticEntity{asNode<F>(m_scriptTag), nullptr});
+    int d = 0;
+    int m = 0;
+    while (d < m_directives.size() || m < m_declarations.size()) {
+        const Node *directive = d < m_directives.size() ? asNode<F>(m_directives[d]) : nullptr;
+        const Node *member = m < m_declarations.size() ? asNode<F>(m_declarations[m]) : nullptr;
+        if (directive && (!member || directive->offset() < member->offset())) {
+            f(SyntacticEntity{directive, nullptr});
+            ++d;
+        } else {
+            f(SyntacticEntity{member, nullptr});
+            ++m;
+        }
+    }
 }
 
 template <typename F> void Node::forEachChildEntity(F &&f) const

@@ -1231,10 +1231,18 @@ private:
         right = expect(K::CloseCurly);
     }
 
+    /// A token that can only start a declaration of the unit: a body that reaches it lacks
+    /// its closing brace.
+    bool startsUnitOnlyDeclaration() const
+    {
+        return is(K::KwClass) || is(K::KwEnum) ||
+               ((is(K::KwImport) || is(K::KwExport)) && peekKind(1) == K::String);
+    }
+
     NodeList<ClassMember> parseClassMembers(QStringView className)
     {
         std::size_t mark = m_scratch.size();
-        while (!is(K::Eof) && !is(K::CloseCurly)) {
+        while (!is(K::Eof) && !is(K::CloseCurly) && !startsUnitOnlyDeclaration()) {
             int before = m_pos;
             const Token *beforeOverride = m_override;
             if (is(K::Semicolon)) {
@@ -1255,12 +1263,12 @@ private:
     void skipToNextMember()
     {
         advanceBalanced();
-        while (!is(K::Eof) && !is(K::CloseCurly)) {
+        while (!is(K::Eof) && !is(K::CloseCurly) && !startsUnitOnlyDeclaration()) {
             if (is(K::Semicolon)) {
                 advance();
                 return;
             }
-            if (cur().has(Token::NewlineBefore) && startsMember())
+            if (startsMember())
                 return;
             advanceBalanced();
         }
@@ -2044,7 +2052,7 @@ private:
         auto *b = make<Block>();
         b->m_leftBracket = expect(K::OpenCurly);
         std::size_t mark = m_scratch.size();
-        while (!is(K::CloseCurly) && !is(K::Eof)) {
+        while (!is(K::CloseCurly) && !is(K::Eof) && !startsUnitOnlyDeclaration()) {
             int before = m_pos;
             const Token *beforeOverride = m_override;
             if (is(K::CloseParen) || is(K::CloseSquare)) {
@@ -2608,6 +2616,7 @@ private:
     {
         std::size_t mark = m_scratch.size();
         while (!is(K::CloseCurly) && !is(K::Eof) && !is(K::KwCase) && !is(K::KwDefault) &&
+               !startsUnitOnlyDeclaration() &&
                !(isIdent(kind()) && peekKind(1) == K::Colon &&
                  (peekKind(2) == K::KwCase || peekKind(2) == K::KwDefault))) {
             int before = m_pos;

@@ -1,0 +1,160 @@
+#include "dart/ast_visitor.h"
+#include "dart/parser.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+using namespace pavlune::dart;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// Names of the classes, functions and methods that a tree holds, in source order.
+class DeclarationNames : public RecursiveAstVisitor {
+public:
+    QStringList names;
+
+    void visitClassDeclaration(const ClassDeclaration &n) override
+    {
+        names << n.lexeme(n.name()).toString();
+        n.visitChildren(*this);
+    }
+    void visitFunctionDeclaration(const FunctionDeclaration &n) override
+    {
+        names << n.lexeme(n.name()).toString();
+        n.visitChildren(*this);
+    }
+    void visitMethodDeclaration(const MethodDeclaration &n) override
+    {
+        names << n.lexeme(n.name()).toString();
+        n.visitChildren(*this);
+    }
+};
+
+QString diagnosticsText(const SyntaxTree &tree)
+{
+    QStringList out;
+    for (const Diagnostic &d : tree.diagnostics()) {
+        const LineColumn at = tree.location(d.offset);
+        out << u"%1:%2 %3"_s.arg(at.line).arg(at.column).arg(d.message);
+    }
+    return out.join(u" | "_s);
+}
+
+/// Every child lies inside its parent, after its previous sibling, with the parent link set.
+void expectConsistent(const Node *node)
+{
+    std::int32_t previousEnd = node->offset();
+    node->forEachChildEntity([&](const SyntacticEntity &e) {
+        EXPECT_GE(e.offset(), previousEnd) << node->kindName();
+        EXPECT_LE(e.end(), node->end()) << node->kindName();
+        previousEnd = e.end();
+        if (e.node) {
+            EXPECT_EQ(e.node->parent(), node);
+            expectConsistent(e.node);
+        }
+    });
+}
+
+struct RecoveryCase {
+    const char *name;
+    const char16_t *source;
+    const char16_t *diagnostics;
+    const char16_t *survivors;
+};
+
+class Recovery : public ::testing::TestWithParam<RecoveryCase> {};
+
+TEST_P(Recovery, ReportsAndKeepsTheRest)
+{
+    const RecoveryCase &c = GetParam();
+    const auto tree = parseCompilationUnit(QString::fromUtf16(c.source));
+    EXPECT_EQ(diagnosticsText(*tree), QString::fromUtf16(c.diagnostics));
+    DeclarationNames names;
+    tree->root()->accept(names);
+    EXPECT_EQ(names.names.join(u' '), QString::fromUtf16(c.survivors));
+    expectConsistent(tree->root());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Recovery,
+    ::testing::Values(
+        RecoveryCase{"MissingSemicolon", u"void f() {\n  a()\n  b();\n}\nvoid g() {}\n",
+                     u"2:5 Expected to find ';'.", u"f g"},
+        RecoveryCase{"MissingParenthesis", u"void f() {\n  a(1;\n}\nclass B { void m() {} }\n",
+                     u"2:5 Expected to find ')'.", u"f B m"},
+        RecoveryCase{"MissingBracket", u"var x = [1, 2;\nvar y = 3;\nvoid g() {}\n",
+                     u"1:13 Expected to find ']'.", u"g"},
+        RecoveryCase{"MissingBraceAtEnd", u"class A {\n  void f() {\n    x();\n",
+                     u"3:8 Expected to find '}'.", u"A f"},
+        RecoveryCase{"MissingBraceBeforeNextClass",
+                     u"class A {\n  void f() {\n    if (x {\n    }\n  }\nclass B {\n  void g() {}\n}\n",
+                     u"3:9 Expected to find ')'. | 5:3 Expected to find '}'.", u"A f B g"},
+        RecoveryCase{"UnterminatedStringAtEnd", u"void f() {}\nvar s = 'abc",
+                     u"2:9 Unterminated string literal. | 2:9 Expected to find ';'.", u"f"},
+        RecoveryCase{"HalfWrittenNamedArgument",
+                     u"Widget f() => Text('a', style: );\nvoid g() {}\n",
+                     u"1:32 Expected an identifier.", u"f g"},
+        RecoveryCase{"GarbageBetweenMembers", u"class A {\n  void f() {}\n  %%% ]\n  void g() {}\n}\n",
+                     u"3:3 Expected a class member.", u"A f g"},
+        RecoveryCase{"BrokenMethodKeepsOtherMembers",
+                     u"class A {\n  void f() { final y = ; }\n  void g() {}\n}\nclass B {}\n",
+                     u"2:24 Expected an identifier.", u"A f g B"},
+        RecoveryCase{"UnmatchedBraceInInterpolation", u"var s = '${a';\nvoid g() {}\n",
+                     u"1:9 Unterminated string literal. | 1:12 Expected to find '}'. | 1:13 Unterminated string literal. | 1:13 Expected to find ';'.",
+                     u"g"},
+        RecoveryCase{"FileCutOffInAWidgetTree",
+                     u"class A extends StatelessWidget {\n  Widget build(BuildContext c) {\n    return Column(children: [Text('a'),",
+                     u"3:39 Expected to find ']'.", u"A build"},
+        RecoveryCase{"StrayClosingBrace", u"void f() {}\n}\nvoid g() {}\n",
+                     u"2:1 Expected a declaration, but got '}'.", u"f g"}),
+    [](const ::testing::TestParamInfo<RecoveryCase> &info) { return std::string(info.param.name); });
+
+TEST(RecoveryRobustness, EveryPrefixOfAFileParsesIntoAConsistentTree)
+{
+    const QString text = uR"(import 'package:flutter/material.dart';
+
+/// Página inicial.
+class HomePage extends StatefulWidget {
+  const HomePage({super.key, this.title = 'Início'});
+  final String title;
+  @override
+  State<HomePage> createState() => _HomePageState();
+}
+
+class _HomePageState extends State<HomePage> {
+  int _count = 0;
+  @override
+  Widget build(BuildContext context) {
+    return Scaffold(
+      appBar: AppBar(title: Text('${widget.title} $_count')),
+      body: switch (_count) { 0 => const Text('zero'), var n when n > 9 => Text('$n+'), _ => const SizedBox() },
+      floatingActionButton: FloatingActionButton(onPressed: () => setState(() => _count++), child: const Icon(Icons.add)),
+    );
+  }
+}
+)"_s;
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        const auto tree = parseCompilationUnit(text.left(cut));
+        ASSERT_TRUE(tree->root());
+        EXPECT_EQ(tree->root()->offset(), 0);
+        EXPECT_EQ(tree->root()->end(), cut);
+        expectConsistent(tree->root());
+        for (const Diagnostic &d : tree->diagnostics()) {
+            EXPECT_GE(d.offset, 0);
+            EXPECT_LE(d.offset + d.length, cut);
+        }
+    }
+    EXPECT_TRUE(parseCompilationUnit(text)->diagnostics().empty());
+}
+
+TEST(RecoveryRobustness, DeepNestingIsReportedNotOverflowed)
+{
+    const QString text = u"var x = "_s + u"("_s.repeated(20000) + u"1"_s + u")"_s.repeated(20000) + u";"_s;
+    const auto tree = parseCompilationUnit(text);
+    ASSERT_FALSE(tree->diagnostics().empty());
+    EXPECT_EQ(tree->diagnostics().front().message, u"The code is nested too deeply.");
+}
+
+} // namespace
