@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                      u"3:39 Expected to find ']'.", u"A build"},
         RecoveryCase{"StrayClosingBrace", u"void f() {}\n}\nvoid g() {}\n",
                      u"2:1 Expected a declaration, but got '}'.", u"f g"}),
-    [](const ::testing::TestParamInfo<RecoveryCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RecoveryCase> &param) { return std::string(param.param.name); });
 
 TEST(RecoveryRobustness, EveryPrefixOfAFileParsesIntoAConsistentTree)
 {
