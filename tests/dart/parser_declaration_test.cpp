@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <thread>
+#include <vector>
 
 using namespace pavlune::dart;
 using namespace Qt::StringLiterals;
@@ -161,6 +163,31 @@ TEST(UnitShape, EveryNodeLiesInsideItsParent)
     };
     check(tree->root());
     EXPECT_GT(count, 30);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ParserThreads, SeveralThreadsParseAtOnce)
+{
+    const QString text = u"class A extends StatelessWidget {\n  const A({super.key});\n  @override\n  Widget build(BuildContext context) => Column(children: [for (final x in xs) Text('$x'), const SizedBox(height: 8)]);\n}\n"_s.repeated(50);
+    const QString expected = dumpTree(parseCompilationUnit(text)->root());
+    std::vector<QString> results(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                const auto tree = parseCompilationUnit(text);
+                if (i == 19)
+                    results[std::size_t(t)] = dumpTree(tree->root());
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const QString &r : results)
+        EXPECT_EQ(r, expected);
 }
 
 } // namespace
