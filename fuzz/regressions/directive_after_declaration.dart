@@ -1,0 +1,2 @@
+class A {}
+import 'a.dart';
