@@ -417,6 +417,58 @@ private:
         return -1;
     }
 
+    /// Index after type parameters starting at `i` whose closing `>` is glued to a following
+    /// `=` (`<A, B>=`, `<A<B>>=`), or -1.
+    int typeParametersEndingInGtEq(int i) const
+    {
+        if (at(i).kind != K::Lt)
+            return -1;
+        int depth = 0;
+        for (int j = i; j < m_count; ++j) {
+            switch (m_toks[j].kind) {
+            case K::Lt:
+                ++depth;
+                break;
+            case K::Gt:
+                depth -= 1;
+                break;
+            case K::GtGt:
+                depth -= 2;
+                break;
+            case K::GtGtGt:
+                depth -= 3;
+                break;
+            case K::GtEq:
+                return depth == 1 ? j + 1 : -1;
+            case K::GtGtEq:
+                return depth == 2 ? j + 1 : -1;
+            case K::GtGtGtEq:
+                return depth == 3 ? j + 1 : -1;
+            case K::Comma:
+            case K::Period:
+            case K::Question:
+            case K::KwVoid:
+            case K::KwExtends:
+            case K::At:
+                break;
+            case K::OpenParen:
+            case K::OpenSquare: {
+                int m = matching(j);
+                if (m < 0)
+                    return -1;
+                j = m;
+                break;
+            }
+            default:
+                if (!isIdent(m_toks[j].kind))
+                    return -1;
+            }
+            if (depth <= 0)
+                return -1;
+        }
+        return -1;
+    }
+
     /// Index after a type starting at `i`, or -1.
     int skipType(int i) const
     {
@@ -1558,11 +1610,17 @@ private:
         int i = m_pos;
         if (isIdent(at(i).kind)) {
             int j = i + 1;
+            bool splitEquals = false;
             if (at(j).kind == K::Lt) {
                 int m = skipTypeArguments(j);
+                if (m < 0) {
+                    // `typedef F<T>=...`: the scanner reads `>=` as one token.
+                    m = typeParametersEndingInGtEq(j);
+                    splitEquals = m > 0;
+                }
                 j = m < 0 ? j : m;
             }
-            if (at(j).kind == K::Eq) {
+            if (splitEquals || at(j).kind == K::Eq) {
                 auto *g = make<GenericTypeAlias>();
                 g->m_typedefKeyword = typedefKeyword;
                 g->m_name = advance();
@@ -2107,7 +2165,10 @@ private:
         }
         switch (kind()) {
         case K::OpenCurly:
-            return parseBlock();
+            // `{k: v} = e;` is a map pattern assignment; any other `{` opens a block.
+            if (!(patternAssignmentEnd(m_pos) > 0))
+                return parseBlock();
+            break;
         case K::Semicolon: {
             auto *s = make<EmptyStatement>();
             s->m_semicolon = advance();
@@ -2396,6 +2457,9 @@ private:
         if (j <= m_pos || !isIdent(at(j).kind))
             return false;
         TokenKind after = at(j + 1).kind;
+        // `a ? b : c` is a conditional, not the nullable type `a?` and a name.
+        if (after == K::Colon && at(j - 1).kind == K::Question)
+            return false;
         return after == K::Eq || after == K::Semicolon || after == K::Comma ||
                after == K::KwIn || after == K::Colon;
     }
@@ -2736,12 +2800,43 @@ private:
         return e;
     }
 
+    /// Index of the `=` when an outer pattern (parenthesized, record, list, map or object
+    /// pattern) starts at `i` and is directly followed by `=`; otherwise -1.
+    int patternAssignmentEnd(int i) const
+    {
+        TokenKind k = at(i).kind;
+        if (k == K::Lt) {
+            i = skipTypeArguments(i);
+            if (i < 0)
+                return -1;
+            k = at(i).kind;
+            if (k != K::OpenSquare && k != K::OpenCurly && k != K::Index)
+                return -1;
+        } else if (isIdent(k)) {
+            // Object pattern: `Type(...)`, `prefix.Type(...)`, with optional type arguments.
+            ++i;
+            if (at(i).kind == K::Period && isIdent(at(i + 1).kind))
+                i += 2;
+            if (at(i).kind == K::Lt) {
+                i = skipTypeArguments(i);
+                if (i < 0)
+                    return -1;
+            }
+            if (at(i).kind != K::OpenParen)
+                return -1;
+        } else if (k != K::OpenParen && k != K::OpenSquare && k != K::OpenCurly &&
+                   k != K::Index) {
+            return -1;
+        }
+        int close = at(i).kind == K::Index ? i : matching(i);
+        if (close < 0 || at(close + 1).kind != K::Eq)
+            return -1;
+        return close + 1;
+    }
+
     Expression *tryParsePatternAssignment()
     {
-        if (!(is(K::OpenParen) || is(K::OpenSquare)) || m_override)
-            return nullptr;
-        int close = matching(m_pos);
-        if (close < 0 || at(close + 1).kind != K::Eq)
+        if (m_override || patternAssignmentEnd(m_pos) < 0)
             return nullptr;
         auto *p = make<PatternAssignment>();
         p->m_pattern = parsePattern(PatternContext::Assignment);
@@ -3658,15 +3753,23 @@ private:
             if (function && looksLikeParameters(m_pos, close))
                 return parseFunctionExpression();
         }
+        return parseParenthesizedOrRecord(nullptr);
+    }
+
+    /// `(expr)` or a record literal; `constKeyword` is the `const` before a record in a
+    /// constant pattern.
+    Expression *parseParenthesizedOrRecord(const Token *constKeyword)
+    {
         // Record literal: empty, a named field first, or a comma at the top level.
         if (peekKind(1) == K::CloseParen || (isIdent(peekKind(1)) && peekKind(2) == K::Colon))
-            return parseRecordLiteral(nullptr);
+            return parseRecordLiteral(constKeyword);
         const Token *open = advance();
         bool saveCurly = m_statementStartCurlyIsBlock;
         m_statementStartCurlyIsBlock = false;
         Expression *inner = parseExpression();
         if (is(K::Comma)) {
             auto *r = make<RecordLiteral>();
+            r->m_constKeyword = constKeyword;
             r->m_leftParenthesis = open;
             std::size_t mark = m_scratch.size();
             push(inner);
@@ -3847,8 +3950,23 @@ private:
         return left;
     }
 
+    /// `<T>[...]` or `<K, V>{...}` at the current token: a typed list or map pattern rather
+    /// than a relational `<` pattern.
+    bool atTypedCollectionPattern() const
+    {
+        if (m_override || !is(K::Lt))
+            return false;
+        int m = skipTypeArguments(m_pos);
+        if (m < 0)
+            return false;
+        TokenKind after = at(m).kind;
+        return after == K::OpenSquare || after == K::Index || after == K::OpenCurly;
+    }
+
     DartPattern *parseRelationalPattern(PatternContext ctx)
     {
+        if (atTypedCollectionPattern())
+            return parseUnaryPattern(ctx);
         switch (kind()) {
         case K::EqEq:
         case K::BangEq:
@@ -3921,11 +4039,7 @@ private:
             auto *c = make<ConstantPattern>();
             c->m_constKeyword = advance();
             if (is(K::OpenParen)) {
-                auto *p = make<ParenthesizedExpression>();
-                p->m_leftParenthesis = advance();
-                p->m_expression = parseExpression();
-                p->m_rightParenthesis = expect(K::CloseParen);
-                c->m_expression = finish(p);
+                c->m_expression = parseParenthesizedOrRecord(c->m_constKeyword);
             } else if (is(K::OpenSquare) || is(K::Index)) {
                 c->m_expression = parseListLiteral(nullptr, nullptr);
             } else if (is(K::OpenCurly)) {

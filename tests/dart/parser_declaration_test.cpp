@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnitShape, ::testing::Values(
         ShapeCase{u"extension X on String { int get n => length; }", u"CompilationUnit(ExtensionDeclaration(ExtensionOnClause(NamedType[String]) MethodDeclaration(NamedType[int] ExpressionFunctionBody(SimpleIdentifier[length]))))"},
         ShapeCase{u"extension type const Id(int value) implements Object {}", u"CompilationUnit(ExtensionTypeDeclaration(RepresentationDeclaration(NamedType[int]) ImplementsClause(NamedType[Object])))"},
         ShapeCase{u"typedef F = void Function(int);", u"CompilationUnit(GenericTypeAlias(GenericFunctionType(NamedType[void] FormalParameterList(SimpleFormalParameter(NamedType[int])))))"},
+        ShapeCase{u"typedef Foo<A,B>=Function(A a, B b);", u"CompilationUnit(GenericTypeAlias(TypeParameterList(TypeParameter[A] TypeParameter[B]) GenericFunctionType(FormalParameterList(SimpleFormalParameter(NamedType[A]) SimpleFormalParameter(NamedType[B])))))"},
+        ShapeCase{u"typedef F<T extends List<int>>=void Function(T);", u"CompilationUnit(GenericTypeAlias(TypeParameterList(TypeParameter(NamedType(TypeArgumentList(NamedType[int])))) GenericFunctionType(NamedType[void] FormalParameterList(SimpleFormalParameter(NamedType[T])))))"},
         ShapeCase{u"typedef void G(int x);", u"CompilationUnit(FunctionTypeAlias(NamedType[void] FormalParameterList(SimpleFormalParameter(NamedType[int]))))"},
         ShapeCase{u"class A { static const x = 1, y = 2; late final int _z; }", u"CompilationUnit(ClassDeclaration(FieldDeclaration(VariableDeclarationList(VariableDeclaration(IntegerLiteral[1]) VariableDeclaration(IntegerLiteral[2]))) FieldDeclaration(VariableDeclarationList(NamedType[int] VariableDeclaration[_z]))))"},
         ShapeCase{u"class A { A(this.x, {required super.key, int? y = 2}) : _z = 1, super(x); }", u"CompilationUnit(ClassDeclaration(ConstructorDeclaration(SimpleIdentifier[A] FormalParameterList(FieldFormalParameter[this.x] DefaultFormalParameter(SuperFormalParameter[required super.key]) DefaultFormalParameter(SimpleFormalParameter(NamedType[int?]) IntegerLiteral[2])) ConstructorFieldInitializer(SimpleIdentifier[_z] IntegerLiteral[1]) SuperConstructorInvocation(ArgumentList(SimpleIdentifier[x])) EmptyFunctionBody[;])))"},
@@ -83,7 +85,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatementShape, ::testing::Values(
         ShapeCase{u"int Function(int) h = (x) => x;", u"Block(VariableDeclarationStatement(VariableDeclarationList(GenericFunctionType(NamedType[int] FormalParameterList(SimpleFormalParameter(NamedType[int]))) VariableDeclaration(FunctionExpression(FormalParameterList(SimpleFormalParameter[x]) ExpressionFunctionBody(SimpleIdentifier[x]))))))"},
         ShapeCase{u"List<int> list = [];", u"Block(VariableDeclarationStatement(VariableDeclarationList(NamedType(TypeArgumentList(NamedType[int])) VariableDeclaration(ListLiteral[[]]))))"},
         ShapeCase{u"x.y = 3;", u"Block(ExpressionStatement(AssignmentExpression(PrefixedIdentifier(SimpleIdentifier[x] SimpleIdentifier[y]) IntegerLiteral[3])))"},
-        ShapeCase{u";", u"Block(EmptyStatement[;])"}));
+        ShapeCase{u";", u"Block(EmptyStatement[;])"},
+        // A cascade after a conditional applies to the whole conditional.
+        ShapeCase{u"a ? b : c..d();", u"Block(ExpressionStatement(CascadeExpression(ConditionalExpression(SimpleIdentifier[a] SimpleIdentifier[b] SimpleIdentifier[c]) MethodInvocation(SimpleIdentifier[d] ArgumentList[()]))))"},
+        ShapeCase{u"int? b = c;", u"Block(VariableDeclarationStatement(VariableDeclarationList(NamedType[int?] VariableDeclaration(SimpleIdentifier[c]))))"},
+        // List patterns with type arguments, empty list and map patterns.
+        ShapeCase{u"switch (o) { case <int>[_]: case <Map<A, B>>[e]: case [ ]: case []: case {}: break; }", u"Block(SwitchStatement(SimpleIdentifier[o] SwitchPatternCase(GuardedPattern(ListPattern(TypeArgumentList(NamedType[int]) WildcardPattern[_]))) SwitchPatternCase(GuardedPattern(ListPattern(TypeArgumentList(NamedType(TypeArgumentList(NamedType[A] NamedType[B]))) ConstantPattern(SimpleIdentifier[e])))) SwitchPatternCase(GuardedPattern(ListPattern[[ ]])) SwitchPatternCase(GuardedPattern(ListPattern[[]])) SwitchPatternCase(GuardedPattern(MapPattern[{}]) BreakStatement[break;])))"},
+        ShapeCase{u"switch (o) { case < 1 || <int, int>{}: }", u"Block(SwitchStatement(SimpleIdentifier[o] SwitchPatternCase(GuardedPattern(LogicalOrPattern(RelationalPattern(IntegerLiteral[1]) MapPattern(TypeArgumentList(NamedType[int] NamedType[int])))))))"},
+        ShapeCase{u"if (o case <Map<A, B>>[e]) {}", u"Block(IfStatement(SimpleIdentifier[o] CaseClause(GuardedPattern(ListPattern(TypeArgumentList(NamedType(TypeArgumentList(NamedType[A] NamedType[B]))) ConstantPattern(SimpleIdentifier[e])))) Block[{}]))"},
+        // Constant records in patterns.
+        ShapeCase{u"if (o case (f: const (first: 1, second: 2))) {}", u"Block(IfStatement(SimpleIdentifier[o] CaseClause(GuardedPattern(RecordPattern(PatternField(PatternFieldName[f:] ConstantPattern(RecordLiteral(NamedExpression(Label(SimpleIdentifier[first]) IntegerLiteral[1]) NamedExpression(Label(SimpleIdentifier[second]) IntegerLiteral[2]))))))) Block[{}]))"},
+        ShapeCase{u"if (o case Foo(f: const (1, 2))) {}", u"Block(IfStatement(SimpleIdentifier[o] CaseClause(GuardedPattern(ObjectPattern(NamedType[Foo] PatternField(PatternFieldName[f:] ConstantPattern(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))) Block[{}]))"},
+        ShapeCase{u"if (o case const (1)) {}", u"Block(IfStatement(SimpleIdentifier[o] CaseClause(GuardedPattern(ConstantPattern(ParenthesizedExpression(IntegerLiteral[1])))) Block[{}]))"},
+        // Pattern assignments start with an outer pattern directly followed by `=`.
+        ShapeCase{u"{'k': a, ...} = v;", u"Block(ExpressionStatement(PatternAssignment(MapPattern(MapPatternEntry(SimpleStringLiteral['k'] AssignedVariablePattern[a]) RestPatternElement[...]) SimpleIdentifier[v])))"},
+        ShapeCase{u"Foo(:a, b: c) = v;", u"Block(ExpressionStatement(PatternAssignment(ObjectPattern(NamedType[Foo] PatternField(PatternFieldName[:] AssignedVariablePattern[a]) PatternField(PatternFieldName[b:] AssignedVariablePattern[c])) SimpleIdentifier[v])))"},
+        ShapeCase{u"p.Foo<int>(:a) = v;", u"Block(ExpressionStatement(PatternAssignment(ObjectPattern(NamedType(ImportPrefixReference[p.] TypeArgumentList(NamedType[int])) PatternField(PatternFieldName[:] AssignedVariablePattern[a])) SimpleIdentifier[v])))"},
+        ShapeCase{u"(a && b) = o;", u"Block(ExpressionStatement(PatternAssignment(ParenthesizedPattern(LogicalAndPattern(AssignedVariablePattern[a] AssignedVariablePattern[b])) SimpleIdentifier[o])))"},
+        ShapeCase{u"<int>[a, _] = v;", u"Block(ExpressionStatement(PatternAssignment(ListPattern(TypeArgumentList(NamedType[int]) AssignedVariablePattern[a] WildcardPattern[_]) SimpleIdentifier[v])))"},
+        ShapeCase{u"{ a; } b = c;", u"Block(Block(ExpressionStatement(SimpleIdentifier[a])) ExpressionStatement(AssignmentExpression(SimpleIdentifier[b] SimpleIdentifier[c])))"},
+        ShapeCase{u"f(a) == v;", u"Block(ExpressionStatement(BinaryExpression(MethodInvocation(SimpleIdentifier[f] ArgumentList(SimpleIdentifier[a])) SimpleIdentifier[v])))"}));
 
 TEST(UnitShape, DeclarationSpanStartsAtItsDocumentationComment)
 {
