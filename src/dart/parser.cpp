@@ -3753,23 +3753,22 @@ private:
             if (function && looksLikeParameters(m_pos, close))
                 return parseFunctionExpression();
         }
-        return parseParenthesizedOrRecord(nullptr);
+        return parseParenthesizedOrRecord();
     }
 
-    /// `(expr)` or a record literal; `constKeyword` is the `const` before a record in a
-    /// constant pattern.
-    Expression *parseParenthesizedOrRecord(const Token *constKeyword)
+    /// `(expr)` or a record literal (also after `const` in a constant pattern, where the
+    /// keyword belongs to the pattern as for list and map constants).
+    Expression *parseParenthesizedOrRecord()
     {
         // Record literal: empty, a named field first, or a comma at the top level.
         if (peekKind(1) == K::CloseParen || (isIdent(peekKind(1)) && peekKind(2) == K::Colon))
-            return parseRecordLiteral(constKeyword);
+            return parseRecordLiteral(nullptr);
         const Token *open = advance();
         bool saveCurly = m_statementStartCurlyIsBlock;
         m_statementStartCurlyIsBlock = false;
         Expression *inner = parseExpression();
         if (is(K::Comma)) {
             auto *r = make<RecordLiteral>();
-            r->m_constKeyword = constKeyword;
             r->m_leftParenthesis = open;
             std::size_t mark = m_scratch.size();
             push(inner);
@@ -4039,7 +4038,7 @@ private:
             auto *c = make<ConstantPattern>();
             c->m_constKeyword = advance();
             if (is(K::OpenParen)) {
-                c->m_expression = parseParenthesizedOrRecord(c->m_constKeyword);
+                c->m_expression = parseParenthesizedOrRecord();
             } else if (is(K::OpenSquare) || is(K::Index)) {
                 c->m_expression = parseListLiteral(nullptr, nullptr);
             } else if (is(K::OpenCurly)) {
