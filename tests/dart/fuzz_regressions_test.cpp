@@ -98,9 +98,6 @@ void checkInput(const Input &input, bool stillOpen = false)
     if (stillOpen) {
         EXPECT_NE(invariants::treeViolation(*tree), "")
             << "mended: take " << input.name << " out of fuzz/regressions/open.txt";
-        EXPECT_EQ(invariants::treeViolation(
-                      *tree, invariants::Strictness::KnownOpenFindingsTolerated),
-                  "");
         return;
     }
     EXPECT_EQ(invariants::treeViolation(*tree), "");

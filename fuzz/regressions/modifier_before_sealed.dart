@@ -1,0 +1,1 @@
+final sealed class S {}

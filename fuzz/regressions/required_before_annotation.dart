@@ -1,0 +1,1 @@
+class C { C({required @a this.x}); }
