@@ -264,8 +264,8 @@ private:
         for (const core::TeskSlot &slot : node.slots())
             if (slot.argSpan && !slots.contains(slot.name))
                 slots.append(slot.name);
-        if (const core::WidgetSpec *spec = core::specFor(node.type()))
-            for (const core::SlotSpec &slot : spec->slots)
+        if (const core::WidgetSpec *widgetSpec = core::specFor(node.type()))
+            for (const core::SlotSpec &slot : widgetSpec->slots)
                 if (!slots.contains(slot.name))
                     slots.append(slot.name);
         for (const QString &slot : slots) {

@@ -62,9 +62,9 @@ const QSet<QString> &knownConstCtors()
 {
     static const QSet<QString> names = [] {
         QSet<QString> set;
-        for (const WidgetSpec &spec : widgetSpecs()) {
-            if (!isNeverConst(spec.name)) {
-                set.insert(spec.name);
+        for (const WidgetSpec &widgetSpec : widgetSpecs()) {
+            if (!isNeverConst(widgetSpec.name)) {
+                set.insert(widgetSpec.name);
             }
         }
         // Value types and widgets outside the catalogue whose constructors are const in

@@ -201,8 +201,8 @@ EditResult WidgetOps::setProp(const EditContext &ctx, const QString &id, const Q
                               const std::optional<QString> &value)
 {
     const TeskNode &node = ctx.node(id);
-    const WidgetSpec *spec = specFor(node.type());
-    const PropSpec *prop = spec ? spec->prop(key) : nullptr;
+    const WidgetSpec *widgetSpec = specFor(node.type());
+    const PropSpec *prop = widgetSpec ? widgetSpec->prop(key) : nullptr;
     if (node.baseType() == u"Container" && prop && prop->inDecoration) {
         return finished(ctx, setContainerDecoration(ctx, node, key, value), id);
     }

@@ -72,8 +72,8 @@ bool isListSlot(const TeskNode &parent, const QString &name)
     if (const TeskSlot *slot = parent.slot(name)) {
         return slot->isList;
     }
-    if (const WidgetSpec *spec = specFor(parent.type())) {
-        if (const SlotSpec *slot = spec->slot(name)) {
+    if (const WidgetSpec *widgetSpec = specFor(parent.type())) {
+        if (const SlotSpec *slot = widgetSpec->slot(name)) {
             return slot->isList;
         }
     }
@@ -83,8 +83,8 @@ bool isListSlot(const TeskNode &parent, const QString &name)
 /// Whether the catalogue takes slot `name` of `parent`'s type for a builder function.
 bool isBuilderSlot(const TeskNode &parent, const QString &name)
 {
-    const WidgetSpec *spec = specFor(parent.type());
-    const SlotSpec *slot = spec ? spec->slot(name) : nullptr;
+    const WidgetSpec *widgetSpec = specFor(parent.type());
+    const SlotSpec *slot = widgetSpec ? widgetSpec->slot(name) : nullptr;
     return slot && slot->isBuilder;
 }
 

@@ -293,10 +293,10 @@ std::unique_ptr<TeskNode> TreeBuilder::invocation(const dart::MethodInvocation *
 std::unique_ptr<TeskNode> TreeBuilder::widget(const dart::Expression *call, const QString &id,
                                               const QString &type, const dart::ArgumentList *args)
 {
-    const WidgetSpec *spec = specFor(type);
+    const WidgetSpec *widgetSpec = specFor(type);
     TeskNodeFields fields = fieldsFor(call, id, TeskNodeKind::widget, type);
     const QString baseType = type.section(u'.', 0, 0);
-    if (!spec && m_widgetNames.contains(baseType))
+    if (!widgetSpec && m_widgetNames.contains(baseType))
         fields.kind = TeskNodeKind::customWidget;
     if (args)
         fields.argListSpan = spanOf(args);
@@ -314,10 +314,10 @@ std::unique_ptr<TeskNode> TreeBuilder::widget(const dart::Expression *call, cons
         }
         const QString argName = identifierName(named->name()->label());
         const Expression *value = named->expression();
-        const SlotSpec *slotSpec = spec ? spec->slot(argName) : nullptr;
-        const bool isList = slotSpec ? slotSpec->isList : !spec && isDefaultListSlot(argName);
+        const SlotSpec *slotSpec = widgetSpec ? widgetSpec->slot(argName) : nullptr;
+        const bool isList = slotSpec ? slotSpec->isList : !widgetSpec && isDefaultListSlot(argName);
         const bool isBuilder =
-            slotSpec ? slotSpec->isBuilder : !spec && isDefaultBuilderSlot(argName);
+            slotSpec ? slotSpec->isBuilder : !widgetSpec && isDefaultBuilderSlot(argName);
         const bool isSingle = slotSpec ? slotSpec->isSingle() : isDefaultSingleSlot(argName);
         const QString slotId = node_id::child(id, argName);
 

@@ -12,39 +12,39 @@ namespace {
 
 PropSpec named(QString name, PropType type, PropSection section, QString label)
 {
-    PropSpec spec;
-    spec.name = std::move(name);
-    spec.type = type;
-    spec.label = std::move(label);
-    spec.section = section;
-    return spec;
+    PropSpec widgetSpec;
+    widgetSpec.name = std::move(name);
+    widgetSpec.type = type;
+    widgetSpec.label = std::move(label);
+    widgetSpec.section = section;
+    return widgetSpec;
 }
 
 PropSpec choice(QString name, PropSection section, QString label, QString enumType,
                 QStringList options)
 {
-    PropSpec spec = named(std::move(name), PropType::enumeration, section, std::move(label));
-    spec.enumType = std::move(enumType);
-    spec.options = std::move(options);
-    return spec;
+    PropSpec widgetSpec = named(std::move(name), PropType::enumeration, section, std::move(label));
+    widgetSpec.enumType = std::move(enumType);
+    widgetSpec.options = std::move(options);
+    return widgetSpec;
 }
 
-PropSpec inDecoration(PropSpec spec)
+PropSpec inDecoration(PropSpec widgetSpec)
 {
-    spec.inDecoration = true;
-    return spec;
+    widgetSpec.inDecoration = true;
+    return widgetSpec;
 }
 
-PropSpec required(PropSpec spec)
+PropSpec required(PropSpec widgetSpec)
 {
-    spec.removable = false;
-    return spec;
+    widgetSpec.removable = false;
+    return widgetSpec;
 }
 
-PropSpec positional0(PropSpec spec)
+PropSpec positional0(PropSpec widgetSpec)
 {
-    spec.positionalIndex = 0;
-    return spec;
+    widgetSpec.positionalIndex = 0;
+    return widgetSpec;
 }
 
 SlotSpec single(QString name)
@@ -178,16 +178,16 @@ QList<WidgetSpec> buildCatalogue()
     auto add = [&](QString name, WidgetCategory category, QString icon,
                    std::initializer_list<SlotSpec> slots, std::initializer_list<int> rows,
                    QStringList events, QString templateSource) {
-        WidgetSpec spec;
-        spec.name = std::move(name);
-        spec.category = category;
-        spec.templateSource = std::move(templateSource);
-        spec.slots = QList<SlotSpec>(slots);
+        WidgetSpec widgetSpec;
+        widgetSpec.name = std::move(name);
+        widgetSpec.category = category;
+        widgetSpec.templateSource = std::move(templateSource);
+        widgetSpec.slots = QList<SlotSpec>(slots);
         for (int row : rows)
-            spec.props.append(p[row - 1]);
-        spec.events = std::move(events);
-        spec.icon = std::move(icon);
-        specs.append(std::move(spec));
+            widgetSpec.props.append(p[row - 1]);
+        widgetSpec.events = std::move(events);
+        widgetSpec.icon = std::move(icon);
+        specs.append(std::move(widgetSpec));
     };
 
     add(/* 0 */ u"Container"_s, WidgetCategory::layout, u"crop_square"_s, {single(u"child"_s)},
@@ -331,8 +331,8 @@ const WidgetSpec *specFor(const QString &type)
 {
     static const QHash<QString, const WidgetSpec *> byName = [] {
         QHash<QString, const WidgetSpec *> map;
-        for (const WidgetSpec &spec : widgetSpecs())
-            map.insert(spec.name, &spec);
+        for (const WidgetSpec &widgetSpec : widgetSpecs())
+            map.insert(widgetSpec.name, &widgetSpec);
         return map;
     }();
     return byName.value(type, nullptr);
@@ -347,9 +347,9 @@ QList<const WidgetSpec *> paletteSpecs()
                                        u"Opacity"_s,
                                        u"Visibility"_s};
     QList<const WidgetSpec *> result;
-    for (const WidgetSpec &spec : widgetSpecs()) {
-        if (!hidden.contains(spec.name))
-            result.append(&spec);
+    for (const WidgetSpec &widgetSpec : widgetSpecs()) {
+        if (!hidden.contains(widgetSpec.name))
+            result.append(&widgetSpec);
     }
     return result;
 }

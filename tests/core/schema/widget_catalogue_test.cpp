@@ -18,18 +18,18 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // "child", "children[]" or "itemBuilder()" for a single, list or builder slot.
-QString slotSummary(const WidgetSpec &spec)
+QString slotSummary(const WidgetSpec &widgetSpec)
 {
     QStringList parts;
-    for (const SlotSpec &slot : spec.slots)
+    for (const SlotSpec &slot : widgetSpec.slots)
         parts << slot.name + (slot.isList ? u"[]"_s : slot.isBuilder ? u"()"_s : QString());
     return parts.join(u' ');
 }
 
-QString propSummary(const WidgetSpec &spec)
+QString propSummary(const WidgetSpec &widgetSpec)
 {
     QStringList parts;
-    for (const PropSpec &prop : spec.props)
+    for (const PropSpec &prop : widgetSpec.props)
         parts << prop.key();
     return parts.join(u' ');
 }
@@ -66,16 +66,16 @@ TEST(WidgetCatalogue, CountsAndPaletteOrder)
                                   u"Opacity"_s,
                                   u"Visibility"_s};
     QList<const WidgetSpec *> expected;
-    for (const WidgetSpec &spec : specs) {
-        if (!hidden.contains(spec.name))
-            expected << &spec;
+    for (const WidgetSpec &widgetSpec : specs) {
+        if (!hidden.contains(widgetSpec.name))
+            expected << &widgetSpec;
     }
     EXPECT_EQ(palette, expected);
 
     QStringList interaction;
-    for (const WidgetSpec *spec : palette) {
-        if (spec->category == WidgetCategory::interaction)
-            interaction << spec->name;
+    for (const WidgetSpec *widgetSpec : palette) {
+        if (widgetSpec->category == WidgetCategory::interaction)
+            interaction << widgetSpec->name;
     }
     EXPECT_EQ(interaction, (QStringList{u"GestureDetector"_s, u"InkWell"_s}));
 
@@ -89,33 +89,33 @@ TEST(WidgetCatalogue, DataIntegrity)
 {
     QSet<QString> names;
     std::set<PropRow> rows;
-    for (const WidgetSpec &spec : widgetSpecs()) {
-        SCOPED_TRACE(spec.name.toStdString());
-        EXPECT_FALSE(spec.name.isEmpty());
-        EXPECT_FALSE(names.contains(spec.name)) << "name repeats";
-        names.insert(spec.name);
-        EXPECT_FALSE(spec.icon.isEmpty());
-        EXPECT_GE(int(spec.category), int(WidgetCategory::layout));
-        EXPECT_LE(int(spec.category), int(WidgetCategory::interaction));
+    for (const WidgetSpec &widgetSpec : widgetSpecs()) {
+        SCOPED_TRACE(widgetSpec.name.toStdString());
+        EXPECT_FALSE(widgetSpec.name.isEmpty());
+        EXPECT_FALSE(names.contains(widgetSpec.name)) << "name repeats";
+        names.insert(widgetSpec.name);
+        EXPECT_FALSE(widgetSpec.icon.isEmpty());
+        EXPECT_GE(int(widgetSpec.category), int(WidgetCategory::layout));
+        EXPECT_LE(int(widgetSpec.category), int(WidgetCategory::interaction));
 
         // The template is a call of the entry's own type (type arguments allowed).
-        EXPECT_FALSE(spec.templateSource.isEmpty());
-        const QString afterName = spec.templateSource.mid(spec.name.size());
-        EXPECT_TRUE(spec.templateSource.startsWith(spec.name) &&
+        EXPECT_FALSE(widgetSpec.templateSource.isEmpty());
+        const QString afterName = widgetSpec.templateSource.mid(widgetSpec.name.size());
+        EXPECT_TRUE(widgetSpec.templateSource.startsWith(widgetSpec.name) &&
                     (afterName.startsWith(u'(') || afterName.startsWith(u'<')))
-            << spec.templateSource.toStdString();
-        EXPECT_TRUE(spec.templateSource.endsWith(u')'));
+            << widgetSpec.templateSource.toStdString();
+        EXPECT_TRUE(widgetSpec.templateSource.endsWith(u')'));
 
         // Slot names, property keys and events are unique within the entry and apart from each
         // other, so that an argument is never both a slot and a property.
         QSet<QString> keys;
-        for (const SlotSpec &slot : spec.slots) {
+        for (const SlotSpec &slot : widgetSpec.slots) {
             EXPECT_FALSE(slot.name.isEmpty());
             EXPECT_FALSE(slot.isList && slot.isBuilder) << slot.name.toStdString();
             EXPECT_FALSE(keys.contains(slot.name)) << slot.name.toStdString();
             keys.insert(slot.name);
         }
-        for (const PropSpec &prop : spec.props) {
+        for (const PropSpec &prop : widgetSpec.props) {
             SCOPED_TRACE(prop.key().toStdString());
             EXPECT_FALSE(keys.contains(prop.key()));
             keys.insert(prop.key());
@@ -141,11 +141,11 @@ TEST(WidgetCatalogue, DataIntegrity)
                 EXPECT_FALSE(prop.name.contains(u'.'));
             }
             if (prop.inDecoration) {
-                EXPECT_EQ(spec.name, u"Container"_s);
+                EXPECT_EQ(widgetSpec.name, u"Container"_s);
             }
             rows.insert(rowOf(prop));
         }
-        for (const QString &event : spec.events) {
+        for (const QString &event : widgetSpec.events) {
             EXPECT_TRUE(event.startsWith(u"on"_s)) << event.toStdString();
             EXPECT_FALSE(keys.contains(event)) << event.toStdString();
             keys.insert(event);
@@ -157,14 +157,14 @@ TEST(WidgetCatalogue, DataIntegrity)
 
 TEST(WidgetCatalogue, TemplatesAreCallsOfTheirOwnType)
 {
-    for (const WidgetSpec &spec : widgetSpecs()) {
-        SCOPED_TRACE(spec.templateSource.toStdString());
-        const ExprPtr expr = parseExpression(spec.templateSource);
+    for (const WidgetSpec &widgetSpec : widgetSpecs()) {
+        SCOPED_TRACE(widgetSpec.templateSource.toStdString());
+        const ExprPtr expr = parseExpression(widgetSpec.templateSource);
         ASSERT_NE(expr, nullptr);
         const auto *call = expr->as<ExprCall>();
         ASSERT_NE(call, nullptr);
-        EXPECT_EQ(call->qualifiedName(), spec.name);
-        EXPECT_EQ(expr->source(), spec.templateSource);
+        EXPECT_EQ(call->qualifiedName(), widgetSpec.name);
+        EXPECT_EQ(expr->source(), widgetSpec.templateSource);
     }
 }
 
@@ -188,13 +188,13 @@ TEST(WidgetCatalogue, SpecForMatchesExactNamesOnly)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type.toStdString());
-        const WidgetSpec *spec = specFor(c.type);
-        EXPECT_EQ(spec != nullptr, c.found);
-        if (spec) {
-            EXPECT_EQ(spec->name, c.type);
+        const WidgetSpec *widgetSpec = specFor(c.type);
+        EXPECT_EQ(widgetSpec != nullptr, c.found);
+        if (widgetSpec) {
+            EXPECT_EQ(widgetSpec->name, c.type);
             const QList<WidgetSpec> &all = widgetSpecs();
             EXPECT_TRUE(std::any_of(all.begin(), all.end(),
-                                    [&](const WidgetSpec &s) { return &s == spec; }));
+                                    [&](const WidgetSpec &s) { return &s == widgetSpec; }));
         }
     }
 }
@@ -207,8 +207,8 @@ TEST(WidgetCatalogue, SpecForIsSafeFromSeveralThreads)
         threads.emplace_back([&found, i] { found[i] = specFor(u"Scaffold"_s); });
     for (std::thread &t : threads)
         t.join();
-    for (const WidgetSpec *spec : found)
-        EXPECT_EQ(spec, &widgetSpecs().at(41));
+    for (const WidgetSpec *widgetSpec : found)
+        EXPECT_EQ(widgetSpec, &widgetSpecs().at(41));
 }
 
 TEST(WidgetCatalogue, SelectedEntries)
@@ -317,13 +317,13 @@ TEST(WidgetCatalogue, SelectedEntries)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        const WidgetSpec *spec = specFor(c.name);
-        ASSERT_NE(spec, nullptr);
-        EXPECT_EQ(spec->category, c.category);
-        EXPECT_EQ(spec->icon, c.icon);
-        EXPECT_EQ(slotSummary(*spec), c.slots);
-        EXPECT_EQ(propSummary(*spec), c.props);
-        EXPECT_EQ(spec->events, c.events);
+        const WidgetSpec *widgetSpec = specFor(c.name);
+        ASSERT_NE(widgetSpec, nullptr);
+        EXPECT_EQ(widgetSpec->category, c.category);
+        EXPECT_EQ(widgetSpec->icon, c.icon);
+        EXPECT_EQ(slotSummary(*widgetSpec), c.slots);
+        EXPECT_EQ(propSummary(*widgetSpec), c.props);
+        EXPECT_EQ(widgetSpec->events, c.events);
     }
 }
 
@@ -512,9 +512,9 @@ TEST(WidgetCatalogue, PropertyRows)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QString(c.widget + u' ' + c.key).toStdString());
-        const WidgetSpec *spec = specFor(c.widget);
-        ASSERT_NE(spec, nullptr);
-        const PropSpec *prop = spec->prop(c.key);
+        const WidgetSpec *widgetSpec = specFor(c.widget);
+        ASSERT_NE(widgetSpec, nullptr);
+        const PropSpec *prop = widgetSpec->prop(c.key);
         ASSERT_NE(prop, nullptr);
         EXPECT_EQ(prop->type, c.type);
         EXPECT_EQ(prop->section, c.section);
