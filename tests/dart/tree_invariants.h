@@ -22,7 +22,12 @@ namespace detail {
 
 inline std::string range(std::int32_t offset, std::int32_t end)
 {
-    return "[" + std::to_string(offset) + ", " + std::to_string(end) + ")";
+    std::string text = "[";
+    text += std::to_string(offset);
+    text += ", ";
+    text += std::to_string(end);
+    text += ")";
+    return text;
 }
 
 inline std::string describe(const Node &node)
