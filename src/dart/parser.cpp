@@ -1032,34 +1032,67 @@ private:
         const Token *mixinKeyword = nullptr;
     };
 
+    // Modifiers come in a fixed order: abstract, then one of sealed/base/interface/final, then
+    // mixin. One out of order (or a second of the same group) is reported and skipped, so every
+    // token the declaration keeps lies inside it.
     ClassModifiers parseClassModifiers()
     {
         ClassModifiers m;
+        int lastRank = -1;
+        const Token *lastToken = nullptr;
         while (true) {
+            const Token **slot = nullptr;
+            int rank = 0;
             switch (kind()) {
             case K::KwAbstract:
-                m.abstractKeyword = advance();
-                continue;
+                slot = &m.abstractKeyword;
+                rank = 0;
+                break;
             case K::KwSealed:
-                m.sealedKeyword = advance();
-                continue;
+                slot = &m.sealedKeyword;
+                rank = 1;
+                break;
             case K::KwBase:
-                m.baseKeyword = advance();
-                continue;
+                slot = &m.baseKeyword;
+                rank = 1;
+                break;
             case K::KwInterface:
-                m.interfaceKeyword = advance();
-                continue;
+                slot = &m.interfaceKeyword;
+                rank = 1;
+                break;
             case K::KwFinal:
-                m.finalKeyword = advance();
-                continue;
+                slot = &m.finalKeyword;
+                rank = 1;
+                break;
             case K::KwMixin:
                 if (peekKind(1) != K::KwClass)
                     return m;
-                m.mixinKeyword = advance();
-                continue;
+                slot = &m.mixinKeyword;
+                rank = 2;
+                break;
             default:
                 return m;
             }
+            const Token *t = advance();
+            if (rank > lastRank) {
+                *slot = t;
+                lastRank = rank;
+                lastToken = t;
+                continue;
+            }
+            const QString word = m_tree.lexeme(t).toString();
+            const QString before = m_tree.lexeme(lastToken).toString();
+            if (rank == lastRank && word == before)
+                report(u"The modifier '"_s % word % u"' was already specified."_s, t->offset,
+                       t->length);
+            else if (rank == lastRank)
+                report(u"Members can't be declared to be both '"_s % before % u"' and '"_s % word %
+                           u"'."_s,
+                       t->offset, t->length);
+            else
+                report(u"The modifier '"_s % word % u"' should be before the modifier '"_s %
+                           before % u"'."_s,
+                       t->offset, t->length);
         }
     }
 
@@ -1954,9 +1987,15 @@ private:
                                   peekKind(1) == K::At))
             requiredKeyword = advance();
         if (is(K::At)) {
+            // Annotations belong before `required`; ones after it are read and reported but not
+            // kept, since the parameter starts at its first token.
+            const std::int32_t start = cur().offset;
             NodeList<Annotation> more = parseMetadata();
-            if (metadata.empty())
+            if (metadata.empty() && !requiredKeyword)
                 metadata = more;
+            else if (requiredKeyword)
+                report(u"Annotations must come before 'required'."_s, start,
+                       m_prev->offset + m_prev->length - start);
         }
         if (is(K::KwCovariant) && (isIdent(peekKind(1)) || peekKind(1) == K::KwVoid ||
                                    peekKind(1) == K::KwFinal || peekKind(1) == K::OpenParen))

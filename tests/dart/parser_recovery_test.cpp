@@ -108,7 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
                      u"class A extends StatelessWidget {\n  Widget build(BuildContext c) {\n    return Column(children: [Text('a'),",
                      u"3:39 Expected to find ']'.", u"A build"},
         RecoveryCase{"StrayClosingBrace", u"void f() {}\n}\nvoid g() {}\n",
-                     u"2:1 Expected a declaration, but got '}'.", u"f g"}),
+                     u"2:1 Expected a declaration, but got '}'.", u"f g"},
+        RecoveryCase{"ClassModifiersOutOfOrder",
+                     u"final sealed class S {}\nbase base class B {}\nbase abstract class A {}\n",
+                     u"1:7 Members can't be declared to be both 'final' and 'sealed'. | "
+                     u"2:6 The modifier 'base' was already specified. | "
+                     u"3:6 The modifier 'abstract' should be before the modifier 'base'.",
+                     u"S B A"},
+        RecoveryCase{"AnnotationAfterRequired",
+                     u"class C {\n  C({required @a this.x});\n  void m() {}\n}\n",
+                     u"2:15 Annotations must come before 'required'.", u"C m"}),
     [](const ::testing::TestParamInfo<RecoveryCase> &param) { return std::string(param.param.name); });
 
 TEST(RecoveryRobustness, EveryPrefixOfAFileParsesIntoAConsistentTree)
