@@ -1,0 +1,588 @@
+#include "yaml/yaml_editor.h"
+
+#include "yaml/yaml_exception.h"
+#include "yaml/yaml_scalar_writer.h"
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace pavlune::yaml {
+
+namespace {
+
+using Context = YamlScalarWriter::Context;
+
+QString spaces(int count)
+{
+    return QString(qMax(0, count), u' ');
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+/// The quoted style of a scalar being replaced by a string, which the new text keeps.
+std::optional<YamlScalarStyle> keptStyle(const YamlNode &old, const YamlValue &value)
+{
+    if (!old.isScalar() || value.type() != YamlValue::Type::String)
+        return std::nullopt;
+    if (old.scalarStyle() == YamlScalarStyle::SingleQuoted ||
+        old.scalarStyle() == YamlScalarStyle::DoubleQuoted)
+        return old.scalarStyle();
+    return std::nullopt;
+}
+
+bool isInline(const YamlValue &value)
+{
+    return value.isScalar() || value.isEmptyCollection();
+}
+
+/// The map's keys are strings in ascending order (so a new key keeps them sorted).
+bool keysSorted(const YamlNode &map)
+{
+    for (size_t i = 0; i < map.entries().size(); ++i) {
+        const YamlNode &key = map.entries()[i].key;
+        if (!key.isString())
+            return false;
+        if (i > 0 && map.entries()[i - 1].key.scalarText() > key.scalarText())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+YamlEditor::YamlEditor(const QString &text) : m_doc(YamlDocument::load(text))
+{
+    m_lineEnding = m_doc.lineEnding();
+}
+
+// Text positions --------------------------------------------------------------------------------
+
+int YamlEditor::lineStart(int pos) const
+{
+    const QString &t = text();
+    while (pos > 0 && t.at(pos - 1) != u'\n')
+        --pos;
+    return pos;
+}
+
+int YamlEditor::lineEnd(int pos) const
+{
+    const QString &t = text();
+    while (pos < t.size() && t.at(pos) != u'\n' && t.at(pos) != u'\r')
+        ++pos;
+    return pos;
+}
+
+int YamlEditor::nextLineStart(int pos) const
+{
+    const QString &t = text();
+    const int end = int(t.indexOf(u'\n', pos));
+    return end < 0 ? int(t.size()) : end + 1;
+}
+
+bool YamlEditor::onlyBlanksBefore(int pos) const
+{
+    const QString &t = text();
+    for (int i = lineStart(pos); i < pos; ++i) {
+        if (!isBlank(t.at(i)))
+            return false;
+    }
+    return true;
+}
+
+bool YamlEditor::isBlankLine(int start) const
+{
+    const QString &t = text();
+    for (int i = start; i < t.size() && t.at(i) != u'\n'; ++i) {
+        if (!t.at(i).isSpace())
+            return false;
+    }
+    return true;
+}
+
+int YamlEditor::colonAfter(int keyEnd) const
+{
+    const QString &t = text();
+    int i = keyEnd;
+    while (i < t.size() && t.at(i).isSpace())
+        ++i;
+    return i < t.size() && t.at(i) == u':' ? i : -1;
+}
+
+int YamlEditor::dashBefore(const YamlNode &item) const
+{
+    const QString &t = text();
+    int i = item.span().offset;
+    if (i < t.size() && t.at(i) == u'-' && item.span().length == 0)
+        return i;
+    while (i > 0 && t.at(i - 1).isSpace())
+        --i;
+    return i > 0 && t.at(i - 1) == u'-' ? i - 1 : item.span().offset;
+}
+
+int YamlEditor::elementStart(const YamlNode &parent, int index) const
+{
+    if (parent.isMap())
+        return parent.entries()[size_t(index)].key.span().offset;
+    const YamlNode &item = parent.items()[size_t(index)];
+    if (parent.collectionStyle() == YamlCollectionStyle::Block)
+        return dashBefore(item);
+    return item.span().offset;
+}
+
+int YamlEditor::elementEnd(const YamlNode &parent, int index) const
+{
+    if (parent.isMap()) {
+        const YamlMapEntry &e = parent.entries()[size_t(index)];
+        return qMax(e.key.span().end(), e.value.span().end());
+    }
+    const YamlNode &item = parent.items()[size_t(index)];
+    int end = item.span().end();
+    if (parent.collectionStyle() == YamlCollectionStyle::Block)
+        end = qMax(end, dashBefore(item) + 1);
+    return end;
+}
+
+int YamlEditor::indentStep() const
+{
+    // The first block map nested on its own lines under a block map key shows the step.
+    std::function<int(const YamlNode &)> find = [&](const YamlNode &node) -> int {
+        if (node.isMap()) {
+            for (const YamlMapEntry &e : node.entries()) {
+                const YamlNode &v = e.value;
+                if (node.collectionStyle() == YamlCollectionStyle::Block && v.isMap() &&
+                    v.collectionStyle() == YamlCollectionStyle::Block && v.size() > 0) {
+                    const int step = column(v.entries().front().key.span().offset) -
+                                     column(e.key.span().offset);
+                    if (step > 0 && lineStart(v.span().offset) > e.key.span().offset)
+                        return step;
+                }
+                const int inner = find(v);
+                if (inner > 0)
+                    return inner;
+            }
+        } else if (node.isSequence()) {
+            for (const YamlNode &item : node.items()) {
+                const int inner = find(item);
+                if (inner > 0)
+                    return inner;
+            }
+        }
+        return 0;
+    };
+    const int step = find(root());
+    return step > 0 ? step : 2;
+}
+
+// Rendering -------------------------------------------------------------------------------------
+
+QString YamlEditor::renderBlock(const YamlValue &value, int indent) const
+{
+    if (isInline(value))
+        return YamlScalarWriter::write(value, Context::Block);
+    const QString separator = m_lineEnding + spaces(indent);
+    QStringList parts;
+    if (value.type() == YamlValue::Type::Map) {
+        for (const auto &[key, v] : value.entries())
+            parts << YamlScalarWriter::writeString(key, Context::Block) + u':' +
+                         renderAfterKey(v, indent);
+    } else {
+        for (const YamlValue &item : value.items())
+            parts << u'-' + renderAfterDash(item, indent + 2);
+    }
+    return parts.join(separator);
+}
+
+QString YamlEditor::renderAfterKey(const YamlValue &value, int indent,
+                                   std::optional<YamlScalarStyle> keep) const
+{
+    if (isInline(value))
+        return u' ' + YamlScalarWriter::write(value, Context::Block, keep);
+    const int inner = indent + indentStep();
+    return m_lineEnding + spaces(inner) + renderBlock(value, inner);
+}
+
+QString YamlEditor::renderAfterDash(const YamlValue &value, int indent) const
+{
+    if (isInline(value))
+        return u' ' + YamlScalarWriter::write(value, Context::Block);
+    return u' ' + renderBlock(value, indent);
+}
+
+QString YamlEditor::renderFlow(const YamlValue &value, std::optional<YamlScalarStyle> keep) const
+{
+    if (value.isScalar())
+        return YamlScalarWriter::write(value, Context::Flow, keep);
+    QStringList parts;
+    if (value.type() == YamlValue::Type::Map) {
+        for (const auto &[key, v] : value.entries())
+            parts << YamlScalarWriter::writeString(key, Context::Flow) + u": "_s + renderFlow(v);
+        return u'{' + parts.join(u", "_s) + u'}';
+    }
+    for (const YamlValue &item : value.items())
+        parts << renderFlow(item);
+    return u'[' + parts.join(u", "_s) + u']';
+}
+
+// Edits -----------------------------------------------------------------------------------------
+
+YamlEditor::Replacement YamlEditor::replaceRoot(const YamlValue &value) const
+{
+    const YamlNode &r = root();
+    if (m_doc.isEmpty() || (r.isNull() && r.span().length == 0)) {
+        const int pos = m_doc.contentEnd();
+        QString prefix;
+        if (pos > 0 && text().at(pos - 1) != u'\n')
+            prefix = m_lineEnding;
+        return {pos, 0, prefix + renderBlock(value, 0) + m_lineEnding};
+    }
+    if (!r.isScalar() && r.collectionStyle() == YamlCollectionStyle::Flow)
+        return {r.span().offset, r.span().length, renderFlow(value, keptStyle(r, value))};
+    if (isInline(value))
+        return {r.span().offset, r.span().length,
+                YamlScalarWriter::write(value, Context::Block, keptStyle(r, value))};
+    return {r.span().offset, r.span().length, renderBlock(value, column(r.span().offset))};
+}
+
+YamlEditor::Replacement YamlEditor::replaceInMap(const YamlNode &map, int index,
+                                                 const YamlValue &value) const
+{
+    const YamlMapEntry &entry = map.entries()[size_t(index)];
+    const YamlNode &old = entry.value;
+    const YamlSpan oldSpan = old.span();
+    const auto keep = keptStyle(old, value);
+    const int colon = colonAfter(entry.key.span().end());
+
+    if (map.collectionStyle() == YamlCollectionStyle::Flow) {
+        if (oldSpan.length > 0)
+            return {oldSpan.offset, oldSpan.length, renderFlow(value, keep)};
+        if (colon >= 0)
+            return {colon + 1, 0, u' ' + renderFlow(value, keep)};
+        return {entry.key.span().end(), 0, u": "_s + renderFlow(value, keep)};
+    }
+
+    if (colon < 0) {
+        throw YamlException(text(), entry.key.span().offset,
+                            u"não foi possível localizar o \":\" da chave \"%1\""_s.arg(
+                                entry.key.toText()));
+    }
+    const int colonEnd = colon + 1;
+    const int keyColumn = column(entry.key.span().offset);
+    const bool empty = oldSpan.length == 0;
+    const bool onLaterLine = !empty && lineStart(oldSpan.offset) > colon;
+    // A comment on the key's own line, kept when the old value below it is replaced.
+    QString comment;
+    if (onLaterLine) {
+        const QString rest = text().mid(colonEnd, lineEnd(colonEnd) - colonEnd).trimmed();
+        if (rest.startsWith(u'#'))
+            comment = rest;
+    }
+
+    if (isInline(value)) {
+        const QString written = YamlScalarWriter::write(value, Context::Block, keep);
+        if (empty)
+            return {colonEnd, 0, u' ' + written};
+        if (!onLaterLine)
+            return {oldSpan.offset, oldSpan.length, written};
+        return {colonEnd, oldSpan.end() - colonEnd,
+                u' ' + written + (comment.isEmpty() ? QString() : u' ' + comment)};
+    }
+
+    const int indent = onLaterLine && column(oldSpan.offset) > keyColumn
+                           ? column(oldSpan.offset)
+                           : keyColumn + indentStep();
+    const QString block = m_lineEnding + spaces(indent) + renderBlock(value, indent);
+    if (empty) {
+        const int at = lineEnd(colonEnd);
+        return {at, 0, block};
+    }
+    if (onLaterLine) {
+        const int from = lineEnd(colonEnd);
+        return {from, oldSpan.end() - from, block};
+    }
+    const int oldLineEnd = lineEnd(oldSpan.end());
+    const QString trailing = text().mid(oldSpan.end(), oldLineEnd - oldSpan.end()).trimmed();
+    if (trailing.startsWith(u'#'))
+        return {colonEnd, oldLineEnd - colonEnd, u' ' + trailing + block};
+    return {colonEnd, oldSpan.end() - colonEnd, block};
+}
+
+YamlEditor::Replacement YamlEditor::addToMap(const YamlNode &map, bool isRoot, const QString &key,
+                                             const YamlValue &value) const
+{
+    const int count = map.size();
+    int index = count;
+    if (!isRoot && count > 0 && keysSorted(map)) {
+        index = 0;
+        while (index < count && map.entries()[size_t(index)].key.scalarText() <= key)
+            ++index;
+    }
+
+    if (map.collectionStyle() == YamlCollectionStyle::Flow) {
+        const QString entry =
+            YamlScalarWriter::writeString(key, Context::Flow) + u": "_s + renderFlow(value);
+        if (count == 0)
+            return {map.span().offset, map.span().length, u'{' + entry + u'}'};
+        if (index == count)
+            return {elementEnd(map, count - 1), 0, u", "_s + entry};
+        return {elementStart(map, index), 0, entry + u", "_s};
+    }
+
+    const int col = column(elementStart(map, 0));
+    const QString entry = YamlScalarWriter::writeString(key, Context::Block) + u':' +
+                          renderAfterKey(value, col);
+    if (index < count) {
+        const int pos = elementStart(map, index);
+        if (onlyBlanksBefore(pos))
+            return {lineStart(pos), 0, spaces(col) + entry + m_lineEnding};
+        return {pos, 0, entry + m_lineEnding + spaces(col)};
+    }
+    if (isRoot) {
+        // A new top-level key goes at the end of the document, after its trailing comments.
+        const int pos = m_doc.contentEnd();
+        QString prefix;
+        if (pos > 0 && text().at(pos - 1) != u'\n')
+            prefix = m_lineEnding;
+        if (!isInline(value) && pos > 0 && !isBlankLine(lineStart(pos - 1)))
+            prefix += m_lineEnding;
+        return {pos, 0, prefix + spaces(col) + entry + m_lineEnding};
+    }
+    const int pos = lineEnd(elementEnd(map, count - 1));
+    return {pos, 0, m_lineEnding + spaces(col) + entry};
+}
+
+YamlEditor::Replacement YamlEditor::replaceInList(const YamlNode &list, int index,
+                                                  const YamlValue &value) const
+{
+    const YamlNode &item = list.items()[size_t(index)];
+    const auto keep = keptStyle(item, value);
+    if (list.collectionStyle() == YamlCollectionStyle::Flow)
+        return {item.span().offset, item.span().length, renderFlow(value, keep)};
+    const int dash = dashBefore(item);
+    if (isInline(value)) {
+        const QString written = YamlScalarWriter::write(value, Context::Block, keep);
+        if (item.span().length == 0)
+            return {dash + 1, 0, u' ' + written};
+        return {item.span().offset, item.span().length, written};
+    }
+    const int end = qMax(item.span().end(), dash + 1);
+    return {dash + 1, end - dash - 1, renderAfterDash(value, column(dash) + 2)};
+}
+
+YamlEditor::Replacement YamlEditor::insertInList(const YamlNode &list, int index,
+                                                 const YamlValue &value) const
+{
+    const int count = list.size();
+    if (list.collectionStyle() == YamlCollectionStyle::Flow) {
+        const QString item = renderFlow(value);
+        if (count == 0)
+            return {list.span().offset, list.span().length, u'[' + item + u']'};
+        if (index == count)
+            return {elementEnd(list, count - 1), 0, u", "_s + item};
+        return {elementStart(list, index), 0, item + u", "_s};
+    }
+    const int col = column(elementStart(list, 0));
+    const QString item = u'-' + renderAfterDash(value, col + 2);
+    if (index == count) {
+        const int pos = lineEnd(elementEnd(list, count - 1));
+        return {pos, 0, m_lineEnding + spaces(col) + item};
+    }
+    const int pos = elementStart(list, index);
+    if (onlyBlanksBefore(pos))
+        return {lineStart(pos), 0, spaces(col) + item + m_lineEnding};
+    return {pos, 0, item + m_lineEnding + spaces(col)};
+}
+
+YamlEditor::Replacement YamlEditor::emptyCollection(const YamlNode &collection,
+                                                    const YamlPath &path) const
+{
+    const QString empty = collection.isMap() ? u"{}"_s : u"[]"_s;
+    const YamlSpan span = collection.span();
+    if (!path.isEmpty() && collection.collectionStyle() == YamlCollectionStyle::Block) {
+        const YamlNode *parent = m_doc.at(path.mid(0, path.size() - 1));
+        int indicatorEnd = -1;
+        if (parent && parent->isMap()) {
+            const int i = parent->indexOfKey(path.last().key());
+            const int colon = colonAfter(parent->entries()[size_t(i)].key.span().end());
+            if (colon >= 0)
+                indicatorEnd = colon + 1;
+        } else if (parent && parent->isSequence()) {
+            indicatorEnd = dashBefore(collection) + 1;
+        }
+        if (indicatorEnd >= 0 && indicatorEnd <= span.offset &&
+            text().mid(indicatorEnd, span.offset - indicatorEnd).trimmed().isEmpty())
+            return {indicatorEnd, span.end() - indicatorEnd, u' ' + empty};
+    }
+    return {span.offset, span.length, empty};
+}
+
+YamlEditor::Replacement YamlEditor::removeFrom(const YamlNode &parent, const YamlPath &parentPath,
+                                               int index) const
+{
+    const int count = parent.size();
+    if (count == 1)
+        return emptyCollection(parent, parentPath);
+    const int start = elementStart(parent, index);
+    const int end = elementEnd(parent, index);
+    if (parent.collectionStyle() == YamlCollectionStyle::Flow) {
+        if (index < count - 1)
+            return {start, elementStart(parent, index + 1) - start, QString()};
+        const int previousEnd = elementEnd(parent, index - 1);
+        return {previousEnd, end - previousEnd, QString()};
+    }
+    if (!onlyBlanksBefore(start)) {
+        // The first element of a collection that starts on its parent's line ("- a: 1").
+        if (index < count - 1)
+            return {start, elementStart(parent, index + 1) - start, QString()};
+        const int from = lineEnd(elementEnd(parent, index - 1));
+        return {from, lineEnd(end) - from, QString()};
+    }
+    const QString &t = text();
+    int from = lineStart(start);
+    int to = nextLineStart(end);
+    if (lineEnd(end) == t.size() && from > 0) {
+        // The last line has no line break: remove the one before it instead.
+        from = lineEnd(from - 1);
+        return {from, to - from, QString()};
+    }
+    // Do not leave two blank lines where one separated the removed lines from their neighbours.
+    const bool blankBefore = from > 0 && isBlankLine(lineStart(from - 1));
+    if (blankBefore) {
+        if (to >= t.size())
+            from = lineStart(from - 1);
+        else if (isBlankLine(to))
+            to = nextLineStart(to);
+    }
+    return {from, to - from, QString()};
+}
+
+void YamlEditor::commit(const Replacement &r, const YamlPath &checkPath, const YamlValue *expected)
+{
+    const QString &old = text();
+    const QString updated = old.left(r.offset) + r.text + old.mid(r.offset + r.length);
+    YamlDocument doc;
+    try {
+        doc = YamlDocument::load(updated);
+    } catch (const YamlException &e) {
+        throw YamlException(u"A alteração em %1 deixaria o YAML inválido (%2)."_s.arg(
+            yamlPathToString(checkPath), e.detail()));
+    }
+    if (expected) {
+        const YamlNode *node = doc.at(checkPath);
+        if (!node || !expected->matches(*node)) {
+            throw YamlException(u"Não foi possível gravar o valor em %1 sem mudar o sentido do "
+                                "documento."_s.arg(yamlPathToString(checkPath)));
+        }
+    }
+    m_doc = std::move(doc);
+}
+
+void YamlEditor::update(const YamlPath &path, const YamlValue &value)
+{
+    if (path.isEmpty()) {
+        commit(replaceRoot(value), path, &value);
+        return;
+    }
+    // The longest prefix of the path that exists.
+    int existing = 0;
+    while (existing < path.size() - 1 && m_doc.at(path.mid(0, existing + 1)))
+        ++existing;
+    if (existing < path.size() - 1) {
+        // Missing keys on the way become nested maps around the value.
+        YamlValue nested = value;
+        for (int i = int(path.size()) - 1; i > existing; --i) {
+            if (!path[i].isKey()) {
+                throw YamlException(u"O caminho %1 não existe no documento."_s.arg(
+                    yamlPathToString(path.mid(0, i + 1))));
+            }
+            nested = YamlValue::map({{path[i].key(), nested}});
+        }
+        update(path.mid(0, existing + 1), nested);
+        return;
+    }
+
+    const YamlPath parentPath = path.mid(0, path.size() - 1);
+    const YamlNode *parent = m_doc.at(parentPath);
+    const YamlPathElement &last = path.last();
+    if (parent->isMap()) {
+        if (!last.isKey()) {
+            throw YamlException(u"%1 é um mapa; não tem o índice %2."_s.arg(
+                yamlPathToString(parentPath), QString::number(last.index())));
+        }
+        const int index = parent->indexOfKey(last.key());
+        const Replacement r = index >= 0
+                                  ? replaceInMap(*parent, index, value)
+                                  : addToMap(*parent, parentPath.isEmpty(), last.key(), value);
+        commit(r, path, &value);
+        return;
+    }
+    if (parent->isSequence()) {
+        if (!last.isIndex() || last.index() < 0 || last.index() >= parent->size()) {
+            throw YamlException(u"A lista em %1 não tem o item %2."_s.arg(
+                yamlPathToString(parentPath), last.toString()));
+        }
+        commit(replaceInList(*parent, last.index(), value), path, &value);
+        return;
+    }
+    if (parent->isNull() && last.isKey()) {
+        update(parentPath, YamlValue::map({{last.key(), value}}));
+        return;
+    }
+    throw YamlException(
+        u"O valor em %1 não é um mapa nem uma lista."_s.arg(yamlPathToString(parentPath)));
+}
+
+void YamlEditor::remove(const YamlPath &path)
+{
+    if (path.isEmpty() || !m_doc.at(path))
+        throw YamlException(u"O caminho %1 não existe no documento."_s.arg(yamlPathToString(path)));
+    const YamlPath parentPath = path.mid(0, path.size() - 1);
+    const YamlNode *parent = m_doc.at(parentPath);
+    const int index = path.last().isKey() ? parent->indexOfKey(path.last().key())
+                                          : path.last().index();
+    const int before = parent->size();
+    const YamlNodeKind kind = parent->kind();
+    const Replacement r = removeFrom(*parent, parentPath, index);
+    const QString old = text();
+    commit(r, parentPath, nullptr);
+    const YamlNode *after = m_doc.at(parentPath);
+    const bool removed = after && after->kind() == kind && after->size() == before - 1 &&
+                         (!path.last().isKey() || !after->containsKey(path.last().key()));
+    if (!removed) {
+        m_doc = YamlDocument::load(old);
+        throw YamlException(u"Não foi possível remover %1 sem mudar o resto do documento."_s.arg(
+            yamlPathToString(path)));
+    }
+}
+
+void YamlEditor::appendToList(const YamlPath &path, const YamlValue &value)
+{
+    const YamlNode *node = m_doc.at(path);
+    insertIntoList(path, node && node->isSequence() ? node->size() : 0, value);
+}
+
+void YamlEditor::insertIntoList(const YamlPath &path, int index, const YamlValue &value)
+{
+    const YamlNode *node = m_doc.at(path);
+    if (!node || node->isNull()) {
+        if (index != 0)
+            throw YamlException(u"A lista em %1 não existe."_s.arg(yamlPathToString(path)));
+        update(path, YamlValue::list({value}));
+        return;
+    }
+    if (!node->isSequence())
+        throw YamlException(u"O valor em %1 não é uma lista."_s.arg(yamlPathToString(path)));
+    if (index < 0 || index > node->size()) {
+        throw YamlException(u"A lista em %1 não tem a posição %2."_s.arg(
+            yamlPathToString(path), QString::number(index)));
+    }
+    YamlPath itemPath = path;
+    itemPath.append(index);
+    commit(insertInList(*node, index, value), itemPath, &value);
+}
+
+} // namespace pavlune::yaml

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "yaml/yaml_document.h"
+#include "yaml/yaml_path.h"
+#include "yaml/yaml_value.h"
+
+#include <QString>
+
+namespace pavlune::yaml {
+
+/// Edits a YAML text in place: each operation replaces only the text of the node it changes (or
+/// inserts the lines of a new entry), so that comments, key order, quoting, layout, blank lines
+/// and line endings of everything else stay as written. New lines take the text's line ending
+/// and the indentation of their siblings (or, for a new nested collection, the indentation step
+/// that the document uses, 2 when it shows none). New collections are written in block style
+/// inside block collections and in flow style inside flow collections; an empty one is "{}" or
+/// "[]". A new key goes in alphabetical place when the keys of its map are already in
+/// alphabetical order, else after the last entry (for the top-level map at the end of the
+/// document, after its trailing comments).
+///
+/// Every operation parses its result again and checks that the document now holds the value;
+/// an edit that cannot be made throws YamlException and leaves the editor unchanged.
+class YamlEditor
+{
+public:
+    /// Throws YamlException when `text` is not a valid YAML document.
+    explicit YamlEditor(const QString &text);
+
+    /// The current text, with every edit so far applied.
+    const QString &text() const { return m_doc.text(); }
+    const YamlDocument &document() const { return m_doc; }
+    const YamlNode &root() const { return m_doc.root(); }
+    const YamlNode *at(const YamlPath &path) const { return m_doc.at(path); }
+
+    /// Sets the value at `path`. A missing last key is added to its map; missing keys before it
+    /// are added as nested maps, and a null value on the way becomes a map. A list index must
+    /// exist. The empty path replaces the whole document.
+    void update(const YamlPath &path, const YamlValue &value);
+    /// Removes the map entry or list item at `path`; the last entry of a collection leaves "{}"
+    /// or "[]" behind. Throws when the path does not exist.
+    void remove(const YamlPath &path);
+    /// Appends to the list at `path`; a missing or null value there becomes a one-item list.
+    void appendToList(const YamlPath &path, const YamlValue &value);
+    /// Inserts into the list at `path` before `index` (0 … size).
+    void insertIntoList(const YamlPath &path, int index, const YamlValue &value);
+
+private:
+    struct Replacement
+    {
+        int offset = 0;
+        int length = 0;
+        QString text;
+    };
+
+    void commit(const Replacement &r, const YamlPath &checkPath, const YamlValue *expected);
+    Replacement replaceRoot(const YamlValue &value) const;
+    Replacement replaceInMap(const YamlNode &map, int index, const YamlValue &value) const;
+    Replacement addToMap(const YamlNode &map, bool isRoot, const QString &key,
+                         const YamlValue &value) const;
+    Replacement replaceInList(const YamlNode &list, int index, const YamlValue &value) const;
+    Replacement insertInList(const YamlNode &list, int index, const YamlValue &value) const;
+    Replacement removeFrom(const YamlNode &parent, const YamlPath &parentPath, int index) const;
+    Replacement emptyCollection(const YamlNode &collection, const YamlPath &path) const;
+
+    QString renderBlock(const YamlValue &value, int indent) const;
+    QString renderAfterKey(const YamlValue &value, int indent,
+                           std::optional<YamlScalarStyle> keep = std::nullopt) const;
+    QString renderAfterDash(const YamlValue &value, int indent) const;
+    QString renderFlow(const YamlValue &value,
+                       std::optional<YamlScalarStyle> keep = std::nullopt) const;
+
+    int lineStart(int pos) const;
+    int lineEnd(int pos) const;
+    int nextLineStart(int pos) const;
+    int column(int pos) const { return pos - lineStart(pos); }
+    bool onlyBlanksBefore(int pos) const;
+    bool isBlankLine(int start) const;
+    int colonAfter(int keyEnd) const;
+    int dashBefore(const YamlNode &item) const;
+    int elementStart(const YamlNode &parent, int index) const;
+    int elementEnd(const YamlNode &parent, int index) const;
+    int indentStep() const;
+
+    YamlDocument m_doc;
+    QString m_lineEnding;
+};
+
+} // namespace pavlune::yaml
