@@ -1,0 +1,63 @@
+#pragma once
+
+#include "toolkit/color.h"
+#include "toolkit/edge_insets.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace pavlune::toolkit {
+
+/// The interaction states a widget can be in, as bits.
+enum class WidgetState : std::uint16_t {
+    hovered = 1 << 0,
+    focused = 1 << 1,
+    pressed = 1 << 2,
+    dragged = 1 << 3,
+    selected = 1 << 4,
+    scrolledUnder = 1 << 5,
+    disabled = 1 << 6,
+    error = 1 << 7,
+};
+
+/// A value that holds one `T` for every set of widget states (Flutter's
+/// `WidgetStatePropertyAll`): `resolve` gives it whatever the states.
+template <class T> class WidgetStatePropertyAll
+{
+public:
+    explicit WidgetStatePropertyAll(T value) : m_value(std::move(value)) {}
+
+    const T &resolve(std::uint16_t states = 0) const
+    {
+        (void)states;
+        return m_value;
+    }
+    const T &value() const { return m_value; }
+
+    friend bool operator==(const WidgetStatePropertyAll &, const WidgetStatePropertyAll &) =
+        default;
+
+private:
+    T m_value;
+};
+
+/// The look of a button, as the `styleFrom` helpers of the Material buttons build it from the
+/// colours and padding given; members not given stay unset and fall back to the button's
+/// defaults.
+struct ButtonStyle
+{
+    std::optional<WidgetStatePropertyAll<Color>> backgroundColor;
+    std::optional<WidgetStatePropertyAll<Color>> foregroundColor;
+    std::optional<WidgetStatePropertyAll<EdgeInsets>> padding;
+
+    /// "ButtonStyle(backgroundColor: ..., foregroundColor: ..., padding: ...)" naming the
+    /// members that are set.
+    QString toString() const;
+
+    friend bool operator==(const ButtonStyle &, const ButtonStyle &) = default;
+};
+
+} // namespace pavlune::toolkit

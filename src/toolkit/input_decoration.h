@@ -1,0 +1,38 @@
+#pragma once
+
+#include "toolkit/color.h"
+#include "toolkit/edge_insets.h"
+#include "toolkit/input_border.h"
+#include "toolkit/text_style.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace pavlune::toolkit {
+
+/// The decoration of a text field: its texts, their styles, its fill and its borders. Unset
+/// members fall back to the theme's input decoration when the field is drawn.
+struct InputDecoration
+{
+    std::optional<QString> labelText;
+    std::optional<TextStyle> labelStyle;
+    std::optional<QString> hintText;
+    std::optional<TextStyle> hintStyle;
+    std::optional<QString> helperText;
+    std::optional<bool> isDense;
+    std::optional<EdgeInsets> contentPadding;
+    bool filled = false;
+    std::optional<Color> fillColor;
+    std::optional<InputBorder> border;
+    std::optional<InputBorder> enabledBorder;
+    std::optional<InputBorder> focusedBorder;
+
+    /// "InputDecoration(labelText: ..., ...)" naming the members that are set, and `filled`
+    /// when true.
+    QString toString() const;
+
+    friend bool operator==(const InputDecoration &, const InputDecoration &) = default;
+};
+
+} // namespace pavlune::toolkit

@@ -1,0 +1,74 @@
+#include "toolkit/number_text.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace pavlune::toolkit {
+
+QString doubleText(double value)
+{
+    if (std::isnan(value))
+        return u"NaN"_s;
+    if (std::isinf(value))
+        return value > 0 ? u"Infinity"_s : u"-Infinity"_s;
+    if (value == 0)
+        return std::signbit(value) ? u"-0.0"_s : u"0.0"_s;
+
+    // Shortest round-trip digits in scientific form, "d.ddde±x", then laid out the way Dart (and
+    // ECMAScript's Number::toString) places the decimal point.
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::scientific);
+    const std::string text(buffer.data(), result.ptr);
+    const bool negative = text.front() == '-';
+    const auto ePos = text.find('e');
+    std::string digits;
+    for (size_t i = negative ? 1 : 0; i < ePos; ++i) {
+        if (text[i] != '.')
+            digits.push_back(text[i]);
+    }
+    const int exponent = std::stoi(text.substr(ePos + 1));
+    const int k = static_cast<int>(digits.size());
+    const int n = exponent + 1; // position of the decimal point after the first n digits
+
+    std::string out = negative ? "-" : "";
+    if (k <= n && n <= 21) {
+        out += digits;
+        out.append(static_cast<size_t>(n - k), '0');
+        out += ".0";
+    } else if (0 < n && n <= 21) {
+        out += digits.substr(0, static_cast<size_t>(n));
+        out += '.';
+        out += digits.substr(static_cast<size_t>(n));
+    } else if (-6 < n && n <= 0) {
+        out += "0.";
+        out.append(static_cast<size_t>(-n), '0');
+        out += digits;
+    } else {
+        out += digits.substr(0, 1);
+        if (k > 1) {
+            out += '.';
+            out += digits.substr(1);
+        }
+        out += 'e';
+        out += n - 1 >= 0 ? '+' : '-';
+        out += std::to_string(std::abs(n - 1));
+    }
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+QString fixedText(double value, int digits)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 1e21)
+        return doubleText(value);
+    std::array<char, 64> buffer{};
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", digits, value);
+    return QString::fromLatin1(buffer.data(), length);
+}
+
+} // namespace pavlune::toolkit
