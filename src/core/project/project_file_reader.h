@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace pavlune::core {
+
+/// A file of a project could not be read: it is missing or unreadable, or its bytes are not
+/// valid UTF-8. `message` is the platform's description, `path` the file's path; `what()`
+/// joins both ("<message>, path = '<path>'").
+class ProjectFileException : public std::runtime_error
+{
+public:
+    ProjectFileException(const QString &message, const QString &path);
+
+    const QString &message() const { return m_message; }
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_message;
+    QString m_path;
+};
+
+/// The message of a file whose bytes are not valid UTF-8.
+QString utf8DecodeFailureMessage();
+
+/// The whole file at `path`, decoded as UTF-8 strictly: malformed or truncated sequences,
+/// encoded surrogates and overlong forms are errors, never replaced. A leading byte-order mark
+/// is dropped, as Dart's own decoder drops it. Throws `ProjectFileException` when the file
+/// cannot be opened or read, or is not valid UTF-8.
+QString readUtf8File(const QString &path);
+
+/// Every file below `folder`, at any depth, following links to folders and files: an entry
+/// is kept when it is, or links to, a regular file (folders and dangling links are left out).
+/// A link that leads back into a folder already being listed is not followed again. Paths are
+/// `folder` joined with the entry's path below it, in listing order (unsorted).
+QStringList listFilesFollowingLinks(const QString &folder);
+
+} // namespace pavlune::core
