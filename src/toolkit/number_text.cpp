@@ -1,5 +1,6 @@
 #include "toolkit/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -66,9 +67,35 @@ QString fixedText(double value, int digits)
 {
     if (!std::isfinite(value) || std::fabs(value) >= 1e21)
         return doubleText(value);
-    std::array<char, 64> buffer{};
-    const int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", digits, value);
-    return QString::fromLatin1(buffer.data(), length);
+    digits = std::clamp(digits, 0, 20);
+    // printf rounds ties to even; Dart rounds them away from zero. So take the exact decimal
+    // expansion of the double (at most 1074 fractional digits) and round it here: up exactly
+    // when the first dropped digit is 5 or more.
+    std::array<char, 1200> buffer{};
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.1100f", value);
+    std::string text(buffer.data(), static_cast<size_t>(length));
+    const bool negative = text.front() == '-';
+    if (negative)
+        text.erase(0, 1);
+    const auto point = text.find('.');
+    std::string kept = text.substr(0, point) + text.substr(point + 1, static_cast<size_t>(digits));
+    if (text[point + 1 + static_cast<size_t>(digits)] >= '5') {
+        int i = static_cast<int>(kept.size()) - 1;
+        for (; i >= 0 && kept[static_cast<size_t>(i)] == '9'; --i)
+            kept[static_cast<size_t>(i)] = '0';
+        if (i >= 0)
+            ++kept[static_cast<size_t>(i)];
+        else
+            kept.insert(kept.begin(), '1');
+    }
+    const size_t integerDigits = kept.size() - static_cast<size_t>(digits);
+    std::string out = negative ? "-" : "";
+    out += kept.substr(0, integerDigits);
+    if (digits > 0) {
+        out += '.';
+        out += kept.substr(integerDigits);
+    }
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 } // namespace pavlune::toolkit

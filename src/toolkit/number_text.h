@@ -9,9 +9,10 @@ namespace pavlune::toolkit {
 /// exponent notation outside ("1e+21", "1.5e-7"); "NaN", "Infinity", "-Infinity".
 QString doubleText(double value);
 
-/// Dart's `double.toStringAsFixed(digits)`: fixed notation with exactly `digits` decimals,
-/// correctly rounded, keeping the sign of a negative value that rounds to zero ("-0.000"). At
-/// magnitudes of 1e21 and more, and for NaN and the infinities, `doubleText(value)`.
+/// Dart's `double.toStringAsFixed(digits)`: fixed notation with exactly `digits` decimals (0 to
+/// 20; others are clamped), the exact value rounded half away from zero, keeping the sign of a
+/// negative value that rounds to zero ("-0.000"). At magnitudes of 1e21 and more, and for NaN
+/// and the infinities, `doubleText(value)`.
 QString fixedText(double value, int digits);
 
 } // namespace pavlune::toolkit

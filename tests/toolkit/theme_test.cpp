@@ -1,0 +1,232 @@
+#include "toolkit/color_scheme.h"
+#include "toolkit/text_theme.h"
+#include "toolkit/theme_data.h"
+#include "toolkit/typography.h"
+
+#include "core/model/qt_print.h"
+
+#include <gtest/gtest.h>
+
+using namespace pavlune::toolkit;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ColorScheme requiredOnly()
+{
+    return ColorScheme(ColorSchemeBase{Brightness::light, Color(0xFF000001u), Color(0xFF000002u),
+                                       Color(0xFF000003u), Color(0xFF000004u), Color(0xFF000005u),
+                                       Color(0xFF000006u), Color(0xFF000007u),
+                                       Color(0xFF000008u)});
+}
+
+struct StandInCase
+{
+    ColorRole role;
+    std::uint32_t argb; // the colour read from a scheme that sets only the required roles
+};
+
+class ColorSchemeStandIn : public testing::TestWithParam<StandInCase>
+{
+};
+
+TEST_P(ColorSchemeStandIn, UnsetRoleReadsItsStandIn)
+{
+    const auto scheme = requiredOnly();
+    EXPECT_EQ(scheme.role(GetParam().role).toARGB32(), GetParam().argb)
+        << colorRoleName(GetParam().role).toStdString();
+}
+
+// primary 1, onPrimary 2, secondary 3, onSecondary 4, error 5, onError 6, surface 7,
+// onSurface 8.
+INSTANTIATE_TEST_SUITE_P(
+    Roles, ColorSchemeStandIn,
+    testing::Values(
+        StandInCase{ColorRole::primary, 0xFF000001u},
+        StandInCase{ColorRole::primaryContainer, 0xFF000001u},
+        StandInCase{ColorRole::onPrimaryContainer, 0xFF000002u},
+        StandInCase{ColorRole::secondaryContainer, 0xFF000003u},
+        StandInCase{ColorRole::onSecondaryContainer, 0xFF000004u},
+        StandInCase{ColorRole::tertiary, 0xFF000003u},
+        StandInCase{ColorRole::onTertiary, 0xFF000004u},
+        StandInCase{ColorRole::tertiaryContainer, 0xFF000003u},
+        StandInCase{ColorRole::onTertiaryContainer, 0xFF000004u},
+        StandInCase{ColorRole::errorContainer, 0xFF000005u},
+        StandInCase{ColorRole::onErrorContainer, 0xFF000006u},
+        StandInCase{ColorRole::surfaceContainerLowest, 0xFF000007u},
+        StandInCase{ColorRole::surfaceContainerHigh, 0xFF000007u},
+        StandInCase{ColorRole::surfaceContainerHighest, 0xFF000007u},
+        StandInCase{ColorRole::onSurfaceVariant, 0xFF000008u},
+        StandInCase{ColorRole::outline, 0xFF000008u},
+        StandInCase{ColorRole::outlineVariant, 0xFF000008u},
+        StandInCase{ColorRole::shadow, 0xFF000000u}, StandInCase{ColorRole::scrim, 0xFF000000u},
+        StandInCase{ColorRole::inverseSurface, 0xFF000008u},
+        StandInCase{ColorRole::onInverseSurface, 0xFF000007u},
+        StandInCase{ColorRole::inversePrimary, 0xFF000002u},
+        StandInCase{ColorRole::surfaceTint, 0xFF000001u},
+        StandInCase{ColorRole::surfaceDim, 0xFF000007u},
+        StandInCase{ColorRole::surfaceBright, 0xFF000007u}),
+    [](const auto &row) { return colorRoleName(row.param.role).toStdString(); });
+
+TEST(ColorSchemeTest, ASetTertiaryStandsInForItsContainer)
+{
+    const auto scheme = requiredOnly().with(ColorRole::tertiary, Color(0xFF0000AAu));
+    EXPECT_EQ(scheme.tertiaryContainer(), Color(0xFF0000AAu));
+    EXPECT_EQ(scheme.onTertiaryContainer(), Color(0xFF000004u));
+    EXPECT_NE(scheme, requiredOnly());
+}
+
+TEST(ColorSchemeTest, RoleNames)
+{
+    EXPECT_EQ(colorRoleNamed(u"surfaceContainerHigh"), ColorRole::surfaceContainerHigh);
+    EXPECT_FALSE(colorRoleNamed(u"Primary").has_value());
+    EXPECT_FALSE(colorRoleNamed(u"background").has_value());
+    for (int i = 0; i < colorRoleCount; ++i) {
+        const auto role = static_cast<ColorRole>(i);
+        EXPECT_EQ(colorRoleNamed(colorRoleName(role)), role);
+    }
+}
+
+TEST(ColorSchemeTest, MaterialBaselines)
+{
+    const auto light = ColorScheme::materialLight();
+    EXPECT_EQ(light.brightness(), Brightness::light);
+    EXPECT_EQ(light.primary(), Color(0xFF6750A4u));
+    EXPECT_EQ(light.surface(), Color(0xFFFEF7FFu));
+    EXPECT_EQ(light.onSurface(), Color(0xFF1D1B20u));
+    EXPECT_EQ(light.outline(), Color(0xFF79747Eu));
+    EXPECT_EQ(light.surfaceContainerHighest(), Color(0xFFE6E0E9u));
+    // Every role of the baselines is set.
+    for (int i = 0; i < colorRoleCount; ++i) {
+        EXPECT_TRUE(light.explicitRole(static_cast<ColorRole>(i)).has_value()) << i;
+        EXPECT_TRUE(
+            ColorScheme::materialDark().explicitRole(static_cast<ColorRole>(i)).has_value())
+            << i;
+    }
+    EXPECT_EQ(ColorScheme::materialDark().primary(), Color(0xFFD0BCFFu));
+    EXPECT_EQ(ColorScheme::light().primary(), Color(0xFF6200EEu));
+    EXPECT_FALSE(ColorScheme::light().explicitRole(ColorRole::tertiary).has_value());
+}
+
+struct GeometryCase
+{
+    TextRole role;
+    double size;
+    int weight;
+    double letterSpacing;
+    double height;
+};
+
+class EnglishLikeGeometry : public testing::TestWithParam<GeometryCase>
+{
+};
+
+TEST_P(EnglishLikeGeometry, LocalisedDefaultTheme)
+{
+    const auto &c = GetParam();
+    const auto style = ThemeData().localized().textTheme.style(c.role);
+    ASSERT_TRUE(style.has_value());
+    EXPECT_FALSE(style->inherit);
+    EXPECT_EQ(style->fontSize, c.size);
+    EXPECT_EQ(style->fontWeight, FontWeight::fromValue(c.weight));
+    EXPECT_EQ(style->letterSpacing, c.letterSpacing);
+    EXPECT_EQ(style->height, c.height);
+    EXPECT_EQ(style->textBaseline, TextBaseline::alphabetic);
+    EXPECT_EQ(style->leadingDistribution, TextLeadingDistribution::even);
+    EXPECT_EQ(style->color, Color(0xFF1D1B20u));
+    EXPECT_EQ(style->decorationColor, Color(0xFF1D1B20u));
+    EXPECT_EQ(style->decoration, TextDecoration::none());
+    EXPECT_EQ(style->fontFamily, u"Roboto"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roles, EnglishLikeGeometry,
+    testing::Values(GeometryCase{TextRole::displayLarge, 57, 400, -0.25, 1.12},
+                    GeometryCase{TextRole::displayMedium, 45, 400, 0, 1.16},
+                    GeometryCase{TextRole::displaySmall, 36, 400, 0, 1.22},
+                    GeometryCase{TextRole::headlineLarge, 32, 400, 0, 1.25},
+                    GeometryCase{TextRole::headlineMedium, 28, 400, 0, 1.29},
+                    GeometryCase{TextRole::headlineSmall, 24, 400, 0, 1.33},
+                    GeometryCase{TextRole::titleLarge, 22, 400, 0, 1.27},
+                    GeometryCase{TextRole::titleMedium, 16, 500, 0.15, 1.5},
+                    GeometryCase{TextRole::titleSmall, 14, 500, 0.1, 1.43},
+                    GeometryCase{TextRole::bodyLarge, 16, 400, 0.5, 1.5},
+                    GeometryCase{TextRole::bodyMedium, 14, 400, 0.25, 1.43},
+                    GeometryCase{TextRole::bodySmall, 12, 400, 0.4, 1.33},
+                    GeometryCase{TextRole::labelLarge, 14, 500, 0.1, 1.43},
+                    GeometryCase{TextRole::labelMedium, 12, 500, 0.5, 1.33},
+                    GeometryCase{TextRole::labelSmall, 11, 500, 0.5, 1.45}),
+    [](const auto &row) { return textRoleName(row.param.role).toStdString(); });
+
+TEST(ThemeDataTest, MaterialThreeDefaults)
+{
+    const ThemeData theme;
+    EXPECT_EQ(theme, ThemeData::create());
+    EXPECT_EQ(theme, ThemeData::light());
+    EXPECT_TRUE(theme.useMaterial3);
+    EXPECT_EQ(theme.brightness, Brightness::light);
+    EXPECT_EQ(theme.colorScheme, ColorScheme::materialLight());
+    EXPECT_EQ(theme.primaryColor, Color(0xFF6750A4u));
+    EXPECT_EQ(theme.scaffoldBackgroundColor, Color(0xFFFEF7FFu));
+    EXPECT_EQ(theme.canvasColor, Color(0xFFFEF7FFu));
+    EXPECT_EQ(theme.cardColor, Color(0xFFFEF7FFu));
+    EXPECT_EQ(theme.dividerColor, Color(0xFF79747Eu));
+    EXPECT_EQ(theme.disabledColor, Color(0x61000000u));
+    EXPECT_EQ(theme.hintColor, Color(0x99000000u));
+    // Before localisation the text theme has colours and family but no geometry.
+    const auto body = theme.textTheme.style(TextRole::bodyMedium);
+    ASSERT_TRUE(body.has_value());
+    EXPECT_TRUE(body->inherit);
+    EXPECT_FALSE(body->fontSize.has_value());
+    EXPECT_EQ(body->color, Color(0xFF1D1B20u));
+}
+
+TEST(ThemeDataTest, DarkAndGivenScheme)
+{
+    const auto dark = ThemeData::dark();
+    EXPECT_EQ(dark.brightness, Brightness::dark);
+    EXPECT_EQ(dark.primaryColor, Color(0xFF141218u)); // the surface in a dark theme
+    EXPECT_EQ(dark.disabledColor, Color(0x62FFFFFFu));
+    EXPECT_EQ(dark.hintColor, Color(0x99FFFFFFu));
+    EXPECT_EQ(dark.textTheme.style(TextRole::titleLarge)->color, Color(0xFFE6E0E9u));
+
+    // The brightness follows a given scheme; its unset roles stand in.
+    const auto custom = ThemeData::create(std::nullopt, ColorScheme::dark());
+    EXPECT_EQ(custom.brightness, Brightness::dark);
+    EXPECT_EQ(custom.dividerColor, Color(0xFFFFFFFFu)); // outline falls back to onSurface
+    EXPECT_EQ(custom.textTheme.style(TextRole::bodyLarge)->color, Color(0xFFFFFFFFu));
+}
+
+TEST(ThemeDataTest, GivenTextThemeMergesOverTheTypography)
+{
+    TextStyle big;
+    big.fontSize = 40;
+    const auto theme =
+        ThemeData::create(std::nullopt, std::nullopt, TextTheme().with(TextRole::bodyLarge, big));
+    const auto style = theme.localized().textTheme.style(TextRole::bodyLarge);
+    ASSERT_TRUE(style.has_value());
+    EXPECT_EQ(style->fontSize, 40.0);
+    EXPECT_EQ(style->fontWeight, FontWeight::w400());
+    EXPECT_EQ(style->color, Color(0xFF1D1B20u));
+}
+
+TEST(TextThemeTest, MergeKeepsUnsetRolesAndRoleNames)
+{
+    TextStyle a;
+    a.fontSize = 10;
+    TextStyle b;
+    b.height = 2;
+    const auto merged = TextTheme()
+                            .with(TextRole::labelSmall, a)
+                            .merge(TextTheme().with(TextRole::labelSmall, b).with(
+                                TextRole::titleSmall, b));
+    EXPECT_EQ(merged.style(TextRole::labelSmall)->fontSize, 10.0);
+    EXPECT_EQ(merged.style(TextRole::labelSmall)->height, 2.0);
+    EXPECT_EQ(merged.style(TextRole::titleSmall), b);
+    EXPECT_FALSE(merged.style(TextRole::bodySmall).has_value());
+    EXPECT_EQ(textRoleNamed(u"labelSmall"), TextRole::labelSmall);
+    EXPECT_FALSE(textRoleNamed(u"caption").has_value());
+    EXPECT_FALSE(textRoleNamed(u"BodyMedium").has_value());
+}
+
+} // namespace
