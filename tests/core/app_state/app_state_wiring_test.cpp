@@ -1,0 +1,199 @@
+#include "core/app_state/app_state_wiring.h"
+
+#include "core/model/qt_print.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace pavlune::core;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString crlf(QString text)
+{
+    return text.replace(u"\n"_s, u"\r\n"_s);
+}
+
+TEST(WireAppStateInMain, WrapsTheAppAndImportsTheState)
+{
+    struct Case
+    {
+        const char *what;
+        QString text;
+        std::optional<QString> expected;
+    } const cases[] = {
+        {"after the last import line",
+         uR"(import 'package:flutter/material.dart';
+import 'pages/home.dart';
+
+void main() {
+  runApp(const MyApp());
+}
+)"_s,
+         uR"(import 'package:flutter/material.dart';
+import 'pages/home.dart';
+import 'app_state.dart';
+
+void main() {
+  runApp(AppStateScope(child: const MyApp()));
+}
+)"_s},
+        {"without imports the import comes first",
+         u"void main() => runApp(MyApp(\n  title: 'x',\n));\n"_s,
+         u"import 'app_state.dart';\nvoid main() => runApp(AppStateScope(child: MyApp(\n  title: 'x',\n)));\n"_s},
+        {"the first runApp in source order, wherever it stands; a qualified one does not count",
+         uR"(import 'a.dart';
+Future<void> main() async {
+  widgets.runApp(A());
+  await setUp(() => runApp(B()));
+  runApp(C());
+}
+)"_s,
+         uR"(import 'a.dart';
+import 'app_state.dart';
+Future<void> main() async {
+  widgets.runApp(A());
+  await setUp(() => runApp(AppStateScope(child: B())));
+  runApp(C());
+}
+)"_s},
+        {"an import that is already there is not repeated",
+         u"import 'app_state.dart';\nvoid main() { runApp(App()); }\n"_s,
+         u"import 'app_state.dart';\nvoid main() { runApp(AppStateScope(child: App())); }\n"_s},
+        {"an import line must end its line to count",
+         u"import 'a.dart';\nimport 'b.dart'; // second\nvoid main() { runApp(App()); }\n"_s,
+         u"import 'a.dart';\nimport 'app_state.dart';\nimport 'b.dart'; // second\nvoid main() { runApp(AppStateScope(child: App())); }\n"_s},
+        {"already wired: unchanged",
+         u"void main() { runApp(AppStateScope(child: App())); }\n"_s,
+         u"void main() { runApp(AppStateScope(child: App())); }\n"_s},
+        {"two arguments", u"void main() { runApp(App(), 1); }\n"_s, std::nullopt},
+        {"no argument", u"void main() { runApp(); }\n"_s, std::nullopt},
+        {"the first runApp decides even when a later one would do",
+         u"void main() { runApp(); runApp(App()); }\n"_s, std::nullopt},
+        {"no runApp", u"void main() { start(App()); }\n"_s, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(wireAppStateInMain(c.text), c.expected);
+        const std::optional<QString> withCrLf =
+            c.expected ? std::optional(crlf(*c.expected)) : std::nullopt;
+        EXPECT_EQ(wireAppStateInMain(crlf(c.text)), withCrLf);
+    }
+}
+
+TEST(EnsureAppStateWatch, RegistersEveryBuildThatReadsTheState)
+{
+    struct Case
+    {
+        const char *what;
+        QString text;
+        QString expected;
+    } const cases[] = {
+        {"first statement indented by four spaces",
+         uR"(class _HomeState extends State<Home> {
+  @override
+  Widget build(BuildContext context) {
+    // Title from the state.
+    return Text(AppState().title);
+  }
+}
+)"_s,
+         uR"(class _HomeState extends State<Home> {
+  @override
+  Widget build(BuildContext context) {
+    AppState.watch(context);
+    // Title from the state.
+    return Text(AppState().title);
+  }
+}
+)"_s},
+        {"several classes; the indentation is that of the first statement",
+         uR"(class A extends StatelessWidget {
+  Widget build(BuildContext context) {
+      final t = AppState().title;
+      return Text(t);
+  }
+}
+class B extends StatelessWidget {
+  Widget build(BuildContext context) {
+    return const Text('b');
+  }
+}
+class C extends StatelessWidget {
+  Widget build(BuildContext context) async {
+	return Text('${AppState().n}');
+  }
+}
+)"_s,
+         uR"(class A extends StatelessWidget {
+  Widget build(BuildContext context) {
+      AppState.watch(context);
+      final t = AppState().title;
+      return Text(t);
+  }
+}
+class B extends StatelessWidget {
+  Widget build(BuildContext context) {
+    return const Text('b');
+  }
+}
+class C extends StatelessWidget {
+  Widget build(BuildContext context) async {
+ AppState.watch(context);
+	return Text('${AppState().n}');
+  }
+}
+)"_s},
+        {"already watching: unchanged",
+         u"class A {\n  Widget build(c) {\n    AppState.watch(context);\n    return X(AppState().a);\n  }\n}\n"_s,
+         u"class A {\n  Widget build(c) {\n    AppState.watch(context);\n    return X(AppState().a);\n  }\n}\n"_s},
+        {"FlutterFlow's state does not count",
+         u"class A {\n  Widget build(c) {\n    return X(FFAppState().a);\n  }\n}\n"_s,
+         u"class A {\n  Widget build(c) {\n    return X(FFAppState().a);\n  }\n}\n"_s},
+        {"an arrow body and a use outside build are left alone",
+         u"class A {\n  Widget build(c) => X(AppState().a);\n  void f() {\n    AppState().a = 1;\n  }\n}\n"_s,
+         u"class A {\n  Widget build(c) => X(AppState().a);\n  void f() {\n    AppState().a = 1;\n  }\n}\n"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString once = ensureAppStateWatch(c.text);
+        EXPECT_EQ(once, c.expected);
+        EXPECT_EQ(ensureAppStateWatch(once), once);
+        EXPECT_EQ(ensureAppStateWatch(crlf(c.text)), crlf(c.expected));
+    }
+}
+
+TEST(EnsureAppStateWatch, EmptyBuildBodyGetsFourSpaces)
+{
+    // The block has no statement; its use stands in a comment, which the text search counts.
+    const QString text = u"class A {\n  Widget build(c) { /* AppState() */ }\n}\n"_s;
+    EXPECT_EQ(ensureAppStateWatch(text),
+              u"class A {\n  Widget build(c) {\n    AppState.watch(context); /* AppState() */ }\n}\n"_s);
+}
+
+TEST(AppStateUsages, CountsReadsPerFile)
+{
+    const std::vector<std::pair<QString, QString>> texts = {
+        {u"lib/a.dart"_s, u"FFAppState().userName; FFAppState() . userName;\nFFAppState()\n    .userName"_s},
+        {u"lib/b.dart"_s, u"FFAppState().userNameList; MyFFAppState().userName"_s},
+        {u"lib/c.dart"_s, u"x = FFAppState().userName + AppState().userName;"_s},
+    };
+    struct Case
+    {
+        QString name;
+        QString className;
+        std::vector<std::pair<QString, int>> expected;
+    } const cases[] = {
+        {u"userName"_s, u"FFAppState"_s, {{u"lib/a.dart"_s, 3}, {u"lib/c.dart"_s, 1}}},
+        {u"userName"_s, u"AppState"_s, {{u"lib/c.dart"_s, 1}}},
+        {u"userNameList"_s, u"FFAppState"_s, {{u"lib/b.dart"_s, 1}}},
+        {u"user"_s, u"FFAppState"_s, {}},
+        {u"userNam."_s, u"FFAppState"_s, {}}, // the dot is no pattern character
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(appStateUsages(texts, c.name, c.className), c.expected) << c.name.toStdString();
+}
+
+} // namespace
