@@ -361,9 +361,11 @@ private:
              const QString &collectionAnchor = {})
     {
         if (anchor)
-            m_anchors.insert(QString::fromUtf8(reinterpret_cast<const char *>(anchor)), node);
+            YamlNodeBuilder::setAnchor(node, QString::fromUtf8(reinterpret_cast<const char *>(anchor)));
         else if (!collectionAnchor.isEmpty())
-            m_anchors.insert(collectionAnchor, node);
+            YamlNodeBuilder::setAnchor(node, collectionAnchor);
+        if (!node.anchor().isEmpty())
+            m_anchors.insert(node.anchor(), node);
 
         if (m_stack.empty()) {
             doc.m_root = std::move(node);

@@ -34,6 +34,12 @@ std::optional<YamlScalarStyle> keptStyle(const YamlNode &old, const YamlValue &v
     return std::nullopt;
 }
 
+/// The anchor definition that a replaced node keeps, so that aliases to it stay defined.
+QString anchorPrefix(const YamlNode &old)
+{
+    return old.anchor().isEmpty() ? QString() : u'&' + old.anchor() + u' ';
+}
+
 bool isInline(const YamlValue &value)
 {
     return value.isScalar() || value.isEmptyCollection();
@@ -240,11 +246,17 @@ YamlEditor::Replacement YamlEditor::replaceRoot(const YamlValue &value) const
             prefix = m_lineEnding;
         return {pos, 0, prefix + renderBlock(value, 0) + m_lineEnding};
     }
+    const QString anchor = anchorPrefix(r);
     if (!r.isScalar() && r.collectionStyle() == YamlCollectionStyle::Flow)
-        return {r.span().offset, r.span().length, renderFlow(value, keptStyle(r, value))};
+        return {r.span().offset, r.span().length, anchor + renderFlow(value, keptStyle(r, value))};
     if (isInline(value))
         return {r.span().offset, r.span().length,
-                YamlScalarWriter::write(value, Context::Block, keptStyle(r, value))};
+                anchor + YamlScalarWriter::write(value, Context::Block, keptStyle(r, value))};
+    if (!anchor.isEmpty()) {
+        const int indent = column(r.span().offset);
+        return {r.span().offset, r.span().length,
+                anchor.trimmed() + m_lineEnding + spaces(indent) + renderBlock(value, indent)};
+    }
     return {r.span().offset, r.span().length, renderBlock(value, column(r.span().offset))};
 }
 
@@ -255,11 +267,12 @@ YamlEditor::Replacement YamlEditor::replaceInMap(const YamlNode &map, int index,
     const YamlNode &old = entry.value;
     const YamlSpan oldSpan = old.span();
     const auto keep = keptStyle(old, value);
+    const QString anchor = anchorPrefix(old);
     const int colon = colonAfter(entry.key.span().end());
 
     if (map.collectionStyle() == YamlCollectionStyle::Flow) {
         if (oldSpan.length > 0)
-            return {oldSpan.offset, oldSpan.length, renderFlow(value, keep)};
+            return {oldSpan.offset, oldSpan.length, anchor + renderFlow(value, keep)};
         if (colon >= 0)
             return {colon + 1, 0, u' ' + renderFlow(value, keep)};
         return {entry.key.span().end(), 0, u": "_s + renderFlow(value, keep)};
@@ -287,7 +300,7 @@ YamlEditor::Replacement YamlEditor::replaceInMap(const YamlNode &map, int index,
         if (empty)
             return {colonEnd, 0, u' ' + written};
         if (!onLaterLine)
-            return {oldSpan.offset, oldSpan.length, written};
+            return {oldSpan.offset, oldSpan.length, anchor + written};
         return {colonEnd, oldSpan.end() - colonEnd,
                 u' ' + written + (comment.isEmpty() ? QString() : u' ' + comment)};
     }
@@ -295,7 +308,9 @@ YamlEditor::Replacement YamlEditor::replaceInMap(const YamlNode &map, int index,
     const int indent = onLaterLine && column(oldSpan.offset) > keyColumn
                            ? column(oldSpan.offset)
                            : keyColumn + indentStep();
-    const QString block = m_lineEnding + spaces(indent) + renderBlock(value, indent);
+    QString block = m_lineEnding + spaces(indent) + renderBlock(value, indent);
+    if (!onLaterLine && !anchor.isEmpty())
+        block = u' ' + anchor.trimmed() + block;
     if (empty) {
         const int at = lineEnd(colonEnd);
         return {at, 0, block};
@@ -360,17 +375,23 @@ YamlEditor::Replacement YamlEditor::replaceInList(const YamlNode &list, int inde
 {
     const YamlNode &item = list.items()[size_t(index)];
     const auto keep = keptStyle(item, value);
+    const QString anchor = anchorPrefix(item);
     if (list.collectionStyle() == YamlCollectionStyle::Flow)
-        return {item.span().offset, item.span().length, renderFlow(value, keep)};
+        return {item.span().offset, item.span().length, anchor + renderFlow(value, keep)};
     const int dash = dashBefore(item);
     if (isInline(value)) {
         const QString written = YamlScalarWriter::write(value, Context::Block, keep);
         if (item.span().length == 0)
             return {dash + 1, 0, u' ' + written};
-        return {item.span().offset, item.span().length, written};
+        return {item.span().offset, item.span().length, anchor + written};
     }
     const int end = qMax(item.span().end(), dash + 1);
-    return {dash + 1, end - dash - 1, renderAfterDash(value, column(dash) + 2)};
+    const int indent = column(dash) + 2;
+    if (!anchor.isEmpty()) {
+        return {dash + 1, end - dash - 1,
+                u' ' + anchor.trimmed() + m_lineEnding + spaces(indent) + renderBlock(value, indent)};
+    }
+    return {dash + 1, end - dash - 1, renderAfterDash(value, indent)};
 }
 
 YamlEditor::Replacement YamlEditor::insertInList(const YamlNode &list, int index,
@@ -481,8 +502,23 @@ void YamlEditor::commit(const Replacement &r, const YamlPath &checkPath, const Y
     m_doc = std::move(doc);
 }
 
+void YamlEditor::refuseAliasOnTheWay(const YamlPath &path, bool includeLast) const
+{
+    const int steps = int(path.size()) - (includeLast ? 0 : 1);
+    for (int i = 1; i <= steps; ++i) {
+        const YamlNode *node = m_doc.at(path.mid(0, i));
+        if (!node)
+            return;
+        if (node->isAlias()) {
+            throw YamlException(u"O valor em %1 é um alias; altere o valor original, onde ele é "
+                                "definido."_s.arg(yamlPathToString(path.mid(0, i))));
+        }
+    }
+}
+
 void YamlEditor::update(const YamlPath &path, const YamlValue &value)
 {
+    refuseAliasOnTheWay(path, false);
     if (path.isEmpty()) {
         commit(replaceRoot(value), path, &value);
         return;
@@ -540,6 +576,7 @@ void YamlEditor::remove(const YamlPath &path)
 {
     if (path.isEmpty() || !m_doc.at(path))
         throw YamlException(u"O caminho %1 não existe no documento."_s.arg(yamlPathToString(path)));
+    refuseAliasOnTheWay(path, false);
     const YamlPath parentPath = path.mid(0, path.size() - 1);
     const YamlNode *parent = m_doc.at(parentPath);
     const int index = path.last().isKey() ? parent->indexOfKey(path.last().key())
@@ -567,6 +604,7 @@ void YamlEditor::appendToList(const YamlPath &path, const YamlValue &value)
 
 void YamlEditor::insertIntoList(const YamlPath &path, int index, const YamlValue &value)
 {
+    refuseAliasOnTheWay(path, true);
     const YamlNode *node = m_doc.at(path);
     if (!node || node->isNull()) {
         if (index != 0)

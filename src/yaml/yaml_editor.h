@@ -18,6 +18,9 @@ namespace pavlune::yaml {
 /// alphabetical order, else after the last entry (for the top-level map at the end of the
 /// document, after its trailing comments).
 ///
+/// A replaced node keeps its anchor ("&name"), so that aliases to it stay defined; a path that
+/// goes through an alias is refused, since the aliased nodes are written elsewhere.
+///
 /// Every operation parses its result again and checks that the document now holds the value;
 /// an edit that cannot be made throws YamlException and leaves the editor unchanged.
 class YamlEditor
@@ -80,6 +83,8 @@ private:
     int elementStart(const YamlNode &parent, int index) const;
     int elementEnd(const YamlNode &parent, int index) const;
     int indentStep() const;
+    /// Throws when the path goes through an alias (its nodes are written at the anchor).
+    void refuseAliasOnTheWay(const YamlPath &path, bool includeLast) const;
 
     YamlDocument m_doc;
     QString m_lineEnding;

@@ -59,7 +59,10 @@ public:
     YamlSpan span() const { return m_span; }
     /// The node's tag as written ("!!str"), empty when it has none.
     const QString &tag() const { return m_tag; }
-    /// True for a node written as an alias ("*name").
+    /// The anchor the node defines ("&name" gives "name"), empty when it has none.
+    const QString &anchor() const { return m_anchor; }
+    /// True for a node written as an alias ("*name"). Its children are the anchored node's, with
+    /// the anchored node's spans.
     bool isAlias() const { return m_alias; }
 
     // Scalars.
@@ -110,6 +113,7 @@ private:
     YamlNodeKind m_kind = YamlNodeKind::Scalar;
     YamlSpan m_span;
     QString m_tag;
+    QString m_anchor;
     bool m_alias = false;
     YamlScalarStyle m_scalarStyle = YamlScalarStyle::Plain;
     YamlValueType m_valueType = YamlValueType::Null;

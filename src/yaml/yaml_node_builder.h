@@ -51,7 +51,12 @@ public:
     }
 
     static void setSpan(YamlNode &node, YamlSpan span) { node.m_span = span; }
-    static void markAlias(YamlNode &node) { node.m_alias = true; }
+    static void markAlias(YamlNode &node)
+    {
+        node.m_alias = true;
+        node.m_anchor.clear();
+    }
+    static void setAnchor(YamlNode &node, QString anchor) { node.m_anchor = std::move(anchor); }
     static std::vector<YamlMapEntry> &entries(YamlNode &node) { return node.m_entries; }
     static std::vector<YamlNode> &items(YamlNode &node) { return node.m_items; }
 };

@@ -1,0 +1,193 @@
+// Every edit at every path of a few documents: the editor either makes exactly the asked change,
+// with every other value of the document unchanged, or refuses with YamlException.
+
+#include "yaml/yaml_editor.h"
+#include "yaml/yaml_exception.h"
+#include "yaml/yaml_test_print.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace pavlune::yaml;
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    QFile file(QStringLiteral(PAVLUNE_FIXTURES "/yaml/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+void collectPaths(const YamlNode &node, const YamlPath &at, QList<YamlPath> &out)
+{
+    if (node.isMap()) {
+        for (const YamlMapEntry &e : node.entries()) {
+            YamlPath p = at;
+            p.append(e.key.scalarText());
+            out.append(p);
+            collectPaths(e.value, p, out);
+        }
+    } else if (node.isSequence()) {
+        for (int i = 0; i < node.size(); ++i) {
+            YamlPath p = at;
+            p.append(i);
+            out.append(p);
+            collectPaths(node.items()[size_t(i)], p, out);
+        }
+    }
+}
+
+enum class Change { Set, Remove, Append };
+
+/// The document's value with one change made at `path`.
+YamlValue changed(const YamlValue &value, const YamlPath &path, int depth, Change change,
+                  const YamlValue &newValue)
+{
+    if (depth == path.size()) {
+        if (change == Change::Set)
+            return newValue;
+        std::vector<YamlValue> items = value.items();
+        items.push_back(newValue);
+        return YamlValue::list(std::move(items));
+    }
+    const YamlPathElement &step = path[depth];
+    const bool last = depth == path.size() - 1;
+    if (value.type() == YamlValue::Type::Map) {
+        std::vector<std::pair<QString, YamlValue>> entries;
+        for (const auto &[k, v] : value.entries()) {
+            if (k != step.key())
+                entries.emplace_back(k, v);
+            else if (!(last && change == Change::Remove))
+                entries.emplace_back(k, changed(v, path, depth + 1, change, newValue));
+        }
+        return YamlValue::map(std::move(entries));
+    }
+    std::vector<YamlValue> items;
+    for (int i = 0; i < int(value.items().size()); ++i) {
+        const YamlValue &v = value.items()[size_t(i)];
+        if (i != step.index())
+            items.push_back(v);
+        else if (!(last && change == Change::Remove))
+            items.push_back(changed(v, path, depth + 1, change, newValue));
+    }
+    return YamlValue::list(std::move(items));
+}
+
+struct SweepCase
+{
+    const char *name;
+    QString text;
+    bool allMustSucceed;
+    /// False where aliases share values: a change at an anchor shows at its aliases too, so
+    /// only the edited path is checked.
+    bool wholeDocumentCheck = true;
+};
+
+class EditorSweep : public testing::TestWithParam<SweepCase>
+{
+};
+
+TEST_P(EditorSweep, EveryEditChangesOnlyItsPathOrIsRefused)
+{
+    const SweepCase &c = GetParam();
+    const YamlDocument original = YamlDocument::load(c.text);
+    const YamlValue before = YamlValue::fromNode(original.root());
+    QList<YamlPath> paths;
+    collectPaths(original.root(), {}, paths);
+    ASSERT_FALSE(paths.isEmpty());
+
+    const YamlValue values[] = {
+        YamlValue(u"novo: #valor"_s),
+        YamlValue(u"yes"_s),
+        YamlValue::fromDouble(2.5),
+        YamlValue::map({{u"x"_s, YamlValue(u"1.0"_s)}, {u"y"_s, YamlValue::list({u"a", u"b, c"})}}),
+        YamlValue::list({}),
+    };
+    int made = 0;
+    int refused = 0;
+    auto attempt = [&](const YamlPath &path, Change change, const YamlValue &value) {
+        YamlEditor editor(c.text);
+        try {
+            switch (change) {
+            case Change::Set:
+                editor.update(path, value);
+                break;
+            case Change::Remove:
+                editor.remove(path);
+                break;
+            case Change::Append:
+                editor.appendToList(path, value);
+                break;
+            }
+        } catch (const YamlException &e) {
+            EXPECT_EQ(editor.text(), c.text);
+            EXPECT_FALSE(c.allMustSucceed) << yamlPathToString(path).toStdString() << ": "
+                                           << e.what();
+            ++refused;
+            return;
+        }
+        ++made;
+        const YamlDocument after = YamlDocument::load(editor.text());
+        if (c.wholeDocumentCheck) {
+            const YamlValue expected = changed(before, path, 0, change, value);
+            EXPECT_TRUE(expected.matches(after.root()))
+                << yamlPathToString(path).toStdString() << "\n"
+                << editor.text().toStdString();
+        } else if (change == Change::Set) {
+            ASSERT_NE(after.at(path), nullptr);
+            EXPECT_TRUE(value.matches(*after.at(path))) << editor.text().toStdString();
+        }
+    };
+    for (const YamlPath &path : paths) {
+        for (const YamlValue &value : values)
+            attempt(path, Change::Set, value);
+        attempt(path, Change::Remove, {});
+        if (original.at(path)->isSequence())
+            attempt(path, Change::Append, values[3]);
+    }
+    EXPECT_GT(made, refused);
+}
+
+TEST(EditorAliases, AnchorsStayAndPathsThroughAliasesAreRefused)
+{
+    const QString text = u"base: &b\n  k: 1\ncopy: *b\nv: &s text # c\nw: *s\n"_s;
+    YamlEditor editor(text);
+    editor.update({u"v"}, u"other");
+    editor.update({u"base"}, YamlValue::map({{u"k"_s, YamlValue::fromInt(2)}}));
+    EXPECT_EQ(editor.text(), u"base: &b\n  k: 2\ncopy: *b\nv: &s other # c\nw: *s\n"_s);
+    EXPECT_EQ(editor.root().value(u"w")->toText(), u"other"_s);
+    EXPECT_EQ(editor.root().value(u"copy")->toText(), u"{k: 2}"_s);
+
+    const QString kept = editor.text();
+    EXPECT_THROW(editor.update({u"copy", u"k"}, u"x"), YamlException);
+    EXPECT_THROW(editor.remove({u"copy", u"k"}), YamlException);
+    EXPECT_EQ(editor.text(), kept);
+    // The alias itself may be replaced.
+    editor.update({u"copy"}, u"plain");
+    EXPECT_EQ(editor.text(), u"base: &b\n  k: 2\ncopy: plain\nv: &s other # c\nw: *s\n"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, EditorSweep,
+    testing::Values(
+        SweepCase{"Pubspec300", fixture(u"pubspec_300.yaml"_s), true},
+        SweepCase{"CrLfPubspec", fixture(u"pubspec_300.yaml"_s).replace(u"\n"_s, u"\r\n"_s),
+                  true},
+        SweepCase{"FlowAndCompactShapes",
+                  u"a: {b: [1, {c: d}], e: {}}\n"
+                  "l:\n- - x\n  - y\n- k: v\n  m:\n  - 1\n  - 2\n"
+                  "n: [ ]\n"
+                  "o: # note\n  p: |\n    text\n  q: 'it''s'\n"
+                  "r:\n  -\n  - ~\n"_s,
+                  true},
+        SweepCase{"AnchorsAndAliases",
+                  u"base: &b\n  k: 1\ncopy: *b\nv: &s text\nw: *s\nl: &l [1, 2]\nm: *l\n"_s,
+                  false, false}),
+    [](const testing::TestParamInfo<SweepCase> &p) { return std::string(p.param.name); });
+
+} // namespace
