@@ -69,10 +69,14 @@ QString fixedText(double value, int digits)
         return doubleText(value);
     digits = std::clamp(digits, 0, 20);
     // printf rounds ties to even; Dart rounds them away from zero. So take the exact decimal
-    // expansion of the double (at most 1074 fractional digits) and round it here: up exactly
-    // when the first dropped digit is 5 or more.
+    // expansion of the double and round it here: up exactly when the first dropped digit is 5
+    // or more. A double is M * 2^(exponent - 53) with an integer M, so its expansion ends within
+    // 53 - exponent fractional digits (1074 at most, for the smallest subnormal).
+    int exponent = 0;
+    std::frexp(value, &exponent);
+    const int precision = std::clamp(53 - exponent, digits + 1, 1100);
     std::array<char, 1200> buffer{};
-    const int length = std::snprintf(buffer.data(), buffer.size(), "%.1100f", value);
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", precision, value);
     std::string text(buffer.data(), static_cast<size_t>(length));
     const bool negative = text.front() == '-';
     if (negative)

@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FixedCase{1e15, 3, u"1000000000000000.000"_s},
                     FixedCase{1e21, 3, u"1e+21"_s},
                     FixedCase{std::numeric_limits<double>::infinity(), 3, u"Infinity"_s},
-                    FixedCase{0.5, 40, u"0.50000000000000000000"_s}));
+                    FixedCase{0.5, 40, u"0.50000000000000000000"_s},
+                    FixedCase{0.1, 20, u"0.10000000000000000555"_s},
+                    FixedCase{5e-324, 3, u"0.000"_s}, FixedCase{-5e-324, 0, u"-0"_s},
+                    FixedCase{123456789012.5, 0, u"123456789013"_s}));
 
 } // namespace
