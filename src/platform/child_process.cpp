@@ -1,0 +1,252 @@
+#include "platform/child_process.h"
+
+#include "platform/process_command_line.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QCoro/QCoroSignal>
+
+#include <coroutine>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace pavlune::platform {
+
+namespace {
+
+// Resumes a coroutine with the exit code, or with nothing once the timeout has passed on the
+// timer source, whichever comes first.
+struct ExitOrTimeout
+{
+    ChildProcess *process;
+    TimerSource &timers;
+    std::chrono::milliseconds timeout;
+    std::optional<int> result;
+    QMetaObject::Connection connection;
+    TimerId timer = 0;
+
+    bool await_ready()
+    {
+        result = process->exitCode();
+        return result.has_value();
+    }
+
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        connection = QObject::connect(process, &ChildProcess::exited, process,
+                                      [this, handle](int code) {
+                                          QObject::disconnect(connection);
+                                          timers.cancel(timer);
+                                          result = code;
+                                          handle.resume();
+                                      });
+        timer = timers.startSingleShot(timeout, [this, handle] {
+            QObject::disconnect(connection);
+            handle.resume();
+        });
+    }
+
+    std::optional<int> await_resume() const { return result; }
+};
+
+// Resumes a coroutine once a process that is being started runs, or has failed to start.
+struct StartedOrFailed
+{
+    QProcess &process;
+    QMetaObject::Connection started;
+    QMetaObject::Connection failed;
+
+    bool await_ready() const { return process.state() != QProcess::Starting; }
+
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        const auto resume = [this, handle] {
+            QObject::disconnect(started);
+            QObject::disconnect(failed);
+            handle.resume();
+        };
+        started = QObject::connect(&process, &QProcess::started, &process, resume);
+        failed = QObject::connect(&process, &QProcess::errorOccurred, &process,
+                                  [resume](QProcess::ProcessError error) {
+                                      if (error == QProcess::FailedToStart) {
+                                          resume();
+                                      }
+                                  });
+    }
+
+    bool await_resume() const { return process.state() == QProcess::Running; }
+};
+
+} // namespace
+
+ProcessStartException::ProcessStartException(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+ChildProcess::ChildProcess(ProcessSpec spec, LineHandler onLine)
+    : m_spec(std::move(spec)), m_onLine(std::move(onLine)), m_stdoutLines(m_spec.encoding),
+      m_stderrLines(m_spec.encoding)
+{
+}
+
+ChildProcess::~ChildProcess()
+{
+    // Only reached after the exit, or when the start failed: nothing is left to end.
+    m_process.disconnect(this);
+}
+
+void ChildProcess::release(ChildProcess *process)
+{
+    // The last pointer may go away inside one of the object's own signals.
+    if (QCoreApplication::instance() != nullptr) {
+        process->deleteLater();
+    } else {
+        delete process;
+    }
+}
+
+QCoro::Task<std::shared_ptr<ChildProcess>> ChildProcess::start(ProcessSpec spec,
+                                                               LineHandler onLine)
+{
+    std::shared_ptr<ChildProcess> child(new ChildProcess(std::move(spec), std::move(onLine)),
+                                        &ChildProcess::release);
+    co_await child->launch();
+    if (!child->hasExited()) {
+        child->m_self = child;
+    }
+    co_return child;
+}
+
+QCoro::Task<ProcessResult> ChildProcess::run(ProcessSpec spec)
+{
+    ProcessResult result;
+    std::shared_ptr<ChildProcess> child(new ChildProcess(std::move(spec), {}),
+                                        &ChildProcess::release);
+    child->m_collect = true;
+    co_await child->launch();
+    result.exitCode = co_await child->waitForExit();
+    result.standardOutput = std::move(child->m_collectedOutput);
+    result.standardError = std::move(child->m_collectedError);
+    co_return result;
+}
+
+QCoro::Task<void> ChildProcess::launch()
+{
+#ifdef _WIN32
+    if (m_spec.throughShell) {
+        const QProcessEnvironment env =
+            m_spec.environment.value_or(QProcessEnvironment::systemEnvironment());
+        const QString shell = env.value(u"ComSpec"_s, u"cmd.exe"_s);
+        const QString program = QDir::toNativeSeparators(m_spec.program);
+        const bool batchFile = program.endsWith(u".bat"_s, Qt::CaseInsensitive) ||
+                               program.endsWith(u".cmd"_s, Qt::CaseInsensitive);
+        m_process.setProgram(shell);
+        m_process.setNativeArguments(
+            shellCommandArguments(program, m_spec.arguments, batchFile));
+    } else {
+        m_process.setProgram(m_spec.program);
+        m_process.setArguments(m_spec.arguments);
+    }
+#else
+    m_process.setProgram(m_spec.program);
+    m_process.setArguments(m_spec.arguments);
+#endif
+    if (!m_spec.workingDirectory.isEmpty()) {
+        m_process.setWorkingDirectory(m_spec.workingDirectory);
+    }
+    if (m_spec.environment) {
+        m_process.setProcessEnvironment(*m_spec.environment);
+    }
+    connect(&m_process, &QProcess::readyReadStandardOutput, this,
+            [this] { readChannel(ProcessChannel::StandardOutput); });
+    connect(&m_process, &QProcess::readyReadStandardError, this,
+            [this] { readChannel(ProcessChannel::StandardError); });
+    connect(&m_process, &QProcess::finished, this, &ChildProcess::onFinished);
+
+    m_process.start(QIODevice::ReadWrite);
+    const bool started = co_await StartedOrFailed{m_process, {}, {}};
+    if (!started) {
+        throw ProcessStartException(u"Não foi possível iniciar "_s + m_spec.program + u": "_s +
+                                    m_process.errorString());
+    }
+    m_pid = m_process.processId();
+}
+
+void ChildProcess::readChannel(ProcessChannel channel)
+{
+    const bool out = channel == ProcessChannel::StandardOutput;
+    const QByteArray bytes =
+        out ? m_process.readAllStandardOutput() : m_process.readAllStandardError();
+    if (bytes.isEmpty()) {
+        return;
+    }
+    if (m_collect) {
+        (out ? m_collectedOutput : m_collectedError).append(bytes);
+        return;
+    }
+    flushLines(channel, (out ? m_stdoutLines : m_stderrLines).feed(bytes));
+}
+
+void ChildProcess::flushLines(ProcessChannel channel, const QStringList &lines)
+{
+    if (!m_onLine) {
+        return;
+    }
+    for (const QString &line : lines) {
+        m_onLine(line, channel);
+    }
+}
+
+void ChildProcess::onFinished(int exitCode, QProcess::ExitStatus status)
+{
+    readChannel(ProcessChannel::StandardOutput);
+    readChannel(ProcessChannel::StandardError);
+    if (!m_collect) {
+        flushLines(ProcessChannel::StandardOutput, m_stdoutLines.finish());
+        flushLines(ProcessChannel::StandardError, m_stderrLines.finish());
+    }
+#ifdef _WIN32
+    Q_UNUSED(status);
+    m_exitCode = exitCode;
+#else
+    // QProcess reports the signal's number as the code of a process that a signal ended.
+    m_exitCode = status == QProcess::CrashExit ? -exitCode : exitCode;
+#endif
+    // The emission may drop the last outside pointer; `m_self` keeps the object until after.
+    const std::shared_ptr<ChildProcess> keep = std::exchange(m_self, nullptr);
+    Q_EMIT exited(*m_exitCode);
+}
+
+void ChildProcess::write(QByteArrayView bytes)
+{
+    if (hasExited() || m_process.state() != QProcess::Running) {
+        return;
+    }
+    m_process.write(bytes.data(), bytes.size());
+}
+
+void ChildProcess::closeInput()
+{
+    if (m_process.state() == QProcess::Running) {
+        m_process.closeWriteChannel();
+    }
+}
+
+QCoro::Task<int> ChildProcess::waitForExit()
+{
+    if (m_exitCode) {
+        co_return *m_exitCode;
+    }
+    const int code = co_await qCoro(this, &ChildProcess::exited);
+    co_return code;
+}
+
+QCoro::Task<std::optional<int>> ChildProcess::waitForExit(TimerSource &timers,
+                                                          std::chrono::milliseconds timeout)
+{
+    co_return co_await ExitOrTimeout{this, timers, timeout};
+}
+
+} // namespace pavlune::platform

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/process_output.h"
+#include "platform/timer_source.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace pavlune::platform {
+
+// A child process could not be started (program missing, not executable, no permission).
+class ProcessStartException : public std::runtime_error
+{
+public:
+    explicit ProcessStartException(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+enum class ProcessChannel { StandardOutput, StandardError };
+
+// What to start. The program and its arguments stay a list all the way down: no command text
+// is ever built by joining user input, on any platform.
+struct ProcessSpec
+{
+    QString program;
+    QStringList arguments;
+    // Empty: the editor's current folder.
+    QString workingDirectory;
+    // None: the editor's own environment, unchanged.
+    std::optional<QProcessEnvironment> environment;
+    // Windows: start through `cmd.exe` (needed for batch files), with every argument escaped
+    // for the shell (see process_command_line.h). Elsewhere programs are started directly
+    // and this changes nothing.
+    bool throughShell = false;
+    OutputEncoding encoding = OutputEncoding::Utf8;
+};
+
+// The whole result of a process that was run to its end.
+struct ProcessResult
+{
+    int exitCode = 0;
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+// A running child process whose output arrives line by line.
+//
+// The object lives at least until the process has exited, whether or not anybody keeps the
+// pointer (a command that was started and forgotten still has its output delivered); after
+// that it lives as long as a pointer to it does. It belongs to the thread that started it.
+//
+// Exit codes: the code the process returned; on Posix a process ended by a signal gives the
+// signal's number negated (-9 for SIGKILL).
+class ChildProcess final : public QObject
+{
+    Q_OBJECT
+
+public:
+    using LineHandler = std::function<void(const QString &line, ProcessChannel channel)>;
+
+    ~ChildProcess() override;
+
+    // Starts the process; `onLine` gets each line of its standard output and standard error
+    // (decoded with `spec.encoding`, split as `ProcessOutputLines` says), the two streams
+    // independently, in arrival order, every line before the exit is announced. Completes once
+    // the process runs; throws `ProcessStartException` when it cannot start.
+    static QCoro::Task<std::shared_ptr<ChildProcess>> start(ProcessSpec spec,
+                                                            LineHandler onLine = {});
+
+    // Runs the process to its end, collecting its output as bytes. Throws
+    // `ProcessStartException` when it cannot start.
+    static QCoro::Task<ProcessResult> run(ProcessSpec spec);
+
+    // The operating system's id of the process.
+    qint64 pid() const { return m_pid; }
+    bool hasExited() const { return m_exitCode.has_value(); }
+    std::optional<int> exitCode() const { return m_exitCode; }
+
+    // Writes to the process's standard input, unchanged. Once the input is closed (the
+    // process exited) the write is dropped silently.
+    void write(QByteArrayView bytes);
+    void closeInput();
+
+    // The exit code, once the process has exited.
+    QCoro::Task<int> waitForExit();
+
+    // The exit code, or nothing when `timeout` passes on `timers` first.
+    QCoro::Task<std::optional<int>> waitForExit(TimerSource &timers,
+                                                std::chrono::milliseconds timeout);
+
+Q_SIGNALS:
+    // After the last output line.
+    void exited(int exitCode);
+
+private:
+    ChildProcess(ProcessSpec spec, LineHandler onLine);
+    QCoro::Task<void> launch();
+    void readChannel(ProcessChannel channel);
+    void flushLines(ProcessChannel channel, const QStringList &lines);
+    void onFinished(int exitCode, QProcess::ExitStatus status);
+    static void release(ChildProcess *process);
+
+    ProcessSpec m_spec;
+    LineHandler m_onLine;
+    QProcess m_process;
+    ProcessOutputLines m_stdoutLines;
+    ProcessOutputLines m_stderrLines;
+    bool m_collect = false;
+    QByteArray m_collectedOutput;
+    QByteArray m_collectedError;
+    qint64 m_pid = 0;
+    std::optional<int> m_exitCode;
+    // Keeps the object alive while the process runs.
+    std::shared_ptr<ChildProcess> m_self;
+};
+
+} // namespace pavlune::platform

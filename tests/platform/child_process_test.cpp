@@ -1,0 +1,171 @@
+#include "platform/child_process.h"
+#include "platform/manual_timer_source.h"
+#include "platform/process_test_support.h"
+#include "platform/process_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+using namespace pavlune::platform;
+using namespace pavlune::testing;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Line = std::pair<QString, ProcessChannel>;
+
+ProcessSpec bash(const QString &script, const QStringList &arguments = {})
+{
+    ProcessSpec spec;
+    spec.program = u"/bin/bash"_s;
+    spec.arguments = QStringList{u"-c"_s, script, u"teste"_s} + arguments;
+    return spec;
+}
+
+class ChildProcessTest : public ProcessTest
+{
+protected:
+    std::vector<Line> m_lines;
+
+    std::shared_ptr<ChildProcess> start(ProcessSpec spec)
+    {
+        return await(ChildProcess::start(std::move(spec), [this](const QString &line,
+                                                                 ProcessChannel channel) {
+            m_lines.emplace_back(line, channel);
+        }));
+    }
+};
+
+} // namespace
+
+TEST_F(ChildProcessTest, DeliversEveryLineOfBothStreamsBeforeTheExit)
+{
+    auto process = start(bash(u"printf 'um\\r\\ndois\\n'; printf 'erro\\n' >&2; printf 'fim'; "
+                              u"exit 3"_s));
+    EXPECT_GT(process->pid(), 0);
+    std::vector<Line> atExit;
+    QObject::connect(process.get(), &ChildProcess::exited, [&] { atExit = m_lines; });
+    EXPECT_EQ(await(process->waitForExit()), 3);
+    EXPECT_EQ(process->exitCode(), std::optional<int>(3));
+
+    std::vector<Line> out;
+    std::vector<Line> err;
+    for (const Line &line : atExit) {
+        (line.second == ProcessChannel::StandardOutput ? out : err).push_back(line);
+    }
+    EXPECT_EQ(out, (std::vector<Line>{{u"um"_s, ProcessChannel::StandardOutput},
+                                      {u"dois"_s, ProcessChannel::StandardOutput},
+                                      {u"fim"_s, ProcessChannel::StandardOutput}}));
+    EXPECT_EQ(err, (std::vector<Line>{{u"erro"_s, ProcessChannel::StandardError}}));
+    // Waiting again after the exit answers at once.
+    EXPECT_EQ(await(process->waitForExit()), 3);
+}
+
+TEST_F(ChildProcessTest, PassesArgumentsWorkingFolderAndEnvironmentUnchanged)
+{
+    QTemporaryDir folder;
+    const QString workDir = folder.path() + u"/pasta com espaço 'e aspas\""_s;
+    ASSERT_TRUE(QDir().mkpath(workDir));
+    ProcessSpec spec = bash(u"pwd; echo \"$VARIAVEL\"; for a in \"$@\"; do echo \"[$a]\"; done"_s,
+                            {u"meu app"_s, u"a\"b'c"_s, u"$HOME;&|"_s, u""_s});
+    spec.workingDirectory = workDir;
+    QProcessEnvironment environment;
+    environment.insert(u"VARIAVEL"_s, u"valor ção"_s);
+    spec.environment = environment;
+    auto process = start(std::move(spec));
+    EXPECT_EQ(await(process->waitForExit()), 0);
+    QStringList lines;
+    for (const Line &line : m_lines) {
+        lines.append(line.first);
+    }
+    EXPECT_EQ(lines, (QStringList{workDir, u"valor ção"_s, u"[meu app]"_s, u"[a\"b'c]"_s,
+                                  u"[$HOME;&|]"_s, u"[]"_s}));
+}
+
+TEST_F(ChildProcessTest, StartFailuresThrowWithAPortugueseMessage)
+{
+    ProcessSpec missing;
+    missing.program = u"/nao/existe/programa"_s;
+    ProcessSpec badFolder = bash(u"true"_s);
+    badFolder.workingDirectory = u"/nao/existe/pasta"_s;
+    for (ProcessSpec spec : {missing, badFolder}) {
+        try {
+            start(spec);
+            ADD_FAILURE() << "started " << spec.program.toStdString();
+        } catch (const ProcessStartException &e) {
+            EXPECT_TRUE(e.message().startsWith(u"Não foi possível iniciar "_s))
+                << e.message().toStdString();
+        }
+    }
+}
+
+TEST_F(ChildProcessTest, WritesToStandardInputAndIgnoresWritesAfterTheExit)
+{
+    auto process = start(bash(u"read -r linha; echo \"lido: $linha\""_s));
+    process->write("olá\n");
+    EXPECT_EQ(await(process->waitForExit()), 0);
+    ASSERT_EQ(m_lines.size(), 1u);
+    EXPECT_EQ(m_lines[0].first, u"lido: olá"_s);
+    process->write("depois do fim\n"); // dropped without a failure
+    process->closeInput();
+    EXPECT_EQ(m_lines.size(), 1u);
+}
+
+TEST_F(ChildProcessTest, WaitWithTimeoutFollowsTheTimerSource)
+{
+    ManualTimerSource timers;
+    auto process = start(bash(u"read -r _"_s));
+
+    std::optional<std::optional<int>> waited;
+    QCoro::connect(process->waitForExit(timers, 3s), &m_app,
+                   [&](std::optional<int> code) { waited = code; });
+    timers.advance(2999ms);
+    EXPECT_FALSE(waited.has_value());
+    timers.advance(1ms);
+    ASSERT_TRUE(waited.has_value());
+    EXPECT_EQ(*waited, std::nullopt); // timed out: the process still runs
+    EXPECT_FALSE(process->hasExited());
+
+    // The exit beats the timeout.
+    waited.reset();
+    QCoro::connect(process->waitForExit(timers, 3s), &m_app,
+                   [&](std::optional<int> code) { waited = code; });
+    process->closeInput();
+    ASSERT_TRUE(spinUntil([&] { return waited.has_value(); }));
+    EXPECT_EQ(*waited, std::optional<int>(1)); // read fails at the end of its input
+    EXPECT_EQ(timers.pendingCount(), 0);
+}
+
+TEST_F(ChildProcessTest, AProcessEndedByASignalGivesTheSignalNegated)
+{
+    auto process = start(bash(u"read -r _"_s));
+    await(systemProcessTree().killTree(process->pid()));
+    EXPECT_EQ(await(process->waitForExit()), -9);
+}
+
+TEST_F(ChildProcessTest, RunCollectsTheWholeOutput)
+{
+    const ProcessResult result =
+        await(ChildProcess::run(bash(u"printf 'a\\nb'; printf 'x' >&2; exit 4"_s)));
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_EQ(result.standardOutput, QByteArray("a\nb"));
+    EXPECT_EQ(result.standardError, QByteArray("x"));
+}
+
+TEST_F(ChildProcessTest, AStartedProcessOutlivesItsLastPointer)
+{
+    bool exited = false;
+    std::vector<QString> lines;
+    {
+        auto process = await(ChildProcess::start(
+            bash(u"read -r _; echo depois"_s),
+            [&](const QString &line, ProcessChannel) { lines.push_back(line); }));
+        QObject::connect(process.get(), &ChildProcess::exited, [&] { exited = true; });
+        process->write("\n");
+    }
+    ASSERT_TRUE(spinUntil([&] { return exited; }));
+    EXPECT_EQ(lines, std::vector<QString>{u"depois"_s});
+}
