@@ -18,10 +18,10 @@ struct NamedPosition
 };
 
 constexpr NamedPosition kNamed[] = {
-    {-1, -1, u"topLeft", u"topStart"},       {0, -1, u"topCenter", u"topCenter"},
-    {1, -1, u"topRight", u"topEnd"},         {-1, 0, u"centerLeft", u"centerStart"},
-    {0, 0, u"center", u"center"},            {1, 0, u"centerRight", u"centerEnd"},
-    {-1, 1, u"bottomLeft", u"bottomStart"},  {0, 1, u"bottomCenter", u"bottomCenter"},
+    {-1, -1, u"topLeft", u"topStart"},      {0, -1, u"topCenter", u"topCenter"},
+    {1, -1, u"topRight", u"topEnd"},        {-1, 0, u"centerLeft", u"centerStart"},
+    {0, 0, u"center", u"center"},           {1, 0, u"centerRight", u"centerEnd"},
+    {-1, 1, u"bottomLeft", u"bottomStart"}, {0, 1, u"bottomCenter", u"bottomCenter"},
     {1, 1, u"bottomRight", u"bottomEnd"},
 };
 

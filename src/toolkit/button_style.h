@@ -37,8 +37,8 @@ public:
     }
     const T &value() const { return m_value; }
 
-    friend bool operator==(const WidgetStatePropertyAll &, const WidgetStatePropertyAll &) =
-        default;
+    friend bool operator==(const WidgetStatePropertyAll &,
+                           const WidgetStatePropertyAll &) = default;
 
 private:
     T m_value;

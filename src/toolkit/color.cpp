@@ -72,10 +72,22 @@ Color Color::from(double alpha, double red, double green, double blue)
     return color;
 }
 
-int Color::alpha() const { return toByte(m_a); }
-int Color::red() const { return toByte(m_r); }
-int Color::green() const { return toByte(m_g); }
-int Color::blue() const { return toByte(m_b); }
+int Color::alpha() const
+{
+    return toByte(m_a);
+}
+int Color::red() const
+{
+    return toByte(m_r);
+}
+int Color::green() const
+{
+    return toByte(m_g);
+}
+int Color::blue() const
+{
+    return toByte(m_b);
+}
 
 std::uint32_t Color::toARGB32() const
 {
@@ -83,10 +95,22 @@ std::uint32_t Color::toARGB32() const
            static_cast<std::uint32_t>(green()) << 8 | static_cast<std::uint32_t>(blue());
 }
 
-Color Color::withAlpha(int alpha) const { return fromARGB(alpha, red(), green(), blue()); }
-Color Color::withRed(int red) const { return fromARGB(alpha(), red, green(), blue()); }
-Color Color::withGreen(int green) const { return fromARGB(alpha(), red(), green, blue()); }
-Color Color::withBlue(int blue) const { return fromARGB(alpha(), red(), green(), blue); }
+Color Color::withAlpha(int alpha) const
+{
+    return fromARGB(alpha, red(), green(), blue());
+}
+Color Color::withRed(int red) const
+{
+    return fromARGB(alpha(), red, green(), blue());
+}
+Color Color::withGreen(int green) const
+{
+    return fromARGB(alpha(), red(), green, blue());
+}
+Color Color::withBlue(int blue) const
+{
+    return fromARGB(alpha(), red(), green(), blue);
+}
 
 Color Color::withOpacity(double opacity) const
 {
@@ -121,8 +145,8 @@ const ColorShades &Color::shades() const
 QString Color::toString() const
 {
     const QString plain = u"Color(alpha: "_s + fixedText(m_a, 4) + u", red: "_s +
-                          fixedText(m_r, 4) + u", green: "_s + fixedText(m_g, 4) +
-                          u", blue: "_s + fixedText(m_b, 4) + u", colorSpace: ColorSpace.sRGB)"_s;
+                          fixedText(m_r, 4) + u", green: "_s + fixedText(m_g, 4) + u", blue: "_s +
+                          fixedText(m_b, 4) + u", colorSpace: ColorSpace.sRGB)"_s;
     switch (m_kind) {
     case ColorKind::material:
         return u"MaterialColor(primary value: "_s + plain + u')';
@@ -143,8 +167,7 @@ bool operator==(const Color &left, const Color &right)
 }
 
 MaterialColor::MaterialColor(std::uint32_t primary, ColorShades shades)
-    : Color(ColorKind::material, primary,
-            std::make_shared<const ColorShades>(std::move(shades)))
+    : Color(ColorKind::material, primary, std::make_shared<const ColorShades>(std::move(shades)))
 {
 }
 

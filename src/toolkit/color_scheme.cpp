@@ -153,10 +153,10 @@ Color ColorScheme::role(ColorRole role) const
 
 ColorScheme ColorScheme::materialLight()
 {
-    const ColorScheme base(ColorSchemeBase{
-        Brightness::light, Color(0xFF6750A4u), Color(0xFFFFFFFFu), Color(0xFF625B71u),
-        Color(0xFFFFFFFFu), Color(0xFFB3261Eu), Color(0xFFFFFFFFu), Color(0xFFFEF7FFu),
-        Color(0xFF1D1B20u)});
+    const ColorScheme base(
+        ColorSchemeBase{Brightness::light, Color(0xFF6750A4u), Color(0xFFFFFFFFu),
+                        Color(0xFF625B71u), Color(0xFFFFFFFFu), Color(0xFFB3261Eu),
+                        Color(0xFFFFFFFFu), Color(0xFFFEF7FFu), Color(0xFF1D1B20u)});
     return withRoles(base, {
                                {ColorRole::primaryContainer, 0xFFEADDFFu},
                                {ColorRole::onPrimaryContainer, 0xFF4F378Bu},
@@ -189,10 +189,10 @@ ColorScheme ColorScheme::materialLight()
 
 ColorScheme ColorScheme::materialDark()
 {
-    const ColorScheme base(ColorSchemeBase{
-        Brightness::dark, Color(0xFFD0BCFFu), Color(0xFF381E72u), Color(0xFFCCC2DCu),
-        Color(0xFF332D41u), Color(0xFFF2B8B5u), Color(0xFF601410u), Color(0xFF141218u),
-        Color(0xFFE6E0E9u)});
+    const ColorScheme base(ColorSchemeBase{Brightness::dark, Color(0xFFD0BCFFu), Color(0xFF381E72u),
+                                           Color(0xFFCCC2DCu), Color(0xFF332D41u),
+                                           Color(0xFFF2B8B5u), Color(0xFF601410u),
+                                           Color(0xFF141218u), Color(0xFFE6E0E9u)});
     return withRoles(base, {
                                {ColorRole::primaryContainer, 0xFF4F378Bu},
                                {ColorRole::onPrimaryContainer, 0xFFEADDFFu},
@@ -227,16 +227,14 @@ ColorScheme ColorScheme::light()
 {
     return ColorScheme(ColorSchemeBase{Brightness::light, Color(0xFF6200EEu), Color(0xFFFFFFFFu),
                                        Color(0xFF03DAC6u), Color(0xFF000000u), Color(0xFFB00020u),
-                                       Color(0xFFFFFFFFu), Color(0xFFFFFFFFu),
-                                       Color(0xFF000000u)});
+                                       Color(0xFFFFFFFFu), Color(0xFFFFFFFFu), Color(0xFF000000u)});
 }
 
 ColorScheme ColorScheme::dark()
 {
     return ColorScheme(ColorSchemeBase{Brightness::dark, Color(0xFFBB86FCu), Color(0xFF000000u),
                                        Color(0xFF03DAC6u), Color(0xFF000000u), Color(0xFFCF6679u),
-                                       Color(0xFF000000u), Color(0xFF121212u),
-                                       Color(0xFFFFFFFFu)});
+                                       Color(0xFF000000u), Color(0xFF121212u), Color(0xFFFFFFFFu)});
 }
 
 QString ColorScheme::toString() const

@@ -24,9 +24,10 @@ constexpr const char *kBoxShape[] = {"rectangle", "circle"};
 constexpr const char *kClip[] = {"none", "hardEdge", "antiAlias", "antiAliasWithSaveLayer"};
 constexpr const char *kWrapAlignment[] = {"start",        "end",         "center",
                                           "spaceBetween", "spaceAround", "spaceEvenly"};
-constexpr const char *kTextInputType[] = {
-    "text", "multiline",       "number", "phone",         "datetime", "emailAddress", "url",
-    "visiblePassword", "name", "streetAddress", "none", "webSearch", "twitter"};
+constexpr const char *kTextInputType[] = {"text",     "multiline",     "number", "phone",
+                                          "datetime", "emailAddress",  "url",    "visiblePassword",
+                                          "name",     "streetAddress", "none",   "webSearch",
+                                          "twitter"};
 constexpr const char *kBorderStyle[] = {"none", "solid"};
 constexpr const char *kTextBaseline[] = {"alphabetic", "ideographic"};
 constexpr const char *kTextLeadingDistribution[] = {"proportional", "even"};
@@ -94,8 +95,7 @@ QString EnumValue::typeName() const
 
 QString EnumValue::name() const
 {
-    return QLatin1StringView(describeEnum(m_kind).members[static_cast<size_t>(m_index)])
-        .toString();
+    return QLatin1StringView(describeEnum(m_kind).members[static_cast<size_t>(m_index)]).toString();
 }
 
 QString EnumValue::toString() const

@@ -14,7 +14,12 @@ namespace pavlune::toolkit {
 // the index Flutter gives it.
 
 enum class MainAxisAlignment : std::uint8_t {
-    start, end, center, spaceBetween, spaceAround, spaceEvenly
+    start,
+    end,
+    center,
+    spaceBetween,
+    spaceAround,
+    spaceEvenly
 };
 enum class CrossAxisAlignment : std::uint8_t { start, end, center, stretch, baseline };
 enum class MainAxisSize : std::uint8_t { min, max };
@@ -28,12 +33,28 @@ enum class FontStyle : std::uint8_t { normal, italic };
 enum class BoxShape : std::uint8_t { rectangle, circle };
 enum class Clip : std::uint8_t { none, hardEdge, antiAlias, antiAliasWithSaveLayer };
 enum class WrapAlignment : std::uint8_t {
-    start, end, center, spaceBetween, spaceAround, spaceEvenly
+    start,
+    end,
+    center,
+    spaceBetween,
+    spaceAround,
+    spaceEvenly
 };
 /// Flutter's keyboard types (a class of constants there, with these indices).
 enum class TextInputType : std::uint8_t {
-    text, multiline, number, phone, datetime, emailAddress, url, visiblePassword, name,
-    streetAddress, none, webSearch, twitter
+    text,
+    multiline,
+    number,
+    phone,
+    datetime,
+    emailAddress,
+    url,
+    visiblePassword,
+    name,
+    streetAddress,
+    none,
+    webSearch,
+    twitter
 };
 enum class BorderStyle : std::uint8_t { none, solid };
 enum class TextBaseline : std::uint8_t { alphabetic, ideographic };

@@ -25,8 +25,8 @@ public:
     /// `UnderlineInputBorder(borderSide: ..., borderRadius: ...)`; by default a black side one
     /// pixel wide, top corners of radius 4 and square bottom corners.
     static InputBorder underline(BorderSide side = BorderSide(),
-                                 BorderRadius radius = BorderRadius::vertical(
-                                     Radius::circular(4.0), Radius::zero()));
+                                 BorderRadius radius = BorderRadius::vertical(Radius::circular(4.0),
+                                                                              Radius::zero()));
 
     Kind kind() const { return m_kind; }
     const BorderSide &borderSide() const { return m_side; }

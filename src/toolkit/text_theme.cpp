@@ -10,9 +10,9 @@ namespace pavlune::toolkit {
 namespace {
 
 constexpr const char *kRoleNames[] = {
-    "displayLarge", "displayMedium", "displaySmall", "headlineLarge", "headlineMedium",
-    "headlineSmall", "titleLarge",   "titleMedium",  "titleSmall",    "bodyLarge",
-    "bodyMedium",   "bodySmall",     "labelLarge",   "labelMedium",   "labelSmall",
+    "displayLarge",  "displayMedium", "displaySmall", "headlineLarge", "headlineMedium",
+    "headlineSmall", "titleLarge",    "titleMedium",  "titleSmall",    "bodyLarge",
+    "bodyMedium",    "bodySmall",     "labelLarge",   "labelMedium",   "labelSmall",
 };
 static_assert(std::size(kRoleNames) == textRoleCount);
 
@@ -76,9 +76,9 @@ TextTheme TextTheme::applyColors(const std::optional<Color> &displayColor,
     for (int i = 0; i < textRoleCount; ++i) {
         auto &style = applied.m_styles[static_cast<size_t>(i)];
         if (style) {
-            style = style->applyColors(
-                takesDisplayColor(static_cast<TextRole>(i)) ? displayColor : bodyColor,
-                decorationColor);
+            style = style->applyColors(takesDisplayColor(static_cast<TextRole>(i)) ? displayColor
+                                                                                   : bodyColor,
+                                       decorationColor);
         }
     }
     return applied;

@@ -31,10 +31,10 @@ ThemeData ThemeData::create(std::optional<Brightness> brightness,
 {
     const Brightness effective =
         brightness.value_or(colorScheme ? colorScheme->brightness() : Brightness::light);
-    ColorScheme scheme = colorScheme ? std::move(*colorScheme)
-                                     : (effective == Brightness::dark
-                                            ? ColorScheme::materialDark()
-                                            : ColorScheme::materialLight());
+    ColorScheme scheme = colorScheme
+                             ? std::move(*colorScheme)
+                             : (effective == Brightness::dark ? ColorScheme::materialDark()
+                                                              : ColorScheme::materialLight());
     return ThemeData(effective, std::move(scheme), textTheme);
 }
 
@@ -53,9 +53,8 @@ ThemeData ThemeData::localized() const
 QString ThemeData::toString() const
 {
     return u"ThemeData(brightness: "_s + EnumValue::of(brightness).toString() +
-           u", useMaterial3: "_s + (useMaterial3 ? u"true"_s : u"false"_s) +
-           u", primaryColor: "_s + primaryColor.toString() + u", colorScheme: "_s +
-           colorScheme.toString() + u')';
+           u", useMaterial3: "_s + (useMaterial3 ? u"true"_s : u"false"_s) + u", primaryColor: "_s +
+           primaryColor.toString() + u", colorScheme: "_s + colorScheme.toString() + u')';
 }
 
 } // namespace pavlune::toolkit

@@ -2,7 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace pavlune::toolkit::Typography {
+namespace pavlune::toolkit {
 
 namespace {
 
@@ -40,7 +40,7 @@ TextTheme coloured(const Color &color)
 
 } // namespace
 
-const TextTheme &englishLike2021()
+const TextTheme &Typography::englishLike2021()
 {
     static const TextTheme theme = [] {
         TextTheme built;
@@ -60,16 +60,16 @@ const TextTheme &englishLike2021()
     return theme;
 }
 
-TextTheme black2021(const ColorScheme &scheme)
+TextTheme Typography::black2021(const ColorScheme &scheme)
 {
     return coloured(scheme.brightness() == Brightness::light ? scheme.onSurface()
                                                              : scheme.surface());
 }
 
-TextTheme white2021(const ColorScheme &scheme)
+TextTheme Typography::white2021(const ColorScheme &scheme)
 {
     return coloured(scheme.brightness() == Brightness::light ? scheme.surface()
                                                              : scheme.onSurface());
 }
 
-} // namespace pavlune::toolkit::Typography
+} // namespace pavlune::toolkit

@@ -40,19 +40,19 @@ INSTANTIATE_TEST_SUITE_P(
         ByteCase{"zero", Color(), 0u, 0, 0, 0, 0},
         ByteCase{"fromARGB", Color::fromARGB(255, 1, 2, 3), 0xFF010203u, 255, 1, 2, 3},
         // Only the low eight bits of each argument count.
-        ByteCase{"fromARGB wraps", Color::fromARGB(256 + 7, 300, -1, 0), 0x072CFF00u, 7, 44,
-                 255, 0},
+        ByteCase{"fromARGB wraps", Color::fromARGB(256 + 7, 300, -1, 0), 0x072CFF00u, 7, 44, 255,
+                 0},
         ByteCase{"fromRGBO", Color::fromRGBO(16, 32, 48, 0.5), 0x80102030u, 128, 16, 32, 48},
-        ByteCase{"withOpacity", Color(0xFF336699u).withOpacity(0.2), 0x33336699u, 0x33, 0x33,
-                 0x66, 0x99},
+        ByteCase{"withOpacity", Color(0xFF336699u).withOpacity(0.2), 0x33336699u, 0x33, 0x33, 0x66,
+                 0x99},
         ByteCase{"withAlpha", Color(0xFF336699u).withAlpha(0x10), 0x10336699u, 0x10, 0x33, 0x66,
                  0x99},
         ByteCase{"withRed", Color(0xFF336699u).withRed(0), 0xFF006699u, 0xFF, 0, 0x66, 0x99},
         ByteCase{"withValues", Color(0xFF336699u).withValues(0.5), 0x80336699u, 128, 0x33, 0x66,
                  0x99},
         // Components beyond 0..1 are kept but the bytes clamp.
-        ByteCase{"from clamps bytes", Color::from(2.0, -1.0, 0.5, 1.0), 0xFF0080FFu, 255, 0,
-                 128, 255}),
+        ByteCase{"from clamps bytes", Color::from(2.0, -1.0, 0.5, 1.0), 0xFF0080FFu, 255, 0, 128,
+                 255}),
     [](const auto &row) {
         std::string name = row.param.name;
         for (char &ch : name)

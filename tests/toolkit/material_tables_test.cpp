@@ -76,13 +76,17 @@ TEST_P(MaterialSwatchTest, KindPrimaryAndShades)
 INSTANTIATE_TEST_SUITE_P(
     Colors, MaterialSwatchTest,
     testing::Values(
-        SwatchCase{"red", ColorKind::material, 0xFFF44336u,
+        SwatchCase{"red",
+                   ColorKind::material,
+                   0xFFF44336u,
                    {50, 100, 200, 300, 400, 500, 600, 700, 800, 900}},
-        SwatchCase{"grey", ColorKind::material, 0xFF9E9E9Eu,
+        SwatchCase{"grey",
+                   ColorKind::material,
+                   0xFF9E9E9Eu,
                    {50, 100, 200, 300, 350, 400, 500, 600, 700, 800, 850, 900}},
         SwatchCase{"redAccent", ColorKind::materialAccent, 0xFFFF5252u, {100, 200, 400, 700}},
-        SwatchCase{"deepOrangeAccent", ColorKind::materialAccent, 0xFFFF6E40u,
-                   {100, 200, 400, 700}},
+        SwatchCase{
+            "deepOrangeAccent", ColorKind::materialAccent, 0xFFFF6E40u, {100, 200, 400, 700}},
         SwatchCase{"white70", ColorKind::plain, 0xB3FFFFFFu, {}},
         SwatchCase{"transparent", ColorKind::plain, 0x00000000u, {}}),
     [](const auto &row) { return std::string(row.param.name); });

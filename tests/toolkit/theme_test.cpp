@@ -16,8 +16,7 @@ ColorScheme requiredOnly()
 {
     return ColorScheme(ColorSchemeBase{Brightness::light, Color(0xFF000001u), Color(0xFF000002u),
                                        Color(0xFF000003u), Color(0xFF000004u), Color(0xFF000005u),
-                                       Color(0xFF000006u), Color(0xFF000007u),
-                                       Color(0xFF000008u)});
+                                       Color(0xFF000006u), Color(0xFF000007u), Color(0xFF000008u)});
 }
 
 struct StandInCase
@@ -41,31 +40,31 @@ TEST_P(ColorSchemeStandIn, UnsetRoleReadsItsStandIn)
 // onSurface 8.
 INSTANTIATE_TEST_SUITE_P(
     Roles, ColorSchemeStandIn,
-    testing::Values(
-        StandInCase{ColorRole::primary, 0xFF000001u},
-        StandInCase{ColorRole::primaryContainer, 0xFF000001u},
-        StandInCase{ColorRole::onPrimaryContainer, 0xFF000002u},
-        StandInCase{ColorRole::secondaryContainer, 0xFF000003u},
-        StandInCase{ColorRole::onSecondaryContainer, 0xFF000004u},
-        StandInCase{ColorRole::tertiary, 0xFF000003u},
-        StandInCase{ColorRole::onTertiary, 0xFF000004u},
-        StandInCase{ColorRole::tertiaryContainer, 0xFF000003u},
-        StandInCase{ColorRole::onTertiaryContainer, 0xFF000004u},
-        StandInCase{ColorRole::errorContainer, 0xFF000005u},
-        StandInCase{ColorRole::onErrorContainer, 0xFF000006u},
-        StandInCase{ColorRole::surfaceContainerLowest, 0xFF000007u},
-        StandInCase{ColorRole::surfaceContainerHigh, 0xFF000007u},
-        StandInCase{ColorRole::surfaceContainerHighest, 0xFF000007u},
-        StandInCase{ColorRole::onSurfaceVariant, 0xFF000008u},
-        StandInCase{ColorRole::outline, 0xFF000008u},
-        StandInCase{ColorRole::outlineVariant, 0xFF000008u},
-        StandInCase{ColorRole::shadow, 0xFF000000u}, StandInCase{ColorRole::scrim, 0xFF000000u},
-        StandInCase{ColorRole::inverseSurface, 0xFF000008u},
-        StandInCase{ColorRole::onInverseSurface, 0xFF000007u},
-        StandInCase{ColorRole::inversePrimary, 0xFF000002u},
-        StandInCase{ColorRole::surfaceTint, 0xFF000001u},
-        StandInCase{ColorRole::surfaceDim, 0xFF000007u},
-        StandInCase{ColorRole::surfaceBright, 0xFF000007u}),
+    testing::Values(StandInCase{ColorRole::primary, 0xFF000001u},
+                    StandInCase{ColorRole::primaryContainer, 0xFF000001u},
+                    StandInCase{ColorRole::onPrimaryContainer, 0xFF000002u},
+                    StandInCase{ColorRole::secondaryContainer, 0xFF000003u},
+                    StandInCase{ColorRole::onSecondaryContainer, 0xFF000004u},
+                    StandInCase{ColorRole::tertiary, 0xFF000003u},
+                    StandInCase{ColorRole::onTertiary, 0xFF000004u},
+                    StandInCase{ColorRole::tertiaryContainer, 0xFF000003u},
+                    StandInCase{ColorRole::onTertiaryContainer, 0xFF000004u},
+                    StandInCase{ColorRole::errorContainer, 0xFF000005u},
+                    StandInCase{ColorRole::onErrorContainer, 0xFF000006u},
+                    StandInCase{ColorRole::surfaceContainerLowest, 0xFF000007u},
+                    StandInCase{ColorRole::surfaceContainerHigh, 0xFF000007u},
+                    StandInCase{ColorRole::surfaceContainerHighest, 0xFF000007u},
+                    StandInCase{ColorRole::onSurfaceVariant, 0xFF000008u},
+                    StandInCase{ColorRole::outline, 0xFF000008u},
+                    StandInCase{ColorRole::outlineVariant, 0xFF000008u},
+                    StandInCase{ColorRole::shadow, 0xFF000000u},
+                    StandInCase{ColorRole::scrim, 0xFF000000u},
+                    StandInCase{ColorRole::inverseSurface, 0xFF000008u},
+                    StandInCase{ColorRole::onInverseSurface, 0xFF000007u},
+                    StandInCase{ColorRole::inversePrimary, 0xFF000002u},
+                    StandInCase{ColorRole::surfaceTint, 0xFF000001u},
+                    StandInCase{ColorRole::surfaceDim, 0xFF000007u},
+                    StandInCase{ColorRole::surfaceBright, 0xFF000007u}),
     [](const auto &row) { return colorRoleName(row.param.role).toStdString(); });
 
 TEST(ColorSchemeTest, ASetTertiaryStandsInForItsContainer)
@@ -99,8 +98,7 @@ TEST(ColorSchemeTest, MaterialBaselines)
     // Every role of the baselines is set.
     for (int i = 0; i < colorRoleCount; ++i) {
         EXPECT_TRUE(light.explicitRole(static_cast<ColorRole>(i)).has_value()) << i;
-        EXPECT_TRUE(
-            ColorScheme::materialDark().explicitRole(static_cast<ColorRole>(i)).has_value())
+        EXPECT_TRUE(ColorScheme::materialDark().explicitRole(static_cast<ColorRole>(i)).has_value())
             << i;
     }
     EXPECT_EQ(ColorScheme::materialDark().primary(), Color(0xFFD0BCFFu));
@@ -139,24 +137,25 @@ TEST_P(EnglishLikeGeometry, LocalisedDefaultTheme)
     EXPECT_EQ(style->fontFamily, u"Roboto"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roles, EnglishLikeGeometry,
-    testing::Values(GeometryCase{TextRole::displayLarge, 57, 400, -0.25, 1.12},
-                    GeometryCase{TextRole::displayMedium, 45, 400, 0, 1.16},
-                    GeometryCase{TextRole::displaySmall, 36, 400, 0, 1.22},
-                    GeometryCase{TextRole::headlineLarge, 32, 400, 0, 1.25},
-                    GeometryCase{TextRole::headlineMedium, 28, 400, 0, 1.29},
-                    GeometryCase{TextRole::headlineSmall, 24, 400, 0, 1.33},
-                    GeometryCase{TextRole::titleLarge, 22, 400, 0, 1.27},
-                    GeometryCase{TextRole::titleMedium, 16, 500, 0.15, 1.5},
-                    GeometryCase{TextRole::titleSmall, 14, 500, 0.1, 1.43},
-                    GeometryCase{TextRole::bodyLarge, 16, 400, 0.5, 1.5},
-                    GeometryCase{TextRole::bodyMedium, 14, 400, 0.25, 1.43},
-                    GeometryCase{TextRole::bodySmall, 12, 400, 0.4, 1.33},
-                    GeometryCase{TextRole::labelLarge, 14, 500, 0.1, 1.43},
-                    GeometryCase{TextRole::labelMedium, 12, 500, 0.5, 1.33},
-                    GeometryCase{TextRole::labelSmall, 11, 500, 0.5, 1.45}),
-    [](const auto &row) { return textRoleName(row.param.role).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Roles, EnglishLikeGeometry,
+                         testing::Values(GeometryCase{TextRole::displayLarge, 57, 400, -0.25, 1.12},
+                                         GeometryCase{TextRole::displayMedium, 45, 400, 0, 1.16},
+                                         GeometryCase{TextRole::displaySmall, 36, 400, 0, 1.22},
+                                         GeometryCase{TextRole::headlineLarge, 32, 400, 0, 1.25},
+                                         GeometryCase{TextRole::headlineMedium, 28, 400, 0, 1.29},
+                                         GeometryCase{TextRole::headlineSmall, 24, 400, 0, 1.33},
+                                         GeometryCase{TextRole::titleLarge, 22, 400, 0, 1.27},
+                                         GeometryCase{TextRole::titleMedium, 16, 500, 0.15, 1.5},
+                                         GeometryCase{TextRole::titleSmall, 14, 500, 0.1, 1.43},
+                                         GeometryCase{TextRole::bodyLarge, 16, 400, 0.5, 1.5},
+                                         GeometryCase{TextRole::bodyMedium, 14, 400, 0.25, 1.43},
+                                         GeometryCase{TextRole::bodySmall, 12, 400, 0.4, 1.33},
+                                         GeometryCase{TextRole::labelLarge, 14, 500, 0.1, 1.43},
+                                         GeometryCase{TextRole::labelMedium, 12, 500, 0.5, 1.33},
+                                         GeometryCase{TextRole::labelSmall, 11, 500, 0.5, 1.45}),
+                         [](const auto &row) {
+                             return textRoleName(row.param.role).toStdString();
+                         });
 
 TEST(ThemeDataTest, MaterialThreeDefaults)
 {
@@ -216,10 +215,10 @@ TEST(TextThemeTest, MergeKeepsUnsetRolesAndRoleNames)
     a.fontSize = 10;
     TextStyle b;
     b.height = 2;
-    const auto merged = TextTheme()
-                            .with(TextRole::labelSmall, a)
-                            .merge(TextTheme().with(TextRole::labelSmall, b).with(
-                                TextRole::titleSmall, b));
+    const auto merged =
+        TextTheme()
+            .with(TextRole::labelSmall, a)
+            .merge(TextTheme().with(TextRole::labelSmall, b).with(TextRole::titleSmall, b));
     EXPECT_EQ(merged.style(TextRole::labelSmall)->fontSize, 10.0);
     EXPECT_EQ(merged.style(TextRole::labelSmall)->height, 2.0);
     EXPECT_EQ(merged.style(TextRole::titleSmall), b);

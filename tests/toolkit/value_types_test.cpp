@@ -14,6 +14,7 @@
 #include "toolkit/media_query_data.h"
 #include "toolkit/offset.h"
 #include "toolkit/radius.h"
+#include "toolkit/rounded_rectangle_border.h"
 #include "toolkit/size.h"
 #include "toolkit/text_decoration.h"
 #include "toolkit/text_style.h"
@@ -50,8 +51,16 @@ TEST_P(TextFormTest, MatchesFlutter)
 INSTANTIATE_TEST_SUITE_P(
     Values, TextFormTest,
     testing::Values(
-        TextFormCase{"offset", [] { return Offset{0, 2}.toString(); }, u"Offset(0.0, 2.0)"_s},
-        TextFormCase{"size", [] { return Size{390, 844}.toString(); }, u"Size(390.0, 844.0)"_s},
+        TextFormCase{"offset",
+                     [] {
+                         return Offset{0, 2}.toString();
+                     },
+                     u"Offset(0.0, 2.0)"_s},
+        TextFormCase{"size",
+                     [] {
+                         return Size{390, 844}.toString();
+                     },
+                     u"Size(390.0, 844.0)"_s},
         TextFormCase{"radiusCircular", [] { return Radius::circular(8).toString(); },
                      u"Radius.circular(8.0)"_s},
         TextFormCase{"radiusElliptical", [] { return Radius::elliptical(8, 4).toString(); },
@@ -68,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                      u"EdgeInsetsDirectional(1.0, 2.0, 3.0, 4.0)"_s},
         TextFormCase{"alignmentNamed", [] { return Alignment::bottomRight().toString(); },
                      u"Alignment.bottomRight"_s},
-        TextFormCase{"alignmentOther", [] { return Alignment{0.5, -1}.toString(); },
+        TextFormCase{"alignmentOther",
+                     [] {
+                         return Alignment{0.5, -1}.toString();
+                     },
                      u"Alignment(0.5, -1.0)"_s},
         TextFormCase{"alignmentDirectional",
                      [] { return AlignmentDirectional::topStart().toString(); },
@@ -77,13 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                      u"BorderRadius.zero"_s},
         TextFormCase{"borderRadiusCircular", [] { return BorderRadius::circular(12).toString(); },
                      u"BorderRadius.circular(12.0)"_s},
-        TextFormCase{"borderRadiusOnly",
-                     [] {
-                         return BorderRadius::vertical(Radius::circular(8), Radius::zero())
-                             .toString();
-                     },
-                     u"BorderRadius.only(topLeft: Radius.circular(8.0), topRight: "
-                     u"Radius.circular(8.0))"_s},
+        TextFormCase{
+            "borderRadiusOnly",
+            [] { return BorderRadius::vertical(Radius::circular(8), Radius::zero()).toString(); },
+            u"BorderRadius.only(topLeft: Radius.circular(8.0), topRight: "
+            u"Radius.circular(8.0))"_s},
         TextFormCase{"fontWeight", [] { return FontWeight::bold().toString(); },
                      u"FontWeight.w700"_s},
         TextFormCase{"decorationNone", [] { return TextDecoration::none().toString(); },
@@ -166,6 +176,16 @@ TEST(ValueDefaults, InputBorders)
     EXPECT_FALSE(InputDecoration().isDense.has_value());
 }
 
+TEST(ValueDefaults, RoundedRectangleBorderHasNoSide)
+{
+    const RoundedRectangleBorder shape;
+    EXPECT_EQ(shape.side, BorderSide::none());
+    EXPECT_EQ(shape.borderRadius, BorderRadius::zero());
+    EXPECT_EQ((RoundedRectangleBorder{BorderSide::none(), BorderRadius::circular(8)}).toString(),
+              u"RoundedRectangleBorder(BorderSide.none, BorderRadius.circular(8.0))"_s);
+    EXPECT_NE(shape, (RoundedRectangleBorder{BorderSide(), BorderRadius::zero()}));
+}
+
 TEST(ValueDefaults, MediaQueryAndButtons)
 {
     const MediaQueryData data;
@@ -193,8 +213,7 @@ TEST(DirectionalValues, ResolveByTextDirection)
     EXPECT_EQ(insets.resolve(TextDirection::ltr), EdgeInsets::fromLTRB(1, 2, 3, 4));
     EXPECT_EQ(insets.resolve(TextDirection::rtl), EdgeInsets::fromLTRB(3, 2, 1, 4));
     EXPECT_EQ(AlignmentDirectional::topStart().resolve(TextDirection::ltr), Alignment::topLeft());
-    EXPECT_EQ(AlignmentDirectional::topStart().resolve(TextDirection::rtl),
-              Alignment::topRight());
+    EXPECT_EQ(AlignmentDirectional::topStart().resolve(TextDirection::rtl), Alignment::topRight());
     EXPECT_EQ((AlignmentDirectional{0.5, 1}.resolve(TextDirection::ltr)), (Alignment{0.5, 1}));
 }
 
@@ -231,8 +250,8 @@ TEST(FontWeightTest, NineWeights)
 
 TEST(TextDecorationTest, CombineAndContains)
 {
-    const auto both = TextDecoration::combine({TextDecoration::underline(),
-                                               TextDecoration::overline()});
+    const auto both =
+        TextDecoration::combine({TextDecoration::underline(), TextDecoration::overline()});
     EXPECT_TRUE(both.contains(TextDecoration::underline()));
     EXPECT_TRUE(both.contains(TextDecoration::none()));
     EXPECT_FALSE(both.contains(TextDecoration::lineThrough()));

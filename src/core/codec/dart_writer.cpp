@@ -84,8 +84,8 @@ QString DartWriter::color(const toolkit::Color &color)
 {
     if (auto name = materialColorName(color))
         return *std::move(name);
-    return u"Color(0x"_s +
-           QString::number(color.toARGB32(), 16).toUpper().rightJustified(8, u'0') + u')';
+    return u"Color(0x"_s + QString::number(color.toARGB32(), 16).toUpper().rightJustified(8, u'0') +
+           u')';
 }
 
 QString DartWriter::alignment(const toolkit::Alignment &alignment)
@@ -171,9 +171,8 @@ QString DartWriter::border(const toolkit::Color &borderColor, double width)
 QString DartWriter::boxShadow(const toolkit::Color &shadowColor, const toolkit::Offset &offset,
                               double blurRadius)
 {
-    return u"[BoxShadow(color: "_s + color(shadowColor) + u", blurRadius: "_s +
-           number(blurRadius) + u", offset: Offset("_s + number(offset.dx) + u", "_s +
-           number(offset.dy) + u"))]"_s;
+    return u"[BoxShadow(color: "_s + color(shadowColor) + u", blurRadius: "_s + number(blurRadius) +
+           u", offset: Offset("_s + number(offset.dx) + u", "_s + number(offset.dy) + u"))]"_s;
 }
 
 QString DartWriter::linearGradient(const std::vector<toolkit::Color> &colors,

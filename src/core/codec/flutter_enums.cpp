@@ -75,11 +75,11 @@ const FlutterConstant *FlutterEnumType::find(QStringView member) const
 FlutterEnums::FlutterEnums()
 {
     // The first thirteen types are toolkit enumerations with all their members.
-    for (EnumKind kind : {EnumKind::MainAxisAlignment, EnumKind::CrossAxisAlignment,
-                          EnumKind::MainAxisSize, EnumKind::TextAlign, EnumKind::TextOverflow,
-                          EnumKind::BoxFit, EnumKind::Axis, EnumKind::StackFit, EnumKind::FlexFit,
-                          EnumKind::FontStyle, EnumKind::BoxShape, EnumKind::Clip,
-                          EnumKind::WrapAlignment})
+    for (EnumKind kind :
+         {EnumKind::MainAxisAlignment, EnumKind::CrossAxisAlignment, EnumKind::MainAxisSize,
+          EnumKind::TextAlign, EnumKind::TextOverflow, EnumKind::BoxFit, EnumKind::Axis,
+          EnumKind::StackFit, EnumKind::FlexFit, EnumKind::FontStyle, EnumKind::BoxShape,
+          EnumKind::Clip, EnumKind::WrapAlignment})
         m_types.push_back(enumType(kind));
     m_types.push_back(textDecorations());
     m_types.push_back(fontWeights());

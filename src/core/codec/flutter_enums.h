@@ -26,8 +26,8 @@ namespace pavlune::core {
 /// zero edge insets, offset and border radius, the borderless input border, the empty side).
 using FlutterConstant =
     std::variant<toolkit::EnumValue, toolkit::FontWeight, toolkit::TextDecoration,
-                 toolkit::Alignment, toolkit::EdgeInsets, toolkit::InputBorder,
-                 toolkit::BorderSide, toolkit::BorderRadius, toolkit::Offset>;
+                 toolkit::Alignment, toolkit::EdgeInsets, toolkit::InputBorder, toolkit::BorderSide,
+                 toolkit::BorderRadius, toolkit::Offset>;
 
 struct FlutterEnumMember
 {

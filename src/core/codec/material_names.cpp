@@ -11,19 +11,58 @@ namespace pavlune::core {
 namespace {
 
 constexpr const char16_t *kNames[] = {
-    u"transparent",     u"black",           u"black87",          u"black54",
-    u"black45",         u"black38",         u"black26",          u"black12",
-    u"white",           u"white70",         u"white60",          u"white54",
-    u"white38",         u"white30",         u"white24",          u"white12",
-    u"white10",         u"red",             u"pink",             u"purple",
-    u"deepPurple",      u"indigo",          u"blue",             u"lightBlue",
-    u"cyan",            u"teal",            u"green",            u"lightGreen",
-    u"lime",            u"yellow",          u"amber",            u"orange",
-    u"deepOrange",      u"brown",           u"grey",             u"blueGrey",
-    u"redAccent",       u"pinkAccent",      u"purpleAccent",     u"deepPurpleAccent",
-    u"indigoAccent",    u"blueAccent",      u"lightBlueAccent",  u"cyanAccent",
-    u"tealAccent",      u"greenAccent",     u"lightGreenAccent", u"limeAccent",
-    u"yellowAccent",    u"amberAccent",     u"orangeAccent",     u"deepOrangeAccent",
+    u"transparent",
+    u"black",
+    u"black87",
+    u"black54",
+    u"black45",
+    u"black38",
+    u"black26",
+    u"black12",
+    u"white",
+    u"white70",
+    u"white60",
+    u"white54",
+    u"white38",
+    u"white30",
+    u"white24",
+    u"white12",
+    u"white10",
+    u"red",
+    u"pink",
+    u"purple",
+    u"deepPurple",
+    u"indigo",
+    u"blue",
+    u"lightBlue",
+    u"cyan",
+    u"teal",
+    u"green",
+    u"lightGreen",
+    u"lime",
+    u"yellow",
+    u"amber",
+    u"orange",
+    u"deepOrange",
+    u"brown",
+    u"grey",
+    u"blueGrey",
+    u"redAccent",
+    u"pinkAccent",
+    u"purpleAccent",
+    u"deepPurpleAccent",
+    u"indigoAccent",
+    u"blueAccent",
+    u"lightBlueAccent",
+    u"cyanAccent",
+    u"tealAccent",
+    u"greenAccent",
+    u"lightGreenAccent",
+    u"limeAccent",
+    u"yellowAccent",
+    u"amberAccent",
+    u"orangeAccent",
+    u"deepOrangeAccent",
 };
 static_assert(std::size(kNames) == 52);
 
@@ -78,8 +117,7 @@ std::optional<QString> materialColorName(const toolkit::Color &color)
     return *it;
 }
 
-std::optional<toolkit::Color> colorSchemeRole(const toolkit::ColorScheme &scheme,
-                                              QStringView name)
+std::optional<toolkit::Color> colorSchemeRole(const toolkit::ColorScheme &scheme, QStringView name)
 {
     const auto role = toolkit::colorRoleNamed(name);
     if (!role)

@@ -28,8 +28,7 @@ std::optional<QString> materialColorName(const toolkit::Color &color);
 
 /// The colour of the role named exactly `name` in `scheme`, or of the role that stands in for it
 /// when the scheme leaves it unset; none for a name that is not one of the 34 roles.
-std::optional<toolkit::Color> colorSchemeRole(const toolkit::ColorScheme &scheme,
-                                              QStringView name);
+std::optional<toolkit::Color> colorSchemeRole(const toolkit::ColorScheme &scheme, QStringView name);
 
 /// The style of the role named exactly `name` in `theme`; none for a name that is not one of
 /// the 15 roles and for a role that the theme leaves unset.

@@ -54,16 +54,15 @@ TEST_P(WriteString, EscapesAndReadsBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, WriteString,
-    testing::Values(
-        StringCase{"empty", u""_s, u"''"_s},
-        StringCase{"plain", u"Olá, mundo"_s, u"'Olá, mundo'"_s},
-        StringCase{"quoteAndDollar", u"it's $5"_s, u"'it\\'s \\$5'"_s},
-        StringCase{"lineBreak", u"a\nb"_s, u"'a\\nb'"_s},
-        StringCase{"tabAndReturn", u"a\tb\r"_s, u"'a\\tb\\r'"_s},
-        StringCase{"backslash", u"C:\\dir"_s, u"'C:\\\\dir'"_s},
-        StringCase{"interpolationLike", u"${x} $y"_s, u"'\\${x} \\$y'"_s},
-        StringCase{"doubleQuote", u"\"ok\""_s, u"'\"ok\"'"_s},
-        StringCase{"emoji", u"hi 😀"_s, u"'hi 😀'"_s}),
+    testing::Values(StringCase{"empty", u""_s, u"''"_s},
+                    StringCase{"plain", u"Olá, mundo"_s, u"'Olá, mundo'"_s},
+                    StringCase{"quoteAndDollar", u"it's $5"_s, u"'it\\'s \\$5'"_s},
+                    StringCase{"lineBreak", u"a\nb"_s, u"'a\\nb'"_s},
+                    StringCase{"tabAndReturn", u"a\tb\r"_s, u"'a\\tb\\r'"_s},
+                    StringCase{"backslash", u"C:\\dir"_s, u"'C:\\\\dir'"_s},
+                    StringCase{"interpolationLike", u"${x} $y"_s, u"'\\${x} \\$y'"_s},
+                    StringCase{"doubleQuote", u"\"ok\""_s, u"'\"ok\"'"_s},
+                    StringCase{"emoji", u"hi 😀"_s, u"'hi 😀'"_s}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST(WriteStringTest, OtherControlCharactersAndLoneSurrogatesStayAsTheyAre)
@@ -93,35 +92,30 @@ INSTANTIATE_TEST_SUITE_P(
     Reals, WriteNumber,
     testing::Values(NumberCase{3.0, u"3"_s}, NumberCase{3.25, u"3.25"_s},
                     NumberCase{0.0001, u"0"_s}, NumberCase{-2.5, u"-2.5"_s},
-                    NumberCase{8.0, u"8"_s}, NumberCase{-0.0, u"0"_s},
-                    NumberCase{0.5, u"0.5"_s}, NumberCase{1.23456, u"1.235"_s},
-                    NumberCase{2.0004, u"2"_s}, NumberCase{-1.9999, u"-2"_s},
-                    NumberCase{0.0005, u"0.001"_s}, NumberCase{1e15, u"1000000000000000"_s},
+                    NumberCase{8.0, u"8"_s}, NumberCase{-0.0, u"0"_s}, NumberCase{0.5, u"0.5"_s},
+                    NumberCase{1.23456, u"1.235"_s}, NumberCase{2.0004, u"2"_s},
+                    NumberCase{-1.9999, u"-2"_s}, NumberCase{0.0005, u"0.001"_s},
+                    NumberCase{1e15, u"1000000000000000"_s},
                     NumberCase{1e16, u"10000000000000000"_s},
-                    NumberCase{123456789.125, u"123456789.125"_s},
-                    NumberCase{1e21, u"1e+21"_s}, NumberCase{-1.5e22, u"-1.5e+22"_s},
-                    NumberCase{kInfinity, u"double.infinity"_s},
+                    NumberCase{123456789.125, u"123456789.125"_s}, NumberCase{1e21, u"1e+21"_s},
+                    NumberCase{-1.5e22, u"-1.5e+22"_s}, NumberCase{kInfinity, u"double.infinity"_s},
                     // The choices for the values that have no literal of their own.
-                    NumberCase{-kInfinity, u"-double.infinity"_s},
-                    NumberCase{-0.0001, u"0"_s},
+                    NumberCase{-kInfinity, u"-double.infinity"_s}, NumberCase{-0.0001, u"0"_s},
                     NumberCase{std::numeric_limits<double>::quiet_NaN(), u"double.nan"_s}));
 
 TEST(WriteNumberTest, Integers)
 {
     EXPECT_EQ(DartWriter::number(3), u"3"_s);
     EXPECT_EQ(DartWriter::number(qint64(-42)), u"-42"_s);
-    EXPECT_EQ(DartWriter::number(std::numeric_limits<qint64>::min()),
-              u"-9223372036854775808"_s);
+    EXPECT_EQ(DartWriter::number(std::numeric_limits<qint64>::min()), u"-9223372036854775808"_s);
 }
 
 TEST(WriteNumberTest, NumbersReadBackAsTheirRounding)
 {
     // 99.9995 is stored just below the tie, so it reads back as 99.999.
-    const std::pair<double, double> cases[] = {{0.0, 0.0},         {3.0, 3.0},
-                                               {3.25, 3.25},       {0.1, 0.1},
-                                               {1.23456, 1.235},   {2.0004, 2.0},
-                                               {1e15, 1e15},       {7.0 / 3.0, 2.333},
-                                               {99.9995, 99.999},  {0.0005, 0.001}};
+    const std::pair<double, double> cases[] = {
+        {0.0, 0.0},    {3.0, 3.0},   {3.25, 3.25},       {0.1, 0.1},        {1.23456, 1.235},
+        {2.0004, 2.0}, {1e15, 1e15}, {7.0 / 3.0, 2.333}, {99.9995, 99.999}, {0.0005, 0.001}};
     for (const auto &[value, rounded] : cases) {
         const auto expr = parseExpression(DartWriter::number(value));
         ASSERT_NE(expr, nullptr) << value;
@@ -202,14 +196,16 @@ TEST_P(WriteGeometry, FormsThatReadBack)
 INSTANTIATE_TEST_SUITE_P(
     Values, WriteGeometry,
     testing::Values(
-        TextCase{"alignmentCenter", DartWriter::alignment(Alignment{0, 0}), u"Alignment.center"_s,
+        TextCase{
+            "alignmentCenter", DartWriter::alignment(Alignment{0, 0}), u"Alignment.center"_s, {}},
+        TextCase{"alignmentBottomRight",
+                 DartWriter::alignment(Alignment{1, 1}),
+                 u"Alignment.bottomRight"_s,
                  {}},
-        TextCase{"alignmentBottomRight", DartWriter::alignment(Alignment{1, 1}),
-                 u"Alignment.bottomRight"_s, {}},
         TextCase{"alignmentOther", DartWriter::alignment(Alignment{0.5, -1}),
                  u"Alignment(0.5, -1)"_s, u"Alignment"_s},
-        TextCase{"insetsZero", DartWriter::edgeInsets(EdgeInsets::zero()), u"EdgeInsets.zero"_s,
-                 {}},
+        TextCase{
+            "insetsZero", DartWriter::edgeInsets(EdgeInsets::zero()), u"EdgeInsets.zero"_s, {}},
         TextCase{"insetsAll", DartWriter::edgeInsets(EdgeInsets::all(8)), u"EdgeInsets.all(8)"_s,
                  u"EdgeInsets.all"_s},
         TextCase{"insetsHorizontal", DartWriter::edgeInsets(EdgeInsets::fromLTRB(16, 0, 16, 0)),
@@ -222,19 +218,20 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"insetsLeft", DartWriter::edgeInsets(EdgeInsets::fromLTRB(4, 0, 0, 0)),
                  u"EdgeInsets.only(left: 4)"_s, u"EdgeInsets.only"_s},
         TextCase{"insetsFour", DartWriter::edgeInsets(EdgeInsets::fromLTRB(1, 2, 3, 4)),
-                 u"EdgeInsets.only(left: 1, top: 2, right: 3, bottom: 4)"_s,
-                 u"EdgeInsets.only"_s},
+                 u"EdgeInsets.only(left: 1, top: 2, right: 3, bottom: 4)"_s, u"EdgeInsets.only"_s},
         TextCase{"insetsNegative", DartWriter::edgeInsets(EdgeInsets::fromLTRB(-1, 0, 1, 0)),
                  u"EdgeInsets.only(left: -1, right: 1)"_s, u"EdgeInsets.only"_s},
-        TextCase{"radiusZero", DartWriter::borderRadius(BorderRadius::zero()),
-                 u"BorderRadius.zero"_s, {}},
+        TextCase{"radiusZero",
+                 DartWriter::borderRadius(BorderRadius::zero()),
+                 u"BorderRadius.zero"_s,
+                 {}},
         TextCase{"radiusAll", DartWriter::borderRadius(BorderRadius::circular(12)),
                  u"BorderRadius.all(Radius.circular(12))"_s, u"BorderRadius.all"_s},
-        TextCase{"radiusTop",
-                 DartWriter::borderRadius(
-                     BorderRadius::vertical(Radius::circular(8), Radius::zero())),
-                 u"BorderRadius.only(topLeft: Radius.circular(8), topRight: Radius.circular(8))"_s,
-                 u"BorderRadius.only"_s},
+        TextCase{
+            "radiusTop",
+            DartWriter::borderRadius(BorderRadius::vertical(Radius::circular(8), Radius::zero())),
+            u"BorderRadius.only(topLeft: Radius.circular(8), topRight: Radius.circular(8))"_s,
+            u"BorderRadius.only"_s},
         TextCase{"radiusBottomRight",
                  DartWriter::borderRadius(BorderRadius::only(Radius::zero(), Radius::zero(),
                                                              Radius::zero(), Radius::circular(3))),
@@ -251,15 +248,19 @@ INSTANTIATE_TEST_SUITE_P(
                  u"LinearGradient(begin: Alignment.topCenter, end: Alignment(0, 0.5), colors: "
                  u"[Colors.white, Color(0xFF112233)])"_s,
                  u"LinearGradient"_s},
-        TextCase{"gradientNoColors", DartWriter::linearGradient({}, Alignment::centerLeft(),
-                                                                Alignment::centerRight()),
+        TextCase{"gradientNoColors",
+                 DartWriter::linearGradient({}, Alignment::centerLeft(), Alignment::centerRight()),
                  u"LinearGradient(begin: Alignment.centerLeft, end: Alignment.centerRight, "
                  u"colors: [])"_s,
                  u"LinearGradient"_s},
-        TextCase{"enum", DartWriter::enumValue(u"MainAxisAlignment", u"spaceBetween"),
-                 u"MainAxisAlignment.spaceBetween"_s, {}},
-        TextCase{"enumUnchecked", DartWriter::enumValue(u"BoxFit", u"noSuchFit"),
-                 u"BoxFit.noSuchFit"_s, {}}),
+        TextCase{"enum",
+                 DartWriter::enumValue(u"MainAxisAlignment", u"spaceBetween"),
+                 u"MainAxisAlignment.spaceBetween"_s,
+                 {}},
+        TextCase{"enumUnchecked",
+                 DartWriter::enumValue(u"BoxFit", u"noSuchFit"),
+                 u"BoxFit.noSuchFit"_s,
+                 {}}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST(WriteBoxShadowTest, OneShadowInAList)

@@ -100,8 +100,7 @@ TEST_P(ColorSchemeRoleTest, ByExactName)
 INSTANTIATE_TEST_SUITE_P(
     Roles, ColorSchemeRoleTest,
     testing::Values(SchemeRoleCase{"primary", u"primary"_s, 0xFF000001u},
-                    SchemeRoleCase{"unsetHighReadsSurface", u"surfaceContainerHigh"_s,
-                                   0xFF000007u},
+                    SchemeRoleCase{"unsetHighReadsSurface", u"surfaceContainerHigh"_s, 0xFF000007u},
                     SchemeRoleCase{"tertiaryContainer", u"tertiaryContainer"_s, 0xFF000009u},
                     SchemeRoleCase{"onTertiary", u"onTertiary"_s, 0xFF000004u},
                     SchemeRoleCase{"shadow", u"shadow"_s, 0xFF000000u},
@@ -118,7 +117,8 @@ TEST(TextThemeRoleTest, FifteenRolesOnly)
     EXPECT_EQ(body->fontSize, 14.0);
     EXPECT_EQ(textThemeRole(theme, u"labelSmall")->fontSize, 11.0);
     for (const auto name : {u"body", u"headline1", u"caption", u"BodyMedium", u""})
-        EXPECT_FALSE(textThemeRole(theme, name).has_value()) << QStringView(name).toString().toStdString();
+        EXPECT_FALSE(textThemeRole(theme, name).has_value())
+            << QStringView(name).toString().toStdString();
     // A role that the theme leaves unset gives none.
     EXPECT_FALSE(textThemeRole(TextTheme(), u"bodyMedium").has_value());
 }
