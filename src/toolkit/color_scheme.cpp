@@ -1,5 +1,7 @@
 #include "toolkit/color_scheme.h"
 
+#include "toolkit/name_index.h"
+
 #include <QLatin1StringView>
 #include <QStringList>
 
@@ -112,11 +114,8 @@ QString colorRoleName(ColorRole role)
 
 std::optional<ColorRole> colorRoleNamed(QStringView name)
 {
-    for (int i = 0; i < colorRoleCount; ++i) {
-        if (name == QLatin1StringView(kRoleNames[i]))
-            return static_cast<ColorRole>(i);
-    }
-    return std::nullopt;
+    const auto index = indexOfName(kRoleNames, name);
+    return index ? std::optional(static_cast<ColorRole>(*index)) : std::nullopt;
 }
 
 ColorScheme::ColorScheme(const ColorSchemeBase &base) : m_brightness(base.brightness)

@@ -1,5 +1,7 @@
 #include "toolkit/enum_value.h"
 
+#include "toolkit/name_index.h"
+
 #include <QLatin1StringView>
 
 using namespace Qt::StringLiterals;
@@ -80,12 +82,8 @@ std::optional<EnumKind> enumKindNamed(QStringView typeName)
 
 std::optional<EnumValue> EnumValue::named(EnumKind kind, QStringView name)
 {
-    const auto &members = describeEnum(kind).members;
-    for (size_t i = 0; i < members.size(); ++i) {
-        if (name == QLatin1StringView(members[i]))
-            return EnumValue(kind, static_cast<int>(i));
-    }
-    return std::nullopt;
+    const auto index = indexOfName(describeEnum(kind).members, name);
+    return index ? std::optional(EnumValue(kind, *index)) : std::nullopt;
 }
 
 QString EnumValue::typeName() const

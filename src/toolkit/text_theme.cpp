@@ -1,5 +1,7 @@
 #include "toolkit/text_theme.h"
 
+#include "toolkit/name_index.h"
+
 #include <QLatin1StringView>
 #include <QStringList>
 
@@ -40,11 +42,8 @@ QString textRoleName(TextRole role)
 
 std::optional<TextRole> textRoleNamed(QStringView name)
 {
-    for (int i = 0; i < textRoleCount; ++i) {
-        if (name == QLatin1StringView(kRoleNames[i]))
-            return static_cast<TextRole>(i);
-    }
-    return std::nullopt;
+    const auto index = indexOfName(kRoleNames, name);
+    return index ? std::optional(static_cast<TextRole>(*index)) : std::nullopt;
 }
 
 TextTheme TextTheme::with(TextRole role, const TextStyle &style) const
