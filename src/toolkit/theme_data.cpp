@@ -38,6 +38,12 @@ ThemeData ThemeData::create(std::optional<Brightness> brightness,
     return ThemeData(effective, std::move(scheme), textTheme);
 }
 
+const ThemeData &ThemeData::fallback()
+{
+    static const ThemeData theme;
+    return theme;
+}
+
 ThemeData ThemeData::localize(const TextTheme &geometry) const
 {
     ThemeData copy = *this;

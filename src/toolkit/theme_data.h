@@ -39,8 +39,10 @@ struct ThemeData
     static ThemeData create(std::optional<Brightness> brightness = std::nullopt,
                             std::optional<ColorScheme> colorScheme = std::nullopt,
                             std::optional<TextTheme> textTheme = std::nullopt);
-    /// `ThemeData.light()`, also `ThemeData.fallback()`: the default theme.
+    /// `ThemeData.light()`: the default theme.
     static ThemeData light() { return create(Brightness::light); }
+    /// `ThemeData.fallback()`, the default theme, built once and shared.
+    static const ThemeData &fallback();
     /// `ThemeData.dark()`.
     static ThemeData dark() { return create(Brightness::dark); }
 

@@ -162,6 +162,8 @@ TEST(ThemeDataTest, MaterialThreeDefaults)
     const ThemeData theme;
     EXPECT_EQ(theme, ThemeData::create());
     EXPECT_EQ(theme, ThemeData::light());
+    EXPECT_EQ(theme, ThemeData::fallback());
+    EXPECT_EQ(&ThemeData::fallback(), &ThemeData::fallback());
     EXPECT_TRUE(theme.useMaterial3);
     EXPECT_EQ(theme.brightness, Brightness::light);
     EXPECT_EQ(theme.colorScheme, ColorScheme::materialLight());
