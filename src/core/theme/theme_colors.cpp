@@ -82,12 +82,13 @@ int afterSemicolon(const dart::FieldDeclaration &field)
 }
 
 /// Every line that declares the colour `name`: `declaration` (the text before the name, as a
-/// pattern), the name, anything up to the ";" (lines included) and the rest of the line.
+/// pattern), the name, anything up to the ";" (lines included) and the rest of the line, which
+/// may hold a line comment about the colour.
 QString removeLines(const QString &text, const QString &declaration, const QString &name)
 {
     const QRegularExpression line(u"^[ \\t]*"_s + declaration +
                                       QRegularExpression::escape(name) +
-                                      u"\\b[^;]*;[ \\t]*\\r?\\n"_s,
+                                      u"\\b[^;]*;[ \\t]*(?://[^\\n]*)?\\r?\\n"_s,
                                   QRegularExpression::MultilineOption);
     return QString(text).remove(line);
 }

@@ -257,12 +257,31 @@ TEST(AppColorsFileEdit, SetAndRemoveColor)
     }
 }
 
-TEST(AppColorsFileEdit, RemoveColorSpanningLines)
+TEST(AppColorsFileEdit, RemoveColorLineShapes)
 {
-    const QString text =
-        u"class AppColors {\n  static const Color wide =\n      Color(0xFF000000);\n  static const Color wider = Color(1);\n}\n"_s;
-    EXPECT_EQ(appColors(text).removeColor(u"wide"_s),
-              u"class AppColors {\n  static const Color wider = Color(1);\n}\n"_s);
+    struct Case
+    {
+        const char *what;
+        QString text;
+        QString name;
+        QString expected;
+    } const cases[] = {
+        {"a declaration over two lines",
+         u"class AppColors {\n  static const Color wide =\n      Color(0xFF000000);\n  static const Color wider = Color(1);\n}\n"_s,
+         u"wide"_s, u"class AppColors {\n  static const Color wider = Color(1);\n}\n"_s},
+        {"a line comment after the declaration goes with it",
+         u"class AppColors {\n  static const Color gold = Color(0xFFD0B27D);   // Warm gold\n  static const Color blue = Color(1); // Blue\n}\n"_s,
+         u"gold"_s, u"class AppColors {\n  static const Color blue = Color(1); // Blue\n}\n"_s},
+        {"code after the declaration keeps it",
+         u"class AppColors {\n  static const Color a = Color(1); static const b = Color(2);\n}\n"_s,
+         u"a"_s,
+         u"class AppColors {\n  static const Color a = Color(1); static const b = Color(2);\n}\n"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(appColors(c.text).removeColor(c.name), c.expected);
+        EXPECT_EQ(appColors(crlf(c.text)).removeColor(c.name), crlf(c.expected));
+    }
 }
 
 // ---- flutter_flow_theme.dart ---------------------------------------------------------------

@@ -1,0 +1,178 @@
+// Reads the theme colour files of real projects below $PAVLUNE_DART_CORPUS (FlutterFlow theme
+// files and AppColors classes) and changes, removes and adds colours in each.
+
+#include "core/theme/theme_color_exception.h"
+#include "core/theme/theme_colors.h"
+
+#include "core/model/qt_print.h"
+#include "dart/parser.h"
+#include "dart/syntax_tree.h"
+
+#include <QDirIterator>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+using namespace pavlune::core;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+int syntaxErrors(const QString &text)
+{
+    const auto tree = pavlune::dart::parseCompilationUnit(text);
+    int errors = 0;
+    for (const auto &diagnostic : tree->diagnostics())
+        errors += diagnostic.severity == pavlune::dart::Severity::Error;
+    return errors;
+}
+
+QStringList filesEndingWith(const QString &root, const QString &name, const QString &suffix)
+{
+    QStringList paths;
+    QDirIterator it(root, {name}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(suffix))
+            paths.push_back(path);
+    }
+    paths.sort();
+    return paths;
+}
+
+/// The colours of every mode as (mode, name, value), for comparing two reads.
+std::vector<std::tuple<QString, QString, std::int64_t>> flat(const FlutterFlowThemeFile &file)
+{
+    std::vector<std::tuple<QString, QString, std::int64_t>> out;
+    for (const ModeColors &mode : file.colors()) {
+        for (const ThemeColorEntry &entry : mode.second)
+            out.emplace_back(mode.first, entry.name, entry.value);
+    }
+    return out;
+}
+
+TEST(ThemeCorpus, FlutterFlowThemeFiles)
+{
+    const QString root = qEnvironmentVariable("PAVLUNE_DART_CORPUS");
+    if (root.isEmpty())
+        GTEST_SKIP() << "PAVLUNE_DART_CORPUS not set";
+    const QStringList paths = filesEndingWith(root, u"flutter_flow_theme.dart"_s,
+                                              u"/lib/flutter_flow/flutter_flow_theme.dart"_s);
+    ASSERT_FALSE(paths.isEmpty());
+
+    int files = 0, light = 0, dark = 0, colours = 0;
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        const QString text = readText(path);
+        const std::optional<FlutterFlowThemeFile> file = FlutterFlowThemeFile::parse(text);
+        ASSERT_TRUE(file);
+        ++files;
+        ASSERT_TRUE(file->abstractInsertOffset());
+        const int errors = syntaxErrors(text);
+        const auto before = flat(*file);
+        for (const ModeColors &mode : file->colors()) {
+            (mode.first == u"Tema claro" ? light : dark) += 1;
+            for (const ThemeColorEntry &entry : mode.second) {
+                SCOPED_TRACE(QString(mode.first + u' ' + entry.name).toStdString());
+                ++colours;
+                // FlutterFlow writes every colour as eight hexadecimal digits.
+                EXPECT_EQ(entry.span.of(text).toUpper(), hex(entry.value).toUpper());
+
+                const std::optional<FlutterFlowThemeFile> changed =
+                    FlutterFlowThemeFile::parse(file->setColor(mode.first, entry.name, 0x12345678));
+                ASSERT_TRUE(changed);
+                auto expected = before;
+                for (auto &[m, n, v] : expected) {
+                    if (m == mode.first && n == entry.name) {
+                        v = 0x12345678;
+                        break;
+                    }
+                }
+                EXPECT_EQ(flat(*changed), expected);
+
+                const QString removedText = file->removeColor(entry.name);
+                EXPECT_LE(syntaxErrors(removedText), errors);
+                EXPECT_FALSE(removedText.contains(u"late Color "_s + entry.name + u';'));
+                const std::optional<FlutterFlowThemeFile> removed =
+                    FlutterFlowThemeFile::parse(removedText);
+                ASSERT_TRUE(removed);
+                EXPECT_FALSE(removed->has(entry.name));
+                auto remaining = before;
+                std::erase_if(remaining, [&](const auto &c) { return std::get<1>(c) == entry.name; });
+                EXPECT_EQ(flat(*removed), remaining);
+
+                EXPECT_THROW((void)file->addColor(entry.name, 0), ThemeColorException);
+            }
+        }
+
+        const QString addedText = file->addColor(u"probeColor"_s, 0xFF112233);
+        EXPECT_LE(syntaxErrors(addedText), errors);
+        EXPECT_TRUE(addedText.contains(u"  late Color probeColor;"_s));
+        const std::optional<FlutterFlowThemeFile> added = FlutterFlowThemeFile::parse(addedText);
+        ASSERT_TRUE(added);
+        for (const ModeColors &mode : added->colors()) {
+            EXPECT_EQ(mode.second.back().name, u"probeColor"_s);
+            EXPECT_EQ(mode.second.back().value, 0xFF112233);
+        }
+        EXPECT_EQ(added->removeColor(u"probeColor"_s), text);
+    }
+    std::cout << "[ corpus   ] " << files << " FlutterFlow theme files: " << light
+              << " light and " << dark << " dark modes, " << colours << " colours\n";
+}
+
+TEST(ThemeCorpus, AppColorsFiles)
+{
+    const QString root = qEnvironmentVariable("PAVLUNE_DART_CORPUS");
+    if (root.isEmpty())
+        GTEST_SKIP() << "PAVLUNE_DART_CORPUS not set";
+    int files = 0, colours = 0;
+    for (const QString &path : filesEndingWith(root, u"app_colors.dart"_s, u"/app_colors.dart"_s)) {
+        SCOPED_TRACE(path.toStdString());
+        const QString text = readText(path);
+        const std::optional<AppColorsFile> file = AppColorsFile::parse(text);
+        if (!file)
+            continue;
+        ++files;
+        const int errors = syntaxErrors(text);
+        for (const ThemeColorEntry &entry : file->colors()) {
+            SCOPED_TRACE(entry.name.toStdString());
+            ++colours;
+            const std::optional<AppColorsFile> changed =
+                AppColorsFile::parse(file->setColor(entry.name, 0x12345678));
+            ASSERT_TRUE(changed);
+            ASSERT_EQ(changed->colors().size(), file->colors().size());
+            for (std::size_t i = 0; i < file->colors().size(); ++i) {
+                EXPECT_EQ(changed->colors()[i].value, file->colors()[i].name == entry.name
+                                                          ? 0x12345678
+                                                          : file->colors()[i].value);
+            }
+
+            const QString removedText = file->removeColor(entry.name);
+            EXPECT_LE(syntaxErrors(removedText), errors);
+            const std::optional<AppColorsFile> removed = AppColorsFile::parse(removedText);
+            ASSERT_TRUE(removed);
+            EXPECT_EQ(removed->colors().size(), file->colors().size() - 1);
+            for (const ThemeColorEntry &left : removed->colors())
+                EXPECT_NE(left.name, entry.name);
+        }
+        const QString addedText = file->addColor(u"probeColor"_s, 0xFF112233);
+        EXPECT_LE(syntaxErrors(addedText), errors);
+        const std::optional<AppColorsFile> added = AppColorsFile::parse(addedText);
+        ASSERT_TRUE(added);
+        EXPECT_EQ(added->colors().back().name, u"probeColor"_s);
+        EXPECT_EQ(added->removeColor(u"probeColor"_s), text);
+    }
+    std::cout << "[ corpus   ] " << files << " AppColors files, " << colours << " colours\n";
+}
+
+} // namespace
