@@ -96,8 +96,9 @@ TEST(AppStateCorpus, ReadAndEditEveryVariable)
             persisted += var.persisted;
             lists += var.isList();
             EXPECT_FALSE(var.type.isEmpty());
-            if (var.initializerSpan)
+            if (var.initializerSpan) {
                 EXPECT_EQ(var.initializerSpan->of(text), var.initializer);
+            }
 
             // Removing leaves no trace of the field and reads back without the variable.
             const QString removed = file->remove(var.name);
