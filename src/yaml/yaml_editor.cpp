@@ -58,6 +58,98 @@ bool keysSorted(const YamlNode &map)
     return true;
 }
 
+/// Deep equality that does not look into aliases: an alias shows its anchor's value, which an
+/// edit at the anchor changes on purpose.
+bool sameOutsideAliases(const YamlNode &a, const YamlNode &b)
+{
+    if (a.isAlias() || b.isAlias())
+        return true;
+    if (a.kind() != b.kind())
+        return false;
+    if (a.isScalar())
+        return a.sameValue(b);
+    if (a.size() != b.size())
+        return false;
+    if (a.isMap()) {
+        for (size_t i = 0; i < a.entries().size(); ++i) {
+            if (!a.entries()[i].key.sameValue(b.entries()[i].key) ||
+                !sameOutsideAliases(a.entries()[i].value, b.entries()[i].value))
+                return false;
+        }
+        return true;
+    }
+    for (size_t i = 0; i < a.items().size(); ++i) {
+        if (!sameOutsideAliases(a.items()[i], b.items()[i]))
+            return false;
+    }
+    return true;
+}
+
+/// True when everything of `after` that is not on `path` (from `depth` on) reads as in `before`:
+/// the siblings of every node on the path keep their keys, order and values.
+bool restUnchanged(const YamlNode &before, const YamlNode &after, const YamlPath &path, int depth,
+                   YamlEditor::Change change)
+{
+    if (depth >= path.size() || before.isAlias() || after.isAlias())
+        return true;
+    const YamlPathElement &step = path[depth];
+    const bool last = depth == path.size() - 1;
+    if (before.isMap() && step.isKey()) {
+        if (!after.isMap())
+            return false;
+        std::vector<const YamlMapEntry *> a;
+        std::vector<const YamlMapEntry *> b;
+        for (const YamlMapEntry &e : before.entries()) {
+            if (!(e.key.isString() && e.key.scalarText() == step.key()))
+                a.push_back(&e);
+        }
+        for (const YamlMapEntry &e : after.entries()) {
+            if (!(e.key.isString() && e.key.scalarText() == step.key()))
+                b.push_back(&e);
+        }
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (!a[i]->key.sameValue(b[i]->key) || !sameOutsideAliases(a[i]->value, b[i]->value))
+                return false;
+        }
+        const YamlNode *nextBefore = before.value(step.key());
+        const YamlNode *nextAfter = after.value(step.key());
+        if (last || !nextBefore)
+            return true;
+        return nextAfter && restUnchanged(*nextBefore, *nextAfter, path, depth + 1, change);
+    }
+    if (before.isSequence() && step.isIndex()) {
+        if (!after.isSequence())
+            return false;
+        const int i = step.index();
+        const bool skipBefore = !(last && change == YamlEditor::Change::Insert);
+        const bool skipAfter = !(last && change == YamlEditor::Change::Remove);
+        std::vector<const YamlNode *> a;
+        std::vector<const YamlNode *> b;
+        for (int k = 0; k < before.size(); ++k) {
+            if (!(skipBefore && k == i))
+                a.push_back(&before.items()[size_t(k)]);
+        }
+        for (int k = 0; k < after.size(); ++k) {
+            if (!(skipAfter && k == i))
+                b.push_back(&after.items()[size_t(k)]);
+        }
+        if (a.size() != b.size())
+            return false;
+        for (size_t k = 0; k < a.size(); ++k) {
+            if (!sameOutsideAliases(*a[k], *b[k]))
+                return false;
+        }
+        if (last || i < 0 || i >= before.size() || i >= after.size())
+            return true;
+        return restUnchanged(before.items()[size_t(i)], after.items()[size_t(i)], path, depth + 1,
+                             change);
+    }
+    // A null on the way that became a map, or the edited node itself.
+    return true;
+}
+
 } // namespace
 
 YamlEditor::YamlEditor(const QString &text) : m_doc(YamlDocument::load(text))
@@ -481,7 +573,8 @@ YamlEditor::Replacement YamlEditor::removeFrom(const YamlNode &parent, const Yam
     return {from, to - from, QString()};
 }
 
-void YamlEditor::commit(const Replacement &r, const YamlPath &checkPath, const YamlValue *expected)
+void YamlEditor::commit(const Replacement &r, const YamlPath &checkPath, const YamlValue *expected,
+                        Change change)
 {
     const QString &old = text();
     const QString updated = old.left(r.offset) + r.text + old.mid(r.offset + r.length);
@@ -498,6 +591,10 @@ void YamlEditor::commit(const Replacement &r, const YamlPath &checkPath, const Y
             throw YamlException(u"Não foi possível gravar o valor em %1 sem mudar o sentido do "
                                 "documento."_s.arg(yamlPathToString(checkPath)));
         }
+    }
+    if (!restUnchanged(root(), doc.root(), checkPath, 0, change)) {
+        throw YamlException(u"Não foi possível alterar %1 sem mudar outros valores do "
+                            "documento."_s.arg(yamlPathToString(checkPath)));
     }
     m_doc = std::move(doc);
 }
@@ -520,7 +617,7 @@ void YamlEditor::update(const YamlPath &path, const YamlValue &value)
 {
     refuseAliasOnTheWay(path, false);
     if (path.isEmpty()) {
-        commit(replaceRoot(value), path, &value);
+        commit(replaceRoot(value), path, &value, Change::Update);
         return;
     }
     // The longest prefix of the path that exists.
@@ -553,7 +650,7 @@ void YamlEditor::update(const YamlPath &path, const YamlValue &value)
         const Replacement r = index >= 0
                                   ? replaceInMap(*parent, index, value)
                                   : addToMap(*parent, parentPath.isEmpty(), last.key(), value);
-        commit(r, path, &value);
+        commit(r, path, &value, Change::Update);
         return;
     }
     if (parent->isSequence()) {
@@ -561,7 +658,7 @@ void YamlEditor::update(const YamlPath &path, const YamlValue &value)
             throw YamlException(u"A lista em %1 não tem o item %2."_s.arg(
                 yamlPathToString(parentPath), last.toString()));
         }
-        commit(replaceInList(*parent, last.index(), value), path, &value);
+        commit(replaceInList(*parent, last.index(), value), path, &value, Change::Update);
         return;
     }
     if (parent->isNull() && last.isKey()) {
@@ -583,14 +680,13 @@ void YamlEditor::remove(const YamlPath &path)
                                           : path.last().index();
     const int before = parent->size();
     const YamlNodeKind kind = parent->kind();
-    const Replacement r = removeFrom(*parent, parentPath, index);
-    const QString old = text();
-    commit(r, parentPath, nullptr);
+    const YamlDocument old = m_doc;
+    commit(removeFrom(*parent, parentPath, index), path, nullptr, Change::Remove);
     const YamlNode *after = m_doc.at(parentPath);
     const bool removed = after && after->kind() == kind && after->size() == before - 1 &&
                          (!path.last().isKey() || !after->containsKey(path.last().key()));
     if (!removed) {
-        m_doc = YamlDocument::load(old);
+        m_doc = old;
         throw YamlException(u"Não foi possível remover %1 sem mudar o resto do documento."_s.arg(
             yamlPathToString(path)));
     }
@@ -620,7 +716,7 @@ void YamlEditor::insertIntoList(const YamlPath &path, int index, const YamlValue
     }
     YamlPath itemPath = path;
     itemPath.append(index);
-    commit(insertInList(*node, index, value), itemPath, &value);
+    commit(insertInList(*node, index, value), itemPath, &value, Change::Insert);
 }
 
 } // namespace pavlune::yaml

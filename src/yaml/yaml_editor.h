@@ -21,8 +21,9 @@ namespace pavlune::yaml {
 /// A replaced node keeps its anchor ("&name"), so that aliases to it stay defined; a path that
 /// goes through an alias is refused, since the aliased nodes are written elsewhere.
 ///
-/// Every operation parses its result again and checks that the document now holds the value;
-/// an edit that cannot be made throws YamlException and leaves the editor unchanged.
+/// Every operation parses its result again and checks that the document now holds the value and
+/// that every other value (outside aliases) reads as before; an edit that cannot be made so
+/// throws YamlException and leaves the editor unchanged.
 class YamlEditor
 {
 public:
@@ -47,6 +48,9 @@ public:
     /// Inserts into the list at `path` before `index` (0 … size).
     void insertIntoList(const YamlPath &path, int index, const YamlValue &value);
 
+    /// The kind of change, for the check that nothing else changed.
+    enum class Change { Update, Remove, Insert };
+
 private:
     struct Replacement
     {
@@ -55,7 +59,8 @@ private:
         QString text;
     };
 
-    void commit(const Replacement &r, const YamlPath &checkPath, const YamlValue *expected);
+    void commit(const Replacement &r, const YamlPath &checkPath, const YamlValue *expected,
+                Change change);
     Replacement replaceRoot(const YamlValue &value) const;
     Replacement replaceInMap(const YamlNode &map, int index, const YamlValue &value) const;
     Replacement addToMap(const YamlNode &map, bool isRoot, const QString &key,

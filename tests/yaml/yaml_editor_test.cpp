@@ -372,3 +372,21 @@ TEST(YamlEditorSequence, SeveralEditsBuildOnEachOther)
 }
 
 } // namespace
+
+namespace {
+
+TEST(YamlEditorSafety, AnEditThatWouldChangeAnotherValueIsRefused)
+{
+    // A kept-chomping block scalar owns the blank lines after it: a new entry written right
+    // after its last text line would take them away, so the editor refuses instead.
+    const QString text = u"m:\n  a: |+\n    text\n\nn: 1\n"_s;
+    YamlEditor editor(text);
+    EXPECT_THROW(editor.update({u"m", u"b"}, u"x"), YamlException);
+    EXPECT_EQ(editor.text(), text);
+    EXPECT_EQ(editor.root().at({u"m", u"a"})->scalarText(), u"text\n\n"_s);
+    // Replacing the scalar itself is fine.
+    editor.update({u"m", u"a"}, u"x");
+    EXPECT_EQ(editor.text(), u"m:\n  a: x\n\nn: 1\n"_s);
+}
+
+} // namespace
