@@ -5,6 +5,7 @@
 #include "core/app_state/app_state_file.h"
 #include "core/app_state/app_state_wiring.h"
 
+#include "core/app_state/codec_test_texts.h"
 #include "core/model/qt_print.h"
 #include "dart/ast.h"
 #include "dart/parser.h"
@@ -20,26 +21,10 @@
 #include <iostream>
 
 using namespace pavlune::core;
+using namespace pavlune::core::codec_tests;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-int syntaxErrors(const QString &text)
-{
-    const auto tree = pavlune::dart::parseCompilationUnit(text);
-    int errors = 0;
-    for (const auto &diagnostic : tree->diagnostics())
-        errors += diagnostic.severity == pavlune::dart::Severity::Error;
-    return errors;
-}
 
 std::vector<QString> names(const AppStateFile &file)
 {

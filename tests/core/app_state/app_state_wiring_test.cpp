@@ -1,20 +1,15 @@
 #include "core/app_state/app_state_wiring.h"
 
+#include "core/app_state/codec_test_texts.h"
 #include "core/model/qt_print.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
 using namespace pavlune::core;
+using namespace pavlune::core::codec_tests;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString crlf(QString text)
-{
-    return text.replace(u"\n"_s, u"\r\n"_s);
-}
 
 TEST(WireAppStateInMain, WrapsTheAppAndImportsTheState)
 {

@@ -1,28 +1,20 @@
 #include "core/theme/theme_color_exception.h"
 #include "core/theme/theme_colors.h"
 
+#include "core/app_state/codec_test_texts.h"
 #include "core/model/qt_print.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
 using namespace pavlune::core;
+using namespace pavlune::core::codec_tests;
 using namespace Qt::StringLiterals;
 
 namespace {
 
 QString fixture(const QString &name)
 {
-    QFile file(QStringLiteral(PAVLUNE_FIXTURES) + u"/theme/"_s + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-QString crlf(QString text)
-{
-    return text.replace(u"\n"_s, u"\r\n"_s);
+    return fixtureText(u"theme/"_s + name);
 }
 
 AppColorsFile appColors(const QString &text)

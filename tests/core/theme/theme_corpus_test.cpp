@@ -4,6 +4,7 @@
 #include "core/theme/theme_color_exception.h"
 #include "core/theme/theme_colors.h"
 
+#include "core/app_state/codec_test_texts.h"
 #include "core/model/qt_print.h"
 #include "dart/parser.h"
 #include "dart/syntax_tree.h"
@@ -16,26 +17,10 @@
 #include <iostream>
 
 using namespace pavlune::core;
+using namespace pavlune::core::codec_tests;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-int syntaxErrors(const QString &text)
-{
-    const auto tree = pavlune::dart::parseCompilationUnit(text);
-    int errors = 0;
-    for (const auto &diagnostic : tree->diagnostics())
-        errors += diagnostic.severity == pavlune::dart::Severity::Error;
-    return errors;
-}
 
 QStringList filesEndingWith(const QString &root, const QString &name, const QString &suffix)
 {
