@@ -239,16 +239,16 @@ int runActions(const QStringList &args)
         }
     }
 
-    out << "arquivos: " << stats.files << " (com erros de sintaxe, ignorados: "
-        << stats.filesWithErrors << ")\n";
+    out << "arquivos: " << stats.files
+        << " (com erros de sintaxe, ignorados: " << stats.filesWithErrors << ")\n";
     out << "callbacks: " << stats.callbacks << "\n";
     out << "instruções: " << stats.statements << " (mais " << stats.protocol
         << " do protocolo _shouldSetState)\n";
     for (int k = 0; k < core::kStepKindCount; ++k) {
         const auto kind = static_cast<StepKind>(k);
         const auto it = stats.kinds.find(kind);
-        out << "  " << core::stepKindName(kind) << ": " << (it == stats.kinds.end() ? 0 : it->second)
-            << "\n";
+        out << "  " << core::stepKindName(kind) << ": "
+            << (it == stats.kinds.end() ? 0 : it->second) << "\n";
     }
     std::vector<std::pair<QString, int>> shapes(stats.customShapes.begin(),
                                                 stats.customShapes.end());
@@ -269,8 +269,8 @@ int runActions(const QStringList &args)
     return stats.unparsable.isEmpty() && stats.mismatches.isEmpty() ? 0 : 1;
 }
 
-const CommandRegistration registration(
-    Command{"actions", "actions [--show N] PASTA...", runActions});
+const CommandRegistration registration(Command{"actions", "actions [--show N] PASTA...",
+                                               runActions});
 
 } // namespace
 } // namespace pavlune::dev

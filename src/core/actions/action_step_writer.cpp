@@ -56,9 +56,9 @@ QString stateDart(const ActionStep &step)
         if (update.field.isEmpty()) {
             continue;
         }
-        const QString target = (step.kind == StepKind::appState ? step.stateClass + u"()."_s
-                                                                : u"_model."_s) +
-                               update.field;
+        const QString target =
+            (step.kind == StepKind::appState ? step.stateClass + u"()."_s : u"_model."_s) +
+            update.field;
         QString value = update.value.trimmed();
         if (value.isEmpty()) {
             value = update.mode == UpdateMode::set ? u"null"_s : u"1"_s;
@@ -196,9 +196,9 @@ QString ActionStep::toDart(bool constPage) const
 
 QString ActionStep::rebuildDart() const
 {
-    const QString call = !rebuildCall.isEmpty()          ? rebuildCall
+    const QString call = !rebuildCall.isEmpty()       ? rebuildCall
                          : kind == StepKind::appState ? u"update"_s
-                                                       : u"safe"_s;
+                                                      : u"safe"_s;
     if (call == u"update") {
         return stateClass + u"().update(() {});"_s;
     }

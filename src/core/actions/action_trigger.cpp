@@ -1,52 +1,46 @@
 #include "core/actions/action_trigger.h"
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace pavlune::core {
 
+namespace {
+
+struct TriggerInfo
+{
+    QString name;
+    QString label;
+    QString defaultEvent;
+};
+
+const TriggerInfo &info(ActionTrigger trigger)
+{
+    static const std::array<TriggerInfo, kActionTriggerCount> table = {{
+        {u"tap"_s, u"Ao clicar"_s, u"onTap"_s},
+        {u"doubleTap"_s, u"Duplo clique"_s, u"onDoubleTap"_s},
+        {u"longPress"_s, u"Clique longo"_s, u"onLongPress"_s},
+        {u"shortcut"_s, u"Atalho de teclado"_s, QString()},
+    }};
+    return table.at(static_cast<std::size_t>(trigger));
+}
+
+} // namespace
+
 QString label(ActionTrigger trigger)
 {
-    switch (trigger) {
-    case ActionTrigger::tap:
-        return u"Ao clicar"_s;
-    case ActionTrigger::doubleTap:
-        return u"Duplo clique"_s;
-    case ActionTrigger::longPress:
-        return u"Clique longo"_s;
-    case ActionTrigger::shortcut:
-        return u"Atalho de teclado"_s;
-    }
-    return {};
+    return info(trigger).label;
 }
 
 QString defaultEvent(ActionTrigger trigger)
 {
-    switch (trigger) {
-    case ActionTrigger::tap:
-        return u"onTap"_s;
-    case ActionTrigger::doubleTap:
-        return u"onDoubleTap"_s;
-    case ActionTrigger::longPress:
-        return u"onLongPress"_s;
-    case ActionTrigger::shortcut:
-        return {};
-    }
-    return {};
+    return info(trigger).defaultEvent;
 }
 
 QString actionTriggerName(ActionTrigger trigger)
 {
-    switch (trigger) {
-    case ActionTrigger::tap:
-        return u"tap"_s;
-    case ActionTrigger::doubleTap:
-        return u"doubleTap"_s;
-    case ActionTrigger::longPress:
-        return u"longPress"_s;
-    case ActionTrigger::shortcut:
-        return u"shortcut"_s;
-    }
-    return {};
+    return info(trigger).name;
 }
 
 QString toString(ActionTrigger trigger)

@@ -49,10 +49,13 @@ SupaOp supaOpOf(QStringView name)
 
 QString label(FilterOp op)
 {
-    static const std::array<QString, kFilterOpCount> labels = {
-        u"igual a"_s,    u"diferente de"_s,     u"maior que"_s,
-        u"maior ou igual a"_s, u"menor que"_s, u"menor ou igual a"_s,
-        u"contém (texto, sem maiúsculas)"_s};
+    static const std::array<QString, kFilterOpCount> labels = {u"igual a"_s,
+                                                               u"diferente de"_s,
+                                                               u"maior que"_s,
+                                                               u"maior ou igual a"_s,
+                                                               u"menor que"_s,
+                                                               u"menor ou igual a"_s,
+                                                               u"contém (texto, sem maiúsculas)"_s};
     return labels.at(static_cast<std::size_t>(op));
 }
 

@@ -24,7 +24,7 @@ bool isIdentifier(const Expression *expression, QStringView name)
 QStringView methodName(const MethodInvocation *invocation)
 {
     return invocation && invocation->methodName() ? invocation->methodName()->name()
-                                                   : QStringView();
+                                                  : QStringView();
 }
 
 QStringView operatorText(const Node *node, const Token *token)
@@ -36,7 +36,8 @@ QStringView operatorText(const Node *node, const Token *token)
 bool isCallOn(const Expression *expression, QStringView target, QStringView name)
 {
     const auto *invocation = dyn_cast<MethodInvocation>(expression);
-    return invocation && methodName(invocation) == name && isIdentifier(invocation->target(), target);
+    return invocation && methodName(invocation) == name &&
+           isIdentifier(invocation->target(), target);
 }
 
 std::vector<const Expression *> argumentsOf(const ArgumentList *arguments)
@@ -84,10 +85,10 @@ std::optional<ActionStep> stateAssignment(const AssignmentExpression &assignment
     ActionStep step{.kind = StepKind::pageState, .rebuild = false};
     if (const auto *access = dyn_cast<PropertyAccess>(left)) {
         const auto *owner = dyn_cast<MethodInvocation>(access->target());
-        const bool stateCall = owner && !owner->target() && !owner->operator_() &&
-                               (methodName(owner) == u"FFAppState" ||
-                                methodName(owner) == u"AppState") &&
-                               owner->argumentList() && owner->argumentList()->arguments().empty();
+        const bool stateCall =
+            owner && !owner->target() && !owner->operator_() &&
+            (methodName(owner) == u"FFAppState" || methodName(owner) == u"AppState") &&
+            owner->argumentList() && owner->argumentList()->arguments().empty();
         if (!stateCall || access->isCascaded() || !access->propertyName()) {
             return std::nullopt;
         }
@@ -181,10 +182,10 @@ std::optional<ActionStep> bottomSheetShape(const MethodInvocation &invocation)
     if (const auto *arrow = dyn_cast<ExpressionFunctionBody>(builder->body())) {
         built = arrow->expression();
     } else if (const auto *block = dyn_cast<BlockFunctionBody>(builder->body())) {
-        const auto statements = block->block() ? block->block()->statements()
-                                               : NodeList<Statement>();
-        const auto *ret = statements.size() == 1 ? dyn_cast<ReturnStatement>(statements[0])
-                                                 : nullptr;
+        const auto statements =
+            block->block() ? block->block()->statements() : NodeList<Statement>();
+        const auto *ret =
+            statements.size() == 1 ? dyn_cast<ReturnStatement>(statements[0]) : nullptr;
         built = ret ? ret->expression() : nullptr;
     }
     if (!built) {
@@ -332,8 +333,7 @@ std::optional<ActionStep> recogniseExpression(const Expression *expression)
     if (!hasTarget && S::isEmptyCallback(invocation, u"setState")) {
         return ActionStep{.kind = StepKind::rebuild, .flutterFlow = false};
     }
-    if (target && S::source(target) == u"_model" &&
-        S::isEmptyCallback(invocation, u"updatePage")) {
+    if (target && S::source(target) == u"_model" && S::isEmptyCallback(invocation, u"updatePage")) {
         return ActionStep{
             .kind = StepKind::rebuild, .flutterFlow = true, .rebuildCall = u"updatePage"_s};
     }
@@ -438,9 +438,9 @@ std::optional<ActionStep> StatementReader::recognise(const Statement *statement)
 bool StatementReader::isRebuildStatement(const Statement *statement)
 {
     const auto *expressionStatement = dyn_cast<ExpressionStatement>(statement);
-    const auto *invocation =
-        expressionStatement ? dyn_cast<MethodInvocation>(expressionStatement->expression())
-                            : nullptr;
+    const auto *invocation = expressionStatement
+                                 ? dyn_cast<MethodInvocation>(expressionStatement->expression())
+                                 : nullptr;
     if (!invocation) {
         return false;
     }

@@ -13,6 +13,19 @@ namespace dart = pavlune::dart;
 
 namespace {
 
+// `code` read as a callback body: the step its first statement is. Fails the test when the code
+// does not parse or holds no statement.
+std::optional<ActionStep> readBack(const QString &code)
+{
+    const dart::Snippet snippet = dart::Snippet::functionBody(code);
+    EXPECT_TRUE(snippet.isWellFormed()) << code.toStdString();
+    if (!snippet.block() || snippet.block()->statements().empty()) {
+        ADD_FAILURE() << "no statement in " << code.toStdString();
+        return std::nullopt;
+    }
+    return StatementReader::recognise(snippet.block()->statements()[0]);
+}
+
 // ---- Written texts --------------------------------------------------------------------------
 
 struct WriteCase
@@ -78,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {.kind = StepKind::navigate, .page = u""_s, .flutterFlow = true},
                   false,
                   u"context.pushNamed(Placeholder.routeName);"_s},
-        WriteCase{"BackFlutterFlow", {.kind = StepKind::back, .flutterFlow = true}, false,
+        WriteCase{"BackFlutterFlow",
+                  {.kind = StepKind::back, .flutterFlow = true},
+                  false,
                   u"context.safePop();"_s},
         WriteCase{"BackPlain", {.kind = StepKind::back}, false, u"Navigator.pop(context);"_s}),
     [](const auto &row) { return std::string(row.param.name); });
@@ -91,9 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   u"FFAppState().user = null;"_s},
         WriteCase{"AppStateIncrementEmptyIsOneWithUpdate",
-                  {.kind = StepKind::appState,
-                   .field = u"count"_s,
-                   .mode = UpdateMode::increment},
+                  {.kind = StepKind::appState, .field = u"count"_s, .mode = UpdateMode::increment},
                   false,
                   u"FFAppState().count = FFAppState().count + 1;\nFFAppState().update(() {});"_s},
         WriteCase{"AppStateSeveralUpdatesOtherClassSafe",
@@ -125,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {.kind = StepKind::pageState, .updates = {{u""_s, UpdateMode::set, u"1"_s}}},
                   false,
                   u""_s},
-        WriteCase{"RebuildSafe", {.kind = StepKind::rebuild, .flutterFlow = true}, false,
+        WriteCase{"RebuildSafe",
+                  {.kind = StepKind::rebuild, .flutterFlow = true},
+                  false,
                   u"safeSetState(() {});"_s},
         WriteCase{"RebuildPlain", {.kind = StepKind::rebuild}, false, u"setState(() {});"_s},
         WriteCase{"RebuildUpdatePage",
@@ -178,7 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
                   u"const Text('Aviso'), content: const Text('linha 1\\nlinha 2'), actions: "
                   u"[TextButton(onPressed: () => Navigator.pop(context), child: const "
                   u"Text('OK'))]));"_s},
-        WriteCase{"Unfocus", {.kind = StepKind::unfocus}, false,
+        WriteCase{"Unfocus",
+                  {.kind = StepKind::unfocus},
+                  false,
                   u"FocusScope.of(context).unfocus();\n"
                   u"FocusManager.instance.primaryFocus?.unfocus();"_s},
         WriteCase{"CustomActionWithoutName", {.kind = StepKind::customAction}, false, u""_s},
@@ -194,21 +211,31 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   u"await actions.logOut();"_s},
         WriteCase{"CancelTimerWithoutField", {.kind = StepKind::cancelTimer}, false, u""_s},
-        WriteCase{"CancelTimer", {.kind = StepKind::cancelTimer, .field = u"_model.timer"_s},
-                  false, u"_model.timer?.cancel();"_s},
-        WriteCase{"WaitConstDefaults", {.kind = StepKind::wait, .extra = u"const"_s}, false,
+        WriteCase{"CancelTimer",
+                  {.kind = StepKind::cancelTimer, .field = u"_model.timer"_s},
+                  false,
+                  u"_model.timer?.cancel();"_s},
+        WriteCase{"WaitConstDefaults",
+                  {.kind = StepKind::wait, .extra = u"const"_s},
+                  false,
                   u"await Future.delayed(\n  const Duration(\n    milliseconds: 0,\n  ),\n);"_s},
         WriteCase{"WaitSeconds",
                   {.kind = StepKind::wait, .title = u"seconds"_s, .value = u" 2 "_s},
                   false,
                   u"await Future.delayed(\n  Duration(\n    seconds: 2,\n  ),\n);"_s},
-        WriteCase{"OpenUrl", {.kind = StepKind::openUrl, .text = u"https://a.b/?q=1"_s}, false,
+        WriteCase{"OpenUrl",
+                  {.kind = StepKind::openUrl, .text = u"https://a.b/?q=1"_s},
+                  false,
                   u"launchUrl(Uri.parse('https://a.b/?q=1'));"_s},
-        WriteCase{"PrintBackslashAndTab", {.kind = StepKind::print, .text = u"a\\b\tc\r"_s},
-                  false, u"debugPrint('a\\\\b\\tc\\r');"_s},
+        WriteCase{"PrintBackslashAndTab",
+                  {.kind = StepKind::print, .text = u"a\\b\tc\r"_s},
+                  false,
+                  u"debugPrint('a\\\\b\\tc\\r');"_s},
         WriteCase{"PrintEmpty", {.kind = StepKind::print}, false, u"debugPrint('');"_s},
-        WriteCase{"CustomGetsSemicolon", {.kind = StepKind::custom, .code = u"  foo()\n"_s},
-                  false, u"foo();"_s},
+        WriteCase{"CustomGetsSemicolon",
+                  {.kind = StepKind::custom, .code = u"  foo()\n"_s},
+                  false,
+                  u"foo();"_s},
         WriteCase{"CustomEndingInBrace",
                   {.kind = StepKind::custom, .code = u"if (a) {\n  b();\n}"_s},
                   false,
@@ -241,19 +268,22 @@ TEST_P(RebuildDart, WritesTheRedraw)
 INSTANTIATE_TEST_SUITE_P(
     Table, RebuildDart,
     testing::Values(
-        RedrawCase{"AppStateDefault", {.kind = StepKind::appState},
-                   u"FFAppState().update(() {});"_s},
-        RedrawCase{"AppStateOwnClass", {.kind = StepKind::appState, .stateClass = u"MyState"_s},
+        RedrawCase{
+            "AppStateDefault", {.kind = StepKind::appState}, u"FFAppState().update(() {});"_s},
+        RedrawCase{"AppStateOwnClass",
+                   {.kind = StepKind::appState, .stateClass = u"MyState"_s},
                    u"MyState().update(() {});"_s},
         RedrawCase{"PageStateDefault", {.kind = StepKind::pageState}, u"safeSetState(() {});"_s},
         RedrawCase{"PageStateUpdate",
                    {.kind = StepKind::pageState, .rebuildCall = u"update"_s},
                    u"FFAppState().update(() {});"_s},
-        RedrawCase{"Set", {.kind = StepKind::appState, .rebuildCall = u"set"_s},
-                   u"setState(() {});"_s},
-        RedrawCase{"UpdatePage", {.kind = StepKind::appState, .rebuildCall = u"updatePage"_s},
+        RedrawCase{
+            "Set", {.kind = StepKind::appState, .rebuildCall = u"set"_s}, u"setState(() {});"_s},
+        RedrawCase{"UpdatePage",
+                   {.kind = StepKind::appState, .rebuildCall = u"updatePage"_s},
                    u"_model.updatePage(() {});"_s},
-        RedrawCase{"Unknown", {.kind = StepKind::appState, .rebuildCall = u"other"_s},
+        RedrawCase{"Unknown",
+                   {.kind = StepKind::appState, .rebuildCall = u"other"_s},
                    u"safeSetState(() {});"_s}),
     [](const auto &row) { return std::string(row.param.name); });
 
@@ -279,12 +309,7 @@ TEST_P(WriteThenRead, GivesTheSameStep)
 {
     const ActionStep &step = GetParam();
     const QString code = step.toDart(true);
-    const dart::Snippet snippet = dart::Snippet::functionBody(code);
-    ASSERT_TRUE(snippet.isWellFormed()) << code.toStdString();
-    ASSERT_FALSE(snippet.block()->statements().empty());
-    EXPECT_EQ(StatementReader::recognise(snippet.block()->statements()[0]),
-              std::optional<ActionStep>(step))
-        << code.toStdString();
+    EXPECT_EQ(readBack(code), std::optional<ActionStep>(step)) << code.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -298,12 +323,9 @@ INSTANTIATE_TEST_SUITE_P(
                    .extra = u"queryParameters: {'id' : serializeParam(1, ParamType.int)}"_s},
         ActionStep{.kind = StepKind::navigate, .page = u"HomePage"_s},
         ActionStep{.kind = StepKind::navigate, .page = u"LoginPage"_s, .replace = true},
-        ActionStep{.kind = StepKind::back, .flutterFlow = true},
-        ActionStep{.kind = StepKind::back},
-        ActionStep{.kind = StepKind::appState,
-                   .field = u"user"_s,
-                   .value = u"null"_s,
-                   .rebuild = false},
+        ActionStep{.kind = StepKind::back, .flutterFlow = true}, ActionStep{.kind = StepKind::back},
+        ActionStep{
+            .kind = StepKind::appState, .field = u"user"_s, .value = u"null"_s, .rebuild = false},
         ActionStep{.kind = StepKind::appState,
                    .field = u"count"_s,
                    .value = u"widget.step"_s,
@@ -363,10 +385,10 @@ TEST(WriteThenRead, KnownDifferences)
     // not end in "timer", come back as custom code.
     for (const ActionStep &step :
          {ActionStep{.kind = StepKind::appState,
-                     .field = u"x"_s,
-                     .value = u"1"_s,
-                     .rebuild = false,
-                     .stateClass = u"MyState"_s},
+         .field = u"x"_s,
+         .value = u"1"_s,
+         .rebuild = false,
+         .stateClass = u"MyState"_s},
           ActionStep{.kind = StepKind::cancelTimer, .field = u"_model.ticker"_s}}) {
         const QString code = step.toDart();
         EXPECT_EQ(StatementReader::readStatement(code),
@@ -393,11 +415,7 @@ TEST_P(ReadWriteRead, KeepsTheStep)
     const ActionStep first = StatementReader::readStatement(GetParam());
     ASSERT_NE(first.kind, StepKind::custom) << GetParam().toStdString();
     const QString code = first.toDart(false);
-    const dart::Snippet snippet = dart::Snippet::functionBody(code);
-    ASSERT_TRUE(snippet.isWellFormed()) << code.toStdString();
-    EXPECT_EQ(StatementReader::recognise(snippet.block()->statements()[0]),
-              std::optional<ActionStep>(first))
-        << code.toStdString();
+    EXPECT_EQ(readBack(code), std::optional<ActionStep>(first)) << code.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -406,8 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
         u"context.pushNamed(ProfileWidget.routeName, extra: <String, dynamic>{"
         u"kTransitionInfoKey: const TransitionInfo(hasTransition: true)});"_s,
         u"Navigator.of(context).pushReplacement(MaterialPageRoute(builder: (c) => Home()));"_s,
-        u"FFAppState().searching = !FFAppState().searching;"_s,
-        u"_model.page = _model.page+1;"_s,
+        u"FFAppState().searching = !FFAppState().searching;"_s, u"_model.page = _model.page+1;"_s,
         u"_model.timer?.cancel();"_s,
         u"await Future.delayed(const Duration(milliseconds: 1000,),);"_s,
         u"FocusManager.instance.primaryFocus?.unfocus();"_s,
@@ -418,7 +435,6 @@ INSTANTIATE_TEST_SUITE_P(
         u"MediaQuery.viewInsetsOf(context), child: Sheet(a: 1)));}).then((value) => "
         u"safeSetState(() {}));"_s,
         u"ScaffoldMessenger.of(context).showSnackBar(SnackBar(content: Text('Olá' ' mundo')));"_s,
-        u"launchUrl(Uri.parse(r'https://a.b/$x'));"_s,
-        u"print('fim');"_s));
+        u"launchUrl(Uri.parse(r'https://a.b/$x'));"_s, u"print('fim');"_s));
 
 } // namespace

@@ -13,25 +13,26 @@ namespace dart = pavlune::dart;
 
 namespace {
 
-// The first statement of `text` read as a callback body.
+// The first statement of `text` read as a callback body (null when there is none).
+const dart::Statement *firstStatement(const dart::Snippet &snippet)
+{
+    EXPECT_TRUE(snippet.isWellFormed()) << snippet.text().toStdString();
+    const dart::Block *block = snippet.block();
+    return block && !block->statements().empty() ? block->statements()[0] : nullptr;
+}
+
 std::optional<ActionStep> recogniseText(const QString &text)
 {
     const dart::Snippet snippet = dart::Snippet::functionBody(text);
-    EXPECT_TRUE(snippet.isWellFormed()) << text.toStdString();
-    const dart::Block *block = snippet.block();
-    if (!block || block->statements().empty()) {
-        ADD_FAILURE() << "no statement in " << text.toStdString();
-        return std::nullopt;
-    }
-    return StatementReader::recognise(block->statements()[0]);
+    const dart::Statement *statement = firstStatement(snippet);
+    EXPECT_NE(statement, nullptr) << text.toStdString();
+    return StatementReader::recognise(statement);
 }
 
 bool isRebuildText(const QString &text)
 {
     const dart::Snippet snippet = dart::Snippet::functionBody(text);
-    EXPECT_TRUE(snippet.isWellFormed()) << text.toStdString();
-    return snippet.block() && !snippet.block()->statements().empty() &&
-           StatementReader::isRebuildStatement(snippet.block()->statements()[0]);
+    return StatementReader::isRebuildStatement(firstStatement(snippet));
 }
 
 // ---- Recognised statements ------------------------------------------------------------------
@@ -76,9 +77,11 @@ const QString kFlutterFlowSheet = uR"(await showModalBottomSheet(
 INSTANTIATE_TEST_SUITE_P(
     Navigation, RecogniseStatement,
     testing::Values(
-        ReadCase{"NavigatorPop", u"Navigator.pop(context);"_s,
+        ReadCase{"NavigatorPop",
+                 u"Navigator.pop(context);"_s,
                  {.kind = StepKind::back, .flutterFlow = false}},
-        ReadCase{"NavigatorOfPop", u"Navigator.of(context).pop();"_s,
+        ReadCase{"NavigatorOfPop",
+                 u"Navigator.of(context).pop();"_s,
                  {.kind = StepKind::back, .flutterFlow = false}},
         ReadCase{"SafePop", u"context.safePop();"_s, {.kind = StepKind::back, .flutterFlow = true}},
         // Source texts are the parser's normalised printing, which writes a map entry as
@@ -91,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                   .flutterFlow = true,
                   .extra = u"queryParameters: {'id' : serializeParam(widget.id, "
                            u"ParamType.int)}.withoutNulls"_s}},
-        ReadCase{"GoNamed", u"context.goNamed(HomeWidget.routeName);"_s,
+        ReadCase{"GoNamed",
+                 u"context.goNamed(HomeWidget.routeName);"_s,
                  {.kind = StepKind::navigate,
                   .page = u"HomeWidget"_s,
                   .replace = true,
@@ -108,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     State, RecogniseStatement,
     testing::Values(
-        ReadCase{"PageStateIncrement", u"_model.count = _model.count + 1;"_s,
+        ReadCase{"PageStateIncrement",
+                 u"_model.count = _model.count + 1;"_s,
                  {.kind = StepKind::pageState,
                   .field = u"count"_s,
                   .value = u"1"_s,
@@ -121,23 +126,25 @@ INSTANTIATE_TEST_SUITE_P(
                   .value = u"price * 2"_s,
                   .mode = UpdateMode::decrement,
                   .rebuild = false}},
-        ReadCase{"PageStateToggle", u"_model.flag = !_model.flag;"_s,
+        ReadCase{"PageStateToggle",
+                 u"_model.flag = !_model.flag;"_s,
                  {.kind = StepKind::pageState,
                   .field = u"flag"_s,
                   .mode = UpdateMode::toggle,
                   .rebuild = false}},
         // "+" on another operand than the target itself is a plain set.
-        ReadCase{"PageStateSetOfSum", u"_model.sum = _model.a + 1;"_s,
+        ReadCase{"PageStateSetOfSum",
+                 u"_model.sum = _model.a + 1;"_s,
                  {.kind = StepKind::pageState,
                   .field = u"sum"_s,
                   .value = u"_model.a + 1"_s,
                   .rebuild = false}},
-        ReadCase{"AppStateNull", u"FFAppState().user = null;"_s,
-                 {.kind = StepKind::appState,
-                  .field = u"user"_s,
-                  .value = u"null"_s,
-                  .rebuild = false}},
-        ReadCase{"AppStateOfPlainClass", u"AppState().user = null;"_s,
+        ReadCase{
+            "AppStateNull",
+            u"FFAppState().user = null;"_s,
+            {.kind = StepKind::appState, .field = u"user"_s, .value = u"null"_s, .rebuild = false}},
+        ReadCase{"AppStateOfPlainClass",
+                 u"AppState().user = null;"_s,
                  {.kind = StepKind::appState,
                   .field = u"user"_s,
                   .value = u"null"_s,
@@ -149,29 +156,37 @@ INSTANTIATE_TEST_SUITE_P(
                   .field = u"items"_s,
                   .value = u"FFAppState().items.toList().cast<String>()"_s,
                   .rebuild = false}},
-        ReadCase{"RebuildSafe", u"safeSetState(() {});"_s,
+        ReadCase{"RebuildSafe",
+                 u"safeSetState(() {});"_s,
                  {.kind = StepKind::rebuild, .flutterFlow = true}},
-        ReadCase{"RebuildPlain", u"setState(() {});"_s,
+        ReadCase{"RebuildPlain",
+                 u"setState(() {});"_s,
                  {.kind = StepKind::rebuild, .flutterFlow = false}},
-        ReadCase{"RebuildUpdatePage", u"_model.updatePage(() {});"_s,
+        ReadCase{"RebuildUpdatePage",
+                 u"_model.updatePage(() {});"_s,
                  {.kind = StepKind::rebuild, .flutterFlow = true, .rebuildCall = u"updatePage"_s}},
-        ReadCase{"CancelTimer", u"_model.timer?.cancel();"_s,
+        ReadCase{"CancelTimer",
+                 u"_model.timer?.cancel();"_s,
                  {.kind = StepKind::cancelTimer, .field = u"_model.timer"_s}},
-        ReadCase{"CancelInstantTimer", u"_model.instantTimer?.cancel();"_s,
+        ReadCase{"CancelInstantTimer",
+                 u"_model.instantTimer?.cancel();"_s,
                  {.kind = StepKind::cancelTimer, .field = u"_model.instantTimer"_s}},
-        ReadCase{"CancelUpperCaseTimer", u"refreshTIMER.cancel();"_s,
+        ReadCase{"CancelUpperCaseTimer",
+                 u"refreshTIMER.cancel();"_s,
                  {.kind = StepKind::cancelTimer, .field = u"refreshTIMER"_s}}),
     [](const auto &row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, RecogniseStatement,
     testing::Values(
-        ReadCase{"WaitConst", u"await Future.delayed(const Duration(milliseconds: 500));"_s,
+        ReadCase{"WaitConst",
+                 u"await Future.delayed(const Duration(milliseconds: 500));"_s,
                  {.kind = StepKind::wait,
                   .title = u"milliseconds"_s,
                   .value = u"500"_s,
                   .extra = u"const"_s}},
-        ReadCase{"WaitSecondsNotConst", u"await Future.delayed(Duration(seconds: 2));"_s,
+        ReadCase{"WaitSecondsNotConst",
+                 u"await Future.delayed(Duration(seconds: 2));"_s,
                  {.kind = StepKind::wait, .title = u"seconds"_s, .value = u"2"_s}},
         ReadCase{"WaitMinutesExpression",
                  u"await Future.delayed(const Duration(minutes: widget.delay));"_s,
@@ -179,20 +194,24 @@ INSTANTIATE_TEST_SUITE_P(
                   .title = u"minutes"_s,
                   .value = u"widget.delay"_s,
                   .extra = u"const"_s}},
-        ReadCase{"UnfocusScope", u"FocusScope.of(context).unfocus();"_s,
+        ReadCase{
+            "UnfocusScope", u"FocusScope.of(context).unfocus();"_s, {.kind = StepKind::unfocus}},
+        ReadCase{"UnfocusManager",
+                 u"FocusManager.instance.primaryFocus?.unfocus();"_s,
                  {.kind = StepKind::unfocus}},
-        ReadCase{"UnfocusManager", u"FocusManager.instance.primaryFocus?.unfocus();"_s,
-                 {.kind = StepKind::unfocus}},
-        ReadCase{"CustomAction", u"await actions.loadData(context, _model.id);"_s,
+        ReadCase{"CustomAction",
+                 u"await actions.loadData(context, _model.id);"_s,
                  {.kind = StepKind::customAction,
                   .code = u"context, _model.id"_s,
                   .field = u"loadData"_s}},
-        ReadCase{"CustomActionStored", u"_model.result = await actions.compute(\n  widget.a,\n);"_s,
+        ReadCase{"CustomActionStored",
+                 u"_model.result = await actions.compute(\n  widget.a,\n);"_s,
                  {.kind = StepKind::customAction,
                   .code = u"widget.a"_s,
                   .field = u"compute"_s,
                   .value = u"_model.result"_s}},
-        ReadCase{"BottomSheetFlutterFlow", kFlutterFlowSheet,
+        ReadCase{"BottomSheetFlutterFlow",
+                 kFlutterFlowSheet,
                  {.kind = StepKind::bottomSheet,
                   .page = u"FilterSheetWidget"_s,
                   .code = u"category: _model.category"_s,
@@ -218,9 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
                   .rebuild = true,
                   .flutterFlow = false,
                   .options = {{u"useSafeArea"_s, u"true"_s}}}},
-        ReadCase{"Snackbar",
-                 u"ScaffoldMessenger.of(context).showSnackBar(SnackBar(content: Text('Salvo!')));"_s,
-                 {.kind = StepKind::snackbar, .text = u"Salvo!"_s}},
+        ReadCase{
+            "Snackbar",
+            u"ScaffoldMessenger.of(context).showSnackBar(SnackBar(content: Text('Salvo!')));"_s,
+            {.kind = StepKind::snackbar, .text = u"Salvo!"_s}},
         ReadCase{"SnackbarConstWithEscape",
                  u"ScaffoldMessenger.of(context).showSnackBar(const SnackBar(content: "
                  u"Text('it\\'s \\$5')));"_s,
@@ -231,10 +251,12 @@ INSTANTIATE_TEST_SUITE_P(
                  u"Navigator.pop(context), child: Text('OK')), TextButton(onPressed: () {}, "
                  u"child: Text('Cancelar'))]));"_s,
                  {.kind = StepKind::dialog, .text = u"Falhou"_s, .title = u"Erro"_s}},
-        ReadCase{"OpenUrl", u"launchUrl(Uri.parse('https://example.com'));"_s,
+        ReadCase{"OpenUrl",
+                 u"launchUrl(Uri.parse('https://example.com'));"_s,
                  {.kind = StepKind::openUrl, .text = u"https://example.com"_s}},
         ReadCase{"Print", u"print('x');"_s, {.kind = StepKind::print, .text = u"x"_s}},
-        ReadCase{"DebugPrintAdjacent", u"debugPrint('a' \"b\");"_s,
+        ReadCase{"DebugPrintAdjacent",
+                 u"debugPrint('a' \"b\");"_s,
                  {.kind = StepKind::print, .text = u"ab"_s}}),
     [](const auto &row) { return std::string(row.param.name); });
 
@@ -392,8 +414,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"ConstText", u"const Text('hi', style: s)"_s, u"Text"_s, {}, u"hi"_s},
         ShapeCase{"TextOfVariable", u"Text(title)"_s, u"Text"_s, {}, {}},
         ShapeCase{"TextWithoutArguments", u"Text()"_s, u"Text"_s, {}, {}},
-        ShapeCase{"NamedConstructorCreation", u"const EdgeInsets.all(8)"_s, u"EdgeInsets"_s, {},
-                  {}},
+        ShapeCase{
+            "NamedConstructorCreation", u"const EdgeInsets.all(8)"_s, u"EdgeInsets"_s, {}, {}},
         ShapeCase{"NewNamedConstructor", u"new Foo.bar()"_s, u"Foo"_s, {}, {}},
         ShapeCase{"TextRich", u"Text.rich(span)"_s, {}, {}, {}},
         ShapeCase{"CallWithTarget", u"Page.named()"_s, {}, {}, {}},
