@@ -1,8 +1,8 @@
 #include "yaml/yaml_scalar_resolution.h"
 
-#include <QRegularExpression>
 
 #include <charconv>
+#include <system_error>
 #include <cmath>
 #include <limits>
 
@@ -57,18 +57,76 @@ bool parseRadixInt(QStringView digits, int base, qint64 *out)
     return true;
 }
 
+/// `[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?`, scanned by hand (this runs for every
+/// number of every document read).
+bool isDecimalFloat(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && isDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == u'.') {
+        ++i;
+        while (i < n && isDigit(text[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        qsizetype exponentDigits = 0;
+        while (i < n && isDigit(text[i])) {
+            ++i;
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0)
+            return false;
+    }
+    return i == n;
+}
+
+bool isDecimalInt(QStringView text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    if (i == text.size())
+        return false;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text[i]))
+            return false;
+    }
+    return true;
+}
+
 bool parseDecimalDouble(QStringView text, double *out)
 {
-    static const QRegularExpression re(u"^[-+]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][-+]?[0-9]+)?$"_s);
-    if (!re.match(text).hasMatch())
+    if (!isDecimalFloat(text))
         return false;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok) {
-        // Out of range: Dart gives infinity (or zero) where QString refuses.
-        const QByteArray latin = text.toLatin1();
-        *out = std::strtod(latin.constData(), nullptr);
-        return true;
+    // from_chars reads the C notation whatever the process locale is.
+    const QByteArray latin = text.toLatin1();
+    const char *begin = latin.constData();
+    const char *end = begin + latin.size();
+    const bool negative = *begin == '-';
+    if (*begin == '+')
+        ++begin;
+    double value = 0;
+    const auto result = std::from_chars(begin, end, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Beyond the range of a double Dart reads infinity, below it zero.
+        const bool tiny = latin.contains("e-") || latin.contains("E-");
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        if (negative)
+            value = -value;
     }
     *out = value;
     return true;
@@ -91,8 +149,7 @@ YamlResolvedScalar resolveNumber(QStringView text)
             return parseRadixInt(text.mid(2), 8, &value) ? intResult(value) : stringResult();
     }
     if (isDigit(first) || ((first == u'+' || first == u'-') && isDigit(second))) {
-        static const QRegularExpression intRe(u"^[-+]?[0-9]+$"_s);
-        if (intRe.match(text).hasMatch()) {
+        if (isDecimalInt(text)) {
             bool ok = false;
             const qint64 value = text.toLongLong(&ok, 10);
             if (ok)
