@@ -133,7 +133,8 @@ std::optional<AppStateFile> AppStateFile::parse(const QString &text)
             var.type = type;
             if (const dart::Expression *initializer = variable->initializer()) {
                 var.initializer = initializer->source().toString();
-                var.initializerSpan = SourceSpan::fromRange(initializer->offset(), initializer->end());
+                var.initializerSpan =
+                    SourceSpan::fromRange(initializer->offset(), initializer->end());
             }
             var.persisted = text.contains(persistKey(var.name));
             file.m_vars.push_back(std::move(var));
@@ -210,10 +211,10 @@ QString AppStateFile::add(const QString &name, const QString &type, const QStrin
     if (persisted) {
         if (const dart::Block *load = persistedStateBlock(*m_declaration)) {
             const QString field = u'_' + name;
-            const QString statement = u"    await _safeInitAsync(() async {"_s + nl +
-                                      u"      "_s + field + u" = await "_s + *m_storage + u'.' +
-                                      calls->read + u'(' + key + u") ?? "_s + field + u';' + nl +
-                                      u"    });"_s + nl;
+            const QString statement = u"    await _safeInitAsync(() async {"_s + nl + u"      "_s +
+                                      field + u" = await "_s + *m_storage + u'.' + calls->read +
+                                      u'(' + key + u") ?? "_s + field + u';' + nl + u"    });"_s +
+                                      nl;
             const int brace = load->rightBracket()->offset;
             if (layout.startsLine(brace)) {
                 edits.emplace_back(layout.lineStart(brace), 0, statement);
@@ -284,8 +285,7 @@ QString AppStateFile::remove(const QString &name) const
         }
     }
     if (const dart::Block *load = persistedStateBlock(*m_declaration)) {
-        const QRegularExpression assigns(u"\\b"_s + QRegularExpression::escape(field) +
-                                         u"\\s*="_s);
+        const QRegularExpression assigns(u"\\b"_s + QRegularExpression::escape(field) + u"\\s*="_s);
         for (const dart::Statement *statement : load->statements()) {
             if (assigns.match(statement->source()).hasMatch())
                 doomed.push_back(statement);

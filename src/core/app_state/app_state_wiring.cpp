@@ -95,8 +95,7 @@ QString ensureAppStateWatch(const QString &text)
             if (!body || !body->block() || !body->block()->leftBracket())
                 continue;
             const QStringView bodyText = body->source();
-            if (!appStateUse().match(bodyText).hasMatch() ||
-                bodyText.contains(u"AppState.watch("))
+            if (!appStateUse().match(bodyText).hasMatch() || bodyText.contains(u"AppState.watch("))
                 continue;
             const dart::Block *block = body->block();
             qsizetype indent = 4;

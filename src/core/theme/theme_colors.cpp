@@ -86,8 +86,7 @@ int afterSemicolon(const dart::FieldDeclaration &field)
 /// may hold a line comment about the colour.
 QString removeLines(const QString &text, const QString &declaration, const QString &name)
 {
-    const QRegularExpression line(u"^[ \\t]*"_s + declaration +
-                                      QRegularExpression::escape(name) +
+    const QRegularExpression line(u"^[ \\t]*"_s + declaration + QRegularExpression::escape(name) +
                                       u"\\b[^;]*;[ \\t]*(?://[^\\n]*)?\\r?\\n"_s,
                                   QRegularExpression::MultilineOption);
     return QString(text).remove(line);
@@ -204,9 +203,9 @@ std::optional<FlutterFlowThemeFile> FlutterFlowThemeFile::parse(const QString &t
                 file.m_abstractInsertOffset = afterSemicolon(*field);
                 continue;
             }
-            auto offset = std::find_if(file.m_modeInsertOffsets.begin(),
-                                       file.m_modeInsertOffsets.end(),
-                                       [&](const auto &entry) { return entry.first == label; });
+            auto offset =
+                std::find_if(file.m_modeInsertOffsets.begin(), file.m_modeInsertOffsets.end(),
+                             [&](const auto &entry) { return entry.first == label; });
             if (offset == file.m_modeInsertOffsets.end())
                 file.m_modeInsertOffsets.emplace_back(label, afterSemicolon(*field));
             else
@@ -260,8 +259,7 @@ QString FlutterFlowThemeFile::addColor(const QString &name, std::uint32_t argb) 
     return applyEdits(m_source, edits).text;
 }
 
-QString FlutterFlowThemeFile::setColor(QStringView mode, QStringView name,
-                                       std::uint32_t argb) const
+QString FlutterFlowThemeFile::setColor(QStringView mode, QStringView name, std::uint32_t argb) const
 {
     if (const std::vector<ThemeColorEntry> *colors = colorsOf(mode)) {
         for (const ThemeColorEntry &entry : *colors) {
