@@ -1,0 +1,86 @@
+#include "core/history/git_runner.h"
+
+#include <QCoroProcess>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace pavlune::core {
+
+GitException::GitException(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+GitTimeoutException::GitTimeoutException(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+QString gitMissingMessage()
+{
+    return u"Git não encontrado. Instale o Git para Windows."_s;
+}
+
+QCoro::Task<std::optional<GitResult>> runGit(QStringList arguments, QString cwd,
+                                             std::chrono::milliseconds timeout)
+{
+    QProcess process;
+    process.setProgram(u"git"_s);
+    process.setArguments(arguments);
+    if (!cwd.isEmpty()) {
+        process.setWorkingDirectory(cwd);
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"GIT_TERMINAL_PROMPT"_s, u"0"_s);
+    environment.insert(u"LC_ALL"_s, u"C"_s);
+    process.setProcessEnvironment(environment);
+
+    const bool started = co_await qCoro(process).start(QIODevice::ReadWrite);
+    if (!started) {
+        co_return std::nullopt;
+    }
+    process.closeWriteChannel();
+
+    const bool finished = co_await qCoro(process).waitForFinished(timeout);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(5000);
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
+        throw GitTimeoutException(
+            u"O Git não respondeu em %1 segundos (git %2)."_s.arg(seconds).arg(arguments.value(0)));
+    }
+
+    GitResult result;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    // A crashed git has no meaningful exit code; make sure it never reads as success.
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    co_return result;
+}
+
+bool gitSucceeded(const std::optional<GitResult> &result)
+{
+    return result && result->ok();
+}
+
+QString gitOut(const std::optional<GitResult> &result)
+{
+    return result ? result->out.trimmed() : QString();
+}
+
+QString gitErr(const std::optional<GitResult> &result)
+{
+    return result ? redactUrlCredentials(result->err.trimmed()) : gitMissingMessage();
+}
+
+QString redactUrlCredentials(const QString &text)
+{
+    // scheme://userinfo@ -> scheme:// ; the user information ends at the first "@" before any
+    // "/", "?", "#" or white space.
+    static const QRegularExpression userInfo(uR"(([A-Za-z][A-Za-z0-9+.\-]*://)[^/?#@\s]+@)"_s);
+    QString out = text;
+    out.replace(userInfo, u"\\1"_s);
+    return out;
+}
+
+} // namespace pavlune::core

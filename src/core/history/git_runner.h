@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+namespace pavlune::core {
+
+// A git operation failed. The message is shown to the user unchanged: git's own error text, or
+// one of the editor's Portuguese messages.
+class GitException : public std::runtime_error
+{
+public:
+    explicit GitException(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// A git command ran past its time limit and was ended. Deliberately not a `GitException`: the
+// command did not fail, it never answered.
+class GitTimeoutException : public std::runtime_error
+{
+public:
+    explicit GitTimeoutException(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// What a finished git command left behind.
+struct GitResult
+{
+    int exitCode = 0;
+    QString out; // standard output, decoded as UTF-8
+    QString err; // standard error, decoded as UTF-8
+
+    bool ok() const { return exitCode == 0; }
+};
+
+// The message of every operation that needs git when git cannot be started.
+QString gitMissingMessage();
+
+// Runs `git` from the search path with `arguments`, each passed to the program as it is (no
+// shell sees them), in the folder `cwd` (the current folder when empty). The child gets this
+// program's environment plus GIT_TERMINAL_PROMPT=0 (git never waits for a password typed on a
+// terminal) and LC_ALL=C (git's messages stay in the form we read). Its standard input is
+// closed.
+//
+// Gives nothing when git cannot be started at all. Throws `GitTimeoutException` when the command
+// has not finished after `timeout`; the process is killed first.
+QCoro::Task<std::optional<GitResult>>
+runGit(QStringList arguments, QString cwd = {},
+       std::chrono::milliseconds timeout = std::chrono::seconds(120));
+
+// An argument list built from separate texts. Coroutines build their argument lists with it:
+// GCC 12 cannot compile a braced list inside the operand of co_await.
+template <class... Texts> QStringList gitArgs(const Texts &...texts)
+{
+    return QStringList{QString(texts)...};
+}
+
+// A result counts as success when there is one and its exit code is 0.
+bool gitSucceeded(const std::optional<GitResult> &result);
+
+// The trimmed standard output of a result; empty for no result.
+QString gitOut(const std::optional<GitResult> &result);
+
+// The trimmed standard error of a result, with any credentials written into a URL removed;
+// `gitMissingMessage` for no result.
+QString gitErr(const std::optional<GitResult> &result);
+
+// `text` with the user-information part of every URL in it removed ("https://user:token@host/x"
+// becomes "https://host/x"), so that a password or token never reaches the screen or a log.
+QString redactUrlCredentials(const QString &text);
+
+} // namespace pavlune::core

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/history/git_runner.h"
+#include "core/history/repo_status.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+namespace pavlune::core {
+
+// Refusal texts of `GitHubSync::connect`.
+QString invalidRepositoryUrlMessage();
+QString credentialsInUrlMessage();
+
+// True for the web address of a GitHub repository, https://github.com/<owner>/<repository>,
+// optionally followed by ".git" and/or "/". Addresses with user information (a name, password
+// or token before "@"), another host or scheme, a query or a fragment are refused.
+bool isGitHubRepositoryUrl(const QString &url);
+
+// The project's own git repository and its GitHub remote, used as any git client would: the
+// identity and the credentials are those the user configured for git. Holds no state apart from
+// the project folder; every command runs in it. Operations are coroutines on the UI thread's
+// event loop and the object must outlive every task started on it.
+class GitHubSync
+{
+public:
+    explicit GitHubSync(QString projectPath);
+
+    const QString &projectPath() const { return m_projectPath; }
+
+    // The repository's state. Never throws for a git failure: without git it gives
+    // `RepoStatus::whenGitMissing()`, outside a work tree `RepoStatus::whenNotARepository()`.
+    // A project inside a parent folder's work tree counts as a repository.
+    QCoro::Task<RepoStatus> status();
+
+    // Makes the project folder a repository (branch "main", with the ignore list as .gitignore
+    // when it has none) unless it already lies in one, then points the remote "origin" at
+    // `url` (trimmed), replacing the URL of an existing "origin". Throws `GitException` for an
+    // address that `isGitHubRepositoryUrl` refuses, before running git, and when git fails.
+    QCoro::Task<> connect(QString url);
+
+    // `git pull --ff-only`; gives git's report, or "Atualizado." when it printed none.
+    QCoro::Task<QString> pull();
+
+    // Commits every change (when there is one) with `message` (trimmed; "Atualização pelo
+    // Pavlune" when blank) and pushes the branch to origin with upstream tracking. Gives one
+    // line per step done: "Commit: <message>" and "Enviado para origin/<branch>".
+    QCoro::Task<QString> commitAndPush(QString message);
+
+private:
+    QCoro::Task<std::optional<GitResult>>
+    git(QStringList arguments, std::chrono::milliseconds timeout = std::chrono::seconds(120)) const;
+
+    QString m_projectPath;
+};
+
+} // namespace pavlune::core

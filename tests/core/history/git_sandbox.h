@@ -1,0 +1,200 @@
+#pragma once
+
+// Shared set-up of the history tests: an application object for the event loop, a temporary
+// folder, and a git environment of the test's own (a private global configuration, no system
+// configuration, no identity or dates from the caller's environment), restored afterwards.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace history_test {
+
+using namespace Qt::StringLiterals;
+
+inline bool gitInstalled()
+{
+    return !QStandardPaths::findExecutable(u"git"_s).isEmpty();
+}
+
+// Sets environment variables for the life of the object and puts the old values back after.
+class EnvironmentGuard
+{
+public:
+    EnvironmentGuard() = default;
+    EnvironmentGuard(const EnvironmentGuard &) = delete;
+    EnvironmentGuard &operator=(const EnvironmentGuard &) = delete;
+    ~EnvironmentGuard()
+    {
+        for (const auto &[name, old] : m_saved) {
+            if (old) {
+                qputenv(name.constData(), *old);
+            } else {
+                qunsetenv(name.constData());
+            }
+        }
+    }
+
+    void set(const char *name, const QByteArray &value)
+    {
+        remember(name);
+        qputenv(name, value);
+    }
+    void unset(const char *name)
+    {
+        remember(name);
+        qunsetenv(name);
+    }
+
+private:
+    void remember(const char *name)
+    {
+        const QByteArray key(name);
+        if (m_saved.count(key) == 0) {
+            m_saved[key] = qEnvironmentVariableIsSet(name)
+                               ? std::optional<QByteArray>(qgetenv(name))
+                               : std::nullopt;
+        }
+    }
+
+    std::map<QByteArray, std::optional<QByteArray>> m_saved;
+};
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return "<missing>";
+    }
+    return file.readAll();
+}
+
+class GitSandbox : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!gitInstalled()) {
+            GTEST_SKIP() << "git is not installed";
+        }
+        if (QCoreApplication::instance() == nullptr) {
+            m_app = std::make_unique<QCoreApplication>(m_argc, nullptr);
+        }
+        ASSERT_TRUE(m_temp.isValid());
+        m_globalConfig = path(u"gitconfig-global"_s);
+        writeGlobalConfig({});
+        m_env.set("GIT_CONFIG_GLOBAL", QFile::encodeName(m_globalConfig));
+        m_env.set("GIT_CONFIG_NOSYSTEM", "1");
+        m_env.set("GIT_CEILING_DIRECTORIES", QFile::encodeName(m_temp.path()));
+        for (const char *name : {"GIT_AUTHOR_NAME", "GIT_AUTHOR_EMAIL", "GIT_AUTHOR_DATE",
+                                 "GIT_COMMITTER_NAME", "GIT_COMMITTER_EMAIL",
+                                 "GIT_COMMITTER_DATE", "EMAIL", "GIT_DIR", "GIT_WORK_TREE"}) {
+            m_env.unset(name);
+        }
+    }
+
+    QString path(const QString &relative) const { return m_temp.filePath(relative); }
+
+    // The user's global git configuration: an identity, unless `identity` is false, in which
+    // case git must not guess one either; plus the given lines.
+    void writeGlobalConfig(const QByteArray &extra, bool identity = true)
+    {
+        QByteArray text = identity ? "[user]\n\tname = Ana Teste\n\temail = ana@example.com\n"
+                                   : "[user]\n\tuseConfigOnly = true\n";
+        text += "[init]\n\tdefaultBranch = main\n";
+        text += extra;
+        writeFile(m_globalConfig, text);
+    }
+
+    // Runs git synchronously to arrange or inspect a repository; gives its standard output,
+    // trimmed, and fails the test when git fails unless `mayFail`.
+    QString git(const QStringList &arguments, const QString &cwd = {}, bool mayFail = false)
+    {
+        QProcess process;
+        if (!cwd.isEmpty()) {
+            process.setWorkingDirectory(cwd);
+        }
+        process.start(u"git"_s, arguments);
+        process.closeWriteChannel();
+        process.waitForFinished(-1);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        if (!mayFail) {
+            EXPECT_EQ(process.exitCode(), 0)
+                << "git " << arguments.join(u' ').toStdString() << ": " << err.toStdString();
+        }
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
+    // Runs `task` to its end on a nested event loop and gives its value, or rethrows what it
+    // threw.
+    template <typename T>
+    static T await(QCoro::Task<T> &&task)
+    {
+        std::optional<T> value;
+        runToEnd([&]() -> QCoro::Task<> {
+            T result = co_await std::move(task);
+            value.emplace(std::move(result));
+        });
+        return std::move(*value);
+    }
+    static void await(QCoro::Task<> &&task)
+    {
+        runToEnd([&]() -> QCoro::Task<> { co_await std::move(task); });
+    }
+
+    EnvironmentGuard m_env;
+
+private:
+    template <typename Body>
+    static void runToEnd(Body body)
+    {
+        QEventLoop loop;
+        bool done = false;
+        std::exception_ptr error;
+        auto run = [&]() -> QCoro::Task<> {
+            try {
+                co_await body();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            done = true;
+            loop.quit();
+        };
+        QCoro::Task<> running = run();
+        if (!done) {
+            loop.exec();
+        }
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    }
+
+    int m_argc = 0;
+    std::unique_ptr<QCoreApplication> m_app;
+    QTemporaryDir m_temp;
+    QString m_globalConfig;
+};
+
+} // namespace history_test
