@@ -1,7 +1,7 @@
 #include "core/actions/action_step.h"
 #include "core/actions/action_trigger.h"
 #include "core/actions/query_filter.h"
-#include "core/actions/step_print.h"
+#include "core/actions/step_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/actions/action_step.h"
 #include "core/actions/statement_reader.h"
-#include "core/actions/step_print.h"
+#include "core/actions/step_test_support.h"
 
 #include "dart/ast.h"
 #include "dart/snippet.h"
@@ -12,19 +12,6 @@ using namespace Qt::StringLiterals;
 namespace dart = pavlune::dart;
 
 namespace {
-
-// `code` read as a callback body: the step its first statement is. Fails the test when the code
-// does not parse or holds no statement.
-std::optional<ActionStep> readBack(const QString &code)
-{
-    const dart::Snippet snippet = dart::Snippet::functionBody(code);
-    EXPECT_TRUE(snippet.isWellFormed()) << code.toStdString();
-    if (!snippet.block() || snippet.block()->statements().empty()) {
-        ADD_FAILURE() << "no statement in " << code.toStdString();
-        return std::nullopt;
-    }
-    return StatementReader::recognise(snippet.block()->statements()[0]);
-}
 
 // ---- Written texts --------------------------------------------------------------------------
 
@@ -398,11 +385,17 @@ TEST(WriteThenRead, KnownDifferences)
     const ActionStep wait{.kind = StepKind::wait, .value = u"5"_s};
     EXPECT_EQ(StatementReader::readStatement(wait.toDart()),
               wait.copyWith({.title = u"milliseconds"_s}));
-    // A bottom sheet that does not redraw is read as FlutterFlow's.
+    // A bottom sheet that does not redraw is read as FlutterFlow's, and one without options is
+    // written with the three default options, which are then read as its own.
     const ActionStep sheet{.kind = StepKind::bottomSheet, .page = u"Sheet"_s, .rebuild = false};
-    const ActionStep back = StatementReader::readStatement(sheet.toDart());
-    EXPECT_EQ(back.kind, StepKind::bottomSheet);
-    EXPECT_TRUE(back.flutterFlow);
+    const ActionStep expected = {.kind = StepKind::bottomSheet,
+                                 .page = u"Sheet"_s,
+                                 .rebuild = false,
+                                 .flutterFlow = true,
+                                 .options = {{u"isScrollControlled"_s, u"true"_s},
+                                             {u"backgroundColor"_s, u"Colors.transparent"_s},
+                                             {u"enableDrag"_s, u"false"_s}}};
+    EXPECT_EQ(StatementReader::readStatement(sheet.toDart()), expected);
 }
 
 // Statements as FlutterFlow and plain Flutter write them, read, written and read again.

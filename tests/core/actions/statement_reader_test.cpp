@@ -1,6 +1,6 @@
 #include "core/actions/action_shapes.h"
 #include "core/actions/statement_reader.h"
-#include "core/actions/step_print.h"
+#include "core/actions/step_test_support.h"
 
 #include "dart/ast.h"
 #include "dart/snippet.h"
@@ -42,6 +42,8 @@ struct ReadCase
     const char *name;
     QString text;
     ActionStep step;
+    /// Whether the step, written back, reads as itself (see WriteThenRead.KnownDifferences).
+    bool writesBack = true;
 };
 
 class RecogniseStatement : public testing::TestWithParam<ReadCase>
@@ -54,6 +56,11 @@ TEST_P(RecogniseStatement, GivesTheStep)
     EXPECT_EQ(recogniseText(c.text), std::optional<ActionStep>(c.step)) << c.text.toStdString();
     // The convenience reader of one statement's text agrees.
     EXPECT_EQ(StatementReader::readStatement(c.text), c.step);
+    // Written back, the step reads the same.
+    if (c.writesBack) {
+        const QString code = c.step.toDart();
+        EXPECT_EQ(readBack(code), std::optional<ActionStep>(c.step)) << code.toStdString();
+    }
 }
 
 const QString kFlutterFlowSheet = uR"(await showModalBottomSheet(
@@ -227,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {.kind = StepKind::bottomSheet,
                   .page = u"CartSheet"_s,
                   .rebuild = false,
-                  .flutterFlow = true}},
+                  .flutterFlow = true},
+                 false},
         ReadCase{"BottomSheetPlainRedraw",
                  u"showModalBottomSheet(context: context, useSafeArea: true, builder: (ctx) => "
                  u"CartSheet(total: 3)).then((value) => setState(() {}));"_s,

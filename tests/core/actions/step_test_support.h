@@ -1,11 +1,17 @@
 #pragma once
 
-// Readable GoogleTest output for action steps.
+// Readable GoogleTest output for action steps, and reading written code back.
 
 #include "core/actions/action_step.h"
+#include "core/actions/statement_reader.h"
 #include "core/model/qt_print.h"
 
+#include "dart/ast.h"
+#include "dart/snippet.h"
+
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <ostream>
@@ -53,6 +59,19 @@ inline void PrintTo(const std::optional<ActionStep> &step, std::ostream *os)
         PrintTo(*step, os);
     else
         *os << "(nothing)";
+}
+
+/// `code` read as a callback body: the step its first statement is. Fails the test when the code
+/// does not parse or holds no statement.
+inline std::optional<ActionStep> readBack(const QString &code)
+{
+    const dart::Snippet snippet = dart::Snippet::functionBody(code);
+    EXPECT_TRUE(snippet.isWellFormed()) << code.toStdString();
+    if (!snippet.block() || snippet.block()->statements().empty()) {
+        ADD_FAILURE() << "no statement in " << code.toStdString();
+        return std::nullopt;
+    }
+    return StatementReader::recognise(snippet.block()->statements()[0]);
 }
 
 } // namespace pavlune::core
