@@ -3,6 +3,8 @@
 // Helpers for tests that start real child processes: a Qt application for their events, an
 // event loop that runs until a condition holds, and temporary copies of the fake SDK.
 
+#include "core/model/qt_print.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>

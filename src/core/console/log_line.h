@@ -16,6 +16,10 @@ class LogLine
 public:
     LogLine(QString text, LogLevel level);
 
+    // The level of one output line of an SDK command, judged from its words (defined with the
+    // command runner, in flutter_cli/output_classification.cpp).
+    static LogLevel classify(const QString &line);
+
     // The line exactly as received or composed, never trimmed.
     const QString &text() const { return m_text; }
     LogLevel level() const { return m_level; }
