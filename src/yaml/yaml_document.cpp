@@ -191,8 +191,13 @@ private:
 
     [[noreturn]] void throwParserError(const yaml_parser_t &parser) const
     {
-        const QString detail = translateProblem(parser.problem);
+        QString detail = translateProblem(parser.problem);
         int at = offset(parser.problem_mark);
+        if (at >= 0 && at < m_text.size() && m_text.at(at) == u'\t' && parser.problem &&
+            qstrcmp(parser.problem, "found character that cannot start any token") == 0) {
+            // YAML indents with spaces only; a tab where a token should start is indentation.
+            detail = u"tabulações não podem ser usadas na indentação; use espaços"_s;
+        }
         if (parser.error == YAML_READER_ERROR) {
             // The reader counts bytes of the UTF-8 input.
             const QByteArray before = m_utf8.left(qsizetype(parser.problem_offset));

@@ -241,6 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"SecondDocument", u"a: 1\n---\nb: 2\n"_s, 2, 1,
                       u"o arquivo deve ter um só documento YAML"},
         MalformedCase{"UnknownEscape", u"a: \"\\q\"\n"_s, 1, 5, u"sequência de escape desconhecida"},
+        MalformedCase{"TabIndentation", u"flutter:\n\tassets:\n"_s, 2, 1,
+                      u"tabulações não podem ser usadas na indentação; use espaços"},
         MalformedCase{"ControlCharacter", u"a: b\u0001\n"_s, 1, 5,
                       u"caracteres de controle não são permitidos"},
         MalformedCase{"ColumnCountsUtf16Units", u"a: 😀 b: c\n"_s, 1, 8,

@@ -187,6 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"CrLfPubspec", u"name: a\r\ndependencies:\r\n  b: 1.0.0\r\n"_s,
                  DepSection::dependencies, u"c"_s, u"^1.0.0"_s,
                  u"name: a\r\ndependencies:\r\n  b: 1.0.0\r\n  c: ^1.0.0\r\n"_s},
+        EditCase{"RemoveTheOnlyOverrideWithCrLf",
+                 u"name: a\r\n\r\ndependency_overrides:\r\n  meta: any\r\n\r\nflutter:\r\n  "
+                 "generate: true\r\n"_s,
+                 DepSection::overrides, u"meta"_s, QString(),
+                 u"name: a\r\n\r\nflutter:\r\n  generate: true\r\n"_s},
         EditCase{"RemoveAnEntry", kPubspec, DepSection::dependencies, u"http"_s, QString(),
                  QString(kPubspec).replace(u"  http: ^1.2.0 # network\n"_s, QString())},
         EditCase{"RemoveTheOnlyOverrideRemovesTheSection", kPubspec, DepSection::overrides,
