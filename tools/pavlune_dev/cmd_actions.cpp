@@ -8,7 +8,8 @@
 // of FlutterFlow's redraw protocol (`_shouldSetState`) are counted apart. Prints the number of
 // statements per step kind, the statements left as custom code grouped by their first words,
 // and every step whose written code does not parse or reads back differently (the first N of
-// each, default 20). Exits 1 when there is any such step.
+// each, default 20); bottom sheets without options of their own, which are written with the
+// default options, are counted apart. Exits 1 when there is any other such step.
 
 #include "command.h"
 
@@ -48,6 +49,8 @@ struct Stats
     std::map<QString, int> customShapes;
     QStringList unparsable;
     QStringList mismatches;
+    // Bottom sheets written without options of their own, which gain the default options.
+    int sheetsGainingOptions = 0;
 };
 
 QString oneLine(QString text)
@@ -149,6 +152,11 @@ private:
         }
         const std::optional<ActionStep> again =
             StatementReader::recognise(snippet.block()->statements()[0]);
+        if (again && step.kind == StepKind::bottomSheet && step.options.empty() &&
+            !again->options.empty() && again->copyWith({.options = core::StepOptions()}) == step) {
+            ++m_stats.sheetsGainingOptions;
+            return;
+        }
         if (again != step) {
             m_stats.mismatches.append(where + oneLine(printed) + u"\n    escrito: "_s +
                                       oneLine(code));
@@ -262,6 +270,8 @@ int runActions(const QStringList &args)
     for (int i = 0; i < stats.unparsable.size() && i < show; ++i) {
         out << "  " << stats.unparsable[i] << "\n";
     }
+    out << "bottom sheets sem opções, escritos com as opções padrão: " << stats.sheetsGainingOptions
+        << "\n";
     out << "lido, escrito e lido de novo diferente: " << stats.mismatches.size() << "\n";
     for (int i = 0; i < stats.mismatches.size() && i < show; ++i) {
         out << "  " << stats.mismatches[i] << "\n";
