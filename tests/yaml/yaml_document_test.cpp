@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <limits>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace pavlune::yaml;
@@ -274,6 +278,27 @@ TEST(MalformedYaml, EveryCutOfAPubspecLoadsOrThrowsTheNamedError)
     }
     EXPECT_GT(loaded, 0);
     EXPECT_GT(refused, 0);
+}
+
+TEST(YamlDocumentLoad, SeveralThreadsLoadAtOnce)
+{
+    // The project loader reads pubspec.yaml on a worker while the UI thread reads it too.
+    QFile file(QStringLiteral(PAVLUNE_FIXTURES "/yaml/pubspec_300.yaml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const QString expected = YamlDocument::load(text).root().toText();
+    std::vector<QString> results(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < results.size(); ++t) {
+        threads.emplace_back([&text, &results, t] {
+            for (int i = 0; i < 20; ++i)
+                results[t] = YamlDocument::load(text).root().toText();
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const QString &result : results)
+        EXPECT_EQ(result, expected);
 }
 
 } // namespace
