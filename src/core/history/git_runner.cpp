@@ -1,6 +1,7 @@
 #include "core/history/git_runner.h"
 
 #include <QCoroProcess>
+#include <QCoroSignal>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -35,8 +36,13 @@ QCoro::Task<std::optional<GitResult>> runGit(QStringList arguments, QString cwd,
     environment.insert(u"LC_ALL"_s, u"C"_s);
     process.setProcessEnvironment(environment);
 
-    const bool started = co_await qCoro(process).start(QIODevice::ReadWrite);
-    if (!started) {
+    // Wait for the start to succeed or fail: the library's own wait for the start ignores a
+    // failure and would sit out its full time limit when git is missing.
+    process.start(QIODevice::ReadWrite);
+    while (process.state() == QProcess::Starting) {
+        co_await qCoro(&process, &QProcess::stateChanged);
+    }
+    if (process.error() == QProcess::FailedToStart) {
         co_return std::nullopt;
     }
     process.closeWriteChannel();

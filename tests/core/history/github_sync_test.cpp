@@ -1,0 +1,332 @@
+#include "core/history/github_sync.h"
+
+#include "core/history/version_store.h"
+#include "git_sandbox.h"
+
+#include <QFileInfo>
+
+using namespace pavlune::core;
+using namespace Qt::StringLiterals;
+using namespace history_test;
+
+namespace {
+
+// The GitHub address the tests connect to. The test's global git configuration rewrites it
+// (url.<base>.insteadOf) to a local bare repository, so the production code sees and stores a
+// real GitHub address while git talks to the local stand-in.
+const QString kGitHubUrl = u"https://github.com/pavlune-testes/loja.git"_s;
+
+class GitHubSyncTest : public GitSandbox
+{
+protected:
+    void SetUp() override
+    {
+        GitSandbox::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        bare = path(u"github/loja.git"_s);
+        bareUrl = u"file://"_s + bare;
+        git({u"init"_s, u"-q"_s, u"--bare"_s, u"-b"_s, u"main"_s, bare});
+        useIdentity(true);
+        project = path(u"Meus Projetos/Loja São João"_s);
+        writeFile(project + u"/pubspec.yaml"_s, "name: loja\n");
+        writeFile(project + u"/lib/main.dart"_s, "void main() {}\n");
+    }
+
+    void useIdentity(bool identity)
+    {
+        writeGlobalConfig("[url \"" + bareUrl.toUtf8() + "\"]\n\tinsteadOf = " +
+                              kGitHubUrl.toUtf8() + "\n",
+                          identity);
+    }
+
+    // A second working copy of the remote, as another computer of the user would have.
+    QString otherClone()
+    {
+        const QString clone = path(u"outro"_s);
+        git({u"clone"_s, u"-q"_s, kGitHubUrl, clone});
+        return clone;
+    }
+
+    QString project;
+    QString bare;
+    QString bareUrl;
+};
+
+} // namespace
+
+TEST(GitHubRepositoryUrl, AcceptsOnlyGitHubWebAddressesWithoutCredentials)
+{
+    const struct
+    {
+        QString url;
+        bool ok;
+    } rows[] = {
+        {u"https://github.com/ana/loja"_s, true},
+        {u"https://github.com/ana/loja.git"_s, true},
+        {u"https://github.com/ana-maria/loja_app.v2/"_s, true},
+        {u"https://github.com/Org-1/.github"_s, true},
+        {u"http://github.com/ana/loja"_s, false},
+        {u"git@github.com:ana/loja.git"_s, false},
+        {u"ssh://git@github.com/ana/loja.git"_s, false},
+        {u"https://gitlab.com/ana/loja"_s, false},
+        {u"https://github.com.evil.com/ana/loja"_s, false},
+        {u"https://github.com/ana"_s, false},
+        {u"https://github.com/ana/loja/tree/main"_s, false},
+        {u"https://github.com/ana/.."_s, false},
+        {u"https://github.com/ana/."_s, false},
+        {u"https://github.com/-ana/loja"_s, false},
+        {u"https://github.com/ana/loja?x=1"_s, false},
+        {u"https://github.com/ana/loja#main"_s, false},
+        {u"https://github.com/ana/lo ja"_s, false},
+        {u"https://ana:ghp_segredo@github.com/ana/loja.git"_s, false},
+        {u"https://ghp_segredo@github.com/ana/loja"_s, false},
+        {u"--upload-pack=touch /tmp/x"_s, false},
+        {u"-https://github.com/ana/loja"_s, false},
+        {u"file:///tmp/loja.git"_s, false},
+        {u""_s, false},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(isGitHubRepositoryUrl(row.url), row.ok) << row.url.toStdString();
+    }
+}
+
+TEST_F(GitHubSyncTest, StatusOfAFolderOutsideAnyRepository)
+{
+    GitHubSync sync(project);
+    EXPECT_EQ(await(sync.status()), RepoStatus::whenNotARepository());
+    EXPECT_EQ(await(GitHubSync(path(u"não existe"_s)).status()),
+              RepoStatus::whenNotARepository());
+}
+
+TEST_F(GitHubSyncTest, ConnectMakesARepositoryWithIgnoreListAndOrigin)
+{
+    GitHubSync sync(project);
+    await(sync.connect(u"  "_s + kGitHubUrl + u"\n"_s));
+
+    EXPECT_TRUE(QFileInfo(project + u"/.git"_s).isDir());
+    EXPECT_EQ(readFile(project + u"/.gitignore"_s), projectIgnoreText().toUtf8());
+    EXPECT_EQ(git({u"config"_s, u"--get"_s, u"remote.origin.url"_s}, project), kGitHubUrl);
+    EXPECT_EQ(git({u"symbolic-ref"_s, u"--short"_s, u"HEAD"_s}, project), u"main"_s);
+
+    const RepoStatus status = await(sync.status());
+    EXPECT_TRUE(status.isRepo);
+    EXPECT_FALSE(status.gitMissing);
+    EXPECT_EQ(status.remote, bareUrl); // as git reads it, after the rewrite
+    EXPECT_EQ(status.changed, 3);      // .gitignore, lib/, pubspec.yaml
+    EXPECT_EQ(status.ahead, 0);
+    EXPECT_EQ(status.behind, 0);
+    EXPECT_EQ(status.lastSubject, u""_s);
+}
+
+TEST_F(GitHubSyncTest, ConnectKeepsTheProjectsIgnoreFileAndReplacesAnExistingOrigin)
+{
+    writeFile(project + u"/.gitignore"_s, "meu/\n");
+    git({u"init"_s, u"-q"_s}, project);
+    git({u"remote"_s, u"add"_s, u"origin"_s, u"https://github.com/ana/antigo.git"_s}, project);
+
+    GitHubSync sync(project);
+    await(sync.connect(kGitHubUrl));
+    EXPECT_EQ(readFile(project + u"/.gitignore"_s), "meu/\n");
+    EXPECT_EQ(git({u"remote"_s}, project), u"origin"_s);
+    EXPECT_EQ(git({u"config"_s, u"--get"_s, u"remote.origin.url"_s}, project), kGitHubUrl);
+
+    // A project without .gitignore that already is a repository gets none.
+    const QString other = path(u"outro projeto"_s);
+    writeFile(other + u"/a.txt"_s, "a");
+    git({u"init"_s, u"-q"_s}, other);
+    await(GitHubSync(other).connect(kGitHubUrl));
+    EXPECT_FALSE(QFileInfo::exists(other + u"/.gitignore"_s));
+}
+
+TEST_F(GitHubSyncTest, ConnectRefusesBadAddressesBeforeRunningGit)
+{
+    const struct
+    {
+        QString url;
+        QString message;
+    } rows[] = {
+        {u"git@github.com:ana/loja.git"_s, invalidRepositoryUrlMessage()},
+        {u"--upload-pack=touch x"_s, invalidRepositoryUrlMessage()},
+        {u"file://"_s + path(u"github/loja.git"_s), invalidRepositoryUrlMessage()},
+        {u"https://ana:ghp_segredo123@github.com/ana/loja.git"_s, credentialsInUrlMessage()},
+        {u"https://ghp_segredo123@github.com/ana/loja.git"_s, credentialsInUrlMessage()},
+    };
+    GitHubSync sync(project);
+    for (const auto &row : rows) {
+        try {
+            await(sync.connect(row.url));
+            ADD_FAILURE() << "accepted " << row.url.toStdString();
+        } catch (const GitException &e) {
+            EXPECT_EQ(e.message(), row.message) << row.url.toStdString();
+            EXPECT_FALSE(e.message().contains(u"segredo"_s));
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(project + u"/.git"_s));
+    EXPECT_FALSE(QFileInfo::exists(project + u"/.gitignore"_s));
+}
+
+TEST_F(GitHubSyncTest, CommitAndPushThenPullFromAnotherCopy)
+{
+    GitHubSync sync(project);
+    await(sync.connect(kGitHubUrl));
+    EXPECT_EQ(await(sync.commitAndPush(u"  Primeira versão  "_s)),
+              u"Commit: Primeira versão\nEnviado para origin/main"_s);
+    EXPECT_EQ(git({u"--git-dir="_s + bare, u"log"_s, u"--format=%s|%an"_s, u"main"_s}),
+              u"Primeira versão|Ana Teste"_s);
+
+    RepoStatus status = await(sync.status());
+    EXPECT_EQ(status.branch, u"main"_s);
+    EXPECT_EQ(status.changed, 0);
+    EXPECT_EQ(status.ahead, 0);
+    EXPECT_EQ(status.behind, 0);
+    EXPECT_EQ(status.lastSubject, u"Primeira versão"_s);
+
+    // Nothing changed: push only.
+    EXPECT_EQ(await(sync.commitAndPush(u"ignorada"_s)), u"Enviado para origin/main"_s);
+
+    // Another copy pushes a change; the project is behind after fetching, and pull brings it.
+    const QString clone = otherClone();
+    writeFile(clone + u"/lib/main.dart"_s, "void main() { print('outro'); }\n");
+    git({u"commit"_s, u"-q"_s, u"-am"_s, u"Do outro computador"_s}, clone);
+    git({u"push"_s, u"-q"_s}, clone);
+    git({u"fetch"_s, u"-q"_s}, project);
+    EXPECT_EQ(await(sync.status()).behind, 1);
+
+    const QString report = await(sync.pull());
+    EXPECT_TRUE(report.contains(u"Fast-forward"_s)) << report.toStdString();
+    EXPECT_EQ(readFile(project + u"/lib/main.dart"_s), "void main() { print('outro'); }\n");
+    status = await(sync.status());
+    EXPECT_EQ(status.behind, 0);
+    EXPECT_EQ(status.lastSubject, u"Do outro computador"_s);
+
+    // A pull with nothing new reports git's text; a blank commit message gets the default.
+    EXPECT_FALSE(await(sync.pull()).isEmpty());
+    writeFile(project + u"/lib/nova.dart"_s, "nova\n");
+    EXPECT_EQ(await(sync.commitAndPush(u"   "_s)),
+              u"Commit: Atualização pelo Pavlune\nEnviado para origin/main"_s);
+    EXPECT_EQ(git({u"--git-dir="_s + bare, u"log"_s, u"-1"_s, u"--format=%s"_s, u"main"_s}),
+              u"Atualização pelo Pavlune"_s);
+}
+
+TEST_F(GitHubSyncTest, AheadBehindAndAPullThatCannotFastForward)
+{
+    GitHubSync sync(project);
+    await(sync.connect(kGitHubUrl));
+    await(sync.commitAndPush(u"base"_s));
+
+    const QString clone = otherClone();
+    writeFile(clone + u"/remoto.txt"_s, "r");
+    git({u"add"_s, u"-A"_s}, clone);
+    git({u"commit"_s, u"-q"_s, u"-m"_s, u"remoto"_s}, clone);
+    git({u"push"_s, u"-q"_s}, clone);
+
+    for (const char *name : {"local1.txt", "local2.txt"}) {
+        writeFile(project + u'/' + QString::fromUtf8(name), "l");
+        git({u"add"_s, u"-A"_s}, project);
+        git({u"commit"_s, u"-q"_s, u"-m"_s, QString::fromUtf8(name)}, project);
+    }
+    git({u"fetch"_s, u"-q"_s}, project);
+    const RepoStatus status = await(sync.status());
+    EXPECT_EQ(status.ahead, 2);
+    EXPECT_EQ(status.behind, 1);
+
+    try {
+        await(sync.pull());
+        FAIL() << "a diverged pull succeeded";
+    } catch (const GitException &e) {
+        EXPECT_TRUE(e.message().contains(u"fatal:"_s)) << e.message().toStdString();
+    }
+    try {
+        await(sync.commitAndPush(u"x"_s));
+        FAIL() << "a diverged push succeeded";
+    } catch (const GitException &e) {
+        EXPECT_TRUE(e.message().contains(u"rejected"_s)) << e.message().toStdString();
+    }
+}
+
+TEST_F(GitHubSyncTest, WithoutUpstreamOrBranch)
+{
+    GitHubSync sync(project);
+    git({u"init"_s, u"-q"_s, u"-b"_s, u"main"_s}, project);
+    git({u"add"_s, u"-A"_s}, project);
+    git({u"commit"_s, u"-q"_s, u"-m"_s, u"um"_s}, project);
+    await(sync.connect(kGitHubUrl));
+
+    RepoStatus status = await(sync.status());
+    EXPECT_EQ(status.branch, u"main"_s);
+    EXPECT_EQ(status.ahead, 0); // no upstream yet
+    EXPECT_EQ(status.behind, 0);
+    EXPECT_EQ(status.lastSubject, u"um"_s);
+
+    // Detached HEAD: no branch name, and the push goes to main.
+    git({u"checkout"_s, u"-q"_s, u"--detach"_s}, project);
+    status = await(sync.status());
+    EXPECT_EQ(status.branch, u""_s);
+    EXPECT_EQ(await(sync.commitAndPush(u"x"_s)), u"Enviado para origin/main"_s);
+    EXPECT_EQ(git({u"--git-dir="_s + bare, u"log"_s, u"--format=%s"_s, u"main"_s}), u"um"_s);
+}
+
+TEST_F(GitHubSyncTest, AProjectInsideAParentRepositoryCountsAsARepository)
+{
+    const QString parent = path(u"Meus Projetos"_s);
+    git({u"init"_s, u"-q"_s, u"-b"_s, u"trabalho"_s}, parent);
+    git({u"commit"_s, u"-q"_s, u"--allow-empty"_s, u"-m"_s, u"pai"_s}, parent);
+    const RepoStatus status = await(GitHubSync(project).status());
+    EXPECT_TRUE(status.isRepo);
+    EXPECT_EQ(status.branch, u"trabalho"_s);
+}
+
+TEST_F(GitHubSyncTest, AMissingIdentityGivesTheHint)
+{
+    GitHubSync sync(project);
+    await(sync.connect(kGitHubUrl));
+    useIdentity(false);
+    try {
+        await(sync.commitAndPush(u"x"_s));
+        FAIL() << "commit without identity succeeded";
+    } catch (const GitException &e) {
+        EXPECT_EQ(e.message(),
+                  u"Configure seu nome e e-mail do Git (git config --global user.name / "
+                  "user.email)."_s);
+    }
+    EXPECT_EQ(git({u"--git-dir="_s + bare, u"rev-list"_s, u"--all"_s}), u""_s);
+}
+
+TEST_F(GitHubSyncTest, CredentialsInAnExistingRemoteAreNeverShown)
+{
+    git({u"init"_s, u"-q"_s}, project);
+    git({u"remote"_s, u"add"_s, u"origin"_s,
+         u"https://ana:ghp_segredo123@127.0.0.1:9/ana/loja.git"_s},
+        project);
+    GitHubSync sync(project);
+    EXPECT_EQ(await(sync.status()).remote, u"https://127.0.0.1:9/ana/loja.git"_s);
+    try {
+        await(sync.pull());
+        FAIL() << "pull from a closed port succeeded";
+    } catch (const GitException &e) {
+        EXPECT_FALSE(e.message().contains(u"segredo"_s)) << e.message().toStdString();
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+}
+
+TEST(RedactUrlCredentials, RemovesUserInformationOnly)
+{
+    const struct
+    {
+        QString text;
+        QString redacted;
+    } rows[] = {
+        {u"fatal: unable to access 'https://ana:tok@github.com/a/b.git/': x"_s,
+         u"fatal: unable to access 'https://github.com/a/b.git/': x"_s},
+        {u"https://tok@github.com/a/b"_s, u"https://github.com/a/b"_s},
+        {u"https://github.com/a/b"_s, u"https://github.com/a/b"_s},
+        {u"e-mail ana@example.com"_s, u"e-mail ana@example.com"_s},
+        {u"https://github.com/a/b@v1 and ssh://git@host/x"_s,
+         u"https://github.com/a/b@v1 and ssh://host/x"_s},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(redactUrlCredentials(row.text), row.redacted) << row.text.toStdString();
+    }
+}
