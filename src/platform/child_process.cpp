@@ -3,8 +3,8 @@
 #include "platform/process_command_line.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QCoro/QCoroSignal>
+#include <QDir>
 
 #include <coroutine>
 #include <utility>
@@ -34,13 +34,13 @@ struct ExitOrTimeout
 
     void await_suspend(std::coroutine_handle<> handle)
     {
-        connection = QObject::connect(process, &ChildProcess::exited, process,
-                                      [this, handle](int code) {
-                                          QObject::disconnect(connection);
-                                          timers.cancel(timer);
-                                          result = code;
-                                          handle.resume();
-                                      });
+        connection =
+            QObject::connect(process, &ChildProcess::exited, process, [this, handle](int code) {
+                QObject::disconnect(connection);
+                timers.cancel(timer);
+                result = code;
+                handle.resume();
+            });
         timer = timers.startSingleShot(timeout, [this, handle] {
             QObject::disconnect(connection);
             handle.resume();
@@ -107,8 +107,7 @@ void ChildProcess::release(ChildProcess *process)
     }
 }
 
-QCoro::Task<std::shared_ptr<ChildProcess>> ChildProcess::start(ProcessSpec spec,
-                                                               LineHandler onLine)
+QCoro::Task<std::shared_ptr<ChildProcess>> ChildProcess::start(ProcessSpec spec, LineHandler onLine)
 {
     std::shared_ptr<ChildProcess> child(new ChildProcess(std::move(spec), std::move(onLine)),
                                         &ChildProcess::release);
@@ -143,8 +142,7 @@ QCoro::Task<void> ChildProcess::launch()
         const bool batchFile = program.endsWith(u".bat"_s, Qt::CaseInsensitive) ||
                                program.endsWith(u".cmd"_s, Qt::CaseInsensitive);
         m_process.setProgram(shell);
-        m_process.setNativeArguments(
-            shellCommandArguments(program, m_spec.arguments, batchFile));
+        m_process.setNativeArguments(shellCommandArguments(program, m_spec.arguments, batchFile));
     } else {
         m_process.setProgram(m_spec.program);
         m_process.setArguments(m_spec.arguments);

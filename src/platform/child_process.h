@@ -4,12 +4,12 @@
 #include "platform/timer_source.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <QCoro/QCoroTask>
 
 #include <chrono>
 #include <functional>

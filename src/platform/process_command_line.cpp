@@ -75,8 +75,7 @@ QString escapeShellMetacharacters(const QString &text)
     return escaped;
 }
 
-QString shellCommandArguments(const QString &program, const QStringList &arguments,
-                              bool batchFile)
+QString shellCommandArguments(const QString &program, const QStringList &arguments, bool batchFile)
 {
     QString line = escapeShellMetacharacters(program);
     for (const QString &argument : arguments) {

@@ -20,8 +20,7 @@ namespace pavlune::platform {
 // the quote escaped) and then every shell metacharacter is escaped with "^"; for a batch file
 // (`batchFile` true) the escaping is applied twice, because the shell reads the line a second
 // time when it calls the batch file. The program path only has its metacharacters escaped.
-QString shellCommandArguments(const QString &program, const QStringList &arguments,
-                              bool batchFile);
+QString shellCommandArguments(const QString &program, const QStringList &arguments, bool batchFile);
 
 // One argument quoted for the C runtime's command-line parser: always in double quotes,
 // backslashes that precede a quote (or the closing quote) doubled, quotes escaped with "\".

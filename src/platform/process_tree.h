@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringView>
-#include <QCoro/QCoroTask>
 
 #include <map>
 

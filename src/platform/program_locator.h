@@ -2,11 +2,11 @@
 
 #include "platform/path_rules.h"
 
+#include <QCoro/QCoroTask>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <QCoro/QCoroTask>
 
 namespace pavlune::platform {
 

@@ -32,10 +32,10 @@ protected:
 
     std::shared_ptr<ChildProcess> start(ProcessSpec spec)
     {
-        return await(ChildProcess::start(std::move(spec), [this](const QString &line,
-                                                                 ProcessChannel channel) {
-            m_lines.emplace_back(line, channel);
-        }));
+        return await(ChildProcess::start(std::move(spec),
+                                         [this](const QString &line, ProcessChannel channel) {
+                                             m_lines.emplace_back(line, channel);
+                                         }));
     }
 };
 

@@ -16,9 +16,9 @@ TEST(ProcessCommandLine, QuotesArgumentsForTheCRuntime)
         {u""_s, u"\"\""_s},
         {u"meu app"_s, u"\"meu app\""_s},
         {u"diz \"oi\""_s, u"\"diz \\\"oi\\\"\""_s},
-        {u"C:\\pasta\\"_s, u"\"C:\\pasta\\\\\""_s},     // a trailing backslash doubled
-        {u"a\\\"b"_s, u"\"a\\\\\\\"b\""_s},              // backslash before a quote
-        {u"C:\\a b\\c"_s, u"\"C:\\a b\\c\""_s},          // other backslashes unchanged
+        {u"C:\\pasta\\"_s, u"\"C:\\pasta\\\\\""_s}, // a trailing backslash doubled
+        {u"a\\\"b"_s, u"\"a\\\\\\\"b\""_s},         // backslash before a quote
+        {u"C:\\a b\\c"_s, u"\"C:\\a b\\c\""_s},     // other backslashes unchanged
     };
     for (const auto &c : cases) {
         EXPECT_EQ(quoteWindowsArgument(c.argument), c.expected) << c.argument.toStdString();

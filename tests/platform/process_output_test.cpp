@@ -39,7 +39,8 @@ TEST(ProcessOutputLines, SplitsAtLineFeedsCarriageReturnsAndBoth)
         {"\\n\\r is two ends", {"a\n\rb"}, {u"a"_s, u""_s, u"b"_s}},
         {"empty lines are kept", {"a\n\n\nb\n"}, {u"a"_s, u""_s, u""_s, u"b"_s}},
         {"last line without an end", {"a\nfim"}, {u"a"_s, u"fim"_s}},
-        {"a line spread over chunks", {"Resol", "ving depend", "encies...\n"},
+        {"a line spread over chunks",
+         {"Resol", "ving depend", "encies...\n"},
          {u"Resolving dependencies..."_s}},
         {"spaces are kept", {"  indented  \n"}, {u"  indented  "_s}},
         {"nothing", {}, {}},
@@ -54,11 +55,12 @@ TEST(ProcessOutputLines, DecodesUtf8AcrossChunksAndReplacesMalformedBytes)
 {
     const QByteArray accented = "Concluído ✓\n"; // "í" and "✓" are multi-byte
     for (qsizetype cut = 1; cut < accented.size(); ++cut) {
-        EXPECT_EQ(splitAll({accented.left(cut), accented.mid(cut)}),
-                  QStringList{u"Concluído ✓"_s})
+        EXPECT_EQ(splitAll({accented.left(cut), accented.mid(cut)}), QStringList{u"Concluído ✓"_s})
             << "cut at " << cut;
     }
-    EXPECT_EQ(splitAll({QByteArray("a\xff" "b\n")}), QStringList{u"a\uFFFDb"_s});
+    EXPECT_EQ(splitAll({QByteArray("a\xff"
+                                   "b\n")}),
+              QStringList{u"a\uFFFDb"_s});
 }
 
 TEST(ProcessOutputLines, KeepsEachStreamIndependent)

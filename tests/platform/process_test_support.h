@@ -6,13 +6,13 @@
 #include "core/model/qt_print.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
 
@@ -58,23 +58,20 @@ inline bool spinUntil(const std::function<bool()> &done,
 
 namespace detail {
 
-template<typename T>
-struct Outcome
+template <typename T> struct Outcome
 {
     std::optional<T> value;
     std::exception_ptr error;
     bool done = false;
 };
 
-template<>
-struct Outcome<void>
+template <> struct Outcome<void>
 {
     std::exception_ptr error;
     bool done = false;
 };
 
-template<typename T>
-QCoro::Task<void> settle(QCoro::Task<T> task, Outcome<T> *outcome)
+template <typename T> QCoro::Task<void> settle(QCoro::Task<T> task, Outcome<T> *outcome)
 {
     try {
         if constexpr (std::is_void_v<T>) {
@@ -91,8 +88,7 @@ QCoro::Task<void> settle(QCoro::Task<T> task, Outcome<T> *outcome)
 } // namespace detail
 
 // Runs `task` to its end on the event loop and gives its result (or throws its exception).
-template<typename T>
-T await(QCoro::Task<T> &&task)
+template <typename T> T await(QCoro::Task<T> &&task)
 {
     detail::Outcome<T> outcome;
     QCoro::Task<void> settling = detail::settle(std::move(task), &outcome);

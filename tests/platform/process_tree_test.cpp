@@ -32,15 +32,16 @@ TEST(ProcessTable, DescendantsComeDepthFirstEachBeforeItsOwn)
     } cases[] = {
         {"no children", u"1 0\n2 1\n"_s, 2, {}},
         {"grandchild after its parent, before the next child",
-         u"10 1\n11 10\n12 10\n13 11\n14 13\n"_s, 10, {11, 13, 14, 12}},
+         u"10 1\n11 10\n12 10\n13 11\n14 13\n"_s,
+         10,
+         {11, 13, 14, 12}},
         {"children in the order of the listing", u"5 1\n9 5\n7 5\n8 5\n"_s, 5, {9, 7, 8}},
         {"a cycle ends the walk", u"20 21\n21 20\n22 21\n"_s, 20, {21, 22}},
         {"a child listed twice counts once", u"30 1\n31 30\n32 31\n32 30\n"_s, 30, {31, 32}},
         {"unknown root", u"40 1\n"_s, 41, {}},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(ProcessTable::fromListing(c.listing).descendants(c.root), c.expected)
-            << c.name;
+        EXPECT_EQ(ProcessTable::fromListing(c.listing).descendants(c.root), c.expected) << c.name;
     }
 }
 
@@ -50,7 +51,7 @@ TEST(ProcessTable, ProcessListShowsTheIdBetweenSpaces)
                           u"45.120 K\r\n"_s;
     const QString none = u"INFO: No tasks are running which match the specified criteria.\r\n"_s;
     EXPECT_TRUE(processListShows(found, 4242));
-    EXPECT_FALSE(processListShows(found, 424));  // part of another number
+    EXPECT_FALSE(processListShows(found, 424)); // part of another number
     EXPECT_FALSE(processListShows(found, 42420));
     EXPECT_FALSE(processListShows(none, 4242));
     EXPECT_FALSE(processListShows(u""_s, 1));

@@ -50,8 +50,7 @@ TEST_F(ProgramLocatorTest, FindsEveryExecutableOfThatNameInSearchPathOrder)
             .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QProcessEnvironment environment;
-    environment.insert(u"PATH"_s,
-                       empty + u"::"_s + second + u':' + plain + u':' + first + u':');
+    environment.insert(u"PATH"_s, empty + u"::"_s + second + u':' + plain + u':' + first + u':');
     EXPECT_EQ(await(findOnSearchPath(u"flutter"_s, environment)),
               (QStringList{second + u"/flutter"_s, first + u"/flutter"_s}));
     EXPECT_TRUE(await(findOnSearchPath(u"dart"_s, environment)).isEmpty());

@@ -65,8 +65,8 @@ QCoro::Task<int> runCommand(FlutterCli cli, QStringList arguments, LineCallback 
                             std::optional<QString> workingDirectory, bool dart)
 {
     const QString first = arguments.first();
-    std::shared_ptr<platform::ChildProcess> process = co_await startCommand(
-        cli, std::move(arguments), onLine, std::move(workingDirectory), dart);
+    std::shared_ptr<platform::ChildProcess> process =
+        co_await startCommand(cli, std::move(arguments), onLine, std::move(workingDirectory), dart);
     const int code = co_await process->waitForExit();
     if (code == 0) {
         onLine(LogLine(u"✓ Concluído ("_s + toolName(dart) + u" "_s + first + u")"_s,
@@ -103,8 +103,8 @@ QCoro::Task<std::shared_ptr<platform::ChildProcess>>
 FlutterCli::start(QStringList arguments, LineCallback onLine,
                   std::optional<QString> workingDirectory, bool dart) const
 {
-    return startCommand(*this, std::move(arguments), std::move(onLine),
-                        std::move(workingDirectory), dart);
+    return startCommand(*this, std::move(arguments), std::move(onLine), std::move(workingDirectory),
+                        dart);
 }
 
 QCoro::Task<int> FlutterCli::run(QStringList arguments, LineCallback onLine,
@@ -113,8 +113,8 @@ QCoro::Task<int> FlutterCli::run(QStringList arguments, LineCallback onLine,
     if (arguments.isEmpty()) {
         throw std::invalid_argument("FlutterCli::run needs at least one argument");
     }
-    return runCommand(*this, std::move(arguments), std::move(onLine),
-                      std::move(workingDirectory), dart);
+    return runCommand(*this, std::move(arguments), std::move(onLine), std::move(workingDirectory),
+                      dart);
 }
 
 QCoro::Task<QList<FlutterDevice>> FlutterCli::devices() const

@@ -6,10 +6,10 @@
 #include "core/flutter_cli/process_registry.h"
 #include "platform/child_process.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QCoro/QCoroTask>
 
 #include <functional>
 #include <memory>

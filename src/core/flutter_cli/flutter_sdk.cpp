@@ -59,9 +59,8 @@ std::optional<QString> readVersionFile(const QString &root)
 
 std::optional<QString> readVersionJson(const QString &root)
 {
-    const QString path =
-        pp::join({root, u"bin"_s, u"cache"_s, u"flutter.version.json"_s},
-                 platform::nativePathRules());
+    const QString path = pp::join({root, u"bin"_s, u"cache"_s, u"flutter.version.json"_s},
+                                  platform::nativePathRules());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
@@ -145,7 +144,7 @@ QString sdkLauncher(const QString &root, const QString &tool, platform::PathRule
 }
 
 QCoro::Task<std::optional<FlutterSdk>> locateFlutterSdk(std::optional<QString> configured,
-                                                       QProcessEnvironment environment)
+                                                        QProcessEnvironment environment)
 {
     QStringList candidates;
     if (configured && !configured->isEmpty()) {

@@ -2,9 +2,9 @@
 
 #include "platform/path_rules.h"
 
+#include <QCoro/QCoroTask>
 #include <QProcessEnvironment>
 #include <QString>
-#include <QCoro/QCoroTask>
 
 #include <optional>
 #include <stdexcept>

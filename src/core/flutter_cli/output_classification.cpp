@@ -41,13 +41,13 @@ LogLevel LogLine::classify(const QString &line)
 std::optional<QString> friendlyError(const QString &line)
 {
     const QString lower = line.toLower();
-    if (containsAny(lower, {u"unable to locate android sdk", u"no android sdk found",
-                            u"android_home"})) {
+    if (containsAny(lower,
+                    {u"unable to locate android sdk", u"no android sdk found", u"android_home"})) {
         return u"Android SDK não encontrado. Instale o Android Studio ou configure "
                u"ANDROID_HOME."_s;
     }
-    if (containsAny(lower, {u"unable to find suitable visual studio",
-                            u"visual studio toolchain"})) {
+    if (containsAny(lower,
+                    {u"unable to find suitable visual studio", u"visual studio toolchain"})) {
         return u"Visual Studio (C++ desktop) não encontrado — necessário para compilar para "
                u"Windows."_s;
     }

@@ -2,8 +2,8 @@
 
 #include "platform/process_tree.h"
 
-#include <QList>
 #include <QCoro/QCoroTask>
+#include <QList>
 
 namespace pavlune::core {
 

@@ -26,8 +26,7 @@ bool showsAppRunning(const QString &text)
 } // namespace
 
 RunSession::RunSession(FlutterCli cli, FlutterDevice device, LineCallback onLine,
-                       RunStateCallback onState, platform::TimerSource &timers,
-                       QObject *parent)
+                       RunStateCallback onState, platform::TimerSource &timers, QObject *parent)
     : QObject(parent), m_cli(std::move(cli)), m_device(std::move(device)),
       m_onLine(std::move(onLine)), m_onState(std::move(onState)), m_timers(timers)
 {

@@ -5,8 +5,8 @@
 #include "platform/child_process.h"
 #include "platform/timer_source.h"
 
-#include <QObject>
 #include <QCoro/QCoroTask>
+#include <QObject>
 
 #include <chrono>
 #include <functional>
@@ -38,9 +38,8 @@ public:
     static constexpr std::chrono::milliseconds descendantsTimeout{3000};
     static constexpr std::chrono::milliseconds livenessInterval{200};
 
-    RunSession(FlutterCli cli, FlutterDevice device, LineCallback onLine,
-               RunStateCallback onState, platform::TimerSource &timers,
-               QObject *parent = nullptr);
+    RunSession(FlutterCli cli, FlutterDevice device, LineCallback onLine, RunStateCallback onState,
+               platform::TimerSource &timers, QObject *parent = nullptr);
     ~RunSession() override;
 
     const FlutterCli &cli() const { return m_cli; }

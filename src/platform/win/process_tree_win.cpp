@@ -55,8 +55,7 @@ public:
     bool isAlive(qint64 pid) override
     {
         QProcess tasklist;
-        tasklist.start(u"tasklist"_s,
-                       {u"/FI"_s, u"PID eq "_s + QString::number(pid), u"/NH"_s});
+        tasklist.start(u"tasklist"_s, {u"/FI"_s, u"PID eq "_s + QString::number(pid), u"/NH"_s});
         if (!tasklist.waitForStarted() || !tasklist.waitForFinished()) {
             return false;
         }

@@ -27,7 +27,9 @@ protected:
     FlutterCli m_cli{FlutterSdk(m_sdk.root()), m_project, m_registry};
     ManualTimerSource m_timers;
     ConsoleModel m_console{m_timers};
-    LineCallback m_toConsole = [this](const LogLine &line) { m_console.add(line); };
+    LineCallback m_toConsole = [this](const LogLine &line) {
+        m_console.add(line);
+    };
 
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(m_project)); }
 
@@ -83,8 +85,8 @@ TEST_F(FlutterCliTest, RunLogsTheCommandItsClassifiedOutputHintsAndTheFailure)
     EXPECT_EQ(out[3].level(), LogLevel::Info);
 
     const QList<LogLine> err = linesMatching([&](const LogLine &line) {
-        return line.text().startsWith(u"Warning"_s) || line.text().startsWith(u"Error: No Android"_s) ||
-               line.text() == androidHint;
+        return line.text().startsWith(u"Warning"_s) ||
+               line.text().startsWith(u"Error: No Android"_s) || line.text() == androidHint;
     });
     ASSERT_EQ(err.size(), 3);
     EXPECT_EQ(texts(err), (QStringList{u"Warning: something"_s, u"Error: No Android SDK found."_s,
@@ -111,8 +113,10 @@ TEST_F(FlutterCliTest, RunReportsSuccessWithTheToolAndFirstArgument)
     } cases[] = {
         {{u"pub"_s, u"get"_s}, false, u"> flutter pub get"_s, u"✓ Concluído (flutter pub)"_s},
         {{u"clean"_s}, false, u"> flutter clean"_s, u"✓ Concluído (flutter clean)"_s},
-        {{u"run"_s, u"flutter_native_splash:create"_s}, true,
-         u"> dart run flutter_native_splash:create"_s, u"✓ Concluído (dart run)"_s},
+        {{u"run"_s, u"flutter_native_splash:create"_s},
+         true,
+         u"> dart run flutter_native_splash:create"_s,
+         u"✓ Concluído (dart run)"_s},
     };
     for (const auto &c : cases) {
         m_console.clear();
@@ -130,18 +134,25 @@ TEST_F(FlutterCliTest, RunReportsSuccessWithTheToolAndFirstArgument)
 
 TEST_F(FlutterCliTest, ArgumentsFolderAndEnvironmentReachTheToolIntact)
 {
+    // An inherited value is replaced.
+    const QByteArray inherited = qgetenv("PUB_ENVIRONMENT");
+    const bool wasSet = qEnvironmentVariableIsSet("PUB_ENVIRONMENT");
     qputenv("PUB_ENVIRONMENT", "herdado");
     const QStringList arguments = {u"meu app"_s, u"a\"b"_s, u"%PATH%&|"_s, u"ação"_s};
     EXPECT_EQ(await(m_cli.run(QStringList{u"echo-args"_s} + arguments, m_toConsole)), 0);
     const QString elsewhere = m_dir.path() + u"/outra pasta"_s;
     QDir().mkpath(elsewhere);
     EXPECT_EQ(await(m_cli.run({u"echo-args"_s}, m_toConsole, elsewhere)), 0);
-    qunsetenv("PUB_ENVIRONMENT");
+    if (wasSet) {
+        qputenv("PUB_ENVIRONMENT", inherited);
+    } else {
+        qunsetenv("PUB_ENVIRONMENT");
+    }
 
     EXPECT_EQ(texts(m_console.lines()),
               (QStringList{u"> flutter echo-args meu app a\"b %PATH%&| ação"_s,
-                           u"PUB_ENVIRONMENT=pavlune"_s, u"PWD="_s + m_project,
-                           u"arg=meu app"_s, u"arg=a\"b"_s, u"arg=%PATH%&|"_s, u"arg=ação"_s,
+                           u"PUB_ENVIRONMENT=pavlune"_s, u"PWD="_s + m_project, u"arg=meu app"_s,
+                           u"arg=a\"b"_s, u"arg=%PATH%&|"_s, u"arg=ação"_s,
                            u"✓ Concluído (flutter echo-args)"_s, u"> flutter echo-args"_s,
                            u"PUB_ENVIRONMENT=pavlune"_s, u"PWD="_s + elsewhere,
                            u"✓ Concluído (flutter echo-args)"_s}));
@@ -153,9 +164,8 @@ TEST_F(FlutterCliTest, StartRegistersTheProcessUntilItsExit)
     auto process = await(m_cli.start({u"run"_s, u"-d"_s, u"linux"_s}, m_toConsole));
     EXPECT_EQ(m_registry.pids(), QList<qint64>{process->pid()});
     EXPECT_FALSE(process->hasExited());
-    ASSERT_TRUE(spinUntil([&] {
-        return texts(m_console.lines()).contains(u"Flutter run key commands."_s);
-    }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return texts(m_console.lines()).contains(u"Flutter run key commands."_s); }));
     process->write("q");
     EXPECT_EQ(await(process->waitForExit()), 0);
     EXPECT_TRUE(m_registry.pids().isEmpty());

@@ -23,8 +23,7 @@ TEST(FlutterDevice, ReadsTheMachineListAndAppendsTheWebServer)
 {
     const FlutterDevice linuxDesktop{u"linux"_s, u"Linux"_s, u"linux-x64"_s};
     const FlutterDevice chrome{u"chrome"_s, u"Chrome"_s, u"web-javascript"_s};
-    const FlutterDevice emulator{u"emulator-5554"_s, u"sdk gphone64 x86 64"_s,
-                                 u"android-x64"_s};
+    const FlutterDevice emulator{u"emulator-5554"_s, u"sdk gphone64 x86 64"_s, u"android-x64"_s};
     const FlutterDevice windows{u"windows"_s, u"Windows"_s, u"windows-x64"_s};
     const struct
     {
@@ -32,9 +31,11 @@ TEST(FlutterDevice, ReadsTheMachineListAndAppendsTheWebServer)
         QByteArray output;
         QList<FlutterDevice> expected;
     } cases[] = {
-        {"the tool's list", readFixture(u"outputs/devices_machine.txt"_s),
+        {"the tool's list",
+         readFixture(u"outputs/devices_machine.txt"_s),
          {linuxDesktop, chrome, emulator, web}},
-        {"log lines before the array", readFixture(u"outputs/devices_after_log.txt"_s),
+        {"log lines before the array",
+         readFixture(u"outputs/devices_after_log.txt"_s),
          {windows, web}},
         {"no array at all", "No devices detected.\n", {web}},
         {"empty output", "", {web}},
@@ -46,13 +47,15 @@ TEST(FlutterDevice, ReadsTheMachineListAndAppendsTheWebServer)
          R"([1, "x", null, {"id":"a","name":"A","targetPlatform":"ios"}, []])",
          {{u"a"_s, u"A"_s, u"ios"_s}, web}},
         {"an id that is a number spoils the list",
-         R"([{"id":"a","name":"A"},{"id":5,"name":"B"}])", {web}},
+         R"([{"id":"a","name":"A"},{"id":5,"name":"B"}])",
+         {web}},
         {"a missing name spoils the list", R"([{"id":"a"}])", {web}},
         {"not JSON after the bracket", "[oops", {web}},
         {"an object, not a list", R"({"id":"a"} [)", {web}},
         {"not UTF-8", "[{\"id\":\"a\",\"name\":\"\xff\"}]", {web}},
         {"a target platform of another type spoils the list",
-         R"([{"id":"a","name":"A","targetPlatform":7}])", {web}},
+         R"([{"id":"a","name":"A","targetPlatform":7}])",
+         {web}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(FlutterDevice::listFromMachineOutput(c.output), c.expected) << c.name;
@@ -77,7 +80,7 @@ TEST_F(FlutterCliDevices, AsksTheToolWithoutRegisteringIt)
     FakeSdk noLauncher(false);
     EXPECT_EQ(await(FlutterCli(FlutterSdk(noLauncher.root()), project.path(), registry).devices()),
               QList<FlutterDevice>{web});
-    EXPECT_EQ(await(FlutterCli(FlutterSdk(sdk.root()), project.path() + u"/gone"_s, registry)
-                        .devices()),
-              QList<FlutterDevice>{web});
+    EXPECT_EQ(
+        await(FlutterCli(FlutterSdk(sdk.root()), project.path() + u"/gone"_s, registry).devices()),
+        QList<FlutterDevice>{web});
 }

@@ -16,9 +16,18 @@ TEST(FlutterSdk, SupportsFlexSpacingFrom327)
         std::optional<QString> version;
         bool expected;
     } cases[] = {
-        {std::nullopt, true}, {u"3.27.0"_s, true},  {u"3.29.2"_s, true}, {u"4.0"_s, true},
-        {u"3.24.5"_s, false}, {u"2.10"_s, false},   {u"3.26.9"_s, false}, {u"3"_s, true},
-        {u""_s, true},        {u"3.x.1"_s, false},  {u"x.27"_s, false},   {u"10.0.0"_s, true},
+        {std::nullopt, true},
+        {u"3.27.0"_s, true},
+        {u"3.29.2"_s, true},
+        {u"4.0"_s, true},
+        {u"3.24.5"_s, false},
+        {u"2.10"_s, false},
+        {u"3.26.9"_s, false},
+        {u"3"_s, true},
+        {u""_s, true},
+        {u"3.x.1"_s, false},
+        {u"x.27"_s, false},
+        {u"10.0.0"_s, true},
         {u"3.27.0-0.1.pre"_s, true},
     };
     for (const auto &c : cases) {
@@ -36,8 +45,9 @@ TEST(FlutterSdk, ValueOperations)
     EXPECT_EQ(versioned.frameworkVersion(), std::optional<QString>(u"3.27.1"_s));
     EXPECT_EQ(sdk.flutterExecutable(), u"/opt/flutter/bin/flutter"_s);
     EXPECT_EQ(sdk.dartExecutable(), u"/opt/flutter/bin/dart"_s);
-    EXPECT_EQ(sdkLauncher(u"C:\\src\\flutter"_s, u"flutter"_s, pavlune::platform::PathRules::Windows),
-              u"C:\\src\\flutter\\bin\\flutter.bat"_s);
+    EXPECT_EQ(
+        sdkLauncher(u"C:\\src\\flutter"_s, u"flutter"_s, pavlune::platform::PathRules::Windows),
+        u"C:\\src\\flutter\\bin\\flutter.bat"_s);
     EXPECT_EQ(sdkLauncher(u"C:\\src\\flutter"_s, u"dart"_s, pavlune::platform::PathRules::Windows),
               u"C:\\src\\flutter\\bin\\dart.bat"_s);
 }
@@ -65,8 +75,7 @@ protected:
         return env;
     }
 
-    std::optional<QString> locate(std::optional<QString> configured,
-                                  const QProcessEnvironment &env)
+    std::optional<QString> locate(std::optional<QString> configured, const QProcessEnvironment &env)
     {
         const std::optional<FlutterSdk> sdk = await(locateFlutterSdk(configured, env));
         if (!sdk) {
@@ -101,19 +110,24 @@ TEST_F(LocateSdk, TakesTheFirstCandidateThatHoldsTheLauncher)
     } cases[] = {
         {"configured first", configured, fromEnv, {pathBin}, configured},
         {"empty configured is skipped", u""_s, fromEnv, {pathBin}, fromEnv},
-        {"configured without launcher falls back to FLUTTER_ROOT", incomplete, fromEnv,
-         {pathBin}, fromEnv},
+        {"configured without launcher falls back to FLUTTER_ROOT",
+         incomplete,
+         fromEnv,
+         {pathBin},
+         fromEnv},
         {"then to the search path", incomplete, incomplete, {pathBin}, m_onPath.root()},
         {"no configuration at all", std::nullopt, std::nullopt, {pathBin}, m_onPath.root()},
         {"empty FLUTTER_ROOT names no SDK", std::nullopt, u""_s, {pathBin}, m_onPath.root()},
-        {"a stray flutter on the path is skipped", std::nullopt, std::nullopt,
-         {strayBin, pathBin}, m_onPath.root()},
+        {"a stray flutter on the path is skipped",
+         std::nullopt,
+         std::nullopt,
+         {strayBin, pathBin},
+         m_onPath.root()},
         {"nothing anywhere", incomplete, incomplete, {strayBin}, std::nullopt},
         {"empty search path", std::nullopt, std::nullopt, {}, std::nullopt},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(locate(c.configured, environment(c.flutterRoot, c.path)), c.expected)
-            << c.name;
+        EXPECT_EQ(locate(c.configured, environment(c.flutterRoot, c.path)), c.expected) << c.name;
     }
 }
 
@@ -139,12 +153,11 @@ TEST_F(SdkVersion, ReadsTheFirstSourceThatGivesOne)
         {"version file, trimmed", "\n\n  3.24.5  \n\n", "{\"frameworkVersion\":\"3.29.0\"}",
          std::nullopt, u"3.24.5"_s},
         {"version json when there is no version file", std::nullopt,
-         "{\"frameworkVersion\":\"3.29.0\",\"channel\":\"stable\"}", std::nullopt,
-         u"3.29.0"_s},
+         "{\"frameworkVersion\":\"3.29.0\",\"channel\":\"stable\"}", std::nullopt, u"3.29.0"_s},
         {"a number in the json falls through to the command", std::nullopt,
          "{\"frameworkVersion\":3.29}", std::nullopt, u"3.27.1"_s},
-        {"broken json falls through to the command", std::nullopt, "{\"frameworkVersion\":",
-         std::nullopt, u"3.27.1"_s},
+        {"broken json falls through to the command", std::nullopt,
+         "{\"frameworkVersion\":", std::nullopt, u"3.27.1"_s},
         {"command output after log lines", std::nullopt, std::nullopt, banner, u"3.22.3"_s},
         {"command without JSON", std::nullopt, std::nullopt,
          QByteArray("Flutter 3.27.1 • channel stable\n"), std::nullopt},

@@ -57,8 +57,7 @@ TEST(OutputClassification, HintsForKnownToolchainProblems)
         std::optional<QString> hint;
     } cases[] = {
         {u"[!] Unable to locate Android SDK."_s, android},
-        {u"No Android SDK found. Try setting the ANDROID_HOME environment variable."_s,
-         android},
+        {u"No Android SDK found. Try setting the ANDROID_HOME environment variable."_s, android},
         {u"ANDROID_HOME = C:\\Android"_s, android},
         {u"Unable to find suitable Visual Studio toolchain."_s, visualStudio},
         {u"No supported devices connected."_s, devices},
@@ -66,8 +65,7 @@ TEST(OutputClassification, HintsForKnownToolchainProblems)
         {u"Some Android licenses not accepted. To resolve this, run: flutter doctor "
          u"--android-licenses"_s,
          std::nullopt},
-        {u"Android sdkmanager: license for package Android SDK Platform not accepted"_s,
-         licences},
+        {u"Android sdkmanager: license for package Android SDK Platform not accepted"_s, licences},
         {u"pub get failed (1; ...)"_s, pub},
         {u"Because app depends on x, version solving failed."_s, pub},
         {u"Got dependencies!"_s, std::nullopt},

@@ -45,14 +45,14 @@ TEST_F(ProcessRegistryTest, KillAllEndsEveryRegisteredTreeInOrderAndEmptiesTheSe
     QTemporaryDir project;
     const FlutterCli cli(FlutterSdk(sdk.root()), project.path(), registry);
     QList<LogLine> lines;
-    const LineCallback collect = [&lines](const LogLine &line) { lines.append(line); };
+    const LineCallback collect = [&lines](const LogLine &line) {
+        lines.append(line);
+    };
 
     // Two runs, each with its app running below it.
     auto first = await(cli.start({u"run"_s, u"-d"_s, u"linux"_s}, collect));
     auto second = await(cli.start({u"run"_s, u"-d"_s, u"chrome"_s}, collect));
-    ASSERT_TRUE(spinUntil([&] {
-        return texts(lines).count(u"Flutter run key commands."_s) == 2;
-    }));
+    ASSERT_TRUE(spinUntil([&] { return texts(lines).count(u"Flutter run key commands."_s) == 2; }));
     const QList<qint64> firstApp = await(tree.descendantPids(first->pid()));
     const QList<qint64> secondApp = await(tree.descendantPids(second->pid()));
     ASSERT_EQ(firstApp.size(), 1);

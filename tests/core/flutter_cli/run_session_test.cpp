@@ -43,8 +43,7 @@ protected:
     // The app that the fake tool started below itself.
     qint64 app()
     {
-        const QList<qint64> descendants =
-            await(m_tree.descendantPids(m_session.process()->pid()));
+        const QList<qint64> descendants = await(m_tree.descendantPids(m_session.process()->pid()));
         EXPECT_EQ(descendants.size(), 1);
         return descendants.value(0);
     }
@@ -72,8 +71,8 @@ protected:
     void finishMovingTime(const bool &done)
     {
         while (!done) {
-            ASSERT_TRUE(spinUntil(
-                [&] { return done || (exitLogged() && m_timers.pendingCount() > 0); }));
+            ASSERT_TRUE(
+                spinUntil([&] { return done || (exitLogged() && m_timers.pendingCount() > 0); }));
             if (!done) {
                 m_timers.advance(RunSession::livenessInterval);
             }
@@ -109,9 +108,9 @@ TEST_F(RunSessionTest, StartsRunsReloadsAndRestarts)
     ASSERT_TRUE(spinUntil([&] { return m_session.state() == RunState::Running; }));
     m_session.hotRestart();
     ASSERT_TRUE(spinUntil([&] { return m_session.state() == RunState::Running; }));
-    EXPECT_EQ(m_states, (std::vector<RunState>{RunState::Reloading, RunState::Running,
-                                               RunState::Reloading, RunState::Running,
-                                               RunState::Reloading, RunState::Running}));
+    EXPECT_EQ(m_states,
+              (std::vector<RunState>{RunState::Reloading, RunState::Running, RunState::Reloading,
+                                     RunState::Running, RunState::Reloading, RunState::Running}));
     const LogLine reloaded = m_lines[texts(m_lines).indexOf(
         u"Reloaded 1 of 710 libraries in 247ms (compile: 15 ms, reload: 97 ms, reassemble: "
         u"103 ms)."_s)];
@@ -128,9 +127,8 @@ TEST_F(RunSessionTest, ReloadAndRestartDoNothingWhileStarting)
 {
     m_sdk.scenario(u"run.mode"_s, "hold");
     await(m_session.start());
-    ASSERT_TRUE(spinUntil([&] {
-        return hasLine(u"Launching lib/main.dart on Linux in debug mode..."_s);
-    }));
+    ASSERT_TRUE(
+        spinUntil([&] { return hasLine(u"Launching lib/main.dart on Linux in debug mode..."_s); }));
     EXPECT_EQ(m_session.state(), RunState::Starting);
     m_session.hotReload();
     m_session.hotRestart();
@@ -225,10 +223,10 @@ TEST_F(RunSessionTest, ADescendantGoneBeforeTheDeadlineIsNeverEnded)
 TEST_F(RunSessionTest, ACommandThatCannotStartLeavesTheSessionStarting)
 {
     FakeSdk empty(false);
-    RunSession session(FlutterCli(FlutterSdk(empty.root()), m_project.path(), m_registry),
-                       FlutterDevice::webServer(),
-                       [this](const LogLine &line) { m_lines.append(line); },
-                       [this](RunState state) { m_states.push_back(state); }, m_timers);
+    RunSession session(
+        FlutterCli(FlutterSdk(empty.root()), m_project.path(), m_registry),
+        FlutterDevice::webServer(), [this](const LogLine &line) { m_lines.append(line); },
+        [this](RunState state) { m_states.push_back(state); }, m_timers);
     EXPECT_THROW(await(session.start()), ProcessStartException);
     EXPECT_EQ(session.state(), RunState::Starting);
     EXPECT_EQ(session.process(), nullptr);
