@@ -458,8 +458,43 @@ YamlEditor::Replacement YamlEditor::addToMap(const YamlNode &map, bool isRoot, c
             prefix += m_lineEnding;
         return {pos, 0, prefix + spaces(col) + entry + m_lineEnding};
     }
-    const int pos = lineEnd(elementEnd(map, count - 1));
-    return {pos, 0, m_lineEnding + spaces(col) + entry};
+    return appendLine(elementEnd(map, count - 1), map.entries().back().value, spaces(col) + entry);
+}
+
+bool YamlEditor::keepsTrailingLines(const YamlNode &node) const
+{
+    const YamlNode *leaf = &node;
+    while (!leaf->isAlias() && leaf->size() > 0 &&
+           leaf->collectionStyle() == YamlCollectionStyle::Block)
+        leaf = leaf->isMap() ? &leaf->entries().back().value : &leaf->items().back();
+    if (!leaf->isScalar() || (leaf->scalarStyle() != YamlScalarStyle::Literal &&
+                              leaf->scalarStyle() != YamlScalarStyle::Folded))
+        return false;
+    // The header ("|+", ">2+", "|+ # note") after any anchor or tag.
+    const QString &t = text();
+    int i = leaf->span().offset;
+    while (i < leaf->span().end() && t.at(i) != u'|' && t.at(i) != u'>')
+        ++i;
+    for (; i < t.size() && t.at(i) != u'\n' && t.at(i) != u'#'; ++i) {
+        if (t.at(i) == u'+')
+            return true;
+    }
+    return false;
+}
+
+YamlEditor::Replacement YamlEditor::appendLine(int elementEnd, const YamlNode &last,
+                                               const QString &line) const
+{
+    if (!keepsTrailingLines(last))
+        return {lineEnd(elementEnd), 0, m_lineEnding + line};
+    // A block scalar with the keep indicator owns the blank lines after it: the new line goes
+    // after them.
+    const QString &t = text();
+    int pos = nextLineStart(elementEnd);
+    while (pos < t.size() && isBlankLine(pos))
+        pos = nextLineStart(pos);
+    const QString before = pos > 0 && t.at(pos - 1) != u'\n' ? m_lineEnding : QString();
+    return {pos, 0, before + line + m_lineEnding};
 }
 
 YamlEditor::Replacement YamlEditor::replaceInList(const YamlNode &list, int index,
@@ -500,10 +535,8 @@ YamlEditor::Replacement YamlEditor::insertInList(const YamlNode &list, int index
     }
     const int col = column(elementStart(list, 0));
     const QString item = u'-' + renderAfterDash(value, col + 2);
-    if (index == count) {
-        const int pos = lineEnd(elementEnd(list, count - 1));
-        return {pos, 0, m_lineEnding + spaces(col) + item};
-    }
+    if (index == count)
+        return appendLine(elementEnd(list, count - 1), list.items().back(), spaces(col) + item);
     const int pos = elementStart(list, index);
     if (onlyBlanksBefore(pos))
         return {lineStart(pos), 0, spaces(col) + item + m_lineEnding};

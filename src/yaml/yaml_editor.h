@@ -88,6 +88,11 @@ private:
     int elementStart(const YamlNode &parent, int index) const;
     int elementEnd(const YamlNode &parent, int index) const;
     int indentStep() const;
+    /// True when the last scalar of `node` is a block scalar with the keep indicator ("|+"),
+    /// whose value takes the blank lines after it.
+    bool keepsTrailingLines(const YamlNode &node) const;
+    /// A new line after an element that ends at `elementEnd` and whose last node is `last`.
+    Replacement appendLine(int elementEnd, const YamlNode &last, const QString &line) const;
     /// Throws when the path goes through an alias (its nodes are written at the anchor).
     void refuseAliasOnTheWay(const YamlPath &path, bool includeLast) const;
 

@@ -183,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "l:\n- - x\n  - y\n- k: v\n  m:\n  - 1\n  - 2\n"
                   "n: [ ]\n"
                   "o: # note\n  p: |\n    text\n  q: 'it''s'\n"
-                  "r:\n  -\n  - ~\n"_s,
+                  "r:\n  -\n  - ~\n"
+                  "w:\n  - k: |+\n      kept\n\n"_s,
                   true},
         SweepCase{"AnchorsAndAliases",
                   u"base: &b\n  k: 1\ncopy: *b\nv: &s text\nw: *s\nl: &l [1, 2]\nm: *l\n"_s,

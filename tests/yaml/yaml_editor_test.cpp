@@ -383,18 +383,24 @@ TEST(YamlEditorSequence, SeveralEditsBuildOnEachOther)
 
 namespace {
 
-TEST(YamlEditorSafety, AnEditThatWouldChangeAnotherValueIsRefused)
+TEST(YamlEditorSafety, BlankLinesKeptByABlockScalarStayWithIt)
 {
-    // A kept-chomping block scalar owns the blank lines after it: a new entry written right
-    // after its last text line would take them away, so the editor refuses instead.
+    // A block scalar with the keep indicator owns the blank lines after it: a new entry goes
+    // after them, not between its text and them.
     const QString text = u"m:\n  a: |+\n    text\n\nn: 1\n"_s;
     YamlEditor editor(text);
-    EXPECT_THROW(editor.update({u"m", u"b"}, u"x"), YamlException);
-    EXPECT_EQ(editor.text(), text);
+    editor.update({u"m", u"b"}, u"x");
+    EXPECT_EQ(editor.text(), u"m:\n  a: |+\n    text\n\n  b: x\nn: 1\n"_s);
     EXPECT_EQ(editor.root().at({u"m", u"a"})->scalarText(), u"text\n\n"_s);
-    // Replacing the scalar itself is fine.
+
+    YamlEditor list(u"l:\n  - >+\n    folded\n\n\n"_s);
+    list.appendToList({u"l"}, u"next");
+    EXPECT_EQ(list.text(), u"l:\n  - >+\n    folded\n\n\n  - next\n"_s);
+    EXPECT_EQ(list.root().at({u"l", 0})->scalarText(), u"folded\n\n\n"_s);
+
+    // Replacing the scalar itself leaves the blank lines as blank lines.
     editor.update({u"m", u"a"}, u"x");
-    EXPECT_EQ(editor.text(), u"m:\n  a: x\n\nn: 1\n"_s);
+    EXPECT_EQ(editor.text(), u"m:\n  a: x\n\n  b: x\nn: 1\n"_s);
 }
 
 } // namespace
