@@ -4,6 +4,8 @@
 // folder, and a git environment of the test's own (a private global configuration, no system
 // configuration, no identity or dates from the caller's environment), restored afterwards.
 
+#include "core/model/qt_print.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
