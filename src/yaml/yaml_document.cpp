@@ -67,8 +67,7 @@ QString translateProblem(const char *problem)
         {"did not find the expected '>'", u"era esperado \">\""},
         {"found a comment without a preceding whitespace",
          u"um comentário precisa de um espaço antes de \"#\""},
-        {"found an indentation indicator equal to 0",
-         u"o indicador de indentação não pode ser 0"},
+        {"found an indentation indicator equal to 0", u"o indicador de indentação não pode ser 0"},
     };
     for (const Row &row : rows) {
         if (qstrcmp(problem, row.english) == 0)
@@ -134,9 +133,10 @@ public:
         yaml_parser_t parser;
         if (!yaml_parser_initialize(&parser))
             throw YamlException(u"Memória insuficiente para ler o YAML."_s);
-        const std::unique_ptr<yaml_parser_t, void (*)(yaml_parser_t *)> guard(
-            &parser, yaml_parser_delete);
-        yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char *>(utf8.constData()),
+        const std::unique_ptr<yaml_parser_t, void (*)(yaml_parser_t *)> guard(&parser,
+                                                                              yaml_parser_delete);
+        yaml_parser_set_input_string(&parser,
+                                     reinterpret_cast<const unsigned char *>(utf8.constData()),
                                      size_t(utf8.size()));
         yaml_parser_set_encoding(&parser, YAML_UTF8_ENCODING);
 
@@ -276,8 +276,8 @@ private:
             YamlNodeBuilder::setInt(node, r.intValue);
         } else if (tag == core + u"float") {
             require(YamlValueType::Double, u"um número"_s);
-            YamlNodeBuilder::setDouble(
-                node, r.type == YamlValueType::Int ? double(r.intValue) : r.doubleValue);
+            YamlNodeBuilder::setDouble(node, r.type == YamlValueType::Int ? double(r.intValue)
+                                                                          : r.doubleValue);
         } else if (style == YamlScalarStyle::Plain) {
             apply(node, r);
         } else {
@@ -366,7 +366,8 @@ private:
              const QString &collectionAnchor = {})
     {
         if (anchor)
-            YamlNodeBuilder::setAnchor(node, QString::fromUtf8(reinterpret_cast<const char *>(anchor)));
+            YamlNodeBuilder::setAnchor(node,
+                                       QString::fromUtf8(reinterpret_cast<const char *>(anchor)));
         else if (!collectionAnchor.isEmpty())
             YamlNodeBuilder::setAnchor(node, collectionAnchor);
         if (!node.anchor().isEmpty())
@@ -388,7 +389,8 @@ private:
             return;
         }
         checkDuplicate(parent.node, parent.pendingKey);
-        YamlNodeBuilder::entries(parent.node).push_back({std::move(parent.pendingKey), std::move(node)});
+        YamlNodeBuilder::entries(parent.node)
+            .push_back({std::move(parent.pendingKey), std::move(node)});
         parent.haveKey = false;
     }
 
@@ -398,9 +400,9 @@ private:
             return;
         for (const YamlMapEntry &e : map.entries()) {
             if (e.key.isScalar() && e.key.sameValue(key)) {
-                throw YamlException(m_text, key.span().offset,
-                                    u"a chave \"%1\" aparece duas vezes no mesmo mapa"_s.arg(
-                                        key.toText()));
+                throw YamlException(
+                    m_text, key.span().offset,
+                    u"a chave \"%1\" aparece duas vezes no mesmo mapa"_s.arg(key.toText()));
             }
         }
     }

@@ -254,8 +254,8 @@ int YamlEditor::indentStep() const
                 const YamlNode &v = e.value;
                 if (node.collectionStyle() == YamlCollectionStyle::Block && v.isMap() &&
                     v.collectionStyle() == YamlCollectionStyle::Block && v.size() > 0) {
-                    const int step = column(v.entries().front().key.span().offset) -
-                                     column(e.key.span().offset);
+                    const int step =
+                        column(v.entries().front().key.span().offset) - column(e.key.span().offset);
                     if (step > 0 && lineStart(v.span().offset) > e.key.span().offset)
                         return step;
                 }
@@ -371,9 +371,9 @@ YamlEditor::Replacement YamlEditor::replaceInMap(const YamlNode &map, int index,
     }
 
     if (colon < 0) {
-        throw YamlException(text(), entry.key.span().offset,
-                            u"não foi possível localizar o \":\" da chave \"%1\""_s.arg(
-                                entry.key.toText()));
+        throw YamlException(
+            text(), entry.key.span().offset,
+            u"não foi possível localizar o \":\" da chave \"%1\""_s.arg(entry.key.toText()));
     }
     const int colonEnd = colon + 1;
     const int keyColumn = column(entry.key.span().offset);
@@ -397,9 +397,8 @@ YamlEditor::Replacement YamlEditor::replaceInMap(const YamlNode &map, int index,
                 u' ' + written + (comment.isEmpty() ? QString() : u' ' + comment)};
     }
 
-    const int indent = onLaterLine && column(oldSpan.offset) > keyColumn
-                           ? column(oldSpan.offset)
-                           : keyColumn + indentStep();
+    const int indent = onLaterLine && column(oldSpan.offset) > keyColumn ? column(oldSpan.offset)
+                                                                         : keyColumn + indentStep();
     QString block = m_lineEnding + spaces(indent) + renderBlock(value, indent);
     if (!onLaterLine && !anchor.isEmpty())
         block = u' ' + anchor.trimmed() + block;
@@ -440,8 +439,8 @@ YamlEditor::Replacement YamlEditor::addToMap(const YamlNode &map, bool isRoot, c
     }
 
     const int col = column(elementStart(map, 0));
-    const QString entry = YamlScalarWriter::writeString(key, Context::Block) + u':' +
-                          renderAfterKey(value, col);
+    const QString entry =
+        YamlScalarWriter::writeString(key, Context::Block) + u':' + renderAfterKey(value, col);
     if (index < count) {
         const int pos = elementStart(map, index);
         if (onlyBlanksBefore(pos))
@@ -516,7 +515,8 @@ YamlEditor::Replacement YamlEditor::replaceInList(const YamlNode &list, int inde
     const int indent = column(dash) + 2;
     if (!anchor.isEmpty()) {
         return {dash + 1, end - dash - 1,
-                u' ' + anchor.trimmed() + m_lineEnding + spaces(indent) + renderBlock(value, indent)};
+                u' ' + anchor.trimmed() + m_lineEnding + spaces(indent) +
+                    renderBlock(value, indent)};
     }
     return {dash + 1, end - dash - 1, renderAfterDash(value, indent)};
 }
@@ -709,8 +709,8 @@ void YamlEditor::remove(const YamlPath &path)
     refuseAliasOnTheWay(path, false);
     const YamlPath parentPath = path.mid(0, path.size() - 1);
     const YamlNode *parent = m_doc.at(parentPath);
-    const int index = path.last().isKey() ? parent->indexOfKey(path.last().key())
-                                          : path.last().index();
+    const int index =
+        path.last().isKey() ? parent->indexOfKey(path.last().key()) : path.last().index();
     const int before = parent->size();
     const YamlNodeKind kind = parent->kind();
     const YamlDocument old = m_doc;
@@ -744,8 +744,8 @@ void YamlEditor::insertIntoList(const YamlPath &path, int index, const YamlValue
     if (!node->isSequence())
         throw YamlException(u"O valor em %1 não é uma lista."_s.arg(yamlPathToString(path)));
     if (index < 0 || index > node->size()) {
-        throw YamlException(u"A lista em %1 não tem a posição %2."_s.arg(
-            yamlPathToString(path), QString::number(index)));
+        throw YamlException(u"A lista em %1 não tem a posição %2."_s.arg(yamlPathToString(path),
+                                                                         QString::number(index)));
     }
     YamlPath itemPath = path;
     itemPath.append(index);

@@ -1,10 +1,9 @@
 #include "yaml/yaml_scalar_resolution.h"
 
-
 #include <charconv>
-#include <system_error>
 #include <cmath>
 #include <limits>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -45,9 +44,9 @@ bool parseRadixInt(QStringView digits, int base, qint64 *out)
     const qint64 value = digits.toLongLong(&ok, base);
     // toLongLong accepts a sign and surrounding blanks; the digits alone must make the number.
     for (QChar c : digits) {
-        const bool valid = base == 16 ? (isDigit(c) || (c >= u'a' && c <= u'f') ||
-                                         (c >= u'A' && c <= u'F'))
-                                      : (c >= u'0' && c < QChar(u'0' + base));
+        const bool valid =
+            base == 16 ? (isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))
+                       : (c >= u'0' && c < QChar(u'0' + base));
         if (!valid)
             return false;
     }
@@ -226,7 +225,7 @@ YamlResolvedScalar resolvePlainScalar(QStringView text)
 
 bool isYaml11Boolean(QStringView text)
 {
-    static const QStringList words = {u"y"_s,  u"n"_s,   u"yes"_s, u"no"_s,
+    static const QStringList words = {u"y"_s,  u"n"_s,   u"yes"_s,  u"no"_s,
                                       u"on"_s, u"off"_s, u"true"_s, u"false"_s};
     for (const QString &w : words) {
         if (text.compare(w, Qt::CaseInsensitive) == 0)

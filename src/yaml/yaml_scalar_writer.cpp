@@ -134,8 +134,7 @@ QString YamlScalarWriter::doubleQuoted(QStringView text)
         default:
             break;
         }
-        if (needsEscape(text, i) || c == QChar(0x85) || c == QChar(0x2028) ||
-            c == QChar(0x2029)) {
+        if (needsEscape(text, i) || c == QChar(0x85) || c == QChar(0x2028) || c == QChar(0x2029)) {
             if (c.unicode() <= 0xFF)
                 out += u"\\x"_s + QString::number(c.unicode(), 16).rightJustified(2, u'0');
             else

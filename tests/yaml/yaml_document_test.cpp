@@ -40,44 +40,42 @@ TEST_P(ScalarResolution, ResolvesLikeDartsLoader)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScalarResolution,
-    testing::Values(ScalarCase{u"", YamlValueType::Null, u"null"},
-                    ScalarCase{u"~", YamlValueType::Null, u"null"},
-                    ScalarCase{u"NULL", YamlValueType::Null, u"null"},
-                    ScalarCase{u"nulls", YamlValueType::String, u"nulls"},
-                    ScalarCase{u"True", YamlValueType::Bool, u"true"},
-                    ScalarCase{u"FALSE", YamlValueType::Bool, u"false"},
-                    ScalarCase{u"yes", YamlValueType::String, u"yes"},
-                    ScalarCase{u"42", YamlValueType::Int, u"42"},
-                    ScalarCase{u"+7", YamlValueType::Int, u"7"},
-                    ScalarCase{u"-12", YamlValueType::Int, u"-12"},
-                    ScalarCase{u"0x1F", YamlValueType::Int, u"31"},
-                    ScalarCase{u"0o17", YamlValueType::Int, u"15"},
-                    ScalarCase{u"-0x10", YamlValueType::String, u"-0x10"},
-                    ScalarCase{u"1_000", YamlValueType::String, u"1_000"},
-                    ScalarCase{u"1.10", YamlValueType::Double, u"1.1"},
-                    ScalarCase{u"1.0", YamlValueType::Double, u"1.0"},
-                    ScalarCase{u"1e3", YamlValueType::Double, u"1000.0"},
-                    ScalarCase{u".5", YamlValueType::Double, u"0.5"},
-                    ScalarCase{u"1e400", YamlValueType::Double, u"Infinity"},
-                    ScalarCase{u"-1e400", YamlValueType::Double, u"-Infinity"},
-                    ScalarCase{u"1e-400", YamlValueType::Double, u"0.0"},
-                    ScalarCase{u"1.5e", YamlValueType::String, u"1.5e"},
-                    ScalarCase{u"+", YamlValueType::String, u"+"},
-                    ScalarCase{u"-.inf", YamlValueType::Double, u"-Infinity"},
-                    ScalarCase{u".NaN", YamlValueType::Double, u"NaN"},
-                    ScalarCase{u"9223372036854775808", YamlValueType::Double,
-                               u"9223372036854776000.0"},
-                    ScalarCase{u"1.2.3", YamlValueType::String, u"1.2.3"},
-                    ScalarCase{u"^1.2.3", YamlValueType::String, u"^1.2.3"},
-                    ScalarCase{u"'1.0'", YamlValueType::String, u"1.0"},
-                    ScalarCase{u"\"true\"", YamlValueType::String, u"true"},
-                    ScalarCase{u"\"a\\tb\\u00e9\"", YamlValueType::String, u"a\tbé"},
-                    ScalarCase{u"!!str 12", YamlValueType::String, u"12"},
-                    ScalarCase{u"!!float 1", YamlValueType::Double, u"1.0"},
-                    ScalarCase{u"! 12", YamlValueType::String, u"12"},
-                    ScalarCase{u"[1, a, {b: null}]", YamlValueType::Null, u"[1, a, {b: null}]"},
-                    ScalarCase{u"{x: 1.50, y: [true]}", YamlValueType::Null,
-                               u"{x: 1.5, y: [true]}"}));
+    testing::Values(
+        ScalarCase{u"", YamlValueType::Null, u"null"},
+        ScalarCase{u"~", YamlValueType::Null, u"null"},
+        ScalarCase{u"NULL", YamlValueType::Null, u"null"},
+        ScalarCase{u"nulls", YamlValueType::String, u"nulls"},
+        ScalarCase{u"True", YamlValueType::Bool, u"true"},
+        ScalarCase{u"FALSE", YamlValueType::Bool, u"false"},
+        ScalarCase{u"yes", YamlValueType::String, u"yes"},
+        ScalarCase{u"42", YamlValueType::Int, u"42"}, ScalarCase{u"+7", YamlValueType::Int, u"7"},
+        ScalarCase{u"-12", YamlValueType::Int, u"-12"},
+        ScalarCase{u"0x1F", YamlValueType::Int, u"31"},
+        ScalarCase{u"0o17", YamlValueType::Int, u"15"},
+        ScalarCase{u"-0x10", YamlValueType::String, u"-0x10"},
+        ScalarCase{u"1_000", YamlValueType::String, u"1_000"},
+        ScalarCase{u"1.10", YamlValueType::Double, u"1.1"},
+        ScalarCase{u"1.0", YamlValueType::Double, u"1.0"},
+        ScalarCase{u"1e3", YamlValueType::Double, u"1000.0"},
+        ScalarCase{u".5", YamlValueType::Double, u"0.5"},
+        ScalarCase{u"1e400", YamlValueType::Double, u"Infinity"},
+        ScalarCase{u"-1e400", YamlValueType::Double, u"-Infinity"},
+        ScalarCase{u"1e-400", YamlValueType::Double, u"0.0"},
+        ScalarCase{u"1.5e", YamlValueType::String, u"1.5e"},
+        ScalarCase{u"+", YamlValueType::String, u"+"},
+        ScalarCase{u"-.inf", YamlValueType::Double, u"-Infinity"},
+        ScalarCase{u".NaN", YamlValueType::Double, u"NaN"},
+        ScalarCase{u"9223372036854775808", YamlValueType::Double, u"9223372036854776000.0"},
+        ScalarCase{u"1.2.3", YamlValueType::String, u"1.2.3"},
+        ScalarCase{u"^1.2.3", YamlValueType::String, u"^1.2.3"},
+        ScalarCase{u"'1.0'", YamlValueType::String, u"1.0"},
+        ScalarCase{u"\"true\"", YamlValueType::String, u"true"},
+        ScalarCase{u"\"a\\tb\\u00e9\"", YamlValueType::String, u"a\tbé"},
+        ScalarCase{u"!!str 12", YamlValueType::String, u"12"},
+        ScalarCase{u"!!float 1", YamlValueType::Double, u"1.0"},
+        ScalarCase{u"! 12", YamlValueType::String, u"12"},
+        ScalarCase{u"[1, a, {b: null}]", YamlValueType::Null, u"[1, a, {b: null}]"},
+        ScalarCase{u"{x: 1.50, y: [true]}", YamlValueType::Null, u"{x: 1.5, y: [true]}"}));
 
 TEST(DartDoubleText, PrintsTheShortestFormInDartsNotation)
 {
@@ -107,7 +105,7 @@ struct SpanCase
     const char *name;
     QString text;
     YamlPath path;
-    QString spanText;       // the text that the node's span covers
+    QString spanText;        // the text that the node's span covers
     int expectedOffset = -1; // when the span text alone does not pin the place
 };
 
@@ -134,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpanCase{"AfterCharactersOutsideTheBmp", u"a: 😀😀 x\nb: ok\n"_s, {u"b"}, u"ok"_s},
         SpanCase{"InsideAStringWithSurrogates", u"a: [😀, \"🎉b\", c]\n"_s, {u"a", 2}, u"c"_s},
         SpanCase{"AfterAByteOrderMark", u"\uFEFFname: app\n"_s, {u"name"}, u"app"_s},
-        SpanCase{"QuotedScalarWithItsQuotes", u"sdk: \">=3.0.0 <4.0.0\" # x\n"_s,
+        SpanCase{"QuotedScalarWithItsQuotes",
+                 u"sdk: \">=3.0.0 <4.0.0\" # x\n"_s,
                  {u"sdk"},
                  u"\">=3.0.0 <4.0.0\""_s},
         SpanCase{"BlockMapEndsAtItsLastValue",
@@ -144,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpanCase{"FlowMapWithBraces", u"deps: {a: 1, b: [2]}\n"_s, {u"deps"}, u"{a: 1, b: [2]}"_s},
         SpanCase{"BlockSequenceFromItsFirstDash", u"l:\n  - a\n  - b\n"_s, {u"l"}, u"- a\n  - b"_s},
         SpanCase{"EmptyValueRightAfterTheColon", u"intl:\nhttp: 1\n"_s, {u"intl"}, QString(), 5},
-        SpanCase{"LiteralBlockWithoutTrailingBreaks", u"t: |\n  one\n  two\n\nu: 1\n"_s,
+        SpanCase{"LiteralBlockWithoutTrailingBreaks",
+                 u"t: |\n  one\n  two\n\nu: 1\n"_s,
                  {u"t"},
                  u"|\n  one\n  two"_s},
         SpanCase{"CrLfLines", u"a: 1\r\nb:\r\n  c: x\r\n"_s, {u"b", u"c"}, u"x"_s},
@@ -154,9 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(YamlDocumentLoad, KeepsStylesOrderAndResolvedAliases)
 {
-    const YamlDocument doc = YamlDocument::load(
-        u"z: plain\ny: 'single'\nx: \"double\"\nw: |\n  lit\nv: >\n  folded\n"
-        "base: &b {k: 1}\ncopy: *b\nlist: [1, 2]\n"_s);
+    const YamlDocument doc =
+        YamlDocument::load(u"z: plain\ny: 'single'\nx: \"double\"\nw: |\n  lit\nv: >\n  folded\n"
+                           "base: &b {k: 1}\ncopy: *b\nlist: [1, 2]\n"_s);
     const YamlNode &root = doc.root();
     ASSERT_TRUE(root.isMap());
     QStringList keys;
@@ -226,32 +226,34 @@ TEST_P(MalformedYaml, ThrowsAPortugueseErrorWithItsPlace)
         EXPECT_EQ(e.line(), c.line);
         EXPECT_EQ(e.column(), c.column);
         EXPECT_EQ(e.detail(), QString::fromUtf16(c.detail));
-        EXPECT_EQ(e.message(), u"YAML inválido na linha %1, coluna %2: %3"_s.arg(c.line).arg(
-                                   c.column).arg(QString::fromUtf16(c.detail)));
+        EXPECT_EQ(e.message(),
+                  u"YAML inválido na linha %1, coluna %2: %3"_s.arg(c.line).arg(c.column).arg(
+                      QString::fromUtf16(c.detail)));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MalformedYaml,
-    testing::Values(
-        MalformedCase{"ValueAfterValue", u"a: b: c\n"_s, 1, 5,
-                      u"um valor de mapa (\": \") não é permitido neste ponto"},
-        MalformedCase{"UnclosedFlowList", u"a: [1, 2\nb: 3\n"_s, 2, 2,
-                      u"era esperado \",\" ou \"]\""},
-        MalformedCase{"DuplicateKey", u"name: a\nversion: 1\nname: b\n"_s, 3, 1,
-                      u"a chave \"name\" aparece duas vezes no mesmo mapa"},
-        MalformedCase{"UndefinedAlias", u"a: *nowhere\n"_s, 1, 4,
-                      u"o alias \"*nowhere\" não foi definido"},
-        MalformedCase{"SecondDocument", u"a: 1\n---\nb: 2\n"_s, 2, 1,
-                      u"o arquivo deve ter um só documento YAML"},
-        MalformedCase{"UnknownEscape", u"a: \"\\q\"\n"_s, 1, 5, u"sequência de escape desconhecida"},
-        MalformedCase{"TabIndentation", u"flutter:\n\tassets:\n"_s, 2, 1,
-                      u"tabulações não podem ser usadas na indentação; use espaços"},
-        MalformedCase{"ControlCharacter", u"a: b\u0001\n"_s, 1, 5,
-                      u"caracteres de controle não são permitidos"},
-        MalformedCase{"ColumnCountsUtf16Units", u"a: 😀 b: c\n"_s, 1, 8,
-                      u"um valor de mapa (\": \") não é permitido neste ponto"},
-        MalformedCase{"IntTagOnText", u"a: !!int x\n"_s, 1, 4, u"o valor \"x\" não é um número inteiro"}),
+    testing::Values(MalformedCase{"ValueAfterValue", u"a: b: c\n"_s, 1, 5,
+                                  u"um valor de mapa (\": \") não é permitido neste ponto"},
+                    MalformedCase{"UnclosedFlowList", u"a: [1, 2\nb: 3\n"_s, 2, 2,
+                                  u"era esperado \",\" ou \"]\""},
+                    MalformedCase{"DuplicateKey", u"name: a\nversion: 1\nname: b\n"_s, 3, 1,
+                                  u"a chave \"name\" aparece duas vezes no mesmo mapa"},
+                    MalformedCase{"UndefinedAlias", u"a: *nowhere\n"_s, 1, 4,
+                                  u"o alias \"*nowhere\" não foi definido"},
+                    MalformedCase{"SecondDocument", u"a: 1\n---\nb: 2\n"_s, 2, 1,
+                                  u"o arquivo deve ter um só documento YAML"},
+                    MalformedCase{"UnknownEscape", u"a: \"\\q\"\n"_s, 1, 5,
+                                  u"sequência de escape desconhecida"},
+                    MalformedCase{"TabIndentation", u"flutter:\n\tassets:\n"_s, 2, 1,
+                                  u"tabulações não podem ser usadas na indentação; use espaços"},
+                    MalformedCase{"ControlCharacter", u"a: b\u0001\n"_s, 1, 5,
+                                  u"caracteres de controle não são permitidos"},
+                    MalformedCase{"ColumnCountsUtf16Units", u"a: 😀 b: c\n"_s, 1, 8,
+                                  u"um valor de mapa (\": \") não é permitido neste ponto"},
+                    MalformedCase{"IntTagOnText", u"a: !!int x\n"_s, 1, 4,
+                                  u"o valor \"x\" não é um número inteiro"}),
     [](const testing::TestParamInfo<MalformedCase> &p) { return std::string(p.param.name); });
 
 TEST(MalformedYaml, EveryCutOfAPubspecLoadsOrThrowsTheNamedError)

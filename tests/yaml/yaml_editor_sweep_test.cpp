@@ -126,8 +126,8 @@ TEST_P(EditorSweep, EveryEditChangesOnlyItsPathOrIsRefused)
             }
         } catch (const YamlException &e) {
             EXPECT_EQ(editor.text(), c.text);
-            EXPECT_FALSE(c.allMustSucceed) << yamlPathToString(path).toStdString() << ": "
-                                           << e.what();
+            EXPECT_FALSE(c.allMustSucceed)
+                << yamlPathToString(path).toStdString() << ": " << e.what();
             ++refused;
             return;
         }
@@ -176,8 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
     Documents, EditorSweep,
     testing::Values(
         SweepCase{"Pubspec300", fixture(u"pubspec_300.yaml"_s), true},
-        SweepCase{"CrLfPubspec", fixture(u"pubspec_300.yaml"_s).replace(u"\n"_s, u"\r\n"_s),
-                  true},
+        SweepCase{"CrLfPubspec", fixture(u"pubspec_300.yaml"_s).replace(u"\n"_s, u"\r\n"_s), true},
         SweepCase{"FlowAndCompactShapes",
                   u"a: {b: [1, {c: d}], e: {}}\n"
                   "l:\n- - x\n  - y\n- k: v\n  m:\n  - 1\n  - 2\n"
@@ -187,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "w:\n  - k: |+\n      kept\n\n"_s,
                   true},
         SweepCase{"AnchorsAndAliases",
-                  u"base: &b\n  k: 1\ncopy: *b\nv: &s text\nw: *s\nl: &l [1, 2]\nm: *l\n"_s,
-                  false, false}),
+                  u"base: &b\n  k: 1\ncopy: *b\nv: &s text\nw: *s\nl: &l [1, 2]\nm: *l\n"_s, false,
+                  false}),
     [](const testing::TestParamInfo<SweepCase> &p) { return std::string(p.param.name); });
 
 } // namespace

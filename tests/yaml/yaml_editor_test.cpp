@@ -77,8 +77,8 @@ struct EditCase
 
 EditCase update(const char *name, QString before, YamlPath path, YamlValue value, QString after)
 {
-    return {name, std::move(before), Op::Update, std::move(path), std::move(value),
-            std::move(after)};
+    return {
+        name, std::move(before), Op::Update, std::move(path), std::move(value), std::move(after)};
 }
 
 EditCase removal(const char *name, QString before, YamlPath path, QString after)
@@ -88,15 +88,16 @@ EditCase removal(const char *name, QString before, YamlPath path, QString after)
 
 EditCase append(const char *name, QString before, YamlPath path, YamlValue value, QString after)
 {
-    return {name, std::move(before), Op::Append, std::move(path), std::move(value),
-            std::move(after)};
+    return {
+        name, std::move(before), Op::Append, std::move(path), std::move(value), std::move(after)};
 }
 
 EditCase insert(const char *name, QString before, YamlPath path, int index, YamlValue value,
                 QString after)
 {
-    return {name,         std::move(before), Op::Insert, std::move(path), std::move(value),
-            std::move(after), index};
+    return {
+        name, std::move(before), Op::Insert, std::move(path), std::move(value), std::move(after),
+        index};
 }
 
 class YamlEdits : public testing::TestWithParam<EditCase>
@@ -191,8 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                 with(kPubspec, u"  flutter_test:\n    sdk: flutter\n"_s, QString())),
         removal("EntryKeepsTheCommentAboveTheNextOne", kPubspec, {u"dependencies", u"flutter"},
                 with(kPubspec, u"  flutter:\n    sdk: flutter\n"_s, QString())),
-        removal("SectionBetweenBlankLinesLeavesOneBlankLine", kPubspec,
-                {u"dependency_overrides"},
+        removal("SectionBetweenBlankLinesLeavesOneBlankLine", kPubspec, {u"dependency_overrides"},
                 with(kPubspec, u"dependency_overrides:\n  meta: 1.9.1\n\n"_s, QString())),
         removal("OnlyEntryLeavesAnEmptyMap", kPubspec, {u"dependency_overrides", u"meta"},
                 with(kPubspec, u"dependency_overrides:\n  meta: 1.9.1\n"_s,
@@ -221,14 +221,15 @@ INSTANTIATE_TEST_SUITE_P(
                crlf(with(kPubspec, u"  flutter_lints: ^2.0.0\n"_s,
                          u"  flutter_lints: ^2.0.0\n  lints: ^3.0.0\n"_s))),
         update("NewSectionTakesCrLf", crlf(kPubspec), {u"flutter_native_splash", u"image"},
-               u"assets/s.png", crlf(kPubspec + u"\nflutter_native_splash:\n  image: assets/s.png\n"_s)),
+               u"assets/s.png",
+               crlf(kPubspec + u"\nflutter_native_splash:\n  image: assets/s.png\n"_s)),
         removal("RemovedLineTakesItsCrLf", crlf(kPubspec), {u"dependencies", u"http"},
                 crlf(with(kPubspec, u"  http: ^1.1.0\n"_s, QString()))),
         removal("SectionBetweenBlankLines", crlf(kPubspec), {u"dependency_overrides"},
                 crlf(with(kPubspec, u"dependency_overrides:\n  meta: 1.9.1\n\n"_s, QString()))),
         removal("OnlyEntryLeavesAnEmptyMap", crlf(kPubspec), {u"dependency_overrides", u"meta"},
-                crlf(with(kPubspec, u"  meta: 1.9.1\n"_s, QString()).replace(
-                    u"dependency_overrides:\n"_s, u"dependency_overrides: {}\n"_s))),
+                crlf(with(kPubspec, u"  meta: 1.9.1\n"_s, QString())
+                         .replace(u"dependency_overrides:\n"_s, u"dependency_overrides: {}\n"_s))),
         update("BlockValueTakesCrLf", crlf(kPubspec), {u"dependencies", u"http"},
                YamlValue::map({{u"path"_s, u"../http"}}),
                crlf(with(kPubspec, u"  http: ^1.1.0\n"_s, u"  http:\n    path: ../http\n"_s))),
@@ -252,16 +253,16 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Shapes, YamlEdits,
     testing::Values(
-        update("SortedKeysKeepTheirOrder", u"deps:\n  a: 1\n  c: 3\n"_s, {u"deps", u"b"},
-               u"two", u"deps:\n  a: 1\n  b: two\n  c: 3\n"_s),
+        update("SortedKeysKeepTheirOrder", u"deps:\n  a: 1\n  c: 3\n"_s, {u"deps", u"b"}, u"two",
+               u"deps:\n  a: 1\n  b: two\n  c: 3\n"_s),
         update("EmptySectionBecomesABlockMap", u"dev_dependencies:\n\nflutter: {}\n"_s,
                {u"dev_dependencies"}, YamlValue::map({{u"lints"_s, u"^3.0.0"}}),
                u"dev_dependencies:\n  lints: ^3.0.0\n\nflutter: {}\n"_s),
         update("NullSectionGetsAKeyThroughItsPath", u"dev_dependencies: # later\nx: 1\n"_s,
                {u"dev_dependencies", u"lints"}, u"any",
                u"dev_dependencies: # later\n  lints: any\nx: 1\n"_s),
-        update("ScalarReplacedByAMapKeepsItsComment", u"foo: ^1.0.0 # old\nbar: 2\n"_s,
-               {u"foo"}, YamlValue::map({{u"git"_s, YamlValue::map({{u"url"_s, u"https://x/y.git"}})}}),
+        update("ScalarReplacedByAMapKeepsItsComment", u"foo: ^1.0.0 # old\nbar: 2\n"_s, {u"foo"},
+               YamlValue::map({{u"git"_s, YamlValue::map({{u"url"_s, u"https://x/y.git"}})}}),
                u"foo: # old\n  git:\n    url: https://x/y.git\nbar: 2\n"_s),
         update("DocumentIndentationOfFour", u"dependencies:\n    http: 1.0.0\n"_s,
                {u"dependencies", u"local"}, YamlValue::map({{u"path"_s, u"../local"}}),
@@ -269,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
         update("FlowMapGainsAnEntry", u"environment: {sdk: ^3.0.0} # pinned\n"_s,
                {u"environment", u"flutter"}, u">=3.10.0",
                u"environment: {flutter: '>=3.10.0', sdk: ^3.0.0} # pinned\n"_s),
-        update("FlowMapUnsortedGainsAnEntryAtTheEnd", u"m: {b: 1, a: 2}\n"_s, {u"m", u"c"},
-               u"x, y", u"m: {b: 1, a: 2, c: 'x, y'}\n"_s),
+        update("FlowMapUnsortedGainsAnEntryAtTheEnd", u"m: {b: 1, a: 2}\n"_s, {u"m", u"c"}, u"x, y",
+               u"m: {b: 1, a: 2, c: 'x, y'}\n"_s),
         update("EmptyFlowMapGainsAnEntry", u"deps: {}\n"_s, {u"deps", u"intl"}, u"1.0",
                u"deps: {intl: '1.0'}\n"_s),
         update("FlowValueReplaced", u"m: {a: 1, b: [x]}\n"_s, {u"m", u"b"},
@@ -282,12 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
                u"name: a\nversion: '2'"_s),
         update("NoFinalLineBreakNewKey", u"name: a"_s, {u"version"}, u"1.0.0",
                u"name: a\nversion: 1.0.0\n"_s),
-        update("TextOutsideTheBmpBeforeTheEdit", u"name: app😀🎉\nversion: 1.0.0\n"_s,
-               {u"version"}, u"2.0.0", u"name: app😀🎉\nversion: 2.0.0\n"_s),
-        update("ByteOrderMarkStays", u"\uFEFFname: a\n"_s, {u"name"}, u"b",
-               u"\uFEFFname: b\n"_s),
-        update("RootFlowMap", u"{a: 1}\n"_s, {u"b"}, YamlValue::fromInt(2),
-               u"{a: 1, b: 2}\n"_s),
+        update("TextOutsideTheBmpBeforeTheEdit", u"name: app😀🎉\nversion: 1.0.0\n"_s, {u"version"},
+               u"2.0.0", u"name: app😀🎉\nversion: 2.0.0\n"_s),
+        update("ByteOrderMarkStays", u"\uFEFFname: a\n"_s, {u"name"}, u"b", u"\uFEFFname: b\n"_s),
+        update("RootFlowMap", u"{a: 1}\n"_s, {u"b"}, YamlValue::fromInt(2), u"{a: 1, b: 2}\n"_s),
         update("ValueAfterALiteralBlock", u"t: |\n  one\n  two\nu: 1\n"_s, {u"t"}, u"plain",
                u"t: plain\nu: 1\n"_s),
         removal("FlowMapMiddleEntry", u"m: {a: 1, b: 2, c: 3}\n"_s, {u"m", u"b"},
@@ -300,8 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
         removal("OnlyDependencyLeavesEmptyMapAndComment",
                 u"dependencies:\n  intl: any # why\nflutter: {}\n"_s, {u"dependencies", u"intl"},
                 u"dependencies: {} # why\nflutter: {}\n"_s),
-        append("FlowList", u"assets: [a/]\n"_s, {u"assets"}, u"b c/",
-               u"assets: [a/, b c/]\n"_s),
+        append("FlowList", u"assets: [a/]\n"_s, {u"assets"}, u"b c/", u"assets: [a/, b c/]\n"_s),
         append("ListOfAnIndentlessSequence", u"l:\n- a\n- b\nm: 1\n"_s, {u"l"}, u"c",
                u"l:\n- a\n- b\n- c\nm: 1\n"_s),
         insert("FlowListMiddle", u"l: [a, c]\n"_s, {u"l"}, 1, u"b", u"l: [a, b, c]\n"_s)),

@@ -100,9 +100,9 @@ TEST(ReadDeps, GivesNothingForTextsThatAreNotAMapOfSections)
 {
     const QString cases[] = {
         u"dependencies:\n  http: [\n"_s, // not valid YAML
-        QString(),                      // empty
+        QString(),                       // empty
         u"# just a comment\n"_s,
-        u"- dependencies\n"_s,          // a list at the top
+        u"- dependencies\n"_s, // a list at the top
         u"just text\n"_s,
         u"dependencies: [http]\ndev_dependencies: ~\n"_s, // sections that are not maps
     };
@@ -158,21 +158,19 @@ TEST_P(DepEdits, ChangeOnlyTheEntry)
 INSTANTIATE_TEST_SUITE_P(
     Table, DepEdits,
     testing::Values(
-        EditCase{"ChangeAConstraint", kPubspec, DepSection::dependencies, u"http"_s, u"^1.3.0"_s,
-                 QString(kPubspec).replace(u"http: ^1.2.0 # network"_s,
-                                           u"http: ^1.3.0 # network"_s)},
-        EditCase{"EntryWithoutAValue", kPubspec, DepSection::dependencies, u"intl"_s,
-                 u"^0.19.0"_s, QString(kPubspec).replace(u"  intl:\n"_s, u"  intl: ^0.19.0\n"_s)},
+        EditCase{
+            "ChangeAConstraint", kPubspec, DepSection::dependencies, u"http"_s, u"^1.3.0"_s,
+            QString(kPubspec).replace(u"http: ^1.2.0 # network"_s, u"http: ^1.3.0 # network"_s)},
+        EditCase{"EntryWithoutAValue", kPubspec, DepSection::dependencies, u"intl"_s, u"^0.19.0"_s,
+                 QString(kPubspec).replace(u"  intl:\n"_s, u"  intl: ^0.19.0\n"_s)},
         EditCase{"GitMapBecomesAConstraint", kPubspec, DepSection::dependencies, u"nav"_s,
                  u"^2.0.0"_s,
                  QString(kPubspec).replace(u"  nav:\n    git:\n      url: https://github.com/"
                                            "acme/nav.git\n      ref: main\n"_s,
                                            u"  nav: ^2.0.0\n"_s)},
-        EditCase{"NumberAsConstraintStaysText", kPubspec, DepSection::dependencies,
-                 u"decimal"_s, u"1.10"_s,
-                 QString(kPubspec).replace(u"decimal: 1.10"_s, u"decimal: '1.10'"_s)},
-        EditCase{"RangeIsQuoted", kPubspec, DepSection::dev, u"mocktail"_s,
-                 u">=1.0.0 <2.0.0"_s,
+        EditCase{"NumberAsConstraintStaysText", kPubspec, DepSection::dependencies, u"decimal"_s,
+                 u"1.10"_s, QString(kPubspec).replace(u"decimal: 1.10"_s, u"decimal: '1.10'"_s)},
+        EditCase{"RangeIsQuoted", kPubspec, DepSection::dev, u"mocktail"_s, u">=1.0.0 <2.0.0"_s,
                  QString(kPubspec).replace(u"  lints: '>=3.0.0 <4.0.0'\n"_s,
                                            u"  lints: '>=3.0.0 <4.0.0'\n  mocktail: "
                                            "'>=1.0.0 <2.0.0'\n"_s)},
@@ -182,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"SectionThatIsNotAMapIsReplaced", u"dependency_overrides: []\nname: a\n"_s,
                  DepSection::overrides, u"meta"_s, u"any"_s,
                  u"dependency_overrides:\n  meta: any\nname: a\n"_s},
-        EditCase{"EmptySection", u"dev_dependencies:\nname: a\n"_s, DepSection::dev,
-                 u"lints"_s, u"any"_s, u"dev_dependencies:\n  lints: any\nname: a\n"_s},
+        EditCase{"EmptySection", u"dev_dependencies:\nname: a\n"_s, DepSection::dev, u"lints"_s,
+                 u"any"_s, u"dev_dependencies:\n  lints: any\nname: a\n"_s},
         EditCase{"CrLfPubspec", u"name: a\r\ndependencies:\r\n  b: 1.0.0\r\n"_s,
                  DepSection::dependencies, u"c"_s, u"^1.0.0"_s,
                  u"name: a\r\ndependencies:\r\n  b: 1.0.0\r\n  c: ^1.0.0\r\n"_s},
@@ -194,18 +192,18 @@ INSTANTIATE_TEST_SUITE_P(
                  u"name: a\r\n\r\nflutter:\r\n  generate: true\r\n"_s},
         EditCase{"RemoveAnEntry", kPubspec, DepSection::dependencies, u"http"_s, QString(),
                  QString(kPubspec).replace(u"  http: ^1.2.0 # network\n"_s, QString())},
-        EditCase{"RemoveTheOnlyOverrideRemovesTheSection", kPubspec, DepSection::overrides,
-                 u"meta"_s, QString(),
-                 QString(kPubspec).replace(u"dependency_overrides:\n  meta: 1.9.1\n\n"_s,
-                                           QString())},
+        EditCase{
+            "RemoveTheOnlyOverrideRemovesTheSection", kPubspec, DepSection::overrides, u"meta"_s,
+            QString(),
+            QString(kPubspec).replace(u"dependency_overrides:\n  meta: 1.9.1\n\n"_s, QString())},
         EditCase{"RemoveTheOnlyDependencyKeepsTheSection",
                  u"name: a\ndependencies:\n  http: any\n\nflutter:\n  generate: true\n"_s,
                  DepSection::dependencies, u"http"_s, QString(),
                  u"name: a\ndependencies: {}\n\nflutter:\n  generate: true\n"_s},
         EditCase{"RemoveWhatIsNotThere", kPubspec, DepSection::dev, u"nothing"_s, QString(),
                  kPubspec},
-        EditCase{"RemoveFromASectionThatIsNotAMap", u"dev_dependencies: [a]\n"_s,
-                 DepSection::dev, u"a"_s, QString(), u"dev_dependencies: [a]\n"_s}),
+        EditCase{"RemoveFromASectionThatIsNotAMap", u"dev_dependencies: [a]\n"_s, DepSection::dev,
+                 u"a"_s, QString(), u"dev_dependencies: [a]\n"_s}),
     [](const testing::TestParamInfo<EditCase> &p) { return std::string(p.param.name); });
 
 TEST(DepEdits, TheRestOfTheDocumentReadsTheSame)
@@ -213,8 +211,8 @@ TEST(DepEdits, TheRestOfTheDocumentReadsTheSame)
     const QString changed = setDep(kPubspec, DepSection::dev, u"build_runner"_s, u"^2.4.0"_s);
     const YamlDocument before = YamlDocument::load(kPubspec);
     const YamlDocument after = YamlDocument::load(changed);
-    for (const char16_t *key : {u"name", u"environment", u"dependencies",
-                                u"dependency_overrides", u"flutter"}) {
+    for (const char16_t *key :
+         {u"name", u"environment", u"dependencies", u"dependency_overrides", u"flutter"}) {
         EXPECT_TRUE(before.root().value(key)->sameValue(*after.root().value(key)));
     }
     EXPECT_EQ(after.root().at({u"dev_dependencies", u"build_runner"})->toText(), u"^2.4.0"_s);
@@ -236,12 +234,23 @@ TEST(Validity, ConstraintsAsThePageAcceptsThem)
         const char16_t *text;
         bool valid;
     } cases[] = {
-        {u"^1.2.3", true},         {u">=1.0.0 <2.0.0", true}, {u"1.2.3-dev.1", true},
-        {u"1", true},              {u" any ", true},           {u"<=3.0.0", true},
-        {u"1.0.0+42", true},       {u">1.0.0 <=2.0.0", true},  {u"^ 1.0", true},
-        {u"", false},              {u"latest", false},         {u"1.2.3.4", false},
-        {u"^1.0.0 >2.0.0", false}, {u">=1.0.0<2.0.0", false},  {u"any\n1", false},
-        {u"v1.0.0", false},        {u"1.0.0 <2.0.0 <3.0.0", false},
+        {u"^1.2.3", true},
+        {u">=1.0.0 <2.0.0", true},
+        {u"1.2.3-dev.1", true},
+        {u"1", true},
+        {u" any ", true},
+        {u"<=3.0.0", true},
+        {u"1.0.0+42", true},
+        {u">1.0.0 <=2.0.0", true},
+        {u"^ 1.0", true},
+        {u"", false},
+        {u"latest", false},
+        {u"1.2.3.4", false},
+        {u"^1.0.0 >2.0.0", false},
+        {u">=1.0.0<2.0.0", false},
+        {u"any\n1", false},
+        {u"v1.0.0", false},
+        {u"1.0.0 <2.0.0 <3.0.0", false},
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf16(c.text);
@@ -256,9 +265,9 @@ TEST(Validity, PackageNamesAsPubAcceptsThem)
         const char16_t *text;
         bool valid;
     } cases[] = {
-        {u"intl", true},   {u"_private_pkg1", true}, {u"a", true},      {u"Intl", false},
-        {u"1pkg", false},  {u"my-pkg", false},       {u" intl", false}, {u"intl\n", false},
-        {u"", false},      {u"ação", false},
+        {u"intl", true},  {u"_private_pkg1", true}, {u"a", true},      {u"Intl", false},
+        {u"1pkg", false}, {u"my-pkg", false},       {u" intl", false}, {u"intl\n", false},
+        {u"", false},     {u"ação", false},
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf16(c.text);
@@ -268,8 +277,8 @@ TEST(Validity, PackageNamesAsPubAcceptsThem)
 
 TEST(DepSections, KeysAndLabels)
 {
-    EXPECT_EQ(allDepSections(),
-              (QList<DepSection>{DepSection::dependencies, DepSection::dev, DepSection::overrides}));
+    EXPECT_EQ(allDepSections(), (QList<DepSection>{DepSection::dependencies, DepSection::dev,
+                                                   DepSection::overrides}));
     EXPECT_EQ(depSectionKey(DepSection::dev), u"dev_dependencies"_s);
     EXPECT_EQ(depSectionKey(DepSection::overrides), u"dependency_overrides"_s);
     EXPECT_EQ(depSectionLabel(DepSection::dependencies), u"Dependências"_s);
