@@ -6,15 +6,15 @@ namespace pavlune::platform {
 
 namespace {
 
-QStringDecoder makeDecoder(OutputEncoding encoding)
+QStringConverter::Encoding converterEncoding(OutputEncoding encoding)
 {
-    return QStringDecoder(encoding == OutputEncoding::Utf8 ? QStringConverter::Utf8
-                                                           : QStringConverter::System);
+    return encoding == OutputEncoding::Utf8 ? QStringConverter::Utf8 : QStringConverter::System;
 }
 
 } // namespace
 
-ProcessOutputLines::ProcessOutputLines(OutputEncoding encoding) : m_decoder(makeDecoder(encoding))
+ProcessOutputLines::ProcessOutputLines(OutputEncoding encoding)
+    : m_decoder(converterEncoding(encoding))
 {
 }
 
@@ -26,6 +26,11 @@ QStringList ProcessOutputLines::feed(QByteArrayView chunk)
 
 QStringList ProcessOutputLines::finish()
 {
+    // A character that the end of the stream cut off counts as one malformed character.
+    if (m_decoder.holdsPartialCharacter()) {
+        m_pending.append(QChar::ReplacementCharacter);
+        m_decoder.resetState();
+    }
     QStringList lines;
     if (!m_pending.isEmpty()) {
         lines.append(std::exchange(m_pending, QString()));
@@ -70,7 +75,7 @@ std::optional<QString> decodeStrictUtf8(QByteArrayView bytes)
 
 QString decodeOutput(QByteArrayView bytes, OutputEncoding encoding)
 {
-    QStringDecoder decoder = makeDecoder(encoding);
+    QStringDecoder decoder(converterEncoding(encoding));
     return decoder.decode(bytes);
 }
 

@@ -16,6 +16,19 @@ namespace pavlune::platform {
 //                   encoding (in practice UTF-8) elsewhere. Windows' own tools print in it.
 enum class OutputEncoding { Utf8, SystemCodePage };
 
+namespace detail {
+
+// A stateful decoder that tells whether it holds the first bytes of a character that has not
+// arrived whole yet.
+class OutputDecoder : public QStringDecoder
+{
+public:
+    using QStringDecoder::QStringDecoder;
+    bool holdsPartialCharacter() const { return state.remainingChars > 0; }
+};
+
+} // namespace detail
+
 // Turns one output stream of a child process, arriving in chunks of any size, into lines.
 // Lines end at a line feed, a carriage return, or both together ("\r\n" counts once, also when
 // the two characters arrive in different chunks); a multi-byte character cut between chunks is
@@ -34,7 +47,7 @@ public:
 private:
     QStringList split(QStringView text);
 
-    QStringDecoder m_decoder;
+    detail::OutputDecoder m_decoder;
     QString m_pending;
     bool m_afterCarriageReturn = false;
 };

@@ -61,6 +61,11 @@ TEST(ProcessOutputLines, DecodesUtf8AcrossChunksAndReplacesMalformedBytes)
     EXPECT_EQ(splitAll({QByteArray("a\xff"
                                    "b\n")}),
               QStringList{u"a\uFFFDb"_s});
+    // A character cut off by the end of the stream.
+    EXPECT_EQ(splitAll({QByteArray("fim\n"), QByteArray("ok \xe2\x9c")}),
+              (QStringList{u"fim"_s, u"ok \uFFFD"_s}));
+    EXPECT_EQ(splitAll({QByteArray("\xc3")}), QStringList{u"\uFFFD"_s});
+    EXPECT_EQ(splitAll({QByteArray("linha\r")}), QStringList{u"linha"_s});
 }
 
 TEST(ProcessOutputLines, KeepsEachStreamIndependent)
