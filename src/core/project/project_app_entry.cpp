@@ -31,21 +31,29 @@ AppEntryInfo entryOf(const ParsedFile &file, const TeskNode &app)
 
 } // namespace
 
+std::optional<AppEntryInfo> findAppEntryInFile(const ParsedFile &file)
+{
+    for (const WidgetClassInfo &widgetClass : file.classes) {
+        if (!widgetClass.root) {
+            continue;
+        }
+        for (const TeskNode &node : widgetClass.root->descendants()) {
+            if (isMaterialApp(node)) {
+                return entryOf(file, node);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 AppEntryInfo findAppEntry(std::span<const std::shared_ptr<const ParsedFile>> files)
 {
     for (const auto &file : files) {
         if (!file) {
             continue;
         }
-        for (const WidgetClassInfo &widgetClass : file->classes) {
-            if (!widgetClass.root) {
-                continue;
-            }
-            for (const TeskNode &node : widgetClass.root->descendants()) {
-                if (isMaterialApp(node)) {
-                    return entryOf(*file, node);
-                }
-            }
+        if (std::optional<AppEntryInfo> entry = findAppEntryInFile(*file)) {
+            return std::move(*entry);
         }
     }
     return {};

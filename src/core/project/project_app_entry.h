@@ -35,4 +35,8 @@ struct AppEntryInfo
 /// Gives the empty `AppEntryInfo` when no file holds one. Null entries of `files` are skipped.
 AppEntryInfo findAppEntry(std::span<const std::shared_ptr<const ParsedFile>> files);
 
+/// The entry within one file, searched as `findAppEntry` searches each file; none when the file
+/// holds no `MaterialApp`. For callers that keep their parses in another container.
+std::optional<AppEntryInfo> findAppEntryInFile(const ParsedFile &file);
+
 } // namespace pavlune::core

@@ -103,12 +103,23 @@ TEST(FindAppEntry, FindsTheFirstMaterialApp)
         for (size_t i = 0; i < c.texts.size(); ++i) {
             sources.push_back({QString(QChar(u'a' + int(i))) + u".dart"_s, c.texts[i]});
         }
-        const AppEntryInfo entry = findAppEntry(parseAll(sources));
+        const auto files = parseAll(sources);
+        const AppEntryInfo entry = findAppEntry(files);
         EXPECT_EQ(entry.themeSource, text(c.themeSource));
         EXPECT_EQ(entry.homeClass, text(c.homeClass));
         EXPECT_EQ(entry.file, text(c.file));
         EXPECT_EQ(entry.nodeId, text(c.nodeId));
         EXPECT_EQ(entry.isEmpty(), c.file == nullptr);
+
+        // File by file: the files before the entry's hold none, the entry's own gives it.
+        for (const auto &file : files) {
+            const std::optional<AppEntryInfo> inFile = findAppEntryInFile(*file);
+            if (entry.file == file->path) {
+                EXPECT_EQ(inFile, entry);
+                break;
+            }
+            EXPECT_FALSE(inFile) << file->path.toStdString();
+        }
     }
 }
 

@@ -228,12 +228,8 @@ TEST(ProjectLoader, FollowsLinksAndLeavesDanglingOnesOut)
     // A link back up to lib itself must not make the listing endless.
     ASSERT_TRUE(QFile::link(root + u"/lib"_s, root + u"/lib/shared_loop"_s));
 
-    const QStringList listed = relativePaths(root, listDartFiles(root));
-    EXPECT_TRUE(listed.contains(u"lib/main.dart"_s));
-    EXPECT_TRUE(listed.contains(u"lib/extra.dart"_s));
-    EXPECT_TRUE(listed.contains(u"lib/shared/util.dart"_s));
-    EXPECT_FALSE(listed.contains(u"lib/gone.dart"_s));
-    EXPECT_LE(listed.size(), 6);
+    EXPECT_EQ(relativePaths(root, listDartFiles(root)),
+              (QStringList{u"lib/extra.dart"_s, u"lib/main.dart"_s, u"lib/shared/util.dart"_s}));
 }
 
 TEST(ProjectLoader, ReportsProgressOncePerFileInEachStage)

@@ -65,6 +65,9 @@ public:
             m_app = std::make_unique<QCoreApplication>(m_argc, nullptr);
         }
     }
+    // Objects left for deletion by the event loop (such as the watchers of awaited futures)
+    // go before the application does.
+    ~EventLoopScope() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 private:
     int m_argc = 0;
