@@ -104,9 +104,8 @@ TEST_F(DailyVersionTest, ChecksAtOpeningAndEveryHourOncePerDay)
     timers.advance(1h);
     waitForReports(3);
     ASSERT_TRUE(outcomes[2].savedId);
-    EXPECT_EQ(subjects(),
-              (QStringList{u"Salvamento automático 15/03/2025"_s,
-                           u"Salvamento automático 14/03/2025"_s}));
+    EXPECT_EQ(subjects(), (QStringList{u"Salvamento automático 15/03/2025"_s,
+                                       u"Salvamento automático 14/03/2025"_s}));
     EXPECT_EQ(timers.pendingCount(), 1);
 
     scheduler.reset();
@@ -149,9 +148,9 @@ TEST_F(DailyVersionTest, ACheckOutlivingItsSchedulerDoesNotReport)
     auto scheduler = makeScheduler();
     scheduler->start();
     scheduler.reset();
-    // Each listing runs the event loop through a git command, so the detached check moves on
-    // until its version is there.
+    // The detached check moves on as events are processed, until its version is there.
     while (subjects().isEmpty()) {
+        QCoreApplication::processEvents();
     }
     EXPECT_TRUE(outcomes.empty());
 }

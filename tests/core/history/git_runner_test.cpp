@@ -32,8 +32,8 @@ TEST_F(GitRunnerTest, ArgumentsReachGitUnchangedAndTheEnvironmentIsSet)
     m_env.set("LC_ALL", "pt_BR.UTF-8");
     // rev-parse --sq-quote prints its arguments quoted for a shell: any shell on the way would
     // have changed them first.
-    const QStringList tricky{u"a b"_s, u"$HOME"_s, u"`id`"_s, u"; rm -rf x"_s, u"'\"'"_s,
-                             u"São João"_s, u"*"_s, u""_s};
+    const QStringList tricky{u"a b"_s,  u"$HOME"_s,    u"`id`"_s, u"; rm -rf x"_s,
+                             u"'\"'"_s, u"São João"_s, u"*"_s,    u""_s};
     const std::optional<GitResult> quoted =
         await(runGit(QStringList{u"rev-parse"_s, u"--sq-quote"_s} + tricky, path(u""_s)));
     ASSERT_TRUE(quoted);
@@ -121,16 +121,35 @@ TEST_F(GitRunnerTest, WithoutGitEveryOperationSaysSo)
         const char *name;
         std::function<void()> run;
     } operations[] = {
-        {"save", [&] { await(store.save(u"x"_s)); }},
-        {"first save", [&] {
+        {"save",
+         [&] {
+             await(store.save(u"x"_s));
+         }},
+        {"first save",
+         [&] {
              VersionStore fresh(path(u"outra"_s), u"p"_s, project, clock, PathRules::Posix);
              await(fresh.save(u"x"_s));
          }},
-        {"restore", [&] { await(store.restore(*v1, u"x"_s)); }},
-        {"daily", [&] { await(store.saveDailyIfDue()); }},
-        {"connect", [&] { await(sync.connect(u"https://github.com/ana/loja"_s)); }},
-        {"pull", [&] { await(sync.pull()); }},
-        {"commitAndPush", [&] { await(sync.commitAndPush(u"x"_s)); }},
+        {"restore",
+         [&] {
+             await(store.restore(*v1, u"x"_s));
+         }},
+        {"daily",
+         [&] {
+             await(store.saveDailyIfDue());
+         }},
+        {"connect",
+         [&] {
+             await(sync.connect(u"https://github.com/ana/loja"_s));
+         }},
+        {"pull",
+         [&] {
+             await(sync.pull());
+         }},
+        {"commitAndPush",
+         [&] {
+             await(sync.commitAndPush(u"x"_s));
+         }},
     };
     for (const auto &operation : operations) {
         try {

@@ -110,9 +110,9 @@ protected:
         m_env.set("GIT_CONFIG_GLOBAL", QFile::encodeName(m_globalConfig));
         m_env.set("GIT_CONFIG_NOSYSTEM", "1");
         m_env.set("GIT_CEILING_DIRECTORIES", QFile::encodeName(m_temp.path()));
-        for (const char *name : {"GIT_AUTHOR_NAME", "GIT_AUTHOR_EMAIL", "GIT_AUTHOR_DATE",
-                                 "GIT_COMMITTER_NAME", "GIT_COMMITTER_EMAIL",
-                                 "GIT_COMMITTER_DATE", "EMAIL", "GIT_DIR", "GIT_WORK_TREE"}) {
+        for (const char *name :
+             {"GIT_AUTHOR_NAME", "GIT_AUTHOR_EMAIL", "GIT_AUTHOR_DATE", "GIT_COMMITTER_NAME",
+              "GIT_COMMITTER_EMAIL", "GIT_COMMITTER_DATE", "EMAIL", "GIT_DIR", "GIT_WORK_TREE"}) {
             m_env.unset(name);
         }
     }
@@ -151,8 +151,7 @@ protected:
 
     // Runs `task` to its end on a nested event loop and gives its value, or rethrows what it
     // threw.
-    template <typename T>
-    static T await(QCoro::Task<T> &&task)
+    template <typename T> static T await(QCoro::Task<T> &&task)
     {
         std::optional<T> value;
         runToEnd([&]() -> QCoro::Task<> {
@@ -169,8 +168,7 @@ protected:
     EnvironmentGuard m_env;
 
 private:
-    template <typename Body>
-    static void runToEnd(Body body)
+    template <typename Body> static void runToEnd(Body body)
     {
         QEventLoop loop;
         bool done = false;

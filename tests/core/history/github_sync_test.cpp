@@ -36,8 +36,8 @@ protected:
 
     void useIdentity(bool identity)
     {
-        writeGlobalConfig("[url \"" + bareUrl.toUtf8() + "\"]\n\tinsteadOf = " +
-                              kGitHubUrl.toUtf8() + "\n",
+        writeGlobalConfig("[url \"" + bareUrl.toUtf8() +
+                              "\"]\n\tinsteadOf = " + kGitHubUrl.toUtf8() + "\n",
                           identity);
     }
 
@@ -96,8 +96,7 @@ TEST_F(GitHubSyncTest, StatusOfAFolderOutsideAnyRepository)
 {
     GitHubSync sync(project);
     EXPECT_EQ(await(sync.status()), RepoStatus::whenNotARepository());
-    EXPECT_EQ(await(GitHubSync(path(u"não existe"_s)).status()),
-              RepoStatus::whenNotARepository());
+    EXPECT_EQ(await(GitHubSync(path(u"não existe"_s)).status()), RepoStatus::whenNotARepository());
 }
 
 TEST_F(GitHubSyncTest, ConnectMakesARepositoryWithIgnoreListAndOrigin)

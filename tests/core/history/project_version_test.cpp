@@ -35,8 +35,7 @@ TEST(ProjectVersion, ParsesRecordsOfGitLog)
 
     EXPECT_EQ(versions[0].hash, a);
     EXPECT_EQ(versions[0].shortHash(), u"a1b2c3d"_s);
-    EXPECT_EQ(versions[0].date,
-              QDateTime(QDate(2025, 3, 14), QTime(12, 26, 53), Qt::UTC));
+    EXPECT_EQ(versions[0].date, QDateTime(QDate(2025, 3, 14), QTime(12, 26, 53), Qt::UTC));
     EXPECT_EQ(versions[0].date.timeSpec(), Qt::LocalTime);
     EXPECT_EQ(versions[0].subject, u"Salvamento automático 14/03/2025"_s);
     EXPECT_TRUE(versions[0].isAuto);
@@ -61,8 +60,12 @@ TEST(ProjectVersion, OddRecords)
     } rows[] = {
         {"empty output", u""_s, 0, {}, false, 0},
         {"text before the first record only", u"lixo"_s, 0, {}, false, 0},
-        {"three fields", QChar(0x1E) + u"h"_s + QChar(0x1F) + u"d"_s + QChar(0x1F) + u"s"_s, 0,
-         {}, false, 0},
+        {"three fields",
+         QChar(0x1E) + u"h"_s + QChar(0x1F) + u"d"_s + QChar(0x1F) + u"s"_s,
+         0,
+         {},
+         false,
+         0},
         {"unreadable date", record(u"h"_s, u"ontem"_s, u"s"_s, u""_s), 1, kNow, false, 0},
         {"no statistics", record(u"h"_s, u"2025-03-14T10:00:00Z"_s, u"s"_s, u""_s), 1,
          QDateTime(QDate(2025, 3, 14), QTime(10, 0), Qt::UTC), false, 0},

@@ -69,10 +69,9 @@ protected:
 TEST_F(VersionStoreTest, FirstSaveCreatesTheHistoryFolderWithItsSettings)
 {
     VersionStore s = store();
-    EXPECT_EQ(s.gitDir(),
-              historyRoot + u'/' + DataFolder::projectFolderName(u"loja"_s, project,
-                                                                PathRules::Posix) +
-                  u".git"_s);
+    EXPECT_EQ(s.gitDir(), historyRoot + u'/' +
+                              DataFolder::projectFolderName(u"loja"_s, project, PathRules::Posix) +
+                              u".git"_s);
     EXPECT_FALSE(QFileInfo::exists(s.gitDir()));
     EXPECT_TRUE(await(s.list()).isEmpty()); // no history: nothing listed, nothing created
     EXPECT_FALSE(QFileInfo::exists(s.gitDir()));
@@ -85,9 +84,9 @@ TEST_F(VersionStoreTest, FirstSaveCreatesTheHistoryFolderWithItsSettings)
     {
         const char *key;
         const char *value;
-    } settings[] = {{"core.bare", "false"},      {"core.autocrlf", "false"},
-                    {"core.longpaths", "true"},  {"core.quotepath", "false"},
-                    {"user.name", "Pavlune"},    {"user.email", "historico@pavlune.app"}};
+    } settings[] = {{"core.bare", "false"},     {"core.autocrlf", "false"},
+                    {"core.longpaths", "true"}, {"core.quotepath", "false"},
+                    {"user.name", "Pavlune"},   {"user.email", "historico@pavlune.app"}};
     for (const auto &row : settings) {
         EXPECT_EQ(git({u"--git-dir="_s + s.gitDir(), u"config"_s, u"--get"_s,
                        QString::fromUtf8(row.key)}),
@@ -186,9 +185,9 @@ TEST_F(VersionStoreTest, ChangesListsStatusAndPathOfEveryFile)
     QFile::remove(project + u"/lib/velho.dart"_s);
     const std::optional<QString> second = await(s.save(u"v2"_s));
     ASSERT_TRUE(second);
-    EXPECT_EQ(await(s.changes(*second)),
-              (QStringList{u"M lib/main.dart"_s, u"A lib/página inicial.dart"_s,
-                           u"D lib/velho.dart"_s}));
+    EXPECT_EQ(
+        await(s.changes(*second)),
+        (QStringList{u"M lib/main.dart"_s, u"A lib/página inicial.dart"_s, u"D lib/velho.dart"_s}));
     EXPECT_EQ(await(s.changes(second->left(7))), await(s.changes(*second)));
 }
 
@@ -220,9 +219,9 @@ TEST_F(VersionStoreTest, RestoreKeepsTheStateBeforeAndRecordsTheRestoredOne)
     EXPECT_EQ(readFile(project + u"/lib/main.dart"_s), "void main() {}\n");
     EXPECT_FALSE(QFileInfo::exists(project + u"/lib/nova.dart"_s));
     EXPECT_EQ(readFile(project + u"/build/saida"_s), "ignorado\n"); // ignored files stay
-    EXPECT_EQ(subjects(s), (QStringList{u"Restaurado: v1 de manhã"_s,
-                                        u"Antes de restaurar \"v1 de manhã\""_s, u"v2"_s,
-                                        u"v1"_s}));
+    EXPECT_EQ(subjects(s),
+              (QStringList{u"Restaurado: v1 de manhã"_s, u"Antes de restaurar \"v1 de manhã\""_s,
+                           u"v2"_s, u"v1"_s}));
     // The edit made before the restore is kept in the version before it.
     const QString before = await(s.list()).value(1).hash;
     EXPECT_EQ(historyGit({u"show"_s, before + u":lib/main.dart"_s}, s), u"não salvo"_s);
@@ -319,7 +318,9 @@ TEST_F(VersionStoreTest, DailyDueFollowsTheNewestAutomaticVersion)
         historyRoot = path(QString::fromUtf8(row.name));
         VersionStore s = store();
         int n = 0;
-        auto change = [&] { writeFile(project + u"/lib/main.dart"_s, QByteArray::number(++n)); };
+        auto change = [&] {
+            writeFile(project + u"/lib/main.dart"_s, QByteArray::number(++n));
+        };
         commitDate(kToday.addDays(-3));
         change();
         ASSERT_TRUE(await(s.save(u"antiga"_s)));
