@@ -276,6 +276,43 @@ int YamlEditor::indentStep() const
     return step > 0 ? step : 2;
 }
 
+int YamlEditor::sequenceIndent() const
+{
+    // The first block list on its own lines under a block map key shows where the document puts
+    // its dashes: under the key ("key:\n- a", 0) or further in.
+    std::function<int(const YamlNode &)> find = [&](const YamlNode &node) -> int {
+        if (node.isMap()) {
+            for (const YamlMapEntry &e : node.entries()) {
+                const YamlNode &v = e.value;
+                if (node.collectionStyle() == YamlCollectionStyle::Block && v.isSequence() &&
+                    v.collectionStyle() == YamlCollectionStyle::Block && v.size() > 0 &&
+                    lineStart(v.span().offset) > e.key.span().offset) {
+                    const int offset = column(elementStart(v, 0)) - column(e.key.span().offset);
+                    if (offset >= 0)
+                        return offset;
+                }
+                const int inner = find(v);
+                if (inner >= 0)
+                    return inner;
+            }
+        } else if (node.isSequence()) {
+            for (const YamlNode &item : node.items()) {
+                const int inner = find(item);
+                if (inner >= 0)
+                    return inner;
+            }
+        }
+        return -1;
+    };
+    const int offset = find(root());
+    return offset >= 0 ? offset : indentStep();
+}
+
+int YamlEditor::childIndent(const YamlValue &value, int keyColumn) const
+{
+    return keyColumn + (value.type() == YamlValue::Type::List ? sequenceIndent() : indentStep());
+}
+
 // Rendering -------------------------------------------------------------------------------------
 
 QString YamlEditor::renderBlock(const YamlValue &value, int indent) const
@@ -300,7 +337,7 @@ QString YamlEditor::renderAfterKey(const YamlValue &value, int indent,
 {
     if (isInline(value))
         return u' ' + YamlScalarWriter::write(value, Context::Block, keep);
-    const int inner = indent + indentStep();
+    const int inner = childIndent(value, indent);
     return m_lineEnding + spaces(inner) + renderBlock(value, inner);
 }
 
@@ -397,8 +434,9 @@ YamlEditor::Replacement YamlEditor::replaceInMap(const YamlNode &map, int index,
                 u' ' + written + (comment.isEmpty() ? QString() : u' ' + comment)};
     }
 
-    const int indent = onLaterLine && column(oldSpan.offset) > keyColumn ? column(oldSpan.offset)
-                                                                         : keyColumn + indentStep();
+    const int indent = onLaterLine && column(oldSpan.offset) > keyColumn
+                           ? column(oldSpan.offset)
+                           : childIndent(value, keyColumn);
     QString block = m_lineEnding + spaces(indent) + renderBlock(value, indent);
     if (!onLaterLine && !anchor.isEmpty())
         block = u' ' + anchor.trimmed() + block;

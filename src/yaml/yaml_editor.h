@@ -12,8 +12,10 @@ namespace pavlune::yaml {
 /// inserts the lines of a new entry), so that comments, key order, quoting, layout, blank lines
 /// and line endings of everything else stay as written. New lines take the text's line ending
 /// and the indentation of their siblings (or, for a new nested collection, the indentation step
-/// that the document uses, 2 when it shows none). New collections are written in block style
-/// inside block collections and in flow style inside flow collections; an empty one is "{}" or
+/// that the document uses, 2 when it shows none; a new block list puts its dashes where the
+/// document's lists have theirs, under the key or further in). New collections are written in block
+/// style inside block collections and in flow style inside flow collections; an empty one is "{}"
+/// or
 /// "[]". A new key goes in alphabetical place when the keys of its map are already in
 /// alphabetical order, else after the last entry (for the top-level map at the end of the
 /// document, after its trailing comments).
@@ -88,6 +90,10 @@ private:
     int elementStart(const YamlNode &parent, int index) const;
     int elementEnd(const YamlNode &parent, int index) const;
     int indentStep() const;
+    /// How far the dashes of a block list stand in from their key: as in the document's first
+    /// such list, else the indentation step.
+    int sequenceIndent() const;
+    int childIndent(const YamlValue &value, int keyColumn) const;
     /// True when the last scalar of `node` is a block scalar with the keep indicator ("|+"),
     /// whose value takes the blank lines after it.
     bool keepsTrailingLines(const YamlNode &node) const;
