@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/timer_source.h"
+
+#include <QList>
+#include <QObject>
+#include <QSslCertificate>
+#include <QUrl>
+
+#include <chrono>
+#include <coroutine>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace pavlune::core {
+
+// One HTTPS GET on a client of its own. The client and its connections live exactly as long as
+// this object: destroying it aborts the transfer and closes every connection.
+//
+// The caller drives it from one coroutine: look at the state, and when it needs more, await
+// `nextChange`, which resumes the coroutine once, from the event loop, after the reply has news
+// or a time limit has passed. Certificates are verified against the system's authorities and
+// `trusted`.
+class HttpsGet : public QObject
+{
+public:
+    HttpsGet(const QUrl &url, const QList<QSslCertificate> &trusted,
+             platform::TimerSource &timers);
+    ~HttpsGet() override;
+
+    // Gives up unless the connection stands (the request went out, or the server already
+    // answered) within `limit`.
+    void limitConnecting(std::chrono::milliseconds limit);
+
+    // Gives up unless the status and headers of the final answer arrived within `limit`.
+    void limitHeaders(std::chrono::milliseconds limit);
+
+    // Caps what the reply holds unread, so that a large body waits on the network instead of
+    // filling memory. Only for callers that read as the data arrives.
+    void setReadBufferSize(qint64 bytes);
+
+    class ChangeAwaiter
+    {
+    public:
+        explicit ChangeAwaiter(HttpsGet &get) : m_get(get) {}
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiting) noexcept
+        {
+            m_get.m_waiting = waiting;
+        }
+        void await_resume() const noexcept {}
+
+    private:
+        HttpsGet &m_get;
+    };
+    ChangeAwaiter nextChange() { return ChangeAwaiter(*this); }
+
+    // The status and headers of the final answer are known, or the transfer has ended.
+    bool headersKnown() const { return m_headers || m_finished; }
+    bool finished() const { return m_finished; }
+    bool timedOut() const { return m_timedOut; }
+
+    // The HTTP status of the answer, once one arrived.
+    std::optional<int> status() const;
+    // The body length the server announced, or -1.
+    qint64 contentLength() const;
+    // The failure that ended the transfer, in the network layer's words; empty when it ended
+    // well (an error status alone is no failure here).
+    QString failure() const;
+
+    QNetworkReply *reply() const { return m_reply; }
+
+private:
+    // Resumes the waiting coroutine from the event loop, never from inside a network signal.
+    // Later news before it runs needs no second resumption: the coroutine looks at the whole
+    // state when it runs.
+    void changed();
+    void giveUp();
+    void cancelTimer(platform::TimerId &id);
+
+    platform::TimerSource &m_timers;
+    QNetworkAccessManager *m_client = nullptr;
+    QNetworkReply *m_reply = nullptr;
+    platform::TimerId m_connectTimer = 0;
+    platform::TimerId m_headerTimer = 0;
+    bool m_connected = false;
+    bool m_headers = false;
+    bool m_finished = false;
+    bool m_timedOut = false;
+    std::coroutine_handle<> m_waiting;
+};
+
+} // namespace pavlune::core
