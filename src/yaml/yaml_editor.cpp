@@ -471,9 +471,7 @@ YamlEditor::Replacement YamlEditor::addToMap(const YamlNode &map, bool isRoot, c
             YamlScalarWriter::writeString(key, Context::Flow) + u": "_s + renderFlow(value);
         if (count == 0)
             return {map.span().offset, map.span().length, u'{' + entry + u'}'};
-        if (index == count)
-            return {elementEnd(map, count - 1), 0, u", "_s + entry};
-        return {elementStart(map, index), 0, entry + u", "_s};
+        return insertInFlow(map, index, entry);
     }
 
     const int col = column(elementStart(map, 0));
@@ -567,9 +565,7 @@ YamlEditor::Replacement YamlEditor::insertInList(const YamlNode &list, int index
         const QString item = renderFlow(value);
         if (count == 0)
             return {list.span().offset, list.span().length, u'[' + item + u']'};
-        if (index == count)
-            return {elementEnd(list, count - 1), 0, u", "_s + item};
-        return {elementStart(list, index), 0, item + u", "_s};
+        return insertInFlow(list, index, item);
     }
     const int col = column(elementStart(list, 0));
     const QString item = u'-' + renderAfterDash(value, col + 2);
@@ -579,6 +575,36 @@ YamlEditor::Replacement YamlEditor::insertInList(const YamlNode &list, int index
     if (onlyBlanksBefore(pos))
         return {lineStart(pos), 0, spaces(col) + item + m_lineEnding};
     return {pos, 0, item + m_lineEnding + spaces(col)};
+}
+
+YamlEditor::Replacement YamlEditor::insertInFlow(const YamlNode &collection, int index,
+                                                 const QString &element) const
+{
+    const int count = collection.size();
+    const int lastStart = elementStart(collection, count - 1);
+    const int lastEnd = elementEnd(collection, count - 1);
+    // One element a line ("{\n  a: 1,\n  b: 2\n}"): the new element gets a line of its own.
+    const bool lineEach =
+        onlyBlanksBefore(lastStart) && lineStart(collection.span().end() - 1) > lineStart(lastEnd);
+    if (index < count) {
+        const int pos = elementStart(collection, index);
+        if (lineEach && onlyBlanksBefore(pos))
+            return {lineStart(pos), 0, spaces(column(pos)) + element + u',' + m_lineEnding};
+        return {pos, 0, element + u", "_s};
+    }
+    if (!lineEach)
+        return {lastEnd, 0, u", "_s + element};
+    const QString &t = text();
+    int after = lastEnd;
+    while (after < t.size() && isBlank(t.at(after)))
+        ++after;
+    const QString line = m_lineEnding + spaces(column(lastStart)) + element;
+    if (after < t.size() && t.at(after) == u',') {
+        // A trailing comma stays trailing.
+        return {lineEnd(after + 1), 0, line + u','};
+    }
+    const int end = lineEnd(lastEnd);
+    return {lastEnd, end - lastEnd, u',' + t.mid(lastEnd, end - lastEnd) + line};
 }
 
 YamlEditor::Replacement YamlEditor::emptyCollection(const YamlNode &collection,

@@ -70,6 +70,7 @@ private:
     Replacement replaceInList(const YamlNode &list, int index, const YamlValue &value) const;
     Replacement insertInList(const YamlNode &list, int index, const YamlValue &value) const;
     Replacement removeFrom(const YamlNode &parent, const YamlPath &parentPath, int index) const;
+    Replacement insertInFlow(const YamlNode &collection, int index, const QString &element) const;
     Replacement emptyCollection(const YamlNode &collection, const YamlPath &path) const;
 
     QString renderBlock(const YamlValue &value, int indent) const;

@@ -42,7 +42,7 @@ void collectPaths(const YamlNode &node, const YamlPath &at, QList<YamlPath> &out
     }
 }
 
-enum class Change { Set, Remove, Append };
+enum class Change { Set, Remove, Append, InsertFirst };
 
 /// The document's value with one change made at `path`.
 YamlValue changed(const YamlValue &value, const YamlPath &path, int depth, Change change,
@@ -52,7 +52,10 @@ YamlValue changed(const YamlValue &value, const YamlPath &path, int depth, Chang
         if (change == Change::Set)
             return newValue;
         std::vector<YamlValue> items = value.items();
-        items.push_back(newValue);
+        if (change == Change::Append)
+            items.push_back(newValue);
+        else
+            items.insert(items.begin(), newValue);
         return YamlValue::list(std::move(items));
     }
     const YamlPathElement &step = path[depth];
@@ -123,6 +126,9 @@ TEST_P(EditorSweep, EveryEditChangesOnlyItsPathOrIsRefused)
             case Change::Append:
                 editor.appendToList(path, value);
                 break;
+            case Change::InsertFirst:
+                editor.insertIntoList(path, 0, value);
+                break;
             }
         } catch (const YamlException &e) {
             EXPECT_EQ(editor.text(), c.text);
@@ -147,8 +153,10 @@ TEST_P(EditorSweep, EveryEditChangesOnlyItsPathOrIsRefused)
         for (const YamlValue &value : values)
             attempt(path, Change::Set, value);
         attempt(path, Change::Remove, {});
-        if (original.at(path)->isSequence())
+        if (original.at(path)->isSequence()) {
             attempt(path, Change::Append, values[3]);
+            attempt(path, Change::InsertFirst, values[0]);
+        }
     }
     EXPECT_GT(made, refused);
 }
@@ -183,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "n: [ ]\n"
                   "o: # note\n  p: |\n    text\n  q: 'it''s'\n"
                   "r:\n  -\n  - ~\n"
+                  "f: {\n  a: 1, # one\n  b: [\n    x,\n    y,\n  ],\n  c: [p, q]\n}\n"
                   "w:\n  - k: |+\n      kept\n\n"_s,
                   true},
         SweepCase{"AnchorsAndAliases",

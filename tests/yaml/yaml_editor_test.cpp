@@ -277,6 +277,13 @@ INSTANTIATE_TEST_SUITE_P(
                u"environment: {flutter: '>=3.10.0', sdk: ^3.0.0} # pinned\n"_s),
         update("FlowMapUnsortedGainsAnEntryAtTheEnd", u"m: {b: 1, a: 2}\n"_s, {u"m", u"c"}, u"x, y",
                u"m: {b: 1, a: 2, c: 'x, y'}\n"_s),
+        update("FlowMapWithAnEntryPerLine", u"e: {\n  sdk: ^3.0.0, # dart\n  x: 1\n}\n"_s,
+               {u"e", u"z"}, u"2.0", u"e: {\n  sdk: ^3.0.0, # dart\n  x: 1,\n  z: '2.0'\n}\n"_s),
+        update("FlowMapWithAnEntryPerLineAndTrailingComma",
+               u"e: {\n  a: 1, # one\n  b: 2, # two\n}\n"_s, {u"e", u"c"}, u"x",
+               u"e: {\n  a: 1, # one\n  b: 2, # two\n  c: x,\n}\n"_s),
+        update("FlowMapWithAnEntryPerLineSortedPlace", u"e: {\n  a: 1,\n  c: 3\n}\n"_s,
+               {u"e", u"b"}, u"x", u"e: {\n  a: 1,\n  b: x,\n  c: 3\n}\n"_s),
         update("EmptyFlowMapGainsAnEntry", u"deps: {}\n"_s, {u"deps", u"intl"}, u"1.0",
                u"deps: {intl: '1.0'}\n"_s),
         update("FlowValueReplaced", u"m: {a: 1, b: [x]}\n"_s, {u"m", u"b"},
@@ -307,6 +314,8 @@ INSTANTIATE_TEST_SUITE_P(
         append("FlowList", u"assets: [a/]\n"_s, {u"assets"}, u"b c/", u"assets: [a/, b c/]\n"_s),
         append("ListOfAnIndentlessSequence", u"l:\n- a\n- b\nm: 1\n"_s, {u"l"}, u"c",
                u"l:\n- a\n- b\n- c\nm: 1\n"_s),
+        append("FlowListWithAnItemPerLine", u"l: [\n    a,\n    b # last\n  ]\n"_s, {u"l"}, u"c",
+               u"l: [\n    a,\n    b, # last\n    c\n  ]\n"_s),
         insert("FlowListMiddle", u"l: [a, c]\n"_s, {u"l"}, 1, u"b", u"l: [a, b, c]\n"_s)),
     [](const testing::TestParamInfo<EditCase> &p) { return std::string(p.param.name); });
 
