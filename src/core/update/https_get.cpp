@@ -35,8 +35,8 @@ HttpsGet::HttpsGet(const QUrl &url, const QList<QSslCertificate> &trusted,
         // The headers of a redirection come first; the client follows it (and the final answer
         // brings its own headers) or ends the reply.
         const int code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool redirection = code == 301 || code == 302 || code == 303 || code == 305 ||
-                                 code == 307 || code == 308;
+        const bool redirection =
+            code == 301 || code == 302 || code == 303 || code == 305 || code == 307 || code == 308;
         if (redirection && m_reply->hasRawHeader("Location")) {
             return;
         }
@@ -101,8 +101,7 @@ void HttpsGet::changed()
         return;
     }
     QMetaObject::invokeMethod(
-        this, [waiting = std::exchange(m_waiting, {})] { waiting.resume(); },
-        Qt::QueuedConnection);
+        this, [waiting = std::exchange(m_waiting, {})] { waiting.resume(); }, Qt::QueuedConnection);
 }
 
 std::optional<int> HttpsGet::status() const

@@ -26,8 +26,7 @@ namespace pavlune::core {
 class HttpsGet : public QObject
 {
 public:
-    HttpsGet(const QUrl &url, const QList<QSslCertificate> &trusted,
-             platform::TimerSource &timers);
+    HttpsGet(const QUrl &url, const QList<QSslCertificate> &trusted, platform::TimerSource &timers);
     ~HttpsGet() override;
 
     // Gives up unless the connection stands (the request went out, or the server already
@@ -46,10 +45,7 @@ public:
     public:
         explicit ChangeAwaiter(HttpsGet &get) : m_get(get) {}
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> waiting) noexcept
-        {
-            m_get.m_waiting = waiting;
-        }
+        void await_suspend(std::coroutine_handle<> waiting) noexcept { m_get.m_waiting = waiting; }
         void await_resume() const noexcept {}
 
     private:

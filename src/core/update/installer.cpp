@@ -1,6 +1,6 @@
 #include "core/update/installer.h"
 
-#include "core/update/update_exception.h"
+#include "platform/child_process.h"
 #include "platform/path_rules.h"
 
 #include <QCoreApplication>
@@ -59,20 +59,19 @@ QString updateLogPath(const EnvironmentLookup &environment)
 {
     const platform::PathRules rules = platform::nativePathRules();
     const QString folder = nonEmpty(environment, u"TEMP"_s).value_or(QDir::tempPath());
-    return platform::paths::normalize(
-        platform::paths::join(folder, u"Pavlune-update.log"_s, rules), rules);
+    return platform::paths::normalize(platform::paths::join(folder, u"Pavlune-update.log"_s, rules),
+                                      rules);
 }
 
-QCoro::Task<> launchInstaller(QString installer, QString programPath,
-                              EnvironmentLookup environment)
+QCoro::Task<> launchInstaller(QString installer, QString programPath, EnvironmentLookup environment)
 {
     QProcess process;
     process.setProgram(installer);
     process.setArguments(installerArgs(programPath, environment)
                          << u"/LOG="_s + updateLogPath(environment));
     if (!process.startDetached()) {
-        throw InstallerStartException(u"Não foi possível iniciar o instalador: "_s +
-                                      process.errorString());
+        throw platform::ProcessStartException(u"Não foi possível iniciar "_s + installer + u": "_s +
+                                              process.errorString());
     }
     co_return;
 }

@@ -31,7 +31,7 @@ QString updateLogPath(const EnvironmentLookup &environment = processEnvironment)
 // Starts `installer` directly (no shell), detached (the editor neither captures its output nor
 // waits for it), with `installerArgs` for `programPath` followed by "/LOG=" and
 // `updateLogPath`. Completes once the installer has started; fails with
-// `InstallerStartException` when it cannot be started.
+// `platform::ProcessStartException` when it cannot be started.
 QCoro::Task<> launchInstaller(QString installer, QString programPath,
                               EnvironmentLookup environment = processEnvironment);
 

@@ -240,19 +240,16 @@ std::optional<Release> Release::fromJson(const QJsonValue &json)
         notes = valueText(notesValue);
     }
 
-    return Release{version.toString(), *published, url.toString(), sha256.toString().toLower(),
-                   size, notes};
+    return Release{version.toString(),          *published, url.toString(),
+                   sha256.toString().toLower(), size,       notes};
 }
 
 QJsonObject Release::toJson() const
 {
     return QJsonObject{
-        {u"version"_s, version},
-        {u"date"_s, date.toString(Qt::ISODate)},
-        {u"url"_s, url},
-        {u"sha256"_s, sha256},
-        {u"size"_s, size},
-        {u"notes"_s, notes},
+        {u"version"_s, version}, {u"date"_s, date.toString(Qt::ISODate)},
+        {u"url"_s, url},         {u"sha256"_s, sha256},
+        {u"size"_s, size},       {u"notes"_s, notes},
     };
 }
 

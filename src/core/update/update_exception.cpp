@@ -2,13 +2,7 @@
 
 namespace pavlune::core {
 
-UpdateException::UpdateException(QString message)
-    : m_message(std::move(message)), m_utf8(m_message.toUtf8())
-{
-}
-
-InstallerStartException::InstallerStartException(QString message)
-    : m_message(std::move(message)), m_utf8(m_message.toUtf8())
+UpdateException::UpdateException(const QString &message) : std::runtime_error(message.toStdString())
 {
 }
 

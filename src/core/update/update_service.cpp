@@ -110,8 +110,7 @@ QCoro::Task<std::optional<Release>> fetchLatestRelease(UpdateOptions options)
 }
 
 QCoro::Task<QString> downloadRelease(Release release, QString folder,
-                                     std::function<void(double)> onProgress,
-                                     UpdateOptions options)
+                                     std::function<void(double)> onProgress, UpdateOptions options)
 {
     const QString name = installerFileName(release.version);
     if (!isPlainFileName(name)) {

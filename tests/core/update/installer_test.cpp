@@ -2,7 +2,7 @@
 
 #include "core/model/qt_print.h"
 #include "core/update/run_task.h"
-#include "core/update/update_exception.h"
+#include "platform/child_process.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,24 +44,38 @@ TEST(InstallerArgs, AllUsersOnlyUnderProgramFiles)
 {
     const QString programFiles = u"C:\\Program Files"_s;
     const ArgsCase cases[] = {
-        {"under ProgramFiles", u"C:\\Program Files\\Pavlune\\pavlune.exe"_s,
-         {{u"ProgramFiles"_s, programFiles}}, u"/ALLUSERS"_s},
-        {"letter case differs", u"c:\\PROGRAM FILES\\pavlune\\PAVLUNE.EXE"_s,
-         {{u"ProgramFiles"_s, programFiles}}, u"/ALLUSERS"_s},
-        {"path written with slashes", u"C:/Program Files/Pavlune/pavlune.exe"_s,
-         {{u"ProgramFiles"_s, programFiles}}, u"/ALLUSERS"_s},
-        {"only ProgramW6432 matches", u"C:\\Program Files\\Pavlune\\pavlune.exe"_s,
+        {"under ProgramFiles",
+         u"C:\\Program Files\\Pavlune\\pavlune.exe"_s,
+         {{u"ProgramFiles"_s, programFiles}},
+         u"/ALLUSERS"_s},
+        {"letter case differs",
+         u"c:\\PROGRAM FILES\\pavlune\\PAVLUNE.EXE"_s,
+         {{u"ProgramFiles"_s, programFiles}},
+         u"/ALLUSERS"_s},
+        {"path written with slashes",
+         u"C:/Program Files/Pavlune/pavlune.exe"_s,
+         {{u"ProgramFiles"_s, programFiles}},
+         u"/ALLUSERS"_s},
+        {"only ProgramW6432 matches",
+         u"C:\\Program Files\\Pavlune\\pavlune.exe"_s,
          {{u"ProgramFiles"_s, u"C:\\Program Files (x86)"_s}, {u"ProgramW6432"_s, programFiles}},
          u"/ALLUSERS"_s},
-        {"per-user folder", u"C:\\Users\\ana\\AppData\\Local\\Programs\\Pavlune\\pavlune.exe"_s,
+        {"per-user folder",
+         u"C:\\Users\\ana\\AppData\\Local\\Programs\\Pavlune\\pavlune.exe"_s,
          {{u"ProgramFiles"_s, programFiles}, {u"ProgramW6432"_s, programFiles}},
          u"/CURRENTUSER"_s},
-        {"another drive", u"D:\\Program Files\\Pavlune\\pavlune.exe"_s,
-         {{u"ProgramFiles"_s, programFiles}}, u"/CURRENTUSER"_s},
-        {"neither variable set", u"C:\\Program Files\\Pavlune\\pavlune.exe"_s, {},
+        {"another drive",
+         u"D:\\Program Files\\Pavlune\\pavlune.exe"_s,
+         {{u"ProgramFiles"_s, programFiles}},
          u"/CURRENTUSER"_s},
-        {"empty variable names no folder", u"C:\\Users\\ana\\pavlune.exe"_s,
-         {{u"ProgramFiles"_s, u""_s}}, u"/CURRENTUSER"_s},
+        {"neither variable set",
+         u"C:\\Program Files\\Pavlune\\pavlune.exe"_s,
+         {},
+         u"/CURRENTUSER"_s},
+        {"empty variable names no folder",
+         u"C:\\Users\\ana\\pavlune.exe"_s,
+         {{u"ProgramFiles"_s, u""_s}},
+         u"/CURRENTUSER"_s},
     };
     for (const ArgsCase &c : cases) {
         const QStringList expected{u"/VERYSILENT"_s, u"/SUPPRESSMSGBOXES"_s, u"/NORESTART"_s,
@@ -123,16 +137,16 @@ TEST_F(LaunchInstaller, StartsTheFileDirectlyWithTheSilentSwitches)
                      "\"\n");
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    const auto environment = environmentOf({{u"ProgramFiles"_s, u"C:\\Program Files"_s},
-                                            {u"TEMP"_s, temp.filePath(u"t e m p"_s)}});
-    runTask(
-        launchInstaller(installer, u"C:\\Program Files\\Pavlune\\pavlune.exe"_s, environment));
+    const auto environment = environmentOf(
+        {{u"ProgramFiles"_s, u"C:\\Program Files"_s}, {u"TEMP"_s, temp.filePath(u"t e m p"_s)}});
+    runTask(launchInstaller(installer, u"C:\\Program Files\\Pavlune\\pavlune.exe"_s, environment));
     ASSERT_TRUE(waitForFile(output, std::chrono::seconds(60)));
     QFile written(output);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(written.readAll()),
-              u"/VERYSILENT\n/SUPPRESSMSGBOXES\n/NORESTART\n/CLOSEAPPLICATIONS\n/ALLUSERS\n/LOG="_s +
-                  temp.filePath(u"t e m p/Pavlune-update.log"_s) + u"\n"_s);
+    EXPECT_EQ(
+        QString::fromUtf8(written.readAll()),
+        u"/VERYSILENT\n/SUPPRESSMSGBOXES\n/NORESTART\n/CLOSEAPPLICATIONS\n/ALLUSERS\n/LOG="_s +
+            temp.filePath(u"t e m p/Pavlune-update.log"_s) + u"\n"_s);
 }
 
 TEST_F(LaunchInstaller, FailsWhenTheFileCannotBeStarted)
@@ -147,8 +161,9 @@ TEST_F(LaunchInstaller, FailsWhenTheFileCannotBeStarted)
         try {
             runTask(launchInstaller(installer, u"C:\\pavlune.exe"_s, environmentOf({})));
             ADD_FAILURE() << "started " << installer.toStdString();
-        } catch (const InstallerStartException &e) {
-            EXPECT_TRUE(e.message().startsWith(u"Não foi possível iniciar o instalador: "_s))
+        } catch (const pavlune::platform::ProcessStartException &e) {
+            EXPECT_TRUE(
+                e.message().startsWith(u"Não foi possível iniciar "_s + installer + u": "_s))
                 << e.message().toStdString();
             EXPECT_GT(e.message().size(), 40) << e.message().toStdString();
         }

@@ -47,9 +47,9 @@ TestCertificate makeCertificate()
     QProcess openssl;
     openssl.start(u"openssl"_s,
                   {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
-                   u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s, u"-keyout"_s, keyPath,
-                   u"-out"_s, certPath, u"-days"_s, u"2"_s, u"-subj"_s, u"/CN=127.0.0.1"_s,
-                   u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s});
+                   u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s, u"-keyout"_s, keyPath, u"-out"_s,
+                   certPath, u"-days"_s, u"2"_s, u"-subj"_s, u"/CN=127.0.0.1"_s, u"-addext"_s,
+                   u"subjectAltName=IP:127.0.0.1"_s});
     if (!openssl.waitForFinished(60'000) || openssl.exitCode() != 0) {
         return failed(u"openssl failed: "_s +
                       QString::fromLocal8Bit(openssl.readAllStandardError()) +
@@ -61,7 +61,8 @@ TestCertificate makeCertificate()
         return failed(u"openssl wrote no key or certificate"_s);
     }
     TestCertificate made{QSslCertificate(certFile.readAll(), QSsl::Pem),
-                         QSslKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem), {}};
+                         QSslKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem),
+                         {}};
     if (made.certificate.isNull() || made.key.isNull()) {
         made.error = u"the key or certificate does not load"_s;
     }

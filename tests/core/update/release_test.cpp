@@ -83,9 +83,8 @@ TEST(CompareVersions, AgainstTheRunningVersion)
         QString version;
         bool newer;
     } cases[] = {
-        {u"0.1.2+4"_s, true}, {u"0.1.3"_s, true},    {u"0.2.0+5"_s, true},
-        {u"0.1.2+3"_s, false}, {u"0.1.2"_s, false},  {u"0.1.1+99"_s, false},
-        {u""_s, false},
+        {u"0.1.2+4"_s, true}, {u"0.1.3"_s, true},     {u"0.2.0+5"_s, true}, {u"0.1.2+3"_s, false},
+        {u"0.1.2"_s, false},  {u"0.1.1+99"_s, false}, {u""_s, false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(compareVersions(c.version) > 0, c.newer) << c.version.toStdString();
@@ -184,9 +183,9 @@ QJsonValue manifest(const QString &key = {}, const QString &valueJson = {})
 
 Release expected()
 {
-    return Release{u"0.1.3+4"_s, QDate(2025, 3, 14),
-                   u"https://example.com/Pavlune-Setup-0.1.3.exe"_s, kSha, 47500000,
-                   u"Mais rápido."_s};
+    return Release{
+        u"0.1.3+4"_s, QDate(2025, 3, 14), u"https://example.com/Pavlune-Setup-0.1.3.exe"_s,
+        kSha,         47500000,           u"Mais rápido."_s};
 }
 
 struct ManifestCase
@@ -229,8 +228,7 @@ TEST(ReleaseFromJson, ManifestReadings)
         {"notes missing", u"notes"_s, {}, with([](Release &r) { r.notes.clear(); })},
         {"notes null", u"notes"_s, u"null"_s, with([](Release &r) { r.notes.clear(); })},
         {"notes as a number", u"notes"_s, u"3"_s, with([](Release &r) { r.notes = u"3"_s; })},
-        {"notes as a fraction", u"notes"_s, u"2.5"_s,
-         with([](Release &r) { r.notes = u"2.5"_s; })},
+        {"notes as a fraction", u"notes"_s, u"2.5"_s, with([](Release &r) { r.notes = u"2.5"_s; })},
         {"notes as a boolean", u"notes"_s, u"false"_s,
          with([](Release &r) { r.notes = u"false"_s; })},
         {"notes as a list", u"notes"_s, u"[\"a\", 1]"_s,

@@ -13,8 +13,7 @@
 
 namespace pavlune::core::testing {
 
-template<typename T>
-T runTask(QCoro::Task<T> task)
+template <typename T> T runTask(QCoro::Task<T> task)
 {
     QEventLoop loop;
     bool done = false;

@@ -84,8 +84,8 @@ protected:
     Release releaseOf(const QByteArray &body, qint64 size = 0,
                       const QString &path = u"/Pavlune-Setup.exe"_s) const
     {
-        return Release{u"0.1.3+4"_s, QDate(2025, 3, 14), server->url(path), sha256Of(body), size,
-                       {}};
+        return Release{
+            u"0.1.3+4"_s, QDate(2025, 3, 14), server->url(path), sha256Of(body), size, {}};
     }
 
     Outcome download(const Release &release)
@@ -126,7 +126,8 @@ struct FetchCase
 TEST_F(UpdateService, FetchReadsOnlyAGoodAnswer)
 {
     QByteArray invalidUtf8 = kManifest;
-    invalidUtf8.replace("Correções", "Corre\xe7\xf5" "es"); // Latin-1 bytes
+    invalidUtf8.replace("Correções", "Corre\xe7\xf5"
+                                     "es"); // Latin-1 bytes
     QByteArray httpUrl = kManifest;
     httpUrl.replace("https://example.com", "http://example.com");
     const FetchCase cases[] = {
@@ -285,8 +286,7 @@ TEST_F(UpdateService, DownloadRefusesAnotherStatusAndKeepsAnEarlierFile)
         writeFile(installerPath(), "earlier");
         server->route(u"/Pavlune-Setup.exe"_s, {status, "erro"});
         const Outcome outcome = download(releaseOf(payload(10)));
-        EXPECT_EQ(outcome.message,
-                  u"Download falhou (HTTP "_s + QString::number(status) + u")."_s);
+        EXPECT_EQ(outcome.message, u"Download falhou (HTTP "_s + QString::number(status) + u")."_s);
         EXPECT_EQ(readFile(installerPath()), "earlier") << status;
     }
 }
