@@ -9,29 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace pavlune::core {
 
-namespace {
-
-using Outcome = DailyVersionScheduler::Outcome;
-
-QCoro::Task<> runCheck(VersionStore &store, std::weak_ptr<void> alive,
-                       std::function<void(Outcome)> finish)
-{
-    Outcome outcome;
-    try {
-        outcome.savedId = co_await store.saveDailyIfDue();
-    } catch (const GitException &e) {
-        outcome.error = e.message();
-    } catch (const GitTimeoutException &e) {
-        outcome.error = e.message();
-    }
-    if (!alive.expired()) {
-        finish(std::move(outcome));
-    }
-}
-
-} // namespace
-
-DailyVersionScheduler::DailyVersionScheduler(VersionStore &store, platform::TimerSource &timers,
+DailyVersionScheduler::DailyVersionScheduler(const VersionStore &store,
+                                             platform::TimerSource &timers,
                                              std::function<bool()> enabled,
                                              std::function<void(Outcome)> report)
     : m_store(store), m_timers(timers), m_enabled(std::move(enabled)), m_report(std::move(report))
@@ -53,6 +32,23 @@ void DailyVersionScheduler::start()
     tick();
 }
 
+QCoro::Task<> DailyVersionScheduler::runCheck(VersionStore store, std::weak_ptr<State> state,
+                                              std::function<void(Outcome)> report)
+{
+    Outcome outcome;
+    try {
+        outcome.savedId = co_await store.saveDailyIfDue();
+    } catch (const GitException &e) {
+        outcome.error = e.message();
+    } catch (const GitTimeoutException &e) {
+        outcome.error = e.message();
+    }
+    if (const std::shared_ptr<State> alive = state.lock()) {
+        alive->checking = false;
+        report(std::move(outcome));
+    }
+}
+
 void DailyVersionScheduler::tick()
 {
     m_timer = m_timers.startSingleShot(interval, [this] { tick(); });
@@ -69,11 +65,8 @@ void DailyVersionScheduler::check()
         return;
     }
     m_state->checking = true;
-    // The task runs on by itself; `alive` tells it whether this scheduler is still there.
-    runCheck(m_store, m_state, [this](Outcome outcome) {
-        m_state->checking = false;
-        m_report(std::move(outcome));
-    });
+    // The task runs on by itself, with copies of what it needs.
+    runCheck(m_store, m_state, m_report);
 }
 
 } // namespace pavlune::core

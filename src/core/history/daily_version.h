@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/history/version_store.h"
 #include "platform/timer_source.h"
+
+#include <QCoroTask>
 
 #include <QString>
 
@@ -11,16 +14,15 @@
 
 namespace pavlune::core {
 
-class VersionStore;
-
 // Records the automatic version of the day: checks when started (at the opening of a project)
 // and then every hour, and when the setting is on and `VersionStore::dailyDue` says so, saves
 // `VersionStore::dailyMessage` of today as an automatic version.
 //
 // Each finished check is reported with the new version's id (nothing when none was made or the
 // setting is off) or with the failure's message. A check that is due while the previous one is
-// still running is skipped. The store and the timer source must outlive the scheduler; a check
-// still running when the scheduler is destroyed finishes without reporting.
+// still running is skipped. The timer source (the clock of the store) must outlive the scheduler.
+// Scheduler and check work on copies of the store, so that closing the project (destroying the
+// scheduler and the store) while a check runs is safe: the check finishes without reporting.
 class DailyVersionScheduler
 {
 public:
@@ -32,7 +34,7 @@ public:
         QString error; // empty when the check did not fail
     };
 
-    DailyVersionScheduler(VersionStore &store, platform::TimerSource &timers,
+    DailyVersionScheduler(const VersionStore &store, platform::TimerSource &timers,
                           std::function<bool()> enabled, std::function<void(Outcome)> report);
     ~DailyVersionScheduler();
 
@@ -52,8 +54,10 @@ private:
 
     void tick();
     void check();
+    static QCoro::Task<> runCheck(VersionStore store, std::weak_ptr<State> state,
+                                  std::function<void(Outcome)> report);
 
-    VersionStore &m_store;
+    VersionStore m_store; // a copy: the store is a value
     platform::TimerSource &m_timers;
     std::function<bool()> m_enabled;
     std::function<void(Outcome)> m_report;

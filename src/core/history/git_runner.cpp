@@ -32,6 +32,13 @@ QCoro::Task<std::optional<GitResult>> runGit(QStringList arguments, QString cwd,
         process.setWorkingDirectory(cwd);
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Variables that would point git at another repository or index than the one the command
+    // names (set, for instance, when the editor is started from inside a git hook).
+    for (const QString &name :
+         {u"GIT_DIR"_s, u"GIT_WORK_TREE"_s, u"GIT_INDEX_FILE"_s, u"GIT_OBJECT_DIRECTORY"_s,
+          u"GIT_ALTERNATE_OBJECT_DIRECTORIES"_s, u"GIT_COMMON_DIR"_s, u"GIT_NAMESPACE"_s}) {
+        environment.remove(name);
+    }
     environment.insert(u"GIT_TERMINAL_PROMPT"_s, u"0"_s);
     environment.insert(u"LC_ALL"_s, u"C"_s);
     process.setProcessEnvironment(environment);

@@ -44,8 +44,9 @@ QString gitMissingMessage();
 // Runs `git` from the search path with `arguments`, each passed to the program as it is (no
 // shell sees them), in the folder `cwd` (the current folder when empty). The child gets this
 // program's environment plus GIT_TERMINAL_PROMPT=0 (git never waits for a password typed on a
-// terminal) and LC_ALL=C (git's messages stay in the form we read). Its standard input is
-// closed.
+// terminal) and LC_ALL=C (git's messages stay in the form we read), without the variables that
+// choose another repository, work tree or index (GIT_DIR, GIT_WORK_TREE, GIT_INDEX_FILE, ...):
+// the command alone says which repository it works on. Its standard input is closed.
 //
 // Gives nothing when git cannot be started at all. Throws `GitTimeoutException` when the command
 // has not finished after `timeout`; the process is killed first.

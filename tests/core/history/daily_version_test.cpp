@@ -143,14 +143,25 @@ TEST_F(DailyVersionTest, AFailureIsReportedAndACheckStillRunningIsNotDoubled)
     EXPECT_EQ(outcomes.size(), 1u);
 }
 
-TEST_F(DailyVersionTest, ACheckOutlivingItsSchedulerDoesNotReport)
+TEST_F(DailyVersionTest, ACheckOutlivingItsSchedulerAndStoreDoesNotReport)
 {
-    auto scheduler = makeScheduler();
+    // The running check holds a copy of the report callback; the probe it captures goes away
+    // when the check has ended.
+    auto probe = std::make_shared<int>(0);
+    const std::weak_ptr<int> probeAlive = probe;
+    auto scheduler = std::make_unique<DailyVersionScheduler>(
+        VersionStore(path(u"history"_s), u"projeto"_s, project, timers, PathRules::Posix), timers,
+        [] { return true; },
+        [this, probe](DailyVersionScheduler::Outcome o) { outcomes.push_back(std::move(o)); });
+    probe.reset();
     scheduler->start();
-    scheduler.reset();
-    // The detached check moves on as events are processed, until its version is there.
-    while (subjects().isEmpty()) {
-        QCoreApplication::processEvents();
+    scheduler.reset(); // the project is closed while the check runs
+
+    while (!probeAlive.expired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     EXPECT_TRUE(outcomes.empty());
+    store = std::make_unique<VersionStore>(path(u"history"_s), u"projeto"_s, project, timers,
+                                           PathRules::Posix);
+    EXPECT_EQ(subjects(), QStringList{u"Salvamento automático 14/03/2025"_s});
 }

@@ -272,6 +272,10 @@ TEST_F(GitHubSyncTest, AProjectInsideAParentRepositoryCountsAsARepository)
     const QString parent = path(u"Meus Projetos"_s);
     git({u"init"_s, u"-q"_s, u"-b"_s, u"trabalho"_s}, parent);
     git({u"commit"_s, u"-q"_s, u"--allow-empty"_s, u"-m"_s, u"pai"_s}, parent);
+    // An inherited GIT_DIR naming another repository does not count.
+    const QString elsewhere = path(u"outro repo"_s);
+    git({u"init"_s, u"-q"_s, u"-b"_s, u"outro"_s, elsewhere});
+    m_env.set("GIT_DIR", QFile::encodeName(elsewhere + u"/.git"_s));
     const RepoStatus status = await(GitHubSync(project).status());
     EXPECT_TRUE(status.isRepo);
     EXPECT_EQ(status.branch, u"trabalho"_s);

@@ -258,6 +258,12 @@ TEST_F(VersionStoreTest, TheProjectsOwnRepositoryIsNeverTouched)
     const QString head = git({u"rev-parse"_s, u"HEAD"_s}, project);
     const QString status = git({u"status"_s, u"--porcelain"_s}, project);
 
+    // Variables inherited from a git hook that started the editor must not redirect the
+    // history to the project's repository or index.
+    m_env.set("GIT_DIR", QFile::encodeName(project + u"/.git"_s));
+    m_env.set("GIT_INDEX_FILE", QFile::encodeName(project + u"/.git/index"_s));
+    m_env.set("GIT_WORK_TREE", QFile::encodeName(project));
+
     VersionStore s = store();
     const std::optional<QString> v1 = await(s.save(u"histórico"_s));
     ASSERT_TRUE(v1);
@@ -269,6 +275,9 @@ TEST_F(VersionStoreTest, TheProjectsOwnRepositoryIsNeverTouched)
     await(s.restore(*v1, u"histórico"_s));
 
     EXPECT_EQ(readFile(project + u"/lib/main.dart"_s), "preparado e editado\n");
+    m_env.unset("GIT_DIR");
+    m_env.unset("GIT_INDEX_FILE");
+    m_env.unset("GIT_WORK_TREE");
     EXPECT_EQ(readFile(project + u"/.git/index"_s), index);
     EXPECT_EQ(readFile(project + u"/.git/config"_s), config);
     EXPECT_EQ(git({u"rev-parse"_s, u"HEAD"_s}, project), head);
