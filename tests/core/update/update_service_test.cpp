@@ -161,6 +161,25 @@ TEST_F(UpdateService, FetchReadsOnlyAGoodAnswer)
     }
 }
 
+TEST_F(UpdateService, FetchOnTheEventLoopsOwnTimers)
+{
+    server->route(kManifestPath, {200, kManifest});
+    options.timers = nullptr;
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const std::optional<Release> release = fetch();
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(release.has_value());
+    EXPECT_EQ(release->version, u"0.1.3+4"_s);
+    ASSERT_EQ(server->requests().size(), 1);
+    const QString target = server->requests().first();
+    ASSERT_TRUE(target.startsWith(kManifestPath + u"?t="_s)) << target.toStdString();
+    bool isNumber = false;
+    const qint64 stamp = target.mid(kManifestPath.size() + 3).toLongLong(&isNumber);
+    EXPECT_TRUE(isNumber);
+    EXPECT_GE(stamp, before);
+    EXPECT_LE(stamp, after);
+}
+
 TEST_F(UpdateService, FetchGivesNothingWithoutAVerifiedServer)
 {
     server->route(kManifestPath, {200, kManifest});
@@ -354,6 +373,29 @@ TEST_F(UpdateService, DownloadRefusesAVersionThatCannotNameAFile)
     }
     EXPECT_TRUE(server->requests().isEmpty());
     EXPECT_TRUE(QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST_F(UpdateService, DownloadReportsDiskFailures)
+{
+    const QByteArray body = payload(100);
+    server->route(u"/Pavlune-Setup.exe"_s, {200, body});
+
+    // The folder cannot be made: a file stands in its place.
+    writeFile(folder, "a file, not a folder");
+    Outcome outcome = download(releaseOf(body));
+    EXPECT_EQ(outcome.message,
+              u"Não foi possível baixar a atualização: não foi possível criar a pasta "_s + folder);
+    EXPECT_TRUE(server->requests().isEmpty());
+
+    // The installer cannot be written: a folder has its name.
+    QFile::remove(folder);
+    ASSERT_TRUE(QDir().mkpath(installerPath()));
+    outcome = download(releaseOf(body));
+    EXPECT_EQ(outcome.file, std::nullopt);
+    EXPECT_TRUE(outcome.message.startsWith(u"Não foi possível baixar a atualização: "_s))
+        << outcome.message.toStdString();
+    EXPECT_GT(outcome.message.size(), 40) << outcome.message.toStdString();
+    EXPECT_TRUE(QFileInfo(installerPath()).isDir());
 }
 
 TEST_F(UpdateService, DownloadWaitsForTheConnection15Seconds)
