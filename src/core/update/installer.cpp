@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QProcess>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace pavlune::core {
@@ -15,10 +17,10 @@ namespace {
 
 // The value of a variable that is set and not empty. An empty value would otherwise name the
 // current folder, or, as a prefix, every path at all.
-std::optional<QString> nonEmpty(const EnvironmentLookup &environment, const QString &name)
+std::optional<QString> nonEmpty(const QProcessEnvironment &environment, const QString &name)
 {
-    std::optional<QString> value = environment(name);
-    if (value && value->isEmpty()) {
+    const QString value = environment.value(name);
+    if (value.isEmpty()) {
         return std::nullopt;
     }
     return value;
@@ -34,15 +36,7 @@ QString windowsKey(const QString &path)
 
 } // namespace
 
-std::optional<QString> processEnvironment(const QString &name)
-{
-    if (!qEnvironmentVariableIsSet(name.toLocal8Bit().constData())) {
-        return std::nullopt;
-    }
-    return qEnvironmentVariable(name.toLocal8Bit().constData());
-}
-
-QStringList installerArgs(const QString &programPath, const EnvironmentLookup &environment)
+QStringList installerArgs(const QString &programPath, const QProcessEnvironment &environment)
 {
     const QString program = windowsKey(programPath);
     bool allUsers = false;
@@ -55,7 +49,7 @@ QStringList installerArgs(const QString &programPath, const EnvironmentLookup &e
             allUsers ? u"/ALLUSERS"_s : u"/CURRENTUSER"_s};
 }
 
-QString updateLogPath(const EnvironmentLookup &environment)
+QString updateLogPath(const QProcessEnvironment &environment)
 {
     const platform::PathRules rules = platform::nativePathRules();
     const QString folder = nonEmpty(environment, u"TEMP"_s).value_or(QDir::tempPath());
@@ -63,7 +57,8 @@ QString updateLogPath(const EnvironmentLookup &environment)
                                       rules);
 }
 
-QCoro::Task<> launchInstaller(QString installer, QString programPath, EnvironmentLookup environment)
+QCoro::Task<> launchInstaller(QString installer, QString programPath,
+                              QProcessEnvironment environment)
 {
     QProcess process;
     process.setProgram(installer);

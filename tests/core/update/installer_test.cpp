@@ -21,15 +21,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-EnvironmentLookup environmentOf(QHash<QString, QString> variables)
+QProcessEnvironment environmentOf(const QHash<QString, QString> &variables)
 {
-    return [variables = std::move(variables)](const QString &name) -> std::optional<QString> {
-        const auto found = variables.constFind(name);
-        if (found == variables.constEnd()) {
-            return std::nullopt;
-        }
-        return *found;
-    };
+    QProcessEnvironment environment;
+    for (auto it = variables.constBegin(); it != variables.constEnd(); ++it) {
+        environment.insert(it.key(), it.value());
+    }
+    return environment;
 }
 
 struct ArgsCase
