@@ -610,7 +610,7 @@ YamlEditor::Replacement YamlEditor::insertInFlow(const YamlNode &collection, int
 YamlEditor::Replacement YamlEditor::emptyCollection(const YamlNode &collection,
                                                     const YamlPath &path) const
 {
-    const QString empty = collection.isMap() ? u"{}"_s : u"[]"_s;
+    const QString empty = anchorPrefix(collection) + (collection.isMap() ? u"{}"_s : u"[]"_s);
     const YamlSpan span = collection.span();
     if (!path.isEmpty() && collection.collectionStyle() == YamlCollectionStyle::Block) {
         const YamlNode *parent = m_doc.at(path.mid(0, path.size() - 1));
@@ -623,9 +623,18 @@ YamlEditor::Replacement YamlEditor::emptyCollection(const YamlNode &collection,
         } else if (parent && parent->isSequence()) {
             indicatorEnd = dashBefore(collection) + 1;
         }
-        if (indicatorEnd >= 0 && indicatorEnd <= span.offset &&
-            text().mid(indicatorEnd, span.offset - indicatorEnd).trimmed().isEmpty())
-            return {indicatorEnd, span.end() - indicatorEnd, u' ' + empty};
+        if (indicatorEnd >= 0 && indicatorEnd <= span.offset) {
+            // The empty collection goes right after the ":" or "-"; comments between them and
+            // the removed element stay, on their lines.
+            QString between = text().mid(indicatorEnd, span.offset - indicatorEnd);
+            const qsizetype lastBreak = between.lastIndexOf(u'\n');
+            between = lastBreak < 0 ? QString() : between.left(lastBreak);
+            if (between.endsWith(u'\r'))
+                between.chop(1);
+            if (between.trimmed().isEmpty())
+                between.clear();
+            return {indicatorEnd, span.end() - indicatorEnd, u' ' + empty + between};
+        }
     }
     return {span.offset, span.length, empty};
 }
