@@ -92,8 +92,8 @@ void BM_ListDartFilesOfLargestProject(benchmark::State &state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(listDartFiles(project()->folder).size());
     }
-    state.counters["files/s"] = benchmark::Counter(double(project()->files),
-                                                   benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["files/s"] =
+        benchmark::Counter(double(project()->files), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ListDartFilesOfLargestProject)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -35,9 +35,8 @@ QString readUtf8File(const QString &path)
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw ProjectFileException(u"Não foi possível abrir o arquivo ("_s + file.errorString() +
-                                       u')',
-                                   path);
+        throw ProjectFileException(
+            u"Não foi possível abrir o arquivo ("_s + file.errorString() + u')', path);
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {

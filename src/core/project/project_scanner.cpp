@@ -131,9 +131,9 @@ void walk(const QString &folder, int depth, QList<ProjectInfo> &found)
 const QStringList &skippedFolderNames()
 {
     static const QStringList names = {
-        u"build"_s,   u".dart_tool"_s, u"android"_s,      u"ios"_s,  u"windows"_s,
-        u"linux"_s,   u"macos"_s,      u"web"_s,          u"node_modules"_s,
-        u".git"_s,    u".idea"_s,      u".vscode"_s,      u".fvm"_s,
+        u"build"_s, u".dart_tool"_s, u"android"_s, u"ios"_s,          u"windows"_s,
+        u"linux"_s, u"macos"_s,      u"web"_s,     u"node_modules"_s, u".git"_s,
+        u".idea"_s, u".vscode"_s,    u".fvm"_s,
     };
     return names;
 }
@@ -154,16 +154,17 @@ QList<ProjectInfo> scanProjectsSync(const QString &root)
         return found;
     }
     walk(root, 0, found);
-    std::stable_sort(found.begin(), found.end(),
-                     [](const ProjectInfo &a, const ProjectInfo &b) {
-                         return a.lastModified > b.lastModified;
-                     });
+    std::stable_sort(found.begin(), found.end(), [](const ProjectInfo &a, const ProjectInfo &b) {
+        return a.lastModified > b.lastModified;
+    });
     return found;
 }
 
 QCoro::Task<QList<ProjectInfo>> scanProjects(QString root)
 {
-    auto work = [root] { return scanProjectsSync(root); };
+    auto work = [root] {
+        return scanProjectsSync(root);
+    };
     // The task is named: GCC 12 may destroy temporaries of a co_await expression twice.
     QCoro::Task<QList<ProjectInfo>> task = runOnWorker(std::move(work));
     QList<ProjectInfo> found = co_await task;

@@ -16,8 +16,7 @@ namespace pavlune::core {
 namespace detail {
 
 // What a worker hands back: its value, or the exception it ended with.
-template<typename T>
-struct WorkerOutcome
+template <typename T> struct WorkerOutcome
 {
     std::optional<T> value;
     std::exception_ptr error;
@@ -29,7 +28,7 @@ struct WorkerOutcome
 /// value; an exception that `work` throws is thrown again here as it was (not wrapped), so
 /// callers catch the same types as with a direct call. `work` must share no mutable data with
 /// the caller: it gets its inputs as values and hands its result back as a value.
-template<typename F, typename T = std::invoke_result_t<const F &>>
+template <typename F, typename T = std::invoke_result_t<const F &>>
 QCoro::Task<T> runOnWorker(F work)
 {
     QFuture<detail::WorkerOutcome<T>> future = QtConcurrent::run([work = std::move(work)] {

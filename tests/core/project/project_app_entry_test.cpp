@@ -53,18 +53,18 @@ std::optional<QString> text(const char16_t *value)
 
 TEST(FindAppEntry, FindsTheFirstMaterialApp)
 {
-    const QString themed = widget(
-        u"App"_s, u"MaterialApp(title: 'A', theme: ThemeData(useMaterial3: true), "
-                  u"home: const HomePage())"_s);
+    const QString themed =
+        widget(u"App"_s, u"MaterialApp(title: 'A', theme: ThemeData(useMaterial3: true), "
+                         u"home: const HomePage())"_s);
     const QString router =
         widget(u"App"_s, u"MaterialApp.router(theme: appTheme, routerConfig: router)"_s);
     const QString variableHome = widget(u"App"_s, u"MaterialApp(home: homePage)"_s);
     const QString conditionalHome =
         widget(u"App"_s, u"MaterialApp(home: loggedIn ? const HomePage() : const Login())"_s);
     const QString namedCtorHome = widget(u"App"_s, u"MaterialApp(home: HomePage.empty())"_s);
-    const QString nested = widget(
-        u"Shell"_s, u"Directionality(textDirection: TextDirection.ltr, child: Center(child: "
-                    u"MaterialApp(home: Inner())))"_s);
+    const QString nested =
+        widget(u"Shell"_s, u"Directionality(textDirection: TextDirection.ltr, child: Center(child: "
+                           u"MaterialApp(home: Inner())))"_s);
     const QString cupertino = widget(u"App"_s, u"CupertinoApp(home: HomePage())"_s);
     const QString lookalike = widget(u"App"_s, u"MaterialAppShell(home: HomePage())"_s);
     const QString twoClasses = widget(u"First"_s, u"MaterialApp(home: FirstHome())"_s) +
@@ -81,17 +81,24 @@ TEST(FindAppEntry, FindsTheFirstMaterialApp)
         const char16_t *file;
         const char16_t *nodeId;
     } cases[] = {
-        {"theme and constant home call", {themed}, u"ThemeData(useMaterial3: true)", u"HomePage",
-         u"a.dart", u"App"},
+        {"theme and constant home call",
+         {themed},
+         u"ThemeData(useMaterial3: true)",
+         u"HomePage",
+         u"a.dart",
+         u"App"},
         {"router without home", {router}, u"appTheme", nullptr, u"a.dart", u"App"},
         {"variable home", {variableHome}, nullptr, nullptr, u"a.dart", u"App"},
         {"conditional home", {conditionalHome}, nullptr, nullptr, u"a.dart", u"App"},
         {"named constructor home", {namedCtorHome}, nullptr, u"HomePage", u"a.dart", u"App"},
-        {"nested in the tree", {nested}, nullptr, u"Inner", u"a.dart",
-         u"Shell/child/child"},
+        {"nested in the tree", {nested}, nullptr, u"Inner", u"a.dart", u"Shell/child/child"},
         {"first file wins", {router, themed}, u"appTheme", nullptr, u"a.dart", u"App"},
-        {"later file when the first has none", {cupertino, themed},
-         u"ThemeData(useMaterial3: true)", u"HomePage", u"b.dart", u"App"},
+        {"later file when the first has none",
+         {cupertino, themed},
+         u"ThemeData(useMaterial3: true)",
+         u"HomePage",
+         u"b.dart",
+         u"App"},
         {"first class wins", {twoClasses}, nullptr, u"FirstHome", u"a.dart", u"First"},
         {"class without a tree skipped", {noBuild}, nullptr, u"Later", u"a.dart", u"App"},
         {"no entry", {cupertino, lookalike}, nullptr, nullptr, nullptr, nullptr},
@@ -134,11 +141,13 @@ TEST(FindAppEntry, FindsTheEntryOfTheFixtureProjects)
         const char16_t *file;
         const char16_t *nodeId;
     } cases[] = {
-        {u"ff_store", u"ThemeData(\n        brightness: Brightness.light,\n"
-                      u"        useMaterial3: false,\n      )",
+        {u"ff_store",
+         u"ThemeData(\n        brightness: Brightness.light,\n"
+         u"        useMaterial3: false,\n      )",
          nullptr, u"lib/main.dart", u"MyApp"},
-        {u"plain_counter", u"ThemeData(\n        colorScheme: ColorScheme.fromSeed(seedColor: "
-                           u"Colors.deepPurple),\n        useMaterial3: true,\n      )",
+        {u"plain_counter",
+         u"ThemeData(\n        colorScheme: ColorScheme.fromSeed(seedColor: "
+         u"Colors.deepPurple),\n        useMaterial3: true,\n      )",
          u"CounterPage", u"lib/main.dart", u"CounterApp"},
     };
     for (const auto &c : cases) {

@@ -51,14 +51,13 @@ std::vector<LoadProgress> progressOf(const QString &root)
 }
 
 // Waits for `task` on a nested event loop and hands back its value or its exception.
-template<typename T>
-struct Outcome
+template <typename T> struct Outcome
 {
     std::optional<T> value;
     std::exception_ptr error;
 };
 
-template<typename T>
+template <typename T>
 QCoro::Task<> capture(QCoro::Task<T> task, Outcome<T> &outcome, QEventLoop &loop)
 {
     try {
@@ -70,8 +69,7 @@ QCoro::Task<> capture(QCoro::Task<T> task, Outcome<T> &outcome, QEventLoop &loop
     loop.quit();
 }
 
-template<typename T>
-Outcome<T> wait(QCoro::Task<T> task)
+template <typename T> Outcome<T> wait(QCoro::Task<T> task)
 {
     Outcome<T> outcome;
     QEventLoop loop;
@@ -190,10 +188,9 @@ TEST(ProjectLoader, ListsDartSourcesByNameRules)
     const QString root = dir.path();
     writeFile(root, u"pubspec.yaml"_s, "name: rules\n");
     const char *files[] = {
-        "lib/main.dart",     "lib/models/user.dart", "lib/models/user.g.dart",
-        "lib/a.G.dart",      "lib/A.DART",           "lib/notes.txt",
-        "lib/Zeta.dart",     "lib/.hidden.dart",     "lib/b.dart.bak",
-        "test/widget_test.dart", "main_outside_lib.dart",
+        "lib/main.dart",  "lib/models/user.dart",  "lib/models/user.g.dart", "lib/a.G.dart",
+        "lib/A.DART",     "lib/notes.txt",         "lib/Zeta.dart",          "lib/.hidden.dart",
+        "lib/b.dart.bak", "test/widget_test.dart", "main_outside_lib.dart",
     };
     for (const char *file : files) {
         writeFile(root, QString::fromLatin1(file), "void f() {}\n");
@@ -201,9 +198,8 @@ TEST(ProjectLoader, ListsDartSourcesByNameRules)
     makeFolder(root, u"lib/folder.dart"_s);
 
     // Sorted by code units: capitals before lower case, "." before letters.
-    const QStringList expected = {u"lib/.hidden.dart"_s, u"lib/Zeta.dart"_s,
-                                  u"lib/a.G.dart"_s,     u"lib/main.dart"_s,
-                                  u"lib/models/user.dart"_s};
+    const QStringList expected = {u"lib/.hidden.dart"_s, u"lib/Zeta.dart"_s, u"lib/a.G.dart"_s,
+                                  u"lib/main.dart"_s, u"lib/models/user.dart"_s};
     EXPECT_EQ(relativePaths(root, listDartFiles(root)), expected);
     for (const QString &path : listDartFiles(root)) {
         EXPECT_EQ(path, normalized(path));
@@ -358,9 +354,10 @@ TEST(ProjectLoader, LoadsOnAWorkerAndReportsOnTheCallersThread)
     EXPECT_TRUE(allOnCaller);
 
     // Reports arrive in order; undelivered ones may be dropped at the end, never reordered.
-    const std::vector<LoadProgress> all = {
-        {LoadStage::reading, 1, 2}, {LoadStage::reading, 2, 2},
-        {LoadStage::parsing, 1, 2}, {LoadStage::parsing, 2, 2}};
+    const std::vector<LoadProgress> all = {{LoadStage::reading, 1, 2},
+                                           {LoadStage::reading, 2, 2},
+                                           {LoadStage::parsing, 1, 2},
+                                           {LoadStage::parsing, 2, 2}};
     ASSERT_LE(reports.size(), all.size());
     EXPECT_TRUE(std::equal(reports.begin(), reports.end(), all.begin()));
 

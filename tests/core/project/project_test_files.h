@@ -49,8 +49,7 @@ inline void setModified(const QString &root, const QString &relative, const QDat
     const auto systemTime =
         std::chrono::system_clock::time_point(std::chrono::seconds(time.toSecsSinceEpoch()));
     std::error_code error;
-    std::filesystem::last_write_time(
-        path, std::chrono::file_clock::from_sys(systemTime), error);
+    std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(systemTime), error);
     ASSERT_FALSE(error) << path << ": " << error.message();
 }
 
