@@ -1,0 +1,147 @@
+#pragma once
+
+#include "core/actions/action_step.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pavlune::core {
+
+class FlowNode;
+/// Flow nodes are shared: the flow editor edits the node lists of a flow in place, and a copy
+/// of a flow refers to the same nodes.
+using FlowNodePtr = std::shared_ptr<FlowNode>;
+using FlowNodes = std::vector<FlowNodePtr>;
+
+/// The four kinds of block of a flow, in declaration order.
+enum class FlowNodeKind : std::uint8_t {
+    action,
+    condition,
+    stop,
+    periodic,
+};
+
+/// One block of an action flow. A closed family told apart by `kind()` or `as<T>()`; the
+/// blocks carry no common fields.
+class FlowNode
+{
+public:
+    virtual ~FlowNode() = default;
+    FlowNode(const FlowNode &) = delete;
+    FlowNode &operator=(const FlowNode &) = delete;
+
+    FlowNodeKind kind() const { return m_kind; }
+
+    template <class T> T *as() { return m_kind == T::staticKind ? static_cast<T *>(this) : nullptr; }
+    template <class T> const T *as() const
+    {
+        return m_kind == T::staticKind ? static_cast<const T *>(this) : nullptr;
+    }
+
+protected:
+    explicit FlowNode(FlowNodeKind kind) : m_kind(kind) {}
+
+private:
+    FlowNodeKind m_kind;
+};
+
+/// One action step.
+class FlowAction final : public FlowNode
+{
+public:
+    static constexpr FlowNodeKind staticKind = FlowNodeKind::action;
+    explicit FlowAction(ActionStep step_) : FlowNode(staticKind), step(std::move(step_)) {}
+
+    ActionStep step;
+    /// Whether "_shouldSetState = true;" follows the step in a flow with the redraw protocol:
+    /// true always, false never, absent only for a step whose result goes to the page model.
+    std::optional<bool> marksShouldSetState;
+};
+
+/// An if statement with its two branches.
+class FlowCondition final : public FlowNode
+{
+public:
+    static constexpr FlowNodeKind staticKind = FlowNodeKind::condition;
+    explicit FlowCondition(QString condition_, FlowNodes thenNodes_ = {}, FlowNodes elseNodes_ = {})
+        : FlowNode(staticKind), condition(std::move(condition_)), thenNodes(std::move(thenNodes_)),
+          elseNodes(std::move(elseNodes_))
+    {
+    }
+
+    /// The Dart source of the condition.
+    QString condition;
+    FlowNodes thenNodes;
+    FlowNodes elseNodes;
+};
+
+/// The statement "return;".
+class FlowStop final : public FlowNode
+{
+public:
+    static constexpr FlowNodeKind staticKind = FlowNodeKind::stop;
+    FlowStop() : FlowNode(staticKind) {}
+
+    /// Whether the guarded redraw of the protocol comes before the return; absent: only when
+    /// "_shouldSetState = true;" was written earlier in the same closure.
+    std::optional<bool> rebuildBeforeReturn;
+};
+
+/// A periodic timer and what runs on every tick.
+class FlowPeriodic final : public FlowNode
+{
+public:
+    static constexpr FlowNodeKind staticKind = FlowNodeKind::periodic;
+    FlowPeriodic(QString ms_, bool startImmediately_, QString name_, bool flutterFlow_ = true,
+                 FlowNodes body_ = {})
+        : FlowNode(staticKind), name(std::move(name_)), ms(std::move(ms_)),
+          startImmediately(startImmediately_), flutterFlow(flutterFlow_), body(std::move(body_))
+    {
+    }
+
+    /// The variable that receives the timer, as Dart source; empty when it is not stored.
+    QString name;
+    /// The period in milliseconds, as Dart source.
+    QString ms;
+    bool startImmediately;
+    /// FlutterFlow's `InstantTimer.periodic` when true, `Timer.periodic` otherwise.
+    bool flutterFlow;
+    FlowNodes body;
+};
+
+/// The body of one callback closure (a widget event, a keyboard shortcut or the page-load
+/// callback) as a tree of blocks.
+struct ActionFlow
+{
+    FlowNodes nodes;
+    /// The closure was, or must be written, `async`.
+    bool isAsync = false;
+    /// The closure's parameter names ("_" for an unnamed one), written back unchanged.
+    std::vector<QString> params;
+    /// FlutterFlow's redraw protocol (`_shouldSetState`) was met while reading.
+    bool usesShouldSetState = false;
+    /// With the protocol: whether the callback ended with the guarded redraw; absent without it.
+    std::optional<bool> trailingRebuild;
+
+    /// The number of blocks, counted through all branches and timer bodies.
+    int actionCount() const;
+};
+
+/// The one-line text of a block in the flow editor ("Se x > 1", "A cada 500 ms", "Parar").
+QString flowLabel(const FlowNode &node);
+
+/// Every step of a node list in writing order, through both branches of conditions and through
+/// timer bodies.
+std::vector<ActionStep> flowSteps(const FlowNodes &nodes);
+
+/// A new action block holding `step`.
+inline FlowNodePtr makeAction(ActionStep step)
+{
+    return std::make_shared<FlowAction>(std::move(step));
+}
+
+} // namespace pavlune::core

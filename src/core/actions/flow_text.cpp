@@ -1,0 +1,103 @@
+#include "core/actions/flow_text.h"
+
+#include "dart/scanner.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace pavlune::core {
+
+namespace {
+
+// For each line of `code`, whether it starts inside a string token (a line break lies inside
+// the token's text).
+std::vector<bool> linesInStrings(const QString &code, qsizetype lineCount)
+{
+    std::vector<bool> inString(static_cast<std::size_t>(lineCount), false);
+    if (!code.contains(u'\n')) {
+        return inString;
+    }
+    const dart::Scan scan = dart::scan(code);
+    // Line starts, to turn a break's position into the index of the line after it.
+    std::vector<qsizetype> starts{0};
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        if (code[i] == u'\n') {
+            starts.push_back(i + 1);
+        }
+    }
+    for (const dart::Token &token : scan.tokens) {
+        if (token.kind != dart::TokenKind::String) {
+            continue;
+        }
+        for (qsizetype i = token.offset; i < token.end() && i < code.size(); ++i) {
+            if (code[i] != u'\n' || i + 1 >= token.end()) {
+                continue;
+            }
+            const auto line =
+                std::lower_bound(starts.begin(), starts.end(), i + 1) - starts.begin();
+            if (line < lineCount) {
+                inString[static_cast<std::size_t>(line)] = true;
+            }
+        }
+    }
+    return inString;
+}
+
+QStringView trimmedEnd(QStringView line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1].isSpace()) {
+        --end;
+    }
+    return line.left(end);
+}
+
+} // namespace
+
+QString FlowText::indented(const QString &code, QStringView indent)
+{
+    const QStringList lines = code.split(u'\n');
+    const std::vector<bool> inString = linesInStrings(code, lines.size());
+    QString out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool startsInString = inString[static_cast<std::size_t>(i)];
+        const bool endsInString =
+            i + 1 < lines.size() && inString[static_cast<std::size_t>(i + 1)];
+        if (!startsInString) {
+            out += indent;
+        }
+        out += endsInString ? QStringView(lines[i]) : trimmedEnd(lines[i]);
+        out += u'\n';
+    }
+    return out;
+}
+
+QString FlowText::dedented(const QString &code, int width)
+{
+    if (width <= 0 || !code.contains(u'\n')) {
+        return code;
+    }
+    const QStringList lines = code.split(u'\n');
+    const std::vector<bool> inString = linesInStrings(code, lines.size());
+    QStringList out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (i == 0 || inString[static_cast<std::size_t>(i)]) {
+            out.append(line);
+            continue;
+        }
+        qsizetype cut = 0;
+        while (cut < width && cut < line.size() && (line[cut] == u' ' || line[cut] == u'\t')) {
+            ++cut;
+        }
+        out.append(line.mid(cut));
+    }
+    return out.join(u'\n');
+}
+
+} // namespace pavlune::core

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace pavlune::core {
+
+/// The indentation of statement code in flow closures. Lines that start inside a string
+/// literal (the continuation lines of a multi-line string) belong to the string's value and are
+/// never indented, dedented or trimmed.
+class FlowText
+{
+public:
+    FlowText() = delete;
+
+    /// Every line of `code` (split at line feeds) behind `indent`, with its trailing white
+    /// space removed; each line ends with a line feed.
+    static QString indented(const QString &code, QStringView indent);
+
+    /// `code` with up to `width` leading blanks and tabs removed from its second and later
+    /// lines: a statement cut out of a text at the indentation `width` made free-standing, so
+    /// that `indented` puts it back at any depth without drift.
+    static QString dedented(const QString &code, int width);
+};
+
+} // namespace pavlune::core
