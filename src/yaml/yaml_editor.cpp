@@ -23,6 +23,12 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
+/// A line break character; a lone carriage return breaks a line for YAML too.
+bool isBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
 /// The quoted style of a scalar being replaced by a string, which the new text keeps.
 std::optional<YamlScalarStyle> keptStyle(const YamlNode &old, const YamlValue &value)
 {
@@ -155,6 +161,8 @@ bool restUnchanged(const YamlNode &before, const YamlNode &after, const YamlPath
 YamlEditor::YamlEditor(const QString &text) : m_doc(YamlDocument::load(text))
 {
     m_lineEnding = m_doc.lineEnding();
+    if (!m_doc.text().contains(u'\n') && m_doc.text().contains(u'\r'))
+        m_lineEnding = u"\r"_s; // old Mac line ends
 }
 
 // Text positions --------------------------------------------------------------------------------
@@ -162,7 +170,10 @@ YamlEditor::YamlEditor(const QString &text) : m_doc(YamlDocument::load(text))
 int YamlEditor::lineStart(int pos) const
 {
     const QString &t = text();
-    while (pos > 0 && t.at(pos - 1) != u'\n')
+    // The "\n" of a "\r\n" belongs to the line that the "\r" ends.
+    if (pos > 0 && pos < t.size() && t.at(pos) == u'\n' && t.at(pos - 1) == u'\r')
+        --pos;
+    while (pos > 0 && !isBreak(t.at(pos - 1)))
         --pos;
     return pos;
 }
@@ -178,8 +189,10 @@ int YamlEditor::lineEnd(int pos) const
 int YamlEditor::nextLineStart(int pos) const
 {
     const QString &t = text();
-    const int end = int(t.indexOf(u'\n', pos));
-    return end < 0 ? int(t.size()) : end + 1;
+    const int end = lineEnd(pos);
+    if (end >= t.size())
+        return int(t.size());
+    return t.at(end) == u'\r' && end + 1 < t.size() && t.at(end + 1) == u'\n' ? end + 2 : end + 1;
 }
 
 bool YamlEditor::onlyBlanksBefore(int pos) const
@@ -195,8 +208,8 @@ bool YamlEditor::onlyBlanksBefore(int pos) const
 bool YamlEditor::isBlankLine(int start) const
 {
     const QString &t = text();
-    for (int i = start; i < t.size() && t.at(i) != u'\n'; ++i) {
-        if (!t.at(i).isSpace())
+    for (int i = start; i < t.size() && !isBreak(t.at(i)); ++i) {
+        if (!isBlank(t.at(i)))
             return false;
     }
     return true;
@@ -371,7 +384,7 @@ YamlEditor::Replacement YamlEditor::replaceRoot(const YamlValue &value) const
     if (m_doc.isEmpty() || (r.isNull() && r.span().length == 0)) {
         const int pos = m_doc.contentEnd();
         QString prefix;
-        if (pos > 0 && text().at(pos - 1) != u'\n')
+        if (pos > 0 && !isBreak(text().at(pos - 1)))
             prefix = m_lineEnding;
         return {pos, 0, prefix + renderBlock(value, 0) + m_lineEnding};
     }
@@ -487,7 +500,7 @@ YamlEditor::Replacement YamlEditor::addToMap(const YamlNode &map, bool isRoot, c
         // A new top-level key goes at the end of the document, after its trailing comments.
         const int pos = m_doc.contentEnd();
         QString prefix;
-        if (pos > 0 && text().at(pos - 1) != u'\n')
+        if (pos > 0 && !isBreak(text().at(pos - 1)))
             prefix = m_lineEnding;
         if (!isInline(value) && pos > 0 && !isBlankLine(lineStart(pos - 1)))
             prefix += m_lineEnding;
@@ -510,7 +523,7 @@ bool YamlEditor::keepsTrailingLines(const YamlNode &node) const
     int i = leaf->span().offset;
     while (i < leaf->span().end() && t.at(i) != u'|' && t.at(i) != u'>')
         ++i;
-    for (; i < t.size() && t.at(i) != u'\n' && t.at(i) != u'#'; ++i) {
+    for (; i < t.size() && !isBreak(t.at(i)) && t.at(i) != u'#'; ++i) {
         if (t.at(i) == u'+')
             return true;
     }
@@ -528,7 +541,7 @@ YamlEditor::Replacement YamlEditor::appendLine(int elementEnd, const YamlNode &l
     int pos = nextLineStart(elementEnd);
     while (pos < t.size() && isBlankLine(pos))
         pos = nextLineStart(pos);
-    const QString before = pos > 0 && t.at(pos - 1) != u'\n' ? m_lineEnding : QString();
+    const QString before = pos > 0 && !isBreak(t.at(pos - 1)) ? m_lineEnding : QString();
     return {pos, 0, before + line + m_lineEnding};
 }
 
@@ -627,7 +640,8 @@ YamlEditor::Replacement YamlEditor::emptyCollection(const YamlNode &collection,
             // The empty collection goes right after the ":" or "-"; comments between them and
             // the removed element stay, on their lines.
             QString between = text().mid(indicatorEnd, span.offset - indicatorEnd);
-            const qsizetype lastBreak = between.lastIndexOf(u'\n');
+            const qsizetype lastBreak =
+                qMax(between.lastIndexOf(u'\n'), between.lastIndexOf(u'\r'));
             between = lastBreak < 0 ? QString() : between.left(lastBreak);
             if (between.endsWith(u'\r'))
                 between.chop(1);

@@ -16,7 +16,9 @@ YamlException::YamlException(const QString &text, int offset, const QString &det
     int line = 1;
     int lineStart = 0;
     for (int i = 0; i < end; ++i) {
-        if (text.at(i) == u'\n') {
+        const QChar c = text.at(i);
+        // "\r\n", "\n" and a lone "\r" each end a line.
+        if (c == u'\n' || (c == u'\r' && (i + 1 >= text.size() || text.at(i + 1) != u'\n'))) {
             ++line;
             lineStart = i + 1;
         }
