@@ -10,15 +10,18 @@ namespace pavlune::yaml {
 
 /// Edits a YAML text in place: each operation replaces only the text of the node it changes (or
 /// inserts the lines of a new entry), so that comments, key order, quoting, layout, blank lines
-/// and line endings of everything else stay as written. New lines take the text's line ending
-/// and the indentation of their siblings (or, for a new nested collection, the indentation step
-/// that the document uses, 2 when it shows none; a new block list puts its dashes where the
-/// document's lists have theirs, under the key or further in). New collections are written in block
-/// style inside block collections and in flow style inside flow collections; an empty one is "{}"
-/// or
-/// "[]". A new key goes in alphabetical place when the keys of its map are already in
-/// alphabetical order, else after the last entry (for the top-level map at the end of the
-/// document, after its trailing comments).
+/// and line endings of everything else stay as written.
+///
+/// New lines take the text's line ending and the indentation of their siblings; a new nested
+/// map is indented by the step that the document uses (2 when it shows none), and a new block
+/// list puts its dashes where the document's lists have theirs, under the key or further in.
+/// New collections are written in block style inside block collections and in flow style inside
+/// flow collections; an empty one is "{}" or "[]". A flow collection written one element a line
+/// gets new elements on lines of their own. A new key goes in alphabetical place when the keys
+/// of its map are already in alphabetical order, else after the last entry (for the top-level
+/// map at the end of the document, after its trailing comments, with a blank line before a new
+/// block section). A string is quoted only where plain text would read differently, and a
+/// replaced quoted string keeps its quotes (YamlScalarWriter).
 ///
 /// A replaced node keeps its anchor ("&name"), so that aliases to it stay defined; a path that
 /// goes through an alias is refused, since the aliased nodes are written elsewhere.
