@@ -1,0 +1,254 @@
+#include "core/actions/flow_test_support.h"
+#include "core/actions/flow_writer.h"
+#include "core/actions/widget_events.h"
+
+#include "core/edits/edit_exception.h"
+#include "core/model/tesk_node.h"
+#include "core/parser/dart_file_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace pavlune::core;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+CodeFormatter unusedFormatter()
+{
+    return CodeFormatter(QVersionNumber(3, 5, 0),
+                         [](const QString &, const FormatRequest &) -> std::optional<QString> {
+                             return std::nullopt;
+                         });
+}
+
+EditContext contextOf(const QString &text)
+{
+    return EditContext(parseDartFile(u"lib/p.dart"_s, text, {}), unusedFormatter(), text, false);
+}
+
+// A page whose build returns `expression`; its root id is "P".
+QString page(const QString &expression)
+{
+    return u"class P extends StatelessWidget {\n  @override\n  Widget build(BuildContext context) "
+           u"{\n    return "_s +
+           expression + u";\n  }\n}\n"_s;
+}
+
+ActionFlow backFlow()
+{
+    ActionFlow flow;
+    flow.nodes.push_back(makeAction(ActionStep{.kind = StepKind::back}));
+    return flow;
+}
+
+// ---- Readers ------------------------------------------------------------------------------------
+
+struct ReaderCase
+{
+    const char *name;
+    QString expression;
+    QString id;
+    // The owner's id ("-" for none), the wrapper to put around the node, whether the node is a
+    // gesture wrapper, and its actions as "trigger: closure source" lines.
+    QString owner;
+    QString wrapper;
+    bool isWrapper;
+    QStringList actions;
+};
+
+void PrintTo(const ReaderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EventReaders : public testing::TestWithParam<ReaderCase>
+{
+};
+
+TEST_P(EventReaders, FindOwnerWrapperAndActions)
+{
+    const ReaderCase &c = GetParam();
+    const auto parsed = parseDartFile(u"lib/p.dart"_s, page(c.expression), {});
+    ASSERT_TRUE(parsed->problems.empty());
+    const TeskNode *node = parsed->findNode(c.id);
+    ASSERT_NE(node, nullptr) << c.id.toStdString();
+    const TeskNode *owner = WidgetEvents::gestureOwner(*node);
+    EXPECT_EQ((owner ? owner->id() : u"-"_s).toStdString(), c.owner.toStdString());
+    EXPECT_EQ(WidgetEvents::gestureWrapperFor(*node).toStdString(), c.wrapper.toStdString());
+    EXPECT_EQ(WidgetEvents::isGestureWrapper(owner ? *owner : *node), c.isWrapper);
+    QStringList actions;
+    for (const auto &[trigger, function] : WidgetEvents::actionsOf(owner ? *owner : *node)) {
+        actions << actionTriggerName(trigger) + u": "_s + function->sourceText();
+    }
+    EXPECT_EQ(actions.join(u'\n').toStdString(), c.actions.join(u'\n').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, EventReaders,
+    testing::Values(
+        ReaderCase{"TextWithoutOwnerInColumn", u"Column(children: [Text('a')])"_s,
+                   u"P/children.0"_s, u"-"_s, u"GestureDetector"_s, false, {}},
+        ReaderCase{"TextUnderScaffoldGetsInkWell",
+                   u"Scaffold(body: Center(child: Text('a')))"_s, u"P/body/child"_s, u"-"_s,
+                   u"InkWell"_s, false, {}},
+        ReaderCase{"ChildOfGestureDetector",
+                   u"GestureDetector(onTap: () {\n      go();\n    }, onLongPress: handle, "
+                   u"child: Text('a'))"_s,
+                   u"P/child"_s, u"P"_s, u"GestureDetector"_s, true,
+                   {u"tap: () {\n      go();\n    }"_s, u"longPress: () => handle()"_s}},
+        ReaderCase{"WrapperWithKeyIsNoGestureWrapper",
+                   u"GestureDetector(key: k, onTap: () {}, child: Text('a'))"_s, u"P/child"_s,
+                   u"P"_s, u"GestureDetector"_s, false, {u"tap: () {}"_s}},
+        ReaderCase{"NullCallbackGivesNoEntry",
+                   u"InkWell(onTap: null, onDoubleTap: () => x(), child: Text('a'))"_s,
+                   u"P/child"_s, u"P"_s, u"GestureDetector"_s, true,
+                   {u"doubleTap: () => x()"_s}},
+        ReaderCase{"ButtonOwnsItsEvents",
+                   u"ElevatedButton(onPressed: save, child: Text('a'))"_s, u"P"_s, u"P"_s,
+                   u"GestureDetector"_s, false, {u"tap: () => save()"_s}}));
+
+TEST(EventReaders, EventForFollowsTheCatalogue)
+{
+    const auto parsed = parseDartFile(
+        u"lib/p.dart"_s,
+        page(u"Column(children: [ElevatedButton(onPressed: () {}, child: Text('a')), "
+             u"ListTile(title: Text('b')), Text('c')])"_s),
+        {});
+    const TeskNode &button = *parsed->findNode(u"P/children.0");
+    const TeskNode &tile = *parsed->findNode(u"P/children.1");
+    const TeskNode &text = *parsed->findNode(u"P/children.2");
+    EXPECT_EQ(WidgetEvents::eventFor(button, ActionTrigger::tap), u"onPressed"_s);
+    EXPECT_EQ(WidgetEvents::eventFor(button, ActionTrigger::doubleTap), std::nullopt);
+    EXPECT_EQ(WidgetEvents::eventFor(button, ActionTrigger::longPress), u"onLongPress"_s);
+    EXPECT_EQ(WidgetEvents::eventFor(tile, ActionTrigger::tap), u"onTap"_s);
+    EXPECT_EQ(WidgetEvents::eventFor(button, ActionTrigger::shortcut), std::nullopt);
+    EXPECT_EQ(WidgetEvents::eventFor(text, ActionTrigger::tap), std::nullopt);
+}
+
+// The const repair that every edit ends with puts "const" before a Text whose arguments are
+// constant, as around wrapped and unwrapped nodes below.
+
+// ---- Edits --------------------------------------------------------------------------------------
+
+using Operation = std::function<EditResult(const EditContext &)>;
+
+struct EditCase
+{
+    const char *name;
+    QString before;
+    Operation op;
+    QString expected;
+    QString selectId;
+};
+
+void PrintTo(const EditCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EventEdits : public testing::TestWithParam<EditCase>
+{
+};
+
+TEST_P(EventEdits, GiveTextAndSelection)
+{
+    const EditCase &c = GetParam();
+    const EditContext ctx = contextOf(c.before);
+    ASSERT_TRUE(ctx.parsed()->problems.empty()) << "the case's own text does not parse";
+    const EditResult result = c.op(ctx);
+    EXPECT_EQ(result.source.toStdString(), c.expected.toStdString());
+    EXPECT_EQ(result.selectId.value_or(QString()).toStdString(), c.selectId.toStdString());
+    EXPECT_TRUE(parseDartFile(u"lib/p.dart"_s, result.source, {})->problems.empty())
+        << "the result does not parse";
+}
+
+Operation setFlow(const QString &id, ActionTrigger trigger, ActionFlow flow)
+{
+    return [=](const EditContext &ctx) {
+        return ActionOps::setActionFlow(ctx, id, trigger, flow);
+    };
+}
+
+Operation removeFlow(const QString &id, ActionTrigger trigger)
+{
+    return [=](const EditContext &ctx) { return ActionOps::removeAction(ctx, id, trigger); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EventEdits,
+    testing::Values(
+        EditCase{"TapOnTextInColumnWrapsInGestureDetector",
+                 page(u"Column(children: [Text('a')])"_s),
+                 setFlow(u"P/children.0"_s, ActionTrigger::tap, backFlow()),
+                 page(u"Column(children: [GestureDetector(onTap: () {\n  Navigator.pop(context);\n}, child: const Text('a'))])"_s),
+                 u"P/children.0/child"_s},
+        EditCase{"TapOnTextUnderScaffoldWrapsInInkWell",
+                 page(u"Scaffold(body: Text('a'))"_s),
+                 setFlow(u"P/body"_s, ActionTrigger::tap, backFlow()),
+                 page(u"Scaffold(body: InkWell(onTap: () {\n  Navigator.pop(context);\n}, child: const Text('a')))"_s),
+                 u"P/body/child"_s},
+        EditCase{"TapOnButtonSetsOnPressedKeepingItsParameters",
+                 page(u"ElevatedButton(onPressed: () {}, child: Text('a'))"_s),
+                 setFlow(u"P"_s, ActionTrigger::tap, backFlow()),
+                 page(u"ElevatedButton(onPressed: () {\n  Navigator.pop(context);\n}, child: Text('a'))"_s),
+                 u"P"_s},
+        EditCase{"DoubleTapOnButtonSetsOnDoubleTap",
+                 page(u"ElevatedButton(onPressed: () {}, child: Text('a'))"_s),
+                 setFlow(u"P"_s, ActionTrigger::doubleTap, backFlow()),
+                 page(u"ElevatedButton(onPressed: () {}, onDoubleTap: () {\n  Navigator.pop(context);\n}, child: Text('a'))"_s),
+                 u"P"_s},
+        EditCase{"RemovingOnPressedLeavesAnEmptyClosureWithItsParameters",
+                 page(u"ElevatedButton(onPressed: (v) {\n      go(v);\n    }, child: Text('a'))"_s),
+                 removeFlow(u"P"_s, ActionTrigger::tap),
+                 page(u"ElevatedButton(onPressed: (v) {}, child: Text('a'))"_s), u"P"_s},
+        EditCase{"RemovingTheOnlyTriggerUnwraps",
+                 page(u"Column(children: [GestureDetector(onTap: () {}, child: Text('a'))])"_s),
+                 removeFlow(u"P/children.0/child"_s, ActionTrigger::tap),
+                 page(u"Column(children: [const Text('a')])"_s), u"P/children.0"_s},
+        EditCase{"WrapperKeepsItsOtherTrigger",
+                 page(u"GestureDetector(onTap: () {}, onLongPress: () {}, child: Text('a'))"_s),
+                 removeFlow(u"P/child"_s, ActionTrigger::tap),
+                 page(u"GestureDetector(onLongPress: () {}, child: Text('a'))"_s), u"P/child"_s},
+        EditCase{"RemovingAMissingTriggerChangesNothing",
+                 page(u"GestureDetector(onLongPress: () {}, child: Text('a'))"_s),
+                 removeFlow(u"P/child"_s, ActionTrigger::tap),
+                 page(u"GestureDetector(onLongPress: () {}, child: Text('a'))"_s), u"P/child"_s},
+        EditCase{"RemovingFromANodeWithoutOwnerChangesNothing", page(u"Text('a')"_s),
+                 removeFlow(u"P"_s, ActionTrigger::tap), page(u"Text('a')"_s), u"P"_s}));
+
+// Re-saving a FlutterFlow callback that used the redraw protocol writes the protocol back.
+TEST(EventEdits, ResavedProtocolCallbackKeepsItsStatements)
+{
+    const QString callback = u"() async {\n  var _shouldSetState = false;\n"
+                             u"  _model.out = await actions.load(context);\n"
+                             u"  _shouldSetState = true;\n"
+                             u"  if (_shouldSetState) safeSetState(() {});\n}"_s;
+    const QString before = page(u"ElevatedButton(onPressed: "_s + callback + u", child: Text(label))"_s);
+    const EditContext ctx = contextOf(before);
+    const TeskNode &button = ctx.node(u"P");
+    const NodeActions actions = WidgetEvents::actionsOf(button);
+    ASSERT_EQ(actions.size(), 1u);
+    const ActionFlow flow = parseFlow(actions[0].second.get());
+    const EditResult result = ActionOps::setActionFlow(ctx, u"P"_s, ActionTrigger::tap, flow);
+    EXPECT_EQ(result.source.toStdString(), before.toStdString());
+}
+
+// The steps' imports are added to the page.
+TEST(EventEdits, StepImportsAreAdded)
+{
+    ActionFlow flow;
+    flow.nodes.push_back(
+        makeAction(ActionStep{.kind = StepKind::openUrl, .text = u"https://a.b"_s}));
+    const QString before =
+        u"import 'package:flutter/material.dart';\n\n"_s + page(u"IconButton(onPressed: () {}, icon: Icon(Icons.add))"_s);
+    const EditResult result =
+        ActionOps::setActionFlow(contextOf(before), u"P"_s, ActionTrigger::tap, flow);
+    for (const QString &uri : importsFor(flowSteps(flow.nodes))) {
+        EXPECT_TRUE(result.source.contains(u"import '"_s + uri + u"';"_s)) << uri.toStdString();
+    }
+    EXPECT_FALSE(importsFor(flowSteps(flow.nodes)).empty());
+}
+
+} // namespace
