@@ -4,6 +4,7 @@
 
 #include "core/actions/action_step.h"
 
+#include "core/actions/supabase_query.h"
 #include "core/codec/dart_writer.h"
 
 #include <QStringList>
@@ -177,9 +178,7 @@ QString ActionStep::toDart(bool constPage) const
                u'(' + code.trimmed() + u");"_s;
     }
     case StepKind::supabase:
-        // Supabase queries have a writer of their own, which is not part of this one yet:
-        // such a step writes nothing here.
-        return {};
+        return supabaseDart(*this);
     case StepKind::cancelTimer:
         return field.isEmpty() ? QString() : field + u"?.cancel();"_s;
     case StepKind::wait:

@@ -1,6 +1,7 @@
 #include "core/actions/statement_reader.h"
 
 #include "core/actions/action_shapes.h"
+#include "core/actions/supabase_query.h"
 #include "dart/ast.h"
 #include "dart/snippet.h"
 
@@ -305,10 +306,17 @@ std::optional<ActionStep> recogniseExpression(const Expression *expression)
     const bool awaited = awaitExpression != nullptr;
     const Expression *x = awaited ? awaitExpression->expression() : expression;
 
-    // 1. Assignments: a stored custom action result, or a state assignment; nothing else.
+    // 1. Assignments: a stored Supabase result or custom action result, or a state
+    // assignment; nothing else.
     if (const auto *assignment = dyn_cast<AssignmentExpression>(x)) {
         if (operatorText(assignment, assignment->operator_()) != u"=") {
             return std::nullopt;
+        }
+        if (const auto *query = dyn_cast<AwaitExpression>(assignment->rightHandSide())) {
+            if (auto step = recogniseSupabase(query->expression())) {
+                step->value = S::source(assignment->leftHandSide());
+                return step;
+            }
         }
         if (auto step = customActionResult(*assignment)) {
             return step;
@@ -316,6 +324,12 @@ std::optional<ActionStep> recogniseExpression(const Expression *expression)
         return stateAssignment(*assignment);
     }
 
+    // 2. An awaited Supabase query whose result is not kept.
+    if (awaited) {
+        if (auto step = recogniseSupabase(x)) {
+            return step;
+        }
+    }
     // 3. Everything else is a method invocation.
     const auto *invocation = dyn_cast<MethodInvocation>(x);
     if (!invocation || !invocation->methodName()) {
