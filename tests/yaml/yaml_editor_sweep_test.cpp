@@ -5,6 +5,8 @@
 #include "yaml/yaml_exception.h"
 #include "yaml/yaml_test_print.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,8 @@ void collectPaths(const YamlNode &node, const YamlPath &at, QList<YamlPath> &out
 {
     if (node.isMap()) {
         for (const YamlMapEntry &e : node.entries()) {
+            if (!e.key.isString())
+                continue; // paths name string keys only
             YamlPath p = at;
             p.append(e.key.scalarText());
             out.append(p);
@@ -86,24 +90,37 @@ struct SweepCase
     const char *name;
     QString text;
     bool allMustSucceed;
-    /// False where aliases share values: a change at an anchor shows at its aliases too, so
-    /// only the edited path is checked.
-    bool wholeDocumentCheck = true;
 };
 
 class EditorSweep : public testing::TestWithParam<SweepCase>
 {
 };
 
-TEST_P(EditorSweep, EveryEditChangesOnlyItsPathOrIsRefused)
+bool hasAliasesOrOtherKeys(const YamlNode &node)
 {
-    const SweepCase &c = GetParam();
-    const YamlDocument original = YamlDocument::load(c.text);
+    if (node.isAlias())
+        return true;
+    for (const YamlMapEntry &e : node.entries()) {
+        if (!e.key.isString() || hasAliasesOrOtherKeys(e.value))
+            return true;
+    }
+    for (const YamlNode &item : node.items()) {
+        if (hasAliasesOrOtherKeys(item))
+            return true;
+    }
+    return false;
+}
+
+/// Every edit at every path of `text`: checked against the document's value with that one
+/// change made (or, where aliases share values or keys are not strings, at the path alone).
+void sweep(const QString &text, bool allMustSucceed)
+{
+    const YamlDocument original = YamlDocument::load(text);
+    const bool wholeDocumentCheck = !hasAliasesOrOtherKeys(original.root());
     const YamlValue before = YamlValue::fromNode(original.root());
     QList<YamlPath> paths;
     collectPaths(original.root(), {}, paths);
     ASSERT_FALSE(paths.isEmpty());
-
     const YamlValue values[] = {
         YamlValue(u"novo: #valor"_s),
         YamlValue(u"yes"_s),
@@ -114,7 +131,7 @@ TEST_P(EditorSweep, EveryEditChangesOnlyItsPathOrIsRefused)
     int made = 0;
     int refused = 0;
     auto attempt = [&](const YamlPath &path, Change change, const YamlValue &value) {
-        YamlEditor editor(c.text);
+        YamlEditor editor(text);
         try {
             switch (change) {
             case Change::Set:
@@ -131,15 +148,15 @@ TEST_P(EditorSweep, EveryEditChangesOnlyItsPathOrIsRefused)
                 break;
             }
         } catch (const YamlException &e) {
-            EXPECT_EQ(editor.text(), c.text);
-            EXPECT_FALSE(c.allMustSucceed)
+            EXPECT_EQ(editor.text(), text);
+            EXPECT_FALSE(allMustSucceed)
                 << yamlPathToString(path).toStdString() << ": " << e.what();
             ++refused;
             return;
         }
         ++made;
         const YamlDocument after = YamlDocument::load(editor.text());
-        if (c.wholeDocumentCheck) {
+        if (wholeDocumentCheck) {
             const YamlValue expected = changed(before, path, 0, change, value);
             EXPECT_TRUE(expected.matches(after.root()))
                 << yamlPathToString(path).toStdString() << "\n"
@@ -180,6 +197,34 @@ TEST(EditorAliases, AnchorsStayAndPathsThroughAliasesAreRefused)
     EXPECT_EQ(editor.text(), u"base: &b\n  k: 2\ncopy: plain\nv: &s other # c\nw: *s\n"_s);
 }
 
+TEST_P(EditorSweep, EveryEditChangesOnlyItsPathOrIsRefused)
+{
+    sweep(GetParam().text, GetParam().allMustSucceed);
+}
+
+TEST(EditorSweepCorpus, EveryYamlFileBelowTheCorpus)
+{
+    const QString root = qEnvironmentVariable("PAVLUNE_DART_CORPUS");
+    if (root.isEmpty())
+        GTEST_SKIP() << "PAVLUNE_DART_CORPUS not set";
+    QDirIterator it(root, {u"*.yaml"_s, u"*.yml"_s}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &path : files) {
+        SCOPED_TRACE(path.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const YamlDocument doc = YamlDocument::load(text);
+        if (doc.root().size() == 0)
+            continue;
+        sweep(text, true);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Documents, EditorSweep,
     testing::Values(
@@ -195,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "w:\n  - k: |+\n      kept\n\n"_s,
                   true},
         SweepCase{"AnchorsAndAliases",
-                  u"base: &b\n  k: 1\ncopy: *b\nv: &s text\nw: *s\nl: &l [1, 2]\nm: *l\n"_s, false,
+                  u"base: &b\n  k: 1\ncopy: *b\nv: &s text\nw: *s\nl: &l [1, 2]\nm: *l\n"_s,
                   false}),
     [](const testing::TestParamInfo<SweepCase> &p) { return std::string(p.param.name); });
 
