@@ -81,22 +81,24 @@ class EvalValue
     template <class T> using Shared = std::shared_ptr<const T>;
 
 public:
-    using Storage = std::variant<
-        std::monostate, const Unknown *, qint64, double, bool, QString, Shared<EvalList>,
-        toolkit::Color, toolkit::EdgeInsets, toolkit::Radius, toolkit::BorderRadius,
-        toolkit::Offset, toolkit::Size, toolkit::Alignment, toolkit::EnumValue, toolkit::FontWeight,
-        toolkit::TextDecoration, toolkit::ImageFilter, Shared<toolkit::Border>,
-        Shared<toolkit::BorderSide>, Shared<toolkit::BoxShadow>, Shared<toolkit::LinearGradient>,
-        Shared<toolkit::BoxDecoration>, Shared<toolkit::TextStyle>,
-        Shared<toolkit::InputDecoration>, Shared<toolkit::InputBorder>,
-        Shared<toolkit::ButtonStyle>, Shared<toolkit::RoundedRectangleBorder>,
-        Shared<toolkit::IconData>, Shared<FaIconData>, Shared<toolkit::MediaQueryData>,
-        Shared<toolkit::ThemeData>, Shared<toolkit::ColorScheme>, Shared<toolkit::TextTheme>,
-        Shared<FlutterFlowPalette>, Shared<ExprFunction>>;
+    using Storage =
+        std::variant<std::monostate, const Unknown *, qint64, double, bool, QString,
+                     Shared<EvalList>, toolkit::Color, toolkit::EdgeInsets, toolkit::Radius,
+                     toolkit::BorderRadius, toolkit::Offset, toolkit::Size, toolkit::Alignment,
+                     toolkit::EnumValue, toolkit::FontWeight, toolkit::TextDecoration,
+                     toolkit::ImageFilter, Shared<toolkit::Border>, Shared<toolkit::BorderSide>,
+                     Shared<toolkit::BoxShadow>, Shared<toolkit::LinearGradient>,
+                     Shared<toolkit::BoxDecoration>, Shared<toolkit::TextStyle>,
+                     Shared<toolkit::InputDecoration>, Shared<toolkit::InputBorder>,
+                     Shared<toolkit::ButtonStyle>, Shared<toolkit::RoundedRectangleBorder>,
+                     Shared<toolkit::IconData>, Shared<FaIconData>, Shared<toolkit::MediaQueryData>,
+                     Shared<toolkit::ThemeData>, Shared<toolkit::ColorScheme>,
+                     Shared<toolkit::TextTheme>, Shared<FlutterFlowPalette>, Shared<ExprFunction>>;
 
 private:
-    template <class T> static constexpr bool inlineHeld = std::is_constructible_v<Storage, T> &&
-                                                          !std::is_same_v<T, const Unknown *>;
+    template <class T>
+    static constexpr bool inlineHeld =
+        std::is_constructible_v<Storage, T> && !std::is_same_v<T, const Unknown *>;
     template <class T>
     static constexpr bool sharedHeld =
         std::is_constructible_v<Storage, Shared<T>> && !std::is_same_v<T, ExprFunction>;
@@ -117,13 +119,13 @@ public:
     EvalValue(std::shared_ptr<const ExprFunction> function) : m_value(std::move(function)) {}
     /// A toolkit value or a palette, held inline or shared by its size.
     template <class T>
-        requires(inlineHeld<std::decay_t<T>> || sharedHeld<std::decay_t<T>>) &&
-                (!std::is_same_v<std::decay_t<T>, qint64>) &&
-                (!std::is_same_v<std::decay_t<T>, double>) &&
-                (!std::is_same_v<std::decay_t<T>, bool>) &&
-                (!std::is_same_v<std::decay_t<T>, QString>) &&
-                (!std::is_same_v<std::decay_t<T>, int>)
-    EvalValue(T &&value)
+    requires(inlineHeld<std::decay_t<T>> || sharedHeld<std::decay_t<T>>) &&
+        (!std::is_same_v<std::decay_t<T>, qint64>)&&(!std::is_same_v<std::decay_t<T>, double>)&&(
+            !std::is_same_v<std::decay_t<T>,
+                            bool>)&&(!std::is_same_v<std::decay_t<T>,
+                                                     QString>)&&(!std::is_same_v<std::decay_t<T>,
+                                                                                 int>)
+            EvalValue(T &&value)
     {
         using V = std::decay_t<T>;
         if constexpr (inlineHeld<V>)
@@ -133,8 +135,7 @@ public:
     }
     /// A toolkit value already shared elsewhere (a theme's colour scheme, a scope's palette).
     template <class T>
-        requires sharedHeld<T>
-    EvalValue(std::shared_ptr<const T> shared) : m_value(std::move(shared))
+    requires sharedHeld<T> EvalValue(std::shared_ptr<const T> shared) : m_value(std::move(shared))
     {
     }
 

@@ -533,8 +533,8 @@ private:
                 return EvalValue(*shade);
             return EvalValue::unknown();
         }
-        if (const auto *themeHolder = std::get_if<std::shared_ptr<const ThemeData>>(
-                &value.storage())) {
+        if (const auto *themeHolder =
+                std::get_if<std::shared_ptr<const ThemeData>>(&value.storage())) {
             return themeMember(*themeHolder, name);
         }
         if (const auto *textTheme = value.as<TextTheme>()) {
@@ -609,7 +609,8 @@ private:
             const auto &args = call.args();
             if (i >= args.size())
                 return EvalValue();
-            return evaluator.eval(*args[i], radiusPositional ? QStringView(u"Radius") : QStringView());
+            return evaluator.eval(*args[i],
+                                  radiusPositional ? QStringView(u"Radius") : QStringView());
         }
         EvalValue named(QStringView name) const { return namedAs(name, owner); }
         EvalValue namedAs(QStringView name, QStringView typeOwner) const
@@ -652,8 +653,8 @@ private:
             if (expected.isEmpty())
                 return EvalValue::unknown();
             const QString ctor = call.ctor().value_or(QString());
-            qualified = ctor == u"new" || ctor.isEmpty() ? expected.toString()
-                                                        : expected + u'.' + ctor;
+            qualified =
+                ctor == u"new" || ctor.isEmpty() ? expected.toString() : expected + u'.' + ctor;
         } else {
             qualified = call.ctor() ? type + u'.' + *call.ctor() : type;
         }
@@ -698,10 +699,9 @@ private:
                 if (!values[i].is<qint64>())
                     return fail(); // Dart's `int` parameter refuses a real number at run time
             }
-            return EvalValue(Color::fromRGBO(int(*values[0].as<qint64>() & 0xFF),
-                                             int(*values[1].as<qint64>() & 0xFF),
-                                             int(*values[2].as<qint64>() & 0xFF),
-                                             *values[3].number()));
+            return EvalValue(Color::fromRGBO(
+                int(*values[0].as<qint64>() & 0xFF), int(*values[1].as<qint64>() & 0xFF),
+                int(*values[2].as<qint64>() & 0xFF), *values[3].number()));
         }
         case Ctor::EdgeInsetsAll:
         case Ctor::DirectionalAll: {
@@ -738,16 +738,19 @@ private:
             return radius ? EvalValue(BorderRadius::all(*radius)) : EvalValue::unknown();
         }
         case Ctor::BorderRadiusOnly:
-            return EvalValue(BorderRadius::only(args.kind<Radius>(u"topLeft").value_or(Radius()),
-                                                args.kind<Radius>(u"topRight").value_or(Radius()),
-                                                args.kind<Radius>(u"bottomLeft").value_or(Radius()),
-                                                args.kind<Radius>(u"bottomRight").value_or(Radius())));
+            return EvalValue(
+                BorderRadius::only(args.kind<Radius>(u"topLeft").value_or(Radius()),
+                                   args.kind<Radius>(u"topRight").value_or(Radius()),
+                                   args.kind<Radius>(u"bottomLeft").value_or(Radius()),
+                                   args.kind<Radius>(u"bottomRight").value_or(Radius())));
         case Ctor::BorderRadiusVertical:
-            return EvalValue(BorderRadius::vertical(args.kind<Radius>(u"top").value_or(Radius()),
-                                                    args.kind<Radius>(u"bottom").value_or(Radius())));
+            return EvalValue(
+                BorderRadius::vertical(args.kind<Radius>(u"top").value_or(Radius()),
+                                       args.kind<Radius>(u"bottom").value_or(Radius())));
         case Ctor::BorderRadiusHorizontal:
-            return EvalValue(BorderRadius::horizontal(args.kind<Radius>(u"left").value_or(Radius()),
-                                                      args.kind<Radius>(u"right").value_or(Radius())));
+            return EvalValue(
+                BorderRadius::horizontal(args.kind<Radius>(u"left").value_or(Radius()),
+                                         args.kind<Radius>(u"right").value_or(Radius())));
         case Ctor::BorderAll:
             return EvalValue(Border::all(args.kind<Color>(u"color").value_or(Color(0xFF000000u)),
                                          args.numberOr(u"width", 1.0)));
@@ -844,8 +847,8 @@ private:
                 data = &fa->data;
             if (!data)
                 return EvalValue::unknown();
-            if (auto icon = faByCode(
-                    fontAwesomeKey(data->fontFamily.value_or(QString()), data->codePoint)))
+            if (auto icon =
+                    faByCode(fontAwesomeKey(data->fontFamily.value_or(QString()), data->codePoint)))
                 return EvalValue(std::move(*icon));
             return EvalValue::unknown();
         }
@@ -950,7 +953,9 @@ private:
     toolkit::TextStyle textStyle(const ExprCall &call)
     {
         const Arguments args{*this, call, {}};
-        const auto named = [&args](QStringView name) { return args.namedAs(name, u"TextStyle"); };
+        const auto named = [&args](QStringView name) {
+            return args.namedAs(name, u"TextStyle");
+        };
         toolkit::TextStyle style;
         style.fontSize = named(u"fontSize").number();
         style.color = kindOf<Color>(named(u"color"));

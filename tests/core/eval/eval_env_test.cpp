@@ -20,9 +20,7 @@ std::shared_ptr<const EvalEnv> outerScope()
         .screenSize = {1024, 768},
         .palette = FlutterFlowPalette({{u"primary"_s, Color(0xFF112233u)}}),
         .appColors = {{u"accent"_s, Color(0xFFABCDEFu)}},
-        .vars = {{u"a"_s, EvalValue(1)},
-                 {u"n"_s, EvalValue()},
-                 {u"s"_s, EvalValue(u"fora"_s)}},
+        .vars = {{u"a"_s, EvalValue(1)}, {u"n"_s, EvalValue()}, {u"s"_s, EvalValue(u"fora"_s)}},
     });
     return scope;
 }
@@ -117,8 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ScopedCase{"interpolation", u"'$s: ${a + b}'"_s, EvalValue(u"dentro: 3"_s)},
                     ScopedCase{"palette", u"FlutterFlowTheme.of(context).primary"_s,
                                EvalValue(Color(0xFF112233u))},
-                    ScopedCase{"screen", u"MediaQuery.sizeOf(context).height"_s,
-                               EvalValue(768.0)},
+                    ScopedCase{"screen", u"MediaQuery.sizeOf(context).height"_s, EvalValue(768.0)},
                     ScopedCase{"memberOfVariable", u"s.length"_s, EvalValue(6)}),
     [](const auto &row) { return std::string(row.param.name); });
 
@@ -149,7 +146,8 @@ TEST(UnknownValue, SitsInsideListsAndScopes)
     const EvalValue list = evalText(u"[1, missing, 'x']"_s);
     ASSERT_TRUE(list.is<EvalList>());
     EXPECT_FALSE(list.isUnknown());
-    EXPECT_EQ(*list.as<EvalList>(), (EvalList{EvalValue(1), EvalValue::unknown(), EvalValue(u"x"_s)}));
+    EXPECT_EQ(*list.as<EvalList>(),
+              (EvalList{EvalValue(1), EvalValue::unknown(), EvalValue(u"x"_s)}));
     EXPECT_EQ(list.toString(), u"[1, <?>, x]"_s);
 
     const EvalEnv scope({.vars = {{u"u"_s, EvalValue::unknown()}}});
@@ -176,23 +174,20 @@ TEST_P(ValueText, FollowsDartAndTheToolkit)
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ValueText,
-    testing::Values(TextCase{"none", EvalValue(), u"null"_s},
-                    TextCase{"integer", EvalValue(-42), u"-42"_s},
-                    TextCase{"wholeReal", EvalValue(2.0), u"2.0"_s},
-                    TextCase{"largeReal", EvalValue(1e21), u"1e+21"_s},
-                    TextCase{"infinity", EvalValue(std::numeric_limits<double>::infinity()),
-                             u"Infinity"_s},
-                    TextCase{"boolean", EvalValue(false), u"false"_s},
-                    TextCase{"text", EvalValue(u"olá"_s), u"olá"_s},
-                    TextCase{"nestedList",
-                             EvalValue(EvalList{EvalValue(1), EvalValue(EvalList{EvalValue(true)})}),
-                             u"[1, [true]]"_s},
-                    TextCase{"edgeInsets", EvalValue(EdgeInsets::all(8)),
-                             EdgeInsets::all(8).toString()},
-                    TextCase{"enum", EvalValue(EnumValue::of(Axis::vertical)), u"Axis.vertical"_s},
-                    TextCase{"fontAwesome",
-                             EvalValue(FaIconData{IconData{0xf004, u"FontAwesomeSolid"_s}}),
-                             u"FaIconData(U+0F004)"_s}),
+    testing::Values(
+        TextCase{"none", EvalValue(), u"null"_s}, TextCase{"integer", EvalValue(-42), u"-42"_s},
+        TextCase{"wholeReal", EvalValue(2.0), u"2.0"_s},
+        TextCase{"largeReal", EvalValue(1e21), u"1e+21"_s},
+        TextCase{"infinity", EvalValue(std::numeric_limits<double>::infinity()), u"Infinity"_s},
+        TextCase{"boolean", EvalValue(false), u"false"_s},
+        TextCase{"text", EvalValue(u"olá"_s), u"olá"_s},
+        TextCase{"nestedList",
+                 EvalValue(EvalList{EvalValue(1), EvalValue(EvalList{EvalValue(true)})}),
+                 u"[1, [true]]"_s},
+        TextCase{"edgeInsets", EvalValue(EdgeInsets::all(8)), EdgeInsets::all(8).toString()},
+        TextCase{"enum", EvalValue(EnumValue::of(Axis::vertical)), u"Axis.vertical"_s},
+        TextCase{"fontAwesome", EvalValue(FaIconData{IconData{0xf004, u"FontAwesomeSolid"_s}}),
+                 u"FaIconData(U+0F004)"_s}),
     [](const auto &row) { return std::string(row.param.name); });
 
 // ---- evalAs --------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #include "core/codec/flutter_flow_palette.h"
 #include "core/codec/material_names.h"
 #include "core/eval/eval_env.h"
-#include "core/eval/expression_evaluator.h"
 #include "core/eval/eval_test_support.h"
+#include "core/eval/expression_evaluator.h"
 #include "toolkit/material_icons.h"
 #include "toolkit/theme_data.h"
 
@@ -19,29 +19,30 @@ namespace {
 
 const FlutterFlowPalette &palette()
 {
-    static const FlutterFlowPalette colors = *FlutterFlowPalette::fromSource(
-        u"class FlutterFlowTheme {\n"
-        u"  late Color primary = const Color(0xFF4B39EF);\n"
-        u"  late Color secondary = Color(0xFF39D2C0);\n"
-        u"  late Color primaryText = const Color(0xFF101213);\n"
-        u"  late Color alternate = Color(0x33E0E3E7);\n"
-        u"}\n"_s);
+    static const FlutterFlowPalette colors =
+        *FlutterFlowPalette::fromSource(u"class FlutterFlowTheme {\n"
+                                        u"  late Color primary = const Color(0xFF4B39EF);\n"
+                                        u"  late Color secondary = Color(0xFF39D2C0);\n"
+                                        u"  late Color primaryText = const Color(0xFF101213);\n"
+                                        u"  late Color alternate = Color(0x33E0E3E7);\n"
+                                        u"}\n"_s);
     return colors;
 }
 
 /// A scope with a palette, app colours, a custom screen size and a few variables.
 const EvalEnv &projectScope()
 {
-    static const EvalEnv scope({.screenSize = {360, 640},
-                                .palette = palette(),
-                                .appColors = {{u"brand"_s, Color(0xFF0A84FFu)}},
-                                .vars = {{u"nome"_s, EvalValue(u"Ana"_s)},
-                                         {u"count"_s, EvalValue(3)},
-                                         {u"price"_s, EvalValue(2.5)},
-                                         {u"flag"_s, EvalValue(true)},
-                                         {u"off"_s, EvalValue(false)},
-                                         {u"nothing"_s, EvalValue()},
-                                         {u"items"_s, EvalValue(EvalList{EvalValue(1), EvalValue(2)})}}});
+    static const EvalEnv scope(
+        {.screenSize = {360, 640},
+         .palette = palette(),
+         .appColors = {{u"brand"_s, Color(0xFF0A84FFu)}},
+         .vars = {{u"nome"_s, EvalValue(u"Ana"_s)},
+                  {u"count"_s, EvalValue(3)},
+                  {u"price"_s, EvalValue(2.5)},
+                  {u"flag"_s, EvalValue(true)},
+                  {u"off"_s, EvalValue(false)},
+                  {u"nothing"_s, EvalValue()},
+                  {u"items"_s, EvalValue(EvalList{EvalValue(1), EvalValue(2)})}}});
     return scope;
 }
 
@@ -183,29 +184,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ValueEval,
-    testing::Values(
-        ValueCase{"intSum", u"1 + 2"_s, EvalValue(3)},
-        ValueCase{"intMinus", u"10 - 4"_s, EvalValue(6)},
-        ValueCase{"intTimesReal", u"2 * 1.5"_s, EvalValue(3.0)},
-        ValueCase{"divisionIsReal", u"6 / 2"_s, EvalValue(3.0)},
-        ValueCase{"truncating", u"7 ~/ 2"_s, EvalValue(3)},
-        ValueCase{"truncatingNegative", u"-7 ~/ 2"_s, EvalValue(-3)},
-        ValueCase{"truncatingReal", u"7.5 ~/ 2"_s, EvalValue(3)},
-        ValueCase{"wraps", u"9223372036854775807 + 1"_s,
-                  EvalValue(std::numeric_limits<qint64>::min())},
-        ValueCase{"negateVar", u"-count"_s, EvalValue(-3)},
-        ValueCase{"negateReal", u"-(price * 2)"_s, EvalValue(-5.0)},
-        ValueCase{"concat", u"'a' + 'b'"_s, EvalValue(u"ab"_s)},
-        ValueCase{"infinity", u"double.infinity"_s,
-                  EvalValue(std::numeric_limits<double>::infinity())},
-        ValueCase{"maxFinite", u"double.maxFinite"_s, EvalValue(1.7976931348623157e308)},
-        ValueCase{"textLength", u"nome.length"_s, EvalValue(3)},
-        ValueCase{"listLength", u"items.length"_s, EvalValue(2)},
-        ValueCase{"listIndex", u"items[1]"_s, EvalValue(2)},
-        ValueCase{"upper", u"nome.toUpperCase()"_s, EvalValue(u"ANA"_s)},
-        ValueCase{"toStringInt", u"count.toString()"_s, EvalValue(u"3"_s)},
-        ValueCase{"toStringNull", u"nothing.toString()"_s, EvalValue(u"null"_s)},
-        ValueCase{"toStringReal", u"(4 / 2).toString()"_s, EvalValue(u"2.0"_s)}),
+    testing::Values(ValueCase{"intSum", u"1 + 2"_s, EvalValue(3)},
+                    ValueCase{"intMinus", u"10 - 4"_s, EvalValue(6)},
+                    ValueCase{"intTimesReal", u"2 * 1.5"_s, EvalValue(3.0)},
+                    ValueCase{"divisionIsReal", u"6 / 2"_s, EvalValue(3.0)},
+                    ValueCase{"truncating", u"7 ~/ 2"_s, EvalValue(3)},
+                    ValueCase{"truncatingNegative", u"-7 ~/ 2"_s, EvalValue(-3)},
+                    ValueCase{"truncatingReal", u"7.5 ~/ 2"_s, EvalValue(3)},
+                    ValueCase{"wraps", u"9223372036854775807 + 1"_s,
+                              EvalValue(std::numeric_limits<qint64>::min())},
+                    ValueCase{"negateVar", u"-count"_s, EvalValue(-3)},
+                    ValueCase{"negateReal", u"-(price * 2)"_s, EvalValue(-5.0)},
+                    ValueCase{"concat", u"'a' + 'b'"_s, EvalValue(u"ab"_s)},
+                    ValueCase{"infinity", u"double.infinity"_s,
+                              EvalValue(std::numeric_limits<double>::infinity())},
+                    ValueCase{"maxFinite", u"double.maxFinite"_s,
+                              EvalValue(1.7976931348623157e308)},
+                    ValueCase{"textLength", u"nome.length"_s, EvalValue(3)},
+                    ValueCase{"listLength", u"items.length"_s, EvalValue(2)},
+                    ValueCase{"listIndex", u"items[1]"_s, EvalValue(2)},
+                    ValueCase{"upper", u"nome.toUpperCase()"_s, EvalValue(u"ANA"_s)},
+                    ValueCase{"toStringInt", u"count.toString()"_s, EvalValue(u"3"_s)},
+                    ValueCase{"toStringNull", u"nothing.toString()"_s, EvalValue(u"null"_s)},
+                    ValueCase{"toStringReal", u"(4 / 2).toString()"_s, EvalValue(u"2.0"_s)}),
     [](const auto &row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,10 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                   EvalValue(u"padrão"_s)},
         ValueCase{"valueOrDefaultNone", u"valueOrDefault(nothing, 'padrão')"_s,
                   EvalValue(u"padrão"_s)},
-        ValueCase{"valueOrDefaultEmpty", u"valueOrDefault('', 'padrão')"_s,
-                  EvalValue(u"padrão"_s)},
-        ValueCase{"valueOrDefaultValue", u"valueOrDefault(nome, 'padrão')"_s,
-                  EvalValue(u"Ana"_s)}),
+        ValueCase{"valueOrDefaultEmpty", u"valueOrDefault('', 'padrão')"_s, EvalValue(u"padrão"_s)},
+        ValueCase{"valueOrDefaultValue", u"valueOrDefault(nome, 'padrão')"_s, EvalValue(u"Ana"_s)}),
     [](const auto &row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -277,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Border::all(Color(0xFF000000u), 2)},
         ValueCase{"borderAllDefaults", u"Border.all()"_s, Border::all()},
         ValueCase{"blur", u"ImageFilter.blur(sigmaX: 4, sigmaY: 2)"_s, ImageFilter::blur(4, 2)},
-        ValueCase{"roundedShape", u"RoundedRectangleBorder(borderRadius: BorderRadius.circular(12))"_s,
+        ValueCase{"roundedShape",
+                  u"RoundedRectangleBorder(borderRadius: BorderRadius.circular(12))"_s,
                   RoundedRectangleBorder{BorderSide::none(), BorderRadius::circular(12)}},
         ValueCase{"inputBorderNone", u"InputBorder.none"_s, InputBorder::none()},
         ValueCase{"outlineDefaults", u"OutlineInputBorder()"_s, InputBorder::outline()},
@@ -302,65 +302,63 @@ class UnknownEval : public testing::TestWithParam<UnknownCase>
 TEST_P(UnknownEval, GivesTheUnknownValue)
 {
     const EvalValue value = evalText(GetParam().text, projectScope(), GetParam().type);
-    EXPECT_TRUE(value.isUnknown()) << GetParam().text.toStdString() << " gave "
-                                   << value.toString().toStdString();
+    EXPECT_TRUE(value.isUnknown())
+        << GetParam().text.toStdString() << " gave " << value.toString().toStdString();
     EXPECT_EQ(value, EvalValue::unknown());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Vocabulary, UnknownEval,
-    testing::Values(
-        UnknownCase{"blackIsNoSwatch", u"Colors.black.shade100"_s},
-        UnknownCase{"shadeNotANumber", u"Colors.red.shadeX"_s},
-        UnknownCase{"shadeWithoutNumber", u"Colors.red.shade"_s},
-        UnknownCase{"shadeMissing", u"Colors.red.shade150"_s},
-        UnknownCase{"accentLacksShade", u"Colors.redAccent.shade500"_s},
-        UnknownCase{"colorsFourParts", u"Colors.red.shade200.shade100"_s},
-        UnknownCase{"noSuchColor", u"Colors.crimson"_s},
-        UnknownCase{"colorOfText", u"Color('x')"_s},
-        UnknownCase{"colorOfReal", u"Color(1.5)"_s},
-        UnknownCase{"rgboNotNumber", u"Color.fromRGBO('a', 0, 0, 1)"_s},
-        UnknownCase{"rgboRealChannel", u"Color.fromRGBO(255.0, 0, 0, 1)"_s},
-        UnknownCase{"rgboRealInList", u"[1, Color.fromRGBO(1, 2.5, 3, 1)]"_s},
-        UnknownCase{"widget", u"Container(color: Colors.red)"_s},
-        UnknownCase{"unknownFunction", u"foo()"_s},
-        UnknownCase{"mediaQueryMember", u"MediaQuery.of(context).size.width"_s},
-        UnknownCase{"paletteNoSuchRole", u"FlutterFlowTheme.of(context).bodyHuge"_s},
-        UnknownCase{"schemeCapital", u"Theme.of(context).colorScheme.Primary"_s},
-        UnknownCase{"themeNoMember", u"Theme.of(context).brightness"_s},
-        UnknownCase{"dotWithoutType", u".center"_s},
-        UnknownCase{"dotCallWithoutType", u".all(8)"_s},
-        UnknownCase{"dotWrongType", u".middle"_s, u"Alignment"_s},
-        UnknownCase{"textPlusNumber", u"'a' + 1"_s},
-        UnknownCase{"negateText", u"-nome"_s},
-        UnknownCase{"divideByZero", u"7 ~/ 0"_s},
-        UnknownCase{"divideByZeroInList", u"[1, 7 ~/ 0]"_s},
-        UnknownCase{"truncateInfinity", u"double.infinity ~/ 2"_s},
-        UnknownCase{"truncateByZeroReal", u"1.5 ~/ 0.0"_s},
-        UnknownCase{"edgeInsetsAllUnknown", u"EdgeInsets.all(missing)"_s},
-        UnknownCase{"fromLTRBShort", u"EdgeInsets.fromLTRB(1, 2, 3)"_s},
-        UnknownCase{"radiusAllNotRadius", u"BorderRadius.all(8)"_s},
-        UnknownCase{"gradientNonColour", u"LinearGradient(colors: [Colors.red, 3])"_s},
-        UnknownCase{"gradientNoColours", u"LinearGradient()"_s},
-        UnknownCase{"iconText", u"IconData('x')"_s},
-        UnknownCase{"iconNoSuchCode", u"IconData(1)"_s},
-        UnknownCase{"faNoSuchCode", u"IconData(1, fontFamily: 'FontAwesomeSolid')"_s},
-        UnknownCase{"faOfNumber", u"FaIconData(3)"_s},
-        UnknownCase{"noSuchIcon", u"Icons.not_an_icon"_s},
-        UnknownCase{"noSuchFaIcon", u"FontAwesomeIcons.notAnIcon"_s},
-        UnknownCase{"noSuchAppColor", u"AppColors.nope"_s},
-        UnknownCase{"noSuchEnumMember", u"MainAxisAlignment.middle"_s},
-        UnknownCase{"undefinedName", u"missing"_s},
-        UnknownCase{"undefinedWidgetField", u"widget.outro"_s},
-        UnknownCase{"listOutOfRange", u"items[2]"_s},
-        UnknownCase{"listNegativeIndex", u"items[-1]"_s},
-        UnknownCase{"toStringOfUnknown", u"missing.toString()"_s},
-        UnknownCase{"withOpacityText", u"Colors.red.withOpacity('x')"_s},
-        UnknownCase{"withAlphaReal", u"Colors.red.withAlpha(0.5)"_s},
-        UnknownCase{"valueOrDefaultOneArgument", u"valueOrDefault(nome)"_s},
-        UnknownCase{"valueOrDefaultReceiver", u"x.valueOrDefault(nome, 'a')"_s},
-        UnknownCase{"copyWithOnColour", u"Colors.red.copyWith(fontSize: 2)"_s},
-        UnknownCase{"nullAware", u"nothing ?? 3"_s}),
+    testing::Values(UnknownCase{"blackIsNoSwatch", u"Colors.black.shade100"_s},
+                    UnknownCase{"shadeNotANumber", u"Colors.red.shadeX"_s},
+                    UnknownCase{"shadeWithoutNumber", u"Colors.red.shade"_s},
+                    UnknownCase{"shadeMissing", u"Colors.red.shade150"_s},
+                    UnknownCase{"accentLacksShade", u"Colors.redAccent.shade500"_s},
+                    UnknownCase{"colorsFourParts", u"Colors.red.shade200.shade100"_s},
+                    UnknownCase{"noSuchColor", u"Colors.crimson"_s},
+                    UnknownCase{"colorOfText", u"Color('x')"_s},
+                    UnknownCase{"colorOfReal", u"Color(1.5)"_s},
+                    UnknownCase{"rgboNotNumber", u"Color.fromRGBO('a', 0, 0, 1)"_s},
+                    UnknownCase{"rgboRealChannel", u"Color.fromRGBO(255.0, 0, 0, 1)"_s},
+                    UnknownCase{"rgboRealInList", u"[1, Color.fromRGBO(1, 2.5, 3, 1)]"_s},
+                    UnknownCase{"widget", u"Container(color: Colors.red)"_s},
+                    UnknownCase{"unknownFunction", u"foo()"_s},
+                    UnknownCase{"mediaQueryMember", u"MediaQuery.of(context).size.width"_s},
+                    UnknownCase{"paletteNoSuchRole", u"FlutterFlowTheme.of(context).bodyHuge"_s},
+                    UnknownCase{"schemeCapital", u"Theme.of(context).colorScheme.Primary"_s},
+                    UnknownCase{"themeNoMember", u"Theme.of(context).brightness"_s},
+                    UnknownCase{"dotWithoutType", u".center"_s},
+                    UnknownCase{"dotCallWithoutType", u".all(8)"_s},
+                    UnknownCase{"dotWrongType", u".middle"_s, u"Alignment"_s},
+                    UnknownCase{"textPlusNumber", u"'a' + 1"_s},
+                    UnknownCase{"negateText", u"-nome"_s}, UnknownCase{"divideByZero", u"7 ~/ 0"_s},
+                    UnknownCase{"divideByZeroInList", u"[1, 7 ~/ 0]"_s},
+                    UnknownCase{"truncateInfinity", u"double.infinity ~/ 2"_s},
+                    UnknownCase{"truncateByZeroReal", u"1.5 ~/ 0.0"_s},
+                    UnknownCase{"edgeInsetsAllUnknown", u"EdgeInsets.all(missing)"_s},
+                    UnknownCase{"fromLTRBShort", u"EdgeInsets.fromLTRB(1, 2, 3)"_s},
+                    UnknownCase{"radiusAllNotRadius", u"BorderRadius.all(8)"_s},
+                    UnknownCase{"gradientNonColour", u"LinearGradient(colors: [Colors.red, 3])"_s},
+                    UnknownCase{"gradientNoColours", u"LinearGradient()"_s},
+                    UnknownCase{"iconText", u"IconData('x')"_s},
+                    UnknownCase{"iconNoSuchCode", u"IconData(1)"_s},
+                    UnknownCase{"faNoSuchCode", u"IconData(1, fontFamily: 'FontAwesomeSolid')"_s},
+                    UnknownCase{"faOfNumber", u"FaIconData(3)"_s},
+                    UnknownCase{"noSuchIcon", u"Icons.not_an_icon"_s},
+                    UnknownCase{"noSuchFaIcon", u"FontAwesomeIcons.notAnIcon"_s},
+                    UnknownCase{"noSuchAppColor", u"AppColors.nope"_s},
+                    UnknownCase{"noSuchEnumMember", u"MainAxisAlignment.middle"_s},
+                    UnknownCase{"undefinedName", u"missing"_s},
+                    UnknownCase{"undefinedWidgetField", u"widget.outro"_s},
+                    UnknownCase{"listOutOfRange", u"items[2]"_s},
+                    UnknownCase{"listNegativeIndex", u"items[-1]"_s},
+                    UnknownCase{"toStringOfUnknown", u"missing.toString()"_s},
+                    UnknownCase{"withOpacityText", u"Colors.red.withOpacity('x')"_s},
+                    UnknownCase{"withAlphaReal", u"Colors.red.withAlpha(0.5)"_s},
+                    UnknownCase{"valueOrDefaultOneArgument", u"valueOrDefault(nome)"_s},
+                    UnknownCase{"valueOrDefaultReceiver", u"x.valueOrDefault(nome, 'a')"_s},
+                    UnknownCase{"copyWithOnColour", u"Colors.red.copyWith(fontSize: 2)"_s},
+                    UnknownCase{"nullAware", u"nothing ?? 3"_s}),
     [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Themes and palettes ------------------------------------------------------------------
@@ -373,8 +371,8 @@ TEST(ThemeEval, TextRolesComeFromTheLocalisedTheme)
     EXPECT_EQ(*title.as<TextStyle>(), *localized.textTheme.style(TextRole::titleLarge));
     EXPECT_EQ(title.as<TextStyle>()->fontSize, 22.0);
 
-    const EvalValue copied = evalText(
-        u"Theme.of(context).textTheme.bodySmall.copyWith(fontWeight: FontWeight.bold)"_s);
+    const EvalValue copied =
+        evalText(u"Theme.of(context).textTheme.bodySmall.copyWith(fontWeight: FontWeight.bold)"_s);
     TextStyle expected = *localized.textTheme.style(TextRole::bodySmall);
     expected.fontWeight = FontWeight::bold();
     EXPECT_EQ(copied, EvalValue(expected));
@@ -434,12 +432,12 @@ TEST(PaletteEval, WithoutPrimaryTextTheRoleKeepsItsColour)
 
 TEST(CompositeEval, BoxDecorationKeepsItsMembers)
 {
-    const EvalValue value = evalText(
-        u"BoxDecoration(color: Colors.white, borderRadius: BorderRadius.circular(8), "
-        u"border: Border.all(color: Colors.black12), shape: BoxShape.circle, "
-        u"boxShadow: [BoxShadow(blurRadius: 4, offset: Offset(0, 2)), 3], "
-        u"gradient: LinearGradient(colors: [Colors.red, Colors.blue], stops: [0, 1], "
-        u"begin: Alignment.topCenter))"_s);
+    const EvalValue value =
+        evalText(u"BoxDecoration(color: Colors.white, borderRadius: BorderRadius.circular(8), "
+                 u"border: Border.all(color: Colors.black12), shape: BoxShape.circle, "
+                 u"boxShadow: [BoxShadow(blurRadius: 4, offset: Offset(0, 2)), 3], "
+                 u"gradient: LinearGradient(colors: [Colors.red, Colors.blue], stops: [0, 1], "
+                 u"begin: Alignment.topCenter))"_s);
     const auto *decoration = value.as<BoxDecoration>();
     ASSERT_TRUE(decoration) << value.toString().toStdString();
     EXPECT_EQ(decoration->color, Color(0xFFFFFFFFu));
@@ -557,22 +555,22 @@ TEST_P(ExpectedTypeFor, NamesTheType)
               GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, ExpectedTypeFor,
-    testing::Values(TypeCase{"Stack", "fit", u"StackFit"_s},
-                    TypeCase{"Flexible", "fit", u"FlexFit"_s},
-                    TypeCase{"Image.network", "fit", u"BoxFit"_s},
-                    TypeCase{"TextStyle", "decoration", u"TextDecoration"_s},
-                    TypeCase{"TextFormField", "decoration", u"InputDecoration"_s},
-                    TypeCase{"Container", "decoration", u"BoxDecoration"_s},
-                    TypeCase{"Wrap", "alignment", u"WrapAlignment"_s},
-                    TypeCase{"Container", "alignment", u"Alignment"_s},
-                    TypeCase{"EdgeInsets.only", "padding", u"EdgeInsets"_s},
-                    TypeCase{"Border", "top", u"Radius"_s},
-                    TypeCase{"Text", "style", u"TextStyle"_s},
-                    TypeCase{"TextField", "keyboardType", u"TextInputType"_s},
-                    TypeCase{"Text", "data", std::nullopt},
-                    TypeCase{"Container", "Color", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Rules, ExpectedTypeFor,
+                         testing::Values(TypeCase{"Stack", "fit", u"StackFit"_s},
+                                         TypeCase{"Flexible", "fit", u"FlexFit"_s},
+                                         TypeCase{"Image.network", "fit", u"BoxFit"_s},
+                                         TypeCase{"TextStyle", "decoration", u"TextDecoration"_s},
+                                         TypeCase{"TextFormField", "decoration",
+                                                  u"InputDecoration"_s},
+                                         TypeCase{"Container", "decoration", u"BoxDecoration"_s},
+                                         TypeCase{"Wrap", "alignment", u"WrapAlignment"_s},
+                                         TypeCase{"Container", "alignment", u"Alignment"_s},
+                                         TypeCase{"EdgeInsets.only", "padding", u"EdgeInsets"_s},
+                                         TypeCase{"Border", "top", u"Radius"_s},
+                                         TypeCase{"Text", "style", u"TextStyle"_s},
+                                         TypeCase{"TextField", "keyboardType", u"TextInputType"_s},
+                                         TypeCase{"Text", "data", std::nullopt},
+                                         TypeCase{"Container", "Color", std::nullopt}));
 
 // ---- Functions and deep input ---------------------------------------------------------------
 
