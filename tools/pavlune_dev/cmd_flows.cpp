@@ -1,0 +1,348 @@
+// pavlune-dev flows [--show N] PATH...: reads every callback closure of the Dart files under the
+// given folders (or files) as an action flow and checks the round trip: the flow written back
+// must parse as a closure, read again as the same flow, and write the same text again. Also
+// lists, over the widget trees of the files, the widget events that carry flows, the gesture
+// wrappers and the keyboard shortcuts of the pages.
+//
+// A callback is a function literal passed as a named argument whose name starts with "on", to
+// addPostFrameCallback (a page-load callback), or as a value of a CallbackShortcuts bindings map
+// entry. Prints counts of flows, blocks per kind and steps per kind, and the first N (default
+// 20) round-trip mismatches. Exits 1 when there is any mismatch.
+
+#include "command.h"
+
+#include "core/actions/flow_reader.h"
+#include "core/actions/flow_writer.h"
+#include "core/actions/shortcuts.h"
+#include "core/actions/widget_events.h"
+#include "core/model/expression_reader.h"
+#include "core/model/tesk_node.h"
+#include "core/parser/dart_file_parser.h"
+#include "dart/ast.h"
+#include "dart/parser.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace pavlune::dev {
+namespace {
+
+using namespace pavlune::core;
+
+struct Stats
+{
+    int files = 0;
+    int filesWithErrors = 0;
+    int flows = 0;
+    int protocolFlows = 0;
+    int customOnly = 0;
+    std::map<FlowNodeKind, int> blocks;
+    std::map<StepKind, int> steps;
+    int unparsable = 0;
+    // Flows whose async flag, redraw protocol or bottom-sheet options the writer derived anew
+    // (an "await" inside a nested closure, a result stored in the page model, a sheet without
+    // options of its own).
+    int normalised = 0;
+    QStringList mismatches;
+    std::map<ActionTrigger, int> triggers;
+    int wrappers = 0;
+    int shortcutPages = 0;
+    int bindings = 0;
+    int combos = 0;
+};
+
+QString optionalBool(const std::optional<bool> &value)
+{
+    return value ? (*value ? u"1"_s : u"0"_s) : u"-"_s;
+}
+
+// The structure of a flow's blocks as one text: every field that reading sets, the marks of the
+// redraw protocol only when `withMarks`.
+void fingerprint(const FlowNodes &nodes, QString &out, bool withMarks)
+{
+    for (const FlowNodePtr &node : nodes) {
+        if (const auto *action = node->as<FlowAction>()) {
+            const ActionStep &s = action->step;
+            out += u"A("_s + stepKindName(s.kind) + u'|' + s.page.value_or(u"-"_s) + u'|' +
+                   s.text + u'|' + s.title + u'|' + s.code + u'|' + s.field + u'|' + s.value +
+                   u'|' + updateModeName(s.mode) + u'|' + QString::number(s.rebuild) +
+                   QString::number(s.flutterFlow) + QString::number(s.replace) + u'|' +
+                   s.extra + u'|' + s.stateClass + u'|' + s.rebuildCall + u'|';
+            for (const StateUpdate &u : s.allUpdates()) {
+                out += u.field + u'=' + updateModeName(u.mode) + u':' + u.value + u';';
+            }
+            // A bottom sheet without options of its own is written with the default options
+            // (see `pavlune-dev actions`): those count as derived, not as a difference.
+            if (withMarks || s.kind != StepKind::bottomSheet) {
+                for (const auto &[name, value] : s.options) {
+                    out += name + u':' + value + u';';
+                }
+            }
+            out += u'|' + (withMarks ? optionalBool(action->marksShouldSetState) : QString()) +
+                   u')';
+        } else if (const auto *condition = node->as<FlowCondition>()) {
+            out += u"C("_s + condition->condition + u")["_s;
+            fingerprint(condition->thenNodes, out, withMarks);
+            out += u"]["_s;
+            fingerprint(condition->elseNodes, out, withMarks);
+            out += u']';
+        } else if (const auto *stop = node->as<FlowStop>()) {
+            out += u"S("_s + (withMarks ? optionalBool(stop->rebuildBeforeReturn) : QString()) +
+                   u')';
+        } else if (const auto *timer = node->as<FlowPeriodic>()) {
+            out += u"P("_s + timer->name + u'|' + timer->ms + u'|' +
+                   QString::number(timer->startImmediately) + QString::number(timer->flutterFlow) +
+                   u")["_s;
+            fingerprint(timer->body, out, withMarks);
+            out += u']';
+        }
+    }
+}
+
+// The whole flow, or (`withFlags` false) its parameters and blocks without what the writer
+// derives: async from an "await" in the body, the redraw protocol from a result stored in the
+// page model, the default options of a bottom sheet.
+QString fingerprint(const ActionFlow &flow, bool withFlags = true)
+{
+    QString out;
+    if (withFlags) {
+        out += QString::number(flow.isAsync) + QString::number(flow.usesShouldSetState) +
+               optionalBool(flow.trailingRebuild);
+    }
+    out += u'(';
+    for (const QString &param : flow.params) {
+        out += param + u',';
+    }
+    out += u')';
+    fingerprint(flow.nodes, out, withFlags);
+    return out;
+}
+
+void countBlocks(const FlowNodes &nodes, Stats &stats)
+{
+    for (const FlowNodePtr &node : nodes) {
+        ++stats.blocks[node->kind()];
+        if (const auto *action = node->as<FlowAction>()) {
+            ++stats.steps[action->step.kind];
+        } else if (const auto *condition = node->as<FlowCondition>()) {
+            countBlocks(condition->thenNodes, stats);
+            countBlocks(condition->elseNodes, stats);
+        } else if (const auto *timer = node->as<FlowPeriodic>()) {
+            countBlocks(timer->body, stats);
+        }
+    }
+}
+
+QString firstLine(const QString &text)
+{
+    return text.section(u'\n', 0, 0).left(100);
+}
+
+void checkFlow(const ExprFunction &function, const QString &where, Stats &stats)
+{
+    ++stats.flows;
+    const ActionFlow flow = parseFlow(&function);
+    stats.protocolFlows += flow.usesShouldSetState ? 1 : 0;
+    if (flow.nodes.size() == 1 && flow.nodes[0]->as<FlowAction>() &&
+        flow.nodes[0]->as<FlowAction>()->step.kind == StepKind::custom) {
+        ++stats.customOnly;
+    }
+    countBlocks(flow.nodes, stats);
+    const QString written = buildFlowClosure(flow);
+    const ExprPtr again = parseExpression(written);
+    const auto *closure = again ? again->as<ExprFunction>() : nullptr;
+    if (!closure) {
+        ++stats.unparsable;
+        stats.mismatches.append(where + u": escrito não analisa: "_s + firstLine(written));
+        return;
+    }
+    const ActionFlow reread = parseFlow(closure);
+    const QString rewritten = buildFlowClosure(reread);
+    if (rewritten != written) {
+        stats.mismatches.append(where + u": escrito de novo diferente: "_s + firstLine(written));
+        return;
+    }
+    if (fingerprint(reread) != fingerprint(flow)) {
+        ++stats.normalised;
+    }
+    const QString before = fingerprint(flow, false);
+    const QString after = fingerprint(reread, false);
+    if (before != after) {
+        qsizetype at = 0;
+        while (at < before.size() && at < after.size() && before[at] == after[at]) {
+            ++at;
+        }
+        stats.mismatches.append(where + u": lido de novo diferente\n    antes: "_s +
+                                before.mid(std::max<qsizetype>(0, at - 60), 160) +
+                                u"\n    depois: "_s +
+                                after.mid(std::max<qsizetype>(0, at - 60), 160));
+    }
+}
+
+void collectCallbacks(const dart::Node *node, std::vector<const dart::FunctionExpression *> &out)
+{
+    if (const auto *named = dart::dyn_cast<dart::NamedExpression>(node)) {
+        const auto *function = dart::dyn_cast<dart::FunctionExpression>(named->expression());
+        if (function && named->name() && named->name()->label() &&
+            named->name()->label()->name().startsWith(u"on")) {
+            out.push_back(function);
+        }
+    } else if (const auto *call = dart::dyn_cast<dart::MethodInvocation>(node)) {
+        if (call->methodName() && call->methodName()->name() == u"addPostFrameCallback" &&
+            call->argumentList() && !call->argumentList()->arguments().empty()) {
+            if (const auto *function = dart::dyn_cast<dart::FunctionExpression>(
+                    call->argumentList()->arguments()[0])) {
+                out.push_back(function);
+            }
+        }
+    } else if (const auto *entry = dart::dyn_cast<dart::MapLiteralEntry>(node)) {
+        const auto *function = dart::dyn_cast<dart::FunctionExpression>(entry->value());
+        if (function && entry->key() && entry->key()->source().contains(u"Activator")) {
+            out.push_back(function);
+        }
+    }
+    node->forEachChild([&](const dart::Node *child) { collectCallbacks(child, out); });
+}
+
+void checkTrees(const QString &path, const QString &text, Stats &stats)
+{
+    const auto parsed = parseDartFile(path, text, QSet<QString>());
+    for (const WidgetClassInfo &info : parsed->classes) {
+        if (!info.root) {
+            continue;
+        }
+        if (const TeskNode *shortcuts = ShortcutOps::findShortcutsNode(*info.root)) {
+            ++stats.shortcutPages;
+            const ShortcutBindings read = ShortcutOps::readBindings(text, *shortcuts);
+            for (const ShortcutBinding &binding : read.bindings) {
+                ++stats.bindings;
+                stats.combos += binding.combo ? 1 : 0;
+            }
+        }
+        for (const TeskNode &node : info.root->descendants()) {
+            stats.wrappers += WidgetEvents::isGestureWrapper(node) ? 1 : 0;
+            for (const auto &[trigger, function] : WidgetEvents::actionsOf(node)) {
+                ++stats.triggers[trigger];
+            }
+        }
+    }
+}
+
+void checkFile(const QString &path, Stats &stats)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    ++stats.files;
+    const QString text = QString::fromUtf8(file.readAll());
+    const auto tree = dart::parseCompilationUnit(text);
+    if (tree->hasErrors()) {
+        ++stats.filesWithErrors;
+        return;
+    }
+    std::vector<const dart::FunctionExpression *> callbacks;
+    collectCallbacks(tree->root(), callbacks);
+    for (const dart::FunctionExpression *callback : callbacks) {
+        const ExprPtr model = exprFromAst(*callback, text);
+        if (const auto *function = model ? model->as<ExprFunction>() : nullptr) {
+            checkFlow(*function,
+                      path + u':' + QString::number(tree->location(callback->offset()).line),
+                      stats);
+        }
+    }
+    checkTrees(path, text, stats);
+}
+
+QStringList dartFiles(const QString &path)
+{
+    if (QFileInfo(path).isFile()) {
+        return {path};
+    }
+    QStringList files;
+    QDirIterator it(path, {u"*.dart"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        files.append(it.next());
+    }
+    files.sort();
+    return files;
+}
+
+QString nodeKindName(FlowNodeKind kind)
+{
+    switch (kind) {
+    case FlowNodeKind::action:
+        return u"ação"_s;
+    case FlowNodeKind::condition:
+        return u"condição"_s;
+    case FlowNodeKind::stop:
+        return u"parar"_s;
+    case FlowNodeKind::periodic:
+        return u"periódico"_s;
+    }
+    return {};
+}
+
+int runFlows(const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    int show = 20;
+    QStringList paths;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--show" && i + 1 < args.size()) {
+            show = args[++i].toInt();
+        } else {
+            paths.append(args[i]);
+        }
+    }
+    if (paths.isEmpty()) {
+        err << "uso: pavlune-dev flows [--show N] PASTA...\n";
+        return 2;
+    }
+    Stats stats;
+    for (const QString &path : paths) {
+        for (const QString &file : dartFiles(path)) {
+            checkFile(file, stats);
+        }
+    }
+    out << "arquivos: " << stats.files << " (com erros de sintaxe, ignorados: "
+        << stats.filesWithErrors << ")\n";
+    out << "fluxos: " << stats.flows << " (com _shouldSetState: " << stats.protocolFlows
+        << "; só código personalizado: " << stats.customOnly << ")\n";
+    out << "blocos:";
+    for (const auto &[kind, count] : stats.blocks) {
+        out << " " << nodeKindName(kind) << "=" << count;
+    }
+    out << "\npassos:";
+    for (const auto &[kind, count] : stats.steps) {
+        out << " " << stepKindName(kind) << "=" << count;
+    }
+    out << "\neventos com fluxo:";
+    for (const auto &[trigger, count] : stats.triggers) {
+        out << " " << actionTriggerName(trigger) << "=" << count;
+    }
+    out << "\ninvólucros de gestos: " << stats.wrappers << "\n";
+    out << "páginas com atalhos: " << stats.shortcutPages << " (entradas: " << stats.bindings
+        << ", com combinação: " << stats.combos << ")\n";
+    out << "escrita que não analisa: " << stats.unparsable << "\n";
+    out << "async, _shouldSetState ou opções de bottom sheet derivados pela escrita: " << stats.normalised << "\n";
+    out << "ida e volta diferente: " << stats.mismatches.size() << "\n";
+    for (int i = 0; i < stats.mismatches.size() && i < show; ++i) {
+        out << "  " << stats.mismatches[i] << "\n";
+    }
+    return stats.mismatches.isEmpty() ? 0 : 1;
+}
+
+const CommandRegistration registration(Command{"flows", "flows [--show N] PASTA...", runFlows});
+
+} // namespace
+} // namespace pavlune::dev
