@@ -994,8 +994,10 @@ private:
                 const auto opacity = args.positional(0).number();
                 return opacity ? EvalValue(color->withOpacity(*opacity)) : EvalValue::unknown();
             }
-            if (name == u"withValues")
-                return EvalValue(color->withValues(args.number(u"alpha").value_or(color->a())));
+            if (name == u"withValues") {
+                const auto alpha = args.number(u"alpha");
+                return alpha ? EvalValue(color->withValues(*alpha)) : receiver;
+            }
             if (name == u"withAlpha") {
                 const EvalValue alpha = args.positional(0);
                 const qint64 *byte = alpha.as<qint64>();

@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ColorEval, SwatchKeepsItsShades)
 {
+    // withValues without an alpha gives the receiver itself, still a swatch.
+    EXPECT_EQ(evalText(u"Colors.blue.withValues(red: 0.5)"_s), evalText(u"Colors.blue"_s));
     const EvalValue value = evalText(u"Colors.blue"_s);
     const Color *color = value.as<Color>();
     ASSERT_TRUE(color);
