@@ -20,6 +20,10 @@ namespace {
 
 constexpr auto kTagPrefix = "tag:yaml.org,2002:";
 
+/// Collections nested deeper than this are refused: the tree is walked recursively, and no
+/// pubspec or configuration file comes near it.
+constexpr size_t kMaxDepth = 1000;
+
 /// Portuguese wording of libyaml's problem texts; an unknown text is shown as it is.
 QString translateProblem(const char *problem)
 {
@@ -336,6 +340,11 @@ private:
             flow ? YamlCollectionStyle::Flow : YamlCollectionStyle::Block, tagOf(tag));
         if (anchor)
             frame.anchor = QString::fromUtf8(reinterpret_cast<const char *>(anchor));
+        if (m_stack.size() >= kMaxDepth) {
+            throw YamlException(
+                m_text, start,
+                u"o documento tem mais de %1 níveis de listas e mapas"_s.arg(kMaxDepth));
+        }
         m_stack.push_back(std::move(frame));
     }
 

@@ -259,6 +259,22 @@ INSTANTIATE_TEST_SUITE_P(
                                   u"o valor \"x\" não é um número inteiro"}),
     [](const testing::TestParamInfo<MalformedCase> &p) { return std::string(p.param.name); });
 
+TEST(MalformedYaml, NestingIsLimited)
+{
+    const int limit = 1000;
+    const QString fits = u"a: "_s + QString(limit - 1, u'[') + QString(limit - 1, u']');
+    EXPECT_EQ(YamlDocument::load(fits).root().size(), 1);
+    const QString deep = u"a: "_s + QString(limit, u'[') + QString(limit, u']');
+    try {
+        (void)YamlDocument::load(deep);
+        FAIL() << "loaded";
+    } catch (const YamlException &e) {
+        EXPECT_EQ(e.line(), 1);
+        EXPECT_EQ(e.column(), 3 + limit);
+        EXPECT_EQ(e.detail(), u"o documento tem mais de 1000 níveis de listas e mapas"_s);
+    }
+}
+
 TEST(MalformedYaml, EveryCutOfAPubspecLoadsOrThrowsTheNamedError)
 {
     // Cutting a document anywhere leaves unclosed quotes, brackets and half keys; none of them
