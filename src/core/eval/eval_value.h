@@ -102,6 +102,12 @@ private:
     template <class T>
     static constexpr bool sharedHeld =
         std::is_constructible_v<Storage, Shared<T>> && !std::is_same_v<T, ExprFunction>;
+    // Numbers, booleans and texts have constructors of their own; no pointer is a value.
+    template <class T>
+    static constexpr bool toolkitHeld = (inlineHeld<T> ||
+                                         sharedHeld<T>)&&!std::is_arithmetic_v<T> &&
+                                        !std::is_same_v<T, QString> && !std::is_pointer_v<T> &&
+                                        !std::is_null_pointer_v<T>;
 
 public:
     /// None.
@@ -118,24 +124,17 @@ public:
     /// A function literal's value: the literal itself, kept alive by the value.
     EvalValue(std::shared_ptr<const ExprFunction> function) : m_value(std::move(function)) {}
     /// A toolkit value or a palette, held inline or shared by its size.
-    template <class T>
-    requires(inlineHeld<std::decay_t<T>> || sharedHeld<std::decay_t<T>>) &&
-        (!std::is_same_v<std::decay_t<T>, qint64>)&&(!std::is_same_v<std::decay_t<T>, double>)&&(
-            !std::is_same_v<std::decay_t<T>,
-                            bool>)&&(!std::is_same_v<std::decay_t<T>,
-                                                     QString>)&&(!std::is_same_v<std::decay_t<T>,
-                                                                                 int>)
-            EvalValue(T &&value)
+    template <class T, class V = std::decay_t<T>, std::enable_if_t<toolkitHeld<V>, int> = 0>
+    EvalValue(T &&value)
     {
-        using V = std::decay_t<T>;
         if constexpr (inlineHeld<V>)
             m_value = std::forward<T>(value);
         else
             m_value = std::make_shared<const V>(std::forward<T>(value));
     }
     /// A toolkit value already shared elsewhere (a theme's colour scheme, a scope's palette).
-    template <class T>
-    requires sharedHeld<T> EvalValue(std::shared_ptr<const T> shared) : m_value(std::move(shared))
+    template <class T, std::enable_if_t<sharedHeld<T>, int> = 0>
+    EvalValue(std::shared_ptr<const T> shared) : m_value(std::move(shared))
     {
     }
 

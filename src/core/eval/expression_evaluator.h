@@ -3,6 +3,7 @@
 #include "core/eval/eval_env.h"
 #include "core/eval/eval_value.h"
 #include "core/model/tesk_expr.h"
+#include "toolkit/color.h"
 
 #include <QString>
 #include <QStringView>
@@ -23,13 +24,17 @@ EvalValue evalExpr(const ExprPtr &expression, const EvalEnv &env, QStringView ty
 
 /// `evalExpr` without an expected type, as a `T`: the result when it is a `T`; an integer as a
 /// real number when `T` is `double`; a finite real number truncated towards zero when `T` is
-/// `qint64`; none otherwise (the unknown value included). With `T` = `EvalValue` the result
-/// itself.
+/// `qint64`; a swatch of that kind when `T` is `MaterialColor` or `MaterialAccentColor`; none
+/// otherwise (the unknown value included). With `T` = `EvalValue` the result itself.
 template <class T> std::optional<T> evalAs(const ExprPtr &expression, const EvalEnv &env)
 {
     EvalValue value = evalExpr(expression, env);
     if constexpr (std::is_same_v<T, EvalValue>) {
         return value;
+    } else if constexpr (std::is_same_v<T, toolkit::MaterialColor> ||
+                         std::is_same_v<T, toolkit::MaterialAccentColor>) {
+        const toolkit::Color *color = value.template as<toolkit::Color>();
+        return color ? T::from(*color) : std::nullopt;
     } else {
         if (const T *held = value.template as<T>())
             return *held;

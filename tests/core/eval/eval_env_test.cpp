@@ -212,6 +212,12 @@ TEST(EvalAs, ConvertsNumbersAndRefusesOtherKinds)
     const auto swatch = evalAs<Color>(parseExpression(u"Colors.indigo"_s), scope);
     ASSERT_TRUE(swatch);
     EXPECT_TRUE(MaterialColor::from(*swatch));
+    const auto material = evalAs<MaterialColor>(parseExpression(u"Colors.indigo"_s), scope);
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->shade100().toARGB32(), 0xFFC5CAE9u);
+    EXPECT_FALSE(evalAs<MaterialColor>(parseExpression(u"Colors.indigoAccent"_s), scope));
+    EXPECT_FALSE(evalAs<MaterialColor>(parseExpression(u"Colors.indigo.shade100"_s), scope));
+    EXPECT_TRUE(evalAs<MaterialAccentColor>(parseExpression(u"Colors.indigoAccent"_s), scope));
     // A type that admits any value gives the value itself, the unknown value included.
     EXPECT_EQ(evalAs<EvalValue>(parseExpression(u"missing"_s), scope), EvalValue::unknown());
     EXPECT_EQ(evalAs<EvalValue>(parseExpression(u"null"_s), scope), EvalValue());
