@@ -100,4 +100,32 @@ QString FlowText::dedented(const QString &code, int width)
     return out.join(u'\n');
 }
 
+QString FlowText::shifted(const QString &code, QStringView indent)
+{
+    if (indent.isEmpty() || !code.contains(u'\n')) {
+        return code;
+    }
+    const QStringList lines = code.split(u'\n');
+    const std::vector<bool> inString = linesInStrings(code, lines.size());
+    QString out = lines.front();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        out += u'\n';
+        const QString &line = lines[i];
+        if (!inString[static_cast<std::size_t>(i)] && !line.trimmed().isEmpty()) {
+            out += indent;
+        }
+        out += line;
+    }
+    return out;
+}
+
+QString FlowText::withLineEnding(QString code, QStringView lineEnding)
+{
+    code.replace(u"\r\n"_s, u"\n"_s);
+    if (lineEnding != u"\n") {
+        code.replace(u'\n', lineEnding.toString());
+    }
+    return code;
+}
+
 } // namespace pavlune::core

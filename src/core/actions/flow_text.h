@@ -21,6 +21,14 @@ public:
     /// lines: a statement cut out of a text at the indentation `width` made free-standing, so
     /// that `indented` puts it back at any depth without drift.
     static QString dedented(const QString &code, int width);
+
+    /// `code` with `indent` put before its second and later lines, except blank ones: code
+    /// written at column 0 moved to a place in a file whose line is indented by `indent`.
+    static QString shifted(const QString &code, QStringView indent);
+
+    /// `code` with every line break written as `lineEnding` ("\n" or "\r\n"), for code that is
+    /// put into a file with that line ending.
+    static QString withLineEnding(QString code, QStringView lineEnding);
 };
 
 } // namespace pavlune::core

@@ -1,5 +1,6 @@
 #include "core/actions/shortcuts.h"
 
+#include "core/actions/flow_text.h"
 #include "core/edits/edit_exception.h"
 #include "core/edits/widget_ops.h"
 #include "core/model/expression_reader.h"
@@ -204,14 +205,14 @@ EditResult ShortcutOps::setShortcut(const EditContext &ctx, const QString &id,
                                     const KeyCombo &combo, const QString &closure)
 {
     const TeskNode &node = ctx.node(id);
-    const QString entry = combo.toDart() + u": "_s + closure;
+    const QString entry =
+        combo.toDart() + u": "_s + FlowText::withLineEnding(closure, ctx.layout().lineEnding());
     const TeskNode *shortcuts = findShortcutsNode(node);
     std::vector<SourceEdit> edits;
     if (!shortcuts) {
-        const QString indent = ctx.layout().indentAt(node.span().offset);
         edits.emplace_back(node.span().offset, node.span().length,
                            u"CallbackShortcuts(bindings: <ShortcutActivator, VoidCallback>{"_s +
-                               TextLayout::reindent(entry, u"", indent) +
+                               FlowText::shifted(entry, ctx.layout().indentAt(node.span().offset)) +
                                u"}, child: Focus(autofocus: true, child: "_s + node.source() +
                                u"))"_s);
     } else {
@@ -224,9 +225,14 @@ EditResult ShortcutOps::setShortcut(const EditContext &ctx, const QString &id,
             const SourceSpan item = read.list->items()[static_cast<std::size_t>(existing->item)];
             edits.push_back(read.list->replace(
                 existing->item,
-                TextLayout::reindent(entry, u"", ctx.layout().indentAt(item.offset))));
+                FlowText::shifted(entry, ctx.layout().indentAt(item.offset))));
         } else {
-            edits.push_back(read.list->insert(read.list->size(), entry, QString()));
+            // A one-line map keeps the entry on the map's line.
+            const QString indent = read.list->isMultiline()
+                                       ? read.list->itemIndent()
+                                       : ctx.layout().indentAt(read.list->open());
+            edits.push_back(
+                read.list->insert(read.list->size(), FlowText::shifted(entry, indent)));
         }
     }
     const QString text = ctx.finish(edits);

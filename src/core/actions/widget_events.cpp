@@ -1,5 +1,6 @@
 #include "core/actions/widget_events.h"
 
+#include "core/actions/flow_text.h"
 #include "core/actions/flow_writer.h"
 #include "core/edits/widget_ops.h"
 #include "core/model/tesk_expr.h"
@@ -35,6 +36,22 @@ const ExprFunction *functionProp(const TeskNode &node, QStringView name)
 {
     const TeskProp *prop = node.prop(name);
     return prop && prop->expr ? prop->expr->as<ExprFunction>() : nullptr;
+}
+
+// The indentation of the line where argument `name` of `owner` stands, or would stand: that of
+// its first argument when it has none of that name, or of the owner itself without arguments.
+QString argumentIndent(const EditContext &ctx, const TeskNode &owner, QStringView name)
+{
+    int at = owner.span().offset;
+    if (owner.argListSpan()) {
+        const CallSite site = CallSite::ofNode(owner);
+        if (const CallArg *arg = site.arg(name)) {
+            at = arg->argSpan.offset;
+        } else if (!site.args().empty()) {
+            at = site.args().front().argSpan.offset;
+        }
+    }
+    return ctx.layout().indentAt(at);
 }
 
 } // namespace
@@ -167,7 +184,10 @@ EditResult ActionOps::setActionFlow(const EditContext &ctx, const QString &id,
     const TeskNode *owner = WidgetEvents::gestureOwner(node);
     EditResult result(ctx.source());
     if (!owner) {
-        const QString closure = buildFlowClosure(flow, isConstPage);
+        const QString closure = FlowText::withLineEnding(
+            FlowText::shifted(buildFlowClosure(flow, isConstPage),
+                              ctx.layout().indentAt(node.span().offset)),
+            ctx.layout().lineEnding());
         result = WidgetOps::wrap(ctx, id, WidgetEvents::gestureWrapperFor(node),
                                  defaultEvent(trigger) + u": "_s + closure);
         result.selectId = id + u"/child"_s;
@@ -177,7 +197,11 @@ EditResult ActionOps::setActionFlow(const EditContext &ctx, const QString &id,
         if (const ExprFunction *current = functionProp(*owner, event)) {
             written.params = current->params();
         }
-        result = WidgetOps::setProp(ctx, owner->id(), event, buildFlowClosure(written, isConstPage));
+        result = WidgetOps::setProp(
+            ctx, owner->id(), event,
+            FlowText::withLineEnding(
+                FlowText::shifted(buildFlowClosure(written, isConstPage), argumentIndent(ctx, *owner, event)),
+                ctx.layout().lineEnding()));
         result.selectId = id;
     }
     for (const QString &uri : importsFor(flowSteps(flow.nodes))) {

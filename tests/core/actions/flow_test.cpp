@@ -1,10 +1,12 @@
 #include "core/actions/flow_reader.h"
+#include "core/actions/flow_text.h"
 #include "core/actions/flow_test_support.h"
 #include "core/actions/flow_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -401,5 +403,54 @@ TEST(ReadFlow, SyntaxErrorKeepsTheWholeBody)
               "  custom [foo(;\nbar();] mark=absent");
     EXPECT_EQ(buildFlowClosure(flow).toStdString(), "(x) async {\n  foo(;\n  bar();\n}");
 }
+
+} // namespace
+
+// ---- Indentation of statement code ----------------------------------------------------------------
+
+namespace {
+
+struct TextCase
+{
+    const char *name;
+    std::function<QString()> run;
+    QString expected;
+};
+
+void PrintTo(const TextCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FlowTextTable : public testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P(FlowTextTable, GivesTheText)
+{
+    EXPECT_EQ(GetParam().run().toStdString(), GetParam().expected.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlowTextTable,
+    testing::Values(
+        TextCase{"IndentedTrimsLineEnds",
+                 [] { return FlowText::indented(u"a(\n  b,  \n);\t"_s, u"  "); },
+                 u"  a(\n    b,\n  );\n"_s},
+        TextCase{"IndentedLeavesStringLinesAlone",
+                 [] { return FlowText::indented(u"s('''one  \ntwo\n''');"_s, u"    "); },
+                 u"    s('''one  \ntwo\n''');\n"_s},
+        TextCase{"DedentedCutsUpToTheWidth",
+                 [] { return FlowText::dedented(u"a(\n      b,\n  c,\n    );"_s, 4); },
+                 u"a(\n  b,\nc,\n);"_s},
+        TextCase{"DedentedLeavesStringLinesAlone",
+                 [] { return FlowText::dedented(u"s(\"\"\"\n    x\"\"\",\n      y);"_s, 4); },
+                 u"s(\"\"\"\n    x\"\"\",\n  y);"_s},
+        TextCase{"ShiftedSkipsBlankAndStringLines",
+                 [] { return FlowText::shifted(u"() {\n\n  s('''\nz''');\n}"_s, u"  "); },
+                 u"() {\n\n    s('''\nz''');\n  }"_s},
+        TextCase{"WithLineEndingWritesCrlfOnce",
+                 [] { return FlowText::withLineEnding(u"a\r\nb\nc"_s, u"\r\n"); },
+                 u"a\r\nb\r\nc"_s}));
 
 } // namespace

@@ -127,7 +127,8 @@ TEST(EventReaders, EventForFollowsTheCatalogue)
     EXPECT_EQ(WidgetEvents::eventFor(text, ActionTrigger::tap), std::nullopt);
 }
 
-// The const repair that every edit ends with puts "const" before a Text whose arguments are
+// A written closure takes the indentation of the line it lands on. The const repair that every
+// edit ends with puts "const" before a Text whose arguments are
 // constant, as around wrapped and unwrapped nodes below.
 
 // ---- Edits --------------------------------------------------------------------------------------
@@ -182,22 +183,22 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"TapOnTextInColumnWrapsInGestureDetector",
                  page(u"Column(children: [Text('a')])"_s),
                  setFlow(u"P/children.0"_s, ActionTrigger::tap, backFlow()),
-                 page(u"Column(children: [GestureDetector(onTap: () {\n  Navigator.pop(context);\n}, child: const Text('a'))])"_s),
+                 page(u"Column(children: [GestureDetector(onTap: () {\n      Navigator.pop(context);\n    }, child: const Text('a'))])"_s),
                  u"P/children.0/child"_s},
         EditCase{"TapOnTextUnderScaffoldWrapsInInkWell",
                  page(u"Scaffold(body: Text('a'))"_s),
                  setFlow(u"P/body"_s, ActionTrigger::tap, backFlow()),
-                 page(u"Scaffold(body: InkWell(onTap: () {\n  Navigator.pop(context);\n}, child: const Text('a')))"_s),
+                 page(u"Scaffold(body: InkWell(onTap: () {\n      Navigator.pop(context);\n    }, child: const Text('a')))"_s),
                  u"P/body/child"_s},
         EditCase{"TapOnButtonSetsOnPressedKeepingItsParameters",
                  page(u"ElevatedButton(onPressed: () {}, child: Text('a'))"_s),
                  setFlow(u"P"_s, ActionTrigger::tap, backFlow()),
-                 page(u"ElevatedButton(onPressed: () {\n  Navigator.pop(context);\n}, child: Text('a'))"_s),
+                 page(u"ElevatedButton(onPressed: () {\n      Navigator.pop(context);\n    }, child: Text('a'))"_s),
                  u"P"_s},
         EditCase{"DoubleTapOnButtonSetsOnDoubleTap",
                  page(u"ElevatedButton(onPressed: () {}, child: Text('a'))"_s),
                  setFlow(u"P"_s, ActionTrigger::doubleTap, backFlow()),
-                 page(u"ElevatedButton(onPressed: () {}, onDoubleTap: () {\n  Navigator.pop(context);\n}, child: Text('a'))"_s),
+                 page(u"ElevatedButton(onPressed: () {}, onDoubleTap: () {\n      Navigator.pop(context);\n    }, child: Text('a'))"_s),
                  u"P"_s},
         EditCase{"RemovingOnPressedLeavesAnEmptyClosureWithItsParameters",
                  page(u"ElevatedButton(onPressed: (v) {\n      go(v);\n    }, child: Text('a'))"_s),
@@ -221,10 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Re-saving a FlutterFlow callback that used the redraw protocol writes the protocol back.
 TEST(EventEdits, ResavedProtocolCallbackKeepsItsStatements)
 {
-    const QString callback = u"() async {\n  var _shouldSetState = false;\n"
-                             u"  _model.out = await actions.load(context);\n"
-                             u"  _shouldSetState = true;\n"
-                             u"  if (_shouldSetState) safeSetState(() {});\n}"_s;
+    const QString callback = u"() async {\n      var _shouldSetState = false;\n"
+                             u"      _model.out = await actions.load(context);\n"
+                             u"      _shouldSetState = true;\n"
+                             u"      if (_shouldSetState) safeSetState(() {});\n    }"_s;
     const QString before = page(u"ElevatedButton(onPressed: "_s + callback + u", child: Text(label))"_s);
     const EditContext ctx = contextOf(before);
     const TeskNode &button = ctx.node(u"P");
@@ -249,6 +250,27 @@ TEST(EventEdits, StepImportsAreAdded)
         EXPECT_TRUE(result.source.contains(u"import '"_s + uri + u"';"_s)) << uri.toStdString();
     }
     EXPECT_FALSE(importsFor(flowSteps(flow.nodes)).empty());
+}
+
+} // namespace
+
+namespace {
+
+// A CRLF file gets CRLF in every line of the written closure; a multi-line string of a custom
+// step keeps its lines exactly.
+TEST(EventEdits, ClosureTakesTheFileLineEndingAndKeepsStringLines)
+{
+    ActionFlow flow;
+    flow.nodes.push_back(makeAction(
+        ActionStep{.kind = StepKind::custom, .code = u"show('''\nfirst\n  second''');"_s}));
+    QString before = page(u"ElevatedButton(onPressed: () {}, child: Text(label))"_s);
+    before.replace(u"\n"_s, u"\r\n"_s);
+    const EditResult result =
+        ActionOps::setActionFlow(contextOf(before), u"P"_s, ActionTrigger::tap, flow);
+    QString expected = page(u"ElevatedButton(onPressed: () {\n      show('''\nfirst\n  "
+                            u"second''');\n    }, child: Text(label))"_s);
+    expected.replace(u"\n"_s, u"\r\n"_s);
+    EXPECT_EQ(result.source.toStdString(), expected.toStdString());
 }
 
 } // namespace
