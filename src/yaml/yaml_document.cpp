@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +24,20 @@ constexpr auto kTagPrefix = "tag:yaml.org,2002:";
 /// Collections nested deeper than this are refused: the tree is walked recursively, and no
 /// pubspec or configuration file comes near it.
 constexpr size_t kMaxDepth = 1000;
+
+/// Aliases are copies of their anchored node; a document whose aliases would copy more nodes
+/// than this (aliases of aliases of lists of aliases …) is refused instead of filling memory.
+constexpr qint64 kMaxAliasNodes = 100000;
+
+qint64 nodeCount(const YamlNode &node)
+{
+    qint64 count = 1;
+    for (const YamlMapEntry &e : node.entries())
+        count += nodeCount(e.key) + nodeCount(e.value);
+    for (const YamlNode &item : node.items())
+        count += nodeCount(item);
+    return count;
+}
 
 /// Portuguese wording of libyaml's problem texts; an unknown text is shown as it is.
 QString translateProblem(const char *problem)
@@ -318,7 +333,11 @@ private:
         const auto it = m_anchors.constFind(name);
         if (it == m_anchors.constEnd())
             throw YamlException(m_text, start, u"o alias \"*%1\" não foi definido"_s.arg(name));
-        YamlNode node = *it;
+        m_aliasNodes += it->second;
+        if (m_aliasNodes > kMaxAliasNodes) {
+            throw YamlException(m_text, start, u"os aliases do documento repetem valores demais"_s);
+        }
+        YamlNode node = it->first;
         YamlNodeBuilder::setSpan(node, {start, offset(event.end_mark) - start});
         YamlNodeBuilder::markAlias(node);
         return node;
@@ -380,7 +399,7 @@ private:
         else if (!collectionAnchor.isEmpty())
             YamlNodeBuilder::setAnchor(node, collectionAnchor);
         if (!node.anchor().isEmpty())
-            m_anchors.insert(node.anchor(), node);
+            m_anchors.insert(node.anchor(), {node, nodeCount(node)});
 
         if (m_stack.empty()) {
             doc.m_root = std::move(node);
@@ -421,7 +440,8 @@ private:
     OffsetMap m_offsets;
     QByteArray m_utf8;
     std::vector<Frame> m_stack;
-    QHash<QString, YamlNode> m_anchors;
+    QHash<QString, std::pair<YamlNode, qint64>> m_anchors; // node and its size in nodes
+    qint64 m_aliasNodes = 0;
 };
 
 YamlDocument YamlDocument::load(const QString &text)

@@ -275,6 +275,28 @@ TEST(MalformedYaml, NestingIsLimited)
     }
 }
 
+TEST(MalformedYaml, AliasesThatMultiplyWithoutEndAreRefused)
+{
+    // Each level repeats the one before ten times: a billion copies at the last level.
+    QString text = u"a0: &a0 [x, x, x, x, x, x, x, x, x, x]\n"_s;
+    for (int level = 1; level <= 9; ++level) {
+        QStringList refs;
+        for (int i = 0; i < 10; ++i)
+            refs << u"*a"_s + QString::number(level - 1);
+        text += u"a%1: &a%1 [%2]\n"_s.arg(level).arg(refs.join(u", "_s));
+    }
+    try {
+        (void)YamlDocument::load(text);
+        FAIL() << "loaded";
+    } catch (const YamlException &e) {
+        EXPECT_EQ(e.detail(), u"os aliases do documento repetem valores demais"_s);
+        EXPECT_GT(e.line(), 2);
+    }
+    // A few levels are fine.
+    const QString small = text.section(u'\n', 0, 2) + u'\n';
+    EXPECT_EQ(YamlDocument::load(small).root().value(u"a2")->size(), 10);
+}
+
 TEST(MalformedYaml, EveryCutOfAPubspecLoadsOrThrowsTheNamedError)
 {
     // Cutting a document anywhere leaves unclosed quotes, brackets and half keys; none of them
