@@ -76,7 +76,7 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-// For a `flutter:` or `assets:` key that carries its value on its own line (a flow map or list,
+// For a `flutter:` or `assets:` key whose value stands on the key's own line (a flow map or list,
 // an explicit null), which no line can be inserted under: the folder goes in through the YAML
 // editor. Nothing when the document cannot be read or has another shape.
 std::optional<QString> declareThroughEditor(const QString &text, const QString &folder,

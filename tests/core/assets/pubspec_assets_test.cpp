@@ -100,6 +100,8 @@ const DeclareCase kCases[] = {
      "flutter:\n  assets: [assets/fonts/, assets/images/]\n"},
     {"a flow list that declares the folder", "flutter:\n  assets: [\"assets/\"]\n",
      u"assets/images", nullptr},
+    {"an explicit null under flutter", "flutter: null\nname: loja\n", u"assets/images",
+     "flutter:\n  assets:\n    - assets/images/\nname: loja\n"},
     {"an empty flow map under flutter", "name: loja\nflutter: {}\n", u"assets/images",
      "name: loja\nflutter: {assets: [assets/images/]}\n"},
 };
