@@ -24,22 +24,9 @@ QStringView methodName(const MethodInvocation *invocation)
                                                   : QStringView();
 }
 
-std::vector<const Expression *> argumentsOf(const ArgumentList *arguments)
+NodeList<Expression> argumentsOf(const ArgumentList *arguments)
 {
-    std::vector<const Expression *> out;
-    if (arguments) {
-        for (const Expression *argument : arguments->arguments()) {
-            out.push_back(argument);
-        }
-    }
-    return out;
-}
-
-QStringView nameOf(const NamedExpression *argument)
-{
-    return argument && argument->name() && argument->name()->label()
-               ? argument->name()->label()->name()
-               : QStringView();
+    return arguments ? arguments->arguments() : NodeList<Expression>();
 }
 
 // A method invocation written with a plain "." on a target.
@@ -76,16 +63,13 @@ readChain(const Expression *expression, const std::function<bool(const Expressio
         const auto arguments = argumentsOf(call->argumentList());
         const QStringView name = methodName(call);
         std::optional<QString> column =
-            arguments.empty() ? std::nullopt : S::stringArg(arguments.front());
+            arguments.empty() ? std::nullopt : S::stringArg(arguments.first());
         if (name == u"order" && column) {
             // Reading goes outwards in, so the innermost order call is read last and wins.
             chain.orderColumn = *column;
             chain.ascending = false;
-            for (std::size_t i = 1; i < arguments.size(); ++i) {
-                const auto *named = dyn_cast<NamedExpression>(arguments[i]);
-                if (nameOf(named) == u"ascending") {
-                    chain.ascending = S::source(named->expression()) == u"true";
-                }
+            if (const Expression *ascending = S::named(call->argumentList(), u"ascending")) {
+                chain.ascending = S::source(ascending) == u"true";
             }
         } else {
             QStringView operatorName = name;
@@ -158,7 +142,7 @@ std::optional<std::vector<const Expression *>>
 namedArguments(const MethodInvocation &call, std::initializer_list<QStringView> names)
 {
     const auto arguments = argumentsOf(call.argumentList());
-    if (arguments.size() != names.size()) {
+    if (static_cast<std::size_t>(arguments.size()) != names.size()) {
         return std::nullopt;
     }
     std::vector<const Expression *> values;
