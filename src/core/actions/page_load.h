@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+namespace pavlune::dart {
+class ClassDeclaration;
+class ExpressionStatement;
+class MethodDeclaration;
+class SyntaxTree;
+} // namespace pavlune::dart
+
+namespace pavlune::core {
+
+class ExprFunction;
+
+/// A page-load flow was to be written into a page that has no `State` class. The message is
+/// shown to the user unchanged.
+class PageWithoutStateError : public std::logic_error
+{
+public:
+    PageWithoutStateError();
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+/// The page-load state of one page: the post-frame callback registered in the `initState` of
+/// the page's `State` class, whose closure is the page-load flow. Computed afresh from the file
+/// text for every request; its syntax nodes belong to the parse of that text. The edits answer
+/// whole new texts, unformatted.
+class PageLoad
+{
+public:
+    /// Reads `source` for the page whose widget class is `pageClass`. Never fails; what is not
+    /// found is absent.
+    static PageLoad parse(const QString &source, const QString &pageClass);
+
+    const QString &source() const { return m_source; }
+    /// The last top-level class that extends `State<pageClass>`, or null.
+    const dart::ClassDeclaration *stateClass() const { return m_stateClass; }
+    /// The last `initState` of that class, or null.
+    const dart::MethodDeclaration *initState() const { return m_initState; }
+    /// The first statement of `initState`'s block that registers a post-frame callback on
+    /// `SchedulerBinding.instance` or `WidgetsBinding.instance`, or null.
+    const dart::ExpressionStatement *call() const { return m_call; }
+
+    /// The registered callback as a function model, or null when there is no registration or
+    /// its callback is not a function literal.
+    std::shared_ptr<const ExprFunction> callback() const;
+
+    /// The text with `closure` as the registered callback: the callback of an existing
+    /// registration is replaced; otherwise a registration (under the comment
+    /// "// On page load action.") goes at the end of `initState`, which is created when
+    /// missing, and the scheduler import is added. Throws `PageWithoutStateError` without a
+    /// State class.
+    QString set(const QString &closure) const;
+
+    /// The text without the registration (and the comment line right above it); the same text
+    /// when there is none.
+    QString remove() const;
+
+private:
+    QString m_source;
+    std::shared_ptr<const dart::SyntaxTree> m_tree;
+    const dart::ClassDeclaration *m_stateClass = nullptr;
+    const dart::MethodDeclaration *m_initState = nullptr;
+    const dart::ExpressionStatement *m_call = nullptr;
+};
+
+} // namespace pavlune::core
