@@ -134,14 +134,32 @@ std::optional<CondClause> readClause(const Expression *operand)
     return clause;
 }
 
-// A side holding a conditional or an if-null operator goes in parentheses, so that the
-// comparison around it keeps its meaning.
-QString wrapped(const QString &side)
+// Whether a side must go in parentheses so that the text around it keeps its meaning: a side
+// holding a conditional or an if-null operator always does ("x ?? false", also when the user
+// broke the line around the operator), and the side of a comparison also when it is itself a
+// comparison or a logical expression, as a side read from "(a && b) == true" is.
+bool needsParentheses(const QString &side, bool comparisonSide)
 {
     if (side.contains(u" ?? ") || side.contains(u" ? ")) {
-        return u'(' + side + u')';
+        return true;
     }
-    return side;
+    const Snippet snippet = Snippet::expression(side);
+    const Expression *top = snippet.isWellFormed() ? snippet.expression() : nullptr;
+    if (isa<ConditionalExpression>(top)) {
+        return true;
+    }
+    const auto *binary = dyn_cast<BinaryExpression>(top);
+    if (!binary) {
+        return false;
+    }
+    const QStringView op = operatorOf(binary);
+    return op == u"??" ||
+           (comparisonSide && (op == u"&&" || op == u"||" || comparisonOf(op).has_value()));
+}
+
+QString wrapped(const QString &side, bool comparisonSide)
+{
+    return needsParentheses(side, comparisonSide) ? u'(' + side + u')' : side;
 }
 
 // Made only of letters, digits and "_.!()[]": "!" can go straight before it.
@@ -176,7 +194,7 @@ QString condOpName(CondOp op)
 QString CondClause::toDart() const
 {
     const QString l = left.trimmed().isEmpty() ? u"true"_s : left.trimmed();
-    const QString w = wrapped(l);
+    const QString w = wrapped(l, op != CondOp::isTrue);
     QString s;
     switch (op) {
     case CondOp::isTrue:
@@ -188,7 +206,7 @@ QString CondClause::toDart() const
         break;
     default: {
         const QString r = right.trimmed().isEmpty() ? u"null"_s : right.trimmed();
-        s = w + u' ' + symbol(op) + u' ' + wrapped(r);
+        s = w + u' ' + symbol(op) + u' ' + wrapped(r, true);
         break;
     }
     }

@@ -46,7 +46,8 @@ struct CondClause
     bool negated = false;
 
     /// The clause as a Dart expression. A blank left side writes "true", a blank right side
-    /// "null"; a side holding a conditional or an if-null operator is put in parentheses.
+    /// "null"; a side holding a conditional or an if-null operator is put in parentheses, and so
+    /// is a comparison's side that is itself a comparison or a logical expression.
     QString toDart() const;
 };
 
