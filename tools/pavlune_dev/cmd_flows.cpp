@@ -7,13 +7,17 @@
 // A callback is a function literal passed as a named argument whose name starts with "on", to
 // addPostFrameCallback (a page-load callback), or as a value of a CallbackShortcuts bindings map
 // entry. Prints counts of flows, blocks per kind and steps per kind, and the first N (default
-// 20) round-trip mismatches. Exits 1 when there is any mismatch.
+// 20) round-trip mismatches. Also writes every page-load flow back in place and removes it, and
+// adds a timer field to every page model ("*_model.dart"), checking that the results parse.
+// Exits 1 when there is any mismatch or problem.
 
 #include "command.h"
 
 #include "core/actions/flow_reader.h"
 #include "core/actions/flow_writer.h"
+#include "core/actions/page_load.h"
 #include "core/actions/shortcuts.h"
+#include "core/actions/timer_fields.h"
 #include "core/actions/widget_events.h"
 #include "core/model/expression_reader.h"
 #include "core/model/tesk_node.h"
@@ -57,6 +61,11 @@ struct Stats
     int shortcutPages = 0;
     int bindings = 0;
     int combos = 0;
+    int statePages = 0;
+    int pageLoads = 0;
+    int pageLoadFlows = 0;
+    int models = 0;
+    QStringList pageLoadProblems;
 };
 
 QString optionalBool(const std::optional<bool> &value)
@@ -236,6 +245,57 @@ void checkTrees(const QString &path, const QString &text, Stats &stats)
     }
 }
 
+// The page-load flow of every stateful page: written back in place it must leave a text that
+// parses and reads as the same flow; removed, a text that parses without the registration.
+void checkPageLoads(const QString &path, const QString &text, Stats &stats)
+{
+    for (const QString &page : collectWidgetClassNames(text)) {
+        const PageLoad load = PageLoad::parse(text, page);
+        if (!load.stateClass()) {
+            continue;
+        }
+        ++stats.statePages;
+        if (!load.call()) {
+            continue;
+        }
+        ++stats.pageLoads;
+        const QString removed = load.remove();
+        if (dart::parseCompilationUnit(removed)->hasErrors() ||
+            PageLoad::parse(removed, page).call() == load.call()) {
+            stats.pageLoadProblems.append(path + u": "_s + page + u": remoção"_s);
+        }
+        const auto callback = load.callback();
+        if (!callback) {
+            continue;
+        }
+        ++stats.pageLoadFlows;
+        const ActionFlow flow = parseFlow(callback.get());
+        const QString written = load.set(buildFlowClosure(flow));
+        const auto again = PageLoad::parse(written, page).callback();
+        if (dart::parseCompilationUnit(written)->hasErrors() || !again ||
+            fingerprint(parseFlow(again.get()), false) != fingerprint(flow, false)) {
+            stats.pageLoadProblems.append(path + u": "_s + page + u": fluxo regravado"_s);
+        }
+    }
+}
+
+// Every FlutterFlow page model takes a timer field once, and the result parses.
+void checkModel(const QString &path, const QString &text, Stats &stats)
+{
+    if (!path.endsWith(u"_model.dart"_s)) {
+        return;
+    }
+    const QString once = TimerFields::ensureTimerField(text, u"pavluneProbeTimer"_s);
+    if (once == text) {
+        return;
+    }
+    ++stats.models;
+    if (dart::parseCompilationUnit(once)->hasErrors() ||
+        TimerFields::ensureTimerField(once, u"pavluneProbeTimer"_s) != once) {
+        stats.pageLoadProblems.append(path + u": campo de timer"_s);
+    }
+}
+
 void checkFile(const QString &path, Stats &stats)
 {
     QFile file(path);
@@ -260,6 +320,8 @@ void checkFile(const QString &path, Stats &stats)
         }
     }
     checkTrees(path, text, stats);
+    checkPageLoads(path, text, stats);
+    checkModel(path, text, stats);
 }
 
 QStringList dartFiles(const QString &path)
@@ -333,13 +395,21 @@ int runFlows(const QStringList &args)
     out << "\ninvólucros de gestos: " << stats.wrappers << "\n";
     out << "páginas com atalhos: " << stats.shortcutPages << " (entradas: " << stats.bindings
         << ", com combinação: " << stats.combos << ")\n";
+    out << "páginas com State: " << stats.statePages << " (com registro pós-quadro: "
+        << stats.pageLoads << ", com fluxo legível: " << stats.pageLoadFlows << ")\n";
+    out << "modelos que receberam um campo de timer: " << stats.models << "\n";
+    out << "problemas em carregamento de página ou campo de timer: "
+        << stats.pageLoadProblems.size() << "\n";
+    for (int i = 0; i < stats.pageLoadProblems.size() && i < show; ++i) {
+        out << "  " << stats.pageLoadProblems[i] << "\n";
+    }
     out << "escrita que não analisa: " << stats.unparsable << "\n";
     out << "async, _shouldSetState ou opções de bottom sheet derivados pela escrita: " << stats.normalised << "\n";
     out << "ida e volta diferente: " << stats.mismatches.size() << "\n";
     for (int i = 0; i < stats.mismatches.size() && i < show; ++i) {
         out << "  " << stats.mismatches[i] << "\n";
     }
-    return stats.mismatches.isEmpty() ? 0 : 1;
+    return stats.mismatches.isEmpty() && stats.pageLoadProblems.isEmpty() ? 0 : 1;
 }
 
 const CommandRegistration registration(Command{"flows", "flows [--show N] PASTA...", runFlows});

@@ -164,7 +164,10 @@ public:
                 branch && !branch->caseClause()) {
                 flushCustom();
                 auto condition = std::make_shared<FlowCondition>(
-                    branch->expression() ? branch->expression()->source().toString() : QString());
+                    branch->expression()
+                        ? FlowText::dedented(branch->expression()->source().toString(),
+                                             indentWidth(statement))
+                        : QString());
                 condition->thenNodes = this->statements(statementsOf(branch->thenStatement()));
                 if (branch->elseStatement()) {
                     condition->elseNodes = this->statements(statementsOf(branch->elseStatement()));
@@ -232,6 +235,12 @@ private:
     // line it starts on.
     static QString statementText(const Statement *statement)
     {
+        return FlowText::dedented(statement->source().toString(), indentWidth(statement));
+    }
+
+    // The width of the blanks and tabs that start the line where `statement` starts.
+    static int indentWidth(const Statement *statement)
+    {
         const QStringView text = statement->tree().text();
         qsizetype lineStart = statement->offset();
         while (lineStart > 0 && text[lineStart - 1] != u'\n') {
@@ -242,7 +251,7 @@ private:
                (text[lineStart + width] == u' ' || text[lineStart + width] == u'\t')) {
             ++width;
         }
-        return FlowText::dedented(statement->source().toString(), width);
+        return width;
     }
 
     FlowNodePtr periodic(const Statement *statement)

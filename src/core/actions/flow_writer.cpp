@@ -73,7 +73,9 @@ public:
             case FlowNodeKind::condition: {
                 const auto &condition = *node->as<FlowCondition>();
                 const QString test = condition.condition.trimmed();
-                line(indent, u"if ("_s + (test.isEmpty() ? u"true"_s : test) + u") {"_s);
+                // A condition written over several lines keeps them, below the if.
+                m_body += FlowText::indented(
+                    u"if ("_s + (test.isEmpty() ? u"true"_s : test) + u") {"_s, indent);
                 write(condition.thenNodes, indent + u"  "_s, inTimer);
                 if (!condition.elseNodes.empty()) {
                     line(indent, u"} else {");

@@ -177,6 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
                  u"() {\n      call(\n        a,\n      );\n}"_s,
                  {u"async=false params=0 protocol=false trailing=absent"_s,
                   u"  custom [call(\n  a,\n);] mark=absent"_s}},
+        ReadCase{"MultiLineConditionLosesItsIndentation",
+                 u"() {\n      if (a ==\n          b) {\n        go();\n      }\n}"_s,
+                 {u"async=false params=0 protocol=false trailing=absent"_s,
+                  u"  if a ==\n    b"_s, u"    custom [go();] mark=absent"_s}},
         ReadCase{"MultiLineStringKeepsItsLines",
                  u"() {\n    show('''\n    two\n  ''');\n}"_s,
                  {u"async=false params=0 protocol=false trailing=absent"_s,
@@ -367,6 +371,9 @@ TEST_P(FlowRoundTrip, WrittenFlowReadsTheSameAndWritesTheSame)
     EXPECT_EQ(describeFlow(second).toStdString(), describeFlow(first).toStdString())
         << written.toStdString();
     EXPECT_EQ(buildFlowClosure(second).toStdString(), written.toStdString());
+    // Placed deeper in a file, the closure still reads as the same flow.
+    const ActionFlow placed = flowOf(FlowText::shifted(written, u"      "));
+    EXPECT_EQ(describeFlow(placed).toStdString(), describeFlow(first).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -387,7 +394,9 @@ INSTANTIATE_TEST_SUITE_P(
         u"      _model.n = _model.n + 1;\n      safeSetState(() {});\n    },\n"
         u"    startImmediately: false,\n  );\n}"_s,
         u"() {\n  show('''\nline\n    two''');\n  log(\n      x);\n}"_s,
-        u"() => doSomething(1)"_s));
+        u"() => doSomething(1)"_s,
+        u"() {\n  if (valueOrDefault(role, '') ==\n      admin) {\n    go('a');\n  } else {\n"
+        u"    if (x) {\n      s('''\nkeep\n  this''');\n    }\n  }\n}"_s));
 
 // A body with a syntax error (which the expression reader does not model as a closure, so the
 // function model is built here) is kept whole and written back as it was, at the writer's
