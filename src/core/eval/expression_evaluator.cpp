@@ -1092,6 +1092,8 @@ private:
         return inner.run(*parsed, {});
     }
 
+    /// A placeholder's text: "…" for a value that is unknown or missing (none, as a variable
+    /// without a value reads), the text itself, or the value's text form.
     static void appendValue(QString &result, const EvalValue &value)
     {
         if (value.isUnknown() || value.isNone())
