@@ -1,0 +1,133 @@
+// Reads the app configuration of the FlutterFlow projects below $PAVLUNE_DART_CORPUS (folders
+// named ff_*), then renames each one in a temporary copy and checks what changed.
+
+#include "core/app_config/app_config.h"
+#include "core/app_config/app_config_plan.h"
+#include "core/app_config/directory_copy.h"
+
+#include "core/app_config/app_config_test_support.h"
+#include "core/update/run_task.h"
+
+#include "yaml/yaml_document.h"
+
+#include <QCoreApplication>
+
+#include <iostream>
+
+using namespace pavlune::core;
+using namespace pavlune::core::app_config_tests;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList filesBelow(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        files.append(QDir(root).relativeFilePath(it.next()));
+    }
+    files.sort();
+    return files;
+}
+
+TEST(AppConfigCorpus, ReadAndRenameEveryProject)
+{
+    const QString corpus = qEnvironmentVariable("PAVLUNE_DART_CORPUS");
+    if (corpus.isEmpty()) {
+        GTEST_SKIP() << "PAVLUNE_DART_CORPUS not set";
+    }
+    const QStringList projects =
+        QDir(corpus).entryList({u"ff_*"_s}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    if (projects.isEmpty()) {
+        GTEST_SKIP() << "no ff_* projects in " << corpus.toStdString();
+    }
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+
+    int displayNames = 0, packageIds = 0, activities = 0, movedActivities = 0, written = 0,
+        dartFiles = 0, untouched = 0;
+    for (const QString &name : projects) {
+        SCOPED_TRACE(name.toStdString());
+        const QString original = QDir(corpus).filePath(name);
+        const AppConfig before = AppConfig::read(original);
+        EXPECT_FALSE(before.name.isEmpty());
+        EXPECT_FALSE(before.versionName.isEmpty());
+        EXPECT_FALSE(before.buildNumber.isEmpty());
+        EXPECT_FALSE(before.platforms.isEmpty());
+        displayNames += before.displayName ? 1 : 0;
+        packageIds += before.packageId ? 1 : 0;
+        const std::optional<QString> activity = findMainActivity(original);
+        activities += activity ? 1 : 0;
+
+        // A copy of what the configuration touches.
+        QTemporaryDir temp;
+        const QString copy = temp.path() + u'/' + name;
+        ASSERT_TRUE(QDir().mkpath(copy));
+        ASSERT_TRUE(QFile::copy(original + u"/pubspec.yaml"_s, copy + u"/pubspec.yaml"_s));
+        for (const QString &folder : {u"lib"_s, u"test"_s, u"android"_s, u"ios"_s, u"web"_s,
+                                      u"macos"_s, u"windows"_s, u"linux"_s}) {
+            if (QFileInfo(original + u'/' + folder).isDir()) {
+                pavlune::core::testing::runTask(
+                    copyDirectory(original + u'/' + folder, copy + u'/' + folder));
+            }
+        }
+        const QStringList filesBefore = filesBelow(copy);
+
+        const QString newName = before.name + u"_renamed"_s;
+        const QString newDisplay = u"Tom & \"Jerry\" Café"_s;
+        const QString newId = u"com.acme.renamed"_s;
+        const QStringList dart = packageRenameFiles(copy);
+        dartFiles += dart.size();
+        AppConfigPlan plan(diskTextReader(copy));
+        plan.renameProject(before.name, newName, dart);
+        plan.setDisplayName(newDisplay);
+        if (before.packageId) {
+            plan.setPackageId(*before.packageId, newId, findMainActivity(copy));
+        }
+        movedActivities += int(plan.moves().size());
+        const QStringList changed = applyPlan(copy, plan);
+        written += int(plan.writes().size());
+
+        const AppConfig after = AppConfig::read(copy);
+        EXPECT_EQ(after.name, newName);
+        EXPECT_EQ(after.description, before.description);
+        EXPECT_EQ(after.versionName, before.versionName);
+        EXPECT_EQ(after.buildNumber, before.buildNumber);
+        EXPECT_EQ(after.platforms, before.platforms);
+        if (before.displayName) {
+            EXPECT_EQ(after.displayName, newDisplay);
+        }
+        if (before.packageId) {
+            EXPECT_EQ(after.packageId, newId);
+        }
+        for (const QString &file : dart) {
+            EXPECT_FALSE(QString::fromUtf8(readBytes(copy + u'/' + file))
+                             .contains(u"package:"_s + before.name + u'/'))
+                << file.toStdString();
+        }
+        EXPECT_NO_THROW(pavlune::yaml::YamlDocument::load(
+            QString::fromUtf8(readBytes(copy + u"/pubspec.yaml"_s))));
+
+        // Every file outside the plan is byte for byte the original.
+        QStringList moved;
+        for (const auto &[source, target] : plan.moves()) {
+            moved.append(source);
+        }
+        for (const QString &file : filesBefore) {
+            if (changed.contains(file) || moved.contains(file)) {
+                continue;
+            }
+            ++untouched;
+            EXPECT_EQ(readBytes(copy + u'/' + file), readBytes(original + u'/' + file))
+                << file.toStdString();
+        }
+    }
+    std::cout << "app config corpus: " << projects.size() << " projects, " << displayNames
+              << " display names, " << packageIds << " package ids, " << activities
+              << " main activities (" << movedActivities << " moved), " << written
+              << " files written, " << dartFiles << " Dart files offered, " << untouched
+              << " files left as they were\n";
+}
+
+} // namespace
