@@ -20,9 +20,9 @@ QString sealMark()
 }
 
 #ifndef _WIN32
-constexpr QFileDevice::Permissions kOwnerFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-    QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+constexpr QFileDevice::Permissions kOwnerFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                                  QFileDevice::WriteUser | QFileDevice::ExeUser;
 #endif
 
 } // namespace
@@ -46,8 +46,8 @@ std::optional<QString> SecretStore::reveal(const QString &stored)
     if (!isSealed(stored)) {
         return stored;
     }
-    const auto decoded = QByteArray::fromBase64Encoding(
-        stored.mid(sealMark().size()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(stored.mid(sealMark().size()).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
         return std::nullopt;
     }

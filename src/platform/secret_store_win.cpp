@@ -13,7 +13,8 @@ namespace {
 
 std::optional<QByteArray> takeBlob(DATA_BLOB &blob)
 {
-    QByteArray bytes(reinterpret_cast<const char *>(blob.pbData), static_cast<qsizetype>(blob.cbData));
+    QByteArray bytes(reinterpret_cast<const char *>(blob.pbData),
+                     static_cast<qsizetype>(blob.cbData));
     SecureZeroMemory(blob.pbData, blob.cbData);
     LocalFree(blob.pbData);
     return bytes;

@@ -2,6 +2,7 @@
 
 #include "core/model/expression_reader.h"
 #include "core/model/tesk_expr.h"
+#include "core/settings/json_text_writer.h"
 #include "dart/ast.h"
 #include "dart/parser.h"
 #include "dart/syntax_tree.h"
@@ -12,7 +13,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -44,8 +44,8 @@ std::optional<QString> plainString(const dart::Expression *expression, const QSt
 QString databaseTypeOfDart(const QString &dartType)
 {
     static const QHash<QString, QString> types = {
-        {u"int"_s, u"int8"_s},     {u"double"_s, u"float8"_s},        {u"String"_s, u"text"_s},
-        {u"bool"_s, u"bool"_s},    {u"DateTime"_s, u"timestamptz"_s}, {u"dynamic"_s, u"jsonb"_s},
+        {u"int"_s, u"int8"_s},  {u"double"_s, u"float8"_s},        {u"String"_s, u"text"_s},
+        {u"bool"_s, u"bool"_s}, {u"DateTime"_s, u"timestamptz"_s}, {u"dynamic"_s, u"jsonb"_s},
     };
     return types.value(dartType, u"jsonb"_s);
 }
@@ -139,13 +139,12 @@ QString jsonText(const QJsonValue &value)
         return value.toString();
     case QJsonValue::Bool:
         return value.toBool() ? u"true"_s : u"false"_s;
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (std::floor(number) == number && std::fabs(number) < 9007199254740992.0) {
-            return QString::number(static_cast<qint64>(number));
+    case QJsonValue::Double:
+        // Dart keeps integers and doubles of JSON apart: 7 reads as "7", 7.0 as "7.0".
+        if (value.toVariant().typeId() == QMetaType::LongLong) {
+            return QString::number(value.toInteger());
         }
-        return QString::number(number, 'g', QLocale::FloatingPointShortest);
-    }
+        return JsonTextWriter::number(value.toDouble());
     case QJsonValue::Array:
         return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
     case QJsonValue::Object:
@@ -205,8 +204,9 @@ std::vector<SupaTable> tablesFromFlutterFlow(const ProjectTexts &files)
 {
     std::vector<SupaTable> tables;
     for (const auto &[path, text] : files) {
-        if (!QString(path).replace(u'\\', u'/').contains(
-                u"/lib/backend/supabase/database/tables/")) {
+        if (!QString(path)
+                 .replace(u'\\', u'/')
+                 .contains(u"/lib/backend/supabase/database/tables/")) {
             continue;
         }
         if (std::optional<SupaTable> table = tableOfFile(text)) {

@@ -79,8 +79,7 @@ std::optional<SupabaseConfig> findSupabaseConfig(const ProjectTexts &files)
     for (const auto &[path, text] : files) {
         const QString slashed = normalised(path);
         if (slashed.endsWith(u"/lib/backend/supabase/supabase.dart")) {
-            if (auto found = fromAssignments(path, text, u"_kSupabaseUrl"_s,
-                                             u"_kSupabaseAnonKey"_s,
+            if (auto found = fromAssignments(path, text, u"_kSupabaseUrl"_s, u"_kSupabaseAnonKey"_s,
                                              SupabaseConfigKind::flutterFlow)) {
                 return found;
             }

@@ -89,10 +89,7 @@ public:
     public:
         explicit FinishAwaiter(ManagementCall &call) : m_call(call) {}
         bool await_ready() const noexcept { return m_call.m_finished; }
-        void await_suspend(std::coroutine_handle<> waiting) noexcept
-        {
-            m_call.m_waiting = waiting;
-        }
+        void await_suspend(std::coroutine_handle<> waiting) noexcept { m_call.m_waiting = waiting; }
         void await_resume() const noexcept {}
 
     private:
@@ -218,8 +215,7 @@ QCoro::Task<QString> fetchSchemaWithToken(QString ref, QString token, SupabaseAp
         throw SupabaseSchemaException(u"Projeto não encontrado para este token."_s);
     }
     if (status >= 300) {
-        throw SupabaseSchemaException(u"O Supabase respondeu "_s + QString::number(status) +
-                                      u'.');
+        throw SupabaseSchemaException(u"O Supabase respondeu "_s + QString::number(status) + u'.');
     }
     // A status arrived, but the body may have broken off on the way.
     if (reply.error() != QNetworkReply::NoError &&

@@ -1,32 +1,13 @@
 #include "core/supabase/supa_table.h"
-
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
+#include "supabase_test_support.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace pavlune::core;
+using namespace pavlune::core::testing;
 
 namespace {
-
-ProjectTexts fixtureProject()
-{
-    ProjectTexts files;
-    const QString base = QStringLiteral(PAVLUNE_FIXTURES) + u"/supabase/flutterflow"_s;
-    QDirIterator it(base, {u"*.dart"_s}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        // Windows paths as the editor holds them on Windows.
-        files.emplace_back(u"C:\\work\\app"_s + path.mid(base.size()).replace(u'/', u'\\'),
-                           QString::fromUtf8(file.readAll()));
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 TEST(FlutterFlowTableClass, Names)
 {
@@ -68,7 +49,8 @@ TEST(DartTypeOfDatabaseType, Rules)
 
 TEST(TablesFromFlutterFlow, ReadsTheGeneratedTableFiles)
 {
-    const std::vector<SupaTable> tables = tablesFromFlutterFlow(fixtureProject());
+    const std::vector<SupaTable> tables =
+        tablesFromFlutterFlow(flutterFlowFixture(u"/home/ana/app"_s, false));
     const std::vector<SupaTable> expected = {
         {u"order_items"_s,
          u"OrderItemsTable"_s,
@@ -109,16 +91,15 @@ TEST(TablesFromFlutterFlow, FilesOutsideTheTablesFolderAndWithoutATableName)
 
 TEST(TablesFromFlutterFlow, GettersThatAreNotFieldReadsAreSkipped)
 {
-    const QString text =
-        u"class ATable { String get tableName => 'a'; }\n"
-        u"class ARow {\n"
-        u"  int get a => getField<int>(name)!;\n"          // not a literal name
-        u"  int get b { return getField<int>('b')!; }\n"  // not an arrow body
-        u"  int get c => other<int>('c');\n"               // another call
-        u"  String get d => getField<String>('d')!.trim();\n"
-        u"  set e(int v) => setField<int>('e', v);\n"
-        u"  int get f => getField<int>('f');\n"
-        u"}\n"_s;
+    const QString text = u"class ATable { String get tableName => 'a'; }\n"
+                         u"class ARow {\n"
+                         u"  int get a => getField<int>(name)!;\n"        // not a literal name
+                         u"  int get b { return getField<int>('b')!; }\n" // not an arrow body
+                         u"  int get c => other<int>('c');\n"             // another call
+                         u"  String get d => getField<String>('d')!.trim();\n"
+                         u"  set e(int v) => setField<int>('e', v);\n"
+                         u"  int get f => getField<int>('f');\n"
+                         u"}\n"_s;
     const std::vector<SupaTable> tables =
         tablesFromFlutterFlow({{u"/p/lib/backend/supabase/database/tables/a.dart"_s, text}});
     ASSERT_EQ(tables.size(), 1U);
@@ -134,11 +115,15 @@ TEST(TablesFromSqlRows, RowsBecomeTables)
       {"table_name":"orders","column_name":"id","udt_name":"uuid","is_nullable":"NO","is_pk":true},
       {"table_name":"users","column_name":"seen","udt_name":"timestamptz","is_nullable":"YES","is_pk":"true"},
       {"table_name":"Zeta","column_name":7,"udt_name":null,"is_nullable":"no","is_pk":1},
+      {"table_name":"Zeta","column_name":2.5,"udt_name":"_float8","is_nullable":"NO"},
       "not a row", 12, null
     ])"_s;
     const std::vector<SupaTable> tables = tablesFromSqlRows(body, {u"UsersTable"_s});
     const std::vector<SupaTable> expected = {
-        {u"Zeta"_s, std::nullopt, {{u"7"_s, u"null"_s, u"String"_s, false, false}}},
+        {u"Zeta"_s,
+         std::nullopt,
+         {{u"7"_s, u"null"_s, u"String"_s, false, false},
+          {u"2.5"_s, u"float8[]"_s, u"List<double>"_s, false, true}}},
         {u"orders"_s, std::nullopt, {{u"id"_s, u"uuid"_s, u"String"_s, true, true}}},
         {u"users"_s,
          u"UsersTable"_s,

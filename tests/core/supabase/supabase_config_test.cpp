@@ -1,32 +1,14 @@
 #include "core/supabase/supabase_config.h"
 #include "core/supabase/supabase_endpoints.h"
-
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
+#include "supabase_test_support.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace pavlune::core;
+using namespace pavlune::core::testing;
 
 namespace {
-
-ProjectTexts flutterFlowFixture(const QString &root)
-{
-    // The paths of the open project as the editor holds them: full paths in the project folder.
-    ProjectTexts files;
-    const QString base = QStringLiteral(PAVLUNE_FIXTURES) + u"/supabase/flutterflow"_s;
-    QDirIterator it(base, {u"*.dart"_s}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        files.emplace_back(root + path.mid(base.size()), QString::fromUtf8(file.readAll()));
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 const QString kInlineMain = uR"(import 'package:supabase_flutter/supabase_flutter.dart';
 
@@ -62,15 +44,16 @@ std::vector<FindCase> findCases()
 {
     const QString main = u"C:\\p\\lib\\main.dart"_s;
     const QString settings = u"C:\\p\\lib\\supabase_config.dart"_s;
-    const SupabaseConfig inlineConfig{u"https://inlineinlineinline.supabase.co"_s,
-                                      u"inline-key"_s, main, SupabaseConfigKind::inline_};
+    const SupabaseConfig inlineConfig{u"https://inlineinlineinline.supabase.co"_s, u"inline-key"_s,
+                                      main, SupabaseConfigKind::inline_};
     const SupabaseConfig settingsConfig{u"https://settingssettings.supabase.co"_s,
-                                        u"settings-key"_s, settings,
-                                        SupabaseConfigKind::pavlune};
+                                        u"settings-key"_s, settings, SupabaseConfigKind::pavlune};
     return {
-        {"settings file after inline main", {{main, kInlineMain}, {settings, kSettings}},
+        {"settings file after inline main",
+         {{main, kInlineMain}, {settings, kSettings}},
          settingsConfig},
-        {"settings file before inline main", {{settings, kSettings}, {main, kInlineMain}},
+        {"settings file before inline main",
+         {{settings, kSettings}, {main, kInlineMain}},
          settingsConfig},
         {"settings file with the url only is skipped",
          {{settings, u"const supabaseUrl = 'https://x.supabase.co';\n"_s}, {main, kInlineMain}},
@@ -92,11 +75,10 @@ std::vector<FindCase> findCases()
            u"const supabaseUrl = '';\nconst supabaseAnonKey = 'k';\n"_s}},
          std::nullopt},
         {"a longer name is not the setting",
-         {{u"/p/lib/supabase_config.dart"_s,
-           u"const mySupabaseUrl = 'https://x.supabase.co';\n"
-           u"const supabaseUrlOld = 'https://old.supabase.co';\n"
-           u"const supabaseUrl = 'https://new.supabase.co';\n"
-           u"const supabaseAnonKey = 'k';\n"_s}},
+         {{u"/p/lib/supabase_config.dart"_s, u"const mySupabaseUrl = 'https://x.supabase.co';\n"
+                                             u"const supabaseUrlOld = 'https://old.supabase.co';\n"
+                                             u"const supabaseUrl = 'https://new.supabase.co';\n"
+                                             u"const supabaseAnonKey = 'k';\n"_s}},
          SupabaseConfig{u"https://new.supabase.co"_s, u"k"_s, u"/p/lib/supabase_config.dart"_s,
                         SupabaseConfigKind::pavlune}},
         {"no files", {}, std::nullopt},
@@ -104,19 +86,11 @@ std::vector<FindCase> findCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FindSupabaseConfigTest, ::testing::ValuesIn(findCases()),
-                         [](const auto &testCase) {
-                             std::string name = testCase.param.name;
-                             for (char &c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
-                                     c = '_';
-                                 }
-                             }
-                             return name;
-                         });
+                         CaseName());
 
 TEST(FindSupabaseConfig, FlutterFlowFileWithTheValueOnTheNextLine)
 {
-    ProjectTexts files = flutterFlowFixture(u"C:\\Users\\ana\\app"_s);
+    ProjectTexts files = flutterFlowFixture(u"C:\\Users\\ana\\app"_s, true);
     // An inline configuration earlier in the map does not win over the generated file.
     files.insert(files.begin(), {u"C:\\Users\\ana\\app\\lib\\a_main.dart"_s, kInlineMain});
     const std::optional<SupabaseConfig> found = findSupabaseConfig(files);
@@ -125,7 +99,7 @@ TEST(FindSupabaseConfig, FlutterFlowFileWithTheValueOnTheNextLine)
     EXPECT_EQ(found->url, u"https://abcdefghijklmnopqrst.supabase.co"_s);
     EXPECT_EQ(found->anonKey,
               u"eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJyb2xlIjoiYW5vbiJ9.c2lnbmF0dXJl"_s);
-    EXPECT_EQ(found->file, u"C:\\Users\\ana\\app/lib/backend/supabase/supabase.dart"_s);
+    EXPECT_EQ(found->file, u"C:\\Users\\ana\\app\\lib\\backend\\supabase\\supabase.dart"_s);
     EXPECT_EQ(found->host(), u"abcdefghijklmnopqrst.supabase.co"_s);
 }
 
@@ -138,8 +112,7 @@ TEST(SupabaseConfig, HostAndMaskedKey)
         QString host;
         QString masked;
     } cases[] = {
-        {u"https://abc.supabase.co/rest"_s, u"123456789012"_s, u"abc.supabase.co"_s,
-         u"••••"_s},
+        {u"https://abc.supabase.co/rest"_s, u"123456789012"_s, u"abc.supabase.co"_s, u"••••"_s},
         {u"http://localhost:54321"_s, u"1234567890123"_s, u"localhost"_s, u"123456••••0123"_s},
         {u"mailto:a"_s, u"eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9abcdEFGH"_s, u""_s,
          u"eyJhbG••••EFGH"_s},

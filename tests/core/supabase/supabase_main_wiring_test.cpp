@@ -1,9 +1,11 @@
 #include "core/supabase/supabase_main_wiring.h"
+#include "supabase_test_support.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace pavlune::core;
+using namespace pavlune::core::testing;
 
 namespace {
 
@@ -41,11 +43,10 @@ std::vector<WireCase> wireCases()
                                u"import 'app.dart';\n"_s +
                                kImports + u"\nFuture<void> main() async {"_s + kBinding + kInit +
                                u"\n  runApp(const MyApp());\n}\n"_s;
-    const QString alreadyInitialized =
-        u"Future<void> main() async {\n"
-        u"  WidgetsFlutterBinding.ensureInitialized();\n"
-        u"  runApp(const MyApp());\n"
-        u"}\n"_s;
+    const QString alreadyInitialized = u"Future<void> main() async {\n"
+                                       u"  WidgetsFlutterBinding.ensureInitialized();\n"
+                                       u"  runApp(const MyApp());\n"
+                                       u"}\n"_s;
     const QString crlf = u"import 'package:flutter/material.dart';\r\n"
                          u"\r\n"
                          u"main() {\r\n"
@@ -80,9 +81,11 @@ std::vector<WireCase> wireCases()
          kImports + u"void main() {}\nint main() async {"_s + kBinding + kInit +
              u" return 0; }\n"_s},
         {"imports already present",
-         u"import 'supabase_config.dart';\nimport \"package:supabase_flutter/supabase_flutter.dart\";\n"
+         u"import 'supabase_config.dart';\nimport "
+         u"\"package:supabase_flutter/supabase_flutter.dart\";\n"
          u"void main() {}\n"_s,
-         u"import 'supabase_config.dart';\nimport \"package:supabase_flutter/supabase_flutter.dart\";\n"
+         u"import 'supabase_config.dart';\nimport "
+         u"\"package:supabase_flutter/supabase_flutter.dart\";\n"
          u"import 'package:supabase_flutter/supabase_flutter.dart';\n"
          u"Future<void> main() async {"_s +
              kBinding + kInit + u"}\n"_s},
@@ -94,15 +97,7 @@ std::vector<WireCase> wireCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WireSupabaseInMainTest, ::testing::ValuesIn(wireCases()),
-                         [](const auto &testCase) {
-                             std::string name = testCase.param.name;
-                             for (char &c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
-                                     c = '_';
-                                 }
-                             }
-                             return name;
-                         });
+                         CaseName());
 
 TEST(WireSupabaseInMain, WiringTwiceAddsNothingMore)
 {

@@ -4,6 +4,7 @@
 #include "core/update/loopback_https_server.h"
 #include "core/update/run_task.h"
 #include "platform/manual_timer_source.h"
+#include "supabase_test_support.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -24,8 +25,7 @@ const QString kRef = u"abcdefghijklmnopqrst"_s;
 const QString kToken = u"sbp_0123456789abcdef0123456789abcdef01234567"_s;
 const QString kPath = u"/v1/projects/abcdefghijklmnopqrst/database/query"_s;
 
-const QString kRefused =
-    u"Token recusado. Gere um em supabase.com › Account › Access Tokens."_s;
+const QString kRefused = u"Token recusado. Gere um em supabase.com › Account › Access Tokens."_s;
 const QString kNoConnection = u"Sem conexão com o Supabase (verifique a internet)."_s;
 
 struct Outcome
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                    u"Projeto não encontrado para este token."_s},
         StatusCase{"redirect", 302, "", std::nullopt, u"O Supabase respondeu 302."_s},
         StatusCase{"server_error", 500, "boom", std::nullopt, u"O Supabase respondeu 500."_s}),
-    [](const auto &testCase) { return std::string(testCase.param.name); });
+    CaseName());
 
 TEST_F(SchemaFetch, TheAnswerFeedsTheTableList)
 {

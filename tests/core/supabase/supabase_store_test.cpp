@@ -62,7 +62,9 @@ TEST_F(SupabaseStoreTest, StoresAndForgetsTokens)
 #ifdef _WIN32
     EXPECT_FALSE(bytes.contains(kToken.toUtf8())) << "the token is stored in the clear";
 #else
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(folder.supabaseTokensFile()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, mode_t(0600));
 #endif
@@ -88,9 +90,8 @@ TEST_F(SupabaseStoreTest, ClearValuesOfAnEarlierFileAreRead)
 
 TEST_F(SupabaseStoreTest, FilesThatHoldNoTokens)
 {
-    for (const QByteArray &bytes :
-         {QByteArray("not json"), QByteArray("[\"a\"]"), QByteArray(R"({"a":"x","b":1})"),
-          QByteArray("")}) {
+    for (const QByteArray &bytes : {QByteArray("not json"), QByteArray("[\"a\"]"),
+                                    QByteArray(R"({"a":"x","b":1})"), QByteArray("")}) {
         writeTokensFile(bytes);
         EXPECT_TRUE(store.tokens().isEmpty()) << bytes.constData();
     }
