@@ -12,6 +12,7 @@
 #include <QSslConfiguration>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <coroutine>
 #include <memory>
 #include <optional>
@@ -128,6 +129,12 @@ private:
     std::coroutine_handle<> m_waiting;
 };
 
+QString refusedToken()
+{
+    return u"Token recusado. Gere um em "_s + SupabaseEndpoints::websiteHost() +
+           u" › Account › Access Tokens."_s;
+}
+
 QString noConnection()
 {
     return u"Sem conexão com o Supabase (verifique a internet)."_s;
@@ -187,6 +194,14 @@ QCoro::Task<QString> fetchSchemaWithToken(QString ref, QString token, SupabaseAp
     if (!isValidProjectRef(ref)) {
         throw SupabaseSchemaException(u"Referência de projeto do Supabase inválida."_s);
     }
+    // A token is printable ASCII; anything else (a line break above all) could reshape the
+    // request's header, so it is refused before anything is sent.
+    const bool printable = !token.isEmpty() && std::all_of(token.begin(), token.end(), [](QChar c) {
+        return c.unicode() > 0x20 && c.unicode() < 0x7f;
+    });
+    if (!printable) {
+        throw SupabaseSchemaException(refusedToken());
+    }
     std::unique_ptr<platform::QtTimerSource> ownTimers;
     platform::TimerSource *timers = options.timers;
     if (!timers) {
@@ -207,9 +222,7 @@ QCoro::Task<QString> fetchSchemaWithToken(QString ref, QString token, SupabaseAp
     }
     const int status = code.toInt();
     if (status == 401 || status == 403) {
-        throw SupabaseSchemaException(u"Token recusado. Gere um em "_s +
-                                      SupabaseEndpoints::websiteHost() +
-                                      u" › Account › Access Tokens."_s);
+        throw SupabaseSchemaException(refusedToken());
     }
     if (status == 404) {
         throw SupabaseSchemaException(u"Projeto não encontrado para este token."_s);

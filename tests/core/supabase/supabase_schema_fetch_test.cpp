@@ -50,17 +50,17 @@ protected:
         options.timers = &timers;
     }
 
-    Outcome fetch(const QString &ref = kRef)
+    Outcome fetch(const QString &ref = kRef, const QString &token = kToken)
     {
         Outcome outcome;
         try {
-            outcome.body = runTask(fetchSchemaWithToken(ref, kToken, options));
+            outcome.body = runTask(fetchSchemaWithToken(ref, token, options));
         } catch (const SupabaseSchemaException &e) {
             outcome.refusal = e.message();
-            EXPECT_FALSE(e.message().contains(kToken));
+            EXPECT_TRUE(token.isEmpty() || !e.message().contains(token));
         } catch (const SupabaseTransferException &e) {
             outcome.transfer = e.reason();
-            EXPECT_FALSE(e.message().contains(kToken));
+            EXPECT_TRUE(token.isEmpty() || !e.message().contains(token));
         }
         return outcome;
     }
@@ -229,6 +229,15 @@ TEST_F(SchemaFetch, InvalidReferenceSendsNothing)
     for (const QString &ref : {u"../../v1/organizations"_s, u"a?b"_s, u""_s, u"A"_s}) {
         EXPECT_EQ(fetch(ref).refusal, u"Referência de projeto do Supabase inválida."_s)
             << ref.toStdString();
+    }
+    EXPECT_TRUE(server->requests().isEmpty());
+}
+
+TEST_F(SchemaFetch, TokenThatCouldReshapeTheRequestSendsNothing)
+{
+    server->route(kPath, Response{200, kRows});
+    for (const QString &token : {u""_s, u"sbp_a\r\nX-Other: 1"_s, u"sbp a"_s, u"sbp_ação"_s}) {
+        EXPECT_EQ(fetch(kRef, token).refusal, kRefused) << token.toStdString();
     }
     EXPECT_TRUE(server->requests().isEmpty());
 }
