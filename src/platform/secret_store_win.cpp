@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include <dpapi.h>
+#include <wincrypt.h> // CryptProtectData, CryptUnprotectData
 
 namespace pavlune::platform {
 
