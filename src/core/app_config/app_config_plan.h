@@ -79,11 +79,13 @@ private:
 
 /// Writes every staged text of `plan` below `projectFolder` (as UTF-8, keeping a byte-order mark
 /// that the file had), then performs every staged move and deletes the folders inside the
-/// project's android folder that a move left empty. Returns the written paths in staging order,
-/// then the move targets. A move whose source is gone is skipped. Throws `AppConfigException`
-/// at the first write, move or deletion that fails (what was done before stays done), and
-/// before anything is done for a path that leaves the project folder or a move that leaves its
-/// android folder, by name or through a link.
+/// project's android folder that a move left empty (never a link, nor what lies beyond one).
+/// Returns the written paths in staging order, then the move targets. A move whose source is
+/// gone is skipped. Throws `AppConfigException` before anything is written when a path names a
+/// place outside the project folder or a move leaves the android folder by name; a move whose
+/// source or target resolves outside the android folder through a link is refused when its
+/// turn comes. Any write, move or deletion that fails throws as well; what was done before
+/// stays done.
 QStringList applyPlan(const QString &projectFolder, const AppConfigPlan &plan);
 
 } // namespace pavlune::core

@@ -1,5 +1,7 @@
 #include "core/app_config/config_slots.h"
 
+#include "core/settings/json_text_writer.h"
+
 using namespace Qt::StringLiterals;
 
 namespace pavlune::core {
@@ -59,42 +61,11 @@ QString escapeMarkup(const QString &value)
     return out;
 }
 
+// The content of a JSON string, without its quotes.
 QString escapeJson(const QString &value)
 {
-    QString out;
-    out.reserve(value.size());
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case u'"':
-            out += u"\\\""_s;
-            break;
-        case u'\\':
-            out += u"\\\\"_s;
-            break;
-        case u'\b':
-            out += u"\\b"_s;
-            break;
-        case u'\f':
-            out += u"\\f"_s;
-            break;
-        case u'\n':
-            out += u"\\n"_s;
-            break;
-        case u'\r':
-            out += u"\\r"_s;
-            break;
-        case u'\t':
-            out += u"\\t"_s;
-            break;
-        default:
-            if (c.unicode() < 0x20) {
-                out += u"\\u"_s + hex(c.unicode(), 4);
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out;
+    const QString quoted = JsonTextWriter::quoted(value);
+    return quoted.mid(1, quoted.size() - 2);
 }
 
 QString escapeCLike(const QString &value, bool asciiOnly)

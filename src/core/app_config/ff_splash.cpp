@@ -1,5 +1,7 @@
 #include "core/app_config/ff_splash.h"
 
+#include "core/codec/dart_writer.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -108,22 +110,11 @@ QString unescapeDartSingleQuoted(const QString &text)
     return out;
 }
 
+// The content of a single-quoted Dart string, without its quotes.
 QString escapeDartSingleQuoted(const QString &text)
 {
-    QString out;
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'\'' || c == u'$') {
-            out += u'\\';
-        }
-        if (c == u'\n') {
-            out += u"\\n"_s;
-        } else if (c == u'\r') {
-            out += u"\\r"_s;
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    const QString quoted = DartWriter::string(text);
+    return quoted.mid(1, quoted.size() - 2);
 }
 
 // The text with the first value that `find` gives after the loading check replaced.

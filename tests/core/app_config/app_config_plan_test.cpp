@@ -358,21 +358,28 @@ TEST(AppConfigPlan, PackageIdRefusals)
 
 TEST(ApplyPlan, MovesStayInsideTheAndroidFolder)
 {
-    TempProject project;
-    QTemporaryDir outside;
-    // The main activity's "com" folder is a link to a folder outside the project.
-    const QString kotlin = project.file(u"android/app/src/main/kotlin"_s);
-    ASSERT_TRUE(QDir(kotlin + u"/com"_s).removeRecursively());
-    writeBytes(outside.path() + u"/example/my_app/MainActivity.kt"_s,
-               "package com.example.my_app\n");
-    ASSERT_TRUE(QFile::link(outside.path(), kotlin + u"/com"_s));
+    // A folder on the main activity's way is a link to a folder outside the project: the
+    // source, or the source and the target, resolve outside android.
+    for (const QString &linked : {u"com"_s, u"com/example"_s}) {
+        SCOPED_TRACE(linked.toStdString());
+        TempProject project;
+        QTemporaryDir outside;
+        const QString kotlin = project.file(u"android/app/src/main/kotlin"_s);
+        ASSERT_TRUE(QDir(kotlin + u"/com"_s).removeRecursively());
+        const QString below = linked == u"com"_s ? u"/example/my_app"_s : u"/my_app"_s;
+        writeBytes(outside.path() + below + u"/MainActivity.kt"_s, "package com.example.my_app\n");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(kotlin + u'/' + linked).path()));
+        ASSERT_TRUE(QFile::link(outside.path(), kotlin + u'/' + linked));
 
-    AppConfigPlan plan(project.reader());
-    plan.setPackageId(u"com.example.my_app"_s, u"com.acme.shop"_s, kActivity);
-    ASSERT_EQ(plan.moves().size(), 1u);
-    EXPECT_THROW(applyPlan(project.path(), plan), AppConfigException);
-    EXPECT_TRUE(QFileInfo::exists(outside.path() + u"/example/my_app/MainActivity.kt"_s));
-    EXPECT_FALSE(QFileInfo::exists(outside.path() + u"/acme"_s));
+        AppConfigPlan plan(project.reader());
+        plan.setPackageId(u"com.example.my_app"_s, u"com.acme.shop"_s, kActivity);
+        ASSERT_EQ(plan.moves().size(), 1u);
+        EXPECT_THROW(applyPlan(project.path(), plan), AppConfigException);
+        EXPECT_TRUE(QFileInfo::exists(outside.path() + below + u"/MainActivity.kt"_s));
+        EXPECT_FALSE(QFileInfo::exists(project.file(kMovedActivity)));
+        EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
+                  1);
+    }
 }
 
 TEST(ApplyPlan, EmptiedFoldersGoUpToTheAndroidFolderAndStopAtLinks)
