@@ -83,7 +83,7 @@ AppConfig AppConfig::read(const QString &projectFolder, const ProjectTextReader 
     }
 
     const yaml::YamlNode *name = presentValue(root, u"name");
-    config.name = name ? name->toText() : QFileInfo(projectFolder).fileName();
+    config.name = name ? name->toText() : QFileInfo(QDir::cleanPath(projectFolder)).fileName();
     const yaml::YamlNode *description = presentValue(root, u"description");
     config.description = description ? description->toText() : QString();
     config.packageId = readPackageId(reader);

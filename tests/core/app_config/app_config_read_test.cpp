@@ -59,7 +59,7 @@ TEST(AppConfigRead, PubspecValues)
     };
     for (const PubspecCase &c : cases) {
         SCOPED_TRACE(c.label);
-        const AppConfig config = AppConfig::read(u"/projects/folder_name"_s,
+        const AppConfig config = AppConfig::read(u"/projects/folder_name/"_s,
                                                  memoryReader({{u"pubspec.yaml"_s, c.pubspec}}));
         EXPECT_EQ(config.name, c.name);
         EXPECT_EQ(config.description, c.description);

@@ -5,6 +5,8 @@
 #include "yaml/yaml_document.h"
 #include "yaml/yaml_exception.h"
 
+#include <iostream>
+
 using namespace pavlune::core;
 using namespace pavlune::core::app_config_tests;
 using namespace Qt::StringLiterals;
@@ -175,6 +177,51 @@ TEST(NativeSplash, PackageListing)
     for (const auto &c : cases) {
         EXPECT_EQ(listsSplashPackage(c.pubspec), c.listed) << c.pubspec.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(NativeSplash, CorpusSettings)
+{
+    const QString corpus = qEnvironmentVariable("PAVLUNE_DART_CORPUS");
+    if (corpus.isEmpty()) {
+        GTEST_SKIP() << "PAVLUNE_DART_CORPUS not set";
+    }
+    const QStringList projects =
+        QDir(corpus).entryList({u"ff_*"_s}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    int withPackage = 0, withSettings = 0, inPubspec = 0, edited = 0;
+    for (const QString &name : projects) {
+        SCOPED_TRACE(name.toStdString());
+        const ProjectTextReader reader = diskTextReader(QDir(corpus).filePath(name));
+        const bool listed = listsSplashPackage(reader(kPubspec).value_or(QString()));
+        withPackage += listed ? 1 : 0;
+        const std::optional<NativeSplash> splash = NativeSplash::read(reader, listed);
+        ASSERT_TRUE(splash.has_value());
+        withSettings += splash->color || splash->image ? 1 : 0;
+        inPubspec += splash->file == kPubspec ? 1 : 0;
+
+        const std::optional<QString> current = reader(splash->file);
+        const QString written = splash->write(current, u"#123456"_s, u"assets/splash/novo.png"_s);
+        edited += current && written != *current ? 1 : 0;
+        const std::optional<NativeSplash> back =
+            NativeSplash::read(memoryReader({{splash->file, written}}), listed);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->file, splash->file);
+        EXPECT_EQ(back->color, u"#123456"_s);
+        EXPECT_EQ(back->image, u"assets/splash/novo.png"_s);
+        if (current) {
+            // Everything up to the settings stays as it was.
+            const qsizetype at = current->indexOf(u"flutter_native_splash:"_s);
+            if (at >= 0) {
+                EXPECT_EQ(written.left(at), current->left(at));
+            }
+        }
+    }
+    std::cout << "native splash corpus: " << projects.size() << " projects, " << withPackage
+              << " list the package, " << withSettings << " with settings (" << inPubspec
+              << " in pubspec.yaml), " << edited << " edited\n";
 }
 
 } // namespace
