@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -38,6 +39,11 @@ public:
 
     static QString quoted(const QString &text);
     static QString number(double value);
+
+    // A decoded JSON value as Dart shows it in a string: a string as it is, true, false, null,
+    // a whole number without a fraction ("7"; Qt decodes 7.0 as the same whole number), any other
+    // number as a double is printed, and arrays and objects as compact JSON.
+    static QString valueText(const QJsonValue &value);
 
 private:
     void beforeValue();

@@ -131,31 +131,6 @@ std::optional<SupaTable> tableOfFile(const QString &text)
     return table;
 }
 
-// A JSON value as text, the way a Dart string interpolation shows a decoded JSON value.
-QString jsonText(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? u"true"_s : u"false"_s;
-    case QJsonValue::Double:
-        // Dart keeps integers and doubles of JSON apart: 7 reads as "7", 7.0 as "7.0".
-        if (value.toVariant().typeId() == QMetaType::LongLong) {
-            return QString::number(value.toInteger());
-        }
-        return JsonTextWriter::number(value.toDouble());
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return u"null"_s;
-}
-
 } // namespace
 
 QString flutterFlowTableClass(const QString &name)
@@ -231,13 +206,13 @@ std::vector<SupaTable> tablesFromSqlRows(const QString &text, const QSet<QString
             continue;
         }
         const QJsonObject row = element.toObject();
-        QString udt = jsonText(row.value(u"udt_name"));
+        QString udt = JsonTextWriter::valueText(row.value(u"udt_name"));
         if (udt.startsWith(u'_')) {
             udt = udt.mid(1) + u"[]"_s;
         }
-        const QString tableName = jsonText(row.value(u"table_name"));
+        const QString tableName = JsonTextWriter::valueText(row.value(u"table_name"));
         SupaColumn column;
-        column.columnName = jsonText(row.value(u"column_name"));
+        column.columnName = JsonTextWriter::valueText(row.value(u"column_name"));
         column.udtName = udt;
         column.dartType = dartTypeOfDatabaseType(udt);
         column.isPrimaryKey = row.value(u"is_pk") == QJsonValue(true);

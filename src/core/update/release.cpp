@@ -65,32 +65,6 @@ bool skip(QStringView text, qsizetype &pos, QChar c)
     return false;
 }
 
-// The text of a decoded JSON value: a string as it is, a whole number without a fraction, any
-// other number as a double is printed, true, false, null, and arrays and objects as compact
-// JSON.
-QString valueText(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? u"true"_s : u"false"_s;
-    case QJsonValue::Double:
-        if (value.toVariant().typeId() == QMetaType::LongLong) {
-            return QString::number(value.toInteger());
-        }
-        return JsonTextWriter::number(value.toDouble());
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return u"null"_s;
-}
-
 } // namespace
 
 std::optional<QDate> readReleaseDate(QStringView text)
@@ -210,7 +184,7 @@ std::optional<Release> Release::fromJson(const QJsonValue &json)
     if (!url.toString().startsWith(u"https://"_s)) {
         return std::nullopt;
     }
-    const std::optional<QDate> published = readReleaseDate(valueText(date));
+    const std::optional<QDate> published = readReleaseDate(JsonTextWriter::valueText(date));
     if (!published) {
         return std::nullopt;
     }
@@ -237,7 +211,7 @@ std::optional<Release> Release::fromJson(const QJsonValue &json)
     const QJsonValue notesValue = object.value(u"notes"_s);
     QString notes;
     if (!notesValue.isUndefined() && !notesValue.isNull()) {
-        notes = valueText(notesValue);
+        notes = JsonTextWriter::valueText(notesValue);
     }
 
     return Release{version.toString(),          *published, url.toString(),
