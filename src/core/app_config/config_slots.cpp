@@ -13,7 +13,7 @@ ConfigSlot slot(const char16_t *file, const char16_t *pattern)
     return ConfigSlot{QString::fromUtf16(file), QRegularExpression(QString::fromUtf16(pattern))};
 }
 
-enum class FileFormat { Markup, Json, CLike };
+enum class FileFormat { Markup, Json, ResourceScript, CLike };
 
 FileFormat formatOf(const QString &file)
 {
@@ -22,6 +22,9 @@ FileFormat formatOf(const QString &file)
     }
     if (file.endsWith(u".json"_s)) {
         return FileFormat::Json;
+    }
+    if (file.endsWith(u".rc"_s)) {
+        return FileFormat::ResourceScript;
     }
     return FileFormat::CLike;
 }
@@ -88,6 +91,35 @@ QString escapeCLike(const QString &value, bool asciiOnly)
         } else {
             out += c;
         }
+    }
+    return out;
+}
+
+// A resource script writes a quote inside a string as two quotes ("\"" is not an escape there)
+// and a backslash as two backslashes.
+QString escapeResourceScript(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        if (c == u'"' || c == u'\\') {
+            out += c;
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString unescapeResourceScript(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if ((c == u'"' || c == u'\\') && i + 1 < text.size() && text.at(i + 1) == c) {
+            ++i;
+        }
+        out += c;
     }
     return out;
 }
@@ -229,7 +261,8 @@ QString unescapeBackslashes(const QString &text, bool json)
 } // namespace
 
 // In the JSON and C-like files a value may hold backslash escapes, among them the escaped
-// quote, so their value groups read up to the first quote that is not escaped.
+// quote, and in the resource script doubled quotes, so their value groups read up to the first
+// quote that is not escaped.
 const QList<ConfigSlot> &displayNameSlots()
 {
     static const QList<ConfigSlot> slots = {
@@ -242,9 +275,8 @@ const QList<ConfigSlot> &displayNameSlots()
         slot(u"web/manifest.json", uR"re(("name"\s*:\s*")((?:[^"\\]|\\.)*)("))re"),
         slot(u"web/manifest.json", uR"re(("short_name"\s*:\s*")((?:[^"\\]|\\.)*)("))re"),
         slot(u"windows/runner/main.cpp", uR"re((\.Create(?:AndShow)?\(L")((?:[^"\\]|\\.)*)("))re"),
-        slot(u"windows/runner/Runner.rc",
-             uR"re((VALUE "FileDescription", ")((?:[^"\\]|\\.)*)("))re"),
-        slot(u"windows/runner/Runner.rc", uR"re((VALUE "ProductName", ")((?:[^"\\]|\\.)*)("))re"),
+        slot(u"windows/runner/Runner.rc", uR"re((VALUE "FileDescription", ")((?:[^"]|"")*)("))re"),
+        slot(u"windows/runner/Runner.rc", uR"re((VALUE "ProductName", ")((?:[^"]|"")*)("))re"),
         slot(u"linux/runner/my_application.cc",
              uR"re((gtk_header_bar_set_title\(header_bar, ")((?:[^"\\]|\\.)*)("))re"),
         slot(u"linux/runner/my_application.cc",
@@ -262,9 +294,9 @@ const QList<ConfigSlot> &binaryNameSlots()
     static const QList<ConfigSlot> slots = {
         slot(u"windows/CMakeLists.txt", uR"re((project\()([\w-]+)(\s+LANGUAGES))re"),
         slot(u"windows/CMakeLists.txt", uR"re((set\(BINARY_NAME ")((?:[^"\\]|\\.)*)("))re"),
-        slot(u"windows/runner/Runner.rc", uR"re((VALUE "InternalName", ")((?:[^"\\]|\\.)*)("))re"),
+        slot(u"windows/runner/Runner.rc", uR"re((VALUE "InternalName", ")((?:[^"]|"")*)("))re"),
         slot(u"windows/runner/Runner.rc",
-             uR"re((VALUE "OriginalFilename", ")((?:[^"\\]|\\.)*)(\.exe"))re"),
+             uR"re((VALUE "OriginalFilename", ")((?:[^"]|"")*)(\.exe"))re"),
         slot(u"linux/CMakeLists.txt", uR"re((set\(BINARY_NAME ")((?:[^"\\]|\\.)*)("))re"),
         slot(u"ios/Runner/Info.plist",
              uR"re((<key>CFBundleName</key>\s*<string>)([^<]*)(</string>))re"),
@@ -296,6 +328,8 @@ QString escapeForFile(const QString &file, const QString &value)
         return escapeMarkup(value);
     case FileFormat::Json:
         return escapeJson(value);
+    case FileFormat::ResourceScript:
+        return escapeResourceScript(value);
     case FileFormat::CLike:
         return escapeCLike(value, isWindowsRunnerSource(file));
     }
@@ -309,6 +343,8 @@ QString unescapeFromFile(const QString &file, const QString &text)
         return unescapeMarkup(text);
     case FileFormat::Json:
         return unescapeBackslashes(text, true);
+    case FileFormat::ResourceScript:
+        return unescapeResourceScript(text);
     case FileFormat::CLike:
         return unescapeBackslashes(text, false);
     }

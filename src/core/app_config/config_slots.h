@@ -26,10 +26,10 @@ const QList<ConfigSlot> &binaryNameSlots();
 const QStringList &packageIdFiles();
 
 /// `value` written so that it stands as plain content where a slot of `file` holds it:
-/// entity-escaped in XML, property lists and HTML, a JSON string's content in JSON files, and a
-/// C-like quoted string elsewhere (the Windows runner's main.cpp also writes every character
-/// beyond ASCII as a universal character name, since the compiler may read the file in another
-/// code page).
+/// entity-escaped in XML, property lists and HTML, a JSON string's content in JSON files, quotes
+/// and backslashes doubled in the Windows resource script, and a C-like quoted string elsewhere
+/// (the Windows runner's main.cpp also writes every character beyond ASCII as a universal character
+/// name, since the compiler may read the file in another code page).
 QString escapeForFile(const QString &file, const QString &value);
 
 /// The value that the written `text` of a slot of `file` stands for: the inverse of

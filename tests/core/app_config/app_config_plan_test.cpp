@@ -78,6 +78,7 @@ TEST(AppConfigPlan, DisplayNameWithQuotesAmpersandAndAccents)
 
     const QString markup = u"Tom &amp; &quot;Jerry&quot; Café"_s;
     const QString quoted = u"Tom & \\\"Jerry\\\" Café"_s;
+    const QString resourceQuoted = u"Tom & \"\"Jerry\"\" Café"_s;
     expectStagedAndApplied(
         project, plan,
         {
@@ -89,8 +90,10 @@ TEST(AppConfigPlan, DisplayNameWithQuotesAmpersandAndAccents)
             {kWebManifest, {{u"\"my_app\""_s, u'"' + quoted + u'"', 2}}},
             {kMainCpp, {{u"L\"my_app\""_s, u"L\"Tom & \\\"Jerry\\\" Caf\\u00e9\""_s}}},
             {kRunnerRc,
-             {{u"\"FileDescription\", \"my_app\""_s, u"\"FileDescription\", \""_s + quoted + u'"'},
-              {u"\"ProductName\", \"my_app\""_s, u"\"ProductName\", \""_s + quoted + u'"'}}},
+             {{u"\"FileDescription\", \"my_app\""_s,
+               u"\"FileDescription\", \""_s + resourceQuoted + u'"'},
+              {u"\"ProductName\", \"my_app\""_s,
+               u"\"ProductName\", \""_s + resourceQuoted + u'"'}}},
             {kLinuxApp, {{u"\"my_app\""_s, u'"' + quoted + u'"', 2}}},
         });
 

@@ -39,7 +39,7 @@ TEST(ConfigSlots, EscapingPerFileFormat)
         {u"web/index.html"_s, name, u"Tom &amp; &quot;Jerry&quot; &lt;Café&gt; \\ it's"_s},
         {u"web/manifest.json"_s, name, u"Tom & \\\"Jerry\\\" <Café> \\\\ it's"_s},
         {u"web/manifest.json"_s, u"a\u0001b\tc"_s, u"a\\u0001b\\tc"_s},
-        {u"windows/runner/Runner.rc"_s, name, u"Tom & \\\"Jerry\\\" <Café> \\\\ it's"_s},
+        {u"windows/runner/Runner.rc"_s, name, u"Tom & \"\"Jerry\"\" <Café> \\\\ it's"_s},
         {u"linux/runner/my_application.cc"_s, name, u"Tom & \\\"Jerry\\\" <Café> \\\\ it's"_s},
         {u"windows/runner/main.cpp"_s, name, u"Tom & \\\"Jerry\\\" <Caf\\u00e9> \\\\ it's"_s},
         {u"windows/runner/main.cpp"_s, u"São 🎈"_s, u"S\\u00e3o \\U0001f388"_s},
