@@ -80,11 +80,11 @@ void fingerprint(const FlowNodes &nodes, QString &out, bool withMarks)
     for (const FlowNodePtr &node : nodes) {
         if (const auto *action = node->as<FlowAction>()) {
             const ActionStep &s = action->step;
-            out += u"A("_s + stepKindName(s.kind) + u'|' + s.page.value_or(u"-"_s) + u'|' +
-                   s.text + u'|' + s.title + u'|' + s.code + u'|' + s.field + u'|' + s.value +
-                   u'|' + updateModeName(s.mode) + u'|' + QString::number(s.rebuild) +
-                   QString::number(s.flutterFlow) + QString::number(s.replace) + u'|' +
-                   s.extra + u'|' + s.stateClass + u'|' + s.rebuildCall + u'|';
+            out += u"A("_s + stepKindName(s.kind) + u'|' + s.page.value_or(u"-"_s) + u'|' + s.text +
+                   u'|' + s.title + u'|' + s.code + u'|' + s.field + u'|' + s.value + u'|' +
+                   updateModeName(s.mode) + u'|' + QString::number(s.rebuild) +
+                   QString::number(s.flutterFlow) + QString::number(s.replace) + u'|' + s.extra +
+                   u'|' + s.stateClass + u'|' + s.rebuildCall + u'|';
             for (const StateUpdate &u : s.allUpdates()) {
                 out += u.field + u'=' + updateModeName(u.mode) + u':' + u.value + u';';
             }
@@ -95,8 +95,8 @@ void fingerprint(const FlowNodes &nodes, QString &out, bool withMarks)
                     out += name + u':' + value + u';';
                 }
             }
-            out += u'|' + (withMarks ? optionalBool(action->marksShouldSetState) : QString()) +
-                   u')';
+            out +=
+                u'|' + (withMarks ? optionalBool(action->marksShouldSetState) : QString()) + u')';
         } else if (const auto *condition = node->as<FlowCondition>()) {
             out += u"C("_s + condition->condition + u")["_s;
             fingerprint(condition->thenNodes, out, withMarks);
@@ -104,8 +104,8 @@ void fingerprint(const FlowNodes &nodes, QString &out, bool withMarks)
             fingerprint(condition->elseNodes, out, withMarks);
             out += u']';
         } else if (const auto *stop = node->as<FlowStop>()) {
-            out += u"S("_s + (withMarks ? optionalBool(stop->rebuildBeforeReturn) : QString()) +
-                   u')';
+            out +=
+                u"S("_s + (withMarks ? optionalBool(stop->rebuildBeforeReturn) : QString()) + u')';
         } else if (const auto *timer = node->as<FlowPeriodic>()) {
             out += u"P("_s + timer->name + u'|' + timer->ms + u'|' +
                    QString::number(timer->startImmediately) + QString::number(timer->flutterFlow) +
@@ -376,8 +376,8 @@ int runFlows(const QStringList &args)
             checkFile(file, stats);
         }
     }
-    out << "arquivos: " << stats.files << " (com erros de sintaxe, ignorados: "
-        << stats.filesWithErrors << ")\n";
+    out << "arquivos: " << stats.files
+        << " (com erros de sintaxe, ignorados: " << stats.filesWithErrors << ")\n";
     out << "fluxos: " << stats.flows << " (com _shouldSetState: " << stats.protocolFlows
         << "; só código personalizado: " << stats.customOnly << ")\n";
     out << "blocos:";
@@ -395,8 +395,9 @@ int runFlows(const QStringList &args)
     out << "\ninvólucros de gestos: " << stats.wrappers << "\n";
     out << "páginas com atalhos: " << stats.shortcutPages << " (entradas: " << stats.bindings
         << ", com combinação: " << stats.combos << ")\n";
-    out << "páginas com State: " << stats.statePages << " (com registro pós-quadro: "
-        << stats.pageLoads << ", com fluxo legível: " << stats.pageLoadFlows << ")\n";
+    out << "páginas com State: " << stats.statePages
+        << " (com registro pós-quadro: " << stats.pageLoads
+        << ", com fluxo legível: " << stats.pageLoadFlows << ")\n";
     out << "modelos que receberam um campo de timer: " << stats.models << "\n";
     out << "problemas em carregamento de página ou campo de timer: "
         << stats.pageLoadProblems.size() << "\n";
@@ -404,7 +405,8 @@ int runFlows(const QStringList &args)
         out << "  " << stats.pageLoadProblems[i] << "\n";
     }
     out << "escrita que não analisa: " << stats.unparsable << "\n";
-    out << "async, _shouldSetState ou opções de bottom sheet derivados pela escrita: " << stats.normalised << "\n";
+    out << "async, _shouldSetState ou opções de bottom sheet derivados pela escrita: "
+        << stats.normalised << "\n";
     out << "ida e volta diferente: " << stats.mismatches.size() << "\n";
     for (int i = 0; i < stats.mismatches.size() && i < show; ++i) {
         out << "  " << stats.mismatches[i] << "\n";

@@ -36,7 +36,10 @@ public:
 
     FlowNodeKind kind() const { return m_kind; }
 
-    template <class T> T *as() { return m_kind == T::staticKind ? static_cast<T *>(this) : nullptr; }
+    template <class T> T *as()
+    {
+        return m_kind == T::staticKind ? static_cast<T *>(this) : nullptr;
+    }
     template <class T> const T *as() const
     {
         return m_kind == T::staticKind ? static_cast<const T *>(this) : nullptr;

@@ -59,7 +59,7 @@ Protocol protocolOf(const Statement *statement)
     }
     const std::vector<const Statement *> inner = statementsOf(branch->thenStatement());
     return inner.size() == 1 && StatementReader::isRebuildStatement(inner[0]) ? Protocol::guard
-                                                                               : Protocol::none;
+                                                                              : Protocol::none;
 }
 
 // The redraw call of a redraw statement: "update", "safe", "set" or "updatePage".
@@ -126,8 +126,8 @@ public:
         QStringList pending;
         const auto flushCustom = [&] {
             if (!pending.isEmpty()) {
-                nodes.push_back(makeAction(
-                    ActionStep{.kind = StepKind::custom, .code = pending.join(u'\n')}));
+                nodes.push_back(
+                    makeAction(ActionStep{.kind = StepKind::custom, .code = pending.join(u'\n')}));
                 pending.clear();
             }
         };
@@ -175,7 +175,8 @@ public:
                 nodes.push_back(std::move(condition));
                 continue;
             }
-            if (const auto *exit = dyn_cast<ReturnStatement>(statement); exit && !exit->expression()) {
+            if (const auto *exit = dyn_cast<ReturnStatement>(statement);
+                exit && !exit->expression()) {
                 flushCustom();
                 auto stop = std::make_shared<FlowStop>();
                 if (m_sawShouldSetState) {
@@ -336,9 +337,8 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     flow.nodes = reading.statements(statements);
     flow.usesShouldSetState = reading.sawShouldSetState();
     if (flow.usesShouldSetState) {
-        flow.trailingRebuild =
-            !statements.empty() && isa<IfStatement>(statements.back()) &&
-            protocolOf(statements.back()) == Protocol::guard;
+        flow.trailingRebuild = !statements.empty() && isa<IfStatement>(statements.back()) &&
+                               protocolOf(statements.back()) == Protocol::guard;
     }
     return flow;
 }

@@ -66,8 +66,7 @@ QString FlowText::indented(const QString &code, QStringView indent)
     QString out;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const bool startsInString = inString[static_cast<std::size_t>(i)];
-        const bool endsInString =
-            i + 1 < lines.size() && inString[static_cast<std::size_t>(i + 1)];
+        const bool endsInString = i + 1 < lines.size() && inString[static_cast<std::size_t>(i + 1)];
         if (!startsInString) {
             out += indent;
         }

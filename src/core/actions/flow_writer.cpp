@@ -60,8 +60,7 @@ public:
                 break;
             case FlowNodeKind::stop: {
                 const auto &stop = *node->as<FlowStop>();
-                if (m_protocol && !inTimer &&
-                    stop.rebuildBeforeReturn.value_or(m_markWritten)) {
+                if (m_protocol && !inTimer && stop.rebuildBeforeReturn.value_or(m_markWritten)) {
                     line(indent, kGuard);
                 }
                 line(indent, u"return;");
@@ -98,8 +97,7 @@ private:
             return;
         }
         m_body += FlowText::indented(code, indent);
-        if (m_protocol && !inTimer &&
-            action.marksShouldSetState.value_or(storesInModel(step))) {
+        if (m_protocol && !inTimer && action.marksShouldSetState.value_or(storesInModel(step))) {
             line(indent, u"_shouldSetState = true;");
             m_markWritten = true;
         }
@@ -122,9 +120,8 @@ private:
             line(indent, u");");
             return;
         }
-        line(indent,
-             prefix + u"Timer.periodic(Duration(milliseconds: "_s + period +
-                 u"), (timer) async {"_s);
+        line(indent, prefix + u"Timer.periodic(Duration(milliseconds: "_s + period +
+                         u"), (timer) async {"_s);
         write(timer.body, indent + u"  "_s, true);
         line(indent, u"});");
     }

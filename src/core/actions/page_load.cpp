@@ -28,16 +28,14 @@ bool extendsStateOf(const ClassDeclaration &declaration, const QString &pageClas
         superclass->typeArguments()->arguments().empty()) {
         return false;
     }
-    const auto *argument =
-        dyn_cast<NamedType>(superclass->typeArguments()->arguments()[0]);
+    const auto *argument = dyn_cast<NamedType>(superclass->typeArguments()->arguments()[0]);
     return argument && argument->source() == pageClass;
 }
 
 const ExpressionStatement *registrationIn(const Statement *statement)
 {
     const auto *expression = dyn_cast<ExpressionStatement>(statement);
-    const auto *call =
-        expression ? dyn_cast<MethodInvocation>(expression->expression()) : nullptr;
+    const auto *call = expression ? dyn_cast<MethodInvocation>(expression->expression()) : nullptr;
     if (!call || !call->methodName() || call->methodName()->name() != u"addPostFrameCallback" ||
         !call->target()) {
         return nullptr;
@@ -108,9 +106,8 @@ std::shared_ptr<const ExprFunction> PageLoad::callback() const
         return nullptr;
     }
     const ExprPtr model = parseExpression(function->source().toString());
-    return model && model->is<ExprFunction>()
-               ? std::static_pointer_cast<const ExprFunction>(model)
-               : nullptr;
+    return model && model->is<ExprFunction>() ? std::static_pointer_cast<const ExprFunction>(model)
+                                              : nullptr;
 }
 
 QString PageLoad::set(const QString &closure) const

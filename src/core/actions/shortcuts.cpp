@@ -46,15 +46,21 @@ const QHash<QString, QString> &keyNames()
         for (int f = 1; f <= 12; ++f) {
             table.insert(u"f"_s + QString::number(f), u"F"_s + QString::number(f));
         }
-        const std::pair<QString, QString> named[] = {
-            {u"enter"_s, u"Enter"_s},         {u"escape"_s, u"Esc"_s},
-            {u"space"_s, u"Espaço"_s},        {u"tab"_s, u"Tab"_s},
-            {u"backspace"_s, u"Backspace"_s}, {u"delete"_s, u"Delete"_s},
-            {u"insert"_s, u"Insert"_s},       {u"home"_s, u"Home"_s},
-            {u"end"_s, u"End"_s},             {u"pageUp"_s, u"PageUp"_s},
-            {u"pageDown"_s, u"PageDown"_s},   {u"arrowUp"_s, u"↑"_s},
-            {u"arrowDown"_s, u"↓"_s},         {u"arrowLeft"_s, u"←"_s},
-            {u"arrowRight"_s, u"→"_s}};
+        const std::pair<QString, QString> named[] = {{u"enter"_s, u"Enter"_s},
+                                                     {u"escape"_s, u"Esc"_s},
+                                                     {u"space"_s, u"Espaço"_s},
+                                                     {u"tab"_s, u"Tab"_s},
+                                                     {u"backspace"_s, u"Backspace"_s},
+                                                     {u"delete"_s, u"Delete"_s},
+                                                     {u"insert"_s, u"Insert"_s},
+                                                     {u"home"_s, u"Home"_s},
+                                                     {u"end"_s, u"End"_s},
+                                                     {u"pageUp"_s, u"PageUp"_s},
+                                                     {u"pageDown"_s, u"PageDown"_s},
+                                                     {u"arrowUp"_s, u"↑"_s},
+                                                     {u"arrowDown"_s, u"↓"_s},
+                                                     {u"arrowLeft"_s, u"←"_s},
+                                                     {u"arrowRight"_s, u"→"_s}};
         for (const auto &[key, name] : named) {
             table.insert(key, name);
         }
@@ -131,8 +137,7 @@ QString KeyCombo::label() const
 
 size_t qHash(const KeyCombo &combo, size_t seed)
 {
-    return qHashMulti(seed, combo.key(), combo.control(), combo.shift(), combo.alt(),
-                      combo.meta());
+    return qHashMulti(seed, combo.key(), combo.control(), combo.shift(), combo.alt(), combo.meta());
 }
 
 QString shortcutKeyName(const QString &key)
@@ -196,8 +201,7 @@ ShortcutBindings ShortcutOps::readBindings(const QString &text, const TeskNode &
         ++index;
     }
     read.list.emplace(literal->leftBracket()->offset + shift,
-                      literal->rightBracket()->offset + shift, std::move(items),
-                      TextLayout(text));
+                      literal->rightBracket()->offset + shift, std::move(items), TextLayout(text));
     return read;
 }
 
@@ -218,21 +222,18 @@ EditResult ShortcutOps::setShortcut(const EditContext &ctx, const QString &id,
     } else {
         const ShortcutBindings read = readBindings(ctx.source(), *shortcuts);
         if (!read.list) {
-            throw EditException(
-                u"Os atalhos desta página são uma expressão; edite pelo código."_s);
+            throw EditException(u"Os atalhos desta página são uma expressão; edite pelo código."_s);
         }
         if (const ShortcutBinding *existing = bindingOf(read, combo)) {
             const SourceSpan item = read.list->items()[static_cast<std::size_t>(existing->item)];
             edits.push_back(read.list->replace(
-                existing->item,
-                FlowText::shifted(entry, ctx.layout().indentAt(item.offset))));
+                existing->item, FlowText::shifted(entry, ctx.layout().indentAt(item.offset))));
         } else {
             // A one-line map keeps the entry on the map's line.
             const QString indent = read.list->isMultiline()
                                        ? read.list->itemIndent()
                                        : ctx.layout().indentAt(read.list->open());
-            edits.push_back(
-                read.list->insert(read.list->size(), FlowText::shifted(entry, indent)));
+            edits.push_back(read.list->insert(read.list->size(), FlowText::shifted(entry, indent)));
         }
     }
     const QString text = ctx.finish(edits);

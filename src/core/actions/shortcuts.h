@@ -92,8 +92,8 @@ public:
     /// Binds `combo` to `closure` on the page whose root is `id`: replaces the binding of the
     /// same combination, or appends one, or wraps the root in a new `CallbackShortcuts`. Refuses
     /// bindings that are not a map literal.
-    static EditResult setShortcut(const EditContext &ctx, const QString &id,
-                                  const KeyCombo &combo, const QString &closure);
+    static EditResult setShortcut(const EditContext &ctx, const QString &id, const KeyCombo &combo,
+                                  const QString &closure);
     /// Removes the binding of `combo`; the last one takes the `CallbackShortcuts` and its
     /// `Focus` away.
     static EditResult removeShortcut(const EditContext &ctx, const QString &id,

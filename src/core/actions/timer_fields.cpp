@@ -37,8 +37,8 @@ std::vector<std::shared_ptr<FlowPeriodic>> TimerFields::flowPeriodics(const Flow
 
 QString TimerFields::ensureTimerField(const QString &text, const QString &name)
 {
-    const QRegularExpression declared(u"InstantTimer\\?\\s+"_s +
-                                      QRegularExpression::escape(name) + u"\\s*;"_s);
+    const QRegularExpression declared(u"InstantTimer\\?\\s+"_s + QRegularExpression::escape(name) +
+                                      u"\\s*;"_s);
     if (text.contains(declared)) {
         return text;
     }

@@ -59,10 +59,10 @@ QString argumentIndent(const EditContext &ctx, const TeskNode &owner, QStringVie
 const QStringList &WidgetEvents::gestureWrapperArgs()
 {
     static const QStringList names{
-        u"onTap"_s,          u"onDoubleTap"_s, u"onLongPress"_s,    u"onTapDown"_s,
-        u"onTapUp"_s,        u"onTapCancel"_s, u"onSecondaryTap"_s, u"splashColor"_s,
-        u"focusColor"_s,     u"hoverColor"_s,  u"highlightColor"_s, u"behavior"_s,
-        u"mouseCursor"_s,    u"excludeFromSemantics"_s};
+        u"onTap"_s,       u"onDoubleTap"_s,         u"onLongPress"_s,    u"onTapDown"_s,
+        u"onTapUp"_s,     u"onTapCancel"_s,         u"onSecondaryTap"_s, u"splashColor"_s,
+        u"focusColor"_s,  u"hoverColor"_s,          u"highlightColor"_s, u"behavior"_s,
+        u"mouseCursor"_s, u"excludeFromSemantics"_s};
     return names;
 }
 
@@ -145,8 +145,7 @@ NodeActions WidgetEvents::actionsOf(const TeskNode &node)
             continue;
         }
         if (prop->expr->is<ExprFunction>()) {
-            actions.emplace_back(trigger,
-                                 std::static_pointer_cast<const ExprFunction>(prop->expr));
+            actions.emplace_back(trigger, std::static_pointer_cast<const ExprFunction>(prop->expr));
             continue;
         }
         if (const auto *literal = prop->expr->as<ExprLiteral>(); literal && literal->isNull()) {
@@ -184,10 +183,10 @@ EditResult ActionOps::setActionFlow(const EditContext &ctx, const QString &id,
     const TeskNode *owner = WidgetEvents::gestureOwner(node);
     EditResult result(ctx.source());
     if (!owner) {
-        const QString closure = FlowText::withLineEnding(
-            FlowText::shifted(buildFlowClosure(flow, isConstPage),
-                              ctx.layout().indentAt(node.span().offset)),
-            ctx.layout().lineEnding());
+        const QString closure =
+            FlowText::withLineEnding(FlowText::shifted(buildFlowClosure(flow, isConstPage),
+                                                       ctx.layout().indentAt(node.span().offset)),
+                                     ctx.layout().lineEnding());
         result = WidgetOps::wrap(ctx, id, WidgetEvents::gestureWrapperFor(node),
                                  defaultEvent(trigger) + u": "_s + closure);
         result.selectId = id + u"/child"_s;
@@ -199,9 +198,9 @@ EditResult ActionOps::setActionFlow(const EditContext &ctx, const QString &id,
         }
         result = WidgetOps::setProp(
             ctx, owner->id(), event,
-            FlowText::withLineEnding(
-                FlowText::shifted(buildFlowClosure(written, isConstPage), argumentIndent(ctx, *owner, event)),
-                ctx.layout().lineEnding()));
+            FlowText::withLineEnding(FlowText::shifted(buildFlowClosure(written, isConstPage),
+                                                       argumentIndent(ctx, *owner, event)),
+                                     ctx.layout().lineEnding()));
         result.selectId = id;
     }
     for (const QString &uri : importsFor(flowSteps(flow.nodes))) {
@@ -210,8 +209,7 @@ EditResult ActionOps::setActionFlow(const EditContext &ctx, const QString &id,
     return result;
 }
 
-EditResult ActionOps::removeAction(const EditContext &ctx, const QString &id,
-                                   ActionTrigger trigger)
+EditResult ActionOps::removeAction(const EditContext &ctx, const QString &id, ActionTrigger trigger)
 {
     const TeskNode &node = ctx.node(id);
     const TeskNode *owner = WidgetEvents::gestureOwner(node);

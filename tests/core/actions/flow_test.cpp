@@ -1,6 +1,6 @@
 #include "core/actions/flow_reader.h"
-#include "core/actions/flow_text.h"
 #include "core/actions/flow_test_support.h"
+#include "core/actions/flow_text.h"
 #include "core/actions/flow_writer.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                  u"  _shouldSetState = true;\n  if (_shouldSetState) safeSetState(() {});\n}"_s,
                  {u"async=true params=0 protocol=true trailing=true"_s,
                   u"  customAction fetchData -> _model.result mark=true"_s}},
-        ReadCase{"ArrowCallOfUnknownShape", u"() => doSomething(1, x)"_s,
+        ReadCase{"ArrowCallOfUnknownShape",
+                 u"() => doSomething(1, x)"_s,
                  {u"async=false params=0 protocol=false trailing=absent"_s,
                   u"  custom [doSomething(1, x);] mark=absent"_s}},
         ReadCase{"NeighbouringCustomStatementsJoin",
@@ -132,11 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                  u"  if (b) {\n    return;\n  }\n}"_s,
                  {u"async=true params=0 protocol=true trailing=false"_s, u"  if a"_s,
                   u"    stop rebuild=true"_s, u"  if b"_s, u"    stop rebuild=false"_s}},
-        ReadCase{"TwoUnfocusStatementsAreOneStep",
-                 u"() {\n  FocusScope.of(context).unfocus();\n"
-                 u"  FocusManager.instance.primaryFocus?.unfocus();\n}"_s,
-                 {u"async=false params=0 protocol=false trailing=absent"_s,
-                  u"  unfocus mark=absent"_s}},
+        ReadCase{
+            "TwoUnfocusStatementsAreOneStep",
+            u"() {\n  FocusScope.of(context).unfocus();\n"
+            u"  FocusManager.instance.primaryFocus?.unfocus();\n}"_s,
+            {u"async=false params=0 protocol=false trailing=absent"_s, u"  unfocus mark=absent"_s}},
         ReadCase{"AppStateAssignmentWithRedraw",
                  u"() {\n  FFAppState().count = 3;\n  FFAppState().update(() {});\n}"_s,
                  {u"async=false params=0 protocol=false trailing=absent"_s,
@@ -179,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                   u"  custom [call(\n  a,\n);] mark=absent"_s}},
         ReadCase{"MultiLineConditionLosesItsIndentation",
                  u"() {\n      if (a ==\n          b) {\n        go();\n      }\n}"_s,
-                 {u"async=false params=0 protocol=false trailing=absent"_s,
-                  u"  if a ==\n    b"_s, u"    custom [go();] mark=absent"_s}},
+                 {u"async=false params=0 protocol=false trailing=absent"_s, u"  if a ==\n    b"_s,
+                  u"    custom [go();] mark=absent"_s}},
         ReadCase{"MultiLineStringKeepsItsLines",
                  u"() {\n    show('''\n    two\n  ''');\n}"_s,
                  {u"async=false params=0 protocol=false trailing=absent"_s,
@@ -254,21 +255,19 @@ TEST(WriteFlow, TimerBodyGetsNoProtocolLines)
     flow.usesShouldSetState = true;
     flow.trailingRebuild = true;
     flow.nodes.push_back(std::make_shared<FlowPeriodic>(
-        u"250"_s, true, u"_model.t"_s, true,
-        FlowNodes{marked, std::make_shared<FlowStop>()}));
-    EXPECT_EQ(buildFlowClosure(flow).toStdString(),
-              "() {\n"
-              "  var _shouldSetState = false;\n"
-              "  _model.t = InstantTimer.periodic(\n"
-              "    duration: Duration(milliseconds: 250),\n"
-              "    callback: (timer) async {\n"
-              "      x();\n"
-              "      return;\n"
-              "    },\n"
-              "    startImmediately: true,\n"
-              "  );\n"
-              "  if (_shouldSetState) safeSetState(() {});\n"
-              "}");
+        u"250"_s, true, u"_model.t"_s, true, FlowNodes{marked, std::make_shared<FlowStop>()}));
+    EXPECT_EQ(buildFlowClosure(flow).toStdString(), "() {\n"
+                                                    "  var _shouldSetState = false;\n"
+                                                    "  _model.t = InstantTimer.periodic(\n"
+                                                    "    duration: Duration(milliseconds: 250),\n"
+                                                    "    callback: (timer) async {\n"
+                                                    "      x();\n"
+                                                    "      return;\n"
+                                                    "    },\n"
+                                                    "    startImmediately: true,\n"
+                                                    "  );\n"
+                                                    "  if (_shouldSetState) safeSetState(() {});\n"
+                                                    "}");
 }
 
 TEST(WriteFlow, StoredResultTurnsTheProtocolOnAndGuardsLaterReturns)
@@ -280,8 +279,8 @@ TEST(WriteFlow, StoredResultTurnsTheProtocolOnAndGuardsLaterReturns)
                                                .code = u"context"_s,
                                                .field = u"load"_s,
                                                .value = u" _model.items"_s}));
-    flow.nodes.push_back(std::make_shared<FlowCondition>(
-        u"x"_s, FlowNodes{std::make_shared<FlowStop>()}));
+    flow.nodes.push_back(
+        std::make_shared<FlowCondition>(u"x"_s, FlowNodes{std::make_shared<FlowStop>()}));
     EXPECT_EQ(buildFlowClosure(flow).toStdString(),
               "(_) async {\n"
               "  var _shouldSetState = false;\n"
@@ -393,8 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
         u"    duration: Duration(milliseconds: 500),\n    callback: (t) async {\n"
         u"      _model.n = _model.n + 1;\n      safeSetState(() {});\n    },\n"
         u"    startImmediately: false,\n  );\n}"_s,
-        u"() {\n  show('''\nline\n    two''');\n  log(\n      x);\n}"_s,
-        u"() => doSomething(1)"_s,
+        u"() {\n  show('''\nline\n    two''');\n  log(\n      x);\n}"_s, u"() => doSomething(1)"_s,
         u"() {\n  if (valueOrDefault(role, '') ==\n      admin) {\n    go('a');\n  } else {\n"
         u"    if (x) {\n      s('''\nkeep\n  this''');\n    }\n  }\n}"_s));
 
@@ -404,18 +402,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadFlow, SyntaxErrorKeepsTheWholeBody)
 {
     const QString body = u"\n  foo(;\n  bar();\n"_s;
-    const ExprFunction function(ExprOrigin::standalone(u"(x) async {"_s + body + u"}"_s),
-                                {u"x"_s}, true, body, true);
+    const ExprFunction function(ExprOrigin::standalone(u"(x) async {"_s + body + u"}"_s), {u"x"_s},
+                                true, body, true);
     const ActionFlow flow = parseFlow(&function);
-    EXPECT_EQ(shortForm(flow).toStdString(),
-              "async=true params=1 protocol=false trailing=absent\n"
-              "  custom [foo(;\nbar();] mark=absent");
+    EXPECT_EQ(shortForm(flow).toStdString(), "async=true params=1 protocol=false trailing=absent\n"
+                                             "  custom [foo(;\nbar();] mark=absent");
     EXPECT_EQ(buildFlowClosure(flow).toStdString(), "(x) async {\n  foo(;\n  bar();\n}");
 }
 
 } // namespace
 
-// ---- Indentation of statement code ----------------------------------------------------------------
+// ---- Indentation of statement code
+// ----------------------------------------------------------------
 
 namespace {
 

@@ -138,16 +138,14 @@ TEST(PageLoad, CrlfFileGetsCrlfInEveryInsertedBreak)
                       u"    SchedulerBinding.instance.addPostFrameCallback((_) {\n"
                       u"      go();\n    });\n  }\n\n}\n"_s);
     expected.replace(u"\n"_s, u"\r\n"_s);
-    const QString after =
-        PageLoad::parse(before, u"HomePage"_s).set(u"(_) {\n  go();\n}"_s);
+    const QString after = PageLoad::parse(before, u"HomePage"_s).set(u"(_) {\n  go();\n}"_s);
     EXPECT_EQ(after.toStdString(), expected.toStdString());
     // Removed again, the method stays without the two lines.
     QString removed = withScheduler(u"class _HomePageState extends State<HomePage> {\n"
                                     u"  @override\n  void initState() {\n"
                                     u"    super.initState();\n  }\n\n}\n"_s);
     removed.replace(u"\n"_s, u"\r\n"_s);
-    EXPECT_EQ(PageLoad::parse(after, u"HomePage"_s).remove().toStdString(),
-              removed.toStdString());
+    EXPECT_EQ(PageLoad::parse(after, u"HomePage"_s).remove().toStdString(), removed.toStdString());
 }
 
 TEST(PageLoad, RemoveAfterSetLeavesTheMethod)
@@ -165,10 +163,11 @@ TEST(PageLoad, RemoveAfterSetLeavesTheMethod)
 
 TEST(PageLoad, RemoveKeepsACommentThatIsNotDirectlyAbove)
 {
-    const QString before = kHeader + u"class _HomePageState extends State<HomePage> {\n"
-                                     u"  void initState() {\n    // On page load action.\n\n"
-                                     u"    SchedulerBinding.instance.addPostFrameCallback((_) {});\n"
-                                     u"  }\n}\n"_s;
+    const QString before = kHeader +
+                           u"class _HomePageState extends State<HomePage> {\n"
+                           u"  void initState() {\n    // On page load action.\n\n"
+                           u"    SchedulerBinding.instance.addPostFrameCallback((_) {});\n"
+                           u"  }\n}\n"_s;
     EXPECT_EQ(PageLoad::parse(before, u"HomePage"_s).remove().toStdString(),
               QString(kHeader + u"class _HomePageState extends State<HomePage> {\n"
                                 u"  void initState() {\n    // On page load action.\n\n  }\n}\n"_s)
@@ -220,9 +219,12 @@ TEST_P(PageLoadCallback, IsReadWhenAClosure)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageLoadCallback,
     testing::Values(
-        CallbackCase{"Scheduler", u"    SchedulerBinding.instance.addPostFrameCallback((_) async {\n      a();\n    });\n"_s,
-                     u"\n      a();\n    "_s},
-        CallbackCase{"WidgetsBinding", u"    WidgetsBinding.instance.addPostFrameCallback((_) => b());\n"_s,
+        CallbackCase{
+            "Scheduler",
+            u"    SchedulerBinding.instance.addPostFrameCallback((_) async {\n      a();\n    });\n"_s,
+            u"\n      a();\n    "_s},
+        CallbackCase{"WidgetsBinding",
+                     u"    WidgetsBinding.instance.addPostFrameCallback((_) => b());\n"_s,
                      u"b()"_s},
         CallbackCase{"NullCheckedInstanceDoesNotCount",
                      u"    WidgetsBinding.instance!.addPostFrameCallback((_) => b());\n"_s,
@@ -241,14 +243,14 @@ INSTANTIATE_TEST_SUITE_P(
 // The page-load flow read, written and set again leaves the file as it was.
 TEST(PageLoad, FlowRoundTripKeepsTheFile)
 {
-    const QString text =
-        kHeader + u"class _S extends State<HomePage> {\n  @override\n  void initState() {\n"
-                  u"    super.initState();\n"
-                  u"    SchedulerBinding.instance.addPostFrameCallback((_) async {\n"
-                  u"      if (widget.id == null) {\n        return;\n      }\n"
-                  u"      await loadItems(\n        context,\n      );\n"
-                  u"      _model.count = _model.count + 1;\n"
-                  u"      safeSetState(() {});\n    });\n  }\n}\n"_s;
+    const QString text = kHeader +
+                         u"class _S extends State<HomePage> {\n  @override\n  void initState() {\n"
+                         u"    super.initState();\n"
+                         u"    SchedulerBinding.instance.addPostFrameCallback((_) async {\n"
+                         u"      if (widget.id == null) {\n        return;\n      }\n"
+                         u"      await loadItems(\n        context,\n      );\n"
+                         u"      _model.count = _model.count + 1;\n"
+                         u"      safeSetState(() {});\n    });\n  }\n}\n"_s;
     const PageLoad load = PageLoad::parse(text, u"HomePage"_s);
     const auto callback = load.callback();
     ASSERT_NE(callback, nullptr);

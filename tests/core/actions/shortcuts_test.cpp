@@ -106,13 +106,13 @@ TEST(KeyCombos, EqualityCoversKeyAndModifiers)
 
 TEST(ShortcutBindings, ReadsEntriesSkippingOtherElements)
 {
-    const QString text = page(
-        u"CallbackShortcuts(\n      bindings: {\n"
-        u"        SingleActivator(LogicalKeyboardKey.keyS, control: true): () {\n"
-        u"          save();\n        },\n"
-        u"        ...extra,\n"
-        u"        CharacterActivator('x'): onX,\n"
-        u"      },\n      child: Focus(autofocus: true, child: Text('a')),\n    )"_s);
+    const QString text =
+        page(u"CallbackShortcuts(\n      bindings: {\n"
+             u"        SingleActivator(LogicalKeyboardKey.keyS, control: true): () {\n"
+             u"          save();\n        },\n"
+             u"        ...extra,\n"
+             u"        CharacterActivator('x'): onX,\n"
+             u"      },\n      child: Focus(autofocus: true, child: Text('a')),\n    )"_s);
     const auto parsed = parseDartFile(u"lib/p.dart"_s, text, {});
     const TeskNode *node = ShortcutOps::findShortcutsNode(*parsed->findNode(u"P"));
     ASSERT_NE(node, nullptr);
@@ -192,7 +192,9 @@ Operation setKey(const KeyCombo &combo, const QString &closure)
 
 Operation removeKey(const KeyCombo &combo)
 {
-    return [=](const EditContext &ctx) { return ShortcutOps::removeShortcut(ctx, u"P"_s, combo); };
+    return [=](const EditContext &ctx) {
+        return ShortcutOps::removeShortcut(ctx, u"P"_s, combo);
+    };
 }
 
 const QString kWrapped =
@@ -207,10 +209,11 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"FirstShortcutWrapsTheRoot", page(u"Text(label)"_s),
                  setKey(kCtrlS, u"() {\n  save();\n}"_s),
                  // The const repair puts "const" before the constant activator.
-                 kImport + page(u"CallbackShortcuts(bindings: <ShortcutActivator, VoidCallback>{"
-                                u"const SingleActivator(LogicalKeyboardKey.keyS, control: true): () {\n"
-                                u"      save();\n    }}, child: Focus(autofocus: true, child: "
-                                u"Text(label)))"_s)},
+                 kImport +
+                     page(u"CallbackShortcuts(bindings: <ShortcutActivator, VoidCallback>{"
+                          u"const SingleActivator(LogicalKeyboardKey.keyS, control: true): () {\n"
+                          u"      save();\n    }}, child: Focus(autofocus: true, child: "
+                          u"Text(label)))"_s)},
         EditCase{"SameCombinationReplacesTheEntry", kImport + page(kWrapped),
                  setKey(kCtrlS, u"() {\n  store();\n}"_s),
                  kImport + page(QString(kWrapped).replace(u"save();"_s, u"store();"_s))},
@@ -222,19 +225,22 @@ INSTANTIATE_TEST_SUITE_P(
                                u"          reload();\n        },\n      },\n"_s))},
         EditCase{"RemovingTheLastOneUnwrapsRootAndFocus", kImport + page(kWrapped),
                  removeKey(kCtrlS), kImport + page(u"Text(label)"_s)},
-        EditCase{"RemovingOneOfTwoKeepsTheOther",
-                 kImport + page(QString(kWrapped).replace(
-                               u"        },\n      },\n"_s,
-                               u"        },\n        SingleActivator(LogicalKeyboardKey.f5): reload,\n"
-                               u"      },\n"_s)),
-                 removeKey(kCtrlS),
-                 kImport + page(QString(kWrapped).replace(
-                               u"        SingleActivator(LogicalKeyboardKey.keyS, control: true): () {\n"
-                               u"          save();\n        },\n"_s,
-                               u"        SingleActivator(LogicalKeyboardKey.f5): reload,\n"_s)
-                                    .replace(u"        SingleActivator(LogicalKeyboardKey.f5): reload,\n"
-                                             u"        SingleActivator(LogicalKeyboardKey.f5): reload,\n"_s,
-                                             u"        SingleActivator(LogicalKeyboardKey.f5): reload,\n"_s))},
+        EditCase{
+            "RemovingOneOfTwoKeepsTheOther",
+            kImport + page(QString(kWrapped).replace(
+                          u"        },\n      },\n"_s,
+                          u"        },\n        SingleActivator(LogicalKeyboardKey.f5): reload,\n"
+                          u"      },\n"_s)),
+            removeKey(kCtrlS),
+            kImport +
+                page(QString(kWrapped)
+                         .replace(u"        SingleActivator(LogicalKeyboardKey.keyS, control: "
+                                  u"true): () {\n"
+                                  u"          save();\n        },\n"_s,
+                                  u"        SingleActivator(LogicalKeyboardKey.f5): reload,\n"_s)
+                         .replace(u"        SingleActivator(LogicalKeyboardKey.f5): reload,\n"
+                                  u"        SingleActivator(LogicalKeyboardKey.f5): reload,\n"_s,
+                                  u"        SingleActivator(LogicalKeyboardKey.f5): reload,\n"_s))},
         EditCase{"RemovingAnAbsentCombinationChangesNothing", kImport + page(kWrapped),
                  removeKey(kF5), kImport + page(kWrapped)},
         EditCase{"RemovingWithoutShortcutsChangesNothing", page(u"Text(label)"_s),
@@ -245,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 u"Text(label))"_s),
                  removeKey(kF5),
                  // The separated list keeps the comma of the item before a removed last one.
-                 kImport + page(u"CallbackShortcuts(bindings: {...base,}, child: Text(label))"_s)}));
+                 kImport +
+                     page(u"CallbackShortcuts(bindings: {...base,}, child: Text(label))"_s)}));
 
 TEST(ShortcutEdits, BindingsHeldInAVariableAreRefused)
 {

@@ -55,27 +55,29 @@ INSTANTIATE_TEST_SUITE_P(
                       u"  @override\n  void dispose() {\n    refresh?.cancel();\n"
                       u"    super.dispose();\n  }\n}\n"_s},
         FieldCase{"DeclaredWithExtraBlanksCounts",
-                  kImports + u"class AModel {\n  InstantTimer?   refresh  ;\n}\n"_s,
-                  u"refresh"_s, kImports + u"class AModel {\n  InstantTimer?   refresh  ;\n}\n"_s},
+                  kImports + u"class AModel {\n  InstantTimer?   refresh  ;\n}\n"_s, u"refresh"_s,
+                  kImports + u"class AModel {\n  InstantTimer?   refresh  ;\n}\n"_s},
         FieldCase{"TimerOfAnotherTypeDoesNotCount",
                   kImports + u"class AModel {\n  Timer? refresh;\n}\n"_s, u"refresh"_s,
                   kImports + kTimerImport +
                       u"class AModel {\n  InstantTimer? refresh;\n\n  Timer? refresh;\n}\n"_s},
-        FieldCase{"LastModelClassGetsTheField",
-                  kImports + u"class AModel {}\nclass BModel {}\nclass Other {}\n"_s, u"t"_s,
-                  kImports + kTimerImport +
-                      u"class AModel {}\nclass BModel {\n  InstantTimer? t;\n}\nclass Other {}\n"_s},
-        FieldCase{"EmptyDisposeGetsTheCancel",
-                  kImports + u"class AModel {\n  void dispose() {}\n}\n"_s, u"t"_s,
-                  kImports + kTimerImport +
-                      u"class AModel {\n  InstantTimer? t;\n\n  void dispose() {\n    t?.cancel();}\n}\n"_s},
-        FieldCase{"ArrowDisposeGetsNothing",
-                  kImports + u"class AModel {\n  void dispose() => x.dispose();\n}\n"_s, u"t"_s,
-                  kImports + kTimerImport +
-                      u"class AModel {\n  InstantTimer? t;\n\n  void dispose() => x.dispose();\n}\n"_s},
-        FieldCase{"NoModelClassLeavesTheTextAndImports",
-                  kImports + u"class HomePage {}\n"_s, u"t"_s,
-                  kImports + u"class HomePage {}\n"_s},
+        FieldCase{
+            "LastModelClassGetsTheField",
+            kImports + u"class AModel {}\nclass BModel {}\nclass Other {}\n"_s, u"t"_s,
+            kImports + kTimerImport +
+                u"class AModel {}\nclass BModel {\n  InstantTimer? t;\n}\nclass Other {}\n"_s},
+        FieldCase{
+            "EmptyDisposeGetsTheCancel", kImports + u"class AModel {\n  void dispose() {}\n}\n"_s,
+            u"t"_s,
+            kImports + kTimerImport +
+                u"class AModel {\n  InstantTimer? t;\n\n  void dispose() {\n    t?.cancel();}\n}\n"_s},
+        FieldCase{
+            "ArrowDisposeGetsNothing",
+            kImports + u"class AModel {\n  void dispose() => x.dispose();\n}\n"_s, u"t"_s,
+            kImports + kTimerImport +
+                u"class AModel {\n  InstantTimer? t;\n\n  void dispose() => x.dispose();\n}\n"_s},
+        FieldCase{"NoModelClassLeavesTheTextAndImports", kImports + u"class HomePage {}\n"_s,
+                  u"t"_s, kImports + u"class HomePage {}\n"_s},
         FieldCase{"NameIsMatchedLiterally",
                   kImports + u"class AModel {\n  InstantTimer? aXb;\n}\n"_s, u"a.b"_s,
                   kImports + kTimerImport +

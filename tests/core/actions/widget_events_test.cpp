@@ -87,35 +87,58 @@ TEST_P(EventReaders, FindOwnerWrapperAndActions)
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, EventReaders,
-    testing::Values(
-        ReaderCase{"TextWithoutOwnerInColumn", u"Column(children: [Text('a')])"_s,
-                   u"P/children.0"_s, u"-"_s, u"GestureDetector"_s, false, {}},
-        ReaderCase{"TextUnderScaffoldGetsInkWell",
-                   u"Scaffold(body: Center(child: Text('a')))"_s, u"P/body/child"_s, u"-"_s,
-                   u"InkWell"_s, false, {}},
-        ReaderCase{"ChildOfGestureDetector",
-                   u"GestureDetector(onTap: () {\n      go();\n    }, onLongPress: handle, "
-                   u"child: Text('a'))"_s,
-                   u"P/child"_s, u"P"_s, u"GestureDetector"_s, true,
-                   {u"tap: () {\n      go();\n    }"_s, u"longPress: () => handle()"_s}},
-        ReaderCase{"WrapperWithKeyIsNoGestureWrapper",
-                   u"GestureDetector(key: k, onTap: () {}, child: Text('a'))"_s, u"P/child"_s,
-                   u"P"_s, u"GestureDetector"_s, false, {u"tap: () {}"_s}},
-        ReaderCase{"NullCallbackGivesNoEntry",
-                   u"InkWell(onTap: null, onDoubleTap: () => x(), child: Text('a'))"_s,
-                   u"P/child"_s, u"P"_s, u"GestureDetector"_s, true,
-                   {u"doubleTap: () => x()"_s}},
-        ReaderCase{"ButtonOwnsItsEvents",
-                   u"ElevatedButton(onPressed: save, child: Text('a'))"_s, u"P"_s, u"P"_s,
-                   u"GestureDetector"_s, false, {u"tap: () => save()"_s}}));
+    testing::Values(ReaderCase{"TextWithoutOwnerInColumn",
+                               u"Column(children: [Text('a')])"_s,
+                               u"P/children.0"_s,
+                               u"-"_s,
+                               u"GestureDetector"_s,
+                               false,
+                               {}},
+                    ReaderCase{"TextUnderScaffoldGetsInkWell",
+                               u"Scaffold(body: Center(child: Text('a')))"_s,
+                               u"P/body/child"_s,
+                               u"-"_s,
+                               u"InkWell"_s,
+                               false,
+                               {}},
+                    ReaderCase{
+                        "ChildOfGestureDetector",
+                        u"GestureDetector(onTap: () {\n      go();\n    }, onLongPress: handle, "
+                        u"child: Text('a'))"_s,
+                        u"P/child"_s,
+                        u"P"_s,
+                        u"GestureDetector"_s,
+                        true,
+                        {u"tap: () {\n      go();\n    }"_s, u"longPress: () => handle()"_s}},
+                    ReaderCase{"WrapperWithKeyIsNoGestureWrapper",
+                               u"GestureDetector(key: k, onTap: () {}, child: Text('a'))"_s,
+                               u"P/child"_s,
+                               u"P"_s,
+                               u"GestureDetector"_s,
+                               false,
+                               {u"tap: () {}"_s}},
+                    ReaderCase{"NullCallbackGivesNoEntry",
+                               u"InkWell(onTap: null, onDoubleTap: () => x(), child: Text('a'))"_s,
+                               u"P/child"_s,
+                               u"P"_s,
+                               u"GestureDetector"_s,
+                               true,
+                               {u"doubleTap: () => x()"_s}},
+                    ReaderCase{"ButtonOwnsItsEvents",
+                               u"ElevatedButton(onPressed: save, child: Text('a'))"_s,
+                               u"P"_s,
+                               u"P"_s,
+                               u"GestureDetector"_s,
+                               false,
+                               {u"tap: () => save()"_s}}));
 
 TEST(EventReaders, EventForFollowsTheCatalogue)
 {
-    const auto parsed = parseDartFile(
-        u"lib/p.dart"_s,
-        page(u"Column(children: [ElevatedButton(onPressed: () {}, child: Text('a')), "
-             u"ListTile(title: Text('b')), Text('c')])"_s),
-        {});
+    const auto parsed =
+        parseDartFile(u"lib/p.dart"_s,
+                      page(u"Column(children: [ElevatedButton(onPressed: () {}, child: Text('a')), "
+                           u"ListTile(title: Text('b')), Text('c')])"_s),
+                      {});
     const TeskNode &button = *parsed->findNode(u"P/children.0");
     const TeskNode &tile = *parsed->findNode(u"P/children.1");
     const TeskNode &text = *parsed->findNode(u"P/children.2");
@@ -174,32 +197,40 @@ Operation setFlow(const QString &id, ActionTrigger trigger, ActionFlow flow)
 
 Operation removeFlow(const QString &id, ActionTrigger trigger)
 {
-    return [=](const EditContext &ctx) { return ActionOps::removeAction(ctx, id, trigger); };
+    return [=](const EditContext &ctx) {
+        return ActionOps::removeAction(ctx, id, trigger);
+    };
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EventEdits,
     testing::Values(
-        EditCase{"TapOnTextInColumnWrapsInGestureDetector",
-                 page(u"Column(children: [Text('a')])"_s),
-                 setFlow(u"P/children.0"_s, ActionTrigger::tap, backFlow()),
-                 page(u"Column(children: [GestureDetector(onTap: () {\n      Navigator.pop(context);\n    }, child: const Text('a'))])"_s),
-                 u"P/children.0/child"_s},
-        EditCase{"TapOnTextUnderScaffoldWrapsInInkWell",
-                 page(u"Scaffold(body: Text('a'))"_s),
-                 setFlow(u"P/body"_s, ActionTrigger::tap, backFlow()),
-                 page(u"Scaffold(body: InkWell(onTap: () {\n      Navigator.pop(context);\n    }, child: const Text('a')))"_s),
-                 u"P/body/child"_s},
-        EditCase{"TapOnButtonSetsOnPressedKeepingItsParameters",
-                 page(u"ElevatedButton(onPressed: () {}, child: Text('a'))"_s),
-                 setFlow(u"P"_s, ActionTrigger::tap, backFlow()),
-                 page(u"ElevatedButton(onPressed: () {\n      Navigator.pop(context);\n    }, child: Text('a'))"_s),
-                 u"P"_s},
-        EditCase{"DoubleTapOnButtonSetsOnDoubleTap",
-                 page(u"ElevatedButton(onPressed: () {}, child: Text('a'))"_s),
-                 setFlow(u"P"_s, ActionTrigger::doubleTap, backFlow()),
-                 page(u"ElevatedButton(onPressed: () {}, onDoubleTap: () {\n      Navigator.pop(context);\n    }, child: Text('a'))"_s),
-                 u"P"_s},
+        EditCase{
+            "TapOnTextInColumnWrapsInGestureDetector", page(u"Column(children: [Text('a')])"_s),
+            setFlow(u"P/children.0"_s, ActionTrigger::tap, backFlow()),
+            page(
+                u"Column(children: [GestureDetector(onTap: () {\n      Navigator.pop(context);\n    }, child: const Text('a'))])"_s),
+            u"P/children.0/child"_s},
+        EditCase{
+            "TapOnTextUnderScaffoldWrapsInInkWell", page(u"Scaffold(body: Text('a'))"_s),
+            setFlow(u"P/body"_s, ActionTrigger::tap, backFlow()),
+            page(
+                u"Scaffold(body: InkWell(onTap: () {\n      Navigator.pop(context);\n    }, child: const Text('a')))"_s),
+            u"P/body/child"_s},
+        EditCase{
+            "TapOnButtonSetsOnPressedKeepingItsParameters",
+            page(u"ElevatedButton(onPressed: () {}, child: Text('a'))"_s),
+            setFlow(u"P"_s, ActionTrigger::tap, backFlow()),
+            page(
+                u"ElevatedButton(onPressed: () {\n      Navigator.pop(context);\n    }, child: Text('a'))"_s),
+            u"P"_s},
+        EditCase{
+            "DoubleTapOnButtonSetsOnDoubleTap",
+            page(u"ElevatedButton(onPressed: () {}, child: Text('a'))"_s),
+            setFlow(u"P"_s, ActionTrigger::doubleTap, backFlow()),
+            page(
+                u"ElevatedButton(onPressed: () {}, onDoubleTap: () {\n      Navigator.pop(context);\n    }, child: Text('a'))"_s),
+            u"P"_s},
         EditCase{"RemovingOnPressedLeavesAnEmptyClosureWithItsParameters",
                  page(u"ElevatedButton(onPressed: (v) {\n      go(v);\n    }, child: Text('a'))"_s),
                  removeFlow(u"P"_s, ActionTrigger::tap),
@@ -226,7 +257,8 @@ TEST(EventEdits, ResavedProtocolCallbackKeepsItsStatements)
                              u"      _model.out = await actions.load(context);\n"
                              u"      _shouldSetState = true;\n"
                              u"      if (_shouldSetState) safeSetState(() {});\n    }"_s;
-    const QString before = page(u"ElevatedButton(onPressed: "_s + callback + u", child: Text(label))"_s);
+    const QString before =
+        page(u"ElevatedButton(onPressed: "_s + callback + u", child: Text(label))"_s);
     const EditContext ctx = contextOf(before);
     const TeskNode &button = ctx.node(u"P");
     const NodeActions actions = WidgetEvents::actionsOf(button);
@@ -242,8 +274,8 @@ TEST(EventEdits, StepImportsAreAdded)
     ActionFlow flow;
     flow.nodes.push_back(
         makeAction(ActionStep{.kind = StepKind::openUrl, .text = u"https://a.b"_s}));
-    const QString before =
-        u"import 'package:flutter/material.dart';\n\n"_s + page(u"IconButton(onPressed: () {}, icon: Icon(Icons.add))"_s);
+    const QString before = u"import 'package:flutter/material.dart';\n\n"_s +
+                           page(u"IconButton(onPressed: () {}, icon: Icon(Icons.add))"_s);
     const EditResult result =
         ActionOps::setActionFlow(contextOf(before), u"P"_s, ActionTrigger::tap, flow);
     for (const QString &uri : importsFor(flowSteps(flow.nodes))) {
