@@ -6,13 +6,14 @@
 #include "core/app_config/directory_copy.h"
 
 #include "core/app_config/app_config_test_support.h"
-#include "core/update/run_task.h"
+#include "support/run_task.h"
 
 #include "yaml/yaml_document.h"
 
 #include <QCoreApplication>
 
 #include <iostream>
+#include <memory>
 
 using namespace pavlune::core;
 using namespace pavlune::core::app_config_tests;
@@ -43,7 +44,10 @@ TEST(AppConfigCorpus, ReadAndRenameEveryProject)
         GTEST_SKIP() << "no ff_* projects in " << corpus.toStdString();
     }
     int argc = 0;
-    QCoreApplication app(argc, nullptr);
+    std::unique_ptr<QCoreApplication> app;
+    if (QCoreApplication::instance() == nullptr) {
+        app = std::make_unique<QCoreApplication>(argc, nullptr);
+    }
 
     int displayNames = 0, packageIds = 0, activities = 0, movedActivities = 0, written = 0,
         dartFiles = 0, untouched = 0;
