@@ -1,4 +1,5 @@
 #include "core/actions/shortcuts.h"
+#include "core/actions/page_edit_support.h"
 
 #include "core/edits/edit_exception.h"
 #include "core/model/expression_reader.h"
@@ -14,28 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-CodeFormatter unusedFormatter()
-{
-    return CodeFormatter(QVersionNumber(3, 5, 0),
-                         [](const QString &, const FormatRequest &) -> std::optional<QString> {
-                             return std::nullopt;
-                         });
-}
-
-EditContext contextOf(const QString &text)
-{
-    return EditContext(parseDartFile(u"lib/p.dart"_s, text, {}), unusedFormatter(), text, false);
-}
-
 const QString kImport = u"import 'package:flutter/services.dart';\n\n"_s;
-
-// A page whose build returns `expression` on its own line; its root id is "P".
-QString page(const QString &expression)
-{
-    return u"class P extends StatelessWidget {\n  @override\n  Widget build(BuildContext context) "
-           u"{\n    return "_s +
-           expression + u";\n  }\n}\n"_s;
-}
 
 const KeyCombo kCtrlS(u"keyS"_s, true, false, false, false);
 const KeyCombo kF5(u"f5"_s, false, false, false, false);

@@ -1,4 +1,5 @@
 #include "core/actions/flow_test_support.h"
+#include "core/actions/page_edit_support.h"
 #include "core/actions/flow_writer.h"
 #include "core/actions/widget_events.h"
 
@@ -14,27 +15,6 @@ using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-CodeFormatter unusedFormatter()
-{
-    return CodeFormatter(QVersionNumber(3, 5, 0),
-                         [](const QString &, const FormatRequest &) -> std::optional<QString> {
-                             return std::nullopt;
-                         });
-}
-
-EditContext contextOf(const QString &text)
-{
-    return EditContext(parseDartFile(u"lib/p.dart"_s, text, {}), unusedFormatter(), text, false);
-}
-
-// A page whose build returns `expression`; its root id is "P".
-QString page(const QString &expression)
-{
-    return u"class P extends StatelessWidget {\n  @override\n  Widget build(BuildContext context) "
-           u"{\n    return "_s +
-           expression + u";\n  }\n}\n"_s;
-}
 
 ActionFlow backFlow()
 {
