@@ -1,6 +1,6 @@
 #include "core/actions/flow_test_support.h"
-#include "core/actions/page_edit_support.h"
 #include "core/actions/flow_writer.h"
+#include "core/actions/page_edit_support.h"
 #include "core/actions/widget_events.h"
 
 #include "core/edits/edit_exception.h"
@@ -283,6 +283,26 @@ TEST(EventEdits, ClosureTakesTheFileLineEndingAndKeepsStringLines)
                             u"second''');\n    }, child: Text(label))"_s);
     expected.replace(u"\n"_s, u"\r\n"_s);
     EXPECT_EQ(result.source.toStdString(), expected.toStdString());
+}
+
+} // namespace
+
+namespace {
+
+// An id that names no node is refused by the edit context; the shortcut trigger has no widget
+// event, so it changes nothing on a widget.
+TEST(EventEdits, UnknownIdIsRefusedAndShortcutTriggerChangesNothing)
+{
+    const EditContext ctx =
+        contextOf(page(u"ElevatedButton(onPressed: () {}, child: Text(label))"_s));
+    EXPECT_THROW(ActionOps::setActionFlow(ctx, u"P/nothing"_s, ActionTrigger::tap, backFlow()),
+                 EditException);
+    EXPECT_THROW(ActionOps::removeAction(ctx, u"P/nothing"_s, ActionTrigger::tap), EditException);
+    EXPECT_EQ(ActionOps::setActionFlow(ctx, u"P"_s, ActionTrigger::shortcut, backFlow())
+                  .source.toStdString(),
+              ctx.source().toStdString());
+    EXPECT_EQ(ActionOps::removeAction(ctx, u"P"_s, ActionTrigger::shortcut).source.toStdString(),
+              ctx.source().toStdString());
 }
 
 } // namespace
