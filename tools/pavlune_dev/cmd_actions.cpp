@@ -19,6 +19,8 @@
 #include "dart/snippet.h"
 #include "dart/source_printer.h"
 
+#include "dart_files.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -207,20 +209,6 @@ void checkFile(const QString &path, Stats &stats)
     for (const dart::FunctionExpression *callback : callbacks) {
         checker.readCallback(*callback);
     }
-}
-
-QStringList dartFiles(const QString &path)
-{
-    if (QFileInfo(path).isFile()) {
-        return {path};
-    }
-    QStringList files;
-    QDirIterator it(path, {u"*.dart"_s}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        files.append(it.next());
-    }
-    files.sort();
-    return files;
 }
 
 int runActions(const QStringList &args)

@@ -22,6 +22,8 @@
 #include "core/parser/dart_file_parser.h"
 #include "core/schema/widget_catalogue.h"
 
+#include "dart_files.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -330,16 +332,6 @@ private:
     const QSet<QString> &m_names;
     Stats &m_stats;
 };
-
-QStringList dartFiles(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, {u"*.dart"_s}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort();
-    return files;
-}
 
 QString readText(const QString &path)
 {

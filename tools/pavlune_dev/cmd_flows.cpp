@@ -25,6 +25,8 @@
 #include "dart/ast.h"
 #include "dart/parser.h"
 
+#include "dart_files.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -322,20 +324,6 @@ void checkFile(const QString &path, Stats &stats)
     checkTrees(path, text, stats);
     checkPageLoads(path, text, stats);
     checkModel(path, text, stats);
-}
-
-QStringList dartFiles(const QString &path)
-{
-    if (QFileInfo(path).isFile()) {
-        return {path};
-    }
-    QStringList files;
-    QDirIterator it(path, {u"*.dart"_s}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        files.append(it.next());
-    }
-    files.sort();
-    return files;
 }
 
 QString nodeKindName(FlowNodeKind kind)

@@ -5,6 +5,8 @@
 #include "dart/ast_dump.h"
 #include "dart/parser.h"
 
+#include "dart_files.h"
+
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,25 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace pavlune::dev {
 namespace {
-
-/// The files named, with every .dart file below a named folder.
-QStringList expand(const QStringList &args)
-{
-    QStringList files;
-    for (const QString &arg : args) {
-        if (QFileInfo(arg).isDir()) {
-            QStringList found;
-            QDirIterator it(arg, {u"*.dart"_s}, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                found << it.next();
-            found.sort();
-            files << found;
-        } else {
-            files << arg;
-        }
-    }
-    return files;
-}
 
 int runParse(const QStringList &args)
 {
@@ -49,7 +32,7 @@ int runParse(const QStringList &args)
     const bool tree = names.removeAll(u"--tree"_s) > 0;
     const bool expr = names.removeAll(u"--expr"_s) > 0;
     const bool stmt = names.removeAll(u"--stmt"_s) > 0;
-    const QStringList files = expand(names);
+    const QStringList files = dartFiles(names);
     qint64 bytes = 0;
     qint64 nanoseconds = 0;
     int errors = 0;
