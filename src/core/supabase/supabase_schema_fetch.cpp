@@ -1,19 +1,16 @@
 #include "core/supabase/supabase_schema_fetch.h"
 
+#include "core/net/https_request.h"
 #include "core/supabase/supabase_endpoints.h"
 #include "core/supabase/supabase_schema_exception.h"
 #include "platform/qt_timer_source.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslConfiguration>
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <coroutine>
 #include <memory>
 #include <optional>
 
@@ -22,112 +19,6 @@ using namespace Qt::StringLiterals;
 namespace pavlune::core {
 
 namespace {
-
-// One POST on a client of its own, with the two time limits; the client and its connections
-// live as long as this object. A single coroutine awaits `finished`, which resumes it once,
-// from the event loop, after the reply has ended (on its own or given up).
-class ManagementCall : public QObject
-{
-public:
-    ManagementCall(const SupabaseSchemaRequest &request, const QList<QSslCertificate> &trusted,
-                   platform::TimerSource &timers)
-        : m_timers(timers), m_client(new QNetworkAccessManager)
-    {
-        QNetworkRequest outgoing(request.url);
-        outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                              QNetworkRequest::ManualRedirectPolicy);
-        for (const auto &[name, value] : request.headers) {
-            outgoing.setRawHeader(name, value);
-        }
-        if (!trusted.isEmpty()) {
-            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-            tls.addCaCertificates(trusted);
-            outgoing.setSslConfiguration(tls);
-        }
-        m_reply = m_client->post(outgoing, request.body);
-        connect(m_reply, &QNetworkReply::encrypted, this, [this] { cancel(m_connectTimer); });
-        connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
-            cancel(m_connectTimer);
-            cancel(m_answerTimer);
-        });
-        connect(m_reply, &QNetworkReply::finished, this, [this] {
-            m_finished = true;
-            cancel(m_connectTimer);
-            cancel(m_answerTimer);
-            if (m_waiting) {
-                QMetaObject::invokeMethod(
-                    this, [waiting = std::exchange(m_waiting, {})] { waiting.resume(); },
-                    Qt::QueuedConnection);
-            }
-        });
-        m_connectTimer = m_timers.startSingleShot(SupabaseApiOptions::connectLimit, [this] {
-            m_connectTimer = 0;
-            giveUp(Limit::Connecting);
-        });
-        m_answerTimer = m_timers.startSingleShot(SupabaseApiOptions::answerLimit, [this] {
-            m_answerTimer = 0;
-            giveUp(Limit::Answer);
-        });
-    }
-
-    ~ManagementCall() override
-    {
-        cancel(m_connectTimer);
-        cancel(m_answerTimer);
-        m_reply->disconnect(this);
-        if (!m_reply->isFinished()) {
-            m_reply->abort();
-        }
-        delete m_reply;
-        m_client->clearConnectionCache();
-        delete m_client;
-    }
-
-    enum class Limit { None, Connecting, Answer };
-
-    class FinishAwaiter
-    {
-    public:
-        explicit FinishAwaiter(ManagementCall &call) : m_call(call) {}
-        bool await_ready() const noexcept { return m_call.m_finished; }
-        void await_suspend(std::coroutine_handle<> waiting) noexcept { m_call.m_waiting = waiting; }
-        void await_resume() const noexcept {}
-
-    private:
-        ManagementCall &m_call;
-    };
-    FinishAwaiter finished() { return FinishAwaiter(*this); }
-
-    Limit exceeded() const { return m_exceeded; }
-    QNetworkReply &reply() const { return *m_reply; }
-
-private:
-    void giveUp(Limit limit)
-    {
-        if (m_finished) {
-            return;
-        }
-        m_exceeded = limit;
-        m_reply->abort();
-    }
-
-    void cancel(platform::TimerId &id)
-    {
-        if (id != 0) {
-            m_timers.cancel(id);
-            id = 0;
-        }
-    }
-
-    platform::TimerSource &m_timers;
-    QNetworkAccessManager *m_client = nullptr;
-    QNetworkReply *m_reply = nullptr;
-    platform::TimerId m_connectTimer = 0;
-    platform::TimerId m_answerTimer = 0;
-    Limit m_exceeded = Limit::None;
-    bool m_finished = false;
-    std::coroutine_handle<> m_waiting;
-};
 
 QString refusedToken()
 {
@@ -141,19 +32,19 @@ QString noConnection()
 }
 
 // The failure of a reply that brought no HTTP status.
-[[noreturn]] void throwTransportFailure(const ManagementCall &call)
+[[noreturn]] void throwTransportFailure(const HttpsRequest &call)
 {
     switch (call.exceeded()) {
-    case ManagementCall::Limit::Connecting:
+    case HttpsRequest::Limit::Connecting:
         // A connection that does not stand in time is a connection failure.
         throw SupabaseSchemaException(noConnection());
-    case ManagementCall::Limit::Answer:
+    case HttpsRequest::Limit::Headers:
         throw SupabaseTransferException(SupabaseTransferException::Reason::TimedOut,
                                         u"O Supabase não respondeu a tempo."_s);
-    case ManagementCall::Limit::None:
+    case HttpsRequest::Limit::None:
         break;
     }
-    if (call.reply().error() == QNetworkReply::SslHandshakeFailedError) {
+    if (call.reply()->error() == QNetworkReply::SslHandshakeFailedError) {
         throw SupabaseSchemaException(u"Falha de conexão segura com o Supabase."_s);
     }
     throw SupabaseSchemaException(noConnection());
@@ -211,16 +102,23 @@ QCoro::Task<QString> fetchSchemaWithToken(QString ref, QString token, SupabaseAp
     const QString origin =
         options.origin.isEmpty() ? SupabaseEndpoints::managementApiOrigin() : options.origin;
     const SupabaseSchemaRequest request = supabaseSchemaRequest(origin, ref, token);
-    // Declared after the timers, so that it is closed (and its timers cancelled) first.
-    auto call = std::make_unique<ManagementCall>(request, options.trusted, *timers);
-    co_await call->finished();
+    // Declared after the timers, so that it is closed (and its timers cancelled) first. A
+    // redirection is an answer like any other: the token goes nowhere else.
+    auto call = std::make_unique<HttpsRequest>(
+        HttpsRequest::Method::Post, request.url, request.headers, request.body,
+        HttpsRequest::Redirects::None, options.trusted, *timers);
+    call->limitConnecting(SupabaseApiOptions::connectLimit);
+    // The answer's limit runs until its status and headers arrive.
+    call->limitHeaders(SupabaseApiOptions::answerLimit);
+    while (!call->finished()) {
+        co_await call->nextChange();
+    }
 
-    QNetworkReply &reply = call->reply();
-    const QVariant code = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!code.isValid()) {
+    const std::optional<int> answered = call->status();
+    if (!answered) {
         throwTransportFailure(*call);
     }
-    const int status = code.toInt();
+    const int status = *answered;
     if (status == 401 || status == 403) {
         throw SupabaseSchemaException(refusedToken());
     }
@@ -231,11 +129,11 @@ QCoro::Task<QString> fetchSchemaWithToken(QString ref, QString token, SupabaseAp
         throw SupabaseSchemaException(u"O Supabase respondeu "_s + QString::number(status) + u'.');
     }
     // A status arrived, but the body may have broken off on the way.
-    if (reply.error() != QNetworkReply::NoError &&
-        reply.error() < QNetworkReply::ContentAccessDenied) {
+    const QNetworkReply::NetworkError error = call->reply()->error();
+    if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) {
         throwTransportFailure(*call);
     }
-    const QByteArray bytes = reply.readAll();
+    const QByteArray bytes = call->reply()->readAll();
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString body = decoder.decode(bytes);
     if (decoder.hasError()) {

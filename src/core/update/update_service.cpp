@@ -1,6 +1,6 @@
 #include "core/update/update_service.h"
 
-#include "core/update/https_get.h"
+#include "core/net/https_request.h"
 #include "core/update/update_exception.h"
 #include "platform/path_rules.h"
 #include "platform/qt_timer_source.h"
@@ -83,19 +83,19 @@ QCoro::Task<std::optional<Release>> fetchLatestRelease(UpdateOptions options)
     url.setPath(releaseManifestPath.toString());
     url.setQuery(u"t="_s + QString::number(holder.timers().now().toMSecsSinceEpoch()));
 
-    HttpsGet get(url, options.trustedCertificates, holder.timers());
-    get.limitConnecting(manifestConnectLimit);
-    get.limitHeaders(manifestHeaderLimit);
+    const auto get = HttpsRequest::get(url, options.trustedCertificates, holder.timers());
+    get->limitConnecting(manifestConnectLimit);
+    get->limitHeaders(manifestHeaderLimit);
     // Any other status is read to its end and dropped, like the body of a good answer is read
     // whole before it is decoded.
-    while (!get.finished()) {
-        co_await get.nextChange();
+    while (!get->finished()) {
+        co_await get->nextChange();
     }
-    if (get.status() != 200 || !get.failure().isEmpty()) {
+    if (get->status() != 200 || !get->failure().isEmpty()) {
         co_return std::nullopt;
     }
 
-    const QByteArray body = get.reply()->readAll();
+    const QByteArray body = get->reply()->readAll();
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(body);
     if (utf8.hasError()) {
@@ -123,22 +123,23 @@ QCoro::Task<QString> downloadRelease(Release release, QString folder,
     const QString path = platform::paths::join(folder, name, platform::nativePathRules());
 
     const TimerHolder holder(options.timers);
-    HttpsGet get(QUrl(release.url), options.trustedCertificates, holder.timers());
-    get.setReadBufferSize(downloadBufferBytes);
-    get.limitConnecting(downloadConnectLimit);
-    while (!get.headersKnown()) {
-        co_await get.nextChange();
+    const auto get =
+        HttpsRequest::get(QUrl(release.url), options.trustedCertificates, holder.timers());
+    get->setReadBufferSize(downloadBufferBytes);
+    get->limitConnecting(downloadConnectLimit);
+    while (!get->headersKnown()) {
+        co_await get->nextChange();
     }
-    const std::optional<int> status = get.status();
+    const std::optional<int> status = get->status();
     if (!status) {
-        const QString failure = get.failure();
+        const QString failure = get->failure();
         throw downloadFailure(failure.isEmpty() ? u"o servidor não respondeu"_s : failure);
     }
     if (*status != 200) {
         throw UpdateException(u"Download falhou (HTTP "_s + QString::number(*status) + u")."_s);
     }
 
-    const qint64 announced = get.contentLength();
+    const qint64 announced = get->contentLength();
     const qint64 total = announced >= 1 ? announced : release.size;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -146,14 +147,14 @@ QCoro::Task<QString> downloadRelease(Release release, QString folder,
     }
     QCryptographicHash sha256(QCryptographicHash::Sha256);
     qint64 received = 0;
-    QNetworkReply *reply = get.reply();
+    QNetworkReply *reply = get->reply();
     while (true) {
         const QByteArray chunk = reply->readAll();
         if (chunk.isEmpty()) {
-            if (get.finished()) {
+            if (get->finished()) {
                 break;
             }
-            co_await get.nextChange();
+            co_await get->nextChange();
             continue;
         }
         if (file.write(chunk) != chunk.size()) {
@@ -165,7 +166,7 @@ QCoro::Task<QString> downloadRelease(Release release, QString folder,
             onProgress(static_cast<double>(received) / static_cast<double>(total));
         }
     }
-    if (const QString failure = get.failure(); !failure.isEmpty()) {
+    if (const QString failure = get->failure(); !failure.isEmpty()) {
         throw downloadFailure(failure);
     }
     if (!file.flush()) {

@@ -5,21 +5,18 @@
 // configuration, no identity or dates from the caller's environment), restored afterwards.
 
 #include "core/model/qt_print.h"
+#include "support/run_task.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <QCoroTask>
-
 #include <gtest/gtest.h>
 
-#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -153,44 +150,12 @@ protected:
     // threw.
     template <typename T> static T await(QCoro::Task<T> &&task)
     {
-        std::optional<T> value;
-        runToEnd([&]() -> QCoro::Task<> {
-            T result = co_await std::move(task);
-            value.emplace(std::move(result));
-        });
-        return std::move(*value);
-    }
-    static void await(QCoro::Task<> &&task)
-    {
-        runToEnd([&]() -> QCoro::Task<> { co_await std::move(task); });
+        return pavlune::core::testing::runTask(std::move(task));
     }
 
     EnvironmentGuard m_env;
 
 private:
-    template <typename Body> static void runToEnd(Body body)
-    {
-        QEventLoop loop;
-        bool done = false;
-        std::exception_ptr error;
-        auto run = [&]() -> QCoro::Task<> {
-            try {
-                co_await body();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            done = true;
-            loop.quit();
-        };
-        QCoro::Task<> running = run();
-        if (!done) {
-            loop.exec();
-        }
-        if (error) {
-            std::rethrow_exception(error);
-        }
-    }
-
     int m_argc = 0;
     std::unique_ptr<QCoreApplication> m_app;
     QTemporaryDir m_temp;

@@ -1,7 +1,7 @@
 #include "core/update/installer.h"
 
 #include "core/model/qt_print.h"
-#include "core/update/run_task.h"
+#include "support/run_task.h"
 #include "platform/child_process.h"
 
 #include <QCoreApplication>

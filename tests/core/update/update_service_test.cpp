@@ -1,8 +1,8 @@
 #include "core/update/update_service.h"
 
 #include "core/model/qt_print.h"
-#include "core/update/loopback_https_server.h"
-#include "core/update/run_task.h"
+#include "support/loopback_https_server.h"
+#include "support/run_task.h"
 #include "core/update/update_exception.h"
 #include "platform/manual_timer_source.h"
 

@@ -1,4 +1,4 @@
-#include "core/update/loopback_https_server.h"
+#include "support/loopback_https_server.h"
 
 #include <QFile>
 #include <QProcess>

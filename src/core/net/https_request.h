@@ -2,13 +2,16 @@
 
 #include "platform/timer_source.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QSslCertificate>
 #include <QUrl>
 
 #include <chrono>
 #include <coroutine>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -16,18 +19,38 @@ class QNetworkReply;
 
 namespace pavlune::core {
 
-// One HTTPS GET on a client of its own. The client and its connections live exactly as long as
-// this object: destroying it aborts the transfer and closes every connection.
+// One HTTPS request on a client of its own. The client and its connections live exactly as long
+// as this object: destroying it aborts the transfer and closes every connection.
 //
 // The caller drives it from one coroutine: look at the state, and when it needs more, await
 // `nextChange`, which resumes the coroutine once, from the event loop, after the reply has news
 // or a time limit has passed. Certificates are verified against the system's authorities and
 // `trusted`.
-class HttpsGet : public QObject
+class HttpsRequest : public QObject
 {
 public:
-    HttpsGet(const QUrl &url, const QList<QSslCertificate> &trusted, platform::TimerSource &timers);
-    ~HttpsGet() override;
+    enum class Method { Get, Post };
+
+    enum class Redirects {
+        // Follows redirections, but never from HTTPS to plain HTTP.
+        FollowNoLessSafe,
+        // A redirection is the final answer.
+        None,
+    };
+
+    // The time limit that ended the transfer, if one did.
+    enum class Limit { None, Connecting, Headers };
+
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+    HttpsRequest(Method method, const QUrl &url, const Headers &headers, const QByteArray &body,
+                 Redirects redirects, const QList<QSslCertificate> &trusted,
+                 platform::TimerSource &timers);
+    ~HttpsRequest() override;
+
+    // A GET without headers of its own that follows redirections no less safe than HTTPS.
+    static std::unique_ptr<HttpsRequest> get(const QUrl &url, const QList<QSslCertificate> &trusted,
+                                             platform::TimerSource &timers);
 
     // Gives up unless the connection stands (the request went out, or the server already
     // answered) within `limit`.
@@ -43,20 +66,24 @@ public:
     class ChangeAwaiter
     {
     public:
-        explicit ChangeAwaiter(HttpsGet &get) : m_get(get) {}
+        explicit ChangeAwaiter(HttpsRequest &request) : m_request(request) {}
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> waiting) noexcept { m_get.m_waiting = waiting; }
+        void await_suspend(std::coroutine_handle<> waiting) noexcept
+        {
+            m_request.m_waiting = waiting;
+        }
         void await_resume() const noexcept {}
 
     private:
-        HttpsGet &m_get;
+        HttpsRequest &m_request;
     };
     ChangeAwaiter nextChange() { return ChangeAwaiter(*this); }
 
     // The status and headers of the final answer are known, or the transfer has ended.
     bool headersKnown() const { return m_headers || m_finished; }
     bool finished() const { return m_finished; }
-    bool timedOut() const { return m_timedOut; }
+    bool timedOut() const { return m_exceeded != Limit::None; }
+    Limit exceeded() const { return m_exceeded; }
 
     // The HTTP status of the answer, once one arrived.
     std::optional<int> status() const;
@@ -73,7 +100,7 @@ private:
     // Later news before it runs needs no second resumption: the coroutine looks at the whole
     // state when it runs.
     void changed();
-    void giveUp();
+    void giveUp(Limit limit);
     void cancelTimer(platform::TimerId &id);
 
     platform::TimerSource &m_timers;
@@ -84,7 +111,7 @@ private:
     bool m_connected = false;
     bool m_headers = false;
     bool m_finished = false;
-    bool m_timedOut = false;
+    Limit m_exceeded = Limit::None;
     std::coroutine_handle<> m_waiting;
 };
 

@@ -1,4 +1,4 @@
-#include "core/update/https_get.h"
+#include "core/net/https_request.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -9,20 +9,32 @@ using namespace Qt::StringLiterals;
 
 namespace pavlune::core {
 
-HttpsGet::HttpsGet(const QUrl &url, const QList<QSslCertificate> &trusted,
-                   platform::TimerSource &timers)
+HttpsRequest::HttpsRequest(Method method, const QUrl &url, const Headers &headers,
+                           const QByteArray &body, Redirects redirects,
+                           const QList<QSslCertificate> &trusted, platform::TimerSource &timers)
     : m_timers(timers), m_client(new QNetworkAccessManager)
 {
     QNetworkRequest request(url);
-    // Follow redirects, but never from HTTPS to plain HTTP.
+    const bool follow = redirects == Redirects::FollowNoLessSafe;
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
+                         follow ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                : QNetworkRequest::ManualRedirectPolicy);
+    for (const auto &[name, value] : headers) {
+        request.setRawHeader(name, value);
+    }
     if (!trusted.isEmpty()) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.addCaCertificates(trusted);
         request.setSslConfiguration(tls);
     }
-    m_reply = m_client->get(request);
+    switch (method) {
+    case Method::Get:
+        m_reply = m_client->get(request);
+        break;
+    case Method::Post:
+        m_reply = m_client->post(request, body);
+        break;
+    }
 
     const auto connected = [this] {
         m_connected = true;
@@ -30,14 +42,14 @@ HttpsGet::HttpsGet(const QUrl &url, const QList<QSslCertificate> &trusted,
     };
     connect(m_reply, &QNetworkReply::encrypted, this, connected);
     connect(m_reply, &QNetworkReply::requestSent, this, connected);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this, connected] {
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this, connected, follow] {
         connected();
-        // The headers of a redirection come first; the client follows it (and the final answer
-        // brings its own headers) or ends the reply.
+        // When redirections are followed, the headers of one come first; the client follows it
+        // (and the final answer brings its own headers) or ends the reply.
         const int code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool redirection =
             code == 301 || code == 302 || code == 303 || code == 305 || code == 307 || code == 308;
-        if (redirection && m_reply->hasRawHeader("Location")) {
+        if (follow && redirection && m_reply->hasRawHeader("Location")) {
             return;
         }
         m_headers = true;
@@ -53,7 +65,7 @@ HttpsGet::HttpsGet(const QUrl &url, const QList<QSslCertificate> &trusted,
     });
 }
 
-HttpsGet::~HttpsGet()
+HttpsRequest::~HttpsRequest()
 {
     cancelTimer(m_connectTimer);
     cancelTimer(m_headerTimer);
@@ -66,7 +78,15 @@ HttpsGet::~HttpsGet()
     delete m_client;
 }
 
-void HttpsGet::limitConnecting(std::chrono::milliseconds limit)
+std::unique_ptr<HttpsRequest> HttpsRequest::get(const QUrl &url,
+                                                const QList<QSslCertificate> &trusted,
+                                                platform::TimerSource &timers)
+{
+    return std::make_unique<HttpsRequest>(Method::Get, url, Headers(), QByteArray(),
+                                          Redirects::FollowNoLessSafe, trusted, timers);
+}
+
+void HttpsRequest::limitConnecting(std::chrono::milliseconds limit)
 {
     if (m_connected || m_finished) {
         return;
@@ -74,11 +94,11 @@ void HttpsGet::limitConnecting(std::chrono::milliseconds limit)
     cancelTimer(m_connectTimer);
     m_connectTimer = m_timers.startSingleShot(limit, [this] {
         m_connectTimer = 0;
-        giveUp();
+        giveUp(Limit::Connecting);
     });
 }
 
-void HttpsGet::limitHeaders(std::chrono::milliseconds limit)
+void HttpsRequest::limitHeaders(std::chrono::milliseconds limit)
 {
     if (headersKnown()) {
         return;
@@ -86,16 +106,16 @@ void HttpsGet::limitHeaders(std::chrono::milliseconds limit)
     cancelTimer(m_headerTimer);
     m_headerTimer = m_timers.startSingleShot(limit, [this] {
         m_headerTimer = 0;
-        giveUp();
+        giveUp(Limit::Headers);
     });
 }
 
-void HttpsGet::setReadBufferSize(qint64 bytes)
+void HttpsRequest::setReadBufferSize(qint64 bytes)
 {
     m_reply->setReadBufferSize(bytes);
 }
 
-void HttpsGet::changed()
+void HttpsRequest::changed()
 {
     if (!m_waiting) {
         return;
@@ -104,7 +124,7 @@ void HttpsGet::changed()
         this, [waiting = std::exchange(m_waiting, {})] { waiting.resume(); }, Qt::QueuedConnection);
 }
 
-std::optional<int> HttpsGet::status() const
+std::optional<int> HttpsRequest::status() const
 {
     const QVariant code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!headersKnown() || !code.isValid()) {
@@ -113,15 +133,15 @@ std::optional<int> HttpsGet::status() const
     return code.toInt();
 }
 
-qint64 HttpsGet::contentLength() const
+qint64 HttpsRequest::contentLength() const
 {
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     return length.isValid() ? length.toLongLong() : -1;
 }
 
-QString HttpsGet::failure() const
+QString HttpsRequest::failure() const
 {
-    if (m_timedOut) {
+    if (timedOut()) {
         return u"o servidor não respondeu a tempo"_s;
     }
     if (m_reply->error() == QNetworkReply::NoError) {
@@ -130,17 +150,17 @@ QString HttpsGet::failure() const
     return m_reply->errorString();
 }
 
-void HttpsGet::giveUp()
+void HttpsRequest::giveUp(Limit limit)
 {
     if (m_finished) {
         return;
     }
-    m_timedOut = true;
+    m_exceeded = limit;
     m_reply->abort();
     changed();
 }
 
-void HttpsGet::cancelTimer(platform::TimerId &id)
+void HttpsRequest::cancelTimer(platform::TimerId &id)
 {
     if (id != 0) {
         m_timers.cancel(id);
