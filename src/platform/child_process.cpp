@@ -85,8 +85,8 @@ ProcessStartException::ProcessStartException(const QString &message)
 {
 }
 
-ChildProcess::ChildProcess(ProcessSpec spec, LineHandler onLine)
-    : m_spec(std::move(spec)), m_onLine(std::move(onLine)), m_stdoutLines(m_spec.encoding),
+ChildProcess::ChildProcess(ProcessSpec invocation, LineHandler onLine)
+    : m_spec(std::move(invocation)), m_onLine(std::move(onLine)), m_stdoutLines(m_spec.encoding),
       m_stderrLines(m_spec.encoding)
 {
 }
@@ -107,9 +107,9 @@ void ChildProcess::release(ChildProcess *process)
     }
 }
 
-QCoro::Task<std::shared_ptr<ChildProcess>> ChildProcess::start(ProcessSpec spec, LineHandler onLine)
+QCoro::Task<std::shared_ptr<ChildProcess>> ChildProcess::start(ProcessSpec invocation, LineHandler onLine)
 {
-    std::shared_ptr<ChildProcess> child(new ChildProcess(std::move(spec), std::move(onLine)),
+    std::shared_ptr<ChildProcess> child(new ChildProcess(std::move(invocation), std::move(onLine)),
                                         &ChildProcess::release);
     co_await child->launch();
     if (!child->hasExited()) {
@@ -118,10 +118,10 @@ QCoro::Task<std::shared_ptr<ChildProcess>> ChildProcess::start(ProcessSpec spec,
     co_return child;
 }
 
-QCoro::Task<ProcessResult> ChildProcess::run(ProcessSpec spec)
+QCoro::Task<ProcessResult> ChildProcess::run(ProcessSpec invocation)
 {
     ProcessResult result;
-    std::shared_ptr<ChildProcess> child(new ChildProcess(std::move(spec), {}),
+    std::shared_ptr<ChildProcess> child(new ChildProcess(std::move(invocation), {}),
                                         &ChildProcess::release);
     child->m_collect = true;
     co_await child->launch();

@@ -72,15 +72,15 @@ public:
     ~ChildProcess() override;
 
     // Starts the process; `onLine` gets each line of its standard output and standard error
-    // (decoded with `spec.encoding`, split as `ProcessOutputLines` says), the two streams
+    // (decoded with `invocation.encoding`, split as `ProcessOutputLines` says), the two streams
     // independently, in arrival order, every line before the exit is announced. Completes once
     // the process runs; throws `ProcessStartException` when it cannot start.
-    static QCoro::Task<std::shared_ptr<ChildProcess>> start(ProcessSpec spec,
+    static QCoro::Task<std::shared_ptr<ChildProcess>> start(ProcessSpec invocation,
                                                             LineHandler onLine = {});
 
     // Runs the process to its end, collecting its output as bytes. Throws
     // `ProcessStartException` when it cannot start.
-    static QCoro::Task<ProcessResult> run(ProcessSpec spec);
+    static QCoro::Task<ProcessResult> run(ProcessSpec invocation);
 
     // The operating system's id of the process.
     qint64 pid() const { return m_pid; }
@@ -104,7 +104,7 @@ Q_SIGNALS:
     void exited(int exitCode);
 
 private:
-    ChildProcess(ProcessSpec spec, LineHandler onLine);
+    ChildProcess(ProcessSpec invocation, LineHandler onLine);
     QCoro::Task<void> launch();
     void readChannel(ProcessChannel channel);
     void flushLines(ProcessChannel channel, const QStringList &lines);

@@ -29,14 +29,14 @@ QStringList searchPathListing(QStringView text)
 QCoro::Task<QStringList> findOnSearchPath(QString program, QProcessEnvironment environment)
 {
 #ifdef _WIN32
-    ProcessSpec spec;
-    spec.program = u"where"_s;
-    spec.arguments = {program};
-    spec.environment = environment;
-    spec.throughShell = true;
-    spec.encoding = OutputEncoding::SystemCodePage;
+    ProcessSpec invocation;
+    invocation.program = u"where"_s;
+    invocation.arguments = {program};
+    invocation.environment = environment;
+    invocation.throughShell = true;
+    invocation.encoding = OutputEncoding::SystemCodePage;
     try {
-        const ProcessResult result = co_await ChildProcess::run(std::move(spec));
+        const ProcessResult result = co_await ChildProcess::run(std::move(invocation));
         if (result.exitCode != 0) {
             co_return QStringList();
         }

@@ -19,10 +19,10 @@ using Line = std::pair<QString, ProcessChannel>;
 
 ProcessSpec bash(const QString &script, const QStringList &arguments = {})
 {
-    ProcessSpec spec;
-    spec.program = u"/bin/bash"_s;
-    spec.arguments = QStringList{u"-c"_s, script, u"teste"_s} + arguments;
-    return spec;
+    ProcessSpec invocation;
+    invocation.program = u"/bin/bash"_s;
+    invocation.arguments = QStringList{u"-c"_s, script, u"teste"_s} + arguments;
+    return invocation;
 }
 
 class ChildProcessTest : public ProcessTest
@@ -30,9 +30,9 @@ class ChildProcessTest : public ProcessTest
 protected:
     std::vector<Line> m_lines;
 
-    std::shared_ptr<ChildProcess> start(ProcessSpec spec)
+    std::shared_ptr<ChildProcess> start(ProcessSpec invocation)
     {
-        return await(ChildProcess::start(std::move(spec),
+        return await(ChildProcess::start(std::move(invocation),
                                          [this](const QString &line, ProcessChannel channel) {
                                              m_lines.emplace_back(line, channel);
                                          }));
@@ -69,13 +69,13 @@ TEST_F(ChildProcessTest, PassesArgumentsWorkingFolderAndEnvironmentUnchanged)
     QTemporaryDir folder;
     const QString workDir = folder.path() + u"/pasta com espaço 'e aspas\""_s;
     ASSERT_TRUE(QDir().mkpath(workDir));
-    ProcessSpec spec = bash(u"pwd; echo \"$VARIAVEL\"; for a in \"$@\"; do echo \"[$a]\"; done"_s,
+    ProcessSpec invocation = bash(u"pwd; echo \"$VARIAVEL\"; for a in \"$@\"; do echo \"[$a]\"; done"_s,
                             {u"meu app"_s, u"a\"b'c"_s, u"$HOME;&|"_s, u""_s});
-    spec.workingDirectory = workDir;
+    invocation.workingDirectory = workDir;
     QProcessEnvironment environment;
     environment.insert(u"VARIAVEL"_s, u"valor ção"_s);
-    spec.environment = environment;
-    auto process = start(std::move(spec));
+    invocation.environment = environment;
+    auto process = start(std::move(invocation));
     EXPECT_EQ(await(process->waitForExit()), 0);
     QStringList lines;
     for (const Line &line : m_lines) {
@@ -91,10 +91,10 @@ TEST_F(ChildProcessTest, StartFailuresThrowWithAPortugueseMessage)
     missing.program = u"/nao/existe/programa"_s;
     ProcessSpec badFolder = bash(u"true"_s);
     badFolder.workingDirectory = u"/nao/existe/pasta"_s;
-    for (ProcessSpec spec : {missing, badFolder}) {
+    for (ProcessSpec invocation : {missing, badFolder}) {
         try {
-            start(spec);
-            ADD_FAILURE() << "started " << spec.program.toStdString();
+            start(invocation);
+            ADD_FAILURE() << "started " << invocation.program.toStdString();
         } catch (const ProcessStartException &e) {
             EXPECT_TRUE(e.message().startsWith(u"Não foi possível iniciar "_s))
                 << e.message().toStdString();

@@ -70,9 +70,9 @@ struct SpawnedTree
 SpawnedTree spawnTree()
 {
     SpawnedTree tree;
-    ProcessSpec spec;
-    spec.program = fixturePath(u"tools/spawn_tree"_s);
-    tree.root = await(ChildProcess::start(spec, [&tree](const QString &line, ProcessChannel) {
+    ProcessSpec invocation;
+    invocation.program = fixturePath(u"tools/spawn_tree"_s);
+    tree.root = await(ChildProcess::start(invocation, [&tree](const QString &line, ProcessChannel) {
         const QStringList words = line.split(u' ');
         if (words.size() == 2 && words[0] == u"child"_s) {
             tree.child = words[1].toLongLong();

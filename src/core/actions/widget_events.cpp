@@ -18,8 +18,8 @@ constexpr ActionTrigger kEventTriggers[] = {ActionTrigger::tap, ActionTrigger::d
 
 QStringList eventsOf(const TeskNode &node)
 {
-    const WidgetSpec *spec = specFor(node.type());
-    return spec ? spec->events : QStringList();
+    const WidgetSpec *entry = specFor(node.type());
+    return entry ? entry->events : QStringList();
 }
 
 bool isWrapperType(const TeskNode &node)

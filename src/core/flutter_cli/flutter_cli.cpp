@@ -33,13 +33,13 @@ startCommand(FlutterCli cli, QStringList arguments, LineCallback onLine,
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"PUB_ENVIRONMENT"_s, u"pavlune"_s);
 
-    platform::ProcessSpec spec;
-    spec.program = dart ? cli.sdk().dartExecutable() : cli.sdk().flutterExecutable();
-    spec.arguments = std::move(arguments);
-    spec.workingDirectory = workingDirectory.value_or(cli.projectPath());
-    spec.environment = std::move(environment);
-    spec.throughShell = true;
-    spec.encoding = platform::OutputEncoding::Utf8;
+    platform::ProcessSpec invocation;
+    invocation.program = dart ? cli.sdk().dartExecutable() : cli.sdk().flutterExecutable();
+    invocation.arguments = std::move(arguments);
+    invocation.workingDirectory = workingDirectory.value_or(cli.projectPath());
+    invocation.environment = std::move(environment);
+    invocation.throughShell = true;
+    invocation.encoding = platform::OutputEncoding::Utf8;
 
     auto deliver = [onLine](const QString &line, platform::ProcessChannel) {
         if (line.trimmed().isEmpty()) {
@@ -51,7 +51,7 @@ startCommand(FlutterCli cli, QStringList arguments, LineCallback onLine,
         }
     };
     std::shared_ptr<platform::ChildProcess> process =
-        co_await platform::ChildProcess::start(std::move(spec), std::move(deliver));
+        co_await platform::ChildProcess::start(std::move(invocation), std::move(deliver));
 
     ProcessRegistry &registry = cli.registry();
     const qint64 pid = process->pid();
@@ -79,13 +79,13 @@ QCoro::Task<int> runCommand(FlutterCli cli, QStringList arguments, LineCallback 
 
 QCoro::Task<QList<FlutterDevice>> listDevices(FlutterCli cli)
 {
-    platform::ProcessSpec spec;
-    spec.program = cli.sdk().flutterExecutable();
-    spec.arguments = {u"devices"_s, u"--machine"_s};
-    spec.workingDirectory = cli.projectPath();
-    spec.throughShell = true;
+    platform::ProcessSpec invocation;
+    invocation.program = cli.sdk().flutterExecutable();
+    invocation.arguments = {u"devices"_s, u"--machine"_s};
+    invocation.workingDirectory = cli.projectPath();
+    invocation.throughShell = true;
     try {
-        const platform::ProcessResult result = co_await platform::ChildProcess::run(spec);
+        const platform::ProcessResult result = co_await platform::ChildProcess::run(invocation);
         co_return FlutterDevice::listFromMachineOutput(result.standardOutput);
     } catch (const platform::ProcessStartException &) {
         co_return QList<FlutterDevice>{FlutterDevice::webServer()};

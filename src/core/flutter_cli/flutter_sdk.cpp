@@ -70,12 +70,12 @@ std::optional<QString> readVersionJson(const QString &root)
 
 QCoro::Task<std::optional<QString>> askVersion(FlutterSdk sdk)
 {
-    platform::ProcessSpec spec;
-    spec.program = sdk.flutterExecutable();
-    spec.arguments = {u"--version"_s, u"--machine"_s};
-    spec.throughShell = true;
+    platform::ProcessSpec invocation;
+    invocation.program = sdk.flutterExecutable();
+    invocation.arguments = {u"--version"_s, u"--machine"_s};
+    invocation.throughShell = true;
     try {
-        const platform::ProcessResult result = co_await platform::ChildProcess::run(spec);
+        const platform::ProcessResult result = co_await platform::ChildProcess::run(invocation);
         const std::optional<QString> text = platform::decodeStrictUtf8(result.standardOutput);
         if (!text) {
             co_return std::nullopt;

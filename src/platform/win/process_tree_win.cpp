@@ -25,12 +25,12 @@ class WindowsProcessTree final : public ProcessTree
 public:
     QCoro::Task<void> killTree(qint64 pid) override
     {
-        ProcessSpec spec;
-        spec.program = u"taskkill"_s;
-        spec.arguments = {u"/PID"_s, QString::number(pid), u"/T"_s, u"/F"_s};
-        spec.encoding = OutputEncoding::SystemCodePage;
+        ProcessSpec invocation;
+        invocation.program = u"taskkill"_s;
+        invocation.arguments = {u"/PID"_s, QString::number(pid), u"/T"_s, u"/F"_s};
+        invocation.encoding = OutputEncoding::SystemCodePage;
         try {
-            co_await ChildProcess::run(std::move(spec));
+            co_await ChildProcess::run(std::move(invocation));
         } catch (const ProcessStartException &) {
             // Nothing to end it with: the tree is left as it is.
         }
@@ -38,12 +38,12 @@ public:
 
     QCoro::Task<QList<qint64>> descendantPids(qint64 pid) override
     {
-        ProcessSpec spec;
-        spec.program = u"powershell"_s;
-        spec.arguments = {u"-NoProfile"_s, u"-Command"_s, processQuery()};
-        spec.encoding = OutputEncoding::SystemCodePage;
+        ProcessSpec invocation;
+        invocation.program = u"powershell"_s;
+        invocation.arguments = {u"-NoProfile"_s, u"-Command"_s, processQuery()};
+        invocation.encoding = OutputEncoding::SystemCodePage;
         try {
-            const ProcessResult result = co_await ChildProcess::run(std::move(spec));
+            const ProcessResult result = co_await ChildProcess::run(std::move(invocation));
             const QString text =
                 decodeOutput(result.standardOutput, OutputEncoding::SystemCodePage);
             co_return ProcessTable::fromListing(text).descendants(pid);
