@@ -14,8 +14,7 @@ namespace pavlune::core {
 /// which they were first inserted. Replacing the value of a present key keeps its place;
 /// removing a key closes the gap. Lookups go through a hash index, so a key costs one lookup
 /// however many entries the map holds.
-template <typename V>
-class OrderedMap
+template <typename V> class OrderedMap
 {
 public:
     using Entry = std::pair<QString, V>;

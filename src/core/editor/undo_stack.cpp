@@ -83,8 +83,7 @@ void UndoStack::clear()
     m_totalSize = 0;
 }
 
-bool UndoStack::replaceLastAfter(const QString &path, const QString &expected,
-                                 const QString &text)
+bool UndoStack::replaceLastAfter(const QString &path, const QString &expected, const QString &text)
 {
     if (m_undoList.empty()) {
         return false;

@@ -23,7 +23,8 @@ struct OrderCase
 };
 
 class OrderedMapOrder : public testing::TestWithParam<OrderCase>
-{};
+{
+};
 
 } // namespace
 

@@ -51,7 +51,8 @@ struct MergeCase
 };
 
 class UndoStackMerge : public testing::TestWithParam<MergeCase>
-{};
+{
+};
 
 } // namespace
 
@@ -66,8 +67,8 @@ TEST_P(UndoStackMerge, MergesOnlyWhenAllowed)
         before.insert(path, u"ab"_s);
         after.insert(path, u"abc"_s);
     }
-    const HistoryEntry second = change(before, after, c.secondKey, c.secondMs, u"Home/Column"_s,
-                                       u"Home/Column/Text"_s);
+    const HistoryEntry second =
+        change(before, after, c.secondKey, c.secondMs, u"Home/Column"_s, u"Home/Column/Text"_s);
     stack.push(second);
 
     ASSERT_EQ(stack.undoList().size(), c.merges ? 1u : 2u);
@@ -101,8 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"null_keys_100ms", std::nullopt, std::nullopt, 100, {kHome}, false},
         MergeCase{"null_new_key_100ms", u"padding"_s, std::nullopt, 100, {kHome}, false},
         MergeCase{"other_key_100ms", u"padding"_s, u"margin"_s, 100, {kHome}, false},
-        MergeCase{"second_file_not_held", u"padding"_s, u"padding"_s, 100,
-                  {kHome, u"/p/lib/new.dart"_s}, false},
+        MergeCase{"second_file_not_held",
+                  u"padding"_s,
+                  u"padding"_s,
+                  100,
+                  {kHome, u"/p/lib/new.dart"_s},
+                  false},
         MergeCase{"both_files_held", u"padding"_s, u"padding"_s, 100, {kList, kHome}, true}),
     [](const testing::TestParamInfo<MergeCase> &p) { return std::string(p.param.name); });
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace pavlune::core {
+
+/// A file that changed on disk while its buffer held unsaved edits. Conflicts are told apart
+/// by identity, not by their texts: the state holds each one through a shared pointer, and two
+/// pointers are the same conflict only when they point at the same object.
+struct FileConflict
+{
+    /// The normalised path of the file, as the disk watcher reported it.
+    QString path;
+    /// The text found on disk, or the deleted-file marker when the file is gone from disk.
+    QString diskText;
+};
+
+using FileConflictPtr = std::shared_ptr<const FileConflict>;
+
+/// A new conflict, distinct from every other one even with equal texts.
+inline FileConflictPtr makeFileConflict(QString path, QString diskText)
+{
+    return std::make_shared<const FileConflict>(FileConflict{std::move(path), std::move(diskText)});
+}
+
+} // namespace pavlune::core
