@@ -17,6 +17,12 @@ QString ActionShapes::source(const Node *node)
     return SourcePrinter::print(node);
 }
 
+QStringView ActionShapes::methodName(const MethodInvocation *invocation)
+{
+    return invocation && invocation->methodName() ? invocation->methodName()->name()
+                                                  : QStringView();
+}
+
 const Expression *ActionShapes::named(const ArgumentList *arguments, QStringView name)
 {
     if (!arguments) {

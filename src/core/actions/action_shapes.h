@@ -24,6 +24,9 @@ public:
     /// texts ignore the user's spacing.
     static QString source(const dart::Node *node);
 
+    /// The method name of an invocation as written; empty for null.
+    static QStringView methodName(const dart::MethodInvocation *invocation);
+
     /// The value of the named argument `name`, or null.
     static const dart::Expression *named(const dart::ArgumentList *arguments, QStringView name);
 

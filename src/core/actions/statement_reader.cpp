@@ -22,12 +22,6 @@ bool isIdentifier(const Expression *expression, QStringView name)
     return identifier && identifier->name() == name;
 }
 
-QStringView methodName(const MethodInvocation *invocation)
-{
-    return invocation && invocation->methodName() ? invocation->methodName()->name()
-                                                  : QStringView();
-}
-
 QStringView operatorText(const Node *node, const Token *token)
 {
     return node->lexeme(token);
@@ -37,7 +31,7 @@ QStringView operatorText(const Node *node, const Token *token)
 bool isCallOn(const Expression *expression, QStringView target, QStringView name)
 {
     const auto *invocation = dyn_cast<MethodInvocation>(expression);
-    return invocation && methodName(invocation) == name &&
+    return invocation && S::methodName(invocation) == name &&
            isIdentifier(invocation->target(), target);
 }
 
@@ -74,7 +68,7 @@ std::optional<ActionStep> customActionResult(const AssignmentExpression &assignm
     }
     return ActionStep{.kind = StepKind::customAction,
                       .code = joinedSources(argumentsOf(call->argumentList())),
-                      .field = methodName(call).toString(),
+                      .field = S::methodName(call).toString(),
                       .value = S::source(assignment.leftHandSide())};
 }
 
@@ -88,13 +82,13 @@ std::optional<ActionStep> stateAssignment(const AssignmentExpression &assignment
         const auto *owner = dyn_cast<MethodInvocation>(access->target());
         const bool stateCall =
             owner && !owner->target() && !owner->operator_() &&
-            (methodName(owner) == u"FFAppState" || methodName(owner) == u"AppState") &&
+            (S::methodName(owner) == u"FFAppState" || S::methodName(owner) == u"AppState") &&
             owner->argumentList() && owner->argumentList()->arguments().empty();
         if (!stateCall || access->isCascaded() || !access->propertyName()) {
             return std::nullopt;
         }
         step.kind = StepKind::appState;
-        step.stateClass = methodName(owner).toString();
+        step.stateClass = S::methodName(owner).toString();
         step.field = access->propertyName()->name().toString();
     } else if (const auto *prefixed = dyn_cast<PrefixedIdentifier>(left)) {
         if (!prefixed->prefix() || prefixed->prefix()->name() != u"_model" ||
@@ -158,7 +152,7 @@ std::optional<ActionStep> bottomSheetShape(const MethodInvocation &invocation)
     const MethodInvocation *sheet = &invocation;
     bool rebuild = false;
     bool flutterFlow = true;
-    if (methodName(&invocation) == u"then" && isa<MethodInvocation>(invocation.target())) {
+    if (S::methodName(&invocation) == u"then" && isa<MethodInvocation>(invocation.target())) {
         const auto arguments = argumentsOf(invocation.argumentList());
         if (arguments.size() != 1) {
             return std::nullopt;
@@ -172,7 +166,7 @@ std::optional<ActionStep> bottomSheetShape(const MethodInvocation &invocation)
         rebuild = true;
         flutterFlow = text.contains(u"safeSetState");
     }
-    if (sheet->target() || sheet->operator_() || methodName(sheet) != u"showModalBottomSheet") {
+    if (sheet->target() || sheet->operator_() || S::methodName(sheet) != u"showModalBottomSheet") {
         return std::nullopt;
     }
     const auto *builder = dyn_cast<FunctionExpression>(S::named(sheet->argumentList(), u"builder"));
@@ -337,7 +331,7 @@ std::optional<ActionStep> recogniseExpression(const Expression *expression)
     }
     const Expression *target = invocation->target();
     const bool hasTarget = target || invocation->operator_();
-    const QStringView method = methodName(invocation);
+    const QStringView method = S::methodName(invocation);
     const std::vector<const Expression *> arguments = argumentsOf(invocation->argumentList());
 
     // 4-6. Redraws.
@@ -464,7 +458,7 @@ bool StatementReader::isRebuildStatement(const Statement *statement)
                S::isEmptyCallback(invocation, u"setState");
     }
     const auto *owner = dyn_cast<MethodInvocation>(target);
-    if (owner && (methodName(owner) == u"FFAppState" || methodName(owner) == u"AppState")) {
+    if (owner && (S::methodName(owner) == u"FFAppState" || S::methodName(owner) == u"AppState")) {
         return S::isEmptyCallback(invocation, u"update");
     }
     return target && S::source(target) == u"_model" &&

@@ -18,12 +18,6 @@ namespace {
 using namespace pavlune::dart;
 using S = ActionShapes;
 
-QStringView methodName(const MethodInvocation *invocation)
-{
-    return invocation && invocation->methodName() ? invocation->methodName()->name()
-                                                  : QStringView();
-}
-
 NodeList<Expression> argumentsOf(const ArgumentList *arguments)
 {
     return arguments ? arguments->arguments() : NodeList<Expression>();
@@ -61,7 +55,7 @@ readChain(const Expression *expression, const std::function<bool(const Expressio
             return std::nullopt;
         }
         const auto arguments = argumentsOf(call->argumentList());
-        const QStringView name = methodName(call);
+        const QStringView name = S::methodName(call);
         std::optional<QString> column =
             arguments.empty() ? std::nullopt : S::stringArg(arguments.first());
         if (name == u"order" && column) {
@@ -174,7 +168,7 @@ std::optional<QString> tableClass(const Expression *target)
 std::optional<ActionStep> tableForm(const MethodInvocation &call, const QString &table)
 {
     ActionStep step{.kind = StepKind::supabase, .page = table};
-    const QStringView method = methodName(&call);
+    const QStringView method = S::methodName(&call);
     if (method == u"queryRows") {
         const auto values = namedArguments(call, {u"queryFn"});
         const std::optional<Chain> chain = values ? closureChain(values->at(0)) : std::nullopt;
@@ -233,8 +227,8 @@ std::optional<ActionStep> clientForm(const Expression *expression)
 {
     auto read = readChain(expression, [](const Expression *e) {
         const MethodInvocation *call = callWithTarget(e);
-        return call && isOperationName(methodName(call)) &&
-               methodName(callWithTarget(call->target())) == u"from";
+        return call && isOperationName(S::methodName(call)) &&
+               S::methodName(callWithTarget(call->target())) == u"from";
     });
     if (!read) {
         return std::nullopt;
@@ -251,7 +245,7 @@ std::optional<ActionStep> clientForm(const Expression *expression)
     if (!table) {
         return std::nullopt;
     }
-    const SupaOp op = supaOpOf(methodName(operation));
+    const SupaOp op = supaOpOf(S::methodName(operation));
     const auto arguments = argumentsOf(operation->argumentList());
     ActionStep step{.kind = StepKind::supabase,
                     .replace = read->first.ascending,
