@@ -10,6 +10,20 @@ function(pavlune_target_defaults target)
     QT_USE_QSTRINGBUILDER)
 endfunction()
 
+# Runs moc only for targets whose files declare Q_OBJECT, Q_GADGET or Q_NAMESPACE: a target with
+# AUTOMOC gets an autogen step, and every autogen step would otherwise wait for the libraries the
+# target links. Files are looked at when CMake configures: after adding the first Q_OBJECT to a
+# target, reconfigure (`cmake --preset default`).
+function(pavlune_moc_if_needed target)
+  foreach(file ${ARGN})
+    file(STRINGS ${file} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+    if(hits)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # pavlune_library(NAME DIR DEPS...): a static library of every .cpp/.h below DIR. A layer
 # without sources yet is an interface library, so that others can already name it.
 function(pavlune_library name dir)
@@ -20,6 +34,7 @@ function(pavlune_library name dir)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARGN})
     pavlune_target_defaults(${name})
+    pavlune_moc_if_needed(${name} ${headers} ${sources})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -34,6 +49,7 @@ function(pavlune_test_suite name dir)
     return()
   endif()
   add_executable(${name} ${sources})
+  pavlune_moc_if_needed(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${ARGN})
   target_compile_definitions(${name} PRIVATE
