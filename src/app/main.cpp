@@ -1,3 +1,5 @@
+#include "app_version.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -5,7 +7,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Pavlune"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(PAVLUNE_VERSION));
+    QCoreApplication::setApplicationVersion(pavlune::appVersion.toString());
     QTextStream(stdout) << QStringLiteral("Pavlune %1\n").arg(QCoreApplication::applicationVersion());
     return 0;
 }

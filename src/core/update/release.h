@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app_version.h"
+
 #include <QDate>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -11,9 +13,9 @@
 
 namespace pavlune::core {
 
-// The version of the running program: compared with published releases and shown in its short
-// form.
-inline constexpr QStringView appVersion = u"0.1.2+3";
+// The version of the running program (from the build): compared with published releases and
+// shown in its short form.
+using pavlune::appVersion;
 
 // Major, minor, patch and build.
 using VersionParts = std::array<qint64, 4>;
