@@ -90,6 +90,27 @@ int classEnd(const dart::ClassDeclaration &declaration)
     return brace ? brace->offset : declaration.end();
 }
 
+/// The value of the first statement of `method` written exactly as `assignment`
+/// ("_name = value;", one space on each side of "="), in source order; comments are not code
+/// and are never searched.
+const dart::Expression *firstResetTo(const dart::MethodDeclaration &method,
+                                     const QString &assignment)
+{
+    std::vector<const dart::Node *> pending{&method};
+    while (!pending.empty()) {
+        const dart::Node *node = pending.back();
+        pending.pop_back();
+        const dart::AssignmentExpression *assign = nullptr;
+        if (const auto *statement = dart::dyn_cast<dart::ExpressionStatement>(node))
+            assign = dart::dyn_cast<dart::AssignmentExpression>(statement->expression());
+        if (assign && assign->rightHandSide() && node->source() == assignment)
+            return assign->rightHandSide();
+        const std::vector<const dart::Node *> children = node->childNodes();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::optional<AppStateFile> AppStateFile::parse(const QString &text)
@@ -239,13 +260,9 @@ QString AppStateFile::setDefault(const QString &name, const QString &initial) co
     const dart::MethodDeclaration *deleter =
         methodNamed(*m_declaration, QString(u"delete"_s + capitalized(name)));
     if (deleter && !var->initializer.isEmpty()) {
-        const QString head = u'_' + name + u" = "_s;
-        const QString assignment = head + var->initializer + u';';
-        const qsizetype at = deleter->source().indexOf(assignment);
-        if (at >= 0) {
-            edits.emplace_back(deleter->offset() + static_cast<int>(at + head.size()),
-                               static_cast<int>(var->initializer.size()), initial);
-        }
+        const QString assignment = u'_' + name + u" = "_s + var->initializer + u';';
+        if (const dart::Expression *reset = firstResetTo(*deleter, assignment))
+            edits.emplace_back(reset->offset(), reset->length(), initial);
     }
     return applyEdits(m_source, edits).text;
 }

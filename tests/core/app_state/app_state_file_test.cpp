@@ -523,12 +523,13 @@ TEST(AppStateFileSetDefault, ReplacesTheInitializer)
     _n = 3;
   }
 })"_s},
-        {"the search in the delete method starts at its documentation comment",
+        {"comments of the delete method are left alone",
          uR"(class AppState {
   int _n = 3;
   int get n => _n;
   /// Back to _n = 3; the start.
   void deleteN() {
+    // _n = 3;
     _n = 3;
     _n = 3;
   }
@@ -537,12 +538,17 @@ TEST(AppStateFileSetDefault, ReplacesTheInitializer)
          uR"(class AppState {
   int _n = 5;
   int get n => _n;
-  /// Back to _n = 5; the start.
+  /// Back to _n = 3; the start.
   void deleteN() {
-    _n = 3;
+    // _n = 3;
+    _n = 5;
     _n = 3;
   }
 })"_s},
+        {"a reset nested in a block of the delete method",
+         u"class AppState {\n  int _n = 3;\n  int get n => _n;\n  void deleteN() {\n    if (a) {\n      _n = 3;\n    }\n  }\n}\n"_s,
+         u"n"_s, u"5"_s,
+         u"class AppState {\n  int _n = 5;\n  int get n => _n;\n  void deleteN() {\n    if (a) {\n      _n = 5;\n    }\n  }\n}\n"_s},
         {"an assignment with other spacing in the delete method stays",
          uR"(class AppState {
   int _n = 3;
