@@ -1,5 +1,6 @@
 #include "core/edits/code_formatter.h"
 
+#include "base/fault_log.h"
 #include "core/project/pub_version.h"
 #include "dart/formatter.h"
 #include "dart/scanner.h"
@@ -83,6 +84,7 @@ std::optional<QString> CodeFormatter::tryFormat(const QString &text) const
     try {
         result = m_engine(text, request);
     } catch (...) {
+        logCaughtFault("CodeFormatter::tryFormat");
         return std::nullopt;
     }
     if (!result || !sameCodeIgnoringLayout(text, *result))

@@ -1,5 +1,6 @@
 #include "core/parser/dart_file_parser.h"
 
+#include "base/fault_log.h"
 #include "core/parser/tree_builder.h"
 #include "dart/parser.h"
 #include "dart/syntax_tree.h"
@@ -208,6 +209,7 @@ std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QStri
                     // Only a fault of the syntax tree could get here (a span outside the
                     // text); the class is then listed without a tree rather than failing the
                     // whole file, since reading a file never fails.
+                    logCaughtFault("parseDartFile");
                     info.root.reset();
                 }
             }

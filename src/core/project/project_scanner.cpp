@@ -1,5 +1,6 @@
 #include "core/project/project_scanner.h"
 
+#include "base/fault_log.h"
 #include "core/project/project_file_reader.h"
 #include "core/project/project_worker.h"
 #include "platform/path_rules.h"
@@ -143,6 +144,7 @@ std::optional<ProjectInfo> readProjectInfo(const QString &folder)
     try {
         return examine(folder);
     } catch (const std::exception &) {
+        logCaughtFault("readProjectInfo");
         return std::nullopt;
     }
 }

@@ -1,4 +1,5 @@
 #include "core/edits/code_formatter.h"
+#include "support/fault_log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,10 @@ TEST(CodeFormatter, FailuresGiveNothing)
     CodeFormatter throwing(std::nullopt, [](const QString &, const FormatRequest &) -> std::optional<QString> {
         throw std::runtime_error("engine fault");
     });
+    pavlune::testing::FaultLogCapture faults;
     EXPECT_FALSE(throwing.tryFormat(u"var a = 1;\n"_s));
+    ASSERT_EQ(faults.lines().size(), 1);
+    EXPECT_TRUE(faults.lines().front().contains(u"engine fault"_s)) << faults.lines().front().toStdString();
 }
 
 TEST(CodeFormatter, RejectsAnEngineThatChangesTheCode)
