@@ -1,6 +1,6 @@
 // Reading a large page into its widget classes and node trees (scan, parse, tree building).
 
-#include "core/parser/dart_file_parser.h"
+#include "core/widget_tree/dart_file_parser.h"
 
 #include <benchmark/benchmark.h>
 

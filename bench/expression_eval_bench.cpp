@@ -4,7 +4,7 @@
 #include "core/eval/eval_env.h"
 #include "core/eval/expression_evaluator.h"
 #include "core/model/expression_reader.h"
-#include "core/parser/dart_file_parser.h"
+#include "core/widget_tree/dart_file_parser.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,11 +8,11 @@
 
 #include "command.h"
 
-#include "core/edits/code_formatter.h"
+#include "core/format/code_formatter.h"
 #include "core/edits/edit_context.h"
 #include "core/edits/edit_exception.h"
 #include "core/edits/widget_ops.h"
-#include "core/parser/dart_file_parser.h"
+#include "core/widget_tree/dart_file_parser.h"
 
 #include <QFile>
 #include <QSet>

@@ -14,12 +14,12 @@
 
 #include "command.h"
 
-#include "core/edits/code_formatter.h"
+#include "core/format/code_formatter.h"
 #include "core/edits/edit_context.h"
 #include "core/edits/edit_exception.h"
 #include "core/edits/widget_ops.h"
 #include "core/model/tesk_node.h"
-#include "core/parser/dart_file_parser.h"
+#include "core/widget_tree/dart_file_parser.h"
 #include "core/schema/widget_catalogue.h"
 
 #include "dart_files.h"

@@ -21,7 +21,7 @@
 #include "core/actions/widget_events.h"
 #include "core/model/expression_reader.h"
 #include "core/model/tesk_node.h"
-#include "core/parser/dart_file_parser.h"
+#include "core/widget_tree/dart_file_parser.h"
 #include "dart/ast.h"
 #include "dart/parser.h"
 

@@ -9,7 +9,7 @@
 
 #include "command.h"
 
-#include "core/parser/dart_file_parser.h"
+#include "core/widget_tree/dart_file_parser.h"
 #include "dart/parser.h"
 #include "dart/syntax_tree.h"
 

@@ -3,7 +3,7 @@
 #include "core/editor/editor_view.h"
 #include "core/editor/file_conflict.h"
 #include "core/editor/ordered_map.h"
-#include "core/parser/parsed_file.h"
+#include "core/widget_tree/parsed_file.h"
 #include "core/project/project_pubspec_info.h"
 
 #include <QSet>

@@ -4,7 +4,7 @@
 #include "core/edits/edit_exception.h"
 #include "core/model/tesk_expr.h"
 #include "core/model/tesk_node.h"
-#include "core/parser/parsed_file.h"
+#include "core/widget_tree/parsed_file.h"
 
 #include <algorithm>
 

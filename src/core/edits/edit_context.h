@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/edits/code_formatter.h"
+#include "core/format/code_formatter.h"
 #include "core/edits/separated_list.h"
 #include "core/edits/source_edit.h"
 #include "core/edits/text_layout.h"

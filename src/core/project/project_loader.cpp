@@ -1,7 +1,7 @@
 #include "core/project/project_loader.h"
 
-#include "core/edits/code_formatter.h"
-#include "core/parser/dart_file_parser.h"
+#include "core/format/code_formatter.h"
+#include "core/widget_tree/dart_file_parser.h"
 #include "core/project/project_file_reader.h"
 #include "core/project/project_worker.h"
 #include "platform/path_rules.h"

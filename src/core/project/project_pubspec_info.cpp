@@ -1,6 +1,6 @@
 #include "core/project/project_pubspec_info.h"
 
-#include "core/edits/code_formatter.h"
+#include "core/format/code_formatter.h"
 #include "core/project/project_file_reader.h"
 #include "platform/path_rules.h"
 #include "yaml/yaml_document.h"

@@ -3,7 +3,7 @@
 // An edit context over a small page, for the tests of the edits that hang flows on a page.
 
 #include "core/edits/edit_context.h"
-#include "core/parser/dart_file_parser.h"
+#include "core/widget_tree/dart_file_parser.h"
 
 #include <QString>
 

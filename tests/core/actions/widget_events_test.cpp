@@ -5,7 +5,7 @@
 
 #include "core/edits/edit_exception.h"
 #include "core/model/tesk_node.h"
-#include "core/parser/dart_file_parser.h"
+#include "core/widget_tree/dart_file_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/editor/deleted_marker.h"
 #include "core/editor/editor_state.h"
-#include "core/parser/dart_file_parser.h"
+#include "core/widget_tree/dart_file_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "core/model/expression_reader.h"
 #include "core/model/qt_print.h"
 #include "core/model/tesk_node.h"
-#include "core/parser/dart_file_parser.h"
+#include "core/widget_tree/dart_file_parser.h"
 #include "dart/ast.h"
 #include "dart/parser.h"
 #include "dart/syntax_tree.h"

@@ -3,7 +3,7 @@
 #include "core/edits/edit_exception.h"
 #include "core/model/qt_print.h"
 #include "core/model/tesk_node.h"
-#include "core/parser/dart_file_parser.h"
+#include "core/widget_tree/dart_file_parser.h"
 
 #include <QRegularExpression>
 

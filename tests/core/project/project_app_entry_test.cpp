@@ -1,4 +1,4 @@
-#include "core/parser/dart_file_parser.h"
+#include "core/widget_tree/dart_file_parser.h"
 #include "core/project/project_app_entry.h"
 #include "core/project/project_loader.h"
 #include "core/project/project_test_files.h"

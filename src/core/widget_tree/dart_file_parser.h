@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/parser/parsed_file.h"
+#include "core/widget_tree/parsed_file.h"
 
 #include <QSet>
 #include <QString>

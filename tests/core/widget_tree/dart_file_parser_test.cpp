@@ -1,4 +1,4 @@
-#include "core/parser/dart_file_parser.h"
+#include "core/widget_tree/dart_file_parser.h"
 
 #include "core/model/tesk_expr.h"
 

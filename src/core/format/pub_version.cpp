@@ -1,4 +1,4 @@
-#include "core/project/pub_version.h"
+#include "core/format/pub_version.h"
 
 #include <QStringList>
 

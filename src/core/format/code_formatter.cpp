@@ -1,7 +1,7 @@
-#include "core/edits/code_formatter.h"
+#include "core/format/code_formatter.h"
 
 #include "base/fault_log.h"
-#include "core/project/pub_version.h"
+#include "core/format/pub_version.h"
 #include "dart/formatter.h"
 #include "dart/scanner.h"
 

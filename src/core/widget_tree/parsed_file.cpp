@@ -1,4 +1,4 @@
-#include "core/parser/parsed_file.h"
+#include "core/widget_tree/parsed_file.h"
 
 #include "core/model/node_id.h"
 

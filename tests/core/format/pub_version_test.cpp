@@ -1,5 +1,5 @@
-#include "core/edits/code_formatter.h"
-#include "core/project/pub_version.h"
+#include "core/format/code_formatter.h"
+#include "core/format/pub_version.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/edits/code_formatter.h"
+#include "core/format/code_formatter.h"
 #include "support/fault_log_capture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/parser/tree_builder.h"
+#include "core/widget_tree/tree_builder.h"
 
 #include "core/model/expression_reader.h"
 #include "core/model/node_id.h"

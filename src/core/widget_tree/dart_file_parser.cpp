@@ -1,7 +1,7 @@
-#include "core/parser/dart_file_parser.h"
+#include "core/widget_tree/dart_file_parser.h"
 
 #include "base/fault_log.h"
-#include "core/parser/tree_builder.h"
+#include "core/widget_tree/tree_builder.h"
 #include "dart/parser.h"
 #include "dart/syntax_tree.h"
 
