@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace pavlune::platform {
 
@@ -73,8 +74,9 @@ public:
 
     // Starts the process; `onLine` gets each line of its standard output and standard error
     // (decoded with `invocation.encoding`, split as `ProcessOutputLines` says), the two streams
-    // independently, in arrival order, every line before the exit is announced. Completes once
-    // the process runs; throws `ProcessStartException` when it cannot start.
+    // independently, in arrival order, every line before the exit is known. Completes once
+    // the process runs (it may have ended by then); throws `ProcessStartException` when it
+    // cannot start.
     static QCoro::Task<std::shared_ptr<ChildProcess>> start(ProcessSpec invocation,
                                                             LineHandler onLine = {});
 
@@ -92,7 +94,9 @@ public:
     void write(QByteArrayView bytes);
     void closeInput();
 
-    // The exit code, once the process has exited.
+    // The exit code, once the process has exited: at once when it already has. Coroutines
+    // waiting together are resumed in the order they began to wait, after the last line.
+    // `QCoro::connect(process->waitForExit(), context, callback)` turns it into a callback.
     QCoro::Task<int> waitForExit();
 
     // The exit code, or nothing when `timeout` passes on `timers` first.
@@ -104,11 +108,17 @@ Q_SIGNALS:
     void exited(int exitCode);
 
 private:
+    // Suspend a coroutine until the exit (or a time limit), registered in `m_exitWaiters`
+    // while they wait.
+    struct ExitWaiter;
+    struct ExitOrTimeout;
+
     ChildProcess(ProcessSpec invocation, LineHandler onLine);
     QCoro::Task<void> launch();
     void readChannel(ProcessChannel channel);
     void flushLines(ProcessChannel channel, const QStringList &lines);
     void onFinished(int exitCode, QProcess::ExitStatus status);
+    void resumeExitWaiters();
     static void release(ChildProcess *process);
 
     ProcessSpec m_spec;
@@ -121,6 +131,8 @@ private:
     QByteArray m_collectedError;
     qint64 m_pid = 0;
     std::optional<int> m_exitCode;
+    // In the order they began to wait.
+    std::vector<ExitWaiter *> m_exitWaiters;
     // Keeps the object alive while the process runs.
     std::shared_ptr<ChildProcess> m_self;
 };
