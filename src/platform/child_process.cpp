@@ -257,7 +257,6 @@ void ChildProcess::onFinished(int exitCode, QProcess::ExitStatus status)
     // A waiter may drop the last outside pointer; `m_self` keeps the object until after.
     const std::shared_ptr<ChildProcess> keep = std::exchange(m_self, nullptr);
     resumeExitWaiters();
-    Q_EMIT exited(*m_exitCode);
 }
 
 void ChildProcess::resumeExitWaiters()

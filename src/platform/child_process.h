@@ -57,6 +57,12 @@ struct ProcessResult
 
 // A running child process whose output arrives line by line.
 //
+// Nothing that a process does can be missed by arriving early: the line handler is given to
+// `start` and set up before the process starts, and the exit is a state (`hasExited`,
+// `exitCode`) that `waitForExit` answers at any time, at once when the process has already
+// ended, which may happen before `start` has even returned. There is deliberately no exit
+// signal to connect to after the fact.
+//
 // The object lives at least until the process has exited, whether or not anybody keeps the
 // pointer (a command that was started and forgotten still has its output delivered); after
 // that it lives as long as a pointer to it does. It belongs to the thread that started it.
@@ -65,8 +71,6 @@ struct ProcessResult
 // signal's number negated (-9 for SIGKILL).
 class ChildProcess final : public QObject
 {
-    Q_OBJECT
-
 public:
     using LineHandler = std::function<void(const QString &line, ProcessChannel channel)>;
 
@@ -102,10 +106,6 @@ public:
     // The exit code, or nothing when `timeout` passes on `timers` first.
     QCoro::Task<std::optional<int>> waitForExit(TimerSource &timers,
                                                 std::chrono::milliseconds timeout);
-
-Q_SIGNALS:
-    // After the last output line.
-    void exited(int exitCode);
 
 private:
     // Suspend a coroutine until the exit (or a time limit), registered in `m_exitWaiters`
