@@ -3,52 +3,17 @@
 #include "platform/process_command_line.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroSignal>
 #include <QDir>
 
 #include <coroutine>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace pavlune::platform {
 
 namespace {
-
-// Resumes a coroutine with the exit code, or with nothing once the timeout has passed on the
-// timer source, whichever comes first.
-struct ExitOrTimeout
-{
-    ChildProcess *process;
-    TimerSource &timers;
-    std::chrono::milliseconds timeout;
-    std::optional<int> result;
-    QMetaObject::Connection connection;
-    TimerId timer = 0;
-
-    bool await_ready()
-    {
-        result = process->exitCode();
-        return result.has_value();
-    }
-
-    void await_suspend(std::coroutine_handle<> handle)
-    {
-        connection =
-            QObject::connect(process, &ChildProcess::exited, process, [this, handle](int code) {
-                QObject::disconnect(connection);
-                timers.cancel(timer);
-                result = code;
-                handle.resume();
-            });
-        timer = timers.startSingleShot(timeout, [this, handle] {
-            QObject::disconnect(connection);
-            handle.resume();
-        });
-    }
-
-    std::optional<int> await_resume() const { return result; }
-};
 
 // Resumes a coroutine once a process that is being started runs, or has failed to start.
 struct StartedOrFailed
@@ -80,6 +45,82 @@ struct StartedOrFailed
 
 } // namespace
 
+// Resumes a coroutine with the exit code, at once when the process has already exited.
+struct ChildProcess::ExitWaiter
+{
+    ChildProcess &process;
+    std::coroutine_handle<> handle;
+    bool waiting = false;
+
+    explicit ExitWaiter(ChildProcess &process) : process(process) {}
+    // The compiler may copy an awaiter before it waits; a copy waits on its own.
+    ExitWaiter(const ExitWaiter &other) : process(other.process) {}
+    ExitWaiter &operator=(const ExitWaiter &) = delete;
+    // A coroutine destroyed while it waits is forgotten.
+    ~ExitWaiter() { stopWaiting(); }
+
+    bool await_ready() const { return process.hasExited(); }
+
+    void await_suspend(std::coroutine_handle<> suspended)
+    {
+        handle = suspended;
+        waiting = true;
+        process.m_exitWaiters.push_back(this);
+    }
+
+    std::optional<int> await_resume() const { return process.exitCode(); }
+
+    void stopWaiting()
+    {
+        if (waiting) {
+            waiting = false;
+            std::erase(process.m_exitWaiters, this);
+        }
+    }
+};
+
+// Resumes a coroutine with the exit code, or with nothing once the timeout has passed on the
+// timer source, whichever comes first.
+struct ChildProcess::ExitOrTimeout : ExitWaiter
+{
+    TimerSource &timers;
+    std::chrono::milliseconds timeout;
+    TimerId timer = 0;
+
+    ExitOrTimeout(ChildProcess &process, TimerSource &timers, std::chrono::milliseconds timeout)
+        : ExitWaiter(process), timers(timers), timeout(timeout)
+    {
+    }
+    ExitOrTimeout(const ExitOrTimeout &other)
+        : ExitWaiter(other), timers(other.timers), timeout(other.timeout)
+    {
+    }
+    ~ExitOrTimeout() { cancelTimer(); }
+
+    void await_suspend(std::coroutine_handle<> suspended)
+    {
+        ExitWaiter::await_suspend(suspended);
+        timer = timers.startSingleShot(timeout, [this] {
+            timer = 0;
+            stopWaiting();
+            handle.resume();
+        });
+    }
+
+    std::optional<int> await_resume()
+    {
+        cancelTimer();
+        return ExitWaiter::await_resume();
+    }
+
+    void cancelTimer()
+    {
+        if (timer != 0) {
+            timers.cancel(std::exchange(timer, 0));
+        }
+    }
+};
+
 ProcessStartException::ProcessStartException(const QString &message)
     : std::runtime_error(message.toStdString())
 {
@@ -107,7 +148,8 @@ void ChildProcess::release(ChildProcess *process)
     }
 }
 
-QCoro::Task<std::shared_ptr<ChildProcess>> ChildProcess::start(ProcessSpec invocation, LineHandler onLine)
+QCoro::Task<std::shared_ptr<ChildProcess>> ChildProcess::start(ProcessSpec invocation,
+                                                               LineHandler onLine)
 {
     std::shared_ptr<ChildProcess> child(new ChildProcess(std::move(invocation), std::move(onLine)),
                                         &ChildProcess::release);
@@ -212,9 +254,21 @@ void ChildProcess::onFinished(int exitCode, QProcess::ExitStatus status)
     // QProcess reports the signal's number as the code of a process that a signal ended.
     m_exitCode = status == QProcess::CrashExit ? -exitCode : exitCode;
 #endif
-    // The emission may drop the last outside pointer; `m_self` keeps the object until after.
+    // A waiter may drop the last outside pointer; `m_self` keeps the object until after.
     const std::shared_ptr<ChildProcess> keep = std::exchange(m_self, nullptr);
-    Q_EMIT exited(*m_exitCode);
+    resumeExitWaiters();
+}
+
+void ChildProcess::resumeExitWaiters()
+{
+    // No waiter joins from now on (the exit is known); one that a resumed coroutine destroys
+    // leaves the list itself.
+    while (!m_exitWaiters.empty()) {
+        ExitWaiter *waiter = m_exitWaiters.front();
+        m_exitWaiters.erase(m_exitWaiters.begin());
+        waiter->waiting = false;
+        waiter->handle.resume();
+    }
 }
 
 void ChildProcess::write(QByteArrayView bytes)
@@ -234,17 +288,16 @@ void ChildProcess::closeInput()
 
 QCoro::Task<int> ChildProcess::waitForExit()
 {
-    if (m_exitCode) {
-        co_return *m_exitCode;
-    }
-    const int code = co_await qCoro(this, &ChildProcess::exited);
-    co_return code;
+    ExitWaiter waiter(*this);
+    const std::optional<int> code = co_await waiter;
+    co_return *code;
 }
 
 QCoro::Task<std::optional<int>> ChildProcess::waitForExit(TimerSource &timers,
                                                           std::chrono::milliseconds timeout)
 {
-    co_return co_await ExitOrTimeout{this, timers, timeout};
+    ExitOrTimeout waiter(*this, timers, timeout);
+    co_return co_await waiter;
 }
 
 } // namespace pavlune::platform

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace pavlune::platform {
 
@@ -56,6 +57,12 @@ struct ProcessResult
 
 // A running child process whose output arrives line by line.
 //
+// Nothing that a process does can be missed by arriving early: the line handler is given to
+// `start` and set up before the process starts, and the exit is a state (`hasExited`,
+// `exitCode`) that `waitForExit` answers at any time, at once when the process has already
+// ended, which may happen before `start` has even returned. There is deliberately no exit
+// signal to connect to after the fact.
+//
 // The object lives at least until the process has exited, whether or not anybody keeps the
 // pointer (a command that was started and forgotten still has its output delivered); after
 // that it lives as long as a pointer to it does. It belongs to the thread that started it.
@@ -64,8 +71,6 @@ struct ProcessResult
 // signal's number negated (-9 for SIGKILL).
 class ChildProcess final : public QObject
 {
-    Q_OBJECT
-
 public:
     using LineHandler = std::function<void(const QString &line, ProcessChannel channel)>;
 
@@ -73,8 +78,9 @@ public:
 
     // Starts the process; `onLine` gets each line of its standard output and standard error
     // (decoded with `invocation.encoding`, split as `ProcessOutputLines` says), the two streams
-    // independently, in arrival order, every line before the exit is announced. Completes once
-    // the process runs; throws `ProcessStartException` when it cannot start.
+    // independently, in arrival order, every line before the exit is known. Completes once
+    // the process runs (it may have ended by then); throws `ProcessStartException` when it
+    // cannot start.
     static QCoro::Task<std::shared_ptr<ChildProcess>> start(ProcessSpec invocation,
                                                             LineHandler onLine = {});
 
@@ -92,23 +98,27 @@ public:
     void write(QByteArrayView bytes);
     void closeInput();
 
-    // The exit code, once the process has exited.
+    // The exit code, once the process has exited: at once when it already has. Coroutines
+    // waiting together are resumed in the order they began to wait, after the last line.
+    // `QCoro::connect(process->waitForExit(), context, callback)` turns it into a callback.
     QCoro::Task<int> waitForExit();
 
     // The exit code, or nothing when `timeout` passes on `timers` first.
     QCoro::Task<std::optional<int>> waitForExit(TimerSource &timers,
                                                 std::chrono::milliseconds timeout);
 
-Q_SIGNALS:
-    // After the last output line.
-    void exited(int exitCode);
-
 private:
+    // Suspend a coroutine until the exit (or a time limit), registered in `m_exitWaiters`
+    // while they wait.
+    struct ExitWaiter;
+    struct ExitOrTimeout;
+
     ChildProcess(ProcessSpec invocation, LineHandler onLine);
     QCoro::Task<void> launch();
     void readChannel(ProcessChannel channel);
     void flushLines(ProcessChannel channel, const QStringList &lines);
     void onFinished(int exitCode, QProcess::ExitStatus status);
+    void resumeExitWaiters();
     static void release(ChildProcess *process);
 
     ProcessSpec m_spec;
@@ -121,6 +131,8 @@ private:
     QByteArray m_collectedError;
     qint64 m_pid = 0;
     std::optional<int> m_exitCode;
+    // In the order they began to wait.
+    std::vector<ExitWaiter *> m_exitWaiters;
     // Keeps the object alive while the process runs.
     std::shared_ptr<ChildProcess> m_self;
 };

@@ -41,27 +41,42 @@ protected:
 
 } // namespace
 
+// A process that ends at once often has ended before `start` returns; a caller who attaches
+// only then still gets every line and the exit, whether it attaches right away (the race) or
+// once the exit is certainly behind it.
 TEST_F(ChildProcessTest, DeliversEveryLineOfBothStreamsBeforeTheExit)
 {
-    auto process = start(bash(u"printf 'um\\r\\ndois\\n'; printf 'erro\\n' >&2; printf 'fim'; "
-                              u"exit 3"_s));
-    EXPECT_GT(process->pid(), 0);
-    std::vector<Line> atExit;
-    QObject::connect(process.get(), &ChildProcess::exited, [&] { atExit = m_lines; });
-    EXPECT_EQ(await(process->waitForExit()), 3);
-    EXPECT_EQ(process->exitCode(), std::optional<int>(3));
+    const std::vector<Line> expectedOut{{u"um"_s, ProcessChannel::StandardOutput},
+                                        {u"dois"_s, ProcessChannel::StandardOutput},
+                                        {u"fim"_s, ProcessChannel::StandardOutput}};
+    const std::vector<Line> expectedErr{{u"erro"_s, ProcessChannel::StandardError}};
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        m_lines.clear();
+        auto process = start(bash(u"printf 'um\\r\\ndois\\n'; printf 'erro\\n' >&2; printf 'fim'; "
+                                  u"exit 3"_s));
+        EXPECT_GT(process->pid(), 0);
+        if (round % 2 == 1) {
+            ASSERT_TRUE(spinUntil([&] { return process->hasExited(); }));
+        }
+        std::optional<int> heard;
+        std::vector<Line> atExit;
+        QCoro::connect(process->waitForExit(), &m_app, [&](int code) {
+            heard = code;
+            atExit = m_lines;
+        });
+        ASSERT_TRUE(spinUntil([&] { return heard.has_value(); }));
+        EXPECT_EQ(*heard, 3);
+        EXPECT_EQ(process->exitCode(), std::optional<int>(3));
 
-    std::vector<Line> out;
-    std::vector<Line> err;
-    for (const Line &line : atExit) {
-        (line.second == ProcessChannel::StandardOutput ? out : err).push_back(line);
+        std::vector<Line> out;
+        std::vector<Line> err;
+        for (const Line &line : atExit) {
+            (line.second == ProcessChannel::StandardOutput ? out : err).push_back(line);
+        }
+        EXPECT_EQ(out, expectedOut);
+        EXPECT_EQ(err, expectedErr);
     }
-    EXPECT_EQ(out, (std::vector<Line>{{u"um"_s, ProcessChannel::StandardOutput},
-                                      {u"dois"_s, ProcessChannel::StandardOutput},
-                                      {u"fim"_s, ProcessChannel::StandardOutput}}));
-    EXPECT_EQ(err, (std::vector<Line>{{u"erro"_s, ProcessChannel::StandardError}}));
-    // Waiting again after the exit answers at once.
-    EXPECT_EQ(await(process->waitForExit()), 3);
 }
 
 TEST_F(ChildProcessTest, PassesArgumentsWorkingFolderAndEnvironmentUnchanged)
@@ -69,8 +84,9 @@ TEST_F(ChildProcessTest, PassesArgumentsWorkingFolderAndEnvironmentUnchanged)
     QTemporaryDir folder;
     const QString workDir = folder.path() + u"/pasta com espaço 'e aspas\""_s;
     ASSERT_TRUE(QDir().mkpath(workDir));
-    ProcessSpec invocation = bash(u"pwd; echo \"$VARIAVEL\"; for a in \"$@\"; do echo \"[$a]\"; done"_s,
-                            {u"meu app"_s, u"a\"b'c"_s, u"$HOME;&|"_s, u""_s});
+    ProcessSpec invocation =
+        bash(u"pwd; echo \"$VARIAVEL\"; for a in \"$@\"; do echo \"[$a]\"; done"_s,
+             {u"meu app"_s, u"a\"b'c"_s, u"$HOME;&|"_s, u""_s});
     invocation.workingDirectory = workDir;
     QProcessEnvironment environment;
     environment.insert(u"VARIAVEL"_s, u"valor ção"_s);
@@ -137,6 +153,11 @@ TEST_F(ChildProcessTest, WaitWithTimeoutFollowsTheTimerSource)
     ASSERT_TRUE(spinUntil([&] { return waited.has_value(); }));
     EXPECT_EQ(*waited, std::optional<int>(1)); // read fails at the end of its input
     EXPECT_EQ(timers.pendingCount(), 0);
+
+    // After the exit both waits answer at once, without a timer.
+    EXPECT_EQ(await(process->waitForExit(timers, 3s)), std::optional<int>(1));
+    EXPECT_EQ(await(process->waitForExit()), 1);
+    EXPECT_EQ(timers.pendingCount(), 0);
 }
 
 TEST_F(ChildProcessTest, AProcessEndedByASignalGivesTheSignalNegated)
@@ -163,7 +184,7 @@ TEST_F(ChildProcessTest, AStartedProcessOutlivesItsLastPointer)
         auto process = await(ChildProcess::start(
             bash(u"read -r _; echo depois"_s),
             [&](const QString &line, ProcessChannel) { lines.push_back(line); }));
-        QObject::connect(process.get(), &ChildProcess::exited, [&] { exited = true; });
+        QCoro::connect(process->waitForExit(), &m_app, [&] { exited = true; });
         process->write("\n");
     }
     ASSERT_TRUE(spinUntil([&] { return exited; }));

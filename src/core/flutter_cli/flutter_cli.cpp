@@ -53,11 +53,12 @@ startCommand(FlutterCli cli, QStringList arguments, LineCallback onLine,
     std::shared_ptr<platform::ChildProcess> process =
         co_await platform::ChildProcess::start(std::move(invocation), std::move(deliver));
 
+    // Registered until its exit; a command that has already ended leaves again at once.
     ProcessRegistry &registry = cli.registry();
     const qint64 pid = process->pid();
     registry.add(pid);
-    QObject::connect(process.get(), &platform::ChildProcess::exited, process.get(),
-                     [&registry, pid] { registry.remove(pid); });
+    QCoro::connect(process->waitForExit(), process.get(),
+                   [&registry, pid] { registry.remove(pid); });
     co_return process;
 }
 

@@ -84,14 +84,9 @@ QCoro::Task<void> RunSession::start()
     }
     m_process = process;
     const platform::ChildProcess *raw = process.get();
-    if (const std::optional<int> code = process->exitCode()) {
-        onExit(raw, *code);
-        co_return;
-    }
-    // Connected before any wait of `stop`, so that the exit is logged before a stop that
-    // waited for it goes on.
-    connect(process.get(), &platform::ChildProcess::exited, this,
-            [this, raw](int code) { onExit(raw, code); });
+    // Heard at once when the command has already ended. Waits before any wait of `stop`, so
+    // that the exit is logged before a stop that waited for it goes on.
+    QCoro::connect(process->waitForExit(), this, [this, raw](int code) { onExit(raw, code); });
 }
 
 void RunSession::hotReload()

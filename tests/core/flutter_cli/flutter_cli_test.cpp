@@ -171,6 +171,11 @@ TEST_F(FlutterCliTest, StartRegistersTheProcessUntilItsExit)
     EXPECT_TRUE(m_registry.pids().isEmpty());
     EXPECT_TRUE(m_tree.killed.isEmpty());
     EXPECT_EQ(m_console.lines().last().text(), u"Application finished."_s);
+
+    // A command that ends at once, perhaps before `start` has returned, leaves as well.
+    auto quick = await(m_cli.start({u"clean"_s}, m_toConsole));
+    ASSERT_TRUE(spinUntil([&] { return quick->hasExited(); }));
+    EXPECT_TRUE(m_registry.pids().isEmpty());
 }
 
 TEST_F(FlutterCliTest, ACommandThatCannotStartFailsAfterItsCommandLine)
