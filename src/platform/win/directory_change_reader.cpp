@@ -24,6 +24,10 @@ constexpr DWORD changeFilter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE
 // 64 KiB is the largest buffer a request on a network share accepts.
 constexpr std::size_t bufferBytes = 64 * 1024;
 
+// A pending request does not end when the folder itself is renamed or moved, so the reader
+// also looks at the folder this often while no change comes.
+constexpr DWORD folderCheckMs = 1000;
+
 // "\\?\" in front of a drive or share path, so that paths longer than MAX_PATH open too.
 std::wstring extendedPath(const std::u16string &root)
 {
@@ -163,9 +167,14 @@ private:
         m_pending = false;
     }
 
-    // The folder is still where it was and still a folder.
+    // The folder is still where it was, still a folder and not being deleted.
     bool folderStays() const
     {
+        FILE_STANDARD_INFO standard{};
+        if (GetFileInformationByHandleEx(m_folder, FileStandardInfo, &standard, sizeof standard)
+            && standard.DeletePending) {
+            return false;
+        }
         const DWORD attributes = GetFileAttributesW(m_path.c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
                && finalPath(m_folder) == m_finalPath;
@@ -175,7 +184,15 @@ private:
     {
         for (;;) {
             const HANDLE waits[] = {m_stop, m_done};
-            const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+            const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, folderCheckMs);
+            if (woke == WAIT_TIMEOUT) {
+                if (!folderStays()) {
+                    cancelRequest();
+                    m_sink({RawFolderChange{RawChangeAction::RootGone, {}}});
+                    return;
+                }
+                continue;
+            }
             if (woke != WAIT_OBJECT_0 + 1) {
                 cancelRequest(); // asked to stop, or the wait itself failed
                 return;

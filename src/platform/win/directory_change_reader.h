@@ -17,7 +17,8 @@ namespace pavlune::platform::win {
 //
 // An overflow of the system's buffer is reported as `Overflow`, and reading goes on. When the
 // folder is deleted, renamed or moved (or one above it is), or can no longer be read, the
-// reader reports `RootGone` and ends.
+// reader reports `RootGone` and ends; a rename is seen within about a second, as it ends no
+// request of its own.
 std::unique_ptr<RawChangeSource> startDirectoryChangeReader(const std::u16string &root,
                                                             RawChangeSink sink);
 
