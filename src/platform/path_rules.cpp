@@ -1,5 +1,7 @@
 #include "platform/path_rules.h"
 
+#include <QDir>
+
 using namespace Qt::StringLiterals;
 
 namespace pavlune::platform {
@@ -301,5 +303,21 @@ QString absolute(const QString &path, const QString &base, PathRules rules)
     return join(base, path, rules);
 }
 
+QString canonical(const QString &path, const QString &base, PathRules rules)
+{
+    // `join` keeps the drive of `base` for a root-relative "\\x" under Windows rules.
+    QString result = normalize(path.isEmpty() ? base : join(base, path, rules), rules);
+    if (rules == PathRules::Windows && result.size() >= 2 && result[1] == u':'
+        && isAsciiLetter(result[0])) {
+        result[0] = result[0].toUpper();
+    }
+    return result;
+}
+
 } // namespace paths
+
+QString canonicalPath(const QString &path)
+{
+    return paths::canonical(path, QDir::currentPath(), nativePathRules());
+}
 } // namespace pavlune::platform

@@ -72,5 +72,15 @@ QString comparisonKey(const QString &path, PathRules rules);
 // `path` made absolute against `base` when it has no root (without normalising).
 QString absolute(const QString &path, const QString &base, PathRules rules);
 
+// The one written form of a full path: `path` made absolute against the folder `base`, then
+// normalised; under Windows rules a drive letter is upper-cased ("c:/p" gives "C:\p").
+// Symbolic links are not resolved. Every file key of an open project (the loader's, the
+// folder watcher's, the editor's) is in this form, so that one file never has two keys.
+QString canonical(const QString &path, const QString &base, PathRules rules);
+
 } // namespace paths
+
+// `path` in the canonical form of this machine: made absolute against the current folder
+// and normalised with the native rules (see `paths::canonical`).
+QString canonicalPath(const QString &path);
 } // namespace pavlune::platform

@@ -1,5 +1,7 @@
 #include "platform/path_rules.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -199,4 +201,42 @@ TEST(PathRules, EqualityAndWithin)
     EXPECT_EQ(paths::absolute(u"lib/a"_s, u"/p"_s, P), u"/p/lib/a"_s);
     EXPECT_EQ(paths::absolute(u"/q"_s, u"/p"_s, P), u"/q"_s);
     EXPECT_EQ(paths::absolute(u"\\q"_s, u"C:\\p"_s, W), u"C:\\q"_s);
+}
+
+TEST(PathRules, CanonicalIsAbsoluteNormalisedWithAnUpperCaseDrive)
+{
+    struct Case
+    {
+        PathRules rules;
+        const char16_t *path;
+        const char16_t *base;
+        const char16_t *expected;
+    };
+    const Case cases[] = {
+        {P, u"lib/a.dart", u"/p", u"/p/lib/a.dart"},
+        {P, u"/q/./x//y/", u"/p", u"/q/x/y"},
+        {P, u"../q", u"/p/r/", u"/p/q"},
+        {P, u"", u"/p/", u"/p"},
+        {P, u"C:/a", u"/p", u"/p/C:/a"},
+        {W, u"lib/a.dart", u"c:\\p", u"C:\\p\\lib\\a.dart"},
+        {W, u"d:/x//y/", u"C:\\p", u"D:\\x\\y"},
+        {W, u"\\q", u"c:\\p", u"C:\\q"},
+        {W, u"\\\\srv\\share\\a\\", u"C:\\p", u"\\\\srv\\share\\a"},
+        {W, u"C:\\P\\lib\\..\\lib\\a.dart", u"D:\\", u"C:\\P\\lib\\a.dart"},
+    };
+    for (const Case &c : cases) {
+        const QString path = QString::fromUtf16(c.path);
+        const QString result = paths::canonical(path, QString::fromUtf16(c.base), c.rules);
+        EXPECT_EQ(result, QString::fromUtf16(c.expected)) << path.toStdString();
+        // Canonical paths are fixed points: applying it again changes nothing.
+        EXPECT_EQ(paths::canonical(result, u"/elsewhere"_s, c.rules), result) << path.toStdString();
+    }
+}
+
+TEST(PathRules, CanonicalPathResolvesAgainstTheCurrentFolder)
+{
+    const QString here = QDir::currentPath();
+    EXPECT_EQ(canonicalPath(u"lib/./a.dart"_s),
+              paths::normalize(here + u"/lib/a.dart"_s, nativePathRules()));
+    EXPECT_EQ(canonicalPath(here + u"/x/../"_s), paths::normalize(here, nativePathRules()));
 }

@@ -128,22 +128,22 @@ ProjectSnapshot loadProjectSync(const QString &projectFolder, const LoadProgress
         }
     }
 
-    return ProjectSnapshot(paths::normalize(projectFolder, platform::nativePathRules()),
+    return ProjectSnapshot(platform::canonicalPath(projectFolder),
                            std::move(pubspec), std::move(files), std::move(formatted),
                            std::move(widgetNames));
 }
 
 QStringList listDartFiles(const QString &projectFolder)
 {
-    const platform::PathRules rules = platform::nativePathRules();
-    const QString lib = paths::join(projectFolder, u"lib"_s, rules);
+    const QString lib =
+        paths::join(platform::canonicalPath(projectFolder), u"lib"_s, platform::nativePathRules());
     if (!QFileInfo(lib).isDir()) {
         return {};
     }
     QStringList result;
     for (const QString &path : listFilesFollowingLinks(lib)) {
         if (path.endsWith(u".dart"_s) && !path.endsWith(u".g.dart"_s)) {
-            result.append(paths::normalize(path, rules));
+            result.append(platform::canonicalPath(path));
         }
     }
     // QString orders by UTF-16 code units, without locale.

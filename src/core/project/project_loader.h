@@ -33,8 +33,9 @@ ProjectSnapshot loadProjectSync(const QString &projectFolder,
                                 const LoadProgressFunction &progress = {});
 
 /// The Dart sources of a project: every file below `<projectFolder>/lib` (following links)
-/// whose path ends with ".dart" but not with ".g.dart" (both case-sensitive), as normalised
-/// paths sorted by UTF-16 code units. Empty when there is no `lib` folder.
+/// whose path ends with ".dart" but not with ".g.dart" (both case-sensitive), as canonical
+/// paths (`platform::canonicalPath`: absolute and normalised) sorted by UTF-16 code units.
+/// Empty when there is no `lib` folder.
 QStringList listDartFiles(const QString &projectFolder);
 
 } // namespace pavlune::core

@@ -42,12 +42,12 @@ public:
                     std::vector<std::shared_ptr<const ParsedFile>> files,
                     std::vector<bool> formatted, QStringList widgetNames);
 
-    /// The project folder, normalised.
+    /// The project folder in canonical form (`platform::canonicalPath`).
     const QString &root() const { return m_root; }
     const PubspecInfo &pubspec() const { return m_pubspec; }
 
     /// The parses in the order of the sorted file list. Each one is keyed by its `path`, the
-    /// normalised full path of the source.
+    /// canonical full path of the source (`platform::canonicalPath`).
     const std::vector<std::shared_ptr<const ParsedFile>> &files() const { return m_files; }
     /// The keys of `files`, in order.
     QStringList paths() const;

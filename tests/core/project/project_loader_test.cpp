@@ -209,6 +209,29 @@ TEST(ProjectLoader, ListsDartSourcesByNameRules)
     EXPECT_EQ(relativePaths(root, snapshot.paths()), expected);
 }
 
+TEST(ProjectLoader, KeysAreCanonicalWhateverFormTheFolderIsGivenIn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path() + u"/app"_s;
+    writeFile(root, u"pubspec.yaml"_s, "name: forms\n");
+    writeFile(root, u"lib/pages/home.dart"_s, "void f() {}\n");
+    const QString expected = pavlune::platform::canonicalPath(root + u"/lib/pages/home.dart"_s);
+
+    // The same folder given relative to the current one, with a trailing separator and with
+    // redundant segments: the keys are the same absolute paths every time.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QStringList forms = {u"app"_s, u"./app/"_s, root + u"/lib/../"_s, root};
+    for (const QString &form : forms) {
+        EXPECT_EQ(listDartFiles(form), QStringList{expected}) << form.toStdString();
+        const ProjectSnapshot snapshot = loadProjectSync(form);
+        EXPECT_EQ(snapshot.root(), pavlune::platform::canonicalPath(root)) << form.toStdString();
+        EXPECT_EQ(snapshot.paths(), QStringList{expected}) << form.toStdString();
+    }
+    QDir::setCurrent(previous);
+}
+
 TEST(ProjectLoader, FollowsLinksAndLeavesDanglingOnesOut)
 {
     QTemporaryDir dir;
