@@ -1,7 +1,7 @@
 // Opening a whole project: reading every lib source, collecting widget names, parsing and
-// checking each file against the formatter. Runs over the largest project of the corpus folder
-// (PAVLUNE_CORPUS, default /work/corpus) and reports files per second; skipped when the folder
-// holds no project.
+// checking each file against the formatter. Runs over the largest project of the folder of real
+// projects named by PAVLUNE_DART_CORPUS (the corpus tests' folder) and reports files per second;
+// skipped, with the reason, when the variable is not set or the folder holds no project.
 
 #include "core/project/project_loader.h"
 #include "core/project/project_scanner.h"
@@ -19,10 +19,13 @@ using namespace pavlune::core;
 
 namespace {
 
+constexpr const char *kNoCorpus =
+    "PAVLUNE_DART_CORPUS not set: the folder of Flutter projects to measure";
+
+// The corpus folder; "" when the variable is not set.
 QString corpusFolder()
 {
-    const QString fromEnvironment = qEnvironmentVariable("PAVLUNE_CORPUS");
-    return fromEnvironment.isEmpty() ? u"/work/corpus"_s : fromEnvironment;
+    return qEnvironmentVariable("PAVLUNE_DART_CORPUS");
 }
 
 struct LargestProject
@@ -37,6 +40,9 @@ std::optional<LargestProject> largestProject()
 {
     std::optional<LargestProject> best;
     const QString corpus = corpusFolder();
+    if (corpus.isEmpty()) {
+        return best;
+    }
     QStringList candidates = {corpus};
     for (const QFileInfo &entry : QDir(corpus).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         candidates.append(entry.filePath());
@@ -65,6 +71,10 @@ const std::optional<LargestProject> &project()
 
 void BM_LoadLargestProject(benchmark::State &state)
 {
+    if (corpusFolder().isEmpty()) {
+        state.SkipWithError(kNoCorpus);
+        return;
+    }
     if (!project()) {
         state.SkipWithError("no project with a pubspec.yaml and lib sources in the corpus");
         return;
@@ -85,6 +95,10 @@ BENCHMARK(BM_LoadLargestProject)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The listing alone, to tell the file system's share from the parsing.
 void BM_ListDartFilesOfLargestProject(benchmark::State &state)
 {
+    if (corpusFolder().isEmpty()) {
+        state.SkipWithError(kNoCorpus);
+        return;
+    }
     if (!project()) {
         state.SkipWithError("no project with a pubspec.yaml and lib sources in the corpus");
         return;
@@ -100,8 +114,12 @@ BENCHMARK(BM_ListDartFilesOfLargestProject)->Unit(benchmark::kMillisecond)->UseR
 // Scanning the whole corpus folder for Flutter projects, as the home page does.
 void BM_ScanCorpusForProjects(benchmark::State &state)
 {
+    if (corpusFolder().isEmpty()) {
+        state.SkipWithError(kNoCorpus);
+        return;
+    }
     if (!QFileInfo(corpusFolder()).isDir()) {
-        state.SkipWithError("no corpus folder");
+        state.SkipWithError("PAVLUNE_DART_CORPUS names no folder");
         return;
     }
     qsizetype found = 0;

@@ -100,7 +100,7 @@ function(pavlune_test_suite name dir)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${ARGN})
   target_compile_definitions(${name} PRIVATE
     PAVLUNE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    PAVLUNE_SHARED_DATA="${PROJECT_SOURCE_DIR}/../shared/data")
+    PAVLUNE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   pavlune_target_defaults(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -219,7 +219,7 @@ QString withSelectionMarkers(const QString &text, int start, int length)
 
 TEST(FormatShortExpectations, AllCasesMatchOrAreKnownFailures)
 {
-    const QString root = QStringLiteral(PAVLUNE_SHARED_DATA) + u"/dart_format_expectations"_s;
+    const QString root = QStringLiteral(PAVLUNE_TEST_DATA) + u"/dart_format_expectations"_s;
     QStringList files;
     QDirIterator it(root + u"/short"_s, {u"*.unit"_s, u"*.stmt"_s}, QDir::Files,
                     QDirIterator::Subdirectories);

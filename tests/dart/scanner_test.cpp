@@ -1,8 +1,9 @@
 #include "dart/scanner.h"
 
+#include "support/corpus.h"
+
 #include <gtest/gtest.h>
 
-#include <QDirIterator>
 #include <QFile>
 
 #include <string>
@@ -599,21 +600,17 @@ TEST(ScannerFiles, FixtureScansCleanly)
 /// diagnostics. Skipped when the variable is not set.
 TEST(ScannerFiles, CorpusScansCleanly)
 {
-    const QString root = qEnvironmentVariable("PAVLUNE_DART_CORPUS");
-    if (root.isEmpty())
-        GTEST_SKIP() << "PAVLUNE_DART_CORPUS not set";
-    int files = 0;
-    QDirIterator it(root, {u"*.dart"_s}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
+    PAVLUNE_CORPUS_ROOT_OR_SKIP(root);
+    pavlune::corpus::Tally tally("Dart files");
+    for (const QString &path : pavlune::corpus::files(root, {u"*.dart"_s})) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         const Scan s = scan(QString::fromUtf8(file.readAll()));
         EXPECT_EQ(messages(s), "") << path.toStdString();
         expectWellFormed(s, path.toStdString());
-        ++files;
+        tally.checked();
     }
-    EXPECT_GT(files, 0);
+    PAVLUNE_CORPUS_FINISH(tally);
 }
 
 TEST(ScannerFiles, EveryPrefixOfTheFixtureIsWellFormed)

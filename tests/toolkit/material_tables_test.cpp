@@ -13,10 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// The data rows of a shared .tsv file, split on tabs.
+/// The data rows of a .tsv file under tests/data, split on tabs.
 std::vector<QStringList> tsvRows(const QString &fileName)
 {
-    QFile file(QStringLiteral(PAVLUNE_SHARED_DATA) + u'/' + fileName);
+    QFile file(QStringLiteral(PAVLUNE_TEST_DATA) + u'/' + fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     std::vector<QStringList> rows;
@@ -26,8 +26,8 @@ std::vector<QStringList> tsvRows(const QString &fileName)
     return rows;
 }
 
-// The compiled tables must hold exactly what the shared data files hold.
-TEST(MaterialColorTable, MatchesTheSharedData)
+// The compiled tables must hold exactly what the data files under tests/data hold.
+TEST(MaterialColorTable, MatchesTheDataFiles)
 {
     const auto rows = tsvRows(u"flutter_material_colors.tsv"_s);
     ASSERT_EQ(rows.size(), 273u);
@@ -104,7 +104,7 @@ TEST(MaterialColorTable, OrderAndUnknownNames)
     EXPECT_FALSE(materialColor(u"red500").has_value());
 }
 
-TEST(MaterialIconTable, MatchesTheSharedData)
+TEST(MaterialIconTable, MatchesTheDataFiles)
 {
     const auto rows = tsvRows(u"flutter_material_icons.tsv"_s);
     const auto table = materialIconTable();

@@ -5,13 +5,14 @@
 #include "yaml/yaml_exception.h"
 #include "yaml/yaml_test_print.h"
 
-#include <QDir>
-#include <QDirIterator>
+#include "support/corpus.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace pavlune::yaml;
@@ -202,27 +203,33 @@ TEST_P(EditorSweep, EveryEditChangesOnlyItsPathOrIsRefused)
     sweep(GetParam().text, GetParam().allMustSucceed);
 }
 
+// Every YAML file of real projects: pubspecs, analysis options, l10n and build settings.
 TEST(EditorSweepCorpus, EveryYamlFileBelowTheCorpus)
 {
-    const QString root = qEnvironmentVariable("PAVLUNE_DART_CORPUS");
-    if (root.isEmpty())
-        GTEST_SKIP() << "PAVLUNE_DART_CORPUS not set";
-    QDirIterator it(root, {u"*.yaml"_s, u"*.yml"_s}, QDir::Files, QDirIterator::Subdirectories);
-    QStringList files;
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    ASSERT_FALSE(files.isEmpty());
-    for (const QString &path : files) {
+    PAVLUNE_CORPUS_ROOT_OR_SKIP(root);
+    pavlune::corpus::Tally tally("YAML files");
+    for (const QString &path : pavlune::corpus::files(root, {u"*.yaml"_s, u"*.yml"_s})) {
         SCOPED_TRACE(path.toStdString());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
-        const YamlDocument doc = YamlDocument::load(text);
-        if (doc.root().size() == 0)
+        std::optional<YamlDocument> doc;
+        try {
+            doc = YamlDocument::load(text);
+        } catch (const YamlException &e) {
+            // Several documents in one file, or a template that is no YAML yet.
+            tally.skipped(path + u": "_s + QString::fromUtf8(e.what()), "not loaded");
             continue;
-        sweep(text, true);
+        }
+        if (doc->root().size() == 0) {
+            tally.skipped(path, "without a map or list to edit");
+            continue;
+        }
+        // Paths through an alias are refused on purpose: there not every edit must succeed.
+        sweep(text, !hasAliasesOrOtherKeys(doc->root()));
+        tally.checked();
     }
+    PAVLUNE_CORPUS_FINISH(tally);
 }
 
 INSTANTIATE_TEST_SUITE_P(

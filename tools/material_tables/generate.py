@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the toolkit's Material colour and icon tables from the shared data files.
+"""Writes the toolkit's Material colour and icon tables from the data files in tests/data.
 
 Usage: generate.py [DATA_DIR] [OUT_DIR]
-  DATA_DIR defaults to ../shared/data beside the repository,
+  DATA_DIR defaults to tests/data in the repository,
   OUT_DIR to src/toolkit in the repository.
 
 Run it again whenever flutter_material_colors.tsv or flutter_material_icons.tsv change, and
@@ -51,7 +51,7 @@ def icons(data_dir, out_dir):
 
 
 def main():
-    data_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(REPO), "shared", "data")
+    data_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "tests", "data")
     out_dir = sys.argv[2] if len(sys.argv) > 2 else os.path.join(REPO, "src", "toolkit")
     print("colours:", colors(data_dir, out_dir))
     print("icons:", icons(data_dir, out_dir))

@@ -1,11 +1,13 @@
-// Reads the app configuration of the FlutterFlow projects below $PAVLUNE_DART_CORPUS (folders
-// named ff_*), then renames each one in a temporary copy and checks what changed.
+// Reads the app configuration of every app below $PAVLUNE_DART_CORPUS (plain Flutter apps and
+// FlutterFlow exports alike), then renames each one in a temporary copy and checks what changed.
+// Projects without a platform folder (Dart packages) are skipped.
 
 #include "core/app_config/app_config.h"
 #include "core/app_config/app_config_plan.h"
 #include "core/app_config/directory_copy.h"
 
 #include "core/app_config/app_config_test_support.h"
+#include "support/corpus.h"
 #include "support/run_task.h"
 
 #include "yaml/yaml_document.h"
@@ -34,31 +36,28 @@ QStringList filesBelow(const QString &root)
 
 TEST(AppConfigCorpus, ReadAndRenameEveryProject)
 {
-    const QString corpus = qEnvironmentVariable("PAVLUNE_DART_CORPUS");
-    if (corpus.isEmpty()) {
-        GTEST_SKIP() << "PAVLUNE_DART_CORPUS not set";
-    }
-    const QStringList projects =
-        QDir(corpus).entryList({u"ff_*"_s}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    if (projects.isEmpty()) {
-        GTEST_SKIP() << "no ff_* projects in " << corpus.toStdString();
-    }
+    PAVLUNE_CORPUS_ROOT_OR_SKIP(corpus);
     int argc = 0;
     std::unique_ptr<QCoreApplication> app;
     if (QCoreApplication::instance() == nullptr) {
         app = std::make_unique<QCoreApplication>(argc, nullptr);
     }
 
+    pavlune::corpus::Tally tally("projects");
     int displayNames = 0, packageIds = 0, activities = 0, movedActivities = 0, written = 0,
         dartFiles = 0, untouched = 0;
-    for (const QString &name : projects) {
-        SCOPED_TRACE(name.toStdString());
-        const QString original = QDir(corpus).filePath(name);
+    for (const QString &original : pavlune::corpus::projects(corpus)) {
+        SCOPED_TRACE(original.toStdString());
+        const QString name = QFileInfo(original).fileName();
+        if (AppConfig::platformsOf(original).isEmpty()) {
+            tally.skipped(original, "without a platform folder");
+            continue;
+        }
+        tally.checked();
         const AppConfig before = AppConfig::read(original);
         EXPECT_FALSE(before.name.isEmpty());
         EXPECT_FALSE(before.versionName.isEmpty());
         EXPECT_FALSE(before.buildNumber.isEmpty());
-        EXPECT_FALSE(before.platforms.isEmpty());
         displayNames += before.displayName ? 1 : 0;
         packageIds += before.packageId ? 1 : 0;
         const std::optional<QString> activity = findMainActivity(original);
@@ -127,11 +126,11 @@ TEST(AppConfigCorpus, ReadAndRenameEveryProject)
                 << file.toStdString();
         }
     }
-    std::cout << "app config corpus: " << projects.size() << " projects, " << displayNames
-              << " display names, " << packageIds << " package ids, " << activities
-              << " main activities (" << movedActivities << " moved), " << written
-              << " files written, " << dartFiles << " Dart files offered, " << untouched
-              << " files left as they were\n";
+    std::cout << "[ corpus   ] " << displayNames << " display names, " << packageIds
+              << " package ids, " << activities << " main activities (" << movedActivities
+              << " moved), " << written << " files written, " << dartFiles
+              << " Dart files offered, " << untouched << " files left as they were\n";
+    PAVLUNE_CORPUS_FINISH(tally);
 }
 
 } // namespace

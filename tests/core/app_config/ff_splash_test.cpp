@@ -1,6 +1,7 @@
 #include "core/app_config/ff_splash.h"
 
 #include "core/app_config/app_config_test_support.h"
+#include "support/corpus.h"
 
 #include <iostream>
 
@@ -122,35 +123,28 @@ TEST(FfSplash, ColoursWithCommasAndPathsWithQuotes)
     EXPECT_EQ(FfSplash::read(kMain, closed)->color, u"x"_s);
 }
 
+// The loading screen of every FlutterFlow export below the corpus; other projects are skipped.
 TEST(FfSplash, CorpusNavigationFiles)
 {
-    const QString corpus = qEnvironmentVariable("PAVLUNE_DART_CORPUS");
-    if (corpus.isEmpty()) {
-        GTEST_SKIP() << "PAVLUNE_DART_CORPUS not set";
-    }
-    QStringList roots;
-    for (const QString &pattern : {u"ff_*"_s, u"flutterflow/*"_s}) {
-        const QString folder = pattern.contains(u'/') ? corpus + u"/flutterflow"_s : corpus;
-        for (const QString &name : QDir(folder).entryList({pattern.section(u'/', -1)},
-                                                          QDir::Dirs | QDir::NoDotAndDotDot)) {
-            roots.append(folder + u'/' + name);
-        }
-    }
-    int read = 0, images = 0, colours = 0, delays = 0;
-    for (const QString &root : roots) {
+    PAVLUNE_CORPUS_ROOT_OR_SKIP(corpus);
+    pavlune::corpus::Tally tally("projects");
+    int images = 0, colours = 0, delays = 0;
+    for (const QString &root : pavlune::corpus::projects(corpus)) {
         SCOPED_TRACE(root.toStdString());
         const QByteArray main = readBytes(root + u"/lib/main.dart"_s);
         const QByteArray nav = readBytes(root + u"/lib/flutter_flow/nav/nav.dart"_s);
         if (main == "<missing>" || nav == "<missing>") {
+            tally.skipped(root, "without lib/main.dart and lib/flutter_flow/nav/nav.dart");
             continue;
         }
         const QString mainText = QString::fromUtf8(main);
         const QString navText = QString::fromUtf8(nav);
         const std::optional<FfSplash> splash = FfSplash::read(mainText, navText);
         if (!splash) {
+            tally.skipped(root, "without a loading check in nav.dart");
             continue;
         }
-        ++read;
+        tally.checked();
         QString newNav = navText;
         if (splash->image) {
             ++images;
@@ -181,9 +175,9 @@ TEST(FfSplash, CorpusNavigationFiles)
         const qsizetype marker = FfSplash::loadingAt(navText);
         EXPECT_EQ(newNav.left(marker), navText.left(marker));
     }
-    std::cout << "FlutterFlow splash corpus: " << roots.size() << " projects, " << read
-              << " loading screens, " << images << " images, " << colours << " colours, " << delays
-              << " delays\n";
+    std::cout << "[ corpus   ] loading screens with " << images << " images, " << colours
+              << " colours, " << delays << " delays\n";
+    PAVLUNE_CORPUS_FINISH(tally);
 }
 
 } // namespace

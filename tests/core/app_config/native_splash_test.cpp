@@ -1,6 +1,7 @@
 #include "core/app_config/native_splash.h"
 
 #include "core/app_config/app_config_test_support.h"
+#include "support/corpus.h"
 
 #include "yaml/yaml_document.h"
 #include "yaml/yaml_exception.h"
@@ -183,18 +184,21 @@ TEST(NativeSplash, PackageListing)
 
 namespace {
 
+// The splash settings of every app below the corpus (a project with lib/main.dart), set and
+// read back.
 TEST(NativeSplash, CorpusSettings)
 {
-    const QString corpus = qEnvironmentVariable("PAVLUNE_DART_CORPUS");
-    if (corpus.isEmpty()) {
-        GTEST_SKIP() << "PAVLUNE_DART_CORPUS not set";
-    }
-    const QStringList projects =
-        QDir(corpus).entryList({u"ff_*"_s}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    PAVLUNE_CORPUS_ROOT_OR_SKIP(corpus);
+    pavlune::corpus::Tally tally("apps");
     int withPackage = 0, withSettings = 0, inPubspec = 0, edited = 0;
-    for (const QString &name : projects) {
-        SCOPED_TRACE(name.toStdString());
-        const ProjectTextReader reader = diskTextReader(QDir(corpus).filePath(name));
+    for (const QString &project : pavlune::corpus::projects(corpus)) {
+        SCOPED_TRACE(project.toStdString());
+        if (!QFileInfo(project + u"/lib/main.dart"_s).isFile()) {
+            tally.skipped(project, "without lib/main.dart (no app)");
+            continue;
+        }
+        tally.checked();
+        const ProjectTextReader reader = diskTextReader(project);
         const bool listed = listsSplashPackage(reader(kPubspec).value_or(QString()));
         withPackage += listed ? 1 : 0;
         const std::optional<NativeSplash> splash = NativeSplash::read(reader, listed);
@@ -219,9 +223,9 @@ TEST(NativeSplash, CorpusSettings)
             }
         }
     }
-    std::cout << "native splash corpus: " << projects.size() << " projects, " << withPackage
-              << " list the package, " << withSettings << " with settings (" << inPubspec
-              << " in pubspec.yaml), " << edited << " edited\n";
+    std::cout << "[ corpus   ] " << withPackage << " list the splash package, " << withSettings
+              << " with settings (" << inPubspec << " in pubspec.yaml), " << edited << " edited\n";
+    PAVLUNE_CORPUS_FINISH(tally);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
-// Reads the app-state files of real FlutterFlow exports below $PAVLUNE_DART_CORPUS and edits
-// every variable of each: the edits must read back as intended and add no syntax error.
+// Reads the app-state files (lib/app_state.dart) of the projects below $PAVLUNE_DART_CORPUS,
+// FlutterFlow's FFAppState and a plain project's AppState, and edits every variable of each: the
+// edits must read back as intended and add no syntax error. Projects without such a file, or
+// whose file holds no app-state variables, are skipped.
 
 #include "core/app_state/app_state_exception.h"
 #include "core/app_state/app_state_file.h"
@@ -11,9 +13,12 @@
 #include "dart/parser.h"
 #include "dart/syntax_tree.h"
 
+#include "support/corpus.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -34,37 +39,41 @@ std::vector<QString> names(const AppStateFile &file)
     return out;
 }
 
-/// The `lib` folders below the corpus that hold an app-state file, sorted.
-QStringList appStateLibFolders(const QString &root)
+/// The `lib` folders of the projects below the corpus, sorted.
+QStringList libFolders(const QString &root)
 {
     QStringList folders;
-    QDirIterator it(root, {u"app_state.dart"_s}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(u"/lib/app_state.dart"))
-            folders.push_back(path.chopped(QStringLiteral("/app_state.dart").size()));
+    for (const QString &project : pavlune::corpus::projects(root)) {
+        if (QFileInfo(project + u"/lib"_s).isDir())
+            folders.push_back(project + u"/lib"_s);
     }
-    folders.sort();
     return folders;
 }
 
 TEST(AppStateCorpus, ReadAndEditEveryVariable)
 {
-    const QString root = qEnvironmentVariable("PAVLUNE_DART_CORPUS");
-    if (root.isEmpty())
-        GTEST_SKIP() << "PAVLUNE_DART_CORPUS not set";
-    const QStringList folders = appStateLibFolders(root);
-    ASSERT_FALSE(folders.isEmpty()) << "no lib/app_state.dart below " << root.toStdString();
-
-    int files = 0, vars = 0, persisted = 0, lists = 0, mains = 0, usages = 0, usedVars = 0;
-    for (const QString &lib : folders) {
+    PAVLUNE_CORPUS_ROOT_OR_SKIP(root);
+    pavlune::corpus::Tally tally("projects");
+    int vars = 0, persisted = 0, lists = 0, mains = 0, usages = 0, usedVars = 0;
+    for (const QString &lib : libFolders(root)) {
         SCOPED_TRACE(lib.toStdString());
+        if (!QFileInfo(lib + u"/app_state.dart"_s).isFile()) {
+            tally.skipped(lib, "without lib/app_state.dart");
+            continue;
+        }
         const QString text = readText(lib + u"/app_state.dart"_s);
         const std::optional<AppStateFile> file = AppStateFile::parse(text);
-        ASSERT_TRUE(file);
-        ++files;
-        EXPECT_EQ(file->className(), u"FFAppState"_s);
-        EXPECT_FALSE(file->vars().empty());
+        if (!file) {
+            tally.skipped(lib, "without an FFAppState or AppState class in lib/app_state.dart");
+            continue;
+        }
+        if (file->vars().empty()) {
+            // A state class of another shape: no private fields behind getters.
+            tally.skipped(lib, "without app-state variables in lib/app_state.dart");
+            continue;
+        }
+        tally.checked();
+        const bool flutterFlow = file->className() == u"FFAppState";
         const int errors = syntaxErrors(text);
 
         // The project's other Dart files, for counting uses.
@@ -133,12 +142,17 @@ TEST(AppStateCorpus, ReadAndEditEveryVariable)
         }
 
         // FlutterFlow's pages read FFAppState(), which the plain state's watch ignores.
-        for (const auto &[path, source] : sources)
-            EXPECT_EQ(ensureAppStateWatch(source), source) << path.toStdString();
+        if (flutterFlow) {
+            for (const auto &[path, source] : sources)
+                EXPECT_EQ(ensureAppStateWatch(source), source) << path.toStdString();
+        }
 
         const QString mainText = readText(lib + u"/main.dart"_s);
         if (!mainText.isEmpty()) {
             const std::optional<QString> wired = wireAppStateInMain(mainText);
+            // A plain project may start its app some other way than runApp(oneArgument).
+            if (!flutterFlow && !wired)
+                continue;
             ASSERT_TRUE(wired);
             EXPECT_TRUE(wired->contains(u"runApp(AppStateScope(child: "_s));
             EXPECT_TRUE(wired->contains(u"import 'app_state.dart';"_s));
@@ -146,9 +160,10 @@ TEST(AppStateCorpus, ReadAndEditEveryVariable)
             ++mains;
         }
     }
-    std::cout << "[ corpus   ] " << files << " app-state files, " << vars << " variables ("
-              << persisted << " persisted, " << lists << " lists), " << usedVars
-              << " variables read " << usages << " times, " << mains << " main files wired\n";
+    std::cout << "[ corpus   ] " << vars << " app-state variables (" << persisted << " persisted, "
+              << lists << " lists), " << usedVars << " variables read " << usages << " times, "
+              << mains << " main files wired\n";
+    PAVLUNE_CORPUS_FINISH(tally);
 }
 
 } // namespace

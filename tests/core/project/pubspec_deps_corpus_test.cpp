@@ -1,11 +1,12 @@
 // Every dependency of the real pubspec.yaml files below $PAVLUNE_DART_CORPUS changed, removed
 // and added: each edit shows on the dependencies page as asked and leaves every other entry as
-// it was.
+// it was. A pubspec without dependencies (a workspace root, a package that needs nothing but the
+// SDK) gets only the additions, each into a section it does not have yet.
 
 #include "core/project/pubspec_deps.h"
 
-#include <QDir>
-#include <QDirIterator>
+#include "support/corpus.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -25,24 +26,16 @@ QList<PubDep> without(QList<PubDep> deps, const PubDep &gone)
 
 TEST(PubspecDepsCorpus, EveryDependencyChangedRemovedAndAdded)
 {
-    const QString root = qEnvironmentVariable("PAVLUNE_DART_CORPUS");
-    if (root.isEmpty())
-        GTEST_SKIP() << "PAVLUNE_DART_CORPUS not set";
-    QDirIterator it(root, {u"pubspec.yaml"_s}, QDir::Files, QDirIterator::Subdirectories);
-    QStringList files;
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    ASSERT_FALSE(files.isEmpty());
-
+    PAVLUNE_CORPUS_ROOT_OR_SKIP(root);
+    pavlune::corpus::Tally tally("pubspecs");
     int edits = 0;
-    for (const QString &path : files) {
+    for (const QString &path : pavlune::corpus::files(root, {u"pubspec.yaml"_s})) {
         SCOPED_TRACE(path.toStdString());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
         const QList<PubDep> deps = readDeps(text);
-        ASSERT_FALSE(deps.isEmpty());
+        tally.checked();
 
         for (const PubDep &dep : deps) {
             SCOPED_TRACE(dep.name.toStdString());
@@ -66,7 +59,8 @@ TEST(PubspecDepsCorpus, EveryDependencyChangedRemovedAndAdded)
             ++edits;
         }
     }
-    std::cout << "[ corpus   ] " << files.size() << " pubspecs, " << edits << " edits\n";
+    std::cout << "[ corpus   ] " << edits << " dependency edits\n";
+    PAVLUNE_CORPUS_FINISH(tally);
 }
 
 } // namespace

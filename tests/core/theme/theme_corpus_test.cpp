@@ -1,5 +1,6 @@
 // Reads the theme colour files of real projects below $PAVLUNE_DART_CORPUS (FlutterFlow theme
-// files and AppColors classes) and changes, removes and adds colours in each.
+// files and AppColors classes) and changes, removes and adds colours in each. Projects without
+// such a file are skipped.
 
 #include "core/theme/theme_color_exception.h"
 #include "core/theme/theme_colors.h"
@@ -9,8 +10,7 @@
 #include "dart/parser.h"
 #include "dart/syntax_tree.h"
 
-#include <QDirIterator>
-#include <QFile>
+#include "support/corpus.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +24,8 @@ namespace {
 
 QStringList filesEndingWith(const QString &root, const QString &name, const QString &suffix)
 {
-    QStringList paths;
-    QDirIterator it(root, {name}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(suffix))
-            paths.push_back(path);
-    }
-    paths.sort();
+    QStringList paths = pavlune::corpus::files(root, {name});
+    paths.removeIf([&](const QString &path) { return !path.endsWith(suffix); });
     return paths;
 }
 
@@ -48,20 +42,21 @@ std::vector<std::tuple<QString, QString, std::int64_t>> flat(const FlutterFlowTh
 
 TEST(ThemeCorpus, FlutterFlowThemeFiles)
 {
-    const QString root = qEnvironmentVariable("PAVLUNE_DART_CORPUS");
-    if (root.isEmpty())
-        GTEST_SKIP() << "PAVLUNE_DART_CORPUS not set";
+    PAVLUNE_CORPUS_ROOT_OR_SKIP(root);
     const QStringList paths = filesEndingWith(root, u"flutter_flow_theme.dart"_s,
                                               u"/lib/flutter_flow/flutter_flow_theme.dart"_s);
-    ASSERT_FALSE(paths.isEmpty());
-
-    int files = 0, light = 0, dark = 0, colours = 0;
+    pavlune::corpus::Tally tally("FlutterFlow theme files");
+    int light = 0, dark = 0, colours = 0;
     for (const QString &path : paths) {
         SCOPED_TRACE(path.toStdString());
         const QString text = readText(path);
         const std::optional<FlutterFlowThemeFile> file = FlutterFlowThemeFile::parse(text);
-        ASSERT_TRUE(file);
-        ++files;
+        if (!file) {
+            // Older exports declared static colours on FlutterFlowTheme itself, without modes.
+            tally.skipped(path, "without a FlutterFlowTheme and its mode classes");
+            continue;
+        }
+        tally.checked();
         ASSERT_TRUE(file->abstractInsertOffset());
         const int errors = syntaxErrors(text);
         const auto before = flat(*file);
@@ -93,7 +88,8 @@ TEST(ThemeCorpus, FlutterFlowThemeFiles)
                 ASSERT_TRUE(removed);
                 EXPECT_FALSE(removed->has(entry.name));
                 auto remaining = before;
-                std::erase_if(remaining, [&](const auto &c) { return std::get<1>(c) == entry.name; });
+                std::erase_if(remaining,
+                              [&](const auto &c) { return std::get<1>(c) == entry.name; });
                 EXPECT_EQ(flat(*removed), remaining);
 
                 EXPECT_THROW((void)file->addColor(entry.name, 0), ThemeColorException);
@@ -111,23 +107,25 @@ TEST(ThemeCorpus, FlutterFlowThemeFiles)
         }
         EXPECT_EQ(added->removeColor(u"probeColor"_s), text);
     }
-    std::cout << "[ corpus   ] " << files << " FlutterFlow theme files: " << light
-              << " light and " << dark << " dark modes, " << colours << " colours\n";
+    std::cout << "[ corpus   ] " << light << " light and " << dark << " dark modes, " << colours
+              << " colours\n";
+    PAVLUNE_CORPUS_FINISH(tally);
 }
 
 TEST(ThemeCorpus, AppColorsFiles)
 {
-    const QString root = qEnvironmentVariable("PAVLUNE_DART_CORPUS");
-    if (root.isEmpty())
-        GTEST_SKIP() << "PAVLUNE_DART_CORPUS not set";
-    int files = 0, colours = 0;
+    PAVLUNE_CORPUS_ROOT_OR_SKIP(root);
+    pavlune::corpus::Tally tally("AppColors files");
+    int colours = 0;
     for (const QString &path : filesEndingWith(root, u"app_colors.dart"_s, u"/app_colors.dart"_s)) {
         SCOPED_TRACE(path.toStdString());
         const QString text = readText(path);
         const std::optional<AppColorsFile> file = AppColorsFile::parse(text);
-        if (!file)
+        if (!file) {
+            tally.skipped(path, "without an AppColors class of colour constants");
             continue;
-        ++files;
+        }
+        tally.checked();
         const int errors = syntaxErrors(text);
         for (const ThemeColorEntry &entry : file->colors()) {
             SCOPED_TRACE(entry.name.toStdString());
@@ -157,7 +155,8 @@ TEST(ThemeCorpus, AppColorsFiles)
         EXPECT_EQ(added->colors().back().name, u"probeColor"_s);
         EXPECT_EQ(added->removeColor(u"probeColor"_s), text);
     }
-    std::cout << "[ corpus   ] " << files << " AppColors files, " << colours << " colours\n";
+    std::cout << "[ corpus   ] " << colours << " AppColors colours\n";
+    PAVLUNE_CORPUS_FINISH(tally);
 }
 
 } // namespace
