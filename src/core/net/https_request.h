@@ -24,7 +24,7 @@ namespace pavlune::core {
 //
 // The caller drives it from one coroutine: look at the state, and when it needs more, await
 // `nextChange`, which resumes the coroutine once, from the event loop, after the reply has news
-// or a time limit has passed. Certificates are verified against the system's authorities and
+// or a time limit has passed (at once when the transfer has already finished). Certificates are verified against the system's authorities and
 // `trusted`.
 class HttpsRequest : public QObject
 {
@@ -67,7 +67,8 @@ public:
     {
     public:
         explicit ChangeAwaiter(HttpsRequest &request) : m_request(request) {}
-        bool await_ready() const noexcept { return false; }
+        // A finished transfer has no news left to wait for: the caller goes on at once.
+        bool await_ready() const noexcept { return m_request.m_finished; }
         void await_suspend(std::coroutine_handle<> waiting) noexcept
         {
             m_request.m_waiting = waiting;
