@@ -4,13 +4,22 @@ using namespace Qt::StringLiterals;
 
 namespace pavlune::yaml {
 
-YamlException::YamlException(QString message)
-    : m_message(std::move(message)), m_detail(m_message), m_utf8(m_message.toUtf8())
+YamlException::YamlException(QString message) : Refusal(message), m_detail(std::move(message)) {}
+
+YamlException::YamlException(const QString &text, int offset, const QString &detail)
+    : YamlException(detail, offset, placeOf(text, offset))
 {
 }
 
-YamlException::YamlException(const QString &text, int offset, const QString &detail)
-    : m_detail(detail), m_offset(offset)
+YamlException::YamlException(const QString &detail, int offset, Place place)
+    : Refusal(u"YAML inválido na linha %1, coluna %2: %3"_s.arg(place.line)
+                  .arg(place.column)
+                  .arg(detail)),
+      m_detail(detail), m_line(place.line), m_column(place.column), m_offset(offset)
+{
+}
+
+YamlException::Place YamlException::placeOf(const QString &text, int offset)
 {
     const int end = qBound(0, offset, int(text.size()));
     int line = 1;
@@ -23,10 +32,7 @@ YamlException::YamlException(const QString &text, int offset, const QString &det
             lineStart = i + 1;
         }
     }
-    m_line = line;
-    m_column = end - lineStart + 1;
-    m_message = u"YAML inválido na linha %1, coluna %2: %3"_s.arg(m_line).arg(m_column).arg(detail);
-    m_utf8 = m_message.toUtf8();
+    return {line, end - lineStart + 1};
 }
 
 } // namespace pavlune::yaml

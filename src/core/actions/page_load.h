@@ -16,8 +16,9 @@ namespace pavlune::core {
 
 class ExprFunction;
 
-/// A page-load flow was to be written into a page that has no `State` class. The message is
-/// shown to the user unchanged.
+/// A page-load flow was to be written into a page that has no `State` class. A programming
+/// error, deliberately not a `Refusal`: the caller checks for the State class first and does
+/// nothing when it is missing.
 class PageWithoutStateError : public std::logic_error
 {
 public:

@@ -14,10 +14,6 @@ namespace pavlune::core {
 
 namespace paths = platform::paths;
 
-BackupException::BackupException(const QString &message) : std::runtime_error(message.toStdString())
-{
-}
-
 BackupService::BackupService(QString backupsRoot, QString name, QString projectPath,
                              const platform::Clock &clock, platform::PathRules rules)
     : m_backupsRoot(std::move(backupsRoot)), m_name(std::move(name)),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/refusal.h"
 #include "platform/clock.h"
 #include "platform/path_rules.h"
 
@@ -7,16 +8,14 @@
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace pavlune::core {
 
 // A backup copy could not be made; the message is shown to the user as it is.
-class BackupException : public std::runtime_error
+class BackupException : public Refusal
 {
 public:
-    explicit BackupException(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
+    using Refusal::Refusal;
 };
 
 // The backups of one opening of a project. Before a save first overwrites or deletes a file of

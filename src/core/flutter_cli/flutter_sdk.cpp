@@ -92,11 +92,6 @@ QCoro::Task<std::optional<QString>> askVersion(FlutterSdk sdk)
 
 } // namespace
 
-FlutterSdkException::FlutterSdkException(const QString &message)
-    : std::runtime_error(message.toStdString())
-{
-}
-
 FlutterSdk::FlutterSdk(QString root, std::optional<QString> frameworkVersion)
     : m_root(std::move(root)), m_frameworkVersion(std::move(frameworkVersion))
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/refusal.h"
 #include "platform/path_rules.h"
 
 #include <QCoro/QCoroTask>
@@ -7,16 +8,14 @@
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace pavlune::core {
 
 // The SDK's version file exists but cannot be read.
-class FlutterSdkException : public std::runtime_error
+class FlutterSdkException : public Refusal
 {
 public:
-    explicit FlutterSdkException(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
+    using Refusal::Refusal;
 };
 
 // A located Flutter SDK, immutable.

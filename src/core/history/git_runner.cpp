@@ -10,13 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace pavlune::core {
 
-GitException::GitException(const QString &message) : std::runtime_error(message.toStdString()) {}
-
-GitTimeoutException::GitTimeoutException(const QString &message)
-    : std::runtime_error(message.toStdString())
-{
-}
-
 QString gitMissingMessage()
 {
     return u"Git não encontrado. Instale o Git para Windows."_s;

@@ -1,31 +1,30 @@
 #pragma once
 
+#include "base/refusal.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <optional>
-#include <stdexcept>
 
 namespace pavlune::core {
 
 // A git operation failed. The message is shown to the user unchanged: git's own error text, or
 // one of the editor's Portuguese messages.
-class GitException : public std::runtime_error
+class GitException : public Refusal
 {
 public:
-    explicit GitException(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
+    using Refusal::Refusal;
 };
 
 // A git command ran past its time limit and was ended. Deliberately not a `GitException`: the
-// command did not fail, it never answered.
-class GitTimeoutException : public std::runtime_error
+// command did not fail, it never answered. Both are refusals whose message the user reads.
+class GitTimeoutException : public Refusal
 {
 public:
-    explicit GitTimeoutException(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
+    using Refusal::Refusal;
 };
 
 // What a finished git command left behind.

@@ -9,17 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace pavlune::core {
 
-namespace {
-
-std::string describe(const QString &message, const QString &path)
-{
-    return QString(message + u", path = '"_s + path + u'\'').toStdString();
-}
-
-} // namespace
-
-ProjectFileException::ProjectFileException(const QString &message, const QString &path)
-    : std::runtime_error(describe(message, path)), m_message(message), m_path(path)
+ProjectFileException::ProjectFileException(const QString &detail, const QString &path)
+    : Refusal(detail + u", path = '"_s + path + u'\''), m_detail(detail), m_path(path)
 {
 }
 

@@ -1,25 +1,25 @@
 #pragma once
 
+#include "base/refusal.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <stdexcept>
 
 namespace pavlune::core {
 
 /// A file of a project could not be read: it is missing or unreadable, or its bytes are not
-/// valid UTF-8. `message` is the platform's description, `path` the file's path; `what()`
-/// joins both ("<message>, path = '<path>'").
-class ProjectFileException : public std::runtime_error
+/// valid UTF-8. `detail` is the platform's description, `path` the file's path; the message
+/// shown to the user joins both ("<detail>, path = '<path>'").
+class ProjectFileException : public Refusal
 {
 public:
-    ProjectFileException(const QString &message, const QString &path);
+    ProjectFileException(const QString &detail, const QString &path);
 
-    const QString &message() const { return m_message; }
+    const QString &detail() const { return m_detail; }
     const QString &path() const { return m_path; }
 
 private:
-    QString m_message;
+    QString m_detail;
     QString m_path;
 };
 

@@ -11,11 +11,6 @@ namespace pavlune::core {
 
 namespace paths = platform::paths;
 
-PubspecTypeException::PubspecTypeException(const QString &message)
-    : std::runtime_error(message.toStdString())
-{
-}
-
 std::optional<QVersionNumber> PubspecInfo::languageVersion() const
 {
     return CodeFormatter::languageVersionFromConstraint(sdk);

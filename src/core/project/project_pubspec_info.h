@@ -1,21 +1,21 @@
 #pragma once
 
+#include "base/refusal.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVersionNumber>
 
 #include <optional>
-#include <stdexcept>
 
 namespace pavlune::core {
 
 /// A value of `pubspec.yaml` has the wrong type: a `name` that is not a text, or a dependency
-/// whose key is not a text.
-class PubspecTypeException : public std::runtime_error
+/// whose key is not a text. The message is the Portuguese sentence shown to the user.
+class PubspecTypeException : public Refusal
 {
 public:
-    explicit PubspecTypeException(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
+    using Refusal::Refusal;
 };
 
 /// The summary of a project's `pubspec.yaml` that opening the project needs.

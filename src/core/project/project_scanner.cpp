@@ -1,6 +1,7 @@
 #include "core/project/project_scanner.h"
 
 #include "base/fault_log.h"
+#include "base/refusal.h"
 #include "core/project/project_file_reader.h"
 #include "core/project/project_worker.h"
 #include "platform/path_rules.h"
@@ -143,6 +144,9 @@ std::optional<ProjectInfo> readProjectInfo(const QString &folder)
 {
     try {
         return examine(folder);
+    } catch (const Refusal &) {
+        // A pubspec that cannot be read or is not valid YAML: the folder is simply no project.
+        return std::nullopt;
     } catch (const std::exception &) {
         logCaughtFault("readProjectInfo");
         return std::nullopt;

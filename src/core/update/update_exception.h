@@ -1,18 +1,15 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "base/refusal.h"
 
 namespace pavlune::core {
 
 // A failed update download or verification; the message is a Portuguese sentence shown to the
 // user as it is.
-class UpdateException : public std::runtime_error
+class UpdateException : public Refusal
 {
 public:
-    explicit UpdateException(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
+    using Refusal::Refusal;
 };
 
 } // namespace pavlune::core

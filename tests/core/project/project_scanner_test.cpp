@@ -2,6 +2,7 @@
 #include "core/project/project_test_files.h"
 #include "core/settings/json_text_writer.h"
 #include "platform/path_rules.h"
+#include "support/fault_log_capture.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -182,7 +183,10 @@ TEST(ReadProjectInfo, TellsAFlutterProjectByItsSdkDependency)
         if (c.pubspec) {
             writeFile(dir.path(), u"pubspec.yaml"_s, *c.pubspec);
         }
+        const FaultLogCapture faults;
         EXPECT_EQ(readProjectInfo(dir.path()).has_value(), c.isProject);
+        // A pubspec that is not YAML or not UTF-8 is the user's file, not a fault of the reader.
+        EXPECT_EQ(faults.lines(), QStringList());
     }
 
     // A folder named pubspec.yaml is no pubspec.
