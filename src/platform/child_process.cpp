@@ -121,11 +121,6 @@ struct ChildProcess::ExitOrTimeout : ExitWaiter
     }
 };
 
-ProcessStartException::ProcessStartException(const QString &message)
-    : std::runtime_error(message.toStdString())
-{
-}
-
 ChildProcess::ChildProcess(ProcessSpec invocation, LineHandler onLine)
     : m_spec(std::move(invocation)), m_onLine(std::move(onLine)), m_stdoutLines(m_spec.encoding),
       m_stderrLines(m_spec.encoding)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/refusal.h"
 #include "platform/process_output.h"
 #include "platform/timer_source.h"
 
@@ -21,11 +22,10 @@
 namespace pavlune::platform {
 
 // A child process could not be started (program missing, not executable, no permission).
-class ProcessStartException : public std::runtime_error
+class ProcessStartException : public Refusal
 {
 public:
-    explicit ProcessStartException(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
+    using Refusal::Refusal;
 };
 
 enum class ProcessChannel { StandardOutput, StandardError };

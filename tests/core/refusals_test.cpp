@@ -17,6 +17,7 @@
 #include "core/supabase/supabase_schema_exception.h"
 #include "core/theme/theme_color_exception.h"
 #include "core/update/update_exception.h"
+#include "platform/child_process.h"
 #include "yaml/yaml_exception.h"
 
 #include <QByteArray>
@@ -54,6 +55,9 @@ TEST(Refusals, EveryNamedRefusalIsCaughtAsRefusalWithItsMessage)
          u"Não foi possível ler a versão em /sdk/ação"_s},
         {"GitException", [] { throw GitException(u"Não há alterações para a versão."_s); },
          u"Não há alterações para a versão."_s},
+        {"ProcessStartException",
+         [] { throw platform::ProcessStartException(u"Não foi possível iniciar o instalador."_s); },
+         u"Não foi possível iniciar o instalador."_s},
         {"GitTimeoutException",
          [] { throw GitTimeoutException(u"O Git não respondeu em 120 segundos (git ação)."_s); },
          u"O Git não respondeu em 120 segundos (git ação)."_s},
