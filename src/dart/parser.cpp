@@ -568,34 +568,49 @@ private:
         return TokenList(items, std::int32_t(tokens.size()));
     }
 
-    /// Sets the node's range and its children's parent; call once all fields are set.
-    template <typename T> T *finish(T *node)
+    /// Sets the node's range and its children's parent; call once all fields are set. One
+    /// function serves every kind: it walks the children through the out-of-line dispatch.
+    void finishNode(Node *n)
     {
-        Node *n = node;
         n->m_tree = &m_tree;
-        bool first = true;
+        // Children come in source order: the first gives the start, the last the end.
+        SyntacticEntity first;
+        SyntacticEntity last;
         n->forEachChildEntity([&](const SyntacticEntity &e) {
             if (e.node)
                 const_cast<Node *>(e.node)->m_parent = n;
-            const Token *b = e.node ? e.node->m_beginToken : e.token;
-            const Token *en = e.node ? e.node->m_endToken : e.token;
-            if (first) {
-                n->m_beginToken = b;
-                n->m_offset = e.offset();
-                first = false;
-            }
-            n->m_endToken = en;
-            n->m_end = e.end();
+            if (!first.node && !first.token)
+                first = e;
+            last = e;
         });
-        if (first) {
+        if (first.node) {
+            n->m_beginToken = first.node->m_beginToken;
+            n->m_offset = first.node->m_offset;
+        } else if (first.token) {
+            n->m_beginToken = first.token;
+            n->m_offset = first.token->offset;
+        } else {
             n->m_offset = n->m_end = m_prev ? m_prev->end() : cur().offset;
         }
-        if constexpr (std::is_base_of_v<AnnotatedNode, T>) {
-            if (node->m_docCount > 0) {
-                const Comment &c = m_tree.m_scan.comments[std::size_t(node->m_docFirst)];
+        if (last.node) {
+            n->m_endToken = last.node->m_endToken;
+            n->m_end = last.node->m_end;
+        } else if (last.token) {
+            n->m_endToken = last.token;
+            n->m_end = last.token->end();
+        }
+        if (AnnotatedNode::classof(n->kind())) {
+            const auto *annotated = static_cast<const AnnotatedNode *>(n);
+            if (annotated->m_docCount > 0) {
+                const Comment &c = m_tree.m_scan.comments[std::size_t(annotated->m_docFirst)];
                 n->m_offset = std::min(n->m_offset, c.offset);
             }
         }
+    }
+
+    template <typename T> T *finish(T *node)
+    {
+        finishNode(node);
         return node;
     }
 
@@ -796,22 +811,8 @@ private:
         }
         node->m_metadata = metadata;
         takeDocComment(node, first);
-        return refinish(node);
-    }
-
-    /// Finishes an annotated node again once its metadata and comment are known.
-    template <typename T> T *refinish(T *node)
-    {
-        switch (node->kind()) {
-#define PAVLUNE_REFINISH(name)                                                                   \
-    case NodeKind::name:                                                                         \
-        if constexpr (std::is_base_of_v<AnnotatedNode, name>)                                    \
-            finish(static_cast<name *>(static_cast<Node *>(node)));                              \
-        break;
-            PAVLUNE_AST_KINDS(PAVLUNE_REFINISH)
-#undef PAVLUNE_REFINISH
-        }
-        return node;
+        // Finished again now that its metadata and comment are known.
+        return finish(node);
     }
 
     AnnotatedNode *parseTopLevelAfterMetadata()
@@ -1391,7 +1392,7 @@ private:
             return nullptr;
         member->m_metadata = metadata;
         takeDocComment(member, first);
-        return refinish(member);
+        return finish(member);
     }
 
     ClassMember *parseClassMemberAfterMetadata(QStringView className)
