@@ -86,6 +86,9 @@ bool Parser::startsTopLevel() const
         return true;
     case K::Identifier:
         return typeThenName(m_pos) || peekKind(1) == K::OpenParen;
+    case K::OpenParen:
+        // A record type that a name follows: `(int, int) pair() => ...`.
+        return typeThenName(m_pos);
     default:
         return false;
     }
@@ -152,10 +155,19 @@ Annotation *Parser::parseAnnotation()
         a->m_period = advance();
         a->m_constructorName = parseSimpleIdentifier();
     }
-    if (is(K::OpenParen) && !cur().has(Token::NewlineBefore))
-        a->m_arguments = parseArgumentList();
-    else if (is(K::OpenParen))
-        a->m_arguments = parseArgumentList();
+    // The arguments follow the name with nothing between: after a space or a comment,
+    // parentheses that a name follows and that open like a type are the record type of the
+    // declaration (`@override (int, int) get pair`). Other parenthesized text after a space is
+    // still read as the arguments.
+    if (is(K::OpenParen)) {
+        const TokenKind inside = peekKind(1);
+        const bool recordType =
+            m_prev && cur().offset != m_prev->end() && typeThenName(m_pos) &&
+            (isIdent(inside) || inside == K::OpenParen || inside == K::OpenCurly ||
+             inside == K::CloseParen || inside == K::At || inside == K::KwVoid);
+        if (!recordType)
+            a->m_arguments = parseArgumentList();
+    }
     return finish(a);
 }
 
@@ -620,7 +632,7 @@ EnumDeclaration *Parser::parseEnum()
             if (is(K::Period)) {
                 auto *sel = make<ConstructorSelector>();
                 sel->m_period = advance();
-                sel->m_name = parseSimpleIdentifier();
+                sel->m_name = is(K::KwNew) ? identifierFrom(advance()) : parseSimpleIdentifier();
                 args->m_constructorSelector = finish(sel);
             }
             args->m_argumentList = parseArgumentList();
@@ -720,6 +732,9 @@ bool Parser::startsMember() const
         return true;
     case K::Identifier:
         return typeThenName(m_pos) || peekKind(1) == K::OpenParen || peekKind(1) == K::Period;
+    case K::OpenParen:
+        // A record type that a name follows, on a line of its own.
+        return cur().has(Token::NewlineBefore) && typeThenName(m_pos);
     default:
         return false;
     }
@@ -1017,7 +1032,10 @@ AnnotatedNode *Parser::parseTypedef()
 AnnotatedNode *Parser::parseTopLevelFunctionOrVariable()
 {
     const Token *externalKeyword = nullptr;
-    if (is(K::KwExternal) && peekKind(1) != K::OpenParen && peekKind(1) != K::Eq)
+    // `external(...)` declares a function named `external`, unless the parentheses are a
+    // record type that a name follows: `external (int, int) f();`.
+    if (is(K::KwExternal) && peekKind(1) != K::Eq &&
+        (peekKind(1) != K::OpenParen || typeThenName(m_pos + 1)))
         externalKeyword = advance();
     if (is(K::KwVar) || is(K::KwFinal) || is(K::KwConst) || is(K::KwLate)) {
         auto *v = make<TopLevelVariableDeclaration>();

@@ -102,6 +102,12 @@ DartPattern *Parser::parsePrimaryPattern(PatternContext ctx)
 {
     switch (kind()) {
     case K::OpenParen:
+        // `(int, String) pair`: a variable pattern whose type is a record type.
+        if (ctx != PatternContext::Assignment && typeThenPatternName(m_pos)) {
+            TypeAnnotation *type = parseType();
+            const Token *name = advance();
+            return variablePattern(nullptr, type, name);
+        }
         return parseParenOrRecordPattern(ctx);
     case K::OpenSquare:
     case K::Index:

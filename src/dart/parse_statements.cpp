@@ -284,7 +284,8 @@ Statement *Parser::parseDeclarationOrExpressionStatement()
     }
     if (is(K::KwVar) || is(K::KwFinal) || is(K::KwLate) ||
         (is(K::KwConst) && isIdent(peekKind(1)) &&
-         (typeThenName(m_pos + 1) || peekKind(2) == K::Eq))) {
+         (typeThenName(m_pos + 1) || peekKind(2) == K::Eq)) ||
+        (is(K::KwConst) && peekKind(1) == K::OpenParen && typeThenName(m_pos + 1))) {
         auto *s = make<VariableDeclarationStatement>();
         s->m_variables = parseVariableDeclarationList({}, nullptr);
         s->m_semicolon = expect(K::Semicolon);

@@ -91,9 +91,13 @@ TypeAnnotation *Parser::parseType()
         auto *g = make<GenericFunctionType>();
         g->m_returnType = type;
         g->m_functionKeyword = advance();
+        // Inside the brackets a `?` makes a type nullable, also after `is` and `as`.
+        const bool typeInExpression = m_typeInExpression;
+        m_typeInExpression = false;
         if (is(K::Lt))
             g->m_typeParameters = parseTypeParameters();
         g->m_parameters = parseFormalParameterList(true);
+        m_typeInExpression = typeInExpression;
         g->m_question = takeNullableQuestion();
         type = finish(g);
     }
@@ -113,6 +117,10 @@ RecordTypeAnnotation *Parser::parseRecordType()
 {
     auto *r = make<RecordTypeAnnotation>();
     r->m_leftParenthesis = advance();
+    // Inside the parentheses a `?` makes a field's type nullable, also after `is` and `as`:
+    // `x as (int, {String? name})`.
+    const bool typeInExpression = m_typeInExpression;
+    m_typeInExpression = false;
     std::size_t mark = m_scratch.size();
     while (!is(K::CloseParen) && !is(K::Eof) && !is(K::OpenCurly)) {
         int before = m_pos;
@@ -147,6 +155,7 @@ RecordTypeAnnotation *Parser::parseRecordType()
         r->m_namedFields = finish(named);
     }
     r->m_rightParenthesis = expect(K::CloseParen);
+    m_typeInExpression = typeInExpression;
     r->m_question = takeNullableQuestion();
     return finish(r);
 }
