@@ -37,6 +37,77 @@ QStringView Node::lexeme(const Token *token) const
     return m_tree->lexeme(token);
 }
 
+// ---- Child walk ----------------------------------------------------------------------------
+
+template <typename F> void AnnotatedNode::walkLeadingChildren(F &f) const
+{
+    for (const Annotation *a : m_metadata)
+        f(SyntacticEntity{a, nullptr});
+}
+
+template <typename F> void FormalParameterList::walkOwnChildren(F &f) const
+{
+    if (m_leftParenthesis)
+        f(SyntacticEntity{nullptr, m_leftParenthesis});
+    // The delimiters go where they stand, also when a broken list has parameters after the
+    // closing one.
+    const Token *delimiters[2] = {m_leftDelimiter, m_rightDelimiter};
+    int next = 0;
+    for (const FormalParameter *p : m_parameters) {
+        while (next < 2 && (!delimiters[next] || delimiters[next]->offset < p->offset())) {
+            if (delimiters[next])
+                f(SyntacticEntity{nullptr, delimiters[next]});
+            ++next;
+        }
+        f(SyntacticEntity{p, nullptr});
+    }
+    for (; next < 2; ++next)
+        if (delimiters[next])
+            f(SyntacticEntity{nullptr, delimiters[next]});
+    if (m_rightParenthesis)
+        f(SyntacticEntity{nullptr, m_rightParenthesis});
+}
+
+template <typename F> void CompilationUnit::walkOwnChildren(F &f) const
+{
+    if (m_scriptTag)
+        f(SyntacticEntity{asNode<F>(m_scriptTag), nullptr});
+    int d = 0;
+    int m = 0;
+    while (d < m_directives.size() || m < m_declarations.size()) {
+        const Node *directive = d < m_directives.size() ? asNode<F>(m_directives[d]) : nullptr;
+        const Node *member = m < m_declarations.size() ? asNode<F>(m_declarations[m]) : nullptr;
+        if (directive && (!member || directive->offset() < member->offset())) {
+            f(SyntacticEntity{directive, nullptr});
+            ++d;
+        } else {
+            f(SyntacticEntity{member, nullptr});
+            ++m;
+        }
+    }
+}
+
+// The only instantiation of the per-kind walks: every caller goes through this dispatch.
+void Node::forEachChildEntity(CallbackRef<const SyntacticEntity &> f) const
+{
+    switch (m_kind) {
+#define PAVLUNE_AST_WALK_CASE(name)                                                              \
+    case NodeKind::name:                                                                         \
+        static_cast<const name *>(this)->walkOwnChildren(f);                                     \
+        break;
+        PAVLUNE_AST_KINDS(PAVLUNE_AST_WALK_CASE)
+#undef PAVLUNE_AST_WALK_CASE
+    }
+}
+
+void Node::forEachChild(CallbackRef<const Node *> f) const
+{
+    forEachChildEntity([&](const SyntacticEntity &e) {
+        if (e.node)
+            f(e.node);
+    });
+}
+
 std::vector<SyntacticEntity> Node::childEntities() const
 {
     std::vector<SyntacticEntity> out;

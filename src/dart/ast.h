@@ -22,6 +22,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -232,6 +233,29 @@ inline bool kindInRange(NodeKind kind, NodeKind first, NodeKind last)
 
 class Node;
 
+/// A borrowed reference to a callable taking one `Arg`, passed by value; the callable must
+/// outlive the call it is passed to (a lambda written in the call's arguments does). It lets
+/// the child walk be one out-of-line function instead of a template per caller.
+template <typename Arg> class CallbackRef {
+public:
+    template <typename F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, CallbackRef> &&
+                 std::is_invocable_v<F &, Arg>)
+    CallbackRef(F &&f) noexcept
+        : m_object(const_cast<void *>(static_cast<const void *>(std::addressof(f)))),
+          m_call([](void *object, Arg arg) {
+              (*static_cast<std::remove_reference_t<F> *>(object))(static_cast<Arg>(arg));
+          })
+    {
+    }
+
+    void operator()(Arg arg) const { m_call(m_object, static_cast<Arg>(arg)); }
+
+private:
+    void *m_object;
+    void (*m_call)(void *, Arg);
+};
+
 /// A child of a node: either a node or a token.
 struct SyntacticEntity {
     const Node *node = nullptr;
@@ -303,15 +327,9 @@ public:
     QStringView lexeme(const Token *token) const;
 
     /// Calls `f(SyntacticEntity)` for each child node and token, in source order.
-    template <typename F> void forEachChildEntity(F &&f) const;
+    void forEachChildEntity(CallbackRef<const SyntacticEntity &> f) const;
     /// Calls `f(const Node *)` for each child node, in source order.
-    template <typename F> void forEachChild(F &&f) const
-    {
-        forEachChildEntity([&](const SyntacticEntity &e) {
-            if (e.node)
-                f(e.node);
-        });
-    }
+    void forEachChild(CallbackRef<const Node *> f) const;
     std::vector<SyntacticEntity> childEntities() const;
     std::vector<const Node *> childNodes() const;
 
@@ -1819,67 +1837,5 @@ class RecordTypeAnnotationNamedFields final : public PlainNode {
     PAVLUNE_AST_NODE(RecordTypeAnnotationNamedFields, PlainNode, F)
 #undef F
 };
-
-// ---- Child walk ----------------------------------------------------------------------------
-
-template <typename F> void AnnotatedNode::walkLeadingChildren(F &f) const
-{
-    for (const Annotation *a : m_metadata)
-        f(SyntacticEntity{a, nullptr});
-}
-
-template <typename F> void FormalParameterList::walkOwnChildren(F &f) const
-{
-    if (m_leftParenthesis)
-        f(SyntacticEntity{nullptr, m_leftParenthesis});
-    // The delimiters go where they stand, also when a broken list has parameters after the
-    // closing one.
-    const Token *delimiters[2] = {m_leftDelimiter, m_rightDelimiter};
-    int next = 0;
-    for (const FormalParameter *p : m_parameters) {
-        while (next < 2 && (!delimiters[next] || delimiters[next]->offset < p->offset())) {
-            if (delimiters[next])
-                f(SyntacticEntity{nullptr, delimiters[next]});
-            ++next;
-        }
-        f(SyntacticEntity{p, nullptr});
-    }
-    for (; next < 2; ++next)
-        if (delimiters[next])
-            f(SyntacticEntity{nullptr, delimiters[next]});
-    if (m_rightParenthesis)
-        f(SyntacticEntity{nullptr, m_rightParenthesis});
-}
-
-template <typename F> void CompilationUnit::walkOwnChildren(F &f) const
-{
-    if (m_scriptTag)
-        f(SyntacticEntity{asNode<F>(m_scriptTag), nullptr});
-    int d = 0;
-    int m = 0;
-    while (d < m_directives.size() || m < m_declarations.size()) {
-        const Node *directive = d < m_directives.size() ? asNode<F>(m_directives[d]) : nullptr;
-        const Node *member = m < m_declarations.size() ? asNode<F>(m_declarations[m]) : nullptr;
-        if (directive && (!member || directive->offset() < member->offset())) {
-            f(SyntacticEntity{directive, nullptr});
-            ++d;
-        } else {
-            f(SyntacticEntity{member, nullptr});
-            ++m;
-        }
-    }
-}
-
-template <typename F> void Node::forEachChildEntity(F &&f) const
-{
-    switch (m_kind) {
-#define PAVLUNE_AST_WALK_CASE(name)                                                              \
-    case NodeKind::name:                                                                         \
-        static_cast<const name *>(this)->walkOwnChildren(f);                                     \
-        break;
-        PAVLUNE_AST_KINDS(PAVLUNE_AST_WALK_CASE)
-#undef PAVLUNE_AST_WALK_CASE
-    }
-}
 
 } // namespace pavlune::dart

@@ -65,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
              "        Text('b'),\n      ],\n    );\n"},
         Case{"formatOffIsNotAShortStyleFeature", "// dart format off\nvar  a = 1;\n",
              "// dart format off\nvar a = 1;\n"},
+        Case{"annotationKeepsItsSpaceBeforeARecordType",
+             "void f(@a (int,int) p){}\nclass A{@override (int,int) get pair=>(1,2);}",
+             "void f(@a (int, int) p) {}\n\nclass A {\n  @override\n"
+             "  (int, int) get pair => (1, 2);\n}\n"},
         Case{"syntaxErrorGivesNothing", "class A { void f( }", ""},
         Case{"unterminatedStringGivesNothing", "var s = 'abc;\n", ""},
         Case{"newerLanguageVersionCommentGivesNothing", "// @dart=3.7\nvar a = 1;\n", ""},

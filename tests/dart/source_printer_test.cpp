@@ -195,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{u"assert(a, 'm');", u"assert (a, 'm');"}, PrintCase{u";", u";"},
         PrintCase{u"var (a, b) = p;", u"var (a, b) = p;"},
         PrintCase{u"final {'k': v} = m;", u"final {'k': v} = m;"},
-        PrintCase{u"(a, b) = (b, a);", u"(a, b) = (b, a);"}));
+        PrintCase{u"(a, b) = (b, a);", u"(a, b) = (b, a);"},
+        PrintCase{u"var (int a, (String, int) b) = p;", u"var (int a, (String, int) b) = p;"}));
 
 // ---- Declarations: read as a whole file -------------------------------------------------------
 
@@ -280,7 +281,12 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{u"void Function(int)? cb;", u"void Function(int)? cb;"},
         PrintCase{u"var x = <T>(T t) => t;", u"var x = <T>(T t) => t;"},
         PrintCase{u"@JsonKey(name: 'x') @override int? a;",
-                  u"@JsonKey(name: 'x') @override int? a;"}));
+                  u"@JsonKey(name: 'x') @override int? a;"},
+        // A space keeps a record type apart from the annotation before it.
+        PrintCase{u"class A { @override (int, int) get pair => (1, 2); }",
+                  u"class A {@override (int, int) get pair => (1, 2);}"},
+        PrintCase{u"void f(@a (int, int) p) {}", u"void f(@a (int, int) p) {}"},
+        PrintCase{u"enum E { a.new(1), b<int>.named(2) }", u"enum E {a.new(1), b<int>.named(2)}"}));
 
 // Every declaration of the fixture files prints as text that parses without errors and prints
 // the same again: the printer loses no token that the parser needs.
