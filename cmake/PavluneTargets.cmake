@@ -13,12 +13,26 @@ endfunction()
 # Runs moc only for targets whose files declare Q_OBJECT, Q_GADGET or Q_NAMESPACE: a target with
 # AUTOMOC gets an autogen step, and every autogen step would otherwise wait for the libraries the
 # target links. Files are looked at when CMake configures: after adding the first Q_OBJECT to a
-# target, reconfigure (`cmake --preset default`).
+# target, reconfigure (`cmake --preset default`); a new file in a target that runs moc already is
+# picked up by the build itself.
 function(pavlune_moc_if_needed target)
   foreach(file ${ARGN})
     file(STRINGS ${file} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
     if(hits)
       set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF)
+      # moc's step does not rerun by itself when a file joins the target (its depfile names only
+      # the files it read last time): when the target's list of files changed since the last
+      # configuration, its stamp goes, so the next build runs moc again.
+      list(JOIN ARGN "\n" listing)
+      set(inputs ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc_inputs.txt)
+      set(previous "")
+      if(EXISTS ${inputs})
+        file(READ ${inputs} previous)
+      endif()
+      if(NOT previous STREQUAL listing)
+        file(WRITE ${inputs} "${listing}")
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+      endif()
       return()
     endif()
   endforeach()
