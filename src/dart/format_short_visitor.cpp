@@ -16,41 +16,6 @@ namespace {
 
 using Callback = std::function<void()>;
 
-int binaryPrecedence(TokenKind kind)
-{
-    switch (kind) {
-    case TokenKind::QuestionQuestion:
-        return 4;
-    case TokenKind::BarBar:
-        return 5;
-    case TokenKind::AmpAmp:
-        return 6;
-    case TokenKind::EqEq:
-    case TokenKind::BangEq:
-        return 7;
-    case TokenKind::Lt:
-    case TokenKind::Gt:
-    case TokenKind::LtEq:
-    case TokenKind::GtEq:
-        return 8;
-    case TokenKind::Bar:
-        return 9;
-    case TokenKind::Caret:
-        return 10;
-    case TokenKind::Amp:
-        return 11;
-    case TokenKind::LtLt:
-    case TokenKind::GtGt:
-    case TokenKind::GtGtGt:
-        return 12;
-    case TokenKind::Plus:
-    case TokenKind::Minus:
-        return 13;
-    default:
-        return 14;
-    }
-}
-
 /// The expression of an argument: the value of a named one, else the argument itself.
 const Expression *argumentExpression(const Expression *argument)
 {
@@ -726,13 +691,12 @@ public:
     void visitBinaryExpression(const BinaryExpression &node) override
     {
         const bool nest = !isa<ExpressionFunctionBody>(node.parent());
-        const int precedence = binaryPrecedence(node.operator_()->kind);
-        visitBinary(&node, precedence, nest);
+        visitBinary(&node, binaryPrecedence(node.operator_()->kind), nest);
     }
 
-    /// Writes a run of binary operators of one precedence (or one pattern kind) as one
-    /// splittable unit.
-    void visitBinary(const Node *node, int precedence, bool nest)
+    /// Writes a run of binary operators of one precedence (or one pattern kind, with
+    /// `Precedence::None`) as one splittable unit.
+    void visitBinary(const Node *node, Precedence precedence, bool nest)
     {
         builder->startSpan();
         if (nest)
@@ -752,7 +716,7 @@ public:
                 left = b->leftOperand();
                 op = b->operator_();
                 right = b->rightOperand();
-                if (precedence >= 0 && binaryPrecedence(op->kind) != precedence) {
+                if (binaryPrecedence(op->kind) != precedence) {
                     visit(e);
                     return;
                 }
@@ -1508,11 +1472,11 @@ public:
 
     void visitLogicalAndPattern(const LogicalAndPattern &node) override
     {
-        visitBinary(&node, -1, true);
+        visitBinary(&node, Precedence::None, true);
     }
     void visitLogicalOrPattern(const LogicalOrPattern &node) override
     {
-        visitBinary(&node, -1, true);
+        visitBinary(&node, Precedence::None, true);
     }
 
     void visitMapLiteralEntry(const MapLiteralEntry &node) override

@@ -6,48 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace pavlune::dart {
 
-int Parser::binaryPrecedence(TokenKind k)
-{
-    switch (k) {
-    case K::QuestionQuestion:
-        return 1;
-    case K::BarBar:
-        return 2;
-    case K::AmpAmp:
-        return 3;
-    case K::EqEq:
-    case K::BangEq:
-        return 4;
-    case K::Lt:
-    case K::Gt:
-    case K::LtEq:
-    case K::GtEq:
-    case K::KwAs:
-    case K::KwIs:
-        return 5;
-    case K::Bar:
-        return 6;
-    case K::Caret:
-        return 7;
-    case K::Amp:
-        return 8;
-    case K::LtLt:
-    case K::GtGt:
-    case K::GtGtGt:
-        return 9;
-    case K::Plus:
-    case K::Minus:
-        return 10;
-    case K::Star:
-    case K::Slash:
-    case K::Percent:
-    case K::TildeSlash:
-        return 11;
-    default:
-        return 0;
-    }
-}
-
 bool Parser::isAssignmentOperator(TokenKind k)
 {
     switch (k) {
@@ -228,7 +186,7 @@ Expression *Parser::parseCascade(Expression *target)
 
 Expression *Parser::parseConditional()
 {
-    Expression *condition = parseBinary(1);
+    Expression *condition = parseBinary(Precedence::IfNull);
     if (!is(K::Question))
         return condition;
     auto *c = make<ConditionalExpression>();
@@ -240,13 +198,13 @@ Expression *Parser::parseConditional()
     return finish(c);
 }
 
-Expression *Parser::parseBinary(int minPrecedence)
+Expression *Parser::parseBinary(Precedence minPrecedence)
 {
     Expression *left = parseUnary();
     while (true) {
         TokenKind k = kind();
-        int prec = binaryPrecedence(k);
-        if (prec == 0 || prec < minPrecedence)
+        const Precedence prec = binaryPrecedence(k);
+        if (prec == Precedence::None || prec < minPrecedence)
             return left;
         if (k == K::KwIs) {
             auto *e = make<IsExpression>();
@@ -269,7 +227,7 @@ Expression *Parser::parseBinary(int minPrecedence)
         b->m_leftOperand = left;
         b->m_operator_ = advance();
         // Equality and relational operators do not chain; the rest are left-associative.
-        b->m_rightOperand = parseBinary(prec + 1);
+        b->m_rightOperand = parseBinary(Precedence(int(prec) + 1));
         left = finish(b);
     }
 }
@@ -707,7 +665,7 @@ Expression *Parser::parseSymbol()
     std::vector<const Token *> parts;
     if (isIdent(kind()) || isKeyword(kind()))
         parts.push_back(advance());
-    else if (binaryPrecedence(kind()) > 0 || is(K::Tilde) || is(K::Index) || is(K::IndexEq) ||
+    else if (binaryPrecedence(kind()) != Precedence::None || is(K::Tilde) || is(K::Index) || is(K::IndexEq) ||
              is(K::Minus))
         parts.push_back(advance());
     else

@@ -64,7 +64,7 @@ DartPattern *Parser::parseRelationalPattern(PatternContext ctx)
     case K::GtEq: {
         auto *r = make<RelationalPattern>();
         r->m_operator_ = advance();
-        r->m_operand = parseBinary(6);
+        r->m_operand = parseBinary(Precedence::BitwiseOr);
         return finish(r);
     }
     default:
@@ -185,7 +185,7 @@ DartPattern *Parser::parsePrimaryPattern(PatternContext ctx)
     auto *c = make<ConstantPattern>();
     bool save = m_inConstantPattern;
     m_inConstantPattern = true;
-    c->m_expression = parseBinary(6);
+    c->m_expression = parseBinary(Precedence::BitwiseOr);
     m_inConstantPattern = save;
     return finish(c);
 }

@@ -35,10 +35,6 @@ private:
 
     static bool isIdent(TokenKind k) { return isIdentifierLike(k); }
 
-    /// Operators of binary expressions with their precedence (higher binds tighter); 0 when the
-    /// token is not one.
-    static int binaryPrecedence(TokenKind k);
-
     static bool isAssignmentOperator(TokenKind k);
 
     static bool isOpener(TokenKind k);
@@ -389,7 +385,7 @@ private:
     Expression *tryParsePatternAssignment();
     Expression *parseCascade(Expression *target);
     Expression *parseConditional();
-    Expression *parseBinary(int minPrecedence);
+    Expression *parseBinary(Precedence minPrecedence);
     Expression *parseUnary();
     static bool startsAwaitOperand(TokenKind k);
 

@@ -8,72 +8,16 @@ using namespace Qt::StringLiterals;
 namespace pavlune::dart {
 namespace {
 
-// Binding strength of expressions, loosest first, as the analyzer ranks them. An operand
-// that binds more loosely than its operator is printed in parentheses.
-enum Precedence : int {
-    None = 0,
-    Assignment,
-    Cascade,
-    Conditional,
-    IfNull,
-    LogicalOr,
-    LogicalAnd,
-    Equality,
-    Relational,
-    BitwiseOr,
-    BitwiseXor,
-    BitwiseAnd,
-    Shift,
-    Additive,
-    Multiplicative,
-    Prefix,
-    Postfix,
-    Primary,
-};
+using enum Precedence;
 
-int operatorPrecedence(const Token *op)
+/// The strength of an operator token; an absent or non-binary operator binds like a primary.
+Precedence operatorPrecedence(const Token *op)
 {
-    if (!op)
-        return Primary;
-    switch (op->kind) {
-    case TokenKind::QuestionQuestion:
-        return IfNull;
-    case TokenKind::BarBar:
-        return LogicalOr;
-    case TokenKind::AmpAmp:
-        return LogicalAnd;
-    case TokenKind::EqEq:
-    case TokenKind::BangEq:
-        return Equality;
-    case TokenKind::Lt:
-    case TokenKind::LtEq:
-    case TokenKind::Gt:
-    case TokenKind::GtEq:
-        return Relational;
-    case TokenKind::Bar:
-        return BitwiseOr;
-    case TokenKind::Caret:
-        return BitwiseXor;
-    case TokenKind::Amp:
-        return BitwiseAnd;
-    case TokenKind::LtLt:
-    case TokenKind::GtGt:
-    case TokenKind::GtGtGt:
-        return Shift;
-    case TokenKind::Plus:
-    case TokenKind::Minus:
-        return Additive;
-    case TokenKind::Star:
-    case TokenKind::Slash:
-    case TokenKind::Percent:
-    case TokenKind::TildeSlash:
-        return Multiplicative;
-    default:
-        return Primary;
-    }
+    const Precedence p = op ? binaryPrecedence(op->kind) : None;
+    return p == None ? Primary : p;
 }
 
-int precedenceOf(const Expression *e)
+Precedence precedenceOf(const Expression *e)
 {
     switch (e->kind()) {
     case NodeKind::AssignmentExpression:
@@ -158,7 +102,7 @@ public:
 
     void metadata(NodeList<Annotation> items) { list(items, u" ", {}, u" "); }
 
-    void operand(int parentPrecedence, const Expression *e)
+    void operand(Precedence parentPrecedence, const Expression *e)
     {
         if (!e)
             return;
@@ -291,7 +235,7 @@ public:
     }
     void visitBinaryExpression(const BinaryExpression &n) override
     {
-        const int p = precedenceOf(&n);
+        const Precedence p = precedenceOf(&n);
         operand(p, n.leftOperand());
         token(n, n.operator_(), u" ", u" ");
         operand(p, n.rightOperand());

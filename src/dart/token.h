@@ -199,6 +199,34 @@ inline bool isIdentifierLike(TokenKind kind)
            keywordGroup(kind) == KeywordGroup::Pseudo;
 }
 
+/// Binding strength of expressions, loosest first, as the analyzer ranks them. The parser
+/// climbs binary operators by it, the source printer parenthesises an operand that binds
+/// more loosely than its operator, and the formatter keeps a run of one strength together.
+enum class Precedence : std::uint8_t {
+    None = 0,
+    Assignment,
+    Cascade,
+    Conditional,
+    IfNull,
+    LogicalOr,
+    LogicalAnd,
+    Equality,
+    Relational,
+    BitwiseOr,
+    BitwiseXor,
+    BitwiseAnd,
+    Shift,
+    Additive,
+    Multiplicative,
+    Prefix,
+    Postfix,
+    Primary,
+};
+
+/// The strength of a binary operator, `as` and `is` included (both rank as relational);
+/// `Precedence::None` for every other kind.
+Precedence binaryPrecedence(TokenKind kind);
+
 enum class CommentKind : std::uint8_t {
     Line,     // `// ...`
     DocLine,  // `/// ...`
