@@ -1,6 +1,7 @@
 #include "dart/format_short_visitor.h"
 
 #include "dart/ast_visitor.h"
+#include "dart/char_class.h"
 #include "dart/format_chunk_builder.h"
 #include "dart/syntax_tree.h"
 
@@ -34,22 +35,14 @@ bool isControlFlowElement(const Node *node)
     return isa<IfElement>(node) || isa<ForElement>(node);
 }
 
-bool isUnicodeWhitespace(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x09 && u <= 0x0d) || u == 0x20 || u == 0x85 || u == 0xa0 || u == 0x1680 ||
-           (u >= 0x2000 && u <= 0x200a) || u == 0x2028 || u == 0x2029 || u == 0x202f ||
-           u == 0x205f || u == 0x3000 || u == 0xfeff;
-}
-
 /// The text without leading and trailing white space, Unicode spaces included.
 QString trimmedText(QStringView text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
-    while (start < end && isUnicodeWhitespace(text[start]))
+    while (start < end && isTrimmableWhitespace(text[start].unicode()))
         ++start;
-    while (end > start && isUnicodeWhitespace(text[end - 1]))
+    while (end > start && isTrimmableWhitespace(text[end - 1].unicode()))
         --end;
     return text.mid(start, end - start).toString();
 }

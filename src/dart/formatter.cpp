@@ -1,5 +1,7 @@
 #include "dart/formatter.h"
 
+#include "dart/char_class.h"
+
 #include "dart/format_short_visitor.h"
 #include "dart/parser.h"
 #include "dart/scanner.h"
@@ -78,15 +80,13 @@ bool languageVersionComment(const SyntaxTree &tree, const Node &first, int &majo
     return false;
 }
 
-/// Whitespace for the sanity check, which also ignores the punctuation that the formatter may
-/// move (commas, brackets, braces, semicolons).
-bool isWhitespace(QChar c)
+/// What the sanity check skips: whitespace, and the punctuation that the formatter may move
+/// (commas, brackets, braces, semicolons).
+bool isIgnoredByCheck(QChar c)
 {
     const char16_t u = c.unicode();
     return u == u',' || u == u'[' || u == u']' || u == u'{' || u == u'}' || u == u';' ||
-           (u >= 0x09 && u <= 0x0d) || u == 0x20 || u == 0x85 || u == 0xa0 || u == 0x1680 ||
-           (u >= 0x2000 && u <= 0x200a) || u == 0x2028 || u == 0x2029 || u == 0x202f ||
-           u == 0x205f || u == 0x3000 || u == 0xfeff;
+           isTrimmableWhitespace(u);
 }
 
 /// The formatter only ever changes whitespace; anything else means a fault in the engine.
@@ -95,9 +95,9 @@ bool equalIgnoringWhitespace(QStringView a, QStringView b)
     qsizetype i = 0;
     qsizetype j = 0;
     while (true) {
-        while (i < a.size() && isWhitespace(a[i]))
+        while (i < a.size() && isIgnoredByCheck(a[i]))
             ++i;
-        while (j < b.size() && isWhitespace(b[j]))
+        while (j < b.size() && isIgnoredByCheck(b[j]))
             ++j;
         if (i == a.size() || j == b.size())
             return i == a.size() && j == b.size();

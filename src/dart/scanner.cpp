@@ -1,5 +1,7 @@
 #include "dart/scanner.h"
 
+#include "dart/char_class.h"
+
 #include <array>
 #include <cstring>
 
@@ -120,12 +122,6 @@ const KeywordTable &keywordTable()
     return table;
 }
 
-bool isNonAsciiWhitespace(char16_t c)
-{
-    return c == 0x00A0 || c == 0x1680 || c == 0x180E || (c >= 0x2000 && c <= 0x200A) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
-}
-
 QString codePointName(char32_t codePoint)
 {
     return u"U+"_s +
@@ -235,7 +231,7 @@ private:
                     lineComment();
                 else
                     blockComment();
-            } else if (c >= 0x80 && isNonAsciiWhitespace(c)) {
+            } else if (c >= 0x80 && isNonAsciiSpaceCharacter(c)) {
                 diagnose(u"The non-ASCII space character "_s + codePointName(c) +
                              u" can only be used in strings and comments."_s,
                          offsetOf(m_p), 1);

@@ -1,5 +1,7 @@
 #include "dart/scanner.h"
 
+#include "dart/char_class.h"
+
 #include "support/corpus.h"
 
 #include <gtest/gtest.h>
@@ -548,6 +550,35 @@ const BrokenCase kBroken[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Scanner, ScannerBroken, testing::ValuesIn(kBroken), caseName<BrokenCase>);
+
+// The characters on which the two space sets disagree: the scanner reports the front end's
+// non-ASCII spaces between tokens, while the formatter trims what Dart's `String.trim()` trims.
+TEST(ScannerSpaceCharacters, SetsDifferWhereDartToolsDiffer)
+{
+    struct Row {
+        char16_t c;
+        bool reportedAsSpace;
+        bool trimmable;
+    };
+    const Row rows[] = {
+        {0x000B, false, true}, // vertical tab: trimmed, an illegal character between tokens
+        {0x000C, false, true}, // form feed
+        {0x0085, false, true}, // next line: White_Space, but no space to the front end
+        {0x180E, true, false}, // Mongolian vowel separator: left White_Space in Unicode 6.3
+        {0x00A0, true, true},
+        {0xFEFF, true, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(QString::number(row.c, 16).toStdString());
+        EXPECT_EQ(isNonAsciiSpaceCharacter(row.c), row.reportedAsSpace);
+        EXPECT_EQ(isTrimmableWhitespace(row.c), row.trimmable);
+        const Scan s = scan(u"a"_s + QChar(row.c) + u"b"_s);
+        ASSERT_FALSE(s.diagnostics.empty());
+        EXPECT_EQ(s.diagnostics[0].message.startsWith(u"The non-ASCII space character"_s),
+                  row.reportedAsSpace)
+            << s.diagnostics[0].message.toStdString();
+    }
+}
 
 TEST(ScannerBrokenDetails, UnterminatedFlagsAndUnknownTokens)
 {
