@@ -8,10 +8,10 @@ namespace pavlune::dart {
 
 /// A space character outside ASCII that may stand in strings and comments but not between
 /// tokens; the scanner reports it there, as the Dart front end does, with the same list of
-/// characters (U+180E included).
+/// characters (U+180E and the zero width space U+200B included).
 constexpr bool isNonAsciiSpaceCharacter(char16_t c)
 {
-    return c == 0x00A0 || c == 0x1680 || c == 0x180E || (c >= 0x2000 && c <= 0x200A) ||
+    return c == 0x00A0 || c == 0x1680 || c == 0x180E || (c >= 0x2000 && c <= 0x200B) ||
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 

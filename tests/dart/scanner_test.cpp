@@ -565,6 +565,7 @@ TEST(ScannerSpaceCharacters, SetsDifferWhereDartToolsDiffer)
         {0x000C, false, true}, // form feed
         {0x0085, false, true}, // next line: White_Space, but no space to the front end
         {0x180E, true, false}, // Mongolian vowel separator: left White_Space in Unicode 6.3
+        {0x200B, true, false}, // zero width space: never White_Space, yet a space to the front end
         {0x00A0, true, true},
         {0xFEFF, true, true},
     };
