@@ -7,6 +7,8 @@
 #include "dart/scanner.h"
 #include "dart/syntax_tree.h"
 
+#include <QStringList>
+
 namespace pavlune::dart {
 
 namespace {
@@ -113,10 +115,8 @@ bool equalIgnoringWhitespace(QStringView a, QStringView b)
 /// shows as a longer comment and missing tokens. The texts are compared joined (and without
 /// whitespace) because a layout change may legitimately join `[` `]` into one `[]` token or a
 /// comment cut by a lone carriage return into one comment.
-bool sameCodeAndComments(const QString &input, const QString &output)
+bool sameCodeAndComments(const Scan &before, const Scan &after)
 {
-    const Scan before = scan(input);
-    const Scan after = scan(output);
     if (!after.diagnostics.empty())
         return false;
     auto joined = [](const Scan &s, bool comments) {
@@ -134,7 +134,41 @@ bool sameCodeAndComments(const QString &input, const QString &output)
            equalIgnoringWhitespace(joined(before, true), joined(after, true));
 }
 
+bool closesBracket(TokenKind kind)
+{
+    return kind == TokenKind::CloseParen || kind == TokenKind::CloseSquare ||
+           kind == TokenKind::CloseCurly;
+}
+
+/// The meaningful pieces of a scan, in order: tokens without trailing commas, and comments with
+/// all whitespace removed (the formatter re-indents the lines of block comments).
+QStringList codePieces(const Scan &scan)
+{
+    QStringList pieces;
+    pieces.reserve(static_cast<qsizetype>(scan.tokens.size() + scan.comments.size()));
+    for (size_t i = 0; i < scan.tokens.size(); ++i) {
+        const Token &token = scan.tokens[i];
+        for (int c = 0; c < token.commentCount; ++c) {
+            QString comment = scan.lexeme(scan.comments[token.firstComment + c]).toString();
+            comment.removeIf([](QChar ch) { return isTrimmableWhitespace(ch.unicode()); });
+            pieces.append(u'#' + comment);
+        }
+        if (token.kind == TokenKind::Eof)
+            break;
+        if (token.kind == TokenKind::Comma && i + 1 < scan.tokens.size() &&
+            closesBracket(scan.tokens[i + 1].kind))
+            continue;
+        pieces.append(scan.lexeme(token).toString());
+    }
+    return pieces;
+}
+
 } // namespace
+
+bool sameCodeIgnoringLayout(const QString &before, const QString &after)
+{
+    return codePieces(scan(before)) == codePieces(scan(after));
+}
 
 bool usesShortStyle(const FormatOptions &options)
 {
@@ -193,7 +227,11 @@ std::optional<FormattedSource> formatDart(const QString &text, const FormatOptio
         request.selectionLength = options.selectionLength;
     }
     const fmt::LayoutResult layout = fmt::formatShortStyle(*tree, *node, request);
-    if (!equalIgnoringWhitespace(text, layout.text) || !sameCodeAndComments(text, layout.text))
+    // The engine only ever changes layout; anything else is a fault in it, and the text is
+    // left alone. This is the one check of this engine's output: callers rely on it.
+    if (!equalIgnoringWhitespace(text, layout.text))
+        return std::nullopt;
+    if (!sameCodeAndComments(scan(text), scan(layout.text)))
         return std::nullopt;
 
     FormattedSource result;

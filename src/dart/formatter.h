@@ -40,6 +40,13 @@ bool usesShortStyle(const FormatOptions &options);
 /// requested style is not built yet. Reentrant.
 std::optional<FormattedSource> formatDart(const QString &text, const FormatOptions &options);
 
+/// True when `after` holds the same tokens and comments as `before`, ignoring whitespace and
+/// trailing commas (a comma directly before a closing bracket): the check for the output of a
+/// formatting engine other than `formatDart`, which checks its own output (allowing the few
+/// token changes it makes, such as trailing blanks cut from the first line of a multi-line
+/// string).
+bool sameCodeIgnoringLayout(const QString &before, const QString &after);
+
 /// `formatDart` without the selection.
 std::optional<QString> formatDartSource(const QString &text, const FormatOptions &options = {});
 

@@ -3,52 +3,10 @@
 #include "base/fault_log.h"
 #include "core/format/pub_version.h"
 #include "dart/formatter.h"
-#include "dart/scanner.h"
-
-#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
 namespace pavlune::core {
-namespace {
-
-using dart::TokenKind;
-
-bool closesBracket(TokenKind kind)
-{
-    return kind == TokenKind::CloseParen || kind == TokenKind::CloseSquare ||
-           kind == TokenKind::CloseCurly;
-}
-
-/// The meaningful pieces of a scan, in order: tokens without trailing commas, and comments with
-/// all whitespace removed (the formatter re-indents the lines of block comments).
-QStringList codePieces(const dart::Scan &scan)
-{
-    QStringList pieces;
-    pieces.reserve(static_cast<qsizetype>(scan.tokens.size() + scan.comments.size()));
-    for (size_t i = 0; i < scan.tokens.size(); ++i) {
-        const dart::Token &token = scan.tokens[i];
-        for (int c = 0; c < token.commentCount; ++c) {
-            QString comment = scan.lexeme(scan.comments[token.firstComment + c]).toString();
-            comment.removeIf([](QChar ch) { return ch.isSpace(); });
-            pieces.append(u"#"_s + comment);
-        }
-        if (token.kind == TokenKind::Eof)
-            break;
-        if (token.kind == TokenKind::Comma && i + 1 < scan.tokens.size() &&
-            closesBracket(scan.tokens[i + 1].kind))
-            continue;
-        pieces.append(scan.lexeme(token).toString());
-    }
-    return pieces;
-}
-
-} // namespace
-
-bool sameCodeIgnoringLayout(const QString &before, const QString &after)
-{
-    return codePieces(dart::scan(before)) == codePieces(dart::scan(after));
-}
 
 std::optional<QString> builtInFormatEngine(const QString &text, const FormatRequest &request)
 {
@@ -62,6 +20,8 @@ std::optional<QString> builtInFormatEngine(const QString &text, const FormatRequ
 CodeFormatter::CodeFormatter(std::optional<QVersionNumber> languageVersion)
     : CodeFormatter(std::move(languageVersion), builtInFormatEngine)
 {
+    // `dart::formatDart` refuses its own output when it differs from the input beyond layout.
+    m_engineChecksOutput = true;
 }
 
 CodeFormatter::CodeFormatter(std::optional<QVersionNumber> languageVersion, FormatEngine engine)
@@ -87,7 +47,7 @@ std::optional<QString> CodeFormatter::tryFormat(const QString &text) const
         logCaughtFault("CodeFormatter::tryFormat");
         return std::nullopt;
     }
-    if (!result || !sameCodeIgnoringLayout(text, *result))
+    if (!result || (!m_engineChecksOutput && !dart::sameCodeIgnoringLayout(text, *result)))
         return std::nullopt;
     return result;
 }

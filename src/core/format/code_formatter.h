@@ -20,9 +20,10 @@ using FormatEngine = std::function<std::optional<QString>(const QString &, const
 
 /// The project's Dart formatter for one language version.
 ///
-/// Formatting never changes what the code says: an engine result whose tokens or comments differ
-/// from the input's (apart from whitespace and trailing commas, which the formatter may add or
-/// remove) is treated as a failure, so a fault in the engine can never alter the user's code.
+/// Formatting never changes what the code says: the built-in engine refuses its own output when
+/// it differs from the input beyond layout, and the result of an injected engine whose tokens or
+/// comments differ from the input's (apart from whitespace and trailing commas) is treated as a
+/// failure, so a fault in the engine can never alter the user's code.
 /// Reentrant: the project loader calls it from its worker thread.
 class CodeFormatter {
 public:
@@ -50,13 +51,11 @@ public:
 private:
     QVersionNumber m_languageVersion;
     FormatEngine m_engine;
+    /// The engine is the built-in one, which checks its own output.
+    bool m_engineChecksOutput = false;
 };
 
 /// The built-in engine: our own Dart formatter.
 std::optional<QString> builtInFormatEngine(const QString &text, const FormatRequest &request);
-
-/// True when `after` holds the same tokens and comments as `before`, ignoring whitespace and
-/// trailing commas (a comma directly before a closing bracket).
-bool sameCodeIgnoringLayout(const QString &before, const QString &after);
 
 } // namespace pavlune::core

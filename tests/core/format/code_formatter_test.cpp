@@ -100,4 +100,8 @@ TEST(CodeFormatter, BuiltInEngineFormatsShortStyle)
     EXPECT_TRUE(formatter.isFormatted(u"void main() {\n  print(1);\n}\n"_s));
     EXPECT_FALSE(formatter.tryFormat(u"void main( {print(1);}"_s));
     EXPECT_FALSE(formatter.isFormatted(u"void main( {print(1);}"_s));
+    // The engine cuts trailing blanks after the opening quotes of a multi-line string, a change
+    // inside a token that it checks and allows itself; the check for injected engines would
+    // refuse it.
+    EXPECT_EQ(formatter.tryFormat(u"var x = \'\'\' \nz\'\'\';\n"_s), u"var x = \'\'\'\nz\'\'\';\n"_s);
 }
