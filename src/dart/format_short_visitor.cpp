@@ -128,6 +128,12 @@ public:
         }
     }
 
+    /// Every kind the walk reaches has its own visit method; this one would drop the text.
+    void visitNode(const Node &node) override
+    {
+        throw MissingFormatRule("no formatting rule for " + std::string(node.kindName()));
+    }
+
     LayoutResult run(const Node &node)
     {
         visit(&node);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <stdexcept>
+
 namespace pavlune::dart {
 
 class Node;
@@ -23,9 +25,18 @@ struct ShortStyleRequest
     int selectionLength = -1;
 };
 
+/// Thrown when the walk meets a node kind it has no rule for: a fault in the formatter, which
+/// would otherwise drop the node's text and leave only the output check to notice.
+class MissingFormatRule : public std::logic_error
+{
+public:
+    using std::logic_error::logic_error;
+};
+
 /// Formats `node` (the compilation unit, or the one statement of a statement request) of
 /// `tree` in the short style: walks the syntax tree into chunks, rules and spans and lays them
-/// out. The selection in the result counts in the output text.
+/// out. The selection in the result counts in the output text. Throws `MissingFormatRule` for
+/// a node kind without a rule ("no formatting rule for <kind>").
 LayoutResult formatShortStyle(const SyntaxTree &tree, const Node &node,
                               const ShortStyleRequest &request);
 

@@ -3,6 +3,11 @@
 
 #include "dart/formatter.h"
 
+#include "dart/ast_visitor.h"
+#include "dart/format_short_visitor.h"
+#include "dart/parser.h"
+#include "dart/syntax_tree.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -150,3 +155,36 @@ TEST(FormatDart, SelectionFollowsTheCode)
 }
 
 } // namespace
+
+// The walk reaches a clause of a switch case only through its statement, which writes the
+// clause's parts itself. Handed such a node directly, the formatter has no rule for it and must
+// say so rather than drop its text.
+TEST(FormatDart, NodeKindWithoutRuleIsReported)
+{
+    using namespace pavlune::dart;
+    struct FindKind final : RecursiveAstVisitor {
+        NodeKind kind;
+        const Node *found = nullptr;
+        explicit FindKind(NodeKind k) : kind(k) {}
+        void visitNode(const Node &node) override
+        {
+            if (!found && node.kind() == kind)
+                found = &node;
+            RecursiveAstVisitor::visitNode(node);
+        }
+    };
+    const auto tree = parseCompilationUnit(u"void f(x) {\n  switch (x) {\n    case 1:\n      break;\n  }\n}\n"_s);
+    ASSERT_TRUE(tree && !tree->hasErrors());
+    FindKind find(NodeKind::SwitchPatternCase);
+    tree->unit()->accept(find);
+    ASSERT_TRUE(find.found);
+
+    try {
+        fmt::formatShortStyle(*tree, *find.found, {});
+        ADD_FAILURE() << "a node kind without a rule was formatted";
+    } catch (const fmt::MissingFormatRule &e) {
+        EXPECT_STREQ(e.what(), "no formatting rule for SwitchPatternCase");
+    }
+    // The same tree from its root has a rule at every node it reaches.
+    EXPECT_NO_THROW(fmt::formatShortStyle(*tree, *tree->unit(), {}));
+}
