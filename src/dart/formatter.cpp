@@ -140,15 +140,26 @@ bool closesBracket(TokenKind kind)
            kind == TokenKind::CloseCurly;
 }
 
+/// A part of a triple-quoted string literal (its opening part starts with the three quotes,
+/// possibly after `r`; the later parts of an interpolated one end with them).
+bool isMultilineStringPart(QStringView lexeme)
+{
+    const QStringView body = lexeme.startsWith(u'r') ? lexeme.mid(1) : lexeme;
+    return body.startsWith(u"'''") || body.startsWith(u"\"\"\"") || lexeme.endsWith(u"'''") ||
+           lexeme.endsWith(u"\"\"\"");
+}
+
 /// The meaningful pieces of a scan, in order: tokens without trailing commas, and comments with
-/// all whitespace removed (the formatter re-indents the lines of block comments).
-QStringList codePieces(const Scan &scan)
+/// all whitespace removed (the formatter re-indents the lines of block comments). Parts of
+/// multi-line strings are compared without their blanks too, since the formatter may trim the
+/// blank line that follows the opening quotes.
+QStringList codePieces(const Scan &scan, bool withComments = true)
 {
     QStringList pieces;
     pieces.reserve(static_cast<qsizetype>(scan.tokens.size() + scan.comments.size()));
     for (size_t i = 0; i < scan.tokens.size(); ++i) {
         const Token &token = scan.tokens[i];
-        for (int c = 0; c < token.commentCount; ++c) {
+        for (int c = 0; withComments && c < token.commentCount; ++c) {
             QString comment = scan.lexeme(scan.comments[token.firstComment + c]).toString();
             comment.removeIf([](QChar ch) { return isTrimmableWhitespace(ch.unicode()); });
             pieces.append(u'#' + comment);
@@ -158,7 +169,10 @@ QStringList codePieces(const Scan &scan)
         if (token.kind == TokenKind::Comma && i + 1 < scan.tokens.size() &&
             closesBracket(scan.tokens[i + 1].kind))
             continue;
-        pieces.append(scan.lexeme(token).toString());
+        QString piece = scan.lexeme(token).toString();
+        if (token.kind == TokenKind::String && isMultilineStringPart(piece))
+            piece.removeIf([](QChar ch) { return isTrimmableWhitespace(ch.unicode()); });
+        pieces.append(piece);
     }
     return pieces;
 }
@@ -168,6 +182,19 @@ QStringList codePieces(const Scan &scan)
 bool sameCodeIgnoringLayout(const QString &before, const QString &after)
 {
     return codePieces(scan(before)) == codePieces(scan(after));
+}
+
+bool formatKeptTheCode(const QString &before, const QString &after)
+{
+    if (!equalIgnoringWhitespace(before, after))
+        return false;
+    // The code's text as well, joined without layout: the loose comparison lets punctuation
+    // move anywhere, and would not see a lost semicolon or brace. Joined, because the formatter
+    // may join tokens (`[` `]` into `[]`, `>` `=` into `>=`).
+    const Scan a = scan(before);
+    const Scan b = scan(after);
+    return sameCodeAndComments(a, b) &&
+           codePieces(a, false).join(QString()) == codePieces(b, false).join(QString());
 }
 
 bool usesShortStyle(const FormatOptions &options)
@@ -229,9 +256,7 @@ std::optional<FormattedSource> formatDart(const QString &text, const FormatOptio
     const fmt::LayoutResult layout = fmt::formatShortStyle(*tree, *node, request);
     // The engine only ever changes layout; anything else is a fault in it, and the text is
     // left alone. This is the one check of this engine's output: callers rely on it.
-    if (!equalIgnoringWhitespace(text, layout.text))
-        return std::nullopt;
-    if (!sameCodeAndComments(scan(text), scan(layout.text)))
+    if (!formatKeptTheCode(text, layout.text))
         return std::nullopt;
 
     FormattedSource result;

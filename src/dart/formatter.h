@@ -47,6 +47,11 @@ std::optional<FormattedSource> formatDart(const QString &text, const FormatOptio
 /// string).
 bool sameCodeIgnoringLayout(const QString &before, const QString &after);
 
+/// The check `formatDart` makes of its own output: only layout changed. Whitespace, trailing
+/// commas, blanks inside multi-line strings and the joining of tokens (`[` `]` into `[]`) may
+/// change; a lost or added token, a changed string or a changed comment may not.
+bool formatKeptTheCode(const QString &before, const QString &after);
+
 /// `formatDart` without the selection.
 std::optional<QString> formatDartSource(const QString &text, const FormatOptions &options = {});
 

@@ -12,6 +12,7 @@
 
 using namespace Qt::StringLiterals;
 using pavlune::dart::formatDart;
+using pavlune::dart::formatKeptTheCode;
 using pavlune::dart::formatDartSource;
 using pavlune::dart::FormatOptions;
 
@@ -187,4 +188,30 @@ TEST(FormatDart, NodeKindWithoutRuleIsReported)
     }
     // The same tree from its root has a rule at every node it reaches.
     EXPECT_NO_THROW(fmt::formatShortStyle(*tree, *tree->unit(), {}));
+}
+
+// The formatter's own check lets layout change and nothing else: a lost semicolon or brace is
+// caught even though punctuation may move.
+TEST(FormatDart, OwnCheckAllowsLayoutOnly)
+{
+    const struct
+    {
+        const char *what;
+        QString before;
+        QString after;
+        bool kept;
+    } cases[] = {
+        {"whitespace", u"f( 1 );\n"_s, u"f(1);\n"_s, true},
+        {"a trailing comma", u"f(1,);\n"_s, u"f(1);\n"_s, true},
+        {"tokens joined", u"var a = <int>[ ];\n"_s, u"var a = <int>[];\n"_s, true},
+        {"blank line after the quotes of a multi-line string", u"var s = '''  \nx''';\n"_s,
+         u"var s = '''\nx''';\n"_s, true},
+        {"a lost semicolon", u"a();\nb();\n"_s, u"a()\nb();\n"_s, false},
+        {"a lost brace pair", u"void f() {\n  if (a) {}\n}\n"_s, u"void f() {\n  if (a) \n}\n"_s,
+         false},
+        {"a changed string", u"var s = 'a  b';\n"_s, u"var s = 'a b';\n"_s, false},
+        {"code moved into a comment", u"a(); // x\nb();\n"_s, u"a(); // x b();\n"_s, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(formatKeptTheCode(c.before, c.after), c.kept) << c.what;
 }
