@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -371,5 +372,176 @@ TEST_F(EditorControllerTest, SelectingAGestureWrapperSelectsItsChildOnce)
     controller.select(std::nullopt);
     EXPECT_FALSE(controller.state().selectedId.has_value());
 }
+
+// A formatter-clean page of exactly `length` characters, padded with a comment line.
+QString cleanPageOfLength(qsizetype length)
+{
+    QString items;
+    for (int i = 0; i < 480; ++i) {
+        items += u"Text('item "_s % QString::number(i) % u"'), "_s;
+    }
+    QString text = *CodeFormatter().tryFormat(
+        page(u"Home"_s, u"Column(children: ["_s % items % u"])"_s));
+    const qsizetype missing = length - text.size() - 4;
+    if (missing < 0) {
+        return {};
+    }
+    return text % u"// "_s % QString(missing, u'x') % u"\n"_s;
+}
+
+EditorController::Operation replaceItem(int index, const QString &code)
+{
+    return [=](const EditContext &ctx) {
+        return WidgetOps::replaceSource(ctx, u"Home/body/children."_s % QString::number(index),
+                                        code);
+    };
+}
+
+class EditorControllerFormatting : public EditorControllerTest,
+                                   public testing::WithParamInterface<qsizetype>
+{
+};
+
+TEST_P(EditorControllerFormatting, LargeCleanFilesAreFormattedLaterAndUndoneWithTheirEdit)
+{
+    const qsizetype length = GetParam();
+    const QString original = cleanPageOfLength(length);
+    ASSERT_EQ(original.size(), length);
+    ASSERT_TRUE(CodeFormatter().isFormatted(original));
+    open({{homePath, original, true}});
+
+    ASSERT_TRUE(controller.apply(u"Trocar"_s, replaceItem(0, u"Text( 'b' )"_s)));
+    const QString edited = buffer(homePath);
+    const int revision = controller.state().revision;
+    const QString formatted = *CodeFormatter().tryFormat(edited);
+
+    if (length < EditorController::inlineFormatLimit) {
+        EXPECT_EQ(edited, formatted);
+        timers.advance(std::chrono::milliseconds(400));
+        EXPECT_EQ(controller.runningFormats(), 0);
+        return;
+    }
+    ASSERT_NE(edited, formatted);
+    timers.advance(std::chrono::milliseconds(399));
+    EXPECT_EQ(controller.runningFormats(), 0);
+    timers.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(controller.runningFormats(), 1);
+    finishFormatting();
+
+    EXPECT_EQ(buffer(homePath), formatted);
+    EXPECT_EQ(controller.state().revision, revision + 1);
+    ASSERT_EQ(controller.undoStack().undoList().size(), 1u);
+    EXPECT_EQ(*controller.undoStack().undoList().back().after.find(homePath), formatted);
+
+    controller.undo();
+    EXPECT_EQ(buffer(homePath), original);
+    controller.redo();
+    EXPECT_EQ(buffer(homePath), formatted);
+}
+
+INSTANTIATE_TEST_SUITE_P(AroundTheLimit, EditorControllerFormatting,
+                         testing::Values(qsizetype(15999), qsizetype(16000)));
+
+TEST_F(EditorControllerTest, QuickEditsFormatOnceAndAStaleResultIsDropped)
+{
+    open({{homePath, cleanPageOfLength(17000), true}});
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(controller.apply(u"Trocar"_s, replaceItem(i, u"Text( 'b' )"_s)));
+        timers.advance(std::chrono::milliseconds(100));
+    }
+    timers.advance(std::chrono::milliseconds(299));
+    EXPECT_EQ(controller.runningFormats(), 0);
+    timers.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(controller.runningFormats(), 1);
+
+    // Edited again while the first run is on its worker: that run's result is stale.
+    ASSERT_TRUE(controller.apply(u"Trocar"_s, replaceItem(3, u"Text( 'c' )"_s)));
+    const QString latest = buffer(homePath);
+    const int revision = controller.state().revision;
+    finishFormatting();
+    EXPECT_EQ(buffer(homePath), latest);
+    EXPECT_EQ(controller.state().revision, revision);
+    EXPECT_EQ(*controller.undoStack().undoList().back().after.find(homePath), latest);
+
+    timers.advance(std::chrono::milliseconds(400));
+    finishFormatting();
+    const QString formatted = *CodeFormatter().tryFormat(latest);
+    EXPECT_EQ(buffer(homePath), formatted);
+    EXPECT_EQ(*controller.undoStack().undoList().back().after.find(homePath), formatted);
+    EXPECT_EQ(controller.undoStack().undoList().size(), 4u);
+}
+
+TEST_F(EditorControllerTest, AFormattingRunOutlivingTheControllerIsDropped)
+{
+    auto owned = std::make_unique<EditorController>(timers, console);
+    owned->installProject(snapshotOf({{homePath, cleanPageOfLength(17000), true}}));
+    owned->setTexts({}, std::nullopt, u"Home"_s);
+    ASSERT_TRUE(owned->apply(u"Trocar"_s, replaceItem(0, u"Text( 'b' )"_s)));
+    timers.advance(std::chrono::milliseconds(400));
+    ASSERT_EQ(owned->runningFormats(), 1);
+    QStringList heard;
+    QObject::connect(owned.get(), &EditorController::message,
+                     [&heard](const QString &text) { heard.append(text); });
+    owned.reset();
+    // The worker's result arrives with nobody to take it (a fault here shows as a crash or
+    // under the address sanitizer).
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(heard.isEmpty());
+}
+
+struct WiringCase
+{
+    const char *name;
+    QString appStateText;
+    QString read;
+    bool wired;
+};
+
+void PrintTo(const WiringCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EditorControllerAppStateWiring : public EditorControllerTest,
+                                       public testing::WithParamInterface<WiringCase>
+{
+};
+
+TEST_P(EditorControllerAppStateWiring, AnEditThatReadsTheAppStateWatchesAndImportsIt)
+{
+    const WiringCase &c = GetParam();
+    const QString pagePath = u"/p/lib/pages/home.dart"_s;
+    open({{u"/p/lib/app_state.dart"_s, c.appStateText}, {pagePath, validPage}});
+
+    ASSERT_TRUE(controller.apply(u"Texto"_s,
+                                 setProp(u"Home/body"_s, u"#0"_s, c.read), std::nullopt));
+
+    const QString text = buffer(pagePath);
+    EXPECT_TRUE(text.contains(c.read)) << text.toStdString();
+    EXPECT_EQ(text.contains(u"AppState.watch(context);"_s), c.wired) << text.toStdString();
+    EXPECT_EQ(text.contains(u"import '../app_state.dart';"_s), c.wired) << text.toStdString();
+}
+
+const QString plainAppState =
+    u"class AppState extends ChangeNotifier {\n  static AppState _instance = AppState._internal();\n"
+    u"\n  factory AppState() => _instance;\n\n  AppState._internal();\n\n  String nome = '';\n}\n"_s;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorControllerAppStateWiring,
+    testing::Values(WiringCase{"plain app state", plainAppState, u"AppState().nome"_s, true},
+                    WiringCase{"exported app state",
+                               QString(plainAppState).replace(u"AppState"_s, u"FFAppState"_s),
+                               u"FFAppState().nome"_s, false},
+                    WiringCase{"no app state file", u"// nada\n"_s, u"AppState().nome"_s,
+                               false}),
+    [](const testing::TestParamInfo<WiringCase> &param) {
+        std::string name = param.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
 } // namespace
