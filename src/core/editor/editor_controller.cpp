@@ -374,20 +374,27 @@ QCoro::Task<void> EditorController::formatOnWorker(QPointer<EditorController> se
                                                    QString text,
                                                    std::optional<QVersionNumber> languageVersion)
 {
-    auto work = [text, languageVersion] { return CodeFormatter(languageVersion).tryFormat(text); };
-    // The task is named: GCC 12 may destroy temporaries of a co_await expression twice.
-    QCoro::Task<std::optional<QString>> task = runOnWorker(std::move(work));
     std::optional<QString> formatted;
-    try {
+    {
+        // Counts the run as finished however it ends.
+        struct Running
+        {
+            QPointer<EditorController> self;
+            ~Running()
+            {
+                if (self) {
+                    --self->m_runningFormats;
+                }
+            }
+        } running{self};
+        auto work = [text, languageVersion] {
+            return CodeFormatter(languageVersion).tryFormat(text);
+        };
+        // The task is named: GCC 12 may destroy temporaries of a co_await expression twice.
+        QCoro::Task<std::optional<QString>> task = runOnWorker(std::move(work));
         formatted = co_await task;
-    } catch (...) {
-        if (self) {
-            --self->m_runningFormats;
-        }
-        throw;
     }
     if (self) {
-        --self->m_runningFormats;
         self->applyFormatted(path, text, formatted);
     }
 }

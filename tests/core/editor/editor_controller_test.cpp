@@ -79,14 +79,6 @@ EditorController::Operation setProp(const QString &id, const QString &key,
 class EditorControllerTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 0;
-            static QCoreApplication app(argc, nullptr);
-        }
-    }
-
     // Opens `files` with `currentClass` shown and nothing selected.
     void open(const std::vector<FileSpec> &files, const QString &currentClass = u"Home"_s)
     {
@@ -109,6 +101,9 @@ protected:
         ASSERT_EQ(controller.runningFormats(), 0);
     }
 
+    // The deferred formatting runs on the application's worker pool.
+    int argc = 0;
+    QCoreApplication app{argc, nullptr};
     platform::ManualTimerSource timers;
     ConsoleModel console{timers};
     EditorController controller{timers, console};
