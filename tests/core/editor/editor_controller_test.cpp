@@ -70,6 +70,8 @@ ProjectSnapshot snapshotOf(const std::vector<FileSpec> &files,
     return ProjectSnapshot(u"/p"_s, pubspec, std::move(parses), std::move(formatted), names);
 }
 
+const QString validPage = page(u"Home"_s, u"Text('a')"_s);
+
 EditorController::Operation setProp(const QString &id, const QString &key,
                                     const std::optional<QString> &value)
 {
@@ -146,6 +148,42 @@ TEST_F(EditorControllerTest, AnEditIsRecordedAndUndoneAndRedone)
     EXPECT_FALSE(controller.state().canRedo);
 }
 
+TEST_F(EditorControllerTest, EditsWithTheSameKeyMergeOnTheInjectedClock)
+{
+    open({{homePath, validPage}});
+    const QString original = buffer(homePath);
+    const auto setStyle = [&](const QString &value) {
+        return controller.apply(u"Cor"_s, setProp(u"Home/body"_s, u"style"_s, value),
+                                u"Home/body:style"_s);
+    };
+
+    ASSERT_TRUE(setStyle(u"null"_s));
+    timers.advance(std::chrono::milliseconds(1499));
+    ASSERT_TRUE(setStyle(u"const TextStyle()"_s));
+    EXPECT_EQ(controller.undoStack().undoList().size(), 1u);
+    timers.advance(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(setStyle(u"null"_s));
+    EXPECT_EQ(controller.undoStack().undoList().size(), 2u);
+
+    controller.undo();
+    controller.undo();
+    EXPECT_EQ(buffer(homePath), original);
+    EXPECT_FALSE(controller.state().canUndo);
+}
+
+TEST_F(EditorControllerTest, SelectingTheSelectedNodeAnnouncesNothing)
+{
+    open({{homePath, validPage}});
+    controller.select(u"Home/body"_s);
+    int announced = 0;
+    QObject::connect(&controller, &NotifierBase::changed, [&announced] { ++announced; });
+
+    controller.select(u"Home/body"_s);
+    EXPECT_EQ(announced, 0);
+    controller.select(u"Home"_s);
+    EXPECT_EQ(announced, 1);
+}
+
 TEST_F(EditorControllerTest, AnEditThatChangesNothingOnlySelects)
 {
     open({{homePath, page(u"Home"_s, u"Text('a')"_s)}});
@@ -198,8 +236,6 @@ TEST_P(EditorControllerRefusals, LeaveEverythingAsItWas)
         EXPECT_EQ(messages.size(), 0);
     }
 }
-
-const QString validPage = page(u"Home"_s, u"Text('a')"_s);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditorControllerRefusals,
@@ -464,6 +500,18 @@ TEST_F(EditorControllerTest, QuickEditsFormatOnceAndAStaleResultIsDropped)
     EXPECT_EQ(buffer(homePath), formatted);
     EXPECT_EQ(*controller.undoStack().undoList().back().after.find(homePath), formatted);
     EXPECT_EQ(controller.undoStack().undoList().size(), 4u);
+}
+
+TEST_F(EditorControllerTest, AFormattingTimerDiesWithTheController)
+{
+    auto owned = std::make_unique<EditorController>(timers, console);
+    owned->installProject(snapshotOf({{homePath, cleanPageOfLength(17000), true}}));
+    owned->setTexts({}, std::nullopt, u"Home"_s);
+    const int pending = timers.pendingCount();
+    ASSERT_TRUE(owned->apply(u"Trocar"_s, replaceItem(0, u"Text( 'b' )"_s)));
+    ASSERT_EQ(timers.pendingCount(), pending + 1);
+    owned.reset();
+    EXPECT_EQ(timers.pendingCount(), pending);
 }
 
 TEST_F(EditorControllerTest, AFormattingRunOutlivingTheControllerIsDropped)
