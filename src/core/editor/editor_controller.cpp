@@ -1,0 +1,413 @@
+#include "core/editor/editor_controller.h"
+
+#include "core/actions/widget_events.h"
+#include "core/app_state/app_state_file.h"
+#include "core/app_state/app_state_wiring.h"
+#include "core/console/console_model.h"
+#include "core/editor/deleted_marker.h"
+#include "core/edits/edit_exception.h"
+#include "core/edits/renaming.h"
+#include "core/edits/widget_ops.h"
+#include "core/model/tesk_node.h"
+#include "core/project/project_snapshot.h"
+#include "core/project/project_worker.h"
+#include "core/widget_tree/dart_file_parser.h"
+#include "platform/detached_task.h"
+
+#include <QRegularExpression>
+
+#include <qcoro/qcorotask.h>
+
+namespace pavlune::core {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString cancelledEditText = u"Edição cancelada: ela geraria código inválido"_s;
+const QString syntaxErrorsText =
+    u"Este arquivo tem erros de sintaxe. A edição visual fica bloqueada até corrigir."_s;
+
+QString slashed(const QString &path)
+{
+    QString result = path;
+    result.replace(u'\\', u'/');
+    return result;
+}
+
+QString baseName(const QString &path)
+{
+    const QString normal = slashed(path);
+    return normal.mid(normal.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
+
+EditorController::EditorController(platform::TimerSource &timers, ConsoleModel &console,
+                                   QObject *parent)
+    : Notifier<EditorState>(EditorState::empty(), parent), m_timers(timers), m_console(console)
+{
+}
+
+EditorController::~EditorController()
+{
+    for (const platform::TimerId id : std::as_const(m_formatTimers)) {
+        m_timers.cancel(id);
+    }
+}
+
+void EditorController::installProject(const ProjectSnapshot &snapshot)
+{
+    for (const platform::TimerId id : std::as_const(m_formatTimers)) {
+        m_timers.cancel(id);
+    }
+    m_formatTimers.clear();
+    m_undoStack.clear();
+    m_lastParsed.reset();
+    m_formatter = CodeFormatter(CodeFormatter::languageVersionFromConstraint(
+        snapshot.pubspec().sdk));
+
+    OrderedMap<QString> texts;
+    ParsedFiles parsed;
+    OrderedMap<bool> formatted;
+    const auto &files = snapshot.files();
+    for (size_t i = 0; i < files.size(); ++i) {
+        texts.insert(files[i]->path, files[i]->source);
+        parsed.insert(files[i]->path, files[i]);
+        formatted.insert(files[i]->path, snapshot.formatted()[i]);
+    }
+    set(EditorState{
+        .root = snapshot.root(),
+        .pubspec = snapshot.pubspec(),
+        .buffers = texts,
+        .disk = texts,
+        .parsed = std::move(parsed),
+        .formatted = std::move(formatted),
+        .widgetNames = snapshot.widgetNameSet(),
+    });
+}
+
+bool EditorController::apply(const QString &label, const Operation &operation,
+                             const std::optional<QString> &coalesceKey,
+                             const std::optional<QString> &file)
+{
+    const std::shared_ptr<const EditorState> state = snapshot();
+    QString path;
+    if (file) {
+        path = *file;
+    } else if (const WidgetClassInfo *current = state->current()) {
+        path = current->path;
+    } else {
+        return false;
+    }
+    const QString *text = state->buffers.find(path);
+    const auto *heldParse = state->parsed.find(path);
+    if (!text || !heldParse || isDeletedMarker(*text)) {
+        return false;
+    }
+    std::shared_ptr<const ParsedFile> parse = *heldParse;
+    if (parse->source != *text) {
+        parse = parseDartFile(path, *text, state->widgetNames);
+    }
+    if (!parse->problems.empty()) {
+        Q_EMIT message(syntaxErrorsText);
+        return false;
+    }
+
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    const bool *isClean = state->formatted.find(path);
+    const bool wasClean = isClean && *isClean;
+    const EditContext context(parse, m_formatter, *text,
+                              wasClean && text->size() < inlineFormatLimit);
+    std::optional<EditResult> result;
+    try {
+        result.emplace(operation(context));
+    } catch (const EditException &refusal) {
+        Q_EMIT message(refusal.message());
+        return false;
+    }
+
+    if (result->source == *text) {
+        if (result->selectId) {
+            select(result->selectId);
+        }
+        return true;
+    }
+
+    const QString newText = wireAppState(path, result->source);
+    std::shared_ptr<const ParsedFile> newParse =
+        parseDartFile(path, newText, state->widgetNames);
+    if (!newParse->problems.empty()) {
+        const SyntaxProblem &problem = newParse->problems.front();
+        m_console.error(cancelledEditText % u": "_s % label % u" — "_s % baseName(path) %
+                        u":"_s % QString::number(problem.line) % u": "_s % problem.message);
+        Q_EMIT message(cancelledEditText);
+        return false;
+    }
+
+    m_lastParsed = std::move(newParse);
+    commit(FileTexts{{path, newText}}, CommitOptions{.coalesceKey = coalesceKey,
+                                                     .selectId = result->selectId,
+                                                     .stopwatch = &stopwatch});
+    if (wasClean && text->size() >= inlineFormatLimit) {
+        formatLater(path);
+    }
+    return true;
+}
+
+QString EditorController::wireAppState(const QString &path, const QString &text) const
+{
+    static const QRegularExpression appStateCall(u"\\bAppState\\(\\)"_s);
+    if (!text.contains(appStateCall)) {
+        return text;
+    }
+    const std::optional<QString> appStateFile = appStatePath();
+    if (!appStateFile || *appStateFile == path || appStateClass() != u"AppState"_s) {
+        return text;
+    }
+    return ensureImport(ensureAppStateWatch(text), relativeImport(path, *appStateFile));
+}
+
+std::optional<QString> EditorController::appStatePath() const
+{
+    for (const auto &[path, text] : state().buffers) {
+        if (slashed(path).endsWith(u"/lib/app_state.dart"_s) &&
+            (text.contains(u"class FFAppState"_s) || text.contains(u"class AppState "_s))) {
+            return path;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> EditorController::appStateClass() const
+{
+    const std::optional<QString> path = appStatePath();
+    if (!path) {
+        return std::nullopt;
+    }
+    const std::optional<AppStateFile> file = AppStateFile::parse(*state().buffers.find(*path));
+    if (!file) {
+        return std::nullopt;
+    }
+    return file->className();
+}
+
+void EditorController::commit(const FileTexts &texts, const CommitOptions &options)
+{
+    const EditorState &current = state();
+    HistoryEntry entry;
+    for (const auto &[path, text] : texts) {
+        const QString *before = current.buffers.find(path);
+        entry.before.insert(path, before ? *before : deletedMarker());
+    }
+    entry.after = texts;
+    entry.selectionBefore = current.selectedId;
+    entry.selectId = options.selectId;
+    entry.coalesceKey = options.coalesceKey;
+    entry.time = m_timers.now();
+    m_undoStack.push(std::move(entry));
+    setTexts(texts, options.selectId, options.currentClass, options.stopwatch);
+}
+
+void EditorController::setTexts(const FileTexts &texts, const std::optional<QString> &selectId,
+                                const std::optional<QString> &currentClass,
+                                const QElapsedTimer *stopwatch)
+{
+    const EditorState &current = state();
+    OrderedMap<QString> buffers = current.buffers;
+    ParsedFiles parsed = current.parsed;
+    OrderedMap<bool> formatted = current.formatted;
+    QSet<QString> names = current.widgetNames;
+    bool namesGrew = false;
+
+    for (const auto &[path, text] : texts) {
+        buffers.insert(path, text);
+        if (isDeletedMarker(text)) {
+            parsed.remove(path);
+            continue;
+        }
+        const QStringList declared = collectWidgetClassNames(text);
+        for (const QString &name : declared) {
+            if (!names.contains(name)) {
+                names.unite(QSet<QString>(declared.cbegin(), declared.cend()));
+                namesGrew = true;
+                break;
+            }
+        }
+        if (m_lastParsed && !namesGrew && m_lastParsed->path == path &&
+            m_lastParsed->source == text) {
+            parsed.insert(path, m_lastParsed);
+        } else {
+            parsed.insert(path, parseDartFile(path, text, names));
+        }
+        if (!formatted.contains(path)) {
+            formatted.insert(path, true);
+        }
+    }
+    m_lastParsed.reset();
+
+    if (namesGrew) {
+        for (const QString &path : parsed.keys()) {
+            if (!texts.contains(path)) {
+                parsed.insert(path, parseDartFile(path, *buffers.find(path), names));
+            }
+        }
+    }
+
+    EditorStateChanges changes{
+        .buffers = std::move(buffers),
+        .parsed = std::move(parsed),
+        .formatted = std::move(formatted),
+        .widgetNames = std::move(names),
+        .currentClass = currentClass,
+        .selectedId = selectId,
+        .revision = current.revision + 1,
+        .canUndo = m_undoStack.canUndo(),
+        .canRedo = m_undoStack.canRedo(),
+    };
+    if (stopwatch) {
+        changes.lastEditMs = double(stopwatch->nsecsElapsed() / 1000) / 1000.0;
+    }
+    set(current.copyWith(changes));
+    fixSelection();
+}
+
+void EditorController::fixSelection()
+{
+    const std::shared_ptr<const EditorState> current = snapshot();
+    if (current->currentClass && !current->current()) {
+        const auto pages = current->pages();
+        if (!pages.empty()) {
+            const QString first = pages.front()->name;
+            set(current->copyWith({.currentClass = first, .selectedId = first}));
+        }
+        return;
+    }
+    const std::shared_ptr<const ParsedFile> file = current->currentFile();
+    if (!current->selectedId || !file) {
+        return;
+    }
+    const QString &selected = *current->selectedId;
+    if (file->findNode(selected)) {
+        return;
+    }
+    QStringList segments = selected.split(u'/');
+    const WidgetClassInfo *owner = file->findClass(segments.front());
+    while (segments.size() > 1) {
+        segments.removeLast();
+        const QString prefix = segments.join(u'/');
+        if (owner && owner->root && owner->root->find(prefix)) {
+            set(current->copyWith({.selectedId = prefix}));
+            return;
+        }
+    }
+    set(current->copyWith({.selectedId = current->current()->name}));
+}
+
+void EditorController::select(const std::optional<QString> &id)
+{
+    if (id == state().selectedId) {
+        return;
+    }
+    if (!id) {
+        set(state().copyWith({.clearSelection = true}));
+        return;
+    }
+    set(state().copyWith({.selectedId = id}));
+    if (const TeskNode *node = state().selected(); node && WidgetEvents::isGestureWrapper(*node)) {
+        for (const TeskNode &child : node->children()) {
+            set(state().copyWith({.selectedId = child.id()}));
+            break;
+        }
+    }
+}
+
+void EditorController::undo()
+{
+    const std::optional<HistoryEntry> entry = m_undoStack.undo();
+    if (entry) {
+        setTexts(entry->before, entry->selectionBefore);
+    }
+}
+
+void EditorController::redo()
+{
+    const std::optional<HistoryEntry> entry = m_undoStack.redo();
+    if (entry) {
+        setTexts(entry->after, entry->selectId);
+    }
+}
+
+void EditorController::formatLater(const QString &path)
+{
+    if (const auto it = m_formatTimers.constFind(path); it != m_formatTimers.cend()) {
+        m_timers.cancel(*it);
+    }
+    m_formatTimers.insert(path, m_timers.startSingleShot(formatDelay, [this, path] {
+        m_formatTimers.remove(path);
+        startFormatting(path);
+    }));
+}
+
+void EditorController::startFormatting(const QString &path)
+{
+    const QString *text = state().buffers.find(path);
+    if (!text || isDeletedMarker(*text)) {
+        return;
+    }
+    std::optional<QVersionNumber> version;
+    if (state().pubspec) {
+        version = CodeFormatter::languageVersionFromConstraint(state().pubspec->sdk);
+    }
+    ++m_runningFormats;
+    platform::runDetached(formatOnWorker(QPointer<EditorController>(this), path, *text, version),
+                          "deferred formatting", [self = QPointer<EditorController>(this)](
+                                                     const QString &report) {
+                              if (self) {
+                                  Q_EMIT self->message(report);
+                              }
+                          });
+}
+
+QCoro::Task<void> EditorController::formatOnWorker(QPointer<EditorController> self, QString path,
+                                                   QString text,
+                                                   std::optional<QVersionNumber> languageVersion)
+{
+    std::optional<QString> formatted;
+    {
+        // Counts the run as finished however it ends.
+        struct Running
+        {
+            QPointer<EditorController> self;
+            ~Running()
+            {
+                if (self) {
+                    --self->m_runningFormats;
+                }
+            }
+        } running{self};
+        auto work = [text, languageVersion] {
+            return CodeFormatter(languageVersion).tryFormat(text);
+        };
+        // The task is named: GCC 12 may destroy temporaries of a co_await expression twice.
+        QCoro::Task<std::optional<QString>> task = runOnWorker(std::move(work));
+        formatted = co_await task;
+    }
+    if (self) {
+        self->applyFormatted(path, text, formatted);
+    }
+}
+
+void EditorController::applyFormatted(const QString &path, const QString &text,
+                                      const std::optional<QString> &formatted)
+{
+    const QString *buffer = state().buffers.find(path);
+    if (!formatted || *formatted == text || !buffer || *buffer != text) {
+        return;
+    }
+    m_undoStack.replaceLastAfter(path, text, *formatted);
+    setTexts(FileTexts{{path, *formatted}}, state().selectedId);
+}
+
+} // namespace pavlune::core
