@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <stdexcept>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -40,7 +41,12 @@ QCoro::Task<T> runOnWorker(F work)
         }
         return outcome;
     });
-    detail::WorkerOutcome<T> outcome = co_await future;
+    // Awaited as a future without a value: awaiting the typed one reads its result, and a future
+    // the pool cancelled (it refuses work while the application object goes away) has none.
+    co_await QFuture<void>(future);
+    if (future.isCanceled() || future.resultCount() == 0)
+        throw std::runtime_error("the worker pool dropped the job");
+    detail::WorkerOutcome<T> outcome = future.result();
     if (outcome.error) {
         std::rethrow_exception(outcome.error);
     }
