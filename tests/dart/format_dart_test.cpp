@@ -2,6 +2,7 @@
 // selection. The layout rules themselves are covered by format_expectations_test.cpp.
 
 #include "dart/formatter.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@ using namespace Qt::StringLiterals;
 using pavlune::dart::formatDart;
 using pavlune::dart::formatDartSource;
 using pavlune::dart::FormatOptions;
-
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

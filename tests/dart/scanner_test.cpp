@@ -1,10 +1,9 @@
 #include "dart/scanner.h"
 
 #include "support/corpus.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
-
-#include <QFile>
 
 #include <string>
 #include <thread>
@@ -44,14 +43,6 @@ std::string messages(const Scan &scan)
         out += toStd(d.message) + " @" + std::to_string(d.offset) + "+" + std::to_string(d.length) +
                "\n";
     return out;
-}
-
-QString readFixture(const QString &name)
-{
-    QFile file(QStringLiteral(PAVLUNE_FIXTURES) + u"/dart/"_s + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
 }
 
 bool isBlank(QChar c)
@@ -580,7 +571,7 @@ TEST(ScannerBrokenDetails, ExtraCloseCurlyInInterpolationEndsIt)
 
 TEST(ScannerFiles, FixtureScansCleanly)
 {
-    const QString text = readFixture(u"counter_page.dart"_s);
+    const QString text = pavlune::testing::fixtureText(u"dart/counter_page.dart");
     ASSERT_FALSE(text.isEmpty());
     const Scan s = scan(text);
     EXPECT_EQ(messages(s), "");
@@ -603,9 +594,7 @@ TEST(ScannerFiles, CorpusScansCleanly)
     PAVLUNE_CORPUS_ROOT_OR_SKIP(root);
     pavlune::corpus::Tally tally("Dart files");
     for (const QString &path : pavlune::corpus::files(root, {u"*.dart"_s})) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        const Scan s = scan(QString::fromUtf8(file.readAll()));
+        const Scan s = scan(pavlune::testing::fileText(path));
         EXPECT_EQ(messages(s), "") << path.toStdString();
         expectWellFormed(s, path.toStdString());
         tally.checked();
@@ -617,7 +606,7 @@ TEST(ScannerFiles, EveryPrefixOfTheFixtureIsWellFormed)
 {
     // Cutting the text anywhere leaves strings, comments and interpolations open in every
     // possible state; the scan must still cover the text and end with Eof.
-    const QString text = readFixture(u"counter_page.dart"_s);
+    const QString text = pavlune::testing::fixtureText(u"dart/counter_page.dart");
     ASSERT_FALSE(text.isEmpty());
     for (qsizetype cut = 0; cut <= text.size(); ++cut) {
         const Scan s = scan(text.left(cut));
@@ -659,7 +648,7 @@ bool sameTokens(const Scan &a, const Scan &b)
 
 TEST(ScannerThreads, ConcurrentScansAgree)
 {
-    QString text = readFixture(u"counter_page.dart"_s);
+    QString text = pavlune::testing::fixtureText(u"dart/counter_page.dart");
     ASSERT_FALSE(text.isEmpty());
     text += u"\n'broken ${x\n"_s; // diagnostics built concurrently too
     const QString big = text.repeated(20);

@@ -71,7 +71,7 @@ TEST(AppConfigCorpus, ReadAndRenameEveryProject)
         for (const QString &folder : {u"lib"_s, u"test"_s, u"android"_s, u"ios"_s, u"web"_s,
                                       u"macos"_s, u"windows"_s, u"linux"_s}) {
             if (QFileInfo(original + u'/' + folder).isDir()) {
-                pavlune::core::testing::runTask(
+                pavlune::testing::runTask(
                     copyDirectory(original + u'/' + folder, copy + u'/' + folder));
             }
         }

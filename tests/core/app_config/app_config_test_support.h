@@ -13,7 +13,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "core/model/qt_print.h"
+#include "support/files.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace pavlune::core::app_config_tests {
 
 inline QString fixtureProject()
 {
-    return QStringLiteral(PAVLUNE_FIXTURES "/app_config/project");
+    return pavlune::testing::fixturePath(u"app_config/project");
 }
 
 /// Copies every file below `from` into `to`, keeping the relative layout.

@@ -62,7 +62,7 @@ TEST_F(DirectoryCopy, CopiesFoldersFilesAndLinkedContent)
     ASSERT_TRUE(QFile::link(source, source + u"/runner/loop"_s));
 
     const QString target = m_temp.path() + u"/backup/deep/windows"_s;
-    pavlune::core::testing::runTask(copyDirectory(source, target));
+    pavlune::testing::runTask(copyDirectory(source, target));
 
     EXPECT_EQ(listing(target), QStringList({
                                    u".hidden=h"_s,
@@ -89,13 +89,13 @@ TEST_F(DirectoryCopy, ReplacesFilesAtTheTargetAndReportsFailures)
     const QString target = m_temp.path() + u"/dst"_s;
     writeBytes(target + u"/a.txt"_s, "old");
     writeBytes(target + u"/kept.txt"_s, "kept");
-    pavlune::core::testing::runTask(copyDirectory(source, target));
+    pavlune::testing::runTask(copyDirectory(source, target));
     EXPECT_EQ(listing(target), QStringList({u"a.txt=new"_s, u"kept.txt=kept"_s}));
 
     // A file where the target folder should be.
     writeBytes(m_temp.path() + u"/blocked"_s, "file");
     EXPECT_THROW(
-        pavlune::core::testing::runTask(copyDirectory(source, m_temp.path() + u"/blocked/inner"_s)),
+        pavlune::testing::runTask(copyDirectory(source, m_temp.path() + u"/blocked/inner"_s)),
         AppConfigException);
 }
 

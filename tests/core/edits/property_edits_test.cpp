@@ -2,7 +2,7 @@
 
 #include "core/edits/edit_exception.h"
 #include "core/edits/widget_ops.h"
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 #include "core/widget_tree/dart_file_parser.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/edits/widget_ops.h"
 
 #include "core/edits/edit_exception.h"
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 #include "core/model/tesk_node.h"
 #include "core/widget_tree/dart_file_parser.h"
 

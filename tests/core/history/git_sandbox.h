@@ -4,7 +4,7 @@
 // folder, and a git environment of the test's own (a private global configuration, no system
 // configuration, no identity or dates from the caller's environment), restored afterwards.
 
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 #include "support/run_task.h"
 
 #include <QByteArray>
@@ -24,6 +24,7 @@
 namespace history_test {
 
 using namespace Qt::StringLiterals;
+using pavlune::testing::runTask;
 
 inline bool gitInstalled()
 {
@@ -144,13 +145,6 @@ protected:
                 << "git " << arguments.join(u' ').toStdString() << ": " << err.toStdString();
         }
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    }
-
-    // Runs `task` to its end on a nested event loop and gives its value, or rethrows what it
-    // threw.
-    template <typename T> static T await(QCoro::Task<T> &&task)
-    {
-        return pavlune::core::testing::runTask(std::move(task));
     }
 
     EnvironmentGuard m_env;

@@ -2,7 +2,7 @@
 
 // Small project trees written into temporary folders for the project loader and scanner tests.
 
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "core/update/update_service.h"
 
-#include "core/model/qt_print.h"
-#include "support/loopback_https_server.h"
-#include "support/run_task.h"
 #include "core/update/update_exception.h"
 #include "platform/manual_timer_source.h"
+#include "support/loopback_https_server.h"
+#include "support/qt_print.h"
+#include "support/run_task.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -17,6 +17,7 @@
 
 using namespace pavlune::core;
 using namespace pavlune::core::testing;
+using pavlune::testing::runTask;
 using namespace pavlune::platform;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
