@@ -2,6 +2,7 @@
 
 #include "support/corpus.h"
 #include "support/files.h"
+#include "support/tree_invariants.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,14 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == QChar(0xFEFF);
 }
 
-/// Checks what holds for every scan: tokens and comments in order without overlap, each
-/// comment owned by the token after it, only blanks between them, one Eof at the end.
+/// Checks what holds for every scan: the invariants the fuzz target checks (tokens and comments
+/// in order without overlap, inside the text, one Eof at the end), and beyond them: each comment
+/// owned by the token right after it, only blanks between tokens and comments, Eof at the end
+/// of the text.
 void expectWellFormed(const Scan &scan, const std::string &where)
 {
     SCOPED_TRACE(where);
-    ASSERT_FALSE(scan.tokens.empty());
-    ASSERT_TRUE(scan.tokens.back().is(TokenKind::Eof));
+    ASSERT_EQ(invariants::scanViolation(scan), "");
     EXPECT_EQ(scan.tokens.back().offset, scan.text.size());
     std::int32_t position = 0;
     std::int32_t nextComment = 0;
