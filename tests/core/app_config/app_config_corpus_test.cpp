@@ -105,12 +105,12 @@ TEST(AppConfigCorpus, ReadAndRenameEveryProject)
             EXPECT_EQ(after.packageId, newId);
         }
         for (const QString &file : dart) {
-            EXPECT_FALSE(QString::fromUtf8(readBytes(copy + u'/' + file))
+            EXPECT_FALSE(QString::fromUtf8(fileBytes(copy + u'/' + file))
                              .contains(u"package:"_s + before.name + u'/'))
                 << file.toStdString();
         }
         EXPECT_NO_THROW(pavlune::yaml::YamlDocument::load(
-            QString::fromUtf8(readBytes(copy + u"/pubspec.yaml"_s))));
+            QString::fromUtf8(fileBytes(copy + u"/pubspec.yaml"_s))));
 
         // Every file outside the plan is byte for byte the original.
         QStringList moved;
@@ -122,7 +122,7 @@ TEST(AppConfigCorpus, ReadAndRenameEveryProject)
                 continue;
             }
             ++untouched;
-            EXPECT_EQ(readBytes(copy + u'/' + file), readBytes(original + u'/' + file))
+            EXPECT_EQ(fileBytes(copy + u'/' + file), fileBytes(original + u'/' + file))
                 << file.toStdString();
         }
     }

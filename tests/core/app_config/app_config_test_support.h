@@ -37,22 +37,8 @@ inline void copyTree(const QString &from, const QString &to)
     }
 }
 
-inline QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArrayLiteral("<missing>");
-    }
-    return file.readAll();
-}
-
-inline void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
+using pavlune::testing::fileBytes;
+using pavlune::testing::writeFile;
 
 /// The fixture project copied into a temporary folder of its own.
 class TempProject
@@ -64,7 +50,7 @@ public:
     QString file(const QString &relative) const { return QDir(path()).filePath(relative); }
     QString text(const QString &relative) const
     {
-        return QString::fromUtf8(readBytes(file(relative)));
+        return QString::fromUtf8(fileBytes(file(relative)));
     }
     ProjectTextReader reader() const { return diskTextReader(path()); }
 

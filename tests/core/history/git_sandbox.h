@@ -4,6 +4,7 @@
 // folder, and a git environment of the test's own (a private global configuration, no system
 // configuration, no identity or dates from the caller's environment), restored afterwards.
 
+#include "support/files.h"
 #include "support/qt_print.h"
 #include "support/run_task.h"
 
@@ -24,7 +25,9 @@
 namespace history_test {
 
 using namespace Qt::StringLiterals;
+using pavlune::testing::fileBytes;
 using pavlune::testing::runTask;
+using pavlune::testing::writeFile;
 
 inline bool gitInstalled()
 {
@@ -73,23 +76,6 @@ private:
 
     std::map<QByteArray, std::optional<QByteArray>> m_saved;
 };
-
-inline void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return "<missing>";
-    }
-    return file.readAll();
-}
 
 class GitSandbox : public ::testing::Test
 {

@@ -106,7 +106,7 @@ TEST_F(GitHubSyncTest, ConnectMakesARepositoryWithIgnoreListAndOrigin)
     runTask(sync.connect(u"  "_s + kGitHubUrl + u"\n"_s));
 
     EXPECT_TRUE(QFileInfo(project + u"/.git"_s).isDir());
-    EXPECT_EQ(readFile(project + u"/.gitignore"_s), projectIgnoreText().toUtf8());
+    EXPECT_EQ(fileBytes(project + u"/.gitignore"_s), projectIgnoreText().toUtf8());
     EXPECT_EQ(git({u"config"_s, u"--get"_s, u"remote.origin.url"_s}, project), kGitHubUrl);
     EXPECT_EQ(git({u"symbolic-ref"_s, u"--short"_s, u"HEAD"_s}, project), u"main"_s);
 
@@ -128,7 +128,7 @@ TEST_F(GitHubSyncTest, ConnectKeepsTheProjectsIgnoreFileAndReplacesAnExistingOri
 
     GitHubSync sync(project);
     runTask(sync.connect(kGitHubUrl));
-    EXPECT_EQ(readFile(project + u"/.gitignore"_s), "meu/\n");
+    EXPECT_EQ(fileBytes(project + u"/.gitignore"_s), "meu/\n");
     EXPECT_EQ(git({u"remote"_s}, project), u"origin"_s);
     EXPECT_EQ(git({u"config"_s, u"--get"_s, u"remote.origin.url"_s}, project), kGitHubUrl);
 
@@ -196,7 +196,7 @@ TEST_F(GitHubSyncTest, CommitAndPushThenPullFromAnotherCopy)
 
     const QString report = runTask(sync.pull());
     EXPECT_TRUE(report.contains(u"Fast-forward"_s)) << report.toStdString();
-    EXPECT_EQ(readFile(project + u"/lib/main.dart"_s), "void main() { print('outro'); }\n");
+    EXPECT_EQ(fileBytes(project + u"/lib/main.dart"_s), "void main() { print('outro'); }\n");
     status = runTask(sync.status());
     EXPECT_EQ(status.behind, 0);
     EXPECT_EQ(status.lastSubject, u"Do outro computador"_s);

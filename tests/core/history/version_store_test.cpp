@@ -93,7 +93,7 @@ TEST_F(VersionStoreTest, FirstSaveCreatesTheHistoryFolderWithItsSettings)
                   QString::fromUtf8(row.value))
             << row.key;
     }
-    EXPECT_EQ(readFile(s.gitDir() + u"/info/exclude"_s),
+    EXPECT_EQ(fileBytes(s.gitDir() + u"/info/exclude"_s),
               "build/\n.dart_tool/\n.idea/\n*.iml\n.flutter-plugins\n"
               ".flutter-plugins-dependencies\nwindows/flutter/ephemeral/\n"
               "linux/flutter/ephemeral/\nmacos/Flutter/ephemeral/\nios/Flutter/ephemeral/\n"
@@ -216,9 +216,9 @@ TEST_F(VersionStoreTest, RestoreKeepsTheStateBeforeAndRecordsTheRestoredOne)
 
     runTask(s.restore(*v1, u"v1 de manhã"_s));
 
-    EXPECT_EQ(readFile(project + u"/lib/main.dart"_s), "void main() {}\n");
+    EXPECT_EQ(fileBytes(project + u"/lib/main.dart"_s), "void main() {}\n");
     EXPECT_FALSE(QFileInfo::exists(project + u"/lib/nova.dart"_s));
-    EXPECT_EQ(readFile(project + u"/build/saida"_s), "ignorado\n"); // ignored files stay
+    EXPECT_EQ(fileBytes(project + u"/build/saida"_s), "ignorado\n"); // ignored files stay
     EXPECT_EQ(subjects(s),
               (QStringList{u"Restaurado: v1 de manhã"_s, u"Antes de restaurar \"v1 de manhã\""_s,
                            u"v2"_s, u"v1"_s}));
@@ -240,7 +240,7 @@ TEST_F(VersionStoreTest, RestoringAnUnknownVersionFailsWithGitsMessage)
         EXPECT_TRUE(e.message().startsWith(u"fatal:"_s)) << e.message().toStdString();
     }
     // The files were left as they were, and saved before the attempt.
-    EXPECT_EQ(readFile(project + u"/lib/main.dart"_s), "editado\n");
+    EXPECT_EQ(fileBytes(project + u"/lib/main.dart"_s), "editado\n");
     EXPECT_EQ(subjects(s), (QStringList{u"Antes de restaurar \"x\""_s, u"v1"_s}));
 }
 
@@ -253,8 +253,8 @@ TEST_F(VersionStoreTest, TheProjectsOwnRepositoryIsNeverTouched)
     git({u"add"_s, u"lib/main.dart"_s}, project); // a change staged by the user
     writeFile(project + u"/lib/main.dart"_s, "preparado e editado\n");
 
-    const QByteArray index = readFile(project + u"/.git/index"_s);
-    const QByteArray config = readFile(project + u"/.git/config"_s);
+    const QByteArray index = fileBytes(project + u"/.git/index"_s);
+    const QByteArray config = fileBytes(project + u"/.git/config"_s);
     const QString head = git({u"rev-parse"_s, u"HEAD"_s}, project);
     const QString status = git({u"status"_s, u"--porcelain"_s}, project);
 
@@ -274,12 +274,12 @@ TEST_F(VersionStoreTest, TheProjectsOwnRepositoryIsNeverTouched)
     ASSERT_TRUE(runTask(s.save(u"v2"_s)));
     runTask(s.restore(*v1, u"histórico"_s));
 
-    EXPECT_EQ(readFile(project + u"/lib/main.dart"_s), "preparado e editado\n");
+    EXPECT_EQ(fileBytes(project + u"/lib/main.dart"_s), "preparado e editado\n");
     m_env.unset("GIT_DIR");
     m_env.unset("GIT_INDEX_FILE");
     m_env.unset("GIT_WORK_TREE");
-    EXPECT_EQ(readFile(project + u"/.git/index"_s), index);
-    EXPECT_EQ(readFile(project + u"/.git/config"_s), config);
+    EXPECT_EQ(fileBytes(project + u"/.git/index"_s), index);
+    EXPECT_EQ(fileBytes(project + u"/.git/config"_s), config);
     EXPECT_EQ(git({u"rev-parse"_s, u"HEAD"_s}, project), head);
     EXPECT_EQ(git({u"log"_s, u"--format=%s"_s}, project), u"do usuário"_s);
     EXPECT_EQ(git({u"status"_s, u"--porcelain"_s}, project), status);
@@ -301,7 +301,7 @@ TEST_F(VersionStoreTest, ProjectPathWithSpacesAndAccents)
     writeFile(project + u"/lib/main.dart"_s, "mudou\n");
     ASSERT_TRUE(runTask(s.save(u"segunda"_s)));
     runTask(s.restore(*v1, u"primeira"_s));
-    EXPECT_EQ(readFile(project + u"/lib/main.dart"_s), "void main() {}\n");
+    EXPECT_EQ(fileBytes(project + u"/lib/main.dart"_s), "void main() {}\n");
     EXPECT_EQ(subjects(s).first(), u"Restaurado: primeira"_s);
 }
 

@@ -2,6 +2,7 @@
 
 // Small project trees written into temporary folders for the project loader and scanner tests.
 
+#include "support/files.h"
 #include "support/qt_print.h"
 
 #include <QByteArray>
@@ -30,11 +31,7 @@ namespace pavlune::testing {
 // Writes `bytes` to `root`/`relative`, creating the folders on the way.
 inline void writeFile(const QString &root, const QString &relative, const QByteArray &bytes)
 {
-    const QString path = root + u'/' + relative;
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path())) << path.toStdString();
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    writeFile(root + u'/' + relative, bytes);
 }
 
 inline void makeFolder(const QString &root, const QString &relative)
