@@ -6,6 +6,18 @@
 
 namespace pavlune::testing {
 
+ApplicationScope::ApplicationScope()
+{
+    if (!QCoreApplication::instance()) {
+        m_app = std::make_unique<QCoreApplication>(m_argc, nullptr);
+    }
+}
+
+ApplicationScope::~ApplicationScope()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds guard)
 {
     const QDeadlineTimer deadline(guard);

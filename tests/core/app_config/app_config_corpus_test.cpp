@@ -8,14 +8,12 @@
 
 #include "core/app_config/app_config_test_support.h"
 #include "support/corpus.h"
+#include "support/event_loop.h"
 #include "support/run_task.h"
 
 #include "yaml/yaml_document.h"
 
-#include <QCoreApplication>
-
 #include <iostream>
-#include <memory>
 
 using namespace pavlune::core;
 using namespace pavlune::core::app_config_tests;
@@ -37,11 +35,7 @@ QStringList filesBelow(const QString &root)
 TEST(AppConfigCorpus, ReadAndRenameEveryProject)
 {
     PAVLUNE_CORPUS_ROOT_OR_SKIP(corpus);
-    int argc = 0;
-    std::unique_ptr<QCoreApplication> app;
-    if (QCoreApplication::instance() == nullptr) {
-        app = std::make_unique<QCoreApplication>(argc, nullptr);
-    }
+    const pavlune::testing::ApplicationScope app;
 
     pavlune::corpus::Tally tally("projects");
     int displayNames = 0, packageIds = 0, activities = 0, movedActivities = 0, written = 0,

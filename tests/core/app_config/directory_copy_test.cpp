@@ -2,11 +2,8 @@
 
 #include "core/app_config/app_config_exception.h"
 #include "core/app_config/app_config_test_support.h"
+#include "support/event_loop.h"
 #include "support/run_task.h"
-
-#include <QCoreApplication>
-
-#include <memory>
 
 using namespace pavlune::core;
 using namespace pavlune::core::app_config_tests;
@@ -36,15 +33,7 @@ QStringList listing(const QString &root)
 class DirectoryCopy : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance() == nullptr) {
-            m_app = std::make_unique<QCoreApplication>(m_argc, nullptr);
-        }
-    }
-
-    int m_argc = 0;
-    std::unique_ptr<QCoreApplication> m_app;
+    pavlune::testing::ApplicationScope m_app;
     QTemporaryDir m_temp;
 };
 

@@ -4,12 +4,12 @@
 // folder, and a git environment of the test's own (a private global configuration, no system
 // configuration, no identity or dates from the caller's environment), restored afterwards.
 
+#include "support/event_loop.h"
 #include "support/files.h"
 #include "support/qt_print.h"
 #include "support/run_task.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <optional>
 
 namespace history_test {
@@ -85,9 +84,7 @@ protected:
         if (!gitInstalled()) {
             GTEST_SKIP() << "git is not installed";
         }
-        if (QCoreApplication::instance() == nullptr) {
-            m_app = std::make_unique<QCoreApplication>(m_argc, nullptr);
-        }
+        m_app.emplace();
         ASSERT_TRUE(m_temp.isValid());
         m_globalConfig = path(u"gitconfig-global"_s);
         writeGlobalConfig({});
@@ -136,8 +133,7 @@ protected:
     EnvironmentGuard m_env;
 
 private:
-    int m_argc = 0;
-    std::unique_ptr<QCoreApplication> m_app;
+    std::optional<pavlune::testing::ApplicationScope> m_app;
     QTemporaryDir m_temp;
     QString m_globalConfig;
 };

@@ -352,7 +352,7 @@ TEST(ProjectLoader, FailsWholeForABadPubspecOrSource)
 
 TEST(ProjectLoader, LoadsOnAWorkerAndReportsOnTheCallersThread)
 {
-    EventLoopScope scope;
+    ApplicationScope scope;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     writeFile(dir.path(), u"pubspec.yaml"_s, "name: async_app\n");
@@ -389,7 +389,7 @@ TEST(ProjectLoader, LoadsOnAWorkerAndReportsOnTheCallersThread)
 
 TEST(ProjectLoader, AsyncLoadFailsWithTheWorkersOwnError)
 {
-    EventLoopScope scope;
+    ApplicationScope scope;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     writeFile(dir.path(), u"pubspec.yaml"_s, "name: bad\n");
