@@ -102,7 +102,8 @@ function(pavlune_check_core_folders root)
   set(PAVLUNE_CORE_LAYERS "${layers}" CACHE INTERNAL "core libraries and their folders, lowest first")
 endfunction()
 
-# pavlune_test_suite(NAME DIR DEPS...): one GoogleTest program of every .cpp in DIR (recursive).
+# pavlune_test_suite(NAME DIR DEPS...): one GoogleTest program of every .cpp in DIR (recursive),
+# linked with the test support (tests/support: its include path, the fixture folders).
 function(pavlune_test_suite name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   if(NOT sources)
@@ -110,11 +111,8 @@ function(pavlune_test_suite name dir)
   endif()
   add_executable(${name} ${sources})
   pavlune_moc_if_needed(${name} ${sources})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${ARGN})
-  target_compile_definitions(${name} PRIVATE
-    PAVLUNE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    PAVLUNE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  target_link_libraries(${name} PRIVATE pavlune_test_support GTest::gtest GTest::gmock
+    GTest::gtest_main ${ARGN})
   pavlune_target_defaults(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

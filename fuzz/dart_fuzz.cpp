@@ -7,14 +7,14 @@
 //   0x02  the rest is UTF-8, parsed as a sequence of statements;
 //   else  the whole input is UTF-8, parsed as a compilation unit (so plain Dart files work
 //         as seeds unchanged).
-// Every tree is walked and its structural invariants checked (tests/dart/tree_invariants.h);
+// Every tree is walked and its structural invariants checked (tests/support/tree_invariants.h);
 // a broken invariant aborts, which libFuzzer reports as a crash with the input saved.
 // With PAVLUNE_FUZZ_TOLERATE_OPEN=1 in the environment the kinds of finding listed as still
 // open in fuzz/regressions/open.txt are tolerated, so a run can look for anything else.
 
 #include "dart/ast_dump.h"
 #include "dart/parser.h"
-#include "dart/tree_invariants.h"
+#include "support/tree_invariants.h"
 
 #include <QString>
 

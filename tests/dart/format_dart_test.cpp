@@ -2,6 +2,7 @@
 // selection. The layout rules themselves are covered by format_expectations_test.cpp.
 
 #include "dart/formatter.h"
+#include "support/qt_print.h"
 
 #include "dart/ast_visitor.h"
 #include "dart/format_short_visitor.h"
@@ -15,11 +16,6 @@ using pavlune::dart::formatDart;
 using pavlune::dart::formatKeptTheCode;
 using pavlune::dart::formatDartSource;
 using pavlune::dart::FormatOptions;
-
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

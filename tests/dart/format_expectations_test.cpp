@@ -4,6 +4,7 @@
 // exists, fails this test; a listed case that passes now is reported so that the list shrinks.
 
 #include "dart/formatter.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -106,10 +107,7 @@ bool versionAtMost(int major, int minor)
 
 std::vector<Expectation> readFile(const QString &root, const QString &relative)
 {
-    QFile file(root + u'/' + relative);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    const QStringList lines = pavlune::testing::fileText(root + u'/' + relative).split(u'\n');
     // The file ends with a newline; drop the empty last element like a line reader would.
     QStringList all = lines;
     if (!all.isEmpty() && all.last().isEmpty())
@@ -194,10 +192,7 @@ QString caseKey(const Expectation &e, const std::map<QString, int> &descriptionC
 std::set<QString> readKnownFailures(const QString &path)
 {
     std::set<QString> result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
-    for (const QString &raw : QString::fromUtf8(file.readAll()).split(u'\n')) {
+    for (const QString &raw : pavlune::testing::fileText(path).split(u'\n')) {
         const QString line = raw.trimmed();
         if (!line.isEmpty() && !line.startsWith(u'#'))
             result.insert(line);
@@ -219,7 +214,7 @@ QString withSelectionMarkers(const QString &text, int start, int length)
 
 TEST(FormatShortExpectations, AllCasesMatchOrAreKnownFailures)
 {
-    const QString root = QStringLiteral(PAVLUNE_TEST_DATA) + u"/dart_format_expectations"_s;
+    const QString root = pavlune::testing::testDataPath(u"dart_format_expectations");
     QStringList files;
     QDirIterator it(root + u"/short"_s, {u"*.unit"_s, u"*.stmt"_s}, QDir::Files,
                     QDirIterator::Subdirectories);
@@ -238,7 +233,7 @@ TEST(FormatShortExpectations, AllCasesMatchOrAreKnownFailures)
         ++descriptionCounts[e.file + u'\x1f' + e.description];
 
     const QString knownPath =
-        QStringLiteral(PAVLUNE_FIXTURES) + u"/../dart/format_short_known_failures.txt"_s;
+        pavlune::testing::sourcePath(u"tests/dart/format_short_known_failures.txt");
     const std::set<QString> known = readKnownFailures(knownPath);
     std::set<QString> seen;
 

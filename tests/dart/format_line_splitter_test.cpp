@@ -1,4 +1,5 @@
 #include "dart/format_chunk_builder.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,6 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
-
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace pavlune::dart::fmt;
 

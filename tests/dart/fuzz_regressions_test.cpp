@@ -4,12 +4,12 @@
 
 #include "dart/parser.h"
 #include "dart/scanner.h"
-#include "dart/tree_invariants.h"
+#include "support/files.h"
+#include "support/tree_invariants.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cstdint>
@@ -20,10 +20,6 @@
 using namespace pavlune::dart;
 
 namespace {
-
-#ifndef PAVLUNE_FUZZ_DIR
-#define PAVLUNE_FUZZ_DIR PAVLUNE_FIXTURES "/../../fuzz"
-#endif
 
 struct Input {
     std::string name;
@@ -37,10 +33,7 @@ std::vector<Input> inputsUnder(const QString &folder)
     for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
         if (name.startsWith(u'.') || name.endsWith(u".txt") || name.endsWith(u".md"))
             continue;
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        out.push_back({name.toStdString(), file.readAll()});
+        out.push_back({name.toStdString(), pavlune::testing::fileBytes(dir.filePath(name))});
     }
     return out;
 }
@@ -49,10 +42,9 @@ std::vector<Input> inputsUnder(const QString &folder)
 std::set<std::string> openFindings()
 {
     std::set<std::string> out;
-    QFile file(QStringLiteral(PAVLUNE_FUZZ_DIR "/regressions/open.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return out;
-    for (const QByteArray &raw : file.readAll().split('\n')) {
+    for (const QByteArray &raw :
+         pavlune::testing::fileBytes(pavlune::testing::sourcePath(u"fuzz/regressions/open.txt"))
+             .split('\n')) {
         const QByteArray line = raw.trimmed();
         if (!line.isEmpty() && !line.startsWith('#'))
             out.insert(line.toStdString());
@@ -111,8 +103,9 @@ void checkInput(const Input &input, bool stillOpen = false)
 TEST(FuzzRegressions, EveryFoundInputKeepsTheTreeInvariants)
 {
     const std::set<std::string> open = openFindings();
-    const std::vector<Input> found = inputsUnder(QStringLiteral(PAVLUNE_FUZZ_DIR "/regressions"));
-    ASSERT_FALSE(found.empty()) << "no inputs under " PAVLUNE_FUZZ_DIR "/regressions";
+    const QString folder = pavlune::testing::sourcePath(u"fuzz/regressions");
+    const std::vector<Input> found = inputsUnder(folder);
+    ASSERT_FALSE(found.empty()) << "no inputs under " << folder.toStdString();
     for (const Input &input : found)
         checkInput(input, open.count(input.name) > 0);
     for (const std::string &name : open)
@@ -123,8 +116,9 @@ TEST(FuzzRegressions, EveryFoundInputKeepsTheTreeInvariants)
 
 TEST(FuzzRegressions, EverySeedKeepsTheTreeInvariants)
 {
-    const std::vector<Input> seeds = inputsUnder(QStringLiteral(PAVLUNE_FUZZ_DIR "/corpus/dart"));
-    ASSERT_GE(seeds.size(), 5u) << "seed corpus missing under " PAVLUNE_FUZZ_DIR;
+    const QString folder = pavlune::testing::sourcePath(u"fuzz/corpus/dart");
+    const std::vector<Input> seeds = inputsUnder(folder);
+    ASSERT_GE(seeds.size(), 5u) << "seed corpus missing under " << folder.toStdString();
     for (const Input &input : seeds)
         checkInput(input);
 }

@@ -1,5 +1,6 @@
 #include "dart/ast_visitor.h"
 #include "dart/parser.h"
+#include "support/tree_invariants.h"
 
 #include <gtest/gtest.h>
 
@@ -42,21 +43,6 @@ QString diagnosticsText(const SyntaxTree &tree)
     return out.join(u" | "_s);
 }
 
-/// Every child lies inside its parent, after its previous sibling, with the parent link set.
-void expectConsistent(const Node *node)
-{
-    std::int32_t previousEnd = node->offset();
-    node->forEachChildEntity([&](const SyntacticEntity &e) {
-        EXPECT_GE(e.offset(), previousEnd) << node->kindName();
-        EXPECT_LE(e.end(), node->end()) << node->kindName();
-        previousEnd = e.end();
-        if (e.node) {
-            EXPECT_EQ(e.node->parent(), node);
-            expectConsistent(e.node);
-        }
-    });
-}
-
 struct RecoveryCase {
     const char *name;
     const char16_t *source;
@@ -74,7 +60,7 @@ TEST_P(Recovery, ReportsAndKeepsTheRest)
     DeclarationNames names;
     tree->root()->accept(names);
     EXPECT_EQ(names.names.join(u' '), QString::fromUtf16(c.survivors));
-    expectConsistent(tree->root());
+    EXPECT_EQ(invariants::treeViolation(*tree), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,11 +135,9 @@ class _HomePageState extends State<HomePage> {
         ASSERT_TRUE(tree->root());
         EXPECT_EQ(tree->root()->offset(), 0);
         EXPECT_EQ(tree->root()->end(), cut);
-        expectConsistent(tree->root());
-        for (const Diagnostic &d : tree->diagnostics()) {
-            EXPECT_GE(d.offset, 0);
-            EXPECT_LE(d.offset + d.length, cut);
-        }
+        // Children inside their parent and in source order, parent links, diagnostics inside
+        // the text.
+        EXPECT_EQ(invariants::treeViolation(*tree), "") << "prefix " << cut;
     }
     EXPECT_TRUE(parseCompilationUnit(text)->diagnostics().empty());
 }

@@ -3,10 +3,10 @@
 #include "dart/char_class.h"
 
 #include "support/corpus.h"
+#include "support/files.h"
+#include "support/tree_invariants.h"
 
 #include <gtest/gtest.h>
-
-#include <QFile>
 
 #include <string>
 #include <thread>
@@ -48,26 +48,19 @@ std::string messages(const Scan &scan)
     return out;
 }
 
-QString readFixture(const QString &name)
-{
-    QFile file(QStringLiteral(PAVLUNE_FIXTURES) + u"/dart/"_s + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == QChar(0xFEFF);
 }
 
-/// Checks what holds for every scan: tokens and comments in order without overlap, each
-/// comment owned by the token after it, only blanks between them, one Eof at the end.
+/// Checks what holds for every scan: the invariants the fuzz target checks (tokens and comments
+/// in order without overlap, inside the text, one Eof at the end), and beyond them: each comment
+/// owned by the token right after it, only blanks between tokens and comments, Eof at the end
+/// of the text.
 void expectWellFormed(const Scan &scan, const std::string &where)
 {
     SCOPED_TRACE(where);
-    ASSERT_FALSE(scan.tokens.empty());
-    ASSERT_TRUE(scan.tokens.back().is(TokenKind::Eof));
+    ASSERT_EQ(invariants::scanViolation(scan), "");
     EXPECT_EQ(scan.tokens.back().offset, scan.text.size());
     std::int32_t position = 0;
     std::int32_t nextComment = 0;
@@ -612,7 +605,7 @@ TEST(ScannerBrokenDetails, ExtraCloseCurlyInInterpolationEndsIt)
 
 TEST(ScannerFiles, FixtureScansCleanly)
 {
-    const QString text = readFixture(u"counter_page.dart"_s);
+    const QString text = pavlune::testing::fixtureText(u"dart/counter_page.dart");
     ASSERT_FALSE(text.isEmpty());
     const Scan s = scan(text);
     EXPECT_EQ(messages(s), "");
@@ -635,9 +628,7 @@ TEST(ScannerFiles, CorpusScansCleanly)
     PAVLUNE_CORPUS_ROOT_OR_SKIP(root);
     pavlune::corpus::Tally tally("Dart files");
     for (const QString &path : pavlune::corpus::files(root, {u"*.dart"_s})) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        const Scan s = scan(QString::fromUtf8(file.readAll()));
+        const Scan s = scan(pavlune::testing::fileText(path));
         EXPECT_EQ(messages(s), "") << path.toStdString();
         expectWellFormed(s, path.toStdString());
         tally.checked();
@@ -649,7 +640,7 @@ TEST(ScannerFiles, EveryPrefixOfTheFixtureIsWellFormed)
 {
     // Cutting the text anywhere leaves strings, comments and interpolations open in every
     // possible state; the scan must still cover the text and end with Eof.
-    const QString text = readFixture(u"counter_page.dart"_s);
+    const QString text = pavlune::testing::fixtureText(u"dart/counter_page.dart");
     ASSERT_FALSE(text.isEmpty());
     for (qsizetype cut = 0; cut <= text.size(); ++cut) {
         const Scan s = scan(text.left(cut));
@@ -691,7 +682,7 @@ bool sameTokens(const Scan &a, const Scan &b)
 
 TEST(ScannerThreads, ConcurrentScansAgree)
 {
-    QString text = readFixture(u"counter_page.dart"_s);
+    QString text = pavlune::testing::fixtureText(u"dart/counter_page.dart");
     ASSERT_FALSE(text.isEmpty());
     text += u"\n'broken ${x\n"_s; // diagnostics built concurrently too
     const QString big = text.repeated(20);

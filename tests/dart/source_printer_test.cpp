@@ -1,11 +1,11 @@
 #include "dart/parser.h"
 #include "dart/snippet.h"
 #include "dart/source_printer.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
-#include <QFile>
 
 using namespace pavlune::dart;
 using namespace Qt::StringLiterals;
@@ -293,13 +293,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SourcePrinterFixtures, PrintedDeclarationsReparseAndPrintTheSame)
 {
     int declarations = 0;
-    QDirIterator it(QStringLiteral(PAVLUNE_FIXTURES), {u"*.dart"_s}, QDir::Files,
+    QDirIterator it(pavlune::testing::fixturePath(u""), {u"*.dart"_s}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        const auto tree = parseCompilationUnit(QString::fromUtf8(file.readAll()));
+        const auto tree = parseCompilationUnit(pavlune::testing::fileText(path));
         if (tree->hasErrors())
             continue;
         for (const CompilationUnitMember *member : tree->unit()->declarations()) {

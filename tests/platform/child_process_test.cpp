@@ -1,7 +1,12 @@
 #include "platform/child_process.h"
 #include "platform/manual_timer_source.h"
-#include "platform/process_test_support.h"
 #include "platform/process_tree.h"
+#include "support/event_loop.h"
+#include "support/qt_print.h"
+#include "support/run_task.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -32,10 +37,10 @@ protected:
 
     std::shared_ptr<ChildProcess> start(ProcessSpec invocation)
     {
-        return await(ChildProcess::start(std::move(invocation),
-                                         [this](const QString &line, ProcessChannel channel) {
-                                             m_lines.emplace_back(line, channel);
-                                         }));
+        return runTask(ChildProcess::start(std::move(invocation),
+                                           [this](const QString &line, ProcessChannel channel) {
+                                               m_lines.emplace_back(line, channel);
+                                           }));
     }
 };
 
@@ -92,7 +97,7 @@ TEST_F(ChildProcessTest, PassesArgumentsWorkingFolderAndEnvironmentUnchanged)
     environment.insert(u"VARIAVEL"_s, u"valor ção"_s);
     invocation.environment = environment;
     auto process = start(std::move(invocation));
-    EXPECT_EQ(await(process->waitForExit()), 0);
+    EXPECT_EQ(runTask(process->waitForExit()), 0);
     QStringList lines;
     for (const Line &line : m_lines) {
         lines.append(line.first);
@@ -122,7 +127,7 @@ TEST_F(ChildProcessTest, WritesToStandardInputAndIgnoresWritesAfterTheExit)
 {
     auto process = start(bash(u"read -r linha; echo \"lido: $linha\""_s));
     process->write("olá\n");
-    EXPECT_EQ(await(process->waitForExit()), 0);
+    EXPECT_EQ(runTask(process->waitForExit()), 0);
     ASSERT_EQ(m_lines.size(), 1u);
     EXPECT_EQ(m_lines[0].first, u"lido: olá"_s);
     process->write("depois do fim\n"); // dropped without a failure
@@ -155,22 +160,22 @@ TEST_F(ChildProcessTest, WaitWithTimeoutFollowsTheTimerSource)
     EXPECT_EQ(timers.pendingCount(), 0);
 
     // After the exit both waits answer at once, without a timer.
-    EXPECT_EQ(await(process->waitForExit(timers, 3s)), std::optional<int>(1));
-    EXPECT_EQ(await(process->waitForExit()), 1);
+    EXPECT_EQ(runTask(process->waitForExit(timers, 3s)), std::optional<int>(1));
+    EXPECT_EQ(runTask(process->waitForExit()), 1);
     EXPECT_EQ(timers.pendingCount(), 0);
 }
 
 TEST_F(ChildProcessTest, AProcessEndedByASignalGivesTheSignalNegated)
 {
     auto process = start(bash(u"read -r _"_s));
-    await(systemProcessTree().killTree(process->pid()));
-    EXPECT_EQ(await(process->waitForExit()), -9);
+    runTask(systemProcessTree().killTree(process->pid()));
+    EXPECT_EQ(runTask(process->waitForExit()), -9);
 }
 
 TEST_F(ChildProcessTest, RunCollectsTheWholeOutput)
 {
     const ProcessResult result =
-        await(ChildProcess::run(bash(u"printf 'a\\nb'; printf 'x' >&2; exit 4"_s)));
+        runTask(ChildProcess::run(bash(u"printf 'a\\nb'; printf 'x' >&2; exit 4"_s)));
     EXPECT_EQ(result.exitCode, 4);
     EXPECT_EQ(result.standardOutput, QByteArray("a\nb"));
     EXPECT_EQ(result.standardError, QByteArray("x"));
@@ -181,7 +186,7 @@ TEST_F(ChildProcessTest, AStartedProcessOutlivesItsLastPointer)
     bool exited = false;
     std::vector<QString> lines;
     {
-        auto process = await(ChildProcess::start(
+        auto process = runTask(ChildProcess::start(
             bash(u"read -r _; echo depois"_s),
             [&](const QString &line, ProcessChannel) { lines.push_back(line); }));
         QCoro::connect(process->waitForExit(), &m_app, [&] { exited = true; });

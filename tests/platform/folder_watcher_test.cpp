@@ -1,11 +1,14 @@
 // The machine's folder watcher on real folders, through the real event loop.
 #include "platform/folder_watcher.h"
 #include "platform/path_rules.h"
-#include "platform/process_test_support.h"
+#include "support/event_loop.h"
+#include "support/files.h"
+#include "support/qt_print.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,9 @@
 #include "platform/child_process.h"
-#include "platform/process_test_support.h"
 #include "platform/process_tree.h"
+#include "support/event_loop.h"
+#include "support/files.h"
+#include "support/qt_print.h"
+#include "support/run_task.h"
 
 #include <gtest/gtest.h>
 
@@ -71,15 +74,16 @@ SpawnedTree spawnTree()
 {
     SpawnedTree tree;
     ProcessSpec invocation;
-    invocation.program = fixturePath(u"tools/spawn_tree"_s);
-    tree.root = await(ChildProcess::start(invocation, [&tree](const QString &line, ProcessChannel) {
-        const QStringList words = line.split(u' ');
-        if (words.size() == 2 && words[0] == u"child"_s) {
-            tree.child = words[1].toLongLong();
-        } else if (words.size() == 2 && words[0] == u"grandchild"_s) {
-            tree.grandchild = words[1].toLongLong();
-        }
-    }));
+    invocation.program = fixturePath(u"flutter_sdk/tools/spawn_tree");
+    tree.root =
+        runTask(ChildProcess::start(invocation, [&tree](const QString &line, ProcessChannel) {
+            const QStringList words = line.split(u' ');
+            if (words.size() == 2 && words[0] == u"child"_s) {
+                tree.child = words[1].toLongLong();
+            } else if (words.size() == 2 && words[0] == u"grandchild"_s) {
+                tree.grandchild = words[1].toLongLong();
+            }
+        }));
     EXPECT_TRUE(spinUntil([&] { return tree.child != 0 && tree.grandchild != 0; }));
     return tree;
 }
@@ -92,13 +96,13 @@ TEST_F(ProcessTreeTest, ListsTheDescendantsOfARealProcess)
 {
     ProcessTree &processes = systemProcessTree();
     SpawnedTree tree = spawnTree();
-    EXPECT_EQ(await(processes.descendantPids(tree.root->pid())),
+    EXPECT_EQ(runTask(processes.descendantPids(tree.root->pid())),
               (QList<qint64>{tree.child, tree.grandchild}));
-    EXPECT_EQ(await(processes.descendantPids(tree.child)), QList<qint64>{tree.grandchild});
-    EXPECT_TRUE(await(processes.descendantPids(tree.grandchild)).isEmpty());
+    EXPECT_EQ(runTask(processes.descendantPids(tree.child)), QList<qint64>{tree.grandchild});
+    EXPECT_TRUE(runTask(processes.descendantPids(tree.grandchild)).isEmpty());
     tree.root->closeInput();
-    EXPECT_EQ(await(tree.root->waitForExit()), 0);
-    await(processes.killTree(tree.child)); // leaves nothing behind
+    EXPECT_EQ(runTask(tree.root->waitForExit()), 0);
+    runTask(processes.killTree(tree.child)); // leaves nothing behind
 }
 
 TEST_F(ProcessTreeTest, KillTreeEndsTheProcessAndEveryDescendant)
@@ -108,8 +112,8 @@ TEST_F(ProcessTreeTest, KillTreeEndsTheProcessAndEveryDescendant)
     for (const qint64 pid : {tree.root->pid(), tree.child, tree.grandchild}) {
         EXPECT_TRUE(processes.isAlive(pid)) << pid;
     }
-    await(processes.killTree(tree.root->pid()));
-    EXPECT_EQ(await(tree.root->waitForExit()), -9);
+    runTask(processes.killTree(tree.root->pid()));
+    EXPECT_EQ(runTask(tree.root->waitForExit()), -9);
     for (const qint64 pid : {tree.root->pid(), tree.child, tree.grandchild}) {
         EXPECT_TRUE(spinUntil([&] { return !processes.isAlive(pid); })) << pid;
     }
@@ -120,8 +124,8 @@ TEST_F(ProcessTreeTest, FailuresAreIgnored)
     ProcessTree &processes = systemProcessTree();
     // An id that no process has: nothing to end, nothing to list, not alive.
     const qint64 unused = 0x7ffffff0;
-    await(processes.killTree(unused));
-    EXPECT_TRUE(await(processes.descendantPids(unused)).isEmpty());
+    runTask(processes.killTree(unused));
+    EXPECT_TRUE(runTask(processes.descendantPids(unused)).isEmpty());
     EXPECT_FALSE(processes.isAlive(unused));
     EXPECT_FALSE(processes.isAlive(0));
     EXPECT_FALSE(processes.isAlive(-1));

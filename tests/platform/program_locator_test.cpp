@@ -1,7 +1,12 @@
-#include "platform/process_test_support.h"
 #include "platform/program_locator.h"
+#include "support/event_loop.h"
+#include "support/files.h"
+#include "support/qt_print.h"
+#include "support/run_task.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -51,8 +56,8 @@ TEST_F(ProgramLocatorTest, FindsEveryExecutableOfThatNameInSearchPathOrder)
     }
     QProcessEnvironment environment;
     environment.insert(u"PATH"_s, empty + u"::"_s + second + u':' + plain + u':' + first + u':');
-    EXPECT_EQ(await(findOnSearchPath(u"flutter"_s, environment)),
+    EXPECT_EQ(runTask(findOnSearchPath(u"flutter"_s, environment)),
               (QStringList{second + u"/flutter"_s, first + u"/flutter"_s}));
-    EXPECT_TRUE(await(findOnSearchPath(u"dart"_s, environment)).isEmpty());
-    EXPECT_TRUE(await(findOnSearchPath(u"flutter"_s, QProcessEnvironment())).isEmpty());
+    EXPECT_TRUE(runTask(findOnSearchPath(u"dart"_s, environment)).isEmpty());
+    EXPECT_TRUE(runTask(findOnSearchPath(u"flutter"_s, QProcessEnvironment())).isEmpty());
 }

@@ -1,9 +1,12 @@
 // The relay that the Windows watcher puts between its reader thread and the watch's thread,
 // fed here by a producer thread of the test.
-#include "platform/relayed_folder_watch.h"
 #include "platform/path_rules.h"
-#include "platform/process_test_support.h"
+#include "platform/relayed_folder_watch.h"
+#include "support/event_loop.h"
+#include "support/files.h"
+#include "support/qt_print.h"
 
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "platform/secret_store.h"
 
+#include "support/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,13 +28,6 @@ mode_t modeOf(const QString &path)
     return info.st_mode & 07777;
 }
 #endif
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
 
 TEST(SecretStore, ProtectedValuesComeBack)
 {
@@ -68,7 +63,7 @@ TEST(SecretStore, PrivateFileIsTheOwnersOnly)
     QString error;
     ASSERT_TRUE(SecretStore::writePrivateFile(path, "{\"a\":\"1\"}", &error))
         << error.toStdString();
-    EXPECT_EQ(contentOf(path), QByteArray("{\"a\":\"1\"}"));
+    EXPECT_EQ(pavlune::testing::fileBytes(path), QByteArray("{\"a\":\"1\"}"));
 #ifndef _WIN32
     EXPECT_EQ(modeOf(path), mode_t(0600));
     EXPECT_EQ(modeOf(folder), mode_t(0700));
@@ -82,7 +77,7 @@ TEST(SecretStore, PrivateFileIsTheOwnersOnly)
 #else
     ASSERT_TRUE(SecretStore::writePrivateFile(path, "{}", &error)) << error.toStdString();
 #endif
-    EXPECT_EQ(contentOf(path), QByteArray("{}"));
+    EXPECT_EQ(pavlune::testing::fileBytes(path), QByteArray("{}"));
     // Nothing of the temporary file is left beside it.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{u"tokens.json"_s});
 }

@@ -1,19 +1,29 @@
 #pragma once
 
 // Runs a coroutine to its end on a nested event loop and hands back its result, or throws what
-// it threw (QCoro::waitFor keeps a coroutine's exception to itself and then never returns).
+// it threw (QCoro::waitFor keeps a coroutine's exception to itself and then never returns). The
+// calling thread needs a QCoreApplication.
 
 #include <QEventLoop>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <type_traits>
 
-namespace pavlune::core::testing {
+namespace pavlune::testing {
 
-template <typename T> T runTask(QCoro::Task<T> task)
+/// Runs `task` to its end and gives its result, or rethrows its exception. `guard` is wall time,
+/// only there so that a broken test fails instead of hanging: a task still running when it runs
+/// out fails the test and ends the program, since the task may still refer to the caller's
+/// objects.
+template <typename T>
+T runTask(QCoro::Task<T> task, std::chrono::milliseconds guard = std::chrono::seconds(60))
 {
     QEventLoop loop;
     bool done = false;
@@ -24,7 +34,7 @@ template <typename T> T runTask(QCoro::Task<T> task)
             if constexpr (std::is_void_v<T>) {
                 co_await std::move(task);
             } else {
-                result = co_await std::move(task);
+                result.emplace(co_await std::move(task));
             }
         } catch (...) {
             error = std::current_exception();
@@ -34,7 +44,12 @@ template <typename T> T runTask(QCoro::Task<T> task)
     };
     QCoro::Task<> driving = drive();
     if (!done) {
+        QTimer::singleShot(guard, &loop, &QEventLoop::quit);
         loop.exec();
+    }
+    if (!done) {
+        ADD_FAILURE() << "a task did not end within " << guard.count() << " ms";
+        std::terminate();
     }
     if (error) {
         std::rethrow_exception(error);
@@ -44,4 +59,4 @@ template <typename T> T runTask(QCoro::Task<T> task)
     }
 }
 
-} // namespace pavlune::core::testing
+} // namespace pavlune::testing

@@ -1,6 +1,6 @@
 #include "toolkit/color.h"
 
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 #include "toolkit/material_colors.h"
 
 #include <gtest/gtest.h>

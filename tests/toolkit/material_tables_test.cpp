@@ -1,9 +1,9 @@
 #include "toolkit/material_colors.h"
 #include "toolkit/material_icons.h"
 
-#include "core/model/qt_print.h"
+#include "support/files.h"
+#include "support/qt_print.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -16,11 +16,9 @@ namespace {
 /// The data rows of a .tsv file under tests/data, split on tabs.
 std::vector<QStringList> tsvRows(const QString &fileName)
 {
-    QFile file(QStringLiteral(PAVLUNE_TEST_DATA) + u'/' + fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     std::vector<QStringList> rows;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        pavlune::testing::testDataText(fileName).split(u'\n', Qt::SkipEmptyParts);
     for (qsizetype i = 1; i < lines.size(); ++i)
         rows.push_back(lines[i].split(u'\t'));
     return rows;

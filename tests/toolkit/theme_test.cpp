@@ -3,7 +3,7 @@
 #include "toolkit/theme_data.h"
 #include "toolkit/typography.h"
 
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "toolkit/text_decoration.h"
 #include "toolkit/text_style.h"
 
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,10 @@
 #include "yaml/yaml_exception.h"
 #include "yaml/yaml_scalar_resolution.h"
 
+#include "support/files.h"
 #include "yaml/yaml_test_print.h"
 
 #include <gtest/gtest.h>
-
-#include <QFile>
 
 #include <limits>
 #include <thread>
@@ -326,9 +325,7 @@ TEST(MalformedYaml, EveryCutOfAPubspecLoadsOrThrowsTheNamedError)
 TEST(YamlDocumentLoad, SeveralThreadsLoadAtOnce)
 {
     // The project loader reads pubspec.yaml on a worker while the UI thread reads it too.
-    QFile file(QStringLiteral(PAVLUNE_FIXTURES "/yaml/pubspec_300.yaml"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = pavlune::testing::fixtureText(u"yaml/pubspec_300.yaml");
     const QString expected = YamlDocument::load(text).root().toText();
     std::vector<QString> results(4);
     std::vector<std::thread> threads;

@@ -6,8 +6,7 @@
 #include "yaml/yaml_test_print.h"
 
 #include "support/corpus.h"
-
-#include <QFile>
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +17,6 @@ using namespace Qt::StringLiterals;
 using namespace pavlune::yaml;
 
 namespace {
-
-QString fixture(const QString &name)
-{
-    QFile file(QStringLiteral(PAVLUNE_FIXTURES "/yaml/") + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return QString::fromUtf8(file.readAll());
-}
 
 void collectPaths(const YamlNode &node, const YamlPath &at, QList<YamlPath> &out)
 {
@@ -210,9 +202,7 @@ TEST(EditorSweepCorpus, EveryYamlFileBelowTheCorpus)
     pavlune::corpus::Tally tally("YAML files");
     for (const QString &path : pavlune::corpus::files(root, {u"*.yaml"_s, u"*.yml"_s})) {
         SCOPED_TRACE(path.toStdString());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(file.readAll());
+        const QString text = pavlune::testing::fileText(path);
         std::optional<YamlDocument> doc;
         try {
             doc = YamlDocument::load(text);
@@ -235,8 +225,11 @@ TEST(EditorSweepCorpus, EveryYamlFileBelowTheCorpus)
 INSTANTIATE_TEST_SUITE_P(
     Documents, EditorSweep,
     testing::Values(
-        SweepCase{"Pubspec300", fixture(u"pubspec_300.yaml"_s), true},
-        SweepCase{"CrLfPubspec", fixture(u"pubspec_300.yaml"_s).replace(u"\n"_s, u"\r\n"_s), true},
+        SweepCase{"Pubspec300", pavlune::testing::fixtureText(u"yaml/pubspec_300.yaml"), true},
+        SweepCase{
+            "CrLfPubspec",
+            pavlune::testing::fixtureText(u"yaml/pubspec_300.yaml").replace(u"\n"_s, u"\r\n"_s),
+            true},
         SweepCase{"FlowAndCompactShapes",
                   u"a: {b: [1, {c: d}], e: {}}\n"
                   "l:\n- - x\n  - y\n- k: v\n  m:\n  - 1\n  - 2\n"

@@ -1,6 +1,6 @@
 #include "core/actions/custom_actions.h"
 #include "core/actions/flow_variables.h"
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 
 #include <QStringList>
 

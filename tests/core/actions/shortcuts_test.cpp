@@ -1,16 +1,17 @@
 #include "core/actions/shortcuts.h"
-#include "core/actions/page_edit_support.h"
 
 #include "core/edits/edit_exception.h"
 #include "core/model/expression_reader.h"
 #include "core/model/tesk_node.h"
 #include "core/widget_tree/dart_file_parser.h"
+#include "support/edit_cases.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace pavlune::core;
+using namespace pavlune::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -132,45 +133,23 @@ TEST(ShortcutBindings, FindsTheNodeOnlyInTheTopThreeLevels)
 
 // ---- Edits --------------------------------------------------------------------------------------
 
-using Operation = std::function<EditResult(const EditContext &)>;
-
-struct EditCase
-{
-    const char *name;
-    QString before;
-    Operation op;
-    QString expected;
-};
-
-void PrintTo(const EditCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class ShortcutEdits : public testing::TestWithParam<EditCase>
 {
 };
 
 TEST_P(ShortcutEdits, GiveTheText)
 {
-    const EditCase &c = GetParam();
-    const EditContext ctx = contextOf(c.before);
-    ASSERT_TRUE(ctx.parsed()->problems.empty()) << "the case's own text does not parse";
-    const EditResult result = c.op(ctx);
-    EXPECT_EQ(result.source.toStdString(), c.expected.toStdString());
-    EXPECT_EQ(result.selectId.value_or(QString()).toStdString(), "P");
-    EXPECT_TRUE(parseDartFile(u"lib/p.dart"_s, result.source, {})->problems.empty())
-        << "the result does not parse";
+    expectEditCase(GetParam());
 }
 
-Operation setKey(const KeyCombo &combo, const QString &closure)
+EditOperation setKey(const KeyCombo &combo, const QString &closure)
 {
     return [=](const EditContext &ctx) {
         return ShortcutOps::setShortcut(ctx, u"P"_s, combo, closure);
     };
 }
 
-Operation removeKey(const KeyCombo &combo)
+EditOperation removeKey(const KeyCombo &combo)
 {
     return [=](const EditContext &ctx) {
         return ShortcutOps::removeShortcut(ctx, u"P"_s, combo);
@@ -193,18 +172,20 @@ INSTANTIATE_TEST_SUITE_P(
                      page(u"CallbackShortcuts(bindings: <ShortcutActivator, VoidCallback>{"
                           u"const SingleActivator(LogicalKeyboardKey.keyS, control: true): () {\n"
                           u"      save();\n    }}, child: Focus(autofocus: true, child: "
-                          u"Text(label)))"_s)},
+                          u"Text(label)))"_s),
+                 u"P"_s},
         EditCase{"SameCombinationReplacesTheEntry", kImport + page(kWrapped),
                  setKey(kCtrlS, u"() {\n  store();\n}"_s),
-                 kImport + page(QString(kWrapped).replace(u"save();"_s, u"store();"_s))},
+                 kImport + page(QString(kWrapped).replace(u"save();"_s, u"store();"_s)), u"P"_s},
         EditCase{"OtherCombinationIsAppended", kImport + page(kWrapped),
                  setKey(kF5, u"() {\n  reload();\n}"_s),
                  kImport + page(QString(kWrapped).replace(
                                u"        },\n      },\n"_s,
                                u"        },\n        SingleActivator(LogicalKeyboardKey.f5): () {\n"
-                               u"          reload();\n        },\n      },\n"_s))},
+                               u"          reload();\n        },\n      },\n"_s)),
+                 u"P"_s},
         EditCase{"RemovingTheLastOneUnwrapsRootAndFocus", kImport + page(kWrapped),
-                 removeKey(kCtrlS), kImport + page(u"Text(label)"_s)},
+                 removeKey(kCtrlS), kImport + page(u"Text(label)"_s), u"P"_s},
         EditCase{
             "RemovingOneOfTwoKeepsTheOther",
             kImport + page(QString(kWrapped).replace(
@@ -220,19 +201,20 @@ INSTANTIATE_TEST_SUITE_P(
                                   u"        SingleActivator(LogicalKeyboardKey.f5): reload,\n"_s)
                          .replace(u"        SingleActivator(LogicalKeyboardKey.f5): reload,\n"
                                   u"        SingleActivator(LogicalKeyboardKey.f5): reload,\n"_s,
-                                  u"        SingleActivator(LogicalKeyboardKey.f5): reload,\n"_s))},
+                                  u"        SingleActivator(LogicalKeyboardKey.f5): reload,\n"_s)),
+            u"P"_s},
         EditCase{"RemovingAnAbsentCombinationChangesNothing", kImport + page(kWrapped),
-                 removeKey(kF5), kImport + page(kWrapped)},
+                 removeKey(kF5), kImport + page(kWrapped), u"P"_s},
         EditCase{"RemovingWithoutShortcutsChangesNothing", page(u"Text(label)"_s),
-                 removeKey(kCtrlS), page(u"Text(label)"_s)},
+                 removeKey(kCtrlS), page(u"Text(label)"_s), u"P"_s},
         EditCase{"OnlyTheEntrysOwnElementIsRemoved",
                  kImport + page(u"CallbackShortcuts(bindings: {...base, "
                                 u"SingleActivator(LogicalKeyboardKey.f5): reload}, child: "
                                 u"Text(label))"_s),
                  removeKey(kF5),
                  // The separated list keeps the comma of the item before a removed last one.
-                 kImport +
-                     page(u"CallbackShortcuts(bindings: {...base,}, child: Text(label))"_s)}));
+                 kImport + page(u"CallbackShortcuts(bindings: {...base,}, child: Text(label))"_s),
+                 u"P"_s}));
 
 TEST(ShortcutEdits, BindingsHeldInAVariableAreRefused)
 {

@@ -4,7 +4,7 @@
 
 #include "core/actions/action_step.h"
 #include "core/actions/statement_reader.h"
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 
 #include "dart/ast.h"
 #include "dart/snippet.h"

@@ -1,17 +1,18 @@
 #include "core/actions/flow_test_support.h"
 #include "core/actions/flow_writer.h"
-#include "core/actions/page_edit_support.h"
 #include "core/actions/widget_events.h"
 
 #include "core/edits/edit_exception.h"
 #include "core/model/tesk_node.h"
 #include "core/widget_tree/dart_file_parser.h"
+#include "support/edit_cases.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace pavlune::core;
+using namespace pavlune::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -136,46 +137,23 @@ TEST(EventReaders, EventForFollowsTheCatalogue)
 
 // ---- Edits --------------------------------------------------------------------------------------
 
-using Operation = std::function<EditResult(const EditContext &)>;
-
-struct EditCase
-{
-    const char *name;
-    QString before;
-    Operation op;
-    QString expected;
-    QString selectId;
-};
-
-void PrintTo(const EditCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class EventEdits : public testing::TestWithParam<EditCase>
 {
 };
 
 TEST_P(EventEdits, GiveTextAndSelection)
 {
-    const EditCase &c = GetParam();
-    const EditContext ctx = contextOf(c.before);
-    ASSERT_TRUE(ctx.parsed()->problems.empty()) << "the case's own text does not parse";
-    const EditResult result = c.op(ctx);
-    EXPECT_EQ(result.source.toStdString(), c.expected.toStdString());
-    EXPECT_EQ(result.selectId.value_or(QString()).toStdString(), c.selectId.toStdString());
-    EXPECT_TRUE(parseDartFile(u"lib/p.dart"_s, result.source, {})->problems.empty())
-        << "the result does not parse";
+    expectEditCase(GetParam());
 }
 
-Operation setFlow(const QString &id, ActionTrigger trigger, ActionFlow flow)
+EditOperation setFlow(const QString &id, ActionTrigger trigger, ActionFlow flow)
 {
     return [=](const EditContext &ctx) {
         return ActionOps::setActionFlow(ctx, id, trigger, flow);
     };
 }
 
-Operation removeFlow(const QString &id, ActionTrigger trigger)
+EditOperation removeFlow(const QString &id, ActionTrigger trigger)
 {
     return [=](const EditContext &ctx) {
         return ActionOps::removeAction(ctx, id, trigger);

@@ -8,14 +8,12 @@
 
 #include "core/app_config/app_config_test_support.h"
 #include "support/corpus.h"
+#include "support/event_loop.h"
 #include "support/run_task.h"
 
 #include "yaml/yaml_document.h"
 
-#include <QCoreApplication>
-
 #include <iostream>
-#include <memory>
 
 using namespace pavlune::core;
 using namespace pavlune::core::app_config_tests;
@@ -37,11 +35,7 @@ QStringList filesBelow(const QString &root)
 TEST(AppConfigCorpus, ReadAndRenameEveryProject)
 {
     PAVLUNE_CORPUS_ROOT_OR_SKIP(corpus);
-    int argc = 0;
-    std::unique_ptr<QCoreApplication> app;
-    if (QCoreApplication::instance() == nullptr) {
-        app = std::make_unique<QCoreApplication>(argc, nullptr);
-    }
+    const pavlune::testing::ApplicationScope app;
 
     pavlune::corpus::Tally tally("projects");
     int displayNames = 0, packageIds = 0, activities = 0, movedActivities = 0, written = 0,
@@ -71,7 +65,7 @@ TEST(AppConfigCorpus, ReadAndRenameEveryProject)
         for (const QString &folder : {u"lib"_s, u"test"_s, u"android"_s, u"ios"_s, u"web"_s,
                                       u"macos"_s, u"windows"_s, u"linux"_s}) {
             if (QFileInfo(original + u'/' + folder).isDir()) {
-                pavlune::core::testing::runTask(
+                pavlune::testing::runTask(
                     copyDirectory(original + u'/' + folder, copy + u'/' + folder));
             }
         }
@@ -105,12 +99,12 @@ TEST(AppConfigCorpus, ReadAndRenameEveryProject)
             EXPECT_EQ(after.packageId, newId);
         }
         for (const QString &file : dart) {
-            EXPECT_FALSE(QString::fromUtf8(readBytes(copy + u'/' + file))
+            EXPECT_FALSE(QString::fromUtf8(fileBytes(copy + u'/' + file))
                              .contains(u"package:"_s + before.name + u'/'))
                 << file.toStdString();
         }
         EXPECT_NO_THROW(pavlune::yaml::YamlDocument::load(
-            QString::fromUtf8(readBytes(copy + u"/pubspec.yaml"_s))));
+            QString::fromUtf8(fileBytes(copy + u"/pubspec.yaml"_s))));
 
         // Every file outside the plan is byte for byte the original.
         QStringList moved;
@@ -122,7 +116,7 @@ TEST(AppConfigCorpus, ReadAndRenameEveryProject)
                 continue;
             }
             ++untouched;
-            EXPECT_EQ(readBytes(copy + u'/' + file), readBytes(original + u'/' + file))
+            EXPECT_EQ(fileBytes(copy + u'/' + file), fileBytes(original + u'/' + file))
                 << file.toStdString();
         }
     }

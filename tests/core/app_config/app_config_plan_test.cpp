@@ -99,7 +99,7 @@ TEST(AppConfigPlan, DisplayNameWithQuotesAmpersandAndAccents)
 
     // CRLF files stay CRLF, and every file reads back the same name.
     for (const QString &crlf : {kManifest, kRunnerRc}) {
-        const QByteArray bytes = readBytes(project.file(crlf));
+        const QByteArray bytes = fileBytes(project.file(crlf));
         EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n')) << crlf.toStdString();
         EXPECT_GT(bytes.count("\r\n"), 5);
     }
@@ -288,8 +288,8 @@ TEST(AppConfigPlan, PackageIdChangeMovesTheMainActivity)
     const QString pbxproj = project.text(kPbxproj);
     EXPECT_TRUE(pbxproj.contains(u"org.com.example.my_app;"_s));
     EXPECT_TRUE(pbxproj.contains(u"com.example.my_apps;"_s));
-    EXPECT_EQ(readBytes(project.file(kManifest)).count("\r\n"),
-              readBytes(project.file(kManifest)).count('\n'));
+    EXPECT_EQ(fileBytes(project.file(kManifest)).count("\r\n"),
+              fileBytes(project.file(kManifest)).count('\n'));
 
     EXPECT_EQ(project.text(kMovedActivity),
               withFragments(activityBefore,
@@ -370,7 +370,7 @@ TEST(ApplyPlan, MovesStayInsideTheAndroidFolder)
         const QString kotlin = project.file(u"android/app/src/main/kotlin"_s);
         ASSERT_TRUE(QDir(kotlin + u"/com"_s).removeRecursively());
         const QString below = linked == u"com"_s ? u"/example/my_app"_s : u"/my_app"_s;
-        writeBytes(outside.path() + below + u"/MainActivity.kt"_s, "package com.example.my_app\n");
+        writeFile(outside.path() + below + u"/MainActivity.kt"_s, "package com.example.my_app\n");
         ASSERT_TRUE(QDir().mkpath(QFileInfo(kotlin + u'/' + linked).path()));
         ASSERT_TRUE(QFile::link(outside.path(), kotlin + u'/' + linked));
 
@@ -390,7 +390,7 @@ TEST(ApplyPlan, EmptiedFoldersGoUpToTheAndroidFolderAndStopAtLinks)
     TempProject project;
     // A main activity directly below android: its emptied folders go, android stays.
     const QString shallow = u"android/com/example/app/MainActivity.kt"_s;
-    writeBytes(project.file(shallow), "package com.example.app\n");
+    writeFile(project.file(shallow), "package com.example.app\n");
     AppConfigPlan plan(memoryReader({{shallow, u"package com.example.app\n"_s}}));
     plan.setPackageId(u"com.example.app"_s, u"org.other.app"_s, shallow);
     EXPECT_EQ(applyPlan(project.path(), plan),
@@ -417,11 +417,11 @@ TEST(ApplyPlan, EmptiedFoldersGoUpToTheAndroidFolderAndStopAtLinks)
 TEST(ApplyPlan, WritesKeepAByteOrderMarkAndRefuseOutsidePaths)
 {
     TempProject project;
-    writeBytes(project.file(kIndex), "\xEF\xBB\xBF<title>old</title>\n");
+    writeFile(project.file(kIndex), "\xEF\xBB\xBF<title>old</title>\n");
     AppConfigPlan plan(project.reader());
     plan.setDisplayName(u"Novo"_s);
     applyPlan(project.path(), plan);
-    EXPECT_EQ(readBytes(project.file(kIndex)), QByteArray("\xEF\xBB\xBF<title>Novo</title>\n"));
+    EXPECT_EQ(fileBytes(project.file(kIndex)), QByteArray("\xEF\xBB\xBF<title>Novo</title>\n"));
 
     for (const QString &bad : {u"../escape.txt"_s, u"/etc/passwd"_s, u"a//b"_s, u"C:/x"_s}) {
         AppConfigPlan outside(memoryReader({}));
@@ -434,7 +434,7 @@ TEST(ApplyPlan, MissingMoveSourceIsSkippedAndFailuresStopTheApply)
 {
     TempProject project;
     // An activity whose package line names another package: only the move is staged.
-    writeBytes(project.file(kActivity), "package io.other\n");
+    writeFile(project.file(kActivity), "package io.other\n");
     AppConfigPlan plan(memoryReader({{kActivity, u"package io.other\n"_s}}));
     plan.setPackageId(u"com.example.my_app"_s, u"com.acme.shop"_s, kActivity);
     ASSERT_TRUE(plan.writes().empty());
@@ -444,8 +444,8 @@ TEST(ApplyPlan, MissingMoveSourceIsSkippedAndFailuresStopTheApply)
     EXPECT_FALSE(QFileInfo::exists(project.file(kMovedActivity)));
 
     // A target that exists already fails the move; the source stays.
-    writeBytes(project.file(kActivity), "package io.other\n");
-    writeBytes(project.file(kMovedActivity), "package com.acme.shop\n");
+    writeFile(project.file(kActivity), "package io.other\n");
+    writeFile(project.file(kMovedActivity), "package com.acme.shop\n");
     EXPECT_THROW(applyPlan(project.path(), plan), AppConfigException);
     EXPECT_TRUE(QFileInfo::exists(project.file(kActivity)));
 

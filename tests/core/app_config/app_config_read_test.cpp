@@ -30,7 +30,7 @@ TEST(AppConfigRead, PlatformsFollowTheFoldersOnly)
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath(u"linux"_s));
     ASSERT_TRUE(QDir(dir.path()).mkpath(u"web"_s));
-    writeBytes(dir.path() + u"/ios"_s, "a file, not a folder");
+    writeFile(dir.path() + u"/ios"_s, "a file, not a folder");
     EXPECT_EQ(AppConfig::platformsOf(dir.path()), QStringList({u"web"_s, u"linux"_s}));
 }
 
@@ -79,9 +79,9 @@ TEST(AppConfigRead, BrokenPubspecFails)
 TEST(AppConfigRead, FileThatIsNotUtf8Fails)
 {
     TempProject project;
-    writeBytes(project.file(u"web/index.html"_s), "<title>\xff\xfe</title>");
-    writeBytes(project.file(u"android/app/src/main/AndroidManifest.xml"_s), "<manifest/>");
-    writeBytes(project.file(u"ios/Runner/Info.plist"_s), "<plist/>");
+    writeFile(project.file(u"web/index.html"_s), "<title>\xff\xfe</title>");
+    writeFile(project.file(u"android/app/src/main/AndroidManifest.xml"_s), "<manifest/>");
+    writeFile(project.file(u"ios/Runner/Info.plist"_s), "<plist/>");
     EXPECT_THROW(AppConfig::read(project.path()), ProjectFileException);
 }
 
@@ -167,10 +167,10 @@ TEST(FindMainActivity, KotlinThenJavaThenNothing)
               u"android/app/src/main/kotlin/com/example/my_app/MainActivity.kt"_s);
 
     ASSERT_TRUE(QDir(project.file(u"android/app/src/main/kotlin"_s)).removeRecursively());
-    writeBytes(project.file(u"android/app/src/main/java/io/flutter/plugins/Registrant.java"_s),
-               "class Registrant {}");
-    writeBytes(project.file(u"android/app/src/main/java/org/demo/MainActivity.java"_s),
-               "package org.demo;");
+    writeFile(project.file(u"android/app/src/main/java/io/flutter/plugins/Registrant.java"_s),
+              "class Registrant {}");
+    writeFile(project.file(u"android/app/src/main/java/org/demo/MainActivity.java"_s),
+              "package org.demo;");
     EXPECT_EQ(findMainActivity(project.path()),
               u"android/app/src/main/java/org/demo/MainActivity.java"_s);
 
@@ -182,7 +182,7 @@ TEST(FindMainActivity, LinksStayInsideTheAndroidFolder)
 {
     TempProject project;
     QTemporaryDir outside;
-    writeBytes(outside.path() + u"/com/x/MainActivity.kt"_s, "package com.x");
+    writeFile(outside.path() + u"/com/x/MainActivity.kt"_s, "package com.x");
     ASSERT_TRUE(QDir(project.file(u"android/app/src/main/kotlin"_s)).removeRecursively());
     ASSERT_TRUE(QDir().mkpath(project.file(u"android/app/src/main/kotlin"_s)));
     ASSERT_TRUE(QFile::link(outside.path() + u"/com"_s,
@@ -190,7 +190,7 @@ TEST(FindMainActivity, LinksStayInsideTheAndroidFolder)
     EXPECT_EQ(findMainActivity(project.path()), std::nullopt);
 
     // A link that stays inside android is followed.
-    writeBytes(project.file(u"android/shared/MainActivity.kt"_s), "package shared");
+    writeFile(project.file(u"android/shared/MainActivity.kt"_s), "package shared");
     ASSERT_TRUE(QFile::link(project.file(u"android/shared"_s),
                             project.file(u"android/app/src/main/kotlin/shared"_s)));
     EXPECT_EQ(findMainActivity(project.path()),
@@ -200,9 +200,9 @@ TEST(FindMainActivity, LinksStayInsideTheAndroidFolder)
 TEST(PackageRenameFiles, DartFilesOfTheKnownFolders)
 {
     TempProject project;
-    writeBytes(project.file(u"bin/tool.dart"_s), "void main() {}");
-    writeBytes(project.file(u"tool/other.dart"_s), "void main() {}");
-    writeBytes(project.file(u"lib/notes.txt"_s), "not dart");
+    writeFile(project.file(u"bin/tool.dart"_s), "void main() {}");
+    writeFile(project.file(u"tool/other.dart"_s), "void main() {}");
+    writeFile(project.file(u"lib/notes.txt"_s), "not dart");
     EXPECT_EQ(packageRenameFiles(project.path()),
               QStringList({u"bin/tool.dart"_s, u"lib/main.dart"_s, u"lib/pages/home_page.dart"_s,
                            u"test/widget_test.dart"_s}));

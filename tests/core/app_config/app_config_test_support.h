@@ -13,7 +13,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "core/model/qt_print.h"
+#include "support/files.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace pavlune::core::app_config_tests {
 
 inline QString fixtureProject()
 {
-    return QStringLiteral(PAVLUNE_FIXTURES "/app_config/project");
+    return pavlune::testing::fixturePath(u"app_config/project");
 }
 
 /// Copies every file below `from` into `to`, keeping the relative layout.
@@ -36,22 +37,8 @@ inline void copyTree(const QString &from, const QString &to)
     }
 }
 
-inline QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArrayLiteral("<missing>");
-    }
-    return file.readAll();
-}
-
-inline void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
+using pavlune::testing::fileBytes;
+using pavlune::testing::writeFile;
 
 /// The fixture project copied into a temporary folder of its own.
 class TempProject
@@ -63,7 +50,7 @@ public:
     QString file(const QString &relative) const { return QDir(path()).filePath(relative); }
     QString text(const QString &relative) const
     {
-        return QString::fromUtf8(readBytes(file(relative)));
+        return QString::fromUtf8(fileBytes(file(relative)));
     }
     ProjectTextReader reader() const { return diskTextReader(path()); }
 

@@ -1,6 +1,6 @@
 #include "core/app_config/app_config_validation.h"
 
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 

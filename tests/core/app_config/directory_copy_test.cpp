@@ -2,11 +2,8 @@
 
 #include "core/app_config/app_config_exception.h"
 #include "core/app_config/app_config_test_support.h"
+#include "support/event_loop.h"
 #include "support/run_task.h"
-
-#include <QCoreApplication>
-
-#include <memory>
 
 using namespace pavlune::core;
 using namespace pavlune::core::app_config_tests;
@@ -27,7 +24,7 @@ QStringList listing(const QString &root)
         const QString relative = QDir(root).relativeFilePath(path);
         entries.append(info.isDir()
                            ? QString(relative + u'/')
-                           : QString(relative + u'=' + QString::fromUtf8(readBytes(path))));
+                           : QString(relative + u'=' + QString::fromUtf8(fileBytes(path))));
     }
     entries.sort();
     return entries;
@@ -36,33 +33,25 @@ QStringList listing(const QString &root)
 class DirectoryCopy : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance() == nullptr) {
-            m_app = std::make_unique<QCoreApplication>(m_argc, nullptr);
-        }
-    }
-
-    int m_argc = 0;
-    std::unique_ptr<QCoreApplication> m_app;
+    pavlune::testing::ApplicationScope m_app;
     QTemporaryDir m_temp;
 };
 
 TEST_F(DirectoryCopy, CopiesFoldersFilesAndLinkedContent)
 {
     const QString source = m_temp.path() + u"/windows"_s;
-    writeBytes(source + u"/runner/main.cpp"_s, "int main() {}");
-    writeBytes(source + u"/runner/resources/app_icon.ico"_s, QByteArray("\x00\x01\x02", 3));
-    writeBytes(source + u"/.hidden"_s, "h");
+    writeFile(source + u"/runner/main.cpp"_s, "int main() {}");
+    writeFile(source + u"/runner/resources/app_icon.ico"_s, QByteArray("\x00\x01\x02", 3));
+    writeFile(source + u"/.hidden"_s, "h");
     ASSERT_TRUE(QDir().mkpath(source + u"/empty"_s));
-    writeBytes(m_temp.path() + u"/elsewhere/shared.txt"_s, "shared");
+    writeFile(m_temp.path() + u"/elsewhere/shared.txt"_s, "shared");
     ASSERT_TRUE(QFile::link(m_temp.path() + u"/elsewhere"_s, source + u"/linked"_s));
     ASSERT_TRUE(QFile::link(source + u"/runner/main.cpp"_s, source + u"/main_link.cpp"_s));
     ASSERT_TRUE(QFile::link(m_temp.path() + u"/gone"_s, source + u"/dangling"_s));
     ASSERT_TRUE(QFile::link(source, source + u"/runner/loop"_s));
 
     const QString target = m_temp.path() + u"/backup/deep/windows"_s;
-    pavlune::core::testing::runTask(copyDirectory(source, target));
+    pavlune::testing::runTask(copyDirectory(source, target));
 
     EXPECT_EQ(listing(target), QStringList({
                                    u".hidden=h"_s,
@@ -85,17 +74,17 @@ TEST_F(DirectoryCopy, CopiesFoldersFilesAndLinkedContent)
 TEST_F(DirectoryCopy, ReplacesFilesAtTheTargetAndReportsFailures)
 {
     const QString source = m_temp.path() + u"/src"_s;
-    writeBytes(source + u"/a.txt"_s, "new");
+    writeFile(source + u"/a.txt"_s, "new");
     const QString target = m_temp.path() + u"/dst"_s;
-    writeBytes(target + u"/a.txt"_s, "old");
-    writeBytes(target + u"/kept.txt"_s, "kept");
-    pavlune::core::testing::runTask(copyDirectory(source, target));
+    writeFile(target + u"/a.txt"_s, "old");
+    writeFile(target + u"/kept.txt"_s, "kept");
+    pavlune::testing::runTask(copyDirectory(source, target));
     EXPECT_EQ(listing(target), QStringList({u"a.txt=new"_s, u"kept.txt=kept"_s}));
 
     // A file where the target folder should be.
-    writeBytes(m_temp.path() + u"/blocked"_s, "file");
+    writeFile(m_temp.path() + u"/blocked"_s, "file");
     EXPECT_THROW(
-        pavlune::core::testing::runTask(copyDirectory(source, m_temp.path() + u"/blocked/inner"_s)),
+        pavlune::testing::runTask(copyDirectory(source, m_temp.path() + u"/blocked/inner"_s)),
         AppConfigException);
 }
 

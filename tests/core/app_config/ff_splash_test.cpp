@@ -3,10 +3,13 @@
 #include "core/app_config/app_config_test_support.h"
 #include "support/corpus.h"
 
+#include <QFileInfo>
+
 #include <iostream>
 
 using namespace pavlune::core;
 using namespace pavlune::core::app_config_tests;
+using pavlune::testing::fileText;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -131,14 +134,14 @@ TEST(FfSplash, CorpusNavigationFiles)
     int images = 0, colours = 0, delays = 0;
     for (const QString &root : pavlune::corpus::projects(corpus)) {
         SCOPED_TRACE(root.toStdString());
-        const QByteArray main = readBytes(root + u"/lib/main.dart"_s);
-        const QByteArray nav = readBytes(root + u"/lib/flutter_flow/nav/nav.dart"_s);
-        if (main == "<missing>" || nav == "<missing>") {
+        const QString mainPath = root + u"/lib/main.dart"_s;
+        const QString navPath = root + u"/lib/flutter_flow/nav/nav.dart"_s;
+        if (!QFileInfo(mainPath).isFile() || !QFileInfo(navPath).isFile()) {
             tally.skipped(root, "without lib/main.dart and lib/flutter_flow/nav/nav.dart");
             continue;
         }
-        const QString mainText = QString::fromUtf8(main);
-        const QString navText = QString::fromUtf8(nav);
+        const QString mainText = fileText(mainPath);
+        const QString navText = fileText(navPath);
         const std::optional<FfSplash> splash = FfSplash::read(mainText, navText);
         if (!splash) {
             tally.skipped(root, "without a loading check in nav.dart");

@@ -8,10 +8,11 @@
 #include "core/app_state/app_state_wiring.h"
 
 #include "core/app_state/codec_test_texts.h"
-#include "core/model/qt_print.h"
 #include "dart/ast.h"
 #include "dart/parser.h"
 #include "dart/syntax_tree.h"
+#include "support/files.h"
+#include "support/qt_print.h"
 
 #include "support/corpus.h"
 
@@ -27,6 +28,7 @@
 
 using namespace pavlune::core;
 using namespace pavlune::core::codec_tests;
+using namespace pavlune::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -61,7 +63,7 @@ TEST(AppStateCorpus, ReadAndEditEveryVariable)
             tally.skipped(lib, "without lib/app_state.dart");
             continue;
         }
-        const QString text = readText(lib + u"/app_state.dart"_s);
+        const QString text = fileText(lib + u"/app_state.dart"_s);
         const std::optional<AppStateFile> file = AppStateFile::parse(text);
         if (!file) {
             tally.skipped(lib, "without an FFAppState or AppState class in lib/app_state.dart");
@@ -81,7 +83,7 @@ TEST(AppStateCorpus, ReadAndEditEveryVariable)
         QDirIterator it(lib, {u"*.dart"_s}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            sources.emplace_back(QDir(lib).relativeFilePath(path), readText(path));
+            sources.emplace_back(QDir(lib).relativeFilePath(path), fileText(path));
         }
 
         for (const AppStateVar &var : file->vars()) {
@@ -147,7 +149,8 @@ TEST(AppStateCorpus, ReadAndEditEveryVariable)
                 EXPECT_EQ(ensureAppStateWatch(source), source) << path.toStdString();
         }
 
-        const QString mainText = readText(lib + u"/main.dart"_s);
+        const QString mainPath = lib + u"/main.dart"_s;
+        const QString mainText = QFileInfo(mainPath).isFile() ? fileText(mainPath) : QString();
         if (!mainText.isEmpty()) {
             const std::optional<QString> wired = wireAppStateInMain(mainText);
             // A plain project may start its app some other way than runApp(oneArgument).

@@ -1,7 +1,7 @@
 #include "core/app_state/app_state_wiring.h"
 
 #include "core/app_state/codec_test_texts.h"
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -5,25 +5,9 @@
 #include "dart/parser.h"
 #include "dart/syntax_tree.h"
 
-#include <QFile>
 #include <QString>
 
 namespace pavlune::core::codec_tests {
-
-/// The file's text as UTF-8; empty when it cannot be read.
-inline QString readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-/// A fixture below tests/fixtures, such as "theme/app_colors.dart".
-inline QString fixtureText(const QString &relativePath)
-{
-    return readText(QStringLiteral(PAVLUNE_FIXTURES "/") + relativePath);
-}
 
 /// `text` with every "\n" turned into "\r\n".
 inline QString crlf(QString text)

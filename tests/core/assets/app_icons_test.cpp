@@ -1,8 +1,7 @@
-#include "asset_test_support.h"
-
 #include "core/assets/app_icons.h"
 #include "core/assets/icon_exception.h"
 #include "core/assets/icon_generator.h"
+#include "support/files.h"
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -13,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace pavlune::core;
-using namespace pavlune::core::testing;
+using namespace pavlune::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,7 +43,7 @@ IconGenerator widePicture()
 
 QImage imageAt(const QString &path)
 {
-    return QImage::fromData(readFile(path));
+    return QImage::fromData(fileBytes(path));
 }
 
 // Every file below `root`, relative, sorted.
@@ -169,7 +168,7 @@ TEST(WriteAppIcons, WindowsIconFileHoldsSevenPngs)
     ASSERT_EQ(writeAppIcons(widePicture(), project.path()),
               QStringList{u"windows/runner/resources/app_icon.ico"_s});
 
-    const QByteArray ico = readFile(project.filePath(u"windows/runner/resources/app_icon.ico"_s));
+    const QByteArray ico = fileBytes(project.filePath(u"windows/runner/resources/app_icon.ico"_s));
     ASSERT_GE(ico.size(), 6 + 7 * 16);
     const auto u16 = [&](int at) {
         return qFromLittleEndian<quint16>(ico.constData() + at);
@@ -352,7 +351,7 @@ TEST(WriteWebIcons, SizesFromThePngHeaders)
             EXPECT_EQ(qAlpha(read.pixel(image.size / 2, 0)), 0);
         }
         // Files that are no PNG, or lie deeper, are left alone.
-        EXPECT_EQ(readFile(at(u"web/icons/notas.png"_s)), "texto, nao PNG");
+        EXPECT_EQ(fileBytes(at(u"web/icons/notas.png"_s)), "texto, nao PNG");
         EXPECT_EQ(imageAt(at(u"web/icons/antigos/Icon-64.png"_s)).pixel(32, 32), 0xff000000);
     }
 }

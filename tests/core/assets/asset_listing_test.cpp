@@ -1,8 +1,7 @@
-#include "asset_test_support.h"
-
 #include "core/assets/asset_exception.h"
 #include "core/assets/asset_files.h"
 #include "core/assets/asset_item.h"
+#include "support/files.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -10,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace pavlune::core;
-using namespace pavlune::core::testing;
+using namespace pavlune::testing;
 using namespace pavlune::platform;
 using namespace Qt::StringLiterals;
 
@@ -202,9 +201,9 @@ TEST(ImportAsset, CopiesIntoTheKindsFolderUnderAFreeName)
         const QString relative =
             importAsset(project, outside + u'/' + QString::fromUtf16(c.source));
         EXPECT_EQ(relative, QString::fromUtf16(c.expected));
-        EXPECT_EQ(readFile(project + u'/' + relative), c.bytes);
+        EXPECT_EQ(fileBytes(project + u'/' + relative), c.bytes);
     }
-    EXPECT_EQ(readFile(project + u"/assets/images/logo.png"_s), "antigo");
+    EXPECT_EQ(fileBytes(project + u"/assets/images/logo.png"_s), "antigo");
 
     // Nothing landed outside the project's assets folder.
     QStringList written;

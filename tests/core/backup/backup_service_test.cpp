@@ -2,6 +2,7 @@
 
 #include "core/settings/project_hash.h"
 #include "platform/manual_timer_source.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,29 +12,13 @@
 
 using namespace pavlune::core;
 using namespace pavlune::platform;
+using namespace pavlune::testing;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
 
 const QDateTime kOpened(QDate(2025, 3, 14), QTime(9, 26, 53, 589));
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return "<missing>";
-    }
-    return file.readAll();
-}
 
 QStringList foldersIn(const QString &path)
 {
@@ -77,13 +62,13 @@ TEST(BackupService, CopiesTheContentBeforeTheFirstWriteOnly)
     const std::optional<QString> copy = service.backupBeforeWrite(f.file(u"lib/pages/home.dart"_s));
     ASSERT_TRUE(copy);
     EXPECT_EQ(*copy, service.sessionDir() + u"/lib/pages/home.dart"_s);
-    EXPECT_EQ(readFile(*copy), "original");
+    EXPECT_EQ(fileBytes(*copy), "original");
 
     // The save writes; later writes in the same opening take no copy.
     writeFile(f.file(u"lib/pages/home.dart"_s), "first save");
     EXPECT_FALSE(service.backupBeforeWrite(f.file(u"lib/pages/home.dart"_s)));
     writeFile(f.file(u"lib/pages/home.dart"_s), "second save");
-    EXPECT_EQ(readFile(*copy), "original");
+    EXPECT_EQ(fileBytes(*copy), "original");
     EXPECT_EQ(foldersIn(service.projectDir()), QStringList{u"20250314-092653"_s});
 }
 
@@ -124,8 +109,8 @@ TEST(BackupService, CaseMattersUnderPosixRules)
     const std::optional<QString> upper = service.backupBeforeWrite(f.file(u"lib/A.dart"_s));
     const std::optional<QString> lower = service.backupBeforeWrite(f.file(u"lib/a.dart"_s));
     ASSERT_TRUE(upper && lower);
-    EXPECT_EQ(readFile(*upper), "upper");
-    EXPECT_EQ(readFile(*lower), "lower");
+    EXPECT_EQ(fileBytes(*upper), "upper");
+    EXPECT_EQ(fileBytes(*lower), "lower");
 }
 
 TEST(BackupService, KeepsTheNewest20Folders)
@@ -159,7 +144,7 @@ TEST(BackupService, TheCurrentOpeningSurvivesAClockSetBack)
     writeFile(f.file(u"lib/main.dart"_s), "main");
     const std::optional<QString> copy = service.backupBeforeWrite(f.file(u"lib/main.dart"_s));
     ASSERT_TRUE(copy);
-    EXPECT_EQ(readFile(*copy), "main");
+    EXPECT_EQ(fileBytes(*copy), "main");
     const QStringList left = foldersIn(service.projectDir());
     EXPECT_EQ(left.size(), 20);
     EXPECT_EQ(left.first(), u"20200101-000000"_s);
@@ -186,8 +171,8 @@ TEST(BackupService, ProjectsAndOpenings)
     const std::optional<QString> sameSecond = again.backupBeforeWrite(f.file(u"lib/main.dart"_s));
     ASSERT_TRUE(sameSecond);
     EXPECT_EQ(again.sessionDir(), again.projectDir() + u"/20250314-092653-2"_s);
-    EXPECT_EQ(readFile(*firstCopy), "v1");
-    EXPECT_EQ(readFile(*sameSecond), "v2");
+    EXPECT_EQ(fileBytes(*firstCopy), "v1");
+    EXPECT_EQ(fileBytes(*sameSecond), "v2");
 
     // Reopened later: the same project folder with another time-stamped folder.
     writeFile(f.file(u"lib/main.dart"_s), "v3");
@@ -196,7 +181,7 @@ TEST(BackupService, ProjectsAndOpenings)
     EXPECT_EQ(later.projectDir(), first.projectDir());
     const std::optional<QString> laterCopy = later.backupBeforeWrite(f.file(u"lib/main.dart"_s));
     ASSERT_TRUE(laterCopy);
-    EXPECT_EQ(readFile(*laterCopy), "v3");
+    EXPECT_EQ(fileBytes(*laterCopy), "v3");
     EXPECT_EQ(foldersIn(first.projectDir()),
               (QStringList{u"20250314-092653"_s, u"20250314-092653-2"_s, u"20250314-092754"_s}));
 }
@@ -246,5 +231,5 @@ TEST(BackupService, AFailedCopyIsTriedAgainOnTheNextWrite)
     ASSERT_TRUE(QFile::remove(f.backups));
     const std::optional<QString> copy = service.backupBeforeWrite(f.file(u"lib/main.dart"_s));
     ASSERT_TRUE(copy);
-    EXPECT_EQ(readFile(*copy), "main");
+    EXPECT_EQ(fileBytes(*copy), "main");
 }

@@ -1,7 +1,7 @@
 #include "core/codec/dart_writer.h"
 
 #include "core/model/expression_reader.h"
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 #include "toolkit/material_colors.h"
 
 #include <gtest/gtest.h>

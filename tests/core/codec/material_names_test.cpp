@@ -1,6 +1,6 @@
 #include "core/codec/material_names.h"
 
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 #include "toolkit/material_colors.h"
 #include "toolkit/theme_data.h"
 

@@ -1,9 +1,9 @@
 #include "core/edits/const_repair.h"
 
 #include "core/edits/source_edit.h"
-#include "core/model/qt_print.h"
 #include "dart/parser.h"
 #include "dart/syntax_tree.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 
 #include "core/edits/edit_exception.h"
 #include "core/model/expression_reader.h"
-#include "core/model/qt_print.h"
 #include "core/model/tesk_node.h"
 #include "core/widget_tree/dart_file_parser.h"
 #include "dart/ast.h"
 #include "dart/parser.h"
 #include "dart/syntax_tree.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,14 @@
 
 #include "core/edits/edit_exception.h"
 #include "core/edits/widget_ops.h"
-#include "core/model/qt_print.h"
 #include "core/widget_tree/dart_file_parser.h"
+#include "support/edit_cases.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
 using namespace pavlune::core;
+using namespace pavlune::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -20,21 +22,6 @@ CodeFormatter markingFormatter()
                          [](const QString &text, const FormatRequest &) -> std::optional<QString> {
                              return text + u"\n\n\n"_s;
                          });
-}
-
-EditContext contextOf(const QString &text, bool wasFormatted = false)
-{
-    return EditContext(parseDartFile(u"lib/p.dart"_s, text, {}), markingFormatter(), text,
-                       wasFormatted);
-}
-
-// A page whose build returns `expression`; its root id is "P".
-QString page(const QString &expression)
-{
-    return u"class P extends StatelessWidget {\n  @override\n  Widget build(BuildContext context) "
-           u"{\n"
-           u"    return "_s +
-           expression + u";\n  }\n}\n"_s;
 }
 
 struct PropCase
@@ -61,21 +48,11 @@ class SetProp : public testing::TestWithParam<PropCase>
 TEST_P(SetProp, EditsTheArgument)
 {
     const PropCase &c = GetParam();
-    const EditContext ctx = contextOf(page(c.before));
-    ASSERT_TRUE(ctx.parsed()->problems.empty()) << "the case's own text does not parse";
-    if (c.refused) {
-        try {
-            WidgetOps::setProp(ctx, c.id, c.key, c.value);
-            FAIL() << "not refused";
-        } catch (const EditException &refusal) {
-            EXPECT_EQ(refusal.message().toStdString(), c.expected.toStdString());
-        }
-        return;
-    }
-    const EditResult result = WidgetOps::setProp(ctx, c.id, c.key, c.value);
-    EXPECT_EQ(result.source.toStdString(), page(c.expected).toStdString());
-    EXPECT_EQ(result.selectId.value_or(QString()).toStdString(), c.id.toStdString());
-    EXPECT_TRUE(parseDartFile(u"lib/p.dart"_s, result.source, {})->problems.empty());
+    const auto setProp = [&](const EditContext &ctx) {
+        return WidgetOps::setProp(ctx, c.id, c.key, c.value);
+    };
+    expectEdit(contextOf(page(c.before), markingFormatter()), setProp,
+               c.refused ? c.expected : page(c.expected), c.id, c.refused);
 }
 
 const QString red = u"Colors.red"_s;
@@ -217,13 +194,15 @@ TEST(SetPropClearing, MissingPropertyLeavesTheTextByteIdentical)
         const QString text = u"class P extends StatelessWidget {\r\n  @override\r\n"
                              u"  Widget build(BuildContext context) {\r\n"
                              u"    return   Opacity( child: A() ) ;\r\n  }\r\n}"_s;
-        const EditResult result = WidgetOps::setProp(contextOf(text, true), u"P"_s, key, {});
+        const EditResult result =
+            WidgetOps::setProp(contextOf(text, markingFormatter(), true), u"P"_s, key, {});
         EXPECT_EQ(result.source.toStdString(), text.toStdString()) << key.toStdString();
         EXPECT_EQ(result.source.size(), text.size());
     }
     // The same edit with a value does go through finish.
     const QString text = page(u"Opacity(child: A())"_s);
-    const EditResult set = WidgetOps::setProp(contextOf(text, true), u"P"_s, u"opacity"_s, u"1"_s);
+    const EditResult set =
+        WidgetOps::setProp(contextOf(text, markingFormatter(), true), u"P"_s, u"opacity"_s, u"1"_s);
     EXPECT_TRUE(set.source.endsWith(u"}\n\n\n\n"_s));
 }
 

@@ -1,5 +1,5 @@
 #include "core/edits/separated_list.h"
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 
 #include "dart/ast.h"
 #include "dart/parser.h"

@@ -1,6 +1,6 @@
 #include "core/edits/separated_list.h"
 
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 
 #include <QStringList>
 

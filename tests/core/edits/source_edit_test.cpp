@@ -1,7 +1,7 @@
 #include "core/edits/edit_exception.h"
 #include "core/edits/source_edit.h"
 
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 #include "core/edits/widget_ops.h"
 
 #include "core/edits/edit_exception.h"
-#include "core/model/qt_print.h"
 #include "core/model/tesk_node.h"
 #include "core/widget_tree/dart_file_parser.h"
+#include "support/edit_cases.h"
+#include "support/qt_print.h"
 
 #include <QRegularExpression>
 
@@ -12,112 +13,57 @@
 #include <functional>
 
 using namespace pavlune::core;
+using namespace pavlune::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-CodeFormatter unusedFormatter()
-{
-    return CodeFormatter(QVersionNumber(3, 5, 0),
-                         [](const QString &, const FormatRequest &) -> std::optional<QString> {
-                             return std::nullopt;
-                         });
-}
-
-EditContext contextOf(const QString &text)
-{
-    return EditContext(parseDartFile(u"lib/p.dart"_s, text, {}), unusedFormatter(), text, false);
-}
-
-// A page whose build returns `expression`; its root id is "P".
-QString page(const QString &expression)
-{
-    return u"class P extends StatelessWidget {\n  @override\n  Widget build(BuildContext context) "
-           u"{\n"
-           u"    return "_s +
-           expression + u";\n  }\n}\n"_s;
-}
-
-using Operation = std::function<EditResult(const EditContext &)>;
-
-struct OpCase
-{
-    const char *name;
-    QString before;
-    Operation op;
-    // The expected text, or the refusal's message when `refused` is set.
-    QString expected;
-    QString selectId;
-    bool refused = false;
-};
-
-void PrintTo(const OpCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class WidgetOpsTable : public testing::TestWithParam<OpCase>
+class WidgetOpsTable : public testing::TestWithParam<EditCase>
 {
 };
 
 TEST_P(WidgetOpsTable, GivesTextAndSelection)
 {
-    const OpCase &c = GetParam();
-    const EditContext ctx = contextOf(c.before);
-    ASSERT_TRUE(ctx.parsed()->problems.empty()) << "the case's own text does not parse";
-    if (c.refused) {
-        try {
-            c.op(ctx);
-            FAIL() << "not refused";
-        } catch (const EditException &refusal) {
-            EXPECT_EQ(refusal.message().toStdString(), c.expected.toStdString());
-        }
-        return;
-    }
-    const EditResult result = c.op(ctx);
-    EXPECT_EQ(result.source.toStdString(), c.expected.toStdString());
-    EXPECT_EQ(result.selectId.value_or(QString()).toStdString(), c.selectId.toStdString());
-    EXPECT_TRUE(parseDartFile(u"lib/p.dart"_s, result.source, {})->problems.empty())
-        << result.source.toStdString();
+    expectEditCase(GetParam());
 }
 
-Operation insertOp(QString parent, QString slot, QString code, std::optional<int> index = {})
+EditOperation insertOp(QString parent, QString slot, QString code, std::optional<int> index = {})
 {
     return [=](const EditContext &ctx) {
         return WidgetOps::insert(ctx, parent, slot, code, index);
     };
 }
-Operation removeOp(QString id)
+EditOperation removeOp(QString id)
 {
     return [=](const EditContext &ctx) {
         return WidgetOps::remove(ctx, id);
     };
 }
-Operation moveOp(QString id, QString parent, QString slot, std::optional<int> index = {})
+EditOperation moveOp(QString id, QString parent, QString slot, std::optional<int> index = {})
 {
     return [=](const EditContext &ctx) {
         return WidgetOps::move(ctx, id, parent, slot, index);
     };
 }
-Operation duplicateOp(QString id)
+EditOperation duplicateOp(QString id)
 {
     return [=](const EditContext &ctx) {
         return WidgetOps::duplicate(ctx, id);
     };
 }
-Operation wrapOp(QString id, QString wrapper, std::optional<QString> args = {})
+EditOperation wrapOp(QString id, QString wrapper, std::optional<QString> args = {})
 {
     return [=](const EditContext &ctx) {
         return WidgetOps::wrap(ctx, id, wrapper, args);
     };
 }
-Operation unwrapOp(QString id)
+EditOperation unwrapOp(QString id)
 {
     return [=](const EditContext &ctx) {
         return WidgetOps::unwrap(ctx, id);
     };
 }
-Operation replaceOp(QString id, QString code)
+EditOperation replaceOp(QString id, QString code)
 {
     return [=](const EditContext &ctx) {
         return WidgetOps::replaceSource(ctx, id, code);
@@ -127,7 +73,7 @@ Operation replaceOp(QString id, QString code)
 // MyCard() is a call the const repair leaves alone (neither certainly constant nor certainly
 // not), so these cases show the operations' own text; Text('a') gains a `const` where the
 // repair finds it constant.
-const OpCase insertCases[] = {
+const EditCase insertCases[] = {
     {"IntoEmptyList", page(u"Row(children: [])"_s), insertOp(u"P"_s, u"children"_s, u"MyCard()"_s),
      page(u"Row(children: [MyCard()])"_s), u"P/children.0"_s},
     {"ConstantCodeGetsConst", page(u"Row(children: [])"_s),
@@ -199,7 +145,7 @@ const OpCase insertCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Insert, WidgetOpsTable, testing::ValuesIn(insertCases));
 
-const OpCase removeCases[] = {
+const EditCase removeCases[] = {
     {"RequiredChildBecomesPlaceholder", page(u"Expanded(child: MyCard())"_s),
      removeOp(u"P/child"_s), page(u"Expanded(child: const SizedBox())"_s), u"P"_s},
     {"ChildArgumentGoes", page(u"Padding(padding: p, child: MyCard())"_s), removeOp(u"P/child"_s),
@@ -241,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Remove, WidgetOpsTable, testing::ValuesIn(removeCases))
 
 const QString threeItems = page(u"Row(children: [A(), B(), C()])"_s);
 
-const OpCase moveCases[] = {
+const EditCase moveCases[] = {
     {"ToItsOwnPlaceAfter", threeItems, moveOp(u"P/children.0"_s, u"P"_s, u"children"_s, 1),
      threeItems, u"P/children.0"_s},
     {"ToItsOwnPlaceBefore", threeItems, moveOp(u"P/children.1"_s, u"P"_s, u"children"_s, 1),
@@ -310,7 +256,7 @@ const OpCase moveCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Move, WidgetOpsTable, testing::ValuesIn(moveCases));
 
-const OpCase duplicateCases[] = {
+const EditCase duplicateCases[] = {
     {"SecondOfThreeMultiLine",
      page(
          u"Column(\n      children: [\n        A(),\n        Card(\n          child: B(),\n        ),\n        C(),\n      ],\n    )"_s),
@@ -336,7 +282,7 @@ const OpCase duplicateCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Duplicate, WidgetOpsTable, testing::ValuesIn(duplicateCases));
 
-const OpCase wrapCases[] = {
+const EditCase wrapCases[] = {
     {"PaddingDefaultArguments", page(u"Center(child: MyCard())"_s),
      wrapOp(u"P/child"_s, u"Padding"_s),
      page(u"Center(child: Padding(padding: const EdgeInsets.all(8), child: MyCard()))"_s),
@@ -416,7 +362,7 @@ const OpCase wrapCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Wrap, WidgetOpsTable, testing::ValuesIn(wrapCases));
 
-const OpCase unwrapCases[] = {
+const EditCase unwrapCases[] = {
     {"OneChild", page(u"Center(child: MyCard())"_s), unwrapOp(u"P"_s), page(u"MyCard()"_s), u"P"_s},
     {"OneConstantChild", page(u"Container(child: Center(child: Text('a')))"_s),
      unwrapOp(u"P/child"_s), page(u"Container(child: const Text('a'))"_s), u"P/child"_s},
@@ -452,7 +398,7 @@ const OpCase unwrapCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Unwrap, WidgetOpsTable, testing::ValuesIn(unwrapCases));
 
-const OpCase replaceCases[] = {
+const EditCase replaceCases[] = {
     {"TrimsTheCode", page(u"Center(child: A())"_s), replaceOp(u"P/child"_s, u"  MyCard(x: 1)\n"_s),
      page(u"Center(child: MyCard(x: 1))"_s), u"P/child"_s},
     {"NotAnExpression",

@@ -3,7 +3,7 @@
 #include "core/eval/eval_value.h"
 #include "core/eval/expression_evaluator.h"
 #include "core/model/expression_reader.h"
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/eval/icon_tables.h"
 
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 #include "toolkit/material_icons.h"
 
 #include <gtest/gtest.h>

@@ -55,7 +55,7 @@ TEST_F(FlutterCliTest, RunLogsTheCommandItsClassifiedOutputHintsAndTheFailure)
     m_sdk.scenario(u"pub.err"_s, "Warning: something\n\t\nError: No Android SDK found.\n");
     m_sdk.scenario(u"pub.code"_s, "1");
 
-    EXPECT_EQ(await(m_cli.run({u"pub"_s, u"get"_s}, m_toConsole)), 1);
+    EXPECT_EQ(runTask(m_cli.run({u"pub"_s, u"get"_s}, m_toConsole)), 1);
 
     const QList<LogLine> &lines = m_console.lines();
     ASSERT_FALSE(lines.isEmpty());
@@ -120,7 +120,7 @@ TEST_F(FlutterCliTest, RunReportsSuccessWithTheToolAndFirstArgument)
     };
     for (const auto &c : cases) {
         m_console.clear();
-        EXPECT_EQ(await(m_cli.run(c.arguments, m_toConsole, std::nullopt, c.dart)), 0);
+        EXPECT_EQ(runTask(m_cli.run(c.arguments, m_toConsole, std::nullopt, c.dart)), 0);
         const QList<LogLine> &lines = m_console.lines();
         ASSERT_GE(lines.size(), 2);
         EXPECT_EQ(lines.first().text(), c.command);
@@ -139,10 +139,10 @@ TEST_F(FlutterCliTest, ArgumentsFolderAndEnvironmentReachTheToolIntact)
     const bool wasSet = qEnvironmentVariableIsSet("PUB_ENVIRONMENT");
     qputenv("PUB_ENVIRONMENT", "herdado");
     const QStringList arguments = {u"meu app"_s, u"a\"b"_s, u"%PATH%&|"_s, u"ação"_s};
-    EXPECT_EQ(await(m_cli.run(QStringList{u"echo-args"_s} + arguments, m_toConsole)), 0);
+    EXPECT_EQ(runTask(m_cli.run(QStringList{u"echo-args"_s} + arguments, m_toConsole)), 0);
     const QString elsewhere = m_dir.path() + u"/outra pasta"_s;
     QDir().mkpath(elsewhere);
-    EXPECT_EQ(await(m_cli.run({u"echo-args"_s}, m_toConsole, elsewhere)), 0);
+    EXPECT_EQ(runTask(m_cli.run({u"echo-args"_s}, m_toConsole, elsewhere)), 0);
     if (wasSet) {
         qputenv("PUB_ENVIRONMENT", inherited);
     } else {
@@ -161,19 +161,19 @@ TEST_F(FlutterCliTest, ArgumentsFolderAndEnvironmentReachTheToolIntact)
 TEST_F(FlutterCliTest, StartRegistersTheProcessUntilItsExit)
 {
     m_sdk.scenario(u"run.mode"_s, "quit");
-    auto process = await(m_cli.start({u"run"_s, u"-d"_s, u"linux"_s}, m_toConsole));
+    auto process = runTask(m_cli.start({u"run"_s, u"-d"_s, u"linux"_s}, m_toConsole));
     EXPECT_EQ(m_registry.pids(), QList<qint64>{process->pid()});
     EXPECT_FALSE(process->hasExited());
     ASSERT_TRUE(spinUntil(
         [&] { return texts(m_console.lines()).contains(u"Flutter run key commands."_s); }));
     process->write("q");
-    EXPECT_EQ(await(process->waitForExit()), 0);
+    EXPECT_EQ(runTask(process->waitForExit()), 0);
     EXPECT_TRUE(m_registry.pids().isEmpty());
     EXPECT_TRUE(m_tree.killed.isEmpty());
     EXPECT_EQ(m_console.lines().last().text(), u"Application finished."_s);
 
     // A command that ends at once, perhaps before `start` has returned, leaves as well.
-    auto quick = await(m_cli.start({u"clean"_s}, m_toConsole));
+    auto quick = runTask(m_cli.start({u"clean"_s}, m_toConsole));
     ASSERT_TRUE(spinUntil([&] { return quick->hasExited(); }));
     EXPECT_TRUE(m_registry.pids().isEmpty());
 }
@@ -182,8 +182,8 @@ TEST_F(FlutterCliTest, ACommandThatCannotStartFailsAfterItsCommandLine)
 {
     FakeSdk empty(false);
     const FlutterCli cli(FlutterSdk(empty.root()), m_project, m_registry);
-    EXPECT_THROW(await(cli.run({u"pub"_s, u"get"_s}, m_toConsole)), ProcessStartException);
-    EXPECT_THROW(await(cli.start({u"build"_s, u"web"_s}, m_toConsole, std::nullopt, true)),
+    EXPECT_THROW(runTask(cli.run({u"pub"_s, u"get"_s}, m_toConsole)), ProcessStartException);
+    EXPECT_THROW(runTask(cli.start({u"build"_s, u"web"_s}, m_toConsole, std::nullopt, true)),
                  ProcessStartException);
     EXPECT_EQ(texts(m_console.lines()),
               (QStringList{u"> flutter pub get"_s, u"> dart build web"_s}));

@@ -32,10 +32,10 @@ TEST(FlutterDevice, ReadsTheMachineListAndAppendsTheWebServer)
         QList<FlutterDevice> expected;
     } cases[] = {
         {"the tool's list",
-         readFixture(u"outputs/devices_machine.txt"_s),
+         fixtureBytes(u"flutter_sdk/outputs/devices_machine.txt"_s),
          {linuxDesktop, chrome, emulator, web}},
         {"log lines before the array",
-         readFixture(u"outputs/devices_after_log.txt"_s),
+         fixtureBytes(u"flutter_sdk/outputs/devices_after_log.txt"_s),
          {windows, web}},
         {"no array at all", "No devices detected.\n", {web}},
         {"empty output", "", {web}},
@@ -69,18 +69,20 @@ TEST_F(FlutterCliDevices, AsksTheToolWithoutRegisteringIt)
     RecordingProcessTree tree;
     ProcessRegistry registry(tree);
     FakeSdk sdk;
-    sdk.scenario(u"devices.out"_s, readFixture(u"outputs/devices_after_log.txt"_s));
+    sdk.scenario(u"devices.out"_s, fixtureBytes(u"flutter_sdk/outputs/devices_after_log.txt"_s));
     QTemporaryDir project;
     const FlutterCli cli(FlutterSdk(sdk.root()), project.path(), registry);
-    EXPECT_EQ(await(cli.devices()),
+    EXPECT_EQ(runTask(cli.devices()),
               (QList<FlutterDevice>{{u"windows"_s, u"Windows"_s, u"windows-x64"_s}, web}));
     EXPECT_TRUE(registry.pids().isEmpty());
 
     // A tool that cannot start, or a project folder that is gone: the web server alone.
     FakeSdk noLauncher(false);
-    EXPECT_EQ(await(FlutterCli(FlutterSdk(noLauncher.root()), project.path(), registry).devices()),
-              QList<FlutterDevice>{web});
     EXPECT_EQ(
-        await(FlutterCli(FlutterSdk(sdk.root()), project.path() + u"/gone"_s, registry).devices()),
+        runTask(FlutterCli(FlutterSdk(noLauncher.root()), project.path(), registry).devices()),
+        QList<FlutterDevice>{web});
+    EXPECT_EQ(
+        runTask(
+            FlutterCli(FlutterSdk(sdk.root()), project.path() + u"/gone"_s, registry).devices()),
         QList<FlutterDevice>{web});
 }

@@ -77,7 +77,7 @@ protected:
 
     std::optional<QString> locate(std::optional<QString> configured, const QProcessEnvironment &env)
     {
-        const std::optional<FlutterSdk> sdk = await(locateFlutterSdk(configured, env));
+        const std::optional<FlutterSdk> sdk = runTask(locateFlutterSdk(configured, env));
         if (!sdk) {
             return std::nullopt;
         }
@@ -141,7 +141,7 @@ class SdkVersion : public ProcessTest
 
 TEST_F(SdkVersion, ReadsTheFirstSourceThatGivesOne)
 {
-    const QByteArray banner = readFixture(u"outputs/version_machine.txt"_s);
+    const QByteArray banner = fixtureBytes(u"flutter_sdk/outputs/version_machine.txt"_s);
     const struct
     {
         const char *name;
@@ -175,7 +175,7 @@ TEST_F(SdkVersion, ReadsTheFirstSourceThatGivesOne)
         if (c.commandOutput) {
             sdk.scenario(u"version.out"_s, *c.commandOutput);
         }
-        const FlutterSdk result = await(withVersion(FlutterSdk(sdk.root())));
+        const FlutterSdk result = runTask(withVersion(FlutterSdk(sdk.root())));
         EXPECT_EQ(result.root(), sdk.root()) << c.name;
         EXPECT_EQ(result.frameworkVersion(), c.expected) << c.name;
     }
@@ -184,7 +184,7 @@ TEST_F(SdkVersion, ReadsTheFirstSourceThatGivesOne)
 TEST_F(SdkVersion, WithoutAnyWorkingSourceTheSdkComesBackUnchanged)
 {
     FakeSdk noLauncher(false);
-    const FlutterSdk result = await(withVersion(FlutterSdk(noLauncher.root())));
+    const FlutterSdk result = runTask(withVersion(FlutterSdk(noLauncher.root())));
     EXPECT_EQ(result, FlutterSdk(noLauncher.root()));
 }
 
@@ -196,7 +196,7 @@ TEST_F(SdkVersion, AVersionFileThatCannotBeReadFailsTheCall)
     writeFile(notUtf8.path(u"version"_s), "3.27\xff");
     for (const FakeSdk *sdk : {&folderNamedVersion, &notUtf8}) {
         try {
-            await(withVersion(FlutterSdk(sdk->root())));
+            runTask(withVersion(FlutterSdk(sdk->root())));
             ADD_FAILURE() << "read " << sdk->root().toStdString();
         } catch (const FlutterSdkException &e) {
             EXPECT_TRUE(e.message().startsWith(u"Não foi possível ler a versão do Flutter"_s));

@@ -31,7 +31,7 @@ TEST_F(ProcessRegistryTest, KillAllOnAnEmptyRegistryDoesNothing)
 {
     RecordingProcessTree tree;
     ProcessRegistry registry(tree);
-    await(registry.killAll());
+    runTask(registry.killAll());
     EXPECT_TRUE(tree.killed.isEmpty());
     EXPECT_TRUE(registry.pids().isEmpty());
 }
@@ -50,22 +50,22 @@ TEST_F(ProcessRegistryTest, KillAllEndsEveryRegisteredTreeInOrderAndEmptiesTheSe
     };
 
     // Two runs, each with its app running below it.
-    auto first = await(cli.start({u"run"_s, u"-d"_s, u"linux"_s}, collect));
-    auto second = await(cli.start({u"run"_s, u"-d"_s, u"chrome"_s}, collect));
+    auto first = runTask(cli.start({u"run"_s, u"-d"_s, u"linux"_s}, collect));
+    auto second = runTask(cli.start({u"run"_s, u"-d"_s, u"chrome"_s}, collect));
     ASSERT_TRUE(spinUntil([&] { return texts(lines).count(u"Flutter run key commands."_s) == 2; }));
-    const QList<qint64> firstApp = await(tree.descendantPids(first->pid()));
-    const QList<qint64> secondApp = await(tree.descendantPids(second->pid()));
+    const QList<qint64> firstApp = runTask(tree.descendantPids(first->pid()));
+    const QList<qint64> secondApp = runTask(tree.descendantPids(second->pid()));
     ASSERT_EQ(firstApp.size(), 1);
     ASSERT_EQ(secondApp.size(), 1);
     // An id that is no longer running: ending it fails quietly.
     registry.add(0x7ffffff0);
     EXPECT_EQ(registry.pids(), (QList<qint64>{first->pid(), second->pid(), 0x7ffffff0}));
 
-    await(registry.killAll());
+    runTask(registry.killAll());
     EXPECT_EQ(tree.killed, (QList<qint64>{first->pid(), second->pid(), 0x7ffffff0}));
     EXPECT_TRUE(registry.pids().isEmpty());
-    EXPECT_EQ(await(first->waitForExit()), -9);
-    EXPECT_EQ(await(second->waitForExit()), -9);
+    EXPECT_EQ(runTask(first->waitForExit()), -9);
+    EXPECT_EQ(runTask(second->waitForExit()), -9);
     for (const qint64 pid : firstApp + secondApp) {
         EXPECT_TRUE(spinUntil([&] { return !tree.isAlive(pid); })) << pid;
     }

@@ -35,7 +35,7 @@ protected:
     void startRunning(const char *mode)
     {
         m_sdk.scenario(u"run.mode"_s, mode);
-        await(m_session.start());
+        runTask(m_session.start());
         ASSERT_TRUE(m_session.process() != nullptr);
         ASSERT_TRUE(spinUntil([&] { return m_session.state() == RunState::Running; }));
     }
@@ -43,7 +43,8 @@ protected:
     // The app that the fake tool started below itself.
     qint64 app()
     {
-        const QList<qint64> descendants = await(m_tree.descendantPids(m_session.process()->pid()));
+        const QList<qint64> descendants =
+            runTask(m_tree.descendantPids(m_session.process()->pid()));
         EXPECT_EQ(descendants.size(), 1);
         return descendants.value(0);
     }
@@ -126,7 +127,7 @@ TEST_F(RunSessionTest, StartsRunsReloadsAndRestarts)
 TEST_F(RunSessionTest, ReloadAndRestartDoNothingWhileStarting)
 {
     m_sdk.scenario(u"run.mode"_s, "hold");
-    await(m_session.start());
+    runTask(m_session.start());
     ASSERT_TRUE(
         spinUntil([&] { return hasLine(u"Launching lib/main.dart on Linux in debug mode..."_s); }));
     EXPECT_EQ(m_session.state(), RunState::Starting);
@@ -159,7 +160,7 @@ TEST_F(RunSessionTest, StopQuitsTheAppWithoutEndingAnything)
     EXPECT_TRUE(m_registry.pids().isEmpty());
     // Stopping again, without a process, changes nothing.
     m_states.clear();
-    await(m_session.stop());
+    runTask(m_session.stop());
     EXPECT_TRUE(m_states.empty());
 }
 
@@ -227,7 +228,7 @@ TEST_F(RunSessionTest, ACommandThatCannotStartLeavesTheSessionStarting)
         FlutterCli(FlutterSdk(empty.root()), m_project.path(), m_registry),
         FlutterDevice::webServer(), [this](const LogLine &line) { m_lines.append(line); },
         [this](RunState state) { m_states.push_back(state); }, m_timers);
-    EXPECT_THROW(await(session.start()), ProcessStartException);
+    EXPECT_THROW(runTask(session.start()), ProcessStartException);
     EXPECT_EQ(session.state(), RunState::Starting);
     EXPECT_EQ(session.process(), nullptr);
     EXPECT_EQ(texts(m_lines), QStringList{u"> flutter run -d web-server"_s});

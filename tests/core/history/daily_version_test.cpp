@@ -54,7 +54,7 @@ protected:
     QStringList subjects()
     {
         QStringList out;
-        for (const ProjectVersion &v : await(store->list())) {
+        for (const ProjectVersion &v : runTask(store->list())) {
             out << v.subject;
         }
         return out;
@@ -123,7 +123,7 @@ TEST_F(DailyVersionTest, SettingOffRecordsNothing)
         EXPECT_FALSE(outcome.savedId);
         EXPECT_EQ(outcome.error, u""_s);
     }
-    EXPECT_TRUE(await(store->list()).isEmpty());
+    EXPECT_TRUE(runTask(store->list()).isEmpty());
 
     enabled = true; // switched on: the next hourly check records the day's version
     timers.advance(1h);

@@ -35,7 +35,7 @@ TEST_F(GitRunnerTest, ArgumentsReachGitUnchangedAndTheEnvironmentIsSet)
     const QStringList tricky{u"a b"_s,  u"$HOME"_s,    u"`id`"_s, u"; rm -rf x"_s,
                              u"'\"'"_s, u"São João"_s, u"*"_s,    u""_s};
     const std::optional<GitResult> quoted =
-        await(runGit(QStringList{u"rev-parse"_s, u"--sq-quote"_s} + tricky, path(u""_s)));
+        runTask(runGit(QStringList{u"rev-parse"_s, u"--sq-quote"_s} + tricky, path(u""_s)));
     ASSERT_TRUE(quoted);
     EXPECT_EQ(quoted->exitCode, 0);
     EXPECT_EQ(quoted->out.trimmed(),
@@ -46,7 +46,7 @@ TEST_F(GitRunnerTest, ArgumentsReachGitUnchangedAndTheEnvironmentIsSet)
     m_env.set("PAVLUNE_TESTE", "herdado");
     writeGlobalConfig("[alias]\n\tenv = !printf '%s|%s|%s' \"$GIT_TERMINAL_PROMPT\" \"$LC_ALL\" "
                       "\"$PAVLUNE_TESTE\"\n");
-    const std::optional<GitResult> env = await(runGit({u"env"_s}, path(u""_s)));
+    const std::optional<GitResult> env = runTask(runGit({u"env"_s}, path(u""_s)));
     ASSERT_TRUE(env);
     EXPECT_EQ(env->out, u"0|C|herdado"_s);
 }
@@ -55,7 +55,7 @@ TEST_F(GitRunnerTest, FailuresCarryTheExitCodeAndTrimmedError)
 {
     git({u"init"_s, u"-q"_s, path(u"repo"_s)});
     const std::optional<GitResult> result =
-        await(runGit({u"rev-parse"_s, u"--verify"_s, u"nao-existe"_s}, path(u"repo"_s)));
+        runTask(runGit({u"rev-parse"_s, u"--verify"_s, u"nao-existe"_s}, path(u"repo"_s)));
     ASSERT_TRUE(result);
     EXPECT_NE(result->exitCode, 0);
     EXPECT_FALSE(gitSucceeded(result));
@@ -67,7 +67,7 @@ TEST_F(GitRunnerTest, FailuresCarryTheExitCodeAndTrimmedError)
 
 TEST_F(GitRunnerTest, AMissingWorkingFolderMeansGitCannotStart)
 {
-    EXPECT_EQ(await(runGit({u"--version"_s}, path(u"não existe"_s))), std::nullopt);
+    EXPECT_EQ(runTask(runGit({u"--version"_s}, path(u"não existe"_s))), std::nullopt);
 }
 
 #ifdef Q_OS_UNIX
@@ -77,7 +77,7 @@ TEST_F(GitRunnerTest, ACommandPastItsTimeLimitFailsWithATimeoutAndIsEnded)
     const QString fifo = path(u"fila"_s);
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     try {
-        await(runGit({u"hash-object"_s, fifo}, path(u""_s), 100ms));
+        runTask(runGit({u"hash-object"_s, fifo}, path(u""_s), 100ms));
         FAIL() << "a blocked git finished";
     } catch (const GitTimeoutException &e) {
         EXPECT_TRUE(e.message().contains(u"O Git não respondeu"_s)) << e.message().toStdString();
@@ -103,17 +103,17 @@ TEST_F(GitRunnerTest, WithoutGitEveryOperationSaysSo)
     writeFile(project + u"/lib/main.dart"_s, "void main() {}\n");
     ManualTimerSource clock;
     VersionStore store(path(u"history"_s), u"projeto"_s, project, clock, PathRules::Posix);
-    const std::optional<QString> v1 = await(store.save(u"com git"_s)); // a history that exists
+    const std::optional<QString> v1 = runTask(store.save(u"com git"_s)); // a history that exists
     ASSERT_TRUE(v1);
     GitHubSync sync(project);
 
     m_env.set("PATH", QFile::encodeName(path(u"sem-git"_s)));
     QDir().mkpath(path(u"sem-git"_s));
 
-    EXPECT_EQ(await(runGit({u"--version"_s})), std::nullopt);
-    EXPECT_TRUE(await(store.list()).isEmpty());
-    EXPECT_TRUE(await(store.changes(*v1)).isEmpty());
-    EXPECT_EQ(await(sync.status()), RepoStatus::whenGitMissing());
+    EXPECT_EQ(runTask(runGit({u"--version"_s})), std::nullopt);
+    EXPECT_TRUE(runTask(store.list()).isEmpty());
+    EXPECT_TRUE(runTask(store.changes(*v1)).isEmpty());
+    EXPECT_EQ(runTask(sync.status()), RepoStatus::whenGitMissing());
 
     const QString missing = u"Git não encontrado. Instale o Git para Windows."_s;
     const struct
@@ -123,32 +123,32 @@ TEST_F(GitRunnerTest, WithoutGitEveryOperationSaysSo)
     } operations[] = {
         {"save",
          [&] {
-             await(store.save(u"x"_s));
+             runTask(store.save(u"x"_s));
          }},
         {"first save",
          [&] {
              VersionStore fresh(path(u"outra"_s), u"p"_s, project, clock, PathRules::Posix);
-             await(fresh.save(u"x"_s));
+             runTask(fresh.save(u"x"_s));
          }},
         {"restore",
          [&] {
-             await(store.restore(*v1, u"x"_s));
+             runTask(store.restore(*v1, u"x"_s));
          }},
         {"daily",
          [&] {
-             await(store.saveDailyIfDue());
+             runTask(store.saveDailyIfDue());
          }},
         {"connect",
          [&] {
-             await(sync.connect(u"https://github.com/ana/loja"_s));
+             runTask(sync.connect(u"https://github.com/ana/loja"_s));
          }},
         {"pull",
          [&] {
-             await(sync.pull());
+             runTask(sync.pull());
          }},
         {"commitAndPush",
          [&] {
-             await(sync.commitAndPush(u"x"_s));
+             runTask(sync.commitAndPush(u"x"_s));
          }},
     };
     for (const auto &operation : operations) {

@@ -4,11 +4,12 @@
 // folder, and a git environment of the test's own (a private global configuration, no system
 // configuration, no identity or dates from the caller's environment), restored afterwards.
 
-#include "core/model/qt_print.h"
+#include "support/event_loop.h"
+#include "support/files.h"
+#include "support/qt_print.h"
 #include "support/run_task.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -18,12 +19,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <optional>
 
 namespace history_test {
 
 using namespace Qt::StringLiterals;
+using pavlune::testing::fileBytes;
+using pavlune::testing::runTask;
+using pavlune::testing::writeFile;
 
 inline bool gitInstalled()
 {
@@ -73,23 +76,6 @@ private:
     std::map<QByteArray, std::optional<QByteArray>> m_saved;
 };
 
-inline void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return "<missing>";
-    }
-    return file.readAll();
-}
-
 class GitSandbox : public ::testing::Test
 {
 protected:
@@ -98,9 +84,7 @@ protected:
         if (!gitInstalled()) {
             GTEST_SKIP() << "git is not installed";
         }
-        if (QCoreApplication::instance() == nullptr) {
-            m_app = std::make_unique<QCoreApplication>(m_argc, nullptr);
-        }
+        m_app.emplace();
         ASSERT_TRUE(m_temp.isValid());
         m_globalConfig = path(u"gitconfig-global"_s);
         writeGlobalConfig({});
@@ -146,18 +130,10 @@ protected:
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
-    // Runs `task` to its end on a nested event loop and gives its value, or rethrows what it
-    // threw.
-    template <typename T> static T await(QCoro::Task<T> &&task)
-    {
-        return pavlune::core::testing::runTask(std::move(task));
-    }
-
     EnvironmentGuard m_env;
 
 private:
-    int m_argc = 0;
-    std::unique_ptr<QCoreApplication> m_app;
+    std::optional<pavlune::testing::ApplicationScope> m_app;
     QTemporaryDir m_temp;
     QString m_globalConfig;
 };

@@ -95,21 +95,22 @@ TEST(GitHubRepositoryUrl, AcceptsOnlyGitHubWebAddressesWithoutCredentials)
 TEST_F(GitHubSyncTest, StatusOfAFolderOutsideAnyRepository)
 {
     GitHubSync sync(project);
-    EXPECT_EQ(await(sync.status()), RepoStatus::whenNotARepository());
-    EXPECT_EQ(await(GitHubSync(path(u"não existe"_s)).status()), RepoStatus::whenNotARepository());
+    EXPECT_EQ(runTask(sync.status()), RepoStatus::whenNotARepository());
+    EXPECT_EQ(runTask(GitHubSync(path(u"não existe"_s)).status()),
+              RepoStatus::whenNotARepository());
 }
 
 TEST_F(GitHubSyncTest, ConnectMakesARepositoryWithIgnoreListAndOrigin)
 {
     GitHubSync sync(project);
-    await(sync.connect(u"  "_s + kGitHubUrl + u"\n"_s));
+    runTask(sync.connect(u"  "_s + kGitHubUrl + u"\n"_s));
 
     EXPECT_TRUE(QFileInfo(project + u"/.git"_s).isDir());
-    EXPECT_EQ(readFile(project + u"/.gitignore"_s), projectIgnoreText().toUtf8());
+    EXPECT_EQ(fileBytes(project + u"/.gitignore"_s), projectIgnoreText().toUtf8());
     EXPECT_EQ(git({u"config"_s, u"--get"_s, u"remote.origin.url"_s}, project), kGitHubUrl);
     EXPECT_EQ(git({u"symbolic-ref"_s, u"--short"_s, u"HEAD"_s}, project), u"main"_s);
 
-    const RepoStatus status = await(sync.status());
+    const RepoStatus status = runTask(sync.status());
     EXPECT_TRUE(status.isRepo);
     EXPECT_FALSE(status.gitMissing);
     EXPECT_EQ(status.remote, bareUrl); // as git reads it, after the rewrite
@@ -126,8 +127,8 @@ TEST_F(GitHubSyncTest, ConnectKeepsTheProjectsIgnoreFileAndReplacesAnExistingOri
     git({u"remote"_s, u"add"_s, u"origin"_s, u"https://github.com/ana/antigo.git"_s}, project);
 
     GitHubSync sync(project);
-    await(sync.connect(kGitHubUrl));
-    EXPECT_EQ(readFile(project + u"/.gitignore"_s), "meu/\n");
+    runTask(sync.connect(kGitHubUrl));
+    EXPECT_EQ(fileBytes(project + u"/.gitignore"_s), "meu/\n");
     EXPECT_EQ(git({u"remote"_s}, project), u"origin"_s);
     EXPECT_EQ(git({u"config"_s, u"--get"_s, u"remote.origin.url"_s}, project), kGitHubUrl);
 
@@ -135,7 +136,7 @@ TEST_F(GitHubSyncTest, ConnectKeepsTheProjectsIgnoreFileAndReplacesAnExistingOri
     const QString other = path(u"outro projeto"_s);
     writeFile(other + u"/a.txt"_s, "a");
     git({u"init"_s, u"-q"_s}, other);
-    await(GitHubSync(other).connect(kGitHubUrl));
+    runTask(GitHubSync(other).connect(kGitHubUrl));
     EXPECT_FALSE(QFileInfo::exists(other + u"/.gitignore"_s));
 }
 
@@ -155,7 +156,7 @@ TEST_F(GitHubSyncTest, ConnectRefusesBadAddressesBeforeRunningGit)
     GitHubSync sync(project);
     for (const auto &row : rows) {
         try {
-            await(sync.connect(row.url));
+            runTask(sync.connect(row.url));
             ADD_FAILURE() << "accepted " << row.url.toStdString();
         } catch (const GitException &e) {
             EXPECT_EQ(e.message(), row.message) << row.url.toStdString();
@@ -169,13 +170,13 @@ TEST_F(GitHubSyncTest, ConnectRefusesBadAddressesBeforeRunningGit)
 TEST_F(GitHubSyncTest, CommitAndPushThenPullFromAnotherCopy)
 {
     GitHubSync sync(project);
-    await(sync.connect(kGitHubUrl));
-    EXPECT_EQ(await(sync.commitAndPush(u"  Primeira versão  "_s)),
+    runTask(sync.connect(kGitHubUrl));
+    EXPECT_EQ(runTask(sync.commitAndPush(u"  Primeira versão  "_s)),
               u"Commit: Primeira versão\nEnviado para origin/main"_s);
     EXPECT_EQ(git({u"--git-dir="_s + bare, u"log"_s, u"--format=%s|%an"_s, u"main"_s}),
               u"Primeira versão|Ana Teste"_s);
 
-    RepoStatus status = await(sync.status());
+    RepoStatus status = runTask(sync.status());
     EXPECT_EQ(status.branch, u"main"_s);
     EXPECT_EQ(status.changed, 0);
     EXPECT_EQ(status.ahead, 0);
@@ -183,7 +184,7 @@ TEST_F(GitHubSyncTest, CommitAndPushThenPullFromAnotherCopy)
     EXPECT_EQ(status.lastSubject, u"Primeira versão"_s);
 
     // Nothing changed: push only.
-    EXPECT_EQ(await(sync.commitAndPush(u"ignorada"_s)), u"Enviado para origin/main"_s);
+    EXPECT_EQ(runTask(sync.commitAndPush(u"ignorada"_s)), u"Enviado para origin/main"_s);
 
     // Another copy pushes a change; the project is behind after fetching, and pull brings it.
     const QString clone = otherClone();
@@ -191,19 +192,19 @@ TEST_F(GitHubSyncTest, CommitAndPushThenPullFromAnotherCopy)
     git({u"commit"_s, u"-q"_s, u"-am"_s, u"Do outro computador"_s}, clone);
     git({u"push"_s, u"-q"_s}, clone);
     git({u"fetch"_s, u"-q"_s}, project);
-    EXPECT_EQ(await(sync.status()).behind, 1);
+    EXPECT_EQ(runTask(sync.status()).behind, 1);
 
-    const QString report = await(sync.pull());
+    const QString report = runTask(sync.pull());
     EXPECT_TRUE(report.contains(u"Fast-forward"_s)) << report.toStdString();
-    EXPECT_EQ(readFile(project + u"/lib/main.dart"_s), "void main() { print('outro'); }\n");
-    status = await(sync.status());
+    EXPECT_EQ(fileBytes(project + u"/lib/main.dart"_s), "void main() { print('outro'); }\n");
+    status = runTask(sync.status());
     EXPECT_EQ(status.behind, 0);
     EXPECT_EQ(status.lastSubject, u"Do outro computador"_s);
 
     // A pull with nothing new reports git's text; a blank commit message gets the default.
-    EXPECT_FALSE(await(sync.pull()).isEmpty());
+    EXPECT_FALSE(runTask(sync.pull()).isEmpty());
     writeFile(project + u"/lib/nova.dart"_s, "nova\n");
-    EXPECT_EQ(await(sync.commitAndPush(u"   "_s)),
+    EXPECT_EQ(runTask(sync.commitAndPush(u"   "_s)),
               u"Commit: Atualização pelo Pavlune\nEnviado para origin/main"_s);
     EXPECT_EQ(git({u"--git-dir="_s + bare, u"log"_s, u"-1"_s, u"--format=%s"_s, u"main"_s}),
               u"Atualização pelo Pavlune"_s);
@@ -212,8 +213,8 @@ TEST_F(GitHubSyncTest, CommitAndPushThenPullFromAnotherCopy)
 TEST_F(GitHubSyncTest, AheadBehindAndAPullThatCannotFastForward)
 {
     GitHubSync sync(project);
-    await(sync.connect(kGitHubUrl));
-    await(sync.commitAndPush(u"base"_s));
+    runTask(sync.connect(kGitHubUrl));
+    runTask(sync.commitAndPush(u"base"_s));
 
     const QString clone = otherClone();
     writeFile(clone + u"/remoto.txt"_s, "r");
@@ -227,18 +228,18 @@ TEST_F(GitHubSyncTest, AheadBehindAndAPullThatCannotFastForward)
         git({u"commit"_s, u"-q"_s, u"-m"_s, QString::fromUtf8(name)}, project);
     }
     git({u"fetch"_s, u"-q"_s}, project);
-    const RepoStatus status = await(sync.status());
+    const RepoStatus status = runTask(sync.status());
     EXPECT_EQ(status.ahead, 2);
     EXPECT_EQ(status.behind, 1);
 
     try {
-        await(sync.pull());
+        runTask(sync.pull());
         FAIL() << "a diverged pull succeeded";
     } catch (const GitException &e) {
         EXPECT_TRUE(e.message().contains(u"fatal:"_s)) << e.message().toStdString();
     }
     try {
-        await(sync.commitAndPush(u"x"_s));
+        runTask(sync.commitAndPush(u"x"_s));
         FAIL() << "a diverged push succeeded";
     } catch (const GitException &e) {
         EXPECT_TRUE(e.message().contains(u"rejected"_s)) << e.message().toStdString();
@@ -251,9 +252,9 @@ TEST_F(GitHubSyncTest, WithoutUpstreamOrBranch)
     git({u"init"_s, u"-q"_s, u"-b"_s, u"main"_s}, project);
     git({u"add"_s, u"-A"_s}, project);
     git({u"commit"_s, u"-q"_s, u"-m"_s, u"um"_s}, project);
-    await(sync.connect(kGitHubUrl));
+    runTask(sync.connect(kGitHubUrl));
 
-    RepoStatus status = await(sync.status());
+    RepoStatus status = runTask(sync.status());
     EXPECT_EQ(status.branch, u"main"_s);
     EXPECT_EQ(status.ahead, 0); // no upstream yet
     EXPECT_EQ(status.behind, 0);
@@ -261,9 +262,9 @@ TEST_F(GitHubSyncTest, WithoutUpstreamOrBranch)
 
     // Detached HEAD: no branch name, and the push goes to main.
     git({u"checkout"_s, u"-q"_s, u"--detach"_s}, project);
-    status = await(sync.status());
+    status = runTask(sync.status());
     EXPECT_EQ(status.branch, u""_s);
-    EXPECT_EQ(await(sync.commitAndPush(u"x"_s)), u"Enviado para origin/main"_s);
+    EXPECT_EQ(runTask(sync.commitAndPush(u"x"_s)), u"Enviado para origin/main"_s);
     EXPECT_EQ(git({u"--git-dir="_s + bare, u"log"_s, u"--format=%s"_s, u"main"_s}), u"um"_s);
 }
 
@@ -276,7 +277,7 @@ TEST_F(GitHubSyncTest, AProjectInsideAParentRepositoryCountsAsARepository)
     const QString elsewhere = path(u"outro repo"_s);
     git({u"init"_s, u"-q"_s, u"-b"_s, u"outro"_s, elsewhere});
     m_env.set("GIT_DIR", QFile::encodeName(elsewhere + u"/.git"_s));
-    const RepoStatus status = await(GitHubSync(project).status());
+    const RepoStatus status = runTask(GitHubSync(project).status());
     EXPECT_TRUE(status.isRepo);
     EXPECT_EQ(status.branch, u"trabalho"_s);
 }
@@ -284,10 +285,10 @@ TEST_F(GitHubSyncTest, AProjectInsideAParentRepositoryCountsAsARepository)
 TEST_F(GitHubSyncTest, AMissingIdentityGivesTheHint)
 {
     GitHubSync sync(project);
-    await(sync.connect(kGitHubUrl));
+    runTask(sync.connect(kGitHubUrl));
     useIdentity(false);
     try {
-        await(sync.commitAndPush(u"x"_s));
+        runTask(sync.commitAndPush(u"x"_s));
         FAIL() << "commit without identity succeeded";
     } catch (const GitException &e) {
         EXPECT_EQ(e.message(),
@@ -304,9 +305,9 @@ TEST_F(GitHubSyncTest, CredentialsInAnExistingRemoteAreNeverShown)
          u"https://ana:ghp_segredo123@127.0.0.1:9/ana/loja.git"_s},
         project);
     GitHubSync sync(project);
-    EXPECT_EQ(await(sync.status()).remote, u"https://127.0.0.1:9/ana/loja.git"_s);
+    EXPECT_EQ(runTask(sync.status()).remote, u"https://127.0.0.1:9/ana/loja.git"_s);
     try {
-        await(sync.pull());
+        runTask(sync.pull());
         FAIL() << "pull from a closed port succeeded";
     } catch (const GitException &e) {
         EXPECT_FALSE(e.message().contains(u"segredo"_s)) << e.message().toStdString();

@@ -46,7 +46,7 @@ protected:
     QStringList subjects(VersionStore &s)
     {
         QStringList out;
-        for (const ProjectVersion &v : await(s.list())) {
+        for (const ProjectVersion &v : runTask(s.list())) {
             out << v.subject;
         }
         return out;
@@ -73,10 +73,10 @@ TEST_F(VersionStoreTest, FirstSaveCreatesTheHistoryFolderWithItsSettings)
                               DataFolder::projectFolderName(u"loja"_s, project, PathRules::Posix) +
                               u".git"_s);
     EXPECT_FALSE(QFileInfo::exists(s.gitDir()));
-    EXPECT_TRUE(await(s.list()).isEmpty()); // no history: nothing listed, nothing created
+    EXPECT_TRUE(runTask(s.list()).isEmpty()); // no history: nothing listed, nothing created
     EXPECT_FALSE(QFileInfo::exists(s.gitDir()));
 
-    const std::optional<QString> id = await(s.save(u"Primeira versão"_s));
+    const std::optional<QString> id = runTask(s.save(u"Primeira versão"_s));
     ASSERT_TRUE(id);
     EXPECT_TRUE(QRegularExpression(u"^[0-9a-f]{40}$"_s).match(*id).hasMatch()) << id->toStdString();
 
@@ -93,7 +93,7 @@ TEST_F(VersionStoreTest, FirstSaveCreatesTheHistoryFolderWithItsSettings)
                   QString::fromUtf8(row.value))
             << row.key;
     }
-    EXPECT_EQ(readFile(s.gitDir() + u"/info/exclude"_s),
+    EXPECT_EQ(fileBytes(s.gitDir() + u"/info/exclude"_s),
               "build/\n.dart_tool/\n.idea/\n*.iml\n.flutter-plugins\n"
               ".flutter-plugins-dependencies\nwindows/flutter/ephemeral/\n"
               "linux/flutter/ephemeral/\nmacos/Flutter/ephemeral/\nios/Flutter/ephemeral/\n"
@@ -101,7 +101,7 @@ TEST_F(VersionStoreTest, FirstSaveCreatesTheHistoryFolderWithItsSettings)
     // Nothing of the history lies in the project folder.
     EXPECT_FALSE(QFileInfo::exists(project + u"/.git"_s));
 
-    const QList<ProjectVersion> versions = await(s.list());
+    const QList<ProjectVersion> versions = runTask(s.list());
     ASSERT_EQ(versions.size(), 1);
     EXPECT_EQ(versions[0].hash, *id);
     EXPECT_EQ(versions[0].shortHash(), id->left(7));
@@ -130,37 +130,37 @@ TEST_F(VersionStoreTest, MessagesAreTrimmedDefaultedAndNeverOptions)
     int n = 0;
     for (const auto &row : rows) {
         writeFile(project + u"/lib/main.dart"_s, QByteArray::number(++n));
-        ASSERT_TRUE(await(s.save(row.given)));
-        EXPECT_EQ(await(s.list(1)).value(0).subject, row.subject) << row.given.toStdString();
+        ASSERT_TRUE(runTask(s.save(row.given)));
+        EXPECT_EQ(runTask(s.list(1)).value(0).subject, row.subject) << row.given.toStdString();
     }
-    EXPECT_EQ(await(s.list()).size(), n);
+    EXPECT_EQ(runTask(s.list()).size(), n);
 }
 
 TEST_F(VersionStoreTest, SavingWithoutChangesRecordsNothing)
 {
     VersionStore s = store();
-    ASSERT_TRUE(await(s.save(u"a"_s)));
-    EXPECT_EQ(await(s.save(u"b"_s)), std::nullopt);
+    ASSERT_TRUE(runTask(s.save(u"a"_s)));
+    EXPECT_EQ(runTask(s.save(u"b"_s)), std::nullopt);
     // Ignored folders do not count as changes.
     writeFile(project + u"/build/app.bin"_s, "x");
     writeFile(project + u"/.dart_tool/cache"_s, "x");
-    EXPECT_EQ(await(s.save(u"c"_s)), std::nullopt);
+    EXPECT_EQ(runTask(s.save(u"c"_s)), std::nullopt);
     EXPECT_EQ(subjects(s), QStringList{u"a"_s});
 
     writeFile(project + u"/lib/main.dart"_s, "void main() { run(); }\n");
-    EXPECT_TRUE(await(s.save(u"d"_s)));
+    EXPECT_TRUE(runTask(s.save(u"d"_s)));
     EXPECT_EQ(subjects(s), (QStringList{u"d"_s, u"a"_s}));
 }
 
 TEST_F(VersionStoreTest, AutomaticVersionsAreMarkedAndListedWithTheirFirstMessageOnly)
 {
     VersionStore s = store();
-    ASSERT_TRUE(await(s.save(u"Manual"_s)));
+    ASSERT_TRUE(runTask(s.save(u"Manual"_s)));
     writeFile(project + u"/lib/a.dart"_s, "a");
     writeFile(project + u"/lib/b.dart"_s, "b");
-    ASSERT_TRUE(await(s.save(u"Salvamento automático 14/03/2025"_s, true)));
+    ASSERT_TRUE(runTask(s.save(u"Salvamento automático 14/03/2025"_s, true)));
 
-    const QList<ProjectVersion> versions = await(s.list());
+    const QList<ProjectVersion> versions = runTask(s.list());
     ASSERT_EQ(versions.size(), 2);
     EXPECT_EQ(versions[0].subject, u"Salvamento automático 14/03/2025"_s);
     EXPECT_TRUE(versions[0].isAuto);
@@ -168,37 +168,37 @@ TEST_F(VersionStoreTest, AutomaticVersionsAreMarkedAndListedWithTheirFirstMessag
     EXPECT_FALSE(versions[1].isAuto);
     EXPECT_EQ(historyGit({u"log"_s, u"-1"_s, u"--format=%b"_s}, s), u"Pavlune-Auto: yes"_s);
 
-    EXPECT_EQ(await(s.list(1)).size(), 1);
+    EXPECT_EQ(runTask(s.list(1)).size(), 1);
 }
 
 TEST_F(VersionStoreTest, ChangesListsStatusAndPathOfEveryFile)
 {
     VersionStore s = store();
     writeFile(project + u"/lib/velho.dart"_s, "old");
-    const std::optional<QString> first = await(s.save(u"v1"_s));
+    const std::optional<QString> first = runTask(s.save(u"v1"_s));
     ASSERT_TRUE(first);
-    EXPECT_EQ(await(s.changes(*first)),
+    EXPECT_EQ(runTask(s.changes(*first)),
               (QStringList{u"A lib/main.dart"_s, u"A lib/velho.dart"_s, u"A pubspec.yaml"_s}));
 
     writeFile(project + u"/lib/main.dart"_s, "void main() { print(1); }\n");
     writeFile(project + u"/lib/página inicial.dart"_s, "nova");
     QFile::remove(project + u"/lib/velho.dart"_s);
-    const std::optional<QString> second = await(s.save(u"v2"_s));
+    const std::optional<QString> second = runTask(s.save(u"v2"_s));
     ASSERT_TRUE(second);
     EXPECT_EQ(
-        await(s.changes(*second)),
+        runTask(s.changes(*second)),
         (QStringList{u"M lib/main.dart"_s, u"A lib/página inicial.dart"_s, u"D lib/velho.dart"_s}));
-    EXPECT_EQ(await(s.changes(second->left(7))), await(s.changes(*second)));
+    EXPECT_EQ(runTask(s.changes(second->left(7))), runTask(s.changes(*second)));
 }
 
 TEST_F(VersionStoreTest, ChangesOfAnUnknownIdIsEmptyAndNoIdActsAsAnOption)
 {
     VersionStore s = store();
-    ASSERT_TRUE(await(s.save(u"v1"_s)));
+    ASSERT_TRUE(runTask(s.save(u"v1"_s)));
     const QString written = path(u"escrito.txt"_s);
     for (const QString &id : {u"0123456789abcdef0123456789abcdef01234567"_s, u"nada"_s,
                               QString(u"--output="_s + written), u"-p"_s, u""_s}) {
-        EXPECT_EQ(await(s.changes(id)), QStringList()) << id.toStdString();
+        EXPECT_EQ(runTask(s.changes(id)), QStringList()) << id.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(written));
 }
@@ -206,41 +206,41 @@ TEST_F(VersionStoreTest, ChangesOfAnUnknownIdIsEmptyAndNoIdActsAsAnOption)
 TEST_F(VersionStoreTest, RestoreKeepsTheStateBeforeAndRecordsTheRestoredOne)
 {
     VersionStore s = store();
-    const std::optional<QString> v1 = await(s.save(u"v1"_s));
+    const std::optional<QString> v1 = runTask(s.save(u"v1"_s));
     ASSERT_TRUE(v1);
     writeFile(project + u"/lib/main.dart"_s, "v2\n");
     writeFile(project + u"/lib/nova.dart"_s, "nova\n");
-    ASSERT_TRUE(await(s.save(u"v2"_s)));
+    ASSERT_TRUE(runTask(s.save(u"v2"_s)));
     writeFile(project + u"/lib/main.dart"_s, "não salvo\n"); // an edit made after v2
     writeFile(project + u"/build/saida"_s, "ignorado\n");
 
-    await(s.restore(*v1, u"v1 de manhã"_s));
+    runTask(s.restore(*v1, u"v1 de manhã"_s));
 
-    EXPECT_EQ(readFile(project + u"/lib/main.dart"_s), "void main() {}\n");
+    EXPECT_EQ(fileBytes(project + u"/lib/main.dart"_s), "void main() {}\n");
     EXPECT_FALSE(QFileInfo::exists(project + u"/lib/nova.dart"_s));
-    EXPECT_EQ(readFile(project + u"/build/saida"_s), "ignorado\n"); // ignored files stay
+    EXPECT_EQ(fileBytes(project + u"/build/saida"_s), "ignorado\n"); // ignored files stay
     EXPECT_EQ(subjects(s),
               (QStringList{u"Restaurado: v1 de manhã"_s, u"Antes de restaurar \"v1 de manhã\""_s,
                            u"v2"_s, u"v1"_s}));
     // The edit made before the restore is kept in the version before it.
-    const QString before = await(s.list()).value(1).hash;
+    const QString before = runTask(s.list()).value(1).hash;
     EXPECT_EQ(historyGit({u"show"_s, before + u":lib/main.dart"_s}, s), u"não salvo"_s);
-    EXPECT_EQ(await(s.save(u"nada mudou"_s)), std::nullopt);
+    EXPECT_EQ(runTask(s.save(u"nada mudou"_s)), std::nullopt);
 }
 
 TEST_F(VersionStoreTest, RestoringAnUnknownVersionFailsWithGitsMessage)
 {
     VersionStore s = store();
-    ASSERT_TRUE(await(s.save(u"v1"_s)));
+    ASSERT_TRUE(runTask(s.save(u"v1"_s)));
     writeFile(project + u"/lib/main.dart"_s, "editado\n");
     try {
-        await(s.restore(u"0123456789abcdef0123456789abcdef01234567"_s, u"x"_s));
+        runTask(s.restore(u"0123456789abcdef0123456789abcdef01234567"_s, u"x"_s));
         FAIL() << "restore of an unknown version succeeded";
     } catch (const GitException &e) {
         EXPECT_TRUE(e.message().startsWith(u"fatal:"_s)) << e.message().toStdString();
     }
     // The files were left as they were, and saved before the attempt.
-    EXPECT_EQ(readFile(project + u"/lib/main.dart"_s), "editado\n");
+    EXPECT_EQ(fileBytes(project + u"/lib/main.dart"_s), "editado\n");
     EXPECT_EQ(subjects(s), (QStringList{u"Antes de restaurar \"x\""_s, u"v1"_s}));
 }
 
@@ -253,8 +253,8 @@ TEST_F(VersionStoreTest, TheProjectsOwnRepositoryIsNeverTouched)
     git({u"add"_s, u"lib/main.dart"_s}, project); // a change staged by the user
     writeFile(project + u"/lib/main.dart"_s, "preparado e editado\n");
 
-    const QByteArray index = readFile(project + u"/.git/index"_s);
-    const QByteArray config = readFile(project + u"/.git/config"_s);
+    const QByteArray index = fileBytes(project + u"/.git/index"_s);
+    const QByteArray config = fileBytes(project + u"/.git/config"_s);
     const QString head = git({u"rev-parse"_s, u"HEAD"_s}, project);
     const QString status = git({u"status"_s, u"--porcelain"_s}, project);
 
@@ -265,21 +265,21 @@ TEST_F(VersionStoreTest, TheProjectsOwnRepositoryIsNeverTouched)
     m_env.set("GIT_WORK_TREE", QFile::encodeName(project));
 
     VersionStore s = store();
-    const std::optional<QString> v1 = await(s.save(u"histórico"_s));
+    const std::optional<QString> v1 = runTask(s.save(u"histórico"_s));
     ASSERT_TRUE(v1);
-    for (const QString &entry : await(s.changes(*v1))) {
+    for (const QString &entry : runTask(s.changes(*v1))) {
         EXPECT_FALSE(entry.contains(u".git/"_s)) << entry.toStdString();
     }
     writeFile(project + u"/lib/main.dart"_s, "outra\n");
-    ASSERT_TRUE(await(s.save(u"v2"_s)));
-    await(s.restore(*v1, u"histórico"_s));
+    ASSERT_TRUE(runTask(s.save(u"v2"_s)));
+    runTask(s.restore(*v1, u"histórico"_s));
 
-    EXPECT_EQ(readFile(project + u"/lib/main.dart"_s), "preparado e editado\n");
+    EXPECT_EQ(fileBytes(project + u"/lib/main.dart"_s), "preparado e editado\n");
     m_env.unset("GIT_DIR");
     m_env.unset("GIT_INDEX_FILE");
     m_env.unset("GIT_WORK_TREE");
-    EXPECT_EQ(readFile(project + u"/.git/index"_s), index);
-    EXPECT_EQ(readFile(project + u"/.git/config"_s), config);
+    EXPECT_EQ(fileBytes(project + u"/.git/index"_s), index);
+    EXPECT_EQ(fileBytes(project + u"/.git/config"_s), config);
     EXPECT_EQ(git({u"rev-parse"_s, u"HEAD"_s}, project), head);
     EXPECT_EQ(git({u"log"_s, u"--format=%s"_s}, project), u"do usuário"_s);
     EXPECT_EQ(git({u"status"_s, u"--porcelain"_s}, project), status);
@@ -294,14 +294,14 @@ TEST_F(VersionStoreTest, ProjectPathWithSpacesAndAccents)
     EXPECT_EQ(s.gitDir(), historyRoot + u"/Café_ São João-"_s +
                               projectHash(project, PathRules::Posix) + u".git"_s);
 
-    const std::optional<QString> v1 = await(s.save(u"primeira"_s));
+    const std::optional<QString> v1 = runTask(s.save(u"primeira"_s));
     ASSERT_TRUE(v1);
-    EXPECT_EQ(await(s.changes(*v1)),
+    EXPECT_EQ(runTask(s.changes(*v1)),
               (QStringList{u"A assets/ícone ç.png"_s, u"A lib/main.dart"_s}));
     writeFile(project + u"/lib/main.dart"_s, "mudou\n");
-    ASSERT_TRUE(await(s.save(u"segunda"_s)));
-    await(s.restore(*v1, u"primeira"_s));
-    EXPECT_EQ(readFile(project + u"/lib/main.dart"_s), "void main() {}\n");
+    ASSERT_TRUE(runTask(s.save(u"segunda"_s)));
+    runTask(s.restore(*v1, u"primeira"_s));
+    EXPECT_EQ(fileBytes(project + u"/lib/main.dart"_s), "void main() {}\n");
     EXPECT_EQ(subjects(s).first(), u"Restaurado: primeira"_s);
 }
 
@@ -332,18 +332,18 @@ TEST_F(VersionStoreTest, DailyDueFollowsTheNewestAutomaticVersion)
         };
         commitDate(kToday.addDays(-3));
         change();
-        ASSERT_TRUE(await(s.save(u"antiga"_s)));
+        ASSERT_TRUE(runTask(s.save(u"antiga"_s)));
         if (row.autoAt) {
             commitDate(*row.autoAt);
             change();
-            ASSERT_TRUE(await(s.save(u"auto"_s, true)));
+            ASSERT_TRUE(runTask(s.save(u"auto"_s, true)));
         }
         if (row.manualAfter) {
             commitDate(kToday);
             change();
-            ASSERT_TRUE(await(s.save(u"manual"_s)));
+            ASSERT_TRUE(runTask(s.save(u"manual"_s)));
         }
-        EXPECT_EQ(await(s.dailyDue()), row.due);
+        EXPECT_EQ(runTask(s.dailyDue()), row.due);
     }
 }
 
@@ -351,22 +351,22 @@ TEST_F(VersionStoreTest, DailyVersionIsSavedOncePerDay)
 {
     VersionStore s = store();
     commitDate(kToday);
-    const std::optional<QString> id = await(s.saveDailyIfDue());
+    const std::optional<QString> id = runTask(s.saveDailyIfDue());
     ASSERT_TRUE(id);
-    const ProjectVersion newest = await(s.list()).value(0);
+    const ProjectVersion newest = runTask(s.list()).value(0);
     EXPECT_EQ(newest.hash, *id);
     EXPECT_EQ(newest.subject, u"Salvamento automático 14/03/2025"_s);
     EXPECT_TRUE(newest.isAuto);
     EXPECT_EQ(newest.date, kToday);
 
     writeFile(project + u"/lib/main.dart"_s, "mudou\n");
-    EXPECT_EQ(await(s.saveDailyIfDue()), std::nullopt);
+    EXPECT_EQ(runTask(s.saveDailyIfDue()), std::nullopt);
 
     clock.setNow(kToday.addDays(1));
     commitDate(kToday.addDays(1));
-    const std::optional<QString> next = await(s.saveDailyIfDue());
+    const std::optional<QString> next = runTask(s.saveDailyIfDue());
     ASSERT_TRUE(next);
-    EXPECT_EQ(await(s.list()).value(0).subject, u"Salvamento automático 15/03/2025"_s);
+    EXPECT_EQ(runTask(s.list()).value(0).subject, u"Salvamento automático 15/03/2025"_s);
 }
 
 TEST_F(VersionStoreTest, AHistoryThatCannotBeCreatedFailsWithGitsMessage)
@@ -374,12 +374,12 @@ TEST_F(VersionStoreTest, AHistoryThatCannotBeCreatedFailsWithGitsMessage)
     writeFile(path(u"dados/history"_s), "a file where the history folder should be");
     VersionStore s = store();
     try {
-        await(s.save(u"v1"_s));
+        runTask(s.save(u"v1"_s));
         FAIL() << "save succeeded";
     } catch (const GitException &e) {
         EXPECT_FALSE(e.message().isEmpty());
         EXPECT_NE(e.message(), gitMissingMessage());
     }
     EXPECT_FALSE(QFileInfo::exists(s.gitDir()));
-    EXPECT_TRUE(await(s.list()).isEmpty());
+    EXPECT_TRUE(runTask(s.list()).isEmpty());
 }

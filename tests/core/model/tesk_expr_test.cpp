@@ -1,5 +1,5 @@
-#include "core/model/qt_print.h"
 #include "core/model/tesk_expr.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/model/node_id.h"
-#include "core/model/qt_print.h"
 #include "core/model/tesk_node.h"
+#include "support/qt_print.h"
 
 #include <QStringList>
 

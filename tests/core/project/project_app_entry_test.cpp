@@ -1,7 +1,8 @@
-#include "core/widget_tree/dart_file_parser.h"
 #include "core/project/project_app_entry.h"
 #include "core/project/project_loader.h"
 #include "core/project/project_test_files.h"
+#include "core/widget_tree/dart_file_parser.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ TEST(FindAppEntry, FindsTheFirstMaterialApp)
 
 TEST(FindAppEntry, FindsTheEntryOfTheFixtureProjects)
 {
-    const QString fixtures = QStringLiteral(PAVLUNE_FIXTURES) + u"/projects/"_s;
+    const QString fixtures = pavlune::testing::fixturePath(u"projects/");
     const struct
     {
         const char16_t *project;

@@ -3,6 +3,7 @@
 #include "core/project/project_loader.h"
 #include "core/project/project_test_files.h"
 #include "platform/path_rules.h"
+#include "support/files.h"
 #include "yaml/yaml_exception.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ namespace {
 
 QString fixture(const QString &name)
 {
-    return QStringLiteral(PAVLUNE_FIXTURES) + u"/projects/"_s + name;
+    return fixturePath(u"projects/"_s + name);
 }
 
 QString normalized(const QString &path)
@@ -135,9 +136,7 @@ TEST(ProjectLoader, LoadsTheFixtureProjects)
         for (const auto &file : snapshot.files()) {
             EXPECT_EQ(snapshot.file(file->path), file);
             EXPECT_TRUE(snapshot.isFormatted(file->path).has_value());
-            QFile disk(file->path);
-            ASSERT_TRUE(disk.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file->source, QString::fromUtf8(disk.readAll()));
+            EXPECT_EQ(file->source, fileText(file->path));
             EXPECT_TRUE(file->problems.empty()) << file->path.toStdString();
         }
         EXPECT_EQ(snapshot.file(root + u"/lib/missing.dart"_s), nullptr);
@@ -170,9 +169,7 @@ TEST(ProjectLoader, KnowsWidgetsOfLaterFilesWhileParsingEarlierOnes)
         QTemporaryDir dir;
         dir.setAutoRemove(true);
         writeFile(dir.path(), u"pubspec.yaml"_s, "name: alone\n");
-        QFile source(page->path);
-        EXPECT_TRUE(source.open(QIODevice::ReadOnly));
-        writeFile(dir.path(), u"lib/counter_page.dart"_s, source.readAll());
+        writeFile(dir.path(), u"lib/counter_page.dart"_s, fileBytes(page->path));
         return loadProjectSync(dir.path());
     }();
     ASSERT_EQ(alone.files().size(), 1u);
@@ -356,7 +353,7 @@ TEST(ProjectLoader, FailsWholeForABadPubspecOrSource)
 
 TEST(ProjectLoader, LoadsOnAWorkerAndReportsOnTheCallersThread)
 {
-    EventLoopScope scope;
+    ApplicationScope scope;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     writeFile(dir.path(), u"pubspec.yaml"_s, "name: async_app\n");
@@ -393,7 +390,7 @@ TEST(ProjectLoader, LoadsOnAWorkerAndReportsOnTheCallersThread)
 
 TEST(ProjectLoader, AsyncLoadFailsWithTheWorkersOwnError)
 {
-    EventLoopScope scope;
+    ApplicationScope scope;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     writeFile(dir.path(), u"pubspec.yaml"_s, "name: bad\n");

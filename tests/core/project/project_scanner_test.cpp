@@ -275,7 +275,7 @@ TEST(ProjectInfo, WritesItsKeysInOrder)
 
 TEST(ProjectScanner, ScansOnAWorker)
 {
-    EventLoopScope scope;
+    ApplicationScope scope;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     makeProject(dir.path(), u"one"_s);

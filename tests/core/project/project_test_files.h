@@ -2,10 +2,11 @@
 
 // Small project trees written into temporary folders for the project loader and scanner tests.
 
-#include "core/model/qt_print.h"
+#include "support/event_loop.h"
+#include "support/files.h"
+#include "support/qt_print.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <ostream>
 #include <system_error>
 
@@ -30,11 +30,7 @@ namespace pavlune::testing {
 // Writes `bytes` to `root`/`relative`, creating the folders on the way.
 inline void writeFile(const QString &root, const QString &relative, const QByteArray &bytes)
 {
-    const QString path = root + u'/' + relative;
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path())) << path.toStdString();
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    writeFile(root + u'/' + relative, bytes);
 }
 
 inline void makeFolder(const QString &root, const QString &relative)
@@ -52,26 +48,6 @@ inline void setModified(const QString &root, const QString &relative, const QDat
     std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(systemTime), error);
     ASSERT_FALSE(error) << path << ": " << error.message();
 }
-
-// The application object that queued calls and futures need, made once per test when no
-// other test made one.
-class EventLoopScope
-{
-public:
-    EventLoopScope()
-    {
-        if (!QCoreApplication::instance()) {
-            m_app = std::make_unique<QCoreApplication>(m_argc, nullptr);
-        }
-    }
-    // Objects left for deletion by the event loop (such as the watchers of awaited futures)
-    // go before the application does.
-    ~EventLoopScope() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-private:
-    int m_argc = 0;
-    std::unique_ptr<QCoreApplication> m_app;
-};
 
 // A pubspec of a Flutter app named `name`.
 inline QByteArray flutterPubspec(const QByteArray &name)

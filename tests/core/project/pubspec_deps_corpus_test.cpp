@@ -6,8 +6,7 @@
 #include "core/project/pubspec_deps.h"
 
 #include "support/corpus.h"
-
-#include <QFile>
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +30,7 @@ TEST(PubspecDepsCorpus, EveryDependencyChangedRemovedAndAdded)
     int edits = 0;
     for (const QString &path : pavlune::corpus::files(root, {u"pubspec.yaml"_s})) {
         SCOPED_TRACE(path.toStdString());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(file.readAll());
+        const QString text = pavlune::testing::fileText(path);
         const QList<PubDep> deps = readDeps(text);
         tally.checked();
 

@@ -1,6 +1,7 @@
 #include "core/settings/data_folder.h"
 
 #include "core/settings/project_hash.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,19 +11,8 @@
 
 using namespace pavlune::core;
 using namespace pavlune::platform;
+using pavlune::testing::writeFile;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(paths::dirname(path, PathRules::Posix));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
 
 TEST(DataFolder, LegacyFolderIsTakenOverWithItsContents)
 {

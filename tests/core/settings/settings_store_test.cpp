@@ -2,6 +2,7 @@
 
 #include "core/settings/json_text_writer.h"
 #include "platform/manual_timer_source.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,17 +30,10 @@ struct StoreFixture
 
     void write(const QByteArray &bytes) const
     {
-        QFile file(store.filePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        pavlune::testing::writeFile(store.filePath(), bytes);
     }
 
-    QByteArray read() const
-    {
-        QFile file(store.filePath());
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    }
+    QByteArray read() const { return pavlune::testing::fileBytes(store.filePath()); }
 };
 
 Settings parse(const char *json, const Clock &clock)

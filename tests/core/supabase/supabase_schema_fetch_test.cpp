@@ -18,6 +18,7 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace pavlune::core;
 using namespace pavlune::core::testing;
+using pavlune::testing::runTask;
 
 namespace {
 

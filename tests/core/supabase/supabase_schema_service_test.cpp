@@ -13,6 +13,7 @@
 using namespace Qt::StringLiterals;
 using namespace pavlune::core;
 using namespace pavlune::core::testing;
+using pavlune::testing::runTask;
 
 namespace {
 

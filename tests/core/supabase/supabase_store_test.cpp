@@ -1,5 +1,7 @@
 #include "core/supabase/supabase_store.h"
 
+#include "support/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -28,17 +30,12 @@ protected:
 
     void writeTokensFile(const QByteArray &bytes) const
     {
-        ASSERT_TRUE(QDir().mkpath(folder.supabaseRoot()));
-        QFile file(folder.supabaseTokensFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        pavlune::testing::writeFile(folder.supabaseTokensFile(), bytes);
     }
 
     QByteArray tokensFile() const
     {
-        QFile file(folder.supabaseTokensFile());
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
+        return pavlune::testing::fileBytes(folder.supabaseTokensFile());
     }
 
     QTemporaryDir temp;

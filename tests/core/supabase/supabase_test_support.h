@@ -3,10 +3,10 @@
 // Shared pieces of the Supabase tests.
 
 #include "core/supabase/supabase_config.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -21,17 +21,15 @@ namespace pavlune::core::testing {
 inline ProjectTexts flutterFlowFixture(const QString &root, bool backslashes)
 {
     ProjectTexts files;
-    const QString base = QStringLiteral(PAVLUNE_FIXTURES "/supabase/flutterflow");
+    const QString base = pavlune::testing::fixturePath(u"supabase/flutterflow");
     QDirIterator it(base, {QStringLiteral("*.dart")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         QString relative = path.mid(base.size());
         if (backslashes) {
             relative.replace(u'/', u'\\');
         }
-        files.emplace_back(root + relative, QString::fromUtf8(file.readAll()));
+        files.emplace_back(root + relative, pavlune::testing::fileText(path));
     }
     std::sort(files.begin(), files.end());
     return files;

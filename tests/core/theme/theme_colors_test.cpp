@@ -2,12 +2,14 @@
 #include "core/theme/theme_colors.h"
 
 #include "core/app_state/codec_test_texts.h"
-#include "core/model/qt_print.h"
+#include "support/files.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
 using namespace pavlune::core;
 using namespace pavlune::core::codec_tests;
+using namespace pavlune::testing;
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -6,9 +6,10 @@
 #include "core/theme/theme_colors.h"
 
 #include "core/app_state/codec_test_texts.h"
-#include "core/model/qt_print.h"
 #include "dart/parser.h"
 #include "dart/syntax_tree.h"
+#include "support/files.h"
+#include "support/qt_print.h"
 
 #include "support/corpus.h"
 
@@ -18,6 +19,7 @@
 
 using namespace pavlune::core;
 using namespace pavlune::core::codec_tests;
+using namespace pavlune::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -49,7 +51,7 @@ TEST(ThemeCorpus, FlutterFlowThemeFiles)
     int light = 0, dark = 0, colours = 0;
     for (const QString &path : paths) {
         SCOPED_TRACE(path.toStdString());
-        const QString text = readText(path);
+        const QString text = fileText(path);
         const std::optional<FlutterFlowThemeFile> file = FlutterFlowThemeFile::parse(text);
         if (!file) {
             // Older exports declared static colours on FlutterFlowTheme itself, without modes.
@@ -119,7 +121,7 @@ TEST(ThemeCorpus, AppColorsFiles)
     int colours = 0;
     for (const QString &path : filesEndingWith(root, u"app_colors.dart"_s, u"/app_colors.dart"_s)) {
         SCOPED_TRACE(path.toStdString());
-        const QString text = readText(path);
+        const QString text = fileText(path);
         const std::optional<AppColorsFile> file = AppColorsFile::parse(text);
         if (!file) {
             tally.skipped(path, "without an AppColors class of colour constants");

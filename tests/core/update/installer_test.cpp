@@ -1,8 +1,8 @@
 #include "core/update/installer.h"
 
-#include "core/model/qt_print.h"
-#include "support/run_task.h"
 #include "platform/child_process.h"
+#include "support/qt_print.h"
+#include "support/run_task.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace pavlune::core;
-using pavlune::core::testing::runTask;
+using pavlune::testing::runTask;
 using namespace Qt::StringLiterals;
 
 namespace {

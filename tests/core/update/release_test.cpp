@@ -1,6 +1,6 @@
 #include "core/update/release.h"
 
-#include "core/model/qt_print.h"
+#include "support/qt_print.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,10 +1,11 @@
 #include "core/update/update_service.h"
 
-#include "core/model/qt_print.h"
-#include "support/loopback_https_server.h"
-#include "support/run_task.h"
 #include "core/update/update_exception.h"
 #include "platform/manual_timer_source.h"
+#include "support/files.h"
+#include "support/loopback_https_server.h"
+#include "support/qt_print.h"
+#include "support/run_task.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -17,6 +18,9 @@
 
 using namespace pavlune::core;
 using namespace pavlune::core::testing;
+using pavlune::testing::fileBytes;
+using pavlune::testing::runTask;
+using pavlune::testing::writeFile;
 using namespace pavlune::platform;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -37,23 +41,6 @@ QByteArray payload(qsizetype size)
 QString sha256Of(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return "<missing>";
-    }
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 // What a download ended with: the file, or the message of its `UpdateException`.
@@ -261,7 +248,7 @@ TEST_F(UpdateService, DownloadWritesHashesAndReportsProgress)
         server->route(u"/Pavlune-Setup.exe"_s, response);
         const Outcome outcome = download(releaseOf(body, c.releaseSize));
         ASSERT_EQ(outcome.file, installerPath()) << c.name << ": " << outcome.message.toStdString();
-        EXPECT_EQ(readFile(installerPath()), body) << c.name;
+        EXPECT_EQ(fileBytes(installerPath()), body) << c.name;
         if (c.lastFraction) {
             ASSERT_GE(progress.size(), c.minimumCalls) << c.name;
             EXPECT_DOUBLE_EQ(progress.back(), *c.lastFraction) << c.name;
@@ -283,7 +270,7 @@ TEST_F(UpdateService, DownloadNamesTheFileAfterTheShortVersionAndReplacesIt)
     const Outcome outcome = download(releaseOf(body));
     EXPECT_EQ(installerFileName(u"0.1.3+4"), u"Pavlune-Setup-0.1.3.exe"_s);
     ASSERT_EQ(outcome.file, installerPath()) << outcome.message.toStdString();
-    EXPECT_EQ(readFile(installerPath()), body);
+    EXPECT_EQ(fileBytes(installerPath()), body);
 }
 
 TEST_F(UpdateService, DownloadWithAnotherDigestDeletesTheFile)
@@ -306,7 +293,7 @@ TEST_F(UpdateService, DownloadRefusesAnotherStatusAndKeepsAnEarlierFile)
         server->route(u"/Pavlune-Setup.exe"_s, {status, "erro"});
         const Outcome outcome = download(releaseOf(payload(10)));
         EXPECT_EQ(outcome.message, u"Download falhou (HTTP "_s + QString::number(status) + u")."_s);
-        EXPECT_EQ(readFile(installerPath()), "earlier") << status;
+        EXPECT_EQ(fileBytes(installerPath()), "earlier") << status;
     }
 }
 
@@ -345,7 +332,7 @@ TEST_F(UpdateService, DownloadFollowsRedirectsButNeverToPlainHttp)
     server->route(u"/moved"_s, moved);
     Outcome outcome = download(releaseOf(body, 0, u"/moved"_s));
     ASSERT_EQ(outcome.file, installerPath()) << outcome.message.toStdString();
-    EXPECT_EQ(readFile(installerPath()), body);
+    EXPECT_EQ(fileBytes(installerPath()), body);
 
     QFile::remove(installerPath());
     Response downgrade{302, ""};
@@ -427,7 +414,7 @@ TEST_F(UpdateService, DownloadHasNoLimitOnTheAnswer)
     };
     const Outcome outcome = download(releaseOf(body));
     ASSERT_EQ(outcome.file, installerPath()) << outcome.message.toStdString();
-    EXPECT_EQ(readFile(installerPath()), body);
+    EXPECT_EQ(fileBytes(installerPath()), body);
 }
 
 } // namespace

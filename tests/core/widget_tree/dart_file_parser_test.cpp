@@ -1,11 +1,10 @@
 #include "core/widget_tree/dart_file_parser.h"
 
 #include "core/model/tesk_expr.h"
+#include "support/files.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
 
 #include <stdexcept>
 #include <thread>
@@ -14,20 +13,11 @@
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 
-// Readable strings in failure messages.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 QString readFixture(const QString &name)
 {
-    QFile file(QStringLiteral(PAVLUNE_FIXTURES) + u"/parser/"_s + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    return pavlune::testing::fixtureText(u"parser/"_s + name);
 }
 
 // One line per node, pre-order, list-operation arguments before the elements of their slot:
