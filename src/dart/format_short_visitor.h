@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace pavlune::dart {
 
 class Node;
@@ -25,9 +27,10 @@ struct ShortStyleRequest
 
 /// Formats `node` (the compilation unit, or the one statement of a statement request) of
 /// `tree` in the short style: walks the syntax tree into chunks, rules and spans and lays them
-/// out. The selection in the result counts in the output text.
-LayoutResult formatShortStyle(const SyntaxTree &tree, const Node &node,
-                              const ShortStyleRequest &request);
+/// out. The selection in the result counts in the output text. Nothing when `node` nests
+/// deeper than the nesting limit (depth_guard.h): the walk is not cut short anywhere inside.
+std::optional<LayoutResult> formatShortStyle(const SyntaxTree &tree, const Node &node,
+                                             const ShortStyleRequest &request);
 
 } // namespace fmt
 } // namespace pavlune::dart

@@ -192,7 +192,10 @@ std::optional<FormattedSource> formatDart(const QString &text, const FormatOptio
         request.selectionStart = options.selectionStart + inputOffset;
         request.selectionLength = options.selectionLength;
     }
-    const fmt::LayoutResult layout = fmt::formatShortStyle(*tree, *node, request);
+    const std::optional<fmt::LayoutResult> laidOut = fmt::formatShortStyle(*tree, *node, request);
+    if (!laidOut)
+        return std::nullopt;
+    const fmt::LayoutResult &layout = *laidOut;
     if (!equalIgnoringWhitespace(text, layout.text) || !sameCodeAndComments(text, layout.text))
         return std::nullopt;
 
