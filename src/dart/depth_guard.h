@@ -15,9 +15,11 @@ namespace pavlune::dart {
 inline constexpr int kMaxNestingDepth = 400;
 
 /// The levels the parser counts for an expression nested in another: the expression and its
-/// operand (a prefix operator alone counts one). A walker over a model read from the code (an
-/// expression model, a widget node) counts this many per level of its own, so that it follows
-/// the nesting as deep as the parser reads it; its levels are also heavier on the stack.
+/// operand. A walker over a model read from the code (an expression model, a widget node)
+/// counts this many per level of its own, so that it follows the nesting as deep as the parser
+/// reads it, with the stack its heavier levels need. Only chains of prefix operators and of
+/// conditionals in conditional branches cost the parser one level each; past half the limit
+/// their model ends in an unknown part.
 inline constexpr int kLevelsPerNestedExpression = 2;
 
 /// The level count of one recursive walk: the walker holds one and enters a `DepthGuard` at
