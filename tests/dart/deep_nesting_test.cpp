@@ -94,7 +94,8 @@ const DeepShape kNestings[] = {
      [](int n) {
          return declaration(nested(n, u"Container(child: "_s, u"Text('x')"_s, u")"_s));
      }},
-    {"negations", [](int n) { return declaration(nested(n, u"-"_s, u"1"_s, QString())); }},
+    {"negations", [](int n) { return declaration(nested(n, u"- "_s, u"1"_s, QString())); }},
+    {"decrements", [](int n) { return declaration(nested(n, u"--"_s, u"a"_s, QString())); }},
     {"conditionals",
      [](int n) { return declaration(nested(n, u"a ? b : "_s, u"c"_s, QString())); }},
     {"callbacks",
@@ -247,6 +248,16 @@ TEST_P(DeepNestings, WalkersTakeTheDeepestNestingTheParserAccepts)
 INSTANTIATE_TEST_SUITE_P(Nestings, DeepNestings, testing::ValuesIn(kNestings), shapeName);
 
 // ---- The shared guard ------------------------------------------------------------------------
+
+// The parser's limit is the shared one: a prefix operator costs it one level, the initializer
+// two more (the expression and its operand).
+TEST(DepthGuard, TheParserNestsAsDeepAsTheSharedLimit)
+{
+    const DeepShape negations{"negations", [](int n) {
+                                  return declaration(nested(n, u"- "_s, u"1"_s, QString()));
+                              }};
+    EXPECT_EQ(deepestAccepted(negations), kMaxNestingDepth - 2);
+}
 
 TEST(DepthGuard, CountsLevelsAndRemembersThatTheWalkWentTooDeep)
 {
