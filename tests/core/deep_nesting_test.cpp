@@ -233,6 +233,22 @@ TEST(EvaluatorLimit, SumsWithinTheLimitHaveAValueDeeperOnesAreUnknown)
     });
 }
 
+// A placeholder is read and evaluated where the evaluation stands: deep inside a sum at the
+// edge of the limit, a placeholder holding a long chain costs no more stack than the limit
+// allows, and only that placeholder is unknown.
+TEST(EvaluatorLimit, APlaceholderAtTheEdgeOfTheLimitIsUnknownAlone)
+{
+    const int terms = kModelLevels - 10;
+    const QString placeholder = u"'${"_s + chained(kChainLength, u"x"_s, u" + x"_s) + u"}'"_s;
+    const ExprPtr model = parseExpression(chained(terms - 1, placeholder, u" + 'a'"_s));
+    ASSERT_TRUE(model);
+    ASSERT_EQ(shapeOf(model).unknowns, 0);
+    const EvalEnv scope({.vars = {{u"x"_s, EvalValue(u"b"_s)}}});
+    const EvalValue value = onSmallStack([&] { return evalExpr(model, scope); });
+    ASSERT_NE(value.as<QString>(), nullptr);
+    EXPECT_EQ(*value.as<QString>(), QString(QChar(0x2026)) + u"a"_s.repeated(terms - 1));
+}
+
 // A model that no reader made (the reader never goes this deep) still stops the evaluator.
 TEST(EvaluatorLimit, StopsOnAModelDeeperThanTheReaderMakes)
 {
