@@ -1,4 +1,5 @@
-// libFuzzer target over the Dart scanner and parser.
+// libFuzzer target over the Dart scanner and parser, and over the readers of the core that
+// work on their trees.
 //
 // The first byte of the input picks what to do with the rest:
 //   0x00  the rest is raw UTF-16 (little-endian code units, lone surrogates and all), parsed
@@ -11,7 +12,17 @@
 // a broken invariant aborts, which libFuzzer reports as a crash with the input saved.
 // With PAVLUNE_FUZZ_TOLERATE_OPEN=1 in the environment the kinds of finding listed as still
 // open in fuzz/regressions/open.txt are tolerated, so a run can look for anything else.
+//
+// The same text then goes through the core: a compilation unit is read as a widget file (its
+// widget trees, every property evaluated), an expression through the expression reader and the
+// evaluator, statements as the body of a callback through the action flow reader. None of
+// them may throw or crash, whatever the text.
 
+#include "core/actions/flow_reader.h"
+#include "core/eval/eval_env.h"
+#include "core/eval/expression_evaluator.h"
+#include "core/model/expression_reader.h"
+#include "core/widget_tree/dart_file_parser.h"
 #include "dart/ast_dump.h"
 #include "dart/parser.h"
 #include "support/tree_invariants.h"
@@ -69,6 +80,57 @@ void check(const std::shared_ptr<const SyntaxTree> &tree, Entry entry)
         fail(name, "empty dump");
 }
 
+[[noreturn]] void failCore(const char *reader, const std::string &what)
+{
+    std::fprintf(stderr, "fuzz_dart: %s: %s\n", reader, what.c_str());
+    std::abort();
+}
+
+void evaluate(const pavlune::core::ExprPtr &model)
+{
+    // The type only steers dot shorthands (`.all(8)`); one that has them reaches more code.
+    pavlune::core::evalExpr(model, pavlune::core::EvalEnv::defaults());
+    pavlune::core::evalExpr(model, pavlune::core::EvalEnv::defaults(), u"EdgeInsets");
+}
+
+/// Reads `text` as a widget file: every node of a tree can be found in it by its id, and every
+/// property has a model, which the evaluator takes. (A broken file may name two classes alike,
+/// so the search starts at the tree's root rather than at the file.)
+void readWidgetFile(const QString &text)
+{
+    const auto parsed = pavlune::core::parseDartFile(QStringLiteral("lib/fuzz.dart"), text, {});
+    for (const pavlune::core::WidgetClassInfo &info : parsed->classes) {
+        if (!info.root)
+            continue;
+        for (const pavlune::core::TeskNode &node : info.root->descendants()) {
+            if (!info.root->find(node.id()))
+                failCore("parseDartFile", "no node found by the id " + node.id().toStdString());
+            for (const pavlune::core::TeskProp &prop : node.props()) {
+                if (!prop.expr)
+                    failCore("parseDartFile",
+                             "property " + prop.name.toStdString() + " without a model");
+                evaluate(prop.expr);
+            }
+        }
+    }
+}
+
+/// Reads `text` as a value typed by the user, and evaluates it.
+void readExpression(const QString &text)
+{
+    if (const pavlune::core::ExprPtr model = pavlune::core::parseExpression(text))
+        evaluate(model);
+}
+
+/// Reads `text` as the body of a callback into an action flow.
+void readFlow(const QString &text)
+{
+    const pavlune::core::ExprPtr model = pavlune::core::parseExpression(
+        QStringLiteral("() async {\n") + text + QStringLiteral("\n}"));
+    if (const auto *function = model ? model->as<pavlune::core::ExprFunction>() : nullptr)
+        pavlune::core::parseFlow(function);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -86,20 +148,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             text[i] = QChar(static_cast<char16_t>(static_cast<std::uint8_t>(rest[2 * i]) |
                                                   static_cast<std::uint8_t>(rest[2 * i + 1]) << 8));
         check(parseCompilationUnit(text), Entry::Unit);
+        readWidgetFile(text);
         break;
     }
-    case 0x01:
-        check(parseExpression(QString::fromUtf8(rest, restSize)), Entry::Expression);
+    case 0x01: {
+        const QString text = QString::fromUtf8(rest, restSize);
+        check(parseExpression(text), Entry::Expression);
+        readExpression(text);
         break;
-    case 0x02:
-        check(parseStatements(QString::fromUtf8(rest, restSize)), Entry::Statements);
+    }
+    case 0x02: {
+        const QString text = QString::fromUtf8(rest, restSize);
+        check(parseStatements(text), Entry::Statements);
+        readFlow(text);
         break;
-    default:
-        check(parseCompilationUnit(
-                  QString::fromUtf8(reinterpret_cast<const char *>(data),
-                                    static_cast<qsizetype>(size))),
-              Entry::Unit);
+    }
+    default: {
+        const QString text =
+            QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+        check(parseCompilationUnit(text), Entry::Unit);
+        readWidgetFile(text);
         break;
+    }
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "dart/ast.h"
 
 #include "dart/ast_visitor.h"
+#include "dart/depth_guard.h"
 #include "dart/syntax_tree.h"
 
 #include <array>
@@ -136,7 +137,38 @@ void Node::accept(AstVisitor &visitor) const
 
 void Node::visitChildren(AstVisitor &visitor) const
 {
+    // Every walk of a visitor passes here on its way down, whichever visit methods it
+    // overrides; past the limit it goes no deeper.
+    const DepthGuard guard(visitor.m_walkDepth, opensNestingLevel(this) ? 1 : 0);
+    if (guard.tooDeep())
+        return;
     forEachChild([&](const Node *n) { n->accept(visitor); });
+}
+
+bool opensNestingLevel(const Node *node)
+{
+    return isa<CollectionElement>(node) || isa<TypeAnnotation>(node) || isa<DartPattern>(node);
+}
+
+bool nestsDeeperThan(const Node *node, int limit)
+{
+    if (!node)
+        return false;
+    struct Entry {
+        const Node *node;
+        int depth;
+    };
+    std::vector<Entry> stack{{node, opensNestingLevel(node) ? 1 : 0}};
+    while (!stack.empty()) {
+        const Entry entry = stack.back();
+        stack.pop_back();
+        if (entry.depth > limit)
+            return true;
+        entry.node->forEachChild([&](const Node *child) {
+            stack.push_back({child, entry.depth + (opensNestingLevel(child) ? 1 : 0)});
+        });
+    }
+    return false;
 }
 
 const Expression *Expression::unParenthesized() const

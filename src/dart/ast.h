@@ -1838,4 +1838,17 @@ class RecordTypeAnnotationNamedFields final : public PlainNode {
 #undef F
 };
 
+/// Whether a walk over the tree counts `node` as one level of nesting (see depth_guard.h): an
+/// expression or other collection element, a type or a pattern. These are the constructs that
+/// the parser reads in loops into trees of any depth (`a + b + ...`, `a.b().c()...`,
+/// `T Function() Function()...`, `p || q || ...`); a walker counts at most as many of them
+/// along a path as the parser's own levels. Statements, blocks and parameters nest only
+/// through the parser's recursion, which its limit bounds.
+bool opensNestingLevel(const Node *node);
+
+/// Whether some path down from `node` (the node included) passes more than `limit` levels that
+/// `opensNestingLevel` counts. The check itself keeps its own stack, so it answers for a tree
+/// of any depth; a walker that cannot stop half-way checks its tree with it first.
+bool nestsDeeperThan(const Node *node, int limit);
+
 } // namespace pavlune::dart

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dart/ast.h"
+#include "dart/depth_guard.h"
 
 namespace pavlune::dart {
 
@@ -17,6 +18,15 @@ public:
     virtual void visit##name(const name &node) { visitNode(node); }
     PAVLUNE_AST_KINDS(PAVLUNE_AST_VISIT)
 #undef PAVLUNE_AST_VISIT
+
+    /// The levels that `Node::visitChildren` has entered for this visitor. A walk through
+    /// `visitChildren` goes no deeper than the nesting limit; `exceeded()` tells afterwards
+    /// whether it left a part of the tree out for that.
+    const WalkDepth &walkDepth() const { return m_walkDepth; }
+
+private:
+    friend class Node;
+    WalkDepth m_walkDepth;
 };
 
 /// Visits the whole subtree: the default `visitNode` visits the children. An override that

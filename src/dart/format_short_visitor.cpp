@@ -3833,9 +3833,13 @@ private:
     std::vector<int> m_newlines;
 };
 
-LayoutResult formatShortStyle(const SyntaxTree &tree, const Node &node,
-                              const ShortStyleRequest &request)
+std::optional<LayoutResult> formatShortStyle(const SyntaxTree &tree, const Node &node,
+                                             const ShortStyleRequest &request)
 {
+    // The walk recurses along the tree in many places (visits, binary runs, call chains, block
+    // chunks laid out by child writers); one check of the whole tree first bounds them all.
+    if (nestsDeeperThan(&node, kMaxNestingDepth))
+        return std::nullopt;
     ShortVisitor visitor(tree, request);
     return visitor.run(node);
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 namespace pavlune::dart {
@@ -35,10 +36,11 @@ public:
 
 /// Formats `node` (the compilation unit, or the one statement of a statement request) of
 /// `tree` in the short style: walks the syntax tree into chunks, rules and spans and lays them
-/// out. The selection in the result counts in the output text. Throws `MissingFormatRule` for
-/// a node kind without a rule ("no formatting rule for <kind>").
-LayoutResult formatShortStyle(const SyntaxTree &tree, const Node &node,
-                              const ShortStyleRequest &request);
+/// out. The selection in the result counts in the output text. Nothing when `node` nests
+/// deeper than the nesting limit (depth_guard.h): the walk is not cut short anywhere inside.
+/// Throws `MissingFormatRule` for a node kind without a rule ("no formatting rule for <kind>").
+std::optional<LayoutResult> formatShortStyle(const SyntaxTree &tree, const Node &node,
+                                             const ShortStyleRequest &request);
 
 } // namespace fmt
 } // namespace pavlune::dart

@@ -253,7 +253,10 @@ std::optional<FormattedSource> formatDart(const QString &text, const FormatOptio
         request.selectionStart = options.selectionStart + inputOffset;
         request.selectionLength = options.selectionLength;
     }
-    const fmt::LayoutResult layout = fmt::formatShortStyle(*tree, *node, request);
+    const std::optional<fmt::LayoutResult> laidOut = fmt::formatShortStyle(*tree, *node, request);
+    if (!laidOut)
+        return std::nullopt;
+    const fmt::LayoutResult &layout = *laidOut;
     // The engine only ever changes layout; anything else is a fault in it, and the text is
     // left alone. This is the one check of this engine's output: callers rely on it.
     if (!formatKeptTheCode(text, layout.text))

@@ -36,8 +36,9 @@ struct FormattedSource
 /// Whether the options ask for the short style (language versions up to 3.6).
 bool usesShortStyle(const FormatOptions &options);
 
-/// Formats Dart code as `dart format` does. Nothing when the text does not parse, or when the
-/// requested style is not built yet. Reentrant.
+/// Formats Dart code as `dart format` does. Nothing when the text does not parse, when it nests
+/// deeper than the nesting limit (depth_guard.h), or when the requested style is not built yet.
+/// Reentrant.
 std::optional<FormattedSource> formatDart(const QString &text, const FormatOptions &options);
 
 /// True when `after` holds the same tokens and comments as `before`, ignoring whitespace and

@@ -1,6 +1,7 @@
 #include "dart/source_printer.h"
 
 #include "dart/ast_visitor.h"
+#include "dart/depth_guard.h"
 #include "dart/syntax_tree.h"
 
 using namespace Qt::StringLiterals;
@@ -65,12 +66,22 @@ class Writer final : public AstVisitor
 public:
     explicit Writer(QString &out) : m_out(out) {}
 
+    /// Writes one node; a part nested past the limit is written as it stands in the source.
+    void write(const Node *n)
+    {
+        const DepthGuard guard(m_depth, opensNestingLevel(n) ? 1 : 0);
+        if (guard.tooDeep())
+            m_out += n->source();
+        else
+            n->accept(*this);
+    }
+
     void node(const Node *n, QStringView prefix = {}, QStringView suffix = {})
     {
         if (!n)
             return;
         m_out += prefix;
-        n->accept(*this);
+        write(n);
         m_out += suffix;
     }
 
@@ -86,7 +97,7 @@ public:
             if (!first)
                 m_out += separator;
             first = false;
-            item->accept(*this);
+            write(item);
         }
         m_out += suffix;
     }
@@ -109,7 +120,7 @@ public:
         const bool parens = precedenceOf(e) < parentPrecedence;
         if (parens)
             m_out += u'(';
-        e->accept(*this);
+        write(e);
         if (parens)
             m_out += u')';
     }
@@ -121,7 +132,7 @@ public:
             return;
         if (!isa<EmptyFunctionBody>(body))
             m_out += u' ';
-        body->accept(*this);
+        write(body);
     }
 
     // ---- Expressions -------------------------------------------------------------------
@@ -814,7 +825,7 @@ public:
                     groupEnd = d->isNamedParameter() ? u"}" : u"]";
                 }
             }
-            p->accept(*this);
+            write(p);
         }
         m_out += groupEnd;
         m_out += u')';
@@ -1277,6 +1288,7 @@ public:
 
 private:
     QString &m_out;
+    WalkDepth m_depth;
 };
 
 } // namespace
@@ -1288,7 +1300,7 @@ QString SourcePrinter::print(const Node *node)
         return out;
     out.reserve(node->length());
     Writer writer(out);
-    node->accept(writer);
+    writer.write(node);
     return out;
 }
 

@@ -15,6 +15,9 @@ namespace pavlune::dart {
 /// trailing commas and the `const` of a record literal, and puts parentheses around an operand
 /// of a binary, prefix or postfix expression that binds more loosely than its operator
 /// (`a ?? throw e` prints as `a ?? (throw e)`).
+///
+/// A part nested deeper than the nesting limit (depth_guard.h) is written as it stands in the
+/// source instead: such a part is never one of the shapes that readers look for.
 class SourcePrinter
 {
 public:

@@ -14,7 +14,7 @@ using namespace pavlune;
 using namespace pavlune::platform;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
-using pavlune::core::testing::runTask;
+using pavlune::testing::runTask;
 
 TEST(PlatformServices, DefaultsServeAProgramWithoutAWindow)
 {

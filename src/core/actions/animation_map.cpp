@@ -28,24 +28,33 @@ QStringView argumentName(const NamedExpression *argument)
 
 // Collects, in visiting order, the map literals that hold animation entries: the initialiser
 // of a variable named `animationsMap`, and the first argument of `animationsMap.addAll(...)`.
-void findMaps(const Node *node, std::vector<const SetOrMapLiteral *> &maps)
+// The walk keeps its own stack, so that a file of any depth is searched whole.
+void findMaps(const Node *root, std::vector<const SetOrMapLiteral *> &maps)
 {
-    if (const auto *variable = dyn_cast<VariableDeclaration>(node)) {
-        const auto *literal = dyn_cast<SetOrMapLiteral>(variable->initializer());
-        if (literal && variable->lexeme(variable->name()) == u"animationsMap") {
-            maps.push_back(literal);
-        }
-    } else if (const auto *call = dyn_cast<MethodInvocation>(node)) {
-        const ArgumentList *arguments = call->argumentList();
-        if (call->methodName() && call->methodName()->name() == u"addAll" && call->target() &&
-            S::source(call->target()) == u"animationsMap" && arguments &&
-            !arguments->arguments().empty()) {
-            if (const auto *literal = dyn_cast<SetOrMapLiteral>(arguments->arguments()[0])) {
+    std::vector<const Node *> pending{root};
+    std::vector<const Node *> children;
+    while (!pending.empty()) {
+        const Node *node = pending.back();
+        pending.pop_back();
+        if (const auto *variable = dyn_cast<VariableDeclaration>(node)) {
+            const auto *literal = dyn_cast<SetOrMapLiteral>(variable->initializer());
+            if (literal && variable->lexeme(variable->name()) == u"animationsMap") {
                 maps.push_back(literal);
             }
+        } else if (const auto *call = dyn_cast<MethodInvocation>(node)) {
+            const ArgumentList *arguments = call->argumentList();
+            if (call->methodName() && call->methodName()->name() == u"addAll" && call->target() &&
+                S::source(call->target()) == u"animationsMap" && arguments &&
+                !arguments->arguments().empty()) {
+                if (const auto *literal = dyn_cast<SetOrMapLiteral>(arguments->arguments()[0])) {
+                    maps.push_back(literal);
+                }
+            }
         }
+        children.clear();
+        node->forEachChild([&children](const Node *child) { children.push_back(child); });
+        pending.insert(pending.end(), children.rbegin(), children.rend());
     }
-    node->forEachChild([&maps](const Node *child) { findMaps(child, maps); });
 }
 
 // The text after the last "." of the trigger's source.

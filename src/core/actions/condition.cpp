@@ -64,21 +64,29 @@ bool isLogical(const Expression *expression)
 }
 
 // Splits the top level of a condition at "&&" and "||" into its operands, in source order.
-// Answers false when both operators occur at the top level.
+// Answers false when both operators occur at the top level. A chain of any length is split:
+// the walk keeps its own stack, since the parser reads `a && b && ...` into a tree that leans
+// as deep as the chain is long.
 bool flatten(const Expression *expression, QString &joiner,
              std::vector<const Expression *> &operands)
 {
-    if (isLogical(expression)) {
-        const auto *binary = cast<BinaryExpression>(expression);
+    std::vector<const Expression *> pending{expression};
+    while (!pending.empty()) {
+        const Expression *next = pending.back();
+        pending.pop_back();
+        if (!isLogical(next)) {
+            operands.push_back(next);
+            continue;
+        }
+        const auto *binary = cast<BinaryExpression>(next);
         const QString op = operatorOf(binary).toString();
         if (!joiner.isEmpty() && joiner != op) {
             return false;
         }
         joiner = op;
-        return flatten(binary->leftOperand(), joiner, operands) &&
-               flatten(binary->rightOperand(), joiner, operands);
+        pending.push_back(binary->rightOperand());
+        pending.push_back(binary->leftOperand());
     }
-    operands.push_back(expression);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/actions/statement_reader.h"
 #include "core/model/tesk_expr.h"
 #include "dart/ast.h"
+#include "dart/depth_guard.h"
 #include "dart/snippet.h"
 
 #include <QStringList>
@@ -122,6 +123,10 @@ public:
 
     FlowNodes statements(const std::vector<const Statement *> &statements)
     {
+        // Blocks nested past the limit are not read into steps: each statement there is kept
+        // as written, in a custom step, as any other statement that no step kind knows.
+        const DepthGuard guard(m_depth);
+        const bool readBlocks = !guard.tooDeep();
         FlowNodes nodes;
         QStringList pending;
         const auto flushCustom = [&] {
@@ -155,6 +160,10 @@ public:
                 break;
             }
             const Statement *statement = statements[i++];
+            if (!readBlocks) {
+                readOther(statement, nodes, pending, flushCustom);
+                continue;
+            }
             if (auto periodic = this->periodic(statement)) {
                 flushCustom();
                 nodes.push_back(std::move(periodic));
@@ -302,6 +311,7 @@ private:
     }
 
     bool m_sawShouldSetState = false;
+    WalkDepth m_depth;
 };
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "core/edits/const_repair.h"
 
+#include "core/edits/edit_exception.h"
 #include "core/edits/source_edit.h"
 #include "core/model/expression_reader.h"
 #include "core/schema/widget_catalogue.h"
 #include "dart/ast.h"
+#include "dart/depth_guard.h"
 #include "dart/parser.h"
 #include "dart/syntax_tree.h"
 
@@ -46,6 +48,24 @@ using dart::SimpleStringLiteral;
 using dart::Token;
 using dart::TokenKind;
 using dart::VariableDeclarationList;
+using dart::WalkDepth;
+
+/// One level of a repair's walks over the tree. Past the nesting limit the whole repair is
+/// refused: one stopped half-way could leave `const` over code that is not constant.
+class Level
+{
+public:
+    explicit Level(WalkDepth &depth) : m_guard(depth)
+    {
+        if (m_guard.tooDeep()) {
+            throw EditException(u"O código em volta desta alteração está aninhado demais para "
+                                u"ajustar os const; edite pelo código."_s);
+        }
+    }
+
+private:
+    dart::DepthGuard m_guard;
+};
 
 const QSet<QString> &neverConstSet()
 {
@@ -285,11 +305,15 @@ QStringView operatorOf(const Node &node, const Token *token)
 }
 
 /// True when the expression certainly cannot be constant.
-bool definitelyNonConst(const Expression *e)
+bool definitelyNonConst(const Expression *e, WalkDepth &depth)
 {
     if (!e) {
         return false;
     }
+    const Level level(depth);
+    const auto nonConst = [&depth](const Expression *x) {
+        return definitelyNonConst(x, depth);
+    };
     switch (e->kind()) {
     case NodeKind::ThisExpression:
     case NodeKind::IndexExpression:
@@ -302,7 +326,7 @@ bool definitelyNonConst(const Expression *e)
     case NodeKind::AssignmentExpression:
         return true;
     case NodeKind::ParenthesizedExpression:
-        return definitelyNonConst(cast<ParenthesizedExpression>(e)->expression());
+        return nonConst(cast<ParenthesizedExpression>(e)->expression());
     case NodeKind::InstanceCreationExpression: {
         const auto *creation = cast<InstanceCreationExpression>(e);
         if (isConstantCreation(*creation)) {
@@ -311,7 +335,7 @@ bool definitelyNonConst(const Expression *e)
         if (isNeverConst(creationName(*creation))) {
             return true;
         }
-        return anyArgument(creation->argumentList(), definitelyNonConst);
+        return anyArgument(creation->argumentList(), nonConst);
     }
     case NodeKind::MethodInvocation: {
         const auto *call = cast<MethodInvocation>(e);
@@ -319,13 +343,12 @@ bool definitelyNonConst(const Expression *e)
         if (!name || isNeverConst(*name)) {
             return true;
         }
-        return anyArgument(call->argumentList(), definitelyNonConst);
+        return anyArgument(call->argumentList(), nonConst);
     }
     case NodeKind::ConditionalExpression: {
         const auto *conditional = cast<ConditionalExpression>(e);
-        return definitelyNonConst(conditional->condition()) ||
-               definitelyNonConst(conditional->thenExpression()) ||
-               definitelyNonConst(conditional->elseExpression());
+        return nonConst(conditional->condition()) || nonConst(conditional->thenExpression()) ||
+               nonConst(conditional->elseExpression());
     }
     case NodeKind::SimpleIdentifier:
         return !isConstName(cast<SimpleIdentifier>(e)->name());
@@ -339,8 +362,7 @@ bool definitelyNonConst(const Expression *e)
     }
     case NodeKind::BinaryExpression: {
         const auto *binary = cast<BinaryExpression>(e);
-        return definitelyNonConst(binary->leftOperand()) ||
-               definitelyNonConst(binary->rightOperand());
+        return nonConst(binary->leftOperand()) || nonConst(binary->rightOperand());
     }
     case NodeKind::ListLiteral:
     case NodeKind::SetOrMapLiteral: {
@@ -349,39 +371,44 @@ bool definitelyNonConst(const Expression *e)
         }
         const auto elements = isa<ListLiteral>(e) ? cast<ListLiteral>(e)->elements()
                                                   : cast<SetOrMapLiteral>(e)->elements();
-        return std::any_of(elements.begin(), elements.end(), [](const dart::CollectionElement *el) {
-            if (const auto *entry = dyn_cast<MapLiteralEntry>(el)) {
-                return definitelyNonConst(entry->key()) || definitelyNonConst(entry->value());
-            }
-            if (const auto *expression = dyn_cast<Expression>(el)) {
-                return definitelyNonConst(expression);
-            }
-            return true; // if, for and spread elements
-        });
+        return std::any_of(elements.begin(), elements.end(),
+                           [&](const dart::CollectionElement *el) {
+                               if (const auto *entry = dyn_cast<MapLiteralEntry>(el)) {
+                                   return nonConst(entry->key()) || nonConst(entry->value());
+                               }
+                               if (const auto *expression = dyn_cast<Expression>(el)) {
+                                   return nonConst(expression);
+                               }
+                               return true; // if, for and spread elements
+                           });
     }
     case NodeKind::PrefixExpression:
-        return definitelyNonConst(cast<PrefixExpression>(e)->operand());
+        return nonConst(cast<PrefixExpression>(e)->operand());
     default:
         return false;
     }
 }
 
 /// True when the expression is certainly constant.
-bool definitelyConst(const Expression *e)
+bool definitelyConst(const Expression *e, WalkDepth &depth)
 {
     if (!e) {
         return false;
     }
+    const Level level(depth);
+    const auto isConst = [&depth](const Expression *x) {
+        return definitelyConst(x, depth);
+    };
     switch (e->kind()) {
     case NodeKind::ParenthesizedExpression:
-        return definitelyConst(cast<ParenthesizedExpression>(e)->expression());
+        return isConst(cast<ParenthesizedExpression>(e)->expression());
     case NodeKind::InstanceCreationExpression: {
         const auto *creation = cast<InstanceCreationExpression>(e);
         if (isConstantCreation(*creation)) {
             return true;
         }
         return isKnownConst(creationName(*creation)) &&
-               allArguments(creation->argumentList(), definitelyConst);
+               allArguments(creation->argumentList(), isConst);
     }
     case NodeKind::NullLiteral:
     case NodeKind::IntegerLiteral:
@@ -392,7 +419,7 @@ bool definitelyConst(const Expression *e)
     case NodeKind::MethodInvocation: {
         const auto *call = cast<MethodInvocation>(e);
         const std::optional<QString> name = ctorName(*call);
-        return name && isKnownConst(*name) && allArguments(call->argumentList(), definitelyConst);
+        return name && isKnownConst(*name) && allArguments(call->argumentList(), isConst);
     }
     case NodeKind::PrefixedIdentifier: {
         const SimpleIdentifier *prefix = cast<PrefixedIdentifier>(e)->prefix();
@@ -403,7 +430,7 @@ bool definitelyConst(const Expression *e)
         const auto *binary = cast<BinaryExpression>(e);
         const QStringView op = operatorOf(*binary, binary->operator_());
         return (op == u"+" || op == u"-" || op == u"*" || op == u"/") &&
-               definitelyConst(binary->leftOperand()) && definitelyConst(binary->rightOperand());
+               isConst(binary->leftOperand()) && isConst(binary->rightOperand());
     }
     case NodeKind::ListLiteral: {
         const auto *list = cast<ListLiteral>(e);
@@ -411,9 +438,9 @@ bool definitelyConst(const Expression *e)
             return true;
         }
         return std::all_of(list->elements().begin(), list->elements().end(),
-                           [](const dart::CollectionElement *el) {
+                           [&](const dart::CollectionElement *el) {
                                const auto *expression = dyn_cast<Expression>(el);
-                               return expression && definitelyConst(expression);
+                               return expression && isConst(expression);
                            });
     }
     case NodeKind::AdjacentStrings: {
@@ -424,8 +451,7 @@ bool definitelyConst(const Expression *e)
     }
     case NodeKind::PrefixExpression: {
         const auto *prefix = cast<PrefixExpression>(e);
-        return operatorOf(*prefix, prefix->operator_()) == u"-" &&
-               definitelyConst(prefix->operand());
+        return operatorOf(*prefix, prefix->operator_()) == u"-" && isConst(prefix->operand());
     }
     default:
         return false;
@@ -531,8 +557,10 @@ const Node *covering(const Node *unit, SourceSpan span)
     }
 }
 
-void collectInside(const Node *node, SourceSpan span, std::vector<const Node *> &out)
+void collectInside(const Node *node, SourceSpan span, std::vector<const Node *> &out,
+                   WalkDepth &depth)
 {
+    const Level level(depth);
     node->forEachChild([&](const Node *child) {
         if (child->length() == 0) {
             return; // a token the parser made up while recovering is no new code
@@ -540,19 +568,19 @@ void collectInside(const Node *node, SourceSpan span, std::vector<const Node *> 
         if (liesInside(child, span)) {
             out.push_back(unwrapArg(child));
         } else if (overlaps(child, span)) {
-            collectInside(child, span, out);
+            collectInside(child, span, out, depth);
         }
     });
 }
 
 /// The expressions that the edit put into the span.
-std::vector<const Expression *> nodesInside(const Node *cover, SourceSpan span)
+std::vector<const Expression *> nodesInside(const Node *cover, SourceSpan span, WalkDepth &depth)
 {
     std::vector<const Node *> nodes;
     if (liesInside(cover, span)) {
         nodes.push_back(unwrapArg(cover));
     } else {
-        collectInside(cover, span, nodes);
+        collectInside(cover, span, nodes, depth);
     }
     std::vector<const Expression *> expressions;
     for (const Node *node : nodes) {
@@ -572,11 +600,13 @@ public:
     void repairSpan(const Node *unit, SourceSpan span)
     {
         const Node *cover = covering(unit, span);
-        const std::vector<const Expression *> added = nodesInside(cover, span);
+        const std::vector<const Expression *> added = nodesInside(cover, span, m_depth);
         if (added.empty()) {
             return;
         }
-        const bool nonConst = std::any_of(added.begin(), added.end(), definitelyNonConst);
+        const bool nonConst = std::any_of(added.begin(), added.end(), [this](const Expression *e) {
+            return definitelyNonConst(e, m_depth);
+        });
 
         // The nodes with a `const` of their own that reach beyond the new code, innermost
         // first, up to the enclosing function: a function literal starts a new world.
@@ -669,8 +699,9 @@ private:
         if (constKeyword(node)) {
             return;
         }
+        const Level level(m_depth);
         const bool candidate = isConstCandidate(node);
-        if (candidate && definitelyConst(cast<Expression>(node))) {
+        if (candidate && definitelyConst(cast<Expression>(node), m_depth)) {
             addConst(node);
             for (const Expression *child : constChildren(node)) {
                 removeInnerConst(child);
@@ -696,6 +727,7 @@ private:
     /// Drops the `const` keywords that an enclosing constant context makes redundant.
     void removeInnerConst(const Node *node)
     {
+        const Level level(m_depth);
         if (const Token *keyword = constKeyword(node);
             keyword && !isa<VariableDeclarationList>(node)) {
             removeKeyword(keyword);
@@ -708,12 +740,14 @@ private:
     /// After `node` lost its `const`, gives the untouched constant parts their own.
     void pushDown(const Node *node, SourceSpan span)
     {
+        const Level level(m_depth);
         for (const Expression *child : constChildren(node)) {
             if (containsSpan(child, span) && !liesInside(child, span)) {
                 pushDown(child, span);
             } else if (overlaps(child, span)) {
                 continue;
-            } else if (isConstCandidate(child) && !constKeyword(child) && definitelyConst(child)) {
+            } else if (isConstCandidate(child) && !constKeyword(child) &&
+                       definitelyConst(child, m_depth)) {
                 addConst(child);
             }
         }
@@ -721,6 +755,7 @@ private:
 
     const QString &m_text;
     std::map<int, SourceEdit> m_edits;
+    WalkDepth m_depth;
 };
 
 } // namespace

@@ -16,7 +16,9 @@ namespace pavlune::core {
 /// (the second result of `applyEdits`). The repair reads an unresolved parse of `text`: it
 /// decides by the shape of expressions and by two fixed tables of constructor names, never by
 /// types, and leaves alone any expression that is neither certainly constant nor certainly not.
-/// Returns the repaired text, or `text` itself when nothing needs repair. Reentrant.
+/// Returns the repaired text, or `text` itself when nothing needs repair. Reentrant. Throws
+/// `EditException` when the code it has to read around a span nests deeper than the nesting
+/// limit (dart/depth_guard.h): a repair stopped half-way could leave the file broken.
 QString fixConst(const QString &text, const std::vector<SourceSpan> &spans);
 
 /// The constructors (and static calls) that are never constant, as written in a call: the type,

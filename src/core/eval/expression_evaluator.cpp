@@ -4,6 +4,7 @@
 #include "core/codec/material_names.h"
 #include "core/eval/icon_tables.h"
 #include "core/model/expression_reader.h"
+#include "dart/depth_guard.h"
 #include "toolkit/material_icons.h"
 
 #include <QHashFunctions>
@@ -20,10 +21,6 @@ namespace pavlune::core {
 namespace {
 
 using namespace pavlune::toolkit;
-
-/// Nesting beyond this many levels (expressions inside expressions, interpolations included)
-/// makes the whole evaluation unknown instead of exhausting the stack.
-constexpr int kMaxDepth = 256;
 
 // ---- Expected types ---------------------------------------------------------------------------
 
@@ -255,10 +252,12 @@ const CtorMap &ctors()
 
 /// One top-level evaluation: the scope, the expression that owns every model reached (it keeps
 /// function literals alive), the nesting depth and whether something failed on the way.
+/// Nesting past the limit (expressions inside expressions, interpolations included) makes the
+/// whole evaluation unknown instead of exhausting the stack.
 class Evaluator
 {
 public:
-    Evaluator(const EvalEnv &env, ExprPtr owner, int depth)
+    Evaluator(const EvalEnv &env, ExprPtr owner, dart::WalkDepth &depth)
         : m_env(env), m_owner(std::move(owner)), m_depth(depth)
     {
     }
@@ -270,20 +269,6 @@ public:
     }
 
 private:
-    struct DepthGuard
-    {
-        explicit DepthGuard(Evaluator &evaluator) : m_evaluator(evaluator)
-        {
-            if (++m_evaluator.m_depth > kMaxDepth)
-                m_evaluator.m_failed = true;
-        }
-        ~DepthGuard() { --m_evaluator.m_depth; }
-        DepthGuard(const DepthGuard &) = delete;
-        DepthGuard &operator=(const DepthGuard &) = delete;
-
-        Evaluator &m_evaluator;
-    };
-
     EvalValue fail()
     {
         m_failed = true;
@@ -292,7 +277,9 @@ private:
 
     EvalValue eval(const TeskExpr &expression, QStringView type)
     {
-        DepthGuard guard(*this);
+        const dart::DepthGuard guard(m_depth, dart::kLevelsPerNestedExpression);
+        if (guard.tooDeep())
+            return fail();
         if (m_failed)
             return EvalValue::unknown();
         switch (expression.kind()) {
@@ -1106,7 +1093,8 @@ private:
 
     const EvalEnv &m_env;
     ExprPtr m_owner;
-    int m_depth;
+    /// Shared with the evaluations of placeholders, which nest on the same stack.
+    dart::WalkDepth &m_depth;
     bool m_failed = false;
 };
 
@@ -1116,7 +1104,8 @@ EvalValue evalExpr(const ExprPtr &expression, const EvalEnv &env, QStringView ty
 {
     if (!expression)
         return EvalValue::unknown();
-    Evaluator evaluator(env, expression, 0);
+    dart::WalkDepth depth;
+    Evaluator evaluator(env, expression, depth);
     return evaluator.run(*expression, type);
 }
 

@@ -1,6 +1,7 @@
 #include "core/model/expression_reader.h"
 
 #include "dart/ast.h"
+#include "dart/depth_guard.h"
 #include "dart/parser.h"
 
 #include <limits>
@@ -219,13 +220,15 @@ class Reader
 public:
     explicit Reader(const QString &source) : m_source(source) {}
 
-    // The model of `node` whose reported offset is shifted by `shift`.
+    // The model of `node` whose reported offset is shifted by `shift`. A part nested past the
+    // limit (a long `a + b + ...` chain) is unknown, as anything else the reader does not know.
     ExprPtr read(const Expression &outer, int shift = 0) const
     {
         const Expression &node = *unparen(&outer);
         ExprOrigin origin{m_source, SourceSpan::fromRange(node.offset(), node.end()),
                           node.offset() + shift};
-        ExprPtr model = classify(node, origin);
+        const DepthGuard guard(m_depth, kLevelsPerNestedExpression);
+        ExprPtr model = guard.tooDeep() ? nullptr : classify(node, origin);
         return model ? model : std::make_shared<ExprUnknown>(std::move(origin));
     }
 
@@ -501,6 +504,8 @@ private:
     }
 
     const QString &m_source;
+    // The reader's methods are const; the walk's level count is its only state.
+    mutable WalkDepth m_depth;
 };
 
 bool hasErrors(const SyntaxTree &tree)

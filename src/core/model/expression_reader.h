@@ -20,7 +20,8 @@ ExprPtr parseExpression(const QString &text);
 
 /// The model of an expression node of a tree parsed from `source`. The root's offset is the
 /// position of its first token (inside any parentheses) plus `offsetShift`; nested models keep
-/// their own positions in `source`, unshifted. The model shares `source`'s text.
+/// their own positions in `source`, unshifted. The model shares `source`'s text. A part nested
+/// deeper than the nesting limit (dart/depth_guard.h) is an `ExprUnknown`.
 ExprPtr exprFromAst(const dart::Expression &node, const QString &source, int offsetShift = 0);
 
 /// The type an instance creation creates, "Class" or "Class.constructor", read without name

@@ -113,9 +113,10 @@ TeskNode::DescendantIterator &TeskNode::DescendantIterator::operator++()
     const TeskNode *current = m_pending.back();
     m_pending.pop_back();
     // Children go on in reverse so that the first child is visited next.
-    for (const auto &slot : current->slots() | std::views::reverse) {
-        for (const auto &child : slot.nodes | std::views::reverse) {
-            m_pending.push_back(child.get());
+    const std::vector<TeskSlot> &slots = current->slots();
+    for (auto slot = slots.rbegin(); slot != slots.rend(); ++slot) {
+        for (auto child = slot->nodes.rbegin(); child != slot->nodes.rend(); ++child) {
+            m_pending.push_back(child->get());
         }
     }
     return *this;

@@ -6,11 +6,11 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <ranges>
 #include <vector>
 
 namespace pavlune::core {
@@ -153,15 +153,10 @@ public:
     /// The first slot named `name`, or null.
     const TeskSlot *slot(QStringView name) const;
 
+    class ChildIterator;
+    class Children;
     /// For each slot in order, its nodes in order. List-operation nodes are not included.
-    auto children() const
-    {
-        return m_f.slots |
-               std::views::transform([](const TeskSlot &s) -> const auto & { return s.nodes; }) |
-               std::views::join |
-               std::views::transform(
-                   [](const std::unique_ptr<TeskNode> &n) -> const TeskNode & { return *n; });
-    }
+    Children children() const;
 
     class DescendantIterator;
     class Descendants;
@@ -189,6 +184,78 @@ private:
     const TeskNode *m_parent = nullptr;
     std::optional<QString> m_slotName;
 };
+
+/// The nodes of a node's slots, slot after slot. (Written out rather than as a joined view,
+/// which clang 14 cannot compile against libstdc++ 12.)
+class TeskNode::ChildIterator
+{
+public:
+    using value_type = TeskNode;
+    using difference_type = std::ptrdiff_t;
+    using reference = const TeskNode &;
+    using pointer = const TeskNode *;
+    using iterator_category = std::forward_iterator_tag;
+
+    ChildIterator() = default;
+    ChildIterator(const TeskSlot *slot, const TeskSlot *end) : m_slot(slot), m_end(end)
+    {
+        skipEmptySlots();
+    }
+    reference operator*() const { return *m_slot->nodes[m_index]; }
+    pointer operator->() const { return m_slot->nodes[m_index].get(); }
+    ChildIterator &operator++()
+    {
+        ++m_index;
+        skipEmptySlots();
+        return *this;
+    }
+    ChildIterator operator++(int)
+    {
+        auto old = *this;
+        ++*this;
+        return old;
+    }
+    friend bool operator==(const ChildIterator &a, const ChildIterator &b)
+    {
+        return a.m_slot == b.m_slot && a.m_index == b.m_index;
+    }
+
+private:
+    void skipEmptySlots()
+    {
+        while (m_slot != m_end && m_index >= m_slot->nodes.size()) {
+            ++m_slot;
+            m_index = 0;
+        }
+    }
+
+    const TeskSlot *m_slot = nullptr;
+    const TeskSlot *m_end = nullptr;
+    std::size_t m_index = 0;
+};
+
+class TeskNode::Children
+{
+public:
+    explicit Children(const std::vector<TeskSlot> &slots) : m_slots(slots) {}
+    ChildIterator begin() const
+    {
+        return ChildIterator(m_slots.data(), m_slots.data() + m_slots.size());
+    }
+    ChildIterator end() const
+    {
+        const TeskSlot *end = m_slots.data() + m_slots.size();
+        return ChildIterator(end, end);
+    }
+
+private:
+    const std::vector<TeskSlot> &m_slots;
+};
+
+inline TeskNode::Children TeskNode::children() const
+{
+    return Children(m_f.slots);
+}
 
 /// A lazy pre-order walk of a subtree.
 class TeskNode::DescendantIterator

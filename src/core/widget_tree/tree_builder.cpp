@@ -4,6 +4,7 @@
 #include "core/model/node_id.h"
 #include "core/schema/widget_catalogue.h"
 #include "dart/ast.h"
+#include "dart/depth_guard.h"
 
 #include <utility>
 
@@ -219,6 +220,9 @@ TeskNodeFields TreeBuilder::fieldsFor(const dart::Node *node, const QString &id,
 
 std::unique_ptr<TeskNode> TreeBuilder::node(const dart::Expression *expression, const QString &id)
 {
+    const DepthGuard guard(m_depth, kLevelsPerNestedExpression);
+    if (guard.tooDeep())
+        return opaque(expression, id, false);
     if (const auto *parens = dyn_cast<ParenthesizedExpression>(expression)) {
         if (parens->expression())
             return node(parens->expression(), id);
@@ -231,24 +235,29 @@ std::unique_ptr<TeskNode> TreeBuilder::node(const dart::Expression *expression, 
     }
     if (const auto *call = dyn_cast<MethodInvocation>(expression))
         return invocation(call, id);
-    if (const auto *conditional = dyn_cast<ConditionalExpression>(expression)) {
-        const Expression *condition = conditional->condition();
-        if (!condition || !conditional->thenExpression() || !conditional->elseExpression())
-            return opaque(expression, id, false);
-        TeskNodeFields fields = fieldsFor(expression, id, TeskNodeKind::conditional, u"?:"_s);
-        fields.label = condition->source().toString();
-        fields.conditionSpan = spanOf(condition);
-        TeskSlot thenSlot;
-        thenSlot.name = u"then"_s;
-        thenSlot.nodes.push_back(node(conditional->thenExpression(), node_id::thenBranch(id)));
-        TeskSlot elseSlot;
-        elseSlot.name = u"else"_s;
-        elseSlot.nodes.push_back(node(conditional->elseExpression(), node_id::elseBranch(id)));
-        fields.slots.push_back(std::move(thenSlot));
-        fields.slots.push_back(std::move(elseSlot));
-        return TeskNode::make(std::move(fields));
-    }
+    if (const auto *choice = dyn_cast<ConditionalExpression>(expression))
+        return conditional(choice, id);
     return opaque(expression, id, false);
+}
+
+std::unique_ptr<TeskNode> TreeBuilder::conditional(const dart::ConditionalExpression *choice,
+                                                   const QString &id)
+{
+    const Expression *condition = choice->condition();
+    if (!condition || !choice->thenExpression() || !choice->elseExpression())
+        return opaque(choice, id, false);
+    TeskNodeFields fields = fieldsFor(choice, id, TeskNodeKind::conditional, u"?:"_s);
+    fields.label = condition->source().toString();
+    fields.conditionSpan = spanOf(condition);
+    TeskSlot thenSlot;
+    thenSlot.name = u"then"_s;
+    thenSlot.nodes.push_back(node(choice->thenExpression(), node_id::thenBranch(id)));
+    TeskSlot elseSlot;
+    elseSlot.name = u"else"_s;
+    elseSlot.nodes.push_back(node(choice->elseExpression(), node_id::elseBranch(id)));
+    fields.slots.push_back(std::move(thenSlot));
+    fields.slots.push_back(std::move(elseSlot));
+    return TeskNode::make(std::move(fields));
 }
 
 std::unique_ptr<TeskNode> TreeBuilder::invocation(const dart::MethodInvocation *call,
@@ -448,40 +457,15 @@ std::unique_ptr<TeskNode> TreeBuilder::mapLoop(const dart::MethodInvocation *cal
 std::unique_ptr<TeskNode> TreeBuilder::element(const dart::CollectionElement *item,
                                                const QString &id)
 {
+    const DepthGuard guard(m_depth);
+    if (guard.tooDeep())
+        return opaque(item, id, true);
     if (const auto *expression = dyn_cast<Expression>(item))
         return node(expression, id);
-    if (const auto *ifElement = dyn_cast<IfElement>(item)) {
-        const Expression *condition = ifElement->expression();
-        if (!condition || !ifElement->thenElement())
-            return opaque(item, id, true);
-        TeskNodeFields fields = fieldsFor(item, id, TeskNodeKind::conditional, u"if"_s);
-        fields.label = condition->source().toString();
-        fields.conditionSpan = spanOf(condition);
-        fields.isCollectionElement = true;
-        TeskSlot thenSlot;
-        thenSlot.name = u"then"_s;
-        thenSlot.nodes.push_back(element(ifElement->thenElement(), node_id::thenBranch(id)));
-        fields.slots.push_back(std::move(thenSlot));
-        if (ifElement->elseElement()) {
-            TeskSlot elseSlot;
-            elseSlot.name = u"else"_s;
-            elseSlot.nodes.push_back(element(ifElement->elseElement(), node_id::elseBranch(id)));
-            fields.slots.push_back(std::move(elseSlot));
-        }
-        return TeskNode::make(std::move(fields));
-    }
-    if (const auto *forElement = dyn_cast<ForElement>(item)) {
-        if (!forElement->forLoopParts() || !forElement->body())
-            return opaque(item, id, true);
-        TeskNodeFields fields = fieldsFor(item, id, TeskNodeKind::loop, u"for"_s);
-        fields.label = forElement->forLoopParts()->source().toString();
-        fields.isCollectionElement = true;
-        TeskSlot body;
-        body.name = u"body"_s;
-        body.nodes.push_back(element(forElement->body(), node_id::loopBody(id)));
-        fields.slots.push_back(std::move(body));
-        return TeskNode::make(std::move(fields));
-    }
+    if (const auto *choice = dyn_cast<IfElement>(item))
+        return ifElement(choice, id);
+    if (const auto *loop = dyn_cast<ForElement>(item))
+        return forElement(loop, id);
     if (const auto *spread = dyn_cast<SpreadElement>(item)) {
         if (const auto *call = dyn_cast<MethodInvocation>(spread->expression())) {
             if (std::unique_ptr<TeskNode> loop = mapLoop(call, id, spread))
@@ -489,6 +473,42 @@ std::unique_ptr<TeskNode> TreeBuilder::element(const dart::CollectionElement *it
         }
     }
     return opaque(item, id, true);
+}
+
+std::unique_ptr<TeskNode> TreeBuilder::ifElement(const dart::IfElement *choice, const QString &id)
+{
+    const Expression *condition = choice->expression();
+    if (!condition || !choice->thenElement())
+        return opaque(choice, id, true);
+    TeskNodeFields fields = fieldsFor(choice, id, TeskNodeKind::conditional, u"if"_s);
+    fields.label = condition->source().toString();
+    fields.conditionSpan = spanOf(condition);
+    fields.isCollectionElement = true;
+    TeskSlot thenSlot;
+    thenSlot.name = u"then"_s;
+    thenSlot.nodes.push_back(element(choice->thenElement(), node_id::thenBranch(id)));
+    fields.slots.push_back(std::move(thenSlot));
+    if (choice->elseElement()) {
+        TeskSlot elseSlot;
+        elseSlot.name = u"else"_s;
+        elseSlot.nodes.push_back(element(choice->elseElement(), node_id::elseBranch(id)));
+        fields.slots.push_back(std::move(elseSlot));
+    }
+    return TeskNode::make(std::move(fields));
+}
+
+std::unique_ptr<TeskNode> TreeBuilder::forElement(const dart::ForElement *loop, const QString &id)
+{
+    if (!loop->forLoopParts() || !loop->body())
+        return opaque(loop, id, true);
+    TeskNodeFields fields = fieldsFor(loop, id, TeskNodeKind::loop, u"for"_s);
+    fields.label = loop->forLoopParts()->source().toString();
+    fields.isCollectionElement = true;
+    TeskSlot body;
+    body.name = u"body"_s;
+    body.nodes.push_back(element(loop->body(), node_id::loopBody(id)));
+    fields.slots.push_back(std::move(body));
+    return TeskNode::make(std::move(fields));
 }
 
 std::unique_ptr<TeskNode> TreeBuilder::opaque(const dart::Node *node, const QString &id,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/tesk_node.h"
+#include "dart/depth_guard.h"
 
 #include <QHash>
 #include <QSet>
@@ -12,8 +13,11 @@
 namespace pavlune::dart {
 class ArgumentList;
 class CollectionElement;
+class ConditionalExpression;
 class Expression;
+class ForElement;
 class FunctionBody;
+class IfElement;
 class MethodDeclaration;
 class MethodInvocation;
 class Node;
@@ -29,7 +33,8 @@ const dart::Expression *returnedExpression(const dart::FunctionBody *body);
 /// Builds the node tree of one widget class during one parse. It knows the file, the widget
 /// classes of the project and the methods of the class whose `build` it reads; helper methods
 /// are expanded into their trees, each at most once along a path, so a helper that calls
-/// itself ends in an opaque node.
+/// itself ends in an opaque node. A node nested deeper than the nesting limit
+/// (dart/depth_guard.h), as a long chain of helpers can make it, is opaque too.
 class TreeBuilder
 {
 public:
@@ -42,7 +47,13 @@ public:
 private:
     struct ListWithOps;
 
+    // Each kind of node is built by its own function, so that the frames of the recursion
+    // (node, element, invocation, widget) stay small.
+    std::unique_ptr<TeskNode> conditional(const dart::ConditionalExpression *choice,
+                                          const QString &id);
     std::unique_ptr<TeskNode> element(const dart::CollectionElement *element, const QString &id);
+    std::unique_ptr<TeskNode> ifElement(const dart::IfElement *choice, const QString &id);
+    std::unique_ptr<TeskNode> forElement(const dart::ForElement *loop, const QString &id);
     std::unique_ptr<TeskNode> invocation(const dart::MethodInvocation *call, const QString &id);
     std::unique_ptr<TeskNode> widget(const dart::Expression *call, const QString &id,
                                      const QString &type, const dart::ArgumentList *args);
@@ -61,6 +72,7 @@ private:
     const QHash<QString, const dart::MethodDeclaration *> &m_methods;
     /// The helper methods being expanded, innermost last.
     QStringList m_helperStack;
+    dart::WalkDepth m_depth;
 };
 
 } // namespace pavlune::core

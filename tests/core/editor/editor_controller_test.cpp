@@ -4,10 +4,10 @@
 #include "core/editor/deleted_marker.h"
 #include "core/edits/edit_exception.h"
 #include "core/edits/widget_ops.h"
-#include "core/model/qt_print.h"
 #include "core/project/project_snapshot.h"
 #include "core/widget_tree/dart_file_parser.h"
 #include "platform/manual_timer_source.h"
+#include "support/qt_print.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

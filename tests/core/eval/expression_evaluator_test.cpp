@@ -3,6 +3,7 @@
 #include "core/eval/eval_env.h"
 #include "core/eval/eval_test_support.h"
 #include "core/eval/expression_evaluator.h"
+#include "dart/depth_guard.h"
 #include "toolkit/material_icons.h"
 #include "toolkit/theme_data.h"
 
@@ -605,8 +606,12 @@ TEST(DeepEval, NestingBeyondTheLimitIsUnknownNotACrash)
                                                           nullptr, expression);
         return expression;
     };
-    EXPECT_EQ(evalExpr(nested(200), EvalEnv::defaults()), EvalValue(1));
-    EXPECT_EQ(evalExpr(nested(201), EvalEnv::defaults()), EvalValue(-1));
+    // Each level of the model counts two of the shared nesting limit; the literal is one too.
+    constexpr int levels =
+        pavlune::dart::kMaxNestingDepth / pavlune::dart::kLevelsPerNestedExpression;
+    EXPECT_EQ(evalExpr(nested(levels - 2), EvalEnv::defaults()), EvalValue(1));
+    EXPECT_EQ(evalExpr(nested(levels - 1), EvalEnv::defaults()), EvalValue(-1));
+    EXPECT_TRUE(evalExpr(nested(levels), EvalEnv::defaults()).isUnknown());
     EXPECT_TRUE(evalExpr(nested(20000), EvalEnv::defaults()).isUnknown());
 
     // A long sum read from text.

@@ -10,6 +10,7 @@
 using namespace pavlune;
 using namespace pavlune::core;
 using namespace pavlune::core::testing;
+using namespace pavlune::testing;
 using namespace Qt::StringLiterals;
 
 namespace {
