@@ -43,9 +43,15 @@ QString baseName(const QString &path)
 
 } // namespace
 
+EditorController::EditorController(EditorServices services, QObject *parent)
+    : Notifier<EditorState>(EditorState::empty(), parent), m_services(std::move(services)),
+      m_timers(m_services.timers), m_console(m_services.console)
+{
+}
+
 EditorController::EditorController(platform::TimerSource &timers, ConsoleModel &console,
                                    QObject *parent)
-    : Notifier<EditorState>(EditorState::empty(), parent), m_timers(timers), m_console(console)
+    : EditorController(EditorServices{.timers = timers, .console = console}, parent)
 {
 }
 

@@ -4,7 +4,10 @@
 #include "core/edits/edit_context.h"
 #include "core/editor/editor_state.h"
 #include "core/editor/undo_stack.h"
+#include "core/console/problem.h"
+#include "core/flutter_cli/flutter_sdk.h"
 #include "core/format/code_formatter.h"
+#include "core/settings/settings.h"
 #include "core/supabase/supa_table.h"
 #include "platform/timer_source.h"
 
@@ -22,6 +25,11 @@ namespace QCoro {
 template <typename T> class Task;
 }
 
+namespace pavlune::platform {
+class FolderWatcher;
+class FrameScheduler;
+} // namespace pavlune::platform
+
 namespace pavlune::core {
 
 class ConsoleModel;
@@ -34,6 +42,27 @@ struct LoadingProgress
     QString text;
 
     friend bool operator==(const LoadingProgress &, const LoadingProgress &) = default;
+};
+
+/// What the controller needs from outside the project's model. Whatever is referenced must
+/// outlive the controller; an absent optional service switches its feature off.
+struct EditorServices
+{
+    platform::TimerSource &timers;
+    ConsoleModel &console;
+    /// Watches the open project's lib folder; none: no disk watch.
+    platform::FolderWatcher *folderWatcher = nullptr;
+    /// Hides the loading overlay after the opened page was drawn; none: at once.
+    platform::FrameScheduler *frames = nullptr;
+    /// The user's settings as they are now; none: the defaults.
+    std::function<Settings()> settings;
+    /// Stores changed settings (the recent projects when a project opens); none: not stored.
+    std::function<void(const Settings &)> updateSettings;
+    /// The application's data folder, home of "backups" and "history"; empty: no backups and
+    /// no versions.
+    QString appDataDir;
+    /// Locates the Flutter SDK for the code analysis; none: no analysis.
+    std::function<QCoro::Task<std::optional<FlutterSdk>>()> sdk;
 };
 
 /// The one controller of the open project. It owns the `EditorState`, the undo history and the
@@ -64,7 +93,8 @@ public:
     static constexpr qsizetype inlineFormatLimit = 16000;
     static constexpr std::chrono::milliseconds formatDelay{400};
 
-    /// `timers` and `console` must outlive the controller.
+    explicit EditorController(EditorServices services, QObject *parent = nullptr);
+    /// A controller without watch, frames, settings, data folder or SDK.
     EditorController(platform::TimerSource &timers, ConsoleModel &console,
                      QObject *parent = nullptr);
     /// Cancels every pending formatting; a formatting run still on its worker is dropped.
@@ -164,6 +194,7 @@ private:
                                             QString text,
                                             std::optional<QVersionNumber> languageVersion);
 
+    EditorServices m_services;
     platform::TimerSource &m_timers;
     ConsoleModel &m_console;
     UndoStack m_undoStack;
