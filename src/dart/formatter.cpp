@@ -202,7 +202,11 @@ bool usesShortStyle(const FormatOptions &options)
     return isShortStyleVersion(options.languageMajor, options.languageMinor);
 }
 
-std::optional<FormattedSource> formatDart(const QString &text, const FormatOptions &options)
+namespace {
+
+/// The engine's layout of `text`, before the check of its output; nothing when the text cannot
+/// be formatted (see `formatDart`).
+std::optional<fmt::LayoutResult> layOut(const QString &text, const FormatOptions &options)
 {
     if (!usesShortStyle(options))
         return std::nullopt;
@@ -253,7 +257,14 @@ std::optional<FormattedSource> formatDart(const QString &text, const FormatOptio
         request.selectionStart = options.selectionStart + inputOffset;
         request.selectionLength = options.selectionLength;
     }
-    const std::optional<fmt::LayoutResult> laidOut = fmt::formatShortStyle(*tree, *node, request);
+    return fmt::formatShortStyle(*tree, *node, request);
+}
+
+} // namespace
+
+std::optional<FormattedSource> formatDart(const QString &text, const FormatOptions &options)
+{
+    const std::optional<fmt::LayoutResult> laidOut = layOut(text, options);
     if (!laidOut)
         return std::nullopt;
     const fmt::LayoutResult &layout = *laidOut;
@@ -270,6 +281,19 @@ std::optional<FormattedSource> formatDart(const QString &text, const FormatOptio
             options.selectionLength >= 0 ? layout.selectionEnd - layout.selectionStart : -1;
     }
     return result;
+}
+
+bool isFormattedDart(const QString &text, const FormatOptions &options)
+{
+    // A statement is parsed inside a wrapper, so its own scan is not the parser's.
+    if (options.statement) {
+        const std::optional<FormattedSource> formatted = formatDart(text, options);
+        return formatted && formatted->text == text;
+    }
+    // The check of `formatDart` compares the output with the input; a layout equal to the input
+    // passes it by definition (a text that parses has no scan errors), so it is not run.
+    const std::optional<fmt::LayoutResult> laidOut = layOut(text, options);
+    return laidOut && laidOut->text == text;
 }
 
 std::optional<QString> formatDartSource(const QString &text, const FormatOptions &options)

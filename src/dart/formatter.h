@@ -53,6 +53,9 @@ bool sameCodeIgnoringLayout(const QString &before, const QString &after);
 /// change; a lost or added token, a changed string or a changed comment may not.
 bool formatKeptTheCode(const QString &before, const QString &after);
 
+/// True when `formatDart` gives exactly `text` back, at the cost of the layout alone.
+bool isFormattedDart(const QString &text, const FormatOptions &options = {});
+
 /// `formatDart` without the selection.
 std::optional<QString> formatDartSource(const QString &text, const FormatOptions &options = {});
 

@@ -2,6 +2,8 @@
 // selection. The layout rules themselves are covered by format_expectations_test.cpp.
 
 #include "dart/formatter.h"
+#include "support/corpus.h"
+#include "support/files.h"
 #include "support/qt_print.h"
 
 #include "dart/ast_visitor.h"
@@ -41,6 +43,21 @@ TEST_P(FormatDartSource, FormatsOrRefuses)
     }
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, QString::fromUtf8(c.expected));
+}
+
+// The cheap check answers what formatting and comparing would: for the input, and for the
+// output (a fixed point).
+TEST_P(FormatDartSource, IsFormattedAnswersAsFormattingWould)
+{
+    const Case &c = GetParam();
+    for (const QString &text : {QString::fromUtf8(c.input), QString::fromUtf8(c.expected)}) {
+        SCOPED_TRACE(text.toStdString());
+        const auto formatted = formatDartSource(text);
+        EXPECT_EQ(pavlune::dart::isFormattedDart(text), formatted && *formatted == text);
+    }
+    if (*c.expected != '\0') {
+        EXPECT_TRUE(pavlune::dart::isFormattedDart(QString::fromUtf8(c.expected)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,4 +227,28 @@ TEST(FormatDart, OwnCheckAllowsLayoutOnly)
     };
     for (const auto &c : cases)
         EXPECT_EQ(formatKeptTheCode(c.before, c.after), c.kept) << c.what;
+}
+
+// Over real code, the cheap check answers exactly as formatting and comparing, in both line
+// endings.
+TEST(FormatDartCorpus, IsFormattedAnswersAsFormattingWould)
+{
+    PAVLUNE_CORPUS_ROOT_OR_SKIP(root);
+    pavlune::corpus::Tally tally("Dart files");
+    for (const QString &path : pavlune::corpus::files(root, {u"*.dart"_s})) {
+        const QString text = pavlune::testing::fileText(path);
+        QString crlf = text;
+        crlf.replace(u"\n"_s, u"\r\n"_s);
+        FormatOptions withCrlf;
+        withCrlf.lineEnding = u"\r\n"_s;
+        for (const auto &[input, options] :
+             {std::pair{text, FormatOptions{}}, std::pair{crlf, withCrlf}}) {
+            const auto formatted = formatDartSource(input, options);
+            EXPECT_EQ(pavlune::dart::isFormattedDart(input, options),
+                      formatted && *formatted == input)
+                << path.toStdString();
+        }
+        tally.checked();
+    }
+    PAVLUNE_CORPUS_FINISH(tally);
 }

@@ -8,13 +8,22 @@ using namespace Qt::StringLiterals;
 
 namespace pavlune::core {
 
-std::optional<QString> builtInFormatEngine(const QString &text, const FormatRequest &request)
+namespace {
+
+dart::FormatOptions builtInOptions(const FormatRequest &request)
 {
     dart::FormatOptions options;
     options.languageMajor = request.languageVersion.majorVersion();
     options.languageMinor = request.languageVersion.minorVersion();
     options.lineEnding = request.lineEnding.isEmpty() ? u"\n"_s : request.lineEnding;
-    return dart::formatDartSource(text, options);
+    return options;
+}
+
+} // namespace
+
+std::optional<QString> builtInFormatEngine(const QString &text, const FormatRequest &request)
+{
+    return dart::formatDartSource(text, builtInOptions(request));
 }
 
 CodeFormatter::CodeFormatter(std::optional<QVersionNumber> languageVersion)
@@ -33,16 +42,21 @@ CodeFormatter::CodeFormatter(std::optional<QVersionNumber> languageVersion, Form
 // The engine formats the short style, used for language versions up to 3.6.
 QVersionNumber CodeFormatter::latestLanguageVersion() { return QVersionNumber(3, 6, 0); }
 
+FormatRequest CodeFormatter::requestFor(const QString &text) const
+{
+    FormatRequest request{m_languageVersion, {}};
+    if (text.contains(u"\r\n"))
+        request.lineEnding = u"\r\n"_s;
+    return request;
+}
+
 std::optional<QString> CodeFormatter::tryFormat(const QString &text) const
 {
     if (!m_engine)
         return std::nullopt;
-    FormatRequest request{m_languageVersion, {}};
-    if (text.contains(u"\r\n"))
-        request.lineEnding = u"\r\n"_s;
     std::optional<QString> result;
     try {
-        result = m_engine(text, request);
+        result = m_engine(text, requestFor(text));
     } catch (...) {
         logCaughtFault("CodeFormatter::tryFormat");
         return std::nullopt;
@@ -52,10 +66,22 @@ std::optional<QString> CodeFormatter::tryFormat(const QString &text) const
     return result;
 }
 
+// An output equal to the input passes the check of the output whatever the engine, so the
+// answer is whether the engine gives the input back; the built-in engine is asked without
+// running its check.
 bool CodeFormatter::isFormatted(const QString &text) const
 {
-    const auto formatted = tryFormat(text);
-    return formatted && *formatted == text;
+    if (!m_engine)
+        return false;
+    try {
+        if (m_engineChecksOutput)
+            return dart::isFormattedDart(text, builtInOptions(requestFor(text)));
+        const std::optional<QString> result = m_engine(text, requestFor(text));
+        return result && *result == text;
+    } catch (...) {
+        logCaughtFault("CodeFormatter::isFormatted");
+        return false;
+    }
 }
 
 std::optional<QVersionNumber>

@@ -49,6 +49,8 @@ public:
     static QVersionNumber latestLanguageVersion();
 
 private:
+    FormatRequest requestFor(const QString &text) const;
+
     QVersionNumber m_languageVersion;
     FormatEngine m_engine;
     /// The engine is the built-in one, which checks its own output.

@@ -9,10 +9,14 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QObject>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +73,34 @@ struct ChannelCloser
     ~ChannelCloser() { channel->close(); }
 };
 
+// Runs `work(i)` for every index below `count` on the threads of the global pool, the calling
+// thread among them (so it finishes even when every pool thread is busy), and returns when all
+// have run; on the calling thread alone once the application object is gone, and with it the
+// global pool. When some throw, the exception of the lowest index is thrown again here.
+template <typename Work> void forEachIndex(int count, const Work &work)
+{
+    std::vector<int> indices(static_cast<size_t>(count));
+    std::iota(indices.begin(), indices.end(), 0);
+    std::vector<std::exception_ptr> errors(static_cast<size_t>(count));
+    const auto guarded = [&](int i) {
+        try {
+            work(i);
+        } catch (...) {
+            errors[size_t(i)] = std::current_exception();
+        }
+    };
+    if (QThreadPool *pool = QThreadPool::globalInstance()) {
+        QtConcurrent::blockingMap(pool, indices, guarded);
+    } else {
+        std::for_each(indices.cbegin(), indices.cend(), guarded);
+    }
+    for (const std::exception_ptr &error : errors) {
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    }
+}
+
 } // namespace
 
 QCoro::Task<ProjectSnapshot> loadProject(QString projectFolder,
@@ -103,11 +135,13 @@ ProjectSnapshot loadProjectSync(const QString &projectFolder, const LoadProgress
     }
 
     // Every class name is known before the first parse, so a file sees the widgets that
-    // files after it declare.
+    // files after it declare. The names are gathered per file and joined in file order.
+    std::vector<QStringList> declared(static_cast<size_t>(total));
+    forEachIndex(total, [&](int i) { declared[size_t(i)] = collectWidgetClassNames(texts[size_t(i)]); });
     QStringList widgetNames;
     QSet<QString> widgetNameSet;
-    for (const QString &text : texts) {
-        for (const QString &name : collectWidgetClassNames(text)) {
+    for (const QStringList &names : declared) {
+        for (const QString &name : names) {
             if (!widgetNameSet.contains(name)) {
                 widgetNameSet.insert(name);
                 widgetNames.append(name);
@@ -116,17 +150,21 @@ ProjectSnapshot loadProjectSync(const QString &projectFolder, const LoadProgress
     }
 
     const CodeFormatter formatter(CodeFormatter::languageVersionFromConstraint(pubspec.sdk));
-    std::vector<std::shared_ptr<const ParsedFile>> files;
-    std::vector<bool> formatted;
-    files.reserve(size_t(total));
-    formatted.reserve(size_t(total));
-    for (int i = 0; i < total; ++i) {
-        files.push_back(parseDartFile(paths[i], texts[size_t(i)], widgetNameSet));
-        formatted.push_back(formatter.isFormatted(texts[size_t(i)]));
+    std::vector<std::shared_ptr<const ParsedFile>> files(static_cast<size_t>(total));
+    // Not vector<bool>: its elements share words, and the threads write neighbours.
+    std::vector<char> clean(static_cast<size_t>(total), 0);
+    std::mutex progressMutex;
+    int parsed = 0;
+    forEachIndex(total, [&](int i) {
+        const QString &text = texts[size_t(i)];
+        files[size_t(i)] = parseDartFile(paths[i], text, widgetNameSet);
+        clean[size_t(i)] = formatter.isFormatted(text) ? 1 : 0;
         if (progress) {
-            progress(LoadStage::parsing, i + 1, total);
+            const std::lock_guard lock(progressMutex);
+            progress(LoadStage::parsing, ++parsed, total);
         }
-    }
+    });
+    const std::vector<bool> formatted(clean.cbegin(), clean.cend());
 
     return ProjectSnapshot(platform::canonicalPath(projectFolder),
                            std::move(pubspec), std::move(files), std::move(formatted),

@@ -22,10 +22,13 @@ using LoadProgressFunction = std::function<void(LoadStage stage, int done, int t
 QCoro::Task<ProjectSnapshot> loadProject(QString projectFolder,
                                          std::function<void(const LoadProgress &)> onProgress);
 
-/// Reads a whole project folder on the current thread: its `pubspec.yaml`, then every source
-/// of `listDartFiles` (reporting `reading`, n, total after each), then the widget class names
-/// of all the texts, then the parse and formatter check of each text (reporting `parsing`,
-/// n, total after each). Each file is read once. Throws what `PubspecInfo::read` throws, and
+/// Reads a whole project folder: its `pubspec.yaml`, then every source of `listDartFiles` in
+/// order (reporting `reading`, n, total after each), then the widget class names of all the
+/// texts, then the parse and formatter check of each text (reporting `parsing`, n, total after
+/// each). Each file is read once. The names and the parses are spread over the threads of the
+/// global pool and the calling thread; the result is the same as one thread's, in file order.
+/// `progress` is called on the calling thread while reading and on any of those threads while
+/// parsing, never by two at once, with `done` counting up by one. Throws what `PubspecInfo::read` throws, and
 /// `ProjectFileException` for a source that cannot be read or is not valid UTF-8; a source
 /// with syntax errors is no failure (its parse lists them). No `lib` folder gives a snapshot
 /// without files and no reports.

@@ -60,8 +60,10 @@ TEST(CodeFormatter, FailuresGiveNothing)
     });
     pavlune::testing::FaultLogCapture faults;
     EXPECT_FALSE(throwing.tryFormat(u"var a = 1;\n"_s));
-    ASSERT_EQ(faults.lines().size(), 1);
-    EXPECT_TRUE(faults.lines().front().contains(u"engine fault"_s)) << faults.lines().front().toStdString();
+    EXPECT_FALSE(throwing.isFormatted(u"var a = 1;\n"_s));
+    ASSERT_EQ(faults.lines().size(), 2);
+    for (const QString &line : faults.lines())
+        EXPECT_TRUE(line.contains(u"engine fault"_s)) << line.toStdString();
 }
 
 TEST(CodeFormatter, RejectsAnEngineThatChangesTheCode)
@@ -98,6 +100,10 @@ TEST(CodeFormatter, BuiltInEngineFormatsShortStyle)
     EXPECT_EQ(formatter.tryFormat(u"void main(){\r\nprint( 1 );}\n"_s),
               u"void main() {\r\n  print(1);\r\n}\r\n"_s);
     EXPECT_TRUE(formatter.isFormatted(u"void main() {\n  print(1);\n}\n"_s));
+    EXPECT_TRUE(formatter.isFormatted(u"void main() {\r\n  print(1);\r\n}\r\n"_s));
+    // A CRLF anywhere asks for CRLF throughout, whatever the first line ends with.
+    EXPECT_FALSE(formatter.isFormatted(u"void main() {\n  print(1);\r\n}\n"_s));
+    EXPECT_FALSE(formatter.isFormatted(u"void main() {\n  print(1);\n}"_s));
     EXPECT_FALSE(formatter.tryFormat(u"void main( {print(1);}"_s));
     EXPECT_FALSE(formatter.isFormatted(u"void main( {print(1);}"_s));
     // The engine cuts trailing blanks after the opening quotes of a multi-line string, a change

@@ -1,4 +1,6 @@
+#include "core/format/code_formatter.h"
 #include "core/model/tesk_node.h"
+#include "core/widget_tree/dart_file_parser.h"
 #include "core/project/project_file_reader.h"
 #include "core/project/project_loader.h"
 #include "core/project/project_test_files.h"
@@ -13,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <exception>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -274,6 +278,71 @@ TEST(ProjectLoader, ReportsProgressOncePerFileInEachStage)
     EXPECT_TRUE(snapshot.widgetNames().isEmpty());
     EXPECT_EQ(snapshot.pubspec().name, QFileInfo(empty.path()).fileName());
     EXPECT_FALSE(snapshot.pubspec().sdk.has_value());
+}
+
+// The parses run on several threads; the snapshot is the one a single thread would make, and the
+// parsing reports come one at a time, counting up.
+TEST(ProjectLoader, ParsesOnThePoolWithTheResultOfOneThread)
+{
+    ApplicationScope scope;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.path(), u"pubspec.yaml"_s, "name: many\nenvironment:\n  sdk: '>=3.0.0 <4.0.0'\n");
+    constexpr int count = 48;
+    for (int i = 0; i < count; ++i) {
+        // Each page shows the next one's widget; every third file is left unformatted, one has
+        // a syntax error.
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray next = QByteArray::number((i + 1) % count);
+        QByteArray text = "import 'package:flutter/material.dart';\n\nclass Page" + n +
+                          " extends StatelessWidget {\n  const Page" + n +
+                          "({super.key});\n\n  @override\n  Widget build(BuildContext context) {\n"
+                          "    return Center(child: Page" + next + "());\n  }\n}\n";
+        if (i % 3 == 1) {
+            text.replace("Center(child", "Center(  child");
+        }
+        if (i == 7) {
+            text.replace("build(BuildContext context)", "build(BuildContext context");
+        }
+        writeFile(dir.path(), u"lib/page_%1.dart"_s.arg(i, 2, 10, QChar(u'0')), text);
+    }
+
+    std::vector<int> parsingReports;
+    std::atomic<int> inside = 0;
+    bool overlapped = false;
+    const ProjectSnapshot snapshot = loadProjectSync(dir.path(), [&](LoadStage stage, int done, int total) {
+        overlapped = overlapped || inside.fetch_add(1) != 0;
+        EXPECT_EQ(total, count);
+        if (stage == LoadStage::parsing) {
+            parsingReports.push_back(done);
+        }
+        inside.fetch_sub(1);
+    });
+
+    std::vector<int> upward(count);
+    std::iota(upward.begin(), upward.end(), 1);
+    EXPECT_EQ(parsingReports, upward);
+    EXPECT_FALSE(overlapped);
+
+    ASSERT_EQ(snapshot.files().size(), size_t(count));
+    const QSet<QString> names = snapshot.widgetNameSet();
+    const CodeFormatter formatter(QVersionNumber(3, 0));
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const auto &file = snapshot.files()[size_t(i)];
+        EXPECT_TRUE(file->path.endsWith(u"/lib/page_%1.dart"_s.arg(i, 2, 10, QChar(u'0'))));
+        EXPECT_EQ(snapshot.widgetNames()[i], u"Page%1"_s.arg(i));
+        EXPECT_EQ(snapshot.formatted()[size_t(i)], formatter.isFormatted(file->source));
+        EXPECT_EQ(snapshot.formatted()[size_t(i)], i % 3 != 1 && i != 7);
+        EXPECT_EQ(file->problems.empty(), i != 7);
+        if (i != 7) {
+            const auto alone = parseDartFile(file->path, file->source, names);
+            const TeskNode *child = file->findNode(u"Page%1/child"_s.arg(i));
+            ASSERT_TRUE(child);
+            EXPECT_EQ(child->kind(), TeskNodeKind::customWidget);
+            EXPECT_EQ(child->toString(), alone->findNode(u"Page%1/child"_s.arg(i))->toString());
+        }
+    }
 }
 
 TEST(ProjectLoader, KeepsFilesWithSyntaxErrors)
