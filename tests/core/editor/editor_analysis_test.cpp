@@ -115,6 +115,9 @@ TEST_F(AnalysisTest, MachineLinesBecomeProblems)
             u"2 issues found."_s,
         },
         {u"info|LINT|unused_import|/p/lib/b.dart|7|1|2|Unused import."_s});
+    // The tool ends with a failure code whenever it found errors; its findings count all the
+    // same.
+    sdk.scenario(u"dart-analyze.code"_s, "3");
 
     runTask(controller.analyzeProject());
 

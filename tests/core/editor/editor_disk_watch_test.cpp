@@ -359,6 +359,24 @@ TEST_F(DiskWatchTest, AFolderThatGoesAwayTakesItsFilesAlong)
     EXPECT_EQ(state().parsed.keys(), state().buffers.keys());
 }
 
+TEST_F(DiskWatchTest, RemovingLibEmptiesTheProjectAndEndsTheWatch)
+{
+    open();
+    controller.setFileText(project.path(u"lib/about.dart"_s), aboutText + u"// edited\n"_s);
+
+    project.removeFolder(u"lib"_s);
+    report(platform::FolderEventKind::Removed, u"lib"_s);
+    settle();
+
+    EXPECT_FALSE(controller.isWatching());
+    // The clean file left; the edited one is a conflict with the file gone.
+    EXPECT_EQ(state().buffers.keys(), QStringList{project.path(u"lib/about.dart"_s)});
+    ASSERT_EQ(state().conflicts.size(), 1u);
+    EXPECT_EQ(state().conflicts.front()->path, project.path(u"lib/about.dart"_s));
+    EXPECT_EQ(state().conflicts.front()->diskText, deletedMarker());
+    EXPECT_EQ(lineTexts(console), QStringList{u"Recarregado do disco: lib/home.dart"_s});
+}
+
 TEST_F(DiskWatchTest, LostEventsMakeEveryFileBelowLibPending)
 {
     project.write(u"lib/gone.dart"_s, widgetSource(u"Gone"_s, u"Text('g')"_s));
