@@ -12,6 +12,7 @@
 #include "platform/path_rules.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace pavlune::core {
 
@@ -63,10 +64,11 @@ QStringList EditorController::knownFilesWithin(const QString &folder) const
     const platform::PathRules rules = platform::nativePathRules();
     const EditorState &current = state();
     QStringList result;
+    QSet<QString> seen;
     const auto take = [&](const QString &path) {
-        if ((platform::paths::isWithin(folder, path, rules) ||
-             platform::paths::equal(folder, path, rules)) &&
-            !result.contains(path)) {
+        if (!seen.contains(path) && (platform::paths::isWithin(folder, path, rules) ||
+                                     platform::paths::equal(folder, path, rules))) {
+            seen.insert(path);
             result.append(path);
         }
     };

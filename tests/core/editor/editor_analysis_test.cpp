@@ -247,6 +247,39 @@ TEST_F(AnalysisTest, ARunOutlivedByItsProjectPublishesNothing)
     }
 }
 
+TEST_F(AnalysisTest, AControllerGoneDuringARunLeavesNothingBehind)
+{
+    analysisPrints({errorLine(project.path(u"lib/home.dart"_s), 1, u"x"_s)});
+    for (const bool whileLocating : {true, false}) {
+        SCOPED_TRACE(whileLocating ? "while locating" : "while running");
+        auto owned = std::make_unique<EditorController>(EditorServices{
+            .timers = timers, .console = console, .sdk = [this] { return locate(); }});
+        owned->installProject(project.load());
+        std::shared_ptr<QPromise<void>> gate;
+        if (whileLocating) {
+            gate = holdNextSdk();
+        } else {
+            sdk.scenario(u"dart-analyze.hold"_s, {});
+        }
+        QFile::remove(sdk.path(u"fake/dart-analyze.seen"_s));
+        QCoro::Task<void> run = owned->analyzeProject(true);
+        if (!whileLocating) {
+            ASSERT_TRUE(spinUntil(
+                [&] { return QFileInfo::exists(sdk.path(u"fake/dart-analyze.seen"_s)); }));
+        }
+
+        owned.reset();
+        if (gate) {
+            gate->finish();
+        }
+        QFile::remove(sdk.path(u"fake/dart-analyze.hold"_s));
+        runTask(std::move(run));
+
+        EXPECT_TRUE(console.analyzerProblems().isEmpty());
+        EXPECT_TRUE(lineTexts().isEmpty());
+    }
+}
+
 TEST_F(AnalysisTest, CancellingClearsTheProblemsAndTheBusyMark)
 {
     analysisPrints({errorLine(project.path(u"lib/home.dart"_s), 1, u"x"_s)});
