@@ -7,6 +7,7 @@
 #include "core/console/console_model.h"
 #include "core/editor/deleted_marker.h"
 #include "core/project/project_file_reader.h"
+#include "core/project/project_loader.h"
 #include "core/widget_tree/dart_file_parser.h"
 #include "platform/folder_watcher.h"
 #include "platform/path_rules.h"
@@ -17,15 +18,6 @@
 namespace pavlune::core {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool isDartPath(const QString &path)
-{
-    return path.endsWith(u".dart"_s);
-}
-
-} // namespace
 
 void EditorController::startWatcher(const QString &root)
 {
@@ -90,14 +82,14 @@ void EditorController::onFolderEvent(const platform::FolderEvent &event)
         // Events were lost: every file of the project under lib may have changed, and files may
         // have appeared that were never reported.
         for (const QString &known : knownFilesWithin(m_watchedLib)) {
-            if (isDartPath(known)) {
+            if (isProjectDartFile(known)) {
                 addPending(known);
                 relevant = true;
             }
         }
         if (QFileInfo(m_watchedLib).isDir()) {
             for (const QString &file : listFilesFollowingLinks(m_watchedLib)) {
-                if (isDartPath(file)) {
+                if (isProjectDartFile(file)) {
                     addPending(platform::canonicalPath(file));
                     relevant = true;
                 }
@@ -106,14 +98,14 @@ void EditorController::onFolderEvent(const platform::FolderEvent &event)
         break;
     }
     case platform::FolderEventKind::Removed:
-        if (isDartPath(path)) {
+        if (isProjectDartFile(path)) {
             addPending(path);
             relevant = true;
         }
         // A folder that went away (deleted, or renamed) takes the files below it along without
         // an event of their own for each.
         for (const QString &known : knownFilesWithin(path)) {
-            if (isDartPath(known)) {
+            if (isProjectDartFile(known)) {
                 addPending(known);
                 relevant = true;
             }
@@ -121,7 +113,7 @@ void EditorController::onFolderEvent(const platform::FolderEvent &event)
         break;
     case platform::FolderEventKind::Created:
     case platform::FolderEventKind::Modified:
-        if (isDartPath(path)) {
+        if (isProjectDartFile(path)) {
             addPending(path);
             relevant = true;
         }

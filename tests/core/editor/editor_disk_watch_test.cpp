@@ -308,6 +308,8 @@ TEST_F(DiskWatchTest, OnlyDartFilesBelowLibJoinTheProject)
 
     changeOutside(u"lib/pages/fresh.dart"_s, fresh);
     changeOutside(u"lib/notes.txt"_s, u"notes"_s);
+    // Generated code is no project file: the loader skips it, and so does the watch.
+    changeOutside(u"lib/pages/fresh.g.dart"_s, u"part of 'fresh.dart';\n"_s);
     project.write(u"tool/outside.dart"_s, fresh);
     // Outside lib nothing is watched.
     EXPECT_EQ(report(FolderEventKind::Created, u"tool/outside.dart"_s), 0);
