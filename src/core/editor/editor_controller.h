@@ -302,6 +302,8 @@ private:
     QSet<QString> m_pendingSet;
 
     int m_analyzeGeneration = 0;
+    /// The project folder for which a missing SDK was last reported, so it is said once.
+    std::optional<QString> m_missingSdkReportedFor;
 };
 
 } // namespace pavlune::core

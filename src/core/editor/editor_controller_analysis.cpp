@@ -17,6 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString missingSdkText = u"Flutter SDK não encontrado: a análise de código não foi "
+                               u"executada. Indique a pasta do SDK nas configurações."_s;
+
 qsizetype errorCount(const auto &problems)
 {
     return std::count_if(problems.begin(), problems.end(),
@@ -67,7 +70,16 @@ QCoro::Task<void> EditorController::analyzeProject(bool afterSave)
         co_return;
     }
     const std::optional<QString> root = state().root;
-    if (!sdk || !root) {
+    if (!root) {
+        co_return;
+    }
+    if (!sdk) {
+        // Without an SDK there is no analysis; the user hears it once per project.
+        if (m_services.sdk && generation == m_analyzeGeneration &&
+            m_missingSdkReportedFor != root) {
+            m_missingSdkReportedFor = root;
+            m_console.info(missingSdkText);
+        }
         co_return;
     }
     // A run overtaken while it waited for the SDK can no longer publish: it is not shown as

@@ -294,7 +294,9 @@ TEST_F(AnalysisTest, CancellingClearsTheProblemsAndTheBusyMark)
     EXPECT_EQ(controller.analyzeGeneration(), generation + 1);
 }
 
-TEST_F(AnalysisTest, WithoutAnSdkNothingHappens)
+// Without an SDK nothing runs and the published problems stay; a located-nowhere SDK is said
+// once per project, a controller without a locator says nothing.
+TEST_F(AnalysisTest, WithoutAnSdkNothingRuns)
 {
     console.setAnalyzerProblems(errors(1));
     EditorController withoutSdk{
@@ -307,11 +309,17 @@ TEST_F(AnalysisTest, WithoutAnSdkNothingHappens)
             &c->analyzing, &NotifierBase::changed, [&] { values.append(c->analyzing.value()); });
 
         runTask(c->analyzeProject(true));
+        runTask(c->analyzeProject(true));
 
         QObject::disconnect(watching);
         EXPECT_TRUE(values.isEmpty());
         EXPECT_EQ(console.analyzerProblems(), errors(1));
-        EXPECT_TRUE(lineTexts().isEmpty());
+        if (c == &withoutSdk) {
+            ASSERT_EQ(lineTexts().size(), 1);
+            EXPECT_TRUE(lineTexts().first().startsWith(u"Flutter SDK não encontrado"_s));
+        } else {
+            EXPECT_EQ(lineTexts().size(), 1); // still only the first controller's line
+        }
     }
 }
 
