@@ -1357,7 +1357,7 @@ public:
                 split();
                 builder->startBlockArgumentNesting();
                 builder->nestExpression();
-                visitWhenClause(whenClause);
+                writeWhenClause(whenClause);
                 builder->unnest();
                 builder->endBlockArgumentNesting();
                 builder->endRule();
@@ -1367,7 +1367,7 @@ public:
         builder->unnest();
     }
 
-    void visitWhenClause(const WhenClause *whenClause)
+    void writeWhenClause(const WhenClause *whenClause)
     {
         token(whenClause->whenKeyword());
         space();
@@ -1798,7 +1798,7 @@ public:
         if (whenClause) {
             split();
             builder->startBlockArgumentNesting();
-            visitWhenClause(whenClause);
+            writeWhenClause(whenClause);
             builder->endBlockArgumentNesting();
             builder->unnest();
             builder->endRule();
@@ -1851,7 +1851,7 @@ public:
                     builder->startBlockArgumentNesting();
                     visit(c->guardedPattern()->pattern());
                     split();
-                    visitWhenClause(whenClause);
+                    writeWhenClause(whenClause);
                     builder->endBlockArgumentNesting();
                     builder->unnest();
                     builder->endRule();

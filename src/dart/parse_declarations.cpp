@@ -758,7 +758,18 @@ ClassMember *Parser::parseClassMemberAfterMetadata(QStringView className)
     const Token *staticKeyword = nullptr;
     const Token *abstractKeyword = nullptr;
     const Token *covariantKeyword = nullptr;
-    // Modifiers, each only when something follows that makes it one.
+    // Modifiers, each only when something follows that makes it one, and only in the
+    // grammar's order (`abstract`, `external`, `static`, `covariant`; `abstract` and `static`
+    // exclude each other): the nodes keep their modifiers in that order, so a modifier out of
+    // order is left to the member's own reading.
+    int lastModifier = -1;
+    auto inOrder = [&](int rank) {
+        if (rank <= lastModifier || (rank == 0 && staticKeyword) ||
+            (rank == 2 && abstractKeyword))
+            return false;
+        lastModifier = rank;
+        return true;
+    };
     while (true) {
         TokenKind next = peekKind(1);
         bool followed = next != K::OpenParen && next != K::Eq && next != K::Semicolon &&
@@ -769,13 +780,13 @@ ClassMember *Parser::parseClassMemberAfterMetadata(QStringView className)
             followed =
                 close > 0 && (isIdent(at(close + 1).kind) || at(close + 1).kind == K::Question);
         }
-        if (is(K::KwExternal) && followed)
+        if (is(K::KwExternal) && followed && inOrder(1))
             externalKeyword = advance();
-        else if (is(K::KwStatic) && followed)
+        else if (is(K::KwStatic) && followed && inOrder(2))
             staticKeyword = advance();
-        else if (is(K::KwAbstract) && followed)
+        else if (is(K::KwAbstract) && followed && inOrder(0))
             abstractKeyword = advance();
-        else if (is(K::KwCovariant) && followed)
+        else if (is(K::KwCovariant) && followed && inOrder(3))
             covariantKeyword = advance();
         else
             break;

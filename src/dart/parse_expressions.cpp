@@ -296,8 +296,16 @@ Expression *Parser::parseSelectors(Expression *e, bool inCascade)
         case K::QuestionPeriod: {
             const Token *op = advance();
             if (is(K::KwNew) && op->is(K::Period)) {
-                // Constructor tear-off `A.new` / `A<T>.new`.
-                e = constructorReference(e, op, identifierFrom(advance()));
+                const auto *generic = dyn_cast<FunctionReference>(e);
+                const Expression *named = generic ? generic->function() : e;
+                if (isa<SimpleIdentifier>(named) || isa<PrefixedIdentifier>(named)) {
+                    // Constructor tear-off `A.new` / `A<T>.new`.
+                    e = constructorReference(e, op, identifierFrom(advance()));
+                    continue;
+                }
+                // `new` after something that names no type: a misplaced keyword.
+                report(u"Expected an identifier."_s, cur().offset, cur().length);
+                e = parseMemberSuffix(e, op, identifierFrom(advance()));
                 continue;
             }
             SimpleIdentifier *name = parseSimpleIdentifier();

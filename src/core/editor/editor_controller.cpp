@@ -13,6 +13,7 @@
 #include "core/project/project_worker.h"
 #include "core/widget_tree/dart_file_parser.h"
 #include "platform/detached_task.h"
+#include "platform/folder_watcher.h"
 
 #include <QRegularExpression>
 
@@ -57,6 +58,7 @@ EditorController::EditorController(platform::TimerSource &timers, ConsoleModel &
 
 EditorController::~EditorController()
 {
+    stopWatcher();
     for (const platform::TimerId id : std::as_const(m_formatTimers)) {
         m_timers.cancel(id);
     }

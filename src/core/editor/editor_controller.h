@@ -17,7 +17,9 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,8 +28,10 @@ template <typename T> class Task;
 }
 
 namespace pavlune::platform {
+class FolderWatch;
 class FolderWatcher;
 class FrameScheduler;
+struct FolderEvent;
 } // namespace pavlune::platform
 
 namespace pavlune::core {
@@ -167,6 +171,85 @@ public:
     /// Formatting runs started and not finished yet.
     int runningFormats() const { return m_runningFormats; }
 
+    // --- Disk watch and conflicts ------------------------------------------------------------
+
+    /// How long the watch waits after the last change of a Dart file before it looks at the
+    /// files.
+    static constexpr std::chrono::milliseconds watchDelay{250};
+
+    /// Watches `root`/lib and everything below it for changes made by other programs. Changed
+    /// Dart files are looked at `watchDelay` after the last change: a file whose buffer equals
+    /// its disk text is reloaded (or leaves the project when it is gone), one with unsaved
+    /// edits becomes a conflict. The editor's own writes find the disk text unchanged and are
+    /// ignored. Without a lib folder, without a folder watcher in the services, or when the
+    /// watch cannot be started, nothing is watched. A running watch is stopped first.
+    void startWatcher(const QString &root);
+    /// Ends the watch, the pending delay and the changes waiting for it: nothing seen so far
+    /// reaches the state.
+    void stopWatcher();
+    /// Looks at every file reported since the last look, in the order of their first report
+    /// (runs by itself `watchDelay` after the last change).
+    void flushWatch();
+    /// The whole file read as UTF-8 (as the project loader reads it); none when it cannot be
+    /// read or is not valid UTF-8.
+    static std::optional<QString> readSafe(const QString &file);
+    /// Settles a conflict of the state: `reload` takes the disk text (or drops the file when it
+    /// is gone), otherwise the editor's text stays and the file is dirty until the next save
+    /// writes it. A conflict the state no longer holds is ignored. The history is not touched.
+    void resolveConflict(const FileConflictPtr &conflict, bool reload);
+    /// The watch is running.
+    bool isWatching() const;
+
+    // --- Code analysis -----------------------------------------------------------------------
+
+    /// Runs the SDK's code analysis over the project's lib folder and publishes its
+    /// diagnostics as the console's analysis problems, when this run is still the newest and
+    /// the same project is still open when it ends. `afterSave`: a run that finds more errors
+    /// than were published when it started marks them as caused by the edit and says so in
+    /// the console. Without an SDK nothing happens; an SDK whose tool cannot be started leaves
+    /// one console line. Never throws.
+    QCoro::Task<void> analyzeProject(bool afterSave = false);
+    /// Keeps any running analysis from publishing, clears `analyzing` and the published
+    /// problems.
+    void cancelAnalysis();
+    /// The syntax errors of every parse, in the order of the parses, as problems.
+    std::vector<Problem> syntaxProblems() const;
+    /// Raised by every analysis run and by `cancelAnalysis`: only the newest run publishes.
+    int analyzeGeneration() const { return m_analyzeGeneration; }
+
+    // --- View and code workspace -------------------------------------------------------------
+
+    /// None of these raise the revision or touch the history.
+    void setView(EditorView view);
+    /// Opens (true) or closes (false) the code panel; none flips it.
+    void toggleCode(std::optional<bool> show = std::nullopt);
+    /// Shows the code workspace with `path` (none keeps the file it shows).
+    void openCodeFile(const std::optional<QString> &path);
+    /// Shows class `name` with its root node selected; an unknown name changes nothing.
+    void openClass(const QString &name);
+    /// Shows (true) or hides (false) node `id` on the canvas only.
+    void setPreviewVisibility(const QString &id, bool visible);
+
+    /// Installs the text typed into the code editor for `path`, without a parse check. Typing
+    /// into one file merges into one history entry while the pauses stay short. The same text
+    /// records nothing.
+    void setFileText(const QString &path, const QString &text);
+    /// Replaces the code of node `id` of the current class by `code` (one Dart expression);
+    /// code that is not an expression is refused with a message. False when refused.
+    bool replaceSource(const QString &id, const QString &code);
+
+    /// The Dart files of the project's lib, test, integration_test, test_driver and bin
+    /// folders (in this order, each listed recursively following links), as paths relative to
+    /// the project folder written with "/". Empty without a project.
+    QStringList projectDartFiles() const;
+    /// The key of `buffers` that names the project's lib/main.dart (also when its buffer is the
+    /// deleted-file marker); none without a project or such a key.
+    std::optional<QString> mainPath() const;
+    /// The project's lib folder; none without a project.
+    std::optional<QString> libDir() const;
+    /// The buffers without the files deleted in the editor, in the order of `buffers`.
+    OrderedMap<QString> liveBuffers() const;
+
     /// The node under the mouse, shared by the canvas and the outline.
     ValueNotifier<std::optional<QString>> hoveredId;
     /// Drives the project-loading overlay; none hides it.
@@ -203,6 +286,24 @@ private:
     std::shared_ptr<const ParsedFile> m_lastParsed;
     QHash<QString, platform::TimerId> m_formatTimers;
     int m_runningFormats = 0;
+
+    void onFolderEvent(const platform::FolderEvent &event);
+    void addPending(const QString &path);
+    /// The known files (buffers and disk texts) at `folder` or below it.
+    QStringList knownFilesWithin(const QString &folder) const;
+    QString projectRelative(const QString &path) const;
+
+    std::unique_ptr<platform::FolderWatch> m_watch;
+    /// The lib folder being watched, canonical.
+    QString m_watchedLib;
+    platform::TimerId m_watchDebounce = 0;
+    /// The files reported since the last look, in the order of their first report.
+    QStringList m_pendingPaths;
+    QSet<QString> m_pendingSet;
+
+    int m_analyzeGeneration = 0;
+    /// The project folder for which a missing SDK was last reported, so it is said once.
+    std::optional<QString> m_missingSdkReportedFor;
 };
 
 } // namespace pavlune::core

@@ -171,6 +171,11 @@ ProjectSnapshot loadProjectSync(const QString &projectFolder, const LoadProgress
                            std::move(widgetNames));
 }
 
+bool isProjectDartFile(const QString &path)
+{
+    return path.endsWith(u".dart"_s) && !path.endsWith(u".g.dart"_s);
+}
+
 QStringList listDartFiles(const QString &projectFolder)
 {
     const QString lib =
@@ -180,7 +185,7 @@ QStringList listDartFiles(const QString &projectFolder)
     }
     QStringList result;
     for (const QString &path : listFilesFollowingLinks(lib)) {
-        if (path.endsWith(u".dart"_s) && !path.endsWith(u".g.dart"_s)) {
+        if (isProjectDartFile(path)) {
             result.append(platform::canonicalPath(path));
         }
     }

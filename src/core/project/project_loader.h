@@ -35,6 +35,9 @@ QCoro::Task<ProjectSnapshot> loadProject(QString projectFolder,
 ProjectSnapshot loadProjectSync(const QString &projectFolder,
                                 const LoadProgressFunction &progress = {});
 
+/// A Dart file the project reads: a ".dart" file that is not generated (".g.dart").
+bool isProjectDartFile(const QString &path);
+
 /// The Dart sources of a project: every file below `<projectFolder>/lib` (following links)
 /// whose path ends with ".dart" but not with ".g.dart" (both case-sensitive), as canonical
 /// paths (`platform::canonicalPath`: absolute and normalised) sorted by UTF-16 code units.

@@ -1,0 +1,5 @@
+class A {
+  static external () z;
+  static abstract int f();
+  covariant static int g;
+}

@@ -1,0 +1,267 @@
+// The disk watch of the open project: changes that other programs make to the Dart files under
+// lib are reloaded into the state, or become conflicts when the editor holds unsaved edits of
+// the file.
+
+#include "core/editor/editor_controller.h"
+
+#include "core/console/console_model.h"
+#include "core/editor/deleted_marker.h"
+#include "core/project/project_file_reader.h"
+#include "core/project/project_loader.h"
+#include "core/widget_tree/dart_file_parser.h"
+#include "platform/folder_watcher.h"
+#include "platform/path_rules.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace pavlune::core {
+
+using namespace Qt::StringLiterals;
+
+void EditorController::startWatcher(const QString &root)
+{
+    stopWatcher();
+    const platform::PathRules rules = platform::nativePathRules();
+    const QString lib = platform::canonicalPath(platform::paths::join(root, u"lib"_s, rules));
+    if (!m_services.folderWatcher || !QFileInfo(lib).isDir()) {
+        return;
+    }
+    m_watchedLib = lib;
+    m_watch = m_services.folderWatcher->watch(
+        lib, [this](const platform::FolderEvent &event) { onFolderEvent(event); });
+}
+
+void EditorController::stopWatcher()
+{
+    if (m_watch) {
+        m_watch->stop();
+        m_watch.reset();
+    }
+    if (m_watchDebounce != 0) {
+        m_timers.cancel(m_watchDebounce);
+        m_watchDebounce = 0;
+    }
+    m_pendingPaths.clear();
+    m_pendingSet.clear();
+}
+
+bool EditorController::isWatching() const
+{
+    return m_watch && m_watch->isActive();
+}
+
+QStringList EditorController::knownFilesWithin(const QString &folder) const
+{
+    const platform::PathRules rules = platform::nativePathRules();
+    const EditorState &current = state();
+    QStringList result;
+    QSet<QString> seen;
+    const auto take = [&](const QString &path) {
+        if (!seen.contains(path) && (platform::paths::isWithin(folder, path, rules) ||
+                                     platform::paths::equal(folder, path, rules))) {
+            seen.insert(path);
+            result.append(path);
+        }
+    };
+    for (const auto &[path, text] : current.buffers) {
+        take(path);
+    }
+    for (const auto &[path, text] : current.disk) {
+        take(path);
+    }
+    return result;
+}
+
+void EditorController::onFolderEvent(const platform::FolderEvent &event)
+{
+    const QString path = platform::canonicalPath(event.path);
+    bool relevant = false;
+    switch (event.kind) {
+    case platform::FolderEventKind::Rescan: {
+        // Events were lost: every file of the project under lib may have changed, and files may
+        // have appeared that were never reported.
+        for (const QString &known : knownFilesWithin(m_watchedLib)) {
+            if (isProjectDartFile(known)) {
+                addPending(known);
+                relevant = true;
+            }
+        }
+        if (QFileInfo(m_watchedLib).isDir()) {
+            for (const QString &file : listFilesFollowingLinks(m_watchedLib)) {
+                if (isProjectDartFile(file)) {
+                    addPending(platform::canonicalPath(file));
+                    relevant = true;
+                }
+            }
+        }
+        break;
+    }
+    case platform::FolderEventKind::Removed:
+        if (isProjectDartFile(path)) {
+            addPending(path);
+            relevant = true;
+        }
+        // A folder that went away (deleted, or renamed) takes the files below it along without
+        // an event of their own for each.
+        for (const QString &known : knownFilesWithin(path)) {
+            if (isProjectDartFile(known)) {
+                addPending(known);
+                relevant = true;
+            }
+        }
+        break;
+    case platform::FolderEventKind::Created:
+    case platform::FolderEventKind::Modified:
+        if (isProjectDartFile(path)) {
+            addPending(path);
+            relevant = true;
+        }
+        break;
+    }
+    if (!relevant) {
+        return;
+    }
+    if (m_watchDebounce != 0) {
+        m_timers.cancel(m_watchDebounce);
+    }
+    m_watchDebounce = m_timers.startSingleShot(watchDelay, [this] {
+        m_watchDebounce = 0;
+        flushWatch();
+    });
+}
+
+void EditorController::addPending(const QString &path)
+{
+    if (!m_pendingSet.contains(path)) {
+        m_pendingSet.insert(path);
+        m_pendingPaths.append(path);
+    }
+}
+
+std::optional<QString> EditorController::readSafe(const QString &file)
+{
+    try {
+        return readUtf8File(file);
+    } catch (const ProjectFileException &) {
+        return std::nullopt;
+    }
+}
+
+QString EditorController::projectRelative(const QString &path) const
+{
+    const std::optional<QString> &root = state().root;
+    if (!root) {
+        return path;
+    }
+    return platform::paths::relative(path, *root, platform::nativePathRules()).value_or(path);
+}
+
+void EditorController::flushWatch()
+{
+    const QStringList paths = m_pendingPaths;
+    m_pendingPaths.clear();
+    m_pendingSet.clear();
+    if (m_watchDebounce != 0) {
+        m_timers.cancel(m_watchDebounce);
+        m_watchDebounce = 0;
+    }
+
+    const std::shared_ptr<const EditorState> taken = snapshot();
+    OrderedMap<QString> buffers = taken->buffers;
+    OrderedMap<QString> disk = taken->disk;
+    ParsedFiles parsed = taken->parsed;
+    std::vector<FileConflictPtr> conflicts = taken->conflicts;
+    QStringList reloaded;
+    bool changed = false;
+
+    for (const QString &path : paths) {
+        const bool exists = QFileInfo(path).isFile();
+        std::optional<QString> read;
+        if (exists) {
+            read = readSafe(path);
+            if (!read) {
+                continue;
+            }
+        }
+        const QString *diskText = taken->disk.find(path);
+        if ((!diskText && !read) || (diskText && read && *diskText == *read)) {
+            continue;
+        }
+        const QString *buffer = taken->buffers.find(path);
+        const bool unsaved = (buffer || diskText) && (!buffer || !diskText || *buffer != *diskText);
+        if (unsaved) {
+            std::erase_if(conflicts,
+                          [&](const FileConflictPtr &conflict) { return conflict->path == path; });
+            conflicts.push_back(makeFileConflict(path, read.value_or(deletedMarker())));
+        } else if (!read) {
+            buffers.remove(path);
+            disk.remove(path);
+            parsed.remove(path);
+            reloaded.append(path);
+        } else {
+            buffers.insert(path, *read);
+            disk.insert(path, *read);
+            parsed.insert(path, parseDartFile(path, *read, taken->widgetNames));
+            reloaded.append(path);
+        }
+        changed = true;
+    }
+
+    if (!changed) {
+        return;
+    }
+    set(taken->copyWith({
+        .buffers = std::move(buffers),
+        .disk = std::move(disk),
+        .parsed = std::move(parsed),
+        .revision = taken->revision + 1,
+        .conflicts = std::move(conflicts),
+    }));
+    for (const QString &path : std::as_const(reloaded)) {
+        m_console.info(u"Recarregado do disco: "_s + projectRelative(path));
+    }
+    fixSelection();
+}
+
+void EditorController::resolveConflict(const FileConflictPtr &conflict, bool reload)
+{
+    const std::shared_ptr<const EditorState> current = snapshot();
+    std::vector<FileConflictPtr> conflicts = current->conflicts;
+    const auto held = std::find(conflicts.begin(), conflicts.end(), conflict);
+    if (!conflict || held == conflicts.end()) {
+        return;
+    }
+    conflicts.erase(held);
+    const QString &path = conflict->path;
+
+    if (!reload) {
+        OrderedMap<QString> disk = current->disk;
+        disk.insert(path, conflict->diskText);
+        set(current->copyWith({.disk = std::move(disk), .conflicts = std::move(conflicts)}));
+        return;
+    }
+
+    OrderedMap<QString> buffers = current->buffers;
+    OrderedMap<QString> disk = current->disk;
+    ParsedFiles parsed = current->parsed;
+    if (isDeletedMarker(conflict->diskText)) {
+        buffers.remove(path);
+        disk.remove(path);
+        parsed.remove(path);
+    } else {
+        buffers.insert(path, conflict->diskText);
+        disk.insert(path, conflict->diskText);
+        parsed.insert(path, parseDartFile(path, conflict->diskText, current->widgetNames));
+    }
+    set(current->copyWith({
+        .buffers = std::move(buffers),
+        .disk = std::move(disk),
+        .parsed = std::move(parsed),
+        .revision = current->revision + 1,
+        .conflicts = std::move(conflicts),
+    }));
+    fixSelection();
+}
+
+} // namespace pavlune::core
