@@ -1,0 +1,676 @@
+// pavlune-dev soak PROJETO [--edits N] [--seed S] [--show N]: a long editing session on a copy
+// of a project, through the editor controller as the screens drive it.
+//
+// The project folder is copied to a temporary folder (the original is never touched), read with
+// the project loader and installed in an editor controller. Then N random edits (default 300,
+// from seed S, default 1) go through the controller's entry points: the widget operations
+// (insertion of catalogue templates, wrap, unwrap, move, duplicate, remove, property values) by
+// `apply`, and code typed into a file by `setFileText`. Each result must parse, or the edit must
+// have been refused with a message. Deferred formatting of large files runs as in the editor,
+// its delay passed on the controller's clock.
+//
+// Afterwards every edit is undone, and every buffer must equal the file as it was read, byte for
+// byte; every edit is redone, and the buffers must equal the texts after the edits; the buffers
+// are written to the copy, the copy is read again, and its files must equal those texts. Prints
+// the counts (edits applied, refused by kind, differences) and exits 1 on any difference, on an
+// edit that was neither applied nor refused with a message, or on an applied edit whose text
+// does not parse.
+
+#include "command.h"
+
+#include "core/console/console_model.h"
+#include "core/editor/deleted_marker.h"
+#include "core/editor/editor_controller.h"
+#include "core/edits/widget_ops.h"
+#include "core/model/tesk_node.h"
+#include "core/project/project_loader.h"
+#include "core/project/project_snapshot.h"
+#include "core/schema/widget_catalogue.h"
+#include "platform/manual_timer_source.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <map>
+#include <optional>
+#include <random>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace pavlune::dev {
+namespace {
+
+using core::EditContext;
+using core::EditorController;
+using core::TeskNode;
+using core::WidgetOps;
+using Texts = core::OrderedMap<QString>;
+
+// --- Copy and load ---------------------------------------------------------------------------
+
+// Copies the project's files to `target`, leaving out tool output (build, hidden folders). Links
+// are copied as the files they point to. False, with the reason, when a file cannot be copied.
+bool copyProject(const QString &source, const QString &target, QString &error)
+{
+    const QDir from(source);
+    QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = from.relativeFilePath(path);
+        const QStringList parts = relative.split(u'/');
+        bool generated = false;
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+            generated = generated || parts[i].startsWith(u'.') || parts[i] == u"build"_s;
+        }
+        if (generated) {
+            continue;
+        }
+        const QString copy = target + u'/' + relative;
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        if (!QFile::copy(QFileInfo(path).canonicalFilePath(), copy)) {
+            error = u"não foi possível copiar "_s + relative;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs `task` to its end on a nested event loop; rethrows its exception.
+template <typename T> T runToEnd(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+    std::optional<T> result;
+    const auto drive = [&]() -> QCoro::Task<> {
+        try {
+            result.emplace(co_await std::move(task));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    QCoro::Task<> driving = drive();
+    if (!done) {
+        loop.exec();
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    return std::move(*result);
+}
+
+core::ProjectSnapshot load(const QString &folder)
+{
+    return runToEnd(core::loadProject(folder, [](const core::LoadProgress &) {}));
+}
+
+// --- Random edits ----------------------------------------------------------------------------
+
+const QStringList wrappers = {u"Padding"_s,   u"Center"_s,      u"Container"_s,
+                              u"Expanded"_s,  u"Align"_s,       u"SizedBox"_s,
+                              u"InkWell"_s,   u"Opacity"_s,     u"Visibility"_s,
+                              u"GestureDetector"_s};
+
+// A value of the kind the inspector writes for a property of type `spec.type`.
+QString valueFor(const core::PropSpec &spec, std::mt19937 &random)
+{
+    const auto pick = [&](const QStringList &values) {
+        return values[std::uniform_int_distribution<qsizetype>(0, values.size() - 1)(random)];
+    };
+    using core::PropType;
+    switch (spec.type) {
+    case PropType::text:
+        return pick({u"'Texto de teste'"_s, u"'Olá, mundo'"_s, u"'Preço: R\\$ 10,00'"_s});
+    case PropType::number:
+        return pick({u"8.0"_s, u"16.0"_s, u"0.5"_s, u"120.0"_s, u"double.infinity"_s});
+    case PropType::integer:
+        return pick({u"1"_s, u"2"_s, u"3"_s});
+    case PropType::boolean:
+        return pick({u"true"_s, u"false"_s});
+    case PropType::enumeration:
+        if (!spec.options.isEmpty() && !spec.enumType.isEmpty()) {
+            return spec.enumType + u'.' + pick(spec.options);
+        }
+        return u"null"_s;
+    case PropType::color:
+        return pick({u"Colors.red"_s, u"Color(0xFF1E88E5)"_s,
+                     u"FlutterFlowTheme.of(context).primary"_s,
+                     u"Theme.of(context).colorScheme.primary"_s});
+    case PropType::edgeInsets:
+        return pick({u"EdgeInsets.all(8.0)"_s,
+                     u"EdgeInsetsDirectional.fromSTEB(16.0, 0.0, 16.0, 12.0)"_s,
+                     u"EdgeInsets.symmetric(horizontal: 12.0)"_s});
+    case PropType::borderRadius:
+        return pick({u"BorderRadius.circular(12.0)"_s, u"BorderRadius.only(topLeft: Radius.circular(8.0))"_s});
+    case PropType::alignment:
+        return pick({u"AlignmentDirectional(0.0, 0.0)"_s, u"Alignment.center"_s,
+                     u"Alignment.topLeft"_s});
+    case PropType::icon:
+        return pick({u"Icons.star"_s, u"Icons.favorite_border"_s});
+    case PropType::image:
+        return pick({u"'https://picsum.photos/seed/12/600'"_s, u"'assets/images/logo.png'"_s});
+    case PropType::textStyle:
+        return pick({u"TextStyle(fontSize: 14.0)"_s,
+                     u"FlutterFlowTheme.of(context).bodyMedium"_s});
+    case PropType::border:
+        return u"Border.all(color: Colors.black, width: 1.0)"_s;
+    case PropType::boxShadow:
+        return u"[BoxShadow(blurRadius: 4.0, color: Color(0x33000000), offset: Offset(0.0, 2.0))]"_s;
+    case PropType::gradient:
+        return u"LinearGradient(colors: [Colors.red, Colors.blue])"_s;
+    case PropType::expression:
+        return pick({u"null"_s, u"_model.valor"_s});
+    }
+    return u"null"_s;
+}
+
+// Refusals grouped by kind: the message without the names and ids it quotes.
+QString refusalKind(const QString &message)
+{
+    QString kind = message;
+    static const QRegularExpression quoted(u"\"[^\"]*\""_s);
+    kind.replace(quoted, u"\"…\""_s);
+    static const QRegularExpression typeFirst(u"^\\S+ não tem filhos"_s);
+    kind.replace(typeFirst, u"… não tem filhos"_s);
+    static const QRegularExpression idInside(u"\\([^()]*\\)\\.$"_s);
+    kind.replace(idInside, u"(…)."_s);
+    static const QRegularExpression ofType(u" de \\S+ já está ocupado"_s);
+    kind.replace(ofType, u" de … já está ocupado"_s);
+    return kind;
+}
+
+struct Counts
+{
+    int applied = 0;
+    int unchanged = 0; // went through, changed nothing
+    int codeEdits = 0;
+    std::map<QString, int> appliedByOp;
+    std::map<QString, int> refusedByKind;
+    QStringList invalidResults; // the console lines of edits refused for invalid code
+    QStringList failures;
+};
+
+class Soak
+{
+public:
+    Soak(EditorController &controller, platform::ManualTimerSource &timers, core::ConsoleModel &console,
+         unsigned seed)
+        : m_controller(controller), m_timers(timers), m_console(console), m_random(seed)
+    {
+        QObject::connect(&m_controller, &EditorController::message,
+                         [this](const QString &text) { m_messages.append(text); });
+    }
+
+    // One random edit; appends the history state it leaves when it changed the texts.
+    void step(int number, Counts &counts)
+    {
+        const int kind = std::uniform_int_distribution<int>(0, 99)(m_random);
+        if (kind < 8) {
+            codeEdit(number, counts);
+            return;
+        }
+        const std::vector<Target> targets = editableNodes();
+        if (targets.empty()) {
+            codeEdit(number, counts);
+            return;
+        }
+        const Target &target = targets[index(targets.size())];
+        QString op;
+        EditorController::Operation operation;
+        const TeskNode &node = *target.node;
+        const QString id = node.id();
+        if (kind < 28) {
+            op = u"insert"_s;
+            const auto specs = core::paletteSpecs();
+            const QString code = specs[index(size_t(specs.size()))]->templateSource;
+            const auto [slot, isList] = slotOf(node);
+            std::optional<int> at;
+            if (isList) {
+                at = int(index(size_t(listSize(node, slot)) + 1));
+            }
+            operation = [=](const EditContext &ctx) {
+                return WidgetOps::insert(ctx, id, slot, code, at);
+            };
+        } else if (kind < 40) {
+            op = u"wrap"_s;
+            const QString wrapper = wrappers[qsizetype(index(size_t(wrappers.size())))];
+            operation = [=](const EditContext &ctx) { return WidgetOps::wrap(ctx, id, wrapper); };
+        } else if (kind < 50) {
+            op = u"unwrap"_s;
+            operation = [=](const EditContext &ctx) { return WidgetOps::unwrap(ctx, id); };
+        } else if (kind < 62) {
+            op = u"move"_s;
+            // A node of the same file: an operation edits one file.
+            std::vector<const Target *> sameFile;
+            for (const Target &other : targets) {
+                if (other.path == target.path) {
+                    sameFile.push_back(&other);
+                }
+            }
+            const Target &to = *sameFile[index(sameFile.size())];
+            const auto [slot, isList] = slotOf(*to.node);
+            std::optional<int> at;
+            if (isList) {
+                at = int(index(size_t(listSize(*to.node, slot)) + 1));
+            }
+            const QString parent = to.node->id();
+            operation = [=](const EditContext &ctx) {
+                return WidgetOps::move(ctx, id, parent, slot, at);
+            };
+        } else if (kind < 72) {
+            op = u"duplicate"_s;
+            operation = [=](const EditContext &ctx) { return WidgetOps::duplicate(ctx, id); };
+        } else if (kind < 82) {
+            op = u"remove"_s;
+            operation = [=](const EditContext &ctx) { return WidgetOps::remove(ctx, id); };
+        } else {
+            op = u"setProp"_s;
+            const auto [key, value] = propertyChange(node);
+            operation = [=](const EditContext &ctx) {
+                return WidgetOps::setProp(ctx, id, key, value);
+            };
+        }
+
+        const int revision = m_controller.state().revision;
+        m_messages.clear();
+        const qsizetype consoleLines = m_console.lines().size();
+        bool went = false;
+        try {
+            went = m_controller.apply(op, operation, std::nullopt, target.path);
+        } catch (const std::exception &error) {
+            counts.failures.append(u"%1: %2 %3 em %4: exceção: %5"_s.arg(number).arg(op, id, target.path,
+                                                                         QString::fromUtf8(error.what())));
+            return;
+        }
+        if (!went) {
+            if (m_messages.isEmpty()) {
+                counts.failures.append(u"%1: %2 %3 em %4: recusada sem mensagem"_s.arg(number).arg(op, id, target.path));
+                return;
+            }
+            ++counts.refusedByKind[op + u": "_s + refusalKind(m_messages.front())];
+            for (qsizetype i = consoleLines; i < m_console.lines().size(); ++i) {
+                counts.invalidResults.append(m_console.lines()[i].text());
+            }
+            return;
+        }
+        if (m_controller.state().revision == revision) {
+            ++counts.unchanged;
+            return;
+        }
+        finishFormatting();
+        const auto *parse = m_controller.state().parsed.find(target.path);
+        if (!parse || !(*parse)->problems.empty()) {
+            counts.failures.append(u"%1: %2 %3 em %4: o resultado não analisa"_s.arg(number).arg(op, id, target.path));
+        }
+        ++counts.applied;
+        ++counts.appliedByOp[op];
+    }
+
+private:
+    struct Target
+    {
+        QString path;
+        const TeskNode *node;
+    };
+
+    size_t index(size_t size) { return std::uniform_int_distribution<size_t>(0, size - 1)(m_random); }
+
+    // Every node of every widget class of the files without syntax errors. The nodes live as long
+    // as the state they were read from, which `m_held` keeps.
+    std::vector<Target> editableNodes()
+    {
+        m_held = m_controller.snapshot();
+        std::vector<Target> targets;
+        for (const auto &[path, parse] : m_held->parsed) {
+            if (!parse->problems.empty()) {
+                continue;
+            }
+            for (const core::WidgetClassInfo &info : parse->classes) {
+                if (!info.root) {
+                    continue;
+                }
+                for (const TeskNode &node : info.root->descendants()) {
+                    targets.push_back({path, &node});
+                }
+            }
+        }
+        return targets;
+    }
+
+    // A slot of `node` to insert into: one it has, or one its catalogue entry names; "child"
+    // when it knows of none. Mostly a list or a free slot, sometimes an occupied one.
+    std::pair<QString, bool> slotOf(const TeskNode &node)
+    {
+        std::vector<std::pair<QString, bool>> slots;
+        std::vector<std::pair<QString, bool>> open;
+        for (const core::TeskSlot &slot : node.slots()) {
+            if (slot.argSpan) {
+                slots.emplace_back(slot.name, slot.isList);
+                if (slot.isList) {
+                    open.emplace_back(slot.name, true);
+                }
+            }
+        }
+        if (const core::WidgetSpec *spec = core::specFor(node.type())) {
+            for (const core::SlotSpec &slot : spec->slots) {
+                slots.emplace_back(slot.name, slot.isList);
+                if (slot.isList || !node.slot(slot.name)) {
+                    open.emplace_back(slot.name, slot.isList);
+                }
+            }
+        }
+        if (!open.empty() && index(5) != 0) {
+            return open[index(open.size())];
+        }
+        if (slots.empty()) {
+            return {u"child"_s, false};
+        }
+        return slots[index(slots.size())];
+    }
+
+    static int listSize(const TeskNode &node, const QString &slot)
+    {
+        const core::TeskSlot *found = node.slot(slot);
+        return found ? int(found->nodes.size()) : 0;
+    }
+
+    // A property to set (or to clear, as none): one of the catalogue's for the node's type with
+    // a value of its kind, else one the node has, set to its own value or cleared.
+    std::pair<QString, std::optional<QString>> propertyChange(const TeskNode &node)
+    {
+        const bool clear = index(5) == 0;
+        const core::WidgetSpec *spec = core::specFor(node.type());
+        if (!spec) {
+            spec = core::specFor(node.baseType().toString());
+        }
+        if (spec && !spec->props.isEmpty()) {
+            const core::PropSpec &prop = spec->props[qsizetype(index(size_t(spec->props.size())))];
+            if (clear && prop.removable) {
+                return {prop.key(), std::nullopt};
+            }
+            return {prop.key(), valueFor(prop, m_random)};
+        }
+        if (!node.props().empty()) {
+            const core::TeskProp &prop = node.props()[index(node.props().size())];
+            if (clear) {
+                return {prop.name, std::nullopt};
+            }
+            return {prop.name, prop.source().toString()};
+        }
+        return {u"key"_s, u"ValueKey('soak')"_s};
+    }
+
+    // Types a comment line into a random line of a random file.
+    void codeEdit(int number, Counts &counts)
+    {
+        const Texts &buffers = m_controller.state().buffers;
+        std::vector<std::pair<QString, QString>> files;
+        for (const auto &[path, text] : buffers) {
+            if (!core::isDeletedMarker(text)) {
+                files.emplace_back(path, text);
+            }
+        }
+        if (files.empty()) {
+            return;
+        }
+        const auto &[path, text] = files[index(files.size())];
+        const bool crlf = text.contains(u"\r\n"_s);
+        std::vector<qsizetype> lineStarts = {0};
+        for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1)) {
+            lineStarts.push_back(i + 1);
+        }
+        const qsizetype at = lineStarts[index(lineStarts.size())];
+        QString changed = text;
+        changed.insert(at, u"// soak %1"_s.arg(number) + (crlf ? u"\r\n"_s : u"\n"_s));
+        const int revision = m_controller.state().revision;
+        m_controller.setFileText(path, changed);
+        if (m_controller.state().revision == revision || *m_controller.state().buffers.find(path) != changed) {
+            counts.failures.append(u"%1: texto digitado em %2 não instalado"_s.arg(number).arg(path));
+            return;
+        }
+        ++counts.codeEdits;
+        ++counts.applied;
+        ++counts.appliedByOp[u"código"_s];
+    }
+
+    // Lets the delayed formatting of a large file start and end, as it would in the editor.
+    void finishFormatting()
+    {
+        m_timers.advance(EditorController::formatDelay + std::chrono::milliseconds(1));
+        while (m_controller.runningFormats() > 0) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+    }
+
+    EditorController &m_controller;
+    platform::ManualTimerSource &m_timers;
+    core::ConsoleModel &m_console;
+    std::mt19937 m_random;
+    QStringList m_messages;
+    std::shared_ptr<const core::EditorState> m_held;
+};
+
+// The files whose texts differ between `a` and `b` (present in one only counts too).
+QStringList differences(const Texts &a, const Texts &b)
+{
+    QStringList paths;
+    for (const auto &[path, text] : a) {
+        const QString *other = b.find(path);
+        if (!other || *other != text) {
+            paths.append(path);
+        }
+    }
+    for (const auto &[path, text] : b) {
+        if (!a.find(path)) {
+            paths.append(path);
+        }
+    }
+    return paths;
+}
+
+Texts textsOf(const core::ProjectSnapshot &snapshot)
+{
+    Texts texts;
+    for (const auto &file : snapshot.files()) {
+        texts.insert(file->path, file->source);
+    }
+    return texts;
+}
+
+// Writes the buffers that differ from the disk texts, as saving does.
+bool writeBuffers(const core::EditorState &state, QString &error)
+{
+    for (const auto &[path, text] : state.buffers) {
+        const QString *disk = state.disk.find(path);
+        if (disk && *disk == text) {
+            continue;
+        }
+        if (core::isDeletedMarker(text)) {
+            if (!QFile::remove(path)) {
+                error = u"não foi possível apagar "_s + path;
+                return false;
+            }
+            continue;
+        }
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+            error = u"não foi possível gravar "_s + path;
+            return false;
+        }
+    }
+    return true;
+}
+
+int runSoak(const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    int edits = 300;
+    unsigned seed = 1;
+    qsizetype show = 10;
+    QString project;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--edits"_s && i + 1 < args.size()) {
+            edits = args[++i].toInt();
+        } else if (args[i] == u"--seed"_s && i + 1 < args.size()) {
+            seed = args[++i].toUInt();
+        } else if (args[i] == u"--show"_s && i + 1 < args.size()) {
+            show = args[++i].toInt();
+        } else if (project.isEmpty()) {
+            project = args[i];
+        } else {
+            project.clear();
+            break;
+        }
+    }
+    if (project.isEmpty() || !QFileInfo(project + u"/pubspec.yaml"_s).isFile()) {
+        err << "uso: pavlune-dev soak PROJETO [--edits N] [--seed S] [--show N]\n"
+               "PROJETO é a pasta de um projeto Flutter (com pubspec.yaml).\n";
+        return 2;
+    }
+
+    QTemporaryDir temporary;
+    if (!temporary.isValid()) {
+        err << "não foi possível criar uma pasta temporária\n";
+        return 2;
+    }
+    const QString copy = temporary.path() + u"/"_s + QFileInfo(project).fileName();
+    QString error;
+    if (!copyProject(project, copy, error)) {
+        err << error << "\n";
+        return 2;
+    }
+
+    platform::ManualTimerSource timers;
+    core::ConsoleModel console(timers);
+    EditorController controller(timers, console);
+    std::optional<core::ProjectSnapshot> opened;
+    try {
+        opened = load(copy);
+    } catch (const std::exception &failure) {
+        err << "o projeto não abre: " << QString::fromUtf8(failure.what()) << "\n";
+        return 2;
+    }
+    controller.installProject(*opened);
+    const Texts original = controller.state().buffers;
+    out << "projeto: " << project << " (" << original.size() << " arquivos Dart), cópia em "
+        << copy << "\n";
+
+    Counts counts;
+    Soak soak(controller, timers, console, seed);
+    // The texts after each change: one history entry each.
+    std::vector<Texts> states = {original};
+    for (int i = 1; i <= edits; ++i) {
+        // Far enough apart that no two edits merge in the history.
+        timers.advance(std::chrono::milliseconds(2000));
+        const int revision = controller.state().revision;
+        soak.step(i, counts);
+        if (controller.state().revision != revision) {
+            states.push_back(controller.state().buffers);
+        }
+    }
+    const Texts edited = controller.state().buffers;
+    const size_t entries = controller.undoStack().undoList().size();
+    // The history keeps a bounded number of characters; the oldest entries go first.
+    const size_t trimmed = states.size() - 1 - std::min(entries, states.size() - 1);
+
+    int undone = 0;
+    while (controller.state().canUndo) {
+        controller.undo();
+        ++undone;
+    }
+    const QStringList afterUndo = differences(controller.state().buffers, states[trimmed]);
+    int redone = 0;
+    while (controller.state().canRedo) {
+        controller.redo();
+        ++redone;
+    }
+    const QStringList afterRedo = differences(controller.state().buffers, edited);
+
+    QStringList afterReload;
+    if (!writeBuffers(controller.state(), error)) {
+        counts.failures.append(error);
+    } else {
+        try {
+            const core::ProjectSnapshot reloaded = load(copy);
+            afterReload = differences(textsOf(reloaded), edited);
+            controller.installProject(reloaded);
+            for (const auto &file : reloaded.files()) {
+                if (!file->problems.empty() && edited.find(file->path) &&
+                    *edited.find(file->path) != *original.find(file->path)) {
+                    counts.failures.append(u"recarregado com erros de sintaxe: "_s + file->path);
+                }
+            }
+        } catch (const std::exception &failure) {
+            counts.failures.append(u"a cópia não abre de novo: "_s + QString::fromUtf8(failure.what()));
+        }
+    }
+
+    int refused = 0;
+    for (const auto &[kind, n] : counts.refusedByKind) {
+        refused += n;
+    }
+    out << "edições: " << edits << " sorteadas (semente " << seed << "), " << counts.applied
+        << " aplicadas, " << refused << " recusadas, " << counts.unchanged << " sem mudança\n";
+    out << "aplicadas por operação:\n";
+    for (const auto &[op, n] : counts.appliedByOp) {
+        out << "  " << op << ": " << n << "\n";
+    }
+    out << "recusadas por tipo:\n";
+    for (const auto &[kind, n] : counts.refusedByKind) {
+        out << "  " << n << "  " << kind << "\n";
+    }
+    out << "histórico: " << entries << " entradas, " << undone << " desfeitas, " << redone
+        << " refeitas";
+    if (trimmed > 0) {
+        out << " (" << trimmed << " mais antigas descartadas pelo limite de tamanho)";
+    }
+    out << "\n";
+    out << "diferenças: após desfazer tudo " << afterUndo.size() << ", após refazer tudo "
+        << afterRedo.size() << ", após gravar e reabrir " << afterReload.size() << "\n";
+    for (const auto &[what, paths] : {std::pair{"desfazer", afterUndo}, std::pair{"refazer", afterRedo},
+                                      std::pair{"reabrir", afterReload}}) {
+        for (const QString &path : paths.mid(0, show)) {
+            out << "  " << what << ": " << path << "\n";
+        }
+    }
+    if (!counts.invalidResults.isEmpty()) {
+        out << "edições canceladas por gerar código inválido (" << counts.invalidResults.size()
+            << "):\n";
+        for (const QString &line : counts.invalidResults.mid(0, show)) {
+            out << "  " << line << "\n";
+        }
+    }
+    if (!counts.failures.isEmpty()) {
+        out << "falhas (" << counts.failures.size() << "):\n";
+        for (const QString &failure : counts.failures.mid(0, show)) {
+            out << "  " << failure << "\n";
+        }
+    }
+    const bool lost = !afterUndo.isEmpty() || !afterRedo.isEmpty() || !afterReload.isEmpty() ||
+                      undone != int(entries) || redone != undone || !counts.failures.isEmpty();
+    out << (lost ? "RESULTADO: há perdas ou falhas\n" : "RESULTADO: nada se perdeu\n");
+    return lost ? 1 : 0;
+}
+
+const CommandRegistration registration{
+    Command{"soak", "soak PROJETO [--edits N] [--seed S] [--show N]", runSoak}};
+
+} // namespace
+} // namespace pavlune::dev
