@@ -192,6 +192,10 @@ QString refusalKind(const QString &message)
     kind.replace(idInside, u"(…)."_s);
     static const QRegularExpression ofType(u" de \\S+ já está ocupado"_s);
     kind.replace(ofType, u" de … já está ocupado"_s);
+    static const QRegularExpression unwrapType(u"desembrulhar \\S+ com"_s);
+    kind.replace(unwrapType, u"desembrulhar … com"_s);
+    static const QRegularExpression insideCall(u"dentro de \\S+\\(…\\)\\.$"_s);
+    kind.replace(insideCall, u"dentro de …(…)."_s);
     return kind;
 }
 
@@ -232,6 +236,7 @@ public:
         }
         const Target &target = targets[index(targets.size())];
         QString op;
+        QString detail; // what the failure report adds about the edit
         EditorController::Operation operation;
         const TeskNode &node = *target.node;
         const QString id = node.id();
@@ -270,6 +275,7 @@ public:
                 at = int(index(size_t(listSize(*to.node, slot)) + 1));
             }
             const QString parent = to.node->id();
+            detail = u" → %1 %2 %3"_s.arg(parent, slot, at ? QString::number(*at) : u"fim"_s);
             operation = [=](const EditContext &ctx) {
                 return WidgetOps::move(ctx, id, parent, slot, at);
             };
@@ -294,8 +300,8 @@ public:
         try {
             went = m_controller.apply(op, operation, std::nullopt, target.path);
         } catch (const std::exception &error) {
-            counts.failures.append(u"%1: %2 %3 em %4: exceção: %5"_s.arg(number).arg(op, id, target.path,
-                                                                         QString::fromUtf8(error.what())));
+            counts.failures.append(u"%1: %2 %3%4 em %5: exceção: %6"_s.arg(number).arg(op, id, detail, target.path,
+                                                                          QString::fromUtf8(error.what())));
             return;
         }
         if (!went) {

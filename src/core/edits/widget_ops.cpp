@@ -282,10 +282,15 @@ EditResult WidgetOps::move(const EditContext &ctx, const QString &id, const QStr
                            const QString &slot, std::optional<int> index)
 {
     const TeskNode &node = ctx.node(id);
-    const TeskNode &target = ctx.node(targetParentId);
-    if (&target == &node || target.id().startsWith(node.id() + u'/')) {
+    // A helper called in several places shows the same text under several ids: the target is
+    // judged by its text. One whose text lies within the node's is the node or inside it, and
+    // one with the text of the node's parent is that parent.
+    const TeskNode &named = ctx.node(targetParentId);
+    if (named.span().offset >= node.span().offset && named.span().end() <= node.span().end()) {
         throw EditException(u"Não é possível mover um widget para dentro dele mesmo."_s);
     }
+    const TeskNode &target =
+        node.parent() && node.parent()->span() == named.span() ? *node.parent() : named;
     if (node.isCollectionElement() && !isListSlot(target, slot)) {
         throw EditException(u"Um \""_s + node.type() +
                             u"\" de lista só pode ir para outra lista (children)."_s);

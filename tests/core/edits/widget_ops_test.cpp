@@ -187,7 +187,25 @@ INSTANTIATE_TEST_SUITE_P(Remove, WidgetOpsTable, testing::ValuesIn(removeCases))
 
 const QString threeItems = page(u"Row(children: [A(), B(), C()])"_s);
 
+// A helper called twice: both calls show the helper's one text, under two ids.
+QString helperTwice(const QString &helperBody)
+{
+    return u"class P extends StatelessWidget {\n  Widget _card() => "_s + helperBody +
+           u";\n\n  @override\n  Widget build(BuildContext context) {\n    return Column(children: [_card(), _card()]);\n  }\n}\n"_s;
+}
+
 const EditCase moveCases[] = {
+    {"IntoItsOwnTextThroughAnotherCallOfItsHelper",
+     helperTwice(u"Column(children: [Row(children: [A()]), B()])"_s),
+     moveOp(u"P/children.0/helper/children.0"_s, u"P/children.1/helper/children.0"_s,
+            u"children"_s),
+     u"Não é possível mover um widget para dentro dele mesmo."_s,
+     {},
+     true},
+    {"WithinItsListThroughAnotherCallOfItsHelper",
+     helperTwice(u"Column(children: [A(), B(), C()])"_s),
+     moveOp(u"P/children.0/helper/children.0"_s, u"P/children.1/helper"_s, u"children"_s),
+     helperTwice(u"Column(children: [B(), C(), A()])"_s), u"P/children.0/helper/children.2"_s},
     {"ToItsOwnPlaceAfter", threeItems, moveOp(u"P/children.0"_s, u"P"_s, u"children"_s, 1),
      threeItems, u"P/children.0"_s},
     {"ToItsOwnPlaceBefore", threeItems, moveOp(u"P/children.1"_s, u"P"_s, u"children"_s, 1),
