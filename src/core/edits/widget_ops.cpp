@@ -415,10 +415,19 @@ EditResult WidgetOps::unwrap(const EditContext &ctx, const QString &id)
                                     indent);
     };
 
+    const bool intoList = holdingListLiteral(node) != nullptr;
+    for (const TeskNode *child : children) {
+        // An if, a for or a spread only stands as an element of a list.
+        if (child->isCollectionElement() && !intoList) {
+            throw EditException(u"Um \""_s + child->type() +
+                                u"\" de lista só pode ir para outra lista (children)."_s);
+        }
+    }
+
     QString replacement;
     if (children.size() == 1) {
         replacement = reindented(*children.front());
-    } else if (children.size() > 1 && holdingListLiteral(node)) {
+    } else if (children.size() > 1 && intoList) {
         QStringList parts;
         for (const TeskNode *child : children) {
             parts.append(reindented(*child));
