@@ -1,5 +1,5 @@
-// pavlune-dev soak PROJETO [--edits N] [--seed S] [--show N]: a long editing session on a copy
-// of a project, through the editor controller as the screens drive it.
+// pavlune-dev soak PROJETO [--edits N] [--seed S] [--show N] [--keep]: a long editing session on
+// a copy of a project, through the editor controller as the screens drive it.
 //
 // The project folder is copied to a temporary folder (the original is never touched), read with
 // the project loader and installed in an editor controller. Then N random edits (default 300,
@@ -14,7 +14,8 @@
 // are written to the copy, the copy is read again, and its files must equal those texts. Prints
 // the counts (edits applied, refused by kind, differences) and exits 1 on any difference, on an
 // edit that was neither applied nor refused with a message, or on an applied edit whose text
-// does not parse.
+// does not parse. --keep leaves the temporary folder in place, with the text of every edit that
+// was cancelled for giving invalid code (invalida-N.dart, N the edit's number) beside the copy.
 
 #include "command.h"
 
@@ -214,8 +215,9 @@ class Soak
 {
 public:
     Soak(EditorController &controller, platform::ManualTimerSource &timers, core::ConsoleModel &console,
-         unsigned seed)
-        : m_controller(controller), m_timers(timers), m_console(console), m_random(seed)
+         unsigned seed, QString dumpFolder)
+        : m_controller(controller), m_timers(timers), m_console(console), m_random(seed),
+          m_dumpFolder(std::move(dumpFolder))
     {
         QObject::connect(&m_controller, &EditorController::message,
                          [this](const QString &text) { m_messages.append(text); });
@@ -311,7 +313,15 @@ public:
             }
             ++counts.refusedByKind[op + u": "_s + refusalKind(m_messages.front())];
             for (qsizetype i = consoleLines; i < m_console.lines().size(); ++i) {
-                counts.invalidResults.append(m_console.lines()[i].text());
+                counts.invalidResults.append(u"%1: %2 %3%4: "_s.arg(number).arg(op, id, detail) +
+                                             m_console.lines()[i].text());
+                if (!m_dumpFolder.isEmpty()) {
+                    // The text the edit was tried on, to replay it with `pavlune-dev edit`.
+                    QFile dump(u"%1/invalida-%2.dart"_s.arg(m_dumpFolder).arg(number));
+                    if (dump.open(QIODevice::WriteOnly)) {
+                        dump.write(m_controller.state().buffers.find(target.path)->toUtf8());
+                    }
+                }
             }
             return;
         }
@@ -468,6 +478,7 @@ private:
     platform::ManualTimerSource &m_timers;
     core::ConsoleModel &m_console;
     std::mt19937 m_random;
+    QString m_dumpFolder;
     QStringList m_messages;
     std::shared_ptr<const core::EditorState> m_held;
 };
@@ -530,6 +541,7 @@ int runSoak(const QStringList &args)
     int edits = 300;
     unsigned seed = 1;
     qsizetype show = 10;
+    bool keep = false;
     QString project;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == u"--edits"_s && i + 1 < args.size()) {
@@ -538,6 +550,8 @@ int runSoak(const QStringList &args)
             seed = args[++i].toUInt();
         } else if (args[i] == u"--show"_s && i + 1 < args.size()) {
             show = args[++i].toInt();
+        } else if (args[i] == u"--keep"_s) {
+            keep = true;
         } else if (project.isEmpty()) {
             project = args[i];
         } else {
@@ -546,7 +560,7 @@ int runSoak(const QStringList &args)
         }
     }
     if (project.isEmpty() || !QFileInfo(project + u"/pubspec.yaml"_s).isFile()) {
-        err << "uso: pavlune-dev soak PROJETO [--edits N] [--seed S] [--show N]\n"
+        err << "uso: pavlune-dev soak PROJETO [--edits N] [--seed S] [--show N] [--keep]\n"
                "PROJETO é a pasta de um projeto Flutter (com pubspec.yaml).\n";
         return 2;
     }
@@ -556,6 +570,7 @@ int runSoak(const QStringList &args)
         err << "não foi possível criar uma pasta temporária\n";
         return 2;
     }
+    temporary.setAutoRemove(!keep);
     const QString copy = temporary.path() + u"/"_s + QFileInfo(project).fileName();
     QString error;
     if (!copyProject(project, copy, error)) {
@@ -579,7 +594,7 @@ int runSoak(const QStringList &args)
         << copy << "\n";
 
     Counts counts;
-    Soak soak(controller, timers, console, seed);
+    Soak soak(controller, timers, console, seed, keep ? temporary.path() : QString());
     // The texts after each change: one history entry each.
     std::vector<Texts> states = {original};
     for (int i = 1; i <= edits; ++i) {
@@ -676,7 +691,7 @@ int runSoak(const QStringList &args)
 }
 
 const CommandRegistration registration{
-    Command{"soak", "soak PROJETO [--edits N] [--seed S] [--show N]", runSoak}};
+    Command{"soak", "soak PROJETO [--edits N] [--seed S] [--show N] [--keep]", runSoak}};
 
 } // namespace
 } // namespace pavlune::dev
