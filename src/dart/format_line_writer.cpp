@@ -1,7 +1,5 @@
 #include "dart/format_line_writer.h"
 
-#include "dart/line_splitter.h"
-
 namespace pavlune::dart::fmt {
 
 LineWriter::LineWriter(ChunkArena &arena, const QString &lineEnding, int pageWidth,
@@ -11,91 +9,112 @@ LineWriter::LineWriter(ChunkArena &arena, const QString &lineEnding, int pageWid
 {
 }
 
-const LayoutResult &LineWriter::formatBlock(const Chunk *block, int column)
+const BlockLayout &LineWriter::layoutBlock(const Chunk *block, int column)
 {
     const auto key = std::make_pair(block, column);
     auto found = m_cache.find(key);
     if (found != m_cache.end())
         return found->second;
     LineWriter child(m_arena, m_lineEnding, m_pageWidth, block->children, column, m_cache);
-    LayoutResult result = child.writeLines(false);
-    return m_cache.emplace(key, std::move(result)).first->second;
+    BlockLayout layout = child.solve();
+    return m_cache.emplace(key, std::move(layout)).first->second;
 }
 
 LayoutResult LineWriter::writeLines(bool isCompilationUnit)
 {
-    int totalCost = 0;
+    const BlockLayout layout = solve();
+    Output out;
+    write(layout, out);
+    if (isCompilationUnit)
+        out.text += m_lineEnding;
+    return {std::move(out.text), layout.cost, out.selectionStart, out.selectionEnd};
+}
+
+BlockLayout LineWriter::solve()
+{
+    BlockLayout layout;
+    const auto solvePiece = [&](std::size_t start, std::size_t end) {
+        LineSplitter splitter(*this, m_chunks.subspan(start, end - start), m_blockIndentation);
+        layout.pieces.push_back(splitter.apply());
+        layout.cost += layout.pieces.back().cost;
+    };
     std::size_t start = 0;
     for (std::size_t i = 0; i < m_chunks.size(); ++i) {
         if (!m_chunks[i]->canDivide)
             continue;
-        totalCost += completeLine(start, i);
+        solvePiece(start, i);
         start = i;
     }
     if (start < m_chunks.size())
-        totalCost += completeLine(start, m_chunks.size());
-    if (isCompilationUnit)
-        m_buffer += m_lineEnding;
-    return {m_buffer, totalCost, m_selectionStart, m_selectionEnd};
+        solvePiece(start, m_chunks.size());
+    return layout;
 }
 
-int LineWriter::completeLine(std::size_t start, std::size_t end)
+void LineWriter::write(const BlockLayout &layout, Output &out)
 {
-    const auto line = m_chunks.subspan(start, end - start);
-    LineSplitter splitter(*this, line, m_blockIndentation);
-    const SplitSet splits = splitter.apply();
-
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const Chunk *chunk = line[i];
-        const bool split = splits.shouldSplitAt(i);
-        if (chunk->isBlock) {
-            if (!split) {
-                writeUnsplit(chunk);
-            } else {
-                m_buffer += m_lineEnding;
-                const LayoutResult &block = formatBlock(chunk, splits.columns[i]);
-                if (block.selectionStart >= 0)
-                    m_selectionStart = int(m_buffer.size()) + block.selectionStart;
-                if (block.selectionEnd >= 0)
-                    m_selectionEnd = int(m_buffer.size()) + block.selectionEnd;
-                m_buffer += block.text;
+    const qsizetype begin = out.text.size();
+    std::size_t piece = 0;
+    const auto writePiece = [&](std::size_t start, std::size_t end) {
+        const SplitSet &splits = layout.pieces[piece++];
+        const auto line = m_chunks.subspan(start, end - start);
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const Chunk *chunk = line[i];
+            const bool split = splits.shouldSplitAt(i);
+            if (chunk->isBlock) {
+                if (!split) {
+                    writeUnsplit(chunk, out);
+                } else {
+                    out.text += m_lineEnding;
+                    const int column = splits.columns[i];
+                    LineWriter child(m_arena, m_lineEnding, m_pageWidth, chunk->children, column,
+                                     m_cache);
+                    child.write(layoutBlock(chunk, column), out);
+                }
             }
-        }
-        if (split) {
-            // No newline before the very first line of the output or of a block: the block's
-            // newline was written before its contents.
-            if (!m_buffer.isEmpty()) {
-                m_buffer += m_lineEnding;
-                if (chunk->isDouble)
-                    m_buffer += m_lineEnding;
+            if (split) {
+                // No newline before the very first line of the output or of a block: the
+                // block's newline was written before its contents.
+                if (out.text.size() > begin) {
+                    out.text += m_lineEnding;
+                    if (chunk->isDouble)
+                        out.text += m_lineEnding;
+                }
+                out.text += QString(splits.columns[i], u' ');
+            } else if (chunk->spaceWhenUnsplit) {
+                out.text += u' ';
             }
-            m_buffer += QString(splits.columns[i], u' ');
-        } else if (chunk->spaceWhenUnsplit) {
-            m_buffer += u' ';
+            writeChunk(chunk, out);
         }
-        writeChunk(chunk);
+    };
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < m_chunks.size(); ++i) {
+        if (!m_chunks[i]->canDivide)
+            continue;
+        writePiece(start, i);
+        start = i;
     }
-    return splits.cost;
+    if (start < m_chunks.size())
+        writePiece(start, m_chunks.size());
 }
 
-void LineWriter::writeUnsplit(const Chunk *block)
+void LineWriter::writeUnsplit(const Chunk *block, Output &out)
 {
     for (const Chunk *chunk : block->children) {
         if (chunk->spaceWhenUnsplit)
-            m_buffer += u' ';
+            out.text += u' ';
         if (chunk->isBlock)
-            writeUnsplit(chunk);
-        writeChunk(chunk);
+            writeUnsplit(chunk, out);
+        writeChunk(chunk, out);
     }
 }
 
-void LineWriter::writeChunk(const Chunk *chunk)
+void LineWriter::writeChunk(const Chunk *chunk, Output &out)
 {
     if (chunk->selectionStart >= 0)
-        m_selectionStart = int(m_buffer.size()) + chunk->selectionStart;
+        out.selectionStart = int(out.text.size()) + chunk->selectionStart;
     if (chunk->selectionEnd >= 0)
-        m_selectionEnd = int(m_buffer.size()) + chunk->selectionEnd;
-    m_buffer += chunk->text;
+        out.selectionEnd = int(out.text.size()) + chunk->selectionEnd;
+    out.text += chunk->text;
 }
 
 } // namespace pavlune::dart::fmt

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "dart/format_chunk.h"
+#include "dart/line_splitter.h"
 
 #include <QString>
 
 #include <map>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace pavlune::dart::fmt {
 
@@ -19,29 +21,50 @@ struct LayoutResult
     int selectionEnd = -1;
 };
 
+/// The layout of a run of chunks without its text: where each of its pieces (the stretches
+/// between the hard breaks that can be solved apart) splits, and the total cost.
+struct BlockLayout
+{
+    std::vector<SplitSet> pieces;
+    int cost = 0;
+};
+
 /// Lays out a list of chunks: cuts it at the hard breaks that can be solved apart, runs a
 /// `LineSplitter` on each piece and writes the lines. Nested blocks are laid out by child
 /// writers at the column where their block starts; those layouts are cached per block and
-/// column because the splitter asks for them many times.
+/// column because the splitter asks for their costs many times. Text is written once, for the
+/// layout chosen, straight into one output.
 class LineWriter
 {
 public:
-    using BlockCache = std::map<std::pair<const Chunk *, int>, LayoutResult>;
+    using BlockCache = std::map<std::pair<const Chunk *, int>, BlockLayout>;
 
     LineWriter(ChunkArena &arena, const QString &lineEnding, int pageWidth,
                std::span<Chunk *const> chunks, int blockIndentation, BlockCache &cache);
 
     LayoutResult writeLines(bool isCompilationUnit);
-    /// The layout of a block's children when the block starts a line at `column`.
-    const LayoutResult &formatBlock(const Chunk *block, int column);
+    /// The cost of a block's children when the block starts a line at `column`.
+    int blockCost(const Chunk *block, int column) { return layoutBlock(block, column).cost; }
 
     int pageWidth() const { return m_pageWidth; }
     ChunkArena &arena() { return m_arena; }
 
 private:
-    int completeLine(std::size_t start, std::size_t end);
-    void writeUnsplit(const Chunk *block);
-    void writeChunk(const Chunk *chunk);
+    /// What the writers of one layout write into.
+    struct Output
+    {
+        QString text;
+        int selectionStart = -1;
+        int selectionEnd = -1;
+    };
+
+    const BlockLayout &layoutBlock(const Chunk *block, int column);
+    /// Runs the splitter on every piece of the chunks.
+    BlockLayout solve();
+    /// Appends the text of the chunks laid out as `layout` (from `solve`) to `out`.
+    void write(const BlockLayout &layout, Output &out);
+    void writeUnsplit(const Chunk *block, Output &out);
+    static void writeChunk(const Chunk *chunk, Output &out);
 
     ChunkArena &m_arena;
     QString m_lineEnding;
@@ -49,9 +72,6 @@ private:
     std::span<Chunk *const> m_chunks;
     int m_blockIndentation;
     BlockCache &m_cache;
-    QString m_buffer;
-    int m_selectionStart = -1;
-    int m_selectionEnd = -1;
 };
 
 } // namespace pavlune::dart::fmt

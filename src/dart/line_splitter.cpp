@@ -337,7 +337,7 @@ void SolveState::calculateCost()
         }
         if (chunk->isBlock) {
             if (split)
-                cost += writer.formatBlock(chunk, m_splits.columns[i]).cost;
+                cost += writer.blockCost(chunk, m_splits.columns[i]);
             else
                 length += chunk->unsplitBlockLength();
         }
