@@ -32,17 +32,14 @@ const QString kPagePath = u"/projeto/lib/pages/catalogo/catalogo_widget.dart"_s;
 QString card(int i)
 {
     const QString n = QString::number(i);
-    return uR"(Padding(padding: EdgeInsetsDirectional.fromSTEB(16.0, 12.0, 16.0, 0.0), child: InkWell(splashColor: Colors.transparent, focusColor: Colors.transparent, hoverColor: Colors.transparent, highlightColor: Colors.transparent, onTap: () async { context.pushNamed('Detalhes', queryParameters: {'id': serializeParam(%1, ParamType.int)}.withoutNulls); }, child: Container(width: double.infinity, decoration: BoxDecoration(color: FlutterFlowTheme.of(context).secondaryBackground, boxShadow: [BoxShadow(blurRadius: 4.0, color: Color(0x33000000), offset: Offset(0.0, 2.0))], borderRadius: BorderRadius.circular(12.0)), child: Padding(padding: EdgeInsets.all(12.0), child: Column(mainAxisSize: MainAxisSize.max, crossAxisAlignment: CrossAxisAlignment.start, children: [Row(mainAxisSize: MainAxisSize.max, children: [ClipRRect(borderRadius: BorderRadius.circular(8.0), child: Image.network('https://picsum.photos/seed/%1/600', width: 64.0, height: 64.0, fit: BoxFit.cover)), Expanded(child: Padding(padding: EdgeInsetsDirectional.fromSTEB(12.0, 0.0, 0.0, 0.0), child: Column(mainAxisSize: MainAxisSize.max, crossAxisAlignment: CrossAxisAlignment.start, children: [Text('Produto %1', style: FlutterFlowTheme.of(context).titleMedium.override(fontFamily: 'Readex Pro', letterSpacing: 0.0)), Text('Descrição curta do produto %1', maxLines: 2, style: FlutterFlowTheme.of(context).bodySmall.override(fontFamily: 'Inter', color: FlutterFlowTheme.of(context).secondaryText, letterSpacing: 0.0))]))), Icon(Icons.chevron_right_rounded, color: FlutterFlowTheme.of(context).secondaryText, size: 24.0)]), Padding(padding: EdgeInsetsDirectional.fromSTEB(0.0, 8.0, 0.0, 0.0), child: Row(mainAxisSize: MainAxisSize.max, children: [Container(decoration: BoxDecoration(color: FlutterFlowTheme.of(context).accent1, borderRadius: BorderRadius.circular(8.0)), child: Padding(padding: EdgeInsets.all(4.0), child: Text('Novo', style: FlutterFlowTheme.of(context).labelSmall.override(fontFamily: 'Inter', letterSpacing: 0.0)))), Text(valueOrDefault<String>(formatNumber(_model.precos[%1], formatType: FormatType.decimal, currency: 'R\$ '), '0'), style: FlutterFlowTheme.of(context).bodyMedium.override(fontFamily: 'Inter', letterSpacing: 0.0))].divide(SizedBox(width: 8.0)))), FFButtonWidget(onPressed: () async { await _model.adicionar(%1); }, text: 'Adicionar', options: FFButtonOptions(height: 40.0, padding: EdgeInsetsDirectional.fromSTEB(24.0, 0.0, 24.0, 0.0), iconPadding: EdgeInsetsDirectional.fromSTEB(0.0, 0.0, 0.0, 0.0), color: FlutterFlowTheme.of(context).primary, textStyle: FlutterFlowTheme.of(context).titleSmall.override(fontFamily: 'Inter', color: Colors.white, letterSpacing: 0.0), elevation: 3.0, borderSide: BorderSide(color: Colors.transparent, width: 1.0), borderRadius: BorderRadius.circular(8.0)))]))))))"_s
+    return uR"(Padding(padding: EdgeInsetsDirectional.fromSTEB(16.0, 12.0, 16.0, 0.0), child: InkWell(splashColor: Colors.transparent, focusColor: Colors.transparent, hoverColor: Colors.transparent, highlightColor: Colors.transparent, onTap: () async { context.pushNamed('Detalhes', queryParameters: {'id': serializeParam(%1, ParamType.int)}.withoutNulls,); }, child: Container(width: double.infinity, decoration: BoxDecoration(color: FlutterFlowTheme.of(context).secondaryBackground, boxShadow: [BoxShadow(blurRadius: 4.0, color: Color(0x33000000), offset: Offset(0.0, 2.0),),], borderRadius: BorderRadius.circular(12.0),), child: Padding(padding: EdgeInsets.all(12.0), child: Column(mainAxisSize: MainAxisSize.max, crossAxisAlignment: CrossAxisAlignment.start, children: [Row(mainAxisSize: MainAxisSize.max, children: [ClipRRect(borderRadius: BorderRadius.circular(8.0), child: Image.network('https://picsum.photos/seed/%1/600', width: 64.0, height: 64.0, fit: BoxFit.cover,),), Expanded(child: Padding(padding: EdgeInsetsDirectional.fromSTEB(12.0, 0.0, 0.0, 0.0), child: Column(mainAxisSize: MainAxisSize.max, crossAxisAlignment: CrossAxisAlignment.start, children: [Text('Produto %1', style: FlutterFlowTheme.of(context).titleMedium.override(fontFamily: 'Readex Pro', letterSpacing: 0.0,),), Text('Descrição curta do produto %1', maxLines: 2, style: FlutterFlowTheme.of(context).bodySmall.override(fontFamily: 'Inter', color: FlutterFlowTheme.of(context).secondaryText, letterSpacing: 0.0,),),],),),), Icon(Icons.chevron_right_rounded, color: FlutterFlowTheme.of(context).secondaryText, size: 24.0,),],), Padding(padding: EdgeInsetsDirectional.fromSTEB(0.0, 8.0, 0.0, 0.0), child: Row(mainAxisSize: MainAxisSize.max, children: [Container(decoration: BoxDecoration(color: FlutterFlowTheme.of(context).accent1, borderRadius: BorderRadius.circular(8.0),), child: Padding(padding: EdgeInsets.all(4.0), child: Text('Novo', style: FlutterFlowTheme.of(context).labelSmall.override(fontFamily: 'Inter', letterSpacing: 0.0,),),),), Text(valueOrDefault<String>(formatNumber(_model.precos[%1], formatType: FormatType.decimal, currency: 'R\$ ',), '0'), style: FlutterFlowTheme.of(context).bodyMedium.override(fontFamily: 'Inter', letterSpacing: 0.0,),),].divide(SizedBox(width: 8.0,)),),), FFButtonWidget(onPressed: () async { await _model.adicionar(%1); }, text: 'Adicionar', options: FFButtonOptions(height: 40.0, padding: EdgeInsetsDirectional.fromSTEB(24.0, 0.0, 24.0, 0.0), iconPadding: EdgeInsetsDirectional.fromSTEB(0.0, 0.0, 0.0, 0.0), color: FlutterFlowTheme.of(context).primary, textStyle: FlutterFlowTheme.of(context).titleSmall.override(fontFamily: 'Inter', color: Colors.white, letterSpacing: 0.0,), elevation: 3.0, borderSide: BorderSide(color: Colors.transparent, width: 1.0,), borderRadius: BorderRadius.circular(8.0),),),],),),),),))"_s
         .arg(n);
 }
 
-// A page of `cards` cards, written on one line per card; the formatter lays it out.
-QString pageSource(int cards)
+// The page with one card between two marker comments; the card's numbers are all 7000.
+QString pageSource()
 {
-    QString items;
-    for (int i = 0; i < cards; ++i) {
-        items += card(i) + u",\n"_s;
-    }
+    const QString items = u"// cartões\n"_s + card(7000) + u",\n// fim dos cartões\n"_s;
     return uR"(import '/flutter_flow/flutter_flow_theme.dart';
 import '/flutter_flow/flutter_flow_util.dart';
 import '/flutter_flow/flutter_flow_widgets.dart';
@@ -76,30 +73,44 @@ class _CatalogoWidgetState extends State<CatalogoWidget> {
 
   @override
   Widget build(BuildContext context) {
-    return GestureDetector(onTap: () => FocusScope.of(context).unfocus(), child: Scaffold(key: scaffoldKey, backgroundColor: FlutterFlowTheme.of(context).primaryBackground, appBar: AppBar(backgroundColor: FlutterFlowTheme.of(context).primary, automaticallyImplyLeading: false, title: Text('Catálogo', style: FlutterFlowTheme.of(context).headlineMedium.override(fontFamily: 'Inter Tight', color: Colors.white, fontSize: 22.0, letterSpacing: 0.0)), centerTitle: false, elevation: 2.0), body: SafeArea(top: true, child: SingleChildScrollView(child: Column(mainAxisSize: MainAxisSize.max, children: [
+    return GestureDetector(onTap: () => FocusScope.of(context).unfocus(), child: Scaffold(key: scaffoldKey, backgroundColor: FlutterFlowTheme.of(context).primaryBackground, appBar: AppBar(backgroundColor: FlutterFlowTheme.of(context).primary, automaticallyImplyLeading: false, title: Text('Catálogo', style: FlutterFlowTheme.of(context).headlineMedium.override(fontFamily: 'Inter Tight', color: Colors.white, fontSize: 22.0, letterSpacing: 0.0,),), centerTitle: false, elevation: 2.0,), body: SafeArea(top: true, child: SingleChildScrollView(child: Column(mainAxisSize: MainAxisSize.max, children: [
 )"_s + items +
-           uR"(])))));
+           uR"(],),),),),);
   }
 }
 )"_s;
 }
 
-// The page at about 100 KB, formatted.
-QString largePage()
+// The page at about 100 KB, formatted as an export is. The one-card page is formatted, and its
+// card repeated with other numbers of the same width: each item of the list is laid out on its
+// own, so the copies are formatted too (laying out a page of long unformatted lines at once
+// takes the formatter seconds).
+QString makeLargePage()
 {
     const CodeFormatter formatter;
-    int cards = 1;
-    QString text;
-    while (true) {
-        text = formatter.tryFormat(pageSource(cards)).value_or(QString());
-        if (text.isEmpty()) {
-            throw std::runtime_error("the generated page does not format");
-        }
-        if (text.size() >= 100 * 1000) {
-            return text;
-        }
-        cards = std::max(cards + 1, int(double(cards) * 100000.0 / double(text.size())));
+    const QString one = formatter.tryFormat(pageSource()).value_or(QString());
+    const qsizetype open = one.indexOf(u"// cartões\n"_s);
+    const qsizetype close = one.indexOf(u"// fim dos cartões\n"_s);
+    if (open < 0 || close < 0) {
+        throw std::runtime_error("the generated page does not format");
     }
+    const qsizetype cardStart = open + qsizetype(u"// cartões\n"_s.size());
+    const qsizetype closeLine = one.lastIndexOf(u'\n', close) + 1;
+    const qsizetype openLine = one.lastIndexOf(u'\n', open) + 1;
+    const QString cardText = one.mid(cardStart, closeLine - cardStart);
+    QString cards;
+    for (int i = 0; cards.size() < 100 * 1000; ++i) {
+        cards += QString(cardText).replace(u"7000"_s, QString::number(7000 + i));
+    }
+    const qsizetype afterClose = one.indexOf(u'\n', close) + 1;
+    return one.left(openLine) + cards + one.mid(afterClose);
+}
+
+// Made once: laying out the generated page takes seconds.
+const QString &largePage()
+{
+    static const QString page = makeLargePage();
+    return page;
 }
 
 const QString kOtherFiles[][2] = {
