@@ -228,6 +228,8 @@ void EditorController::setTexts(const FileTexts &texts, const std::optional<QStr
     OrderedMap<bool> formatted = current.formatted;
     QSet<QString> names = current.widgetNames;
     bool namesGrew = false;
+    // The files of `texts` parsed before the names reached their final count.
+    QSet<QString> parsedWithFewerNames;
 
     for (const auto &[path, text] : texts) {
         buffers.insert(path, text);
@@ -235,20 +237,33 @@ void EditorController::setTexts(const FileTexts &texts, const std::optional<QStr
             parsed.remove(path);
             continue;
         }
-        const QStringList declared = collectWidgetClassNames(text);
-        for (const QString &name : declared) {
-            if (!names.contains(name)) {
-                names.unite(QSet<QString>(declared.cbegin(), declared.cend()));
-                namesGrew = true;
-                break;
-            }
-        }
+        // A parse sees its own file's widget classes whatever the names it is given, so the
+        // file's classes are read from its parse: one parse per text.
+        std::shared_ptr<const ParsedFile> parse;
         if (m_lastParsed && !namesGrew && m_lastParsed->path == path &&
             m_lastParsed->source == text) {
-            parsed.insert(path, m_lastParsed);
+            parse = m_lastParsed;
         } else {
-            parsed.insert(path, parseDartFile(path, text, names));
+            parse = parseDartFile(path, text, names);
         }
+        bool grewHere = false;
+        for (const WidgetClassInfo &info : parse->classes) {
+            if (!info.name.isEmpty() && !names.contains(info.name)) {
+                names.insert(info.name);
+                grewHere = true;
+            }
+        }
+        if (grewHere) {
+            // The files before this one did not know its classes; this one did.
+            for (const auto &[earlier, unused] : texts) {
+                if (earlier == path) {
+                    break;
+                }
+                parsedWithFewerNames.insert(earlier);
+            }
+            namesGrew = true;
+        }
+        parsed.insert(path, std::move(parse));
         if (!formatted.contains(path)) {
             formatted.insert(path, true);
         }
@@ -257,7 +272,7 @@ void EditorController::setTexts(const FileTexts &texts, const std::optional<QStr
 
     if (namesGrew) {
         for (const QString &path : parsed.keys()) {
-            if (!texts.contains(path)) {
+            if (!texts.contains(path) || parsedWithFewerNames.contains(path)) {
                 parsed.insert(path, parseDartFile(path, *buffers.find(path), names));
             }
         }

@@ -302,6 +302,29 @@ TEST_F(EditorControllerTest, ANewWidgetClassReparsesTheOtherFilesOnlyThen)
     EXPECT_EQ(otherParse->findNode(u"Other/body"_s)->kind(), TeskNodeKind::widget);
 }
 
+// One change of several files: a file that uses a widget class declared by a file after it in
+// the change knows it as well as a file outside the change does.
+TEST_F(EditorControllerTest, AChangeOfSeveralFilesKnowsAllTheirNewWidgetClasses)
+{
+    const QString thirdPath = u"/p/lib/third.dart"_s;
+    open({{homePath, page(u"Home"_s, u"Badge()"_s)}, {otherPath, page(u"Other"_s, u"Text('o')"_s)},
+          {thirdPath, page(u"Third"_s, u"Text('t')"_s)}});
+    ASSERT_EQ((*controller.state().parsed.find(homePath))->findNode(u"Home/body"_s)->kind(),
+              TeskNodeKind::widget);
+
+    controller.commit({{otherPath, page(u"Other"_s, u"Badge()"_s)},
+                       {thirdPath, page(u"Third"_s, u"Text('t')"_s) +
+                                       widgetClass(u"Badge"_s, u"Text('b')"_s)}});
+    for (const auto &[path, id] : {std::pair{homePath, u"Home/body"_s},
+                                   std::pair{otherPath, u"Other/body"_s}}) {
+        SCOPED_TRACE(path.toStdString());
+        const auto parse = *controller.state().parsed.find(path);
+        EXPECT_EQ(parse->source, buffer(path));
+        EXPECT_EQ(parse->findNode(id)->kind(), TeskNodeKind::customWidget);
+    }
+    EXPECT_TRUE(controller.state().widgetNames.contains(u"Badge"_s));
+}
+
 TEST_F(EditorControllerTest, UndoingTheCreationOfAPageDeletesItAgain)
 {
     open({{homePath, validPage}});
