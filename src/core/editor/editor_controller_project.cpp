@@ -177,6 +177,10 @@ QCoro::Task<bool> EditorController::openProject(QString path)
 QCoro::Task<void> EditorController::closeProject()
 {
     ++m_opening;
+    if (m_hideFrame != 0) {
+        // Closed before the opened page was drawn: the overlay would otherwise stay.
+        loadingProgress.set(std::nullopt);
+    }
     // wire: stopWatcher()
     releaseProject();
     hoveredId.set(std::nullopt);

@@ -258,11 +258,15 @@ TEST_F(OpenTest, OpeningAnotherProjectClosesTheFirst)
     const QString first = makeProject(u"first"_s, {{u"lib/a.dart"_s, pageSource(u"A"_s)}});
     const QString second = makeProject(u"second"_s, {{u"lib/b.dart"_s, pageSource(u"B"_s)}});
     const QString aPath = first + u"/lib/a.dart"_s;
-    const QString aOnDisk = diskText(aPath);
+    const QByteArray aOnDisk = "// de outro programa\n";
     ASSERT_TRUE(open(first));
     controller.commit({{aPath, pageSource(u"A"_s) + u"// mudou\n"_s}});
     ASSERT_TRUE(state().canUndo);
     ASSERT_TRUE(controller.autoSavePending());
+    // Another program changed the file: the save keeps it back as a conflict.
+    writeFile(aPath, aOnDisk);
+    EXPECT_FALSE(save());
+    ASSERT_EQ(state().conflicts.size(), 1u);
     console.setAnalyzerProblems({Problem{aPath, 1, u"aviso"_s, u"warning"_s}});
     controller.hoveredId.set(u"A/body"_s);
     const VersionStore *firstVersions = controller.versions();
@@ -273,6 +277,7 @@ TEST_F(OpenTest, OpeningAnotherProjectClosesTheFirst)
     EXPECT_EQ(state().root, second);
     EXPECT_EQ(state().buffers.keys(), QStringList{second + u"/lib/b.dart"_s});
     EXPECT_FALSE(state().canUndo);
+    EXPECT_TRUE(state().conflicts.empty());
     EXPECT_TRUE(controller.undoStack().undoList().empty());
     EXPECT_TRUE(console.analyzerProblems().isEmpty());
     EXPECT_EQ(controller.hoveredId.value(), std::nullopt);
@@ -282,7 +287,7 @@ TEST_F(OpenTest, OpeningAnotherProjectClosesTheFirst)
     // The first project's pending auto-save never writes.
     timers.advance(std::chrono::seconds(5));
     QCoreApplication::processEvents();
-    EXPECT_EQ(diskText(aPath), aOnDisk);
+    EXPECT_EQ(fileBytes(aPath), aOnDisk);
 }
 
 TEST_F(OpenTest, ClosingReturnsToTheEmptyState)
@@ -300,7 +305,9 @@ TEST_F(OpenTest, ClosingReturnsToTheEmptyState)
     EXPECT_EQ(controller.versions(), nullptr);
     EXPECT_TRUE(controller.supabaseTables.value().empty());
     EXPECT_EQ(controller.supabaseSchemaNote.value(), QString());
-    // The overlay's pending hiding went with the project.
+    // Closed before the page was drawn: the overlay goes at once, and its pending hiding with
+    // the project.
+    EXPECT_EQ(controller.loadingProgress.value(), std::nullopt);
     EXPECT_EQ(frames.pendingCount(), 0);
     // Saving without a project fails quietly.
     EXPECT_FALSE(save());
