@@ -19,6 +19,12 @@ namespace {
 
 using OpenTest = EditorProjectTest;
 
+int count(const QStringList &lines, const QString &prefix)
+{
+    return int(std::count_if(lines.cbegin(), lines.cend(),
+                             [&prefix](const QString &line) { return line.startsWith(prefix); }));
+}
+
 TEST_F(OpenTest, OpensOnTheAppsHomePageWithTheProjectsServices)
 {
     QDir().mkpath(temp.filePath(u"app/android"_s));
@@ -288,6 +294,23 @@ TEST_F(OpenTest, OpeningAnotherProjectClosesTheFirst)
     timers.advance(std::chrono::seconds(5));
     QCoreApplication::processEvents();
     EXPECT_EQ(fileBytes(aPath), aOnDisk);
+}
+
+TEST_F(OpenTest, AnOpeningOvertakenByAnotherLeavesNoTrace)
+{
+    const QString first = makeProject(u"first"_s, {{u"lib/a.dart"_s, pageSource(u"A"_s)}});
+    const QString second = makeProject(u"second"_s, {{u"lib/b.dart"_s, pageSource(u"B"_s)}});
+
+    QCoro::Task<bool> overtaken = controller.openProject(first);
+    QCoro::Task<bool> latest = controller.openProject(second);
+    EXPECT_TRUE(runTask(std::move(latest)));
+    EXPECT_FALSE(runTask(std::move(overtaken)));
+
+    EXPECT_EQ(state().root, second);
+    EXPECT_EQ(state().currentClass, u"B"_s);
+    EXPECT_EQ(count(consoleTexts(), u"Projeto aberto: "_s), 1);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.front().recent.front().path, second);
 }
 
 TEST_F(OpenTest, ClosingReturnsToTheEmptyState)
