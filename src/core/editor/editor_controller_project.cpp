@@ -6,6 +6,7 @@
 #include "base/fault_report.h"
 #include "core/app_config/app_config.h"
 #include "core/console/console_model.h"
+#include "core/editor/deleted_marker.h"
 #include "core/project/project_app_entry.h"
 #include "core/project/project_loader.h"
 #include "core/settings/data_folder.h"
@@ -13,7 +14,6 @@
 #include "core/supabase/supabase_config.h"
 #include "core/supabase/supabase_endpoints.h"
 #include "core/supabase/supabase_store.h"
-#include "core/editor/deleted_marker.h"
 #include "platform/path_rules.h"
 
 #include <QPointer>
@@ -154,9 +154,8 @@ QCoro::Task<bool> EditorController::openProject(QString path)
         hideLoadingAfterFrames();
         co_return true;
     } catch (...) {
-        reportCaughtException("opening a project", [&failure](const QString &text) {
-            failure = text;
-        });
+        reportCaughtException("opening a project",
+                              [&failure](const QString &text) { failure = text; });
     }
 
     if (!self) {
@@ -257,8 +256,7 @@ void EditorController::loadSupabaseSchema()
         if (cached && time) {
             supabaseTables.set(tablesFromSqlRows(*cached));
             supabaseSchemaNote.set(u"Último esquema baixado ("_s %
-                                   time->toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s) %
-                                   u")"_s);
+                                   time->toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s) % u")"_s);
             return;
         }
     }

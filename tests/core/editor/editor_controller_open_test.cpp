@@ -118,7 +118,8 @@ TEST(LoadingProgressOf, ShowsTheStageAndItsShareOfTheBar)
     } cases[] = {
         {{LoadStage::reading, 1, 4}, {0.025, u"Lendo arquivos (1 de 4)"_s}},
         {{LoadStage::reading, 4, 4}, {0.1, u"Lendo arquivos (4 de 4)"_s}},
-        {{LoadStage::parsing, 2, 4}, {0.1 + 2 * 0.85 / 4, u"Analisando páginas e componentes (2 de 4)"_s}},
+        {{LoadStage::parsing, 2, 4},
+         {0.1 + 2 * 0.85 / 4, u"Analisando páginas e componentes (2 de 4)"_s}},
         {{LoadStage::parsing, 4, 4}, {0.95, u"Analisando páginas e componentes (4 de 4)"_s}},
         {{LoadStage::reading, 0, 0}, {std::nullopt, u"Lendo arquivos (0 de 0)"_s}},
         {{LoadStage::parsing, 0, 0},
@@ -154,9 +155,10 @@ TEST_F(OpenTest, TheOverlayRunsThroughTheStagesAndLeavesTwoFramesAfterTheOpening
     EXPECT_EQ(shown.back(), (LoadingProgress{1.0, u"Desenhando a página…"_s}));
     // The loader's reports in between come in order; one not delivered by the end of the read
     // may be missing.
-    const std::vector<LoadingProgress> reports = {
-        loadingProgressOf({LoadStage::reading, 1, 2}), loadingProgressOf({LoadStage::reading, 2, 2}),
-        loadingProgressOf({LoadStage::parsing, 1, 2}), loadingProgressOf({LoadStage::parsing, 2, 2})};
+    const std::vector<LoadingProgress> reports = {loadingProgressOf({LoadStage::reading, 1, 2}),
+                                                  loadingProgressOf({LoadStage::reading, 2, 2}),
+                                                  loadingProgressOf({LoadStage::parsing, 1, 2}),
+                                                  loadingProgressOf({LoadStage::parsing, 2, 2})};
     size_t next = 0;
     for (size_t i = 1; i + 2 < shown.size(); ++i) {
         while (next < reports.size() && shown[i] != reports[next]) {
@@ -339,12 +341,14 @@ TEST_F(OpenTest, ClosingReturnsToTheEmptyState)
 TEST_F(OpenTest, TheSupabaseTablesComeFromTheCachedSchema)
 {
     const QString url = u"https://abcdefghijklmnopqrst.supabase.co"_s;
-    const QString root = makeProject(
-        u"app"_s, {{u"lib/a.dart"_s, pageSource(u"A"_s)},
-                   {u"lib/supabase_config.dart"_s, supabaseConfigSource(url, u"anon-key-0123456789abcdef"_s)}});
+    const QString root =
+        makeProject(u"app"_s, {{u"lib/a.dart"_s, pageSource(u"A"_s)},
+                               {u"lib/supabase_config.dart"_s,
+                                supabaseConfigSource(url, u"anon-key-0123456789abcdef"_s)}});
     const DataFolder folder(data.path());
-    writeFile(folder.supabaseSchemaFile(u"abcdefghijklmnopqrst"_s),
-              R"([{"table_name":"orders","column_name":"id","udt_name":"uuid","is_nullable":"NO","is_pk":true}])");
+    writeFile(
+        folder.supabaseSchemaFile(u"abcdefghijklmnopqrst"_s),
+        R"([{"table_name":"orders","column_name":"id","udt_name":"uuid","is_nullable":"NO","is_pk":true}])");
     const QDateTime written = QFileInfo(folder.supabaseSchemaFile(u"abcdefghijklmnopqrst"_s))
                                   .lastModified()
                                   .toLocalTime();

@@ -228,8 +228,9 @@ TEST_F(SaveTest, AFailedWriteKeepsTheRestDirtyAndSaysWhyInPortuguese)
 
     EXPECT_FALSE(save());
 
-    const QString expected = u"Erro ao salvar: Não foi possível criar a pasta de lib/blocker/x.dart "
-                             u"(um arquivo ocupa o lugar dela ou falta permissão)."_s;
+    const QString expected =
+        u"Erro ao salvar: Não foi possível criar a pasta de lib/blocker/x.dart "
+        u"(um arquivo ocupa o lugar dela ou falta permissão)."_s;
     EXPECT_EQ(lastConsoleText(), expected);
     EXPECT_EQ(console.lines().back().level(), LogLevel::Error);
     EXPECT_EQ(messages, QStringList{expected});
