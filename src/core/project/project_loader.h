@@ -25,7 +25,8 @@ QCoro::Task<ProjectSnapshot> loadProject(QString projectFolder,
 /// Reads a whole project folder on the current thread: its `pubspec.yaml`, then every source
 /// of `listDartFiles` (reporting `reading`, n, total after each), then the widget class names
 /// of all the texts, then the parse and formatter check of each text (reporting `parsing`,
-/// n, total after each). Each file is read once. Throws what `PubspecInfo::read` throws, and
+/// n, total after each). Each file is read once. Throws `ProjectFileException` for a folder
+/// that does not exist or is no folder, what `PubspecInfo::read` throws, and
 /// `ProjectFileException` for a source that cannot be read or is not valid UTF-8; a source
 /// with syntax errors is no failure (its parse lists them). No `lib` folder gives a snapshot
 /// without files and no reports.
