@@ -102,8 +102,13 @@ function(pavlune_check_core_folders root)
   set(PAVLUNE_CORE_LAYERS "${layers}" CACHE INTERNAL "core libraries and their folders, lowest first")
 endfunction()
 
+# Each test program runs as this many ctest tests, each a GoogleTest shard of its cases: one
+# process a case would spend most of the suite's time starting processes.
+set(PAVLUNE_TEST_SHARDS 8 CACHE STRING "GoogleTest shards per test program")
+
 # pavlune_test_suite(NAME DIR DEPS...): one GoogleTest program of every .cpp in DIR (recursive),
-# linked with the test support (tests/support: its include path, the fixture folders).
+# linked with the test support (tests/support: its include path, the fixture folders), run by
+# ctest as NAME/0 ... NAME/<shards - 1>.
 function(pavlune_test_suite name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   if(NOT sources)
@@ -114,6 +119,10 @@ function(pavlune_test_suite name dir)
   target_link_libraries(${name} PRIVATE pavlune_test_support GTest::gtest GTest::gmock
     GTest::gtest_main ${ARGN})
   pavlune_target_defaults(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  math(EXPR last "${PAVLUNE_TEST_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}/${shard} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}/${shard} PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${PAVLUNE_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()

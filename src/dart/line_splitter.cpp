@@ -11,7 +11,12 @@ namespace pavlune::dart::fmt {
 
 namespace {
 
+/// The search gives up and takes the best solution found so far after expanding this many
+/// states, or after making this many: a line with hundreds of rules (a long chain of index
+/// operators) makes hundreds of states per expansion, each as costly as its rule count, and
+/// would otherwise take minutes.
 constexpr int MaxAttempts = 5000;
+constexpr std::size_t MaxStates = 20000;
 /// A rule that a solve state has not bound yet (it counts as unsplit).
 constexpr int Unbound = INT_MIN + 1;
 
@@ -149,7 +154,7 @@ SplitSet LineSplitter::apply()
             if (best->overflowChars() == 0)
                 break;
         }
-        if (attempts++ > MaxAttempts)
+        if (attempts++ > MaxAttempts || states.size() > MaxStates)
             break;
         state->expand(states, enqueue);
     }

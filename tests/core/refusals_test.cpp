@@ -89,7 +89,7 @@ TEST(Refusals, EveryNamedRefusalIsCaughtAsRefusalWithItsMessage)
              throw ProjectFileException(u"Não foi possível abrir o arquivo (negação)"_s,
                                         u"/projetos/ação/pubspec.yaml"_s);
          },
-         u"Não foi possível abrir o arquivo (negação), path = '/projetos/ação/pubspec.yaml'"_s},
+         u"Não foi possível abrir o arquivo (negação): /projetos/ação/pubspec.yaml"_s},
         {"PubspecTypeException",
          [] { throw PubspecTypeException(u"O valor de \"name\" não é um texto: ação"_s); },
          u"O valor de \"name\" não é um texto: ação"_s},

@@ -62,9 +62,19 @@ EditorController::~EditorController()
     for (const platform::TimerId id : std::as_const(m_formatTimers)) {
         m_timers.cancel(id);
     }
+    if (m_autoSaveTimer != 0) {
+        m_timers.cancel(m_autoSaveTimer);
+    }
+    cancelHideLoading();
 }
 
 void EditorController::installProject(const ProjectSnapshot &snapshot)
+{
+    installSnapshot(snapshot, std::nullopt);
+}
+
+void EditorController::installSnapshot(const ProjectSnapshot &snapshot,
+                                       const std::optional<QString> &page)
 {
     for (const platform::TimerId id : std::as_const(m_formatTimers)) {
         m_timers.cancel(id);
@@ -92,6 +102,8 @@ void EditorController::installProject(const ProjectSnapshot &snapshot)
         .parsed = std::move(parsed),
         .formatted = std::move(formatted),
         .widgetNames = snapshot.widgetNameSet(),
+        .currentClass = page,
+        .selectedId = page,
     });
 }
 
@@ -294,6 +306,7 @@ void EditorController::setTexts(const FileTexts &texts, const std::optional<QStr
     }
     set(current.copyWith(changes));
     fixSelection();
+    scheduleAutoSave();
 }
 
 void EditorController::fixSelection()

@@ -2,13 +2,19 @@
 
 #include "base/notifier.h"
 #include "core/edits/edit_context.h"
+#include "core/backup/backup_service.h"
 #include "core/editor/editor_state.h"
+#include "core/editor/turn_queue.h"
 #include "core/editor/undo_stack.h"
+#include "core/history/daily_version.h"
+#include "core/history/version_store.h"
+#include "core/project/project_snapshot.h"
 #include "core/console/problem.h"
 #include "core/flutter_cli/flutter_sdk.h"
 #include "core/format/code_formatter.h"
 #include "core/settings/settings.h"
 #include "core/supabase/supa_table.h"
+#include "platform/frame_scheduler.h"
 #include "platform/timer_source.h"
 
 #include <QElapsedTimer>
@@ -37,7 +43,6 @@ struct FolderEvent;
 namespace pavlune::core {
 
 class ConsoleModel;
-class ProjectSnapshot;
 
 /// What the project-loading overlay shows: a fraction (none for an indefinite wait) and a text.
 struct LoadingProgress
@@ -47,6 +52,11 @@ struct LoadingProgress
 
     friend bool operator==(const LoadingProgress &, const LoadingProgress &) = default;
 };
+
+/// What the overlay shows for one progress report of the project loader: "Lendo arquivos (n
+/// de m)" over the first tenth of the bar, "Analisando páginas e componentes (n de m)" over the
+/// next 85 hundredths; no fraction when the stage has no files.
+LoadingProgress loadingProgressOf(const LoadProgress &report);
 
 /// What the controller needs from outside the project's model. Whatever is referenced must
 /// outlive the controller; an absent optional service switches its feature off.
@@ -85,6 +95,12 @@ struct EditorServices
 /// edit on a worker thread, and the result replaces the edit's after-text in the history, so
 /// one undo takes back both.
 ///
+/// `openProject` reads a project folder on a worker while `loadingProgress` drives the loading
+/// overlay, installs it, and starts what belongs to an open project (backups, the version store
+/// with its daily version, the platform list, the Supabase tables, the recent projects);
+/// `closeProject` takes all of that down again. `save` writes the dirty files, one save at a
+/// time (editor_controller_save.cpp).
+///
 /// The user hears from the controller through `message` (short notices) and the console.
 class EditorController : public Notifier<EditorState>
 {
@@ -96,13 +112,41 @@ public:
     /// Files this long or longer are formatted after the edit, off the UI thread.
     static constexpr qsizetype inlineFormatLimit = 16000;
     static constexpr std::chrono::milliseconds formatDelay{400};
+    /// The delay between the last change and the auto-save.
+    static constexpr std::chrono::milliseconds autoSaveDelay{1000};
 
     explicit EditorController(EditorServices services, QObject *parent = nullptr);
     /// A controller without watch, frames, settings, data folder or SDK.
     EditorController(platform::TimerSource &timers, ConsoleModel &console,
                      QObject *parent = nullptr);
-    /// Cancels every pending formatting; a formatting run still on its worker is dropped.
+    /// Cancels every pending formatting and timer; a formatting run still on its worker is
+    /// dropped, and a save waiting for its turn ends with false.
     ~EditorController() override;
+
+    /// Closes the open project and opens the one in `path`: reads it on a worker (the overlay
+    /// shows the progress), shows the app's home page (else the first page by name), records
+    /// the project first among the recent ones and hides the overlay two frames later. Gives
+    /// false when reading it failed: then no project is open, the state's `loadError` and an
+    /// error line of the console say why.
+    QCoro::Task<bool> openProject(QString path);
+    /// Stops everything that belongs to the open project and installs the empty state.
+    QCoro::Task<void> closeProject();
+
+    /// Writes every dirty file (see editor_controller_save.cpp): backs it up before its first
+    /// write in this opening, formats it first when the settings ask and it was formatter-clean,
+    /// and deletes the files deleted in the editor. Saves run one at a time, each on the state
+    /// it finds when its turn comes. A file changed on disk by another program since it was
+    /// read is not overwritten: it stays dirty and becomes a conflict. Gives false without a
+    /// project, when a write failed (the files after it stay dirty; the console and `message`
+    /// say "Erro ao salvar: " and why) or when a file was held back by a conflict; true
+    /// otherwise, also when nothing was dirty.
+    QCoro::Task<bool> save();
+    /// Awaited at the end of every save that wrote something and succeeded.
+    std::function<QCoro::Task<void>()> onSaved;
+
+    /// Publishes the project's known Supabase tables: FlutterFlow's generated table classes,
+    /// else the schema last downloaded for the configured project, else none.
+    void loadSupabaseSchema();
 
     /// Installs a freshly read project: its texts as both buffers and disk texts, its parses,
     /// formatter-clean flags and widget names, a formatter for its language version, and an
@@ -161,6 +205,12 @@ public:
 
     const UndoStack &undoStack() const { return m_undoStack; }
     const CodeFormatter &formatter() const { return m_formatter; }
+    /// The backups of this opening; none before the first opening or without a data folder.
+    const BackupService *backups() const { return m_backups ? &*m_backups : nullptr; }
+    /// The open project's version history; none without a project or a data folder.
+    const VersionStore *versions() const { return m_versions ? &*m_versions : nullptr; }
+    /// A save is waiting for the auto-save delay to end.
+    bool autoSavePending() const { return m_autoSaveTimer != 0; }
 
     /// The held path of the app-state file: the first file ending in "/lib/app_state.dart"
     /// that declares `FFAppState` or `AppState`; none otherwise.
@@ -206,9 +256,11 @@ public:
     /// diagnostics as the console's analysis problems, when this run is still the newest and
     /// the same project is still open when it ends. `afterSave`: a run that finds more errors
     /// than were published when it started marks them as caused by the edit and says so in
-    /// the console. Without an SDK nothing happens; an SDK whose tool cannot be started leaves
-    /// one console line. Never throws.
+    /// the console. Without an SDK nothing runs (the console says so once per project); an SDK
+    /// whose tool cannot be started leaves one console line. Never throws.
     QCoro::Task<void> analyzeProject(bool afterSave = false);
+    /// Starts `analyzeProject` without waiting for it.
+    void startAnalysis(bool afterSave);
     /// Keeps any running analysis from publishing, clears `analyzing` and the published
     /// problems.
     void cancelAnalysis();
@@ -268,6 +320,13 @@ Q_SIGNALS:
     void message(const QString &text);
 
 private:
+    void installSnapshot(const ProjectSnapshot &snapshot, const std::optional<QString> &page);
+    void releaseProject();
+    void hideLoadingAfterFrames();
+    void cancelHideLoading();
+    void scheduleAutoSave();
+    Settings settings() const;
+
     QString wireAppState(const QString &path, const QString &text) const;
     void formatLater(const QString &path);
     void startFormatting(const QString &path);
@@ -304,6 +363,16 @@ private:
     int m_analyzeGeneration = 0;
     /// The project folder for which a missing SDK was last reported, so it is said once.
     std::optional<QString> m_missingSdkReportedFor;
+
+    /// Raised by every opening and closing, so that work started for one project (a read, a
+    /// save) can tell that the project it worked for is gone.
+    quint64 m_opening = 0;
+    std::optional<BackupService> m_backups;
+    std::optional<VersionStore> m_versions;
+    std::unique_ptr<DailyVersionScheduler> m_dailyVersion;
+    platform::FrameCallbackId m_hideFrame = 0;
+    platform::TimerId m_autoSaveTimer = 0;
+    TurnQueue m_saves;
 };
 
 } // namespace pavlune::core

@@ -5,6 +5,7 @@
 
 #include "core/console/console_model.h"
 #include "platform/child_process.h"
+#include "platform/detached_task.h"
 #include "platform/path_rules.h"
 
 #include <QCoro/QCoroTask>
@@ -126,6 +127,16 @@ QCoro::Task<void> EditorController::analyzeProject(bool afterSave)
     if (newest) {
         analyzing.set(false);
     }
+}
+
+void EditorController::startAnalysis(bool afterSave)
+{
+    platform::runDetached(analyzeProject(afterSave), "code analysis",
+                          [self = QPointer<EditorController>(this)](const QString &text) {
+                              if (self) {
+                                  Q_EMIT self->message(text);
+                              }
+                          });
 }
 
 void EditorController::cancelAnalysis()

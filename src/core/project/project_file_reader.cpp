@@ -10,13 +10,13 @@ using namespace Qt::StringLiterals;
 namespace pavlune::core {
 
 ProjectFileException::ProjectFileException(const QString &detail, const QString &path)
-    : Refusal(detail + u", path = '"_s + path + u'\''), m_detail(detail), m_path(path)
+    : Refusal(detail + u": "_s + path), m_detail(detail), m_path(path)
 {
 }
 
 QString utf8DecodeFailureMessage()
 {
-    return u"Failed to decode data using encoding 'utf-8'"_s;
+    return u"O arquivo não está codificado em UTF-8"_s;
 }
 
 QString readUtf8File(const QString &path)
@@ -26,13 +26,19 @@ QString readUtf8File(const QString &path)
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw ProjectFileException(
-            u"Não foi possível abrir o arquivo ("_s + file.errorString() + u')', path);
+        // Qt's own descriptions are English: the reason is told from what the file is.
+        const QFileInfo info(path);
+        if (!info.exists()) {
+            throw ProjectFileException(u"O arquivo não existe"_s, path);
+        }
+        if (!info.isReadable()) {
+            throw ProjectFileException(u"Sem permissão para ler o arquivo"_s, path);
+        }
+        throw ProjectFileException(u"Não foi possível abrir o arquivo"_s, path);
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        throw ProjectFileException(
-            u"Não foi possível ler o arquivo ("_s + file.errorString() + u')', path);
+        throw ProjectFileException(u"Não foi possível ler o arquivo"_s, path);
     }
     // Stateless: a sequence cut off at the end of the file is an error, not kept for later.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -7,9 +7,9 @@
 
 namespace pavlune::core {
 
-/// A file of a project could not be read: it is missing or unreadable, or its bytes are not
-/// valid UTF-8. `detail` is the platform's description, `path` the file's path; the message
-/// shown to the user joins both ("<detail>, path = '<path>'").
+/// A file or the folder of a project could not be read: it is missing or unreadable, or its
+/// bytes are not valid UTF-8. `detail` says what went wrong in Portuguese, `path` names the
+/// file; the message shown to the user joins both ("<detail>: <path>").
 class ProjectFileException : public Refusal
 {
 public:

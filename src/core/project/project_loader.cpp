@@ -121,6 +121,11 @@ QCoro::Task<ProjectSnapshot> loadProject(QString projectFolder,
 
 ProjectSnapshot loadProjectSync(const QString &projectFolder, const LoadProgressFunction &progress)
 {
+    if (const QFileInfo folder(projectFolder); !folder.exists()) {
+        throw ProjectFileException(u"A pasta do projeto não existe"_s, projectFolder);
+    } else if (!folder.isDir()) {
+        throw ProjectFileException(u"O caminho do projeto não é uma pasta"_s, projectFolder);
+    }
     PubspecInfo pubspec = PubspecInfo::read(projectFolder);
     const QStringList paths = listDartFiles(projectFolder);
     const int total = int(paths.size());

@@ -28,7 +28,9 @@ QCoro::Task<ProjectSnapshot> loadProject(QString projectFolder,
 /// each). Each file is read once. The names and the parses are spread over the threads of the
 /// global pool and the calling thread; the result is the same as one thread's, in file order.
 /// `progress` is called on the calling thread while reading and on any of those threads while
-/// parsing, never by two at once, with `done` counting up by one. Throws what `PubspecInfo::read` throws, and
+/// parsing, never by two at once, with `done` counting up by one. Throws
+/// `ProjectFileException` for a folder that does not exist or is no folder, what
+/// `PubspecInfo::read` throws, and
 /// `ProjectFileException` for a source that cannot be read or is not valid UTF-8; a source
 /// with syntax errors is no failure (its parse lists them). No `lib` folder gives a snapshot
 /// without files and no reports.

@@ -5,6 +5,8 @@
 #include "platform/path_rules.h"
 #include "yaml/yaml_document.h"
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 namespace pavlune::core {
@@ -16,12 +18,26 @@ std::optional<QVersionNumber> PubspecInfo::languageVersion() const
     return CodeFormatter::languageVersionFromConstraint(sdk);
 }
 
+PubspecSyntaxException::PubspecSyntaxException(const yaml::YamlException &cause)
+    : yaml::YamlException(u"O pubspec.yaml está danificado. "_s + cause.message())
+{
+}
+
 PubspecInfo PubspecInfo::read(const QString &projectFolder)
 {
     const platform::PathRules rules = platform::nativePathRules();
-    const QString text = readUtf8File(paths::join(projectFolder, u"pubspec.yaml"_s, rules));
-    // The name of the folder itself, also for a path written as "app/." or "app/sub/..".
-    return parse(text, paths::basename(paths::normalize(projectFolder, rules), rules));
+    const QString file = paths::join(projectFolder, u"pubspec.yaml"_s, rules);
+    if (!QFileInfo::exists(file)) {
+        throw ProjectFileException(
+            u"A pasta não tem pubspec.yaml e não parece ser um projeto Flutter"_s, file);
+    }
+    const QString text = readUtf8File(file);
+    try {
+        // The name of the folder itself, also for a path written as "app/." or "app/sub/..".
+        return parse(text, paths::basename(paths::normalize(projectFolder, rules), rules));
+    } catch (const yaml::YamlException &e) {
+        throw PubspecSyntaxException(e);
+    }
 }
 
 PubspecInfo PubspecInfo::parse(const QString &text, const QString &folderName)

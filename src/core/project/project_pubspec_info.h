@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/refusal.h"
+#include "yaml/yaml_exception.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,14 @@ class PubspecTypeException : public Refusal
 {
 public:
     using Refusal::Refusal;
+};
+
+/// A project's `pubspec.yaml` is not valid YAML. The message names the file and then says what
+/// the YAML reader found and where.
+class PubspecSyntaxException : public yaml::YamlException
+{
+public:
+    explicit PubspecSyntaxException(const yaml::YamlException &cause);
 };
 
 /// The summary of a project's `pubspec.yaml` that opening the project needs.
@@ -35,8 +44,9 @@ struct PubspecInfo
     std::optional<QVersionNumber> languageVersion() const;
 
     /// Reads `<projectFolder>/pubspec.yaml` (strict UTF-8). Throws `ProjectFileException`
-    /// when it is missing, unreadable or not UTF-8, the YAML reader's error when it is not
-    /// valid YAML, and `PubspecTypeException` for a value of the wrong type.
+    /// when it is missing (the folder is then no Flutter project), unreadable or not UTF-8,
+    /// `PubspecSyntaxException` when it is not valid YAML, and `PubspecTypeException` for a
+    /// value of the wrong type.
     static PubspecInfo read(const QString &projectFolder);
 
     /// The summary of a pubspec text; `folderName` stands in for a missing `name`. Throws as

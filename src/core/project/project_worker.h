@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/refusal.h"
+
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -14,6 +16,17 @@
 
 namespace pavlune::core {
 
+/// The worker pool dropped a job before running it (it refuses work while the application
+/// object goes away).
+class WorkerDroppedException : public Refusal
+{
+public:
+    WorkerDroppedException()
+        : Refusal(QStringLiteral("O trabalho em segundo plano foi interrompido antes de terminar."))
+    {
+    }
+};
+
 namespace detail {
 
 // What a worker hands back: its value, or the exception it ended with.
@@ -27,8 +40,9 @@ template <typename T> struct WorkerOutcome
 
 /// Runs `work` on a thread of the global pool and completes, on the calling thread, with its
 /// value; an exception that `work` throws is thrown again here as it was (not wrapped), so
-/// callers catch the same types as with a direct call. `work` must share no mutable data with
-/// the caller: it gets its inputs as values and hands its result back as a value.
+/// callers catch the same types as with a direct call; a job the pool drops ends in
+/// `WorkerDroppedException`. `work` must share no mutable data with the caller: it gets its
+/// inputs as values and hands its result back as a value.
 template <typename F, typename T = std::invoke_result_t<const F &>>
 QCoro::Task<T> runOnWorker(F work)
 {
@@ -45,7 +59,7 @@ QCoro::Task<T> runOnWorker(F work)
     // the pool cancelled (it refuses work while the application object goes away) has none.
     co_await QFuture<void>(future);
     if (future.isCanceled() || future.resultCount() == 0)
-        throw std::runtime_error("the worker pool dropped the job");
+        throw WorkerDroppedException();
     detail::WorkerOutcome<T> outcome = future.result();
     if (outcome.error) {
         std::rethrow_exception(outcome.error);

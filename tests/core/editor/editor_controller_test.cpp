@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -543,15 +544,37 @@ TEST_F(EditorControllerTest, AFormattingRunOutlivingTheControllerIsDropped)
     owned->installProject(snapshotOf({{homePath, cleanPageOfLength(17000), true}}));
     owned->setTexts({}, std::nullopt, u"Home"_s);
     ASSERT_TRUE(owned->apply(u"Trocar"_s, replaceItem(0, u"Text( 'b' )"_s)));
+    // The pool's only thread is busy until the controller is gone, so the formatting cannot
+    // finish before (a fast worker would otherwise end it within the timer's callback).
+    QThreadPool *const pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    ASSERT_TRUE(pool->waitForDone(20000));
+    pool->setMaxThreadCount(1);
+    QSemaphore gate;
+    // Opens the gate and gives the pool back its threads however the test ends.
+    struct Reopen
+    {
+        QSemaphore &gate;
+        QThreadPool *pool;
+        int threads;
+        ~Reopen()
+        {
+            gate.release(); // a spare permit harms nobody
+            pool->waitForDone(20000);
+            pool->setMaxThreadCount(threads);
+        }
+    } reopen{gate, pool, threads};
+    pool->start([&gate] { gate.acquire(); });
     timers.advance(std::chrono::milliseconds(400));
     ASSERT_EQ(owned->runningFormats(), 1);
     QStringList heard;
     QObject::connect(owned.get(), &EditorController::message,
                      [&heard](const QString &text) { heard.append(text); });
     owned.reset();
+    gate.release();
     // The worker's result arrives with nobody to take it (a fault here shows as a crash or
     // under the address sanitizer).
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    ASSERT_TRUE(pool->waitForDone(20000));
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();

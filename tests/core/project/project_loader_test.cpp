@@ -403,9 +403,9 @@ TEST(ProjectLoader, FailsWholeForABadPubspecOrSource)
         } catch (const ProjectFileException &e) {
             EXPECT_EQ(c.error, Error::File);
             if (c.sourceIsTheCulprit) {
-                EXPECT_EQ(e.detail(), u"Failed to decode data using encoding 'utf-8'"_s);
+                EXPECT_EQ(e.detail(), u"O arquivo não está codificado em UTF-8"_s);
                 EXPECT_EQ(e.path(), normalized(dir.path() + u"/lib/main.dart"_s));
-                EXPECT_EQ(e.message(), e.detail() + u", path = '"_s + e.path() + u'\'');
+                EXPECT_EQ(e.message(), e.detail() + u": "_s + e.path());
                 EXPECT_NE(QString::fromUtf8(e.what()).indexOf(e.path()), -1);
             } else {
                 EXPECT_EQ(e.path(), dir.path() + u"/pubspec.yaml"_s);

@@ -175,7 +175,7 @@ TEST(PubspecInfo, FailsWithTheFileErrorForAMissingOrUndecodablePubspec)
         PubspecInfo::read(latin1);
         ADD_FAILURE() << "a Latin-1 pubspec was read";
     } catch (const ProjectFileException &e) {
-        EXPECT_EQ(e.detail(), u"Failed to decode data using encoding 'utf-8'"_s);
+        EXPECT_EQ(e.detail(), u"O arquivo não está codificado em UTF-8"_s);
         EXPECT_EQ(e.path(), latin1 + u"/pubspec.yaml"_s);
     }
 }

@@ -1,0 +1,282 @@
+// Saving: the dirty files of the open project go to disk, one save at a time, and the result is
+// merged into the state that the editor holds by then.
+
+#include "core/editor/editor_controller.h"
+
+#include "base/fault_report.h"
+#include "base/refusal.h"
+#include "core/console/console_model.h"
+#include "core/editor/deleted_marker.h"
+#include "core/project/project_file_reader.h"
+#include "core/widget_tree/dart_file_parser.h"
+#include "platform/detached_task.h"
+#include "platform/path_rules.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSaveFile>
+
+#include <qcoro/qcorotask.h>
+
+#include <coroutine>
+
+namespace pavlune::core {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A file of the project could not be written, deleted or its folder made. The message is a
+// complete sentence that names the file.
+class SaveException : public Refusal
+{
+public:
+    using Refusal::Refusal;
+};
+
+// `co_await NextLoopTurn{}` lets the event loop run once: a save gives way between files, so
+// the editor stays responsive while many files are written, and edits may come in meanwhile.
+struct NextLoopTurn
+{
+    bool await_ready() const noexcept { return !QCoreApplication::instance(); }
+    void await_suspend(std::coroutine_handle<> handle) const
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+// What the file at `path` holds now: its text, the deleted-file marker when it does not exist,
+// or none when its bytes are not UTF-8 text (such a file differs from every known text).
+std::optional<QString> textOnDisk(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        return deletedMarker();
+    }
+    try {
+        return readUtf8File(path);
+    } catch (const ProjectFileException &) {
+        return std::nullopt;
+    }
+}
+
+// The text a conflict records for a file found as `found` (none: bytes that are not UTF-8).
+QString conflictText(const QString &path, const std::optional<QString> &found)
+{
+    if (found) {
+        return *found;
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : deletedMarker();
+}
+
+// Writes `text` as UTF-8 to `path` through a temporary file beside it that then replaces the
+// file, so a failed write leaves the old file whole. `shown` names the file in messages.
+void writeTextFile(const QString &path, const QString &text, const QString &shown)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        throw SaveException(u"Não foi possível criar a pasta de "_s % shown %
+                            u" (um arquivo ocupa o lugar dela ou falta permissão)."_s);
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (QFileInfo::exists(path) && !QFileInfo(path).isWritable()) {
+            throw SaveException(u"O arquivo "_s % shown % u" está protegido contra gravação."_s);
+        }
+        throw SaveException(u"Sem permissão para gravar "_s % shown % u"."_s);
+    }
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        throw SaveException(u"Não foi possível gravar "_s % shown %
+                            u" (o disco pode estar cheio)."_s);
+    }
+    if (!file.commit()) {
+        if (file.error() == QFileDevice::RenameError) {
+            throw SaveException(u"Não foi possível substituir "_s % shown %
+                                u"; ele pode estar aberto em outro programa."_s);
+        }
+        throw SaveException(u"Não foi possível gravar "_s % shown %
+                            u" (o disco pode estar cheio)."_s);
+    }
+}
+
+QCoro::Task<void> ignoringResult(QCoro::Task<bool> task)
+{
+    co_await std::move(task);
+}
+
+} // namespace
+
+QCoro::Task<bool> EditorController::save()
+{
+    const QPointer<EditorController> self(this);
+    TurnQueue::Turn turn = co_await m_saves.next();
+    if (!turn || !self) {
+        co_return false;
+    }
+    const std::shared_ptr<const EditorState> start = snapshot();
+    if (!start->root) {
+        co_return false;
+    }
+    const QStringList dirty = start->dirtyFiles();
+    if (dirty.isEmpty()) {
+        co_return true;
+    }
+
+    const quint64 opening = m_opening;
+    const QString root = *start->root;
+    const platform::PathRules rules = platform::nativePathRules();
+    const auto shown = [&root, rules](const QString &path) {
+        return platform::paths::relative(path, root, rules).value_or(path);
+    };
+    const bool formatOnSave = settings().formatOnSave;
+
+    OrderedMap<QString> written;      // path → text written, or the marker for a deletion
+    OrderedMap<QString> savedBuffers; // path → the buffer text that was saved
+    QStringList writtenPaths;
+    std::vector<FileConflictPtr> heldBack;
+    std::optional<QString> failure;
+
+    try {
+        for (const QString &path : dirty) {
+            co_await NextLoopTurn{};
+            if (!self || m_opening != opening) {
+                // The project closed meanwhile: nothing of it is merged any more.
+                co_return false;
+            }
+            const QString &buffer = *start->buffers.find(path);
+
+            // A file that another program changed since the editor last read or wrote it is
+            // not overwritten: the user chooses which text to keep.
+            const QString *known = state().disk.find(path);
+            const QString expected = known ? *known : deletedMarker();
+            const std::optional<QString> found = textOnDisk(path);
+            if (found != expected) {
+                const QString diskText = conflictText(path, found);
+                heldBack.push_back(makeFileConflict(path, diskText));
+                m_console.warn(u"Não salvo: "_s % shown(path) %
+                               u" foi alterado fora do editor. Escolha qual versão manter."_s);
+                continue;
+            }
+
+            if (m_backups) {
+                m_backups->backupBeforeWrite(path);
+            }
+            if (isDeletedMarker(buffer)) {
+                if (QFileInfo::exists(path) && !QFile::remove(path)) {
+                    throw SaveException(u"Não foi possível apagar "_s % shown(path) %
+                                        u" (ele pode estar aberto em outro programa)."_s);
+                }
+                written.insert(path, deletedMarker());
+                continue;
+            }
+            QString text = buffer;
+            const bool *clean = start->formatted.find(path);
+            if (formatOnSave && clean && *clean) {
+                text = m_formatter.tryFormat(buffer).value_or(buffer);
+            }
+            writeTextFile(path, text, shown(path));
+            written.insert(path, text);
+            savedBuffers.insert(path, buffer);
+            writtenPaths.append(path);
+        }
+    } catch (...) {
+        reportCaughtException("saving", [&failure](const QString &text) { failure = text; });
+    }
+
+    // Merge what was written into the state as it is now: edits made during the save keep
+    // their newer text and stay dirty.
+    {
+        const EditorState &now = state();
+        OrderedMap<QString> disk = now.disk;
+        OrderedMap<QString> buffers = now.buffers;
+        ParsedFiles parsed = now.parsed;
+        for (const auto &[path, text] : written) {
+            if (isDeletedMarker(text)) {
+                disk.remove(path);
+                if (const QString *held = buffers.find(path); held && isDeletedMarker(*held)) {
+                    buffers.remove(path);
+                }
+                continue;
+            }
+            disk.insert(path, text);
+            const QString &saved = *savedBuffers.find(path);
+            const QString *held = buffers.find(path);
+            if (text != saved && held && *held == saved) {
+                // Formatting changed the text: the editor takes the formatted text, and so
+                // does the history, so that redo after undo brings it back.
+                buffers.insert(path, text);
+                parsed.insert(path, parseDartFile(path, text, now.widgetNames));
+                m_undoStack.replaceLastAfter(path, saved, text);
+            }
+        }
+        std::vector<FileConflictPtr> conflicts = now.conflicts;
+        for (const FileConflictPtr &conflict : heldBack) {
+            const bool known = std::any_of(
+                conflicts.cbegin(), conflicts.cend(), [&conflict](const FileConflictPtr &held) {
+                    return held->path == conflict->path && held->diskText == conflict->diskText;
+                });
+            if (!known) {
+                conflicts.push_back(conflict);
+            }
+        }
+        set(now.copyWith({.buffers = std::move(buffers),
+                          .disk = std::move(disk),
+                          .parsed = std::move(parsed),
+                          .revision = now.revision + 1,
+                          .conflicts = std::move(conflicts)}));
+    }
+
+    if (failure) {
+        const QString text = u"Erro ao salvar: "_s % *failure;
+        m_console.error(text);
+        Q_EMIT message(text);
+        co_return false;
+    }
+
+    fixSelection();
+    if (!written.isEmpty()) {
+        QStringList names;
+        for (const QString &path : std::as_const(writtenPaths)) {
+            names.append(shown(path));
+        }
+        m_console.success(u"Salvo: "_s % names.join(u", "_s));
+    }
+    // The next save may write while the analysis and the reload run.
+    turn.end();
+    if (!written.isEmpty()) {
+        startAnalysis(true);
+    }
+    if (!written.isEmpty() && onSaved) {
+        co_await onSaved();
+    }
+    co_return heldBack.empty();
+}
+
+void EditorController::scheduleAutoSave()
+{
+    if (!settings().autoSave) {
+        return;
+    }
+    if (m_autoSaveTimer != 0) {
+        m_timers.cancel(m_autoSaveTimer);
+    }
+    m_autoSaveTimer = m_timers.startSingleShot(autoSaveDelay, [this] {
+        m_autoSaveTimer = 0;
+        platform::runDetached(ignoringResult(save()), "auto-save",
+                              [self = QPointer<EditorController>(this)](const QString &text) {
+                                  if (self) {
+                                      Q_EMIT self->message(text);
+                                  }
+                              });
+    });
+}
+
+} // namespace pavlune::core

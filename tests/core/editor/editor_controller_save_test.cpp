@@ -1,0 +1,315 @@
+#include "editor_project_test_fixture.h"
+
+#include "core/editor/deleted_marker.h"
+#include "support/event_loop.h"
+
+#include <QDirIterator>
+
+#include <qcoro/qcorotask.h>
+
+using namespace pavlune;
+using namespace pavlune::core;
+using namespace pavlune::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SaveTest : public EditorProjectTest
+{
+protected:
+    // Opens a project with two pages and a plain Dart file.
+    void SetUp() override
+    {
+        root = makeProject(u"app"_s, {{u"lib/a.dart"_s, pageSource(u"A"_s)},
+                                      {u"lib/b.dart"_s, pageSource(u"B"_s)},
+                                      {u"lib/tool.dart"_s, u"int f() => 1;\n"_s}});
+        ASSERT_TRUE(open(root));
+        a = root + u"/lib/a.dart"_s;
+        b = root + u"/lib/b.dart"_s;
+        tool = root + u"/lib/tool.dart"_s;
+        onSavedCalls = 0;
+        controller.onSaved = [this]() -> QCoro::Task<void> {
+            ++onSavedCalls;
+            co_return;
+        };
+    }
+
+    // `a` with a comment that tells its versions apart.
+    static QString pageA(int version)
+    {
+        return pageSource(u"A"_s) + u"// versão "_s + QString::number(version) + u'\n';
+    }
+
+    int count(const QString &prefix) const
+    {
+        int n = 0;
+        for (const QString &text : consoleTexts()) {
+            n += text.startsWith(prefix) ? 1 : 0;
+        }
+        return n;
+    }
+
+    // Every file below the data folder's backups.
+    QStringList backupFiles() const
+    {
+        QStringList files;
+        QDirIterator it(data.filePath(u"backups"_s), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            files.append(it.next());
+        }
+        return files;
+    }
+
+    QString root, a, b, tool;
+    int onSavedCalls = 0;
+};
+
+TEST_F(SaveTest, NothingDirtySavesNothingAndSaysNothing)
+{
+    const qsizetype lines = console.lines().size();
+    EXPECT_TRUE(save());
+    EXPECT_EQ(console.lines().size(), lines);
+    EXPECT_EQ(onSavedCalls, 0);
+    EXPECT_TRUE(backupFiles().isEmpty());
+}
+
+TEST_F(SaveTest, WritesTheDirtyFilesAndMergesThemIntoTheState)
+{
+    controller.commit({{a, pageA(1)}});
+    const int revision = state().revision;
+    ASSERT_EQ(state().dirtyFiles(), QStringList{a});
+
+    EXPECT_TRUE(save());
+
+    EXPECT_EQ(diskText(a), pageA(1));
+    EXPECT_EQ(*state().disk.find(a), pageA(1));
+    EXPECT_FALSE(state().isDirty());
+    EXPECT_EQ(state().revision, revision + 1);
+    EXPECT_EQ(lastConsoleText(), u"Salvo: lib/a.dart"_s);
+    EXPECT_EQ(console.lines().back().level(), LogLevel::Success);
+    EXPECT_EQ(onSavedCalls, 1);
+}
+
+TEST_F(SaveTest, DeletionsInTheEditorReachTheDisk)
+{
+    // A file deleted in the editor is deleted on disk and leaves the state.
+    controller.commit({{b, deletedMarker()}});
+    ASSERT_TRUE(state().isDirty());
+    EXPECT_TRUE(save());
+    EXPECT_FALSE(QFileInfo::exists(b));
+    EXPECT_FALSE(state().buffers.contains(b));
+    EXPECT_FALSE(state().disk.contains(b));
+    EXPECT_EQ(lastConsoleText(), u"Salvo: "_s);
+
+    // A file made and deleted again before a save never touches the disk.
+    const QString made = root + u"/lib/made.dart"_s;
+    controller.commit({{made, pageSource(u"Made"_s)}});
+    controller.commit({{made, deletedMarker()}});
+    EXPECT_FALSE(state().isDirty());
+    const qsizetype lines = console.lines().size();
+    EXPECT_TRUE(save());
+    EXPECT_FALSE(QFileInfo::exists(made));
+    EXPECT_EQ(console.lines().size(), lines);
+}
+
+TEST_F(SaveTest, FormatsOnSaveOnlyFilesThatWereFormatterClean)
+{
+    const QString messy = root + u"/lib/messy.dart"_s;
+    writeFile(messy, "int   g()=>1;\n");
+    ASSERT_TRUE(open(root));
+    ASSERT_TRUE(*state().formatted.find(tool));
+    ASSERT_FALSE(*state().formatted.find(messy));
+
+    const struct
+    {
+        const char *label;
+        bool formatOnSave;
+        QString path;
+        QString edited;
+        QString written;
+    } cases[] = {
+        {"clean file, formatting on", true, tool, u"int  f( )=>2;\n"_s, u"int f() => 2;\n"_s},
+        {"clean file, formatting off", false, tool, u"int  f( )=>3;\n"_s, u"int  f( )=>3;\n"_s},
+        {"file that was not clean", true, messy, u"int   g()=>2;\n"_s, u"int   g()=>2;\n"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        current.formatOnSave = c.formatOnSave;
+        const QString before = buffer(c.path);
+        controller.commit({{c.path, c.edited}});
+
+        EXPECT_TRUE(save());
+
+        EXPECT_EQ(diskText(c.path), c.written);
+        EXPECT_EQ(buffer(c.path), c.written);
+        EXPECT_EQ((*state().parsed.find(c.path))->source, c.written);
+        EXPECT_FALSE(state().isDirty());
+        // The history knows the text that was written: redo after undo brings it back.
+        controller.undo();
+        EXPECT_EQ(buffer(c.path), before);
+        controller.redo();
+        EXPECT_EQ(buffer(c.path), c.written);
+    }
+}
+
+TEST_F(SaveTest, AnEditMadeDuringASaveKeepsItsTextAndStaysDirty)
+{
+    controller.commit({{a, pageA(1)}});
+    QCoro::Task<bool> saving = controller.save();
+    controller.commit({{a, pageA(2)}});
+
+    EXPECT_TRUE(runTask(std::move(saving)));
+
+    EXPECT_EQ(diskText(a), pageA(1));
+    EXPECT_EQ(*state().disk.find(a), pageA(1));
+    EXPECT_EQ(buffer(a), pageA(2));
+    EXPECT_EQ(state().dirtyFiles(), QStringList{a});
+}
+
+TEST_F(SaveTest, SavesStartedTogetherRunOneAfterTheOther)
+{
+    QStringList seenBySaves;
+    controller.onSaved = [&]() -> QCoro::Task<void> {
+        seenBySaves.append(diskText(a));
+        co_return;
+    };
+    controller.commit({{a, pageA(1)}, {b, pageSource(u"B"_s) + u"// b\n"_s}});
+    QCoro::Task<bool> first = controller.save();
+    controller.commit({{a, pageA(2)}});
+    QCoro::Task<bool> second = controller.save();
+
+    EXPECT_TRUE(runTask(std::move(second)));
+    EXPECT_TRUE(runTask(std::move(first)));
+
+    // The second save waited for the first and then wrote what it found: no file was taken
+    // for changed by another program, and the disk text is the file's.
+    EXPECT_EQ(seenBySaves, (QStringList{pageA(1), pageA(2)}));
+    EXPECT_EQ(diskText(a), pageA(2));
+    EXPECT_EQ(*state().disk.find(a), diskText(a));
+    EXPECT_EQ(*state().disk.find(b), diskText(b));
+    EXPECT_FALSE(state().isDirty());
+    EXPECT_TRUE(state().conflicts.empty());
+    EXPECT_EQ(count(u"Salvo: "_s), 2);
+}
+
+TEST_F(SaveTest, TheFirstWriteOfAFileInAnOpeningIsBackedUp)
+{
+    const QString original = diskText(a);
+    controller.commit({{a, pageA(1)}});
+    ASSERT_TRUE(save());
+    QStringList copies = backupFiles();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(copies.front().endsWith(u"/lib/a.dart"_s)) << copies.front().toStdString();
+    EXPECT_EQ(diskText(copies.front()), original);
+
+    controller.commit({{a, pageA(2)}});
+    ASSERT_TRUE(save());
+    EXPECT_EQ(backupFiles(), copies);
+
+    // A new opening backs the file up again before its first write.
+    ASSERT_TRUE(open(root));
+    controller.commit({{a, pageA(3)}});
+    ASSERT_TRUE(save());
+    copies = backupFiles();
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_TRUE(std::any_of(copies.cbegin(), copies.cend(),
+                            [&](const QString &copy) { return diskText(copy) == pageA(2); }));
+}
+
+TEST_F(SaveTest, AFailedWriteKeepsTheRestDirtyAndSaysWhyInPortuguese)
+{
+    // A regular file where the new file's folder should be: no one can write there, root
+    // included.
+    writeFile(root + u"/lib/blocker"_s, "a file\n");
+    const QString blocked = root + u"/lib/blocker/x.dart"_s;
+    const QString later = root + u"/lib/z.dart"_s;
+    controller.commit({{a, pageA(1)}, {blocked, pageSource(u"X"_s)}, {later, pageSource(u"Z"_s)}});
+    ASSERT_EQ(state().dirtyFiles(), (QStringList{a, blocked, later}));
+
+    EXPECT_FALSE(save());
+
+    const QString expected =
+        u"Erro ao salvar: Não foi possível criar a pasta de lib/blocker/x.dart "
+        u"(um arquivo ocupa o lugar dela ou falta permissão)."_s;
+    EXPECT_EQ(lastConsoleText(), expected);
+    EXPECT_EQ(console.lines().back().level(), LogLevel::Error);
+    EXPECT_EQ(messages, QStringList{expected});
+    // What was written before the failure is saved; the failed file and those after it stay
+    // dirty and off the disk.
+    EXPECT_EQ(diskText(a), pageA(1));
+    EXPECT_EQ(state().dirtyFiles(), (QStringList{blocked, later}));
+    EXPECT_FALSE(QFileInfo::exists(later));
+    EXPECT_EQ(onSavedCalls, 0);
+    EXPECT_EQ(count(u"Salvo: "_s), 0);
+
+    // Once the way is free, the next save writes them.
+    QFile::remove(root + u"/lib/blocker"_s);
+    EXPECT_TRUE(save());
+    EXPECT_FALSE(state().isDirty());
+    EXPECT_EQ(diskText(blocked), pageSource(u"X"_s));
+    EXPECT_EQ(lastConsoleText(), u"Salvo: lib/blocker/x.dart, lib/z.dart"_s);
+}
+
+TEST_F(SaveTest, AFileChangedByAnotherProgramIsNotOverwritten)
+{
+    const QString theirs = pageSource(u"A"_s) + u"// de outro programa\n"_s;
+    controller.commit({{a, pageA(1)}, {b, pageSource(u"B"_s) + u"// b\n"_s}});
+    writeFile(a, theirs.toUtf8());
+
+    EXPECT_FALSE(save());
+
+    EXPECT_EQ(diskText(a), theirs);
+    EXPECT_EQ(buffer(a), pageA(1));
+    EXPECT_EQ(state().dirtyFiles(), QStringList{a});
+    ASSERT_EQ(state().conflicts.size(), 1u);
+    EXPECT_EQ(state().conflicts.front()->path, a);
+    EXPECT_EQ(state().conflicts.front()->diskText, theirs);
+    EXPECT_TRUE(consoleTexts().contains(
+        u"Não salvo: lib/a.dart foi alterado fora do editor. Escolha qual versão manter."_s));
+    // The other file was written.
+    EXPECT_EQ(diskText(b), pageSource(u"B"_s) + u"// b\n"_s);
+    EXPECT_EQ(lastConsoleText(), u"Salvo: lib/b.dart"_s);
+
+    // Saving again keeps it back without a second conflict of the same text; a file removed
+    // by another program is kept back as well.
+    EXPECT_FALSE(save());
+    EXPECT_EQ(state().conflicts.size(), 1u);
+    QFile::remove(a);
+    EXPECT_FALSE(save());
+    EXPECT_FALSE(QFileInfo::exists(a));
+    ASSERT_EQ(state().conflicts.size(), 2u);
+    EXPECT_TRUE(isDeletedMarker(state().conflicts.back()->diskText));
+}
+
+TEST_F(SaveTest, AutoSaveWaitsForASecondWithoutChanges)
+{
+    current.autoSave = true;
+    for (int version = 1; version <= 3; ++version) {
+        controller.commit({{a, pageA(version)}});
+        timers.advance(std::chrono::milliseconds(400));
+    }
+    timers.advance(std::chrono::milliseconds(599));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller.autoSavePending());
+    EXPECT_EQ(count(u"Salvo: "_s), 0);
+
+    timers.advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(controller.autoSavePending());
+    ASSERT_TRUE(spinUntil([&] { return !state().isDirty(); }));
+    EXPECT_EQ(diskText(a), pageA(3));
+    ASSERT_TRUE(spinUntil([&] { return onSavedCalls == 1; }));
+    EXPECT_EQ(count(u"Salvo: "_s), 1);
+
+    // Undo is a change of the texts as well.
+    controller.undo();
+    EXPECT_TRUE(controller.autoSavePending());
+
+    // Off, changes wait for the save command.
+    current.autoSave = false;
+    timers.advance(std::chrono::seconds(2));
+    ASSERT_TRUE(spinUntil([&] { return !state().isDirty(); }));
+    controller.commit({{a, pageA(4)}});
+    EXPECT_FALSE(controller.autoSavePending());
+}
+
+} // namespace
