@@ -1,8 +1,8 @@
 // pavlune-dev soak PROJETO [--edits N] [--seed S] [--show N] [--keep]: a long editing session on
 // a copy of a project, through the editor controller as the screens drive it.
 //
-// The project folder is copied to a temporary folder (the original is never touched), read with
-// the project loader and installed in an editor controller. Then N random edits (default 300,
+// The project folder is copied to a temporary folder (the original is never touched) and opened
+// in an editor controller. Then N random edits (default 300,
 // from seed S, default 1) go through the controller's entry points: the widget operations
 // (insertion of catalogue templates, wrap, unwrap, move, duplicate, remove, property values) by
 // `apply`, and code typed into a file by `setFileText`. Each result must parse, or the edit must
@@ -10,8 +10,9 @@
 // its delay passed on the controller's clock.
 //
 // Afterwards every edit is undone, and every buffer must equal the file as it was read, byte for
-// byte; every edit is redone, and the buffers must equal the texts after the edits; the buffers
-// are written to the copy, the copy is read again, and its files must equal those texts. Prints
+// byte; every edit is redone, and the buffers must equal the texts after the edits; the project
+// is saved (a formatter-clean file may only change by being formatted), opened again, and its
+// files must equal the saved texts. Prints
 // the counts (edits applied, refused by kind, differences) and exits 1 on any difference, on an
 // edit that was neither applied nor refused with a message, or on an applied edit whose text
 // does not parse. --keep leaves the temporary folder in place, with the text of every edit that
@@ -24,8 +25,6 @@
 #include "core/editor/editor_controller.h"
 #include "core/edits/widget_ops.h"
 #include "core/model/tesk_node.h"
-#include "core/project/project_loader.h"
-#include "core/project/project_snapshot.h"
 #include "core/schema/widget_catalogue.h"
 #include "platform/manual_timer_source.h"
 
@@ -36,7 +35,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -116,10 +114,6 @@ template <typename T> T runToEnd(QCoro::Task<T> task)
     return std::move(*result);
 }
 
-core::ProjectSnapshot load(const QString &folder)
-{
-    return runToEnd(core::loadProject(folder, [](const core::LoadProgress &) {}));
-}
 
 // --- Random edits ----------------------------------------------------------------------------
 
@@ -501,39 +495,6 @@ QStringList differences(const Texts &a, const Texts &b)
     return paths;
 }
 
-Texts textsOf(const core::ProjectSnapshot &snapshot)
-{
-    Texts texts;
-    for (const auto &file : snapshot.files()) {
-        texts.insert(file->path, file->source);
-    }
-    return texts;
-}
-
-// Writes the buffers that differ from the disk texts, as saving does.
-bool writeBuffers(const core::EditorState &state, QString &error)
-{
-    for (const auto &[path, text] : state.buffers) {
-        const QString *disk = state.disk.find(path);
-        if (disk && *disk == text) {
-            continue;
-        }
-        if (core::isDeletedMarker(text)) {
-            if (!QFile::remove(path)) {
-                error = u"não foi possível apagar "_s + path;
-                return false;
-            }
-            continue;
-        }
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-            error = u"não foi possível gravar "_s + path;
-            return false;
-        }
-    }
-    return true;
-}
-
 int runSoak(const QStringList &args)
 {
     QTextStream out(stdout);
@@ -581,14 +542,17 @@ int runSoak(const QStringList &args)
     platform::ManualTimerSource timers;
     core::ConsoleModel console(timers);
     EditorController controller(timers, console);
-    std::optional<core::ProjectSnapshot> opened;
+    bool opened = false;
     try {
-        opened = load(copy);
+        opened = runToEnd(controller.openProject(copy));
     } catch (const std::exception &failure) {
         err << "o projeto não abre: " << QString::fromUtf8(failure.what()) << "\n";
         return 2;
     }
-    controller.installProject(*opened);
+    if (!opened) {
+        err << "o projeto não abre: " << controller.state().loadError.value_or(QString()) << "\n";
+        return 2;
+    }
     const Texts original = controller.state().buffers;
     out << "projeto: " << project << " (" << original.size() << " arquivos Dart), cópia em "
         << copy << "\n";
@@ -624,23 +588,39 @@ int runSoak(const QStringList &args)
     }
     const QStringList afterRedo = differences(controller.state().buffers, edited);
 
+    // Saving writes the buffers; a formatter-clean file is formatted on the way, and the editor
+    // takes the formatted text. Anything else the save changed is a fault.
     QStringList afterReload;
-    if (!writeBuffers(controller.state(), error)) {
-        counts.failures.append(error);
-    } else {
-        try {
-            const core::ProjectSnapshot reloaded = load(copy);
-            afterReload = differences(textsOf(reloaded), edited);
-            controller.installProject(reloaded);
-            for (const auto &file : reloaded.files()) {
-                if (!file->problems.empty() && edited.find(file->path) &&
-                    *edited.find(file->path) != *original.find(file->path)) {
-                    counts.failures.append(u"recarregado com erros de sintaxe: "_s + file->path);
+    int formattedBySave = 0;
+    Texts saved;
+    try {
+        if (!runToEnd(controller.save())) {
+            counts.failures.append(u"a gravação falhou"_s);
+        }
+        saved = controller.state().buffers;
+        for (const QString &path : differences(saved, edited)) {
+            const QString *before = edited.find(path);
+            const QString *after = saved.find(path);
+            if (before && after && controller.formatter().tryFormat(*before) == *after) {
+                ++formattedBySave;
+            } else {
+                counts.failures.append(u"a gravação mudou o texto de "_s + path);
+            }
+        }
+        if (!runToEnd(controller.openProject(copy))) {
+            counts.failures.append(u"a cópia não abre de novo: "_s +
+                                   controller.state().loadError.value_or(QString()));
+        } else {
+            afterReload = differences(controller.state().buffers, saved);
+            for (const auto &[path, parse] : controller.state().parsed) {
+                const QString *before = original.find(path);
+                if (!parse->problems.empty() && (!before || *before != parse->source)) {
+                    counts.failures.append(u"reaberto com erros de sintaxe: "_s + path);
                 }
             }
-        } catch (const std::exception &failure) {
-            counts.failures.append(u"a cópia não abre de novo: "_s + QString::fromUtf8(failure.what()));
         }
+    } catch (const std::exception &failure) {
+        counts.failures.append(u"gravar e reabrir: "_s + QString::fromUtf8(failure.what()));
     }
 
     int refused = 0;
@@ -665,6 +645,7 @@ int runSoak(const QStringList &args)
     out << "\n";
     out << "diferenças: após desfazer tudo " << afterUndo.size() << ", após refazer tudo "
         << afterRedo.size() << ", após gravar e reabrir " << afterReload.size() << "\n";
+    out << "arquivos formatados ao gravar: " << formattedBySave << "\n";
     for (const auto &[what, paths] : {std::pair{"desfazer", afterUndo}, std::pair{"refazer", afterRedo},
                                       std::pair{"reabrir", afterReload}}) {
         for (const QString &path : paths.mid(0, show)) {
