@@ -9,14 +9,15 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QObject>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <numeric>
+#include <system_error>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -73,27 +74,37 @@ struct ChannelCloser
     ~ChannelCloser() { channel->close(); }
 };
 
-// Runs `work(i)` for every index below `count` on the threads of the global pool, the calling
-// thread among them (so it finishes even when every pool thread is busy), and returns when all
-// have run; on the calling thread alone once the application object is gone, and with it the
-// global pool. When some throw, the exception of the lowest index is thrown again here.
+// Runs `work(i)` for every index below `count`, on the calling thread and on helper threads of
+// its own (one fewer than the cores the process may use), and returns when all have run. When
+// some throw, the exception of the lowest index is thrown again here. The helpers are plain
+// threads, started and joined here: they live inside the one loading job, and a pool would hand
+// its tasks over through locks that ThreadSanitizer cannot see in Debian's Qt.
 template <typename Work> void forEachIndex(int count, const Work &work)
 {
-    std::vector<int> indices(static_cast<size_t>(count));
-    std::iota(indices.begin(), indices.end(), 0);
+    std::atomic<int> next = 0;
     std::vector<std::exception_ptr> errors(static_cast<size_t>(count));
-    const auto guarded = [&](int i) {
-        try {
-            work(i);
-        } catch (...) {
-            errors[size_t(i)] = std::current_exception();
+    const auto drain = [&] {
+        for (int i = next++; i < count; i = next++) {
+            try {
+                work(i);
+            } catch (...) {
+                errors[size_t(i)] = std::current_exception();
+            }
         }
     };
-    if (QThreadPool *pool = QThreadPool::globalInstance()) {
-        QtConcurrent::blockingMap(pool, indices, guarded);
-    } else {
-        std::for_each(indices.cbegin(), indices.cend(), guarded);
-    }
+    {
+        std::vector<std::jthread> helpers;
+        const int wanted = std::clamp(QThread::idealThreadCount() - 1, 0, std::max(0, count - 1));
+        helpers.reserve(size_t(wanted));
+        for (int h = 0; h < wanted; ++h) {
+            try {
+                helpers.emplace_back(drain);
+            } catch (const std::system_error &) {
+                break; // no more threads to be had: the others and this one do the work
+            }
+        }
+        drain();
+    } // joined here
     for (const std::exception_ptr &error : errors) {
         if (error) {
             std::rethrow_exception(error);

@@ -25,8 +25,8 @@ QCoro::Task<ProjectSnapshot> loadProject(QString projectFolder,
 /// Reads a whole project folder: its `pubspec.yaml`, then every source of `listDartFiles` in
 /// order (reporting `reading`, n, total after each), then the widget class names of all the
 /// texts, then the parse and formatter check of each text (reporting `parsing`, n, total after
-/// each). Each file is read once. The names and the parses are spread over the threads of the
-/// global pool and the calling thread; the result is the same as one thread's, in file order.
+/// each). Each file is read once. The names and the parses are spread over the calling thread
+/// and helper threads started for them; the result is the same as one thread's, in file order.
 /// `progress` is called on the calling thread while reading and on any of those threads while
 /// parsing, never by two at once, with `done` counting up by one. Throws
 /// `ProjectFileException` for a folder that does not exist or is no folder, what
