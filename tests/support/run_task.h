@@ -1,20 +1,13 @@
 #pragma once
 
 // Runs a coroutine to its end on a nested event loop and hands back its result, or throws what
-// it threw (QCoro::waitFor keeps a coroutine's exception to itself and then never returns). The
-// calling thread needs a QCoreApplication.
+// it threw (platform::runToEnd), failing the test when it does not end in time.
 
-#include <QEventLoop>
-#include <QTimer>
-
-#include <qcoro/qcorotask.h>
+#include "platform/run_to_end.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <exception>
-#include <optional>
-#include <type_traits>
 
 namespace pavlune::testing {
 
@@ -25,38 +18,9 @@ namespace pavlune::testing {
 template <typename T>
 T runTask(QCoro::Task<T> task, std::chrono::milliseconds guard = std::chrono::seconds(60))
 {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
-    const auto drive = [&]() -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-            } else {
-                result.emplace(co_await std::move(task));
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    QCoro::Task<> driving = drive();
-    if (!done) {
-        QTimer::singleShot(guard, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (!done) {
+    return platform::runToEnd(std::move(task), guard, [guard] {
         ADD_FAILURE() << "a task did not end within " << guard.count() << " ms";
-        std::terminate();
-    }
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    if constexpr (!std::is_void_v<T>) {
-        return std::move(*result);
-    }
+    });
 }
 
 } // namespace pavlune::testing

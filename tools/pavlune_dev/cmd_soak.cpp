@@ -27,11 +27,11 @@
 #include "core/model/tesk_node.h"
 #include "core/schema/widget_catalogue.h"
 #include "platform/manual_timer_source.h"
+#include "platform/run_to_end.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -87,33 +87,6 @@ bool copyProject(const QString &source, const QString &target, QString &error)
     }
     return true;
 }
-
-// Runs `task` to its end on a nested event loop; rethrows its exception.
-template <typename T> T runToEnd(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    std::optional<T> result;
-    const auto drive = [&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    QCoro::Task<> driving = drive();
-    if (!done) {
-        loop.exec();
-    }
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    return std::move(*result);
-}
-
 
 // --- Random edits ----------------------------------------------------------------------------
 
@@ -544,7 +517,7 @@ int runSoak(const QStringList &args)
     EditorController controller(timers, console);
     bool opened = false;
     try {
-        opened = runToEnd(controller.openProject(copy));
+        opened = platform::runToEnd(controller.openProject(copy));
     } catch (const std::exception &failure) {
         err << "o projeto não abre: " << QString::fromUtf8(failure.what()) << "\n";
         return 2;
@@ -594,7 +567,7 @@ int runSoak(const QStringList &args)
     int formattedBySave = 0;
     Texts saved;
     try {
-        if (!runToEnd(controller.save())) {
+        if (!platform::runToEnd(controller.save())) {
             counts.failures.append(u"a gravação falhou"_s);
         }
         saved = controller.state().buffers;
@@ -607,7 +580,7 @@ int runSoak(const QStringList &args)
                 counts.failures.append(u"a gravação mudou o texto de "_s + path);
             }
         }
-        if (!runToEnd(controller.openProject(copy))) {
+        if (!platform::runToEnd(controller.openProject(copy))) {
             counts.failures.append(u"a cópia não abre de novo: "_s +
                                    controller.state().loadError.value_or(QString()));
         } else {
