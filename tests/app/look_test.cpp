@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
@@ -319,6 +320,40 @@ TEST_F(AppliedLookTest, FilledButtonAndInputDrawTheSetsColours)
         EXPECT_EQ(hex(centre(*input)), hex(set.raised));
         // The window's margin, beside the widgets.
         EXPECT_EQ(hex(window.grab().toImage().pixelColor(2, 2)), hex(set.background));
+    }
+}
+
+TEST_F(AppliedLookTest, OutlinedButtonsAndSelectedRowsDrawTheSetsColours)
+{
+    for (bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        EditorLook::apply(dark);
+        const TeskColors &set = dark ? TeskColors::dark() : TeskColors::light();
+
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *outlined = new QPushButton;
+        outlined->setProperty("variant", QStringLiteral("outlined"));
+        outlined->setFixedWidth(90);
+        auto *list = new QListWidget;
+        list->addItems({QString(), QString()});
+        list->setFixedSize(160, 80);
+        list->setCurrentRow(1);
+        layout->addWidget(outlined);
+        layout->addWidget(list);
+        window.show();
+
+        // Outlined buttons show the window through them, inside a border-coloured outline.
+        const QImage button = window.grab(outlined->geometry()).toImage();
+        EXPECT_EQ(hex(button.pixelColor(button.width() / 2, button.height() / 2)),
+                  hex(set.background));
+        EXPECT_EQ(hex(button.pixelColor(button.width() / 2, 0)), hex(set.border));
+
+        const QRect selectedRow = list->visualItemRect(list->item(1));
+        const QRect plainRow = list->visualItemRect(list->item(0));
+        const QImage rows = list->viewport()->grab().toImage();
+        EXPECT_EQ(hex(rows.pixelColor(selectedRow.center())), hex(set.selected));
+        EXPECT_NE(hex(rows.pixelColor(plainRow.center())), hex(set.selected));
     }
 }
 
