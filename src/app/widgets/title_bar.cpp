@@ -41,7 +41,6 @@ WindowButton::WindowButton(Kind kind, std::function<void()> action, QWidget *par
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     setAccessibleName(kind == Kind::Close ? QStringLiteral("Fechar") : QStringLiteral("Minimizar"));
-    setToolTip(accessibleName());
     connect(this, &QAbstractButton::clicked, this, [this] {
         runGuarded(m_kind == Kind::Close ? "window button: close" : "window button: minimise",
                    m_action, {});
