@@ -157,12 +157,22 @@ TEST_F(SettingsControllerTest, AnUnwritableDataFolderStillChangesTheSettingsInMe
     EXPECT_TRUE(controller.state().autoSave);
 }
 
-TEST_F(SettingsControllerTest, TheDataFolderIsComputedOnce)
+TEST_F(SettingsControllerTest, TheDataFolderIsComputedOnceAndTakesOverTheOlderName)
 {
-    const QString &first = appDataDir();
-    EXPECT_FALSE(first.isEmpty());
-    EXPECT_TRUE(first.endsWith(u"/Pavlune"_s)) << first.toStdString();
-    EXPECT_EQ(&appDataDir(), &first);
+    // The only reader of the data folder in this program, so its first call happens here.
+    QTemporaryDir base;
+    writeFile(base.path() + u"/TeskWorks/settings.json"_s, R"({"autoSave": true})");
+    qputenv("XDG_DATA_HOME", base.path().toUtf8());
+
+    const QString first = appDataDir();
+    EXPECT_EQ(first, base.path() + u"/Pavlune"_s);
+    EXPECT_FALSE(QFileInfo::exists(base.path() + u"/TeskWorks"_s));
+    EXPECT_TRUE(SettingsStore(first).load().autoSave);
+
+    QTemporaryDir elsewhere;
+    qputenv("XDG_DATA_HOME", elsewhere.path().toUtf8());
+    EXPECT_EQ(appDataDir(), first);
+    qunsetenv("XDG_DATA_HOME");
 }
 
 // A copy of the fake SDK of tests/fixtures/flutter_sdk whose version comes from its `version`
@@ -211,6 +221,12 @@ TEST_F(SdkProviderTest, ChangingTheSdkFolderLooksTheSdkUpAgain)
     // A folder without the launcher: none found.
     QTemporaryDir empty;
     configure(empty.path());
+    EXPECT_EQ(runTask(provider.current()), std::nullopt);
+
+    // An SDK whose version file cannot be read: a failed lookup, which gives none as well.
+    FakeSdkFolder unreadable;
+    QDir().mkpath(unreadable.root() + u"/version"_s);
+    configure(unreadable.root());
     EXPECT_EQ(runTask(provider.current()), std::nullopt);
 }
 
@@ -291,6 +307,33 @@ TEST_F(SdkProviderTest, AnOvertakenLookupNeverWins)
     gates->release(u"/third"_s);
     ASSERT_TRUE(spinUntil([&] { return awaited.has_value(); }));
     EXPECT_EQ(*awaited, FlutterSdk(u"/third"_s, u"1.0"_s));
+}
+
+TEST_F(SdkProviderTest, AReaderWaitingWhenTheProviderGoesGetsNothing)
+{
+    auto gates = std::make_shared<Gates>();
+    SdkProvider::Lookup lookup =
+        [gates](std::optional<QString> configured) -> QCoro::Task<std::optional<FlutterSdk>> {
+        const QString path = configured.value_or(QString());
+        co_await gates->gate(path);
+        co_return FlutterSdk(path);
+    };
+    configure(u"/slow"_s);
+    auto provider = std::make_unique<SdkProvider>(m_settings, lookup);
+    std::optional<std::optional<FlutterSdk>> awaited;
+    auto waiter = [&]() -> QCoro::Task<void> { awaited = co_await provider->current(); };
+    QCoro::Task<void> waiting = waiter();
+    EXPECT_FALSE(awaited.has_value());
+
+    provider.reset();
+    ASSERT_TRUE(awaited.has_value());
+    EXPECT_EQ(*awaited, std::nullopt);
+    // The lookup ending afterwards finds the provider gone.
+    gates->release(u"/slow"_s);
+    drainEvents();
+    // Settings changes no longer reach it.
+    configure(u"/other"_s);
+    EXPECT_EQ(gates->promises.count(u"/other"_s), 0u);
 }
 
 TEST_F(SdkProviderTest, EditorServicesReadAndChangeTheSettingsAndLocateTheSdk)
