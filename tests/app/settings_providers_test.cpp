@@ -9,8 +9,8 @@
 #include "support/qt_print.h"
 #include "support/run_task.h"
 
-#include <QCoro/QCoroFuture>
 #include <QCoreApplication>
+#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -277,7 +277,9 @@ TEST_F(SdkProviderTest, AnOvertakenLookupNeverWins)
     configure(u"/second"_s);
 
     std::optional<std::optional<FlutterSdk>> awaited;
-    auto waiter = [&]() -> QCoro::Task<void> { awaited = co_await provider.current(); };
+    auto waiter = [&]() -> QCoro::Task<void> {
+        awaited = co_await provider.current();
+    };
     QCoro::Task<void> waiting = waiter();
 
     // The overtaken lookup ends first: the reader keeps waiting for the newer one.
@@ -321,7 +323,9 @@ TEST_F(SdkProviderTest, AReaderWaitingWhenTheProviderGoesGetsNothing)
     configure(u"/slow"_s);
     auto provider = std::make_unique<SdkProvider>(m_settings, lookup);
     std::optional<std::optional<FlutterSdk>> awaited;
-    auto waiter = [&]() -> QCoro::Task<void> { awaited = co_await provider->current(); };
+    auto waiter = [&]() -> QCoro::Task<void> {
+        awaited = co_await provider->current();
+    };
     QCoro::Task<void> waiting = waiter();
     EXPECT_FALSE(awaited.has_value());
 

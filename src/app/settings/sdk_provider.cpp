@@ -30,8 +30,9 @@ SdkProvider::SdkProvider(const SettingsController &settings, QObject *parent)
 SdkProvider::SdkProvider(const SettingsController &settings, Lookup lookup, QObject *parent)
     : QObject(parent), m_lookup(std::move(lookup))
 {
-    select(settings, this, [](const core::Settings &s) { return s.flutterSdkPath; },
-           [this](const std::optional<QString> &path) { start(path); });
+    select(
+        settings, this, [](const core::Settings &s) { return s.flutterSdkPath; },
+        [this](const std::optional<QString> &path) { start(path); });
     start(settings.state().flutterSdkPath);
 }
 

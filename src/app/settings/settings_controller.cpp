@@ -30,7 +30,8 @@ void SettingsController::update(const std::function<core::Settings(const core::S
     const bool queued = m_pending != nullptr;
     m_pending = snapshot();
     if (!queued) {
-        QMetaObject::invokeMethod(this, [this] { savePending(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { savePending(); }, Qt::QueuedConnection);
     }
 }
 
