@@ -1,0 +1,29 @@
+#include "app/settings/editor_services.h"
+
+#include "app/settings/sdk_provider.h"
+#include "app/settings/settings_controller.h"
+
+namespace pavlune::app {
+
+core::EditorServices editorServicesFrom(SettingsController &settings, SdkProvider &sdk,
+                                        const QString &appDataDir, platform::TimerSource &timers,
+                                        core::ConsoleModel &console,
+                                        platform::FolderWatcher *folderWatcher,
+                                        platform::FrameScheduler *frames)
+{
+    return core::EditorServices{
+        .timers = timers,
+        .console = console,
+        .folderWatcher = folderWatcher,
+        .frames = frames,
+        .settings = [&settings] { return settings.state(); },
+        .updateSettings =
+            [&settings](const core::Settings &next) {
+                settings.update([next](const core::Settings &) { return next; });
+            },
+        .appDataDir = appDataDir,
+        .sdk = [&sdk] { return sdk.current(); },
+    };
+}
+
+} // namespace pavlune::app
