@@ -6,6 +6,7 @@
 #include "support/qt_print.h"
 #include "support/run_task.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFrame>
 #include <QImage>
@@ -25,6 +26,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+// Qt's own entry for the shortcut map, as its test library delivers key presses: the window's
+// shortcuts see the key first, then the focused widget gets it as a key press.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods,
+                                               const QString &text = QString(),
+                                               bool autorep = false, ushort count = 1);
 
 namespace pavlune::app {
 namespace {
@@ -81,6 +89,8 @@ void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget *target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
+    if (qt_sendShortcutOverrideEvent(target, 0, key, modifiers))
+        return;
     QKeyEvent down(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(target, &down);
     QKeyEvent up(QEvent::KeyRelease, key, modifiers);
@@ -311,6 +321,37 @@ TEST_F(DialogTest, SecondDialogStacksAboveTheFirst)
     click(first.ok);
     EXPECT_EQ(runTask(std::move(firstTask)), QStringLiteral("Inicio"));
     EXPECT_EQ(QApplication::focusWidget(), m_field.data());
+}
+
+TEST_F(DialogTest, WindowShortcutsStayQuietWhileADialogHasTheFocus)
+{
+    int saves = 0;
+    int escapes = 0;
+    auto *save = new QAction(m_window.get());
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_window->addAction(save);
+    QObject::connect(save, &QAction::triggered, [&saves] { ++saves; });
+    auto *selectParent = new QAction(m_window.get());
+    selectParent->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_window->addAction(selectParent);
+    QObject::connect(selectParent, &QAction::triggered, [&escapes] { ++escapes; });
+
+    press(Qt::Key_S, Qt::ControlModifier);
+    press(Qt::Key_Escape);
+    ASSERT_EQ(saves, 1) << "the window's shortcut does not work without a dialog";
+    ASSERT_EQ(escapes, 1);
+
+    Opened opened;
+    auto task = askText(m_field, &opened);
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(opened.layer->isFinished());
+    press(Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1) << "Esc reached the window instead of the dialog";
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves, 2) << "the window's shortcut stays off after the dialog closed";
 }
 
 TEST_F(DialogTest, TabCyclesInsideThePanel)

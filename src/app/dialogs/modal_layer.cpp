@@ -133,6 +133,18 @@ void ModalLayer::settle(bool accepted)
     }
 }
 
+bool ModalLayer::event(QEvent *event)
+{
+    // Every key the content does not take is claimed here before the window's shortcuts see it
+    // (Esc would otherwise reach the editor's own Esc, Ctrl+S would save under the dialog); the
+    // key then comes as an ordinary key press to the content and, unused, to keyPressEvent.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void ModalLayer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

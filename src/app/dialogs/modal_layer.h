@@ -8,7 +8,8 @@
 // A layer closes safely on its own when its opener (the widget it was opened from) is deleted
 // or the window goes away: the awaiting coroutine then sees a rejection. A dialog opened while
 // another is open stacks above it. Keyboard focus moves into the panel on opening, Tab cycles
-// inside the panel, and focus returns to the widget that had it when the dialog closes.
+// inside the panel, and focus returns to the widget that had it when the dialog closes. While
+// the focus is in a dialog the window's keyboard shortcuts stay quiet: keys go to the dialog.
 // UI thread only.
 
 #include <QPointer>
@@ -103,6 +104,7 @@ public:
     static QColor scrimColor();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
