@@ -400,5 +400,19 @@ TEST_F(DialogTest, DrawsTheScrimAndThePanelInTheLooksColours)
     }
 }
 
+TEST_F(DialogTest, AnOpenDialogFollowsASwitchOfTheLook)
+{
+    Opened opened;
+    auto task = askText(m_field, &opened);
+    EditorLook::apply(false);
+    const QImage image = m_window->grab().toImage();
+    const QRect panel = opened.layer->panel()->geometry();
+    EXPECT_EQ(image.pixelColor(panel.left() + 12, panel.center().y()),
+              TeskColors::light().background);
+    EXPECT_EQ(image.pixelColor(panel.center().x(), panel.top()), TeskColors::light().border);
+    opened.layer->reject();
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+}
+
 } // namespace
 } // namespace pavlune::app

@@ -74,6 +74,9 @@ QColor ModalLayer::scrimColor()
 void ModalLayer::applyColours()
 {
     const TeskColors &colors = TeskColors::of(this);
+    if (m_colors == &colors)
+        return;
+    m_colors = &colors;
     m_panel->setStyleSheet(
         QStringLiteral("QFrame#dialogPanel { background: %1; border: 1px solid %2; "
                        "border-radius: 12px; }")
@@ -142,6 +145,9 @@ bool ModalLayer::event(QEvent *event)
         event->accept();
         return true;
     }
+    // The user switched between dark and light while the dialog is open.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::StyleChange)
+        applyColours();
     return QWidget::event(event);
 }
 

@@ -25,6 +25,8 @@ class QVBoxLayout;
 
 namespace pavlune::app {
 
+struct TeskColors;
+
 template <typename T>
 class DialogResultAwaiter;
 
@@ -118,6 +120,7 @@ private:
 
     QFrame *m_panel = nullptr;
     QVBoxLayout *m_content = nullptr;
+    const TeskColors *m_colors = nullptr;
     QPointer<QWidget> m_opener;
     QPointer<QWidget> m_focusBefore;
     std::shared_ptr<DialogOutcome> m_outcome = std::make_shared<DialogOutcome>();
