@@ -29,7 +29,7 @@ bool takesTabFocus(const QWidget *widget)
 
 } // namespace
 
-ModalLayer::ModalLayer(QWidget *opener) : QWidget(opener->window()), m_opener(opener)
+ModalLayer::ModalLayer(QWidget *opener) : QWidget(opener->window())
 {
     setObjectName(QStringLiteral("modalLayer"));
     setAttribute(Qt::WA_NoMousePropagation);

@@ -121,7 +121,6 @@ private:
     QFrame *m_panel = nullptr;
     QVBoxLayout *m_content = nullptr;
     const TeskColors *m_colors = nullptr;
-    QPointer<QWidget> m_opener;
     QPointer<QWidget> m_focusBefore;
     std::shared_ptr<DialogOutcome> m_outcome = std::make_shared<DialogOutcome>();
 };
@@ -131,7 +130,7 @@ private:
 /// coroutine was dropped) closes a dialog still open.
 ///
 ///     Dialog<bool> dialog(opener);
-///     auto *ok = new QPushButton(u"OK"_s);
+///     auto *ok = new QPushButton(QStringLiteral("OK"));
 ///     dialog.content()->addWidget(ok);
 ///     QObject::connect(ok, &QPushButton::clicked, ok, [&dialog] { dialog.accept(true); });
 ///     const std::optional<bool> answer = co_await dialog.result();
