@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QFrame>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -18,6 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QtTest/QTest>
 
 #include <qcoro/qcorotask.h>
 
@@ -26,13 +26,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-// Qt's own entry for the shortcut map, as its test library delivers key presses: the window's
-// shortcuts see the key first, then the focused widget gets it as a key press.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k,
-                                               Qt::KeyboardModifiers mods,
-                                               const QString &text = QString(),
-                                               bool autorep = false, ushort count = 1);
 
 namespace pavlune::app {
 namespace {
@@ -84,17 +77,13 @@ void click(QWidget *widget)
     click(widget, widget->rect().center());
 }
 
-/// A key pressed where the keyboard focus is.
+/// A key pressed where the keyboard focus is, through the window's shortcuts first as a user's
+/// key press goes.
 void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget *target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
-    if (qt_sendShortcutOverrideEvent(target, 0, key, modifiers))
-        return;
-    QKeyEvent down(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, modifiers);
-    QApplication::sendEvent(target, &up);
+    QTest::keyClick(target, Qt::Key(key), modifiers);
 }
 
 /// A real window under the dark look, with a field that has the focus, as the editor's screens.
