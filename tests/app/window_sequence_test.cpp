@@ -284,10 +284,15 @@ TEST_F(QtWindowManagerTest, MaximiseAndUnmaximiseKeepTheRestoreBounds)
     manager.unmaximize();
     EXPECT_EQ(unmaximized.count(), 1) << "a normal window was un-maximised again";
 
-    // Leaving the maximised state by other means is announced too.
-    manager.maximize();
+    // Maximising and leaving the maximised state by other means: announced, and the restore
+    // bounds are those of the window before.
+    window.setGeometry(50, 60, 800, 600);
+    window.setWindowState(Qt::WindowMaximized);
+    EXPECT_TRUE(manager.isMaximized());
+    EXPECT_EQ(manager.bounds(), QRect(50, 60, 800, 600));
     window.setWindowState(Qt::WindowNoState);
     EXPECT_EQ(unmaximized.count(), 2);
+    EXPECT_EQ(window.geometry(), QRect(50, 60, 800, 600));
 
     manager.minimize();
     EXPECT_TRUE(manager.isMinimized());

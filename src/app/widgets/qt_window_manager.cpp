@@ -77,7 +77,9 @@ void QtWindowManager::setState(Qt::WindowStates state)
     const bool enlarges = state & (Qt::WindowMaximized | Qt::WindowFullScreen);
     if (!wasEnlarged && enlarges)
         m_restoreBounds = window.geometry();
+    m_changingState = true;
     window.setWindowState(state);
+    m_changingState = false;
 }
 
 void QtWindowManager::setFullScreen(bool fullScreen)
@@ -223,6 +225,10 @@ bool QtWindowManager::eventFilter(QObject *watched, QEvent *event)
         const auto *change = static_cast<QWindowStateChangeEvent *>(event);
         const Qt::WindowStates now = m_window->windowState();
         const Qt::WindowStates enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
+        // Enlarged by the system: Qt keeps the rectangle it had.
+        if (!m_changingState && !(change->oldState() & enlarged) && (now & enlarged)
+            && m_window->normalGeometry().isValid())
+            m_restoreBounds = m_window->normalGeometry();
         // Back to the normal state: the window takes its restore bounds, which may have been
         // shaped while it was enlarged.
         if ((change->oldState() & enlarged) && !(now & enlarged))

@@ -64,6 +64,9 @@ private:
     QRect m_restoreBounds;
     bool m_preventClose = false;
     bool m_resizable = true;
+    /// Set while this class changes the window's state, which it has taken the restore bounds
+    /// for.
+    bool m_changingState = false;
 };
 
 } // namespace pavlune::app
