@@ -1,13 +1,17 @@
 #include "app/widgets/fields.h"
+#include "app/widgets/panels.h"
 
 #include "app/look/editor_look.h"
 #include "app/look/tesk_colors.h"
+#include "app/look/tesk_theme.h"
 
 #include "support/qt_print.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
 
@@ -64,6 +68,9 @@ protected:
         widget->setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(widget->hasFocus());
     }
+
+    /// The widget as drawn now, at one device pixel per logical pixel.
+    static QImage drawn(QWidget *widget) { return widget->grab().toImage(); }
 
     /// Moves the focus away to another field of the window.
     void leave() { focus(m_other); }
@@ -153,6 +160,22 @@ TEST_F(SharedWidgetsTest, SyncedFieldFontHintAndErrorText)
     EXPECT_FALSE(field->errorLabel()->isVisible());
 }
 
+QString hex(const QColor &color)
+{
+    return QStringLiteral("%1").arg(color.rgba(), 8, 16, QLatin1Char('0')).toUpper();
+}
+
+/// Whether any pixel of the rectangle has that colour.
+bool hasColor(const QImage &image, const QRect &area, const QColor &color)
+{
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (image.pixelColor(x, y) == color)
+                return true;
+    return false;
+}
+
 TEST(NumberFieldText, DisplayForm)
 {
     const struct {
@@ -230,6 +253,158 @@ TEST_F(SharedWidgetsTest, NumberFieldReportsTypedNumbersAndKeepsFocusedText)
     field->setValue(std::nullopt);
     EXPECT_EQ(field->text(), u""_s);
     EXPECT_EQ(reports.size(), 2u);
+}
+
+TEST_F(SharedWidgetsTest, SectionOpensAndClosesOnTapsOfItsHeaderAndDrawsItsLook)
+{
+    for (bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        EditorLook::apply(dark);
+        const TeskColors &colors = dark ? TeskColors::dark() : TeskColors::light();
+        for (bool initiallyOpen : {true, false}) {
+            auto section = std::make_unique<Section>(QStringLiteral("Layout"), initiallyOpen);
+            auto *child = new QLabel(QStringLiteral("conteúdo"));
+            section->addChild(child);
+            auto *shown = show(std::move(section));
+            EXPECT_EQ(shown->isOpen(), initiallyOpen);
+            EXPECT_EQ(child->isVisible(), initiallyOpen);
+
+            QTest::mouseClick(shown->header(), Qt::LeftButton);
+            EXPECT_EQ(shown->isOpen(), !initiallyOpen);
+            EXPECT_EQ(child->isVisible(), !initiallyOpen);
+            QTest::mouseClick(shown->header(), Qt::LeftButton);
+            EXPECT_EQ(shown->isOpen(), initiallyOpen);
+            if (!initiallyOpen)
+                continue;
+
+            // Header: 14 above and 10 below the text; body: 16 on both sides, 14 below.
+            const QRect header = shown->header()->geometry();
+            const QFontMetrics metrics(sectionHeaderStyle(colors).font);
+            EXPECT_EQ(header.height(), 14 + std::max(metrics.height(), 13) + 10);
+            shown->resize(300, shown->sizeHint().height());
+            QApplication::processEvents();
+            const QRect body = shown->body()->geometry();
+            EXPECT_EQ(child->geometry().left(), 16);
+            EXPECT_EQ(child->geometry().width(), body.width() - 32);
+            EXPECT_EQ(body.bottom() - shown->body()->mapTo(shown, child->geometry().bottomLeft()).y(), 14);
+
+            const QImage image = drawn(shown);
+            EXPECT_EQ(hex(image.pixelColor(150, image.height() - 1)), hex(colors.divider));
+            // The minus sign, in the hint colour, ends 12 from the right edge.
+            const QRect icon(300 - 12 - 13, header.top() + 14, 13, header.height() - 24);
+            EXPECT_TRUE(hasColor(image, icon, colors.hint));
+            EXPECT_FALSE(hasColor(image, icon.translated(13, 0), colors.hint));
+        }
+    }
+}
+
+TEST_F(SharedWidgetsTest, FieldRowLaysOutLabelChildAndClearSlot)
+{
+    int cleared = 0;
+    for (bool withClear : {true, false}) {
+        SCOPED_TRACE(withClear);
+        auto *child = new QLineEdit;
+        std::function<void()> onClear;
+        if (withClear)
+            onClear = [&] { ++cleared; };
+        auto *row = show(std::make_unique<FieldRow>(QStringLiteral("Largura"), child, onClear));
+        row->resize(300, row->sizeHint().height());
+        QApplication::processEvents();
+        EXPECT_EQ(row->label()->width(), FieldRow::inspectorLabelWidth);
+        EXPECT_EQ(child->geometry().left(), 92);
+        EXPECT_EQ(row->clearSlot()->geometry().left(), child->geometry().right() + 1);
+        EXPECT_EQ(row->clearSlot()->width(), 22);
+        EXPECT_EQ(row->clearSlot()->geometry().right(), 299);
+        EXPECT_EQ(child->geometry().top(), 3);
+        EXPECT_EQ(row->height() - child->geometry().bottom() - 1, 3);
+        EXPECT_DOUBLE_EQ(row->label()->textFont().pointSizeF(), pointsOfLogicalPixels(11.5));
+        ASSERT_EQ(row->clearButton() != nullptr, withClear);
+        if (withClear) {
+            EXPECT_EQ(row->clearButton()->toolTip(), u"Remover valor"_s);
+            QTest::mouseClick(row->clearButton(), Qt::LeftButton);
+            EXPECT_EQ(cleared, 1);
+        }
+    }
+}
+
+TEST_F(SharedWidgetsTest, FieldRowLabelTakesTwoLinesAtMostAndCutsTheRest)
+{
+    const QString longLabel = QStringLiteral("Espaçamento entre os itens do eixo principal da linha");
+    auto *row = show(std::make_unique<FieldRow>(longLabel, new QLineEdit, nullptr,
+                                                FieldRow::animationLabelWidth));
+    row->resize(300, row->sizeHint().height());
+    QApplication::processEvents();
+    EXPECT_EQ(row->label()->width(), 56);
+    const QStringList lines = row->label()->shownLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].endsWith(QChar(0x2026))) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(longLabel.startsWith(lines[0]));
+    EXPECT_EQ(FieldRow(QStringLiteral("X"), new QLineEdit).label()->shownLines().size(), 1);
+}
+
+TEST_F(SharedWidgetsTest, PanelHeaderGeometryAndBorder)
+{
+    const TeskColors &colors = TeskColors::dark();
+    auto *icon = new QLabel(QStringLiteral("i"));
+    icon->setFixedSize(16, 16);
+    auto *action = new QLabel(QStringLiteral("a"));
+    action->setFixedSize(20, 20);
+    auto *header = show(std::make_unique<PanelHeader>(
+        QStringLiteral("Árvore de widgets com um título comprido demais para caber"),
+        QList<QWidget *>{action}, icon));
+    header->resize(240, 40);
+    QApplication::processEvents();
+    EXPECT_EQ(header->height(), 40);
+    EXPECT_EQ(icon->geometry().left(), 14);
+    EXPECT_EQ(header->title()->geometry().left(), 14 + 16 + 6);
+    EXPECT_EQ(action->geometry().right(), 240 - 14 - 1);
+    EXPECT_EQ(header->title()->geometry().right() + 1, action->geometry().left());
+    EXPECT_TRUE(header->title()->shownLines().value(0).endsWith(QChar(0x2026)));
+    EXPECT_EQ(header->title()->textFont().weight(), QFont::DemiBold);
+    const QImage image = drawn(header);
+    EXPECT_EQ(hex(image.pixelColor(120, 39)), hex(colors.divider));
+    EXPECT_TRUE(hasColor(image, header->title()->geometry(), colors.text));
+}
+
+TEST_F(SharedWidgetsTest, ToolButtonStatesAndColours)
+{
+    QPixmap square(16, 16);
+    square.fill(Qt::white);
+    const QIcon icon(square);
+    const QColor custom(0xFF, 0x80, 0x00);
+    const TeskColors &colors = TeskColors::dark();
+    int pressed = 0;
+    const auto press = [&] { ++pressed; };
+    const struct {
+        const char *name;
+        std::function<void()> action;
+        std::optional<QColor> color;
+        bool active;
+        QColor iconColor;
+        std::optional<QColor> background;
+    } cases[] = {
+        {"no action", nullptr, custom, true, colors.hint, colors.strong},
+        {"plain", press, std::nullopt, false, colors.icon, std::nullopt},
+        {"coloured", press, custom, false, custom, std::nullopt},
+        {"active", press, custom, true, colors.textStrong, colors.strong},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pressed = 0;
+        auto *button = show(std::make_unique<ToolButton>(icon, QStringLiteral("Desfazer"), c.action,
+                                                         c.color, c.active));
+        EXPECT_EQ(button->toolTip(), u"Desfazer"_s);
+        EXPECT_EQ(button->isEnabled(), bool(c.action));
+        EXPECT_EQ(hex(button->iconColor()), hex(c.iconColor));
+        const QImage image = drawn(button);
+        EXPECT_EQ(hex(image.pixelColor(image.width() / 2, image.height() / 2)), hex(c.iconColor));
+        if (c.background)
+            EXPECT_EQ(hex(image.pixelColor(image.width() / 2, 2)), hex(*c.background));
+        else
+            EXPECT_NE(hex(image.pixelColor(image.width() / 2, 2)), hex(colors.strong));
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(pressed, c.action ? 1 : 0);
+    }
 }
 
 } // namespace
