@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -405,6 +406,56 @@ TEST_F(SharedWidgetsTest, ToolButtonStatesAndColours)
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(pressed, c.action ? 1 : 0);
     }
+}
+
+TEST_F(SharedWidgetsTest, ResizeHandleReportsEachMovementAndTheEnd)
+{
+    std::vector<double> moves;
+    int ends = 0;
+    auto *handle = show(std::make_unique<ResizeHandle>([&](double dx) { moves.push_back(dx); },
+                                                       [&] { ++ends; }));
+    handle->resize(5, 100);
+    EXPECT_EQ(handle->width(), 5);
+    EXPECT_EQ(handle->cursor().shape(), Qt::SplitHCursor);
+    const auto send = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+        const QPointF local(x, 50);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, local, local, handle->mapToGlobal(local), button, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &event);
+    };
+    send(QEvent::MouseMove, 2, Qt::NoButton); // hovering is no drag
+    send(QEvent::MouseButtonPress, 2, Qt::LeftButton);
+    send(QEvent::MouseMove, 12, Qt::LeftButton);
+    send(QEvent::MouseMove, 9, Qt::LeftButton);
+    send(QEvent::MouseMove, 30, Qt::LeftButton);
+    EXPECT_EQ(ends, 0);
+    send(QEvent::MouseButtonRelease, 30, Qt::NoButton);
+    EXPECT_EQ(moves, (std::vector<double>{10, -3, 21}));
+    EXPECT_EQ(ends, 1);
+
+    const QImage image = drawn(handle);
+    EXPECT_EQ(hex(image.pixelColor(2, 50)), hex(TeskColors::dark().divider));
+    EXPECT_NE(hex(image.pixelColor(0, 50)), hex(TeskColors::dark().divider));
+}
+
+TEST_F(SharedWidgetsTest, SearchFieldReportsEditsAndDrawsItsMagnifier)
+{
+    std::vector<QString> changes;
+    auto *field = show(std::make_unique<SearchField>(
+        QStringLiteral("Buscar widgets"), [&](const QString &text) { changes.push_back(text); }));
+    EXPECT_EQ(field->height(), 32);
+    EXPECT_EQ(field->placeholderText(), u"Buscar widgets"_s);
+    EXPECT_EQ(field->font().pointSizeF(), pointsOfLogicalPixels(12.5));
+    focus(field);
+    QTest::keyClicks(field, QStringLiteral("Row"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(changes, (std::vector<QString>{u"R"_s, u"Ro"_s, u"Row"_s, u"Ro"_s}));
+    // The text starts after the 30-wide box of the magnifier.
+    EXPECT_GE(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 30);
+    const QImage image = drawn(field);
+    EXPECT_TRUE(hasColor(image, field->iconRect(), TeskColors::dark().hint));
+    EXPECT_EQ(field->iconRect().size(), QSize(14, 14));
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace pavlune::app {
 
 namespace {
 
-enum class Glyph { Minus, Plus, Close };
+enum class Glyph { Minus, Plus, Close, Search };
 
 /// The small line icons of these widgets, drawn on a 24-unit grid scaled into `box`.
 void drawGlyph(QPainter &painter, Glyph glyph, const QRectF &box, const QColor &color)
@@ -36,6 +36,13 @@ void drawGlyph(QPainter &painter, Glyph glyph, const QRectF &box, const QColor &
     case Glyph::Close:
         painter.drawLine(QPointF(6, 6), QPointF(18, 18));
         painter.drawLine(QPointF(18, 6), QPointF(6, 18));
+        break;
+    case Glyph::Search:
+        painter.drawEllipse(QPointF(9.5, 9.5), 5.5, 5.5);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setWidthF(2.4);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(13.5, 13.5), QPointF(20, 20));
         break;
     }
     painter.restore();
@@ -328,6 +335,81 @@ void ToolButton::paintEvent(QPaintEvent *)
     }
     const QRect target((width() - iconSize) / 2, (height() - iconSize) / 2, iconSize, iconSize);
     painter.drawPixmap(target, pixmap);
+}
+
+ResizeHandle::ResizeHandle(std::function<void(double)> onDrag, std::function<void()> onEnd,
+                           QWidget *parent)
+    : QWidget(parent), m_onDrag(std::move(onDrag)), m_onEnd(std::move(onEnd))
+{
+    setFixedWidth(stripWidth);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    setCursor(Qt::SplitHCursor);
+}
+
+void ResizeHandle::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_lastX = event->globalPosition().x();
+}
+
+void ResizeHandle::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_lastX)
+        return;
+    // Global positions: the handle itself moves as the panel beside it resizes.
+    const double x = event->globalPosition().x();
+    const double delta = x - *m_lastX;
+    m_lastX = x;
+    if (delta != 0 && m_onDrag)
+        m_onDrag(delta);
+}
+
+void ResizeHandle::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_lastX)
+        return;
+    m_lastX.reset();
+    if (m_onEnd)
+        m_onEnd();
+}
+
+void ResizeHandle::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(QRect(stripWidth / 2, 0, 1, height()), TeskColors::of(this).divider);
+}
+
+SearchField::SearchField(const QString &hint, std::function<void(const QString &)> onChanged,
+                         QWidget *parent)
+    : QLineEdit(parent)
+{
+    setPlaceholderText(hint);
+    setFixedHeight(fixedHeight);
+    const QFont font = uiFont(fontPixels);
+    setFont(font);
+    // The style sheet's padding and font replace the application's for this box: the text starts
+    // after the magnifier's box and ends 10 before the right edge, centred in the fixed height.
+    setStyleSheet(QStringLiteral("font-family: \"%1\"; font-size: %2pt; "
+                                 "padding: 0px 10px 0px %3px;")
+                      .arg(font.families().value(0))
+                      .arg(font.pointSizeF())
+                      .arg(iconBox));
+    connect(this, &QLineEdit::textEdited, this, [action = std::move(onChanged)](const QString &text) {
+        if (action)
+            action(text);
+    });
+}
+
+QRect SearchField::iconRect() const
+{
+    return {(iconBox - iconSize) / 2, (height() - iconSize) / 2, iconSize, iconSize};
+}
+
+void SearchField::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    QPainter painter(this);
+    drawGlyph(painter, Glyph::Search, iconRect(), TeskColors::of(this).hint);
 }
 
 } // namespace pavlune::app

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QIcon>
+#include <QLineEdit>
 #include <QList>
 #include <QWidget>
 
@@ -160,6 +161,51 @@ private:
     std::function<void()> m_onPressed;
     std::optional<QColor> m_color;
     bool m_active;
+};
+
+/// The strip beside a resizable panel: 5 wide with a divider line in its middle. A horizontal
+/// drag anywhere on it reports each movement since the previous one, and its end.
+class ResizeHandle : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int stripWidth = 5;
+
+    ResizeHandle(std::function<void(double)> onDrag, std::function<void()> onEnd,
+                 QWidget *parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::function<void(double)> m_onDrag;
+    std::function<void()> m_onEnd;
+    std::optional<double> m_lastX;
+};
+
+/// A one-line search box, 32 high, with a magnifier at its start. Every edit is reported.
+class SearchField : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    static constexpr int fixedHeight = 32;
+    static constexpr int iconBox = 30;
+    static constexpr int iconSize = 14;
+    static constexpr double fontPixels = 12.5;
+
+    SearchField(const QString &hint, std::function<void(const QString &)> onChanged,
+                QWidget *parent = nullptr);
+
+    /// Where the magnifier is drawn.
+    QRect iconRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace pavlune::app
