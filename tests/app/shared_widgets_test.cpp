@@ -1,4 +1,5 @@
 #include "app/widgets/fields.h"
+#include "app/widgets/kit.h"
 #include "app/widgets/panels.h"
 
 #include "app/look/editor_look.h"
@@ -456,6 +457,114 @@ TEST_F(SharedWidgetsTest, SearchFieldReportsEditsAndDrawsItsMagnifier)
     const QImage image = drawn(field);
     EXPECT_TRUE(hasColor(image, field->iconRect(), TeskColors::dark().hint));
     EXPECT_EQ(field->iconRect().size(), QSize(14, 14));
+}
+
+TEST_F(SharedWidgetsTest, SegmentedReportsEveryTapAndHighlightsTheSelectedSegment)
+{
+    const TeskColors &colors = TeskColors::dark();
+    std::vector<QVariant> reports;
+    const QList<Segment> segments{{1, QStringLiteral("Linha"), {}, QStringLiteral("Em linha")},
+                                  {2, QStringLiteral("Coluna"), {}, QStringLiteral("Em coluna")}};
+    auto *control = show(std::make_unique<Segmented>(
+        segments, 2, [&](const QVariant &v) { reports.push_back(v); }));
+    QApplication::processEvents();
+    const QList<QAbstractButton *> buttons = control->buttons();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[1]->toolTip(), u"Em coluna"_s);
+    for (QAbstractButton *button : buttons) {
+        EXPECT_EQ(button->height(), 26);
+        EXPECT_EQ(button->geometry().top(), 3);
+    }
+    EXPECT_EQ(buttons[0]->geometry().left(), 3);
+    EXPECT_EQ(control->width(), 3 + buttons[0]->width() + buttons[1]->width() + 3)
+        << "only as wide as the segments";
+
+    QTest::mouseClick(buttons[1], Qt::LeftButton);
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    EXPECT_EQ(reports, (std::vector<QVariant>{2, 1})) << "the selected one reports again";
+    EXPECT_EQ(control->selected(), 2) << "the owner decides the selection";
+
+    const auto sample = [&](int button) {
+        const QImage image = drawn(control);
+        return hex(image.pixelColor(buttons[button]->geometry().left() + 3,
+                                    buttons[button]->geometry().center().y()));
+    };
+    EXPECT_EQ(sample(1), hex(colors.strong));
+    EXPECT_EQ(sample(0), hex(colors.raised));
+    control->setSelected(1);
+    EXPECT_EQ(sample(0), hex(colors.strong));
+    EXPECT_EQ(sample(1), hex(colors.raised));
+    const QImage image = drawn(control);
+    EXPECT_EQ(hex(image.pixelColor(control->width() / 2, 0)), hex(colors.divider));
+}
+
+TEST_F(SharedWidgetsTest, DotsAndDividerColours)
+{
+    for (bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        EditorLook::apply(dark);
+        const TeskColors &colors = dark ? TeskColors::dark() : TeskColors::light();
+        const struct {
+            bool active, square;
+            QColor expected;
+        } dots[] = {{true, true, colors.accent}, {true, false, colors.accent},
+                    {false, true, colors.dotSquare}, {false, false, colors.dot}};
+        for (const auto &d : dots) {
+            ListDot dot(d.active, d.square);
+            EXPECT_EQ(dot.size(), QSize(6, 6));
+            const QImage image = drawn(&dot);
+            EXPECT_EQ(hex(image.pixelColor(3, 3)), hex(d.expected));
+        }
+        // Square dots (radius 1) cover most of their corner pixel, round ones (radius 3) little.
+        const auto cornerDistance = [&](bool square) {
+            ListDot dot(true, square);
+            const QColor corner = drawn(&dot).pixelColor(0, 0);
+            return std::abs(corner.red() - colors.accent.red())
+                   + std::abs(corner.green() - colors.accent.green())
+                   + std::abs(corner.blue() - colors.accent.blue());
+        };
+        EXPECT_LT(cornerDistance(true) * 2, cornerDistance(false));
+        StatusDot status(QColor(0x22, 0xAA, 0x44));
+        EXPECT_EQ(status.size(), QSize(6, 6));
+        EXPECT_EQ(hex(drawn(&status).pixelColor(3, 3)), hex(QColor(0x22, 0xAA, 0x44)));
+
+        VDivider divider(18, 4);
+        EXPECT_EQ(divider.size(), QSize(9, 18));
+        const QImage line = drawn(&divider);
+        EXPECT_EQ(hex(line.pixelColor(4, 9)), hex(colors.border));
+        EXPECT_NE(hex(line.pixelColor(3, 9)), hex(colors.border));
+    }
+}
+
+TEST_F(SharedWidgetsTest, CardAndSectionLabel)
+{
+    const TeskColors &colors = TeskColors::dark();
+    int taps = 0;
+    auto *child = new QLabel(QStringLiteral("Projeto"));
+    auto *card = show(std::make_unique<TeskCard>(child, [&] { ++taps; }));
+    card->resize(200, 60);
+    QApplication::processEvents();
+    EXPECT_EQ(child->geometry().topLeft(), QPoint(12, 10));
+    EXPECT_EQ(child->geometry().bottomRight(), QPoint(200 - 12 - 1, 60 - 10 - 1));
+    const QImage image = drawn(card);
+    EXPECT_EQ(hex(image.pixelColor(100, 0)), hex(colors.cardBorder));
+    EXPECT_EQ(hex(image.pixelColor(6, 30)), hex(colors.raised));
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(taps, 1);
+
+    auto *trailing = new QLabel(QStringLiteral("+"));
+    auto *label = show(std::make_unique<SectionLabel>(QStringLiteral("Telas"), 12, trailing,
+                                                      [&] { ++taps; }));
+    label->resize(200, label->sizeHint().height());
+    QApplication::processEvents();
+    EXPECT_EQ(label->label()->text(), u"TELAS"_s);
+    ASSERT_NE(label->count(), nullptr);
+    EXPECT_EQ(label->count()->text(), u"12"_s);
+    EXPECT_EQ(trailing->geometry().left(), label->count()->geometry().right() + 1 + 6);
+    EXPECT_EQ(trailing->geometry().right(), 199);
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(taps, 2);
+    EXPECT_EQ(SectionLabel(QStringLiteral("x")).count(), nullptr);
 }
 
 } // namespace
