@@ -1,4 +1,5 @@
 #include "app/root/app_root.h"
+#include "app/root/startup_probe.h"
 
 #include "app/look/editor_look.h"
 #include "app/settings/settings_controller.h"
@@ -302,6 +303,24 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"Save", u"Salvar"_s, false, true, true},
                       CloseCase{"FailedSaveKeepsTheWindowOpen", u"Salvar"_s, true, false, false}),
     [](const ::testing::TestParamInfo<CloseCase> &param) { return std::string(param.param.name); });
+
+} // namespace
+} // namespace pavlune::app
+
+namespace pavlune::app {
+namespace {
+
+TEST(StartupProbe, ReplacesTheFileWithEpochAndElapsedOrFailsWithoutAFolder)
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath(u"probe"_s);
+    testing::writeFile(path, "an older and longer content\n");
+    ASSERT_TRUE(writeStartupProbe(path, 1797298148585, 412));
+    EXPECT_EQ(testing::fileBytes(path), QByteArray("1797298148585 412"));
+
+    EXPECT_FALSE(writeStartupProbe(temp.filePath(u"missing/probe"_s), 1, 2));
+    EXPECT_FALSE(QFileInfo::exists(temp.filePath(u"missing"_s)));
+}
 
 } // namespace
 } // namespace pavlune::app
