@@ -53,6 +53,7 @@ protected:
         if (QApplication::instance() == nullptr)
             s_app = std::make_unique<QApplication>(s_argc, s_argv);
     }
+    static void TearDownTestSuite() { s_app.reset(); }
 
     AppRootTest()
     {
