@@ -1,0 +1,259 @@
+#include "app/root/app_root.h"
+
+#include "app/dialogs/modal_layer.h"
+#include "app/look/editor_look.h"
+#include "app/look/tesk_colors.h"
+#include "app/settings/settings_controller.h"
+#include "app/widgets/startup_watch.h"
+#include "app/widgets/title_bar.h"
+#include "base/fault_report.h"
+#include "base/select.h"
+#include "core/console/console_model.h"
+#include "core/editor/editor_controller.h"
+#include "platform/detached_task.h"
+#include "platform/window_manager.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace pavlune::app {
+
+QString windowTitleFor(const std::optional<QString> &projectName)
+{
+    QString title = QStringLiteral("Pavlune");
+    if (projectName)
+        title += QStringLiteral(" — ") + *projectName;
+    return title;
+}
+
+QCoro::Task<std::optional<bool>> confirmUnsaved(QWidget *opener)
+{
+    Dialog<bool> dialog(opener);
+    auto *title = new QLabel(QStringLiteral("Alterações não salvas"));
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    dialog.content()->addWidget(title);
+    dialog.content()->addWidget(
+        new QLabel(QStringLiteral("Salvar as alterações antes de sair do projeto?")));
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancelar"));
+    auto *discard = new QPushButton(QStringLiteral("Descartar"));
+    auto *save = new QPushButton(QStringLiteral("Salvar"));
+    cancel->setFlat(true);
+    discard->setFlat(true);
+    save->setDefault(true);
+    for (QPushButton *button : {cancel, discard, save})
+        actions->addWidget(button);
+    dialog.content()->addLayout(actions);
+    QObject::connect(cancel, &QPushButton::clicked, cancel, [&dialog] { dialog.reject(); });
+    QObject::connect(discard, &QPushButton::clicked, discard, [&dialog] { dialog.accept(false); });
+    QObject::connect(save, &QPushButton::clicked, save, [&dialog] { dialog.accept(true); });
+    save->setFocus();
+    co_return co_await dialog.result();
+}
+
+LoadingOverlay::LoadingOverlay(QWidget *parent)
+    : QWidget(parent), m_bar(new QProgressBar), m_text(new QLabel)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addStretch(1);
+    auto *column = new QVBoxLayout;
+    m_bar->setTextVisible(false);
+    m_bar->setFixedWidth(360);
+    m_text->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_bar, 0, Qt::AlignHCenter);
+    column->addWidget(m_text, 0, Qt::AlignHCenter);
+    layout->addLayout(column);
+    layout->addStretch(1);
+}
+
+void LoadingOverlay::showProgress(std::optional<double> fraction, const QString &text)
+{
+    if (fraction) {
+        m_bar->setRange(0, 1000);
+        m_bar->setValue(static_cast<int>(std::clamp(*fraction, 0.0, 1.0) * 1000));
+    } else {
+        m_bar->setRange(0, 0);
+    }
+    m_text->setText(text);
+    QPalette palette = m_text->palette();
+    palette.setColor(QPalette::WindowText, TeskColors::of(this).text);
+    m_text->setPalette(palette);
+}
+
+void LoadingOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QColor scrim = TeskColors::of(this).background;
+    scrim.setAlphaF(0.85);
+    painter.fillRect(rect(), scrim);
+}
+
+namespace {
+
+/// A page stand-in: a title bar with the page's name and a line of text below.
+QWidget *makePage(AppRoot::Page kind, platform::WindowManager &windows, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const bool editor = kind == AppRoot::Page::Editor;
+    auto *bar = new TitleBar(windows, editor ? TitleBar::editorHeight : TitleBar::pageHeight);
+    QString name;
+    switch (kind) {
+    case AppRoot::Page::Welcome: name = QStringLiteral("Boas-vindas"); break;
+    case AppRoot::Page::Home: name = QStringLiteral("Início"); break;
+    case AppRoot::Page::Editor: name = QStringLiteral("Editor"); break;
+    case AppRoot::Page::None: break;
+    }
+    auto *title = new QLabel(name);
+    title->setObjectName(QStringLiteral("pageTitle"));
+    bar->contentLayout()->addWidget(title);
+    bar->contentLayout()->addStretch(1);
+    layout->addWidget(bar);
+    auto *body = new QLabel(QStringLiteral("Pavlune — %1").arg(name));
+    body->setAlignment(Qt::AlignCenter);
+    layout->addWidget(body, 1);
+    return page;
+}
+
+} // namespace
+
+AppRoot::AppRoot(Services services, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)), m_overlay(new LoadingOverlay(this))
+{
+    applyLook();
+    select(m_services.settings, this, [](const core::Settings &s) { return s.darkTheme; },
+           [this] { applyLook(); });
+    select(m_services.settings, this, [](const core::Settings &s) { return s.welcomeDone; },
+           [this] { rebuild(); });
+    select(m_services.editor, this,
+           [](const core::EditorState &s) {
+               return std::tuple(s.root.has_value(), s.loading, s.projectName(), s.root);
+           },
+           [this] { rebuild(); });
+    connect(&m_services.editor.loadingProgress, &NotifierBase::changed, this,
+            [this] { updateOverlay(); });
+    connect(&m_services.windows, &platform::WindowManager::closeRequested, this, [this] {
+        platform::runDetached(onWindowClose(), "close", [this](const QString &text) {
+            m_services.console.error(text);
+        });
+    });
+    rebuild();
+}
+
+void AppRoot::applyLook()
+{
+    EditorLook::apply(m_services.settings.state().darkTheme);
+    update();
+}
+
+void AppRoot::rebuild()
+{
+    const bool welcomeDone = m_services.settings.state().welcomeDone;
+    const core::EditorState &state = m_services.editor.state();
+    Page kind = Page::Welcome;
+    if (welcomeDone) {
+        const bool open = state.root.has_value();
+        kind = state.loading ? Page::None : open ? Page::Editor : Page::Home;
+        const std::optional<QString> name =
+            open ? std::optional<QString>(state.projectName()) : std::nullopt;
+        runGuarded("window title", [&] { m_services.windows.setTitle(windowTitleFor(name)); },
+                   [](const QString &) {});
+    }
+    if (!m_pageKnown || kind != m_pageKind) {
+        delete m_page;
+        m_page = kind == Page::None ? nullptr : makePage(kind, m_services.windows, this);
+        if (m_page) {
+            m_page->setGeometry(rect());
+            m_page->show();
+        }
+        m_pageKind = kind;
+        m_pageKnown = true;
+    }
+    updateOverlay();
+}
+
+void AppRoot::updateOverlay()
+{
+    const auto &progress = m_services.editor.loadingProgress.value();
+    const bool shown = progress.has_value() && m_services.settings.state().welcomeDone;
+    if (shown) {
+        m_overlay->showProgress(progress->fraction, progress->text);
+        m_overlay->setGeometry(rect());
+        m_overlay->raise();
+    }
+    m_overlay->setVisible(shown);
+}
+
+void AppRoot::resizeEvent(QResizeEvent *)
+{
+    if (m_page)
+        m_page->setGeometry(rect());
+    m_overlay->setGeometry(rect());
+}
+
+void AppRoot::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), TeskColors::of(this).background);
+    if (!m_firstFrameSeen) {
+        m_firstFrameSeen = true;
+        // Once this frame has reached the screen.
+        QTimer::singleShot(0, this, [this] { firstFrame(); });
+    }
+}
+
+void AppRoot::firstFrame()
+{
+    m_services.console.info(QStringLiteral("Inicialização até o primeiro quadro: %1 ms")
+                                .arg(startupWatch().elapsedMilliseconds()));
+    if (m_services.afterFirstFrame)
+        m_services.afterFirstFrame();
+}
+
+QCoro::Task<void> AppRoot::onWindowClose()
+{
+    if (m_closing)
+        co_return;
+    m_closing = true;
+    QPointer<AppRoot> self(this);
+    if (m_services.editor.state().isDirty()) {
+        const std::optional<bool> answer = co_await confirmUnsaved(this);
+        if (!self)
+            co_return;
+        if (!answer) {
+            m_closing = false;
+            co_return;
+        }
+        // A failed save keeps the window open: the edits must not be lost with it. The save
+        // reports why it failed.
+        if (*answer && !co_await m_services.editor.save()) {
+            if (self)
+                m_closing = false;
+            co_return;
+        }
+        if (!self)
+            co_return;
+    }
+    if (m_services.shutdownChildren) {
+        co_await m_services.shutdownChildren();
+        if (!self)
+            co_return;
+    }
+    m_services.windows.setPreventClose(false);
+    m_services.windows.close();
+}
+
+} // namespace pavlune::app

@@ -1,0 +1,327 @@
+#include "app/root/app_root.h"
+#include "app/root/startup_probe.h"
+
+#include "app/look/editor_look.h"
+#include "app/settings/settings_controller.h"
+#include "core/console/console_model.h"
+#include "core/editor/editor_controller.h"
+#include "platform/manual_frame_scheduler.h"
+#include "platform/manual_timer_source.h"
+#include "platform/manual_window_manager.h"
+
+#include "support/event_loop.h"
+#include "support/files.h"
+#include "support/qt_print.h"
+#include "support/run_task.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace pavlune::app {
+namespace {
+
+using namespace Qt::StringLiterals;
+using platform::ManualWindowManager;
+using testing::runTask;
+using testing::spinUntil;
+using testing::writeFile;
+
+const QString pageText = u"import 'package:flutter/material.dart';\n\n"
+                         u"class HomePage extends StatelessWidget {\n"
+                         u"  const HomePage({super.key});\n\n"
+                         u"  @override\n"
+                         u"  Widget build(BuildContext context) {\n"
+                         u"    return Scaffold(body: Text('HomePage'));\n"
+                         u"  }\n}\n"_s;
+
+/// The root over a real controller, real settings in a temporary folder and a window manager
+/// that records what the root asks of the window (prevent-close on, as after start-up).
+class AppRootTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (QApplication::instance() == nullptr)
+            s_app = std::make_unique<QApplication>(s_argc, s_argv);
+    }
+    static void TearDownTestSuite() { s_app.reset(); }
+
+    AppRootTest()
+    {
+        windows.setPreventClose(true);
+        windows.setTitle(u"Pavlune"_s);
+        settings.update([](core::Settings s) {
+            s.welcomeDone = true;
+            s.dailyVersion = false;
+            s.formatOnSave = false;
+            return s;
+        });
+        root = std::make_unique<AppRoot>(AppRoot::Services{
+            .settings = settings,
+            .editor = editor,
+            .console = console,
+            .windows = windows,
+            .shutdownChildren = [this]() -> QCoro::Task<void> {
+                ++childShutdowns;
+                co_return;
+            },
+            .afterFirstFrame = [this] { ++afterFirstFrameCalls; },
+        });
+        root->resize(1000, 700);
+        root->show();
+    }
+
+    /// A project whose pubspec names `name`, opened; gives its folder.
+    QString openProject(const QString &name = u"loja"_s)
+    {
+        const QString folder = temp.filePath(u"project"_s);
+        writeFile(folder + u"/pubspec.yaml"_s,
+                  (u"name: "_s + name + u"\nenvironment:\n  sdk: ^3.4.0\n"_s).toUtf8());
+        writeFile(folder + u"/lib/home_page.dart"_s, pageText.toUtf8());
+        pagePath = QFileInfo(folder).canonicalFilePath() + u"/lib/home_page.dart"_s;
+        EXPECT_TRUE(runTask(editor.openProject(folder)));
+        return folder;
+    }
+
+    void makeDirty(const QString &text)
+    {
+        editor.commit({{pagePath, text}});
+        ASSERT_TRUE(editor.state().isDirty());
+    }
+
+    /// The open unsaved-changes dialog's button with that text; null when none is shown.
+    QPushButton *dialogButton(const QString &text) const
+    {
+        for (QPushButton *button : root->findChildren<QPushButton *>()) {
+            if (button->text() == text && button->isVisible())
+                return button;
+        }
+        return nullptr;
+    }
+
+    /// Asks to close the window and waits until the dialog shows (true) or the close handler
+    /// has ended without one.
+    bool requestCloseAndWaitForDialog()
+    {
+        windows.close();
+        return spinUntil([this] { return dialogButton(u"Salvar"_s) != nullptr; });
+    }
+
+    void choose(const QString &text)
+    {
+        QPushButton *button = dialogButton(text);
+        ASSERT_NE(button, nullptr) << text.toStdString();
+        button->click();
+        // The handler has ended: the window closed, or it stays open and takes requests again.
+        ASSERT_TRUE(spinUntil([this] { return windows.isClosed() || !root->isClosing(); }));
+    }
+
+    QString diskText() const { return QString::fromUtf8(testing::fileBytes(pagePath)); }
+
+    static inline int s_argc = 0;
+    static inline char **s_argv = nullptr;
+    static inline std::unique_ptr<QApplication> s_app;
+
+    QTemporaryDir temp;
+    QTemporaryDir data;
+    platform::ManualTimerSource timers;
+    core::ConsoleModel console{timers};
+    SettingsController settings{core::SettingsStore(data.path())};
+    core::EditorController editor{core::EditorServices{
+        .timers = timers,
+        .console = console,
+        .settings = [this] { return settings.state(); },
+        .appDataDir = data.path(),
+    }};
+    ManualWindowManager windows;
+    std::unique_ptr<AppRoot> root;
+    QString pagePath;
+    int childShutdowns = 0;
+    int afterFirstFrameCalls = 0;
+};
+
+TEST_F(AppRootTest, PageFollowsWelcomeAndOpenProjectAndTitleNamesTheProject)
+{
+    EXPECT_EQ(root->page(), AppRoot::Page::Home);
+    EXPECT_EQ(windows.title(), u"Pavlune"_s);
+    QWidget *home = root->pageWidget();
+
+    // A change that leaves the page's kind alone keeps the page.
+    settings.update([](core::Settings s) {
+        s.darkTheme = !s.darkTheme;
+        return s;
+    });
+    EXPECT_EQ(root->pageWidget(), home);
+    EXPECT_EQ(EditorLook::isDark(), settings.state().darkTheme);
+
+    openProject(u"loja"_s);
+    EXPECT_EQ(root->page(), AppRoot::Page::Editor);
+    EXPECT_EQ(windows.title(), u"Pavlune — loja"_s);
+    QWidget *editorPage = root->pageWidget();
+    makeDirty(pageText + u"// editado\n"_s);
+    EXPECT_EQ(root->pageWidget(), editorPage);
+
+    runTask(editor.closeProject());
+    EXPECT_EQ(root->page(), AppRoot::Page::Home);
+    EXPECT_EQ(windows.title(), u"Pavlune"_s);
+
+    // Before the welcome is completed only the welcome page shows, and the title is left alone.
+    windows.setTitle(u"Pavlune"_s);
+    settings.update([](core::Settings s) {
+        s.welcomeDone = false;
+        return s;
+    });
+    EXPECT_EQ(root->page(), AppRoot::Page::Welcome);
+    openProject(u"outra"_s);
+    EXPECT_EQ(root->page(), AppRoot::Page::Welcome);
+    EXPECT_EQ(windows.title(), u"Pavlune"_s);
+}
+
+TEST_F(AppRootTest, LoadingOverlayFollowsTheProgressNotifier)
+{
+    EXPECT_FALSE(root->overlay()->isVisible());
+
+    editor.loadingProgress.set(core::LoadingProgress{0.5, u"Lendo arquivos (1 de 2)"_s});
+    ASSERT_TRUE(root->overlay()->isVisible());
+    EXPECT_EQ(root->overlay()->bar()->maximum(), 1000);
+    EXPECT_EQ(root->overlay()->bar()->value(), 500);
+    EXPECT_EQ(root->overlay()->textLabel()->text(), u"Lendo arquivos (1 de 2)"_s);
+    EXPECT_EQ(root->overlay()->geometry(), root->rect());
+
+    // No fraction: the bar runs without an end.
+    editor.loadingProgress.set(core::LoadingProgress{std::nullopt, u"Abrindo"_s});
+    EXPECT_EQ(root->overlay()->bar()->maximum(), 0);
+    EXPECT_EQ(root->overlay()->textLabel()->text(), u"Abrindo"_s);
+
+    editor.loadingProgress.set(std::nullopt);
+    EXPECT_FALSE(root->overlay()->isVisible());
+}
+
+TEST_F(AppRootTest, FirstFrameWritesTheStartUpTimeOnce)
+{
+    ASSERT_TRUE(spinUntil([this] { return afterFirstFrameCalls > 0; }));
+    root->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(afterFirstFrameCalls, 1);
+    int lines = 0;
+    for (const core::LogLine &line : console.lines()) {
+        if (line.text().startsWith(u"Inicialização até o primeiro quadro: "_s) &&
+            line.text().endsWith(u" ms"_s))
+            ++lines;
+    }
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(AppRootTest, CloseWithoutUnsavedEditsEndsChildrenAndClosesAtOnce)
+{
+    openProject();
+    windows.close();
+    ASSERT_TRUE(spinUntil([this] { return windows.isClosed(); }));
+    EXPECT_EQ(childShutdowns, 1);
+    EXPECT_FALSE(windows.isPreventClose());
+    EXPECT_EQ(dialogButton(u"Salvar"_s), nullptr);
+}
+
+/// Each answer to the unsaved-changes dialog: whether the window closes and what the disk
+/// holds afterwards.
+struct CloseCase
+{
+    const char *name;
+    QString choice; // empty: the dialog is dismissed with Esc
+    bool blockSave;
+    bool closes;
+    bool saved;
+};
+
+class AppRootCloseTest : public AppRootTest, public ::testing::WithParamInterface<CloseCase>
+{
+};
+
+TEST_P(AppRootCloseTest, AnswerDecidesWhetherTheWindowCloses)
+{
+    const CloseCase &c = GetParam();
+    openProject();
+    const QString edited = pageText + u"// editado\n"_s;
+    makeDirty(edited);
+    if (c.blockSave) {
+        // A new file whose folder is taken by a regular file: its write fails, and the save
+        // stops before the edited page.
+        const QString lib = QFileInfo(pagePath).path();
+        writeFile(lib + u"/blocker"_s, "a file\n");
+        editor.commit({{lib + u"/blocker/x.dart"_s, pageText}});
+    }
+
+    ASSERT_TRUE(requestCloseAndWaitForDialog());
+    EXPECT_TRUE(windows.isPreventClose());
+    if (c.choice.isEmpty()) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus, &esc);
+        ASSERT_TRUE(spinUntil([this] { return !root->isClosing(); }));
+    } else {
+        choose(c.choice);
+    }
+
+    EXPECT_EQ(windows.isClosed(), c.closes);
+    EXPECT_EQ(windows.isPreventClose(), !c.closes);
+    EXPECT_EQ(childShutdowns, c.closes ? 1 : 0);
+    EXPECT_EQ(editor.state().isDirty(), !c.saved);
+    if (c.blockSave) {
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(pagePath).path() + u"/blocker/x.dart"_s));
+    } else {
+        EXPECT_EQ(diskText(), c.saved ? edited : pageText);
+    }
+    EXPECT_EQ(dialogButton(u"Salvar"_s), nullptr);
+    // A failed save says why; the other answers write nothing to the console's error level.
+    const bool saveError = std::any_of(console.lines().cbegin(), console.lines().cend(),
+                                       [](const core::LogLine &line) {
+                                           return line.text().startsWith(u"Erro ao salvar"_s);
+                                       });
+    EXPECT_EQ(saveError, c.blockSave);
+    if (!c.closes) {
+        // The window stays usable: asking again shows the dialog again.
+        EXPECT_FALSE(root->isClosing());
+        EXPECT_TRUE(requestCloseAndWaitForDialog());
+        choose(u"Cancelar"_s);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AppRootCloseTest,
+    ::testing::Values(CloseCase{"Cancel", u"Cancelar"_s, false, false, false},
+                      CloseCase{"Dismiss", QString(), false, false, false},
+                      CloseCase{"Discard", u"Descartar"_s, false, true, false},
+                      CloseCase{"Save", u"Salvar"_s, false, true, true},
+                      CloseCase{"FailedSaveKeepsTheWindowOpen", u"Salvar"_s, true, false, false}),
+    [](const ::testing::TestParamInfo<CloseCase> &param) { return std::string(param.param.name); });
+
+} // namespace
+} // namespace pavlune::app
+
+namespace pavlune::app {
+namespace {
+
+TEST(StartupProbe, ReplacesTheFileWithEpochAndElapsedOrFailsWithoutAFolder)
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath(u"probe"_s);
+    testing::writeFile(path, "an older and longer content\n");
+    ASSERT_TRUE(writeStartupProbe(path, 1797298148585, 412));
+    EXPECT_EQ(testing::fileBytes(path), QByteArray("1797298148585 412"));
+
+    EXPECT_FALSE(writeStartupProbe(temp.filePath(u"missing/probe"_s), 1, 2));
+    EXPECT_FALSE(QFileInfo::exists(temp.filePath(u"missing"_s)));
+}
+
+} // namespace
+} // namespace pavlune::app
