@@ -17,6 +17,7 @@
 #include "platform/queued_frame_scheduler.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QDateTime>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -30,6 +31,8 @@ int main(int argc, char *argv[])
 {
     app::startupWatch().start();
     QApplication application(argc, argv);
+    // The editor speaks Brazilian Portuguese: numbers, dates and Qt's own texts follow it.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication::setApplicationName(QStringLiteral("Pavlune"));
     QApplication::setApplicationVersion(appVersion.toString());
 
