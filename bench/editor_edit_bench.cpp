@@ -223,14 +223,14 @@ void BM_InsertTemplateOnLargePage(benchmark::State &state)
 {
     Fixture fixture;
     const QString parent = fixture.middleNode(u"Column"_s);
-    const WidgetSpec *spec = specFor(u"Container"_s);
-    if (!spec) {
+    const WidgetSpec *container = specFor(u"Container"_s);
+    if (!container) {
         state.SkipWithError("the catalogue has no Container");
         return;
     }
     for (auto _ : state) {
         fixture.editAndUndo(state, [&](const EditContext &ctx) {
-            return WidgetOps::insert(ctx, parent, u"children"_s, spec->templateSource, 1);
+            return WidgetOps::insert(ctx, parent, u"children"_s, container->templateSource, 1);
         });
     }
     report(state, fixture);

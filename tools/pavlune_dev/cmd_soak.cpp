@@ -90,19 +90,18 @@ bool copyProject(const QString &source, const QString &target, QString &error)
 
 // --- Random edits ----------------------------------------------------------------------------
 
-const QStringList wrappers = {u"Padding"_s,   u"Center"_s,      u"Container"_s,
-                              u"Expanded"_s,  u"Align"_s,       u"SizedBox"_s,
-                              u"InkWell"_s,   u"Opacity"_s,     u"Visibility"_s,
-                              u"GestureDetector"_s};
+const QStringList wrappers = {u"Padding"_s,    u"Center"_s,         u"Container"_s, u"Expanded"_s,
+                              u"Align"_s,      u"SizedBox"_s,       u"InkWell"_s,   u"Opacity"_s,
+                              u"Visibility"_s, u"GestureDetector"_s};
 
-// A value of the kind the inspector writes for a property of type `spec.type`.
-QString valueFor(const core::PropSpec &spec, std::mt19937 &random)
+// A value of the kind the inspector writes for a property of type `property.type`.
+QString valueFor(const core::PropSpec &property, std::mt19937 &random)
 {
     const auto pick = [&](const QStringList &values) {
         return values[std::uniform_int_distribution<qsizetype>(0, values.size() - 1)(random)];
     };
     using core::PropType;
-    switch (spec.type) {
+    switch (property.type) {
     case PropType::text:
         return pick({u"'Texto de teste'"_s, u"'Olá, mundo'"_s, u"'Preço: R\\$ 10,00'"_s});
     case PropType::number:
@@ -112,8 +111,8 @@ QString valueFor(const core::PropSpec &spec, std::mt19937 &random)
     case PropType::boolean:
         return pick({u"true"_s, u"false"_s});
     case PropType::enumeration:
-        if (!spec.options.isEmpty() && !spec.enumType.isEmpty()) {
-            return spec.enumType + u'.' + pick(spec.options);
+        if (!property.options.isEmpty() && !property.enumType.isEmpty()) {
+            return property.enumType + u'.' + pick(property.options);
         }
         return u"null"_s;
     case PropType::color:
@@ -125,17 +124,17 @@ QString valueFor(const core::PropSpec &spec, std::mt19937 &random)
                      u"EdgeInsetsDirectional.fromSTEB(16.0, 0.0, 16.0, 12.0)"_s,
                      u"EdgeInsets.symmetric(horizontal: 12.0)"_s});
     case PropType::borderRadius:
-        return pick({u"BorderRadius.circular(12.0)"_s, u"BorderRadius.only(topLeft: Radius.circular(8.0))"_s});
+        return pick({u"BorderRadius.circular(12.0)"_s,
+                     u"BorderRadius.only(topLeft: Radius.circular(8.0))"_s});
     case PropType::alignment:
-        return pick({u"AlignmentDirectional(0.0, 0.0)"_s, u"Alignment.center"_s,
-                     u"Alignment.topLeft"_s});
+        return pick(
+            {u"AlignmentDirectional(0.0, 0.0)"_s, u"Alignment.center"_s, u"Alignment.topLeft"_s});
     case PropType::icon:
         return pick({u"Icons.star"_s, u"Icons.favorite_border"_s});
     case PropType::image:
         return pick({u"'https://picsum.photos/seed/12/600'"_s, u"'assets/images/logo.png'"_s});
     case PropType::textStyle:
-        return pick({u"TextStyle(fontSize: 14.0)"_s,
-                     u"FlutterFlowTheme.of(context).bodyMedium"_s});
+        return pick({u"TextStyle(fontSize: 14.0)"_s, u"FlutterFlowTheme.of(context).bodyMedium"_s});
     case PropType::border:
         return u"Border.all(color: Colors.black, width: 1.0)"_s;
     case PropType::boxShadow:
@@ -181,8 +180,8 @@ struct Counts
 class Soak
 {
 public:
-    Soak(EditorController &controller, platform::ManualTimerSource &timers, core::ConsoleModel &console,
-         unsigned seed, QString dumpFolder)
+    Soak(EditorController &controller, platform::ManualTimerSource &timers,
+         core::ConsoleModel &console, unsigned seed, QString dumpFolder)
         : m_controller(controller), m_timers(timers), m_console(console), m_random(seed),
           m_dumpFolder(std::move(dumpFolder))
     {
@@ -224,10 +223,14 @@ public:
         } else if (kind < 40) {
             op = u"wrap"_s;
             const QString wrapper = wrappers[qsizetype(index(size_t(wrappers.size())))];
-            operation = [=](const EditContext &ctx) { return WidgetOps::wrap(ctx, id, wrapper); };
+            operation = [=](const EditContext &ctx) {
+                return WidgetOps::wrap(ctx, id, wrapper);
+            };
         } else if (kind < 50) {
             op = u"unwrap"_s;
-            operation = [=](const EditContext &ctx) { return WidgetOps::unwrap(ctx, id); };
+            operation = [=](const EditContext &ctx) {
+                return WidgetOps::unwrap(ctx, id);
+            };
         } else if (kind < 62) {
             op = u"move"_s;
             // A node of the same file: an operation edits one file.
@@ -250,10 +253,14 @@ public:
             };
         } else if (kind < 72) {
             op = u"duplicate"_s;
-            operation = [=](const EditContext &ctx) { return WidgetOps::duplicate(ctx, id); };
+            operation = [=](const EditContext &ctx) {
+                return WidgetOps::duplicate(ctx, id);
+            };
         } else if (kind < 82) {
             op = u"remove"_s;
-            operation = [=](const EditContext &ctx) { return WidgetOps::remove(ctx, id); };
+            operation = [=](const EditContext &ctx) {
+                return WidgetOps::remove(ctx, id);
+            };
         } else {
             op = u"setProp"_s;
             const auto [key, value] = propertyChange(node);
@@ -269,13 +276,14 @@ public:
         try {
             went = m_controller.apply(op, operation, std::nullopt, target.path);
         } catch (const std::exception &error) {
-            counts.failures.append(u"%1: %2 %3%4 em %5: exceção: %6"_s.arg(number).arg(op, id, detail, target.path,
-                                                                          QString::fromUtf8(error.what())));
+            counts.failures.append(u"%1: %2 %3%4 em %5: exceção: %6"_s.arg(number).arg(
+                op, id, detail, target.path, QString::fromUtf8(error.what())));
             return;
         }
         if (!went) {
             if (m_messages.isEmpty()) {
-                counts.failures.append(u"%1: %2 %3 em %4: recusada sem mensagem"_s.arg(number).arg(op, id, target.path));
+                counts.failures.append(u"%1: %2 %3 em %4: recusada sem mensagem"_s.arg(number).arg(
+                    op, id, target.path));
                 return;
             }
             ++counts.refusedByKind[op + u": "_s + refusalKind(m_messages.front())];
@@ -299,7 +307,8 @@ public:
         finishFormatting();
         const auto *parse = m_controller.state().parsed.find(target.path);
         if (!parse || !(*parse)->problems.empty()) {
-            counts.failures.append(u"%1: %2 %3 em %4: o resultado não analisa"_s.arg(number).arg(op, id, target.path));
+            counts.failures.append(
+                u"%1: %2 %3 em %4: o resultado não analisa"_s.arg(number).arg(op, id, target.path));
         }
         ++counts.applied;
         ++counts.appliedByOp[op];
@@ -312,7 +321,10 @@ private:
         const TeskNode *node;
     };
 
-    size_t index(size_t size) { return std::uniform_int_distribution<size_t>(0, size - 1)(m_random); }
+    size_t index(size_t size)
+    {
+        return std::uniform_int_distribution<size_t>(0, size - 1)(m_random);
+    }
 
     // Every node of every widget class of the files without syntax errors. The nodes live as long
     // as the state they were read from, which `m_held` keeps.
@@ -350,8 +362,8 @@ private:
                 }
             }
         }
-        if (const core::WidgetSpec *spec = core::specFor(node.type())) {
-            for (const core::SlotSpec &slot : spec->slots) {
+        if (const core::WidgetSpec *catalogued = core::specFor(node.type())) {
+            for (const core::SlotSpec &slot : catalogued->slots) {
                 slots.emplace_back(slot.name, slot.isList);
                 if (slot.isList || !node.slot(slot.name)) {
                     open.emplace_back(slot.name, slot.isList);
@@ -378,12 +390,13 @@ private:
     std::pair<QString, std::optional<QString>> propertyChange(const TeskNode &node)
     {
         const bool clear = index(5) == 0;
-        const core::WidgetSpec *spec = core::specFor(node.type());
-        if (!spec) {
-            spec = core::specFor(node.baseType().toString());
+        const core::WidgetSpec *catalogued = core::specFor(node.type());
+        if (!catalogued) {
+            catalogued = core::specFor(node.baseType().toString());
         }
-        if (spec && !spec->props.isEmpty()) {
-            const core::PropSpec &prop = spec->props[qsizetype(index(size_t(spec->props.size())))];
+        if (catalogued && !catalogued->props.isEmpty()) {
+            const core::PropSpec &prop =
+                catalogued->props[qsizetype(index(size_t(catalogued->props.size())))];
             if (clear && prop.removable) {
                 return {prop.key(), std::nullopt};
             }
@@ -423,8 +436,10 @@ private:
         changed.insert(at, u"// soak %1"_s.arg(number) + (crlf ? u"\r\n"_s : u"\n"_s));
         const int revision = m_controller.state().revision;
         m_controller.setFileText(path, changed);
-        if (m_controller.state().revision == revision || *m_controller.state().buffers.find(path) != changed) {
-            counts.failures.append(u"%1: texto digitado em %2 não instalado"_s.arg(number).arg(path));
+        if (m_controller.state().revision == revision ||
+            *m_controller.state().buffers.find(path) != changed) {
+            counts.failures.append(
+                u"%1: texto digitado em %2 não instalado"_s.arg(number).arg(path));
             return;
         }
         ++counts.codeEdits;
@@ -527,8 +542,8 @@ int runSoak(const QStringList &args)
         return 2;
     }
     const Texts original = controller.state().buffers;
-    out << "projeto: " << project << " (" << original.size() << " arquivos Dart), cópia em "
-        << copy << "\n";
+    out << "projeto: " << project << " (" << original.size() << " arquivos Dart), cópia em " << copy
+        << "\n";
 
     Counts counts;
     Soak soak(controller, timers, console, seed, keep ? temporary.path() : QString());
@@ -619,8 +634,9 @@ int runSoak(const QStringList &args)
     out << "diferenças: após desfazer tudo " << afterUndo.size() << ", após refazer tudo "
         << afterRedo.size() << ", após gravar e reabrir " << afterReload.size() << "\n";
     out << "arquivos formatados ao gravar: " << formattedBySave << "\n";
-    for (const auto &[what, paths] : {std::pair{"desfazer", afterUndo}, std::pair{"refazer", afterRedo},
-                                      std::pair{"reabrir", afterReload}}) {
+    for (const auto &[what, paths] :
+         {std::pair{"desfazer", afterUndo}, std::pair{"refazer", afterRedo},
+          std::pair{"reabrir", afterReload}}) {
         for (const QString &path : paths.mid(0, show)) {
             out << "  " << what << ": " << path << "\n";
         }
