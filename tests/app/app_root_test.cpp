@@ -13,6 +13,7 @@
 #include "support/files.h"
 #include "support/qt_print.h"
 #include "support/run_task.h"
+#include "support/widget_application.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -45,16 +46,9 @@ const QString pageText = u"import 'package:flutter/material.dart';\n\n"
 
 /// The root over a real controller, real settings in a temporary folder and a window manager
 /// that records what the root asks of the window (prevent-close on, as after start-up).
-class AppRootTest : public ::testing::Test
+class AppRootTest : public testing::WidgetApplicationTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (QApplication::instance() == nullptr)
-            s_app = std::make_unique<QApplication>(s_argc, s_argv);
-    }
-    static void TearDownTestSuite() { s_app.reset(); }
-
     AppRootTest()
     {
         windows.setPreventClose(true);
@@ -127,9 +121,6 @@ protected:
 
     QString diskText() const { return QString::fromUtf8(testing::fileBytes(pagePath)); }
 
-    static inline int s_argc = 0;
-    static inline char **s_argv = nullptr;
-    static inline std::unique_ptr<QApplication> s_app;
 
     QTemporaryDir temp;
     QTemporaryDir data;

@@ -5,6 +5,7 @@
 #include "support/event_loop.h"
 #include "support/qt_print.h"
 #include "support/run_task.h"
+#include "support/widget_application.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,7 @@
 namespace pavlune::app {
 namespace {
 
+using pavlune::testing::click;
 using pavlune::testing::runTask;
 using pavlune::testing::spinUntil;
 
@@ -62,21 +64,6 @@ QCoro::Task<std::optional<QString>> askText(QWidget *opener, Opened *opened)
     co_return co_await dialog.result();
 }
 
-void click(QWidget *widget, QPoint at)
-{
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
-
-void click(QWidget *widget)
-{
-    click(widget, widget->rect().center());
-}
-
 /// A key pressed where the keyboard focus is, through the window's shortcuts first as a user's
 /// key press goes.
 void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -87,21 +74,9 @@ void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 }
 
 /// A real window under the dark look, with a field that has the focus, as the editor's screens.
-class DialogTest : public ::testing::Test
+class DialogTest : public testing::WidgetApplicationTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (QApplication::instance() == nullptr)
-            s_app = std::make_unique<QApplication>(s_argc, s_argv);
-    }
-    static void TearDownTestSuite()
-    {
-        if (qApp != nullptr)
-            qApp->setStyleSheet(QString());
-        s_app.reset();
-    }
-
     void SetUp() override
     {
         EditorLook::apply(true);
@@ -132,10 +107,6 @@ protected:
     QPointer<QLineEdit> m_field;
     QPointer<QPushButton> m_button;
 
-    static inline int s_argc = 1;
-    static inline char s_name[] = "app_tests";
-    static inline char *s_argv[] = {s_name, nullptr};
-    static inline std::unique_ptr<QApplication> s_app;
 };
 
 TEST_F(DialogTest, EachWayOfClosingGivesItsResult)

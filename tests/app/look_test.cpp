@@ -4,6 +4,7 @@
 #include "app/look/tesk_theme.h"
 
 #include "support/qt_print.h"
+#include "support/widget_application.h"
 
 #include <QApplication>
 #include <QImage>
@@ -256,31 +257,15 @@ TEST(CodeThemeTest, ScopesInOrderWithColoursAndStyles)
 }
 
 /// Widgets under the applied look, drawn offscreen.
-class AppliedLookTest : public ::testing::Test
+class AppliedLookTest : public testing::WidgetApplicationTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (QApplication::instance() == nullptr)
-            s_app = std::make_unique<QApplication>(s_argc, s_argv);
-    }
-    static void TearDownTestSuite()
-    {
-        if (qApp != nullptr)
-            qApp->setStyleSheet(QString());
-        s_app.reset();
-    }
-
     static QColor centre(QWidget &widget)
     {
         const QImage image = widget.grab().toImage();
         return image.pixelColor(image.width() / 2, image.height() / 2);
     }
 
-    static inline int s_argc = 1;
-    static inline char s_name[] = "app_tests";
-    static inline char *s_argv[] = {s_name, nullptr};
-    static inline std::unique_ptr<QApplication> s_app;
 };
 
 TEST_F(AppliedLookTest, FilledButtonAndInputDrawTheSetsColours)

@@ -7,6 +7,7 @@
 #include "app/look/tesk_theme.h"
 
 #include "support/qt_print.h"
+#include "support/widget_application.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,21 +33,9 @@ using namespace Qt::Literals::StringLiterals;
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 /// A shown, active window holding the widget, so that focus moves as under a user.
-class SharedWidgetsTest : public ::testing::Test
+class SharedWidgetsTest : public testing::WidgetApplicationTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (QApplication::instance() == nullptr)
-            s_app = std::make_unique<QApplication>(s_argc, s_argv);
-    }
-    static void TearDownTestSuite()
-    {
-        if (qApp != nullptr)
-            qApp->setStyleSheet(QString());
-        s_app.reset();
-    }
-
     void SetUp() override { EditorLook::apply(true); }
     void TearDown() override { m_window.reset(); }
 
@@ -80,10 +69,6 @@ protected:
     std::unique_ptr<QWidget> m_window;
     QLineEdit *m_other = nullptr;
 
-    static inline int s_argc = 1;
-    static inline char s_name[] = "app_tests";
-    static inline char *s_argv[] = {s_name, nullptr};
-    static inline std::unique_ptr<QApplication> s_app;
 };
 
 TEST_F(SharedWidgetsTest, SyncedFieldKeepsTheUsersTextWhileFocusedAndTakesTheValueAfter)

@@ -5,6 +5,7 @@
 #include "platform/manual_window_manager.h"
 
 #include "support/qt_print.h"
+#include "support/widget_application.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -22,6 +23,7 @@ namespace pavlune::app {
 namespace {
 
 using platform::ManualWindowManager;
+using testing::click;
 
 QString hex(const QColor &color)
 {
@@ -38,31 +40,12 @@ void sendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButtons b
     QCoreApplication::sendEvent(widget, &event);
 }
 
-void click(QWidget *widget, QPoint at = {})
-{
-    if (at.isNull())
-        at = widget->rect().center();
-    sendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    sendMouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
-}
 
 /// Title bars drawn offscreen under the applied look, against a window manager of a maximised
 /// window.
-class TitleBarTest : public ::testing::Test
+class TitleBarTest : public testing::WidgetApplicationTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (QApplication::instance() == nullptr)
-            s_app = std::make_unique<QApplication>(s_argc, s_argv);
-    }
-    static void TearDownTestSuite()
-    {
-        if (qApp != nullptr)
-            qApp->setStyleSheet(QString());
-        s_app.reset();
-    }
-
     void SetUp() override
     {
         EditorLook::apply(true);
@@ -113,10 +96,6 @@ protected:
 
     ManualWindowManager m_windows;
 
-    static inline int s_argc = 1;
-    static inline char s_name[] = "app_tests";
-    static inline char *s_argv[] = {s_name, nullptr};
-    static inline std::unique_ptr<QApplication> s_app;
 };
 
 TEST_F(TitleBarTest, GeometryOfTheBarAndItsButtons)

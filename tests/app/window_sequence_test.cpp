@@ -8,6 +8,7 @@
 
 #include "support/qt_print.h"
 #include "support/run_task.h"
+#include "support/widget_application.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -29,26 +30,9 @@ using platform::ManualFrameScheduler;
 using platform::ManualHostChannel;
 using platform::ManualWindowManager;
 
-/// The widget toolkit, there for the whole suite.
-class WithApplication : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        if (QApplication::instance() == nullptr)
-            s_app = std::make_unique<QApplication>(s_argc, s_argv);
-    }
-    static void TearDownTestSuite() { s_app.reset(); }
-
-    static inline int s_argc = 1;
-    static inline char s_name[] = "app_tests";
-    static inline char *s_argv[] = {s_name, nullptr};
-    static inline std::unique_ptr<QApplication> s_app;
-};
-
-class WindowSequenceTest : public WithApplication {};
-class StartupWatchTest : public WithApplication {};
-class QtWindowManagerTest : public WithApplication {};
+class WindowSequenceTest : public testing::WidgetApplicationTest {};
+class StartupWatchTest : public testing::WidgetApplicationTest {};
+class QtWindowManagerTest : public testing::WidgetApplicationTest {};
 
 /// A sequence under way on manual parts: it runs up to its first frame wait on construction.
 struct Sequence
