@@ -13,6 +13,7 @@
 // N failures (default 20); exits 1 when there are any.
 
 #include "command.h"
+#include "refusal_kind.h"
 
 #include "core/format/code_formatter.h"
 #include "core/edits/edit_context.h"
@@ -179,19 +180,6 @@ private:
             ++s.failed;
         }
         return std::nullopt;
-    }
-
-    static QString refusalKind(const QString &message)
-    {
-        // The message without the node's type or slot, so that refusals group by kind.
-        QString kind = message;
-        static const QRegularExpression quoted(u"\"[^\"]*\""_s);
-        kind.replace(quoted, u"\"…\""_s);
-        static const QRegularExpression typeFirst(u"^\\S+ não tem filhos"_s);
-        kind.replace(typeFirst, u"… não tem filhos"_s);
-        static const QRegularExpression idInside(u"\\(.*\\)\\.$"_s);
-        kind.replace(idInside, u"(…)."_s);
-        return kind;
     }
 
     void fail(const QString &op, const QString &id, const QString &detail)

@@ -19,6 +19,7 @@
 // was cancelled for giving invalid code (invalida-N.dart, N the edit's number) beside the copy.
 
 #include "command.h"
+#include "refusal_kind.h"
 
 #include "core/console/console_model.h"
 #include "core/editor/deleted_marker.h"
@@ -145,25 +146,6 @@ QString valueFor(const core::PropSpec &property, std::mt19937 &random)
         return pick({u"null"_s, u"_model.valor"_s});
     }
     return u"null"_s;
-}
-
-// Refusals grouped by kind: the message without the names and ids it quotes.
-QString refusalKind(const QString &message)
-{
-    QString kind = message;
-    static const QRegularExpression quoted(u"\"[^\"]*\""_s);
-    kind.replace(quoted, u"\"…\""_s);
-    static const QRegularExpression typeFirst(u"^\\S+ não tem filhos"_s);
-    kind.replace(typeFirst, u"… não tem filhos"_s);
-    static const QRegularExpression idInside(u"\\([^()]*\\)\\.$"_s);
-    kind.replace(idInside, u"(…)."_s);
-    static const QRegularExpression ofType(u" de \\S+ já está ocupado"_s);
-    kind.replace(ofType, u" de … já está ocupado"_s);
-    static const QRegularExpression unwrapType(u"desembrulhar \\S+ com"_s);
-    kind.replace(unwrapType, u"desembrulhar … com"_s);
-    static const QRegularExpression insideCall(u"dentro de \\S+\\(…\\)\\.$"_s);
-    kind.replace(insideCall, u"dentro de …(…)."_s);
-    return kind;
 }
 
 struct Counts
