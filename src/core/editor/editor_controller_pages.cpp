@@ -158,9 +158,9 @@ std::optional<QString> EditorController::createPage(const QString &name)
         Q_EMIT message(existingClassText(className));
         return std::nullopt;
     }
-    const QString path = paths::join({*current->root, u"lib"_s, u"pages"_s,
-                                      snakeCase(className) + u".dart"_s},
-                                     platform::nativePathRules());
+    const QString path =
+        paths::join({*current->root, u"lib"_s, u"pages"_s, snakeCase(className) + u".dart"_s},
+                    platform::nativePathRules());
     // The class is new, so a file already at its path holds something else.
     if (fileOccupied(*current, path)) {
         Q_EMIT message(fileAlreadyExistsText(path, current->root));
@@ -218,11 +218,9 @@ void EditorController::renamePage(const QString &className, const QString &newNa
     const platform::PathRules rules = platform::nativePathRules();
     const QString oldPath = (*found)->path;
     const QString fileName = paths::basename(oldPath, rules);
-    const bool moves = fileName.endsWith(u".dart"_s) &&
-                       fileName.chopped(5) == snakeCase(className);
+    const bool moves = fileName.endsWith(u".dart"_s) && fileName.chopped(5) == snakeCase(className);
     const QString newPath =
-        moves ? paths::join(paths::dirname(oldPath, rules), snakeCase(newClass) + u".dart"_s,
-                            rules)
+        moves ? paths::join(paths::dirname(oldPath, rules), snakeCase(newClass) + u".dart"_s, rules)
               : oldPath;
     if (moves && !paths::equal(newPath, oldPath, rules) && fileOccupied(*current, newPath)) {
         Q_EMIT message(fileAlreadyExistsText(newPath, current->root));
@@ -449,30 +447,28 @@ std::optional<QString> EditorController::createCustomAction(const QString &name)
         std::any_of(current->buffers.begin(), current->buffers.end(), [](const auto &entry) {
             return slashed(entry.first).contains(u"/lib/flutter_flow/"_s);
         });
-    const QString text =
-        flutterFlowExport
-            ? joinLines(lines({
-                  u"// Automatic FlutterFlow imports"_s,
-                  u"import '/flutter_flow/flutter_flow_theme.dart';"_s,
-                  u"import '/flutter_flow/flutter_flow_util.dart';"_s,
-                  u"import 'index.dart'; // Imports other custom actions"_s,
-                  u"import 'package:flutter/material.dart';"_s,
-                  u"// Begin custom action code"_s,
-                  u"// DO NOT REMOVE OR MODIFY THE CODE ABOVE!"_s,
-                  QString(),
-                  u"Future "_s % actionName % u"() async {"_s,
-                  u"  // Add your function code here!"_s,
-                  u"}"_s,
-              }))
-            : joinLines(lines({
-                  u"Future<void> "_s % actionName % u"() async {"_s,
-                  u"  // TODO"_s,
-                  u"}"_s,
-              }));
+    const QString text = flutterFlowExport
+                             ? joinLines(lines({
+                                   u"// Automatic FlutterFlow imports"_s,
+                                   u"import '/flutter_flow/flutter_flow_theme.dart';"_s,
+                                   u"import '/flutter_flow/flutter_flow_util.dart';"_s,
+                                   u"import 'index.dart'; // Imports other custom actions"_s,
+                                   u"import 'package:flutter/material.dart';"_s,
+                                   u"// Begin custom action code"_s,
+                                   u"// DO NOT REMOVE OR MODIFY THE CODE ABOVE!"_s,
+                                   QString(),
+                                   u"Future "_s % actionName % u"() async {"_s,
+                                   u"  // Add your function code here!"_s,
+                                   u"}"_s,
+                               }))
+                             : joinLines(lines({
+                                   u"Future<void> "_s % actionName % u"() async {"_s,
+                                   u"  // TODO"_s,
+                                   u"}"_s,
+                               }));
 
     const QString indexPath = paths::join(folder, u"index.dart"_s, rules);
-    const QString exportLine =
-        u"export '"_s % fileName % u"' show "_s % actionName % u";\n"_s;
+    const QString exportLine = u"export '"_s % fileName % u"' show "_s % actionName % u";\n"_s;
     QString index;
     if (const QString *held = current->buffers.find(indexPath)) {
         if (!isDeletedMarker(*held)) {
