@@ -173,8 +173,11 @@ TEST_F(PageCommandsTest, CreatePageRefusals)
     install({{u"lib/pages/home_page.dart"_s, pageSource(u"HomePage"_s, u"Text('a')"_s)},
              // A file named as the new page would be, holding another class.
              {u"lib/pages/perfil_page.dart"_s, other}});
+    // A file another program put there after the project was read.
+    project.write(u"lib/pages/novo_page.dart"_s, u"int novo() => 1;\n"_s);
     const std::pair<QString, QString> cases[] = {
         {u"?!- ×÷"_s, u"Nome de página inválido."_s},
+        {u"novo"_s, u"Já existe o arquivo lib/pages/novo_page.dart. Escolha outro nome."_s},
         {u"home"_s, u"Já existe uma classe HomePage."_s},
         {u"Perfil"_s, u"Já existe o arquivo lib/pages/perfil_page.dart. Escolha outro nome."_s},
     };
@@ -184,6 +187,7 @@ TEST_F(PageCommandsTest, CreatePageRefusals)
         EXPECT_EQ(messages, QStringList{text});
     }
     EXPECT_EQ(buffer(u"lib/pages/perfil_page.dart"_s), other);
+    EXPECT_FALSE(state().buffers.contains(path(u"lib/pages/novo_page.dart"_s)));
     EXPECT_EQ(entries(), 0u);
     EXPECT_EQ(state().revision, 0);
 }
@@ -544,6 +548,18 @@ TEST_F(PageCommandsTest, CreateCustomActionInAPlainProjectStartsTheIndex)
               path(u"lib/custom_code/actions/limpar.dart"_s));
     EXPECT_EQ(buffer(u"lib/custom_code/actions/index.dart"_s),
               u"export 'limpar.dart' show limpar;\n"_s);
+}
+
+TEST_F(PageCommandsTest, CreateCustomActionKeepsAnIndexTheProjectHasNotRead)
+{
+    install({{u"lib/main.dart"_s, widgetSource(u"MyApp"_s, u"MaterialApp()"_s)}});
+    // Written by another program after the project was read.
+    project.write(u"lib/custom_code/actions/index.dart"_s, u"export 'velha.dart' show velha;"_s);
+
+    EXPECT_EQ(controller.createCustomAction(u"nova"_s),
+              path(u"lib/custom_code/actions/nova.dart"_s));
+    EXPECT_EQ(buffer(u"lib/custom_code/actions/index.dart"_s),
+              u"export 'velha.dart' show velha;\nexport 'nova.dart' show nova;\n"_s);
 }
 
 } // namespace
