@@ -82,16 +82,11 @@ bool fileOccupied(const EditorState &state, const QString &path)
     return QFileInfo::exists(path);
 }
 
-QStringList lines(std::initializer_list<QString> parts)
-{
-    return QStringList(parts);
-}
-
 // The lines, each ended by a line feed.
-QString joinLines(const QStringList &list)
+QString joinLines(std::initializer_list<QString> lines)
 {
     QString text;
-    for (const QString &line : list) {
+    for (const QString &line : lines) {
         text += line;
         text += u'\n';
     }
@@ -168,7 +163,7 @@ std::optional<QString> EditorController::createPage(const QString &name)
     }
 
     const QString title = dartStringLiteral(name.trimmed());
-    const QString text = joinLines(lines({
+    const QString text = joinLines({
         u"import 'package:flutter/material.dart';"_s,
         QString(),
         u"class "_s % className % u" extends StatelessWidget {"_s,
@@ -182,7 +177,7 @@ std::optional<QString> EditorController::createPage(const QString &name)
         u"    );"_s,
         u"  }"_s,
         u"}"_s,
-    }));
+    });
     commit(FileTexts{{path, m_formatter.tryFormat(text).value_or(text)}},
            CommitOptions{.currentClass = className, .selectId = className});
     return className;
@@ -409,11 +404,11 @@ std::optional<QString> EditorController::createCustomFunction(const QString &nam
     if (!changed.isEmpty()) {
         changed += u"\n\n"_s;
     }
-    changed += joinLines(lines({
+    changed += joinLines({
         u"String? "_s % functionName % u"(String? valor) {"_s,
         u"  return valor;"_s,
         u"}"_s,
-    }));
+    });
     commit(FileTexts{{path, changed}});
     openCodeFile(path);
     return path;
@@ -448,7 +443,7 @@ std::optional<QString> EditorController::createCustomAction(const QString &name)
             return slashed(entry.first).contains(u"/lib/flutter_flow/"_s);
         });
     const QString text = flutterFlowExport
-                             ? joinLines(lines({
+                             ? joinLines({
                                    u"// Automatic FlutterFlow imports"_s,
                                    u"import '/flutter_flow/flutter_flow_theme.dart';"_s,
                                    u"import '/flutter_flow/flutter_flow_util.dart';"_s,
@@ -460,12 +455,12 @@ std::optional<QString> EditorController::createCustomAction(const QString &name)
                                    u"Future "_s % actionName % u"() async {"_s,
                                    u"  // Add your function code here!"_s,
                                    u"}"_s,
-                               }))
-                             : joinLines(lines({
+                               })
+                             : joinLines({
                                    u"Future<void> "_s % actionName % u"() async {"_s,
                                    u"  // TODO"_s,
                                    u"}"_s,
-                               }));
+                               });
 
     const QString indexPath = paths::join(folder, u"index.dart"_s, rules);
     const QString exportLine = u"export '"_s % fileName % u"' show "_s % actionName % u";\n"_s;
