@@ -68,17 +68,18 @@ std::optional<DropTarget> EditorController::acceptsChild(const TeskNode &node)
             continue;
         }
         const TeskSlot *slot = node.slot(slotSpec.name);
+        // An argument the parse did not read as widgets (a list built by an expression, a
+        // child held in a variable) has no place for a new one.
+        const bool asExpression = !slot && node.prop(slotSpec.name);
         if (slotSpec.isList) {
-            // A list built by an expression (a method's result, a mapped list) has no place
-            // for one more item.
-            if (!slot || slot->listSpan) {
+            if (!asExpression && (!slot || slot->listSpan)) {
                 return DropTarget{node.id(), slotSpec.name, std::nullopt};
             }
             continue;
         }
         // Only the main child position takes a new widget; a Scaffold's app bar or a tile's
         // trailing widget are chosen deliberately, never by a tap in the palette.
-        if (i == 0 && (!slot || slot->nodes.empty())) {
+        if (i == 0 && !asExpression && (!slot || slot->nodes.empty())) {
             return DropTarget{node.id(), slotSpec.name, std::nullopt};
         }
     }
@@ -119,9 +120,9 @@ void EditorController::setProp(const QString &nodeId, const QString &key,
         },
         nodeId + u':' + key);
     if (applied && source && source->contains(u"AppColors."_s) && state().root) {
-        ensureImportOf(platform::paths::join(
-            {*state().root, u"lib"_s, u"theme"_s, u"app_colors.dart"_s},
-            platform::nativePathRules()));
+        ensureImportOf(
+            platform::paths::join({*state().root, u"lib"_s, u"theme"_s, u"app_colors.dart"_s},
+                                  platform::nativePathRules()));
     }
 }
 
@@ -173,9 +174,8 @@ void EditorController::duplicateSelected()
         return;
     }
     const QString id = node->id();
-    apply(u"Duplicar "_s + node->type(), [&](const EditContext &context) {
-        return WidgetOps::duplicate(context, id);
-    });
+    apply(u"Duplicar "_s + node->type(),
+          [&](const EditContext &context) { return WidgetOps::duplicate(context, id); });
 }
 
 void EditorController::removeSelected()
@@ -193,9 +193,8 @@ void EditorController::removeSelected()
         return;
     }
     const QString id = node->id();
-    apply(u"Remover "_s + node->type(), [&](const EditContext &context) {
-        return WidgetOps::remove(context, id);
-    });
+    apply(u"Remover "_s + node->type(),
+          [&](const EditContext &context) { return WidgetOps::remove(context, id); });
 }
 
 void EditorController::wrapSelected(const QString &wrapper)
@@ -205,9 +204,8 @@ void EditorController::wrapSelected(const QString &wrapper)
         return;
     }
     const QString id = node->id();
-    apply(u"Envolver com "_s + wrapper, [&](const EditContext &context) {
-        return WidgetOps::wrap(context, id, wrapper);
-    });
+    apply(u"Envolver com "_s + wrapper,
+          [&](const EditContext &context) { return WidgetOps::wrap(context, id, wrapper); });
 }
 
 void EditorController::unwrapSelected()
@@ -217,9 +215,8 @@ void EditorController::unwrapSelected()
         return;
     }
     const QString id = node->id();
-    apply(u"Desembrulhar "_s + node->type(), [&](const EditContext &context) {
-        return WidgetOps::unwrap(context, id);
-    });
+    apply(u"Desembrulhar "_s + node->type(),
+          [&](const EditContext &context) { return WidgetOps::unwrap(context, id); });
 }
 
 void EditorController::copySelected(bool cut)
@@ -359,8 +356,8 @@ void EditorController::setAnimationArg(const QString &key, int effectIndex, cons
         return;
     }
     commit(FileTexts{{info->path, next}},
-           CommitOptions{.coalesceKey = u"anim:"_s + key + u':' + QString::number(effectIndex) +
-                                        u':' + arg,
+           CommitOptions{.coalesceKey =
+                             u"anim:"_s + key + u':' + QString::number(effectIndex) + u':' + arg,
                          .selectId = state().selectedId});
 }
 

@@ -420,8 +420,7 @@ EditResult WidgetOps::unwrap(const EditContext &ctx, const QString &id)
     // outside a list it would not parse. (Several children outside a list are refused below.)
     if (children.size() == 1 && children.front()->isCollectionElement() && !intoList) {
         const TeskNode &child = *children.front();
-        const QString word =
-            child.source().startsWith(u"..."_s) ? u"..."_s : child.type();
+        const QString word = child.source().startsWith(u"..."_s) ? u"..."_s : child.type();
         throw EditException(u"Não é possível desembrulhar "_s + node.type() +
                             u": seu único filho é um \""_s + word +
                             u"\" de lista, que só pode ficar dentro de uma lista (children)."_s);
