@@ -599,3 +599,70 @@ TEST_F(RunControllerTest, DestroyingTheControllerStopsTheRunAndUnhooksTheSave)
     editHome(root, 1);
     EXPECT_TRUE(save());
 }
+
+TEST_F(RunControllerTest, AFailedSaveStopsNeitherTheRunNorTheBuild)
+{
+    const QString root = openWith({u"linux"_s, u"web"_s});
+    makeRunner();
+    runner->chooseDevice(linuxDevice);
+    // A regular file where the new file's folder should be: the save fails.
+    writeFile(root + u"/lib/blocker"_s, "a file\n");
+    controller.commit({{root + u"/lib/blocker/x.dart"_s, pageSource(u"X"_s)}});
+
+    runTask(runner->buildTarget(u"web"_s));
+    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(hasLine(u"> flutter build web --release"_s));
+    EXPECT_EQ(runner->state().lastBuildDir, root + u"/build/web"_s);
+
+    runApp("quit");
+    EXPECT_FALSE(state().dirtyFiles().isEmpty());
+    stopRun();
+}
+
+TEST_F(RunControllerTest, ASdkWhoseToolCannotStartLeavesNothingBusy)
+{
+    FakeSdk broken(false);
+    located = FlutterSdk(broken.root());
+    openWith({u"linux"_s});
+    makeRunner();
+    runner->chooseDevice(linuxDevice);
+
+    runTask(runner->run());
+    EXPECT_EQ(runner->state().state, RunState::Idle);
+    ASSERT_NE(runner->session(), nullptr);
+    EXPECT_EQ(runner->session()->process(), nullptr);
+    EXPECT_EQ(consoleTexts().mid(consoleTexts().size() - 2).value(0),
+              u"> flutter run -d linux"_s);
+    EXPECT_EQ(console.lines().back().level(), LogLevel::Error);
+
+    runTask(runner->runCommand(u"pub get"_s, {u"pub"_s, u"get"_s}));
+    EXPECT_EQ(runner->state().busy, std::nullopt);
+    EXPECT_EQ(consoleTexts().mid(consoleTexts().size() - 2).value(0), u"> flutter pub get"_s);
+    EXPECT_EQ(console.lines().back().level(), LogLevel::Error);
+
+    // Once the SDK is back, both work again.
+    located = FlutterSdk(sdk.root());
+    runTask(runner->runCommand(u"pub get"_s, {u"pub"_s, u"get"_s}));
+    EXPECT_EQ(consoleTexts().back(), u"✓ Concluído (flutter pub)"_s);
+    runApp("quit");
+    stopRun();
+}
+
+#ifndef Q_OS_WIN
+TEST(OpenInFileExplorerTest, GivesTheFolderToTheDesktopOpenerAsOneArgument)
+{
+    ApplicationScope application;
+    QTemporaryDir bin;
+    const QString record = bin.filePath(u"record"_s);
+    const QString opener = bin.filePath(u"xdg-open"_s);
+    writeFile(opener, ("#!/bin/sh\nfor a in \"$@\"; do echo \"arg=$a\"; done > '" +
+                       record.toUtf8() + "'\nexit 4\n"));
+    QFile::setPermissions(opener, QFile::permissions(opener) | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    const QString folder = u"/tmp/a b/$(x); c"_s;
+    runTask(openInFileExplorer(folder));
+    qputenv("PATH", path);
+    EXPECT_EQ(QString::fromUtf8(fileBytes(record)), u"arg=/tmp/a b/$(x); c\n"_s);
+}
+#endif
