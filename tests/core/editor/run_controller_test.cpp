@@ -74,8 +74,14 @@ protected:
         }
     }
 
-    void makeRunner()
+    void makeRunner(FolderOpener openFolder = {})
     {
+        if (!openFolder) {
+            openFolder = [this](QString folder) -> QCoro::Task<void> {
+                opened.append(folder);
+                return giveNothing();
+            };
+        }
         runner.reset();
         runner = std::make_unique<RunController>(RunServices{
             .editor = controller,
@@ -83,10 +89,7 @@ protected:
             .timers = timers,
             .sdk = [this] { return giveSdk(located); },
             .registry = registry,
-            .openFolder = [this](QString folder) -> QCoro::Task<void> {
-                opened.append(folder);
-                return giveNothing();
-            },
+            .openFolder = std::move(openFolder),
         });
         states.clear();
         QObject::connect(runner.get(), &NotifierBase::changed,
@@ -94,6 +97,11 @@ protected:
     }
 
     static QCoro::Task<void> giveNothing() { co_return; }
+    static QCoro::Task<void> failToStart(QString)
+    {
+        throw platform::ProcessStartException(u"Não foi possível iniciar explorer: No such file or directory"_s);
+        co_return;
+    }
 
     // Opens a project with a page and the folders of `platforms`; gives its folder.
     QString openWith(const QStringList &platforms, const QString &folder = u"app"_s)
@@ -579,6 +587,13 @@ TEST_F(RunControllerTest, OpeningTheBuildFolderNeedsABuild)
     runTask(runner->buildTarget(u"web"_s));
     runTask(runner->openBuildFolder());
     EXPECT_EQ(opened, QStringList{runner->state().lastBuildDir.value()});
+
+    // An explorer that cannot be started is reported in the console, and nothing throws.
+    makeRunner(failToStart);
+    runTask(runner->buildTarget(u"web"_s));
+    EXPECT_NO_THROW(runTask(runner->openBuildFolder()));
+    EXPECT_EQ(consoleTexts().back(), u"Não foi possível iniciar explorer: No such file or directory"_s);
+    EXPECT_EQ(console.lines().back().level(), LogLevel::Error);
 }
 
 TEST_F(RunControllerTest, DestroyingTheControllerStopsTheRunAndUnhooksTheSave)
