@@ -32,8 +32,7 @@ QString missingPlatform(const QString &folder)
 const FlutterDevice windowsDevice{u"windows"_s, u"Windows"_s, u"windows-x64"_s};
 const FlutterDevice linuxDevice{u"linux"_s, u"Linux"_s, u"linux-x64"_s};
 const FlutterDevice chromeDevice{u"chrome"_s, u"Chrome"_s, u"web-javascript"_s};
-const FlutterDevice phoneDevice{u"emulator-5554"_s, u"sdk gphone64 x86 64"_s,
-                                u"android-x64"_s};
+const FlutterDevice phoneDevice{u"emulator-5554"_s, u"sdk gphone64 x86 64"_s, u"android-x64"_s};
 const FlutterDevice oddDevice{u"fuchsia-1"_s, u"Fuchsia"_s, u"fuchsia-arm64"_s};
 
 // What `flutter devices --machine` prints for `devices`.
@@ -99,7 +98,8 @@ protected:
     static QCoro::Task<void> giveNothing() { co_return; }
     static QCoro::Task<void> failToStart(QString)
     {
-        throw platform::ProcessStartException(u"Não foi possível iniciar explorer: No such file or directory"_s);
+        throw platform::ProcessStartException(
+            u"Não foi possível iniciar explorer: No such file or directory"_s);
         co_return;
     }
 
@@ -221,10 +221,22 @@ TEST_F(RunControllerTest, WithoutSdkOrProjectNothingStarts)
         std::function<QCoro::Task<void>(RunController &)> operation;
     };
     const std::vector<Case> cases = {
-        {"refresh", [](RunController &r) { return r.refreshDevices(); }},
-        {"run", [](RunController &r) { return r.run(); }},
-        {"command", [](RunController &r) { return r.runCommand(u"pub get"_s, {u"pub"_s, u"get"_s}); }},
-        {"build", [](RunController &r) { return r.buildTarget(u"web"_s); }},
+        {"refresh",
+         [](RunController &r) {
+             return r.refreshDevices();
+         }},
+        {"run",
+         [](RunController &r) {
+             return r.run();
+         }},
+        {"command",
+         [](RunController &r) {
+             return r.runCommand(u"pub get"_s, {u"pub"_s, u"get"_s});
+         }},
+        {"build",
+         [](RunController &r) {
+             return r.buildTarget(u"web"_s);
+         }},
     };
     sdk.scenario(u"devices.out"_s, machineOutput({linuxDevice}));
 
@@ -276,18 +288,32 @@ TEST_F(RunControllerTest, RefreshPicksTheDeviceOfTheNextRun)
     };
     const std::vector<Case> cases = {
         {"only the web server, with a web folder", {u"web"_s}, {}, {}, u"web-server"_s},
-        {"windows first when allowed", {u"linux"_s, u"windows"_s},
-         {linuxDevice, windowsDevice}, {}, u"windows"_s},
-        {"windows skipped without its folder", {u"android"_s},
-         {windowsDevice, phoneDevice}, {}, u"emulator-5554"_s},
-        {"a device of no known platform is allowed", {},
-         {windowsDevice, oddDevice}, {}, u"fuchsia-1"_s},
-        {"nothing allowed: the first listed", {}, {windowsDevice, chromeDevice}, {},
+        {"windows first when allowed",
+         {u"linux"_s, u"windows"_s},
+         {linuxDevice, windowsDevice},
+         {},
          u"windows"_s},
-        {"the chosen device stays while listed, even when not allowed", {u"windows"_s},
-         {windowsDevice, chromeDevice}, chromeDevice, u"chrome"_s},
-        {"a chosen device that is gone gives way to windows", {u"windows"_s, u"web"_s},
-         {linuxDevice, windowsDevice}, chromeDevice, u"windows"_s},
+        {"windows skipped without its folder",
+         {u"android"_s},
+         {windowsDevice, phoneDevice},
+         {},
+         u"emulator-5554"_s},
+        {"a device of no known platform is allowed",
+         {},
+         {windowsDevice, oddDevice},
+         {},
+         u"fuchsia-1"_s},
+        {"nothing allowed: the first listed", {}, {windowsDevice, chromeDevice}, {}, u"windows"_s},
+        {"the chosen device stays while listed, even when not allowed",
+         {u"windows"_s},
+         {windowsDevice, chromeDevice},
+         chromeDevice,
+         u"chrome"_s},
+        {"a chosen device that is gone gives way to windows",
+         {u"windows"_s, u"web"_s},
+         {linuxDevice, windowsDevice},
+         chromeDevice,
+         u"windows"_s},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -332,8 +358,7 @@ TEST_F(RunControllerTest, RunWithoutAChoiceUsesTheWebServerWhenTheProjectHasWeb)
             ASSERT_NE(runner->session(), nullptr);
             EXPECT_EQ(added.value(0), u"> flutter run -d web-server"_s);
             EXPECT_EQ(registry.pids(), QList<qint64>{runner->session()->process()->pid()});
-            ASSERT_TRUE(
-                spinUntil([&] { return runner->state().state == RunState::Running; }));
+            ASSERT_TRUE(spinUntil([&] { return runner->state().state == RunState::Running; }));
             stopRun();
             EXPECT_EQ(runner->session(), nullptr);
         } else {
@@ -404,8 +429,8 @@ TEST_F(RunControllerTest, RunOnALiveSessionRestartsItInsteadOfStartingAnother)
     runTask(runner->run());
     RunSession *session = runner->session();
     ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(spinUntil(
-        [&] { return hasLine(u"Launching lib/main.dart on Linux in debug mode..."_s); }));
+    ASSERT_TRUE(
+        spinUntil([&] { return hasLine(u"Launching lib/main.dart on Linux in debug mode..."_s); }));
     runTask(runner->run());
     EXPECT_EQ(runner->session(), session);
     EXPECT_EQ(runner->state().state, RunState::Starting);
@@ -460,11 +485,20 @@ TEST_F(RunControllerTest, ARunThatEndsByItselfIsKeptButNotLive)
         LogLevel exitLevel;
     };
     const std::vector<Case> cases = {
-        {"the app crashes", {u"linux"_s}, linuxDevice, "crash", u"Lost connection to device."_s,
-         u"Aplicativo encerrado (código 0)."_s, LogLevel::Info},
-        {"the device is not connected", {u"android"_s}, phoneDevice, "quit",
+        {"the app crashes",
+         {u"linux"_s},
+         linuxDevice,
+         "crash",
+         u"Lost connection to device."_s,
+         u"Aplicativo encerrado (código 0)."_s,
+         LogLevel::Info},
+        {"the device is not connected",
+         {u"android"_s},
+         phoneDevice,
+         "quit",
          u"No supported devices found with name or id matching 'emulator-5554'."_s,
-         u"Aplicativo encerrado (código 1)."_s, LogLevel::Warning},
+         u"Aplicativo encerrado (código 1)."_s,
+         LogLevel::Warning},
     };
     sdk.scenario(u"devices.out"_s, machineOutput({linuxDevice, windowsDevice}));
     int n = 0;
@@ -515,9 +549,9 @@ TEST_F(RunControllerTest, ACommandRunsAloneAndLeavesTheProjectUnsaved)
     EXPECT_EQ(runner->state().busy, std::nullopt);
     EXPECT_EQ(runner->state().lastBuildDir, std::nullopt);
     EXPECT_EQ(consoleTexts().mid(lines),
-              (QStringList{u"> flutter echo-args a b 'c\";$(d)"_s,
-                           u"PUB_ENVIRONMENT=pavlune"_s, u"PWD="_s + root, u"arg=a b"_s,
-                           u"arg='c\";$(d)"_s, u"✓ Concluído (flutter echo-args)"_s}));
+              (QStringList{u"> flutter echo-args a b 'c\";$(d)"_s, u"PUB_ENVIRONMENT=pavlune"_s,
+                           u"PWD="_s + root, u"arg=a b"_s, u"arg='c\";$(d)"_s,
+                           u"✓ Concluído (flutter echo-args)"_s}));
     // `pub get`, `clean` and `analyze` do not save.
     EXPECT_EQ(state().dirtyFiles(), QStringList{root + u"/lib/home.dart"_s});
     ASSERT_EQ(states.size(), 2u);
@@ -592,7 +626,8 @@ TEST_F(RunControllerTest, OpeningTheBuildFolderNeedsABuild)
     makeRunner(failToStart);
     runTask(runner->buildTarget(u"web"_s));
     EXPECT_NO_THROW(runTask(runner->openBuildFolder()));
-    EXPECT_EQ(consoleTexts().back(), u"Não foi possível iniciar explorer: No such file or directory"_s);
+    EXPECT_EQ(consoleTexts().back(),
+              u"Não foi possível iniciar explorer: No such file or directory"_s);
     EXPECT_EQ(console.lines().back().level(), LogLevel::Error);
 }
 
@@ -646,8 +681,7 @@ TEST_F(RunControllerTest, ASdkWhoseToolCannotStartLeavesNothingBusy)
     EXPECT_EQ(runner->state().state, RunState::Idle);
     ASSERT_NE(runner->session(), nullptr);
     EXPECT_EQ(runner->session()->process(), nullptr);
-    EXPECT_EQ(consoleTexts().mid(consoleTexts().size() - 2).value(0),
-              u"> flutter run -d linux"_s);
+    EXPECT_EQ(consoleTexts().mid(consoleTexts().size() - 2).value(0), u"> flutter run -d linux"_s);
     EXPECT_EQ(console.lines().back().level(), LogLevel::Error);
 
     runTask(runner->runCommand(u"pub get"_s, {u"pub"_s, u"get"_s}));
