@@ -34,8 +34,7 @@ void writePubspec(const QString &path, const QString &text)
 {
     QSaveFile file(path);
     const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         throw AssetException(u"Não foi possível gravar pubspec.yaml: "_s % file.errorString() %
                              u"."_s);
     }
@@ -250,8 +249,9 @@ QCoro::Task<std::optional<int>> EditorController::runPubAdd(FlutterSdk sdk, QStr
     }
     ConsoleModel &console = m_console;
     try {
-        QCoro::Task<int> running = FlutterCli(std::move(sdk), root).run(
-            std::move(arguments), [&console](const LogLine &line) { console.add(line); });
+        QCoro::Task<int> running =
+            FlutterCli(std::move(sdk), root)
+                .run(std::move(arguments), [&console](const LogLine &line) { console.add(line); });
         co_return co_await running;
     } catch (const platform::ProcessStartException &failure) {
         console.error(failure.message());
@@ -301,9 +301,9 @@ QCoro::Task<std::optional<int>> EditorController::pubGet()
     ConsoleModel &console = m_console;
     int code = 0;
     try {
-        QCoro::Task<int> running = FlutterCli(*sdk, *state().root)
-                                       .run({u"pub"_s, u"get"_s},
-                                            [&console](const LogLine &line) { console.add(line); });
+        QCoro::Task<int> running =
+            FlutterCli(*sdk, *state().root)
+                .run({u"pub"_s, u"get"_s}, [&console](const LogLine &line) { console.add(line); });
         code = co_await running;
     } catch (const platform::ProcessStartException &failure) {
         console.error(failure.message());

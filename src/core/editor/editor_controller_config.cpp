@@ -39,8 +39,9 @@ const QString missingSdkText =
 // name follows the project name).
 QStringList createdByCreate(const QString &projectName)
 {
-    return {u"README.md"_s,       u"analysis_options.yaml"_s, u".gitignore"_s,
-            u"test/widget_test.dart"_s, u"lib/main.dart"_s,   u".idea"_s,
+    return {u"README.md"_s,         u"analysis_options.yaml"_s,
+            u".gitignore"_s,        u"test/widget_test.dart"_s,
+            u"lib/main.dart"_s,     u".idea"_s,
             projectName + u".iml"_s};
 }
 
@@ -302,9 +303,9 @@ QCoro::Task<bool> EditorController::runSplashGenerator()
     ConsoleModel &console = m_console;
     const FlutterCli cli(*sdk, *state().root);
     try {
-        QCoro::Task<int> running =
-            cli.run({u"run"_s, u"flutter_native_splash:create"_s},
-                    [&console](const LogLine &line) { console.add(line); }, std::nullopt, true);
+        QCoro::Task<int> running = cli.run(
+            {u"run"_s, u"flutter_native_splash:create"_s},
+            [&console](const LogLine &line) { console.add(line); }, std::nullopt, true);
         co_return co_await running == 0;
     } catch (const platform::ProcessStartException &failure) {
         console.error(failure.message());
@@ -418,8 +419,7 @@ QCoro::Task<bool> EditorController::addPlatform(QString platformName)
     }
     std::optional<QString> packageId = config.packageId;
     if (!packageId) {
-        static const QRegularExpression bundleId(
-            uR"(PRODUCT_BUNDLE_IDENTIFIER = ([\w.]+);)"_s);
+        static const QRegularExpression bundleId(uR"(PRODUCT_BUNDLE_IDENTIFIER = ([\w.]+);)"_s);
         const QString pbxproj =
             readProjectText(u"ios/Runner.xcodeproj/project.pbxproj"_s).value_or(QString());
         if (const QRegularExpressionMatch match = bundleId.match(pbxproj); match.hasMatch()) {
@@ -459,8 +459,10 @@ QCoro::Task<bool> EditorController::addPlatform(QString platformName)
     int code = -1;
     ConsoleModel &console = m_console;
     try {
-        QCoro::Task<int> running = FlutterCli(*sdk, root).run(
-            arguments, [&console](const LogLine &line) { console.add(line); });
+        QCoro::Task<int> running =
+            FlutterCli(*sdk, root).run(arguments, [&console](const LogLine &line) {
+                console.add(line);
+            });
         code = co_await running;
     } catch (const platform::ProcessStartException &failure) {
         console.error(failure.message());
@@ -566,7 +568,8 @@ QCoro::Task<bool> EditorController::removePlatform(QString platformName)
         m_console.error(u"Não foi possível remover "_s % platformName % u": "_s % *failure);
         co_return false;
     }
-    m_console.success(u"Plataforma "_s % platformName % u" removida (cópia em "_s % target % u")."_s);
+    m_console.success(u"Plataforma "_s % platformName % u" removida (cópia em "_s % target %
+                      u")."_s);
     const QStringList found = AppConfig::platformsOf(root);
     platforms.set(QSet<QString>(found.cbegin(), found.cend()));
     appConfigRevision.set(appConfigRevision.value() + 1);

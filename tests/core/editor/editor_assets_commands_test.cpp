@@ -71,13 +71,13 @@ TEST_F(AssetsCommandsTest, AddedFilesGoToTheirKindsFolderUnderFreeNamesAndAreDec
                            u"assets/files/LEIAME"_s}));
 
     EXPECT_EQ(fileBytes(file(u"assets/images/logo_1.png"_s)), "png");
-    EXPECT_EQ(pubspec(), QString(basePubspec).replace(u"flutter:\n  uses"_s,
-                                                      u"flutter:\n"
-                                                      u"  assets:\n"
-                                                      u"    - assets/images/\n"
-                                                      u"    - assets/animations/\n"
-                                                      u"    - assets/files/\n"
-                                                      u"  uses"_s));
+    EXPECT_EQ(pubspec(), QString(basePubspec)
+                             .replace(u"flutter:\n  uses"_s, u"flutter:\n"
+                                                             u"  assets:\n"
+                                                             u"    - assets/images/\n"
+                                                             u"    - assets/animations/\n"
+                                                             u"    - assets/files/\n"
+                                                             u"  uses"_s));
     EXPECT_EQ(state().pubspec->assets,
               (QStringList{u"assets/images/"_s, u"assets/animations/"_s, u"assets/files/"_s}));
     EXPECT_EQ(consoleTexts(),
@@ -196,7 +196,8 @@ TEST_F(AssetsCommandsTest, APubspecThatCannotBeEditedIsReportedAndLeftAlone)
     openApp(basePubspec);
     writeFile(file(u"pubspec.yaml"_s), broken.toUtf8());
     EXPECT_FALSE(controller.setDependency(DepSection::dependencies, u"http"_s, u"^1.0.0"_s));
-    EXPECT_TRUE(lastConsoleText().startsWith(u"pubspec.yaml: "_s)) << lastConsoleText().toStdString();
+    EXPECT_TRUE(lastConsoleText().startsWith(u"pubspec.yaml: "_s))
+        << lastConsoleText().toStdString();
     EXPECT_GT(lastConsoleText().size(), QString(u"pubspec.yaml: "_s).size());
     EXPECT_EQ(pubspec(), broken);
     EXPECT_EQ(controller.pubspecRevision.value(), 0);
@@ -230,9 +231,10 @@ TEST_F(AssetsCommandsTest, APackageNameIsCheckedBeforePubAdd)
         SCOPED_TRACE(name.toStdString());
         console.clear();
         EXPECT_EQ(runTask(controller.pubAdd(name)), std::nullopt);
-        EXPECT_EQ(consoleTexts(),
-                  QStringList{u"Nome de pacote inválido: \""_s + name +
-                              u"\". Use letras minúsculas, números e _, sem começar com número."_s});
+        EXPECT_EQ(
+            consoleTexts(),
+            QStringList{u"Nome de pacote inválido: \""_s + name +
+                        u"\". Use letras minúsculas, números e _, sem começar com número."_s});
         EXPECT_FALSE(controller.setDependency(DepSection::dependencies, name, u"^1.0.0"_s));
     }
     EXPECT_TRUE(tool.calls().isEmpty());

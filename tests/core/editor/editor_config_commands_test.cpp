@@ -67,7 +67,8 @@ protected:
         const QString edited = pageSource(u"Home"_s) + u"// editado\n"_s;
         controller.commit({{home, edited}});
         writeFile(home, (pageSource(u"Home"_s) + u"// de fora "_s +
-                         QString::number(++outsideEdits) + u'\n').toUtf8());
+                         QString::number(++outsideEdits) + u'\n')
+                            .toUtf8());
         return edited;
     }
 
@@ -86,9 +87,8 @@ TEST_F(ConfigCommandsTest, WithoutAProjectEveryCommandGivesItsEmptyResult)
     EXPECT_EQ(controller.readAppConfig(), std::nullopt);
     EXPECT_FALSE(controller.readNativeSplash().has_value());
     EXPECT_FALSE(controller.readFfSplash().has_value());
-    EXPECT_EQ(runTask(controller.applyAppConfig(u"x"_s, [](AppConfigPlan &plan) {
-                  plan.setDescription(u"y"_s);
-              })),
+    EXPECT_EQ(runTask(controller.applyAppConfig(
+                  u"x"_s, [](AppConfigPlan &plan) { plan.setDescription(u"y"_s); })),
               0);
     EXPECT_FALSE(runTask(controller.setNativeSplash(u"#FFFFFF"_s)));
     EXPECT_EQ(runTask(controller.setFfSplash(u"Colors.red"_s)), 0);
@@ -134,8 +134,11 @@ TEST_F(ConfigCommandsTest, APlanThatChangesNothingLeavesNoTrace)
         const char *name;
         std::function<void(AppConfigPlan &)> stage;
     } cases[] = {
-        {"stages nothing", [](AppConfigPlan &) {}},
-        {"stages the disk text", [](AppConfigPlan &plan) {
+        {"stages nothing",
+         [](AppConfigPlan &) {
+         }},
+        {"stages the disk text",
+         [](AppConfigPlan &plan) {
              plan.put(u"pubspec.yaml"_s, *plan.text(u"pubspec.yaml"_s));
          }},
     };
@@ -161,8 +164,8 @@ TEST_F(ConfigCommandsTest, AppliesAfterAVersionAndABackupAndReopensOnTheSameView
     controller.setView(EditorView::appSettings);
     const QString pubspecBefore = diskText(file(u"pubspec.yaml"_s));
 
-    const int changed = runTask(controller.applyAppConfig(
-        u"Detalhes do app"_s, [](AppConfigPlan &plan) {
+    const int changed =
+        runTask(controller.applyAppConfig(u"Detalhes do app"_s, [](AppConfigPlan &plan) {
             plan.setDescription(u"Meu app"_s);
             plan.setVersion(u"2.0.0"_s, u"7"_s);
         }));
@@ -180,7 +183,8 @@ TEST_F(ConfigCommandsTest, AppliesAfterAVersionAndABackupAndReopensOnTheSameView
     QDirIterator it(data.filePath(u"backups"_s), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString copy = it.next();
-        backedUp = backedUp || (copy.endsWith(u"/pubspec.yaml"_s) && diskText(copy) == pubspecBefore);
+        backedUp =
+            backedUp || (copy.endsWith(u"/pubspec.yaml"_s) && diskText(copy) == pubspecBefore);
     }
     EXPECT_TRUE(backedUp);
     EXPECT_EQ(state().view, EditorView::appSettings);
@@ -194,8 +198,8 @@ TEST_F(ConfigCommandsTest, ARefusedValueReachesTheCallerBeforeAnythingChanges)
     openApp();
     EXPECT_THROW(runTask(controller.applyAppConfig(u"Detalhes do app"_s,
                                                    [](AppConfigPlan &plan) {
-                                                       plan.setPackageId(u"com.a.b"_s,
-                                                                         u"1bad"_s, std::nullopt);
+                                                       plan.setPackageId(u"com.a.b"_s, u"1bad"_s,
+                                                                         std::nullopt);
                                                    })),
                  AppConfigException);
     EXPECT_TRUE(versionSubjects().isEmpty());
@@ -217,12 +221,21 @@ TEST_F(ConfigCommandsTest, AFailedSaveStopsEveryCommandThatReopensOrMovesFiles)
                     })) != 0;
          }},
         {"setNativeSplash",
-         [](EditorController &c) { return runTask(c.setNativeSplash(u"#000000"_s)); }},
+         [](EditorController &c) {
+             return runTask(c.setNativeSplash(u"#000000"_s));
+         }},
         {"setFfSplash",
-         [](EditorController &c) { return runTask(c.setFfSplash(u"Colors.red"_s, 10)) != 0; }},
-        {"addPlatform", [](EditorController &c) { return runTask(c.addPlatform(u"web"_s)); }},
+         [](EditorController &c) {
+             return runTask(c.setFfSplash(u"Colors.red"_s, 10)) != 0;
+         }},
+        {"addPlatform",
+         [](EditorController &c) {
+             return runTask(c.addPlatform(u"web"_s));
+         }},
         {"removePlatform",
-         [](EditorController &c) { return runTask(c.removePlatform(u"linux"_s)); }},
+         [](EditorController &c) {
+             return runTask(c.removePlatform(u"linux"_s));
+         }},
     };
     openApp({{u"linux/runner.txt"_s, u"x"_s},
              {u"lib/main.dart"_s, u"void main() {}\n"_s},
@@ -266,8 +279,9 @@ TEST_F(ConfigCommandsTest, NativeSplashAddsThePackageCopiesTheImageAndRunsTheGen
     EXPECT_EQ(fileBytes(file(u"assets/splash/logo_1.png"_s)), fileBytes(image));
     EXPECT_EQ(diskText(file(u"assets/splash/logo.png"_s)), u"old"_s);
     // Neither settings file had the map: a new file holds only it.
-    EXPECT_EQ(diskText(file(u"flutter_native_splash.yaml"_s)),
-              u"flutter_native_splash:\n  color: \"#FFFFFF\"\n  image: assets/splash/logo_1.png\n"_s);
+    EXPECT_EQ(
+        diskText(file(u"flutter_native_splash.yaml"_s)),
+        u"flutter_native_splash:\n  color: \"#FFFFFF\"\n  image: assets/splash/logo_1.png\n"_s);
     EXPECT_TRUE(diskText(file(u"pubspec.yaml"_s)).contains(u"flutter_native_splash: ^1.0.0"_s));
     EXPECT_EQ(versionSubjects(), QStringList{u"Antes de: Splash nativo"_s});
     EXPECT_TRUE(consoleTexts().contains(u"> dart run flutter_native_splash:create"_s));
@@ -421,26 +435,47 @@ TEST_F(ConfigCommandsTest, ProjectNamesAndIdsAreCheckedBeforeCreateRuns)
         QString line;
     };
     const Case cases[] = {
-        {"a name that reads as an option", u"\"--template=plugin\""_s, QString(), u"web"_s, {},
-         u"Não foi possível adicionar web: o nome do projeto no pubspec.yaml (\"--template=plugin\") "
+        {"a name that reads as an option",
+         u"\"--template=plugin\""_s,
+         QString(),
+         u"web"_s,
+         {},
+         u"Não foi possível adicionar web: o nome do projeto no pubspec.yaml "
+         u"(\"--template=plugin\") "
          u"não serve como nome de pacote. Use só letras minúsculas, números e _ (sem começar com "
          u"número)."_s},
-        {"a name that climbs out", u"\"../x\""_s, QString(), u"web"_s, {},
+        {"a name that climbs out",
+         u"\"../x\""_s,
+         QString(),
+         u"web"_s,
+         {},
          u"Não foi possível adicionar web: o nome do projeto no pubspec.yaml (\"../x\") não serve "
          u"como nome de pacote. Use só letras minúsculas, números e _ (sem começar com número)."_s},
-        {"an id that is no id", u"demo"_s, u"com.acme;touch x"_s, u"web"_s,
+        {"an id that is no id",
+         u"demo"_s,
+         u"com.acme;touch x"_s,
+         u"web"_s,
          {u"flutter [create] [--platforms=web] [--project-name] [demo] [.]"_s},
          u"Identificador do app ignorado ao adicionar web (formato inválido): com.acme;touch x"_s},
-        {"an unknown platform", u"demo"_s, QString(), u"fuchsia"_s, {},
+        {"an unknown platform",
+         u"demo"_s,
+         QString(),
+         u"fuchsia"_s,
+         {},
          u"Plataforma desconhecida: \"fuchsia\". Use android, ios, web, macos, windows ou linux."_s},
-        {"two platforms in one", u"demo"_s, QString(), u"web,linux"_s, {},
+        {"two platforms in one",
+         u"demo"_s,
+         QString(),
+         u"web,linux"_s,
+         {},
          u"Plataforma desconhecida: \"web,linux\". Use android, ios, web, macos, windows ou "
          u"linux."_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
-        writeFile(folder.filePath(u"pubspec.yaml"_s), (u"name: "_s + c.projectName + u'\n').toUtf8());
+        writeFile(folder.filePath(u"pubspec.yaml"_s),
+                  (u"name: "_s + c.projectName + u'\n').toUtf8());
         if (!c.gradleId.isEmpty()) {
             writeFile(folder.filePath(u"android/app/build.gradle"_s),
                       (u"applicationId \""_s + c.gradleId + u"\"\n"_s).toUtf8());
@@ -482,8 +517,7 @@ TEST_F(ConfigCommandsTest, RemovingAPlatformMovesItIntoItsOwnBackupFolder)
     writeFile(file(u"web/index.html"_s), "<p>2</p>");
     EXPECT_TRUE(runTask(controller.removePlatform(u"web"_s)));
     EXPECT_EQ(diskText(first + u"/index.html"_s), u"<html></html>"_s);
-    EXPECT_EQ(diskText(platforms + QString::number(now + 1) + u"/web/index.html"_s),
-              u"<p>2</p>"_s);
+    EXPECT_EQ(diskText(platforms + QString::number(now + 1) + u"/web/index.html"_s), u"<p>2</p>"_s);
 }
 
 TEST_F(ConfigCommandsTest, RemovingTakesOnlyAPlatformFoldersOwnName)
