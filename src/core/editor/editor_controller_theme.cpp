@@ -10,6 +10,7 @@
 #include "core/edits/renaming.h"
 #include "core/project/project_app_entry.h"
 #include "core/theme/theme_color_exception.h"
+#include "dart/scanner.h"
 #include "platform/path_rules.h"
 
 #include <QRegularExpression>
@@ -43,6 +44,14 @@ QString colorIdentifier(const QString &name)
         return pascal;
     }
     return pascal.left(1).toLower() + pascal.mid(1);
+}
+
+/// True for the words Dart reserves ("default", "new", "true"), which cannot name a field.
+bool isReservedWord(const QString &identifier)
+{
+    const dart::Scan words = dart::scan(identifier);
+    return words.tokens.size() == 2 &&
+           dart::keywordGroup(words.tokens.front().kind) == dart::KeywordGroup::Reserved;
 }
 
 /// The held path that ends (with "/" separators) in `suffix`; none when no buffer does.
@@ -185,6 +194,10 @@ std::optional<QString> EditorController::themeAddColor(const QString &name, std:
     }
     if (identifier.front().isDigit()) {
         Q_EMIT message(leadingDigitText);
+        return std::nullopt;
+    }
+    if (isReservedWord(identifier)) {
+        Q_EMIT message(u"O nome \""_s + identifier + u"\" é reservado pelo Dart."_s);
         return std::nullopt;
     }
     try {

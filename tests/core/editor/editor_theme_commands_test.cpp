@@ -128,6 +128,10 @@ TEST_F(ThemeCommandsTest, TypedNamesBecomeIdentifiersOrAreRefused)
         {u"%%% ×÷ !"_s, {}, {}},
         {u""_s, {}, {}},
         {u"2 tons"_s, {}, u"O nome da cor não pode começar com um número."_s},
+        {u"Default"_s, {}, u"O nome \"default\" é reservado pelo Dart."_s},
+        {u"New"_s, {}, u"O nome \"new\" é reservado pelo Dart."_s},
+        // Words Dart reserves only in some places can name a field.
+        {u"Sync"_s, u"AppColors.sync"_s, {}},
         {u"Taken"_s, {}, u"Já existe a cor \"taken\"."_s},
     };
     for (const Case &c : cases) {
