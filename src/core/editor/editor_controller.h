@@ -374,7 +374,8 @@ public:
     /// in lib/main.dart, as one undo step. False without a project or when the project already
     /// has an app-state file.
     bool enableAppState();
-    /// Adds the app-state variable `name`; a taken name is refused with a message.
+    /// Adds the app-state variable `name`; a taken name, or one that cannot name a Dart field,
+    /// is refused with a message.
     void appStateAdd(const QString &name, const QString &type, const QString &initial,
                      bool persisted);
     /// Changes the initial value of the variable `name`; an unknown name changes nothing.

@@ -7,6 +7,7 @@
 #include "core/app_state/app_state_exception.h"
 #include "core/app_state/app_state_wiring.h"
 #include "core/console/console_model.h"
+#include "core/editor/dart_names.h"
 #include "core/editor/deleted_marker.h"
 #include "platform/path_rules.h"
 
@@ -113,8 +114,15 @@ bool EditorController::enableAppState()
 void EditorController::appStateAdd(const QString &name, const QString &type, const QString &initial,
                                    bool persisted)
 {
-    editAppState(
-        *this, [&](const AppStateFile &file) { return file.add(name, type, initial, persisted); });
+    editAppState(*this, [&](const AppStateFile &file) {
+        // The name becomes a field, a getter and a setter: it must be one Dart identifier.
+        if (!isDartFieldName(name)) {
+            throw AppStateException(u"\""_s + name +
+                                    u"\" não é um nome de variável válido: use letras sem "
+                                    u"acento, números e _, sem começar por número."_s);
+        }
+        return file.add(name, type, initial, persisted);
+    });
 }
 
 void EditorController::appStateSetDefault(const QString &name, const QString &initial)

@@ -6,11 +6,11 @@
 #include "core/editor/editor_controller.h"
 
 #include "core/codec/dart_writer.h"
+#include "core/editor/dart_names.h"
 #include "core/editor/deleted_marker.h"
 #include "core/edits/renaming.h"
 #include "core/project/project_app_entry.h"
 #include "core/theme/theme_color_exception.h"
-#include "dart/scanner.h"
 #include "platform/path_rules.h"
 
 #include <QRegularExpression>
@@ -44,14 +44,6 @@ QString colorIdentifier(const QString &name)
         return pascal;
     }
     return pascal.left(1).toLower() + pascal.mid(1);
-}
-
-/// True for the words Dart reserves ("default", "new", "true"), which cannot name a field.
-bool isReservedWord(const QString &identifier)
-{
-    const dart::Scan words = dart::scan(identifier);
-    return words.tokens.size() == 2 &&
-           dart::keywordGroup(words.tokens.front().kind) == dart::KeywordGroup::Reserved;
 }
 
 /// The held path that ends (with "/" separators) in `suffix`; none when no buffer does.
@@ -196,7 +188,7 @@ std::optional<QString> EditorController::themeAddColor(const QString &name, std:
         Q_EMIT message(leadingDigitText);
         return std::nullopt;
     }
-    if (isReservedWord(identifier)) {
+    if (isReservedDartWord(identifier)) {
         Q_EMIT message(u"O nome \""_s + identifier + u"\" é reservado pelo Dart."_s);
         return std::nullopt;
     }

@@ -209,6 +209,37 @@ TEST_F(AppStateCommandsTest, VariablesAreAddedChangedAndRemovedAsUndoableSteps)
     EXPECT_EQ(buffer(u"lib/app_state.dart"_s), enabled);
 }
 
+TEST_F(AppStateCommandsTest, VariableNamesMustBeDartIdentifiers)
+{
+    open({});
+    ASSERT_TRUE(controller.enableAppState());
+    const QString enabled = buffer(u"lib/app_state.dart"_s);
+    const QString hint =
+        u"\" não é um nome de variável válido: use letras sem acento, números e _, sem começar "
+        u"por número."_s;
+    for (const QString &name : {u"2x"_s, u"meu nome"_s, u"ação"_s, u"class"_s, u""_s}) {
+        SCOPED_TRACE(name.toStdString());
+        messages.clear();
+        controller.appStateAdd(name, u"int"_s, u"0"_s, false);
+        EXPECT_EQ(messages, QStringList{u"\""_s + name + hint});
+        EXPECT_EQ(buffer(u"lib/app_state.dart"_s), enabled);
+    }
+    EXPECT_EQ(entries(), 1u);
+    messages.clear();
+
+    // "$" belongs to Dart names: such a variable is added, found, counted and removed.
+    controller.appStateAdd(u"total$"_s, u"int"_s, u"0"_s, false);
+    ASSERT_TRUE(var(u"total$"_s));
+    controller.setFileText(path(u"lib/home.dart"_s),
+                           pageSource(u"Home"_s, u"Text('${AppState().total$} "
+                                                 u"${AppState().total}')"_s));
+    EXPECT_EQ(controller.appStateUsagesOf(u"total$"_s), (OrderedMap<int>{{u"lib/home.dart"_s, 1}}));
+    controller.appStateRemove(u"total$"_s);
+    EXPECT_FALSE(var(u"total$"_s));
+    EXPECT_FALSE(buffer(u"lib/app_state.dart"_s).contains(u"total"_s));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(AppStateCommandsTest, FlutterFlowStateIsFoundAndItsUsagesCountedPerFile)
 {
     open({{u"lib/app_state.dart"_s, fixtureText(u"app_state/ff_app_state.dart")},
