@@ -319,7 +319,7 @@ public:
     ValueNotifier<QSet<QString>> platforms;
     ValueNotifier<bool> analyzing{false};
 
-    // --- Theme colours and app state ------------------------------------------------------
+    // --- Theme colours and app state ---------------------------------------------------------
 
     /// The place of the app theme's seed colour: the held file, the expression written there
     /// and its span in that file.
