@@ -115,9 +115,12 @@ std::vector<std::pair<QString, int>>
 appStateUsages(const std::vector<std::pair<QString, QString>> &texts, const QString &name,
                const QString &className)
 {
-    const QRegularExpression pattern(u"\\b"_s + QRegularExpression::escape(className) +
+    // Dart names may hold "$": the class and the variable are bounded by characters that
+    // cannot continue an identifier, not by \b (which sees a boundary before "$").
+    const QRegularExpression pattern(u"(?<![A-Za-z0-9_$])"_s +
+                                     QRegularExpression::escape(className) +
                                      u"\\(\\)\\s*\\.\\s*"_s + QRegularExpression::escape(name) +
-                                     u"\\b"_s);
+                                     u"(?![A-Za-z0-9_$])"_s);
     std::vector<std::pair<QString, int>> result;
     for (const auto &[path, text] : texts) {
         int count = 0;

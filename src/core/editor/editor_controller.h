@@ -21,6 +21,9 @@
 #include "core/format/code_formatter.h"
 #include "core/settings/settings.h"
 #include "core/supabase/supa_table.h"
+#include "core/app_state/app_state_file.h"
+#include "core/theme/theme_colors.h"
+#include "toolkit/color.h"
 #include "platform/frame_scheduler.h"
 #include "platform/timer_source.h"
 
@@ -31,6 +34,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -526,6 +530,73 @@ private:
     void refreshPubspec();
 
     TurnQueue m_pubAdds;
+
+    // --- Theme colours and app state ---------------------------------------------------------
+
+    /// The place of the app theme's seed colour: the held file, the expression written there
+    /// and its span in that file.
+    struct SeedColor
+    {
+        QString path;
+        QString source;
+        SourceSpan span;
+
+        friend bool operator==(const SeedColor &, const SeedColor &) = default;
+    };
+
+    /// The project's lib/theme/app_colors.dart (held or not); none without a project.
+    std::optional<QString> appColorsPath() const;
+    /// The first held file ending in "/lib/flutter_flow/flutter_flow_theme.dart", as held.
+    std::optional<QString> flutterFlowThemePath() const;
+    /// The colours class of the held app_colors.dart; none when it is not held, deleted in the
+    /// editor or declares no `AppColors`. Reads the buffers, so unsaved edits count.
+    std::optional<AppColorsFile> appColors() const;
+    /// The held FlutterFlow theme file, read as `appColors` reads its file.
+    std::optional<FlutterFlowThemeFile> flutterFlowTheme() const;
+    /// The app state is `FFAppState` or a FlutterFlow theme file is held.
+    bool isFlutterFlowProject() const;
+    /// The colours the colour pickers offer, by the expression a page writes for each
+    /// ("FlutterFlowTheme.of(context).primary", "AppColors.primary"), in the file's order:
+    /// the first mode of a FlutterFlow theme, else the constants of `AppColors`.
+    OrderedMap<toolkit::Color> projectColors() const;
+    /// The value of `colorSchemeSeed:` or `seedColor:` in the `theme` argument of the app's
+    /// `MaterialApp`; none when there is no such argument.
+    std::optional<SeedColor> seedColor() const;
+    /// Writes `argb` as the seed colour; nothing without one. Quick changes merge into one
+    /// undo step.
+    void setSeedColor(std::uint32_t argb);
+    /// Adds the colour `name` (turned into a lower camel-case identifier) valued `argb` to the
+    /// FlutterFlow theme, else to `AppColors` (creating app_colors.dart when it is missing).
+    /// Gives the expression for the new colour; none when the name makes no identifier or is
+    /// taken (the user is told) or no project is open.
+    std::optional<QString> themeAddColor(const QString &name, std::uint32_t argb);
+    /// Sets the colour `name` of `mode` ("Tema claro", "Tema escuro") of the FlutterFlow theme,
+    /// or, without a mode or such a theme, of `AppColors`. An unknown name changes nothing.
+    void themeSetColor(const std::optional<QString> &mode, const QString &name,
+                       std::uint32_t argb);
+    /// Removes the colour `name` from the theme; the pages that use it are left as they are.
+    void themeRemoveColor(const QString &name);
+    /// How many references to the colour `name` ("AppColors.name",
+    /// "FlutterFlowTheme.of(context).name") the held texts contain.
+    int colorUsages(const QString &name) const;
+
+    /// The parse of the app-state file's held text; none without one.
+    std::optional<AppStateFile> appState() const;
+    /// Creates lib/app_state.dart from the editor's template and puts its scope around the app
+    /// in lib/main.dart, as one undo step. False without a project or when the project already
+    /// has an app-state file.
+    bool enableAppState();
+    /// Adds the app-state variable `name`; a taken name, or one that cannot name a Dart field,
+    /// is refused with a message.
+    void appStateAdd(const QString &name, const QString &type, const QString &initial,
+                     bool persisted);
+    /// Changes the initial value of the variable `name`; an unknown name changes nothing.
+    void appStateSetDefault(const QString &name, const QString &initial);
+    /// Removes the variable `name` and its helper members; its uses in pages stay.
+    void appStateRemove(const QString &name);
+    /// Per file (relative to the project folder) with a read of the app-state variable `name`,
+    /// the number of reads, in the order of the buffers.
+    OrderedMap<int> appStateUsagesOf(const QString &name) const;
 
 Q_SIGNALS:
     /// A short notice for the user.

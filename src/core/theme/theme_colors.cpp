@@ -83,11 +83,12 @@ int afterSemicolon(const dart::FieldDeclaration &field)
 
 /// Every line that declares the colour `name`: `declaration` (the text before the name, as a
 /// pattern), the name, anything up to the ";" (lines included) and the rest of the line, which
-/// may hold a line comment about the colour.
+/// may hold a line comment about the colour. The name ends where no identifier character (a
+/// Dart name may hold "$") follows, so `a` never takes the line of `a$b`.
 QString removeLines(const QString &text, const QString &declaration, const QString &name)
 {
     const QRegularExpression line(u"^[ \\t]*"_s + declaration + QRegularExpression::escape(name) +
-                                      u"\\b[^;]*;[ \\t]*(?://[^\\n]*)?\\r?\\n"_s,
+                                      u"(?![A-Za-z0-9_$])[^;]*;[ \\t]*(?://[^\\n]*)?\\r?\\n"_s,
                                   QRegularExpression::MultilineOption);
     return QString(text).remove(line);
 }

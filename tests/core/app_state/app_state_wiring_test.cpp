@@ -174,6 +174,8 @@ TEST(AppStateUsages, CountsReadsPerFile)
         {u"lib/a.dart"_s, u"FFAppState().userName; FFAppState() . userName;\nFFAppState()\n    .userName"_s},
         {u"lib/b.dart"_s, u"FFAppState().userNameList; MyFFAppState().userName"_s},
         {u"lib/c.dart"_s, u"x = FFAppState().userName + AppState().userName;"_s},
+        // Dart names may hold "$": neither \b nor a pattern character.
+        {u"lib/d.dart"_s, u"FFAppState().total$; FFAppState().a$b; FFAppState().a; $FFAppState().a"_s},
     };
     struct Case
     {
@@ -186,6 +188,10 @@ TEST(AppStateUsages, CountsReadsPerFile)
         {u"userNameList"_s, u"FFAppState"_s, {{u"lib/b.dart"_s, 1}}},
         {u"user"_s, u"FFAppState"_s, {}},
         {u"userNam."_s, u"FFAppState"_s, {}}, // the dot is no pattern character
+        {u"total$"_s, u"FFAppState"_s, {{u"lib/d.dart"_s, 1}}},
+        {u"total"_s, u"FFAppState"_s, {}},
+        {u"a"_s, u"FFAppState"_s, {{u"lib/d.dart"_s, 1}}},
+        {u"a$b"_s, u"FFAppState"_s, {{u"lib/d.dart"_s, 1}}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(appStateUsages(texts, c.name, c.className), c.expected) << c.name.toStdString();

@@ -270,6 +270,13 @@ TEST(AppColorsFileEdit, RemoveColorLineShapes)
          u"class AppColors {\n  static const Color a = Color(1); static const b = Color(2);\n}\n"_s,
          u"a"_s,
          u"class AppColors {\n  static const Color a = Color(1); static const b = Color(2);\n}\n"_s},
+        // Dart names may hold "$", which is neither a word character nor a pattern one.
+        {"a name that continues with $ is another name",
+         u"class AppColors {\n  static const Color a$b = Color(1);\n  static const Color a = Color(2);\n}\n"_s,
+         u"a"_s, u"class AppColors {\n  static const Color a$b = Color(1);\n}\n"_s},
+        {"a name that ends in $",
+         u"class AppColors {\n  static const Color c$ = Color(1);\n  static const Color c = Color(2);\n}\n"_s,
+         u"c$"_s, u"class AppColors {\n  static const Color c = Color(2);\n}\n"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

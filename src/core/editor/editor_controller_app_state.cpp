@@ -1,0 +1,153 @@
+// The app state: the global variables of lib/app_state.dart (`AppState`, written by this editor,
+// or `FFAppState` of a FlutterFlow export). Switching it on creates the file and wires it into
+// main.dart; the variable edits rewrite the file through the history, so undo takes them back.
+
+#include "core/editor/editor_controller.h"
+
+#include "core/app_state/app_state_exception.h"
+#include "core/app_state/app_state_wiring.h"
+#include "core/console/console_model.h"
+#include "core/editor/dart_names.h"
+#include "core/editor/deleted_marker.h"
+#include "platform/path_rules.h"
+
+namespace pavlune::core {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString newAppStateText =
+    u"// ignore_for_file: unnecessary_getters_setters\n"
+    u"\n"
+    u"import 'package:flutter/widgets.dart';\n"
+    u"\n"
+    u"/// Global variables of the app (App State).\n"
+    u"///\n"
+    u"/// Read: `AppState().nome`. Change: `AppState().nome = 'x';` and then\n"
+    u"/// `AppState().update(() {});` to redraw the pages that use it.\n"
+    u"class AppState extends ChangeNotifier {\n"
+    u"  static AppState _instance = AppState._internal();\n"
+    u"\n"
+    u"  factory AppState() => _instance;\n"
+    u"\n"
+    u"  AppState._internal();\n"
+    u"\n"
+    u"  static void reset() => _instance = AppState._internal();\n"
+    u"\n"
+    u"  /// Registers [context] to rebuild when the state changes.\n"
+    u"  static AppState watch(BuildContext context) {\n"
+    u"    context.dependOnInheritedWidgetOfExactType<AppStateScope>();\n"
+    u"    return _instance;\n"
+    u"  }\n"
+    u"\n"
+    u"  void update(VoidCallback callback) {\n"
+    u"    callback();\n"
+    u"    notifyListeners();\n"
+    u"  }\n"
+    u"}\n"
+    u"\n"
+    u"/// Put above the app (in main.dart) so `AppState.watch` works.\n"
+    u"class AppStateScope extends InheritedNotifier<AppState> {\n"
+    u"  AppStateScope({super.key, required super.child}) : super(notifier: AppState());\n"
+    u"}\n"_s;
+
+/// The common path of the variable edits: `edit` computes the new text of the app-state file
+/// from its parse. Nothing happens without an app-state file, and a text that did not change
+/// records nothing. A refused edit (a taken name) is told to the user.
+template <typename Edit> void editAppState(EditorController &controller, const Edit &edit)
+{
+    const std::optional<QString> path = controller.appStatePath();
+    const std::optional<AppStateFile> file = controller.appState();
+    if (!path || !file) {
+        return;
+    }
+    QString text;
+    try {
+        text = edit(*file);
+    } catch (const AppStateException &refusal) {
+        Q_EMIT controller.message(refusal.message());
+        return;
+    }
+    if (text != file->source()) {
+        controller.commit(FileTexts{{*path, text}});
+    }
+}
+
+} // namespace
+
+std::optional<AppStateFile> EditorController::appState() const
+{
+    const std::optional<QString> path = appStatePath();
+    return path ? AppStateFile::parse(*state().buffers.find(*path)) : std::nullopt;
+}
+
+bool EditorController::enableAppState()
+{
+    const std::optional<QString> &root = state().root;
+    if (!root || appStatePath()) {
+        return false;
+    }
+    const platform::PathRules rules = platform::nativePathRules();
+    QString path = platform::paths::join({*root, u"lib"_s, u"app_state.dart"_s}, rules);
+    for (const auto &[held, text] : state().buffers) {
+        if (platform::paths::equal(held, path, rules)) {
+            path = held;
+            break;
+        }
+    }
+    FileTexts texts{{path, newAppStateText}};
+    if (const std::optional<QString> main = mainPath()) {
+        const QString &mainText = *state().buffers.find(*main);
+        if (!isDeletedMarker(mainText)) {
+            const std::optional<QString> wired = wireAppStateInMain(mainText);
+            if (wired && *wired != mainText) {
+                texts.insert(*main, *wired);
+            }
+        }
+    }
+    commit(texts);
+    m_console.success(u"App State ativado: lib/app_state.dart criado."_s);
+    return true;
+}
+
+void EditorController::appStateAdd(const QString &name, const QString &type, const QString &initial,
+                                   bool persisted)
+{
+    editAppState(*this, [&](const AppStateFile &file) {
+        // The name becomes a field, a getter and a setter: it must be one Dart identifier.
+        if (!isDartFieldName(name)) {
+            throw AppStateException(u"\""_s + name +
+                                    u"\" não é um nome de variável válido: use letras sem "
+                                    u"acento, números e _, sem começar por número."_s);
+        }
+        return file.add(name, type, initial, persisted);
+    });
+}
+
+void EditorController::appStateSetDefault(const QString &name, const QString &initial)
+{
+    editAppState(*this, [&](const AppStateFile &file) { return file.setDefault(name, initial); });
+}
+
+void EditorController::appStateRemove(const QString &name)
+{
+    editAppState(*this, [&](const AppStateFile &file) { return file.remove(name); });
+}
+
+OrderedMap<int> EditorController::appStateUsagesOf(const QString &name) const
+{
+    std::vector<std::pair<QString, QString>> texts;
+    for (const auto &[path, text] : liveBuffers()) {
+        texts.emplace_back(path, text);
+    }
+    const std::vector<std::pair<QString, int>> usages =
+        appStateUsages(texts, name, appStateClass().value_or(u"FFAppState"_s));
+    OrderedMap<int> relative;
+    for (const auto &[path, count] : usages) {
+        relative.insert(projectRelative(path), count);
+    }
+    return relative;
+}
+
+} // namespace pavlune::core
