@@ -75,8 +75,7 @@ std::optional<QString> EditorController::supabaseRef() const
     return projectRef(settings ? settings->url : QString());
 }
 
-QCoro::Task<std::optional<QString>> EditorController::connectSupabase(QString url,
-                                                                      QString anonKey)
+QCoro::Task<std::optional<QString>> EditorController::connectSupabase(QString url, QString anonKey)
 {
     const QPointer<EditorController> self(this);
     const std::optional<QString> root = state().root;
@@ -97,9 +96,8 @@ QCoro::Task<std::optional<QString>> EditorController::connectSupabase(QString ur
     const platform::PathRules rules = platform::nativePathRules();
     const std::optional<QString> main = mainPath();
     const std::optional<SupabaseConnection> connection = pavlune::core::connectSupabase(
-        liveTexts(state().buffers),
-        platform::paths::join(*lib, u"supabase_config.dart"_s, rules), main.value_or(QString()),
-        url, anonKey);
+        liveTexts(state().buffers), platform::paths::join(*lib, u"supabase_config.dart"_s, rules),
+        main.value_or(QString()), url, anonKey);
     if (!connection) {
         co_return u"Este projeto é do FlutterFlow: a conexão é feita no FlutterFlow."_s;
     }

@@ -17,19 +17,24 @@ QString gitMissingMessage()
 
 QStringList gitSafetyOptions()
 {
-    return {
+    static const QStringList settings{
         // A file-system monitor is a program git starts on every status, add and commit.
-        u"-c"_s, u"core.fsmonitor=false"_s,
+        u"core.fsmonitor=false"_s,
         // Hooks are programs of the repository: a folder that holds none.
-        u"-c"_s, u"core.hooksPath=/dev/null"_s,
-        // Signing starts gpg.program (or the ssh/x509 one) named by the configuration.
-        u"-c"_s, u"commit.gpgSign=false"_s,
-        u"-c"_s, u"tag.gpgSign=false"_s,
+        u"core.hooksPath=/dev/null"_s,
+        // Signing starts gpg.program (or the ssh or x509 one) named by the configuration.
+        u"commit.gpgSign=false"_s,
+        u"tag.gpgSign=false"_s,
         // A password prompt program; empty means none (the terminal prompt is off as well).
-        u"-c"_s, u"core.askPass="_s,
+        u"core.askPass="_s,
         // The "ext::" transport runs its address as a command.
-        u"-c"_s, u"protocol.ext.allow=never"_s,
+        u"protocol.ext.allow=never"_s,
     };
+    QStringList options;
+    for (const QString &setting : settings) {
+        options << u"-c"_s << setting;
+    }
+    return options;
 }
 
 QCoro::Task<std::optional<GitResult>> runGit(QStringList arguments, QString cwd,

@@ -57,10 +57,10 @@ protected:
     // A plain project whose configuration file points at the cloud project `url`.
     QString configuredProject(const QString &url = kUrl)
     {
-        return makeProject(u"app"_s, {{u"lib/main.dart"_s, mainSource(u"Home"_s)},
-                                      {u"lib/home.dart"_s, pageSource(u"Home"_s)},
-                                      {u"lib/supabase_config.dart"_s,
-                                       supabaseConfigSource(url, kKey)}});
+        return makeProject(u"app"_s,
+                           {{u"lib/main.dart"_s, mainSource(u"Home"_s)},
+                            {u"lib/home.dart"_s, pageSource(u"Home"_s)},
+                            {u"lib/supabase_config.dart"_s, supabaseConfigSource(url, kKey)}});
     }
 
     // Copies FlutterFlow's generated Supabase files of the fixture into `root`.
@@ -125,14 +125,16 @@ TEST_F(SupabaseCommandsTest, ConnectingAPlainProjectWithoutSdkWritesConfigMainAn
     EXPECT_EQ(connect(u"  "_s + kUrl + u"/\n"_s, u" "_s + kKey + u" "_s), std::nullopt);
 
     EXPECT_EQ(buffer(config), supabaseConfigSource(kUrl + u"/"_s, kKey));
-    EXPECT_TRUE(buffer(main).contains(u"await Supabase.initialize("_s)) << buffer(main).toStdString();
+    EXPECT_TRUE(buffer(main).contains(u"await Supabase.initialize("_s))
+        << buffer(main).toStdString();
     EXPECT_TRUE(buffer(main).contains(u"supabase_config.dart"_s));
     // The dependency went into pubspec.yaml on disk and into the state's summary.
     EXPECT_TRUE(diskText(root + u"/pubspec.yaml"_s).contains(u"supabase_flutter: ^2.8.0"_s));
     ASSERT_TRUE(state().pubspec);
     EXPECT_TRUE(state().pubspec->dependencies.contains(u"supabase_flutter"_s));
     EXPECT_EQ(controller.pubspecRevision.value(), 1);
-    EXPECT_TRUE(consoleTexts().contains(u"pubspec.yaml: supabase_flutter: ^2.8.0 (dependencies)"_s));
+    EXPECT_TRUE(
+        consoleTexts().contains(u"pubspec.yaml: supabase_flutter: ^2.8.0 (dependencies)"_s));
 
     // One history entry for both files, written by the next save.
     EXPECT_EQ(state().dirtyFiles(), (QStringList{main, config}));
@@ -153,15 +155,16 @@ TEST_F(SupabaseCommandsTest, ConnectingAPlainProjectWithoutSdkWritesConfigMainAn
 
 TEST_F(SupabaseCommandsTest, AnInlineProjectGetsTheConfigFileAndKeepsItsMain)
 {
-    const QString inlineMain =
-        u"import 'package:flutter/material.dart';\n"
-        u"import 'package:supabase_flutter/supabase_flutter.dart';\n\n"
-        u"Future<void> main() async {\n"
-        u"  await Supabase.initialize(url: 'https://velho.supabase.co', anonKey: 'chave-antiga-123456789');\n"
-        u"  runApp(const MaterialApp(home: Text('a')));\n}\n"_s;
+    const QString inlineMain = u"import 'package:flutter/material.dart';\n"
+                               u"import 'package:supabase_flutter/supabase_flutter.dart';\n\n"
+                               u"Future<void> main() async {\n"
+                               u"  await Supabase.initialize(url: 'https://velho.supabase.co', "
+                               u"anonKey: 'chave-antiga-123456789');\n"
+                               u"  runApp(const MaterialApp(home: Text('a')));\n}\n"_s;
     const QString root = makeProject(u"app"_s, {{u"lib/main.dart"_s, inlineMain}});
-    writeFile(root + u"/pubspec.yaml"_s,
-              "name: demo\nenvironment:\n  sdk: ^3.4.0\ndependencies:\n  supabase_flutter: ^2.5.0\n");
+    writeFile(
+        root + u"/pubspec.yaml"_s,
+        "name: demo\nenvironment:\n  sdk: ^3.4.0\ndependencies:\n  supabase_flutter: ^2.5.0\n");
     ASSERT_TRUE(open(root));
     const QByteArray pubspec = fileBytes(root + u"/pubspec.yaml"_s);
 
@@ -178,8 +181,9 @@ TEST_F(SupabaseCommandsTest, AFlutterFlowProjectIsConnectedInFlutterFlowAndLists
                                                 {u"lib/home.dart"_s, pageSource(u"Home"_s)}});
     addFlutterFlowBackend(root);
     // A cached schema of the same project does not replace the generated classes.
-    writeFile(data.filePath(u"supabase/schema_"_s + kRef + u".json"_s),
-              R"([{"table_name":"outra","column_name":"id","udt_name":"int8","is_nullable":"NO","is_pk":true}])");
+    writeFile(
+        data.filePath(u"supabase/schema_"_s + kRef + u".json"_s),
+        R"([{"table_name":"outra","column_name":"id","udt_name":"int8","is_nullable":"NO","is_pk":true}])");
     ASSERT_TRUE(open(root));
 
     EXPECT_EQ(controller.supabaseSchemaNote.value(),
@@ -216,10 +220,9 @@ TEST_F(SupabaseCommandsTest, ConnectingRunsPubAddWithTheSdkAndReportsItsFailure)
     };
     for (const auto &row : rows) {
         sdk.scenario(u"pub.code"_s, row.code);
-        const QString root =
-            makeProject(u"app-"_s + QString::fromLatin1(row.code),
-                        {{u"lib/main.dart"_s, mainSource(u"Home"_s)},
-                         {u"lib/home.dart"_s, pageSource(u"Home"_s)}});
+        const QString root = makeProject(u"app-"_s + QString::fromLatin1(row.code),
+                                         {{u"lib/main.dart"_s, mainSource(u"Home"_s)},
+                                          {u"lib/home.dart"_s, pageSource(u"Home"_s)}});
         ASSERT_TRUE(runTask(withSdk.openProject(root)));
         const int revision = withSdk.pubspecRevision.value();
         console.clear();
@@ -270,7 +273,8 @@ TEST_F(SupabaseCommandsTest, RefreshStoresOnlyATokenThatWorkedAndNeverShowsIt)
     EXPECT_TRUE(controller.hasSupabaseToken());
     EXPECT_EQ(controller.supabaseTables.value().size(), 2U);
     EXPECT_EQ(controller.supabaseSchemaNote.value(), u"Esquema online (2 tabelas)"_s);
-    EXPECT_EQ(lastConsoleText(), u"Supabase: 2 tabelas lidas de abcdefghijklmnopqrst.supabase.co."_s);
+    EXPECT_EQ(lastConsoleText(),
+              u"Supabase: 2 tabelas lidas de abcdefghijklmnopqrst.supabase.co."_s);
     EXPECT_EQ(console.lines().back().level(), LogLevel::Success);
     EXPECT_EQ(fileBytes(data.filePath(u"supabase/schema_"_s + kRef + u".json"_s)), kRows);
 

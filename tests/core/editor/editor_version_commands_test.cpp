@@ -47,8 +47,8 @@ protected:
         env.set("GIT_CONFIG_GLOBAL", QFile::encodeName(temp.filePath(u"gitconfig"_s)));
         env.set("GIT_CONFIG_NOSYSTEM", "1");
         env.set("GIT_CEILING_DIRECTORIES", QFile::encodeName(temp.path()));
-        root = makeProject(u"app"_s, {{u"lib/main.dart"_s, mainSource(u"A"_s)},
-                                      {u"lib/a.dart"_s, pageA(0)}});
+        root = makeProject(u"app"_s,
+                           {{u"lib/main.dart"_s, mainSource(u"A"_s)}, {u"lib/a.dart"_s, pageA(0)}});
         a = root + u"/lib/a.dart"_s;
     }
 
@@ -129,11 +129,8 @@ TEST_F(VersionCommandsTest, SaveAndRestoreRefuseWhenTheOpenFilesCannotBeSaved)
         std::function<void()> run;
         QString message;
     } rows[] = {
-        {"save",
-         [&] { saveVersion(u"v2"_s); },
-         u"Não foi possível salvar os arquivos abertos."_s},
-        {"restore",
-         [&] { runTask(controller.restoreVersion(v1)); },
+        {"save", [&] { saveVersion(u"v2"_s); }, u"Não foi possível salvar os arquivos abertos."_s},
+        {"restore", [&] { runTask(controller.restoreVersion(v1)); },
          u"Não foi possível salvar os arquivos abertos: a versão não foi restaurada."_s},
     };
     for (const auto &row : rows) {
@@ -173,8 +170,8 @@ TEST_F(VersionCommandsTest, RestoreSavesRestoresReopensAndShowsTheVersions)
     EXPECT_EQ(controller.versionsRevision.value(), revision + 1);
     EXPECT_EQ(count(u"Projeto restaurado para \"v1\"."_s), 1);
     const QList<ProjectVersion> list = versions();
-    EXPECT_EQ(subjects(list), (QStringList{u"Restaurado: v1"_s, u"Antes de restaurar \"v1\""_s,
-                                           u"v2"_s, u"v1"_s}));
+    EXPECT_EQ(subjects(list),
+              (QStringList{u"Restaurado: v1"_s, u"Antes de restaurar \"v1\""_s, u"v2"_s, u"v1"_s}));
     // The version before restoring holds the edit that was only in the editor.
     EXPECT_EQ(runTask(VersionStore(*controller.versions()).changes(list[1].hash)),
               QStringList{u"M lib/a.dart"_s});
@@ -286,8 +283,8 @@ TEST_F(VersionCommandsTest, AnUntrustedProjectRepositoryRunsNothing)
         process.setWorkingDirectory(cwd.isEmpty() ? QDir::tempPath() : cwd);
         process.start(u"git"_s, arguments);
         process.waitForFinished(-1);
-        EXPECT_EQ(process.exitCode(), 0) << arguments.join(u' ').toStdString()
-                                         << process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.exitCode(), 0)
+            << arguments.join(u' ').toStdString() << process.readAllStandardError().toStdString();
     };
     git({u"init"_s, u"-q"_s, u"--bare"_s, bare});
     git({u"-c"_s, u"user.name=Outra"_s, u"-c"_s, u"user.email=o@example.com"_s, u"-C"_s, root,

@@ -231,7 +231,8 @@ TEST_F(GitHubSyncTest, TheRepositorysOwnConfigurationStartsNoProgram)
                           "\n[filter \"estranho\"]\n\tclean = '" + script.toUtf8() +
                           "' clean\n\tsmudge = '" + script.toUtf8() +
                           "' smudge\n\trequired = true\n[commit]\n\tgpgSign = true\n[gpg]\n"
-                          "\tprogram = '" + script.toUtf8() + "' gpg\n");
+                          "\tprogram = '" +
+                          script.toUtf8() + "' gpg\n");
 
     const RepoStatus status = runTask(sync.status());
     EXPECT_TRUE(status.isRepo);
