@@ -9,6 +9,7 @@
 #include "core/editor/turn_queue.h"
 #include "core/editor/undo_stack.h"
 #include "core/history/daily_version.h"
+#include "core/history/project_version.h"
 #include "core/history/version_store.h"
 #include "core/project/project_snapshot.h"
 #include "core/app_config/app_config.h"
@@ -24,6 +25,9 @@
 #include "core/app_state/app_state_file.h"
 #include "core/theme/theme_colors.h"
 #include "toolkit/color.h"
+
+#include "core/supabase/supabase_config.h"
+#include "core/supabase/supabase_schema_fetch.h"
 #include "platform/frame_scheduler.h"
 #include "platform/timer_source.h"
 
@@ -598,6 +602,65 @@ private:
     /// the number of reads, in the order of the buffers.
     OrderedMap<int> appStateUsagesOf(const QString &name) const;
 
+
+    // --- Supabase and versions --------------------------------------------------------------
+
+    /// Where the schema downloads go: the Management API with the system's authorities unless
+    /// changed (tests give a local server).
+    SupabaseApiOptions supabaseApi;
+
+    /// Writes `url` and `anonKey` (both trimmed) into the project, as one undoable change
+    /// written by the next save: the editor's lib/supabase_config.dart (the existing one, or a
+    /// new one when the project has none or initialises Supabase inline), and, for a project
+    /// without any configuration, the initialisation at the start of `main`. Then adds the
+    /// supabase_flutter package when the pubspec lacks it (`flutter pub add`; without an SDK
+    /// the dependency "^2.8.0" is written into pubspec.yaml) and publishes the known tables.
+    /// Gives the Portuguese refusal, or nothing on success: no project, a URL that is not an
+    /// https address of a Supabase cloud project, an anon key shorter than 20 characters, a
+    /// FlutterFlow project (connected in FlutterFlow), a failed `pub add` (the configuration
+    /// stays).
+    QCoro::Task<std::optional<QString>> connectSupabase(QString url, QString anonKey);
+    /// A personal access token is stored for the configured project's reference.
+    bool hasSupabaseToken() const;
+    /// Deletes the stored token of the configured project's reference (the cached schema
+    /// stays).
+    void forgetSupabaseToken();
+    /// Downloads the configured project's schema with `token` (trimmed), else with the stored
+    /// one, caches it, stores a given token once it worked, and publishes the tables with the
+    /// note "Esquema online (n tabelas)". Gives the Portuguese refusal, or nothing on success;
+    /// a failed download changes nothing. No token ever appears in a message or a console line.
+    QCoro::Task<std::optional<QString>>
+    refreshSupabaseSchema(std::optional<QString> token = std::nullopt);
+
+    /// Saves the open files and records them as a version named `message`. True when a version
+    /// was recorded, false without a project or when nothing changed since the last version.
+    /// Throws `GitException` when the files could not be saved (no version is recorded) and
+    /// when git fails.
+    QCoro::Task<bool> saveVersion(QString message);
+    /// Saves the open files, makes the project's files those of `version` (the store records a
+    /// version before and after), reopens the project and shows the versions view. Throws
+    /// `GitException` when the files could not be saved, before anything is restored, and
+    /// when git fails (the project is then not reopened).
+    QCoro::Task<void> restoreVersion(ProjectVersion version);
+    /// Runs the SDK's `dart` with `arguments` in the project folder, its output into the
+    /// console. True on exit code 0; false without a project, without an SDK (the console says
+    /// so) or when it cannot start.
+    QCoro::Task<bool> runDart(QStringList arguments);
+    /// The daily automatic version's check is running (one at a time: an hourly tick that
+    /// comes while one runs is skipped).
+    bool dailyVersionRunning() const { return m_dailyVersion && m_dailyVersion->isChecking(); }
+
+private:
+    /// The Supabase settings found in the live buffers, and their project reference.
+    std::optional<SupabaseConfig> supabaseSettings() const;
+    std::optional<QString> supabaseRef() const;
+    /// Reads the pubspec summary into the state again and raises `pubspecRevision`.
+    void refreshPubspec();
+    /// Sets `name` to `constraint` in the dependencies of pubspec.yaml on disk (backed up
+    /// first); false when nothing was written.
+    bool writeDependency(const QString &name, const QString &constraint);
+
+public:
 Q_SIGNALS:
     /// A short notice for the user.
     void message(const QString &text);

@@ -15,12 +15,34 @@ QString gitMissingMessage()
     return u"Git não encontrado. Instale o Git para Windows."_s;
 }
 
+QStringList gitSafetyOptions()
+{
+    static const QStringList settings{
+        // A file-system monitor is a program git starts on every status, add and commit.
+        u"core.fsmonitor=false"_s,
+        // Hooks are programs of the repository: a folder that holds none.
+        u"core.hooksPath=/dev/null"_s,
+        // Signing starts gpg.program (or the ssh or x509 one) named by the configuration.
+        u"commit.gpgSign=false"_s,
+        u"tag.gpgSign=false"_s,
+        // A password prompt program; empty means none (the terminal prompt is off as well).
+        u"core.askPass="_s,
+        // The "ext::" transport runs its address as a command.
+        u"protocol.ext.allow=never"_s,
+    };
+    QStringList options;
+    for (const QString &setting : settings) {
+        options << u"-c"_s << setting;
+    }
+    return options;
+}
+
 QCoro::Task<std::optional<GitResult>> runGit(QStringList arguments, QString cwd,
                                              std::chrono::milliseconds timeout)
 {
     QProcess process;
     process.setProgram(u"git"_s);
-    process.setArguments(arguments);
+    process.setArguments(gitSafetyOptions() + arguments);
     if (!cwd.isEmpty()) {
         process.setWorkingDirectory(cwd);
     }

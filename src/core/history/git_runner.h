@@ -40,12 +40,19 @@ struct GitResult
 // The message of every operation that needs git when git cannot be started.
 QString gitMissingMessage();
 
-// Runs `git` from the search path with `arguments`, each passed to the program as it is (no
-// shell sees them), in the folder `cwd` (the current folder when empty). The child gets this
-// program's environment plus GIT_TERMINAL_PROMPT=0 (git never waits for a password typed on a
-// terminal) and LC_ALL=C (git's messages stay in the form we read), without the variables that
-// choose another repository, work tree or index (GIT_DIR, GIT_WORK_TREE, GIT_INDEX_FILE, ...):
-// the command alone says which repository it works on. Its standard input is closed.
+// The options that go before every command: whatever the repository's own configuration says
+// (a project copied from elsewhere brings its .git/config along), git starts no program named
+// there: no file-system monitor, no hooks, no signing program, no password prompt program, no
+// "ext::" transport.
+QStringList gitSafetyOptions();
+
+// Runs `git` from the search path with `gitSafetyOptions` and then `arguments`, each passed to
+// the program as it is (no shell sees them), in the folder `cwd` (the current folder when
+// empty). The child gets this program's environment plus GIT_TERMINAL_PROMPT=0 (git never waits
+// for a password typed on a terminal) and LC_ALL=C (git's messages stay in the form we read),
+// without the variables that choose another repository, work tree or index (GIT_DIR,
+// GIT_WORK_TREE, GIT_INDEX_FILE, ...): the command alone says which repository it works on. Its
+// standard input is closed.
 //
 // Gives nothing when git cannot be started at all. Throws `GitTimeoutException` when the command
 // has not finished after `timeout`; the process is killed first.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +29,8 @@ QString commitError(const std::optional<GitResult> &result)
 
 QString invalidRepositoryUrlMessage()
 {
-    return u"Endereço de repositório inválido. Use o formato https://github.com/usuario/repositorio."_s;
+    return u"Endereço de repositório inválido. Use um endereço como "
+           u"https://github.com/usuario/repositorio ou git@github.com:usuario/repositorio.git."_s;
 }
 
 QString credentialsInUrlMessage()
@@ -36,18 +38,56 @@ QString credentialsInUrlMessage()
     return u"Não coloque usuário, senha ou token no endereço do repositório: o Git pede as credenciais ao enviar."_s;
 }
 
-bool isGitHubRepositoryUrl(const QString &url)
+std::optional<QString> repositoryUrlRefusal(const QString &url)
 {
-    // Owner: GitHub's user and organisation names. Repository: letters, digits, ".", "-", "_",
-    // but never "." or ".." alone.
-    static const QRegularExpression form(
-        uR"(^https://github\.com/[A-Za-z0-9](?:[A-Za-z0-9-]{0,38})/([A-Za-z0-9._-]+?)(?:\.git)?/?$)"_s);
-    const QRegularExpressionMatch match = form.match(url);
-    if (!match.hasMatch()) {
-        return false;
+    // Nothing git could take for an option, and no blanks or control characters anywhere.
+    static const QRegularExpression unsafeCharacter(uR"([\s\x00-\x1f\x7f])"_s);
+    if (url.isEmpty() || url.startsWith(u'-') || url.contains(unsafeCharacter)) {
+        return invalidRepositoryUrlMessage();
     }
-    const QString repository = match.captured(1);
-    return repository != u"."_s && repository != u".."_s;
+    // "<scheme>://user:password@host/..." or "<scheme>://token@host/...": a secret in the
+    // address, whatever the rest of it is. Only ssh addresses name a bare user.
+    static const QRegularExpression withScheme(uR"(^([A-Za-z][A-Za-z0-9+.-]*)://([^/?#]*)(.*)$)"_s);
+    const QRegularExpressionMatch schemed = withScheme.match(url);
+    if (schemed.hasMatch()) {
+        const QString scheme = schemed.captured(1).toLower();
+        const QString authority = schemed.captured(2);
+        const QString rest = schemed.captured(3);
+        const qsizetype at = authority.lastIndexOf(u'@');
+        const QString userInfo = at < 0 ? QString() : authority.left(at);
+        const QString hostPort = authority.mid(at + 1);
+        if (at >= 0 && (scheme != u"ssh"_s || userInfo.contains(u':'))) {
+            return credentialsInUrlMessage();
+        }
+        static const QRegularExpression host(
+            uR"(^[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?(?::[0-9]{1,5})?$)"_s);
+        static const QRegularExpression user(uR"(^[A-Za-z0-9_][A-Za-z0-9._-]*$)"_s);
+        static const QRegularExpression path(uR"(^/[^?#]*[^/?#][^?#]*$)"_s);
+        const bool known = scheme == u"https"_s || scheme == u"ssh"_s;
+        if (!known || !host.match(hostPort).hasMatch() || !path.match(rest).hasMatch() ||
+            (at >= 0 && !user.match(userInfo).hasMatch())) {
+            return invalidRepositoryUrlMessage();
+        }
+        return std::nullopt;
+    }
+    // "user:password@host:path" is no address git would read as intended, and holds a secret.
+    const qsizetype at = url.indexOf(u'@');
+    if (at > 0 && url.left(at).contains(u':')) {
+        return credentialsInUrlMessage();
+    }
+    // "<helper>::<address>" hands the address to a remote helper; "ext::" runs it.
+    if (url.contains(u"::"_s)) {
+        return invalidRepositoryUrlMessage();
+    }
+    // The short ssh form "[user@]host:path", as git reads it: a colon before any slash. A host
+    // of one letter is a Windows drive (a local path), and is refused.
+    static const QRegularExpression scpLike(
+        uR"(^(?:[A-Za-z0-9_][A-Za-z0-9._-]*@)?([A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?):(.+)$)"_s);
+    const QRegularExpressionMatch scp = scpLike.match(url);
+    if (scp.hasMatch() && scp.captured(1).size() > 1 && !scp.captured(2).startsWith(u'-')) {
+        return std::nullopt;
+    }
+    return invalidRepositoryUrlMessage();
 }
 
 GitHubSync::GitHubSync(QString projectPath) : m_projectPath(std::move(projectPath)) {}
@@ -55,7 +95,38 @@ GitHubSync::GitHubSync(QString projectPath) : m_projectPath(std::move(projectPat
 QCoro::Task<std::optional<GitResult>> GitHubSync::git(QStringList arguments,
                                                       std::chrono::milliseconds timeout) const
 {
-    return runGit(std::move(arguments), m_projectPath, timeout);
+    // Settings of the repository's own configuration that name a program git would start. The
+    // project may come from anywhere, so each one it sets is switched off for this command
+    // (an empty program is no program; a filter without programs must not be required).
+    // `gitSafetyOptions` covers the settings that need no name of the repository's.
+    static const QString commandKeys =
+        uR"(^(filter\..+\.(clean|smudge|process)|core\.(sshcommand|gitproxy|pager|editor|askpass))"
+        uR"(|remote\..+\.(uploadpack|receivepack)|credential\.(.+\.)?helper)"
+        uR"(|diff\..+\.(command|textconv)|merge\..+\.driver|sequence\.editor)"
+        uR"(|gpg\.(.+\.)?program)$)"_s;
+    const std::optional<GitResult> found =
+        co_await runGit(gitArgs(u"config"_s, u"--local"_s, u"--includes"_s, u"--name-only"_s,
+                                u"--get-regexp"_s, commandKeys),
+                        m_projectPath, timeout);
+    QStringList overrides;
+    if (gitSucceeded(found)) {
+        QSet<QString> seen;
+        for (const QString &key : found->out.split(u'\n', Qt::SkipEmptyParts)) {
+            if (seen.contains(key)) {
+                continue;
+            }
+            seen.insert(key);
+            overrides << u"-c"_s << key + u'=';
+            if (key.startsWith(u"filter."_s)) {
+                const QString driver = key.section(u'.', 0, -2);
+                if (!seen.contains(driver)) {
+                    seen.insert(driver);
+                    overrides << u"-c"_s << driver + u".required=false"_s;
+                }
+            }
+        }
+    }
+    co_return co_await runGit(overrides + arguments, m_projectPath, timeout);
 }
 
 QCoro::Task<RepoStatus> GitHubSync::status()
@@ -109,10 +180,9 @@ QCoro::Task<RepoStatus> GitHubSync::status()
 QCoro::Task<> GitHubSync::connect(QString url)
 {
     url = url.trimmed();
-    if (!isGitHubRepositoryUrl(url)) {
-        // Never echo the address: it may hold a token.
-        const bool credentials = redactUrlCredentials(url) != url;
-        throw GitException(credentials ? credentialsInUrlMessage() : invalidRepositoryUrlMessage());
+    // The refusal never echoes the address: it may hold a token.
+    if (const std::optional<QString> refusal = repositoryUrlRefusal(url)) {
+        throw GitException(*refusal);
     }
 
     const std::optional<GitResult> topLevel =

@@ -15,10 +15,15 @@ namespace pavlune::core {
 QString invalidRepositoryUrlMessage();
 QString credentialsInUrlMessage();
 
-// True for the web address of a GitHub repository, https://github.com/<owner>/<repository>,
-// optionally followed by ".git" and/or "/". Addresses with user information (a name, password
-// or token before "@"), another host or scheme, a query or a fragment are refused.
-bool isGitHubRepositoryUrl(const QString &url);
+// Why `url` cannot be the address of the project's remote, or nothing when it can. Accepted:
+// https addresses (GitHub's or another host's), ssh:// addresses and the short ssh form
+// "user@host:path" (git@github.com:owner/repository.git), a user name included. Refused, with
+// `credentialsInUrlMessage`: an address with a password or token in it (neither ever appears in
+// a message). Refused, with `invalidRepositoryUrlMessage`: anything else, in particular a value
+// that git would read as an option (a leading "-", also as the host or user), the transports
+// that run a command or read a local folder ("ext::" and every other "<helper>::" form,
+// "file://", a path), plain http and git://, and addresses with blanks or control characters.
+std::optional<QString> repositoryUrlRefusal(const QString &url);
 
 // The project's own git repository and its GitHub remote, used as any git client would: the
 // identity and the credentials are those the user configured for git. Holds no state apart from
@@ -38,8 +43,8 @@ public:
 
     // Makes the project folder a repository (branch "main", with the ignore list as .gitignore
     // when it has none) unless it already lies in one, then points the remote "origin" at
-    // `url` (trimmed), replacing the URL of an existing "origin". Throws `GitException` for an
-    // address that `isGitHubRepositoryUrl` refuses, before running git, and when git fails.
+    // `url` (trimmed), replacing the URL of an existing "origin". Throws `GitException` with the
+    // refusal of `repositoryUrlRefusal` before running git, and when git fails.
     QCoro::Task<> connect(QString url);
 
     // `git pull --ff-only`; gives git's report, or "Atualizado." when it printed none.

@@ -3,6 +3,7 @@
 #include "core/history/version_store.h"
 #include "git_sandbox.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace pavlune::core;
@@ -56,39 +57,61 @@ protected:
 
 } // namespace
 
-TEST(GitHubRepositoryUrl, AcceptsOnlyGitHubWebAddressesWithoutCredentials)
+TEST(RepositoryUrl, AcceptsTheRemoteFormsUsersHaveAndRefusesTheUnsafeOnes)
 {
+    const QString invalid = invalidRepositoryUrlMessage();
+    const QString credentials = credentialsInUrlMessage();
     const struct
     {
         QString url;
-        bool ok;
+        std::optional<QString> refusal;
     } rows[] = {
-        {u"https://github.com/ana/loja"_s, true},
-        {u"https://github.com/ana/loja.git"_s, true},
-        {u"https://github.com/ana-maria/loja_app.v2/"_s, true},
-        {u"https://github.com/Org-1/.github"_s, true},
-        {u"http://github.com/ana/loja"_s, false},
-        {u"git@github.com:ana/loja.git"_s, false},
-        {u"ssh://git@github.com/ana/loja.git"_s, false},
-        {u"https://gitlab.com/ana/loja"_s, false},
-        {u"https://github.com.evil.com/ana/loja"_s, false},
-        {u"https://github.com/ana"_s, false},
-        {u"https://github.com/ana/loja/tree/main"_s, false},
-        {u"https://github.com/ana/.."_s, false},
-        {u"https://github.com/ana/."_s, false},
-        {u"https://github.com/-ana/loja"_s, false},
-        {u"https://github.com/ana/loja?x=1"_s, false},
-        {u"https://github.com/ana/loja#main"_s, false},
-        {u"https://github.com/ana/lo ja"_s, false},
-        {u"https://ana:ghp_segredo@github.com/ana/loja.git"_s, false},
-        {u"https://ghp_segredo@github.com/ana/loja"_s, false},
-        {u"--upload-pack=touch /tmp/x"_s, false},
-        {u"-https://github.com/ana/loja"_s, false},
-        {u"file:///tmp/loja.git"_s, false},
-        {u""_s, false},
+        // GitHub's web address in its forms.
+        {u"https://github.com/ana/loja"_s, std::nullopt},
+        {u"https://github.com/ana/loja.git"_s, std::nullopt},
+        {u"https://github.com/ana-maria/loja_app.v2/"_s, std::nullopt},
+        // ssh, short and long, a user name included.
+        {u"git@github.com:ana/loja.git"_s, std::nullopt},
+        {u"github.com:ana/loja.git"_s, std::nullopt},
+        {u"git@servidor:/srv/git/loja.git"_s, std::nullopt},
+        {u"ssh://git@github.com/ana/loja.git"_s, std::nullopt},
+        {u"ssh://git@gitea.empresa.com.br:2222/ana/loja.git"_s, std::nullopt},
+        // https on other hosts.
+        {u"https://gitlab.com/ana/loja.git"_s, std::nullopt},
+        {u"https://git.empresa.com.br:8443/equipe/loja"_s, std::nullopt},
+        // Credentials inside the address.
+        {u"https://ana:ghp_segredo@github.com/ana/loja.git"_s, credentials},
+        {u"https://ghp_segredo@github.com/ana/loja"_s, credentials},
+        {u"ssh://ana:segredo@github.com/ana/loja.git"_s, credentials},
+        {u"ana:segredo@github.com:ana/loja.git"_s, credentials},
+        // Values git would read as options.
+        {u"--upload-pack=touch /tmp/x"_s, invalid},
+        {u"-https://github.com/ana/loja"_s, invalid},
+        {u"ssh://-oProxyCommand=touch%20x/ana/loja"_s, invalid},
+        {u"git@github.com:-ana/loja"_s, invalid},
+        // Transports that run commands or reach local folders.
+        {u"ext::sh -c touch% /tmp/x"_s, invalid},
+        {u"ext::git-remote-x"_s, invalid},
+        {u"fd::3"_s, invalid},
+        {u"file:///tmp/loja.git"_s, invalid},
+        {u"/tmp/loja.git"_s, invalid},
+        {u"./loja.git"_s, invalid},
+        {u"../loja"_s, invalid},
+        {u"loja"_s, invalid},
+        {u"C:\\projetos\\loja.git"_s, invalid},
+        {u"C:/projetos/loja.git"_s, invalid},
+        {u"\\\\servidor\\loja.git"_s, invalid},
+        // Other schemes, and what is no address at all.
+        {u"http://github.com/ana/loja"_s, invalid},
+        {u"git://github.com/ana/loja.git"_s, invalid},
+        {u"https://github.com/"_s, invalid},
+        {u"https://github.com/ana/loja?x=1"_s, invalid},
+        {u"https://github.com/ana/lo ja"_s, invalid},
+        {u"https://github.com/ana/loja\n--upload-pack=x"_s, invalid},
+        {u""_s, invalid},
     };
     for (const auto &row : rows) {
-        EXPECT_EQ(isGitHubRepositoryUrl(row.url), row.ok) << row.url.toStdString();
+        EXPECT_EQ(repositoryUrlRefusal(row.url), row.refusal) << row.url.toStdString();
     }
 }
 
@@ -147,9 +170,10 @@ TEST_F(GitHubSyncTest, ConnectRefusesBadAddressesBeforeRunningGit)
         QString url;
         QString message;
     } rows[] = {
-        {u"git@github.com:ana/loja.git"_s, invalidRepositoryUrlMessage()},
+        {u"ext::sh -c touch% "_s + path(u"marca"_s), invalidRepositoryUrlMessage()},
         {u"--upload-pack=touch x"_s, invalidRepositoryUrlMessage()},
         {u"file://"_s + path(u"github/loja.git"_s), invalidRepositoryUrlMessage()},
+        {path(u"github/loja.git"_s), invalidRepositoryUrlMessage()},
         {u"https://ana:ghp_segredo123@github.com/ana/loja.git"_s, credentialsInUrlMessage()},
         {u"https://ghp_segredo123@github.com/ana/loja.git"_s, credentialsInUrlMessage()},
     };
@@ -166,6 +190,61 @@ TEST_F(GitHubSyncTest, ConnectRefusesBadAddressesBeforeRunningGit)
     EXPECT_FALSE(QFileInfo::exists(project + u"/.git"_s));
     EXPECT_FALSE(QFileInfo::exists(project + u"/.gitignore"_s));
 }
+
+TEST_F(GitHubSyncTest, ConnectKeepsAnSshAddressAsGiven)
+{
+    GitHubSync sync(project);
+    runTask(sync.connect(u"git@github.com:pavlune-testes/loja.git"_s));
+    EXPECT_EQ(git({u"config"_s, u"--get"_s, u"remote.origin.url"_s}, project),
+              u"git@github.com:pavlune-testes/loja.git"_s);
+}
+
+#ifdef Q_OS_UNIX
+// A project copied from elsewhere brings a .git/config that names programs: a file-system
+// monitor, a clean filter for its files, hooks, a signing program. Checking the status and
+// committing and pushing runs none of them.
+TEST_F(GitHubSyncTest, TheRepositorysOwnConfigurationStartsNoProgram)
+{
+    GitHubSync sync(project);
+    runTask(sync.connect(kGitHubUrl));
+    const QString marks = path(u"marcas"_s);
+    QDir().mkpath(marks);
+    // Leaves a mark named after its first argument, and passes its input through.
+    const QString script = path(u"marca.sh"_s);
+    writeFile(script, ("#!/bin/sh\ntouch '" + marks.toUtf8() + "'/\"$1\"\ncat\n"));
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString hooks = path(u"ganchos"_s);
+    for (const char *hook : {"pre-commit", "commit-msg", "post-commit", "pre-push"}) {
+        writeFile(hooks + u'/' + QString::fromLatin1(hook),
+                  "#!/bin/sh\n'" + script.toUtf8() + "' " + hook + " </dev/null\n");
+        QFile::setPermissions(hooks + u'/' + QString::fromLatin1(hook),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeFile(project + u"/.git/hooks/"_s + QString::fromLatin1(hook),
+                  fileBytes(hooks + u'/' + QString::fromLatin1(hook)));
+        QFile::setPermissions(project + u"/.git/hooks/"_s + QString::fromLatin1(hook),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    writeFile(project + u"/.gitattributes"_s, "*.dart filter=estranho\n");
+    const QString config = project + u"/.git/config"_s;
+    writeFile(config, fileBytes(config) + "[core]\n\tfsmonitor = '" + script.toUtf8() +
+                          "' fsmonitor\n\thooksPath = " + hooks.toUtf8() +
+                          "\n[filter \"estranho\"]\n\tclean = '" + script.toUtf8() +
+                          "' clean\n\tsmudge = '" + script.toUtf8() +
+                          "' smudge\n\trequired = true\n[commit]\n\tgpgSign = true\n[gpg]\n"
+                          "\tprogram = '" +
+                          script.toUtf8() + "' gpg\n");
+
+    const RepoStatus status = runTask(sync.status());
+    EXPECT_TRUE(status.isRepo);
+    EXPECT_EQ(runTask(sync.commitAndPush(u"primeira"_s)),
+              u"Commit: primeira\nEnviado para origin/main"_s);
+    EXPECT_EQ(git({u"--git-dir="_s + bare, u"log"_s, u"-1"_s, u"--format=%s"_s}), u"primeira"_s);
+    // The file went in as it is, not through the filter.
+    EXPECT_EQ(git({u"--git-dir="_s + bare, u"show"_s, u"main:lib/main.dart"_s}),
+              u"void main() {}"_s);
+    EXPECT_EQ(QDir(marks).entryList(QDir::Files), QStringList());
+}
+#endif
 
 TEST_F(GitHubSyncTest, CommitAndPushThenPullFromAnotherCopy)
 {

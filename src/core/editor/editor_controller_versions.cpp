@@ -1,0 +1,118 @@
+// The project's version history (named versions and restoring one; the daily automatic version
+// runs by itself while a project is open, see editor_controller_project.cpp), and the SDK's dart
+// command for the other commands.
+
+#include "core/editor/editor_controller.h"
+
+#include "core/console/console_model.h"
+#include "core/flutter_cli/flutter_cli.h"
+#include "platform/child_process.h"
+
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+namespace pavlune::core {
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<bool> EditorController::saveVersion(QString message)
+{
+    const QPointer<EditorController> self(this);
+    if (!m_versions) {
+        co_return false;
+    }
+    const quint64 opening = m_opening;
+    QCoro::Task<bool> saving = save();
+    const bool saved = co_await saving;
+    if (!self || m_opening != opening || !m_versions) {
+        co_return false;
+    }
+    if (!saved) {
+        throw GitException(u"Não foi possível salvar os arquivos abertos."_s);
+    }
+    // A copy: the store is a value, and the project may close while git runs.
+    VersionStore store = *m_versions;
+    QCoro::Task<std::optional<QString>> recording = store.save(message, false);
+    const std::optional<QString> id = co_await recording;
+    if (!self || m_opening != opening) {
+        co_return id.has_value();
+    }
+    versionsRevision.set(versionsRevision.value() + 1);
+    if (!id) {
+        co_return false;
+    }
+    m_console.success(u"Versão salva: "_s % message.trimmed());
+    co_return true;
+}
+
+QCoro::Task<void> EditorController::restoreVersion(ProjectVersion version)
+{
+    const QPointer<EditorController> self(this);
+    const std::optional<QString> root = state().root;
+    if (!m_versions || !root) {
+        co_return;
+    }
+    const quint64 opening = m_opening;
+    QCoro::Task<bool> saving = save();
+    const bool saved = co_await saving;
+    if (!self || m_opening != opening || !m_versions) {
+        co_return;
+    }
+    if (!saved) {
+        // Restoring now would put the version's files over edits that never reached the disk,
+        // and reopening would drop them from the editor as well.
+        throw GitException(
+            u"Não foi possível salvar os arquivos abertos: a versão não foi restaurada."_s);
+    }
+    VersionStore store = *m_versions;
+    QCoro::Task<> restoring = store.restore(version.hash, version.subject);
+    co_await restoring;
+    if (!self || m_opening != opening) {
+        co_return;
+    }
+    m_console.success(u"Projeto restaurado para \""_s % version.subject % u"\"."_s);
+    QCoro::Task<bool> reopening = openProject(*root);
+    co_await reopening;
+    if (!self) {
+        co_return;
+    }
+    setView(EditorView::versions);
+    versionsRevision.set(versionsRevision.value() + 1);
+}
+
+QCoro::Task<bool> EditorController::runDart(QStringList arguments)
+{
+    const QPointer<EditorController> self(this);
+    std::optional<FlutterSdk> sdk;
+    if (m_services.sdk) {
+        QCoro::Task<std::optional<FlutterSdk>> locating = m_services.sdk();
+        sdk = co_await locating;
+    }
+    if (!self) {
+        co_return false;
+    }
+    const std::optional<QString> root = state().root;
+    if (!root) {
+        co_return false;
+    }
+    if (!sdk) {
+        m_console.error(u"Flutter SDK não encontrado. Indique o caminho nas configurações para "
+                        u"rodar e compilar."_s);
+        co_return false;
+    }
+    const FlutterCli cli(*sdk, *root);
+    ConsoleModel &console = m_console;
+    try {
+        QCoro::Task<int> running = cli.run(
+            std::move(arguments), [&console](const LogLine &line) { console.add(line); },
+            std::nullopt, true);
+        co_return co_await running == 0;
+    } catch (const platform::ProcessStartException &e) {
+        // The command line is in the console already; say why it did not start.
+        console.error(e.message());
+        co_return false;
+    }
+}
+
+} // namespace pavlune::core
