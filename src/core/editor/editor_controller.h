@@ -528,13 +528,14 @@ private:
                                                 std::function<void(AppConfigPlan &)> stage);
     /// Runs "pub add" with `arguments` in its turn; none when the tool cannot start.
     QCoro::Task<std::optional<int>> runPubAdd(FlutterSdk sdk, QString root, QStringList arguments);
-    QCoro::Task<bool> runSplashGenerator();
     bool rewritePubspec(const std::function<QString(const QString &)> &rewrite,
                         const QString &label);
+    /// Reads the pubspec summary into the state again and raises `pubspecRevision`.
     void refreshPubspec();
 
     TurnQueue m_pubAdds;
 
+public:
     // --- Theme colours and app state ---------------------------------------------------------
 
     /// The place of the app theme's seed colour: the held file, the expression written there
@@ -654,11 +655,6 @@ private:
     /// The Supabase settings found in the live buffers, and their project reference.
     std::optional<SupabaseConfig> supabaseSettings() const;
     std::optional<QString> supabaseRef() const;
-    /// Reads the pubspec summary into the state again and raises `pubspecRevision`.
-    void refreshPubspec();
-    /// Sets `name` to `constraint` in the dependencies of pubspec.yaml on disk (backed up
-    /// first); false when nothing was written.
-    bool writeDependency(const QString &name, const QString &constraint);
 
 public:
 Q_SIGNALS:

@@ -87,10 +87,13 @@ void EditorController::refreshPubspec()
     }
     try {
         set(state().copyWith({.pubspec = PubspecInfo::read(*root)}));
-    } catch (const std::exception &) {
-        // A pubspec that no longer reads keeps the summary it had; opening the project again
-        // reports it.
+    } catch (const std::exception &error) {
+        // A pubspec that no longer reads keeps the summary it had.
+        const auto *refusal = dynamic_cast<const Refusal *>(&error);
+        m_console.error(u"pubspec.yaml: "_s +
+                        (refusal ? refusal->message() : QString::fromUtf8(error.what())));
     }
+    pubspecRevision.set(pubspecRevision.value() + 1);
 }
 
 QCoro::Task<QStringList> EditorController::addAssets(QStringList files)
@@ -216,7 +219,6 @@ bool EditorController::rewritePubspec(const std::function<QString(const QString 
         return false;
     }
     refreshPubspec();
-    pubspecRevision.set(pubspecRevision.value() + 1);
     m_console.info(u"pubspec.yaml: "_s + label);
     return true;
 }
@@ -285,7 +287,6 @@ QCoro::Task<std::optional<int>> EditorController::pubAdd(QString name, bool dev)
     }
     if (code && state().root == root) {
         refreshPubspec();
-        pubspecRevision.set(pubspecRevision.value() + 1);
     }
     co_return code;
 }

@@ -284,33 +284,8 @@ QCoro::Task<bool> EditorController::setNativeSplash(QString colour,
     if (!self || !applied) {
         co_return false;
     }
-    QCoro::Task<bool> generating = runSplashGenerator();
+    QCoro::Task<bool> generating = runDart({u"run"_s, u"flutter_native_splash:create"_s});
     co_return co_await generating;
-}
-
-QCoro::Task<bool> EditorController::runSplashGenerator()
-{
-    const QPointer<EditorController> self(this);
-    QCoro::Task<std::optional<FlutterSdk>> locating = locateSdk();
-    const std::optional<FlutterSdk> sdk = co_await locating;
-    if (!self || !state().root) {
-        co_return false;
-    }
-    if (!sdk) {
-        m_console.error(missingSdkText);
-        co_return false;
-    }
-    ConsoleModel &console = m_console;
-    const FlutterCli cli(*sdk, *state().root);
-    try {
-        QCoro::Task<int> running = cli.run(
-            {u"run"_s, u"flutter_native_splash:create"_s},
-            [&console](const LogLine &line) { console.add(line); }, std::nullopt, true);
-        co_return co_await running == 0;
-    } catch (const platform::ProcessStartException &failure) {
-        console.error(failure.message());
-        co_return false;
-    }
 }
 
 QCoro::Task<int> EditorController::setFfSplash(std::optional<QString> color,

@@ -110,90 +110,28 @@ QCoro::Task<std::optional<QString>> EditorController::connectSupabase(QString ur
 
     if (!state().pubspec || !state().pubspec->dependencies.contains(supabasePackage)) {
         const quint64 opening = m_opening;
-        std::optional<FlutterSdk> sdk;
-        if (m_services.sdk) {
-            // Named: GCC 12 may destroy temporaries of a co_await expression twice.
-            QCoro::Task<std::optional<FlutterSdk>> locating = m_services.sdk();
-            sdk = co_await locating;
-        }
+        QCoro::Task<std::optional<FlutterSdk>> locating = locateSdk();
+        const bool withSdk = (co_await locating).has_value();
         if (!self || m_opening != opening) {
             co_return std::nullopt;
         }
-        if (sdk) {
-            const FlutterCli cli(*sdk, *root);
-            ConsoleModel &console = m_console;
-            QCoro::Task<int> adding =
-                cli.run(QStringList{u"pub"_s, u"add"_s, supabasePackage},
-                        [&console](const LogLine &line) { console.add(line); });
-            const int code = co_await adding;
+        if (withSdk) {
+            // In the turn of every other "pub add"; the SDK rewrites pubspec.yaml itself.
+            QCoro::Task<std::optional<int>> adding = pubAdd(supabasePackage);
+            const std::optional<int> code = co_await adding;
             if (!self || m_opening != opening) {
                 co_return std::nullopt;
             }
-            // The SDK rewrote pubspec.yaml itself, whatever the outcome.
-            refreshPubspec();
             if (code != 0) {
                 co_return u"Configuração gravada, mas \"flutter pub add supabase_flutter\" "
                           u"falhou (veja Saída)."_s;
             }
         } else {
-            writeDependency(supabasePackage, u"^2.8.0"_s);
+            setDependency(DepSection::dependencies, supabasePackage, u"^2.8.0"_s);
         }
     }
     loadSupabaseSchema();
     co_return std::nullopt;
-}
-
-void EditorController::refreshPubspec()
-{
-    const std::optional<QString> &root = state().root;
-    if (!root) {
-        return;
-    }
-    try {
-        EditorStateChanges changes;
-        changes.pubspec = PubspecInfo::read(*root);
-        set(state().copyWith(changes));
-    } catch (const Refusal &e) {
-        m_console.error(u"pubspec.yaml: "_s % e.message());
-    }
-    pubspecRevision.set(pubspecRevision.value() + 1);
-}
-
-bool EditorController::writeDependency(const QString &name, const QString &constraint)
-{
-    const std::optional<QString> &root = state().root;
-    if (!root) {
-        return false;
-    }
-    const QString path =
-        platform::paths::join(*root, u"pubspec.yaml"_s, platform::nativePathRules());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QString text = QString::fromUtf8(file.readAll());
-    file.close();
-    QString changed;
-    try {
-        changed = setDep(text, DepSection::dependencies, name, constraint);
-        if (changed == text) {
-            return false;
-        }
-        if (m_backups) {
-            m_backups->backupBeforeWrite(path);
-        }
-    } catch (const Refusal &e) {
-        m_console.error(u"pubspec.yaml: "_s % e.message());
-        return false;
-    }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(changed.toUtf8()) < 0 || !out.commit()) {
-        m_console.error(u"pubspec.yaml: "_s % out.errorString());
-        return false;
-    }
-    refreshPubspec();
-    m_console.info(u"pubspec.yaml: "_s % name % u": "_s % constraint % u" (dependencies)"_s);
-    return true;
 }
 
 bool EditorController::hasSupabaseToken() const

@@ -84,11 +84,8 @@ QCoro::Task<void> EditorController::restoreVersion(ProjectVersion version)
 QCoro::Task<bool> EditorController::runDart(QStringList arguments)
 {
     const QPointer<EditorController> self(this);
-    std::optional<FlutterSdk> sdk;
-    if (m_services.sdk) {
-        QCoro::Task<std::optional<FlutterSdk>> locating = m_services.sdk();
-        sdk = co_await locating;
-    }
+    QCoro::Task<std::optional<FlutterSdk>> locating = locateSdk();
+    const std::optional<FlutterSdk> sdk = co_await locating;
     if (!self) {
         co_return false;
     }
