@@ -1,0 +1,388 @@
+#include "core/actions/flow_reader.h"
+#include "core/actions/widget_events.h"
+#include "core/console/console_model.h"
+#include "core/editor/deleted_marker.h"
+#include "core/editor/editor_controller.h"
+#include "core/flutter_cli/flutter_test_support.h"
+#include "core/model/tesk_node.h"
+#include "core/supabase/supabase_config.h"
+#include "platform/manual_timer_source.h"
+#include "support/event_loop.h"
+#include "support/qt_print.h"
+#include "temporary_project.h"
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+using namespace pavlune;
+using namespace pavlune::core;
+using namespace pavlune::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QCoro::Task<std::optional<FlutterSdk>> located(std::optional<FlutterSdk> sdk)
+{
+    co_return sdk;
+}
+
+ActionFlow flowOf(std::vector<ActionStep> steps)
+{
+    ActionFlow flow;
+    for (ActionStep &step : steps) {
+        flow.nodes.push_back(makeAction(std::move(step)));
+    }
+    return flow;
+}
+
+ActionStep snackbar(const QString &text)
+{
+    return ActionStep{.kind = StepKind::snackbar, .text = text};
+}
+
+ActionStep navigateTo(const QString &page)
+{
+    return ActionStep{.kind = StepKind::navigate, .page = page};
+}
+
+ActionStep openUrl()
+{
+    return ActionStep{.kind = StepKind::openUrl, .text = u"'https://example.com'"_s};
+}
+
+// The page widget of a FlutterFlow export: a stateful widget `name`Widget with a page model,
+// a `title` parameter and `initState` holding `initBody` after the model is made.
+QString flutterFlowPage(const QString &name, const QString &initBody = {})
+{
+    const QString widget = name + u"Widget"_s;
+    return u"import '/flutter_flow/flutter_flow_util.dart';\n"
+           u"import 'package:flutter/material.dart';\n"
+           u"import '"_s +
+           name.toLower() + u"_model.dart';\n\nclass "_s + widget +
+           u" extends StatefulWidget {\n  const "_s + widget +
+           u"({super.key, this.title});\n\n  final String? title;\n\n  @override\n  State<"_s +
+           widget + u"> createState() => _"_s + widget + u"State();\n}\n\nclass _"_s + widget +
+           u"State extends State<"_s + widget + u"> {\n  late "_s + name +
+           u"Model _model;\n\n  @override\n  void initState() {\n    super.initState();\n"
+           u"    _model = createModel(context, () => "_s +
+           name + u"Model());\n"_s + initBody +
+           u"  }\n\n  @override\n  Widget build(BuildContext context) {\n"
+           u"    return Scaffold(body: Text('a'));\n  }\n}\n"_s;
+}
+
+QString flutterFlowModel(const QString &name)
+{
+    return u"import '/flutter_flow/flutter_flow_util.dart';\n\nclass "_s + name +
+           u"Model extends FlutterFlowModel<"_s + name +
+           u"Widget> {\n  String? note;\n  int counter = 0;\n\n  @override\n"
+           u"  void initState(BuildContext context) {}\n\n  @override\n"
+           u"  void dispose() {}\n}\n"_s;
+}
+
+const QString ffAppState = u"import 'package:flutter/material.dart';\n\n"
+                           u"class FFAppState extends ChangeNotifier {\n"
+                           u"  int _visits = 0;\n  int get visits => _visits;\n"
+                           u"  List<String> _tags = [];\n  List<String> get tags => _tags;\n}\n"_s;
+
+class FlowCommandsTest : public ProcessTest
+{
+protected:
+    // Installs the project as written so far and shows `page`.
+    void open(const QString &page)
+    {
+        controller.installProject(project.load());
+        controller.openClass(page);
+        ASSERT_EQ(state().currentClass, page);
+    }
+
+    const EditorState &state() const { return controller.state(); }
+    QString path(const QString &relative) const { return project.path(relative); }
+    QString buffer(const QString &relative) const
+    {
+        const QString *text = state().buffers.find(path(relative));
+        return text ? *text : u"<none>"_s;
+    }
+    const std::vector<HistoryEntry> &history() const
+    {
+        return controller.undoStack().undoList();
+    }
+    // The coalescing key of each history entry, "-" for none.
+    QStringList historyKeys() const
+    {
+        QStringList keys;
+        for (const HistoryEntry &entry : history()) {
+            keys.append(entry.coalesceKey.value_or(u"-"_s));
+        }
+        return keys;
+    }
+
+    // Waits for a started url_launcher run to end.
+    void waitForPackage()
+    {
+        ASSERT_TRUE(spinUntil([this] { return !controller.addingPackage(); }));
+    }
+
+    TemporaryProject project;
+    FakeSdk sdk;
+    bool sdkFound = true;
+    platform::ManualTimerSource timers;
+    ConsoleModel console{timers};
+    EditorController controller{EditorServices{
+        .timers = timers,
+        .console = console,
+        .sdk =
+            [this] {
+                return located(sdkFound ? std::optional(FlutterSdk(sdk.root())) : std::nullopt);
+            },
+    }};
+    QStringList messages;
+    QMetaObject::Connection listening =
+        QObject::connect(&controller, &EditorController::message,
+                         [this](const QString &text) { messages.append(text); });
+};
+
+// ---- Widget events ------------------------------------------------------------------------------
+
+TEST_F(FlowCommandsTest, WidgetFlowHangsOnTheEventOfItsTriggerAndComesOffAgain)
+{
+    struct Case
+    {
+        ActionTrigger trigger;
+        const char *event;
+    };
+    project.write(u"lib/home.dart"_s, pageSource(u"Home"_s, u"Text('a')"_s));
+    open(u"Home"_s);
+    for (const Case &c : {Case{ActionTrigger::tap, "onTap: () {"},
+                          Case{ActionTrigger::doubleTap, "onDoubleTap: () {"},
+                          Case{ActionTrigger::longPress, "onLongPress: () {"}}) {
+        SCOPED_TRACE(c.event);
+        const size_t entries = history().size();
+        controller.select(u"Home/body"_s);
+        ASSERT_TRUE(controller.setActionFlow(u"Home/body"_s, c.trigger,
+                                             flowOf({snackbar(u"Olá"_s)})));
+        const QString text = buffer(u"lib/home.dart"_s);
+        EXPECT_TRUE(text.contains(u"body: InkWell("_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.event))) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"SnackBar(content: Text('Olá'))"_s)) << text.toStdString();
+        EXPECT_EQ(history().size(), entries + 1) << "a flow without imports is one entry";
+        EXPECT_EQ(state().selectedId, u"Home/body/child"_s) << "the wrapped node stays selected";
+
+        // The same flow once more changes nothing and records nothing.
+        ASSERT_TRUE(controller.setActionFlow(u"Home/body/child"_s, c.trigger,
+                                             flowOf({snackbar(u"Olá"_s)})));
+        EXPECT_EQ(history().size(), entries + 1);
+
+        ASSERT_TRUE(controller.removeAction(u"Home/body/child"_s, c.trigger));
+        const QString removed = buffer(u"lib/home.dart"_s);
+        EXPECT_FALSE(removed.contains(u"InkWell"_s)) << "the bare wrapper goes away";
+        EXPECT_TRUE(removed.contains(u"body: const Text('a')"_s)) << removed.toStdString();
+        EXPECT_EQ(history().size(), entries + 2);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(FlowCommandsTest, AFlowWhoseCodeWouldNotParseChangesNothingAtAll)
+{
+    project.write(u"lib/pages/home_page.dart"_s, pageSource(u"HomePage"_s, u"Text('a')"_s));
+    project.write(u"lib/pages/profile_page.dart"_s,
+                  pageSource(u"ProfilePage"_s, u"Text('p')"_s));
+    open(u"HomePage"_s);
+    const QString before = buffer(u"lib/pages/home_page.dart"_s);
+
+    // A navigation that would need an import, a URL that would need a package, and a
+    // statement that breaks the closure.
+    EXPECT_FALSE(controller.setActionFlow(
+        u"HomePage/body"_s, ActionTrigger::doubleTap,
+        flowOf({navigateTo(u"ProfilePage"_s), openUrl(),
+                ActionStep{.kind = StepKind::custom, .code = u"print((;"_s}})));
+
+    EXPECT_EQ(buffer(u"lib/pages/home_page.dart"_s), before);
+    EXPECT_TRUE(history().empty());
+    EXPECT_FALSE(controller.addingPackage()) << "no pub add after a refused edit";
+    EXPECT_EQ(messages, QStringList{u"Edição cancelada: ela geraria código inválido"_s});
+    ASSERT_EQ(console.lines().size(), 1);
+    EXPECT_TRUE(console.lines().front().text().startsWith(
+        u"Edição cancelada: ela geraria código inválido: Fluxo Duplo clique — home_page.dart:"_s))
+        << console.lines().front().text().toStdString();
+}
+
+// ---- Keyboard shortcuts -------------------------------------------------------------------------
+
+TEST_F(FlowCommandsTest, ShortcutFlowsBindAndUnbindOnTheCurrentPage)
+{
+    project.write(u"lib/home.dart"_s, pageSource(u"Home"_s, u"Text('a')"_s));
+    const KeyCombo save(u"keyS"_s, true, false, false, false);
+
+    // Without a current class nothing happens.
+    controller.installProject(project.load());
+    EXPECT_FALSE(controller.setShortcutFlow(save, flowOf({snackbar(u"x"_s)})));
+    EXPECT_FALSE(controller.removeShortcut(save));
+    EXPECT_TRUE(history().empty());
+
+    controller.openClass(u"Home"_s);
+    ASSERT_TRUE(controller.setShortcutFlow(save, flowOf({snackbar(u"Salvo"_s)})));
+    const QString bound = buffer(u"lib/home.dart"_s);
+    EXPECT_TRUE(bound.contains(u"CallbackShortcuts("_s)) << bound.toStdString();
+    EXPECT_TRUE(bound.contains(u"SingleActivator(LogicalKeyboardKey.keyS, control: true): () {"_s))
+        << bound.toStdString();
+    EXPECT_TRUE(bound.contains(u"SnackBar(content: Text('Salvo'))"_s)) << bound.toStdString();
+
+    ASSERT_TRUE(controller.removeShortcut(save));
+    const QString unbound = buffer(u"lib/home.dart"_s);
+    EXPECT_FALSE(unbound.contains(u"CallbackShortcuts"_s) || unbound.contains(u"Focus("_s))
+        << "the last binding takes the wrapper along: " << unbound.toStdString();
+    EXPECT_EQ(history().size(), 2u);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(FlowCommandsTest, ShortcutsWrittenAsAnExpressionAreRefused)
+{
+    const QString text = widgetSource(
+        u"Home"_s, u"CallbackShortcuts(bindings: bindingsOf(context), child: Focus(autofocus: "
+                   u"true, child: Scaffold(body: Text('a'))))"_s);
+    project.write(u"lib/home.dart"_s, text);
+    open(u"Home"_s);
+
+    EXPECT_FALSE(controller.setShortcutFlow(KeyCombo(u"f5"_s, false, false, false, false),
+                                            flowOf({snackbar(u"x"_s)})));
+    EXPECT_EQ(messages,
+              QStringList{u"Os atalhos desta página são uma expressão; edite pelo código."_s});
+    EXPECT_EQ(buffer(u"lib/home.dart"_s), text);
+    EXPECT_TRUE(history().empty());
+}
+
+// ---- What the written code needs ---------------------------------------------------------------
+
+TEST_F(FlowCommandsTest, NavigationImportsTheTargetPageOnce)
+{
+    project.write(u"lib/pages/home_page.dart"_s, pageSource(u"HomePage"_s, u"Text('a')"_s));
+    project.write(u"lib/pages/profile_page.dart"_s,
+                  pageSource(u"ProfilePage"_s, u"Text('p')"_s));
+    project.write(u"lib/settings/settings_page.dart"_s,
+                  pageSource(u"SettingsPage"_s, u"Text('s')"_s));
+    open(u"HomePage"_s);
+    controller.select(u"HomePage/body"_s);
+
+    const ActionFlow flow = flowOf({navigateTo(u"ProfilePage"_s), navigateTo(u"SettingsPage"_s),
+                                    navigateTo(u"HomePage"_s), navigateTo(u"NowherePage"_s)});
+    ASSERT_TRUE(controller.setActionFlow(u"HomePage/body"_s, ActionTrigger::tap, flow));
+    const QString text = buffer(u"lib/pages/home_page.dart"_s);
+    EXPECT_EQ(text.count(u"import 'profile_page.dart';"_s), 1) << text.toStdString();
+    EXPECT_EQ(text.count(u"import '../settings/settings_page.dart';"_s), 1)
+        << text.toStdString();
+    EXPECT_EQ(text.count(u"import "_s), 3) << "the page's own file and an unknown page add none";
+    // The flow edit, then the imports as their own entry that keeps the selection.
+    EXPECT_EQ(historyKeys(), (QStringList{u"-"_s, u"import"_s}));
+    EXPECT_EQ(history().back().selectId, u"HomePage/body/child"_s);
+    EXPECT_EQ(state().selectedId, u"HomePage/body/child"_s);
+
+    // Saving the same flow again adds nothing and records nothing.
+    ASSERT_TRUE(controller.setActionFlow(u"HomePage/body/child"_s, ActionTrigger::tap, flow));
+    EXPECT_EQ(buffer(u"lib/pages/home_page.dart"_s), text);
+    EXPECT_EQ(history().size(), 2u);
+
+    // Undo takes the imports back first, then the flow.
+    controller.undo();
+    EXPECT_FALSE(buffer(u"lib/pages/home_page.dart"_s).contains(u"profile_page.dart"_s));
+    EXPECT_TRUE(buffer(u"lib/pages/home_page.dart"_s).contains(u"ProfilePage()"_s));
+}
+
+TEST_F(FlowCommandsTest, SupabaseStepsImportWhereTheConfigurationLives)
+{
+    struct Case
+    {
+        const char *name;
+        // Project file (below lib) → text; none for no configuration.
+        std::optional<std::pair<QString, QString>> config;
+        std::optional<QString> tableClass;
+        QString import;
+    };
+    const QString ffConfig = u"class SupaFlow {\n"
+                             u"  static const String _kSupabaseUrl = 'https://abc.supabase.co';\n"
+                             u"  static const String _kSupabaseAnonKey = 'anon-key-123';\n}\n"_s;
+    const QString ownConfig = supabaseConfigSource(u"https://abc.supabase.co"_s, u"anon"_s);
+    const QString inlineConfig =
+        u"Future<void> start() async {\n  await Supabase.initialize(url: "
+        u"'https://abc.supabase.co', anonKey: 'anon');\n}\n"_s;
+    const QString package = u"import 'package:supabase_flutter/supabase_flutter.dart';"_s;
+    for (const Case &c : {
+             Case{"FlutterFlow configuration and a table class",
+                  std::pair{u"lib/backend/supabase/supabase.dart"_s, ffConfig},
+                  u"UsersTable"_s, u"import '../backend/supabase/supabase.dart';"_s},
+             Case{"FlutterFlow configuration without a table class",
+                  std::pair{u"lib/backend/supabase/supabase.dart"_s, ffConfig}, std::nullopt,
+                  package},
+             Case{"this program's configuration file",
+                  std::pair{u"lib/supabase_config.dart"_s, ownConfig}, u"UsersTable"_s, package},
+             Case{"an inline initialisation", std::pair{u"lib/main_setup.dart"_s, inlineConfig},
+                  u"UsersTable"_s, package},
+             Case{"no configuration", std::nullopt, u"UsersTable"_s, package},
+         }) {
+        SCOPED_TRACE(c.name);
+        TemporaryProject own;
+        own.write(u"lib/pages/home_page.dart"_s, pageSource(u"HomePage"_s, u"Text('a')"_s));
+        if (c.config) {
+            own.write(c.config->first, c.config->second);
+        }
+        controller.installProject(own.load());
+        controller.openClass(u"HomePage"_s);
+
+        ASSERT_TRUE(controller.setActionFlow(
+            u"HomePage/body"_s, ActionTrigger::tap,
+            flowOf({ActionStep{.kind = StepKind::supabase,
+                               .page = c.tableClass,
+                               .title = u"select"_s,
+                               .field = u"users"_s}})));
+        const QString *text = state().buffers.find(own.path(u"lib/pages/home_page.dart"_s));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->count(c.import), 1) << text->toStdString();
+        EXPECT_EQ(text->count(u"import "_s), 2) << "one import besides the material one";
+    }
+}
+
+TEST_F(FlowCommandsTest, TimersImportTheirClassAndStoreFlutterFlowTimersInThePageModel)
+{
+    project.write(u"lib/pages/home_page/home_page_widget.dart"_s,
+                  flutterFlowPage(u"HomePage"_s));
+    project.write(u"lib/pages/home_page/home_page_model.dart"_s,
+                  flutterFlowModel(u"HomePage"_s));
+    open(u"HomePageWidget"_s);
+    const QString page = path(u"lib/pages/home_page/home_page_widget.dart"_s);
+    const QString model = path(u"lib/pages/home_page/home_page_model.dart"_s);
+    const QString modelBefore = buffer(u"lib/pages/home_page/home_page_model.dart"_s);
+
+    ActionFlow flow;
+    flow.nodes.push_back(std::make_shared<FlowPeriodic>(
+        u"500"_s, true, u"_model.instantTimer"_s, true, FlowNodes{makeAction(snackbar(u"t"_s))}));
+    ASSERT_TRUE(controller.setActionFlow(u"HomePageWidget/body"_s, ActionTrigger::tap, flow));
+
+    const QString pageText = buffer(u"lib/pages/home_page/home_page_widget.dart"_s);
+    EXPECT_EQ(pageText.count(u"import '/flutter_flow/instant_timer.dart';"_s), 1)
+        << pageText.toStdString();
+    EXPECT_FALSE(pageText.contains(u"dart:async"_s));
+    const QString modelText = buffer(u"lib/pages/home_page/home_page_model.dart"_s);
+    EXPECT_TRUE(modelText.contains(u"InstantTimer? instantTimer;"_s)) << modelText.toStdString();
+    EXPECT_TRUE(modelText.contains(u"instantTimer?.cancel();"_s)) << modelText.toStdString();
+    // The timer's page and model change together in one entry.
+    ASSERT_EQ(historyKeys(), (QStringList{u"-"_s, u"import"_s}));
+    EXPECT_EQ(history().back().after.keys(), (QStringList{page, model}));
+    EXPECT_EQ(*history().back().before.find(model), modelBefore);
+
+    // A plain timer (and one stored elsewhere) needs only dart:async.
+    ASSERT_TRUE(controller.setActionFlow(
+        u"HomePageWidget/body/child"_s, ActionTrigger::longPress,
+        [] {
+            ActionFlow plain;
+            plain.nodes.push_back(std::make_shared<FlowPeriodic>(u"1000"_s, false, u"_ticker"_s,
+                                                                 false, FlowNodes{}));
+            return plain;
+        }()));
+    EXPECT_EQ(buffer(u"lib/pages/home_page/home_page_widget.dart"_s)
+                  .count(u"import 'dart:async';"_s),
+              1);
+    EXPECT_EQ(buffer(u"lib/pages/home_page/home_page_model.dart"_s), modelText);
+    EXPECT_EQ(history().back().after.keys(), QStringList{page});
+}
+
+} // namespace
