@@ -385,4 +385,136 @@ TEST_F(FlowCommandsTest, TimersImportTheirClassAndStoreFlutterFlowTimersInThePag
     EXPECT_EQ(history().back().after.keys(), QStringList{page});
 }
 
+// ---- Page load ----------------------------------------------------------------------------------
+
+TEST_F(FlowCommandsTest, PageLoadFlowIsRegisteredAfterTheFirstFrameAndTakenOutAgain)
+{
+    project.write(u"lib/pages/home_page/home_page_widget.dart"_s,
+                  flutterFlowPage(u"HomePage"_s));
+    project.write(u"lib/pages/home_page/home_page_model.dart"_s,
+                  flutterFlowModel(u"HomePage"_s));
+    project.write(u"lib/pages/other_page.dart"_s, pageSource(u"OtherPage"_s, u"Text('o')"_s));
+    open(u"HomePageWidget"_s);
+    const QString original = buffer(u"lib/pages/home_page/home_page_widget.dart"_s);
+    ASSERT_TRUE(controller.pageLoad());
+    EXPECT_TRUE(controller.pageLoad()->stateClass());
+    EXPECT_FALSE(controller.pageLoad()->call());
+    controller.select(u"HomePageWidget/body"_s);
+
+    controller.setPageLoadFlow(
+        flowOf({navigateTo(u"OtherPage"_s), snackbar(u"Bem-vindo"_s)}));
+    const QString loaded = buffer(u"lib/pages/home_page/home_page_widget.dart"_s);
+    EXPECT_TRUE(loaded.contains(u"import 'package:flutter/scheduler.dart';"_s))
+        << loaded.toStdString();
+    EXPECT_TRUE(loaded.contains(u"    // On page load action.\n"
+                                u"    SchedulerBinding.instance.addPostFrameCallback((_) async {\n"_s))
+        << loaded.toStdString();
+    EXPECT_TRUE(loaded.contains(u"SnackBar(content: Text('Bem-vindo'))"_s));
+    EXPECT_FALSE(loaded.contains(u"_shouldSetState"_s));
+    EXPECT_TRUE(loaded.contains(u"import '../other_page.dart';"_s)) << "the steps' imports follow";
+    EXPECT_EQ(historyKeys(), (QStringList{u"-"_s, u"import"_s}));
+    EXPECT_EQ(history().front().selectId, u"HomePageWidget/body"_s) << "the selection is kept";
+    EXPECT_EQ(state().selectedId, u"HomePageWidget/body"_s);
+    ASSERT_TRUE(controller.pageLoad() && controller.pageLoad()->call());
+
+    controller.removePageLoad();
+    const QString removed = buffer(u"lib/pages/home_page/home_page_widget.dart"_s);
+    EXPECT_FALSE(removed.contains(u"addPostFrameCallback"_s)) << removed.toStdString();
+    EXPECT_FALSE(removed.contains(u"On page load action"_s)) << removed.toStdString();
+    EXPECT_EQ(historyKeys(), (QStringList{u"-"_s, u"import"_s, u"-"_s}));
+    EXPECT_EQ(state().selectedId, u"HomePageWidget/body"_s);
+
+    // With no registration left, a formatted file stays as it is and records nothing.
+    controller.removePageLoad();
+    EXPECT_EQ(history().size(), 3u);
+
+    controller.undo();
+    controller.undo();
+    controller.undo();
+    EXPECT_EQ(buffer(u"lib/pages/home_page/home_page_widget.dart"_s), original);
+}
+
+TEST_F(FlowCommandsTest, PageLoadNeedsAPageWithAStateClass)
+{
+    project.write(u"lib/home.dart"_s, pageSource(u"Home"_s, u"Text('a')"_s));
+    controller.installProject(project.load());
+
+    // No current class: no page load at all.
+    EXPECT_FALSE(controller.pageLoad());
+    controller.setPageLoadFlow(flowOf({snackbar(u"x"_s)}));
+    controller.removePageLoad();
+    EXPECT_TRUE(history().empty());
+
+    // A stateless page has no State class to write into.
+    controller.openClass(u"Home"_s);
+    ASSERT_TRUE(controller.pageLoad());
+    EXPECT_FALSE(controller.pageLoad()->stateClass());
+    controller.setPageLoadFlow(flowOf({snackbar(u"x"_s)}));
+    EXPECT_TRUE(history().empty());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(FlowCommandsTest, RemovingAMissingPageLoadOnlyFormatsTheFile)
+{
+    // Written unformatted: the removal formats it, and that is a change of its own.
+    const QString page = flutterFlowPage(u"HomePage"_s).replace(u"super.initState();"_s,
+                                                                u"super.initState( );"_s);
+    project.write(u"lib/pages/home_page/home_page_widget.dart"_s, page);
+    open(u"HomePageWidget"_s);
+    ASSERT_FALSE(controller.pageLoad()->call());
+
+    controller.removePageLoad();
+    const QString text = buffer(u"lib/pages/home_page/home_page_widget.dart"_s);
+    EXPECT_TRUE(text.contains(u"super.initState();"_s)) << text.toStdString();
+    EXPECT_EQ(history().size(), 1u);
+    EXPECT_EQ(historyKeys(), QStringList{u"-"_s});
+}
+
+TEST_F(FlowCommandsTest, RedrawProtocolIsKeptByShortcutsAndWrittenForThePageLoadOnlyWhenNeeded)
+{
+    struct Case
+    {
+        const char *name;
+        QString statement;
+        bool pageLoadKeepsProtocol;
+    };
+    for (const Case &c : {
+             Case{"a step that stores nothing", u"await actions.refresh(context);"_s, false},
+             Case{"a step that stores into the page model",
+                  u"_model.result = await actions.fetch(context);"_s, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        TemporaryProject own;
+        own.write(u"lib/pages/home_page/home_page_widget.dart"_s,
+                  flutterFlowPage(u"HomePage"_s,
+                                  u"    SchedulerBinding.instance.addPostFrameCallback((_) async {\n"
+                                  u"      var _shouldSetState = false;\n      "_s +
+                                      c.statement +
+                                      u"\n      _shouldSetState = true;\n"
+                                      u"      if (_shouldSetState) safeSetState(() {});\n"
+                                      u"    });\n"_s));
+        controller.installProject(own.load());
+        controller.openClass(u"HomePageWidget"_s);
+        const std::optional<PageLoad> load = controller.pageLoad();
+        ASSERT_TRUE(load && load->callback());
+        const ActionFlow read = parseFlow(load->callback().get());
+        ASSERT_TRUE(read.usesShouldSetState);
+
+        controller.setShortcutFlow(KeyCombo(u"f5"_s, false, false, false, false), read);
+        const QString withShortcut =
+            *state().buffers.find(own.path(u"lib/pages/home_page/home_page_widget.dart"_s));
+        // The shortcut's closure and the page load's own.
+        EXPECT_EQ(withShortcut.count(u"var _shouldSetState = false;"_s), 2)
+            << withShortcut.toStdString();
+
+        controller.setPageLoadFlow(read);
+        const QString written =
+            *state().buffers.find(own.path(u"lib/pages/home_page/home_page_widget.dart"_s));
+        EXPECT_EQ(written.count(u"var _shouldSetState = false;"_s),
+                  c.pageLoadKeepsProtocol ? 2 : 1)
+            << written.toStdString();
+        EXPECT_TRUE(written.contains(c.statement)) << written.toStdString();
+    }
+}
+
 } // namespace
