@@ -517,4 +517,106 @@ TEST_F(FlowCommandsTest, RedrawProtocolIsKeptByShortcutsAndWrittenForThePageLoad
     }
 }
 
+// ---- The url_launcher package -------------------------------------------------------------------
+
+class UrlLauncherTest : public FlowCommandsTest
+{
+protected:
+    UrlLauncherTest()
+    {
+        project.write(u"lib/home.dart"_s, pageSource(u"Home"_s, u"Text('a')"_s));
+        sdk.scenario(u"pub.out"_s, "Resolving dependencies...\n+ url_launcher 6.3.1\n"
+                                   "Changed 1 dependency!\n");
+    }
+
+    bool saveUrlFlow(ActionTrigger trigger = ActionTrigger::tap)
+    {
+        const QString id =
+            state().buffers.find(path(u"lib/home.dart"_s))->contains(u"InkWell"_s)
+                ? u"Home/body/child"_s
+                : u"Home/body"_s;
+        return controller.setActionFlow(id, trigger, flowOf({openUrl()}));
+    }
+
+    // What the tool writes into the pubspec when it adds the package.
+    void pubspecGainsThePackage() const
+    {
+        project.write(u"pubspec.yaml"_s,
+                      u"name: demo\ndependencies:\n  url_launcher: ^6.3.1\n"_s);
+    }
+
+    QStringList lineTexts() const { return texts(console.lines()); }
+};
+
+TEST_F(UrlLauncherTest, AURLStepAddsThePackageOnceWithoutAHistoryEntry)
+{
+    open(u"Home"_s);
+    ASSERT_TRUE(saveUrlFlow());
+    EXPECT_TRUE(controller.addingPackage());
+    EXPECT_TRUE(buffer(u"lib/home.dart"_s)
+                    .contains(u"import 'package:url_launcher/url_launcher.dart';"_s));
+    // A second flow while the first run lasts starts no second run.
+    ASSERT_TRUE(saveUrlFlow(ActionTrigger::longPress));
+    const int revision = state().revision;
+    const size_t entries = history().size();
+    pubspecGainsThePackage();
+
+    waitForPackage();
+    EXPECT_EQ(lineTexts(), (QStringList{
+                               u"> flutter pub add url_launcher"_s,
+                               u"Resolving dependencies..."_s,
+                               u"+ url_launcher 6.3.1"_s,
+                               u"Changed 1 dependency!"_s,
+                               u"✓ Concluído (flutter pub)"_s,
+                               u"url_launcher adicionado ao pubspec.yaml (flutter pub add)."_s,
+                           }));
+    EXPECT_EQ(console.lines().back().level(), LogLevel::Success);
+    ASSERT_TRUE(state().pubspec);
+    EXPECT_EQ(state().pubspec->dependencies, QStringList{u"url_launcher"_s});
+    EXPECT_EQ(state().revision, revision);
+    EXPECT_EQ(history().size(), entries);
+
+    // Listed now: the next URL flow runs nothing.
+    console.clear();
+    ASSERT_TRUE(saveUrlFlow(ActionTrigger::doubleTap));
+    EXPECT_FALSE(controller.addingPackage());
+    EXPECT_TRUE(lineTexts().isEmpty()) << lineTexts().join(u'\n').toStdString();
+}
+
+TEST_F(UrlLauncherTest, AFailedRunLeavesThePubspecAsItWas)
+{
+    sdk.scenario(u"pub.out"_s, "");
+    sdk.scenario(u"pub.err"_s, "Could not find package url_launcher.\n");
+    sdk.scenario(u"pub.code"_s, "69");
+    open(u"Home"_s);
+    const PubspecInfo before = *state().pubspec;
+    ASSERT_TRUE(saveUrlFlow());
+    pubspecGainsThePackage();
+
+    waitForPackage();
+    EXPECT_EQ(lineTexts(), (QStringList{
+                               u"> flutter pub add url_launcher"_s,
+                               u"Could not find package url_launcher."_s,
+                               u"✗ Falhou (código 69)"_s,
+                           }));
+    EXPECT_EQ(*state().pubspec, before);
+
+    // The next URL flow tries again.
+    ASSERT_TRUE(saveUrlFlow(ActionTrigger::longPress));
+    EXPECT_TRUE(controller.addingPackage());
+    waitForPackage();
+}
+
+TEST_F(UrlLauncherTest, WithoutAnSdkTheUserIsToldToAddItByHand)
+{
+    sdkFound = false;
+    open(u"Home"_s);
+    ASSERT_TRUE(saveUrlFlow());
+    waitForPackage();
+    EXPECT_EQ(lineTexts(),
+              QStringList{
+                  u"Adicione \"url_launcher\" ao pubspec.yaml (Flutter SDK não encontrado)."_s});
+    EXPECT_EQ(console.lines().back().level(), LogLevel::Warning);
+}
+
 } // namespace
