@@ -619,4 +619,113 @@ TEST_F(UrlLauncherTest, WithoutAnSdkTheUserIsToldToAddItByHand)
     EXPECT_EQ(console.lines().back().level(), LogLevel::Warning);
 }
 
+// ---- What the pickers offer ---------------------------------------------------------------------
+
+// "group name type code" per variable.
+QStringList describe(const std::vector<FlowVar> &vars)
+{
+    QStringList lines;
+    for (const FlowVar &var : vars) {
+        lines.append(label(var.group) + u" | "_s + var.name + u" | "_s + var.type + u" | "_s +
+                     var.code);
+    }
+    return lines;
+}
+
+const QString customFunctions = u"int total(int a, int b) => a + b;\n"
+                                u"String _hidden() => '';\n"
+                                u"bool isEven(int n) {\n  return n % 2 == 0;\n}\n"_s;
+
+TEST_F(FlowCommandsTest, VariablesOfAPlainProjectWithoutAPageModel)
+{
+    project.write(u"lib/app_state.dart"_s,
+                  u"import 'package:flutter/material.dart';\n\n"
+                  u"class AppState extends ChangeNotifier {\n"
+                  u"  String _userName = '';\n  String get userName => _userName;\n}\n"_s);
+    project.write(u"lib/home.dart"_s,
+                  u"import 'package:flutter/material.dart';\n\nclass Home extends "
+                  u"StatelessWidget {\n  const Home({Key? key, required this.title, this.count = "
+                  u"0}) : super(key: key);\n\n  final String title;\n  final int count;\n\n"
+                  u"  @override\n  Widget build(BuildContext context) {\n"
+                  u"    return Scaffold(body: Text(title));\n  }\n}\n"_s);
+    project.write(u"lib/flutter_flow/custom_functions.dart"_s, customFunctions);
+    open(u"Home"_s);
+
+    EXPECT_EQ(describe(controller.flowVariables()),
+              (QStringList{
+                  label(VarGroup::appState) + u" | userName | String | AppState().userName"_s,
+                  label(VarGroup::param) + u" | title |  | widget.title"_s,
+                  label(VarGroup::param) + u" | count |  | widget.count"_s,
+                  label(VarGroup::function) + u" | total | int | functions.total(a, b)"_s,
+                  label(VarGroup::function) + u" | isEven | bool | functions.isEven(n)"_s,
+              }));
+}
+
+TEST_F(FlowCommandsTest, VariablesOfAFlutterFlowPageComeFromItsModel)
+{
+    project.write(u"lib/app_state.dart"_s, ffAppState);
+    project.write(u"lib/pages/home_page/home_page_widget.dart"_s,
+                  flutterFlowPage(u"HomePage"_s));
+    project.write(u"lib/pages/home_page/home_page_model.dart"_s,
+                  flutterFlowModel(u"HomePage"_s));
+    open(u"HomePageWidget"_s);
+    const QStringList expected{
+        label(VarGroup::appState) + u" | visits | int | FFAppState().visits"_s,
+        label(VarGroup::appState) + u" | tags | List<String> | FFAppState().tags"_s,
+        label(VarGroup::page) + u" | note | String? | _model.note"_s,
+        label(VarGroup::page) + u" | counter | int | _model.counter"_s,
+        label(VarGroup::param) + u" | title |  | widget!.title"_s,
+    };
+    EXPECT_EQ(describe(controller.flowVariables()), expected);
+
+    // The model's unsaved text counts; a model known only on disk is read from there.
+    const QString model = path(u"lib/pages/home_page/home_page_model.dart"_s);
+    controller.setFileText(model, flutterFlowModel(u"HomePage"_s)
+                                      .replace(u"int counter = 0;"_s, u"double level = 0;"_s));
+    EXPECT_TRUE(describe(controller.flowVariables())
+                    .contains(label(VarGroup::page) + u" | level | double | _model.level"_s));
+
+    TemporaryProject late;
+    late.write(u"lib/pages/home_page/home_page_widget.dart"_s, flutterFlowPage(u"HomePage"_s));
+    late.write(u"lib/flutter_flow/flutter_flow_theme.dart"_s, u"class FlutterFlowTheme {}\n"_s);
+    controller.installProject(late.load());
+    controller.openClass(u"HomePageWidget"_s);
+    late.write(u"lib/pages/home_page/home_page_model.dart"_s, flutterFlowModel(u"HomePage"_s));
+    EXPECT_EQ(describe(controller.flowVariables()),
+              (QStringList{label(VarGroup::page) + u" | note | String? | _model.note"_s,
+                           label(VarGroup::page) + u" | counter | int | _model.counter"_s,
+                           label(VarGroup::param) + u" | title |  | widget!.title"_s}))
+        << "a FlutterFlow theme file marks the export too";
+}
+
+TEST_F(FlowCommandsTest, CustomActionsAndTheSupabaseConfigurationComeFromTheLiveBuffers)
+{
+    project.write(u"lib/home.dart"_s, pageSource(u"Home"_s, u"Text('a')"_s));
+    project.write(u"lib/custom_code/actions/index.dart"_s, u"export 'b_actions.dart';\n"_s);
+    project.write(u"lib/custom_code/actions/b_actions.dart"_s,
+                  u"Future<void> syncAll(BuildContext context, {bool force = false}) async {}\n"_s);
+    project.write(u"lib/custom_code/actions/a_actions.dart"_s,
+                  u"Future<int> countItems(List<int> items) async => items.length;\n"
+                  u"void _helper() {}\n"_s);
+    project.write(u"lib/supabase_config.dart"_s,
+                  supabaseConfigSource(u"https://abc.supabase.co"_s, u"anon-key"_s));
+    open(u"Home"_s);
+
+    EXPECT_EQ(controller.customActions(),
+              (std::vector<CustomActionInfo>{{u"countItems"_s, {u"items"_s}},
+                                             {u"syncAll"_s, {u"context"_s, u"force"_s}}}));
+    const std::optional<SupabaseConfig> config = controller.supabaseConfig();
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->url, u"https://abc.supabase.co"_s);
+    EXPECT_EQ(config->kind, SupabaseConfigKind::pavlune);
+
+    // Files deleted in the editor count no more.
+    controller.commit(FileTexts{{path(u"lib/supabase_config.dart"_s), deletedMarker()},
+                                {path(u"lib/custom_code/actions/a_actions.dart"_s),
+                                 deletedMarker()}});
+    EXPECT_FALSE(controller.supabaseConfig());
+    EXPECT_EQ(controller.customActions(),
+              (std::vector<CustomActionInfo>{{u"syncAll"_s, {u"context"_s, u"force"_s}}}));
+}
+
 } // namespace
