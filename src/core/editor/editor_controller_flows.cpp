@@ -4,6 +4,7 @@
 
 #include "core/editor/editor_controller.h"
 
+#include "core/actions/flow_reader.h"
 #include "core/actions/flow_writer.h"
 #include "core/actions/timer_fields.h"
 #include "core/actions/widget_events.h"
@@ -13,6 +14,8 @@
 #include "core/edits/renaming.h"
 #include "core/edits/widget_ops.h"
 #include "core/flutter_cli/flutter_cli.h"
+#include "core/model/tesk_expr.h"
+#include "core/model/tesk_node.h"
 #include "platform/child_process.h"
 #include "platform/detached_task.h"
 
@@ -20,6 +23,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 
 namespace pavlune::core {
 
@@ -66,6 +70,70 @@ ProjectTexts projectTexts(const OrderedMap<QString> &buffers)
     return texts;
 }
 
+// Whether `closure` is what writing back the flow read from `callback` gives. The reader keeps
+// every statement, so the flow is then the one the callback holds already, and leaving the
+// callback's text alone keeps what the writer cannot (comments, the user's layout of the
+// statements).
+bool writesTheSame(const ExprFunction *callback, const QString &closure)
+{
+    return callback && buildFlowClosure(parseFlow(callback), everyPageIsConst) == closure;
+}
+
+// The callback of `trigger` on the node that carries the events of node `id`, or null.
+std::shared_ptr<const ExprFunction> eventCallback(const ParsedFile &file, const QString &id,
+                                                  ActionTrigger trigger)
+{
+    const TeskNode *node = file.findNode(id);
+    if (!node) {
+        return nullptr;
+    }
+    const TeskNode *owner = WidgetEvents::gestureOwner(*node);
+    for (const auto &[existing, callback] : WidgetEvents::actionsOf(owner ? *owner : *node)) {
+        if (existing == trigger) {
+            return callback;
+        }
+    }
+    return nullptr;
+}
+
+// The callback bound to `combo` on the page whose root is `page`, or null.
+std::shared_ptr<const ExprFunction> shortcutCallback(const EditContext &context,
+                                                     const QString &page, const KeyCombo &combo)
+{
+    const TeskNode *root = context.parsed()->findNode(page);
+    const TeskNode *shortcuts = root ? ShortcutOps::findShortcutsNode(*root) : nullptr;
+    if (!shortcuts) {
+        return nullptr;
+    }
+    for (const ShortcutBinding &binding :
+         ShortcutOps::readBindings(context.source(), *shortcuts).bindings) {
+        if (binding.combo == combo) {
+            return binding.callback;
+        }
+    }
+    return nullptr;
+}
+
+// `text` with the imports that the steps of `flow` need.
+QString withStepImports(QString text, const ActionFlow &flow)
+{
+    for (const QString &uri : importsFor(flowSteps(flow.nodes))) {
+        text = ensureImport(text, uri);
+    }
+    return text;
+}
+
+// The page-load flow as it is written: async, one unnamed parameter, the redraw protocol only
+// where a step stores into the page model.
+ActionFlow pageLoadFlow(const ActionFlow &flow)
+{
+    ActionFlow written;
+    written.nodes = flow.nodes;
+    written.isAsync = true;
+    written.params = {u"_"_s};
+    return written;
+}
+
 } // namespace
 
 QString EditorController::pageModelPath(const QString &classFile)
@@ -85,6 +153,16 @@ bool EditorController::setActionFlow(const QString &nodeId, ActionTrigger trigge
                                      const ActionFlow &flow)
 {
     const bool applied = apply(u"Fluxo "_s + label(trigger), [&](const EditContext &context) {
+        const std::shared_ptr<const ExprFunction> existing =
+            eventCallback(*context.parsed(), nodeId, trigger);
+        if (existing) {
+            // An existing callback keeps its parameters.
+            ActionFlow written = flow;
+            written.params = parseFlow(existing.get()).params;
+            if (writesTheSame(existing.get(), buildFlowClosure(written, everyPageIsConst))) {
+                return EditResult(withStepImports(context.source(), flow), nodeId);
+            }
+        }
         return ActionOps::setActionFlow(context, nodeId, trigger, flow, everyPageIsConst);
     });
     if (applied) {
@@ -108,6 +186,11 @@ bool EditorController::setShortcutFlow(const KeyCombo &combo, const ActionFlow &
     }
     const QString closure = buildFlowClosure(flow, everyPageIsConst);
     const bool applied = apply(u"Atalho "_s + combo.label(), [&](const EditContext &context) {
+        const std::shared_ptr<const ExprFunction> existing =
+            shortcutCallback(context, *page, combo);
+        if (writesTheSame(existing.get(), closure)) {
+            return EditResult(context.source());
+        }
         return ShortcutOps::setShortcut(context, *page, combo, closure);
     });
     if (applied) {
@@ -148,16 +231,13 @@ void EditorController::setPageLoadFlow(const ActionFlow &flow)
         return;
     }
     const QString path = current->path;
-    // The page-load callback takes the frame's time stamp, unnamed, and is always async; the
-    // redraw protocol is written only where a step stores into the page model.
-    ActionFlow written;
-    written.nodes = flow.nodes;
-    written.isAsync = true;
-    written.params = {u"_"_s};
-    const QString text = load->set(buildFlowClosure(written, everyPageIsConst));
-    const QString formatted = wireAppState(path, m_formatter.tryFormat(text).value_or(text));
-    if (formatted != load->source()) {
-        commit(FileTexts{{path, formatted}}, CommitOptions{.selectId = state().selectedId});
+    const QString closure = buildFlowClosure(pageLoadFlow(flow), everyPageIsConst);
+    if (!writesTheSame(load->callback().get(), closure)) {
+        const QString text = load->set(closure);
+        const QString formatted = wireAppState(path, m_formatter.tryFormat(text).value_or(text));
+        if (formatted != load->source()) {
+            commit(FileTexts{{path, formatted}}, CommitOptions{.selectId = state().selectedId});
+        }
     }
     afterFlow(flow);
 }
@@ -196,10 +276,9 @@ void EditorController::afterFlow(const ActionFlow &flow)
 
     QString text = *before;
     const auto usesTimer = [&](bool flutterFlow) {
-        return std::any_of(periodics.begin(), periodics.end(),
-                           [flutterFlow](const auto &block) {
-                               return block->flutterFlow == flutterFlow;
-                           });
+        return std::any_of(periodics.begin(), periodics.end(), [flutterFlow](const auto &block) {
+            return block->flutterFlow == flutterFlow;
+        });
     };
     if (usesTimer(false)) {
         text = ensureImport(text, u"dart:async"_s);
@@ -414,8 +493,8 @@ std::vector<FlowVar> EditorController::flowVariables() const
         const QString widget = flutterFlowProject ? u"widget!."_s : u"widget."_s;
         for (const WidgetParam &param : current->params) {
             if (param.name != u"key"_s) {
-                vars.push_back(FlowVar{VarGroup::param, param.name, QString(),
-                                       widget + param.name});
+                vars.push_back(
+                    FlowVar{VarGroup::param, param.name, QString(), widget + param.name});
             }
         }
     }

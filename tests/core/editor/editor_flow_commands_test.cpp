@@ -12,6 +12,7 @@
 #include "temporary_project.h"
 
 #include <QCoro/QCoroTask>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,9 @@ QString flutterFlowPage(const QString &name, const QString &initBody = {})
     return u"import '/flutter_flow/flutter_flow_util.dart';\n"
            u"import 'package:flutter/material.dart';\n"
            u"import '"_s +
-           name.toLower() + u"_model.dart';\n\nclass "_s + widget +
-           u" extends StatefulWidget {\n  const "_s + widget +
+           QString(name).replace(QRegularExpression(u"(?<=[a-z])([A-Z])"_s), u"_\\1"_s).toLower() +
+           u"_model.dart';\n\nclass "_s + widget + u" extends StatefulWidget {\n  const "_s +
+           widget +
            u"({super.key, this.title});\n\n  final String? title;\n\n  @override\n  State<"_s +
            widget + u"> createState() => _"_s + widget + u"State();\n}\n\nclass _"_s + widget +
            u"State extends State<"_s + widget + u"> {\n  late "_s + name +
@@ -103,10 +105,7 @@ protected:
         const QString *text = state().buffers.find(path(relative));
         return text ? *text : u"<none>"_s;
     }
-    const std::vector<HistoryEntry> &history() const
-    {
-        return controller.undoStack().undoList();
-    }
+    const std::vector<HistoryEntry> &history() const { return controller.undoStack().undoList(); }
     // The coalescing key of each history entry, "-" for none.
     QStringList historyKeys() const
     {
@@ -159,8 +158,8 @@ TEST_F(FlowCommandsTest, WidgetFlowHangsOnTheEventOfItsTriggerAndComesOffAgain)
         SCOPED_TRACE(c.event);
         const size_t entries = history().size();
         controller.select(u"Home/body"_s);
-        ASSERT_TRUE(controller.setActionFlow(u"Home/body"_s, c.trigger,
-                                             flowOf({snackbar(u"Olá"_s)})));
+        ASSERT_TRUE(
+            controller.setActionFlow(u"Home/body"_s, c.trigger, flowOf({snackbar(u"Olá"_s)})));
         const QString text = buffer(u"lib/home.dart"_s);
         EXPECT_TRUE(text.contains(u"body: InkWell("_s)) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.event))) << text.toStdString();
@@ -185,8 +184,7 @@ TEST_F(FlowCommandsTest, WidgetFlowHangsOnTheEventOfItsTriggerAndComesOffAgain)
 TEST_F(FlowCommandsTest, AFlowWhoseCodeWouldNotParseChangesNothingAtAll)
 {
     project.write(u"lib/pages/home_page.dart"_s, pageSource(u"HomePage"_s, u"Text('a')"_s));
-    project.write(u"lib/pages/profile_page.dart"_s,
-                  pageSource(u"ProfilePage"_s, u"Text('p')"_s));
+    project.write(u"lib/pages/profile_page.dart"_s, pageSource(u"ProfilePage"_s, u"Text('p')"_s));
     open(u"HomePage"_s);
     const QString before = buffer(u"lib/pages/home_page.dart"_s);
 
@@ -257,8 +255,7 @@ TEST_F(FlowCommandsTest, ShortcutsWrittenAsAnExpressionAreRefused)
 TEST_F(FlowCommandsTest, NavigationImportsTheTargetPageOnce)
 {
     project.write(u"lib/pages/home_page.dart"_s, pageSource(u"HomePage"_s, u"Text('a')"_s));
-    project.write(u"lib/pages/profile_page.dart"_s,
-                  pageSource(u"ProfilePage"_s, u"Text('p')"_s));
+    project.write(u"lib/pages/profile_page.dart"_s, pageSource(u"ProfilePage"_s, u"Text('p')"_s));
     project.write(u"lib/settings/settings_page.dart"_s,
                   pageSource(u"SettingsPage"_s, u"Text('s')"_s));
     open(u"HomePage"_s);
@@ -269,8 +266,7 @@ TEST_F(FlowCommandsTest, NavigationImportsTheTargetPageOnce)
     ASSERT_TRUE(controller.setActionFlow(u"HomePage/body"_s, ActionTrigger::tap, flow));
     const QString text = buffer(u"lib/pages/home_page.dart"_s);
     EXPECT_EQ(text.count(u"import 'profile_page.dart';"_s), 1) << text.toStdString();
-    EXPECT_EQ(text.count(u"import '../settings/settings_page.dart';"_s), 1)
-        << text.toStdString();
+    EXPECT_EQ(text.count(u"import '../settings/settings_page.dart';"_s), 1) << text.toStdString();
     EXPECT_EQ(text.count(u"import "_s), 3) << "the page's own file and an unknown page add none";
     // The flow edit, then the imports as their own entry that keeps the selection.
     EXPECT_EQ(historyKeys(), (QStringList{u"-"_s, u"import"_s}));
@@ -302,14 +298,13 @@ TEST_F(FlowCommandsTest, SupabaseStepsImportWhereTheConfigurationLives)
                              u"  static const String _kSupabaseUrl = 'https://abc.supabase.co';\n"
                              u"  static const String _kSupabaseAnonKey = 'anon-key-123';\n}\n"_s;
     const QString ownConfig = supabaseConfigSource(u"https://abc.supabase.co"_s, u"anon"_s);
-    const QString inlineConfig =
-        u"Future<void> start() async {\n  await Supabase.initialize(url: "
-        u"'https://abc.supabase.co', anonKey: 'anon');\n}\n"_s;
+    const QString inlineConfig = u"Future<void> start() async {\n  await Supabase.initialize(url: "
+                                 u"'https://abc.supabase.co', anonKey: 'anon');\n}\n"_s;
     const QString package = u"import 'package:supabase_flutter/supabase_flutter.dart';"_s;
     for (const Case &c : {
              Case{"FlutterFlow configuration and a table class",
-                  std::pair{u"lib/backend/supabase/supabase.dart"_s, ffConfig},
-                  u"UsersTable"_s, u"import '../backend/supabase/supabase.dart';"_s},
+                  std::pair{u"lib/backend/supabase/supabase.dart"_s, ffConfig}, u"UsersTable"_s,
+                  u"import '../backend/supabase/supabase.dart';"_s},
              Case{"FlutterFlow configuration without a table class",
                   std::pair{u"lib/backend/supabase/supabase.dart"_s, ffConfig}, std::nullopt,
                   package},
@@ -328,12 +323,11 @@ TEST_F(FlowCommandsTest, SupabaseStepsImportWhereTheConfigurationLives)
         controller.installProject(own.load());
         controller.openClass(u"HomePage"_s);
 
-        ASSERT_TRUE(controller.setActionFlow(
-            u"HomePage/body"_s, ActionTrigger::tap,
-            flowOf({ActionStep{.kind = StepKind::supabase,
-                               .page = c.tableClass,
-                               .title = u"select"_s,
-                               .field = u"users"_s}})));
+        ASSERT_TRUE(controller.setActionFlow(u"HomePage/body"_s, ActionTrigger::tap,
+                                             flowOf({ActionStep{.kind = StepKind::supabase,
+                                                                .page = c.tableClass,
+                                                                .title = u"select"_s,
+                                                                .field = u"users"_s}})));
         const QString *text = state().buffers.find(own.path(u"lib/pages/home_page.dart"_s));
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->count(c.import), 1) << text->toStdString();
@@ -343,10 +337,8 @@ TEST_F(FlowCommandsTest, SupabaseStepsImportWhereTheConfigurationLives)
 
 TEST_F(FlowCommandsTest, TimersImportTheirClassAndStoreFlutterFlowTimersInThePageModel)
 {
-    project.write(u"lib/pages/home_page/home_page_widget.dart"_s,
-                  flutterFlowPage(u"HomePage"_s));
-    project.write(u"lib/pages/home_page/home_page_model.dart"_s,
-                  flutterFlowModel(u"HomePage"_s));
+    project.write(u"lib/pages/home_page/home_page_widget.dart"_s, flutterFlowPage(u"HomePage"_s));
+    project.write(u"lib/pages/home_page/home_page_model.dart"_s, flutterFlowModel(u"HomePage"_s));
     open(u"HomePageWidget"_s);
     const QString page = path(u"lib/pages/home_page/home_page_widget.dart"_s);
     const QString model = path(u"lib/pages/home_page/home_page_model.dart"_s);
@@ -370,17 +362,15 @@ TEST_F(FlowCommandsTest, TimersImportTheirClassAndStoreFlutterFlowTimersInThePag
     EXPECT_EQ(*history().back().before.find(model), modelBefore);
 
     // A plain timer (and one stored elsewhere) needs only dart:async.
-    ASSERT_TRUE(controller.setActionFlow(
-        u"HomePageWidget/body/child"_s, ActionTrigger::longPress,
-        [] {
+    ASSERT_TRUE(
+        controller.setActionFlow(u"HomePageWidget/body/child"_s, ActionTrigger::longPress, [] {
             ActionFlow plain;
-            plain.nodes.push_back(std::make_shared<FlowPeriodic>(u"1000"_s, false, u"_ticker"_s,
-                                                                 false, FlowNodes{}));
+            plain.nodes.push_back(
+                std::make_shared<FlowPeriodic>(u"1000"_s, false, u"_ticker"_s, false, FlowNodes{}));
             return plain;
         }()));
-    EXPECT_EQ(buffer(u"lib/pages/home_page/home_page_widget.dart"_s)
-                  .count(u"import 'dart:async';"_s),
-              1);
+    EXPECT_EQ(
+        buffer(u"lib/pages/home_page/home_page_widget.dart"_s).count(u"import 'dart:async';"_s), 1);
     EXPECT_EQ(buffer(u"lib/pages/home_page/home_page_model.dart"_s), modelText);
     EXPECT_EQ(history().back().after.keys(), QStringList{page});
 }
@@ -389,10 +379,8 @@ TEST_F(FlowCommandsTest, TimersImportTheirClassAndStoreFlutterFlowTimersInThePag
 
 TEST_F(FlowCommandsTest, PageLoadFlowIsRegisteredAfterTheFirstFrameAndTakenOutAgain)
 {
-    project.write(u"lib/pages/home_page/home_page_widget.dart"_s,
-                  flutterFlowPage(u"HomePage"_s));
-    project.write(u"lib/pages/home_page/home_page_model.dart"_s,
-                  flutterFlowModel(u"HomePage"_s));
+    project.write(u"lib/pages/home_page/home_page_widget.dart"_s, flutterFlowPage(u"HomePage"_s));
+    project.write(u"lib/pages/home_page/home_page_model.dart"_s, flutterFlowModel(u"HomePage"_s));
     project.write(u"lib/pages/other_page.dart"_s, pageSource(u"OtherPage"_s, u"Text('o')"_s));
     open(u"HomePageWidget"_s);
     const QString original = buffer(u"lib/pages/home_page/home_page_widget.dart"_s);
@@ -401,13 +389,13 @@ TEST_F(FlowCommandsTest, PageLoadFlowIsRegisteredAfterTheFirstFrameAndTakenOutAg
     EXPECT_FALSE(controller.pageLoad()->call());
     controller.select(u"HomePageWidget/body"_s);
 
-    controller.setPageLoadFlow(
-        flowOf({navigateTo(u"OtherPage"_s), snackbar(u"Bem-vindo"_s)}));
+    controller.setPageLoadFlow(flowOf({navigateTo(u"OtherPage"_s), snackbar(u"Bem-vindo"_s)}));
     const QString loaded = buffer(u"lib/pages/home_page/home_page_widget.dart"_s);
     EXPECT_TRUE(loaded.contains(u"import 'package:flutter/scheduler.dart';"_s))
         << loaded.toStdString();
-    EXPECT_TRUE(loaded.contains(u"    // On page load action.\n"
-                                u"    SchedulerBinding.instance.addPostFrameCallback((_) async {\n"_s))
+    EXPECT_TRUE(
+        loaded.contains(u"    // On page load action.\n"
+                        u"    SchedulerBinding.instance.addPostFrameCallback((_) async {\n"_s))
         << loaded.toStdString();
     EXPECT_TRUE(loaded.contains(u"SnackBar(content: Text('Bem-vindo'))"_s));
     EXPECT_FALSE(loaded.contains(u"_shouldSetState"_s));
@@ -457,8 +445,8 @@ TEST_F(FlowCommandsTest, PageLoadNeedsAPageWithAStateClass)
 TEST_F(FlowCommandsTest, RemovingAMissingPageLoadOnlyFormatsTheFile)
 {
     // Written unformatted: the removal formats it, and that is a change of its own.
-    const QString page = flutterFlowPage(u"HomePage"_s).replace(u"super.initState();"_s,
-                                                                u"super.initState( );"_s);
+    const QString page =
+        flutterFlowPage(u"HomePage"_s).replace(u"super.initState();"_s, u"super.initState( );"_s);
     project.write(u"lib/pages/home_page/home_page_widget.dart"_s, page);
     open(u"HomePageWidget"_s);
     ASSERT_FALSE(controller.pageLoad()->call());
@@ -485,14 +473,15 @@ TEST_F(FlowCommandsTest, RedrawProtocolIsKeptByShortcutsAndWrittenForThePageLoad
          }) {
         SCOPED_TRACE(c.name);
         TemporaryProject own;
-        own.write(u"lib/pages/home_page/home_page_widget.dart"_s,
-                  flutterFlowPage(u"HomePage"_s,
-                                  u"    SchedulerBinding.instance.addPostFrameCallback((_) async {\n"
-                                  u"      var _shouldSetState = false;\n      "_s +
-                                      c.statement +
-                                      u"\n      _shouldSetState = true;\n"
-                                      u"      if (_shouldSetState) safeSetState(() {});\n"
-                                      u"    });\n"_s));
+        own.write(
+            u"lib/pages/home_page/home_page_widget.dart"_s,
+            flutterFlowPage(u"HomePage"_s,
+                            u"    SchedulerBinding.instance.addPostFrameCallback((_) async {\n"
+                            u"      var _shouldSetState = false;\n      "_s +
+                                c.statement +
+                                u"\n      _shouldSetState = true;\n"
+                                u"      if (_shouldSetState) safeSetState(() {});\n"
+                                u"    });\n"_s));
         controller.installProject(own.load());
         controller.openClass(u"HomePageWidget"_s);
         const std::optional<PageLoad> load = controller.pageLoad();
@@ -510,8 +499,7 @@ TEST_F(FlowCommandsTest, RedrawProtocolIsKeptByShortcutsAndWrittenForThePageLoad
         controller.setPageLoadFlow(read);
         const QString written =
             *state().buffers.find(own.path(u"lib/pages/home_page/home_page_widget.dart"_s));
-        EXPECT_EQ(written.count(u"var _shouldSetState = false;"_s),
-                  c.pageLoadKeepsProtocol ? 2 : 1)
+        EXPECT_EQ(written.count(u"var _shouldSetState = false;"_s), c.pageLoadKeepsProtocol ? 2 : 1)
             << written.toStdString();
         EXPECT_TRUE(written.contains(c.statement)) << written.toStdString();
     }
@@ -531,18 +519,16 @@ protected:
 
     bool saveUrlFlow(ActionTrigger trigger = ActionTrigger::tap)
     {
-        const QString id =
-            state().buffers.find(path(u"lib/home.dart"_s))->contains(u"InkWell"_s)
-                ? u"Home/body/child"_s
-                : u"Home/body"_s;
+        const QString id = state().buffers.find(path(u"lib/home.dart"_s))->contains(u"InkWell"_s)
+                               ? u"Home/body/child"_s
+                               : u"Home/body"_s;
         return controller.setActionFlow(id, trigger, flowOf({openUrl()}));
     }
 
     // What the tool writes into the pubspec when it adds the package.
     void pubspecGainsThePackage() const
     {
-        project.write(u"pubspec.yaml"_s,
-                      u"name: demo\ndependencies:\n  url_launcher: ^6.3.1\n"_s);
+        project.write(u"pubspec.yaml"_s, u"name: demo\ndependencies:\n  url_launcher: ^6.3.1\n"_s);
     }
 
     QStringList lineTexts() const { return texts(console.lines()); }
@@ -553,8 +539,8 @@ TEST_F(UrlLauncherTest, AURLStepAddsThePackageOnceWithoutAHistoryEntry)
     open(u"Home"_s);
     ASSERT_TRUE(saveUrlFlow());
     EXPECT_TRUE(controller.addingPackage());
-    EXPECT_TRUE(buffer(u"lib/home.dart"_s)
-                    .contains(u"import 'package:url_launcher/url_launcher.dart';"_s));
+    EXPECT_TRUE(
+        buffer(u"lib/home.dart"_s).contains(u"import 'package:url_launcher/url_launcher.dart';"_s));
     // A second flow while the first run lasts starts no second run.
     ASSERT_TRUE(saveUrlFlow(ActionTrigger::longPress));
     const int revision = state().revision;
@@ -613,9 +599,9 @@ TEST_F(UrlLauncherTest, WithoutAnSdkTheUserIsToldToAddItByHand)
     open(u"Home"_s);
     ASSERT_TRUE(saveUrlFlow());
     waitForPackage();
-    EXPECT_EQ(lineTexts(),
-              QStringList{
-                  u"Adicione \"url_launcher\" ao pubspec.yaml (Flutter SDK não encontrado)."_s});
+    EXPECT_EQ(
+        lineTexts(),
+        QStringList{u"Adicione \"url_launcher\" ao pubspec.yaml (Flutter SDK não encontrado)."_s});
     EXPECT_EQ(console.lines().back().level(), LogLevel::Warning);
 }
 
@@ -664,10 +650,8 @@ TEST_F(FlowCommandsTest, VariablesOfAPlainProjectWithoutAPageModel)
 TEST_F(FlowCommandsTest, VariablesOfAFlutterFlowPageComeFromItsModel)
 {
     project.write(u"lib/app_state.dart"_s, ffAppState);
-    project.write(u"lib/pages/home_page/home_page_widget.dart"_s,
-                  flutterFlowPage(u"HomePage"_s));
-    project.write(u"lib/pages/home_page/home_page_model.dart"_s,
-                  flutterFlowModel(u"HomePage"_s));
+    project.write(u"lib/pages/home_page/home_page_widget.dart"_s, flutterFlowPage(u"HomePage"_s));
+    project.write(u"lib/pages/home_page/home_page_model.dart"_s, flutterFlowModel(u"HomePage"_s));
     open(u"HomePageWidget"_s);
     const QStringList expected{
         label(VarGroup::appState) + u" | visits | int | FFAppState().visits"_s,
@@ -680,8 +664,9 @@ TEST_F(FlowCommandsTest, VariablesOfAFlutterFlowPageComeFromItsModel)
 
     // The model's unsaved text counts; a model known only on disk is read from there.
     const QString model = path(u"lib/pages/home_page/home_page_model.dart"_s);
-    controller.setFileText(model, flutterFlowModel(u"HomePage"_s)
-                                      .replace(u"int counter = 0;"_s, u"double level = 0;"_s));
+    controller.setFileText(
+        model,
+        flutterFlowModel(u"HomePage"_s).replace(u"int counter = 0;"_s, u"double level = 0;"_s));
     EXPECT_TRUE(describe(controller.flowVariables())
                     .contains(label(VarGroup::page) + u" | level | double | _model.level"_s));
 
@@ -720,12 +705,126 @@ TEST_F(FlowCommandsTest, CustomActionsAndTheSupabaseConfigurationComeFromTheLive
     EXPECT_EQ(config->kind, SupabaseConfigKind::pavlune);
 
     // Files deleted in the editor count no more.
-    controller.commit(FileTexts{{path(u"lib/supabase_config.dart"_s), deletedMarker()},
-                                {path(u"lib/custom_code/actions/a_actions.dart"_s),
-                                 deletedMarker()}});
+    controller.commit(
+        FileTexts{{path(u"lib/supabase_config.dart"_s), deletedMarker()},
+                  {path(u"lib/custom_code/actions/a_actions.dart"_s), deletedMarker()}});
     EXPECT_FALSE(controller.supabaseConfig());
     EXPECT_EQ(controller.customActions(),
               (std::vector<CustomActionInfo>{{u"syncAll"_s, {u"context"_s, u"force"_s}}}));
+}
+
+// ---- Editing a flow that the user wrote ---------------------------------------------------------
+
+// The body of a callback as a user writes it: comments, a layout of its own, and a statement that
+// no step kind knows.
+const QString userBody =
+    u"    // Greets the user first.\n"
+    u"    ScaffoldMessenger.of(context).showSnackBar(SnackBar(content: Text('Olá')));\n"
+    u"    await Future.delayed(const Duration(milliseconds: 300)); // short pause\n"
+    u"    if (mounted) {\n"
+    u"      // only while shown\n"
+    u"      audit( 'saved' ,  level: 2 );\n"
+    u"    }\n"_s;
+
+struct UserFlowCase
+{
+    const char *name;
+    QString file;
+    QString page;
+    // Reads the flow that the file holds.
+    std::function<ActionFlow(EditorController &)> read;
+    // Writes a flow in the same place.
+    std::function<bool(EditorController &, const ActionFlow &)> write;
+    // The unknown call after an edit of another step: verbatim, or formatted with the whole
+    // file for the page load.
+    QString keptCall = u"audit( 'saved' ,  level: 2 );"_s;
+};
+
+std::vector<UserFlowCase> userFlowCases()
+{
+    const KeyCombo combo(u"keyS"_s, true, false, false, false);
+    return {
+        {"widget event",
+         widgetSource(u"Home"_s, u"Scaffold(body: InkWell(onTap: () async {\n"_s + userBody +
+                                     u"  }, child: Text('a')))"_s),
+         u"Home"_s,
+         [](EditorController &controller) {
+             const TeskNode *node = controller.state().currentFile()->findNode(u"Home/body"_s);
+             return parseFlow(WidgetEvents::actionsOf(*node).front().second.get());
+         },
+         [](EditorController &controller, const ActionFlow &flow) {
+             return controller.setActionFlow(u"Home/body"_s, ActionTrigger::tap, flow);
+         }},
+        {"keyboard shortcut",
+         u"import 'package:flutter/material.dart';\nimport 'package:flutter/services.dart';\n\n"
+         u"class Home extends StatelessWidget {\n  const Home({super.key});\n\n  @override\n"
+         u"  Widget build(BuildContext context) {\n    return CallbackShortcuts(bindings: {\n"
+         u"  const SingleActivator(LogicalKeyboardKey.keyS, control: true): () async {\n"_s +
+             userBody +
+             u"  },\n}, child: Focus(autofocus: true, child: Scaffold(body: Text('a'))));\n"
+             u"  }\n}\n"_s,
+         u"Home"_s,
+         [combo](EditorController &controller) {
+             const ParsedFile &file = *controller.state().currentFile();
+             const TeskNode *shortcuts = ShortcutOps::findShortcutsNode(*file.findNode(u"Home"_s));
+             for (const ShortcutBinding &binding :
+                  ShortcutOps::readBindings(file.source, *shortcuts).bindings) {
+                 if (binding.combo == combo) {
+                     return parseFlow(binding.callback.get());
+                 }
+             }
+             return ActionFlow{};
+         },
+         [combo](EditorController &controller, const ActionFlow &flow) {
+             return controller.setShortcutFlow(combo, flow);
+         }},
+        {"page load",
+         flutterFlowPage(u"HomePage"_s,
+                         u"    // On page load action.\n"
+                         u"    SchedulerBinding.instance.addPostFrameCallback((_) async {\n"_s +
+                             userBody + u"    });\n"_s),
+         u"HomePageWidget"_s,
+         [](EditorController &controller) {
+             return parseFlow(controller.pageLoad()->callback().get());
+         },
+         [](EditorController &controller, const ActionFlow &flow) {
+             const int revision = controller.state().revision;
+             controller.setPageLoadFlow(flow);
+             return controller.state().revision != revision;
+         },
+         u"audit('saved', level: 2);"_s},
+    };
+}
+
+TEST_F(FlowCommandsTest, AnUnchangedUserFlowKeepsItsTextAndAnEditKeepsItsOtherStatements)
+{
+    for (const UserFlowCase &c : userFlowCases()) {
+        SCOPED_TRACE(c.name);
+        TemporaryProject own;
+        own.write(u"lib/page.dart"_s, c.file);
+        controller.installProject(own.load());
+        controller.openClass(c.page);
+        ASSERT_EQ(state().currentClass, c.page);
+        const QString file = own.path(u"lib/page.dart"_s);
+
+        // Saving the flow as it was read leaves the user's text alone: comments included.
+        const ActionFlow read = c.read(controller);
+        ASSERT_EQ(read.actionCount(), 4) << "snack bar, wait, condition and the unknown call";
+        c.write(controller, read);
+        EXPECT_EQ(*state().buffers.find(file), c.file);
+        EXPECT_TRUE(history().empty());
+
+        // Changing one step rewrites the closure; the statements around it keep their meaning.
+        read.nodes.front()->as<FlowAction>()->step.text = u"Oi"_s;
+        ASSERT_TRUE(c.write(controller, read));
+        const QString text = *state().buffers.find(file);
+        EXPECT_TRUE(text.contains(u"Text('Oi')"_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"milliseconds: 300"_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"if (mounted) {"_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.keptCall)) << text.toStdString();
+        EXPECT_EQ(history().size(), 1u);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    }
 }
 
 } // namespace
