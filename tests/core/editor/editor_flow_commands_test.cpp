@@ -9,6 +9,7 @@
 #include "platform/manual_timer_source.h"
 #include "support/event_loop.h"
 #include "support/qt_print.h"
+#include "support/run_task.h"
 #include "temporary_project.h"
 
 #include <QCoro/QCoroTask>
@@ -603,6 +604,18 @@ TEST_F(UrlLauncherTest, WithoutAnSdkTheUserIsToldToAddItByHand)
         lineTexts(),
         QStringList{u"Adicione \"url_launcher\" ao pubspec.yaml (Flutter SDK não encontrado)."_s});
     EXPECT_EQ(console.lines().back().level(), LogLevel::Warning);
+}
+
+TEST_F(UrlLauncherTest, ARunThatOutlivesItsProjectLeavesTheNextStateAlone)
+{
+    open(u"Home"_s);
+    ASSERT_TRUE(saveUrlFlow());
+    pubspecGainsThePackage();
+    runTask(controller.closeProject());
+
+    waitForPackage();
+    EXPECT_EQ(state().root, std::nullopt);
+    EXPECT_EQ(state().pubspec, std::nullopt);
 }
 
 // ---- What the pickers offer ---------------------------------------------------------------------
