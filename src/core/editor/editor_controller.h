@@ -1,6 +1,12 @@
 #pragma once
 
 #include "base/notifier.h"
+#include "core/actions/action_trigger.h"
+#include "core/actions/custom_actions.h"
+#include "core/actions/flow_model.h"
+#include "core/actions/flow_variables.h"
+#include "core/actions/page_load.h"
+#include "core/actions/shortcuts.h"
 #include "core/edits/edit_context.h"
 #include "core/actions/animation_map.h"
 #include "core/backup/backup_service.h"
@@ -28,6 +34,8 @@
 
 #include "core/supabase/supabase_config.h"
 #include "core/supabase/supabase_schema_fetch.h"
+
+#include "core/supabase/supabase_config.h"
 #include "platform/frame_scheduler.h"
 #include "platform/timer_source.h"
 
@@ -655,6 +663,61 @@ private:
     /// The Supabase settings found in the live buffers, and their project reference.
     std::optional<SupabaseConfig> supabaseSettings() const;
     std::optional<QString> supabaseRef() const;
+
+    // --- Flow commands -----------------------------------------------------------------------
+
+    /// Hangs `flow` on the event `trigger` of node `nodeId` of the current class (edit
+    /// "Fluxo " and the trigger's label), then adds what the flow's code needs (`afterFlow`).
+    /// False when the edit was refused; the user was told why.
+    bool setActionFlow(const QString &nodeId, ActionTrigger trigger, const ActionFlow &flow);
+    /// Takes the flow of `trigger` off node `nodeId` (edit "Remover ação"); false when refused.
+    bool removeAction(const QString &nodeId, ActionTrigger trigger);
+    /// Binds `combo` to `flow` on the current page (edit "Atalho " and the combination's
+    /// label), the flow written with all its fields, then `afterFlow`. Nothing without a
+    /// current class; false when nothing was applied.
+    bool setShortcutFlow(const KeyCombo &combo, const ActionFlow &flow);
+    /// Removes the binding of `combo` from the current page (edit "Remover atalho"); nothing
+    /// without a current class. False when nothing was applied.
+    bool removeShortcut(const KeyCombo &combo);
+    /// The page-load state of the current class's file; none without a current class or a
+    /// text of its file. A page-load flow is offered only when it has a State class.
+    std::optional<PageLoad> pageLoad() const;
+    /// Writes `flow` as the page-load callback of the current page (async, one unnamed
+    /// parameter, the redraw protocol only where a step stores into the page model), formats
+    /// the file (unformatted when that fails) and records it as a change that keeps the
+    /// selection; then `afterFlow`. Nothing without a page whose State class is known.
+    void setPageLoadFlow(const ActionFlow &flow);
+    /// Takes the page-load callback out of the current page and formats the file, recorded as
+    /// one change that keeps the selection; a file that stays the same records nothing.
+    void removePageLoad();
+    /// The values offered by the flow editor's pickers: app state, page state (from the page
+    /// model file beside the class's file), the class's parameters, custom functions.
+    std::vector<FlowVar> flowVariables() const;
+    /// The custom actions of every file of the "Custom actions" code group, in group order.
+    std::vector<CustomActionInfo> customActions() const;
+    /// The project's Supabase connection as the live buffers hold it.
+    std::optional<SupabaseConfig> supabaseConfig() const;
+    /// A run of `addUrlLauncher` has not ended yet.
+    bool addingPackage() const { return m_addingPackage; }
+    /// The page-model file of the class file `classFile`: the same folder, the name without a
+    /// trailing "_widget.dart" (else ".dart") followed by "_model.dart".
+    static QString pageModelPath(const QString &classFile);
+
+private:
+    /// Adds what the code of `flow` needs beside the edit: the imports of its steps
+    /// (`afterSteps`), the timer imports of its periodic blocks and the `InstantTimer` fields
+    /// of the page model; recorded as "import" changes that keep the selection.
+    void afterFlow(const ActionFlow &flow);
+    /// Adds to the current class's file the imports of navigated pages and of Supabase that
+    /// `steps` need (one "import" change when the text changed), and starts `addUrlLauncher`
+    /// when a step opens a URL and the pubspec does not list url_launcher.
+    void afterSteps(const std::vector<ActionStep> &steps);
+    /// Runs "flutter pub add url_launcher" in the project folder, its output in the console; on
+    /// success reads the pubspec summary afresh. One run at a time: a call while one runs
+    /// returns at once. No history entry.
+    QCoro::Task<void> addUrlLauncher();
+
+    bool m_addingPackage = false;
 
 public:
 Q_SIGNALS:

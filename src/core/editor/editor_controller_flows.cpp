@@ -1,0 +1,534 @@
+// The flows of widget events, page keyboard shortcuts and the page load, and what the written
+// code needs afterwards: imports of navigated pages and of Supabase, the timer imports and the
+// timer fields of a FlutterFlow page model, and the url_launcher package.
+
+#include "core/editor/editor_controller.h"
+
+#include "core/actions/flow_reader.h"
+#include "core/actions/flow_writer.h"
+#include "core/actions/timer_fields.h"
+#include "core/actions/widget_events.h"
+#include "core/app_state/app_state_file.h"
+#include "core/console/console_model.h"
+#include "core/editor/deleted_marker.h"
+#include "core/edits/renaming.h"
+#include "core/edits/widget_ops.h"
+#include "core/flutter_cli/flutter_cli.h"
+#include "core/model/tesk_expr.h"
+#include "core/model/tesk_node.h"
+#include "platform/child_process.h"
+#include "platform/detached_task.h"
+
+#include <QCoro/QCoroTask>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <functional>
+
+namespace pavlune::core {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString urlLauncher = u"url_launcher"_s;
+const QString noSdkForPackageText =
+    u"Adicione \"url_launcher\" ao pubspec.yaml (Flutter SDK não encontrado)."_s;
+const QString packageAddedText = u"url_launcher adicionado ao pubspec.yaml (flutter pub add)."_s;
+const QString supabaseImport = u"package:supabase_flutter/supabase_flutter.dart"_s;
+const QString instantTimerImport = u"/flutter_flow/instant_timer.dart"_s;
+
+// Every page counts as const: a navigation step always writes a const constructor call.
+bool everyPageIsConst(const QString &)
+{
+    return true;
+}
+
+QString slashed(const QString &path)
+{
+    QString result = path;
+    result.replace(u'\\', u'/');
+    return result;
+}
+
+// The held text of `path` unless it is missing or the file was deleted in the editor.
+std::optional<QString> liveText(const EditorState &state, const QString &path)
+{
+    const QString *text = state.buffers.find(path);
+    if (!text || isDeletedMarker(*text)) {
+        return std::nullopt;
+    }
+    return *text;
+}
+
+ProjectTexts projectTexts(const OrderedMap<QString> &buffers)
+{
+    ProjectTexts texts;
+    for (const auto &[path, text] : buffers) {
+        texts.emplace_back(path, text);
+    }
+    return texts;
+}
+
+// Whether `closure` is what writing back the flow read from `callback` gives. The reader keeps
+// every statement, so the flow is then the one the callback holds already, and leaving the
+// callback's text alone keeps what the writer cannot (comments, the user's layout of the
+// statements).
+bool writesTheSame(const ExprFunction *callback, const QString &closure)
+{
+    return callback && buildFlowClosure(parseFlow(callback), everyPageIsConst) == closure;
+}
+
+// The callback of `trigger` on the node that carries the events of node `id`, or null.
+std::shared_ptr<const ExprFunction> eventCallback(const ParsedFile &file, const QString &id,
+                                                  ActionTrigger trigger)
+{
+    const TeskNode *node = file.findNode(id);
+    if (!node) {
+        return nullptr;
+    }
+    const TeskNode *owner = WidgetEvents::gestureOwner(*node);
+    for (const auto &[existing, callback] : WidgetEvents::actionsOf(owner ? *owner : *node)) {
+        if (existing == trigger) {
+            return callback;
+        }
+    }
+    return nullptr;
+}
+
+// The callback bound to `combo` on the page whose root is `page`, or null.
+std::shared_ptr<const ExprFunction> shortcutCallback(const EditContext &context,
+                                                     const QString &page, const KeyCombo &combo)
+{
+    const TeskNode *root = context.parsed()->findNode(page);
+    const TeskNode *shortcuts = root ? ShortcutOps::findShortcutsNode(*root) : nullptr;
+    if (!shortcuts) {
+        return nullptr;
+    }
+    for (const ShortcutBinding &binding :
+         ShortcutOps::readBindings(context.source(), *shortcuts).bindings) {
+        if (binding.combo == combo) {
+            return binding.callback;
+        }
+    }
+    return nullptr;
+}
+
+// `text` with the imports that the steps of `flow` need.
+QString withStepImports(QString text, const ActionFlow &flow)
+{
+    for (const QString &uri : importsFor(flowSteps(flow.nodes))) {
+        text = ensureImport(text, uri);
+    }
+    return text;
+}
+
+// The page-load flow as it is written: async, one unnamed parameter, the redraw protocol only
+// where a step stores into the page model.
+ActionFlow pageLoadFlow(const ActionFlow &flow)
+{
+    ActionFlow written;
+    written.nodes = flow.nodes;
+    written.isAsync = true;
+    written.params = {u"_"_s};
+    return written;
+}
+
+} // namespace
+
+QString EditorController::pageModelPath(const QString &classFile)
+{
+    static const QString widgetSuffix = u"_widget.dart"_s;
+    static const QString dartSuffix = u".dart"_s;
+    QString stem = classFile;
+    if (stem.endsWith(widgetSuffix)) {
+        stem.chop(widgetSuffix.size());
+    } else if (stem.endsWith(dartSuffix)) {
+        stem.chop(dartSuffix.size());
+    }
+    return stem + u"_model.dart"_s;
+}
+
+bool EditorController::setActionFlow(const QString &nodeId, ActionTrigger trigger,
+                                     const ActionFlow &flow)
+{
+    const bool applied = apply(u"Fluxo "_s + label(trigger), [&](const EditContext &context) {
+        const std::shared_ptr<const ExprFunction> existing =
+            eventCallback(*context.parsed(), nodeId, trigger);
+        if (existing) {
+            // An existing callback keeps its parameters.
+            ActionFlow written = flow;
+            written.params = parseFlow(existing.get()).params;
+            if (writesTheSame(existing.get(), buildFlowClosure(written, everyPageIsConst))) {
+                return EditResult(withStepImports(context.source(), flow), nodeId);
+            }
+        }
+        return ActionOps::setActionFlow(context, nodeId, trigger, flow, everyPageIsConst);
+    });
+    if (applied) {
+        afterFlow(flow);
+    }
+    return applied;
+}
+
+bool EditorController::removeAction(const QString &nodeId, ActionTrigger trigger)
+{
+    return apply(u"Remover ação"_s, [&](const EditContext &context) {
+        return ActionOps::removeAction(context, nodeId, trigger);
+    });
+}
+
+bool EditorController::setShortcutFlow(const KeyCombo &combo, const ActionFlow &flow)
+{
+    const std::optional<QString> page = state().currentClass;
+    if (!page) {
+        return false;
+    }
+    const QString closure = buildFlowClosure(flow, everyPageIsConst);
+    const bool applied = apply(u"Atalho "_s + combo.label(), [&](const EditContext &context) {
+        const std::shared_ptr<const ExprFunction> existing =
+            shortcutCallback(context, *page, combo);
+        if (writesTheSame(existing.get(), closure)) {
+            return EditResult(context.source());
+        }
+        return ShortcutOps::setShortcut(context, *page, combo, closure);
+    });
+    if (applied) {
+        afterFlow(flow);
+    }
+    return applied;
+}
+
+bool EditorController::removeShortcut(const KeyCombo &combo)
+{
+    const std::optional<QString> page = state().currentClass;
+    if (!page) {
+        return false;
+    }
+    return apply(u"Remover atalho"_s, [&](const EditContext &context) {
+        return ShortcutOps::removeShortcut(context, *page, combo);
+    });
+}
+
+std::optional<PageLoad> EditorController::pageLoad() const
+{
+    const WidgetClassInfo *current = state().current();
+    if (!current) {
+        return std::nullopt;
+    }
+    const std::optional<QString> text = liveText(state(), current->path);
+    if (!text) {
+        return std::nullopt;
+    }
+    return PageLoad::parse(*text, current->name);
+}
+
+void EditorController::setPageLoadFlow(const ActionFlow &flow)
+{
+    const WidgetClassInfo *current = state().current();
+    const std::optional<PageLoad> load = pageLoad();
+    if (!current || !load || !load->stateClass()) {
+        return;
+    }
+    const QString path = current->path;
+    const QString closure = buildFlowClosure(pageLoadFlow(flow), everyPageIsConst);
+    if (!writesTheSame(load->callback().get(), closure)) {
+        const QString text = load->set(closure);
+        const QString formatted = wireAppState(path, m_formatter.tryFormat(text).value_or(text));
+        if (formatted != load->source()) {
+            commit(FileTexts{{path, formatted}}, CommitOptions{.selectId = state().selectedId});
+        }
+    }
+    afterFlow(flow);
+}
+
+void EditorController::removePageLoad()
+{
+    const WidgetClassInfo *current = state().current();
+    const std::optional<PageLoad> load = pageLoad();
+    if (!current || !load) {
+        return;
+    }
+    const QString text = load->remove();
+    const QString formatted = m_formatter.tryFormat(text).value_or(text);
+    if (formatted != load->source()) {
+        commit(FileTexts{{current->path, formatted}},
+               CommitOptions{.selectId = state().selectedId});
+    }
+}
+
+void EditorController::afterFlow(const ActionFlow &flow)
+{
+    afterSteps(flowSteps(flow.nodes));
+
+    const std::vector<std::shared_ptr<FlowPeriodic>> periodics =
+        TimerFields::flowPeriodics(flow.nodes);
+    const std::shared_ptr<const EditorState> state = snapshot();
+    const WidgetClassInfo *current = state->current();
+    if (periodics.empty() || !current) {
+        return;
+    }
+    const QString path = current->path;
+    const std::optional<QString> before = liveText(*state, path);
+    if (!before) {
+        return;
+    }
+
+    QString text = *before;
+    const auto usesTimer = [&](bool flutterFlow) {
+        return std::any_of(periodics.begin(), periodics.end(), [flutterFlow](const auto &block) {
+            return block->flutterFlow == flutterFlow;
+        });
+    };
+    if (usesTimer(false)) {
+        text = ensureImport(text, u"dart:async"_s);
+    }
+    const QString modelPath = pageModelPath(path);
+    const std::optional<QString> model = liveText(*state, modelPath);
+    QString modelText = model.value_or(QString());
+    if (usesTimer(true)) {
+        text = ensureImport(text, instantTimerImport);
+        // FlutterFlow keeps a stored timer in the page model, which cancels it on dispose.
+        static const QRegularExpression modelField(u"^_model\\.(\\w+)$"_s);
+        for (const std::shared_ptr<FlowPeriodic> &block : periodics) {
+            if (!model || !block->flutterFlow) {
+                continue;
+            }
+            const QRegularExpressionMatch match = modelField.match(block->name.trimmed());
+            if (match.hasMatch()) {
+                modelText = TimerFields::ensureTimerField(modelText, match.captured(1));
+            }
+        }
+    }
+    FileTexts texts;
+    if (text != *before) {
+        texts.insert(path, text);
+    }
+    if (model && modelText != *model) {
+        texts.insert(modelPath, modelText);
+    }
+    if (!texts.isEmpty()) {
+        commit(texts, CommitOptions{.coalesceKey = u"import"_s, .selectId = state->selectedId});
+    }
+}
+
+void EditorController::afterSteps(const std::vector<ActionStep> &steps)
+{
+    const std::shared_ptr<const EditorState> state = snapshot();
+    const WidgetClassInfo *current = state->current();
+    if (!current) {
+        return;
+    }
+    const QString path = current->path;
+    const std::optional<QString> before = liveText(*state, path);
+    if (!before) {
+        return;
+    }
+
+    QString text = *before;
+    std::optional<std::optional<SupabaseConfig>> supabase;
+    bool opensUrl = false;
+    const OrderedMap<const WidgetClassInfo *> classes = state->classes();
+    for (const ActionStep &step : steps) {
+        switch (step.kind) {
+        case StepKind::navigate: {
+            if (!step.page) {
+                break;
+            }
+            const WidgetClassInfo *const *target = classes.find(*step.page);
+            if (target && (*target)->path != path) {
+                text = ensureImport(text, relativeImport(path, (*target)->path));
+            }
+            break;
+        }
+        case StepKind::supabase: {
+            if (!supabase) {
+                supabase = findSupabaseConfig(projectTexts(liveBuffers()));
+            }
+            const std::optional<SupabaseConfig> &config = *supabase;
+            const bool tableClass = step.page && !step.page->isEmpty();
+            if (!tableClass || !config || config->kind != SupabaseConfigKind::flutterFlow) {
+                text = ensureImport(text, supabaseImport);
+            } else if (config->file != path) {
+                text = ensureImport(text, relativeImport(path, config->file));
+            }
+            break;
+        }
+        case StepKind::openUrl:
+            opensUrl = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (text != *before) {
+        commit(FileTexts{{path, text}},
+               CommitOptions{.coalesceKey = u"import"_s, .selectId = state->selectedId});
+    }
+    if (opensUrl && (!state->pubspec || !state->pubspec->dependencies.contains(urlLauncher))) {
+        platform::runDetached(addUrlLauncher(), "url_launcher",
+                              [self = QPointer<EditorController>(this)](const QString &report) {
+                                  if (self) {
+                                      self->m_console.error(report);
+                                  }
+                              });
+    }
+}
+
+QCoro::Task<void> EditorController::addUrlLauncher()
+{
+    // One run at a time: a second flow with a URL step while the first run lasts would only add
+    // the same package again.
+    if (m_addingPackage) {
+        co_return;
+    }
+    m_addingPackage = true;
+    const QPointer<EditorController> self(this);
+    // Clears the flag however the run ends.
+    struct Busy
+    {
+        QPointer<EditorController> self;
+        ~Busy()
+        {
+            if (self) {
+                self->m_addingPackage = false;
+            }
+        }
+    } busy{self};
+
+    std::optional<FlutterSdk> sdk;
+    if (m_services.sdk) {
+        try {
+            // Named: GCC 12 may destroy temporaries of a co_await expression twice.
+            QCoro::Task<std::optional<FlutterSdk>> locating = m_services.sdk();
+            sdk = co_await locating;
+        } catch (const std::exception &) {
+            sdk.reset();
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    const std::optional<QString> root = state().root;
+    if (!sdk || !root) {
+        m_console.warn(noSdkForPackageText);
+        co_return;
+    }
+    const quint64 opening = m_opening;
+    // The console outlives the controller only as long as its owner keeps it.
+    const QPointer<ConsoleModel> console(&m_console);
+    int code = -1;
+    try {
+        const FlutterCli cli(*sdk, *root);
+        QCoro::Task<int> adding =
+            cli.run({u"pub"_s, u"add"_s, urlLauncher}, [console](const LogLine &line) {
+                if (console) {
+                    console->add(line);
+                }
+            });
+        code = co_await adding;
+    } catch (const platform::ProcessStartException &failure) {
+        if (self) {
+            m_console.error(failure.message());
+        }
+        co_return;
+    }
+    if (!self || code != 0) {
+        co_return;
+    }
+    m_console.success(packageAddedText);
+    if (m_opening != opening || state().root != root) {
+        co_return;
+    }
+    try {
+        set(state().copyWith({.pubspec = PubspecInfo::read(*root)}));
+    } catch (const std::exception &) {
+        // The summary stays as it was; the next flow with a URL step tries again.
+    }
+}
+
+std::vector<FlowVar> EditorController::flowVariables() const
+{
+    const std::shared_ptr<const EditorState> state = snapshot();
+    std::vector<FlowVar> vars;
+
+    const std::optional<QString> statePath = appStatePath();
+    bool flutterFlowProject = false;
+    if (statePath) {
+        if (const std::optional<AppStateFile> file =
+                AppStateFile::parse(*state->buffers.find(*statePath))) {
+            const QString className = file->className();
+            flutterFlowProject = className == u"FFAppState"_s;
+            for (const AppStateVar &var : file->vars()) {
+                vars.push_back(FlowVar{VarGroup::appState, var.name, var.type,
+                                       className + u"()."_s + var.name});
+            }
+        }
+    }
+    if (!flutterFlowProject) {
+        for (const auto &[path, text] : state->buffers) {
+            if (!isDeletedMarker(text) &&
+                slashed(path).endsWith(u"/lib/flutter_flow/flutter_flow_theme.dart"_s)) {
+                flutterFlowProject = true;
+                break;
+            }
+        }
+    }
+
+    const WidgetClassInfo *current = state->current();
+    if (current) {
+        const QString modelPath = pageModelPath(current->path);
+        std::optional<QString> model;
+        if (const QString *held = state->buffers.find(modelPath)) {
+            if (!isDeletedMarker(*held)) {
+                model = *held;
+            }
+        } else {
+            model = readSafe(modelPath);
+        }
+        if (model) {
+            const std::vector<FlowVar> page = pageStateVars(*model);
+            vars.insert(vars.end(), page.begin(), page.end());
+        }
+        const QString widget = flutterFlowProject ? u"widget!."_s : u"widget."_s;
+        for (const WidgetParam &param : current->params) {
+            if (param.name != u"key"_s) {
+                vars.push_back(
+                    FlowVar{VarGroup::param, param.name, QString(), widget + param.name});
+            }
+        }
+    }
+
+    const OrderedMap<QStringList> groups = state->codeFiles();
+    if (const QStringList *functions = groups.find(u"Custom functions"_s);
+        functions && !functions->isEmpty()) {
+        if (const std::optional<QString> text = liveText(*state, functions->front())) {
+            const std::vector<FlowVar> found = customFunctionVars(*text);
+            vars.insert(vars.end(), found.begin(), found.end());
+        }
+    }
+    return vars;
+}
+
+std::vector<CustomActionInfo> EditorController::customActions() const
+{
+    const std::shared_ptr<const EditorState> state = snapshot();
+    std::vector<CustomActionInfo> actions;
+    const OrderedMap<QStringList> groups = state->codeFiles();
+    if (const QStringList *files = groups.find(u"Custom actions"_s)) {
+        for (const QString &path : *files) {
+            if (const std::optional<QString> text = liveText(*state, path)) {
+                const std::vector<CustomActionInfo> found = customActionsIn(*text);
+                actions.insert(actions.end(), found.begin(), found.end());
+            }
+        }
+    }
+    return actions;
+}
+
+std::optional<SupabaseConfig> EditorController::supabaseConfig() const
+{
+    return findSupabaseConfig(projectTexts(liveBuffers()));
+}
+
+} // namespace pavlune::core
