@@ -664,6 +664,7 @@ private:
     std::optional<SupabaseConfig> supabaseSettings() const;
     std::optional<QString> supabaseRef() const;
 
+public:
     // --- Flow commands -----------------------------------------------------------------------
 
     /// Hangs `flow` on the event `trigger` of node `nodeId` of the current class (edit

@@ -396,16 +396,8 @@ QCoro::Task<void> EditorController::addUrlLauncher()
         }
     } busy{self};
 
-    std::optional<FlutterSdk> sdk;
-    if (m_services.sdk) {
-        try {
-            // Named: GCC 12 may destroy temporaries of a co_await expression twice.
-            QCoro::Task<std::optional<FlutterSdk>> locating = m_services.sdk();
-            sdk = co_await locating;
-        } catch (const std::exception &) {
-            sdk.reset();
-        }
-    }
+    QCoro::Task<std::optional<FlutterSdk>> locating = locateSdk();
+    const std::optional<FlutterSdk> sdk = co_await locating;
     if (!self) {
         co_return;
     }
@@ -415,24 +407,9 @@ QCoro::Task<void> EditorController::addUrlLauncher()
         co_return;
     }
     const quint64 opening = m_opening;
-    // The console outlives the controller only as long as its owner keeps it.
-    const QPointer<ConsoleModel> console(&m_console);
-    int code = -1;
-    try {
-        const FlutterCli cli(*sdk, *root);
-        QCoro::Task<int> adding =
-            cli.run({u"pub"_s, u"add"_s, urlLauncher}, [console](const LogLine &line) {
-                if (console) {
-                    console->add(line);
-                }
-            });
-        code = co_await adding;
-    } catch (const platform::ProcessStartException &failure) {
-        if (self) {
-            m_console.error(failure.message());
-        }
-        co_return;
-    }
+    // In the turn of every other "pub add" of the project.
+    QCoro::Task<std::optional<int>> adding = runPubAdd(*sdk, *root, {u"pub"_s, u"add"_s, urlLauncher});
+    const std::optional<int> code = co_await adding;
     if (!self || code != 0) {
         co_return;
     }
