@@ -43,6 +43,7 @@ constexpr int kTextFieldWidth = 380;
 constexpr int kShortcutsWidth = 440;
 constexpr int kShortcutKeysWidth = 190;
 constexpr int kShortcutRowPadding = 3;
+constexpr int kShortcutMaxLines = 4;
 constexpr int kCodeWidth = 640;
 constexpr int kCodeHeight = 380;
 
@@ -224,10 +225,13 @@ QCoro::Task<void> showShortcutsList(QWidget *opener)
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, kShortcutRowPadding, 0, kShortcutRowPadding);
         row->setSpacing(0);
-        auto *keys = new TextLine(entry.keys, keysFont, &TeskColors::accent);
+        // Texts longer than their column wrap onto more lines, as the toolkit's texts do.
+        auto *keys = new TextLine(entry.keys, keysFont, &TeskColors::accent, kShortcutMaxLines);
         keys->setFixedWidth(kShortcutKeysWidth);
-        row->addWidget(keys);
-        row->addWidget(new TextLine(entry.description, descriptionFont, &TeskColors::text), 1);
+        row->addWidget(keys, 0, Qt::AlignTop);
+        row->addWidget(new TextLine(entry.description, descriptionFont, &TeskColors::text,
+                                    kShortcutMaxLines),
+                       1, Qt::AlignTop);
         rows->addLayout(row);
     }
     QPushButton *close = actionButton(QStringLiteral("Fechar"), "text");

@@ -4,6 +4,7 @@
 #include "app/look/tesk_colors.h"
 #include "app/look/tesk_theme.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pavlune::app {
 
@@ -38,6 +40,12 @@ void paintTinted(QPainter &painter, const QIcon &icon, const QRect &box, const Q
     tint.fillRect(pixmap.rect(), color);
     tint.end();
     painter.drawPixmap(box, pixmap);
+}
+
+/// The whole pixels a text needs, its fractions rounded up.
+int textWidth(const QFontMetricsF &metrics, const QString &text)
+{
+    return int(std::ceil(metrics.horizontalAdvance(text)));
 }
 
 class SearchBox : public QLineEdit
@@ -153,8 +161,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QFont labelFont = uiFont(PickerPanel::labelPixels);
         const QFont detailFont = uiFont(PickerPanel::detailPixels);
-        const QFontMetrics labelMetrics(labelFont);
-        const QFontMetrics detailMetrics(detailFont);
+        const QFontMetricsF labelMetrics(labelFont, this);
+        const QFontMetricsF detailMetrics(detailFont, this);
         const int first = std::max(0, event->rect().top() / PickerPanel::rowHeight);
         const int last = std::min(int(rows.size()) - 1,
                                   event->rect().bottom() / PickerPanel::rowHeight);
@@ -175,17 +183,22 @@ protected:
 
             // The label keeps the room it needs; the detail takes what is left, at the right.
             const int room = std::max(0, right - x);
-            const int labelWidth = std::min(labelMetrics.horizontalAdvance(item.label), room);
+            const int labelNatural = textWidth(labelMetrics, item.label);
+            const int labelWidth = std::min(labelNatural, room);
             painter.setFont(labelFont);
             painter.setPen(colors.text);
             painter.drawText(QRect(x, row.top(), labelWidth, row.height()),
                              Qt::AlignVCenter | Qt::AlignLeft,
-                             labelMetrics.elidedText(item.label, Qt::ElideRight, labelWidth));
+                             labelNatural <= room ? item.label
+                                                  : labelMetrics.elidedText(
+                                                        item.label, Qt::ElideRight, room));
             if (item.detail && !item.detail->isEmpty()) {
                 const int detailLeft = x + labelWidth + PickerPanel::detailGap;
                 const int detailRoom = std::max(0, right - detailLeft);
                 const QString shown =
-                    detailMetrics.elidedText(*item.detail, Qt::ElideRight, detailRoom);
+                    textWidth(detailMetrics, *item.detail) <= detailRoom
+                        ? *item.detail
+                        : detailMetrics.elidedText(*item.detail, Qt::ElideRight, detailRoom);
                 painter.setFont(detailFont);
                 painter.setPen(colors.textMuted);
                 painter.drawText(QRect(detailLeft, row.top(), detailRoom, row.height()),
