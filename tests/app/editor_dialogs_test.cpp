@@ -1,6 +1,7 @@
 #include "app/dialogs/editor_dialogs.h"
 #include "app/dialogs/modal_layer.h"
 #include "app/dialogs/picker_dialog.h"
+#include "app/look/editor_icons.h"
 #include "app/look/editor_look.h"
 #include "app/look/tesk_colors.h"
 #include "app/widgets/panels.h"
@@ -8,6 +9,7 @@
 #include "core/editor/editor_controller.h"
 #include "core/schema/widget_catalogue.h"
 #include "platform/manual_timer_source.h"
+#include "toolkit/material_icons.h"
 
 #include "core/editor/temporary_project.h"
 #include "support/event_loop.h"
@@ -100,8 +102,7 @@ protected:
     ModalLayer *openLayer() const
     {
         ModalLayer *top = nullptr;
-        for (ModalLayer *layer :
-             m_window->findChildren<ModalLayer *>(Qt::FindDirectChildrenOnly)) {
+        for (ModalLayer *layer : m_window->findChildren<ModalLayer *>(Qt::FindDirectChildrenOnly)) {
             if (!layer->isFinished())
                 top = layer;
         }
@@ -149,9 +150,14 @@ protected:
     std::vector<Dismissal> dismissals()
     {
         return {
-            {"Esc", [](EditorDialogsTest &) { press(Qt::Key_Escape); }},
+            {"Esc",
+             [](EditorDialogsTest &) {
+                 press(Qt::Key_Escape);
+             }},
             {"a click outside",
-             [this](EditorDialogsTest &) { click(openLayer(), QPoint(3, 3)); }},
+             [this](EditorDialogsTest &) {
+                 click(openLayer(), QPoint(3, 3));
+             }},
         };
     }
 };
@@ -198,12 +204,12 @@ TEST_F(DismissingTest, TextInputGivesTheTextAsTypedOrNothing)
         {"Cancelar", [this] { click(button(u"Cancelar"_s)); }, std::nullopt},
     };
     for (const Dismissal &dismissal : dismissals())
-        cases.push_back({dismissal.name, [this, dismissal] { dismissal.act(*this); },
-                         std::nullopt});
+        cases.push_back(
+            {dismissal.name, [this, dismissal] { dismissal.act(*this); }, std::nullopt});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto task = showTextInput(m_field, u"Nova página"_s, u"  Nova"_s, u"Nome da página"_s,
-                                  u"Criar"_s);
+        auto task =
+            showTextInput(m_field, u"Nova página"_s, u"  Nova"_s, u"Nome da página"_s, u"Criar"_s);
         ModalLayer *layer = openLayer();
         ASSERT_NE(layer, nullptr);
         auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
@@ -229,7 +235,9 @@ TEST_F(DismissingTest, TextInputGivesTheTextAsTypedOrNothing)
 TEST_F(DismissingTest, ShortcutsListShowsTheFixedListAndCloses)
 {
     std::vector<Dismissal> closings = dismissals();
-    closings.push_back({"Fechar", [this](EditorDialogsTest &) { click(button(u"Fechar"_s)); }});
+    closings.push_back({"Fechar", [this](EditorDialogsTest &) {
+                            click(button(u"Fechar"_s));
+                        }});
     for (const Dismissal &closing : closings) {
         SCOPED_TRACE(closing.name);
         auto task = showShortcutsList(m_field);
@@ -261,10 +269,10 @@ TEST_F(DismissingTest, ShortcutsListShowsTheFixedListAndCloses)
 QList<PickItem> layoutItems()
 {
     return {
-        {u"Row"_s, u"view_column"_s, u"row"_s, u"container"_s},
-        {u"Column"_s, u"view_agenda"_s, u"column"_s, std::nullopt},
-        {u"Container"_s, u"crop_square"_s, u"container"_s, u"layout"_s},
-        {u"Center"_s, u"filter_center_focus"_s, u"center"_s, std::nullopt},
+        {u"Row"_s, iconNamed(u"view_column"_s), u"row"_s, u"container"_s},
+        {u"Column"_s, iconNamed(u"view_agenda"_s), u"column"_s, std::nullopt},
+        {u"Container"_s, iconNamed(u"crop_square"_s), u"container"_s, u"layout"_s},
+        {u"Center"_s, iconNamed(u"filter_center_focus"_s), u"center"_s, std::nullopt},
     };
 }
 
@@ -317,12 +325,12 @@ TEST_F(DismissingTest, PickerGivesTheChosenValueOrNothing)
              press(Qt::Key_Return);
          },
          u"container"_s},
-        {"a click on a row",
-         [this] { click(picker()->rows(), picker()->rowRect(3).center()); }, u"center"_s},
+        {"a click on a row", [this] { click(picker()->rows(), picker()->rowRect(3).center()); },
+         u"center"_s},
     };
     for (const Dismissal &dismissal : dismissals())
-        cases.push_back({dismissal.name, [this, dismissal] { dismissal.act(*this); },
-                         std::nullopt});
+        cases.push_back(
+            {dismissal.name, [this, dismissal] { dismissal.act(*this); }, std::nullopt});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto task = pick(m_field, u"Inserir widget (Ctrl+K)"_s, layoutItems());
@@ -384,7 +392,8 @@ TEST_F(EditorDialogsTest, PickerSitsInTheUpperPartWithItsSizesAndColours)
 {
     QList<PickItem> many;
     for (int i = 0; i < 30; ++i)
-        many.append({u"Item %1"_s.arg(i), u"widgets"_s, QString::number(i), u"detalhe"_s});
+        many.append(
+            {u"Item %1"_s.arg(i), iconNamed(u"widgets"_s), QString::number(i), u"detalhe"_s});
     auto task = pick(m_field, u"Buscar"_s, many);
     ModalLayer *layer = openLayer();
     PickerPanel *panel = picker();
@@ -416,14 +425,14 @@ TEST_F(EditorDialogsTest, PickerSitsInTheUpperPartWithItsSizesAndColours)
     EXPECT_EQ(panel->highlight(), 20);
     QCoreApplication::processEvents();
     const QImage image = m_window->grab().toImage();
-    const QPoint inRow = panel->rows()->mapTo(m_window.get(), panel->rowRect(20).topLeft()) +
-                         QPoint(6, 17);
+    const QPoint inRow =
+        panel->rows()->mapTo(m_window.get(), panel->rowRect(20).topLeft()) + QPoint(6, 17);
     ASSERT_TRUE(panel->scrollArea()->viewport()->rect().contains(
         panel->rows()->mapTo(panel->scrollArea()->viewport(), panel->rowRect(20).center())))
         << "the highlighted row is out of view";
     EXPECT_EQ(image.pixelColor(inRow), colors.selected);
-    const QPoint otherRow = panel->rows()->mapTo(m_window.get(), panel->rowRect(19).topLeft()) +
-                            QPoint(6, 17);
+    const QPoint otherRow =
+        panel->rows()->mapTo(m_window.get(), panel->rowRect(19).topLeft()) + QPoint(6, 17);
     EXPECT_NE(image.pixelColor(otherRow), colors.selected);
 
     press(Qt::Key_Escape);
@@ -453,7 +462,10 @@ protected:
         ASSERT_EQ(controller.state().currentClass, u"Home"_s);
     }
 
-    QString homeText() const { return *controller.state().buffers.find(project.path(u"lib/home.dart"_s)); }
+    QString homeText() const
+    {
+        return *controller.state().buffers.find(project.path(u"lib/home.dart"_s));
+    }
 
     testing::TemporaryProject project;
     platform::ManualTimerSource timers;
@@ -493,7 +505,8 @@ TEST_F(EditorActionsTest, NodeCodeRefusesWhatIsNotAnExpressionAndAppliesWhatIs)
     runTask(std::move(task));
     EXPECT_EQ(openLayer(), nullptr);
     // The edit may add what the project's style asks (a const) around the new code.
-    EXPECT_TRUE(homeText().contains(u"body: const Center(child: Text('c'))"_s)) << homeText().toStdString();
+    EXPECT_TRUE(homeText().contains(u"body: const Center(child: Text('c'))"_s))
+        << homeText().toStdString();
     EXPECT_FALSE(homeText().contains(u"Column"_s));
     EXPECT_EQ(controller.state().revision, 1);
 }
@@ -503,9 +516,18 @@ TEST_F(EditorActionsTest, NodeCodeDismissedOrWithoutSelectionChangesNothing)
     controller.select(u"Home/body/children.1"_s);
     const QString before = homeText();
     const std::vector<std::pair<const char *, std::function<void()>>> closings = {
-        {"Cancelar", [this] { click(button(u"Cancelar"_s)); }},
-        {"Esc", [] { press(Qt::Key_Escape); }},
-        {"a click outside", [this] { click(openLayer(), QPoint(2, 2)); }},
+        {"Cancelar",
+         [this] {
+             click(button(u"Cancelar"_s));
+         }},
+        {"Esc",
+         [] {
+             press(Qt::Key_Escape);
+         }},
+        {"a click outside",
+         [this] {
+             click(openLayer(), QPoint(2, 2));
+         }},
     };
     for (const auto &[name, close] : closings) {
         SCOPED_TRACE(name);
@@ -543,6 +565,11 @@ TEST_F(EditorActionsTest, QuickFindListsPagesComponentsThenNodesAndActsOnTheChoi
     EXPECT_EQ(items[0].detail, u"Página"_s);
     EXPECT_EQ(items[2].detail, u"Componentes"_s);
     EXPECT_EQ(items[5].detail, u"Home/body/children.0"_s);
+    EXPECT_EQ(items[0].icon, toolkit::materialIcon(u"web_asset"));
+    EXPECT_EQ(items[2].icon, toolkit::materialIcon(u"extension"));
+    EXPECT_EQ(items[4].icon, iconNamed(core::specFor(u"Column"_s)->icon));
+    EXPECT_EQ(items[4].icon,
+              iconForNode(*controller.state().currentFile()->findNode(u"Home/body")));
 
     // A node is selected on the canvas.
     type(u"tex"_s);
@@ -586,10 +613,14 @@ TEST_F(EditorActionsTest, APickerWhoseOpenerIsDeletedEndsWithoutActing)
 TEST_F(EditorDialogsTest, WrapPickerOffersTheFifteenWrappersInOrder)
 {
     const QStringList expected = {
-        u"Padding"_s, u"Center"_s,   u"Align"_s,    u"Container"_s,
-        u"SizedBox"_s, u"Expanded"_s, u"Flexible"_s, u"GestureDetector"_s,
-        u"InkWell"_s, u"SingleChildScrollView"_s, u"Row"_s, u"Column"_s,
-        u"Stack"_s,   u"Card"_s,     u"Visibility"_s,
+        u"Padding"_s,    u"Center"_s,
+        u"Align"_s,      u"Container"_s,
+        u"SizedBox"_s,   u"Expanded"_s,
+        u"Flexible"_s,   u"GestureDetector"_s,
+        u"InkWell"_s,    u"SingleChildScrollView"_s,
+        u"Row"_s,        u"Column"_s,
+        u"Stack"_s,      u"Card"_s,
+        u"Visibility"_s,
     };
     QStringList wrapped;
     auto task = showWrapDialog(m_field, [&wrapped](const QString &name) { wrapped.append(name); });
@@ -598,8 +629,12 @@ TEST_F(EditorDialogsTest, WrapPickerOffersTheFifteenWrappersInOrder)
     EXPECT_EQ(panel->searchField()->placeholderText(), u"Envolver com…"_s);
     EXPECT_EQ(labelsOf(panel->filtered()), expected);
     EXPECT_EQ(valuesOf(panel->filtered()), expected);
-    for (const PickItem &item : panel->filtered())
-        EXPECT_EQ(item.detail, std::nullopt) << item.label.toStdString();
+    for (const PickItem &item : panel->filtered()) {
+        SCOPED_TRACE(item.label.toStdString());
+        EXPECT_EQ(item.detail, std::nullopt);
+        const core::WidgetSpec *spec = core::specFor(item.label);
+        EXPECT_EQ(item.icon, iconNamed(spec ? spec->icon : u"widgets"_s));
+    }
     type(u"col"_s);
     press(Qt::Key_Return);
     runTask(std::move(task));
@@ -614,8 +649,8 @@ TEST_F(EditorDialogsTest, WrapPickerOffersTheFifteenWrappersInOrder)
 TEST_F(EditorDialogsTest, QuickInsertOffersThePaletteAndInsertsTheTemplate)
 {
     QStringList inserted;
-    auto task = showQuickInsert(m_field,
-                                [&inserted](const QString &source) { inserted.append(source); });
+    auto task =
+        showQuickInsert(m_field, [&inserted](const QString &source) { inserted.append(source); });
     PickerPanel *panel = picker();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->searchField()->placeholderText(), u"Inserir widget (Ctrl+K)"_s);
@@ -624,7 +659,7 @@ TEST_F(EditorDialogsTest, QuickInsertOffersThePaletteAndInsertsTheTemplate)
     for (qsizetype i = 0; i < specs.size(); ++i) {
         EXPECT_EQ(panel->filtered()[i].label, specs[i]->name);
         EXPECT_EQ(panel->filtered()[i].value, specs[i]->name);
-        EXPECT_EQ(panel->filtered()[i].icon, specs[i]->icon);
+        EXPECT_EQ(panel->filtered()[i].icon, iconNamed(specs[i]->icon));
     }
     EXPECT_EQ(panel->filtered()[0].detail, u"layout"_s);
 

@@ -1,6 +1,7 @@
 #include "app/dialogs/editor_dialogs.h"
 
 #include "app/dialogs/modal_layer.h"
+#include "app/look/editor_icons.h"
 #include "app/look/editor_look.h"
 #include "app/look/tesk_colors.h"
 #include "app/look/tesk_theme.h"
@@ -10,6 +11,7 @@
 #include "core/model/expression_reader.h"
 #include "core/model/widget_display_name.h"
 #include "core/schema/widget_catalogue.h"
+#include "toolkit/material_icons.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -115,37 +117,9 @@ QString categoryName(core::WidgetCategory category)
     return {};
 }
 
-/// The catalogue icon name of a type, of its base type when it has no entry of its own.
-QString catalogueIconName(const QString &type, const QString &fallback)
+toolkit::IconData material(QStringView name)
 {
-    if (const core::WidgetSpec *spec = core::specFor(type))
-        return spec->icon;
-    const qsizetype dot = type.indexOf(QLatin1Char('.'));
-    if (dot > 0) {
-        if (const core::WidgetSpec *spec = core::specFor(type.left(dot)))
-            return spec->icon;
-    }
-    return fallback;
-}
-
-/// The icon name of a node of the outline, by what the node stands for.
-QString nodeIconName(const TeskNode &node)
-{
-    switch (node.kind()) {
-    case core::TeskNodeKind::widget:
-        return catalogueIconName(node.type(), QStringLiteral("widgets"));
-    case core::TeskNodeKind::customWidget:
-        return QStringLiteral("extension");
-    case core::TeskNodeKind::helperCall:
-        return QStringLiteral("functions");
-    case core::TeskNodeKind::conditional:
-        return QStringLiteral("call_split");
-    case core::TeskNodeKind::loop:
-        return QStringLiteral("repeat");
-    case core::TeskNodeKind::opaque:
-        return QStringLiteral("code");
-    }
-    return QStringLiteral("widgets");
+    return toolkit::materialIcon(name).value_or(toolkit::IconData{});
 }
 
 } // namespace
@@ -229,9 +203,9 @@ QCoro::Task<void> showShortcutsList(QWidget *opener)
         auto *keys = new TextLine(entry.keys, keysFont, &TeskColors::accent, kShortcutMaxLines);
         keys->setFixedWidth(kShortcutKeysWidth);
         row->addWidget(keys, 0, Qt::AlignTop);
-        row->addWidget(new TextLine(entry.description, descriptionFont, &TeskColors::text,
-                                    kShortcutMaxLines),
-                       1, Qt::AlignTop);
+        row->addWidget(
+            new TextLine(entry.description, descriptionFont, &TeskColors::text, kShortcutMaxLines),
+            1, Qt::AlignTop);
         rows->addLayout(row);
     }
     QPushButton *close = actionButton(QStringLiteral("Fechar"), "text");
@@ -299,17 +273,16 @@ QCoro::Task<void> showQuickFind(QWidget *opener, EditorController &editor)
     const EditorState state = editor.state();
     QList<PickItem> items;
     for (const core::WidgetClassInfo *page : state.pages())
-        items.append({core::widgetDisplayName(page->name, page->path),
-                      QStringLiteral("web_asset"), QStringLiteral("class:") + page->name,
-                      QStringLiteral("Página")});
+        items.append({core::widgetDisplayName(page->name, page->path), material(u"web_asset"),
+                      QStringLiteral("class:") + page->name, QStringLiteral("Página")});
     for (const core::WidgetClassInfo *component : state.components())
         items.append({core::widgetDisplayName(component->name, component->path),
-                      QStringLiteral("extension"), QStringLiteral("class:") + component->name,
+                      material(u"extension"), QStringLiteral("class:") + component->name,
                       QStringLiteral("Componentes")});
     if (const core::WidgetClassInfo *shown = state.current(); shown && shown->root) {
         for (const TeskNode &node : shown->root->descendants())
-            items.append({node.type(), nodeIconName(node), QStringLiteral("node:") + node.id(),
-                          node.id()});
+            items.append(
+                {node.type(), iconForNode(node), QStringLiteral("node:") + node.id(), node.id()});
     }
 
     const std::optional<QString> chosen =
@@ -327,7 +300,7 @@ QCoro::Task<void> showQuickInsert(QWidget *opener,
 {
     QList<PickItem> items;
     for (const core::WidgetSpec *spec : core::paletteSpecs())
-        items.append({spec->name, spec->icon, spec->name, categoryName(spec->category)});
+        items.append({spec->name, iconNamed(spec->icon), spec->name, categoryName(spec->category)});
     const std::optional<QString> chosen =
         co_await pick(opener, QStringLiteral("Inserir widget (Ctrl+K)"), items);
     if (!chosen || !insert)
@@ -339,13 +312,13 @@ QCoro::Task<void> showQuickInsert(QWidget *opener,
 const QStringList &wrapperNames()
 {
     static const QStringList names = {
-        QStringLiteral("Padding"),   QStringLiteral("Center"),
-        QStringLiteral("Align"),     QStringLiteral("Container"),
-        QStringLiteral("SizedBox"),  QStringLiteral("Expanded"),
-        QStringLiteral("Flexible"),  QStringLiteral("GestureDetector"),
-        QStringLiteral("InkWell"),   QStringLiteral("SingleChildScrollView"),
-        QStringLiteral("Row"),       QStringLiteral("Column"),
-        QStringLiteral("Stack"),     QStringLiteral("Card"),
+        QStringLiteral("Padding"),    QStringLiteral("Center"),
+        QStringLiteral("Align"),      QStringLiteral("Container"),
+        QStringLiteral("SizedBox"),   QStringLiteral("Expanded"),
+        QStringLiteral("Flexible"),   QStringLiteral("GestureDetector"),
+        QStringLiteral("InkWell"),    QStringLiteral("SingleChildScrollView"),
+        QStringLiteral("Row"),        QStringLiteral("Column"),
+        QStringLiteral("Stack"),      QStringLiteral("Card"),
         QStringLiteral("Visibility"),
     };
     return names;
@@ -354,9 +327,11 @@ const QStringList &wrapperNames()
 QCoro::Task<void> showWrapDialog(QWidget *opener, std::function<void(const QString &)> wrap)
 {
     QList<PickItem> items;
-    for (const QString &name : wrapperNames())
-        items.append({name, catalogueIconName(name, QStringLiteral("widgets")), name,
-                      std::nullopt});
+    for (const QString &name : wrapperNames()) {
+        const core::WidgetSpec *spec = core::specFor(name);
+        items.append(
+            {name, iconNamed(spec ? spec->icon : QStringLiteral("widgets")), name, std::nullopt});
+    }
     const std::optional<QString> chosen =
         co_await pick(opener, QStringLiteral("Envolver com…"), items);
     if (chosen && wrap)

@@ -18,8 +18,7 @@
 class QWidget;
 
 namespace QCoro {
-template <typename T>
-class Task;
+template <typename T> class Task;
 }
 
 namespace pavlune::core {

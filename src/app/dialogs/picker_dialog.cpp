@@ -1,8 +1,10 @@
 #include "app/dialogs/picker_dialog.h"
 
 #include "app/dialogs/modal_layer.h"
+#include "app/look/editor_icons.h"
 #include "app/look/tesk_colors.h"
 #include "app/look/tesk_theme.h"
+#include "toolkit/material_icons.h"
 
 #include <QFontMetricsF>
 #include <QFrame>
@@ -27,20 +29,6 @@ namespace {
 // The search field: the theme's input box with a magnifier before the text.
 constexpr int kFieldHeight = 40;
 constexpr int kPrefixBox = 36;
-
-/// The icon drawn in `color`, whatever colour its own pixels have: the shape is kept.
-void paintTinted(QPainter &painter, const QIcon &icon, const QRect &box, const QColor &color)
-{
-    const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
-    QPixmap pixmap = icon.pixmap(box.size(), ratio);
-    if (pixmap.isNull())
-        return;
-    QPainter tint(&pixmap);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(pixmap.rect(), color);
-    tint.end();
-    painter.drawPixmap(box, pixmap);
-}
 
 /// The whole pixels a text needs, its fractions rounded up.
 int textWidth(const QFontMetricsF &metrics, const QString &text)
@@ -75,39 +63,13 @@ protected:
     {
         QLineEdit::paintEvent(event);
         QPainter painter(this);
-        paintTinted(painter, pickIcon(QStringLiteral("search")), iconRect(),
-                    TeskColors::of(this).hint);
+        static const toolkit::IconData search =
+            toolkit::materialIcon(u"search").value_or(toolkit::IconData{});
+        paintIcon(painter, search, iconRect(), TeskColors::of(this).hint);
     }
 };
 
-/// A stand-in drawing for an icon name: a magnifier for "search", a rounded square for any
-/// other name. Drawn in black; the rows tint it.
-QIcon drawnIcon(const QString &name)
-{
-    constexpr int size = 48;
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Qt::black, 5);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    if (name == QLatin1String("search")) {
-        painter.drawEllipse(QRectF(8, 8, 22, 22));
-        painter.drawLine(QPointF(27, 27), QPointF(40, 40));
-    } else {
-        painter.drawRoundedRect(QRectF(9, 9, 30, 30), 6, 6);
-    }
-    painter.end();
-    return QIcon(pixmap);
-}
-
 } // namespace
-
-QIcon pickIcon(const QString &name)
-{
-    return drawnIcon(name);
-}
 
 QList<PickItem> filterPickItems(const QList<PickItem> &items, const QString &query)
 {
@@ -164,8 +126,8 @@ protected:
         const QFontMetricsF labelMetrics(labelFont, this);
         const QFontMetricsF detailMetrics(detailFont, this);
         const int first = std::max(0, event->rect().top() / PickerPanel::rowHeight);
-        const int last = std::min(int(rows.size()) - 1,
-                                  event->rect().bottom() / PickerPanel::rowHeight);
+        const int last =
+            std::min(int(rows.size()) - 1, event->rect().bottom() / PickerPanel::rowHeight);
         for (int index = first; index <= last; ++index) {
             const PickItem &item = rows[index];
             const QRect row(0, index * PickerPanel::rowHeight, width(), PickerPanel::rowHeight);
@@ -178,7 +140,7 @@ protected:
             const int right = row.right() + 1 - PickerPanel::rowPadding;
             const QRect iconBox(x, row.top() + (row.height() - PickerPanel::iconSize) / 2,
                                 PickerPanel::iconSize, PickerPanel::iconSize);
-            paintTinted(painter, pickIcon(item.icon), iconBox, colors.textMuted);
+            paintIcon(painter, item.icon, iconBox, colors.textMuted);
             x += PickerPanel::iconSize + PickerPanel::iconGap;
 
             // The label keeps the room it needs; the detail takes what is left, at the right.
@@ -187,11 +149,10 @@ protected:
             const int labelWidth = std::min(labelNatural, room);
             painter.setFont(labelFont);
             painter.setPen(colors.text);
-            painter.drawText(QRect(x, row.top(), labelWidth, row.height()),
-                             Qt::AlignVCenter | Qt::AlignLeft,
-                             labelNatural <= room ? item.label
-                                                  : labelMetrics.elidedText(
-                                                        item.label, Qt::ElideRight, room));
+            painter.drawText(
+                QRect(x, row.top(), labelWidth, row.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                labelNatural <= room ? item.label
+                                     : labelMetrics.elidedText(item.label, Qt::ElideRight, room));
             if (item.detail && !item.detail->isEmpty()) {
                 const int detailLeft = x + labelWidth + PickerPanel::detailGap;
                 const int detailRoom = std::max(0, right - detailLeft);

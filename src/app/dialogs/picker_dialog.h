@@ -5,7 +5,8 @@
 // window. Typing filters the rows by their labels, the arrow keys move the highlight, Enter or
 // a click chooses a row; Esc or a click outside ends it with nothing chosen. UI thread only.
 
-#include <QIcon>
+#include "toolkit/icon_data.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -17,8 +18,7 @@ class QLineEdit;
 class QScrollArea;
 
 namespace QCoro {
-template <typename T>
-class Task;
+template <typename T> class Task;
 }
 
 namespace pavlune::app {
@@ -28,8 +28,8 @@ struct PickItem
 {
     /// Shown, and the only text the filter matches.
     QString label;
-    /// The Material icon's name, drawn before the label.
-    QString icon;
+    /// Drawn before the label.
+    toolkit::IconData icon;
     /// What choosing the row gives.
     QString value;
     /// Shown muted at the right of the row.
@@ -40,9 +40,6 @@ struct PickItem
 /// first those whose label begins with the query, then those whose label contains it elsewhere,
 /// each group in the given order, ignoring case.
 QList<PickItem> filterPickItems(const QList<PickItem> &items, const QString &query);
-
-/// The icon a picker row draws for a Material icon name.
-QIcon pickIcon(const QString &name);
 
 class PickerRows;
 
