@@ -5,6 +5,7 @@
 #include "app/settings/settings_controller.h"
 #include "app/widgets/qt_window_manager.h"
 #include "app/widgets/startup_watch.h"
+#include "app/widgets/system_clipboard.h"
 #include "app/widgets/window_sequence.h"
 #include "app_version.h"
 #include "core/console/console_model.h"
@@ -41,10 +42,11 @@ int main(int argc, char *argv[])
     app::SettingsController settings{core::SettingsStore(app::appDataDir())};
     app::SdkProvider sdk(settings);
     platform::QueuedFrameScheduler frames;
+    app::SystemClipboard clipboard;
     core::EditorController editor(app::editorServicesFrom(settings, sdk, app::appDataDir(), timers,
                                                           console,
                                                           &platform::systemFolderWatcher(),
-                                                          &frames));
+                                                          &frames, &clipboard));
 
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
     app::QtWindowManager windows(window);

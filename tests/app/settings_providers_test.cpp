@@ -2,6 +2,7 @@
 #include "app/settings/sdk_provider.h"
 #include "app/settings/settings_controller.h"
 #include "core/console/console_model.h"
+#include "platform/clipboard.h"
 #include "platform/manual_timer_source.h"
 
 #include "support/event_loop.h"
@@ -353,6 +354,12 @@ TEST_F(SdkProviderTest, EditorServicesReadAndChangeTheSettingsAndLocateTheSdk)
     EXPECT_EQ(&services.console, &console);
     EXPECT_EQ(services.folderWatcher, nullptr);
     EXPECT_EQ(services.frames, nullptr);
+    EXPECT_EQ(services.clipboard, nullptr);
+    platform::MemoryClipboard clipboard;
+    EXPECT_EQ(editorServicesFrom(m_settings, provider, m_data.path(), timers, console, nullptr,
+                                 nullptr, &clipboard)
+                  .clipboard,
+              &clipboard);
     EXPECT_EQ(services.appDataDir, m_data.path());
     EXPECT_EQ(services.settings(), m_settings.state());
 

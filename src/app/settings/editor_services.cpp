@@ -9,7 +9,8 @@ core::EditorServices editorServicesFrom(SettingsController &settings, SdkProvide
                                         const QString &appDataDir, platform::TimerSource &timers,
                                         core::ConsoleModel &console,
                                         platform::FolderWatcher *folderWatcher,
-                                        platform::FrameScheduler *frames)
+                                        platform::FrameScheduler *frames,
+                                        platform::Clipboard *clipboard)
 {
     return core::EditorServices{
         .timers = timers,
@@ -23,6 +24,7 @@ core::EditorServices editorServicesFrom(SettingsController &settings, SdkProvide
             },
         .appDataDir = appDataDir,
         .sdk = [&sdk] { return sdk.current(); },
+        .clipboard = clipboard,
     };
 }
 

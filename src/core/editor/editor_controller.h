@@ -2,7 +2,9 @@
 
 #include "base/notifier.h"
 #include "core/edits/edit_context.h"
+#include "core/actions/animation_map.h"
 #include "core/backup/backup_service.h"
+#include "core/editor/drop_target.h"
 #include "core/editor/editor_state.h"
 #include "core/editor/turn_queue.h"
 #include "core/editor/undo_stack.h"
@@ -34,6 +36,7 @@ template <typename T> class Task;
 }
 
 namespace pavlune::platform {
+class Clipboard;
 class FolderWatch;
 class FolderWatcher;
 class FrameScheduler;
@@ -77,6 +80,8 @@ struct EditorServices
     QString appDataDir;
     /// Locates the Flutter SDK for the code analysis; none: no analysis.
     std::function<QCoro::Task<std::optional<FlutterSdk>>()> sdk;
+    /// The system clipboard (plain text) of copy, cut and paste; none: only `clipboardSource`.
+    platform::Clipboard *clipboard = nullptr;
 };
 
 /// The one controller of the open project. It owns the `EditorState`, the undo history and the
@@ -315,6 +320,68 @@ public:
     ValueNotifier<QSet<QString>> platforms;
     ValueNotifier<bool> analyzing{false};
 
+    // --- Widget edit commands ---------------------------------------------------------------
+
+    /// Sets argument `key` of node `nodeId` (a name, "#0" for the first positional one, or a
+    /// dotted name) to the source `source`, or removes it when none. Changes of one property of
+    /// one node in quick succession undo as one step. A value that uses `AppColors.` makes the
+    /// page import the project's colour file, as an undo step of its own.
+    void setProp(const QString &nodeId, const QString &key, const std::optional<QString> &source);
+    /// Inserts the widget `source` at `target`. True when the edit was committed, or when it
+    /// changed nothing and only selected.
+    bool insertAt(const DropTarget &target, const QString &source);
+    /// Inserts the widget `source` where a palette tap puts it (`smartTarget`); without such a
+    /// place the user is told to select a widget that takes children.
+    void insertSmart(const QString &source);
+    /// Moves node `nodeId` to `target`. True as for `insertAt`.
+    bool moveTo(const QString &nodeId, const DropTarget &target);
+    /// Moves the selected node one place up (negative) or down (otherwise) within its list; the
+    /// first item does not move up nor the last down, and a node outside a list stays.
+    void moveSibling(int delta);
+    /// Inserts a copy of the selected list item right after it.
+    void duplicateSelected();
+    /// Removes the selected node together with the gesture wrappers that only made it tappable.
+    /// The root of the class is never removed.
+    void removeSelected();
+    /// Wraps the selected node in a call of `wrapper` (a widget type) with the wrapper's default
+    /// arguments.
+    void wrapSelected(const QString &wrapper);
+    /// Puts the children of the selected node in its place.
+    void unwrapSelected();
+    /// Keeps the selected node's source as `clipboardSource` and writes it to the clipboard;
+    /// with `cut`, removes the node afterwards as `removeSelected` does.
+    void copySelected(bool cut = false);
+    /// Inserts the clipboard's text (else `clipboardSource`) as `insertSmart` does; a text that
+    /// is not a Dart expression is refused with a message.
+    QCoro::Task<void> paste();
+    /// Selects the parent of the selected node; at the root, clears the selection.
+    void selectParent();
+    /// Gives node `nodeId` the icon `iconSource` ("Icons.x" or "FontAwesomeIcons.x"), turning an
+    /// `Icon` into an `FaIcon` or back when the icon's family needs it. A Font Awesome icon makes
+    /// the page import font_awesome_flutter.
+    void setIcon(const QString &nodeId, const QString &iconSource);
+    /// The project's pubspec depends on font_awesome_flutter.
+    bool hasFontAwesome() const;
+    /// Rewrites the condition of the conditional node `nodeId` (a `?:` or a collection `if`) to
+    /// the trimmed `text`, "true" when blank. The text is written as typed, unchecked.
+    void setNodeCondition(const QString &nodeId, const QString &text);
+    /// The animation entries of the current class's file by key; empty without one.
+    AnimationMap currentAnimations() const;
+    /// Sets argument `arg` of effect `effectIndex` of animation entry `key` of the current
+    /// class's file to the source `value`; an entry, effect or argument that does not exist
+    /// changes nothing.
+    void setAnimationArg(const QString &key, int effectIndex, const QString &arg,
+                         const QString &value);
+    /// Where a widget goes when no place was pointed at: inside the selected node (else the
+    /// class's root) when it takes a child, else right after it or after the nearest ancestor
+    /// that is a list item; none when there is no such place.
+    std::optional<DropTarget> smartTarget() const;
+    /// Where a new child of `node` goes (appended), or none when it takes no new child.
+    static std::optional<DropTarget> acceptsChild(const TeskNode &node);
+    /// The source of the node most recently copied or cut; none before the first copy. It lives
+    /// as long as the controller, across projects.
+    const std::optional<QString> &clipboardSource() const { return m_clipboardSource; }
+
 Q_SIGNALS:
     /// A short notice for the user.
     void message(const QString &text);
@@ -373,6 +440,13 @@ private:
     platform::FrameCallbackId m_hideFrame = 0;
     platform::TimerId m_autoSaveTimer = 0;
     TurnQueue m_saves;
+
+    /// Makes the current class's file import the project file `targetPath`, as an undo step of
+    /// its own.
+    void ensureImportOf(const std::optional<QString> &targetPath);
+    /// Adds the import `uri` to the current class's file, as an undo step of its own.
+    void ensureImportUri(const QString &uri);
+    std::optional<QString> m_clipboardSource;
 };
 
 } // namespace pavlune::core

@@ -416,12 +416,14 @@ EditResult WidgetOps::unwrap(const EditContext &ctx, const QString &id)
     };
 
     const bool intoList = holdingListLiteral(node) != nullptr;
-    for (const TeskNode *child : children) {
-        // An if, a for or a spread only stands as an element of a list.
-        if (child->isCollectionElement() && !intoList) {
-            throw EditException(u"Um \""_s + child->type() +
-                                u"\" de lista só pode ir para outra lista (children)."_s);
-        }
+    // An if, a for or a spread only stands as an element of a list: in the node's place
+    // outside a list it would not parse. (Several children outside a list are refused below.)
+    if (children.size() == 1 && children.front()->isCollectionElement() && !intoList) {
+        const TeskNode &child = *children.front();
+        const QString word = child.source().startsWith(u"..."_s) ? u"..."_s : child.type();
+        throw EditException(u"Não é possível desembrulhar "_s + node.type() +
+                            u": seu único filho é um \""_s + word +
+                            u"\" de lista, que só pode ficar dentro de uma lista (children)."_s);
     }
 
     QString replacement;

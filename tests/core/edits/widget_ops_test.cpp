@@ -404,7 +404,22 @@ const EditCase unwrapCases[] = {
     {"ListElementOutsideAList",
      page(u"Scaffold(body: ListView(children: [for (final s in items) MyCard(s)]))"_s),
      unwrapOp(u"P/body"_s),
-     u"Um \"for\" de lista só pode ir para outra lista (children)."_s,
+     u"Não é possível desembrulhar ListView: seu único filho é um \"for\" de lista, que só "
+     u"pode ficar dentro de uma lista (children)."_s,
+     {},
+     true},
+    {"IfElementOutsideAList",
+     page(u"Scaffold(body: Column(children: [if (visible) MyCard()]))"_s),
+     unwrapOp(u"P/body"_s),
+     u"Não é possível desembrulhar Column: seu único filho é um \"if\" de lista, que só "
+     u"pode ficar dentro de uma lista (children)."_s,
+     {},
+     true},
+    {"SpreadOutsideAList",
+     page(u"Scaffold(body: Column(children: [...cards]))"_s),
+     unwrapOp(u"P/body"_s),
+     u"Não é possível desembrulhar Column: seu único filho é um \"...\" de lista, que só "
+     u"pode ficar dentro de uma lista (children)."_s,
      {},
      true},
     {"ListElementIntoAList",
