@@ -610,7 +610,7 @@ TEST_F(EditorActionsTest, APickerWhoseOpenerIsDeletedEndsWithoutActing)
     EXPECT_EQ(controller.state().currentClass, u"Home"_s);
 }
 
-TEST_F(EditorDialogsTest, WrapPickerOffersTheFifteenWrappersInOrder)
+TEST_F(EditorActionsTest, WrapPickerOffersTheFifteenWrappersInOrderAndWrapsTheSelection)
 {
     const QStringList expected = {
         u"Padding"_s,    u"Center"_s,
@@ -622,8 +622,10 @@ TEST_F(EditorDialogsTest, WrapPickerOffersTheFifteenWrappersInOrder)
         u"Stack"_s,      u"Card"_s,
         u"Visibility"_s,
     };
-    QStringList wrapped;
-    auto task = showWrapDialog(m_field, [&wrapped](const QString &name) { wrapped.append(name); });
+    controller.select(u"Home/body/children.0"_s);
+
+    // Dismissed: nothing is wrapped.
+    auto task = showWrapDialog(m_field, controller);
     PickerPanel *panel = picker();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->searchField()->placeholderText(), u"Envolver com…"_s);
@@ -635,22 +637,33 @@ TEST_F(EditorDialogsTest, WrapPickerOffersTheFifteenWrappersInOrder)
         const core::WidgetSpec *spec = core::specFor(item.label);
         EXPECT_EQ(item.icon, iconNamed(spec ? spec->icon : u"widgets"_s));
     }
-    type(u"col"_s);
-    press(Qt::Key_Return);
-    runTask(std::move(task));
-    EXPECT_EQ(wrapped, QStringList{u"Column"_s});
-
-    task = showWrapDialog(m_field, [&wrapped](const QString &name) { wrapped.append(name); });
     press(Qt::Key_Escape);
     runTask(std::move(task));
-    EXPECT_EQ(wrapped, QStringList{u"Column"_s}) << "a dismissed picker wrapped";
+    EXPECT_EQ(controller.state().revision, 0) << "a dismissed picker wrapped";
+
+    // A row takes the node as the only child of its children list.
+    task = showWrapDialog(m_field, controller);
+    type(u"row"_s);
+    ASSERT_EQ(labelsOf(picker()->filtered()), QStringList{u"Row"_s});
+    press(Qt::Key_Return);
+    runTask(std::move(task));
+    const auto file = controller.state().currentFile();
+    ASSERT_NE(file, nullptr);
+    const core::TeskNode *row = file->findNode(u"Home/body/children.0");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->type(), u"Row"_s);
+    const core::TeskSlot *children = row->slot(u"children");
+    ASSERT_NE(children, nullptr);
+    EXPECT_TRUE(children->isList);
+    ASSERT_EQ(children->nodes.size(), 1U);
+    EXPECT_EQ(children->nodes[0]->source(), u"Text('a')"_s);
+    EXPECT_EQ(controller.state().selectedId, u"Home/body/children.0"_s);
 }
 
-TEST_F(EditorDialogsTest, QuickInsertOffersThePaletteAndInsertsTheTemplate)
+TEST_F(EditorActionsTest, QuickInsertOffersThePaletteAndInsertsTheTemplate)
 {
-    QStringList inserted;
-    auto task =
-        showQuickInsert(m_field, [&inserted](const QString &source) { inserted.append(source); });
+    controller.select(u"Home/body"_s);
+    auto task = showQuickInsert(m_field, controller);
     PickerPanel *panel = picker();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->searchField()->placeholderText(), u"Inserir widget (Ctrl+K)"_s);
@@ -668,8 +681,23 @@ TEST_F(EditorDialogsTest, QuickInsertOffersThePaletteAndInsertsTheTemplate)
     EXPECT_EQ(panel->filtered()[0].detail, u"scroll"_s);
     press(Qt::Key_Return);
     runTask(std::move(task));
-    ASSERT_NE(core::specFor(u"ListView.builder"_s), nullptr);
-    EXPECT_EQ(inserted, QStringList{core::specFor(u"ListView.builder"_s)->templateSource});
+
+    // Into the selected column, after its children.
+    const auto file = controller.state().currentFile();
+    ASSERT_NE(file, nullptr);
+    const core::TeskNode *column = file->findNode(u"Home/body");
+    ASSERT_NE(column, nullptr);
+    const core::TeskSlot *children = column->slot(u"children");
+    ASSERT_NE(children, nullptr);
+    ASSERT_EQ(children->nodes.size(), 3U);
+    EXPECT_EQ(children->nodes[2]->type(), u"ListView.builder"_s);
+    EXPECT_EQ(controller.state().revision, 1);
+
+    // Dismissed: nothing is inserted.
+    task = showQuickInsert(m_field, controller);
+    click(openLayer(), QPoint(2, 2));
+    runTask(std::move(task));
+    EXPECT_EQ(controller.state().revision, 1);
 }
 
 } // namespace

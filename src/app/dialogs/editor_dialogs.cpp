@@ -295,18 +295,17 @@ QCoro::Task<void> showQuickFind(QWidget *opener, EditorController &editor)
         editor.select(chosen->mid(5));
 }
 
-QCoro::Task<void> showQuickInsert(QWidget *opener,
-                                  std::function<void(const QString &templateSource)> insert)
+QCoro::Task<void> showQuickInsert(QWidget *opener, EditorController &editor)
 {
     QList<PickItem> items;
     for (const core::WidgetSpec *spec : core::paletteSpecs())
         items.append({spec->name, iconNamed(spec->icon), spec->name, categoryName(spec->category)});
     const std::optional<QString> chosen =
         co_await pick(opener, QStringLiteral("Inserir widget (Ctrl+K)"), items);
-    if (!chosen || !insert)
+    if (!chosen)
         co_return;
     if (const core::WidgetSpec *spec = core::specFor(*chosen))
-        insert(spec->templateSource);
+        editor.insertSmart(spec->templateSource);
 }
 
 const QStringList &wrapperNames()
@@ -324,7 +323,7 @@ const QStringList &wrapperNames()
     return names;
 }
 
-QCoro::Task<void> showWrapDialog(QWidget *opener, std::function<void(const QString &)> wrap)
+QCoro::Task<void> showWrapDialog(QWidget *opener, EditorController &editor)
 {
     QList<PickItem> items;
     for (const QString &name : wrapperNames()) {
@@ -334,8 +333,8 @@ QCoro::Task<void> showWrapDialog(QWidget *opener, std::function<void(const QStri
     }
     const std::optional<QString> chosen =
         co_await pick(opener, QStringLiteral("Envolver com…"), items);
-    if (chosen && wrap)
-        wrap(*chosen);
+    if (chosen)
+        editor.wrapSelected(*chosen);
 }
 
 } // namespace pavlune::app

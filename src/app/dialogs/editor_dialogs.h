@@ -12,7 +12,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QWidget;
@@ -63,11 +62,10 @@ QCoro::Task<void> showQuickFind(QWidget *opener, core::EditorController &editor)
 /// The names of the wrappers the wrap picker offers, in its order.
 const QStringList &wrapperNames();
 
-/// Inserts a widget of the palette: the chosen entry's template is handed to `insert`.
-QCoro::Task<void> showQuickInsert(QWidget *opener,
-                                  std::function<void(const QString &templateSource)> insert);
+/// Inserts a widget of the palette where a palette tap puts it.
+QCoro::Task<void> showQuickInsert(QWidget *opener, core::EditorController &editor);
 
-/// Wraps the selection: the chosen wrapper's name is handed to `wrap`.
-QCoro::Task<void> showWrapDialog(QWidget *opener, std::function<void(const QString &)> wrap);
+/// Wraps the selected node in the chosen wrapper.
+QCoro::Task<void> showWrapDialog(QWidget *opener, core::EditorController &editor);
 
 } // namespace pavlune::app
