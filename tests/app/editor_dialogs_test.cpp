@@ -439,6 +439,50 @@ TEST_F(EditorDialogsTest, PickerSitsInTheUpperPartWithItsSizesAndColours)
     EXPECT_EQ(runTask(std::move(task)), std::nullopt);
 }
 
+TEST_F(EditorDialogsTest, PickerRowsPlaceIconLabelAndDetailAndCutOnlyWhatDoesNotFit)
+{
+    const QString longLabel = u"RotuloMuitoLongo"_s.repeated(12);
+    const QString longDetail = u"Home/body/children.0"_s.repeated(8);
+    const QList<PickItem> items = {
+        {u"Container"_s, iconNamed(u"crop_square"_s), u"a"_s, u"layout"_s},
+        {u"Row"_s, iconNamed(u"view_column"_s), u"b"_s, std::nullopt},
+        {u"Text"_s, iconNamed(u"format_color_text"_s), u"c"_s, longDetail},
+        {longLabel, iconNamed(u"widgets"_s), u"d"_s, u"x"_s},
+    };
+    auto task = pick(m_field, u"Buscar"_s, items);
+    PickerPanel *panel = picker();
+    ASSERT_NE(panel, nullptr);
+    QCoreApplication::processEvents();
+    const int width = panel->rows()->width();
+    const QString ellipsis(QChar(0x2026));
+
+    const PickRowLayout container = panel->rowLayout(0);
+    EXPECT_EQ(container.icon, QRect(14, 9, 15, 15));
+    EXPECT_EQ(container.label.left(), 14 + 15 + 10);
+    EXPECT_EQ(container.label.height(), 34);
+    EXPECT_EQ(container.shownLabel, u"Container"_s) << "a label that fits is cut";
+    EXPECT_EQ(container.shownDetail, u"layout"_s);
+    EXPECT_EQ(container.detail.right() + 1, width - 14) << "the detail does not end at the right";
+
+    const PickRowLayout row = panel->rowLayout(1);
+    EXPECT_EQ(row.icon.top(), 34 + 9);
+    EXPECT_EQ(row.shownLabel, u"Row"_s);
+    EXPECT_TRUE(row.shownDetail.isEmpty());
+
+    const PickRowLayout text = panel->rowLayout(2);
+    EXPECT_EQ(text.shownLabel, u"Text"_s);
+    EXPECT_TRUE(text.shownDetail.endsWith(ellipsis)) << text.shownDetail.toStdString();
+    EXPECT_GE(text.detail.left(), text.label.right() + 1 + 8);
+    EXPECT_EQ(text.detail.right() + 1, width - 14);
+
+    const PickRowLayout tooLong = panel->rowLayout(3);
+    EXPECT_TRUE(tooLong.shownLabel.endsWith(ellipsis)) << tooLong.shownLabel.toStdString();
+    EXPECT_LE(tooLong.label.right() + 1, width - 14);
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+}
+
 // --- The dialogs that act on the editor ----------------------------------------------------------
 
 const QString homeExpression = u"Column(children: [Text('a'), Text('b')])"_s;

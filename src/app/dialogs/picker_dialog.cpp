@@ -123,47 +123,25 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QFont labelFont = uiFont(PickerPanel::labelPixels);
         const QFont detailFont = uiFont(PickerPanel::detailPixels);
-        const QFontMetricsF labelMetrics(labelFont, this);
-        const QFontMetricsF detailMetrics(detailFont, this);
         const int first = std::max(0, event->rect().top() / PickerPanel::rowHeight);
         const int last =
             std::min(int(rows.size()) - 1, event->rect().bottom() / PickerPanel::rowHeight);
         for (int index = first; index <= last; ++index) {
-            const PickItem &item = rows[index];
-            const QRect row(0, index * PickerPanel::rowHeight, width(), PickerPanel::rowHeight);
+            const QRect row = m_picker->rowRect(index);
             if (index == m_picker->highlight())
                 painter.fillRect(row, colors.selected);
             else if (index == m_hovered)
                 painter.fillRect(row, colors.hover);
-
-            int x = PickerPanel::rowPadding;
-            const int right = row.right() + 1 - PickerPanel::rowPadding;
-            const QRect iconBox(x, row.top() + (row.height() - PickerPanel::iconSize) / 2,
-                                PickerPanel::iconSize, PickerPanel::iconSize);
-            paintIcon(painter, item.icon, iconBox, colors.textMuted);
-            x += PickerPanel::iconSize + PickerPanel::iconGap;
-
-            // The label keeps the room it needs; the detail takes what is left, at the right.
-            const int room = std::max(0, right - x);
-            const int labelNatural = textWidth(labelMetrics, item.label);
-            const int labelWidth = std::min(labelNatural, room);
+            const PickRowLayout parts = m_picker->rowLayout(index);
+            paintIcon(painter, rows[index].icon, parts.icon, colors.textMuted);
             painter.setFont(labelFont);
             painter.setPen(colors.text);
-            painter.drawText(
-                QRect(x, row.top(), labelWidth, row.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                labelNatural <= room ? item.label
-                                     : labelMetrics.elidedText(item.label, Qt::ElideRight, room));
-            if (item.detail && !item.detail->isEmpty()) {
-                const int detailLeft = x + labelWidth + PickerPanel::detailGap;
-                const int detailRoom = std::max(0, right - detailLeft);
-                const QString shown =
-                    textWidth(detailMetrics, *item.detail) <= detailRoom
-                        ? *item.detail
-                        : detailMetrics.elidedText(*item.detail, Qt::ElideRight, detailRoom);
+            painter.drawText(parts.label, Qt::AlignVCenter | Qt::AlignLeft, parts.shownLabel);
+            if (!parts.shownDetail.isEmpty()) {
                 painter.setFont(detailFont);
                 painter.setPen(colors.textMuted);
-                painter.drawText(QRect(detailLeft, row.top(), detailRoom, row.height()),
-                                 Qt::AlignVCenter | Qt::AlignRight, shown);
+                painter.drawText(parts.detail, Qt::AlignVCenter | Qt::AlignRight,
+                                 parts.shownDetail);
             }
         }
     }
@@ -252,6 +230,42 @@ QWidget *PickerPanel::rows() const
 QRect PickerPanel::rowRect(int index) const
 {
     return {0, index * rowHeight, m_rows->width(), rowHeight};
+}
+
+PickRowLayout PickerPanel::rowLayout(int index) const
+{
+    PickRowLayout parts;
+    if (index < 0 || index >= m_filtered.size())
+        return parts;
+    const PickItem &item = m_filtered[index];
+    const QRect row = rowRect(index);
+    int x = row.left() + rowPadding;
+    const int right = row.right() + 1 - rowPadding;
+    parts.icon = QRect(x, row.top() + (row.height() - iconSize) / 2, iconSize, iconSize);
+    x += iconSize + iconGap;
+
+    // The label keeps the room it needs; the detail takes what is left, at the right end.
+    const QFontMetricsF labelMetrics(uiFont(labelPixels), m_rows);
+    const int room = std::max(0, right - x);
+    const int labelNatural = textWidth(labelMetrics, item.label);
+    const int labelWidth = std::min(labelNatural, room);
+    parts.label = QRect(x, row.top(), labelWidth, row.height());
+    parts.shownLabel = labelNatural <= room
+                           ? item.label
+                           : labelMetrics.elidedText(item.label, Qt::ElideRight, room);
+    if (item.detail && !item.detail->isEmpty()) {
+        const QFontMetricsF detailMetrics(uiFont(detailPixels), m_rows);
+        const int detailLeft = x + labelWidth + detailGap;
+        const int detailRoom = std::max(0, right - detailLeft);
+        const int detailNatural = textWidth(detailMetrics, *item.detail);
+        parts.detail = QRect(right - std::min(detailNatural, detailRoom), row.top(),
+                             std::min(detailNatural, detailRoom), row.height());
+        parts.shownDetail =
+            detailNatural <= detailRoom
+                ? *item.detail
+                : detailMetrics.elidedText(*item.detail, Qt::ElideRight, detailRoom);
+    }
+    return parts;
 }
 
 bool PickerPanel::eventFilter(QObject *watched, QEvent *event)

@@ -8,6 +8,7 @@
 #include "toolkit/icon_data.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -43,6 +44,18 @@ QList<PickItem> filterPickItems(const QList<PickItem> &items, const QString &que
 
 class PickerRows;
 
+/// Where the parts of a picker row go, in the coordinates of the rows' widget, and the texts
+/// as they fit there (cut with an ellipsis when they do not).
+struct PickRowLayout
+{
+    QRect icon;
+    QRect label;
+    QString shownLabel;
+    /// Empty without a detail.
+    QRect detail;
+    QString shownDetail;
+};
+
 /// The picker's content: the search field and the list of rows below it. Reports the chosen
 /// row's value through the callback.
 class PickerPanel : public QWidget
@@ -73,6 +86,7 @@ public:
     /// The widget that draws the rows, and where row `index` lies in it.
     QWidget *rows() const;
     QRect rowRect(int index) const;
+    PickRowLayout rowLayout(int index) const;
     QScrollArea *scrollArea() const { return m_scroll; }
 
 protected:
