@@ -77,6 +77,7 @@ int main(int argc, char *argv[])
                 std::fflush(stdout);
                 std::_Exit(0);
             },
+        .timers = &timers,
     });
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,8 @@
 
 #include "app/look/editor_look.h"
 #include "app/settings/settings_controller.h"
+#include "app/look/tesk_colors.h"
+#include "app/widgets/snack_bar.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "platform/manual_frame_scheduler.h"
@@ -69,6 +71,11 @@ protected:
                 co_return;
             },
             .afterFirstFrame = [this] { ++afterFirstFrameCalls; },
+            .offerUpdate = [this](QWidget *over) -> QCoro::Task<void> {
+                offers.push_back(over);
+                co_return;
+            },
+            .timers = &timers,
         });
         root->resize(1000, 700);
         root->show();
@@ -138,6 +145,7 @@ protected:
     QString pagePath;
     int childShutdowns = 0;
     int afterFirstFrameCalls = 0;
+    std::vector<QWidget *> offers;
 };
 
 TEST_F(AppRootTest, PageFollowsWelcomeAndOpenProjectAndTitleNamesTheProject)
@@ -210,6 +218,105 @@ TEST_F(AppRootTest, FirstFrameWritesTheStartUpTimeOnce)
             ++lines;
     }
     EXPECT_EQ(lines, 1);
+}
+
+TEST_F(AppRootTest, UpdateIsOfferedOnceThreeSecondsAfterTheFirstFrame)
+{
+    ASSERT_TRUE(spinUntil([this] { return afterFirstFrameCalls > 0; }));
+    timers.advance(AppRoot::updateOfferDelay - std::chrono::milliseconds(1));
+    EXPECT_TRUE(offers.empty());
+    timers.advance(std::chrono::milliseconds(1));
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers.front(), root.get());
+    root->repaint();
+    QCoreApplication::processEvents();
+    timers.advance(std::chrono::seconds(60));
+    EXPECT_EQ(offers.size(), 1u);
+}
+
+TEST_F(AppRootTest, FirstRunOffersNoUpdateEvenOnceTheWelcomeIsDone)
+{
+    root.reset();
+    settings.update([](core::Settings s) {
+        s.welcomeDone = false;
+        return s;
+    });
+    bool firstFrame = false;
+    root = std::make_unique<AppRoot>(AppRoot::Services{
+        .settings = settings,
+        .editor = editor,
+        .console = console,
+        .windows = windows,
+        .afterFirstFrame = [&firstFrame] { firstFrame = true; },
+        .offerUpdate = [this](QWidget *over) -> QCoro::Task<void> {
+            offers.push_back(over);
+            co_return;
+        },
+        .timers = &timers,
+    });
+    root->resize(1000, 700);
+    root->show();
+    ASSERT_TRUE(spinUntil([&firstFrame] { return firstFrame; }));
+    settings.update([](core::Settings s) {
+        s.welcomeDone = true;
+        return s;
+    });
+    timers.advance(std::chrono::seconds(60));
+    EXPECT_TRUE(offers.empty());
+    EXPECT_EQ(root->page(), AppRoot::Page::Home);
+}
+
+TEST_F(AppRootTest, ControllerMessagesShowAsANoticeForThreeSeconds)
+{
+    Q_EMIT editor.message(u"A raiz da página não pode ser removida."_s);
+    SnackBar *first = SnackBar::current(root.get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(), u"A raiz da página não pode ser removida."_s);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->width(), SnackBar::maxWidth);
+    EXPECT_EQ(first->geometry().center().x(), root->rect().center().x());
+    EXPECT_EQ(first->geometry().bottom() + 1, root->height() - SnackBar::bottomMargin);
+
+    // A newer message replaces the one on screen and has its own three seconds.
+    timers.advance(std::chrono::milliseconds(2000));
+    QPointer<SnackBar> replaced(first);
+    Q_EMIT editor.message(u"Salvo."_s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(replaced.isNull());
+    ASSERT_NE(SnackBar::current(root.get()), nullptr);
+    timers.advance(std::chrono::milliseconds(2999));
+    ASSERT_NE(SnackBar::current(root.get()), nullptr);
+    EXPECT_EQ(SnackBar::current(root.get())->text(), u"Salvo."_s);
+    timers.advance(std::chrono::milliseconds(1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(SnackBar::current(root.get()), nullptr);
+}
+
+TEST_F(AppRootTest, ChangingTheLookFadesTheFormerOneOut)
+{
+    const bool dark = settings.state().darkTheme;
+    ASSERT_TRUE(spinUntil([this] { return afterFirstFrameCalls > 0; }));
+    const QColor before = TeskColors::of(root.get()).background;
+    settings.update([dark](core::Settings s) {
+        s.darkTheme = !dark;
+        return s;
+    });
+    ASSERT_TRUE(spinUntil([this] { return root->lookFade() != nullptr; }));
+    LookFade *fade = root->lookFade();
+    const QColor after = TeskColors::of(root.get()).background;
+    ASSERT_NE(before, after);
+    EXPECT_EQ(EditorLook::isDark(), !dark);
+
+    // Half-way the window shows the two looks mixed; at the end only the new one.
+    fade->animation()->pause();
+    fade->animation()->setCurrentTime(100);
+    EXPECT_NEAR(fade->formerOpacity(), 0.5, 1e-9);
+    const QColor mixed = root->grab().toImage().pixelColor(500, 650);
+    EXPECT_NEAR(mixed.red(), (before.red() + after.red()) / 2, 3);
+    fade->animation()->setCurrentTime(AppRoot::lookFadeDuration.count());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(root->lookFade(), nullptr);
+    EXPECT_EQ(root->grab().toImage().pixelColor(500, 650).rgb(), after.rgb());
 }
 
 TEST_F(AppRootTest, CloseWithoutUnsavedEditsEndsChildrenAndClosesAtOnce)

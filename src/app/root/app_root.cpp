@@ -4,6 +4,7 @@
 #include "app/look/editor_look.h"
 #include "app/look/tesk_colors.h"
 #include "app/settings/settings_controller.h"
+#include "app/widgets/snack_bar.h"
 #include "app/widgets/startup_watch.h"
 #include "app/widgets/title_bar.h"
 #include "base/fault_report.h"
@@ -11,6 +12,7 @@
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "platform/detached_task.h"
+#include "platform/timer_source.h"
 #include "platform/window_manager.h"
 
 #include <QHBoxLayout>
@@ -99,6 +101,34 @@ void LoadingOverlay::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), scrim);
 }
 
+LookFade::LookFade(QPixmap former, std::chrono::milliseconds duration, QWidget *parent)
+    : QWidget(parent), m_former(std::move(former)), m_animation(new QVariantAnimation(this))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_animation->setStartValue(1.0);
+    m_animation->setEndValue(0.0);
+    m_animation->setDuration(static_cast<int>(duration.count()));
+    m_animation->setEasingCurve(QEasingCurve::Linear);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(m_animation, &QVariantAnimation::finished, this, &QObject::deleteLater);
+    setGeometry(parent->rect());
+    show();
+    raise();
+    m_animation->start();
+}
+
+double LookFade::formerOpacity() const
+{
+    return m_animation->currentValue().toDouble();
+}
+
+void LookFade::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setOpacity(formerOpacity());
+    painter.drawPixmap(rect(), m_former);
+}
+
 namespace {
 
 /// A page stand-in: a title bar with the page's name and a line of text below.
@@ -135,7 +165,7 @@ AppRoot::AppRoot(Services services, QWidget *parent)
 {
     applyLook();
     select(m_services.settings, this, [](const core::Settings &s) { return s.darkTheme; },
-           [this] { applyLook(); });
+           [this] { changeLook(); });
     select(m_services.settings, this, [](const core::Settings &s) { return s.welcomeDone; },
            [this] { rebuild(); });
     select(m_services.editor, this,
@@ -145,6 +175,9 @@ AppRoot::AppRoot(Services services, QWidget *parent)
            [this] { rebuild(); });
     connect(&m_services.editor.loadingProgress, &NotifierBase::changed, this,
             [this] { updateOverlay(); });
+    connect(&m_services.editor, &core::EditorController::message, this, [this](const QString &text) {
+        SnackBar::show(this, text, SnackBar::defaultDuration, m_services.timers);
+    });
     connect(&m_services.windows, &platform::WindowManager::closeRequested, this, [this] {
         platform::runDetached(onWindowClose(), "close", [this](const QString &text) {
             m_services.console.error(text);
@@ -153,10 +186,30 @@ AppRoot::AppRoot(Services services, QWidget *parent)
     rebuild();
 }
 
+AppRoot::~AppRoot()
+{
+    if (m_services.timers && m_updateTimer != 0)
+        m_services.timers->cancel(m_updateTimer);
+}
+
 void AppRoot::applyLook()
 {
     EditorLook::apply(m_services.settings.state().darkTheme);
     update();
+}
+
+void AppRoot::changeLook()
+{
+    if (!isVisible() || EditorLook::isDark() == m_services.settings.state().darkTheme) {
+        applyLook();
+        return;
+    }
+    // The window as it looks now, faded out over the new look. A change during a fade starts
+    // from what the screen shows then.
+    QPixmap former = grab();
+    delete m_fade;
+    applyLook();
+    m_fade = new LookFade(std::move(former), lookFadeDuration, this);
 }
 
 void AppRoot::rebuild()
@@ -202,6 +255,8 @@ void AppRoot::resizeEvent(QResizeEvent *)
     if (m_page)
         m_page->setGeometry(rect());
     m_overlay->setGeometry(rect());
+    if (m_fade)
+        m_fade->setGeometry(rect());
 }
 
 void AppRoot::paintEvent(QPaintEvent *)
@@ -219,8 +274,27 @@ void AppRoot::firstFrame()
 {
     m_services.console.info(QStringLiteral("Inicialização até o primeiro quadro: %1 ms")
                                 .arg(startupWatch().elapsedMilliseconds()));
+    // Only when the welcome had been completed before this start: a first run offers nothing,
+    // not even once its welcome is done.
+    if (m_services.offerUpdate && m_services.settings.state().welcomeDone) {
+        if (m_services.timers)
+            m_updateTimer = m_services.timers->startSingleShot(updateOfferDelay, [this] {
+                m_updateTimer = 0;
+                offerUpdate();
+            });
+        else
+            QTimer::singleShot(updateOfferDelay, this, [this] { offerUpdate(); });
+    }
     if (m_services.afterFirstFrame)
         m_services.afterFirstFrame();
+}
+
+void AppRoot::offerUpdate()
+{
+    platform::runDetached(m_services.offerUpdate(this), "update offer",
+                          [console = &m_services.console](const QString &text) {
+                              console->error(text);
+                          });
 }
 
 QCoro::Task<void> AppRoot::onWindowClose()

@@ -6,12 +6,15 @@
 // after the first frame (the start-up time in the console, the start-up probe) and answers every
 // request to close the window.
 
+#include <QPixmap>
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QString>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -24,8 +27,9 @@ class EditorController;
 } // namespace pavlune::core
 
 namespace pavlune::platform {
+class TimerSource;
 class WindowManager;
-}
+} // namespace pavlune::platform
 
 namespace pavlune::app {
 
@@ -60,6 +64,28 @@ private:
     QLabel *m_text;
 };
 
+/// The window's former look laid over the new one and faded out, so that a change between dark
+/// and light eases in rather than jumping.
+class LookFade final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    LookFade(QPixmap former, std::chrono::milliseconds duration, QWidget *parent);
+
+    /// The fade's progress; tests drive it by hand.
+    QVariantAnimation *animation() const { return m_animation; }
+    /// How much of the former look shows now: 1 at the start, 0 at the end.
+    double formerOpacity() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_former;
+    QVariantAnimation *m_animation;
+};
+
 /// The application root. Everything it is given must outlive it.
 class AppRoot final : public QWidget
 {
@@ -78,14 +104,27 @@ public:
         std::function<QCoro::Task<void>()> shutdownChildren;
         /// Runs once after the first frame, after the console line (the start-up probe).
         std::function<void()> afterFirstFrame;
+        /// Offers a newer release, over the given window content; started without waiting,
+        /// `updateOfferDelay` after the first frame, when the welcome had been completed
+        /// before this start. None: nothing is offered.
+        std::function<QCoro::Task<void>(QWidget *)> offerUpdate;
+        /// Times the update offer and the notices; none: the program's event loop does.
+        platform::TimerSource *timers = nullptr;
     };
 
+    static constexpr std::chrono::milliseconds updateOfferDelay{3000};
+    /// How long the look's change is faded in.
+    static constexpr std::chrono::milliseconds lookFadeDuration{200};
+
     explicit AppRoot(Services services, QWidget *parent = nullptr);
+    ~AppRoot() override;
 
     Page page() const { return m_pageKind; }
     /// The page widget shown underneath; null while a project is being read.
     QWidget *pageWidget() const { return m_page; }
     LoadingOverlay *overlay() const { return m_overlay; }
+    /// The fade from the former look to the new one while it runs; null otherwise.
+    LookFade *lookFade() const { return m_fade; }
     bool isClosing() const { return m_closing; }
 
     /// Answers a request to close the window: asks about unsaved edits (cancel leaves the
@@ -101,15 +140,19 @@ private:
     void rebuild();
     void updateOverlay();
     void applyLook();
+    void changeLook();
     void firstFrame();
+    void offerUpdate();
 
     Services m_services;
     Page m_pageKind = Page::None;
     bool m_pageKnown = false;
     QPointer<QWidget> m_page;
     LoadingOverlay *m_overlay;
+    QPointer<LookFade> m_fade;
     bool m_firstFrameSeen = false;
     bool m_closing = false;
+    quint64 m_updateTimer = 0;
 };
 
 } // namespace pavlune::app

@@ -11,7 +11,12 @@
 #include "core/history/daily_version.h"
 #include "core/history/version_store.h"
 #include "core/project/project_snapshot.h"
+#include "core/app_config/app_config.h"
+#include "core/app_config/ff_splash.h"
+#include "core/app_config/native_splash.h"
+#include "core/assets/asset_item.h"
 #include "core/console/problem.h"
+#include "core/project/pubspec_deps.h"
 #include "core/flutter_cli/flutter_sdk.h"
 #include "core/format/code_formatter.h"
 #include "core/settings/settings.h"
@@ -320,6 +325,45 @@ public:
     ValueNotifier<QSet<QString>> platforms;
     ValueNotifier<bool> analyzing{false};
 
+    // --- Pages and custom code ----------------------------------------------------------------
+
+    /// Each of these installs all the files it changes in one commit (one undo step, no parse
+    /// check, no coalescing); names typed by the user become identifiers through `asciiFold`
+    /// and `pascalCase`, so only ASCII letters and digits reach the code.
+
+    /// Creates lib/pages/<snake name>.dart with a page class named after `name` (a leading
+    /// digit gets the prefix "P", and the name ends in "Page") and shows it. None, with a
+    /// message, when the name gives no class name, when the class already exists, or when a
+    /// file of that path already exists; none without a project.
+    std::optional<QString> createPage(const QString &name);
+    /// Renames class `className` to the class name made from `newName` (keeping a "Page"
+    /// suffix) in every file of the project; a file named after the class moves to the new
+    /// name, and the imports of it follow. The new name is selected.
+    void renamePage(const QString &className, const QString &newName);
+    /// Removes class `className`: cut out of its file (with its State class) when the file
+    /// declares other widget classes, otherwise the file is deleted and the import lines of it
+    /// leave the other files.
+    void deletePage(const QString &className);
+    /// Makes class `className` the `home` of the app's `MaterialApp` (an edit named "Página
+    /// inicial" on the app's file) and imports its file there.
+    void setHomePage(const QString &className);
+    /// The class the app's `MaterialApp` shows as `home`; none when there is none.
+    std::optional<QString> homeClass() const;
+    /// Appends a function stub named after `name` to lib/flutter_flow/custom_functions.dart and
+    /// opens that file in the code view. Gives its path; none when nothing was created.
+    std::optional<QString> createCustomFunction(const QString &name);
+    /// Creates lib/custom_code/actions/<snake name>.dart with an action stub (with the
+    /// FlutterFlow header in a FlutterFlow export), exports it from the folder's index.dart and
+    /// opens it in the code view. Gives its path; none when nothing was created.
+    std::optional<QString> createCustomAction(const QString &name);
+
+    /// "formatar cpf" → "formatarCpf": `pascalCase` of `asciiFold`, its first character
+    /// lower-cased; the other letters keep their case.
+    static QString camelIdentifier(const QString &text);
+    /// `text` as a single-quoted Dart string literal: backslashes doubled, quotes and dollar
+    /// signs escaped.
+    static QString dartStringLiteral(const QString &text);
+
     // --- Widget edit commands ---------------------------------------------------------------
 
     /// Sets argument `key` of node `nodeId` (a name, "#0" for the first positional one, or a
@@ -381,6 +425,107 @@ public:
     /// The source of the node most recently copied or cut; none before the first copy. It lives
     /// as long as the controller, across projects.
     const std::optional<QString> &clipboardSource() const { return m_clipboardSource; }
+
+    // --- App configuration, assets and dependencies -------------------------------------------
+
+    /// The platform folders a project may have, in the order of `AppConfig::platforms`:
+    /// android, ios, web, macos, windows, linux.
+    static const QStringList &platformFolders();
+
+    /// The identity of the app as the project's files on disk hold it; none without a project.
+    /// Errors of reading the files reach the caller.
+    std::optional<AppConfig> readAppConfig() const;
+    /// The native splash settings, with the package flag from pubspec.yaml; none without a
+    /// project or without either settings file.
+    std::optional<NativeSplash> readNativeSplash() const;
+    /// FlutterFlow's code splash as lib/main.dart and the navigation file on disk hold it.
+    std::optional<FfSplash> readFfSplash() const;
+    /// The project has platform folder `name`.
+    bool hasPlatform(const QString &name) const;
+
+    /// Saves, then calls `stage` with a plan reading the files on disk; a plan that changes
+    /// nothing gives 0 and nothing else happens. Otherwise takes an automatic version "Antes
+    /// de: <label>" (its failure is ignored), backs up every file the plan writes or moves,
+    /// applies the plan, reopens the project keeping the view, raises `appConfigRevision` and
+    /// gives the number of changed files. A failed save stops everything with the message
+    /// `unsavedFilesText` (0): reopening would drop the unsaved edits. Refusals of `stage` and
+    /// of the plan reach the caller.
+    QCoro::Task<int> applyAppConfig(QString label, std::function<void(AppConfigPlan &)> stage);
+    /// Sets the native splash's colour (and image: copied into assets/splash under a free
+    /// name), adding the generator package first when the pubspec lacks it, and runs the
+    /// generator. False without a project or settings, without an SDK when the package is
+    /// missing, when adding it fails, when the save fails, or when the generator fails.
+    QCoro::Task<bool> setNativeSplash(QString colour,
+                                      std::optional<QString> imageFile = std::nullopt);
+    /// Sets FlutterFlow's code splash: the colour (Dart source), the delay and the image (added
+    /// as an asset first). Gives the number of changed files.
+    QCoro::Task<int> setFfSplash(std::optional<QString> color = std::nullopt,
+                                 std::optional<qint64> durationMs = std::nullopt,
+                                 std::optional<QString> imageFile = std::nullopt);
+    /// Writes the app icons of the platforms present (or the web icons) from the picture at
+    /// `imagePath`, after an automatic version. Gives the number of images written. Errors of
+    /// reading, decoding and writing reach the caller.
+    QCoro::Task<int> generateIcons(QString imagePath, bool web);
+    /// Runs `flutter create` for one of `platformFolders`, removes the files it added beside
+    /// the platform folder, keeps the app's package id on a new Android folder, and reopens the
+    /// project on the app settings view. True when the tool succeeded.
+    QCoro::Task<bool> addPlatform(QString platform);
+    /// Moves the platform folder (one of `platformFolders`) into the backups and refreshes
+    /// `platforms`. True when it was moved.
+    QCoro::Task<bool> removePlatform(QString platform);
+
+    /// Copies each file into the asset folder of its kind under a free name, declares the
+    /// folders in pubspec.yaml, and gives the new asset paths ("assets/images/logo.png").
+    QCoro::Task<QStringList> addAssets(QStringList files);
+    /// Keeps a copy of the asset in the removed-assets folder of the data folder, then deletes
+    /// it. An item that does not name a file below the project's assets folder is refused with
+    /// `AssetException`.
+    QCoro::Task<void> removeAsset(AssetItem asset);
+    /// The project-relative paths ("/" separators) of the held files whose text contains
+    /// `text`, in the order of the buffers.
+    QStringList assetUsages(const QString &text) const;
+    /// The project's asset files; empty without a project.
+    QList<AssetItem> listProjectAssets() const;
+    /// The dependencies declared in pubspec.yaml on disk; empty without one.
+    QList<PubDep> readDependencies() const;
+    /// Sets the package to `constraint` in `section` of pubspec.yaml. False when nothing
+    /// changed, on a name that is not a package name or on a pubspec that cannot be edited
+    /// (both said in the console).
+    bool setDependency(DepSection section, const QString &name, const QString &constraint);
+    /// Removes the package from `section` of pubspec.yaml; false when nothing changed.
+    bool removeDependency(DepSection section, const QString &name);
+    /// The project's pubspec.yaml; none without a project.
+    std::optional<QString> pubspecPath() const;
+    /// Runs `flutter pub add` for the package (`--dev` for a development dependency) and
+    /// refreshes the pubspec summary. Gives the exit code; none without a project or an SDK,
+    /// when the tool cannot start, or for a name that is not a package name (said in the
+    /// console). One runs at a time: a second waits until the first has ended.
+    QCoro::Task<std::optional<int>> pubAdd(QString name, bool dev = false);
+    /// Runs `flutter pub get`; the exit code, none as for `pubAdd`.
+    QCoro::Task<std::optional<int>> pubGet();
+
+    /// What a configuration command says when the open files could not be saved first.
+    static QString unsavedFilesText();
+
+private:
+    std::optional<QString> readProjectText(const QString &relativePath) const;
+    QCoro::Task<std::optional<FlutterSdk>> locateSdk();
+    /// Saves before a command that changes files on disk; false (said in the console and by
+    /// `message`) when the save failed.
+    QCoro::Task<bool> saveBeforeChange();
+    /// Records an automatic version; failures are ignored.
+    QCoro::Task<void> autoVersion(QString label);
+    /// `applyAppConfig`, with none for a failed save.
+    QCoro::Task<std::optional<int>> applyStaged(QString label,
+                                                std::function<void(AppConfigPlan &)> stage);
+    /// Runs "pub add" with `arguments` in its turn; none when the tool cannot start.
+    QCoro::Task<std::optional<int>> runPubAdd(FlutterSdk sdk, QString root, QStringList arguments);
+    QCoro::Task<bool> runSplashGenerator();
+    bool rewritePubspec(const std::function<QString(const QString &)> &rewrite,
+                        const QString &label);
+    void refreshPubspec();
+
+    TurnQueue m_pubAdds;
 
 Q_SIGNALS:
     /// A short notice for the user.

@@ -96,8 +96,10 @@ QString pascalCase(const QString &text)
     bool inGap = false;
     for (QChar c : text) {
         const char16_t u = c.unicode();
+        // The Latin-1 letters; the multiplication and division signs sit among them.
+        const bool latin1Letter = u >= 0xC0 && u <= 0xFF && u != 0xD7 && u != 0xF7;
         const bool keep = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') ||
-                          (u >= u'0' && u <= u'9') || (u >= 0xC0 && u <= 0xFF);
+                          (u >= u'0' && u <= u'9') || latin1Letter;
         if (keep) {
             spaced += c;
             inGap = false;

@@ -35,8 +35,8 @@ std::optional<QString> resolveImport(const QString &uri, const QString &importin
 QString relativeImport(const QString &importingFile, const QString &target,
                        platform::PathRules rules = platform::nativePathRules());
 
-/// "minha página 2" → "MinhaPágina2": words of letters (Latin-1 letters included) and digits,
-/// each with its first character upper-cased, joined.
+/// "minha página 2" → "MinhaPágina2": words of letters (Latin-1 letters included, not × or ÷)
+/// and digits, each with its first character upper-cased, joined.
 QString pascalCase(const QString &text);
 
 /// "HomePage" → "home_page", "Page2Detail" → "page2_detail", "PDFViewer" → "pdfviewer".

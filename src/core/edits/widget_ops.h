@@ -45,7 +45,8 @@ public:
                            const std::optional<QString> &args = std::nullopt);
 
     /// Puts the children of node `id` in its place (several only inside a list). Selects `id`,
-    /// which now names the first former child.
+    /// which now names the first former child. A lone child that is an `if`, `for` or spread
+    /// element is refused unless `id` itself stands in a list, where such an element may stand.
     static EditResult unwrap(const EditContext &ctx, const QString &id);
 
     /// Replaces the whole code of node `id` by `code`, which must be one Dart expression.

@@ -53,7 +53,11 @@ inline QString mainSource(const QString &home)
 class EditorProjectTest : public ::testing::Test
 {
 protected:
-    EditorProjectTest()
+    using SdkService = std::function<QCoro::Task<std::optional<core::FlutterSdk>>()>;
+
+    EditorProjectTest() : EditorProjectTest(SdkService()) {}
+    // `sdk` locates the Flutter SDK for the controller; none: the controller has no SDK service.
+    explicit EditorProjectTest(SdkService sdk) : sdkService(std::move(sdk))
     {
         // The daily version runs git in the background; the tests that want it turn it on.
         current.dailyVersion = false;
@@ -109,6 +113,7 @@ protected:
     platform::ManualFolderWatcher watcher;
     core::Settings current;
     QList<core::Settings> stored;
+    SdkService sdkService;
     core::EditorController controller{core::EditorServices{
         .timers = timers,
         .console = console,
@@ -121,6 +126,7 @@ protected:
                 current = settings;
             },
         .appDataDir = data.path(),
+        .sdk = sdkService,
     }};
     QStringList messages;
     QMetaObject::Connection listening =

@@ -109,6 +109,8 @@ TEST(NameForms, PascalSnakeAndFold)
         {u"minha página 2"_s, u"MinhaPágina2"_s}, {u"lista-de_compras"_s, u"ListaDeCompras"_s},
         {u""_s, u""_s},                             {u"--- !!"_s, u""_s},
         {u"2 colunas"_s, u"2Colunas"_s},            {u"  já  está "_s, u"JáEstá"_s},
+        // Signs inside the accented range separate words like any other sign.
+        {u"preço×quantidade"_s, u"PreçoQuantidade"_s}, {u"total÷2"_s, u"Total2"_s},
     };
     for (const auto &[in, out] : pascal)
         EXPECT_EQ(pascalCase(in), out) << in.toStdString();

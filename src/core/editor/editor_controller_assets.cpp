@@ -1,0 +1,321 @@
+// The project's asset files and the dependencies of pubspec.yaml. pubspec.yaml is not a held
+// text: these commands read and write it on disk (backed up before its first write of the
+// opening) and then refresh the pubspec summary of the state.
+
+#include "core/editor/editor_controller.h"
+
+#include "core/assets/asset_exception.h"
+#include "core/assets/asset_files.h"
+#include "core/assets/pubspec_assets.h"
+#include "core/console/console_model.h"
+#include "core/editor/deleted_marker.h"
+#include "core/flutter_cli/flutter_cli.h"
+#include "core/project/project_file_reader.h"
+#include "core/settings/data_folder.h"
+#include "platform/child_process.h"
+#include "platform/path_rules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+
+#include <qcoro/qcorotask.h>
+
+namespace pavlune::core {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Writes `text` as UTF-8 through a temporary file that then replaces the file.
+void writePubspec(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw AssetException(u"Não foi possível gravar pubspec.yaml: "_s % file.errorString() %
+                             u"."_s);
+    }
+}
+
+// The "/"-separated path of an asset below the project's assets folder, as a list item names
+// it: refused when it leaves that folder or names it in a way another system reads otherwise.
+QString checkedAssetPath(const QString &relativePath)
+{
+    const QStringList parts = relativePath.split(u'/');
+    bool safe = parts.size() >= 2 && parts.front() == u"assets"_s;
+    for (const QString &part : parts) {
+        safe = safe && !part.isEmpty() && part != u"."_s && part != u".."_s &&
+               !part.contains(u'\\') && !part.contains(u':');
+    }
+    if (!safe) {
+        throw AssetException(u"O asset "_s % relativePath %
+                             u" não está na pasta assets do projeto."_s);
+    }
+    return relativePath;
+}
+
+// The user's package name, or the console's refusal of it.
+bool checkPackageName(ConsoleModel &console, const QString &name)
+{
+    if (isValidPackageName(name)) {
+        return true;
+    }
+    console.error(u"Nome de pacote inválido: \""_s % name %
+                  u"\". Use letras minúsculas, números e _, sem começar com número."_s);
+    return false;
+}
+
+} // namespace
+
+std::optional<QString> EditorController::pubspecPath() const
+{
+    const std::optional<QString> &root = state().root;
+    if (!root) {
+        return std::nullopt;
+    }
+    return platform::paths::join(*root, u"pubspec.yaml"_s, platform::nativePathRules());
+}
+
+void EditorController::refreshPubspec()
+{
+    const std::optional<QString> &root = state().root;
+    if (!root) {
+        return;
+    }
+    try {
+        set(state().copyWith({.pubspec = PubspecInfo::read(*root)}));
+    } catch (const std::exception &) {
+        // A pubspec that no longer reads keeps the summary it had; opening the project again
+        // reports it.
+    }
+}
+
+QCoro::Task<QStringList> EditorController::addAssets(QStringList files)
+{
+    const std::optional<QString> root = state().root;
+    if (!root || files.isEmpty()) {
+        co_return QStringList();
+    }
+    QStringList added;
+    QStringList folders;
+    for (const QString &file : std::as_const(files)) {
+        const QString asset = importAsset(*root, file);
+        added.append(asset);
+        const QString folder = asset.left(asset.lastIndexOf(u'/'));
+        if (!folders.contains(folder)) {
+            folders.append(folder);
+        }
+    }
+
+    const QString pubspec = *pubspecPath();
+    if (QFileInfo::exists(pubspec)) {
+        const QString text = readUtf8File(pubspec);
+        QString declared = text;
+        for (const QString &folder : std::as_const(folders)) {
+            declared = ensurePubspecAssetDir(declared, folder);
+        }
+        if (declared != text) {
+            if (m_backups) {
+                m_backups->backupBeforeWrite(pubspec);
+            }
+            writePubspec(pubspec, declared);
+            refreshPubspec();
+            m_console.info(u"pubspec.yaml: pastas de assets declaradas ("_s %
+                           folders.join(u", "_s) % u")."_s);
+        }
+    }
+    m_console.success(u"Assets adicionados: "_s + added.join(u", "_s));
+    assetsRevision.set(assetsRevision.value() + 1);
+    co_return added;
+}
+
+QCoro::Task<void> EditorController::removeAsset(AssetItem asset)
+{
+    const std::optional<QString> root = state().root;
+    if (!root) {
+        co_return;
+    }
+    const platform::PathRules rules = platform::nativePathRules();
+    const QString relative = checkedAssetPath(asset.relativePath);
+    if (m_services.appDataDir.isEmpty()) {
+        throw AssetException(u"Não há pasta de dados para guardar a cópia do asset."_s);
+    }
+    // The file is the one the relative path names inside this project, whatever else the
+    // item says.
+    const QString file = platform::paths::join(*root, relative, rules);
+    const QString kept = platform::paths::join(
+        DataFolder(m_services.appDataDir).removedAssetsDir(state().projectName()),
+        QDir::toNativeSeparators(relative), rules);
+    const QString folder = QFileInfo(kept).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        throw AssetException(u"Não foi possível criar a pasta "_s % folder % u"."_s);
+    }
+    const QString copy =
+        platform::paths::join(folder, freeName(folder, QFileInfo(file).fileName()), rules);
+    if (!QFile::copy(file, copy)) {
+        throw AssetException(u"Não foi possível copiar "_s % relative % u"."_s);
+    }
+    if (!QFile::remove(file)) {
+        throw AssetException(u"Não foi possível apagar "_s % relative %
+                             u" (ele pode estar aberto em outro programa)."_s);
+    }
+    m_console.info(u"Asset removido (cópia em "_s % copy % u")."_s);
+    assetsRevision.set(assetsRevision.value() + 1);
+}
+
+QStringList EditorController::assetUsages(const QString &text) const
+{
+    QStringList users;
+    for (const auto &[path, source] : state().buffers) {
+        if (!isDeletedMarker(source) && source.contains(text)) {
+            users.append(QDir::fromNativeSeparators(projectRelative(path)));
+        }
+    }
+    return users;
+}
+
+QList<AssetItem> EditorController::listProjectAssets() const
+{
+    const std::optional<QString> &root = state().root;
+    return root ? listAssets(*root) : QList<AssetItem>();
+}
+
+QList<PubDep> EditorController::readDependencies() const
+{
+    const std::optional<QString> path = pubspecPath();
+    if (!path || !QFileInfo::exists(*path)) {
+        return {};
+    }
+    return readDeps(readUtf8File(*path));
+}
+
+bool EditorController::rewritePubspec(const std::function<QString(const QString &)> &rewrite,
+                                      const QString &label)
+{
+    const std::optional<QString> path = pubspecPath();
+    if (!path || !QFileInfo::exists(*path)) {
+        return false;
+    }
+    try {
+        const QString text = readUtf8File(*path);
+        const QString rewritten = rewrite(text);
+        if (rewritten == text) {
+            return false;
+        }
+        if (m_backups) {
+            m_backups->backupBeforeWrite(*path);
+        }
+        writePubspec(*path, rewritten);
+    } catch (const std::exception &error) {
+        const auto *refusal = dynamic_cast<const Refusal *>(&error);
+        m_console.error(u"pubspec.yaml: "_s +
+                        (refusal ? refusal->message() : QString::fromUtf8(error.what())));
+        return false;
+    }
+    refreshPubspec();
+    pubspecRevision.set(pubspecRevision.value() + 1);
+    m_console.info(u"pubspec.yaml: "_s + label);
+    return true;
+}
+
+bool EditorController::setDependency(DepSection section, const QString &name,
+                                     const QString &constraint)
+{
+    if (!state().root || !checkPackageName(m_console, name)) {
+        return false;
+    }
+    return rewritePubspec(
+        [&](const QString &text) { return setDep(text, section, name, constraint); },
+        name % u": "_s % constraint % u" ("_s % depSectionKey(section) % u")"_s);
+}
+
+bool EditorController::removeDependency(DepSection section, const QString &name)
+{
+    return rewritePubspec([&](const QString &text) { return removeDep(text, section, name); },
+                          name % u" removido ("_s % depSectionKey(section) % u")"_s);
+}
+
+QCoro::Task<std::optional<int>> EditorController::runPubAdd(FlutterSdk sdk, QString root,
+                                                            QStringList arguments)
+{
+    const QPointer<EditorController> self(this);
+    // `pub add` rewrites pubspec.yaml and the lock file: two at once would race on them.
+    TurnQueue::Turn turn = co_await m_pubAdds.next();
+    if (!turn || !self) {
+        co_return std::nullopt;
+    }
+    ConsoleModel &console = m_console;
+    try {
+        QCoro::Task<int> running =
+            FlutterCli(std::move(sdk), root)
+                .run(std::move(arguments), [&console](const LogLine &line) { console.add(line); });
+        co_return co_await running;
+    } catch (const platform::ProcessStartException &failure) {
+        console.error(failure.message());
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<int>> EditorController::pubAdd(QString name, bool dev)
+{
+    const QPointer<EditorController> self(this);
+    // The name reaches the tool as one argument; one that is not a package name would be read
+    // as an option or a source ("--path", "pkg:{path: ..}").
+    if (!checkPackageName(m_console, name)) {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<FlutterSdk>> locating = locateSdk();
+    const std::optional<FlutterSdk> sdk = co_await locating;
+    if (!self || !sdk || !state().root) {
+        co_return std::nullopt;
+    }
+    const QString root = *state().root;
+    QStringList arguments = {u"pub"_s, u"add"_s};
+    if (dev) {
+        arguments.append(u"--dev"_s);
+    }
+    arguments.append(name);
+    QCoro::Task<std::optional<int>> adding = runPubAdd(*sdk, root, std::move(arguments));
+    const std::optional<int> code = co_await adding;
+    if (!self) {
+        co_return code;
+    }
+    if (code && state().root == root) {
+        refreshPubspec();
+        pubspecRevision.set(pubspecRevision.value() + 1);
+    }
+    co_return code;
+}
+
+QCoro::Task<std::optional<int>> EditorController::pubGet()
+{
+    const QPointer<EditorController> self(this);
+    QCoro::Task<std::optional<FlutterSdk>> locating = locateSdk();
+    const std::optional<FlutterSdk> sdk = co_await locating;
+    if (!self || !sdk || !state().root) {
+        co_return std::nullopt;
+    }
+    ConsoleModel &console = m_console;
+    int code = 0;
+    try {
+        QCoro::Task<int> running =
+            FlutterCli(*sdk, *state().root)
+                .run({u"pub"_s, u"get"_s}, [&console](const LogLine &line) { console.add(line); });
+        code = co_await running;
+    } catch (const platform::ProcessStartException &failure) {
+        console.error(failure.message());
+        co_return std::nullopt;
+    }
+    if (code != 0) {
+        console.error(u"flutter pub get falhou (código "_s % QString::number(code) %
+                      u"). Veja a aba Saída."_s);
+    } else {
+        console.success(u"flutter pub get concluído."_s);
+    }
+    co_return code;
+}
+
+} // namespace pavlune::core

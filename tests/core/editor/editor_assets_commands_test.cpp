@@ -1,0 +1,287 @@
+#include "editor_project_test_fixture.h"
+#include "fake_flutter_tool.h"
+
+#include "core/assets/asset_exception.h"
+#include "core/editor/deleted_marker.h"
+
+#include <QDirIterator>
+
+using namespace pavlune;
+using namespace pavlune::core;
+using namespace pavlune::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class AssetsCommandsTest : public EditorProjectTest
+{
+protected:
+    AssetsCommandsTest() : EditorProjectTest([this] { return tool.locate(); }) {}
+
+    // Opens a project "app" whose pubspec.yaml is `pubspec` (none: the fixture's).
+    void openApp(const std::optional<QString> &pubspec = std::nullopt,
+                 const QList<std::pair<QString, QString>> &files = {})
+    {
+        QList<std::pair<QString, QString>> all = {{u"lib/home.dart"_s, pageSource(u"Home"_s)}};
+        all.append(files);
+        root = makeProject(u"app"_s, all);
+        if (pubspec) {
+            writeFile(file(u"pubspec.yaml"_s), pubspec->toUtf8());
+        }
+        ASSERT_TRUE(open(root));
+        console.clear();
+    }
+
+    QString file(const QString &relative) const { return root + u'/' + relative; }
+    QString pubspec() const { return diskText(file(u"pubspec.yaml"_s)); }
+
+    // A file outside the project, to be added.
+    QString outside(const QString &name, const QByteArray &bytes = "bytes")
+    {
+        const QString path = temp.filePath(u"in/"_s + name);
+        writeFile(path, bytes);
+        return path;
+    }
+
+    FakeFlutterTool tool;
+    QString root;
+};
+
+class AssetsWithoutSdkTest : public EditorProjectTest
+{
+};
+
+const QString basePubspec = u"name: demo\n"
+                            u"environment:\n"
+                            u"  sdk: ^3.4.0\n"
+                            u"dependencies:\n"
+                            u"  flutter:\n"
+                            u"    sdk: flutter\n"
+                            u"flutter:\n"
+                            u"  uses-material-design: true\n"_s;
+
+TEST_F(AssetsCommandsTest, AddedFilesGoToTheirKindsFolderUnderFreeNamesAndAreDeclaredOnce)
+{
+    openApp(basePubspec);
+    const QString logo = outside(u"logo.png"_s, "png");
+
+    EXPECT_EQ(runTask(controller.addAssets({logo})), QStringList{u"assets/images/logo.png"_s});
+    EXPECT_EQ(runTask(controller.addAssets({logo, outside(u"data.JSON"_s), outside(u"LEIAME"_s)})),
+              (QStringList{u"assets/images/logo_1.png"_s, u"assets/animations/data.JSON"_s,
+                           u"assets/files/LEIAME"_s}));
+
+    EXPECT_EQ(fileBytes(file(u"assets/images/logo_1.png"_s)), "png");
+    EXPECT_EQ(pubspec(), QString(basePubspec)
+                             .replace(u"flutter:\n  uses"_s, u"flutter:\n"
+                                                             u"  assets:\n"
+                                                             u"    - assets/images/\n"
+                                                             u"    - assets/animations/\n"
+                                                             u"    - assets/files/\n"
+                                                             u"  uses"_s));
+    EXPECT_EQ(state().pubspec->assets,
+              (QStringList{u"assets/images/"_s, u"assets/animations/"_s, u"assets/files/"_s}));
+    EXPECT_EQ(consoleTexts(),
+              (QStringList{
+                  u"pubspec.yaml: pastas de assets declaradas (assets/images)."_s,
+                  u"Assets adicionados: assets/images/logo.png"_s,
+                  u"pubspec.yaml: pastas de assets declaradas (assets/images, assets/animations, "
+                  u"assets/files)."_s,
+                  u"Assets adicionados: assets/images/logo_1.png, assets/animations/data.JSON, "
+                  u"assets/files/LEIAME"_s,
+              }));
+    EXPECT_EQ(controller.assetsRevision.value(), 2);
+    // The first write of the pubspec in this opening left a copy of it behind.
+    bool backedUp = false;
+    QDirIterator it(data.filePath(u"backups"_s), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString copy = it.next();
+        backedUp = backedUp || (copy.endsWith(u"/pubspec.yaml"_s) && diskText(copy) == basePubspec);
+    }
+    EXPECT_TRUE(backedUp);
+    EXPECT_EQ(controller.listProjectAssets().size(), 4);
+}
+
+TEST_F(AssetsCommandsTest, AnEnclosingDeclaredFolderNeedsNoNewLine)
+{
+    const QString declared = basePubspec + u"  assets:\n    - assets/\n"_s;
+    openApp(declared);
+    EXPECT_EQ(runTask(controller.addAssets({outside(u"a.ttf"_s)})),
+              QStringList{u"assets/fonts/a.ttf"_s});
+    EXPECT_EQ(pubspec(), declared);
+    EXPECT_EQ(consoleTexts(), QStringList{u"Assets adicionados: assets/fonts/a.ttf"_s});
+}
+
+TEST_F(AssetsCommandsTest, RemovedAssetsKeepEveryCopy)
+{
+    openApp(basePubspec, {{u"assets/images/logo.png"_s, u"1"_s}});
+    const QString kept = data.path() + u"/backups/demo-removidos/assets/images/"_s;
+    const std::pair<QByteArray, QString> removals[] = {{"1", u"logo.png"_s},
+                                                       {"2", u"logo_1.png"_s}};
+    for (const auto &[content, copy] : removals) {
+        writeFile(file(u"assets/images/logo.png"_s), content);
+        const QList<AssetItem> items = controller.listProjectAssets();
+        ASSERT_EQ(items.size(), 1);
+        runTask(controller.removeAsset(items.front()));
+        EXPECT_FALSE(QFileInfo::exists(file(u"assets/images/logo.png"_s)));
+        EXPECT_EQ(fileBytes(kept + copy), content);
+        EXPECT_EQ(lastConsoleText(), u"Asset removido (cópia em "_s + kept + copy + u")."_s);
+    }
+    EXPECT_EQ(controller.assetsRevision.value(), 2);
+    // The declarations stay as they were.
+    EXPECT_EQ(pubspec(), basePubspec);
+}
+
+TEST_F(AssetsCommandsTest, AnItemOutsideTheAssetsFolderIsRefused)
+{
+    openApp(basePubspec, {{u"assets/images/logo.png"_s, u"1"_s}});
+    for (const QString &relative : {u"assets/../pubspec.yaml"_s, u"lib/home.dart"_s,
+                                    u"assets//x.png"_s, u"assets/C:x.png"_s}) {
+        SCOPED_TRACE(relative.toStdString());
+        AssetItem item;
+        item.path = file(u"assets/images/logo.png"_s);
+        item.relativePath = relative;
+        try {
+            runTask(controller.removeAsset(item));
+            ADD_FAILURE() << "not refused";
+        } catch (const AssetException &refusal) {
+            EXPECT_EQ(refusal.message(),
+                      u"O asset "_s + relative + u" não está na pasta assets do projeto."_s);
+        }
+    }
+    EXPECT_TRUE(QFileInfo::exists(file(u"pubspec.yaml"_s)));
+    EXPECT_TRUE(QFileInfo::exists(file(u"lib/home.dart"_s)));
+    EXPECT_TRUE(QFileInfo::exists(file(u"assets/images/logo.png"_s)));
+    EXPECT_EQ(controller.assetsRevision.value(), 0);
+}
+
+TEST_F(AssetsCommandsTest, UsagesAreTheHeldFilesThatNameTheAsset)
+{
+    openApp(basePubspec,
+            {{u"lib/a.dart"_s, u"final a = Image.asset('assets/images/logo.png');\n"_s},
+             {u"lib/b.dart"_s, u"final b = 1;\n"_s}});
+    // The edited text counts, not the disk's.
+    controller.commit({{file(u"lib/b.dart"_s), u"final b = 'assets/images/logo.png';\n"_s}});
+    controller.commit({{file(u"lib/a.dart"_s), deletedMarker()}});
+    EXPECT_EQ(controller.assetUsages(u"assets/images/logo.png"_s), QStringList{u"lib/b.dart"_s});
+    EXPECT_TRUE(controller.assetUsages(u"assets/images/other.png"_s).isEmpty());
+}
+
+TEST_F(AssetsCommandsTest, DependenciesAreRewrittenOnDiskAndSummarised)
+{
+    openApp(basePubspec + u"dev_dependencies:\n  lints: ^4.0.0\n"_s);
+
+    EXPECT_TRUE(controller.setDependency(DepSection::dependencies, u"http"_s, u"^1.2.0"_s));
+    EXPECT_TRUE(pubspec().contains(u"  http: ^1.2.0\n"_s));
+    EXPECT_EQ(state().pubspec->dependencies, (QStringList{u"flutter"_s, u"http"_s}));
+    EXPECT_EQ(lastConsoleText(), u"pubspec.yaml: http: ^1.2.0 (dependencies)"_s);
+    EXPECT_EQ(controller.pubspecRevision.value(), 1);
+
+    // The same value again changes nothing and says nothing.
+    const qsizetype lines = console.lines().size();
+    EXPECT_FALSE(controller.setDependency(DepSection::dependencies, u"http"_s, u"^1.2.0"_s));
+    EXPECT_EQ(console.lines().size(), lines);
+    EXPECT_EQ(controller.pubspecRevision.value(), 1);
+
+    // The last development dependency takes its section along.
+    EXPECT_TRUE(controller.removeDependency(DepSection::dev, u"lints"_s));
+    EXPECT_FALSE(pubspec().contains(u"dev_dependencies"_s));
+    EXPECT_EQ(lastConsoleText(), u"pubspec.yaml: lints removido (dev_dependencies)"_s);
+    EXPECT_EQ(controller.readDependencies().size(), 2);
+    EXPECT_EQ(controller.pubspecRevision.value(), 2);
+}
+
+TEST_F(AssetsCommandsTest, APubspecThatCannotBeEditedIsReportedAndLeftAlone)
+{
+    const QString broken = u"name: demo\ndependencies: [a\n"_s;
+    openApp(basePubspec);
+    writeFile(file(u"pubspec.yaml"_s), broken.toUtf8());
+    EXPECT_FALSE(controller.setDependency(DepSection::dependencies, u"http"_s, u"^1.0.0"_s));
+    EXPECT_TRUE(lastConsoleText().startsWith(u"pubspec.yaml: "_s))
+        << lastConsoleText().toStdString();
+    EXPECT_GT(lastConsoleText().size(), QString(u"pubspec.yaml: "_s).size());
+    EXPECT_EQ(pubspec(), broken);
+    EXPECT_EQ(controller.pubspecRevision.value(), 0);
+}
+
+TEST_F(AssetsCommandsTest, PubAddRunsTheToolAndRefreshesTheSummary)
+{
+    openApp(basePubspec);
+    EXPECT_EQ(runTask(controller.pubAdd(u"http"_s)), 0);
+    EXPECT_EQ(runTask(controller.pubAdd(u"mocktail"_s, true)), 0);
+    EXPECT_EQ(tool.calls(), (QStringList{u"flutter [pub] [add] [http]"_s,
+                                         u"flutter [pub] [add] [--dev] [mocktail]"_s}));
+    EXPECT_EQ(tool.folders(), (QStringList{root, root}));
+    EXPECT_EQ(state().pubspec->dependencies, (QStringList{u"http"_s, u"flutter"_s}));
+    EXPECT_EQ(controller.pubspecRevision.value(), 2);
+
+    // A failing run refreshes all the same and gives its code.
+    tool.scenario(u"pub-add.code"_s, "66");
+    EXPECT_EQ(runTask(controller.pubAdd(u"nada"_s)), 66);
+    EXPECT_EQ(controller.pubspecRevision.value(), 3);
+    EXPECT_EQ(lastConsoleText(), u"✗ Falhou (código 66)"_s);
+}
+
+// The name reaches the tool as an argument of its own; what could read as an option, a path or
+// a source description is refused before anything runs.
+TEST_F(AssetsCommandsTest, APackageNameIsCheckedBeforePubAdd)
+{
+    openApp(basePubspec);
+    for (const QString &name : {u"--path=../x"_s, u"Http"_s, u"1http"_s, u"a b"_s,
+                                u"pkg:{path: ..}"_s, u"http:^1.0.0"_s, u""_s, u"http\n"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        console.clear();
+        EXPECT_EQ(runTask(controller.pubAdd(name)), std::nullopt);
+        EXPECT_EQ(
+            consoleTexts(),
+            QStringList{u"Nome de pacote inválido: \""_s + name +
+                        u"\". Use letras minúsculas, números e _, sem começar com número."_s});
+        EXPECT_FALSE(controller.setDependency(DepSection::dependencies, name, u"^1.0.0"_s));
+    }
+    EXPECT_TRUE(tool.calls().isEmpty());
+    EXPECT_EQ(pubspec(), basePubspec);
+    EXPECT_EQ(runTask(controller.pubAdd(u"_ok_2"_s)), 0);
+}
+
+TEST_F(AssetsCommandsTest, OnePubAddRunsAtATime)
+{
+    openApp(basePubspec);
+    tool.scenario(u"pub-add.sleep"_s, "0.3");
+    QCoro::Task<std::optional<int>> first = controller.pubAdd(u"aaa"_s);
+    QCoro::Task<std::optional<int>> second = controller.pubAdd(u"bbb"_s);
+    EXPECT_EQ(runTask(std::move(second)), 0);
+    EXPECT_EQ(runTask(std::move(first)), 0);
+    EXPECT_EQ(tool.pubAddOrder(),
+              (QStringList{u"start aaa"_s, u"end aaa"_s, u"start bbb"_s, u"end bbb"_s}));
+    EXPECT_TRUE(pubspec().contains(u"  aaa: ^1.0.0\n"_s));
+    EXPECT_TRUE(pubspec().contains(u"  bbb: ^1.0.0\n"_s));
+}
+
+TEST_F(AssetsCommandsTest, PubGetSaysHowItEnded)
+{
+    openApp(basePubspec);
+    EXPECT_EQ(runTask(controller.pubGet()), 0);
+    EXPECT_EQ(lastConsoleText(), u"flutter pub get concluído."_s);
+    tool.scenario(u"pub-get.code"_s, "2");
+    EXPECT_EQ(runTask(controller.pubGet()), 2);
+    EXPECT_EQ(lastConsoleText(), u"flutter pub get falhou (código 2). Veja a aba Saída."_s);
+    EXPECT_EQ(tool.calls(), (QStringList{u"flutter [pub] [get]"_s, u"flutter [pub] [get]"_s}));
+    EXPECT_EQ(controller.pubspecRevision.value(), 0);
+}
+
+TEST_F(AssetsWithoutSdkTest, WithoutSdkOrProjectNothingRunsAndNothingIsSaid)
+{
+    EXPECT_TRUE(runTask(controller.addAssets({u"/x.png"_s})).isEmpty());
+    EXPECT_TRUE(controller.listProjectAssets().isEmpty());
+    EXPECT_TRUE(controller.readDependencies().isEmpty());
+    EXPECT_FALSE(controller.removeDependency(DepSection::dependencies, u"x"_s));
+    EXPECT_EQ(controller.pubspecPath(), std::nullopt);
+    const QString root = makeProject(u"app"_s, {});
+    ASSERT_TRUE(open(root));
+    console.clear();
+    EXPECT_EQ(runTask(controller.pubAdd(u"http"_s)), std::nullopt);
+    EXPECT_EQ(runTask(controller.pubGet()), std::nullopt);
+    EXPECT_TRUE(console.lines().isEmpty());
+    EXPECT_EQ(controller.pubspecRevision.value(), 0);
+}
+
+} // namespace
