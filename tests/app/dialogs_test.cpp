@@ -207,6 +207,32 @@ TEST_F(DialogTest, OpenerDeletedWhileOpenEndsTheDialogAsRejected)
     EXPECT_TRUE(m_field) << "the window's other widgets stay";
 }
 
+TEST_F(DialogTest, OpenerThatHadTheFocusDeletedWhileOpenEndsTheDialogSafely)
+{
+    // The focus cannot go back to the opener that is going away, nor to a widget inside it.
+    for (bool inside : {false, true}) {
+        SCOPED_TRACE(inside ? "the focus was inside the opener" : "the focus was on the opener");
+        auto *opener = new QWidget(m_window.get());
+        auto *edit = new QLineEdit(opener);
+        opener->setFocusPolicy(Qt::StrongFocus);
+        opener->show();
+        if (inside)
+            edit->setFocus();
+        else
+            opener->setFocus();
+        Opened opened;
+        auto task = askText(opener, &opened);
+        delete opener;
+        EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(opened.layer.isNull());
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == nullptr || m_window->isAncestorOf(focus));
+        m_field->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), m_field.data());
+    }
+}
+
 TEST_F(DialogTest, WindowDeletedWhileOpenEndsTheDialogAsRejected)
 {
     Opened opened;

@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace pavlune::app {
 
 namespace {
@@ -42,10 +45,10 @@ ModalLayer::ModalLayer(QWidget *opener) : QWidget(opener->window())
     m_content = new QVBoxLayout(m_panel);
     m_content->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
 
-    auto *centre = new QGridLayout(this);
-    centre->setContentsMargins(kInsetHorizontal, kInsetVertical, kInsetHorizontal,
-                               kInsetVertical);
-    centre->addWidget(m_panel, 0, 0, Qt::AlignCenter);
+    m_centre = new QGridLayout(this);
+    m_centre->setContentsMargins(kInsetHorizontal, kInsetVertical, kInsetHorizontal,
+                                 kInsetVertical);
+    m_centre->addWidget(m_panel, 0, 0, Qt::AlignCenter);
     applyColours();
 
     // Follow the window's size, and close when the opener goes away.
@@ -53,7 +56,7 @@ ModalLayer::ModalLayer(QWidget *opener) : QWidget(opener->window())
     window->installEventFilter(this);
     setGeometry(window->rect());
     if (opener != window)
-        connect(opener, &QObject::destroyed, this, &ModalLayer::reject);
+        connect(opener, &QObject::destroyed, this, &ModalLayer::openerDestroyed);
 
     show();
     raise();
@@ -83,6 +86,35 @@ void ModalLayer::applyColours()
             .arg(colors.background.name(QColor::HexArgb), colors.border.name(QColor::HexArgb)));
 }
 
+void ModalLayer::setPanelAlignment(QPointF alignment)
+{
+    m_alignment = alignment;
+    if (m_centre != nullptr) {
+        // From now on the panel is placed by hand: the grid only knows how to centre.
+        delete m_centre;
+        m_centre = nullptr;
+        m_panel->installEventFilter(this);
+    }
+    placePanel();
+}
+
+void ModalLayer::placePanel()
+{
+    if (m_centre != nullptr)
+        return;
+    const QRect room = rect().adjusted(kInsetHorizontal, kInsetVertical, -kInsetHorizontal,
+                                       -kInsetVertical);
+    const QSize size = m_panel->sizeHint()
+                           .expandedTo(m_panel->minimumSize())
+                           .boundedTo(m_panel->maximumSize())
+                           .boundedTo(room.size().expandedTo(QSize(0, 0)));
+    const double freeWidth = std::max(0, room.width() - size.width());
+    const double freeHeight = std::max(0, room.height() - size.height());
+    const int x = room.left() + int(std::lround(freeWidth * (1 + m_alignment.x()) / 2));
+    const int y = room.top() + int(std::lround(freeHeight * (1 + m_alignment.y()) / 2));
+    m_panel->setGeometry(QRect(QPoint(x, y), size));
+}
+
 void ModalLayer::focusContent()
 {
     // Widgets just added to the panel's layout are shown on a later turn of the event loop; show
@@ -102,6 +134,21 @@ void ModalLayer::focusContent()
     m_panel->setFocus(Qt::PopupFocusReason);
 }
 
+void ModalLayer::openerDestroyed(QObject *opener)
+{
+    // The opener is being destroyed: a widget emits this before its children go, so the widget
+    // that had the focus before the dialog may still look alive while it is (or is inside) the
+    // dying opener. It must not get the focus back.
+    for (const QWidget *widget = m_focusBefore; widget != nullptr;
+         widget = widget->parentWidget()) {
+        if (widget == opener) {
+            m_focusBefore = nullptr;
+            break;
+        }
+    }
+    reject();
+}
+
 void ModalLayer::finish(bool accepted)
 {
     if (m_outcome->finished)
@@ -112,8 +159,12 @@ void ModalLayer::finish(bool accepted)
     hide();
     if (parentWidget() != nullptr)
         parentWidget()->removeEventFilter(this);
-    if (hadFocus && m_focusBefore && !isAncestorOf(m_focusBefore))
+    if (hadFocus && m_focusBefore && !isAncestorOf(m_focusBefore)) {
         m_focusBefore->setFocus(Qt::PopupFocusReason);
+    } else if (hadFocus && isAncestorOf(QApplication::focusWidget())) {
+        // Nowhere to return to: no hidden widget of the dialog keeps the focus.
+        QApplication::focusWidget()->clearFocus();
+    }
     deleteLater();
 }
 
@@ -155,6 +206,12 @@ void ModalLayer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), scrimColor());
+}
+
+void ModalLayer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placePanel();
 }
 
 void ModalLayer::mousePressEvent(QMouseEvent *event)
@@ -200,6 +257,8 @@ bool ModalLayer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
+    if (watched == m_panel && event->type() == QEvent::LayoutRequest)
+        placePanel();
     return QWidget::eventFilter(watched, event);
 }
 

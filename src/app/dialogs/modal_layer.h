@@ -12,6 +12,7 @@
 // the focus is in a dialog the window's keyboard shortcuts stay quiet: keys go to the dialog.
 // UI thread only.
 
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,6 +22,7 @@
 #include <utility>
 
 class QFrame;
+class QGridLayout;
 class QVBoxLayout;
 
 namespace pavlune::app {
@@ -89,6 +91,12 @@ public:
     QFrame *panel() const { return m_panel; }
     QVBoxLayout *content() const { return m_content; }
 
+    /// Places the panel by an alignment inside the room left free around it, as the toolkit's
+    /// Align does: (-1, -1) the top left, (0, 0) the centre (the default), (0, -0.5) a quarter
+    /// of the free height from the top. The panel keeps its size hint, within that room.
+    void setPanelAlignment(QPointF alignment);
+    QPointF panelAlignment() const { return m_alignment; }
+
     /// Gives the keyboard focus to the first widget of the panel that takes it (the panel itself
     /// when none does). Called on opening; call it again after filling the panel, or focus a
     /// particular widget of the content directly.
@@ -108,18 +116,23 @@ public:
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void openerDestroyed(QObject *opener);
     void finish(bool accepted);
     void settle(bool accepted);
     void applyColours();
+    void placePanel();
 
     QFrame *m_panel = nullptr;
     QVBoxLayout *m_content = nullptr;
+    QGridLayout *m_centre = nullptr;
+    QPointF m_alignment;
     const TeskColors *m_colors = nullptr;
     QPointer<QWidget> m_focusBefore;
     std::shared_ptr<DialogOutcome> m_outcome = std::make_shared<DialogOutcome>();
