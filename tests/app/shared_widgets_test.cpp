@@ -1,3 +1,4 @@
+#include "app/widgets/brand.h"
 #include "app/widgets/fields.h"
 #include "app/widgets/kit.h"
 #include "app/widgets/panels.h"
@@ -550,6 +551,36 @@ TEST_F(SharedWidgetsTest, CardAndSectionLabel)
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(taps, 2);
     EXPECT_EQ(SectionLabel(QStringLiteral("x")).count(), nullptr);
+}
+
+TEST_F(SharedWidgetsTest, LogoIsRoundedAndTheBadgeFollowsTheLook)
+{
+    ASSERT_FALSE(logoImage().isNull());
+    ASSERT_FALSE(badgeImage().isNull());
+    auto *logo = show(std::make_unique<TeskLogo>(44));
+    EXPECT_EQ(logo->size(), QSize(44, 44));
+    QApplication::processEvents();
+    const QImage image = drawn(logo);
+    // The tile's blue at the top of its edge, none at the rounded corner.
+    const QColor top = image.pixelColor(22, 1);
+    EXPECT_GT(top.blue(), 200);
+    EXPECT_LT(top.red(), 120);
+    EXPECT_NE(hex(image.pixelColor(0, 0)), hex(top));
+
+    auto *badge = show(std::make_unique<TeskBadge>());
+    EXPECT_EQ(badge->size(), QSize(TeskBadge::side, TeskBadge::side));
+    EditorLook::apply(true);
+    QApplication::processEvents();
+    const QColor darkTile = drawn(badge).pixelColor(11, 2);
+    EditorLook::apply(false);
+    QApplication::processEvents();
+    const QColor lightTile = drawn(badge).pixelColor(11, 2);
+    EditorLook::apply(true);
+    // The badge is the light tile on dark surfaces, the blue logo on light ones.
+    EXPECT_GT(darkTile.red(), 200);
+    EXPECT_GT(darkTile.green(), 200);
+    EXPECT_LT(lightTile.red(), 120);
+    EXPECT_GT(lightTile.blue(), 200);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/look/editor_look.h"
 #include "app/look/tesk_colors.h"
 #include "app/settings/settings_controller.h"
+#include "app/widgets/brand.h"
 #include "app/widgets/snack_bar.h"
 #include "app/widgets/startup_watch.h"
 #include "app/widgets/title_bar.h"
@@ -149,6 +150,8 @@ QWidget *makePage(AppRoot::Page kind, platform::WindowManager &windows, QWidget 
     }
     auto *title = new QLabel(name);
     title->setObjectName(QStringLiteral("pageTitle"));
+    bar->contentLayout()->addWidget(new TeskLogo(22));
+    bar->contentLayout()->addSpacing(10);
     bar->contentLayout()->addWidget(title);
     bar->contentLayout()->addStretch(1);
     layout->addWidget(bar);
