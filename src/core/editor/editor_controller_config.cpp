@@ -32,6 +32,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+/// Only one of the six platform folders' own names: anything else could name a folder
+/// elsewhere or reach the tool as something other than a platform. Said in the console.
+bool knownPlatform(ConsoleModel &console, const QString &name)
+{
+    if (EditorController::platformFolders().contains(name)) {
+        return true;
+    }
+    console.error(u"Plataforma desconhecida: \""_s % name %
+                  u"\". Use android, ios, web, macos, windows ou linux."_s);
+    return false;
+}
+
 const QString missingSdkText =
     u"Flutter SDK não encontrado. Indique o caminho nas configurações para rodar e compilar."_s;
 
@@ -375,9 +387,7 @@ QCoro::Task<bool> EditorController::addPlatform(QString platformName)
         m_console.error(missingSdkText);
         co_return false;
     }
-    if (!platformFolders().contains(platformName)) {
-        m_console.error(u"Plataforma desconhecida: \""_s % platformName %
-                        u"\". Use android, ios, web, macos, windows ou linux."_s);
+    if (!knownPlatform(m_console, platformName)) {
         co_return false;
     }
     const QString root = *state().root;
@@ -484,10 +494,7 @@ QCoro::Task<bool> EditorController::removePlatform(QString platformName)
     if (!state().root) {
         co_return false;
     }
-    // Only a platformName folder's own name: anything else could name a folder elsewhere.
-    if (!platformFolders().contains(platformName)) {
-        m_console.error(u"Plataforma desconhecida: \""_s % platformName %
-                        u"\". Use android, ios, web, macos, windows ou linux."_s);
+    if (!knownPlatform(m_console, platformName)) {
         co_return false;
     }
     const QString root = *state().root;
