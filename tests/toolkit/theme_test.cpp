@@ -343,8 +343,21 @@ TEST(ColorSchemeTest, FromSwatchOnColoursFollowBrightness)
         EXPECT_EQ(scheme.onSecondary().toARGB32(), c.onPrimary) << c.swatch;
         EXPECT_EQ(scheme.secondary(), swatch) << c.swatch;
     }
-    EXPECT_EQ(estimateBrightnessForColor(Color(0xFFFFFFFFu)), Brightness::light);
-    EXPECT_EQ(estimateBrightnessForColor(Color(0xFF000000u)), Brightness::dark);
+}
+
+TEST(ColorSchemeTest, EstimatedBrightnessOfMaterialColours)
+{
+    const std::pair<const char16_t *, Brightness> cases[] = {
+        {u"white", Brightness::light},     {u"black", Brightness::dark},
+        {u"blue", Brightness::dark},       {u"yellow", Brightness::light},
+        {u"deepOrange", Brightness::dark}, {u"orange", Brightness::light},
+        {u"lime", Brightness::light},      {u"grey", Brightness::light},
+        {u"teal", Brightness::dark},       {u"indigo", Brightness::dark},
+    };
+    for (const auto &[name, brightness] : cases) {
+        EXPECT_EQ(estimateBrightnessForColor(*materialColor(QString::fromUtf16(name))), brightness)
+            << QString::fromUtf16(name).toStdString();
+    }
 }
 
 // -- Typography --
@@ -452,6 +465,14 @@ TEST(ThemeDataTest, DensityAndTapTargetsFollowThePlatform)
     EXPECT_EQ(preview.visualDensity.baseSizeAdjustment(), (Offset{-8, -8}));
     EXPECT_EQ(preview.materialTapTargetSize, MaterialTapTargetSize::shrinkWrap);
 
+    for (auto platform : {TargetPlatform::iOS, TargetPlatform::fuchsia}) {
+        EXPECT_EQ(ThemeData::make({.platform = platform}).visualDensity, VisualDensity::standard());
+    }
+    for (auto platform : {TargetPlatform::linux, TargetPlatform::macOS}) {
+        const auto desktop = ThemeData::make({.platform = platform});
+        EXPECT_EQ(desktop.visualDensity, VisualDensity::compact());
+        EXPECT_EQ(desktop.materialTapTargetSize, MaterialTapTargetSize::shrinkWrap);
+    }
     const auto phone = ThemeData::make({.platform = TargetPlatform::android});
     EXPECT_EQ(phone.visualDensity, VisualDensity::standard());
     EXPECT_EQ(phone.materialTapTargetSize, MaterialTapTargetSize::padded);
