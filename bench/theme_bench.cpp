@@ -37,9 +37,8 @@ BENCHMARK(BM_ThemeDataMaterial2)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadProjectThemeSeeded(benchmark::State &state)
 {
-    const auto source =
-        u"ThemeData(useMaterial3: true, colorScheme: ColorScheme.fromSeed("
-        u"seedColor: const Color(0xFF2196F3), brightness: Brightness.dark))"_s;
+    const auto source = u"ThemeData(useMaterial3: true, colorScheme: ColorScheme.fromSeed("
+                        u"seedColor: const Color(0xFF2196F3), brightness: Brightness.dark))"_s;
     for (auto _ : state)
         benchmark::DoNotOptimize(core::readProjectTheme(source).localized());
 }

@@ -68,7 +68,8 @@ double labInvF(double ft)
 std::uint32_t argbFromRgb(int red, int green, int blue)
 {
     return 0xFF000000u | (static_cast<std::uint32_t>(red & 0xFF) << 16) |
-           (static_cast<std::uint32_t>(green & 0xFF) << 8) | static_cast<std::uint32_t>(blue & 0xFF);
+           (static_cast<std::uint32_t>(green & 0xFF) << 8) |
+           static_cast<std::uint32_t>(blue & 0xFF);
 }
 
 std::uint32_t argbFromLinear(const Vec3 &linear)
@@ -439,16 +440,17 @@ std::uint32_t findResultByJ(double hueRadians, double chroma, double y)
         const double t = std::pow(alpha * tInnerCoeff, 1.0 / 0.9);
         const double ac = vc.aw * std::pow(jNormalized, 1.0 / vc.c / vc.z);
         const double p2 = ac / vc.nbb;
-        const double gamma = 23.0 * (p2 + 0.305) * t / (23.0 * p1 + 11 * t * hCos + 108.0 * t * hSin);
+        const double gamma =
+            23.0 * (p2 + 0.305) * t / (23.0 * p1 + 11 * t * hCos + 108.0 * t * hSin);
         const double a = gamma * hCos;
         const double b = gamma * hSin;
         const double rA = (460.0 * p2 + 451.0 * a + 288.0 * b) / 1403.0;
         const double gA = (460.0 * p2 - 891.0 * a - 261.0 * b) / 1403.0;
         const double bA = (460.0 * p2 - 220.0 * a - 6300.0 * b) / 1403.0;
-        const Vec3 linear = colorscience::multiply(
-            {inverseChromaticAdaptation(rA), inverseChromaticAdaptation(gA),
-             inverseChromaticAdaptation(bA)},
-            kLinearFromScaledDiscount);
+        const Vec3 linear =
+            colorscience::multiply({inverseChromaticAdaptation(rA), inverseChromaticAdaptation(gA),
+                                    inverseChromaticAdaptation(bA)},
+                                   kLinearFromScaledDiscount);
         if (linear[0] < 0 || linear[1] < 0 || linear[2] < 0)
             return 0;
         const double fnj =

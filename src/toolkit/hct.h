@@ -48,7 +48,10 @@ class Hct
 {
 public:
     static Hct fromArgb(std::uint32_t argb);
-    static Hct from(double hue, double chroma, double tone) { return fromArgb(solve(hue, chroma, tone)); }
+    static Hct from(double hue, double chroma, double tone)
+    {
+        return fromArgb(solve(hue, chroma, tone));
+    }
     /// The sRGB colour of `hue`, `chroma` and `tone` without measuring it back.
     static std::uint32_t solve(double hue, double chroma, double tone);
 

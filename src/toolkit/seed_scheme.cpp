@@ -72,7 +72,9 @@ Rules buildRules(bool dark)
 {
     using R = ColorRole;
     Rules rules;
-    const auto pick = [dark](double light, double darkTone) { return dark ? darkTone : light; };
+    const auto pick = [dark](double light, double darkTone) {
+        return dark ? darkTone : light;
+    };
     const R highest = dark ? R::surfaceBright : R::surfaceDim;
     constexpr Curve onContrast{4.5, 7, 11, 21};
     constexpr Curve accentContrast{3, 4.5, 7, 7};
@@ -93,14 +95,21 @@ Rules buildRules(bool dark)
     surface(R::surfaceContainerHighest, {90, 90, 84, 80}, {22, 22, 26, 30});
     surface(R::inverseSurface, flat(20), flat(90));
 
-    const auto set = [&](R role, RoleRule rule) { rules[static_cast<size_t>(role)] = rule; };
+    const auto set = [&](R role, RoleRule rule) {
+        rules[static_cast<size_t>(role)] = rule;
+    };
     set(R::onSurface, {Palette::neutral, flat(pick(10, 90)), false, highest, {}, onContrast, {}});
     set(R::onSurfaceVariant,
         {Palette::neutralVariant, flat(pick(30, 80)), false, highest, {}, variantContrast, {}});
     set(R::onInverseSurface,
         {Palette::neutral, flat(pick(95, 20)), false, R::inverseSurface, {}, onContrast, {}});
-    set(R::outline,
-        {Palette::neutralVariant, flat(pick(50, 60)), false, highest, {}, Curve{1.5, 3, 4.5, 7}, {}});
+    set(R::outline, {Palette::neutralVariant,
+                     flat(pick(50, 60)),
+                     false,
+                     highest,
+                     {},
+                     Curve{1.5, 3, 4.5, 7},
+                     {}});
     set(R::outlineVariant,
         {Palette::neutralVariant, flat(pick(80, 30)), false, highest, {}, containerContrast, {}});
     set(R::shadow, {Palette::neutral, flat(0), false, {}, {}, {}, {}});
@@ -301,14 +310,14 @@ ColorScheme ColorScheme::fromSeed(const Color &seed, Brightness brightness, doub
     ToneSolver solver(dark, std::clamp(contrastLevel, -1.0, 1.0));
     const Rules &rules = rulesFor(dark);
     const auto color = [&](ColorRole role) {
-        const auto &palette = palettes[static_cast<size_t>(rules[static_cast<size_t>(role)].palette)];
+        const auto &palette =
+            palettes[static_cast<size_t>(rules[static_cast<size_t>(role)].palette)];
         return Color(palette.tone(solver.tone(role)));
     };
-    ColorScheme scheme(ColorSchemeBase{brightness, color(ColorRole::primary),
-                                       color(ColorRole::onPrimary), color(ColorRole::secondary),
-                                       color(ColorRole::onSecondary), color(ColorRole::error),
-                                       color(ColorRole::onError), color(ColorRole::surface),
-                                       color(ColorRole::onSurface)});
+    ColorScheme scheme(ColorSchemeBase{
+        brightness, color(ColorRole::primary), color(ColorRole::onPrimary),
+        color(ColorRole::secondary), color(ColorRole::onSecondary), color(ColorRole::error),
+        color(ColorRole::onError), color(ColorRole::surface), color(ColorRole::onSurface)});
     for (int i = 0; i < colorRoleCount; ++i) {
         const auto role = static_cast<ColorRole>(i);
         if (!scheme.explicitRole(role))

@@ -39,21 +39,21 @@ ThemeData::ThemeData(const ThemeDataArgs &args) : colorScheme(ColorScheme::mater
         else if (dark)
             colorScheme = ColorScheme::materialDark();
         const Color surface = colorScheme.surface();
-        primaryColor = args.primaryColor ? *args.primaryColor
-                                         : (dark ? surface : colorScheme.primary());
+        primaryColor =
+            args.primaryColor ? *args.primaryColor : (dark ? surface : colorScheme.primary());
         canvasColor = surface;
-        scaffoldBackgroundColor = args.scaffoldBackgroundColor ? *args.scaffoldBackgroundColor
-                                                               : surface;
+        scaffoldBackgroundColor =
+            args.scaffoldBackgroundColor ? *args.scaffoldBackgroundColor : surface;
         cardColor = surface;
         dividerColor = colorScheme.outline();
     } else {
         // Material 2: the swatch drives the colours, and the scheme is made from them.
         const Color swatch = args.primarySwatch ? *args.primarySwatch : *materialColor(u"blue");
-        primaryColor = args.primaryColor ? *args.primaryColor
-                                         : (dark ? shadeOf(u"grey", 900) : swatch);
+        primaryColor =
+            args.primaryColor ? *args.primaryColor : (dark ? shadeOf(u"grey", 900) : swatch);
         canvasColor = dark ? shadeOf(u"grey", 850) : shadeOf(u"grey", 50);
-        scaffoldBackgroundColor = args.scaffoldBackgroundColor ? *args.scaffoldBackgroundColor
-                                                               : canvasColor;
+        scaffoldBackgroundColor =
+            args.scaffoldBackgroundColor ? *args.scaffoldBackgroundColor : canvasColor;
         cardColor = dark ? shadeOf(u"grey", 800) : Color(0xFFFFFFFFu);
         dividerColor = dark ? Color(0x1FFFFFFFu) : Color(0x1F000000u);
         if (args.colorScheme) {
@@ -61,8 +61,8 @@ ThemeData::ThemeData(const ThemeDataArgs &args) : colorScheme(ColorScheme::mater
         } else {
             const Color accent =
                 dark ? shadeOf(u"tealAccent", 200) : swatch.shade(500).value_or(swatch);
-            colorScheme = ColorScheme::fromSwatch(swatch, accent, cardColor,
-                                                  shadeOf(u"red", 700), brightness);
+            colorScheme = ColorScheme::fromSwatch(swatch, accent, cardColor, shadeOf(u"red", 700),
+                                                  brightness);
         }
     }
     disabledColor = dark ? Color(0x62FFFFFFu) : Color(0x61000000u);

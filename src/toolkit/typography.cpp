@@ -90,11 +90,11 @@ TextTheme geometry(const Geometry (&rows)[N], TextBaseline baseline, bool evenLe
 // themes per role: the large display styles and the captions are softer.
 enum class Tint : std::uint8_t { soft, strong, full };
 constexpr Tint kTints[textRoleCount] = {
-    Tint::soft,   Tint::soft,   Tint::soft, // display
+    Tint::soft,   Tint::soft,   Tint::soft,   // display
     Tint::soft,   Tint::soft,   Tint::strong, // headline
-    Tint::strong, Tint::strong, Tint::full, // title
-    Tint::strong, Tint::strong, Tint::soft, // body
-    Tint::strong, Tint::full,   Tint::full, // label
+    Tint::strong, Tint::strong, Tint::full,   // title
+    Tint::strong, Tint::strong, Tint::soft,   // body
+    Tint::strong, Tint::full,   Tint::full,   // label
 };
 
 QString familyFor(TargetPlatform platform, TextRole role)

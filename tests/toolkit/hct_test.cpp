@@ -107,15 +107,14 @@ TEST_P(BluePalette, ToneOfPureBlue)
     EXPECT_EQ(hex(palette.tone(GetParam().tone)), hex(GetParam().argb)) << GetParam().tone;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tones, BluePalette,
-    testing::Values(ToneCase{0, 0xFF000000u}, ToneCase{3, 0xFF00003Cu}, ToneCase{10, 0xFF00006Eu},
-                    ToneCase{20, 0xFF0001ACu}, ToneCase{30, 0xFF0000EFu},
-                    ToneCase{40, 0xFF343DFFu}, ToneCase{50, 0xFF5A64FFu},
-                    ToneCase{60, 0xFF7C84FFu}, ToneCase{70, 0xFF9DA3FFu},
-                    ToneCase{80, 0xFFBEC2FFu}, ToneCase{90, 0xFFE0E0FFu},
-                    ToneCase{95, 0xFFF1EFFFu}, ToneCase{99, 0xFFFFFBFFu},
-                    ToneCase{100, 0xFFFFFFFFu}));
+INSTANTIATE_TEST_SUITE_P(Tones, BluePalette,
+                         testing::Values(ToneCase{0, 0xFF000000u}, ToneCase{3, 0xFF00003Cu},
+                                         ToneCase{10, 0xFF00006Eu}, ToneCase{20, 0xFF0001ACu},
+                                         ToneCase{30, 0xFF0000EFu}, ToneCase{40, 0xFF343DFFu},
+                                         ToneCase{50, 0xFF5A64FFu}, ToneCase{60, 0xFF7C84FFu},
+                                         ToneCase{70, 0xFF9DA3FFu}, ToneCase{80, 0xFFBEC2FFu},
+                                         ToneCase{90, 0xFFE0E0FFu}, ToneCase{95, 0xFFF1EFFFu},
+                                         ToneCase{99, 0xFFFFFBFFu}, ToneCase{100, 0xFFFFFFFFu}));
 
 TEST(ContrastTest, RatiosAndTargetTones)
 {
@@ -153,53 +152,52 @@ TEST_P(BlueSeedScheme, MatchesFlutter)
 
 INSTANTIATE_TEST_SUITE_P(
     Roles, BlueSeedScheme,
-    testing::Values(
-        SeedCase{ColorRole::primary, 0xFF36618Eu, 0xFFA0CAFDu},
-        SeedCase{ColorRole::onPrimary, 0xFFFFFFFFu, 0xFF003258u},
-        SeedCase{ColorRole::primaryContainer, 0xFFD1E4FFu, 0xFF194975u},
-        SeedCase{ColorRole::onPrimaryContainer, 0xFF001D36u, 0xFFD1E4FFu},
-        SeedCase{ColorRole::primaryFixed, 0xFFD1E4FFu, 0xFFD1E4FFu},
-        SeedCase{ColorRole::primaryFixedDim, 0xFFA0CAFDu, 0xFFA0CAFDu},
-        SeedCase{ColorRole::onPrimaryFixed, 0xFF001D36u, 0xFF001D36u},
-        SeedCase{ColorRole::onPrimaryFixedVariant, 0xFF194975u, 0xFF194975u},
-        SeedCase{ColorRole::secondary, 0xFF535F70u, 0xFFBBC7DBu},
-        SeedCase{ColorRole::onSecondary, 0xFFFFFFFFu, 0xFF253140u},
-        SeedCase{ColorRole::secondaryContainer, 0xFFD7E3F7u, 0xFF3B4858u},
-        SeedCase{ColorRole::onSecondaryContainer, 0xFF101C2Bu, 0xFFD7E3F7u},
-        SeedCase{ColorRole::secondaryFixed, 0xFFD7E3F7u, 0xFFD7E3F7u},
-        SeedCase{ColorRole::secondaryFixedDim, 0xFFBBC7DBu, 0xFFBBC7DBu},
-        SeedCase{ColorRole::onSecondaryFixed, 0xFF101C2Bu, 0xFF101C2Bu},
-        SeedCase{ColorRole::onSecondaryFixedVariant, 0xFF3B4858u, 0xFF3B4858u},
-        SeedCase{ColorRole::tertiary, 0xFF6B5778u, 0xFFD6BEE4u},
-        SeedCase{ColorRole::onTertiary, 0xFFFFFFFFu, 0xFF3B2948u},
-        SeedCase{ColorRole::tertiaryContainer, 0xFFF2DAFFu, 0xFF523F5Fu},
-        SeedCase{ColorRole::onTertiaryContainer, 0xFF251431u, 0xFFF2DAFFu},
-        SeedCase{ColorRole::tertiaryFixed, 0xFFF2DAFFu, 0xFFF2DAFFu},
-        SeedCase{ColorRole::tertiaryFixedDim, 0xFFD6BEE4u, 0xFFD6BEE4u},
-        SeedCase{ColorRole::onTertiaryFixed, 0xFF251431u, 0xFF251431u},
-        SeedCase{ColorRole::onTertiaryFixedVariant, 0xFF523F5Fu, 0xFF523F5Fu},
-        SeedCase{ColorRole::error, 0xFFBA1A1Au, 0xFFFFB4ABu},
-        SeedCase{ColorRole::onError, 0xFFFFFFFFu, 0xFF690005u},
-        SeedCase{ColorRole::errorContainer, 0xFFFFDAD6u, 0xFF93000Au},
-        SeedCase{ColorRole::onErrorContainer, 0xFF410002u, 0xFFFFDAD6u},
-        SeedCase{ColorRole::outline, 0xFF73777Fu, 0xFF8D9199u},
-        SeedCase{ColorRole::outlineVariant, 0xFFC3C7CFu, 0xFF43474Eu},
-        SeedCase{ColorRole::surface, 0xFFF8F9FFu, 0xFF111418u},
-        SeedCase{ColorRole::surfaceBright, 0xFFF8F9FFu, 0xFF36393Eu},
-        SeedCase{ColorRole::surfaceDim, 0xFFD8DAE0u, 0xFF111418u},
-        SeedCase{ColorRole::surfaceContainerLowest, 0xFFFFFFFFu, 0xFF0B0E13u},
-        SeedCase{ColorRole::surfaceContainerLow, 0xFFF2F3FAu, 0xFF191C20u},
-        SeedCase{ColorRole::surfaceContainer, 0xFFECEEF4u, 0xFF1D2024u},
-        SeedCase{ColorRole::surfaceContainerHigh, 0xFFE6E8EEu, 0xFF272A2Fu},
-        SeedCase{ColorRole::surfaceContainerHighest, 0xFFE1E2E8u, 0xFF32353Au},
-        SeedCase{ColorRole::onSurface, 0xFF191C20u, 0xFFE1E2E8u},
-        SeedCase{ColorRole::onSurfaceVariant, 0xFF43474Eu, 0xFFC3C7CFu},
-        SeedCase{ColorRole::inverseSurface, 0xFF2E3135u, 0xFFE1E2E8u},
-        SeedCase{ColorRole::onInverseSurface, 0xFFEFF0F7u, 0xFF2E3135u},
-        SeedCase{ColorRole::inversePrimary, 0xFFA0CAFDu, 0xFF36618Eu},
-        SeedCase{ColorRole::shadow, 0xFF000000u, 0xFF000000u},
-        SeedCase{ColorRole::scrim, 0xFF000000u, 0xFF000000u},
-        SeedCase{ColorRole::surfaceTint, 0xFF36618Eu, 0xFFA0CAFDu}),
+    testing::Values(SeedCase{ColorRole::primary, 0xFF36618Eu, 0xFFA0CAFDu},
+                    SeedCase{ColorRole::onPrimary, 0xFFFFFFFFu, 0xFF003258u},
+                    SeedCase{ColorRole::primaryContainer, 0xFFD1E4FFu, 0xFF194975u},
+                    SeedCase{ColorRole::onPrimaryContainer, 0xFF001D36u, 0xFFD1E4FFu},
+                    SeedCase{ColorRole::primaryFixed, 0xFFD1E4FFu, 0xFFD1E4FFu},
+                    SeedCase{ColorRole::primaryFixedDim, 0xFFA0CAFDu, 0xFFA0CAFDu},
+                    SeedCase{ColorRole::onPrimaryFixed, 0xFF001D36u, 0xFF001D36u},
+                    SeedCase{ColorRole::onPrimaryFixedVariant, 0xFF194975u, 0xFF194975u},
+                    SeedCase{ColorRole::secondary, 0xFF535F70u, 0xFFBBC7DBu},
+                    SeedCase{ColorRole::onSecondary, 0xFFFFFFFFu, 0xFF253140u},
+                    SeedCase{ColorRole::secondaryContainer, 0xFFD7E3F7u, 0xFF3B4858u},
+                    SeedCase{ColorRole::onSecondaryContainer, 0xFF101C2Bu, 0xFFD7E3F7u},
+                    SeedCase{ColorRole::secondaryFixed, 0xFFD7E3F7u, 0xFFD7E3F7u},
+                    SeedCase{ColorRole::secondaryFixedDim, 0xFFBBC7DBu, 0xFFBBC7DBu},
+                    SeedCase{ColorRole::onSecondaryFixed, 0xFF101C2Bu, 0xFF101C2Bu},
+                    SeedCase{ColorRole::onSecondaryFixedVariant, 0xFF3B4858u, 0xFF3B4858u},
+                    SeedCase{ColorRole::tertiary, 0xFF6B5778u, 0xFFD6BEE4u},
+                    SeedCase{ColorRole::onTertiary, 0xFFFFFFFFu, 0xFF3B2948u},
+                    SeedCase{ColorRole::tertiaryContainer, 0xFFF2DAFFu, 0xFF523F5Fu},
+                    SeedCase{ColorRole::onTertiaryContainer, 0xFF251431u, 0xFFF2DAFFu},
+                    SeedCase{ColorRole::tertiaryFixed, 0xFFF2DAFFu, 0xFFF2DAFFu},
+                    SeedCase{ColorRole::tertiaryFixedDim, 0xFFD6BEE4u, 0xFFD6BEE4u},
+                    SeedCase{ColorRole::onTertiaryFixed, 0xFF251431u, 0xFF251431u},
+                    SeedCase{ColorRole::onTertiaryFixedVariant, 0xFF523F5Fu, 0xFF523F5Fu},
+                    SeedCase{ColorRole::error, 0xFFBA1A1Au, 0xFFFFB4ABu},
+                    SeedCase{ColorRole::onError, 0xFFFFFFFFu, 0xFF690005u},
+                    SeedCase{ColorRole::errorContainer, 0xFFFFDAD6u, 0xFF93000Au},
+                    SeedCase{ColorRole::onErrorContainer, 0xFF410002u, 0xFFFFDAD6u},
+                    SeedCase{ColorRole::outline, 0xFF73777Fu, 0xFF8D9199u},
+                    SeedCase{ColorRole::outlineVariant, 0xFFC3C7CFu, 0xFF43474Eu},
+                    SeedCase{ColorRole::surface, 0xFFF8F9FFu, 0xFF111418u},
+                    SeedCase{ColorRole::surfaceBright, 0xFFF8F9FFu, 0xFF36393Eu},
+                    SeedCase{ColorRole::surfaceDim, 0xFFD8DAE0u, 0xFF111418u},
+                    SeedCase{ColorRole::surfaceContainerLowest, 0xFFFFFFFFu, 0xFF0B0E13u},
+                    SeedCase{ColorRole::surfaceContainerLow, 0xFFF2F3FAu, 0xFF191C20u},
+                    SeedCase{ColorRole::surfaceContainer, 0xFFECEEF4u, 0xFF1D2024u},
+                    SeedCase{ColorRole::surfaceContainerHigh, 0xFFE6E8EEu, 0xFF272A2Fu},
+                    SeedCase{ColorRole::surfaceContainerHighest, 0xFFE1E2E8u, 0xFF32353Au},
+                    SeedCase{ColorRole::onSurface, 0xFF191C20u, 0xFFE1E2E8u},
+                    SeedCase{ColorRole::onSurfaceVariant, 0xFF43474Eu, 0xFFC3C7CFu},
+                    SeedCase{ColorRole::inverseSurface, 0xFF2E3135u, 0xFFE1E2E8u},
+                    SeedCase{ColorRole::onInverseSurface, 0xFFEFF0F7u, 0xFF2E3135u},
+                    SeedCase{ColorRole::inversePrimary, 0xFFA0CAFDu, 0xFF36618Eu},
+                    SeedCase{ColorRole::shadow, 0xFF000000u, 0xFF000000u},
+                    SeedCase{ColorRole::scrim, 0xFF000000u, 0xFF000000u},
+                    SeedCase{ColorRole::surfaceTint, 0xFF36618Eu, 0xFFA0CAFDu}),
     [](const auto &row) { return colorRoleName(row.param.role).toStdString(); });
 
 TEST(FromSeedTest, EveryRoleIsSetAndTheBrightnessKept)
@@ -246,10 +244,62 @@ TEST(FromSeedTest, HigherContrastLevelsSeparateTextFromItsBackground)
         previous = ratio;
     }
     const auto high = ColorScheme::fromSeed(seed, Brightness::light, 1.0);
-    EXPECT_GE(colorscience::contrastRatioOfTones(
-                  Hct::fromArgb(high.onPrimary().toARGB32()).tone(),
-                  Hct::fromArgb(high.primary().toARGB32()).tone()),
+    EXPECT_GE(colorscience::contrastRatioOfTones(Hct::fromArgb(high.onPrimary().toARGB32()).tone(),
+                                                 Hct::fromArgb(high.primary().toARGB32()).tone()),
               11.0);
 }
+
+struct ContrastCase
+{
+    std::uint32_t seed;
+    Brightness brightness;
+    double level;
+    ColorRole role;
+    std::uint32_t argb;
+};
+
+// The reference implementation's tones at reduced, medium and high contrast, and for a yellow
+// seed, whose palettes run against the edge of sRGB.
+class SeedAtContrastLevel : public testing::TestWithParam<ContrastCase>
+{
+};
+
+TEST_P(SeedAtContrastLevel, MatchesTheReference)
+{
+    const auto &c = GetParam();
+    const auto scheme = ColorScheme::fromSeed(Color(c.seed), c.brightness, c.level);
+    EXPECT_EQ(hex(scheme.role(c.role).toARGB32()), hex(c.argb))
+        << hex(c.seed) << ' ' << c.level << ' ' << colorRoleName(c.role).toStdString();
+}
+
+constexpr auto light = Brightness::light;
+constexpr auto dark = Brightness::dark;
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, SeedAtContrastLevel,
+    testing::Values(
+        ContrastCase{0xFF6750A4u, light, 1, ColorRole::primary, 0xFF312259u},
+        ContrastCase{0xFF6750A4u, light, 1, ColorRole::primaryContainer, 0xFF4F4078u},
+        ContrastCase{0xFF6750A4u, light, 1, ColorRole::tertiary, 0xFF45212Eu},
+        ContrastCase{0xFF6750A4u, light, 1, ColorRole::surfaceContainerHighest, 0xFFCAC5CCu},
+        ContrastCase{0xFF6750A4u, light, 1, ColorRole::onSurfaceVariant, 0xFF000000u},
+        ContrastCase{0xFF6750A4u, light, 1, ColorRole::onPrimaryFixedVariant, 0xFFFFFFFFu},
+        ContrastCase{0xFF6750A4u, dark, 1, ColorRole::primary, 0xFFF5EDFFu},
+        ContrastCase{0xFF6750A4u, dark, 1, ColorRole::outline, 0xFFF4EEF9u},
+        ContrastCase{0xFF6750A4u, dark, 1, ColorRole::onPrimaryFixedVariant, 0xFF16033Du},
+        ContrastCase{0xFF6750A4u, light, -1, ColorRole::primary, 0xFF7B6BA7u},
+        ContrastCase{0xFF6750A4u, light, -1, ColorRole::onPrimary, 0xFFFFFBFFu},
+        ContrastCase{0xFF6750A4u, light, -1, ColorRole::outline, 0xFFB5B0BBu},
+        ContrastCase{0xFF6750A4u, light, -1, ColorRole::onPrimaryFixedVariant, 0xFF6D5D97u},
+        ContrastCase{0xFF6750A4u, dark, 0.5, ColorRole::primaryContainer, 0xFF9887C5u},
+        ContrastCase{0xFF6750A4u, dark, 0.5, ColorRole::secondaryContainer, 0xFF958DA4u},
+        ContrastCase{0xFF6750A4u, dark, 0.5, ColorRole::outlineVariant, 0xFF938E99u},
+        ContrastCase{0xFFFFEB3Bu, light, 0, ColorRole::primary, 0xFF685F12u},
+        ContrastCase{0xFFFFEB3Bu, light, 0, ColorRole::primaryContainer, 0xFFF1E48Au},
+        ContrastCase{0xFFFFEB3Bu, light, 0, ColorRole::tertiary, 0xFF406652u},
+        ContrastCase{0xFFFFEB3Bu, light, 0, ColorRole::onPrimaryFixedVariant, 0xFF4F4800u},
+        ContrastCase{0xFFFFEB3Bu, dark, 1, ColorRole::primary, 0xFFFFF296u},
+        ContrastCase{0xFFFFEB3Bu, dark, 1, ColorRole::tertiary, 0xFFCFFAE0u},
+        ContrastCase{0xFFFFEB3Bu, dark, 1, ColorRole::onPrimaryFixedVariant, 0xFF141100u}));
 
 } // namespace

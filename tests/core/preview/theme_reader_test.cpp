@@ -35,8 +35,7 @@ std::vector<ReaderCase> readerCases()
         {"ReferenceToAProjectConstant", u"appTheme", m3()},
         {"OtherCall", u"buildTheme(context)", m3()},
         {"DarkFactoryIgnoresItsArguments",
-         u"ThemeData.dark(useMaterial3: false, primaryColor: Colors.red)",
-         ThemeData::dark(true)},
+         u"ThemeData.dark(useMaterial3: false, primaryColor: Colors.red)", ThemeData::dark(true)},
         {"LightFactory", u"ThemeData.light()", ThemeData::light(true)},
         {"LightFactoryThenCopyWith",
          u"ThemeData.light().copyWith(scaffoldBackgroundColor: Colors.black)",
@@ -51,8 +50,8 @@ std::vector<ReaderCase> readerCases()
         {"SeededDarkSchemeDropsLightBrightness",
          u"ThemeData(brightness: Brightness.light, colorScheme: ColorScheme.fromSeed("
          u"seedColor: Colors.blue, brightness: Brightness.dark))",
-         ThemeData::make({.colorScheme = ColorScheme::fromSeed(*materialColor(u"blue"),
-                                                                Brightness::dark)})},
+         ThemeData::make(
+             {.colorScheme = ColorScheme::fromSeed(*materialColor(u"blue"), Brightness::dark)})},
         {"SchemeDropsSeedAndSwatch",
          u"ThemeData(colorScheme: ColorScheme.light(primary: Colors.red), "
          u"colorSchemeSeed: Colors.green, primarySwatch: Colors.purple, useMaterial3: false)",
