@@ -1,5 +1,6 @@
 #include "toolkit/color_scheme.h"
 
+#include "toolkit/material_colors.h"
 #include "toolkit/name_index.h"
 
 #include <QLatin1StringView>
@@ -49,6 +50,18 @@ constexpr const char *kRoleNames[] = {
     "surfaceTint",
     "surfaceDim",
     "surfaceBright",
+    "primaryFixed",
+    "primaryFixedDim",
+    "onPrimaryFixed",
+    "onPrimaryFixedVariant",
+    "secondaryFixed",
+    "secondaryFixedDim",
+    "onSecondaryFixed",
+    "onSecondaryFixedVariant",
+    "tertiaryFixed",
+    "tertiaryFixedDim",
+    "onTertiaryFixed",
+    "onTertiaryFixedVariant",
 };
 static_assert(std::size(kRoleNames) == colorRoleCount);
 
@@ -59,19 +72,31 @@ std::optional<ColorRole> standIn(ColorRole role)
     switch (role) {
     case ColorRole::primaryContainer:
     case ColorRole::surfaceTint:
+    case ColorRole::primaryFixed:
+    case ColorRole::primaryFixedDim:
         return ColorRole::primary;
     case ColorRole::onPrimaryContainer:
     case ColorRole::inversePrimary:
+    case ColorRole::onPrimaryFixed:
+    case ColorRole::onPrimaryFixedVariant:
         return ColorRole::onPrimary;
     case ColorRole::secondaryContainer:
     case ColorRole::tertiary:
+    case ColorRole::secondaryFixed:
+    case ColorRole::secondaryFixedDim:
         return ColorRole::secondary;
     case ColorRole::onSecondaryContainer:
     case ColorRole::onTertiary:
+    case ColorRole::onSecondaryFixed:
+    case ColorRole::onSecondaryFixedVariant:
         return ColorRole::onSecondary;
     case ColorRole::tertiaryContainer:
+    case ColorRole::tertiaryFixed:
+    case ColorRole::tertiaryFixedDim:
         return ColorRole::tertiary;
     case ColorRole::onTertiaryContainer:
+    case ColorRole::onTertiaryFixed:
+    case ColorRole::onTertiaryFixedVariant:
         return ColorRole::onTertiary;
     case ColorRole::errorContainer:
         return ColorRole::error;
@@ -183,6 +208,18 @@ ColorScheme ColorScheme::materialLight()
                                {ColorRole::surfaceTint, 0xFF6750A4u},
                                {ColorRole::surfaceDim, 0xFFDED8E1u},
                                {ColorRole::surfaceBright, 0xFFFEF7FFu},
+                               {ColorRole::primaryFixed, 0xFFEADDFFu},
+                               {ColorRole::primaryFixedDim, 0xFFD0BCFFu},
+                               {ColorRole::onPrimaryFixed, 0xFF21005Du},
+                               {ColorRole::onPrimaryFixedVariant, 0xFF4F378Bu},
+                               {ColorRole::secondaryFixed, 0xFFE8DEF8u},
+                               {ColorRole::secondaryFixedDim, 0xFFCCC2DCu},
+                               {ColorRole::onSecondaryFixed, 0xFF1D192Bu},
+                               {ColorRole::onSecondaryFixedVariant, 0xFF4A4458u},
+                               {ColorRole::tertiaryFixed, 0xFFFFD8E4u},
+                               {ColorRole::tertiaryFixedDim, 0xFFEFB8C8u},
+                               {ColorRole::onTertiaryFixed, 0xFF31111Du},
+                               {ColorRole::onTertiaryFixedVariant, 0xFF633B48u},
                            });
 }
 
@@ -219,6 +256,18 @@ ColorScheme ColorScheme::materialDark()
                                {ColorRole::surfaceTint, 0xFFD0BCFFu},
                                {ColorRole::surfaceDim, 0xFF141218u},
                                {ColorRole::surfaceBright, 0xFF3B383Eu},
+                               {ColorRole::primaryFixed, 0xFFEADDFFu},
+                               {ColorRole::primaryFixedDim, 0xFFD0BCFFu},
+                               {ColorRole::onPrimaryFixed, 0xFF21005Du},
+                               {ColorRole::onPrimaryFixedVariant, 0xFF4F378Bu},
+                               {ColorRole::secondaryFixed, 0xFFE8DEF8u},
+                               {ColorRole::secondaryFixedDim, 0xFFCCC2DCu},
+                               {ColorRole::onSecondaryFixed, 0xFF1D192Bu},
+                               {ColorRole::onSecondaryFixedVariant, 0xFF4A4458u},
+                               {ColorRole::tertiaryFixed, 0xFFFFD8E4u},
+                               {ColorRole::tertiaryFixedDim, 0xFFEFB8C8u},
+                               {ColorRole::onTertiaryFixed, 0xFF31111Du},
+                               {ColorRole::onTertiaryFixedVariant, 0xFF633B48u},
                            });
 }
 
@@ -245,6 +294,49 @@ QString ColorScheme::toString() const
                          m_roles[static_cast<size_t>(i)]->toString());
     }
     return u"ColorScheme("_s + parts.join(u", "_s) + u')';
+}
+
+} // namespace pavlune::toolkit
+
+namespace pavlune::toolkit {
+
+namespace {
+
+Color swatchShade(QStringView swatch, int shade)
+{
+    return *materialColor(swatch)->shade(shade);
+}
+
+} // namespace
+
+Brightness estimateBrightnessForColor(const Color &color)
+{
+    const double luminance = color.computeLuminance();
+    return (luminance + 0.05) * (luminance + 0.05) > 0.15 ? Brightness::light : Brightness::dark;
+}
+
+ColorScheme ColorScheme::fromSwatch(const Color &primarySwatch, std::optional<Color> accentColor,
+                                    std::optional<Color> cardColor,
+                                    std::optional<Color> errorColor, Brightness brightness)
+{
+    const bool dark = brightness == Brightness::dark;
+    const auto onColor = [](const Color &color) {
+        return estimateBrightnessForColor(color) == Brightness::dark ? Color(0xFFFFFFFFu)
+                                                                     : Color(0xFF000000u);
+    };
+    const Color secondary =
+        accentColor.value_or(dark ? swatchShade(u"tealAccent", 200) : primarySwatch);
+    return ColorScheme(ColorSchemeBase{
+        brightness,
+        primarySwatch,
+        onColor(primarySwatch),
+        secondary,
+        onColor(secondary),
+        errorColor.value_or(swatchShade(u"red", 700)),
+        dark ? Color(0xFF000000u) : Color(0xFFFFFFFFu),
+        cardColor.value_or(dark ? swatchShade(u"grey", 800) : Color(0xFFFFFFFFu)),
+        dark ? Color(0xFFFFFFFFu) : Color(0xFF000000u),
+    });
 }
 
 } // namespace pavlune::toolkit

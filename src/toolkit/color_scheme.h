@@ -48,8 +48,20 @@ enum class ColorRole : std::uint8_t {
     surfaceTint,
     surfaceDim,
     surfaceBright,
+    primaryFixed,
+    primaryFixedDim,
+    onPrimaryFixed,
+    onPrimaryFixedVariant,
+    secondaryFixed,
+    secondaryFixedDim,
+    onSecondaryFixed,
+    onSecondaryFixedVariant,
+    tertiaryFixed,
+    tertiaryFixedDim,
+    onTertiaryFixed,
+    onTertiaryFixedVariant,
 };
-inline constexpr int colorRoleCount = static_cast<int>(ColorRole::surfaceBright) + 1;
+inline constexpr int colorRoleCount = static_cast<int>(ColorRole::onTertiaryFixedVariant) + 1;
 
 /// The role's name, "surfaceContainerHigh".
 QString colorRoleName(ColorRole role);
@@ -70,6 +82,10 @@ struct ColorSchemeBase
     Color onSurface;
 };
 
+/// Flutter's `ThemeData.estimateBrightnessForColor`: dark when the colour's relative luminance
+/// L satisfies (L + 0.05)² ≤ 0.15.
+Brightness estimateBrightnessForColor(const Color &color);
+
 /// A set of colours for the roles of Material 3. Eight roles are always set (see
 /// `ColorSchemeBase`); the others may be left unset, and reading one then gives the colour of
 /// the role that stands in for it, as Flutter's `ColorScheme` does (an unset `tertiary` reads as
@@ -87,6 +103,20 @@ public:
     static ColorScheme light();
     /// `ColorScheme.dark()`: the Material 2 dark baseline, with only the required roles set.
     static ColorScheme dark();
+    /// `ColorScheme.fromSeed(seedColor: seed, brightness: brightness, contrastLevel: ...)` with
+    /// Flutter's default variant (tonal spot): every role set from the tonal palettes of the
+    /// seed's hue. `contrastLevel` runs from -1 (reduced) through 0 (standard) to 1 (high).
+    static ColorScheme fromSeed(const Color &seed, Brightness brightness = Brightness::light,
+                                double contrastLevel = 0.0);
+    /// `ColorScheme.fromSwatch` (Material 2): primary = the swatch, secondary = `accentColor`
+    /// (the swatch, or tealAccent[200] when dark), surface = `cardColor` (white, or grey[800]
+    /// when dark), error = `errorColor` (red[700]), the "on" colours black or white by the
+    /// estimated brightness of the colour they sit on.
+    static ColorScheme fromSwatch(const Color &primarySwatch,
+                                  std::optional<Color> accentColor = std::nullopt,
+                                  std::optional<Color> cardColor = std::nullopt,
+                                  std::optional<Color> errorColor = std::nullopt,
+                                  Brightness brightness = Brightness::light);
 
     Brightness brightness() const { return m_brightness; }
     /// A copy with `role` set to `color`.
@@ -133,6 +163,18 @@ public:
     Color surfaceTint() const { return role(ColorRole::surfaceTint); }
     Color surfaceDim() const { return role(ColorRole::surfaceDim); }
     Color surfaceBright() const { return role(ColorRole::surfaceBright); }
+    Color primaryFixed() const { return role(ColorRole::primaryFixed); }
+    Color primaryFixedDim() const { return role(ColorRole::primaryFixedDim); }
+    Color onPrimaryFixed() const { return role(ColorRole::onPrimaryFixed); }
+    Color onPrimaryFixedVariant() const { return role(ColorRole::onPrimaryFixedVariant); }
+    Color secondaryFixed() const { return role(ColorRole::secondaryFixed); }
+    Color secondaryFixedDim() const { return role(ColorRole::secondaryFixedDim); }
+    Color onSecondaryFixed() const { return role(ColorRole::onSecondaryFixed); }
+    Color onSecondaryFixedVariant() const { return role(ColorRole::onSecondaryFixedVariant); }
+    Color tertiaryFixed() const { return role(ColorRole::tertiaryFixed); }
+    Color tertiaryFixedDim() const { return role(ColorRole::tertiaryFixedDim); }
+    Color onTertiaryFixed() const { return role(ColorRole::onTertiaryFixed); }
+    Color onTertiaryFixedVariant() const { return role(ColorRole::onTertiaryFixedVariant); }
 
     /// "ColorScheme(brightness: Brightness.light, primary: ..., ...)" with the roles that are
     /// set.

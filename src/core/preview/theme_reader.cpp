@@ -1,0 +1,112 @@
+#include "core/preview/theme_reader.h"
+
+#include "core/eval/eval_env.h"
+#include "core/eval/expression_evaluator.h"
+#include "core/model/expression_reader.h"
+#include "core/model/tesk_expr.h"
+
+using namespace Qt::StringLiterals;
+
+namespace pavlune::core {
+
+namespace {
+
+using toolkit::Brightness;
+using toolkit::Color;
+using toolkit::ColorScheme;
+using toolkit::ThemeData;
+using toolkit::ThemeDataArgs;
+
+/// An argument of `call` as a shared expression (`evalAs` takes one); null when absent.
+ExprPtr argument(const ExprCall &call, QStringView name)
+{
+    for (const auto &[argName, value] : call.named()) {
+        if (argName == name)
+            return value;
+    }
+    return nullptr;
+}
+
+template <class T> std::optional<T> evaluated(const ExprCall &call, QStringView name)
+{
+    const ExprPtr value = argument(call, name);
+    return value ? evalAs<T>(value, EvalEnv::defaults()) : std::nullopt;
+}
+
+/// `Brightness.dark` or `Brightness.<anything else>` (light); none for any other form.
+std::optional<Brightness> readBrightness(const TeskExpr *expr)
+{
+    const auto *ref = expr ? expr->as<ExprRef>() : nullptr;
+    if (!ref || ref->parts().size() != 2 || ref->first() != u"Brightness")
+        return std::nullopt;
+    return ref->last() == u"dark" ? Brightness::dark : Brightness::light;
+}
+
+std::optional<ColorScheme> readScheme(const TeskExpr *expr)
+{
+    const auto *call = expr ? expr->as<ExprCall>() : nullptr;
+    const auto name = call ? call->qualifiedName() : std::nullopt;
+    if (!name)
+        return std::nullopt;
+    if (*name == u"ColorScheme.fromSeed") {
+        const auto seed = evaluated<Color>(*call, u"seedColor");
+        if (!seed)
+            return std::nullopt;
+        return ColorScheme::fromSeed(
+            *seed, readBrightness(call->namedArg(u"brightness")).value_or(Brightness::light));
+    }
+    if (*name == u"ColorScheme.light")
+        return ColorScheme::light();
+    if (*name == u"ColorScheme.dark")
+        return ColorScheme::dark();
+    return std::nullopt;
+}
+
+std::optional<ThemeData> readTheme(const TeskExpr *expr)
+{
+    const auto *call = expr ? expr->as<ExprCall>() : nullptr;
+    if (!call)
+        return std::nullopt;
+    const auto name = call->qualifiedName();
+    if (name == u"ThemeData.dark")
+        return ThemeData::dark(true);
+    if (name == u"ThemeData.light")
+        return ThemeData::light(true);
+    if (name == u"ThemeData") {
+        ThemeDataArgs args;
+        args.colorSchemeSeed = evaluated<Color>(*call, u"colorSchemeSeed");
+        args.useMaterial3 = evaluated<bool>(*call, u"useMaterial3").value_or(true);
+        args.brightness = readBrightness(call->namedArg(u"brightness"));
+        args.colorScheme = readScheme(call->namedArg(u"colorScheme"));
+        args.scaffoldBackgroundColor = evaluated<Color>(*call, u"scaffoldBackgroundColor");
+        args.primaryColor = evaluated<Color>(*call, u"primaryColor");
+        if (const auto swatch = evaluated<toolkit::MaterialColor>(*call, u"primarySwatch"))
+            args.primarySwatch = *swatch;
+        // A scheme settles the colours: the seed, brightness and swatch that would contradict
+        // it are dropped, as is a swatch beside a seed.
+        if (args.colorScheme) {
+            args.colorSchemeSeed.reset();
+            args.brightness.reset();
+            args.primarySwatch.reset();
+        } else if (args.colorSchemeSeed) {
+            args.primarySwatch.reset();
+        }
+        return ThemeData::make(args);
+    }
+    if (!name && call->method() == u"copyWith" && call->receiver())
+        return readTheme(call->receiver().get());
+    return std::nullopt;
+}
+
+} // namespace
+
+ThemeData readProjectTheme(const std::optional<QString> &source)
+{
+    if (source) {
+        if (auto theme = readTheme(parseExpression(*source).get()))
+            return std::move(*theme);
+    }
+    return ThemeData::make({.useMaterial3 = true});
+}
+
+} // namespace pavlune::core
