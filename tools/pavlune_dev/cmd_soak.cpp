@@ -19,6 +19,7 @@
 // was cancelled for giving invalid code (invalida-N.dart, N the edit's number) beside the copy.
 
 #include "command.h"
+#include "project_copy.h"
 #include "refusal_kind.h"
 
 #include "core/console/console_model.h"
@@ -59,35 +60,6 @@ using core::EditorController;
 using core::TeskNode;
 using core::WidgetOps;
 using Texts = core::OrderedMap<QString>;
-
-// --- Copy and load ---------------------------------------------------------------------------
-
-// Copies the project's files to `target`, leaving out tool output (build, hidden folders). Links
-// are copied as the files they point to. False, with the reason, when a file cannot be copied.
-bool copyProject(const QString &source, const QString &target, QString &error)
-{
-    const QDir from(source);
-    QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = from.relativeFilePath(path);
-        const QStringList parts = relative.split(u'/');
-        bool generated = false;
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-            generated = generated || parts[i].startsWith(u'.') || parts[i] == u"build"_s;
-        }
-        if (generated) {
-            continue;
-        }
-        const QString copy = target + u'/' + relative;
-        QDir().mkpath(QFileInfo(copy).absolutePath());
-        if (!QFile::copy(QFileInfo(path).canonicalFilePath(), copy)) {
-            error = u"não foi possível copiar "_s + relative;
-            return false;
-        }
-    }
-    return true;
-}
 
 // --- Random edits ----------------------------------------------------------------------------
 
@@ -446,24 +418,6 @@ private:
     QStringList m_messages;
     std::shared_ptr<const core::EditorState> m_held;
 };
-
-// The files whose texts differ between `a` and `b` (present in one only counts too).
-QStringList differences(const Texts &a, const Texts &b)
-{
-    QStringList paths;
-    for (const auto &[path, text] : a) {
-        const QString *other = b.find(path);
-        if (!other || *other != text) {
-            paths.append(path);
-        }
-    }
-    for (const auto &[path, text] : b) {
-        if (!a.find(path)) {
-            paths.append(path);
-        }
-    }
-    return paths;
-}
 
 int runSoak(const QStringList &args)
 {
