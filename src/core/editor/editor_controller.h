@@ -500,6 +500,10 @@ public:
     /// The project-relative paths ("/" separators) of the held files whose text contains
     /// `text`, in the order of the buffers.
     QStringList assetUsages(const QString &text) const;
+    /// Puts the image asset `assetPath` ("assets/images/logo.png") into the page: a selected
+    /// `Image.asset` takes it as its path (`setProp`), otherwise a new `Image.asset` of it goes
+    /// where `insertSmart` puts a widget. Then the build view is shown.
+    void useImageAsset(const QString &assetPath);
     /// The project's asset files; empty without a project.
     QList<AssetItem> listProjectAssets() const;
     /// The dependencies declared in pubspec.yaml on disk; empty without one.
