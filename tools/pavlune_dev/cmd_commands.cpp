@@ -11,7 +11,8 @@
 //   flow (when the page has a State class), each attached and removed again;
 // - a theme colour and an app-state variable (the app state is enabled first when the project
 //   has none), each added and removed again;
-// - the app's display name and package id changed at once (`applyAppConfig`).
+// - the app's display name and package id changed at once, and the package renamed
+//   (`applyAppConfig`).
 //
 // After each command: every Dart file it touched still parses (unless it did not before), it made
 // a history entry exactly when it changed a text, and after saving, the files on disk that changed
@@ -22,7 +23,9 @@
 // version it takes first, which is restored and must give back every file.
 //
 // Prints the counts per command (applied, unchanged, refused by message) and the failures, and
-// exits 1 on any failure. --keep leaves the temporary folder in place.
+// exits 1 on any failure. --keep leaves the temporary folder in place, with the texts of every
+// removal that did not give back the text before its addition beside the copy
+// (volta-N-<comando>-antes.dart, volta-N-<comando>-depois.dart).
 
 #include "command.h"
 #include "project_copy.h"
@@ -36,6 +39,8 @@
 #include "core/editor/editor_controller.h"
 #include "core/history/version_store.h"
 #include "core/model/tesk_node.h"
+#include "dart/parser.h"
+#include "dart/syntax_tree.h"
 #include "platform/manual_timer_source.h"
 #include "platform/run_to_end.h"
 
@@ -241,11 +246,32 @@ public:
     // command before it: a removal gave back what the addition found.
     void noteRoundTrip(const QString &name)
     {
-        if (m_done.size() >= 2 &&
-            differences(m_done.back().after, m_done[m_done.size() - 2].before).isEmpty()) {
+        if (m_done.size() < 2) {
+            return;
+        }
+        const Texts &now = m_done.back().after;
+        const Texts &was = m_done[m_done.size() - 2].before;
+        const QStringList left = differences(now, was);
+        if (left.isEmpty()) {
             ++m_tallies[name].backToOriginal;
+        } else if (!m_dumpFolder.isEmpty()) {
+            // Both texts of the first file that differs, to compare them.
+            const int number = ++m_dumped;
+            for (const auto &[texts, side] : {std::pair{&was, "antes"}, std::pair{&now, "depois"}}) {
+                QFile dump(u"%1/volta-%2-%3-%4.dart"_s.arg(m_dumpFolder)
+                               .arg(number)
+                               .arg(QString(name).replace(u' ', u'_'), QString::fromLatin1(side)));
+                const QString *text = texts->find(left.front());
+                if (dump.open(QIODevice::WriteOnly)) {
+                    dump.write(text ? text->toUtf8() : QByteArray());
+                }
+            }
         }
     }
+
+    /// Where `noteRoundTrip` leaves the texts of a removal that did not give back the text
+    /// before the addition; empty: nowhere.
+    void setDumpFolder(const QString &folder) { m_dumpFolder = folder; }
 
     void fail(const QString &what, const QString &why) { m_failures.append(what + u": "_s + why); }
 
@@ -306,6 +332,8 @@ private:
     std::vector<Done> m_done;
     QStringList m_failures;
     QStringList m_messages;
+    QString m_dumpFolder;
+    int m_dumped = 0;
 };
 
 core::ActionFlow snackbarFlow()
@@ -438,34 +466,18 @@ void themeAndStateCommands(Driver &driver, EditorController &controller)
     driver.unwind();
 }
 
-// The display name and the package id changed at once, then the version taken before restored.
-void appConfigCommand(Driver &driver, EditorController &controller, const QString &root)
+// Applies `stage` as the app settings page does ("Detalhes do app"), runs `check` on the files
+// that changed on disk, then restores the automatic version taken before and wants every file
+// back.
+void appConfigRun(Driver &driver, EditorController &controller, const QString &root,
+                  const QString &what, const std::function<void(core::AppConfigPlan &)> &stage,
+                  const std::function<void(const QStringList &changed)> &check)
 {
-    const QString what = u"detalhes do app"_s;
     Tally &tally = driver.tallies()[what];
-    std::optional<core::AppConfig> config;
-    try {
-        config = controller.readAppConfig();
-    } catch (const std::exception &error) {
-        driver.fail(what, u"a configuração não se lê: "_s + QString::fromUtf8(error.what()));
-        return;
-    }
-    if (!config) {
-        return;
-    }
     const Disk before = readDisk(root);
-    const QString newName = u"App do Teste & \"Ção\""_s;
-    const QString newId = u"com.teste.soak_app"_s;
-    const std::optional<QString> oldId = config->packageId;
     int changed = 0;
     try {
-        changed = platform::runToEnd(controller.applyAppConfig(
-            u"Detalhes do app"_s, [&](core::AppConfigPlan &plan) {
-                plan.setDisplayName(newName);
-                if (oldId) {
-                    plan.setPackageId(*oldId, newId, core::findMainActivity(root));
-                }
-            }));
+        changed = platform::runToEnd(controller.applyAppConfig(u"Detalhes do app"_s, stage));
     } catch (const std::exception &error) {
         ++tally.refused[QString::fromUtf8(error.what())];
         return;
@@ -475,21 +487,7 @@ void appConfigCommand(Driver &driver, EditorController &controller, const QStrin
         return;
     }
     ++tally.applied;
-    const Disk after = readDisk(root);
-    for (const QString &path : diskDifferences(before, after)) {
-        if (path.endsWith(u".dart"_s)) {
-            driver.fail(what, u"mudou um arquivo Dart: "_s + path);
-        }
-    }
-    const std::optional<core::AppConfig> read = controller.readAppConfig();
-    if (!read || read->displayName != newName) {
-        driver.fail(what, u"o nome lido de volta é "_s +
-                              (read ? read->displayName.value_or(u"nenhum"_s) : u"nenhum"_s));
-    }
-    if (oldId && (!read || read->packageId != newId)) {
-        driver.fail(what, u"o id lido de volta é "_s +
-                              (read ? read->packageId.value_or(u"nenhum"_s) : u"nenhum"_s));
-    }
+    check(diskDifferences(before, readDisk(root)));
 
     // The way back: the automatic version taken before the change.
     if (!controller.versions()) {
@@ -513,11 +511,108 @@ void appConfigCommand(Driver &driver, EditorController &controller, const QStrin
     }
     const QStringList left = diskDifferences(readDisk(root), before);
     if (!left.isEmpty()) {
-        driver.fail(what, u"restaurada a versão, difere no disco: "_s + left.mid(0, 5).join(u", "_s) +
+        driver.fail(what, u"restaurada a versão, difere no disco: "_s +
+                              left.mid(0, 5).join(u", "_s) +
                               (left.size() > 5 ? u" (e mais %1)"_s.arg(left.size() - 5) : QString()));
     } else {
         ++tally.undone;
     }
+}
+
+void appConfigCommands(Driver &driver, EditorController &controller, const QString &root)
+{
+    std::optional<core::AppConfig> config;
+    try {
+        config = controller.readAppConfig();
+    } catch (const std::exception &error) {
+        driver.fail(u"detalhes do app"_s,
+                    u"a configuração não se lê: "_s + QString::fromUtf8(error.what()));
+        return;
+    }
+    if (!config) {
+        return;
+    }
+
+    // The display name and the package id at once: no Dart file changes.
+    const QString what = u"detalhes do app"_s;
+    const QString newName = u"App do Teste & \"Ção\""_s;
+    const QString newId = u"com.teste.soak_app"_s;
+    const std::optional<QString> oldId = config->packageId;
+    appConfigRun(
+        driver, controller, root, what,
+        [&](core::AppConfigPlan &plan) {
+            plan.setDisplayName(newName);
+            if (oldId) {
+                plan.setPackageId(*oldId, newId, core::findMainActivity(root));
+            }
+        },
+        [&](const QStringList &changed) {
+            for (const QString &path : changed) {
+                if (path.endsWith(u".dart"_s)) {
+                    driver.fail(what, u"mudou um arquivo Dart: "_s + path);
+                }
+            }
+            const std::optional<core::AppConfig> read = controller.readAppConfig();
+            if (!read || read->displayName != newName) {
+                driver.fail(what, u"o nome lido de volta é "_s +
+                                      (read ? read->displayName.value_or(u"nenhum"_s) : u"nenhum"_s));
+            }
+            if (oldId && (!read || read->packageId != newId)) {
+                driver.fail(what, u"o id lido de volta é "_s +
+                                      (read ? read->packageId.value_or(u"nenhum"_s) : u"nenhum"_s));
+            }
+        });
+
+    // The package renamed: exactly the Dart files that import the package by name change, and
+    // they still parse.
+    const QString renamed = u"nome do pacote"_s;
+    const QString oldName = config->name;
+    const QString newPackage = oldName + u"_teste"_s;
+    QStringList importing;
+    for (const QString &path : core::packageRenameFiles(root)) {
+        QFile file(root + u'/' + path);
+        if (file.open(QIODevice::ReadOnly) &&
+            QString::fromUtf8(file.readAll()).contains(u"package:"_s + oldName + u'/')) {
+            importing.append(path);
+        }
+    }
+    appConfigRun(
+        driver, controller, root, renamed,
+        [&](core::AppConfigPlan &plan) {
+            plan.renameProject(oldName, newPackage, core::packageRenameFiles(root));
+        },
+        [&](const QStringList &changed) {
+            for (const QString &path : changed) {
+                if (!path.endsWith(u".dart"_s)) {
+                    continue;
+                }
+                if (!importing.contains(path)) {
+                    driver.fail(renamed, u"mudou um arquivo que não importa o pacote: "_s + path);
+                }
+                // The project holds lib; the other folders' files are parsed from the disk.
+                const auto *parse = controller.state().parsed.find(root + u'/' + path);
+                bool clean = parse && (*parse)->problems.empty();
+                if (!parse) {
+                    QFile file(root + u'/' + path);
+                    clean = file.open(QIODevice::ReadOnly) &&
+                            !dart::parseCompilationUnit(QString::fromUtf8(file.readAll()))
+                                 ->hasErrors();
+                }
+                if (!clean) {
+                    driver.fail(renamed, u"o resultado não analisa: "_s + path);
+                }
+            }
+            for (const QString &path : importing) {
+                if (!changed.contains(path)) {
+                    driver.fail(renamed, u"não mudou um arquivo que importa o pacote: "_s + path);
+                }
+            }
+            const std::optional<core::AppConfig> read = controller.readAppConfig();
+            if (!read || read->name != newPackage) {
+                driver.fail(renamed, u"o nome do pacote lido de volta é "_s +
+                                         (read ? read->name : u"nenhum"_s));
+            }
+        });
 }
 
 int runCommands(const QStringList &args)
@@ -598,9 +693,12 @@ int runCommands(const QStringList &args)
 
     std::mt19937 random(seed);
     Driver driver(controller, timers, copy);
+    if (keep) {
+        driver.setDumpFolder(temporary.path());
+    }
     pageCommands(driver, controller, pages, random);
     themeAndStateCommands(driver, controller);
-    appConfigCommand(driver, controller, copy);
+    appConfigCommands(driver, controller, copy);
 
     out << "comandos (aplicados / sem mudança / recusados / desfeitos e conferidos / "
            "remoções que devolveram o texto):\n";

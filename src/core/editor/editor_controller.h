@@ -535,6 +535,9 @@ private:
     QCoro::Task<bool> saveBeforeChange();
     /// Records an automatic version; failures are ignored.
     QCoro::Task<void> autoVersion(QString label);
+    /// After a change of the pubspec's name, moves the project's history and backup folders of
+    /// the data folder to the new name's (unless it has them already).
+    void followRenamedProject(const QString &root);
     /// `applyAppConfig`, with none for a failed save.
     QCoro::Task<std::optional<int>> applyStaged(QString label,
                                                 std::function<void(AppConfigPlan &)> stage);
