@@ -1,4 +1,4 @@
-// pavlune-dev commands PROJETO [--paginas N] [--semente S] [--show N] [--keep]: the controller's
+// pavlune-dev commands PROJETO [--pages N] [--seed S] [--show N] [--keep]: the controller's
 // commands tried on a copy of a project, each checked on the texts and on the disk.
 //
 // The project folder is copied to a temporary folder (the original is never touched) and opened
@@ -619,46 +619,20 @@ int runCommands(const QStringList &args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    int pages = 20;
-    unsigned seed = 1;
-    qsizetype show = 20;
-    bool keep = false;
-    QString project;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--paginas"_s && i + 1 < args.size()) {
-            pages = args[++i].toInt();
-        } else if (args[i] == u"--semente"_s && i + 1 < args.size()) {
-            seed = args[++i].toUInt();
-        } else if (args[i] == u"--show"_s && i + 1 < args.size()) {
-            show = args[++i].toInt();
-        } else if (args[i] == u"--keep"_s) {
-            keep = true;
-        } else if (project.isEmpty()) {
-            project = args[i];
-        } else {
-            project.clear();
-            break;
-        }
-    }
-    if (project.isEmpty() || !QFileInfo(project + u"/pubspec.yaml"_s).isFile()) {
-        err << "uso: pavlune-dev commands PROJETO [--paginas N] [--semente S] [--show N] [--keep]\n"
-               "PROJETO é a pasta de um projeto Flutter (com pubspec.yaml).\n";
+    const std::optional<SessionOptions> options = readSessionOptions(
+        args, u"--pages"_s, SessionOptions{.count = 20, .show = 20},
+        "commands PROJETO [--pages N] [--seed S] [--show N] [--keep]", err);
+    if (!options) {
         return 2;
     }
-
+    const auto &[project, pages, seed, show, keep] = *options;
     QTemporaryDir temporary;
-    if (!temporary.isValid()) {
-        err << "não foi possível criar uma pasta temporária\n";
+    const std::optional<QString> copied = temporaryCopy(project, temporary, keep, err);
+    if (!copied) {
         return 2;
     }
-    temporary.setAutoRemove(!keep);
-    const QString copy = temporary.path() + u"/"_s + QFileInfo(project).fileName();
+    const QString copy = *copied;
     const QString data = temporary.path() + u"/dados"_s;
-    QString error;
-    if (!copyProject(project, copy, error)) {
-        err << error << "\n";
-        return 2;
-    }
     QDir().mkpath(data);
 
     platform::ManualTimerSource timers;
@@ -675,15 +649,7 @@ int runCommands(const QStringList &args)
             },
         .appDataDir = data,
     });
-    bool opened = false;
-    try {
-        opened = platform::runToEnd(controller.openProject(copy));
-    } catch (const std::exception &failure) {
-        err << "o projeto não abre: " << QString::fromUtf8(failure.what()) << "\n";
-        return 2;
-    }
-    if (!opened) {
-        err << "o projeto não abre: " << controller.state().loadError.value_or(QString()) << "\n";
+    if (!openCopy(controller, copy, err)) {
         return 2;
     }
     const qsizetype files = controller.liveBuffers().size();
@@ -729,7 +695,7 @@ int runCommands(const QStringList &args)
 }
 
 const CommandRegistration registration{
-    Command{"commands", "commands PROJETO [--paginas N] [--semente S] [--show N] [--keep]",
+    Command{"commands", "commands PROJETO [--pages N] [--seed S] [--show N] [--keep]",
             runCommands}};
 
 } // namespace

@@ -423,58 +423,24 @@ int runSoak(const QStringList &args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    int edits = 300;
-    unsigned seed = 1;
-    qsizetype show = 10;
-    bool keep = false;
-    QString project;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--edits"_s && i + 1 < args.size()) {
-            edits = args[++i].toInt();
-        } else if (args[i] == u"--seed"_s && i + 1 < args.size()) {
-            seed = args[++i].toUInt();
-        } else if (args[i] == u"--show"_s && i + 1 < args.size()) {
-            show = args[++i].toInt();
-        } else if (args[i] == u"--keep"_s) {
-            keep = true;
-        } else if (project.isEmpty()) {
-            project = args[i];
-        } else {
-            project.clear();
-            break;
-        }
-    }
-    if (project.isEmpty() || !QFileInfo(project + u"/pubspec.yaml"_s).isFile()) {
-        err << "uso: pavlune-dev soak PROJETO [--edits N] [--seed S] [--show N] [--keep]\n"
-               "PROJETO é a pasta de um projeto Flutter (com pubspec.yaml).\n";
+    const std::optional<SessionOptions> options = readSessionOptions(
+        args, u"--edits"_s, SessionOptions{.count = 300, .show = 10},
+        "soak PROJETO [--edits N] [--seed S] [--show N] [--keep]", err);
+    if (!options) {
         return 2;
     }
-
+    const auto &[project, edits, seed, show, keep] = *options;
     QTemporaryDir temporary;
-    if (!temporary.isValid()) {
-        err << "não foi possível criar uma pasta temporária\n";
+    const std::optional<QString> copied = temporaryCopy(project, temporary, keep, err);
+    if (!copied) {
         return 2;
     }
-    temporary.setAutoRemove(!keep);
-    const QString copy = temporary.path() + u"/"_s + QFileInfo(project).fileName();
-    QString error;
-    if (!copyProject(project, copy, error)) {
-        err << error << "\n";
-        return 2;
-    }
+    const QString copy = *copied;
 
     platform::ManualTimerSource timers;
     core::ConsoleModel console(timers);
     EditorController controller(timers, console);
-    bool opened = false;
-    try {
-        opened = platform::runToEnd(controller.openProject(copy));
-    } catch (const std::exception &failure) {
-        err << "o projeto não abre: " << QString::fromUtf8(failure.what()) << "\n";
-        return 2;
-    }
-    if (!opened) {
-        err << "o projeto não abre: " << controller.state().loadError.value_or(QString()) << "\n";
+    if (!openCopy(controller, copy, err)) {
         return 2;
     }
     const Texts original = controller.state().buffers;

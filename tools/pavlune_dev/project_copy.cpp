@@ -1,9 +1,16 @@
 #include "project_copy.h"
 
+#include "core/editor/editor_controller.h"
+#include "platform/run_to_end.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +56,68 @@ QStringList differences(const core::OrderedMap<QString> &a, const core::OrderedM
         }
     }
     return paths;
+}
+
+std::optional<SessionOptions> readSessionOptions(const QStringList &args,
+                                                 const QString &countOption,
+                                                 SessionOptions defaults, const char *usage,
+                                                 QTextStream &err)
+{
+    SessionOptions options = std::move(defaults);
+    bool extra = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == countOption && i + 1 < args.size()) {
+            options.count = args[++i].toInt();
+        } else if (args[i] == u"--seed"_s && i + 1 < args.size()) {
+            options.seed = args[++i].toUInt();
+        } else if (args[i] == u"--show"_s && i + 1 < args.size()) {
+            options.show = args[++i].toInt();
+        } else if (args[i] == u"--keep"_s) {
+            options.keep = true;
+        } else if (options.project.isEmpty()) {
+            options.project = args[i];
+        } else {
+            extra = true;
+        }
+    }
+    if (extra || options.project.isEmpty() ||
+        !QFileInfo(options.project + u"/pubspec.yaml"_s).isFile()) {
+        err << "uso: pavlune-dev " << usage << "\n"
+            << "PROJETO é a pasta de um projeto Flutter (com pubspec.yaml).\n";
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::optional<QString> temporaryCopy(const QString &project, QTemporaryDir &temporary, bool keep,
+                                     QTextStream &err)
+{
+    if (!temporary.isValid()) {
+        err << "não foi possível criar uma pasta temporária\n";
+        return std::nullopt;
+    }
+    temporary.setAutoRemove(!keep);
+    const QString copy = temporary.path() + u"/"_s + QFileInfo(project).fileName();
+    QString error;
+    if (!copyProject(project, copy, error)) {
+        err << error << "\n";
+        return std::nullopt;
+    }
+    return copy;
+}
+
+bool openCopy(core::EditorController &controller, const QString &copy, QTextStream &err)
+{
+    try {
+        if (platform::runToEnd(controller.openProject(copy))) {
+            return true;
+        }
+    } catch (const std::exception &failure) {
+        err << "o projeto não abre: " << QString::fromUtf8(failure.what()) << "\n";
+        return false;
+    }
+    err << "o projeto não abre: " << controller.state().loadError.value_or(QString()) << "\n";
+    return false;
 }
 
 } // namespace pavlune::dev
