@@ -61,6 +61,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <tuple>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -212,9 +213,12 @@ public:
 
     // Undoes every command on the stack, newest first, checking each undo, a redo and the undo
     // again.
-    void unwind()
+    /// How many commands wait on the stack.
+    size_t depth() const { return m_done.size(); }
+
+    void unwind(size_t to = 0)
     {
-        while (!m_done.empty()) {
+        while (m_done.size() > to) {
             const Done done = m_done.back();
             m_done.pop_back();
             undo(done.entries);
@@ -376,12 +380,23 @@ QStringList chosenNodes(const core::EditorState &state, const QString &name, std
 
 void pageCommands(Driver &driver, EditorController &controller, int pages, std::mt19937 &random)
 {
-    // New pages: each name once, then the first again (refused: the class exists).
-    for (const QString &name :
-         {u"Página do Teste"_s, u"2 telas"_s, u"Preço × Quantidade ÷ Ação"_s, u"Página do Teste"_s}) {
+    // New pages: each name once, then the first again (refused: the class exists), and one
+    // whose file another program left on disk (refused: the file is not the editor's to
+    // replace).
+    const QString orphan = *controller.state().root + u"/lib/pages/orfa_page.dart"_s;
+    QDir().mkpath(QFileInfo(orphan).absolutePath());
+    {
+        QFile file(orphan);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("// de outro programa\n");
+        }
+    }
+    for (const QString &name : {u"Página do Teste"_s, u"2 telas"_s, u"Preço × Quantidade ÷ Ação"_s,
+                                u"Página do Teste"_s, u"Órfã"_s}) {
         driver.run(u"criar página"_s, name, [&] { controller.createPage(name); });
     }
     driver.unwind();
+    QFile::remove(orphan);
 
     const QStringList chosen = chosenPages(controller.state(), pages, random);
     for (const QString &page : chosen) {
@@ -391,6 +406,15 @@ void pageCommands(Driver &driver, EditorController &controller, int pages, std::
         driver.run(u"renomear página"_s, page,
                    [&] { controller.renamePage(page, u"Renomeada Pelo Teste"_s); });
         driver.unwind();
+        // To the name of another class: refused.
+        for (const QString &other : chosen) {
+            if (other != page && controller.state().classes().contains(other)) {
+                driver.run(u"renomear página"_s, page + u" → "_s + other,
+                           [&] { controller.renamePage(page, other); });
+                driver.unwind();
+                break;
+            }
+        }
         driver.run(u"apagar página"_s, page, [&] { controller.deletePage(page); });
         driver.unwind();
 
@@ -400,10 +424,18 @@ void pageCommands(Driver &driver, EditorController &controller, int pages, std::
             continue;
         }
         const core::ActionFlow flow = snackbarFlow();
+        int tapped = 0;
         for (const QString &node : chosenNodes(controller.state(), page, random)) {
+            // Every other tap navigates to another page, whose import the page then needs.
+            core::ActionFlow tapFlow = flow;
+            const QString target = chosen[qsizetype(tapped++) % chosen.size()];
+            if (tapped % 2 == 0 && target != page) {
+                tapFlow.nodes = {core::makeAction(
+                    core::ActionStep{.kind = core::StepKind::navigate, .page = target})};
+            }
             bool attached = false;
             driver.run(u"fluxo de toque"_s, node,
-                       [&] { attached = controller.setActionFlow(node, core::ActionTrigger::tap, flow); });
+                       [&] { attached = controller.setActionFlow(node, core::ActionTrigger::tap, tapFlow); });
             if (attached) {
                 const QString selected = controller.state().selectedId.value_or(node);
                 driver.run(u"remover fluxo de toque"_s, selected,
@@ -451,6 +483,8 @@ void themeAndStateCommands(Driver &driver, EditorController &controller)
     if (!controller.appStateClass()) {
         driver.run(u"ativar estado do app"_s, QString(), [&] { controller.enableAppState(); });
     }
+    // The enabling stays until the end.
+    const size_t enabled = driver.depth();
     if (controller.appStateClass()) {
         if (driver.run(u"variável do estado do app"_s, QString(), [&] {
                 controller.appStateAdd(u"contadorDoTeste"_s, u"int"_s, u"0"_s, false);
@@ -461,6 +495,20 @@ void themeAndStateCommands(Driver &driver, EditorController &controller)
             driver.run(u"remover variável do estado do app"_s, QString(),
                        [&] { controller.appStateRemove(u"contadorDoTeste"_s); });
             driver.noteRoundTrip(u"remover variável do estado do app"_s);
+        }
+        driver.unwind(enabled);
+        // Kept on the device where the file keeps variables, and a name with "$".
+        for (const auto &[name, type, initial] :
+             {std::tuple{u"notaGuardada"_s, u"String"_s, u"''"_s},
+              std::tuple{u"preco$total"_s, u"List<String>"_s, u"[]"_s}}) {
+            if (driver.run(u"variável do estado do app"_s, name, [&] {
+                    controller.appStateAdd(name, type, initial, true);
+                })) {
+                driver.run(u"remover variável do estado do app"_s, name,
+                           [&] { controller.appStateRemove(name); });
+                driver.noteRoundTrip(u"remover variável do estado do app"_s);
+            }
+            driver.unwind(enabled);
         }
     }
     driver.unwind();
