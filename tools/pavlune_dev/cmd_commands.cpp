@@ -40,6 +40,7 @@
 #include "core/history/version_store.h"
 #include "core/model/tesk_node.h"
 #include "dart/parser.h"
+#include "dart/scanner.h"
 #include "dart/syntax_tree.h"
 #include "platform/manual_timer_source.h"
 #include "platform/run_to_end.h"
@@ -378,6 +379,27 @@ QStringList chosenNodes(const core::EditorState &state, const QString &name, std
     return ids.mid(0, 2);
 }
 
+// How many identifier tokens of the live texts are each of `names`.
+std::map<QString, int> identifierCounts(const Texts &texts, const QStringList &names)
+{
+    std::map<QString, int> counts;
+    for (const QString &name : names) {
+        counts[name] = 0;
+    }
+    for (const auto &[path, text] : texts) {
+        const dart::Scan scanned = dart::scan(text);
+        for (const dart::Token &token : scanned.tokens) {
+            if (dart::isIdentifierLike(token.kind)) {
+                const auto found = counts.find(scanned.lexeme(token).toString());
+                if (found != counts.end()) {
+                    ++found->second;
+                }
+            }
+        }
+    }
+    return counts;
+}
+
 void pageCommands(Driver &driver, EditorController &controller, int pages, std::mt19937 &random)
 {
     // New pages: each name once, then the first again (refused: the class exists), and one
@@ -403,8 +425,29 @@ void pageCommands(Driver &driver, EditorController &controller, int pages, std::
         if (!controller.state().classes().contains(page)) {
             continue;
         }
-        driver.run(u"renomear página"_s, page,
-                   [&] { controller.renamePage(page, u"Renomeada Pelo Teste"_s); });
+        // Every identifier of the class (and of its State class) takes the new name.
+        const QString renamed =
+            u"RenomeadaPeloTeste"_s + (page.endsWith(u"Page"_s) ? u"Page"_s : QString());
+        const QStringList names = {page, u'_' + page + u"State"_s, renamed,
+                                   u'_' + renamed + u"State"_s};
+        const std::map<QString, int> before = identifierCounts(controller.liveBuffers(), names);
+        if (driver.run(u"renomear página"_s, page,
+                       [&] { controller.renamePage(page, u"Renomeada Pelo Teste"_s); })) {
+            std::map<QString, int> after = identifierCounts(controller.liveBuffers(), names);
+            if (after[names[0]] != 0 || after[names[1]] != 0 ||
+                after[names[2]] != before.at(names[0]) + before.at(names[2]) ||
+                after[names[3]] != before.at(names[1]) + before.at(names[3])) {
+                driver.fail(u"renomear página "_s + page,
+                            u"identificadores antes %1, %2 e depois %3, %4 (do nome antigo e do "
+                            u"State antigo), novos %5, %6"_s
+                                .arg(before.at(names[0]))
+                                .arg(before.at(names[1]))
+                                .arg(after[names[0]])
+                                .arg(after[names[1]])
+                                .arg(after[names[2]])
+                                .arg(after[names[3]]));
+            }
+        }
         driver.unwind();
         // To the name of another class: refused.
         for (const QString &other : chosen) {
