@@ -19,6 +19,7 @@
 // was cancelled for giving invalid code (invalida-N.dart, N the edit's number) beside the copy.
 
 #include "command.h"
+#include "project_copy.h"
 #include "refusal_kind.h"
 
 #include "core/console/console_model.h"
@@ -59,35 +60,6 @@ using core::EditorController;
 using core::TeskNode;
 using core::WidgetOps;
 using Texts = core::OrderedMap<QString>;
-
-// --- Copy and load ---------------------------------------------------------------------------
-
-// Copies the project's files to `target`, leaving out tool output (build, hidden folders). Links
-// are copied as the files they point to. False, with the reason, when a file cannot be copied.
-bool copyProject(const QString &source, const QString &target, QString &error)
-{
-    const QDir from(source);
-    QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = from.relativeFilePath(path);
-        const QStringList parts = relative.split(u'/');
-        bool generated = false;
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-            generated = generated || parts[i].startsWith(u'.') || parts[i] == u"build"_s;
-        }
-        if (generated) {
-            continue;
-        }
-        const QString copy = target + u'/' + relative;
-        QDir().mkpath(QFileInfo(copy).absolutePath());
-        if (!QFile::copy(QFileInfo(path).canonicalFilePath(), copy)) {
-            error = u"não foi possível copiar "_s + relative;
-            return false;
-        }
-    }
-    return true;
-}
 
 // --- Random edits ----------------------------------------------------------------------------
 
@@ -447,80 +419,28 @@ private:
     std::shared_ptr<const core::EditorState> m_held;
 };
 
-// The files whose texts differ between `a` and `b` (present in one only counts too).
-QStringList differences(const Texts &a, const Texts &b)
-{
-    QStringList paths;
-    for (const auto &[path, text] : a) {
-        const QString *other = b.find(path);
-        if (!other || *other != text) {
-            paths.append(path);
-        }
-    }
-    for (const auto &[path, text] : b) {
-        if (!a.find(path)) {
-            paths.append(path);
-        }
-    }
-    return paths;
-}
-
 int runSoak(const QStringList &args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    int edits = 300;
-    unsigned seed = 1;
-    qsizetype show = 10;
-    bool keep = false;
-    QString project;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--edits"_s && i + 1 < args.size()) {
-            edits = args[++i].toInt();
-        } else if (args[i] == u"--seed"_s && i + 1 < args.size()) {
-            seed = args[++i].toUInt();
-        } else if (args[i] == u"--show"_s && i + 1 < args.size()) {
-            show = args[++i].toInt();
-        } else if (args[i] == u"--keep"_s) {
-            keep = true;
-        } else if (project.isEmpty()) {
-            project = args[i];
-        } else {
-            project.clear();
-            break;
-        }
-    }
-    if (project.isEmpty() || !QFileInfo(project + u"/pubspec.yaml"_s).isFile()) {
-        err << "uso: pavlune-dev soak PROJETO [--edits N] [--seed S] [--show N] [--keep]\n"
-               "PROJETO é a pasta de um projeto Flutter (com pubspec.yaml).\n";
+    const std::optional<SessionOptions> options = readSessionOptions(
+        args, u"--edits"_s, SessionOptions{.count = 300, .show = 10},
+        "soak PROJETO [--edits N] [--seed S] [--show N] [--keep]", err);
+    if (!options) {
         return 2;
     }
-
+    const auto &[project, edits, seed, show, keep] = *options;
     QTemporaryDir temporary;
-    if (!temporary.isValid()) {
-        err << "não foi possível criar uma pasta temporária\n";
+    const std::optional<QString> copied = temporaryCopy(project, temporary, keep, err);
+    if (!copied) {
         return 2;
     }
-    temporary.setAutoRemove(!keep);
-    const QString copy = temporary.path() + u"/"_s + QFileInfo(project).fileName();
-    QString error;
-    if (!copyProject(project, copy, error)) {
-        err << error << "\n";
-        return 2;
-    }
+    const QString copy = *copied;
 
     platform::ManualTimerSource timers;
     core::ConsoleModel console(timers);
     EditorController controller(timers, console);
-    bool opened = false;
-    try {
-        opened = platform::runToEnd(controller.openProject(copy));
-    } catch (const std::exception &failure) {
-        err << "o projeto não abre: " << QString::fromUtf8(failure.what()) << "\n";
-        return 2;
-    }
-    if (!opened) {
-        err << "o projeto não abre: " << controller.state().loadError.value_or(QString()) << "\n";
+    if (!openCopy(controller, copy, err)) {
         return 2;
     }
     const Texts original = controller.state().buffers;

@@ -500,6 +500,10 @@ public:
     /// The project-relative paths ("/" separators) of the held files whose text contains
     /// `text`, in the order of the buffers.
     QStringList assetUsages(const QString &text) const;
+    /// Puts the image asset `assetPath` ("assets/images/logo.png") into the page: a selected
+    /// `Image.asset` takes it as its path (`setProp`), otherwise a new `Image.asset` of it goes
+    /// where `insertSmart` puts a widget. Then the build view is shown.
+    void useImageAsset(const QString &assetPath);
     /// The project's asset files; empty without a project.
     QList<AssetItem> listProjectAssets() const;
     /// The dependencies declared in pubspec.yaml on disk; empty without one.
@@ -531,6 +535,9 @@ private:
     QCoro::Task<bool> saveBeforeChange();
     /// Records an automatic version; failures are ignored.
     QCoro::Task<void> autoVersion(QString label);
+    /// After a change of the pubspec's name, moves the project's history and backup folders of
+    /// the data folder to the new name's (unless it has them already).
+    void followRenamedProject(const QString &root);
     /// `applyAppConfig`, with none for a failed save.
     QCoro::Task<std::optional<int>> applyStaged(QString label,
                                                 std::function<void(AppConfigPlan &)> stage);

@@ -7,9 +7,11 @@
 #include "core/assets/asset_exception.h"
 #include "core/assets/asset_files.h"
 #include "core/assets/pubspec_assets.h"
+#include "core/codec/dart_writer.h"
 #include "core/console/console_model.h"
 #include "core/editor/deleted_marker.h"
 #include "core/flutter_cli/flutter_cli.h"
+#include "core/model/tesk_node.h"
 #include "core/project/project_file_reader.h"
 #include "core/settings/data_folder.h"
 #include "platform/child_process.h"
@@ -178,6 +180,18 @@ QStringList EditorController::assetUsages(const QString &text) const
         }
     }
     return users;
+}
+
+void EditorController::useImageAsset(const QString &assetPath)
+{
+    const QString literal = DartWriter::string(assetPath);
+    const TeskNode *selected = state().selected();
+    if (selected && selected->type() == u"Image.asset"_s) {
+        setProp(selected->id(), u"#0"_s, literal);
+    } else {
+        insertSmart(u"Image.asset("_s % literal % u")"_s);
+    }
+    setView(EditorView::build);
 }
 
 QList<AssetItem> EditorController::listProjectAssets() const

@@ -14,6 +14,7 @@
 #include "core/assets/icon_generator.h"
 #include "core/console/console_model.h"
 #include "core/flutter_cli/flutter_cli.h"
+#include "core/project/project_pubspec_info.h"
 #include "core/settings/data_folder.h"
 #include "platform/child_process.h"
 #include "platform/path_rules.h"
@@ -227,6 +228,7 @@ EditorController::applyStaged(QString label, std::function<void(AppConfigPlan &)
     const QStringList changed = applyPlan(root, plan);
     m_console.success(label % u": "_s % QString::number(changed.size()) %
                       u" arquivo(s) alterado(s)."_s);
+    followRenamedProject(root);
 
     const EditorView view = state().view;
     QCoro::Task<bool> reopening = openProject(root);
@@ -237,6 +239,40 @@ EditorController::applyStaged(QString label, std::function<void(AppConfigPlan &)
     setView(view);
     appConfigRevision.set(appConfigRevision.value() + 1);
     co_return static_cast<int>(changed.size());
+}
+
+void EditorController::followRenamedProject(const QString &root)
+{
+    if (m_services.appDataDir.isEmpty()) {
+        return;
+    }
+    const QString oldName = state().projectName();
+    QString newName;
+    try {
+        newName = PubspecInfo::read(root).name;
+    } catch (const std::exception &) {
+        return; // the reopening says what is wrong with the pubspec
+    }
+    if (newName == oldName) {
+        return;
+    }
+    // The history and the backups live in folders named after the package: a renamed package
+    // takes them along, so the version taken just before the change still leads back. A folder
+    // the new name already has is left alone, and so is the old one then.
+    const DataFolder data(m_services.appDataDir);
+    const std::pair<QString, QString> moves[] = {
+        {data.historyGitDir(oldName, root), data.historyGitDir(newName, root)},
+        {data.projectBackupsDir(oldName, root), data.projectBackupsDir(newName, root)},
+    };
+    for (const auto &[from, to] : moves) {
+        if (!QFileInfo::exists(from) || QFileInfo::exists(to)) {
+            continue;
+        }
+        if (!QDir().rename(from, to)) {
+            m_console.warn(u"Não foi possível levar "_s % QDir::toNativeSeparators(from) %
+                           u" para o novo nome do projeto."_s);
+        }
+    }
 }
 
 QCoro::Task<bool> EditorController::setNativeSplash(QString colour,

@@ -44,13 +44,6 @@ bool everyPageIsConst(const QString &)
     return true;
 }
 
-QString slashed(const QString &path)
-{
-    QString result = path;
-    result.replace(u'\\', u'/');
-    return result;
-}
-
 // The held text of `path` unless it is missing or the file was deleted in the editor.
 std::optional<QString> liveText(const EditorState &state, const QString &path)
 {
@@ -429,25 +422,13 @@ std::vector<FlowVar> EditorController::flowVariables() const
     const std::shared_ptr<const EditorState> state = snapshot();
     std::vector<FlowVar> vars;
 
-    const std::optional<QString> statePath = appStatePath();
-    bool flutterFlowProject = false;
-    if (statePath) {
+    if (const std::optional<QString> statePath = appStatePath()) {
         if (const std::optional<AppStateFile> file =
                 AppStateFile::parse(*state->buffers.find(*statePath))) {
             const QString className = file->className();
-            flutterFlowProject = className == u"FFAppState"_s;
             for (const AppStateVar &var : file->vars()) {
                 vars.push_back(FlowVar{VarGroup::appState, var.name, var.type,
                                        className + u"()."_s + var.name});
-            }
-        }
-    }
-    if (!flutterFlowProject) {
-        for (const auto &[path, text] : state->buffers) {
-            if (!isDeletedMarker(text) &&
-                slashed(path).endsWith(u"/lib/flutter_flow/flutter_flow_theme.dart"_s)) {
-                flutterFlowProject = true;
-                break;
             }
         }
     }
@@ -467,7 +448,7 @@ std::vector<FlowVar> EditorController::flowVariables() const
             const std::vector<FlowVar> page = pageStateVars(*model);
             vars.insert(vars.end(), page.begin(), page.end());
         }
-        const QString widget = flutterFlowProject ? u"widget!."_s : u"widget."_s;
+        const QString widget = isFlutterFlowProject() ? u"widget!."_s : u"widget."_s;
         for (const WidgetParam &param : current->params) {
             if (param.name != u"key"_s) {
                 vars.push_back(

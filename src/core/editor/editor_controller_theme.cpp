@@ -8,7 +8,6 @@
 #include "core/codec/dart_writer.h"
 #include "core/editor/dart_names.h"
 #include "core/editor/deleted_marker.h"
-#include "core/edits/renaming.h"
 #include "core/project/project_app_entry.h"
 #include "core/theme/theme_color_exception.h"
 #include "platform/path_rules.h"
@@ -32,19 +31,6 @@ const QString newAppColorsText = u"import 'package:flutter/material.dart';\n"
                                  u"}\n"_s;
 
 const QString leadingDigitText = u"O nome da cor não pode começar com um número."_s;
-
-/// The colour name a typed name becomes: accents folded, every run of other characters than
-/// ASCII letters and digits a word break, the words joined with their first letters upper-cased
-/// and the first letter of all lower-cased ("Cor Primária" → "corPrimaria"). Empty when nothing
-/// is left. Folding drops what is not a letter, × and ÷ included.
-QString colorIdentifier(const QString &name)
-{
-    const QString pascal = pascalCase(asciiFold(name));
-    if (pascal.isEmpty()) {
-        return pascal;
-    }
-    return pascal.left(1).toLower() + pascal.mid(1);
-}
 
 /// The held path that ends (with "/" separators) in `suffix`; none when no buffer does.
 std::optional<QString> heldPathEndingIn(const EditorState &state, const QString &suffix)
@@ -180,7 +166,7 @@ void EditorController::setSeedColor(std::uint32_t argb)
 
 std::optional<QString> EditorController::themeAddColor(const QString &name, std::uint32_t argb)
 {
-    const QString identifier = colorIdentifier(name);
+    const QString identifier = camelIdentifier(name);
     if (identifier.isEmpty()) {
         return std::nullopt;
     }

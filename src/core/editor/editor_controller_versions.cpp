@@ -72,6 +72,8 @@ QCoro::Task<void> EditorController::restoreVersion(ProjectVersion version)
         co_return;
     }
     m_console.success(u"Projeto restaurado para \""_s % version.subject % u"\"."_s);
+    // A version from before a rename of the package brings the old name back.
+    followRenamedProject(*root);
     QCoro::Task<bool> reopening = openProject(*root);
     co_await reopening;
     if (!self) {

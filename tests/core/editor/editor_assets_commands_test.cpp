@@ -166,6 +166,65 @@ TEST_F(AssetsCommandsTest, UsagesAreTheHeldFilesThatNameTheAsset)
     EXPECT_TRUE(controller.assetUsages(u"assets/images/other.png"_s).isEmpty());
 }
 
+TEST_F(AssetsCommandsTest, AnImageAssetReplacesASelectedAssetPathOrGoesWhereAPaletteTapPutsIt)
+{
+    const QString gallery =
+        dartFile(widgetClass(u"Gallery"_s, u"Scaffold(body: Column(children: [\n"
+                                           u"      Image.asset('assets/images/old.png'),\n"
+                                           u"      Image.network('https://example.com/a.png'),\n"
+                                           u"    ]))"_s));
+    const QString lone = dartFile(widgetClass(u"Lone"_s, u"Text('só')"_s));
+    struct Case
+    {
+        QString page;
+        QString selected;
+        QString asset;
+        QString written; // the code the page holds afterwards; empty: unchanged
+        QString key;     // the history entry's coalescing key ("-" for none); empty: no entry
+        QString message;
+    };
+    const QString newAsset = u"Image.asset('assets/images/new.png')"_s;
+    const Case cases[] = {
+        {u"Gallery"_s, u"Gallery/body/children.0"_s, u"assets/images/new.png"_s,
+         u"Image.asset('assets/images/new.png'),\n      Image.network("_s,
+         u"Gallery/body/children.0:#0"_s,
+         {}},
+        // An Image.network is not an Image.asset: the new image goes right after it.
+        {u"Gallery"_s, u"Gallery/body/children.1"_s, u"assets/images/new.png"_s,
+         u"Image.network('https://example.com/a.png'),\n      "_s + newAsset,
+         u"-"_s, {}},
+        // A path is written as a Dart string, quotes and dollar signs escaped.
+        {u"Gallery"_s, u"Gallery/body/children.0"_s, u"assets/images/it's $5.png"_s,
+         u"Image.asset('assets/images/it\\'s \\$5.png')"_s,
+         u"Gallery/body/children.0:#0"_s, {}},
+        {u"Lone"_s, u"Lone"_s, u"assets/images/new.png"_s, {}, {},
+         u"Selecione um widget que aceite filhos (ou uma lista)."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.selected.toStdString() + " " + c.asset.toStdString());
+        openApp(basePubspec, {{u"lib/gallery.dart"_s, gallery}, {u"lib/lone.dart"_s, lone}});
+        controller.openClass(c.page);
+        controller.select(c.selected);
+        controller.setView(EditorView::assets);
+        const QString before = buffer(file(u"lib/"_s + c.page.toLower() + u".dart"_s));
+        messages.clear();
+
+        controller.useImageAsset(c.asset);
+
+        const QString after = buffer(file(u"lib/"_s + c.page.toLower() + u".dart"_s));
+        if (c.written.isEmpty()) {
+            EXPECT_EQ(after, before);
+            EXPECT_TRUE(controller.undoStack().undoList().empty());
+        } else {
+            EXPECT_TRUE(after.contains(c.written)) << after.toStdString();
+            ASSERT_EQ(controller.undoStack().undoList().size(), 1u);
+            EXPECT_EQ(controller.undoStack().undoList().back().coalesceKey.value_or(u"-"_s), c.key);
+        }
+        EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(state().view, EditorView::build);
+    }
+}
+
 TEST_F(AssetsCommandsTest, DependenciesAreRewrittenOnDiskAndSummarised)
 {
     openApp(basePubspec + u"dev_dependencies:\n  lints: ^4.0.0\n"_s);

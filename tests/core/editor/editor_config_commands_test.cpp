@@ -193,6 +193,49 @@ TEST_F(ConfigCommandsTest, AppliesAfterAVersionAndABackupAndReopensOnTheSameView
     EXPECT_EQ(controller.appConfigRevision.value(), 1);
 }
 
+TEST_F(ConfigCommandsTest, ARenamedPackageKeepsItsVersionsAndBackupsAndCanGoBack)
+{
+    openApp({{u"lib/main.dart"_s, u"import 'package:demo/home.dart';\n"_s}});
+    const QString mainBefore = diskText(file(u"lib/main.dart"_s));
+    const DataFolder folder(data.path());
+
+    ASSERT_EQ(runTask(controller.applyAppConfig(
+                  u"Detalhes do app"_s,
+                  [this](AppConfigPlan &plan) {
+                      plan.renameProject(u"demo"_s, u"loja"_s, packageRenameFiles(root));
+                  })),
+              2);
+
+    EXPECT_EQ(state().projectName(), u"loja"_s);
+    EXPECT_EQ(diskText(file(u"lib/main.dart"_s)), u"import 'package:loja/home.dart';\n"_s);
+    // The version taken before the rename is still there to go back to, and this opening's
+    // copy of the pubspec moved along with the history.
+    EXPECT_EQ(versionSubjects(), QStringList{u"Antes de: Detalhes do app"_s});
+    EXPECT_FALSE(QFileInfo::exists(folder.historyGitDir(u"demo"_s, root)));
+    EXPECT_FALSE(QFileInfo::exists(folder.projectBackupsDir(u"demo"_s, root)));
+    bool backedUp = false;
+    QDirIterator it(folder.projectBackupsDir(u"loja"_s, root), QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        backedUp = backedUp || it.next().endsWith(u"/pubspec.yaml"_s);
+    }
+    EXPECT_TRUE(backedUp);
+
+    VersionStore store = *controller.versions();
+    const QList<ProjectVersion> versions = runTask(store.list());
+    ASSERT_EQ(versions.size(), 1);
+    runTask(controller.restoreVersion(versions.front()));
+
+    // Restoring brings the old name back, and the history follows it again.
+    EXPECT_EQ(state().projectName(), u"demo"_s);
+    EXPECT_EQ(diskText(file(u"lib/main.dart"_s)), mainBefore);
+    EXPECT_EQ(versionSubjects(),
+              (QStringList{u"Restaurado: Antes de: Detalhes do app"_s,
+                           u"Antes de restaurar \"Antes de: Detalhes do app\""_s,
+                           u"Antes de: Detalhes do app"_s}));
+    EXPECT_FALSE(QFileInfo::exists(folder.historyGitDir(u"loja"_s, root)));
+}
+
 TEST_F(ConfigCommandsTest, ARefusedValueReachesTheCallerBeforeAnythingChanges)
 {
     openApp();
