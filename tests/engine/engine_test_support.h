@@ -34,26 +34,40 @@ using namespace pavlune::engine;
 class RenderProbe : public RenderProxyBox
 {
 public:
-    explicit RenderProbe(QString name) : name(std::move(name)) {}
+    explicit RenderProbe(QString name, std::vector<QString> *log = nullptr)
+        : name(std::move(name)), log(log)
+    {}
     QString name;
+    std::vector<QString> *log;
     int attachCount = 0;
     int detachCount = 0;
 
 protected:
-    void onAttach() override { ++attachCount; }
-    void onDetach() override { ++detachCount; }
+    void onAttach() override
+    {
+        ++attachCount;
+        if (log != nullptr)
+            log->push_back(u"attach " + name + (attached() ? u" attached" : u" detached"));
+    }
+    void onDetach() override
+    {
+        ++detachCount;
+        if (log != nullptr)
+            log->push_back(u"detach " + name + (attached() ? u" attached" : u" detached"));
+    }
 };
 
 class Probe : public SingleChildRenderObjectWidget
 {
 public:
-    Probe(QString name, WidgetPtr child = {})
-        : SingleChildRenderObjectWidget(std::move(child)), name(std::move(name))
+    Probe(QString name, WidgetPtr child = {}, std::vector<QString> *log = nullptr)
+        : SingleChildRenderObjectWidget(std::move(child)), name(std::move(name)), log(log)
     {}
     QString name;
+    std::vector<QString> *log;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &) const override
     {
-        return std::make_unique<RenderProbe>(name);
+        return std::make_unique<RenderProbe>(name, log);
     }
     void updateRenderObject(BuildContext &, RenderBox &box) const override
     {
