@@ -142,6 +142,18 @@ TEST(Painting, OpacityBlendsItsChildrenAsOneGroup)
     EXPECT_NEAR(single.green(), 128, 2);
     EXPECT_EQ(overlap, single);
 
+    // The group reaches as far as its children paint: a shadow beyond the box and a moved child.
+    toolkit::BoxDecoration shadowed;
+    shadowed.color = argb(0xFFFFFFFFu);
+    shadowed.boxShadow = std::vector<toolkit::BoxShadow>{{argb(0xFF000000u), {}, 10, 0}};
+    const QImage faded = paintFrame(make<Opacity>(
+        0.5, make<Center>(box(50, 50, make<Stack>(std::vector<WidgetPtr>{
+                                          make<DecoratedBox>(shadowed, SizedBox::expand()),
+                                          Transform::translate({40, 0}, box(10, 10, colored(0xFFFF0000u)))})))));
+    EXPECT_NEAR(pixel(faded, 18, 50).alpha(), 19, 6);
+    EXPECT_NEAR(pixel(faded, 66, 26).alpha(), 128, 2);
+    EXPECT_NEAR(pixel(faded, 80, 50).alpha(), 27, 8);
+
     const QImage hidden = paintFrame(make<Opacity>(-1.0, colored(0xFFFF0000u)));
     EXPECT_EQ(pixel(hidden, 50, 50).alpha(), 0);
     const QImage full = paintFrame(make<Opacity>(1.7, colored(0xFFFF0000u)));

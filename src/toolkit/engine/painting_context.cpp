@@ -175,7 +175,8 @@ void PaintingContext::paintClipped(Offset offset, const QPainterPath &clip,
     m_painter->restore();
 }
 
-void PaintingContext::pushOpacity(Offset offset, int alpha, const PaintCallback &paint)
+void PaintingContext::pushOpacity(Offset offset, int alpha, const PaintCallback &paint,
+                                  std::optional<QRectF> extent)
 {
     if (alpha <= 0)
         return;
@@ -183,7 +184,14 @@ void PaintingContext::pushOpacity(Offset offset, int alpha, const PaintCallback 
         paint(*this, offset);
         return;
     }
-    const QRect bounds = reachableDeviceRect(*m_painter);
+    QRect bounds = reachableDeviceRect(*m_painter);
+    if (extent) {
+        // One device pixel more on each side for smoothed edges.
+        bounds &= m_painter->worldTransform()
+                      .mapRect(extent->translated(offset.dx, offset.dy))
+                      .toAlignedRect()
+                      .adjusted(-1, -1, 1, 1);
+    }
     withLayer(
         *m_painter, bounds,
         [&](QPainter &layer) {
