@@ -603,6 +603,21 @@ TEST(Intrinsics, PaddingAndSizedBoxesAddUp)
     EXPECT_DOUBLE_EQ(padding->getMaxIntrinsicHeight(104), 56); // 100 wide inside: 50 high, +6
 }
 
+TEST(Intrinsics, ShiftedBoxesAnswerForTheirChildren)
+{
+    View view({400, 400});
+    view.setRoot(make<Column>(std::vector<WidgetPtr>{
+        probe(u"align"_s, make<Align>(Alignment::center(), box(30, 20), 2.0)),
+        probe(u"fraction"_s, make<FractionallySizedBox>(0.5, std::nullopt, box(30, 20)))}));
+    view.layoutFrame();
+    RenderBox *align = findProbe(view, u"align"_s)->child();
+    RenderBox *fraction = findProbe(view, u"fraction"_s)->child();
+    EXPECT_DOUBLE_EQ(align->getMaxIntrinsicWidth(kInfinity), 60);
+    EXPECT_DOUBLE_EQ(align->getMinIntrinsicHeight(kInfinity), 20);
+    EXPECT_DOUBLE_EQ(fraction->getMaxIntrinsicWidth(kInfinity), 60);
+    EXPECT_DOUBLE_EQ(fraction->getMaxIntrinsicHeight(100), 20);
+}
+
 TEST(BoxConstraintsTest, OperationsFollowFlutter)
 {
     const BoxConstraints c{10, 100, 20, 200};

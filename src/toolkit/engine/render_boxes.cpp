@@ -278,6 +278,55 @@ void RenderFractionallySizedBox::performLayout()
     m_child->parentData()->offset = alignOffset(m_alignment, size(), m_child->size());
 }
 
+// The child's intrinsic size along one axis when the box takes `factor` of it (Flutter divides
+// by the factor: the box must be that much larger for the child to get its size).
+namespace {
+
+double dividedByFactor(double value, std::optional<double> factor)
+{
+    const double f = factor.value_or(1.0);
+    return f > 0 && std::isfinite(f) ? value / f : value;
+}
+
+double timesFactor(double extent, std::optional<double> factor)
+{
+    return extent * factor.value_or(1.0);
+}
+
+} // namespace
+
+double RenderFractionallySizedBox::computeMinIntrinsicWidth(double height) const
+{
+    if (m_child == nullptr)
+        return 0;
+    return dividedByFactor(m_child->getMinIntrinsicWidth(timesFactor(height, m_heightFactor)),
+                           m_widthFactor);
+}
+
+double RenderFractionallySizedBox::computeMaxIntrinsicWidth(double height) const
+{
+    if (m_child == nullptr)
+        return 0;
+    return dividedByFactor(m_child->getMaxIntrinsicWidth(timesFactor(height, m_heightFactor)),
+                           m_widthFactor);
+}
+
+double RenderFractionallySizedBox::computeMinIntrinsicHeight(double width) const
+{
+    if (m_child == nullptr)
+        return 0;
+    return dividedByFactor(m_child->getMinIntrinsicHeight(timesFactor(width, m_widthFactor)),
+                           m_heightFactor);
+}
+
+double RenderFractionallySizedBox::computeMaxIntrinsicHeight(double width) const
+{
+    if (m_child == nullptr)
+        return 0;
+    return dividedByFactor(m_child->getMaxIntrinsicHeight(timesFactor(width, m_widthFactor)),
+                           m_heightFactor);
+}
+
 // RenderAspectRatio ---------------------------------------------------------------------------
 
 void RenderAspectRatio::setAspectRatio(double aspectRatio)

@@ -131,6 +131,10 @@ public:
 protected:
     Size computeDryLayout(const BoxConstraints &constraints) const override;
     void performLayout() override;
+    double computeMinIntrinsicWidth(double height) const override;
+    double computeMaxIntrinsicWidth(double height) const override;
+    double computeMinIntrinsicHeight(double width) const override;
+    double computeMaxIntrinsicHeight(double width) const override;
 
 private:
     BoxConstraints inner(const BoxConstraints &constraints) const;

@@ -420,6 +420,26 @@ bool RenderShiftedBox::hitTestChildren(HitTestResult &result, Offset position)
                                      });
 }
 
+double RenderShiftedBox::computeMinIntrinsicWidth(double height) const
+{
+    return m_child != nullptr ? m_child->getMinIntrinsicWidth(height) : 0;
+}
+
+double RenderShiftedBox::computeMaxIntrinsicWidth(double height) const
+{
+    return m_child != nullptr ? m_child->getMaxIntrinsicWidth(height) : 0;
+}
+
+double RenderShiftedBox::computeMinIntrinsicHeight(double width) const
+{
+    return m_child != nullptr ? m_child->getMinIntrinsicHeight(width) : 0;
+}
+
+double RenderShiftedBox::computeMaxIntrinsicHeight(double width) const
+{
+    return m_child != nullptr ? m_child->getMaxIntrinsicHeight(width) : 0;
+}
+
 std::optional<double> RenderShiftedBox::computeDistanceToActualBaseline(
     toolkit::TextBaseline baseline) const
 {

@@ -224,6 +224,10 @@ public:
 
 protected:
     bool hitTestChildren(HitTestResult &result, Offset position) override;
+    double computeMinIntrinsicWidth(double height) const override;
+    double computeMaxIntrinsicWidth(double height) const override;
+    double computeMinIntrinsicHeight(double width) const override;
+    double computeMaxIntrinsicHeight(double width) const override;
     std::optional<double> computeDistanceToActualBaseline(
         toolkit::TextBaseline baseline) const override;
 
