@@ -167,4 +167,24 @@ inline WidgetPtr colored(std::uint32_t argb, WidgetPtr child = {})
     return make<ColoredBox>(toolkit::Color(argb), std::move(child));
 }
 
+// The container of Flutter's container control test: its width and height tighten its
+// constraints (76 high becomes 78), colour and foreground decoration, padding, margin, aligned
+// child.
+inline WidgetPtr flutterContainer()
+{
+    auto container = std::make_shared<Container>(
+        probe(QStringLiteral("inner"), make<SizedBox>(25.0, 33.0,
+                                         make<DecoratedBox>(toolkit::BoxDecoration{
+                                             toolkit::Color(0xFFFFFF00u)}))));
+    container->alignment = Alignment::bottomRight();
+    container->padding = EdgeInsets::all(7);
+    container->color = toolkit::Color(0xFF00FF00u);
+    container->foregroundDecoration = toolkit::BoxDecoration{toolkit::Color(0x7F0000FFu)};
+    container->width = 53;
+    container->height = 76;
+    container->constraints = BoxConstraints{50, 55, 78, 82};
+    container->margin = EdgeInsets::all(5);
+    return container;
+}
+
 } // namespace pavlune::testing

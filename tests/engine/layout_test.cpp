@@ -442,20 +442,8 @@ std::vector<LayoutCase> layoutCases()
 
         // Container (Flutter's widgets/container_test) and the sizing boxes.
         {"container nesting", screen,
-         [] {
-             auto inner = std::make_shared<Container>();
-             inner->width = 25;
-             inner->height = 33;
-             inner->color = toolkit::Color(0xFFFFFF00u);
-             auto outer = std::make_shared<Container>(probe(u"inner"_s, inner));
-             outer->alignment = Alignment::bottomRight();
-             outer->padding = EdgeInsets::all(7);
-             outer->decoration = toolkit::BoxDecoration{toolkit::Color(0xFF00FF00u)};
-             outer->margin = EdgeInsets::all(5);
-             outer->constraints = BoxConstraints::tightFor(53.0, 76.0);
-             return make<Align>(Alignment::topLeft(), probe(u"outer"_s, outer));
-         },
-         {{u"outer"_s, {0, 0, 63, 86}}, {u"inner"_s, {26, 41, 25, 33}}}},
+         [] { return make<Align>(Alignment::topLeft(), probe(u"outer"_s, flutterContainer())); },
+         {{u"outer"_s, {0, 0, 63, 88}}, {u"inner"_s, {26, 43, 25, 33}}}},
         {"container border widens the padding", screen,
          [] {
              toolkit::BoxDecoration decoration;

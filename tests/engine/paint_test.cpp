@@ -83,6 +83,22 @@ TEST(Painting, DecorationsDrawRadiiBordersAndCircles)
     EXPECT_EQ(pixel(round, 50, 78).alpha(), 255);
 }
 
+TEST(Painting, ContainerPaintsColourChildAndForegroundInOrder)
+{
+    const QImage image = paintFrame(make<Align>(Alignment::topLeft(), flutterContainer()));
+    // Green under half-transparent blue; the yellow child under the same blue.
+    const QColor background = pixel(image, 10, 10);
+    EXPECT_EQ(background.red(), 0);
+    EXPECT_NEAR(background.green(), 128, 2);
+    EXPECT_NEAR(background.blue(), 127, 2);
+    const QColor child = pixel(image, 30, 50);
+    EXPECT_NEAR(child.red(), 128, 2);
+    EXPECT_NEAR(child.green(), 128, 2);
+    EXPECT_EQ(pixel(image, 4, 4).alpha(), 0);   // the margin
+    EXPECT_EQ(pixel(image, 57, 82).alpha(), 255);
+    EXPECT_EQ(pixel(image, 58, 83).alpha(), 0);
+}
+
 TEST(Painting, GradientsFollowTheirColoursAndStops)
 {
     toolkit::BoxDecoration decoration;
