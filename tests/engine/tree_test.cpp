@@ -115,6 +115,44 @@ TEST(Reconciliation, ATypeChangeReplacesAndKeysFollowTheirChildren)
     EXPECT_EQ(findProbe(view, u"three"_s), nullptr);
 }
 
+TEST(Reconciliation, ParentDataFollowsItsWidget)
+{
+    // Flutter's "can change position data": the same child moves from a left to a right edge.
+    View view({800, 600});
+    const auto positioned = [](std::optional<double> left, std::optional<double> right) {
+        auto widget = std::make_shared<Positioned>(probe(u"c"_s, box(10, 10)));
+        widget->left = left;
+        widget->right = right;
+        return make<Stack>(std::vector<WidgetPtr>{widget});
+    };
+    view.setRoot(positioned(10.0, std::nullopt));
+    view.layoutFrame();
+    RenderProbe *child = findProbe(view, u"c"_s);
+    auto *data = child->parentDataAs<StackParentData>();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->left, 10.0);
+    EXPECT_FALSE(data->right.has_value());
+    view.setRoot(positioned(std::nullopt, 10.0));
+    view.layoutFrame();
+    EXPECT_EQ(findProbe(view, u"c"_s), child);
+    EXPECT_FALSE(data->left.has_value());
+    EXPECT_EQ(data->right, 10.0);
+    EXPECT_DOUBLE_EQ(probeRect(view, u"c"_s).x(), 780);
+
+    // A flex factor that changes lays the row out again.
+    const auto row = [](int flex) {
+        return make<Row>(std::vector<WidgetPtr>{make<Expanded>(probe(u"a"_s, box(1, 1)), flex),
+                                                make<Expanded>(probe(u"b"_s, box(1, 1)))});
+    };
+    view.setRoot(row(1));
+    view.layoutFrame();
+    EXPECT_DOUBLE_EQ(probeRect(view, u"a"_s).width(), 400);
+    view.setRoot(row(3));
+    view.layoutFrame();
+    EXPECT_DOUBLE_EQ(probeRect(view, u"a"_s).width(), 600);
+    EXPECT_DOUBLE_EQ(probeRect(view, u"b"_s).x(), 600);
+}
+
 TEST(Reconciliation, ProxyBoxHooksRunWhileAttached)
 {
     // A marker-like box registers after it joined the tree and leaves before it goes.
