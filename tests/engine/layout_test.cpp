@@ -164,6 +164,48 @@ std::vector<LayoutCase> layoutCases()
                                              MainAxisAlignment::spaceEvenly));
          },
          at({{0, 25}, {0, 150}, {0, 275}}, kSquares)},
+        {"row start", screen,
+         [] { return in(loose(500, 400), flex(Axis::horizontal, probedBoxes(kSquares))); },
+         at({{0, 0}, {100, 0}, {200, 0}}, kSquares)},
+        {"row end", screen,
+         [] {
+             return in(loose(500, 400),
+                       flex(Axis::horizontal, probedBoxes(kSquares), MainAxisAlignment::end));
+         },
+         at({{200, 0}, {300, 0}, {400, 0}}, kSquares)},
+        {"row centre", screen,
+         [] {
+             return in(loose(500, 400),
+                       flex(Axis::horizontal, probedBoxes(kSquares), MainAxisAlignment::center));
+         },
+         at({{100, 0}, {200, 0}, {300, 0}}, kSquares)},
+        {"column space around", screen,
+         [] {
+             return in(loose(400, 600), flex(Axis::vertical, probedBoxes(kSquares),
+                                             MainAxisAlignment::spaceAround));
+         },
+         at({{0, 50}, {0, 250}, {0, 450}}, kSquares)},
+        {"cross start, centre and end", screen,
+         [] {
+             const auto column = [](CrossAxisAlignment cross, const QString &name) {
+                 return flex(Axis::vertical, {box(60, 10), probe(name, box(20, 10))},
+                             MainAxisAlignment::start, MainAxisSize::min, cross);
+             };
+             return in(loose(500, 400),
+                       flex(Axis::horizontal, {column(CrossAxisAlignment::start, u"s"_s),
+                                               column(CrossAxisAlignment::center, u"c"_s),
+                                               column(CrossAxisAlignment::end, u"e"_s)}));
+         },
+         {{u"s"_s, {0, 10, 20, 10}}, {u"c"_s, {80, 10, 20, 10}}, {u"e"_s, {160, 10, 20, 10}}}},
+        {"baseline alignment without text baselines aligns to the top", screen,
+         [] {
+             return in(loose(100, 100),
+                       probe(u"row"_s, flex(Axis::horizontal,
+                                            {probe(u"a"_s, box(10, 20)), probe(u"b"_s, box(10, 30))},
+                                            MainAxisAlignment::start, MainAxisSize::min,
+                                            CrossAxisAlignment::baseline)));
+         },
+         {{u"row"_s, {0, 0, 20, 30}}, {u"a"_s, {0, 0, 10, 20}}, {u"b"_s, {10, 0, 10, 30}}}},
         {"row space between", screen,
          [] {
              return in(loose(500, 400), flex(Axis::horizontal, probedBoxes(kSquares),
@@ -529,6 +571,61 @@ TEST_P(LayoutCases, PlacesBoxesAsFlutterDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flutter, LayoutCases, ::testing::ValuesIn(layoutCases()));
+
+// A box of a fixed size with a text baseline, as the text boxes of the later widgets have.
+class RenderBaselineBox : public RenderConstrainedBox
+{
+public:
+    RenderBaselineBox(Size size, double baseline)
+        : RenderConstrainedBox(BoxConstraints::tight(size)), m_baseline(baseline)
+    {}
+
+protected:
+    std::optional<double> computeDistanceToActualBaseline(toolkit::TextBaseline) const override
+    {
+        return m_baseline;
+    }
+
+private:
+    double m_baseline;
+};
+
+class BaselineBox : public LeafRenderObjectWidget
+{
+public:
+    BaselineBox(Size size, double baseline) : size(size), baseline(baseline) {}
+    Size size;
+    double baseline;
+    std::unique_ptr<RenderBox> createRenderObject(BuildContext &) const override
+    {
+        return std::make_unique<RenderBaselineBox>(size, baseline);
+    }
+};
+
+TEST(Baselines, RowsAlignTextBaselinesAndColumnsReportTheFirst)
+{
+    View view({400, 400});
+    auto row = flex(Axis::horizontal,
+                    {probe(u"a"_s, make<BaselineBox>(Size{10, 20}, 15)),
+                     probe(u"b"_s, make<BaselineBox>(Size{10, 30}, 10)), probe(u"c"_s, box(10, 12))},
+                    toolkit::MainAxisAlignment::start, toolkit::MainAxisSize::min,
+                    toolkit::CrossAxisAlignment::baseline);
+    view.setRoot(make<Align>(Alignment::topLeft(),
+                             probe(u"column"_s,
+                                   make<Column>(std::vector<WidgetPtr>{
+                                       box(10, 7), make<Padding>(EdgeInsets::all(2), probe(u"row"_s, row))}))));
+    view.layoutFrame();
+    // Ascent 15, descent max(5, 20): 35 high; the box without a baseline sits at the top.
+    EXPECT_EQ(probeRect(view, u"row"_s), QRectF(2, 9, 30, 35));
+    EXPECT_DOUBLE_EQ(probeRect(view, u"a"_s).y(), 9);
+    EXPECT_DOUBLE_EQ(probeRect(view, u"b"_s).y(), 14);
+    EXPECT_DOUBLE_EQ(probeRect(view, u"c"_s).y(), 9);
+    RenderBox *column = findProbe(view, u"column"_s)->child();
+    EXPECT_EQ(column->getDistanceToBaseline(toolkit::TextBaseline::alphabetic, true), 7 + 2 + 15);
+    RenderBox *plain = findProbe(view, u"c"_s);
+    EXPECT_EQ(plain->getDistanceToBaseline(toolkit::TextBaseline::alphabetic, true), std::nullopt);
+    EXPECT_EQ(plain->getDistanceToBaseline(toolkit::TextBaseline::alphabetic), 12);
+}
 
 TEST(Intrinsics, AspectRatioAnswersFromTheGivenExtentOrItsChild)
 {
