@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <numbers>
 
 using namespace pavlune::testing;
@@ -251,6 +252,11 @@ TEST(Painting, CustomPaintDrawsBehindAndInFrontOfItsChild)
         [](QPainter &painter, Size) { painter.fillRect(QRectF(45, 45, 2, 2), Qt::green); });
     const QImage image = paintFrame(paint);
     EXPECT_EQ(pixel(image, 5, 5), QColor(255, 0, 0));
+    const QImage failing = paintFrame(make<Column>(std::vector<WidgetPtr>{
+        make<CustomPaint>([](QPainter &, Size) { throw std::runtime_error("falhou"); }, WidgetPtr{},
+                          Size{10, 10}),
+        box(10, 10, colored(0xFF0000FFu))}));
+    EXPECT_EQ(pixel(failing, 50, 15), QColor(0, 0, 255));
     EXPECT_EQ(pixel(image, 42, 42), QColor(0, 0, 255));
     EXPECT_EQ(pixel(image, 45, 45), QColor(0, 255, 0));
 }

@@ -815,7 +815,11 @@ void RenderCustomPaint::paint(PaintingContext &context, Offset offset)
         QPainter &canvas = context.canvas();
         canvas.save();
         canvas.translate(offset.dx, offset.dy);
-        painter(canvas, size());
+        try {
+            painter(canvas, size());
+        } catch (...) {
+            // Painting never fails: a painter that throws leaves what it drew so far.
+        }
         canvas.restore();
     };
     run(m_painter);
