@@ -38,11 +38,18 @@ function(pavlune_moc_if_needed target)
   endforeach()
 endfunction()
 
-# pavlune_library(NAME DIR DEPS...): a static library of every .cpp/.h below DIR. A layer
-# without sources yet is an interface library, so that others can already name it.
+# pavlune_library(NAME DIR DEPS...): a static library of every .cpp/.h below DIR, except those of
+# a folder below DIR with a CMakeLists.txt of its own (a library of its own). A layer without
+# sources yet is an interface library, so that others can already name it.
 function(pavlune_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${dir}/*.h)
+  file(GLOB_RECURSE nested LIST_DIRECTORIES false CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
+  foreach(file ${nested})
+    get_filename_component(folder ${file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${folder}/")
+    list(FILTER headers EXCLUDE REGEX "^${folder}/")
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -1,5 +1,6 @@
 # Checks that every #include "…" under src/ points at the file's own layer or one below it.
-# Layers, lowest first: base, dart, yaml, platform, toolkit, then the core libraries in the order
+# Layers, lowest first: base, dart, yaml, platform, toolkit, the engine (toolkit/engine), then
+# the core libraries in the order
 # that CORE_LAYERS gives ("library=folder,folder;…"), then features and app.
 #
 #   cmake -DSOURCE_DIR=<repo> "-DCORE_LAYERS=<…>" -P tools/check_layers.cmake
@@ -10,7 +11,8 @@ set(rank_dart 1)
 set(rank_yaml 2)
 set(rank_platform 3)
 set(rank_toolkit 4)
-set(next 5)
+set(rank_toolkit_engine 5)
+set(next 6)
 foreach(layer ${CORE_LAYERS})
   string(REPLACE "=" ";" parts "${layer}")
   list(GET parts 1 folders)
@@ -23,13 +25,15 @@ endforeach()
 set(rank_features ${next})
 math(EXPR rank_app "${next} + 1")
 
-# The layer of a path below src/ ("core/edits/x.h", "dart/ast.h"); empty when it has none.
+# The layer of a path below src/ ("core/edits/x.h", "toolkit/engine/x.h", "dart/ast.h"); empty when it has none.
 function(layer_of path out)
   string(REGEX MATCH "^([a-z_]+)/([a-z_]+)?" head "${path}")
   set(first ${CMAKE_MATCH_1})
   set(second ${CMAKE_MATCH_2})
   if(first STREQUAL "core")
     set(key core_${second})
+  elseif(first STREQUAL "toolkit" AND second STREQUAL "engine")
+    set(key toolkit_engine)
   else()
     set(key ${first})
   endif()

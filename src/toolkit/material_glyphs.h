@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QString>
-
+#include <cstdint>
 #include <optional>
 
 namespace pavlune::toolkit {
@@ -22,10 +21,5 @@ struct MaterialGlyph
 /// The glyph of the `Icons` constant whose Flutter code point is `flutterCodePoint`; none for a
 /// code point that no constant has.
 std::optional<MaterialGlyph> materialGlyph(int flutterCodePoint);
-
-/// The font family that draws the icons of `style`. The four fonts are built into the program
-/// and registered with the font database on the first call (needs a running QGuiApplication);
-/// an empty family when a font could not be registered.
-QString materialIconFamily(MaterialIconStyle style);
 
 } // namespace pavlune::toolkit

@@ -16,6 +16,13 @@ struct Offset
     QString toString() const;
 
     friend constexpr bool operator==(Offset, Offset) = default;
+    friend constexpr Offset operator+(Offset a, Offset b) { return {a.dx + b.dx, a.dy + b.dy}; }
+    friend constexpr Offset operator-(Offset a, Offset b) { return {a.dx - b.dx, a.dy - b.dy}; }
+    friend constexpr Offset operator-(Offset a) { return {-a.dx, -a.dy}; }
+    friend constexpr Offset operator*(Offset a, double factor)
+    {
+        return {a.dx * factor, a.dy * factor};
+    }
 };
 
 } // namespace pavlune::toolkit

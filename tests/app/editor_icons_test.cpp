@@ -2,6 +2,7 @@
 #include "core/model/tesk_node.h"
 #include "core/schema/widget_catalogue.h"
 #include "support/widget_application.h"
+#include "toolkit/engine/icon_fonts.h"
 #include "toolkit/material_glyphs.h"
 #include "toolkit/material_icons.h"
 
@@ -54,7 +55,7 @@ TEST_F(EditorIconsTest, EveryStyleFontHoldsTheGlyphsOfItsConstants)
         const auto glyph = toolkit::materialGlyph(icon(c.name).codePoint);
         ASSERT_TRUE(glyph.has_value()) << QString::fromUtf16(c.name).toStdString();
         EXPECT_EQ(glyph->style, c.style);
-        const QString family = toolkit::materialIconFamily(glyph->style);
+        const QString family = engine::materialIconFamily(glyph->style);
         ASSERT_FALSE(family.isEmpty());
         EXPECT_TRUE(QFontMetrics(QFont(family)).inFontUcs4(glyph->fontCodePoint))
             << QString::fromUtf16(c.name).toStdString();

@@ -53,7 +53,7 @@ def main():
     package = sys.argv[1]
     data_dir = sys.argv[2] if len(sys.argv) > 2 else os.path.join(REPO, "tests", "data")
     repo = sys.argv[3] if len(sys.argv) > 3 else REPO
-    fonts_dir = os.path.join(repo, "src", "toolkit", "fonts")
+    fonts_dir = os.path.join(repo, "src", "toolkit", "engine", "fonts")
     os.makedirs(fonts_dir, exist_ok=True)
 
     codes = {}

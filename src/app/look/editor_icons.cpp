@@ -3,6 +3,7 @@
 #include "core/eval/icon_tables.h"
 #include "core/model/tesk_node.h"
 #include "core/schema/widget_catalogue.h"
+#include "toolkit/engine/icon_fonts.h"
 #include "toolkit/material_glyphs.h"
 #include "toolkit/material_icons.h"
 
@@ -140,7 +141,7 @@ void paintIcon(QPainter &painter, const toolkit::IconData &icon, const QRectF &b
     const auto glyph = toolkit::materialGlyph(icon.codePoint);
     if (!glyph)
         return;
-    const QString family = toolkit::materialIconFamily(glyph->style);
+    const QString family = engine::materialIconFamily(glyph->style);
     if (family.isEmpty())
         return;
     QFont font(family);

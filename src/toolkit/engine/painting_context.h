@@ -1,0 +1,65 @@
+#pragma once
+
+#include "toolkit/engine/geometry.h"
+#include "toolkit/enum_value.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+
+#include <functional>
+
+class QImage;
+
+namespace pavlune::engine {
+
+class RenderBox;
+class PaintingContext;
+
+/// Paints a part of the tree at an offset (in the coordinates the context's canvas has then).
+using PaintCallback = std::function<void(PaintingContext &, Offset)>;
+
+/// Where render objects paint: a QPainter over the frame's image, with the operations that
+/// group what a callback paints (clips, opacity, transforms, backdrop filters).
+class PaintingContext
+{
+public:
+    explicit PaintingContext(QPainter &painter);
+
+    QPainter &canvas() { return *m_painter; }
+
+    /// Paints `child` (laid out) at `offset`.
+    void paintChild(RenderBox &child, Offset offset);
+
+    /// Paints `paint` clipped to `clip` (in the coordinates of `offset`'s origin). Clip::none
+    /// paints without clipping; antiAlias and antiAliasWithSaveLayer clip with smooth edges.
+    void pushClipRect(Offset offset, const QRectF &clip, toolkit::Clip behavior,
+                      const PaintCallback &paint);
+    void pushClipRRect(Offset offset, const RRect &clip, toolkit::Clip behavior,
+                       const PaintCallback &paint);
+    void pushClipPath(Offset offset, const QPainterPath &clip, toolkit::Clip behavior,
+                      const PaintCallback &paint);
+    /// Paints `paint` as one group blended with `alpha` (0..255): overlapping parts of the
+    /// group do not show through each other.
+    void pushOpacity(Offset offset, int alpha, const PaintCallback &paint);
+    /// Paints `paint` through `transform`, given relative to `offset`.
+    void pushTransform(Offset offset, const QTransform &transform, const PaintCallback &paint);
+    /// Blurs what was painted so far inside the current clip (and `bounds`, in the coordinates
+    /// of `offset`'s origin) with the given Gaussian sigmas, then paints `paint` on top.
+    void pushBackdropBlur(Offset offset, const QRectF &bounds, double sigmaX, double sigmaY,
+                          const PaintCallback &paint);
+
+private:
+    QPainter *m_painter;
+};
+
+/// Blurs `image` (premultiplied ARGB) in place with a Gaussian of the given sigmas.
+void gaussianBlur(QImage &image, double sigmaX, double sigmaY);
+
+/// Flutter's conversion of a shadow's blur radius to the Gaussian sigma it draws with.
+constexpr double blurRadiusToSigma(double radius)
+{
+    return radius > 0 ? radius * 0.57735 + 0.5 : 0;
+}
+
+} // namespace pavlune::engine
