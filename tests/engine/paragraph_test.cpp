@@ -7,6 +7,7 @@
 
 #include "support/gui_application.h"
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 
@@ -75,7 +76,7 @@ TEST_F(ParagraphTest, LineHeightFollowsTheFontOrTheHeightMultiplier)
         style.leadingDistribution = c.distribution;
         Paragraph paragraph(span(QStringLiteral("Hello")), style);
         paragraph.layout(0, inf);
-        SCOPED_TRACE(testing::Message() << "size " << c.size << " height " << c.height.value_or(0));
+        SCOPED_TRACE(::testing::Message() << "size " << c.size << " height " << c.height.value_or(0));
         EXPECT_NEAR(paragraph.height(), c.lineHeight, 1e-6);
         EXPECT_NEAR(paragraph.alphabeticBaseline(), c.baseline, 1e-6);
         // The ideographic baseline is the bottom of the first line.
@@ -130,7 +131,7 @@ TEST_F(ParagraphTest, MaxLinesAndEllipsisLimitTheLines)
         {1, TextOverflow::fade, inf, 1, true},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "maxLines " << c.maxLines.value_or(0) << " overflow "
+        SCOPED_TRACE(::testing::Message() << "maxLines " << c.maxLines.value_or(0) << " overflow "
                                         << int(c.overflow) << " width " << c.maxWidth);
         Paragraph paragraph(span(text), roboto(10), {TextAlign::start, TextDirection::ltr,
                                                      c.maxLines, c.overflow});
@@ -213,9 +214,12 @@ TEST_F(ParagraphTest, WidthIsTheLongestLineClampedToTheConstraints)
     EXPECT_NEAR(paragraph.width(), natural, 1e-9);
     paragraph.layout(200, 500);
     EXPECT_NEAR(paragraph.width(), 200, 1e-9);
-    paragraph.layout(0, 20);
-    EXPECT_NEAR(paragraph.width(), 20, 1e-9);
+    paragraph.layout(0, 40);
+    EXPECT_NEAR(paragraph.width(), 40, 1e-9);
     EXPECT_EQ(paragraph.lines().size(), 2u);
+    // A word wider than the line is broken inside the word.
+    paragraph.layout(0, 20);
+    EXPECT_EQ(paragraph.lines().size(), 3u);
 }
 
 TEST_F(ParagraphTest, TheSixAlignmentsPlaceLinesInTheWidth)
@@ -234,7 +238,7 @@ TEST_F(ParagraphTest, TheSixAlignmentsPlaceLinesInTheWidth)
         {TextAlign::left, TextDirection::rtl, 0},    {TextAlign::justify, TextDirection::rtl, 1},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "align " << int(c.align) << " dir " << int(c.direction));
+        SCOPED_TRACE(::testing::Message() << "align " << int(c.align) << " dir " << int(c.direction));
         Paragraph paragraph(span(QStringLiteral("Hi")), roboto(14),
                             {c.align, c.direction, std::nullopt, TextOverflow::clip});
         paragraph.layout(200, 200);
@@ -264,8 +268,9 @@ TEST_F(ParagraphTest, SpacingWidensTheText)
 TEST_F(ParagraphTest, AFamilyThatIsNotInstalledFallsBackToTheDefaultStandIn)
 {
     EXPECT_EQ(resolveFontFamily(QStringLiteral("Roboto")), QStringLiteral("Roboto"));
-    if (!QFontDatabase::hasFamily(QStringLiteral("Segoe UI")))
+    if (!QFontDatabase::hasFamily(QStringLiteral("Segoe UI"))) {
         EXPECT_EQ(resolveFontFamily(QStringLiteral("Segoe UI")), QStringLiteral("Roboto"));
+    }
     EXPECT_EQ(resolveFontFamily(QStringLiteral("Some Google Font Nobody Installed")),
               resolveFontFamily(QString()));
 

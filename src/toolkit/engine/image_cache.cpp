@@ -84,15 +84,15 @@ std::shared_ptr<ImageEntry> ImageCache::network(const QString &url)
     std::weak_ptr<ImageEntry> weak = entry;
     connect(reply, &QNetworkReply::finished, this, [this, reply, weak] {
         reply->deleteLater();
-        const auto entry = weak.lock();
-        if (!entry)
+        const auto waiting = weak.lock();
+        if (!waiting)
             return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || status >= 400) {
-            entry->finish({});
+            waiting->finish({});
             return;
         }
-        decode(entry, [bytes = reply->readAll()] { return decodeBytes(bytes); });
+        decode(waiting, [bytes = reply->readAll()] { return decodeBytes(bytes); });
     });
     return entry;
 }
@@ -127,8 +127,8 @@ void ImageCache::decode(const std::shared_ptr<ImageEntry> &entry, std::function<
     std::weak_ptr<ImageEntry> weak = entry;
     connect(watcher, &QFutureWatcher<QImage>::finished, this, [watcher, weak] {
         watcher->deleteLater();
-        if (const auto entry = weak.lock())
-            entry->finish(watcher->result());
+        if (const auto waiting = weak.lock())
+            waiting->finish(watcher->result());
     });
     watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
