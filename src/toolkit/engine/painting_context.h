@@ -44,17 +44,25 @@ public:
     void pushOpacity(Offset offset, int alpha, const PaintCallback &paint);
     /// Paints `paint` through `transform`, given relative to `offset`.
     void pushTransform(Offset offset, const QTransform &transform, const PaintCallback &paint);
-    /// Blurs what was painted so far inside the current clip (and `bounds`, in the coordinates
-    /// of `offset`'s origin) with the given Gaussian sigmas, then paints `paint` on top.
-    void pushBackdropBlur(Offset offset, const QRectF &bounds, double sigmaX, double sigmaY,
-                          const PaintCallback &paint);
+    /// Blurs what was painted so far inside the enclosing clip (the whole surface without one)
+    /// with the given Gaussian sigmas, then paints `paint` on top. Needs a painter on a QImage;
+    /// on another device only `paint` is painted.
+    void pushBackdropBlur(Offset offset, double sigmaX, double sigmaY, const PaintCallback &paint);
 
 private:
+    void paintClipped(Offset offset, const QPainterPath &clip, toolkit::Clip behavior,
+                      const PaintCallback &paint);
+
     QPainter *m_painter;
 };
 
-/// Blurs `image` (premultiplied ARGB) in place with a Gaussian of the given sigmas.
-void gaussianBlur(QImage &image, double sigmaX, double sigmaY);
+/// What a blur reads beyond the image's edges.
+enum class BlurEdges : std::uint8_t { transparent, clamp };
+
+/// Blurs `image` (premultiplied ARGB) in place with a Gaussian of the given sigmas (in pixels),
+/// approximated by three box blurs per axis.
+void gaussianBlur(QImage &image, double sigmaX, double sigmaY,
+                  BlurEdges edges = BlurEdges::transparent);
 
 /// Flutter's conversion of a shadow's blur radius to the Gaussian sigma it draws with.
 constexpr double blurRadiusToSigma(double radius)

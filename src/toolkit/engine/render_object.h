@@ -32,7 +32,6 @@ struct ParentData
 class RenderObject
 {
 public:
-    RenderObject();
     virtual ~RenderObject();
     RenderObject(const RenderObject &) = delete;
     RenderObject &operator=(const RenderObject &) = delete;
@@ -43,6 +42,21 @@ public:
     T *parentDataAs() const
     {
         return dynamic_cast<T *>(m_parentData.get());
+    }
+    /// The parent data of type T, made when this object has none of that type (a parent-data
+    /// widget may set it before the parent adopts this object; the parent keeps it when it is of
+    /// the parent's kind).
+    template<class T>
+    T &ensureParentData()
+    {
+        if (auto *existing = dynamic_cast<T *>(m_parentData.get()))
+            return *existing;
+        auto made = std::make_unique<T>();
+        T &result = *made;
+        if (m_parentData)
+            made->offset = m_parentData->offset;
+        m_parentData = std::move(made);
+        return result;
     }
     int depth() const { return m_depth; }
 
@@ -65,7 +79,10 @@ public:
     void markNeedsPaint();
 
 protected:
-    /// Gives `child` parent data of this parent's kind; called when the child is adopted.
+    /// Every render object of the engine is a RenderBox (the only kind it derives).
+    RenderObject();
+    /// Gives `child` parent data of this parent's kind (keeping data of that kind it has);
+    /// called when the child is adopted.
     virtual void setupParentData(RenderBox &child) const;
     /// Makes `child` this object's child (its parent data, depth, attachment).
     void adoptChild(RenderBox &child);
@@ -124,7 +141,8 @@ public:
     /// (hitTestChildren), then this box when a child or hitTestSelf was hit.
     virtual bool hitTest(HitTestResult &result, Offset position);
 
-    /// Maps the coordinates of `child` to this box's (by default the child's offset).
+    /// Puts the map of `child`'s coordinates into this box's (by default the child's offset) in
+    /// front of `transform`: transform = childToThis * transform, as QTransform::translate does.
     virtual void applyPaintTransform(const RenderBox &child, QTransform &transform) const;
     /// This box's coordinates to those of `ancestor` (the root when null).
     QTransform getTransformTo(const RenderBox *ancestor = nullptr) const;

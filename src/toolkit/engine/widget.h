@@ -21,7 +21,7 @@ using WidgetPtr = std::shared_ptr<const Widget>;
 
 /// An immutable description of a part of the interface. An element is made from it and updated
 /// with each new description of the same type and key in the same place.
-class Widget
+class Widget : public std::enable_shared_from_this<Widget>
 {
 public:
     virtual ~Widget();
@@ -72,6 +72,10 @@ public:
     /// The render object of this element, or of the nearest element below that has one.
     virtual RenderBox *renderObject() const;
 
+    /// Moves this element (and the render objects below it) to another place among its
+    /// siblings.
+    virtual void updateSlot(int slot);
+
     /// Builds this element again in the next frame.
     void markNeedsBuild();
     bool dirty() const { return m_dirty; }
@@ -107,15 +111,13 @@ protected:
     std::unique_ptr<Element> updateChild(std::unique_ptr<Element> child, const WidgetPtr &newWidget,
                                          int slot);
     std::unique_ptr<Element> inflateWidget(const WidgetPtr &widget, int slot);
-    /// Moves this element (and the render objects below it) to another place among its
-    /// siblings.
-    virtual void updateSlot(int slot);
     /// Called when an inherited widget this element depends on changed.
     virtual void didChangeDependencies();
 
     friend class BuildOwner;
     friend class InheritedElement;
     friend class RenderObjectElement;
+    friend class View;
 
     WidgetPtr m_widget;
     Element *m_parent = nullptr;
@@ -155,6 +157,7 @@ class ComponentElement : public Element
 public:
     using Element::Element;
     void mount(Element *parent, int slot) override;
+    void update(WidgetPtr newWidget) override;
     void unmount() override;
     void visitChildren(const std::function<void(Element &)> &visit) const override;
     RenderBox *renderObject() const override;
