@@ -220,6 +220,14 @@ TEST_F(ParagraphTest, WidthIsTheLongestLineClampedToTheConstraints)
     // A word wider than the line is broken inside the word.
     paragraph.layout(0, 20);
     EXPECT_EQ(paragraph.lines().size(), 3u);
+    // Wide again: one line, centred or not, whatever the layouts before.
+    paragraph.layout(0, 500);
+    EXPECT_EQ(paragraph.lines().size(), 1u);
+    EXPECT_NEAR(paragraph.width(), natural, 1e-9);
+    paragraph.layout(natural, natural);
+    EXPECT_EQ(paragraph.lines().size(), 1u);
+    paragraph.layout(0, natural - 1);
+    EXPECT_EQ(paragraph.lines().size(), 2u);
 }
 
 TEST_F(ParagraphTest, TheSixAlignmentsPlaceLinesInTheWidth)

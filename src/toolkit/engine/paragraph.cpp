@@ -103,9 +103,14 @@ struct Paragraph::Impl
     double width = 0;
     double height = 0;
     double longest = 0;
-    double maxIntrinsic = -1;
+    // The unbroken width; while `maxIntrinsicIsBound`, only a lower bound of it.
+    mutable double maxIntrinsic = -1;
+    mutable bool maxIntrinsicIsBound = false;
     mutable double minIntrinsic = -1;
     bool exceeded = false;
+    bool laidOut = false;
+    // Some line was broken to fit the width.
+    bool brokenLines = false;
 
     void flatten(const TextSpan &span, const TextStyle &inherited);
     std::optional<int> effectiveMaxLines() const;
@@ -229,8 +234,10 @@ void Paragraph::Impl::runLines(double lineWidth, bool wrap, bool keepAll)
         top = empty.height();
         lines.push_back(empty);
     }
-    if (!wrap)
+    if (!wrap && keepAll) {
         maxIntrinsic = widest;
+        maxIntrinsicIsBound = false;
+    }
     height = top;
 }
 
@@ -309,15 +316,51 @@ void Paragraph::layout(double minWidth, double maxWidth)
     minWidth = std::max(0.0, minWidth);
     const bool bounded = std::isfinite(maxWidth);
     maxWidth = bounded ? std::max(minWidth, maxWidth) : maxWidth;
-    // Without wrapping first: that gives the widest line, and is the layout itself when the
-    // text fits.
-    d->runLines(unboundedLine, false, true);
-    const bool justify = d->options.align == TextAlign::justify;
-    if (bounded && (d->maxIntrinsic > maxWidth || (justify && d->lines.size() > 1)))
-        d->runLines(maxWidth, true, false);
+    // QTextLayout shapes the text again on every pass: lines that were whole lines of the
+    // text, none left out, stay as they are for any width they fit in.
+    const bool keepLines = d->laidOut && !d->brokenLines && !d->exceeded &&
+                           d->options.align != TextAlign::justify && d->maxIntrinsic >= 0 &&
+                           !d->maxIntrinsicIsBound && d->maxIntrinsic <= maxWidth;
+    if (keepLines) {
+        for (auto &line : d->lines)
+            if (line.ellipsized)
+                d->laidOut = false;
+    }
+    if (!(keepLines && d->laidOut))
+        d->runLines(bounded ? maxWidth : unboundedLine, bounded, !bounded);
+    d->laidOut = true;
+    d->brokenLines = false;
+    if (bounded) {
+        // Lines that were broken to fit mean the text is wider than the width; otherwise each
+        // line is a whole line of the text and the widest is the unbroken width, unless lines
+        // were left out.
+        bool broken = false;
+        double widest = 0;
+        for (const auto &line : d->lines) {
+            widest = std::max(widest, line.width);
+            const int end = line.start + line.length;
+            if (end < d->layoutText.size() && d->layoutText.at(end - 1) != QChar::LineSeparator)
+                broken = true;
+        }
+        d->brokenLines = broken;
+        if (broken) {
+            // Only a bound is known: wider than the width.
+            if (d->maxIntrinsicIsBound || d->maxIntrinsic < 0) {
+                d->maxIntrinsic = maxWidth;
+                d->maxIntrinsicIsBound = true;
+            }
+        } else if (!d->exceeded) {
+            d->maxIntrinsic = widest;
+            d->maxIntrinsicIsBound = false;
+        } else if (d->maxIntrinsicIsBound) {
+            d->maxIntrinsic = -1;
+        }
+    }
+    const double textWidth = bounded && d->maxIntrinsic >= maxWidth && d->maxIntrinsicIsBound
+                                 ? maxWidth
+                                 : maxIntrinsicWidth();
 
-    d->width = std::clamp(d->maxIntrinsic, minWidth, bounded ? maxWidth : d->maxIntrinsic);
-    d->width = std::max(d->width, minWidth);
+    d->width = std::max(minWidth, bounded ? std::min(textWidth, maxWidth) : textWidth);
     const double lineWidth = bounded ? maxWidth : unboundedLine;
     if (d->exceeded && d->options.overflow == TextOverflow::ellipsis && !d->layoutLineIndex.empty())
         d->ellipsize(d->lines.back(), d->layout.lineAt(d->layoutLineIndex.back()),
@@ -366,7 +409,25 @@ double Paragraph::longestLine() const { return d->longest; }
 
 double Paragraph::maxIntrinsicWidth() const
 {
-    return std::max(0.0, d->maxIntrinsic);
+    if (d->maxIntrinsic >= 0 && !d->maxIntrinsicIsBound)
+        return d->maxIntrinsic;
+    // Measured apart, so that the laid-out lines stay as they are.
+    QTextLayout unbroken(d->layoutText, d->base.font);
+    unbroken.setFormats(d->layout.formats());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    unbroken.setTextOption(option);
+    double widest = 0;
+    unbroken.beginLayout();
+    for (QTextLine line = unbroken.createLine(); line.isValid(); line = unbroken.createLine()) {
+        line.setLineWidth(unboundedLine);
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    unbroken.endLayout();
+    d->maxIntrinsic = widest;
+    d->maxIntrinsicIsBound = false;
+    return widest;
 }
 
 double Paragraph::minIntrinsicWidth() const

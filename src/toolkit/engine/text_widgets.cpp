@@ -102,7 +102,6 @@ double RenderParagraph::computeMinIntrinsicWidth(double) const
 
 double RenderParagraph::computeMaxIntrinsicWidth(double) const
 {
-    layoutText(0, kInfinity);
     return m_paragraph->maxIntrinsicWidth();
 }
 
