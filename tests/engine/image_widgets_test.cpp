@@ -6,6 +6,7 @@
 #include "toolkit/engine/painting_context.h"
 #include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/view.h"
+#include "toolkit/material_icons.h"
 
 #include "support/event_loop.h"
 #include "support/files.h"
@@ -231,6 +232,68 @@ TEST_F(ImageWidgetsTest, AnImageThatCannotLoadShowsItsErrorBuilder)
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->config().image.isNull());
     EXPECT_EQ(empty->config().width, 120);
+}
+
+} // namespace
+} // namespace pavlune::engine
+
+namespace pavlune::engine {
+namespace {
+
+TEST_F(ImageWidgetsTest, ThePlaceholderIsAFaintBoxWithAnImageIcon)
+{
+    struct Case
+    {
+        std::optional<double> width, height;
+        Size expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, {120, 90}},
+        {200, std::nullopt, {200, 90}},
+        {std::nullopt, 40, {120, 40}},
+        {60, 30, {60, 30}},
+    };
+    for (const auto &c : cases) {
+        View view(Size{390, 844});
+        view.setRoot(std::make_shared<ImagePlaceholder>(c.width, c.height));
+        view.drawFrame();
+        auto *box = dynamic_cast<RenderImagePlaceholder *>(shown(view));
+        ASSERT_NE(box, nullptr);
+        // Under loose constraints, as inside a column (the view forces its own size).
+        RenderImagePlaceholder alone(box->config());
+        alone.layout(BoxConstraints::loose({390, 844}), true);
+        EXPECT_EQ(alone.size(), c.expected);
+        ASSERT_TRUE(box->config().icon.icon);
+        EXPECT_EQ(box->config().icon.icon, toolkit::materialIcon(u"image_outlined"));
+        EXPECT_EQ(box->config().icon.color, toolkit::Color(0xFF94A3B8));
+        EXPECT_EQ(box->config().icon.size, 24);
+    }
+
+    PlaceholderConfig config;
+    config.icon = {toolkit::materialIcon(u"image_outlined"), 24, toolkit::Color(0xFF94A3B8)};
+    RenderImagePlaceholder box(config);
+    box.layout(BoxConstraints::loose({300, 300}), true);
+    QImage canvas(140, 110, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        PaintingContext context(painter);
+        box.paint(context, {10, 10});
+    }
+    // The faint fill in a corner, the icon's slate in the middle, nothing outside.
+    const QColor corner = canvas.pixelColor(14, 14);
+    EXPECT_LT(corner.blue(), 255);
+    EXPECT_GT(corner.red(), 230);
+    int slate = 0;
+    for (int y = 55 - 12; y < 55 + 12; ++y)
+        for (int x = 70 - 12; x < 70 + 12; ++x) {
+            const QColor c = canvas.pixelColor(x, y);
+            if (std::abs(c.red() - 0x94) < 20 && std::abs(c.blue() - 0xB8) < 20)
+                ++slate;
+        }
+    EXPECT_GT(slate, 30);
+    EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::white));
+    EXPECT_EQ(canvas.pixelColor(135, 105), QColor(Qt::white));
 }
 
 } // namespace

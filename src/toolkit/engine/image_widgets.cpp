@@ -2,6 +2,7 @@
 
 #include "toolkit/engine/box_fit.h"
 #include "toolkit/engine/painting_context.h"
+#include "toolkit/material_icons.h"
 
 #include <QPainter>
 
@@ -175,6 +176,80 @@ std::shared_ptr<Image> Image::file(QString path)
 std::unique_ptr<State> Image::createState() const
 {
     return std::make_unique<ImageState>();
+}
+
+WidgetPtr ImagePlaceholder::build(BuildContext &context) const
+{
+    const IconThemeData theme = IconTheme::of(context);
+    PlaceholderConfig config;
+    config.size = {width.value_or(120.0), height.value_or(90.0)};
+    config.icon.icon = toolkit::materialIcon(QStringLiteral("image_outlined"));
+    config.icon.size = theme.size.value_or(24.0);
+    toolkit::Color color(0xFF94A3B8);
+    const double opacity = theme.opacity.value_or(1.0);
+    if (opacity != 1.0)
+        color = color.withOpacity(color.opacity() * opacity);
+    config.icon.color = color;
+    return std::make_shared<RawImagePlaceholder>(std::move(config));
+}
+
+RenderImagePlaceholder::RenderImagePlaceholder(PlaceholderConfig config)
+    : m_config(std::move(config)), m_icon(m_config.icon)
+{
+}
+
+void RenderImagePlaceholder::setConfig(PlaceholderConfig config)
+{
+    if (config == m_config)
+        return;
+    const bool sameSize = config.size == m_config.size && config.icon.size == m_config.icon.size;
+    m_config = std::move(config);
+    m_icon.setConfig(m_config.icon);
+    if (sameSize)
+        markNeedsPaint();
+    else
+        markNeedsLayout();
+}
+
+Size RenderImagePlaceholder::computeDryLayout(const BoxConstraints &constraints) const
+{
+    return BoxConstraints::tightFor(m_config.size.width, m_config.size.height)
+        .enforce(constraints)
+        .biggest();
+}
+
+void RenderImagePlaceholder::performLayout()
+{
+    // The icon as a centred child: loose within this box.
+    m_icon.layout(BoxConstraints::loose(size()), true);
+}
+
+bool RenderImagePlaceholder::hitTestSelf(Offset) const
+{
+    return true;
+}
+
+void RenderImagePlaceholder::paint(PaintingContext &context, Offset offset)
+{
+    const toolkit::Color &fill = m_config.fill;
+    context.canvas().fillRect(QRectF(offset.dx, offset.dy, size().width, size().height),
+                              QColor::fromRgbF(static_cast<float>(fill.r()),
+                                               static_cast<float>(fill.g()),
+                                               static_cast<float>(fill.b()),
+                                               static_cast<float>(fill.a())));
+    const Size icon = m_icon.size();
+    m_icon.paint(context, {offset.dx + (size().width - icon.width) / 2,
+                           offset.dy + (size().height - icon.height) / 2});
+}
+
+std::unique_ptr<RenderBox> RawImagePlaceholder::createRenderObject(BuildContext &) const
+{
+    return std::make_unique<RenderImagePlaceholder>(config);
+}
+
+void RawImagePlaceholder::updateRenderObject(BuildContext &, RenderBox &renderObject) const
+{
+    static_cast<RenderImagePlaceholder &>(renderObject).setConfig(config);
 }
 
 } // namespace pavlune::engine

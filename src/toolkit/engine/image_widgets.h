@@ -1,6 +1,8 @@
 #pragma once
 
 #include "toolkit/alignment.h"
+#include "toolkit/color.h"
+#include "toolkit/engine/icon_widgets.h"
 #include "toolkit/engine/image_cache.h"
 #include "toolkit/engine/render_object.h"
 #include "toolkit/engine/widget.h"
@@ -89,6 +91,64 @@ public:
     std::function<WidgetPtr(BuildContext &)> errorBuilder;
 
     std::unique_ptr<State> createState() const override;
+};
+
+/// The box the preview shows for an image it cannot show: 120 × 90 unless a width or height
+/// is given, filled with a faint slate (ARGB 0x1194A3B8), an outlined image icon (Material
+/// `Icons.image_outlined`) in slate (0xFF94A3B8) centred in it at the icon theme's size, as a
+/// Container with a colour and a centred Icon lays them out.
+class ImagePlaceholder : public StatelessWidget
+{
+public:
+    explicit ImagePlaceholder(std::optional<double> width = std::nullopt,
+                              std::optional<double> height = std::nullopt)
+        : width(width), height(height)
+    {}
+    std::optional<double> width;
+    std::optional<double> height;
+
+    WidgetPtr build(BuildContext &context) const override;
+};
+
+/// The box of an ImagePlaceholder: `size` (within the constraints) filled with `fill`, the
+/// icon centred in it.
+struct PlaceholderConfig
+{
+    Size size{120, 90};
+    toolkit::Color fill = toolkit::Color(0x1194A3B8);
+    IconConfig icon;
+
+    friend bool operator==(const PlaceholderConfig &, const PlaceholderConfig &) = default;
+};
+
+class RenderImagePlaceholder : public RenderBox
+{
+public:
+    explicit RenderImagePlaceholder(PlaceholderConfig config);
+    const PlaceholderConfig &config() const { return m_config; }
+    void setConfig(PlaceholderConfig config);
+
+    void paint(PaintingContext &context, Offset offset) override;
+
+protected:
+    bool sizedByParent() const override { return true; }
+    Size computeDryLayout(const BoxConstraints &constraints) const override;
+    void performLayout() override;
+    bool hitTestSelf(Offset position) const override;
+
+private:
+    PlaceholderConfig m_config;
+    RenderIcon m_icon;
+};
+
+class RawImagePlaceholder : public LeafRenderObjectWidget
+{
+public:
+    explicit RawImagePlaceholder(PlaceholderConfig config) : config(std::move(config)) {}
+    PlaceholderConfig config;
+
+    std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
+    void updateRenderObject(BuildContext &context, RenderBox &renderObject) const override;
 };
 
 } // namespace pavlune::engine

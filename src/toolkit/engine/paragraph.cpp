@@ -73,7 +73,7 @@ void measure(Segment &segment)
 QTextCharFormat formatOf(const Segment &segment)
 {
     QTextCharFormat format;
-    format.setFont(segment.font, QTextCharFormat::FontPropertiesAll);
+    format.setFont(segment.font, QTextCharFormat::FontPropertiesSpecifiedOnly);
     format.setForeground(segment.color);
     if (segment.style.backgroundColor)
         format.setBackground(toQColor(*segment.style.backgroundColor));
