@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/alignment.h"
+#include "toolkit/engine/render_boxes.h"
 #include "toolkit/enum_value.h"
 #include "toolkit/size.h"
 
@@ -8,19 +9,7 @@
 
 namespace pavlune::engine {
 
-/// The part of an image that is drawn (`source`, in the image's own size) and the size it is
-/// drawn at (`destination`).
-struct FittedSizes
-{
-    toolkit::Size source;
-    toolkit::Size destination;
-
-    friend bool operator==(const FittedSizes &, const FittedSizes &) = default;
-};
-
-/// Flutter's `applyBoxFit`: how an input of `inputSize` is fitted into `outputSize` by `fit`.
-/// Both zero when either size is empty or negative.
-FittedSizes applyBoxFit(toolkit::BoxFit fit, toolkit::Size inputSize, toolkit::Size outputSize);
+// FittedSizes and applyBoxFit, Flutter's, come with the fitted box (render_boxes.h).
 
 /// Where an image is drawn from and to.
 struct ImagePlacement
