@@ -52,18 +52,18 @@ std::pair<double, double> distribute(MainAxisAlignment alignment, double free, i
 }
 
 std::pair<double, double> distributeWrap(WrapAlignment alignment, double free, int count,
-                                         bool flipped, double spacing)
+                                         double spacing)
 {
     switch (alignment) {
     case WrapAlignment::start:
-        return {flipped ? free : 0.0, spacing};
+        return {0.0, spacing};
     case WrapAlignment::end:
-        return {flipped ? 0.0 : free, spacing};
+        return {free, spacing};
     case WrapAlignment::center:
         return {free / 2, spacing};
     case WrapAlignment::spaceBetween:
         if (count < 2)
-            return {flipped ? free : 0.0, spacing};
+            return {0.0, spacing};
         return {0.0, free / (count - 1) + spacing};
     case WrapAlignment::spaceAround:
         return {free / count / 2, free / count + spacing};
@@ -586,14 +586,15 @@ void RenderWrap::performLayout()
                                : m_config.textDirection == toolkit::TextDirection::rtl;
     const int runCount = static_cast<int>(runs.runs.size());
     const double crossFree = std::max(0.0, containerCross - runs.crossExtent);
+    // The flips are applied below, walking from the far edge: the distribution is unflipped.
     const auto [runLeading, runBetween] = distributeWrap(m_config.runAlignment, crossFree,
-                                                         runCount, flipCross, m_config.runSpacing);
+                                                         runCount, m_config.runSpacing);
     double crossOffset = flipCross ? containerCross - runLeading : runLeading;
     std::size_t childIndex = 0;
     for (const Run &run : runs.runs) {
         const double mainFree = std::max(0.0, containerMain - run.mainExtent);
         const auto [leading, between] = distributeWrap(m_config.alignment, mainFree, run.childCount,
-                                                       flipMain, m_config.spacing);
+                                                       m_config.spacing);
         double mainPosition = flipMain ? containerMain - leading : leading;
         if (flipCross)
             crossOffset -= run.crossExtent;
