@@ -5,6 +5,7 @@
 #include "toolkit/engine/painting_context.h"
 #include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/view.h"
+#include "toolkit/engine/widgets.h"
 
 #include "support/gui_application.h"
 
@@ -12,6 +13,8 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace pavlune::engine {
 namespace {
@@ -268,6 +271,45 @@ TEST_F(TextWidgetsTest, WithoutADefaultStyleTextIsBlackFourteenPixels)
         for (int x = 0; x < 300; ++x)
             below += dark(x, y) ? 1 : 0;
     EXPECT_EQ(below, 0);
+}
+
+} // namespace
+} // namespace pavlune::engine
+
+namespace pavlune::engine {
+namespace {
+
+// Texts in a row aligned by their baselines, as Flutter's baseline tests place them: the
+// smaller text moves down by the difference of the two ascents.
+TEST_F(TextWidgetsTest, TextsInARowShareTheirBaseline)
+{
+    auto row = std::make_shared<Row>(std::vector<WidgetPtr>{
+        std::make_shared<Text>(QStringLiteral("Grande"), roboto(40)),
+        std::make_shared<Text>(QStringLiteral("pequeno"), roboto(10))});
+    row->configuration.crossAxisAlignment = toolkit::CrossAxisAlignment::baseline;
+    row->configuration.textBaseline = TextBaseline::alphabetic;
+    auto column = std::make_shared<Column>(std::vector<WidgetPtr>{row});
+    column->configuration.crossAxisAlignment = toolkit::CrossAxisAlignment::start;
+    View view(Size{390, 844});
+    view.setRoot(column);
+    view.drawFrame();
+
+    std::vector<RenderParagraph *> texts;
+    std::function<void(RenderBox &)> collect = [&](RenderBox &box) {
+        if (auto *text = dynamic_cast<RenderParagraph *>(&box))
+            texts.push_back(text);
+        box.visitChildren(collect);
+    };
+    collect(*view.renderView());
+    ASSERT_EQ(texts.size(), 2u);
+    const Offset big = texts[0]->localToGlobal({0, 0});
+    const Offset small = texts[1]->localToGlobal({0, 0});
+    const double ascent = 1900.0 / 2048.0;
+    EXPECT_NEAR(small.dy - big.dy, (40 - 10) * ascent, 1e-6);
+    // Side by side, each as wide as its text.
+    EXPECT_NEAR(small.dx - big.dx, texts[0]->size().width, 1e-6);
+    EXPECT_NEAR(texts[0]->size().width, texts[0]->paragraph().maxIntrinsicWidth(), 1e-6);
+    EXPECT_NEAR(texts[0]->size().height, 40 * lineEm, 1e-6);
 }
 
 } // namespace
