@@ -314,3 +314,48 @@ TEST_F(TextWidgetsTest, TextsInARowShareTheirBaseline)
 
 } // namespace
 } // namespace pavlune::engine
+
+namespace pavlune::engine {
+namespace {
+
+// A widget that merges a style over the enclosing default, as Flutter's DefaultTextStyle.merge.
+class MergedDefaults : public StatelessWidget
+{
+public:
+    MergedDefaults(TextStyle style, WidgetPtr child) : style(std::move(style)), child(std::move(child)) {}
+    TextStyle style;
+    WidgetPtr child;
+    WidgetPtr build(BuildContext &context) const override
+    {
+        return DefaultTextStyle::merge(context, child, style, TextAlign::end, std::nullopt, 3);
+    }
+};
+
+TEST_F(TextWidgetsTest, MergingADefaultStyleKeepsWhatItDoesNotSet)
+{
+    TextStyle outer = roboto(18);
+    outer.color = Color(0xFF445566);
+    auto outerDefaults = std::make_shared<DefaultTextStyle>(
+        outer, std::make_shared<MergedDefaults>(
+                   [] {
+                       TextStyle bold;
+                       bold.fontWeight = toolkit::FontWeight::w600();
+                       return bold;
+                   }(),
+                   std::make_shared<Text>(QStringLiteral("Título"))));
+    outerDefaults->overflow = TextOverflow::fade;
+    View view(Size{300, 100});
+    view.setRoot(outerDefaults);
+    view.drawFrame();
+    const ParagraphConfig &config = paragraphIn(view).config();
+    ASSERT_TRUE(config.text.style);
+    EXPECT_EQ(config.text.style->fontSize, 18);
+    EXPECT_EQ(config.text.style->color, Color(0xFF445566));
+    EXPECT_EQ(config.text.style->fontWeight, toolkit::FontWeight::w600());
+    EXPECT_EQ(config.textAlign, TextAlign::end);
+    EXPECT_EQ(config.maxLines, 3);
+    EXPECT_EQ(config.overflow, TextOverflow::fade);
+}
+
+} // namespace
+} // namespace pavlune::engine
