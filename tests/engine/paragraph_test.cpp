@@ -339,3 +339,53 @@ TEST_F(ParagraphTest, SpansPaintInTheirOwnColours)
 
 } // namespace
 } // namespace pavlune::engine
+
+namespace pavlune::engine {
+namespace {
+
+// Decorations and backgrounds follow their span on whichever line it lands after wrapping.
+TEST_F(ParagraphTest, DecorationsAndBackgroundsFollowTheirSpanAcrossLines)
+{
+    TextStyle underlined;
+    underlined.decoration = toolkit::TextDecoration::underline();
+    underlined.color = Color(0xFFFF0000);
+    TextStyle highlighted;
+    highlighted.backgroundColor = Color(0xFF00FF00);
+    Paragraph paragraph(span(QStringLiteral("Plain words first "), roboto(16),
+                             {span(QStringLiteral("underlined words "), underlined),
+                              span(QStringLiteral("highlighted"), highlighted)}),
+                        TextStyle());
+    paragraph.layout(0, 120);
+    ASSERT_GE(paragraph.lines().size(), 3u);
+    QImage image(140, static_cast<int>(paragraph.height()) + 10, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paragraph.paint(painter, {0, 0});
+    }
+    // A red run of pixels at least 30 wide just below some baseline: the underline.
+    int longestRed = 0;
+    for (const auto &line : paragraph.lines()) {
+        for (int y = static_cast<int>(line.baseline); y < line.baseline + 4; ++y) {
+            int run = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                run = (c.red() > 200 && c.green() < 80) ? run + 1 : 0;
+                longestRed = std::max(longestRed, run);
+            }
+        }
+    }
+    EXPECT_GE(longestRed, 30);
+    // The highlight is on the last line only.
+    int green = 0, greenAbove = 0;
+    const ParagraphLine &last = paragraph.lines().back();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == QColor(0, 255, 0))
+                (y + 1 > last.top ? green : greenAbove) += 1;
+    EXPECT_GT(green, 200);
+    EXPECT_EQ(greenAbove, 0);
+}
+
+} // namespace
+} // namespace pavlune::engine

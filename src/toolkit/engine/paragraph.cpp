@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -87,6 +88,37 @@ QTextCharFormat formatOf(const Segment &segment)
     return format;
 }
 
+// A glyph run without its decorations: QPainter draws those of a run without the run's
+// offset, so lines are drawn by drawDecoration instead.
+QGlyphRun plainRun(QGlyphRun run)
+{
+    run.setUnderline(false);
+    run.setOverline(false);
+    run.setStrikeOut(false);
+    return run;
+}
+
+// The underline, overline and line-through of `segment` from `left` to `right` on the line
+// whose baseline is at `baseline`, in the decoration colour or the text's.
+void drawDecoration(QPainter &painter, const Segment &segment, double left, double right,
+                    double baseline)
+{
+    const QFontMetricsF metrics(segment.font);
+    const double thickness = std::max(1.0, metrics.lineWidth());
+    const QColor color = segment.style.decorationColor ? toQColor(*segment.style.decorationColor)
+                                                       : segment.color;
+    const toolkit::TextDecoration decoration = *segment.style.decoration;
+    auto line = [&](double y) {
+        painter.fillRect(QRectF(left, y - thickness / 2, right - left, thickness), color);
+    };
+    if (decoration.contains(toolkit::TextDecoration::underline()))
+        line(baseline + metrics.underlinePos());
+    if (decoration.contains(toolkit::TextDecoration::overline()))
+        line(baseline - metrics.ascent());
+    if (decoration.contains(toolkit::TextDecoration::lineThrough()))
+        line(baseline - metrics.strikeOutPos());
+}
+
 } // namespace
 
 struct Paragraph::Impl
@@ -111,6 +143,44 @@ struct Paragraph::Impl
     bool laidOut = false;
     // Some line was broken to fit the width.
     bool brokenLines = false;
+
+    // Left-to-right text that is not justified is shaped once: each line of the text (between
+    // line breaks) is laid out unbroken, and lines are broken at the break opportunities by
+    // the positions measured there, without shaping again for another width.
+    struct BreakPoint
+    {
+        int pos = 0;          // a line may start here
+        double x = 0;         // the x of `pos`
+        double visibleX = 0;  // the x of `pos` with the spaces before it left out
+    };
+    struct HardLine
+    {
+        int start = 0;
+        int end = 0; // without the line break
+        double x0 = 0;
+        double endX = 0; // trailing spaces included, as in the unbroken width
+        double visibleEndX = 0;
+        std::vector<BreakPoint> breaks;
+    };
+    struct Piece
+    {
+        int hard = 0;
+        double xStart = 0;
+    };
+    bool ownBreaking() const
+    {
+        return options.direction == TextDirection::ltr && options.align != TextAlign::justify;
+    }
+    void shapeOnce();
+    double xAt(const HardLine &hard, int position) const;
+    void breakLines(double maxWidth);
+    void measureRange(int start, int end, ParagraphLine &out) const;
+    void ellipsizeOwn(ParagraphLine &line, const Piece &piece, double lineWidth) const;
+    void paintOwn(QPainter &painter, QPointF offset) const;
+    void placeLines();
+    bool shaped = false;
+    std::vector<HardLine> hardLines;
+    std::vector<Piece> pieces;
 
     void flatten(const TextSpan &span, const TextStyle &inherited);
     std::optional<int> effectiveMaxLines() const;
@@ -157,10 +227,8 @@ const Segment &Paragraph::Impl::segmentAt(int position) const
     return *(found - 1);
 }
 
-void Paragraph::Impl::measureLine(const QTextLine &line, ParagraphLine &out) const
+void Paragraph::Impl::measureRange(int start, int end, ParagraphLine &out) const
 {
-    const int start = line.textStart();
-    const int end = start + line.textLength();
     double ascent = 0;
     double descent = 0;
     bool any = false;
@@ -182,8 +250,226 @@ void Paragraph::Impl::measureLine(const QTextLine &line, ParagraphLine &out) con
     out.ascent = ascent;
     out.descent = descent;
     out.start = start;
-    out.length = line.textLength();
+    out.length = end - start;
+}
+
+void Paragraph::Impl::measureLine(const QTextLine &line, ParagraphLine &out) const
+{
+    measureRange(line.textStart(), line.textStart() + line.textLength(), out);
     out.width = line.naturalTextWidth();
+}
+
+double Paragraph::Impl::xAt(const HardLine &hard, int position) const
+{
+    int cursor = position;
+    return layout.lineAt(static_cast<int>(&hard - hardLines.data())).cursorToX(&cursor);
+}
+
+void Paragraph::Impl::shapeOnce()
+{
+    if (shaped)
+        return;
+    shaped = true;
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(unboundedLine);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, layoutText);
+    std::vector<int> boundaries;
+    for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary())
+        boundaries.push_back(static_cast<int>(at));
+    auto trimmed = [&](int position, int start) {
+        while (position > start && layoutText.at(position - 1).isSpace())
+            --position;
+        return position;
+    };
+    hardLines.resize(static_cast<std::size_t>(layout.lineCount()));
+    std::size_t next = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        HardLine &hard = hardLines[static_cast<std::size_t>(i)];
+        hard.start = line.textStart();
+        hard.end = hard.start + line.textLength();
+        if (hard.end > hard.start && layoutText.at(hard.end - 1) == QChar::LineSeparator)
+            --hard.end;
+        hard.x0 = xAt(hard, hard.start);
+        hard.endX = xAt(hard, hard.end);
+        hard.visibleEndX = xAt(hard, trimmed(hard.end, hard.start));
+        while (next < boundaries.size() && boundaries[next] <= hard.start)
+            ++next;
+        for (; next < boundaries.size() && boundaries[next] < hard.end; ++next) {
+            const int at = boundaries[next];
+            hard.breaks.push_back({at, xAt(hard, at), xAt(hard, trimmed(at, hard.start))});
+        }
+        hard.breaks.push_back({hard.end, hard.endX, hard.visibleEndX});
+    }
+    double widest = 0;
+    for (const auto &hard : hardLines)
+        widest = std::max(widest, hard.endX - hard.x0);
+    maxIntrinsic = widest;
+    maxIntrinsicIsBound = false;
+}
+
+void Paragraph::Impl::breakLines(double maxWidth)
+{
+    shapeOnce();
+    const std::optional<int> maxLines = effectiveMaxLines();
+    lines.clear();
+    pieces.clear();
+    layoutLineIndex.clear();
+    exceeded = false;
+    double top = 0;
+    // Breaking at a width a hair narrower than the text's measure is rounding, not a reason to
+    // break (Flutter's text engine allows a quarter pixel).
+    const double limit = maxWidth + 0.25;
+    auto emit = [&](int hardIndex, int start, int end, double xStart, double width) {
+        if (maxLines && static_cast<int>(lines.size()) >= *maxLines) {
+            exceeded = true;
+            return false;
+        }
+        ParagraphLine line;
+        measureRange(start, end, line);
+        line.width = width;
+        line.top = top;
+        line.baseline = top + line.ascent;
+        top += line.height();
+        lines.push_back(line);
+        pieces.push_back({hardIndex, xStart});
+        return true;
+    };
+    for (std::size_t h = 0; h < hardLines.size(); ++h) {
+        const HardLine &hard = hardLines[h];
+        const int hardIndex = static_cast<int>(h);
+        int start = hard.start;
+        double xStart = hard.x0;
+        int lastFit = -1;
+        bool more = true;
+        for (std::size_t i = 0; i < hard.breaks.size() && more;) {
+            const BreakPoint &point = hard.breaks[i];
+            if (point.pos <= start) {
+                ++i;
+                continue;
+            }
+            if (point.visibleX - xStart <= limit) {
+                lastFit = static_cast<int>(i);
+                ++i;
+                continue;
+            }
+            if (lastFit >= 0) {
+                const BreakPoint &fit = hard.breaks[static_cast<std::size_t>(lastFit)];
+                more = emit(hardIndex, start, fit.pos, xStart, fit.visibleX - xStart);
+                start = fit.pos;
+                xStart = fit.x;
+                lastFit = -1;
+                continue;
+            }
+            // A word wider than the line: broken between characters.
+            int cut = layout.nextCursorPosition(start);
+            double cutX = xAt(hard, cut);
+            for (int after = layout.nextCursorPosition(cut); after <= point.pos && after > cut;
+                 after = layout.nextCursorPosition(after)) {
+                const double afterX = xAt(hard, after);
+                if (afterX - xStart > limit)
+                    break;
+                cut = after;
+                cutX = afterX;
+            }
+            more = emit(hardIndex, start, cut, xStart, cutX - xStart);
+            start = cut;
+            xStart = cutX;
+        }
+        if (!more)
+            break;
+        if (start < hard.end || start == hard.start) {
+            if (!emit(hardIndex, start, hard.end, xStart, hard.endX - xStart))
+                break;
+        }
+    }
+    if (lines.empty()) {
+        ParagraphLine empty;
+        empty.ascent = base.ascent;
+        empty.descent = base.descent;
+        empty.baseline = base.ascent;
+        top = empty.height();
+        lines.push_back(empty);
+        pieces.push_back({0, 0});
+    }
+    height = top;
+}
+
+void Paragraph::Impl::ellipsizeOwn(ParagraphLine &line, const Piece &piece,
+                                   double lineWidth) const
+{
+    if (hardLines.empty())
+        return;
+    const HardLine &hard = hardLines[static_cast<std::size_t>(piece.hard)];
+    const int end = line.start + line.length;
+    const Segment &last = segmentAt(std::max(line.start, end - 1));
+    const double ellipsisWidth =
+        QFontMetricsF(last.font).horizontalAdvance(QString(ellipsisChar));
+    int cut = end;
+    double cutX = xAt(hard, cut);
+    while (cut > line.start && cutX - piece.xStart + ellipsisWidth > lineWidth) {
+        cut = layout.previousCursorPosition(cut);
+        cutX = xAt(hard, cut);
+    }
+    line.length = cut - line.start;
+    line.width = cutX - piece.xStart + ellipsisWidth;
+    line.ellipsized = true;
+}
+
+void Paragraph::Impl::paintOwn(QPainter &painter, QPointF offset) const
+{
+    for (std::size_t i = 0; i < lines.size() && i < pieces.size() && !hardLines.empty(); ++i) {
+        const ParagraphLine &line = lines[i];
+        const Piece &piece = pieces[i];
+        const HardLine &hard = hardLines[static_cast<std::size_t>(piece.hard)];
+        const QTextLine textLine = layout.lineAt(piece.hard);
+        int end = line.start + line.length;
+        if (!line.ellipsized)
+            while (end > line.start && layoutText.at(end - 1).isSpace())
+                --end;
+        const QPointF shift(offset.x() + line.left - piece.xStart,
+                            offset.y() + line.baseline - textLine.y() - textLine.ascent());
+        for (const auto &segment : segments) {
+            const int from = std::max(segment.start, line.start);
+            const int to = std::min(segment.start + segment.length, end);
+            if (segment.start >= end)
+                break;
+            if (from >= to)
+                continue;
+            if (segment.style.backgroundColor) {
+                const double left = xAt(hard, from);
+                painter.fillRect(QRectF(shift.x() + left, offset.y() + line.top,
+                                        xAt(hard, to) - left, line.height()),
+                                 toQColor(*segment.style.backgroundColor));
+            }
+            painter.setPen(segment.color);
+            for (const QGlyphRun &run : textLine.glyphRuns(from, to - from))
+                painter.drawGlyphRun(shift, plainRun(run));
+            if (segment.style.decoration && segment.style.decoration->mask() != 0) {
+                const double left = shift.x() + xAt(hard, from);
+                drawDecoration(painter, segment, left, shift.x() + xAt(hard, to),
+                               offset.y() + line.baseline);
+            }
+        }
+        if (line.ellipsized) {
+            const Segment &last = segmentAt(std::max(line.start, end - 1));
+            painter.setFont(last.font);
+            painter.setPen(last.color);
+            painter.drawText(QPointF(shift.x() + xAt(hard, end), offset.y() + line.baseline),
+                             QString(ellipsisChar));
+        }
+    }
 }
 
 void Paragraph::Impl::runLines(double lineWidth, bool wrap, bool keepAll)
@@ -277,7 +563,14 @@ void Paragraph::Impl::paintEllipsized(QPainter &painter, QPointF offset,
             continue;
         painter.setPen(segment.color);
         for (const QGlyphRun &run : textLine.glyphRuns(from, to - from))
-            painter.drawGlyphRun(offset, run);
+            painter.drawGlyphRun(offset, plainRun(run));
+        if (segment.style.decoration && segment.style.decoration->mask() != 0) {
+            int fromCursor = from;
+            int toCursor = to;
+            drawDecoration(painter, segment, offset.x() + textLine.cursorToX(&fromCursor),
+                           offset.x() + textLine.cursorToX(&toCursor),
+                           offset.y() + line.baseline);
+        }
     }
     const Segment &last = segmentAt(std::max(line.start, end - 1));
     int startCursor = line.start;
@@ -316,6 +609,16 @@ void Paragraph::layout(double minWidth, double maxWidth)
     minWidth = std::max(0.0, minWidth);
     const bool bounded = std::isfinite(maxWidth);
     maxWidth = bounded ? std::max(minWidth, maxWidth) : maxWidth;
+    if (d->ownBreaking()) {
+        d->breakLines(bounded ? maxWidth : std::numeric_limits<double>::infinity());
+        d->width = std::max(minWidth, bounded ? std::min(d->maxIntrinsic, maxWidth)
+                                              : d->maxIntrinsic);
+        if (d->exceeded && d->options.overflow == TextOverflow::ellipsis)
+            d->ellipsizeOwn(d->lines.back(), d->pieces.back(),
+                            std::min(bounded ? maxWidth : unboundedLine, d->width));
+        d->placeLines();
+        return;
+    }
     // QTextLayout shapes the text again on every pass: lines that were whole lines of the
     // text, none left out, stay as they are for any width they fit in.
     const bool keepLines = d->laidOut && !d->brokenLines && !d->exceeded &&
@@ -366,9 +669,14 @@ void Paragraph::layout(double minWidth, double maxWidth)
         d->ellipsize(d->lines.back(), d->layout.lineAt(d->layoutLineIndex.back()),
                      std::min(lineWidth, d->width));
 
-    const bool ltr = d->options.direction == TextDirection::ltr;
+    d->placeLines();
+}
+
+void Paragraph::Impl::placeLines()
+{
+    const bool ltr = options.direction == TextDirection::ltr;
     double factor = 0;
-    switch (d->options.align) {
+    switch (options.align) {
     case TextAlign::left:
         factor = 0;
         break;
@@ -388,16 +696,16 @@ void Paragraph::layout(double minWidth, double maxWidth)
         factor = ltr ? 1 : 0;
         break;
     }
-    d->longest = 0;
-    for (std::size_t i = 0; i < d->lines.size(); ++i) {
-        ParagraphLine &line = d->lines[i];
-        d->longest = std::max(d->longest, line.width);
+    longest = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ParagraphLine &line = lines[i];
+        longest = std::max(longest, line.width);
         const bool justified =
-            d->options.align == TextAlign::justify && i < d->layoutLineIndex.size() &&
-            d->layoutLineIndex[i] + 1 < d->layout.lineCount() && !line.ellipsized;
-        line.left = justified ? 0 : factor * (d->width - line.width);
-        if (i < d->layoutLineIndex.size()) {
-            QTextLine textLine = d->layout.lineAt(d->layoutLineIndex[i]);
+            options.align == TextAlign::justify && i < layoutLineIndex.size() &&
+            layoutLineIndex[i] + 1 < layout.lineCount() && !line.ellipsized;
+        line.left = justified ? 0 : factor * (width - line.width);
+        if (i < layoutLineIndex.size()) {
+            QTextLine textLine = layout.lineAt(layoutLineIndex[i]);
             textLine.setPosition(QPointF(line.left, line.baseline - textLine.ascent()));
         }
     }
@@ -469,6 +777,11 @@ const TextStyle &Paragraph::rootStyle() const { return d->base.style; }
 void Paragraph::paint(QPainter &painter, QPointF offset) const
 {
     painter.save();
+    if (d->ownBreaking()) {
+        d->paintOwn(painter, offset);
+        painter.restore();
+        return;
+    }
     for (std::size_t i = 0; i < d->layoutLineIndex.size() && i < d->lines.size(); ++i) {
         const ParagraphLine &line = d->lines[i];
         const QTextLine textLine = d->layout.lineAt(d->layoutLineIndex[i]);
