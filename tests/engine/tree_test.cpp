@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace pavlune::testing;
 using namespace Qt::StringLiterals;
 namespace toolkit = pavlune::toolkit;
@@ -278,6 +280,38 @@ TEST(Frames, StateAndInheritedChangesRebuildWhatDependsOnThem)
     view.layoutFrame();
     EXPECT_EQ(builds, 2);
     EXPECT_DOUBLE_EQ(probeRect(view, u"r"_s).width(), 12);
+}
+
+class Failing : public StatelessWidget
+{
+public:
+    WidgetPtr build(BuildContext &) const override { throw std::runtime_error("sem dados"); }
+};
+
+TEST(Frames, AFailingBuildShowsWhatTheOwnerChooses)
+{
+    View view({100, 100});
+    std::vector<std::string> messages;
+    view.buildOwner().onBuildError = [&](std::exception_ptr error) -> WidgetPtr {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            messages.push_back(e.what());
+        }
+        return probe(u"error box"_s, box(30, 30));
+    };
+    view.setRoot(make<Row>(std::vector<WidgetPtr>{probe(u"before"_s, box(10, 10)), make<Failing>(),
+                                                  probe(u"after"_s, box(10, 10))}));
+    EXPECT_NO_THROW(view.drawFrame());
+    EXPECT_EQ(messages, (std::vector<std::string>{"sem dados"}));
+    EXPECT_DOUBLE_EQ(probeRect(view, u"error box"_s).x(), 10);
+    EXPECT_DOUBLE_EQ(probeRect(view, u"after"_s).x(), 40);
+
+    // Without a handler the failing part shows nothing.
+    View bare({100, 100});
+    bare.setRoot(make<Row>(std::vector<WidgetPtr>{make<Failing>(), probe(u"after"_s, box(10, 10))}));
+    EXPECT_NO_THROW(bare.drawFrame());
+    EXPECT_DOUBLE_EQ(probeRect(bare, u"after"_s).x(), 0);
 }
 
 TEST(HitTesting, ThePathRunsInnermostFirst)

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPaintDevice>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -37,20 +38,14 @@ QRect reachableDeviceRect(QPainter &painter)
 // Paints `paintLayer` into an offscreen image over `bounds` (device pixels) whose painter has the
 // outer painter's transform; `composite` then draws it into the outer painter, whose transform
 // is reset to device pixels meanwhile.
-void withLayer(QPainter &outer, const QRect &bounds, bool startFromBackdrop,
+void withLayer(QPainter &outer, const QRect &bounds,
                const std::function<void(QPainter &layer)> &paintLayer,
                const std::function<void(QPainter &outerPainter, const QImage &layer)> &composite)
 {
     if (bounds.isEmpty())
         return;
-    QImage layer;
-    QImage *backdrop = startFromBackdrop ? imageOf(outer) : nullptr;
-    if (backdrop != nullptr) {
-        layer = backdrop->copy(bounds).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    } else {
-        layer = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-        layer.fill(Qt::transparent);
-    }
+    QImage layer(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
     {
         QPainter layerPainter(&layer);
         layerPainter.setRenderHints(outer.renderHints());
@@ -167,42 +162,21 @@ void PaintingContext::paintClipped(Offset offset, const QPainterPath &clip,
         paint(*this, offset);
         return;
     }
+    // The raster engine keeps a clip path's coverage, so its edge is smooth. A hard edge clips
+    // to the pixels the path covers instead (a region).
     const QPainterPath path = clip.translated(offset.dx, offset.dy);
-    if (behavior == toolkit::Clip::hardEdge) {
-        m_painter->save();
+    m_painter->save();
+    if (behavior == toolkit::Clip::hardEdge)
+        m_painter->setClipRegion(QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill),
+                                 Qt::IntersectClip);
+    else
         m_painter->setClipPath(path, Qt::IntersectClip);
-        paint(*this, offset);
-        m_painter->restore();
-        return;
-    }
-    // QPainter clips without smoothing: the children paint into a layer that starts as a copy of
-    // what lies beneath (so that a backdrop filter inside sees it), the layer is masked by the
-    // smooth path, and the masked layer replaces the masked part of the surface.
-    const QTransform world = m_painter->worldTransform();
-    const QRect bounds = world.mapRect(path.boundingRect()).toAlignedRect()
-                         & reachableDeviceRect(*m_painter);
-    const bool fromBackdrop = imageOf(*m_painter) != nullptr;
-    withLayer(
-        *m_painter, bounds, fromBackdrop,
-        [&](QPainter &layer) {
-            PaintingContext inner(layer);
-            paint(inner, offset);
-            layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            layer.setRenderHint(QPainter::Antialiasing);
-            layer.fillPath(path, Qt::black);
-        },
-        [&](QPainter &outer, const QImage &layer) {
-            outer.setRenderHint(QPainter::Antialiasing);
-            if (fromBackdrop) {
-                outer.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-                outer.fillPath(world.map(path), Qt::black);
-                outer.setCompositionMode(QPainter::CompositionMode_Plus);
-            }
-            outer.drawImage(bounds.topLeft(), layer);
-        });
+    paint(*this, offset);
+    m_painter->restore();
 }
 
-void PaintingContext::pushOpacity(Offset offset, int alpha, const PaintCallback &paint)
+void PaintingContext::pushOpacity(Offset offset, int alpha, const PaintCallback &paint,
+                                  std::optional<QRectF> extent)
 {
     if (alpha <= 0)
         return;
@@ -210,9 +184,16 @@ void PaintingContext::pushOpacity(Offset offset, int alpha, const PaintCallback 
         paint(*this, offset);
         return;
     }
-    const QRect bounds = reachableDeviceRect(*m_painter);
+    QRect bounds = reachableDeviceRect(*m_painter);
+    if (extent) {
+        // One device pixel more on each side for smoothed edges.
+        bounds &= m_painter->worldTransform()
+                      .mapRect(extent->translated(offset.dx, offset.dy))
+                      .toAlignedRect()
+                      .adjusted(-1, -1, 1, 1);
+    }
     withLayer(
-        *m_painter, bounds, false,
+        *m_painter, bounds,
         [&](QPainter &layer) {
             PaintingContext inner(layer);
             paint(inner, offset);

@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <functional>
+#include <optional>
 
 class QImage;
 
@@ -40,8 +41,10 @@ public:
     void pushClipPath(Offset offset, const QPainterPath &clip, toolkit::Clip behavior,
                       const PaintCallback &paint);
     /// Paints `paint` as one group blended with `alpha` (0..255): overlapping parts of the
-    /// group do not show through each other.
-    void pushOpacity(Offset offset, int alpha, const PaintCallback &paint);
+    /// group do not show through each other. `extent` (relative to `offset`) bounds what the
+    /// group paints; none for the whole surface.
+    void pushOpacity(Offset offset, int alpha, const PaintCallback &paint,
+                     std::optional<QRectF> extent = std::nullopt);
     /// Paints `paint` through `transform`, given relative to `offset`.
     void pushTransform(Offset offset, const QTransform &transform, const PaintCallback &paint);
     /// Blurs what was painted so far inside the enclosing clip (the whole surface without one)

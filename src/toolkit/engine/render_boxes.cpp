@@ -404,6 +404,27 @@ void RenderDecoratedBox::paint(PaintingContext &context, Offset offset)
         paintBoxDecoration(context.canvas(), rectOf(offset, size()), m_decoration);
 }
 
+QRectF RenderDecoratedBox::paintExtent() const
+{
+    QRectF extent = RenderProxyBox::paintExtent();
+    if (m_decoration.boxShadow) {
+        for (const toolkit::BoxShadow &shadow : *m_decoration.boxShadow) {
+            const double reach = std::max(0.0, shadow.spreadRadius)
+                                 + 3 * blurRadiusToSigma(shadow.blurRadius) + 1;
+            extent = extent.united(paintBounds()
+                                       .translated(shadow.offset.dx, shadow.offset.dy)
+                                       .adjusted(-reach, -reach, reach, reach));
+        }
+    }
+    if (m_decoration.border) {
+        // Borders drawn outside the box (stroke align outside or centred).
+        const toolkit::Border &b = *m_decoration.border;
+        const double reach = std::max({b.top.width, b.right.width, b.bottom.width, b.left.width});
+        extent = extent.united(paintBounds().adjusted(-reach, -reach, reach, reach));
+    }
+    return extent;
+}
+
 bool RenderDecoratedBox::hitTestSelf(Offset position) const
 {
     return decorationHitTest(m_decoration, size(), position);
@@ -422,9 +443,10 @@ void RenderOpacity::paint(PaintingContext &context, Offset offset)
 {
     if (m_child == nullptr || m_alpha == 0)
         return;
-    context.pushOpacity(offset, m_alpha, [this](PaintingContext &inner, Offset at) {
-        RenderProxyBox::paint(inner, at);
-    });
+    context.pushOpacity(
+        offset, m_alpha,
+        [this](PaintingContext &inner, Offset at) { RenderProxyBox::paint(inner, at); },
+        paintExtent());
 }
 
 // RenderClipBox -------------------------------------------------------------------------------
@@ -469,6 +491,13 @@ QPainterPath RenderClipBox::clipPath() const
         break;
     }
     return path;
+}
+
+QRectF RenderClipBox::paintExtent() const
+{
+    if (m_behavior == toolkit::Clip::none)
+        return RenderProxyBox::paintExtent();
+    return clipPath().boundingRect().intersected(RenderProxyBox::paintExtent());
 }
 
 void RenderClipBox::paint(PaintingContext &context, Offset offset)
@@ -743,6 +772,14 @@ void RenderCustomPaint::paint(PaintingContext &context, Offset offset)
     run(m_painter);
     RenderProxyBox::paint(context, offset);
     run(m_foregroundPainter);
+}
+
+QRectF RenderCustomPaint::paintExtent() const
+{
+    if (!m_painter && !m_foregroundPainter)
+        return RenderProxyBox::paintExtent();
+    constexpr double far = 1e7;
+    return {-far, -far, 2 * far, 2 * far};
 }
 
 bool RenderCustomPaint::hitTestSelf(Offset) const

@@ -184,6 +184,7 @@ public:
     void setDecoration(const toolkit::BoxDecoration &decoration, bool foreground = false);
     const toolkit::BoxDecoration &decoration() const { return m_decoration; }
     void paint(PaintingContext &context, Offset offset) override;
+    QRectF paintExtent() const override;
 
 protected:
     bool hitTestSelf(Offset position) const override;
@@ -219,6 +220,7 @@ public:
     void setBorderRadius(const BorderRadius &radius);
     void setPathBuilder(ClipPathBuilder builder);
     void paint(PaintingContext &context, Offset offset) override;
+    QRectF paintExtent() const override;
     bool hitTest(HitTestResult &result, Offset position) override;
     /// The clip in this box's coordinates.
     QPainterPath clipPath() const;
@@ -294,6 +296,8 @@ public:
     {}
     void setConfiguration(BoxPainter painter, BoxPainter foregroundPainter, Size preferredSize);
     void paint(PaintingContext &context, Offset offset) override;
+    /// A painter may paint anywhere: unbounded.
+    QRectF paintExtent() const override;
 
 protected:
     Size computeDryLayout(const BoxConstraints &constraints) const override;

@@ -220,6 +220,19 @@ QTransform RenderBox::getTransformTo(const RenderBox *ancestor) const
     return transform;
 }
 
+QRectF RenderBox::paintExtent() const
+{
+    QRectF extent = paintBounds();
+    visitChildren([&](RenderBox &child) {
+        if (!child.hasSize())
+            return;
+        QTransform transform;
+        applyPaintTransform(child, transform);
+        extent = extent.united(transform.mapRect(child.paintExtent()));
+    });
+    return extent;
+}
+
 Offset RenderBox::localToGlobal(Offset point, const RenderBox *ancestor) const
 {
     return toOffset(getTransformTo(ancestor).map(toPoint(point)));

@@ -151,6 +151,10 @@ public:
 
     /// The laid-out bounds in this box's coordinates.
     QRectF paintBounds() const { return {0, 0, m_size.width, m_size.height}; }
+    /// Where this box and its subtree may paint, in this box's coordinates: its bounds, the
+    /// children's extents through their transforms, and what a box paints outside itself
+    /// (shadows). Layers (group opacity) are no larger than this.
+    virtual QRectF paintExtent() const;
 
 protected:
     /// For sizedByParent boxes: sets the size from the constraints (default computeDryLayout).

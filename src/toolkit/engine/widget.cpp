@@ -457,7 +457,19 @@ RenderBox *ComponentElement::renderObject() const
 
 void ComponentElement::performRebuild()
 {
-    m_child = updateChild(std::move(m_child), build(), m_slot);
+    WidgetPtr built;
+    try {
+        built = build();
+    } catch (...) {
+        if (m_owner != nullptr && m_owner->onBuildError) {
+            try {
+                built = m_owner->onBuildError(std::current_exception());
+            } catch (...) {
+                built = nullptr;
+            }
+        }
+    }
+    m_child = updateChild(std::move(m_child), built, m_slot);
 }
 
 void ComponentElement::updateSlot(int slot)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <typeinfo>
@@ -140,6 +141,9 @@ class BuildOwner
 public:
     /// Called when a first element becomes dirty (the frame should be scheduled).
     std::function<void()> onBuildScheduled;
+    /// What a build that threw shows instead (given the exception); nothing when unset or when
+    /// it returns null. A failing build never leaves the tree half made.
+    std::function<WidgetPtr(std::exception_ptr)> onBuildError;
 
     void scheduleBuildFor(Element &element);
     void forget(Element &element);

@@ -1,0 +1,242 @@
+// Painting checked by sampling pixels of the frame image: fills, borders, radii, gradients,
+// shadows with Flutter's blur sigma, group opacity, smooth clips, transforms, backdrop blur.
+
+#include "engine_test_support.h"
+
+#include "toolkit/border.h"
+#include "toolkit/box_shadow.h"
+#include "toolkit/linear_gradient.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace pavlune::testing;
+using namespace Qt::StringLiterals;
+namespace toolkit = pavlune::toolkit;
+
+namespace {
+
+QImage paintFrame(WidgetPtr root, Size size = {100, 100}, double ratio = 1.0)
+{
+    View view(size, ratio);
+    view.setRoot(std::move(root));
+    view.drawFrame();
+    return view.image();
+}
+
+toolkit::Color argb(std::uint32_t value)
+{
+    return toolkit::Color(value);
+}
+
+TEST(Painting, ColoursFillTheirBoxesOnly)
+{
+    const QImage image = paintFrame(
+        make<Padding>(EdgeInsets::fromLTRB(10, 20, 30, 40), colored(0xFFFF0000u)));
+    EXPECT_EQ(pixel(image, 10, 20), QColor(255, 0, 0));
+    EXPECT_EQ(pixel(image, 69, 59), QColor(255, 0, 0));
+    EXPECT_EQ(pixel(image, 9, 20).alpha(), 0);
+    EXPECT_EQ(pixel(image, 70, 59).alpha(), 0);
+    EXPECT_EQ(pixel(image, 69, 60).alpha(), 0);
+
+    // Two physical pixels per logical one.
+    const QImage doubled = paintFrame(make<Padding>(EdgeInsets::fromLTRB(50, 50, 0, 0), colored(0xFF0000FFu)),
+                                      {100, 100}, 2.0);
+    EXPECT_EQ(doubled.size(), QSize(200, 200));
+    EXPECT_EQ(pixel(doubled, 100, 100), QColor(0, 0, 255));
+    EXPECT_EQ(pixel(doubled, 99, 100).alpha(), 0);
+}
+
+TEST(Painting, DecorationsDrawRadiiBordersAndCircles)
+{
+    toolkit::BoxDecoration rounded;
+    rounded.color = argb(0xFF00FF00u);
+    rounded.borderRadius = toolkit::BorderRadius::circular(20);
+    rounded.border = toolkit::Border::all(argb(0xFF0000FFu), 4);
+    const QImage image = paintFrame(make<DecoratedBox>(rounded));
+    EXPECT_EQ(pixel(image, 1, 1).alpha(), 0);            // outside the rounded corner
+    EXPECT_EQ(pixel(image, 50, 1), QColor(0, 0, 255));   // border, inside the box
+    EXPECT_EQ(pixel(image, 50, 6), QColor(0, 255, 0));   // fill, past the 4 wide border
+    EXPECT_EQ(pixel(image, 98, 50), QColor(0, 0, 255));
+
+    toolkit::BoxDecoration sides;
+    sides.color = argb(0xFFFFFFFFu);
+    sides.border = toolkit::Border{toolkit::BorderSide{argb(0xFFFF0000u), 10}, toolkit::BorderSide::none(),
+                                   toolkit::BorderSide::none(), toolkit::BorderSide{argb(0xFF0000FFu), 5}};
+    const QImage sided = paintFrame(make<DecoratedBox>(sides));
+    EXPECT_EQ(pixel(sided, 50, 5), QColor(255, 0, 0));
+    EXPECT_EQ(pixel(sided, 2, 50), QColor(0, 0, 255));
+    EXPECT_EQ(pixel(sided, 97, 50), QColor(255, 255, 255));
+    EXPECT_EQ(pixel(sided, 50, 97), QColor(255, 255, 255));
+
+    toolkit::BoxDecoration circle;
+    circle.color = argb(0xFF000000u);
+    circle.shape = toolkit::BoxShape::circle;
+    const QImage round = paintFrame(make<Center>(box(60, 100, make<DecoratedBox>(circle))));
+    EXPECT_EQ(pixel(round, 50, 50), QColor(0, 0, 0));
+    EXPECT_EQ(pixel(round, 50, 18).alpha(), 0); // the circle's diameter is the shorter side
+    EXPECT_EQ(pixel(round, 50, 22).alpha(), 255);
+    EXPECT_EQ(pixel(round, 50, 78).alpha(), 255);
+}
+
+TEST(Painting, GradientsFollowTheirColoursAndStops)
+{
+    toolkit::BoxDecoration decoration;
+    decoration.gradient = toolkit::LinearGradient{toolkit::Alignment::centerLeft(),
+                                                  toolkit::Alignment::centerRight(),
+                                                  {argb(0xFFFF0000u), argb(0xFF0000FFu)}};
+    const QImage image = paintFrame(make<DecoratedBox>(decoration));
+    EXPECT_GT(pixel(image, 0, 50).red(), 245);
+    EXPECT_GT(pixel(image, 99, 50).blue(), 245);
+    EXPECT_NEAR(pixel(image, 50, 50).red(), 127, 6);
+    EXPECT_NEAR(pixel(image, 50, 50).blue(), 127, 6);
+
+    decoration.gradient->stops = std::vector<double>{0.5, 1.0};
+    decoration.color = argb(0xFF00FF00u); // a gradient wins over a colour
+    const QImage stopped = paintFrame(make<DecoratedBox>(decoration));
+    EXPECT_EQ(pixel(stopped, 25, 50), QColor(255, 0, 0));
+    EXPECT_NEAR(pixel(stopped, 75, 50).blue(), 127, 6);
+}
+
+TEST(Painting, ShadowsBlurWithFlutterSigmaAndGrowBySpread)
+{
+    toolkit::BoxDecoration blurred;
+    blurred.color = argb(0xFFFFFFFFu);
+    blurred.boxShadow = std::vector<toolkit::BoxShadow>{{argb(0xFF000000u), {}, 10, 0}};
+    const QImage image = paintFrame(make<Center>(box(50, 50, make<DecoratedBox>(blurred))));
+    // The box spans 25..75. Half the shadow's weight lies beyond the edge; one sigma
+    // (10 * 0.57735 + 0.5, about 6.27) further out about 15% of it is left.
+    EXPECT_NEAR(pixel(image, 24, 50).alpha(), 120, 20);
+    EXPECT_NEAR(pixel(image, 18, 50).alpha(), 38, 10);
+    EXPECT_LT(pixel(image, 3, 50).alpha(), 4);
+
+    toolkit::BoxDecoration spread;
+    spread.color = argb(0xFFFFFFFFu);
+    spread.boxShadow = std::vector<toolkit::BoxShadow>{{argb(0xFF000000u), {4, 0}, 0, 5}};
+    const QImage sharp = paintFrame(make<Center>(box(50, 50, make<DecoratedBox>(spread))));
+    EXPECT_EQ(pixel(sharp, 82, 50), QColor(0, 0, 0));   // 75 + 4 + 5 = 84
+    EXPECT_EQ(pixel(sharp, 85, 50).alpha(), 0);
+    EXPECT_EQ(pixel(sharp, 23, 50).alpha(), 0);         // 25 + 4 - 5 = 24
+    EXPECT_EQ(pixel(sharp, 50, 50), QColor(255, 255, 255));
+}
+
+TEST(Painting, OpacityBlendsItsChildrenAsOneGroup)
+{
+    const auto square = [](double left) {
+        auto positioned = std::make_shared<Positioned>(colored(0xFFFF0000u));
+        positioned->left = left;
+        positioned->top = 0;
+        positioned->width = 60;
+        positioned->height = 100;
+        return positioned;
+    };
+    const QImage image = paintFrame(
+        colored(0xFFFFFFFFu, make<Opacity>(0.5, make<Stack>(std::vector<WidgetPtr>{
+                                                     square(0), square(40)}))));
+    const QColor single = pixel(image, 20, 50);
+    const QColor overlap = pixel(image, 50, 50);
+    EXPECT_NEAR(single.green(), 128, 2);
+    EXPECT_EQ(overlap, single);
+
+    // The group reaches as far as its children paint: a shadow beyond the box and a moved child.
+    toolkit::BoxDecoration shadowed;
+    shadowed.color = argb(0xFFFFFFFFu);
+    shadowed.boxShadow = std::vector<toolkit::BoxShadow>{{argb(0xFF000000u), {}, 10, 0}};
+    const QImage faded = paintFrame(make<Opacity>(
+        0.5, make<Center>(box(50, 50, make<Stack>(std::vector<WidgetPtr>{
+                                          make<DecoratedBox>(shadowed, SizedBox::expand()),
+                                          Transform::translate({40, 0}, box(10, 10, colored(0xFFFF0000u)))})))));
+    EXPECT_NEAR(pixel(faded, 18, 50).alpha(), 19, 6);
+    EXPECT_NEAR(pixel(faded, 66, 26).alpha(), 128, 2);
+    EXPECT_NEAR(pixel(faded, 80, 50).alpha(), 27, 8);
+
+    const QImage hidden = paintFrame(make<Opacity>(-1.0, colored(0xFFFF0000u)));
+    EXPECT_EQ(pixel(hidden, 50, 50).alpha(), 0);
+    const QImage full = paintFrame(make<Opacity>(1.7, colored(0xFFFF0000u)));
+    EXPECT_EQ(pixel(full, 50, 50), QColor(255, 0, 0));
+}
+
+TEST(Painting, ClipsAreSmoothAndShapedByTheirKind)
+{
+    const QImage image = paintFrame(
+        make<ClipRRect>(toolkit::BorderRadius::circular(50), colored(0xFF000000u)));
+    EXPECT_EQ(pixel(image, 2, 2).alpha(), 0);
+    EXPECT_EQ(pixel(image, 50, 50).alpha(), 255);
+    int partial = 0;
+    for (int i = 8; i < 20; ++i) {
+        const int alpha = pixel(image, i, i).alpha();
+        partial += alpha > 0 && alpha < 255 ? 1 : 0;
+    }
+    EXPECT_GE(partial, 1); // smoothed along the arc
+
+    const QImage hard = paintFrame(make<ClipOval>(colored(0xFF000000u), toolkit::Clip::hardEdge));
+    for (int i = 8; i < 20; ++i) {
+        const int alpha = pixel(hard, i, i).alpha();
+        EXPECT_TRUE(alpha == 0 || alpha == 255) << i;
+    }
+
+    // A container clips its child to its decoration's shape.
+    toolkit::BoxDecoration decoration;
+    decoration.borderRadius = toolkit::BorderRadius::circular(30);
+    auto container = std::make_shared<Container>(colored(0xFF00FF00u));
+    container->decoration = decoration;
+    container->clipBehavior = toolkit::Clip::antiAlias;
+    const QImage clipped = paintFrame(container);
+    EXPECT_EQ(pixel(clipped, 1, 1).alpha(), 0);
+    EXPECT_EQ(pixel(clipped, 50, 50), QColor(0, 255, 0));
+}
+
+TEST(Painting, TransformsMoveAndTurnTheirChildren)
+{
+    const QImage moved = paintFrame(make<Align>(
+        Alignment::topLeft(), Transform::translate({10, 20}, box(10, 10, colored(0xFFFF0000u)))));
+    EXPECT_EQ(pixel(moved, 15, 25), QColor(255, 0, 0));
+    EXPECT_EQ(pixel(moved, 5, 5).alpha(), 0);
+
+    const QImage turned = paintFrame(make<Center>(
+        Transform::rotate(std::numbers::pi / 2, box(100, 20, colored(0xFFFF0000u)))));
+    EXPECT_EQ(pixel(turned, 50, 10), QColor(255, 0, 0));
+    EXPECT_EQ(pixel(turned, 10, 50).alpha(), 0);
+}
+
+TEST(Painting, BackdropBlurStaysInsideTheEnclosingClip)
+{
+    auto glass = std::make_shared<Positioned>(
+        make<ClipRect>(make<BackdropFilter>(toolkit::ImageFilter::blur(5, 5), SizedBox::expand())));
+    glass->left = 30;
+    glass->top = 0;
+    glass->width = 40;
+    glass->height = 100;
+    const QImage image = paintFrame(make<Stack>(
+        std::vector<WidgetPtr>{make<Row>(std::vector<WidgetPtr>{
+                                   make<Expanded>(colored(0xFFFFFFFFu, SizedBox::expand())),
+                                   make<Expanded>(colored(0xFF000000u, SizedBox::expand()))}),
+                               glass},
+        Alignment::topLeft(), toolkit::StackFit::expand));
+    const int nearEdge = pixel(image, 48, 50).red();
+    EXPECT_GT(nearEdge, 60);
+    EXPECT_LT(nearEdge, 230);
+    EXPECT_EQ(pixel(image, 25, 50), QColor(255, 255, 255));
+    EXPECT_EQ(pixel(image, 75, 50), QColor(0, 0, 0));
+    EXPECT_EQ(pixel(image, 32, 50).alpha(), 255);
+}
+
+TEST(Painting, CustomPaintDrawsBehindAndInFrontOfItsChild)
+{
+    auto paint = std::make_shared<CustomPaint>(
+        [](QPainter &painter, Size size) {
+            painter.fillRect(QRectF(0, 0, size.width, size.height), Qt::red);
+        },
+        make<Center>(box(20, 20, colored(0xFF0000FFu))), Size{},
+        [](QPainter &painter, Size) { painter.fillRect(QRectF(45, 45, 2, 2), Qt::green); });
+    const QImage image = paintFrame(paint);
+    EXPECT_EQ(pixel(image, 5, 5), QColor(255, 0, 0));
+    EXPECT_EQ(pixel(image, 42, 42), QColor(0, 0, 255));
+    EXPECT_EQ(pixel(image, 45, 45), QColor(0, 255, 0));
+}
+
+} // namespace
