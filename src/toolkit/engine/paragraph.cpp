@@ -149,9 +149,10 @@ struct Paragraph::Impl
     // the positions measured there, without shaping again for another width.
     struct BreakPoint
     {
-        int pos = 0;          // a line may start here
-        double x = 0;         // the x of `pos`
-        double visibleX = 0;  // the x of `pos` with the spaces before it left out
+        int pos = 0;             // a line may start here
+        int visiblePos = 0;      // `pos` with the spaces before it left out
+        mutable double x = -1;   // the x of `pos`, once measured
+        mutable double visibleX = -1; // the x of `visiblePos`, once measured
     };
     struct HardLine
     {
@@ -173,6 +174,20 @@ struct Paragraph::Impl
     }
     void shapeOnce();
     double xAt(const HardLine &hard, int position) const;
+    // Measured when first needed: lines that fit as a whole never measure their breaks.
+    double xOf(const HardLine &hard, const BreakPoint &point) const
+    {
+        if (point.x < 0)
+            point.x = xAt(hard, point.pos);
+        return point.x;
+    }
+    double visibleXOf(const HardLine &hard, const BreakPoint &point) const
+    {
+        if (point.visibleX < 0)
+            point.visibleX =
+                point.visiblePos == point.pos ? xOf(hard, point) : xAt(hard, point.visiblePos);
+        return point.visibleX;
+    }
     void breakLines(double maxWidth);
     void measureRange(int start, int end, ParagraphLine &out) const;
     void ellipsizeOwn(ParagraphLine &line, const Piece &piece, double lineWidth) const;
@@ -308,9 +323,10 @@ void Paragraph::Impl::shapeOnce()
             ++next;
         for (; next < boundaries.size() && boundaries[next] < hard.end; ++next) {
             const int at = boundaries[next];
-            hard.breaks.push_back({at, xAt(hard, at), xAt(hard, trimmed(at, hard.start))});
+            hard.breaks.push_back({at, trimmed(at, hard.start)});
         }
-        hard.breaks.push_back({hard.end, hard.endX, hard.visibleEndX});
+        hard.breaks.push_back(
+            {hard.end, trimmed(hard.end, hard.start), hard.endX, hard.visibleEndX});
     }
     double widest = 0;
     for (const auto &hard : hardLines)
@@ -353,22 +369,25 @@ void Paragraph::Impl::breakLines(double maxWidth)
         double xStart = hard.x0;
         int lastFit = -1;
         bool more = true;
-        for (std::size_t i = 0; i < hard.breaks.size() && more;) {
+        // A line of the text that fits as a whole is one line.
+        const std::size_t breaks =
+            hard.visibleEndX - hard.x0 <= limit ? std::size_t(0) : hard.breaks.size();
+        for (std::size_t i = 0; i < breaks && more;) {
             const BreakPoint &point = hard.breaks[i];
             if (point.pos <= start) {
                 ++i;
                 continue;
             }
-            if (point.visibleX - xStart <= limit) {
+            if (xOf(hard, point) - xStart <= limit || visibleXOf(hard, point) - xStart <= limit) {
                 lastFit = static_cast<int>(i);
                 ++i;
                 continue;
             }
             if (lastFit >= 0) {
                 const BreakPoint &fit = hard.breaks[static_cast<std::size_t>(lastFit)];
-                more = emit(hardIndex, start, fit.pos, xStart, fit.visibleX - xStart);
+                more = emit(hardIndex, start, fit.pos, xStart, visibleXOf(hard, fit) - xStart);
                 start = fit.pos;
-                xStart = fit.x;
+                xStart = xOf(hard, fit);
                 lastFit = -1;
                 continue;
             }
