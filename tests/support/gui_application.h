@@ -1,0 +1,32 @@
+#pragma once
+
+// A QGuiApplication for the suites that lay out and paint text and images without widgets.
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace pavlune::testing {
+
+/// A fixture whose suite has a QGuiApplication (made when the suite starts unless one exists,
+/// ended with it).
+class GuiApplicationTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (QCoreApplication::instance() == nullptr)
+            s_app = std::make_unique<QGuiApplication>(s_argc, s_argv);
+    }
+    static void TearDownTestSuite() { s_app.reset(); }
+
+private:
+    static inline int s_argc = 1;
+    static inline char s_name[] = "gui_tests";
+    static inline char *s_argv[] = {s_name, nullptr};
+    static inline std::unique_ptr<QGuiApplication> s_app;
+};
+
+} // namespace pavlune::testing
