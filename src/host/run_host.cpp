@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <io.h>
-#include <iostream>
 
 namespace pavlune::host {
 
@@ -23,7 +22,8 @@ void createDebugConsole()
     if (freopen_s(&ignored, "CONOUT$", "w", stderr) != 0) {
         _dup2(_fileno(stdout), 2);
     }
-    std::ios::sync_with_stdio();
+    // The C++ streams write through C's (they are synchronised with stdio by default), so they
+    // follow the reopened streams.
 }
 
 // The application library, by its absolute path: the DLL search path is never asked, and the
