@@ -45,6 +45,7 @@ HWND findRunningEditorWindow()
 
 bool activateRunningInstance()
 {
+    SetLastError(ERROR_SUCCESS);
     instanceLock = CreateMutexW(nullptr, TRUE, instanceMutexName);
     if (GetLastError() != ERROR_ALREADY_EXISTS) {
         return false;
