@@ -126,12 +126,19 @@ int main()
 
     // First start: the lock, the splash, the hidden window; then two hand-overs (the window
     // hidden, then minimised); then the channel; then releasing the lock.
-    const Start first = start(stage, L"window;marked;splash;dpi;signal:ready;wait:handover;state;"
+    const Start first = start(stage, L"signal:early;wait:windowless;window;marked;splash;dpi;signal:ready;wait:handover;state;"
                                      L"minimise;signal:minimised;wait:handover2;state;"
                                      L"call:close;splash;call:close;call:Close;call:show;"
                                      L"signal:called;wait:release;call:releaseInstance;"
                                      L"signal:released;wait:end;exit:0");
-    if (!check(first.process && waitFor("ready"), "a first start enters the application library")) {
+    if (!check(first.process && waitFor("early"), "a first start enters the application library")) {
+        return pavlune::testing::checkResult("host_scenario_check");
+    }
+    const Start early = start(stage, L"exit:0");
+    check(early.waitExit(20000) == 0 && entries() == 1,
+          "a second start before the editor has a window activates nothing and exits with 0");
+    SetEvent(event("windowless"));
+    if (!check(waitFor("ready"), "the first start goes on and makes its window")) {
         return pavlune::testing::checkResult("host_scenario_check");
     }
     check(reported(0) == "marked 1|splash 1|dpi 2|",
