@@ -2,6 +2,10 @@
 
 #include <QDir>
 
+#ifdef _WIN32
+#include "platform/win/known_folders.h"
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace pavlune::platform {
@@ -34,6 +38,14 @@ QString applicationDataBase(const QProcessEnvironment &environment, PathRules ru
 
 QString applicationDataBase()
 {
+#ifdef _WIN32
+    // The folder the system keeps for the user, also when %APPDATA% is missing from the
+    // environment (a program started by a service or with a cleared environment).
+    const std::wstring known = win::roamingAppDataFolder();
+    if (!known.empty()) {
+        return QString::fromStdWString(known);
+    }
+#endif
     return applicationDataBase(QProcessEnvironment::systemEnvironment(), nativePathRules(),
                                QDir::toNativeSeparators(QDir::tempPath()));
 }

@@ -18,7 +18,8 @@ namespace pavlune::platform {
 QString applicationDataBase(const QProcessEnvironment &environment, PathRules rules,
                             const QString &temporaryFolder);
 
-// The same for this machine: its environment, rules and temporary folder.
+// The same for this machine: its environment, rules and temporary folder; on Windows the
+// user's roaming app-data folder as the system knows it comes first.
 QString applicationDataBase();
 
 } // namespace pavlune::platform

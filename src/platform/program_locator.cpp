@@ -1,7 +1,8 @@
 #include "platform/program_locator.h"
 
-#include "platform/child_process.h"
-#include "platform/process_output.h"
+#ifdef _WIN32
+#include "platform/win/search_path.h"
+#endif
 
 #include <QFileInfo>
 
@@ -29,22 +30,14 @@ QStringList searchPathListing(QStringView text)
 QCoro::Task<QStringList> findOnSearchPath(QString program, QProcessEnvironment environment)
 {
 #ifdef _WIN32
-    ProcessSpec invocation;
-    invocation.program = u"where"_s;
-    invocation.arguments = {program};
-    invocation.environment = environment;
-    invocation.throughShell = true;
-    invocation.encoding = OutputEncoding::SystemCodePage;
-    try {
-        const ProcessResult result = co_await ChildProcess::run(std::move(invocation));
-        if (result.exitCode != 0) {
-            co_return QStringList();
-        }
-        co_return searchPathListing(
-            decodeOutput(result.standardOutput, OutputEncoding::SystemCodePage));
-    } catch (const ProcessStartException &) {
-        co_return QStringList();
+    QStringList found;
+    const std::vector<std::wstring> files = win::findOnSearchPath(
+        program.toStdWString(), environment.value(u"PATH"_s).toStdWString(),
+        environment.value(u"PATHEXT"_s).toStdWString());
+    for (const std::wstring &file : files) {
+        found.append(QString::fromStdWString(file));
     }
+    co_return found;
 #else
     QStringList found;
     const QString path = environment.value(u"PATH"_s);

@@ -20,9 +20,9 @@ QStringList searchPathListing(QStringView text);
 // Every file named `program` in the folders of the search path of `environment`, in the order
 // of the search path; empty when there is none or the search fails.
 //
-//   Windows  runs `where <program>` through the command shell (output in the system code
-//            page); the listing counts only when `where` exits with code 0. It finds the
-//            program with every executable extension (flutter and flutter.bat).
+//   Windows  looks the way `where <program>` does, in the folders of PATH only: in each, the
+//            name as given, then with each extension of PATHEXT (flutter and flutter.bat);
+//            see win/search_path.h.
 //   Posix    looks in each folder of PATH for an executable file of that name; an empty
 //            entry of PATH (the current folder) is not searched.
 QCoro::Task<QStringList> findOnSearchPath(QString program, QProcessEnvironment environment);

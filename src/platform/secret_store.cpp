@@ -30,6 +30,9 @@ constexpr QFileDevice::Permissions kOwnerFolder = QFileDevice::ReadOwner | QFile
 std::optional<QString> SecretStore::protect(const QString &secret)
 {
 #ifdef _WIN32
+    if (secret.isEmpty()) {
+        return secret; // nothing to hide, and not every system seals empty data
+    }
     const std::optional<QByteArray> sealed = seal(secret.toUtf8());
     if (!sealed) {
         return std::nullopt;

@@ -2,6 +2,8 @@
 // builds it with MinGW-w64 and runs it under wine. Exit status 0 when every check holds.
 #include "platform/win/directory_change_reader.h"
 
+#include "check.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -11,18 +13,9 @@
 #include <vector>
 
 using namespace pavlune::platform;
+using pavlune::testing::check;
 
 namespace {
-
-int failures = 0;
-
-void check(bool ok, const char *what)
-{
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what);
-    if (!ok) {
-        ++failures;
-    }
-}
 
 // The changes a reader handed over, looked at from the main thread.
 class Log
@@ -113,6 +106,13 @@ int main()
     write(root + L"\\sub\\c.dart", "c");
     check(log.waitFor(RawChangeAction::Added, u"sub") && log.waitFor(RawChangeAction::Added, u"sub\\c.dart"),
           "a new folder and a file in it are added, below the root");
+    write(root + L"\\sub\\c.dart", "c changed");
+    check(log.waitFor(RawChangeAction::Modified, u"sub\\c.dart"), "a file changed in a subfolder is modified");
+    MoveFileW((root + L"\\sub\\c.dart").c_str(), (root + L"\\sub\\d.dart").c_str());
+    check(log.waitFor(RawChangeAction::RenamedFrom, u"sub\\c.dart")
+              && log.waitFor(RawChangeAction::RenamedTo, u"sub\\d.dart"),
+          "a rename in a subfolder gives both names");
+    MoveFileW((root + L"\\sub\\d.dart").c_str(), (root + L"\\sub\\c.dart").c_str());
     write(outside + L"\\m.dart", "m");
     MoveFileW((outside + L"\\m.dart").c_str(), (root + L"\\sub\\m.dart").c_str());
     check(log.waitFor(RawChangeAction::Added, u"sub\\m.dart"), "a file moved in is added");
@@ -139,5 +139,5 @@ int main()
     RemoveDirectoryW(outside.c_str());
     RemoveDirectoryW((base + L"\\renamed").c_str());
     RemoveDirectoryW(base.c_str());
-    return failures == 0 ? 0 : 1;
+    return pavlune::testing::checkResult("directory_change_reader_check");
 }

@@ -1,0 +1,88 @@
+#include "editor_main.h"
+
+#include "app/root/app_root.h"
+#include "app/root/startup_probe.h"
+#include "app/settings/editor_services.h"
+#include "app/settings/sdk_provider.h"
+#include "app/settings/settings_controller.h"
+#include "app/widgets/qt_window_manager.h"
+#include "app/widgets/startup_watch.h"
+#include "app/widgets/system_clipboard.h"
+#include "app/widgets/window_sequence.h"
+#include "app_version.h"
+#include "core/console/console_model.h"
+#include "core/editor/editor_controller.h"
+#include "core/flutter_cli/process_registry.h"
+#include "platform/detached_task.h"
+#include "platform/folder_watcher.h"
+#include "platform/qt_timer_source.h"
+#include "platform/queued_frame_scheduler.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QDateTime>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace pavlune::app {
+
+int runEditor(int argc, char *argv[], platform::HostChannel &host)
+{
+    startupWatch().start();
+    QApplication application(argc, argv);
+    // The editor speaks Brazilian Portuguese: numbers, dates and Qt's own texts follow it.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QApplication::setApplicationName(QStringLiteral("Pavlune"));
+    QApplication::setApplicationVersion(appVersion.toString());
+
+    platform::QtTimerSource timers;
+    core::ConsoleModel console(timers);
+    SettingsController settings{core::SettingsStore(appDataDir())};
+    SdkProvider sdk(settings);
+    platform::QueuedFrameScheduler frames;
+    SystemClipboard clipboard;
+    core::EditorController editor(editorServicesFrom(settings, sdk, appDataDir(), timers,
+                                                          console,
+                                                          &platform::systemFolderWatcher(),
+                                                          &frames, &clipboard));
+
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    QtWindowManager windows(window);
+    const auto logFault = [&console](const QString &text) { console.error(text); };
+    platform::runDetached(runWindowSequence(windows, frames, host), "window sequence",
+                          logFault);
+    windows.setPreventClose(true);
+
+    const QString probe = qEnvironmentVariable(startupProbeVariable);
+    auto *root = new AppRoot(AppRoot::Services{
+        .settings = settings,
+        .editor = editor,
+        .console = console,
+        .windows = windows,
+        .shutdownChildren = [] { return core::ProcessRegistry::instance().killAll(); },
+        .afterFirstFrame =
+            [&] {
+                if (probe.isEmpty())
+                    return;
+                if (!writeStartupProbe(probe, QDateTime::currentMSecsSinceEpoch(),
+                                            startupWatch().elapsedMilliseconds()))
+                    return;
+                QTextStream(stdout) << QStringLiteral("Sonda de início: janela \"%1\" %2\n")
+                                           .arg(window.windowTitle(),
+                                                window.isVisible() ? QStringLiteral("visível")
+                                                                   : QStringLiteral("oculta"));
+                std::fflush(stdout);
+                std::_Exit(0);
+            },
+        .timers = &timers,
+    });
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(root);
+    return QApplication::exec();
+}
+
+} // namespace pavlune::app
