@@ -74,13 +74,22 @@ struct Chunk
     /// A stand-in returned where splitting is switched off; it never reaches the output.
     bool isDummy = false;
 
+    /// The offset in `text` of a trailing comma that the formatter added or kept for a block
+    /// that splits: the comma is left out when the block holding this chunk stays on one line.
+    int droppableCommaAt = -1;
+    /// For a droppable comma outside a block of its own: the split (after this chunk) that
+    /// shows the comma when it breaks; the comma is left out while that split stays unbroken.
+    const Chunk *commaSplit = nullptr;
+
     int length() const { return (spaceWhenUnsplit ? 1 : 0) + int(text.size()); }
+    /// The length when the block holding this chunk stays on one line.
+    int unsplitLength() const { return length() - (droppableCommaAt >= 0 ? 1 : 0); }
     /// The length of a block's contents written on one line.
     int unsplitBlockLength() const
     {
         int total = 0;
         for (const Chunk *child : children)
-            total += child->length() + child->unsplitBlockLength();
+            total += child->unsplitLength() + child->unsplitBlockLength();
         return total;
     }
 };

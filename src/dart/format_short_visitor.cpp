@@ -182,6 +182,29 @@ public:
     }
 
     QStringView lexeme(const Token *token) const { return m_tree.lexeme(token); }
+
+    bool tall() const { return m_request.tall; }
+    bool versionAtLeast(int major, int minor) const
+    {
+        return m_request.languageMajor > major ||
+               (m_request.languageMajor == major && m_request.languageMinor >= minor);
+    }
+    /// In the tall style, whether the input's trailing comma after `last` keeps the list split.
+    bool commaKeepsSplit(const Node *last) const
+    {
+        return m_request.preserveTrailingCommas && hasCommaAfter(last);
+    }
+    /// The tall style's trailing comma after the last element of a block list: shown when the
+    /// list splits, left out when it stays on one line. The input's comma, if any, gives its
+    /// comments.
+    void tallTrailingComma(const Node *last)
+    {
+        if (const Token *comma = commaAfter(last)) {
+            writePrecedingCommentsAndNewlines(comma);
+            m_lastToken = comma;
+        }
+        builder->writeDroppableComma();
+    }
     bool hasComments(const Token *token) const { return token && token->commentCount > 0; }
 
     bool hasLineCommentBefore(const Token *token) const
@@ -606,7 +629,14 @@ public:
             token(node.rightParenthesis());
             return;
         }
-        if (listHasCommaAfter(node.arguments())) {
+        if (tall()) {
+            const int blockIndex = blockArgumentIndex(node.arguments());
+            if (blockIndex >= 0 && !commaKeepsSplit(node.arguments().last())) {
+                visitTallBlockArgumentList(node, blockIndex);
+                return;
+            }
+        }
+        if (tall() || listHasCommaAfter(node.arguments())) {
             visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
                                    node.rightParenthesis());
             return;
@@ -617,6 +647,115 @@ public:
                        nodeVector(node.arguments()));
         if (nestExpression)
             builder->unnest();
+    }
+
+    /// How an argument may be block formatted in the tall style: a function literal with a
+    /// non-empty block body, or a non-empty collection literal.
+    enum class BlockFormat { None, Function, Collection };
+
+    BlockFormat blockFormatOf(const Expression *expression) const
+    {
+        if (const auto *named = dyn_cast<NamedExpression>(expression))
+            expression = named->expression();
+        while (true) {
+            if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression))
+                expression = parenthesized->expression();
+            else if (const auto *await = dyn_cast<AwaitExpression>(expression))
+                expression = await->expression();
+            else
+                break;
+        }
+        if (const auto *invocation = dyn_cast<FunctionExpressionInvocation>(expression)) {
+            const auto *function = dyn_cast<FunctionExpression>(invocation->function());
+            if (function && blockFormatOf(function) == BlockFormat::Function)
+                return BlockFormat::Function;
+            return BlockFormat::None;
+        }
+        if (const auto *function = dyn_cast<FunctionExpression>(expression)) {
+            const auto *body = dyn_cast<BlockFunctionBody>(function->body());
+            if (body && canSplit(body->block()->statements(), body->block()->rightBracket()))
+                return BlockFormat::Function;
+            return BlockFormat::None;
+        }
+        if (const auto *list = dyn_cast<ListLiteral>(expression))
+            return canSplit(list->elements(), list->rightBracket()) ? BlockFormat::Collection
+                                                                   : BlockFormat::None;
+        if (const auto *set = dyn_cast<SetOrMapLiteral>(expression))
+            return canSplit(set->elements(), set->rightBracket()) ? BlockFormat::Collection
+                                                                 : BlockFormat::None;
+        if (const auto *record = dyn_cast<RecordLiteral>(expression))
+            return canSplit(record->fields(), record->rightParenthesis())
+                       ? BlockFormat::Collection
+                       : BlockFormat::None;
+        if (const auto *switchExpression = dyn_cast<SwitchExpression>(expression))
+            return canSplit(switchExpression->cases(), switchExpression->rightBracket())
+                       ? BlockFormat::Collection
+                       : BlockFormat::None;
+        if (isMultilineString(expression))
+            return BlockFormat::Collection;
+        return BlockFormat::None;
+    }
+
+    /// The argument that the tall style may format as a block while the rest of the list stays
+    /// on one line: the one function literal, else the one collection; positional, and at most
+    /// one argument after it. -1 when there is none.
+    int blockArgumentIndex(const NodeList<Expression> &arguments) const
+    {
+        int function = -1;
+        int collection = -1;
+        for (int i = 0; i < int(arguments.size()); ++i) {
+            switch (blockFormatOf(arguments[i])) {
+            case BlockFormat::Function:
+                function = function == -1 ? i : -2;
+                break;
+            case BlockFormat::Collection:
+                collection = collection == -1 ? i : -2;
+                break;
+            case BlockFormat::None:
+                break;
+            }
+        }
+        const int candidate = function >= 0 ? function : collection >= 0 ? collection : -1;
+        if (candidate < 0 || isa<NamedExpression>(arguments[candidate]) ||
+            candidate < int(arguments.size()) - 2)
+            return -1;
+        return candidate;
+    }
+
+    /// A tall-style argument list with a block argument: on one line with the block argument's
+    /// body split below it, or every argument on its own line with a trailing comma.
+    void visitTallBlockArgumentList(const ArgumentList &node, int blockIndex)
+    {
+        const auto arguments = node.arguments();
+        token(node.leftParenthesis());
+        auto *rule = m_arena.rule<SplitContainingRule>();
+        builder->startRule(rule);
+        builder->nestExpression(indent::Block, true);
+        Chunk *commaChunk = nullptr;
+        for (int i = 0; i < int(arguments.size()); ++i) {
+            const Expression *argument = arguments[i];
+            builder->split(true, i != 0);
+            const bool isBlock = i == blockIndex;
+            if (isBlock)
+                rule->disableSplitOnInnerRules();
+            builder->startBlockArgumentNesting();
+            visit(argument);
+            builder->endBlockArgumentNesting();
+            if (isBlock)
+                rule->enableSplitOnInnerRules();
+            if (i + 1 < int(arguments.size())) {
+                writeCommaAfter(argument);
+            } else {
+                tallTrailingComma(argument);
+                commaChunk = builder->lastChunk();
+            }
+        }
+        builder->unnest(true);
+        Chunk *closing = builder->split(false, false);
+        if (commaChunk && commaChunk->droppableCommaAt >= 0 && !closing->isDummy)
+            commaChunk->commaSplit = closing;
+        builder->endRule();
+        token(node.rightParenthesis());
     }
 
     template <typename T> static std::vector<const Node *> nodeVector(const NodeList<T> &list)
@@ -1543,7 +1682,7 @@ public:
         builder->startSpan();
         token(name);
         token(colon);
-        if (isCollectionLiteral(node)) {
+        if (tall() || isCollectionLiteral(node)) {
             space();
         } else {
             Rule *splitRule = soloSplit();
@@ -2693,7 +2832,7 @@ public:
             token(node.rightParenthesis());
             return;
         }
-        if (listHasCommaAfter(parameters)) {
+        if (tall() || listHasCommaAfter(parameters)) {
             visitTrailingCommaParameterList(node);
             return;
         }
@@ -2754,7 +2893,8 @@ public:
     void visitTrailingCommaParameterList(const FormalParameterList &node)
     {
         const auto parameters = node.parameters();
-        builder->startRule(m_arena.hardRule());
+        const bool force = !tall() || commaKeepsSplit(parameters.last());
+        builder->startRule(force ? m_arena.hardRule() : m_arena.rule<Rule>());
         token(node.leftParenthesis());
         const FormalParameter *lastRequired = nullptr;
         for (int i = 0; i < parameters.size(); ++i) {
@@ -2767,23 +2907,33 @@ public:
         if (isInOptionalSection(parameters[0]))
             token(node.leftDelimiter());
         builder = builder->startBlock();
+        bool afterDelimiter = true;
         for (const FormalParameter *parameter : parameters) {
-            builder->writeNewline();
+            if (tall())
+                builder->split(false, !afterDelimiter);
+            else
+                builder->writeNewline();
+            afterDelimiter = false;
             visit(parameter);
-            writeCommaAfter(parameter);
+            if (tall() && parameter == parameters.last())
+                tallTrailingComma(parameter);
+            else
+                writeCommaAfter(parameter);
             if (parameter == lastRequired) {
                 space();
                 token(node.leftDelimiter());
                 lastRequired = nullptr;
+                afterDelimiter = true;
             }
         }
         const Token *firstDelimiter =
             node.rightDelimiter() ? node.rightDelimiter() : node.rightParenthesis();
+        bool commentsBeforeDelimiter = false;
         if (hasComments(firstDelimiter)) {
             builder->writeNewline();
-            writePrecedingCommentsAndNewlines(firstDelimiter);
+            commentsBeforeDelimiter = writePrecedingCommentsAndNewlines(firstDelimiter);
         }
-        builder = builder->endBlock();
+        builder = builder->endBlock(force || commentsBeforeDelimiter);
         builder->endRule();
         writeText(lexeme(firstDelimiter), firstDelimiter);
         if (firstDelimiter != node.rightParenthesis())
@@ -3114,14 +3264,14 @@ public:
                     lineRule->beforeArgument(split());
                 }
                 visit(element);
-                writeCommaAfter(element);
+                elementComma(element, elements.back(), isRecord && elements.size() == 1);
             }
             builder->endRule();
         } else {
             for (const Node *element : elements) {
                 builder->split(false, element != elements.front());
                 visit(element);
-                writeCommaAfter(element);
+                elementComma(element, elements.back(), isRecord && elements.size() == 1);
             }
         }
         bool force = false;
@@ -3130,9 +3280,20 @@ public:
             m_collectionSplits.pop_back();
         }
         const bool isSingleElementRecord = isRecord && elements.size() == 1;
-        if (hasCommaAfter(elements.back()) && !isSingleElementRecord)
+        if (tall() ? commaKeepsSplit(elements.back())
+                   : hasCommaAfter(elements.back()) && !isSingleElementRecord)
             force = true;
         endBody(rightBracket, force);
+    }
+
+    /// The comma after an element of a collection or argument list: the tall style's own
+    /// trailing comma after the last one (a one-element record keeps its comma).
+    void elementComma(const Node *element, const Node *last, bool isSingleElementRecord)
+    {
+        if (tall() && element == last && !isSingleElementRecord)
+            tallTrailingComma(element);
+        else
+            writeCommaAfter(element);
     }
 
     void visitGenericList(const Token *leftBracket, const Token *rightBracket,
@@ -3842,6 +4003,13 @@ std::optional<LayoutResult> formatShortStyle(const SyntaxTree &tree, const Node 
         return std::nullopt;
     ShortVisitor visitor(tree, request);
     return visitor.run(node);
+}
+
+std::optional<LayoutResult> formatTallStyle(const SyntaxTree &tree, const Node &node,
+                                            ShortStyleRequest request)
+{
+    request.tall = true;
+    return formatShortStyle(tree, node, request);
 }
 
 } // namespace pavlune::dart::fmt

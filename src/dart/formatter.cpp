@@ -208,9 +208,6 @@ namespace {
 /// be formatted (see `formatDart`).
 std::optional<fmt::LayoutResult> layOut(const QString &text, const FormatOptions &options)
 {
-    if (!usesShortStyle(options))
-        return std::nullopt;
-
     // A statement is parsed inside a function body, as the official formatter does, so that
     // line numbers and comments around it behave the same.
     static const QString statementPrefix = QStringLiteral("void foo() { ");
@@ -241,11 +238,10 @@ std::optional<fmt::LayoutResult> layOut(const QString &text, const FormatOptions
             return std::nullopt;
     }
 
-    int versionMajor = 0;
-    int versionMinor = 0;
-    if (languageVersionComment(*tree, *unit, versionMajor, versionMinor) &&
-        !isShortStyleVersion(versionMajor, versionMinor))
-        return std::nullopt;
+    // A `// @dart=X.Y` comment picks the version, and so the style, of its own file.
+    int versionMajor = options.languageMajor;
+    int versionMinor = options.languageMinor;
+    languageVersionComment(*tree, *unit, versionMajor, versionMinor);
 
     fmt::ShortStyleRequest request;
     request.pageWidth = options.pageWidth;
@@ -257,7 +253,12 @@ std::optional<fmt::LayoutResult> layOut(const QString &text, const FormatOptions
         request.selectionStart = options.selectionStart + inputOffset;
         request.selectionLength = options.selectionLength;
     }
-    return fmt::formatShortStyle(*tree, *node, request);
+    request.languageMajor = versionMajor;
+    request.languageMinor = versionMinor;
+    if (isShortStyleVersion(versionMajor, versionMinor))
+        return fmt::formatShortStyle(*tree, *node, request);
+    request.preserveTrailingCommas = options.preserveTrailingCommas;
+    return fmt::formatTallStyle(*tree, *node, request);
 }
 
 } // namespace

@@ -347,6 +347,9 @@ void SolveState::calculateCost()
                 length += chunk->unsplitBlockLength();
         }
         length += int(chunk->text.size());
+        if (chunk->commaSplit &&
+            !chunk->commaSplit->rule->isSplit(valueOf(chunk->commaSplit->rule), chunk->commaSplit))
+            --length;
     }
 
     for (std::size_t i = 0; i < m_values.size(); ++i) {
