@@ -71,6 +71,11 @@ struct Chunk
     int selectionStart = -1;
     int selectionEnd = -1;
 
+    /// Whether breaking here makes this chunk's nesting level count for the lines at it. The
+    /// tall style's bracketed blocks do not: their closing line follows the indentation of the
+    /// expression around them, which only that expression's own splits decide.
+    bool marksNesting = true;
+
     /// A stand-in returned where splitting is switched off; it never reaches the output.
     bool isDummy = false;
 

@@ -1899,7 +1899,7 @@ public:
         visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
                          node.rightParenthesis());
         token(node.leftBracket());
-        builder = builder->startBlock(nullptr, true, !node.cases().empty());
+        builder = startTallBlock(nullptr, true, !node.cases().empty());
         visitCommaSeparatedNodes(node.cases(), [this] { split(); });
         const bool hasTrailingComma = !node.cases().empty() && commaAfter(node.cases().last());
         const bool forceSplit = containsLineComments(node.cases(), node.rightBracket());
@@ -2906,7 +2906,7 @@ public:
         }
         if (isInOptionalSection(parameters[0]))
             token(node.leftDelimiter());
-        builder = builder->startBlock();
+        builder = startTallBlock();
         bool afterDelimiter = true;
         for (const FormalParameter *parameter : parameters) {
             if (tall())
@@ -3065,7 +3065,7 @@ public:
         builder->startRule();
         if (positional.empty())
             token(namedFields->leftBracket());
-        builder = builder->startBlock();
+        builder = startTallBlock();
         for (const auto *field : positional) {
             builder->split(false, field != positional.first());
             visit(field);
@@ -3170,15 +3170,26 @@ public:
             m_blockPreviousChunks[bracket] = previousChunk;
     }
 
+    /// Starts a bracketed block; in the tall style its closing line follows the indentation of
+    /// the expression around it (`Chunk::marksNesting`).
+    ChunkBuilder *startTallBlock(Chunk *argumentChunk = nullptr, bool indentContents = true,
+                                 bool space = false)
+    {
+        ChunkBuilder *child = builder->startBlock(argumentChunk, indentContents, space);
+        if (tall())
+            builder->chunks().back()->marksNesting = false;
+        return child;
+    }
+
     void beginBody(const Token *leftBracket, bool spaceInside = false)
     {
         token(leftBracket);
         auto rule = m_blockRules.find(leftBracket);
         builder->startRule(rule != m_blockRules.end() ? rule->second : nullptr);
         auto previous = m_blockPreviousChunks.find(leftBracket);
-        builder = builder->startBlock(previous != m_blockPreviousChunks.end() ? previous->second
-                                                                              : nullptr,
-                                      true, spaceInside);
+        builder = startTallBlock(previous != m_blockPreviousChunks.end() ? previous->second
+                                                                         : nullptr,
+                                 true, spaceInside);
     }
 
     void endBody(const Token *rightBracket, bool forceSplit = false)
@@ -3336,6 +3347,17 @@ public:
     {
         space();
         token(equalsOperator);
+        if (tall()) {
+            // The tall style splits inside a block-like right-hand side before it splits at
+            // the operator; after a split there, the blocks inside indent with the value.
+            builder->nestExpression(indent::Expression, true);
+            soloSplit(canBlockSplit(rightHandSide) ? cost::AssignBlockTall : cost::Assign);
+            builder->startBlockArgumentNesting();
+            visit(rightHandSide);
+            builder->endBlockArgumentNesting();
+            builder->unnest();
+            return;
+        }
         if (nest)
             builder->nestExpression(indent::Expression, true);
         soloSplit(assignmentCost(rightHandSide));
@@ -3344,6 +3366,26 @@ public:
         builder->endSpan();
         if (nest)
             builder->unnest();
+    }
+
+    /// Whether the tall style can split `expression` like a block: a collection, a function
+    /// literal, a switch expression, or a call with arguments.
+    bool canBlockSplit(const Expression *expression) const
+    {
+        if (blockFormatOf(expression) != BlockFormat::None)
+            return true;
+        while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression))
+            expression = parenthesized->expression();
+        if (const auto *await = dyn_cast<AwaitExpression>(expression))
+            expression = await->expression();
+        const ArgumentList *arguments = nullptr;
+        if (const auto *m = dyn_cast<MethodInvocation>(expression))
+            arguments = m->argumentList();
+        else if (const auto *c = dyn_cast<InstanceCreationExpression>(expression))
+            arguments = c->argumentList();
+        else if (const auto *f = dyn_cast<FunctionExpressionInvocation>(expression))
+            arguments = f->argumentList();
+        return arguments && canSplit(arguments->arguments(), arguments->rightParenthesis());
     }
 
     // ---- Strings --------------------------------------------------------------------------

@@ -236,7 +236,7 @@ void SolveState::calculateSplits()
         if (!chunk->rule->isSplit(valueOf(chunk->rule), chunk))
             continue;
         isSplit[i] = 1;
-        if (chunk->nesting->usedMark != mark) {
+        if (chunk->marksNesting && chunk->nesting->usedMark != mark) {
             chunk->nesting->usedMark = mark;
             used.push_back(chunk->nesting);
         }
@@ -261,8 +261,7 @@ void SolveState::calculateSplits()
         const Chunk *chunk = chunks[i];
         int column = 0;
         if (!chunk->flushLeft) {
-            column =
-                m_splitter.m_blockIndentation + chunk->indent + chunk->nesting->totalUsedIndent;
+            column = m_splitter.m_blockIndentation + chunk->indent + total(total, chunk->nesting);
             if (chunk->isBlock && chunk->argument) {
                 const Chunk *argument = chunk->argument;
                 if (argument->isDummy || argument->rule->isSplit(valueOf(argument->rule), argument))
