@@ -1141,6 +1141,12 @@ public:
         token(node.star());
         if (node.keyword() || node.star())
             space();
+        if (tall()) {
+            token(node.functionDefinition());
+            tallAssignedValue(node.expression(), false);
+            token(node.semicolon());
+            return;
+        }
         const bool functionExpressionBody = isFunctionExpressionBody(&node);
         if (functionExpressionBody)
             builder->startSpan();
@@ -2562,7 +2568,10 @@ public:
         const bool expressionBody = isa<ExpressionFunctionBody>(body);
         if (expressionBody) {
             builder->nestExpression();
-            builder->startLazyRule(m_arena.rule<Rule>(cost::Arrow));
+            // The tall style splits after `=>` like after `=` (its own rule, see
+            // `visitExpressionFunctionBody`); a split parameter list does not force it.
+            if (!tall())
+                builder->startLazyRule(m_arena.rule<Rule>(cost::Arrow));
         }
         visitParameterSignature(typeParameters, parameters);
         if (beforeBody)
@@ -3348,13 +3357,8 @@ public:
         space();
         token(equalsOperator);
         if (tall()) {
-            // The tall style splits inside a block-like right-hand side before it splits at
-            // the operator; after a split there, the blocks inside indent with the value.
             builder->nestExpression(indent::Expression, true);
-            soloSplit(canBlockSplit(rightHandSide) ? cost::AssignBlockTall : cost::Assign);
-            builder->startBlockArgumentNesting();
-            visit(rightHandSide);
-            builder->endBlockArgumentNesting();
+            tallAssignedValue(rightHandSide, true);
             builder->unnest();
             return;
         }
@@ -3368,12 +3372,40 @@ public:
             builder->unnest();
     }
 
+    /// The value after `=` or `=>` in the tall style. A block-like value splits inside before
+    /// the line splits after the operator; any other value that splits inside splits there too.
+    /// After a split at the operator, the blocks inside indent with the value.
+    void tallAssignedValue(const Expression *value, bool callsAreBlocks)
+    {
+        const bool block = canBlockSplit(value, callsAreBlocks);
+        builder->startRule(m_arena.rule<Rule>(block ? cost::AssignBlockTall : cost::Assign));
+        split();
+        if (block)
+            builder->endRule();
+        builder->startBlockArgumentNesting();
+        visit(value);
+        builder->endBlockArgumentNesting();
+        if (!block)
+            builder->endRule();
+    }
+
     /// Whether the tall style can split `expression` like a block: a collection, a function
-    /// literal, a switch expression, or a call with arguments.
-    bool canBlockSplit(const Expression *expression) const
+    /// literal, a switch expression, or (with `calls`) a call with arguments.
+    bool canBlockSplit(const Expression *expression, bool calls = true) const
     {
         if (blockFormatOf(expression) != BlockFormat::None)
             return true;
+        // A nested assignment, and (from 3.13) a type test or cast, split like their value.
+        if (const auto *assignment = dyn_cast<AssignmentExpression>(expression))
+            return canBlockSplit(assignment->rightHandSide(), calls);
+        if (versionAtLeast(3, 13)) {
+            if (const auto *as = dyn_cast<AsExpression>(expression))
+                return canBlockSplit(as->expression(), calls);
+            if (const auto *is = dyn_cast<IsExpression>(expression))
+                return canBlockSplit(is->expression(), calls);
+        }
+        if (!calls)
+            return false;
         while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression))
             expression = parenthesized->expression();
         if (const auto *await = dyn_cast<AwaitExpression>(expression))
