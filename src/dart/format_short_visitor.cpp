@@ -1034,6 +1034,9 @@ public:
 
     void visitConditionalExpression(const ConditionalExpression &node) override
     {
+        // In the tall style a block in a branch indents from the branch's line.
+        if (tall())
+            m_branchBuilders.push_back(builder);
         builder->nestExpression();
         builder->startLazyRule();
         visit(node.condition());
@@ -1057,6 +1060,8 @@ public:
         builder->endSpan();
         builder->endBlockArgumentNesting();
         builder->unnest();
+        if (tall())
+            m_branchBuilders.pop_back();
     }
 
     void visitConstantPattern(const ConstantPattern &node) override
@@ -2626,6 +2631,26 @@ public:
     void visitConstructorInitializers(const ConstructorDeclaration &node)
     {
         const auto parameters = node.parameters()->parameters();
+        if (tall()) {
+            // All on the signature's line, or the `:` on the next line and one initializer per
+            // line below it.
+            builder->indent(indent::Block);
+            split();
+            token(node.separator());
+            space();
+            builder->indent(indent::Block);
+            const auto initializers = node.initializers();
+            for (int i = 0; i < initializers.size(); ++i) {
+                if (i > 0) {
+                    token(previousToken(initializers[i]->beginToken()));
+                    split();
+                }
+                visit(initializers[i]);
+            }
+            builder->unindent();
+            builder->unindent();
+            return;
+        }
         const bool hasTrailingComma = listHasCommaAfter(parameters);
         if (hasTrailingComma) {
             space();
@@ -3185,7 +3210,7 @@ public:
                                  bool space = false)
     {
         ChunkBuilder *child = builder->startBlock(argumentChunk, indentContents, space);
-        if (tall())
+        if (tall() && (m_branchBuilders.empty() || m_branchBuilders.back() != builder))
             builder->chunks().back()->marksNesting = false;
         return child;
     }
@@ -4061,6 +4086,9 @@ private:
     bool m_passedSelectionEnd = false;
     int m_selectionEnd = -1;
     std::vector<bool> m_collectionSplits;
+    /// The builders whose conditional expression is being written (tall style): blocks in its
+    /// branches indent from the branch line.
+    std::vector<ChunkBuilder *> m_branchBuilders;
     std::unordered_map<const Token *, Rule *> m_blockRules;
     std::unordered_map<const Token *, Chunk *> m_blockPreviousChunks;
     std::unordered_set<const Token *> m_suppressed;
