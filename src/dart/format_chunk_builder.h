@@ -96,6 +96,7 @@ public:
 
     void preventSplit() { ++m_preventSplit; }
     void endPreventSplit() { --m_preventSplit; }
+    bool splitsPrevented() const { return m_preventSplit > 0; }
 
     bool hasPendingNewline() const { return m_pendingNewlines > 0; }
     const std::vector<Chunk *> &chunks() const { return *m_chunks; }

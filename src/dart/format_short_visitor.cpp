@@ -629,14 +629,15 @@ public:
             token(node.rightParenthesis());
             return;
         }
-        if (tall()) {
+        // Inside a string interpolation nothing splits: the arguments stay inline.
+        if (tall() && !builder->splitsPrevented()) {
             const int blockIndex = blockArgumentIndex(node.arguments());
             if (blockIndex >= 0 && !commaKeepsSplit(node.arguments().last())) {
                 visitTallBlockArgumentList(node, blockIndex);
                 return;
             }
         }
-        if (tall() || listHasCommaAfter(node.arguments())) {
+        if ((tall() && !builder->splitsPrevented()) || listHasCommaAfter(node.arguments())) {
             visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
                                    node.rightParenthesis());
             return;
@@ -3403,14 +3404,18 @@ public:
     void tallAssignedValue(const Expression *value, bool callsAreBlocks)
     {
         const bool block = canBlockSplit(value, callsAreBlocks);
+        // A call after `=>`, and from 3.8 a conditional whose condition fits on the first line,
+        // may split inside without a split at the operator, which is only as dear.
+        const bool headline = !block && (canBlockSplit(value, true) ||
+                                         (versionAtLeast(3, 8) && isa<ConditionalExpression>(value)));
         builder->startRule(m_arena.rule<Rule>(block ? cost::AssignBlockTall : cost::Assign));
         split();
-        if (block)
+        if (block || headline)
             builder->endRule();
         builder->startBlockArgumentNesting();
         visit(value);
         builder->endBlockArgumentNesting();
-        if (!block)
+        if (!block && !headline)
             builder->endRule();
     }
 
