@@ -1694,6 +1694,13 @@ public:
         builder->startSpan();
         token(name);
         token(colon);
+        if (tall() && isa<Expression>(node)) {
+            // A named argument splits after its `:` as an assignment splits after its `=`.
+            tallAssignedValue(cast<Expression>(node), true);
+            builder->endSpan();
+            builder->unnest();
+            return;
+        }
         if (tall() || isCollectionLiteral(node)) {
             space();
         } else {
@@ -3404,10 +3411,13 @@ public:
     void tallAssignedValue(const Expression *value, bool callsAreBlocks)
     {
         const bool block = canBlockSplit(value, callsAreBlocks);
-        // A call after `=>`, and from 3.8 a conditional whose condition fits on the first line,
-        // may split inside without a split at the operator, which is only as dear.
-        const bool headline = !block && (canBlockSplit(value, true) ||
-                                         (versionAtLeast(3, 8) && isa<ConditionalExpression>(value)));
+        // A call after `=>`, and from 3.8 a function literal or a conditional whose condition
+        // fits on the first line, may split inside without a split at the operator, which is
+        // only as dear.
+        const bool headline =
+            !block && (canBlockSplit(value, true) ||
+                       (versionAtLeast(3, 8) && (isa<FunctionExpression>(value) ||
+                                                 isa<ConditionalExpression>(value))));
         builder->startRule(m_arena.rule<Rule>(block ? cost::AssignBlockTall : cost::Assign));
         split();
         if (block || headline)
