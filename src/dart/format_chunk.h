@@ -76,6 +76,11 @@ struct Chunk
     /// expression around them, which only that expression's own splits decide.
     bool marksNesting = true;
 
+    /// Extra indentation of this chunk's line while the split `indentUnlessSplit` does not
+    /// break (initializers aligned after `}) : `).
+    const Chunk *indentUnlessSplit = nullptr;
+    int extraIndent = 0;
+
     /// A stand-in returned where splitting is switched off; it never reaches the output.
     bool isDummy = false;
 

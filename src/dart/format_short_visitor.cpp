@@ -2613,6 +2613,7 @@ public:
         visit(node.returnType());
         token(node.period());
         token(node.name());
+        m_parameterListRule = nullptr;
         const bool hasInitializers = !node.initializers().empty();
         if (hasInitializers && !node.redirectedConstructor())
             builder->startRule();
@@ -2640,23 +2641,40 @@ public:
     {
         const auto parameters = node.parameters()->parameters();
         if (tall()) {
-            // All on the signature's line, or the `:` on the next line and one initializer per
-            // line below it.
+            // All on the signature's line; the `:` on the next line and one initializer per
+            // line below it; or, when the parameter list splits, the `:` after its closing
+            // bracket and the initializers aligned below the first.
+            Rule *listRule = m_parameterListRule;
+            auto *rule = m_arena.rule<InitializerRule>(listRule != nullptr,
+                                                       listRule && listRule->isHardened());
+            builder->startRule(rule);
             builder->indent(indent::Block);
-            split();
+            const Chunk *colon = split();
+            rule->setColon(colon);
             token(node.separator());
             space();
             builder->indent(indent::Block);
+            const bool named = node.parameters()->rightDelimiter() != nullptr;
             const auto initializers = node.initializers();
             for (int i = 0; i < initializers.size(); ++i) {
                 if (i > 0) {
                     token(previousToken(initializers[i]->beginToken()));
-                    split();
+                    Chunk *separator = split();
+                    if (named) {
+                        separator->indentUnlessSplit = colon;
+                        separator->extraIndent = 1;
+                    }
                 }
                 visit(initializers[i]);
             }
             builder->unindent();
             builder->unindent();
+            builder->endRule();
+            if (listRule && !listRule->isHardened()) {
+                listRule->addConstraint(1, rule, 1);
+                rule->addConstraint(1, listRule, 1);
+                rule->addConstraint(2, listRule, 0);
+            }
             return;
         }
         const bool hasTrailingComma = listHasCommaAfter(parameters);
@@ -2936,7 +2954,9 @@ public:
     {
         const auto parameters = node.parameters();
         const bool force = !tall() || commaKeepsSplit(parameters.last());
-        builder->startRule(force ? m_arena.hardRule() : m_arena.rule<Rule>());
+        Rule *listRule = force ? m_arena.hardRule() : m_arena.rule<Rule>();
+        m_parameterListRule = listRule;
+        builder->startRule(listRule);
         token(node.leftParenthesis());
         const FormalParameter *lastRequired = nullptr;
         for (int i = 0; i < parameters.size(); ++i) {
@@ -4104,6 +4124,9 @@ private:
     /// The builders whose conditional expression is being written (tall style): blocks in its
     /// branches indent from the branch line.
     std::vector<ChunkBuilder *> m_branchBuilders;
+    /// The rule of the tall-style parameter list written last (a constructor's initializers
+    /// follow it).
+    Rule *m_parameterListRule = nullptr;
     std::unordered_map<const Token *, Rule *> m_blockRules;
     std::unordered_map<const Token *, Chunk *> m_blockPreviousChunks;
     std::unordered_set<const Token *> m_suppressed;

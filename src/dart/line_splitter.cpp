@@ -267,6 +267,9 @@ void SolveState::calculateSplits()
                 if (argument->isDummy || argument->rule->isSplit(valueOf(argument->rule), argument))
                     column += indent::Expression;
             }
+            if (const Chunk *other = chunk->indentUnlessSplit;
+                other && !other->rule->isSplit(valueOf(other->rule), other))
+                column += chunk->extraIndent;
         }
         m_splits.columns[i] = column;
     }
