@@ -92,6 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unterminatedStringGivesNothing", "var s = 'abc;\n", ""},
         Case{"newerLanguageVersionCommentPicksTheTallStyle", "// @dart=3.7\nvar a = f(b,c,);\n",
              "// @dart=3.7\nvar a = f(b, c);\n"},
+        Case{"formatOffRegionKeptInTheTallStyle",
+             "// @dart=3.7\nvar  a = f(b,);\n// dart format off\nvar  c = f(d,);\n"
+             "// dart format on\nvar  e = 1;\n",
+             "// @dart=3.7\nvar a = f(b);\n// dart format off\nvar  c = f(d,);\n"
+             "// dart format on\nvar e = 1;\n"},
         Case{"olderLanguageVersionCommentFormats", "// @dart=2.19\nvar  a = 1;\n",
              "// @dart=2.19\nvar a = 1;\n"}),
     [](const testing::TestParamInfo<Case> &p) { return std::string(p.param.name); });
