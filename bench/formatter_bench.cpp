@@ -1,6 +1,7 @@
 // Formatting speed on a page the size of the edit path's limit (16000 characters): a
 // FlutterFlow-style widget with a deep build method, written once already formatted (the common
-// isFormatted check) and once squeezed onto few lines (the most line splitting).
+// isFormatted check) and once squeezed onto few lines (the most line splitting); in the short
+// style and in the tall style.
 
 #include "dart/formatter.h"
 
@@ -94,14 +95,23 @@ QString squeezed(const QString &text)
     return out;
 }
 
-void runFormat(benchmark::State &state, const QString &input)
+/// The short style (language version 3.6) or the tall style (3.7 and later).
+pavlune::dart::FormatOptions styleOptions(bool tall)
 {
-    if (!pavlune::dart::formatDartSource(input)) {
+    pavlune::dart::FormatOptions options;
+    options.languageMinor = tall ? 7 : 6;
+    return options;
+}
+
+void runFormat(benchmark::State &state, const QString &input, bool tall = false)
+{
+    const pavlune::dart::FormatOptions options = styleOptions(tall);
+    if (!pavlune::dart::formatDartSource(input, options)) {
         state.SkipWithError("the input does not format");
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(pavlune::dart::formatDartSource(input));
+        benchmark::DoNotOptimize(pavlune::dart::formatDartSource(input, options));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * input.size() * 2);
     state.counters["chars"] = double(input.size());
 }
@@ -119,5 +129,20 @@ void BM_FormatSqueezedPage(benchmark::State &state)
     runFormat(state, input);
 }
 BENCHMARK(BM_FormatSqueezedPage)->Unit(benchmark::kMillisecond);
+
+void BM_FormatFormattedPageTall(benchmark::State &state)
+{
+    static const QString formatted =
+        pavlune::dart::formatDartSource(page(), styleOptions(true)).value_or(QString());
+    runFormat(state, formatted, true);
+}
+BENCHMARK(BM_FormatFormattedPageTall)->Unit(benchmark::kMillisecond);
+
+void BM_FormatSqueezedPageTall(benchmark::State &state)
+{
+    static const QString input = squeezed(page());
+    runFormat(state, input, true);
+}
+BENCHMARK(BM_FormatSqueezedPageTall)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -71,16 +71,35 @@ struct Chunk
     int selectionStart = -1;
     int selectionEnd = -1;
 
+    /// Whether breaking here makes this chunk's nesting level count for the lines at it. The
+    /// tall style's bracketed blocks do not: their closing line follows the indentation of the
+    /// expression around them, which only that expression's own splits decide.
+    bool marksNesting = true;
+
+    /// Extra indentation of this chunk's line while the split `indentUnlessSplit` does not
+    /// break (initializers aligned after `}) : `).
+    const Chunk *indentUnlessSplit = nullptr;
+    int extraIndent = 0;
+
     /// A stand-in returned where splitting is switched off; it never reaches the output.
     bool isDummy = false;
 
+    /// The offset in `text` of a trailing comma that the formatter added or kept for a block
+    /// that splits: the comma is left out when the block holding this chunk stays on one line.
+    int droppableCommaAt = -1;
+    /// For a droppable comma outside a block of its own: the split (after this chunk) that
+    /// shows the comma when it breaks; the comma is left out while that split stays unbroken.
+    const Chunk *commaSplit = nullptr;
+
     int length() const { return (spaceWhenUnsplit ? 1 : 0) + int(text.size()); }
+    /// The length when the block holding this chunk stays on one line.
+    int unsplitLength() const { return length() - (droppableCommaAt >= 0 ? 1 : 0); }
     /// The length of a block's contents written on one line.
     int unsplitBlockLength() const
     {
         int total = 0;
         for (const Chunk *child : children)
-            total += child->length() + child->unsplitBlockLength();
+            total += child->unsplitLength() + child->unsplitBlockLength();
         return total;
     }
 };

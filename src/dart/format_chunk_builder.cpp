@@ -64,6 +64,21 @@ void ChunkBuilder::write(QStringView text, bool mergeEmptySplits)
     m_afterComment = false;
 }
 
+void ChunkBuilder::writeDroppableComma()
+{
+    if (m_chunks->empty())
+        return;
+    Chunk *chunk = m_chunks->back();
+    // With a split started but no text yet, the comma goes to the previous chunk.
+    if (chunk->text.isEmpty() && m_chunks->size() > 1)
+        chunk = (*m_chunks)[m_chunks->size() - 2];
+    if (chunk->droppableCommaAt >= 0)
+        return;
+    chunk->droppableCommaAt = int(chunk->text.size());
+    chunk->text += u',';
+    m_pendingSpace = false;
+}
+
 void ChunkBuilder::writeNewline(bool isDouble, bool flushLeft, bool nest)
 {
     m_pendingNewlines = isDouble ? 2 : 1;
@@ -269,7 +284,7 @@ ChunkBuilder *ChunkBuilder::endBlock(bool forceSplit)
     if (!forceSplit) {
         int length = 0;
         for (const Chunk *chunk : *m_chunks) {
-            length += chunk->length() + chunk->unsplitBlockLength();
+            length += chunk->unsplitLength() + chunk->unsplitBlockLength();
             if (length > m_pageWidth) {
                 forceSplit = true;
                 break;

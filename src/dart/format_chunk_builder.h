@@ -50,6 +50,8 @@ public:
     void write(QStringView text, bool mergeEmptySplits = true);
     void writeNewline(bool isDouble = false, bool flushLeft = false, bool nest = false);
     void writeSpace() { m_pendingSpace = true; }
+    /// A comma after the last element of a block that only shows when the block splits.
+    void writeDroppableComma();
     /// A split point of the current rule; `space` puts a space there when it does not break.
     Chunk *split(bool nest = true, bool space = false);
     void writeComments(std::vector<SourceComment> &comments, int linesBeforeToken,
@@ -94,9 +96,20 @@ public:
 
     void preventSplit() { ++m_preventSplit; }
     void endPreventSplit() { --m_preventSplit; }
+    bool splitsPrevented() const { return m_preventSplit > 0; }
 
     bool hasPendingNewline() const { return m_pendingNewlines > 0; }
     const std::vector<Chunk *> &chunks() const { return *m_chunks; }
+    /// The chunk that text written now would go to (the one before an empty split chunk).
+    Chunk *lastChunk() const
+    {
+        if (m_chunks->empty())
+            return nullptr;
+        Chunk *chunk = m_chunks->back();
+        if (chunk->text.isEmpty() && m_chunks->size() > 1)
+            chunk = (*m_chunks)[m_chunks->size() - 2];
+        return chunk;
+    }
     int pageWidth() const { return m_pageWidth; }
 
 private:

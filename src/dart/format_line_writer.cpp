@@ -83,7 +83,17 @@ void LineWriter::write(const BlockLayout &layout, Output &out)
             } else if (chunk->spaceWhenUnsplit) {
                 out.text += u' ';
             }
-            writeChunk(chunk, out);
+            bool dropComma = false;
+            if (chunk->commaSplit) {
+                // The split that shows the comma; outside this piece it is a hard break.
+                for (std::size_t j = i + 1; j < line.size(); ++j) {
+                    if (line[j] == chunk->commaSplit) {
+                        dropComma = !splits.shouldSplitAt(j);
+                        break;
+                    }
+                }
+            }
+            writeChunk(chunk, out, dropComma);
         }
     };
     std::size_t start = 0;
@@ -104,17 +114,26 @@ void LineWriter::writeUnsplit(const Chunk *block, Output &out)
             out.text += u' ';
         if (chunk->isBlock)
             writeUnsplit(chunk, out);
-        writeChunk(chunk, out);
+        writeChunk(chunk, out, true);
     }
 }
 
-void LineWriter::writeChunk(const Chunk *chunk, Output &out)
+void LineWriter::writeChunk(const Chunk *chunk, Output &out, bool inUnsplitBlock)
 {
+    const int comma = inUnsplitBlock ? chunk->droppableCommaAt : -1;
+    const auto position = [&](int offset) {
+        return int(out.text.size()) + offset - (comma >= 0 && offset > comma ? 1 : 0);
+    };
     if (chunk->selectionStart >= 0)
-        out.selectionStart = int(out.text.size()) + chunk->selectionStart;
+        out.selectionStart = position(chunk->selectionStart);
     if (chunk->selectionEnd >= 0)
-        out.selectionEnd = int(out.text.size()) + chunk->selectionEnd;
-    out.text += chunk->text;
+        out.selectionEnd = position(chunk->selectionEnd);
+    if (comma < 0) {
+        out.text += chunk->text;
+        return;
+    }
+    out.text += QStringView(chunk->text).left(comma);
+    out.text += QStringView(chunk->text).mid(comma + 1);
 }
 
 } // namespace pavlune::dart::fmt

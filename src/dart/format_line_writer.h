@@ -64,7 +64,8 @@ private:
     /// Appends the text of the chunks laid out as `layout` (from `solve`) to `out`.
     void write(const BlockLayout &layout, Output &out);
     void writeUnsplit(const Chunk *block, Output &out);
-    static void writeChunk(const Chunk *chunk, Output &out);
+    /// `inUnsplitBlock` leaves out the chunk's droppable trailing comma.
+    static void writeChunk(const Chunk *chunk, Output &out, bool inUnsplitBlock = false);
 
     ChunkArena &m_arena;
     QString m_lineEnding;

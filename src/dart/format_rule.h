@@ -14,6 +14,8 @@ inline constexpr int Arrow = 0;
 inline constexpr int Normal = 1;
 inline constexpr int Assign = 1;
 inline constexpr int AssignBlock = 2;
+/// The tall style's split after `=` before a value that can split like a block.
+inline constexpr int AssignBlockTall = 4;
 inline constexpr int FirstBlockArgument = 2;
 inline constexpr int PositionalArguments = 2;
 inline constexpr int SingleElementList = 2;
@@ -197,6 +199,36 @@ private:
 
     std::vector<const Chunk *> m_combinators;
     std::vector<std::vector<const Chunk *>> m_names;
+};
+
+/// The tall style's constructor initializers: unsplit; (when the parameter list splits) the `:`
+/// after the parameter list's closing bracket and one initializer per line; or the `:` on its
+/// own line and one initializer per line. Behind an always split parameter list it keeps the
+/// second layout.
+class InitializerRule : public Rule
+{
+public:
+    InitializerRule(bool afterParameters, bool parametersAlwaysSplit)
+        : m_afterParameters(afterParameters), m_parametersSplit(parametersAlwaysSplit)
+    {
+    }
+    int numValues() const override { return m_afterParameters && !m_parametersSplit ? 3 : 2; }
+    void setColon(const Chunk *colon) { m_colon = colon; }
+    bool isSplit(int value, const Chunk *chunk) const override
+    {
+        if (m_parametersSplit)
+            return chunk != m_colon;
+        if (isHardened())
+            value = fullySplitValue();
+        if (value == Unsplit)
+            return false;
+        return value == fullySplitValue() || chunk != m_colon;
+    }
+
+private:
+    bool m_afterParameters;
+    bool m_parametersSplit;
+    const Chunk *m_colon = nullptr;
 };
 
 /// Type arguments or type parameters: unsplit, a split before one of them (later first), or

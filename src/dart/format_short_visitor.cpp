@@ -182,6 +182,29 @@ public:
     }
 
     QStringView lexeme(const Token *token) const { return m_tree.lexeme(token); }
+
+    bool tall() const { return m_request.tall; }
+    bool versionAtLeast(int major, int minor) const
+    {
+        return m_request.languageMajor > major ||
+               (m_request.languageMajor == major && m_request.languageMinor >= minor);
+    }
+    /// In the tall style, whether the input's trailing comma after `last` keeps the list split.
+    bool commaKeepsSplit(const Node *last) const
+    {
+        return m_request.preserveTrailingCommas && hasCommaAfter(last);
+    }
+    /// The tall style's trailing comma after the last element of a block list: shown when the
+    /// list splits, left out when it stays on one line. The input's comma, if any, gives its
+    /// comments.
+    void tallTrailingComma(const Node *last)
+    {
+        if (const Token *comma = commaAfter(last)) {
+            writePrecedingCommentsAndNewlines(comma);
+            m_lastToken = comma;
+        }
+        builder->writeDroppableComma();
+    }
     bool hasComments(const Token *token) const { return token && token->commentCount > 0; }
 
     bool hasLineCommentBefore(const Token *token) const
@@ -606,7 +629,15 @@ public:
             token(node.rightParenthesis());
             return;
         }
-        if (listHasCommaAfter(node.arguments())) {
+        // Inside a string interpolation nothing splits: the arguments stay inline.
+        if (tall() && !builder->splitsPrevented()) {
+            const int blockIndex = blockArgumentIndex(node.arguments());
+            if (blockIndex >= 0 && !commaKeepsSplit(node.arguments().last())) {
+                visitTallBlockArgumentList(node, blockIndex);
+                return;
+            }
+        }
+        if ((tall() && !builder->splitsPrevented()) || listHasCommaAfter(node.arguments())) {
             visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
                                    node.rightParenthesis());
             return;
@@ -617,6 +648,115 @@ public:
                        nodeVector(node.arguments()));
         if (nestExpression)
             builder->unnest();
+    }
+
+    /// How an argument may be block formatted in the tall style: a function literal with a
+    /// non-empty block body, or a non-empty collection literal.
+    enum class BlockFormat { None, Function, Collection };
+
+    BlockFormat blockFormatOf(const Expression *expression) const
+    {
+        if (const auto *named = dyn_cast<NamedExpression>(expression))
+            expression = named->expression();
+        while (true) {
+            if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression))
+                expression = parenthesized->expression();
+            else if (const auto *await = dyn_cast<AwaitExpression>(expression))
+                expression = await->expression();
+            else
+                break;
+        }
+        if (const auto *invocation = dyn_cast<FunctionExpressionInvocation>(expression)) {
+            const auto *function = dyn_cast<FunctionExpression>(invocation->function());
+            if (function && blockFormatOf(function) == BlockFormat::Function)
+                return BlockFormat::Function;
+            return BlockFormat::None;
+        }
+        if (const auto *function = dyn_cast<FunctionExpression>(expression)) {
+            const auto *body = dyn_cast<BlockFunctionBody>(function->body());
+            if (body && canSplit(body->block()->statements(), body->block()->rightBracket()))
+                return BlockFormat::Function;
+            return BlockFormat::None;
+        }
+        if (const auto *list = dyn_cast<ListLiteral>(expression))
+            return canSplit(list->elements(), list->rightBracket()) ? BlockFormat::Collection
+                                                                   : BlockFormat::None;
+        if (const auto *set = dyn_cast<SetOrMapLiteral>(expression))
+            return canSplit(set->elements(), set->rightBracket()) ? BlockFormat::Collection
+                                                                 : BlockFormat::None;
+        if (const auto *record = dyn_cast<RecordLiteral>(expression))
+            return canSplit(record->fields(), record->rightParenthesis())
+                       ? BlockFormat::Collection
+                       : BlockFormat::None;
+        if (const auto *switchExpression = dyn_cast<SwitchExpression>(expression))
+            return canSplit(switchExpression->cases(), switchExpression->rightBracket())
+                       ? BlockFormat::Collection
+                       : BlockFormat::None;
+        if (isMultilineString(expression))
+            return BlockFormat::Collection;
+        return BlockFormat::None;
+    }
+
+    /// The argument that the tall style may format as a block while the rest of the list stays
+    /// on one line: the one function literal, else the one collection; positional, and at most
+    /// one argument after it. -1 when there is none.
+    int blockArgumentIndex(const NodeList<Expression> &arguments) const
+    {
+        int function = -1;
+        int collection = -1;
+        for (int i = 0; i < int(arguments.size()); ++i) {
+            switch (blockFormatOf(arguments[i])) {
+            case BlockFormat::Function:
+                function = function == -1 ? i : -2;
+                break;
+            case BlockFormat::Collection:
+                collection = collection == -1 ? i : -2;
+                break;
+            case BlockFormat::None:
+                break;
+            }
+        }
+        const int candidate = function >= 0 ? function : collection >= 0 ? collection : -1;
+        if (candidate < 0 || isa<NamedExpression>(arguments[candidate]) ||
+            candidate < int(arguments.size()) - 2)
+            return -1;
+        return candidate;
+    }
+
+    /// A tall-style argument list with a block argument: on one line with the block argument's
+    /// body split below it, or every argument on its own line with a trailing comma.
+    void visitTallBlockArgumentList(const ArgumentList &node, int blockIndex)
+    {
+        const auto arguments = node.arguments();
+        token(node.leftParenthesis());
+        auto *rule = m_arena.rule<SplitContainingRule>();
+        builder->startRule(rule);
+        builder->nestExpression(indent::Block, true);
+        Chunk *commaChunk = nullptr;
+        for (int i = 0; i < int(arguments.size()); ++i) {
+            const Expression *argument = arguments[i];
+            builder->split(true, i != 0);
+            const bool isBlock = i == blockIndex;
+            if (isBlock)
+                rule->disableSplitOnInnerRules();
+            builder->startBlockArgumentNesting();
+            visit(argument);
+            builder->endBlockArgumentNesting();
+            if (isBlock)
+                rule->enableSplitOnInnerRules();
+            if (i + 1 < int(arguments.size())) {
+                writeCommaAfter(argument);
+            } else {
+                tallTrailingComma(argument);
+                commaChunk = builder->lastChunk();
+            }
+        }
+        builder->unnest(true);
+        Chunk *closing = builder->split(false, false);
+        if (commaChunk && commaChunk->droppableCommaAt >= 0 && !closing->isDummy)
+            commaChunk->commaSplit = closing;
+        builder->endRule();
+        token(node.rightParenthesis());
     }
 
     template <typename T> static std::vector<const Node *> nodeVector(const NodeList<T> &list)
@@ -895,6 +1035,9 @@ public:
 
     void visitConditionalExpression(const ConditionalExpression &node) override
     {
+        // In the tall style a block in a branch indents from the branch's line.
+        if (tall())
+            m_branchBuilders.push_back(builder);
         builder->nestExpression();
         builder->startLazyRule();
         visit(node.condition());
@@ -918,6 +1061,8 @@ public:
         builder->endSpan();
         builder->endBlockArgumentNesting();
         builder->unnest();
+        if (tall())
+            m_branchBuilders.pop_back();
     }
 
     void visitConstantPattern(const ConstantPattern &node) override
@@ -1002,6 +1147,12 @@ public:
         token(node.star());
         if (node.keyword() || node.star())
             space();
+        if (tall()) {
+            token(node.functionDefinition());
+            tallAssignedValue(node.expression(), false);
+            token(node.semicolon());
+            return;
+        }
         const bool functionExpressionBody = isFunctionExpressionBody(&node);
         if (functionExpressionBody)
             builder->startSpan();
@@ -1543,7 +1694,14 @@ public:
         builder->startSpan();
         token(name);
         token(colon);
-        if (isCollectionLiteral(node)) {
+        if (tall() && isa<Expression>(node)) {
+            // A named argument splits after its `:` as an assignment splits after its `=`.
+            tallAssignedValue(cast<Expression>(node), true);
+            builder->endSpan();
+            builder->unnest();
+            return;
+        }
+        if (tall() || isCollectionLiteral(node)) {
             space();
         } else {
             Rule *splitRule = soloSplit();
@@ -1760,7 +1918,7 @@ public:
         visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
                          node.rightParenthesis());
         token(node.leftBracket());
-        builder = builder->startBlock(nullptr, true, !node.cases().empty());
+        builder = startTallBlock(nullptr, true, !node.cases().empty());
         visitCommaSeparatedNodes(node.cases(), [this] { split(); });
         const bool hasTrailingComma = !node.cases().empty() && commaAfter(node.cases().last());
         const bool forceSplit = containsLineComments(node.cases(), node.rightBracket());
@@ -2423,7 +2581,10 @@ public:
         const bool expressionBody = isa<ExpressionFunctionBody>(body);
         if (expressionBody) {
             builder->nestExpression();
-            builder->startLazyRule(m_arena.rule<Rule>(cost::Arrow));
+            // The tall style splits after `=>` like after `=` (its own rule, see
+            // `visitExpressionFunctionBody`); a split parameter list does not force it.
+            if (!tall())
+                builder->startLazyRule(m_arena.rule<Rule>(cost::Arrow));
         }
         visitParameterSignature(typeParameters, parameters);
         if (beforeBody)
@@ -2452,6 +2613,7 @@ public:
         visit(node.returnType());
         token(node.period());
         token(node.name());
+        m_parameterListRule = nullptr;
         const bool hasInitializers = !node.initializers().empty();
         if (hasInitializers && !node.redirectedConstructor())
             builder->startRule();
@@ -2478,6 +2640,43 @@ public:
     void visitConstructorInitializers(const ConstructorDeclaration &node)
     {
         const auto parameters = node.parameters()->parameters();
+        if (tall()) {
+            // All on the signature's line; the `:` on the next line and one initializer per
+            // line below it; or, when the parameter list splits, the `:` after its closing
+            // bracket and the initializers aligned below the first.
+            Rule *listRule = m_parameterListRule;
+            auto *rule = m_arena.rule<InitializerRule>(listRule != nullptr,
+                                                       listRule && listRule->isHardened());
+            builder->startRule(rule);
+            builder->indent(indent::Block);
+            const Chunk *colon = split();
+            rule->setColon(colon);
+            token(node.separator());
+            space();
+            builder->indent(indent::Block);
+            const bool named = node.parameters()->rightDelimiter() != nullptr;
+            const auto initializers = node.initializers();
+            for (int i = 0; i < initializers.size(); ++i) {
+                if (i > 0) {
+                    token(previousToken(initializers[i]->beginToken()));
+                    Chunk *separator = split();
+                    if (named) {
+                        separator->indentUnlessSplit = colon;
+                        separator->extraIndent = 1;
+                    }
+                }
+                visit(initializers[i]);
+            }
+            builder->unindent();
+            builder->unindent();
+            builder->endRule();
+            if (listRule && !listRule->isHardened()) {
+                listRule->addConstraint(1, rule, 1);
+                rule->addConstraint(1, listRule, 1);
+                rule->addConstraint(2, listRule, 0);
+            }
+            return;
+        }
         const bool hasTrailingComma = listHasCommaAfter(parameters);
         if (hasTrailingComma) {
             space();
@@ -2693,7 +2892,7 @@ public:
             token(node.rightParenthesis());
             return;
         }
-        if (listHasCommaAfter(parameters)) {
+        if (tall() || listHasCommaAfter(parameters)) {
             visitTrailingCommaParameterList(node);
             return;
         }
@@ -2754,7 +2953,10 @@ public:
     void visitTrailingCommaParameterList(const FormalParameterList &node)
     {
         const auto parameters = node.parameters();
-        builder->startRule(m_arena.hardRule());
+        const bool force = !tall() || commaKeepsSplit(parameters.last());
+        Rule *listRule = force ? m_arena.hardRule() : m_arena.rule<Rule>();
+        m_parameterListRule = listRule;
+        builder->startRule(listRule);
         token(node.leftParenthesis());
         const FormalParameter *lastRequired = nullptr;
         for (int i = 0; i < parameters.size(); ++i) {
@@ -2766,24 +2968,34 @@ public:
         }
         if (isInOptionalSection(parameters[0]))
             token(node.leftDelimiter());
-        builder = builder->startBlock();
+        builder = startTallBlock();
+        bool afterDelimiter = true;
         for (const FormalParameter *parameter : parameters) {
-            builder->writeNewline();
+            if (tall())
+                builder->split(false, !afterDelimiter);
+            else
+                builder->writeNewline();
+            afterDelimiter = false;
             visit(parameter);
-            writeCommaAfter(parameter);
+            if (tall() && parameter == parameters.last())
+                tallTrailingComma(parameter);
+            else
+                writeCommaAfter(parameter);
             if (parameter == lastRequired) {
                 space();
                 token(node.leftDelimiter());
                 lastRequired = nullptr;
+                afterDelimiter = true;
             }
         }
         const Token *firstDelimiter =
             node.rightDelimiter() ? node.rightDelimiter() : node.rightParenthesis();
+        bool commentsBeforeDelimiter = false;
         if (hasComments(firstDelimiter)) {
             builder->writeNewline();
-            writePrecedingCommentsAndNewlines(firstDelimiter);
+            commentsBeforeDelimiter = writePrecedingCommentsAndNewlines(firstDelimiter);
         }
-        builder = builder->endBlock();
+        builder = builder->endBlock(force || commentsBeforeDelimiter);
         builder->endRule();
         writeText(lexeme(firstDelimiter), firstDelimiter);
         if (firstDelimiter != node.rightParenthesis())
@@ -2915,7 +3127,7 @@ public:
         builder->startRule();
         if (positional.empty())
             token(namedFields->leftBracket());
-        builder = builder->startBlock();
+        builder = startTallBlock();
         for (const auto *field : positional) {
             builder->split(false, field != positional.first());
             visit(field);
@@ -3020,15 +3232,26 @@ public:
             m_blockPreviousChunks[bracket] = previousChunk;
     }
 
+    /// Starts a bracketed block; in the tall style its closing line follows the indentation of
+    /// the expression around it (`Chunk::marksNesting`).
+    ChunkBuilder *startTallBlock(Chunk *argumentChunk = nullptr, bool indentContents = true,
+                                 bool space = false)
+    {
+        ChunkBuilder *child = builder->startBlock(argumentChunk, indentContents, space);
+        if (tall() && (m_branchBuilders.empty() || m_branchBuilders.back() != builder))
+            builder->chunks().back()->marksNesting = false;
+        return child;
+    }
+
     void beginBody(const Token *leftBracket, bool spaceInside = false)
     {
         token(leftBracket);
         auto rule = m_blockRules.find(leftBracket);
         builder->startRule(rule != m_blockRules.end() ? rule->second : nullptr);
         auto previous = m_blockPreviousChunks.find(leftBracket);
-        builder = builder->startBlock(previous != m_blockPreviousChunks.end() ? previous->second
-                                                                              : nullptr,
-                                      true, spaceInside);
+        builder = startTallBlock(previous != m_blockPreviousChunks.end() ? previous->second
+                                                                         : nullptr,
+                                 true, spaceInside);
     }
 
     void endBody(const Token *rightBracket, bool forceSplit = false)
@@ -3114,14 +3337,14 @@ public:
                     lineRule->beforeArgument(split());
                 }
                 visit(element);
-                writeCommaAfter(element);
+                elementComma(element, elements.back(), isRecord && elements.size() == 1);
             }
             builder->endRule();
         } else {
             for (const Node *element : elements) {
                 builder->split(false, element != elements.front());
                 visit(element);
-                writeCommaAfter(element);
+                elementComma(element, elements.back(), isRecord && elements.size() == 1);
             }
         }
         bool force = false;
@@ -3130,9 +3353,20 @@ public:
             m_collectionSplits.pop_back();
         }
         const bool isSingleElementRecord = isRecord && elements.size() == 1;
-        if (hasCommaAfter(elements.back()) && !isSingleElementRecord)
+        if (tall() ? commaKeepsSplit(elements.back())
+                   : hasCommaAfter(elements.back()) && !isSingleElementRecord)
             force = true;
         endBody(rightBracket, force);
+    }
+
+    /// The comma after an element of a collection or argument list: the tall style's own
+    /// trailing comma after the last one (a one-element record keeps its comma).
+    void elementComma(const Node *element, const Node *last, bool isSingleElementRecord)
+    {
+        if (tall() && element == last && !isSingleElementRecord)
+            tallTrailingComma(element);
+        else
+            writeCommaAfter(element);
     }
 
     void visitGenericList(const Token *leftBracket, const Token *rightBracket,
@@ -3175,6 +3409,12 @@ public:
     {
         space();
         token(equalsOperator);
+        if (tall()) {
+            builder->nestExpression(indent::Expression, true);
+            tallAssignedValue(rightHandSide, true);
+            builder->unnest();
+            return;
+        }
         if (nest)
             builder->nestExpression(indent::Expression, true);
         soloSplit(assignmentCost(rightHandSide));
@@ -3183,6 +3423,61 @@ public:
         builder->endSpan();
         if (nest)
             builder->unnest();
+    }
+
+    /// The value after `=` or `=>` in the tall style. A block-like value splits inside before
+    /// the line splits after the operator; any other value that splits inside splits there too.
+    /// After a split at the operator, the blocks inside indent with the value.
+    void tallAssignedValue(const Expression *value, bool callsAreBlocks)
+    {
+        const bool block = canBlockSplit(value, callsAreBlocks);
+        // A call after `=>`, and from 3.8 a function literal or a conditional whose condition
+        // fits on the first line, may split inside without a split at the operator, which is
+        // only as dear.
+        const bool headline =
+            !block && (canBlockSplit(value, true) ||
+                       (versionAtLeast(3, 8) && (isa<FunctionExpression>(value) ||
+                                                 isa<ConditionalExpression>(value))));
+        builder->startRule(m_arena.rule<Rule>(block ? cost::AssignBlockTall : cost::Assign));
+        split();
+        if (block || headline)
+            builder->endRule();
+        builder->startBlockArgumentNesting();
+        visit(value);
+        builder->endBlockArgumentNesting();
+        if (!block && !headline)
+            builder->endRule();
+    }
+
+    /// Whether the tall style can split `expression` like a block: a collection, a function
+    /// literal, a switch expression, or (with `calls`) a call with arguments.
+    bool canBlockSplit(const Expression *expression, bool calls = true) const
+    {
+        if (blockFormatOf(expression) != BlockFormat::None)
+            return true;
+        // A nested assignment, and (from 3.13) a type test or cast, split like their value.
+        if (const auto *assignment = dyn_cast<AssignmentExpression>(expression))
+            return canBlockSplit(assignment->rightHandSide(), calls);
+        if (versionAtLeast(3, 13)) {
+            if (const auto *as = dyn_cast<AsExpression>(expression))
+                return canBlockSplit(as->expression(), calls);
+            if (const auto *is = dyn_cast<IsExpression>(expression))
+                return canBlockSplit(is->expression(), calls);
+        }
+        if (!calls)
+            return false;
+        while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression))
+            expression = parenthesized->expression();
+        if (const auto *await = dyn_cast<AwaitExpression>(expression))
+            expression = await->expression();
+        const ArgumentList *arguments = nullptr;
+        if (const auto *m = dyn_cast<MethodInvocation>(expression))
+            arguments = m->argumentList();
+        else if (const auto *c = dyn_cast<InstanceCreationExpression>(expression))
+            arguments = c->argumentList();
+        else if (const auto *f = dyn_cast<FunctionExpressionInvocation>(expression))
+            arguments = f->argumentList();
+        return arguments && canSplit(arguments->arguments(), arguments->rightParenthesis());
     }
 
     // ---- Strings --------------------------------------------------------------------------
@@ -3826,6 +4121,12 @@ private:
     bool m_passedSelectionEnd = false;
     int m_selectionEnd = -1;
     std::vector<bool> m_collectionSplits;
+    /// The builders whose conditional expression is being written (tall style): blocks in its
+    /// branches indent from the branch line.
+    std::vector<ChunkBuilder *> m_branchBuilders;
+    /// The rule of the tall-style parameter list written last (a constructor's initializers
+    /// follow it).
+    Rule *m_parameterListRule = nullptr;
     std::unordered_map<const Token *, Rule *> m_blockRules;
     std::unordered_map<const Token *, Chunk *> m_blockPreviousChunks;
     std::unordered_set<const Token *> m_suppressed;
@@ -3842,6 +4143,13 @@ std::optional<LayoutResult> formatShortStyle(const SyntaxTree &tree, const Node 
         return std::nullopt;
     ShortVisitor visitor(tree, request);
     return visitor.run(node);
+}
+
+std::optional<LayoutResult> formatTallStyle(const SyntaxTree &tree, const Node &node,
+                                            ShortStyleRequest request)
+{
+    request.tall = true;
+    return formatShortStyle(tree, node, request);
 }
 
 } // namespace pavlune::dart::fmt

@@ -24,6 +24,15 @@ struct ShortStyleRequest
     /// Selection in the tree's text, or -1.
     int selectionStart = -1;
     int selectionLength = -1;
+    /// The tall style (language versions 3.7 and later): argument, parameter and collection
+    /// lists either stay on one line or put every element on its own line with a trailing
+    /// comma, which the formatter adds and removes.
+    bool tall = false;
+    /// The language version, for the tall style's version-gated rules.
+    int languageMajor = 3;
+    int languageMinor = 6;
+    /// In the tall style, a trailing comma in the input keeps its list split.
+    bool preserveTrailingCommas = false;
 };
 
 /// Thrown when the walk meets a node kind it has no rule for: a fault in the formatter, which
@@ -41,6 +50,11 @@ public:
 /// Throws `MissingFormatRule` for a node kind without a rule ("no formatting rule for <kind>").
 std::optional<LayoutResult> formatShortStyle(const SyntaxTree &tree, const Node &node,
                                              const ShortStyleRequest &request);
+
+/// Formats `node` in the tall style: the same walk, chunks and line splitter as the short
+/// style, with the tall style's rules where the two differ (`ShortStyleRequest::tall`).
+std::optional<LayoutResult> formatTallStyle(const SyntaxTree &tree, const Node &node,
+                                            ShortStyleRequest request);
 
 } // namespace fmt
 } // namespace pavlune::dart

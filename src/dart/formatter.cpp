@@ -204,13 +204,100 @@ bool usesShortStyle(const FormatOptions &options)
 
 namespace {
 
+/// A region between a `// dart format off` and a `// dart format on` comment, from just past the
+/// first to just past the second; one never closed runs to the end of the text. Regions do not
+/// nest: an "off" inside a region and an "on" outside one mean nothing.
+struct UnformattedRegion
+{
+    int start;
+    int end;
+    /// Index of the comments that open and close the region (the close is -1 at the end).
+    int offComment;
+    int onComment;
+};
+
+std::vector<UnformattedRegion> unformattedRegions(const Scan &scan)
+{
+    std::vector<UnformattedRegion> regions;
+    int start = -1;
+    int offComment = -1;
+    for (int i = 0; i < int(scan.comments.size()); ++i) {
+        const Comment &comment = scan.comments[i];
+        const QStringView text = scan.lexeme(comment).trimmed();
+        const int end = comment.offset + comment.length;
+        if (start < 0 && text == u"// dart format off") {
+            start = end;
+            offComment = i;
+        } else if (start >= 0 && text == u"// dart format on") {
+            regions.push_back({start, end, offComment, i});
+            start = -1;
+        }
+    }
+    if (start >= 0)
+        regions.push_back({start, int(scan.text.size()), offComment, -1});
+    return regions;
+}
+
+/// Puts the source text back into the regions where formatting is switched off. The layout
+/// keeps every comment in order, so the n-th comment of the output is the n-th of the source.
+/// `sourceEnd` is where the code ends in the scanned source (a statement is scanned inside a
+/// wrapper); the selection is given in the scanned source's offsets, -1 when absent.
+void restoreUnformattedRegions(const Scan &source, int sourceEnd, fmt::LayoutResult &layout,
+                               int selectionStart, int selectionEnd)
+{
+    const std::vector<UnformattedRegion> regions = unformattedRegions(source);
+    if (regions.empty())
+        return;
+    const Scan output = scan(layout.text);
+    if (output.comments.size() != source.comments.size())
+        return;
+    QString text;
+    int copied = 0;
+    int shift = 0;
+    int newSelectionStart = layout.selectionStart;
+    int newSelectionEnd = layout.selectionEnd;
+    // A selection position after a region moves by the change of length; one inside a region
+    // follows the source text.
+    const auto move = [&](int position, int sourcePosition, int &moved,
+                          const UnformattedRegion &region, int outStart, int outEnd, int delta) {
+        if (position < 0)
+            return;
+        if (position > outStart && position <= outEnd && sourcePosition >= region.start)
+            moved = outStart + shift + std::min(sourcePosition, region.end) - region.start;
+        else if (position > outEnd)
+            moved += delta;
+    };
+    for (const UnformattedRegion &region : regions) {
+        const Comment &off = output.comments[region.offComment];
+        const int outStart = off.offset + off.length;
+        int outEnd = int(layout.text.size());
+        int regionEnd = std::min(region.end, sourceEnd);
+        if (region.onComment >= 0) {
+            const Comment &on = output.comments[region.onComment];
+            outEnd = on.offset + on.length;
+            regionEnd = region.end;
+        }
+        text += QStringView(layout.text).mid(copied, outStart - copied);
+        const QStringView original =
+            QStringView(source.text).mid(region.start, std::max(0, regionEnd - region.start));
+        text += original;
+        copied = outEnd;
+        const int delta = int(original.size()) - (outEnd - outStart);
+        move(layout.selectionStart, selectionStart, newSelectionStart, region, outStart, outEnd,
+             delta);
+        move(layout.selectionEnd, selectionEnd, newSelectionEnd, region, outStart, outEnd, delta);
+        shift += delta;
+    }
+    text += QStringView(layout.text).mid(copied);
+    layout.text = std::move(text);
+    layout.selectionStart = newSelectionStart;
+    layout.selectionEnd = newSelectionEnd;
+}
+
 /// The engine's layout of `text`, before the check of its output; nothing when the text cannot
 /// be formatted (see `formatDart`).
 std::optional<fmt::LayoutResult> layOut(const QString &text, const FormatOptions &options)
 {
-    if (!usesShortStyle(options))
-        return std::nullopt;
-
     // A statement is parsed inside a function body, as the official formatter does, so that
     // line numbers and comments around it behave the same.
     static const QString statementPrefix = QStringLiteral("void foo() { ");
@@ -241,11 +328,10 @@ std::optional<fmt::LayoutResult> layOut(const QString &text, const FormatOptions
             return std::nullopt;
     }
 
-    int versionMajor = 0;
-    int versionMinor = 0;
-    if (languageVersionComment(*tree, *unit, versionMajor, versionMinor) &&
-        !isShortStyleVersion(versionMajor, versionMinor))
-        return std::nullopt;
+    // A `// @dart=X.Y` comment picks the version, and so the style, of its own file.
+    int versionMajor = options.languageMajor;
+    int versionMinor = options.languageMinor;
+    languageVersionComment(*tree, *unit, versionMajor, versionMinor);
 
     fmt::ShortStyleRequest request;
     request.pageWidth = options.pageWidth;
@@ -257,7 +343,21 @@ std::optional<fmt::LayoutResult> layOut(const QString &text, const FormatOptions
         request.selectionStart = options.selectionStart + inputOffset;
         request.selectionLength = options.selectionLength;
     }
-    return fmt::formatShortStyle(*tree, *node, request);
+    request.languageMajor = versionMajor;
+    request.languageMinor = versionMinor;
+    if (isShortStyleVersion(versionMajor, versionMinor))
+        return fmt::formatShortStyle(*tree, *node, request);
+    request.preserveTrailingCommas = options.preserveTrailingCommas;
+    std::optional<fmt::LayoutResult> layout = fmt::formatTallStyle(*tree, *node, request);
+    if (layout && source.contains(u"dart format off")) {
+        const int selectionEnd = options.selectionStart >= 0 && options.selectionLength >= 0
+                                     ? options.selectionStart + options.selectionLength
+                                     : -1;
+        const int sourceEnd = int(source.size()) - (options.statement ? 3 : 0);
+        restoreUnformattedRegions(tree->scan(), sourceEnd, *layout, request.selectionStart,
+                                  selectionEnd >= 0 ? selectionEnd + inputOffset : -1);
+    }
+    return layout;
 }
 
 } // namespace

@@ -20,6 +20,8 @@ struct FormatOptions
     bool statement = false;
     /// The line ending of the output; empty to take it from the input's first line break.
     QString lineEnding;
+    /// In the tall style, a trailing comma in the input keeps its list split.
+    bool preserveTrailingCommas = false;
     /// A selection to carry through formatting (offset and length in the input), or -1.
     int selectionStart = -1;
     int selectionLength = -1;
@@ -36,8 +38,9 @@ struct FormattedSource
 /// Whether the options ask for the short style (language versions up to 3.6).
 bool usesShortStyle(const FormatOptions &options);
 
-/// Formats Dart code as `dart format` does. Nothing when the text does not parse, when it nests
-/// deeper than the nesting limit (depth_guard.h), or when the requested style is not built yet.
+/// Formats Dart code as `dart format` does: the short style up to language version 3.6, the tall
+/// style from 3.7 on. Nothing when the text does not parse or when it nests deeper than the
+/// nesting limit (depth_guard.h).
 /// Reentrant.
 std::optional<FormattedSource> formatDart(const QString &text, const FormatOptions &options);
 

@@ -236,7 +236,7 @@ void SolveState::calculateSplits()
         if (!chunk->rule->isSplit(valueOf(chunk->rule), chunk))
             continue;
         isSplit[i] = 1;
-        if (chunk->nesting->usedMark != mark) {
+        if (chunk->marksNesting && chunk->nesting->usedMark != mark) {
             chunk->nesting->usedMark = mark;
             used.push_back(chunk->nesting);
         }
@@ -261,13 +261,15 @@ void SolveState::calculateSplits()
         const Chunk *chunk = chunks[i];
         int column = 0;
         if (!chunk->flushLeft) {
-            column =
-                m_splitter.m_blockIndentation + chunk->indent + chunk->nesting->totalUsedIndent;
+            column = m_splitter.m_blockIndentation + chunk->indent + total(total, chunk->nesting);
             if (chunk->isBlock && chunk->argument) {
                 const Chunk *argument = chunk->argument;
                 if (argument->isDummy || argument->rule->isSplit(valueOf(argument->rule), argument))
                     column += indent::Expression;
             }
+            if (const Chunk *other = chunk->indentUnlessSplit;
+                other && !other->rule->isSplit(valueOf(other->rule), other))
+                column += chunk->extraIndent;
         }
         m_splits.columns[i] = column;
     }
@@ -347,6 +349,9 @@ void SolveState::calculateCost()
                 length += chunk->unsplitBlockLength();
         }
         length += int(chunk->text.size());
+        if (chunk->commaSplit &&
+            !chunk->commaSplit->rule->isSplit(valueOf(chunk->commaSplit->rule), chunk->commaSplit))
+            --length;
     }
 
     for (std::size_t i = 0; i < m_values.size(); ++i) {

@@ -90,7 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
              "  (int, int) get pair => (1, 2);\n}\n"},
         Case{"syntaxErrorGivesNothing", "class A { void f( }", ""},
         Case{"unterminatedStringGivesNothing", "var s = 'abc;\n", ""},
-        Case{"newerLanguageVersionCommentGivesNothing", "// @dart=3.7\nvar a = 1;\n", ""},
+        Case{"newerLanguageVersionCommentPicksTheTallStyle", "// @dart=3.7\nvar a = f(b,c,);\n",
+             "// @dart=3.7\nvar a = f(b, c);\n"},
+        Case{"formatOffRegionKeptInTheTallStyle",
+             "// @dart=3.7\nvar  a = f(b,);\n// dart format off\nvar  c = f(d,);\n"
+             "// dart format on\nvar  e = 1;\n",
+             "// @dart=3.7\nvar a = f(b);\n// dart format off\nvar  c = f(d,);\n"
+             "// dart format on\nvar e = 1;\n"},
         Case{"olderLanguageVersionCommentFormats", "// @dart=2.19\nvar  a = 1;\n",
              "// @dart=2.19\nvar a = 1;\n"}),
     [](const testing::TestParamInfo<Case> &p) { return std::string(p.param.name); });
@@ -133,17 +139,39 @@ TEST(FormatDart, LayoutThatWouldHideCodeBehindALineCommentIsRefused)
     }
 }
 
-TEST(FormatDart, TallStyleVersionsAreNotBuiltYet)
+TEST(FormatDart, LanguageVersionPicksTheStyle)
 {
-    FormatOptions options;
-    options.languageMajor = 3;
-    options.languageMinor = 7;
-    EXPECT_FALSE(formatDartSource(u"var a = 1;\n"_s, options).has_value());
-    options.languageMinor = 6;
-    EXPECT_TRUE(formatDartSource(u"var a = 1;\n"_s, options).has_value());
-    options.languageMajor = 2;
-    options.languageMinor = 19;
-    EXPECT_TRUE(formatDartSource(u"var a = 1;\n"_s, options).has_value());
+    // The short style keeps a list split by its trailing comma; the tall style owns the comma:
+    // it drops it when the list fits and adds one when the list splits.
+    const QString shortInput = u"var a = f(b, c,);\n"_s;
+    const QString longInput = u"var a = someFunction(argumentNumberOne, argumentNumberTwo, "
+                              u"argumentNumberThree, four);\n"_s;
+    struct VersionCase
+    {
+        int major;
+        int minor;
+        QString input;
+        QString expected;
+    };
+    const VersionCase cases[] = {
+        {2, 19, shortInput, u"var a = f(\n  b,\n  c,\n);\n"_s},
+        {3, 6, shortInput, u"var a = f(\n  b,\n  c,\n);\n"_s},
+        {3, 7, shortInput, u"var a = f(b, c);\n"_s},
+        {3, 13, shortInput, u"var a = f(b, c);\n"_s},
+        {3, 6, longInput,
+         u"var a = someFunction(\n    argumentNumberOne, argumentNumberTwo, argumentNumberThree, "
+         u"four);\n"_s},
+        {3, 7, longInput,
+         u"var a = someFunction(\n  argumentNumberOne,\n  argumentNumberTwo,\n"
+         u"  argumentNumberThree,\n  four,\n);\n"_s},
+    };
+    for (const VersionCase &c : cases) {
+        FormatOptions options;
+        options.languageMajor = c.major;
+        options.languageMinor = c.minor;
+        EXPECT_EQ(formatDartSource(c.input, options), c.expected)
+            << c.major << '.' << c.minor << ": " << c.input.toStdString();
+    }
 }
 
 TEST(FormatDart, ExplicitLineEndingWins)

@@ -1,7 +1,8 @@
-// Runs the formatter over the official formatter's own expectation files (short style) and
-// compares character for character. Cases that do not pass yet are listed in
-// format_short_known_failures.txt: an unlisted case that fails, or a listed case that no longer
-// exists, fails this test; a listed case that passes now is reported so that the list shrinks.
+// Runs the formatter over the official formatter's own expectation files and compares character
+// for character: the short style at 3.6, the tall style at every language version that a case's
+// output sections name. Cases that do not pass yet are listed in format_<style>_known_failures.txt:
+// an unlisted case that fails, or a listed case that no longer exists, fails this test; a listed
+// case that passes now is reported so that the list shrinks.
 
 #include "dart/formatter.h"
 #include "support/files.h"
@@ -33,6 +34,10 @@ struct Expectation
     int indent = 0;
     bool statement = false;
     bool hasExperiment = false;
+    bool preserveTrailingCommas = false;
+    /// The language version the case runs at.
+    int major = 3;
+    int minor = 6;
     QString input;
     int inputSelectionStart = -1;
     int inputSelectionLength = -1;
@@ -72,6 +77,7 @@ struct Options
 {
     std::optional<int> indent;
     bool experiment = false;
+    bool preserveTrailingCommas = false;
 };
 
 Options parseOptions(QString &line)
@@ -90,22 +96,21 @@ Options parseOptions(QString &line)
         line.remove(experimentPattern);
     }
     if (commasPattern.match(line).hasMatch()) {
-        options.experiment = true; // an option the short style does not have
+        options.preserveTrailingCommas = true;
         line.remove(commasPattern);
     }
     return options;
 }
 
-// The version the short style is tested at.
-constexpr int TestMajor = 3;
-constexpr int TestMinor = 6;
-
-bool versionAtMost(int major, int minor)
+bool versionAtMost(int major, int minor, int testMajor, int testMinor)
 {
-    return major < TestMajor || (major == TestMajor && minor <= TestMinor);
+    return major < testMajor || (major == testMajor && minor <= testMinor);
 }
 
-std::vector<Expectation> readFile(const QString &root, const QString &relative)
+/// The cases of one file. With `fixedVersion` (the short style) every case runs at that version;
+/// without, a case runs once at each version that one of its output sections names.
+std::vector<Expectation> readFile(const QString &root, const QString &relative,
+                                  std::optional<std::pair<int, int>> fixedVersion)
 {
     const QStringList lines = pavlune::testing::fileText(root + u'/' + relative).split(u'\n');
     // The file ends with a newline; drop the empty last element like a line reader would.
@@ -152,17 +157,21 @@ std::vector<Expectation> readFile(const QString &root, const QString &relative)
         e.input =
             extractSelection(unescapeUnicode(input), e.inputSelectionStart, e.inputSelectionLength);
 
+        e.preserveTrailingCommas =
+            options.preserveTrailingCommas || fileOptions.preserveTrailingCommas;
         // Outputs: each applies from its version up to the next one's.
-        std::optional<QString> chosen;
-        bool unsupported = false;
+        struct Section
+        {
+            int major;
+            int minor;
+            std::optional<QString> output; // nothing for "(unsupported)"
+        };
+        std::vector<Section> sections;
         while (i < all.size() && all[i].startsWith(u"<<<"_s)) {
             const auto m = outputPattern.match(all[i++]);
-            const int major = m.captured(1).toInt();
-            const int minor = m.captured(2).toInt();
-            const bool applies = versionAtMost(major, minor);
+            Section section{m.captured(1).toInt(), m.captured(2).toInt(), std::nullopt};
             if (m.captured(3).trimmed().endsWith(u"(unsupported)"_s)) {
-                if (applies)
-                    unsupported = true;
+                sections.push_back(section);
                 continue;
             }
             skipComments();
@@ -171,22 +180,44 @@ std::vector<Expectation> readFile(const QString &root, const QString &relative)
                 output += all[i++] + u'\n';
             if (statement && output.endsWith(u'\n'))
                 output.chop(1);
-            if (applies)
-                chosen = unescapeUnicode(output);
+            section.output = unescapeUnicode(output);
+            sections.push_back(std::move(section));
         }
-        if (!unsupported)
-            e.output = chosen;
-        result.push_back(std::move(e));
+        std::vector<std::pair<int, int>> versions;
+        if (fixedVersion) {
+            versions.push_back(*fixedVersion);
+        } else {
+            for (const Section &section : sections) {
+                if (section.output)
+                    versions.emplace_back(section.major, section.minor);
+            }
+        }
+        for (const auto &[major, minor] : versions) {
+            Expectation atVersion = e;
+            atVersion.major = major;
+            atVersion.minor = minor;
+            for (const Section &section : sections) {
+                if (versionAtMost(section.major, section.minor, major, minor))
+                    atVersion.output = section.output;
+            }
+            result.push_back(std::move(atVersion));
+        }
+        if (versions.empty())
+            result.push_back(std::move(e));
     }
     return result;
 }
 
-QString caseKey(const Expectation &e, const std::map<QString, int> &descriptionCounts)
+QString caseKey(const Expectation &e, const std::map<QString, int> &descriptionCounts,
+                bool withVersion)
 {
     const QString id = e.file + u':';
+    const QString version = withVersion ? u" @"_s + QString::number(e.major) + u'.' +
+                                              QString::number(e.minor)
+                                        : QString();
     if (!e.description.isEmpty() && descriptionCounts.at(e.file + u'\x1f' + e.description) == 1)
-        return id + e.description;
-    return id + u"line "_s + QString::number(e.line);
+        return id + e.description + version;
+    return id + u"line "_s + QString::number(e.line) + version;
 }
 
 std::set<QString> readKnownFailures(const QString &path)
@@ -212,11 +243,19 @@ QString withSelectionMarkers(const QString &text, int start, int length)
     return result;
 }
 
-TEST(FormatShortExpectations, AllCasesMatchOrAreKnownFailures)
+/// One style's suite: the folder under the expectations, and the version every case runs at
+/// (the short style) or nothing to run each case at the versions its sections name.
+struct Suite
+{
+    QString style;
+    std::optional<std::pair<int, int>> fixedVersion;
+};
+
+void runSuite(const Suite &suite)
 {
     const QString root = pavlune::testing::testDataPath(u"dart_format_expectations");
     QStringList files;
-    QDirIterator it(root + u"/short"_s, {u"*.unit"_s, u"*.stmt"_s}, QDir::Files,
+    QDirIterator it(root + u'/' + suite.style, {u"*.unit"_s, u"*.stmt"_s}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         files << QDir(root).relativeFilePath(it.next());
@@ -225,15 +264,19 @@ TEST(FormatShortExpectations, AllCasesMatchOrAreKnownFailures)
 
     std::vector<Expectation> cases;
     for (const QString &f : files) {
-        auto read = readFile(root, f);
+        auto read = readFile(root, f, suite.fixedVersion);
         cases.insert(cases.end(), read.begin(), read.end());
     }
     std::map<QString, int> descriptionCounts;
-    for (const Expectation &e : cases)
-        ++descriptionCounts[e.file + u'\x1f' + e.description];
+    std::set<std::pair<QString, int>> counted;
+    for (const Expectation &e : cases) {
+        if (counted.emplace(e.file, e.line).second)
+            ++descriptionCounts[e.file + u'\x1f' + e.description];
+    }
+    const bool withVersion = !suite.fixedVersion;
 
     const QString knownPath =
-        pavlune::testing::sourcePath(u"tests/dart/format_short_known_failures.txt");
+        pavlune::testing::sourcePath(u"tests/dart/format_"_s + suite.style + u"_known_failures.txt"_s);
     const std::set<QString> known = readKnownFailures(knownPath);
     std::set<QString> seen;
 
@@ -243,13 +286,16 @@ TEST(FormatShortExpectations, AllCasesMatchOrAreKnownFailures)
     QStringList unexpectedFailures;
     QStringList unexpectedPasses;
     for (const Expectation &e : cases) {
-        const QString key = caseKey(e, descriptionCounts);
+        const QString key = caseKey(e, descriptionCounts, withVersion);
         seen.insert(key);
         if (!e.output) {
             ++notApplicable;
             continue;
         }
         pavlune::dart::FormatOptions options;
+        options.languageMajor = e.major;
+        options.languageMinor = e.minor;
+        options.preserveTrailingCommas = e.preserveTrailingCommas;
         options.pageWidth = e.pageWidth;
         options.indent = e.indent;
         options.statement = e.statement;
@@ -291,12 +337,13 @@ TEST(FormatShortExpectations, AllCasesMatchOrAreKnownFailures)
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             QStringList all;
             for (const Expectation &e : cases) {
-                const QString key = caseKey(e, descriptionCounts);
+                const QString key = caseKey(e, descriptionCounts, withVersion);
                 if (e.output && (known.count(key) || unexpectedFailures.contains(key)) &&
                     !unexpectedPasses.contains(key))
                     all << key;
             }
-            out.write(u"# Short-style expectation cases that the formatter does not match yet.\n"_s
+            out.write((u"# "_s + suite.style +
+                       u"-style expectation cases that the formatter does not match yet.\n"_s)
                           .toUtf8());
             out.write((all.join(u'\n') + u'\n').toUtf8());
         }
@@ -307,23 +354,34 @@ TEST(FormatShortExpectations, AllCasesMatchOrAreKnownFailures)
             stale << k;
     }
 
-    std::cout << "[ short style ] " << passed << " of " << (passed + failed) << " cases pass; "
-              << failed << " known failures; " << notApplicable << " cases do not apply at 3.6\n";
-    RecordProperty("passed", passed);
-    RecordProperty("failed", failed);
+    const std::string tag = "[ " + suite.style.toStdString() + " style ] ";
+    std::cout << tag << passed << " of " << (passed + failed) << " cases pass; " << failed
+              << " known failures; " << notApplicable << " cases do not apply\n";
+    ::testing::Test::RecordProperty("passed", passed);
+    ::testing::Test::RecordProperty("failed", failed);
     // A listed case that passes now is reported (the parser or the engine got better) without
     // failing the suite, so that improvements elsewhere never break it; the list is then
     // shortened by hand or with PAVLUNE_WRITE_KNOWN_FAILURES=1.
     if (!unexpectedPasses.isEmpty())
-        std::cout << "[ short style ] " << unexpectedPasses.size()
+        std::cout << tag << unexpectedPasses.size()
                   << " known failures pass now; remove them from "
-                     "format_short_known_failures.txt:\n"
+                  << knownPath.toStdString() << ":\n"
                   << unexpectedPasses.join(u'\n').toStdString() << "\n";
-    RecordProperty("knownFailuresPassingNow", int(unexpectedPasses.size()));
+    ::testing::Test::RecordProperty("knownFailuresPassingNow", int(unexpectedPasses.size()));
     EXPECT_TRUE(stale.isEmpty()) << "known failures that name no case:\n"
                                  << stale.join(u'\n').toStdString();
     EXPECT_TRUE(unexpectedFailures.isEmpty())
         << unexpectedFailures.size() << " cases fail that are not known failures";
+}
+
+TEST(FormatShortExpectations, AllCasesMatchOrAreKnownFailures)
+{
+    runSuite({u"short"_s, std::pair{3, 6}});
+}
+
+TEST(FormatTallExpectations, AllCasesMatchOrAreKnownFailures)
+{
+    runSuite({u"tall"_s, std::nullopt});
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-// pavlune-dev format --lang X.Y [--width N] [--statement] FILE: the formatted text of a Dart
-// file (exit 1 and nothing on standard output when it cannot be formatted).
-// pavlune-dev format --lang X.Y [--width N] --check FILE...: the files that are not formatted
-// (exit 1 when there are any).
+// pavlune-dev format --lang X.Y [--width N] [--preserve-commas] [--statement] FILE: the
+// formatted text of a Dart file (exit 1 and nothing on standard output when it cannot be
+// formatted). --preserve-commas keeps lists with a trailing comma split (tall style).
+// pavlune-dev format --lang X.Y [--width N] [--preserve-commas] --check FILE...: the files that
+// are not formatted (exit 1 when there are any).
 
 #include "command.h"
 
@@ -52,8 +53,9 @@ void explainFailure(const QString &path, const QString &text, bool statement, QT
 int runFormat(const QStringList &args)
 {
     QTextStream err(stderr);
-    const char *usage = "uso: pavlune-dev format --lang X.Y [--width N] [--statement] ARQUIVO\n"
-                        "     pavlune-dev format --lang X.Y [--width N] --check ARQUIVO...\n";
+    const char *usage =
+        "uso: pavlune-dev format --lang X.Y [--width N] [--preserve-commas] [--statement] ARQUIVO\n"
+        "     pavlune-dev format --lang X.Y [--width N] [--preserve-commas] --check ARQUIVO...\n";
     dart::FormatOptions options;
     bool check = false;
     bool haveLanguage = false;
@@ -82,6 +84,8 @@ int runFormat(const QStringList &args)
             check = true;
         } else if (arg == u"--statement"_s) {
             options.statement = true;
+        } else if (arg == u"--preserve-commas"_s) {
+            options.preserveTrailingCommas = true;
         } else if (arg.startsWith(u"--"_s)) {
             err << usage;
             return 2;
@@ -115,10 +119,7 @@ int runFormat(const QStringList &args)
         return 2;
     const auto formatted = dart::formatDartSource(text, options);
     if (!formatted) {
-        if (!dart::usesShortStyle(options))
-            err << "o estilo das versões 3.7 e seguintes ainda não está disponível\n";
-        else
-            explainFailure(files.first(), text, options.statement, err);
+        explainFailure(files.first(), text, options.statement, err);
         return 1;
     }
     const QByteArray bytes = formatted->toUtf8();
@@ -127,7 +128,7 @@ int runFormat(const QStringList &args)
 }
 
 const CommandRegistration registration{Command{
-    "format", "format --lang X.Y [--width N] [--statement] [--check] ARQUIVO...", runFormat}};
+    "format", "format --lang X.Y [--width N] [--preserve-commas] [--statement] [--check] ARQUIVO...", runFormat}};
 
 } // namespace
 } // namespace pavlune::dev

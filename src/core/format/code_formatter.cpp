@@ -39,8 +39,9 @@ CodeFormatter::CodeFormatter(std::optional<QVersionNumber> languageVersion, Form
 {
 }
 
-// The engine formats the short style, used for language versions up to 3.6.
-QVersionNumber CodeFormatter::latestLanguageVersion() { return QVersionNumber(3, 6, 0); }
+// The engine formats the short style up to language version 3.6 and the tall style from 3.7 on,
+// with the tall style's later changes up to this version; newer versions format as this one.
+QVersionNumber CodeFormatter::latestLanguageVersion() { return QVersionNumber(3, 13, 0); }
 
 FormatRequest CodeFormatter::requestFor(const QString &text) const
 {

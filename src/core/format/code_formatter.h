@@ -18,7 +18,8 @@ struct FormatRequest {
 /// The engine behind `CodeFormatter`: the formatted text, or nothing when it cannot format.
 using FormatEngine = std::function<std::optional<QString>(const QString &, const FormatRequest &)>;
 
-/// The project's Dart formatter for one language version.
+/// The project's Dart formatter for one language version: the short style up to 3.6, the tall
+/// style (which adds and removes trailing commas itself) from 3.7 on.
 ///
 /// Formatting never changes what the code says: the built-in engine refuses its own output when
 /// it differs from the input beyond layout, and the result of an injected engine whose tokens or

@@ -111,3 +111,22 @@ TEST(CodeFormatter, BuiltInEngineFormatsShortStyle)
     // refuse it.
     EXPECT_EQ(formatter.tryFormat(u"var x = \'\'\' \nz\'\'\';\n"_s), u"var x = \'\'\'\nz\'\'\';\n"_s);
 }
+
+TEST(CodeFormatter, BuiltInEnginePicksTheStyleByLanguageVersion)
+{
+    // A call too long for one line, and a short one with a trailing comma.
+    const QString input = u"void main() {\n  someFunction(argumentNumberOne, argumentNumberTwo, "
+                          u"argumentNumberThree, fourth);\n  f(a,);\n}\n"_s;
+    const QString shortStyle = u"void main() {\n  someFunction(\n      argumentNumberOne, "
+                               u"argumentNumberTwo, argumentNumberThree, fourth);\n  f(\n    a,\n  );\n}\n"_s;
+    const QString tallStyle = u"void main() {\n  someFunction(\n    argumentNumberOne,\n"
+                              u"    argumentNumberTwo,\n    argumentNumberThree,\n    fourth,\n  );\n"
+                              u"  f(a);\n}\n"_s;
+    EXPECT_EQ(CodeFormatter(QVersionNumber(3, 6, 0)).tryFormat(input), shortStyle);
+    EXPECT_EQ(CodeFormatter(QVersionNumber(3, 7, 0)).tryFormat(input), tallStyle);
+    EXPECT_EQ(CodeFormatter().tryFormat(input), tallStyle);
+    EXPECT_EQ(CodeFormatter(QVersionNumber(3, 7, 0)).tryFormat(shortStyle), tallStyle);
+    EXPECT_TRUE(CodeFormatter(QVersionNumber(3, 8, 0)).isFormatted(tallStyle));
+    EXPECT_FALSE(CodeFormatter(QVersionNumber(3, 8, 0)).isFormatted(shortStyle));
+    EXPECT_TRUE(CodeFormatter(QVersionNumber(3, 6, 0)).isFormatted(shortStyle));
+}
