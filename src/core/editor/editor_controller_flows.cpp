@@ -87,8 +87,11 @@ std::shared_ptr<const ExprFunction> eventCallback(const ParsedFile &file, const 
     if (!node) {
         return nullptr;
     }
-    const TeskNode *owner = WidgetEvents::gestureOwner(*node);
-    for (const auto &[existing, callback] : WidgetEvents::actionsOf(owner ? *owner : *node)) {
+    const TeskNode *owner = WidgetEvents::eventOwner(*node, trigger);
+    if (!owner) {
+        return nullptr;
+    }
+    for (const auto &[existing, callback] : WidgetEvents::actionsOf(*owner)) {
         if (existing == trigger) {
             return callback;
         }
