@@ -76,6 +76,27 @@ QString FlowText::indented(const QString &code, QStringView indent)
     return out;
 }
 
+QString FlowText::placed(const QString &code, QStringView indent)
+{
+    if (code.isEmpty()) {
+        return {};
+    }
+    QStringList lines = code.split(u'\n');
+    if (code.endsWith(u'\n')) {
+        lines.removeLast();
+    }
+    const std::vector<bool> inString = linesInStrings(code, lines.size());
+    QString out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].isEmpty() && !inString[static_cast<std::size_t>(i)]) {
+            out += indent;
+        }
+        out += lines[i];
+        out += u'\n';
+    }
+    return out;
+}
+
 QString FlowText::dedented(const QString &code, int width)
 {
     if (width <= 0 || !code.contains(u'\n')) {

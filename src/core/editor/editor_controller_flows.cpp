@@ -134,6 +134,10 @@ ActionFlow pageLoadFlow(const ActionFlow &flow)
     written.nodes = flow.nodes;
     written.isAsync = true;
     written.params = {u"_"_s};
+    // What the user wrote around the steps stays; a callback read in this form and left
+    // alone is written as it was.
+    written.trailing = flow.trailing;
+    written.source = flow.source;
     return written;
 }
 
