@@ -165,6 +165,9 @@ struct FlowSource
     QString closure;
     /// A block body's closure up to its opening brace, included; empty for an arrow body.
     QString header;
+    /// An arrow body's closure up to its expression (after "=>" and its blanks); empty for a
+    /// block body.
+    QString arrow;
     /// The flow as read.
     FlowNodes nodes;
     bool isAsync = false;

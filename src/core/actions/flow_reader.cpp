@@ -585,7 +585,24 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     }
     flow.isAsync = fn->isAsync();
     flow.params = fn->params();
-    const QString statementText = fn->isBlock() ? fn->body() : fn->body() + u';';
+    // The closure's lines after its first stand at the indentation of the line it starts on
+    // (where the writer's closure is placed) or deeper. A block body's closing brace stands at
+    // that indentation; an arrow body is measured against the line of its model.
+    const QString closure = fn->sourceText();
+    int width = 0;
+    if (fn->isBlock()) {
+        const QStringView lastLine = QStringView(closure).mid(closure.lastIndexOf(u'\n') + 1);
+        while (width < lastLine.size() &&
+               (lastLine[width] == u' ' || lastLine[width] == u'\t')) {
+            ++width;
+        }
+    } else {
+        width = static_cast<int>(fn->lineIndent().size());
+    }
+    // An arrow body is one statement cut out of its line: its later lines are made free of
+    // the closure's indentation here, as a block's statements are by the reading.
+    const QString statementText =
+        fn->isBlock() ? fn->body() : FlowText::dedented(fn->body(), width) + u';';
     const Snippet snippet = Snippet::functionBody(statementText);
     if (snippet.hasErrors() || !snippet.isWellFormed() || !snippet.block()) {
         // Kept whole; its later lines lose the indentation of its first line, so that it
@@ -595,8 +612,8 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
         while (first < body.size() && body[first].isSpace()) {
             ++first;
         }
-        const auto width = static_cast<int>(first - (body.lastIndexOf(u'\n', first) + 1));
-        const QString code = FlowText::dedented(body.trimmed(), width);
+        const auto bodyWidth = static_cast<int>(first - (body.lastIndexOf(u'\n', first) + 1));
+        const QString code = FlowText::dedented(body.trimmed(), bodyWidth);
         auto node = makeAction(ActionStep{.kind = StepKind::custom, .code = code});
         node->source = BlockSource{QString(), code, QString()};
         flow.nodes.push_back(std::move(node));
@@ -616,19 +633,13 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     }
     rememberRead(flow.nodes);
     FlowSource source;
-    const QString closure = fn->sourceText();
-    // The closure's last line (its closing brace, or the end of an arrow body) stands at the
-    // indentation of the line the closure starts on, where the writer's closure is placed.
-    const QStringView lastLine = QStringView(closure).mid(closure.lastIndexOf(u'\n') + 1);
-    int width = 0;
-    while (width < lastLine.size() && (lastLine[width] == u' ' || lastLine[width] == u'\t')) {
-        ++width;
-    }
     source.closure = FlowText::dedented(closure, width);
     if (fn->isBlock() && closure.endsWith(u'}') &&
         closure.size() >= fn->body().size() + 2 &&
         closure[closure.size() - fn->body().size() - 2] == u'{') {
         source.header = closure.left(closure.size() - fn->body().size() - 1);
+    } else if (!fn->isBlock() && closure.endsWith(fn->body())) {
+        source.arrow = closure.left(closure.size() - fn->body().size());
     }
     source.nodes = flow.nodes;
     source.isAsync = flow.isAsync;

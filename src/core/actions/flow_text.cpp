@@ -88,7 +88,7 @@ QString FlowText::placed(const QString &code, QStringView indent)
     const std::vector<bool> inString = linesInStrings(code, lines.size());
     QString out;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!lines[i].isEmpty() && !inString[static_cast<std::size_t>(i)]) {
+        if (!lines[i].trimmed().isEmpty() && !inString[static_cast<std::size_t>(i)]) {
             out += indent;
         }
         out += lines[i];
@@ -107,7 +107,9 @@ QString FlowText::dedented(const QString &code, int width)
     QStringList out;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
-        if (i == 0 || inString[static_cast<std::size_t>(i)]) {
+        // A line of only blanks is kept whole: nothing tells which of its blanks were
+        // indentation.
+        if (i == 0 || inString[static_cast<std::size_t>(i)] || line.trimmed().isEmpty()) {
             out.append(line);
             continue;
         }

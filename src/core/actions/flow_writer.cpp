@@ -3,6 +3,7 @@
 #include "core/actions/flow_text.h"
 
 #include "dart/scanner.h"
+#include "dart/snippet.h"
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -234,6 +235,35 @@ private:
     bool m_markWritten = false;
 };
 
+bool awaitsAtTopLevel(const QString &body);
+
+// The expression of an arrow body that writes `flow`: its one block must be a step whose code
+// is one expression statement (without an await of the closure's own, unless it was async).
+std::optional<QString> arrowBody(const ActionFlow &flow, const ConstPagePredicate &isConstPage)
+{
+    if (flow.nodes.size() != 1) {
+        return std::nullopt;
+    }
+    const auto *action = flow.nodes.front()->as<FlowAction>();
+    if (!action || (action->source && !action->source->leading.isEmpty())) {
+        return std::nullopt;
+    }
+    Writing writing(false, false, isConstPage);
+    writing.write(flow.nodes, QString(), false);
+    const QString code = writing.body().trimmed();
+    if (!flow.isAsync && awaitsAtTopLevel(code)) {
+        return std::nullopt;
+    }
+    const dart::Snippet snippet = dart::Snippet::functionBody(code);
+    if (snippet.hasErrors() || !snippet.isWellFormed() || !snippet.block() ||
+        snippet.block()->statements().size() != 1 ||
+        !dart::isa<dart::ExpressionStatement>(snippet.block()->statements()[0]) ||
+        !code.endsWith(u';')) {
+        return std::nullopt;
+    }
+    return code.chopped(1);
+}
+
 // Whether `body` awaits in the closure itself: an `await` outside every nested closure that is
 // async of its own (a block after `async`, or an arrow body after `async =>`). An "await" in a
 // string or a comment is no await.
@@ -313,6 +343,13 @@ QString FlowWriter::buildFlowClosure(const ActionFlow &flow, const ConstPagePred
         return source->closure;
     }
     const bool protocol = flow.usesShouldSetState || hasOutput(flow.nodes);
+    if (source && !source->arrow.isEmpty() && !protocol && flow.params == source->params &&
+        flow.trailing.isEmpty()) {
+        // A callback written as an arrow stays one while it is one expression.
+        if (const std::optional<QString> expression = arrowBody(flow, isConstPage)) {
+            return source->arrow + *expression;
+        }
+    }
     Writing writing(protocol, source ? source->usesShouldSetState : flow.usesShouldSetState,
                     isConstPage);
     if (protocol) {
