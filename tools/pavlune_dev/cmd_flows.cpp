@@ -75,6 +75,7 @@ struct Stats
     int identical = 0;
     QStringList notIdentical;
     int changedSteps = 0;
+    int arrowsToBlocks = 0;
     int unchangeableSteps = 0;
     QStringList changedElsewhere;
     int flutterFlowButtons = 0;
@@ -281,6 +282,14 @@ void checkFidelity(const ExprFunction &function, const QString &original, const 
         }
         const QString gone = withoutSpace(QStringView(original).mid(prefix, original.size() - prefix - suffix));
         const QString stepText = withoutSpace(QString(action->source->text + action->source->trailing));
+        const ExprPtr afterModel = parseExpression(after);
+        const auto *afterFunction = afterModel ? afterModel->as<ExprFunction>() : nullptr;
+        if (!function.isBlock() && afterFunction && afterFunction->isBlock()) {
+            // An arrow callback whose changed step is no longer one expression becomes a block:
+            // its whole text is that step's.
+            ++stats.arrowsToBlocks;
+            continue;
+        }
         if (after == original || !stepText.contains(gone)) {
             stats.changedElsewhere.append(
                 where + u": mudar "_s + stepKindName(before.kind) + u" mudou também: "_s +
@@ -560,6 +569,7 @@ int runFlows(const QStringList &args)
     }
     out << "passos mudados um a um: " << stats.changedSteps
         << " (sem mudança possível: " << stats.unchangeableSteps
+        << "; callbacks de seta que viraram bloco: " << stats.arrowsToBlocks
         << "); que mudaram também outro texto: " << stats.changedElsewhere.size() << "\n";
     for (int i = 0; i < stats.changedElsewhere.size() && i < show; ++i) {
         out << "  " << stats.changedElsewhere[i] << "\n";

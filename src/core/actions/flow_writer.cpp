@@ -20,14 +20,21 @@ bool storesInModel(const ActionStep &step)
            step.value.trimmed().startsWith(u"_model."_s);
 }
 
-bool hasOutput(const FlowNodes &nodes)
+bool stepUntouched(const FlowAction &action);
+
+// Whether a step stores its result in the page model. `changedOnly`: only steps the flow editor
+// made or changed count, for a callback read without the redraw protocol, whose own steps did
+// without it.
+bool hasOutput(const FlowNodes &nodes, bool changedOnly)
 {
     for (const FlowNodePtr &node : nodes) {
-        if (const auto *action = node->as<FlowAction>(); action && storesInModel(action->step)) {
+        if (const auto *action = node->as<FlowAction>();
+            action && storesInModel(action->step) && !(changedOnly && stepUntouched(*action))) {
             return true;
         }
         if (const auto *condition = node->as<FlowCondition>();
-            condition && (hasOutput(condition->thenNodes) || hasOutput(condition->elseNodes))) {
+            condition && (hasOutput(condition->thenNodes, changedOnly) ||
+                          hasOutput(condition->elseNodes, changedOnly))) {
             return true;
         }
     }
@@ -342,7 +349,9 @@ QString FlowWriter::buildFlowClosure(const ActionFlow &flow, const ConstPagePred
         // Nothing was changed: the callback as the user wrote it.
         return source->closure;
     }
-    const bool protocol = flow.usesShouldSetState || hasOutput(flow.nodes);
+    const bool protocol =
+        flow.usesShouldSetState ||
+        hasOutput(flow.nodes, source && !source->usesShouldSetState);
     if (source && !source->arrow.isEmpty() && !protocol && flow.params == source->params &&
         flow.trailing.isEmpty()) {
         // A callback written as an arrow stays one while it is one expression.

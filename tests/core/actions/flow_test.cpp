@@ -497,6 +497,12 @@ INSTANTIATE_TEST_SUITE_P(
                  u"(String? value) {\n      debugPrint('a');\n    }"_s,
                  [](ActionFlow &flow) { stepAt(flow, 0).text = u"b"_s; },
                  u"(String? value) {\n      debugPrint('b');\n    }"_s},
+        KeepCase{"ReadResultWithoutProtocolGetsNone",
+                 u"() async {\n      _model.out = await actions.load(context);\n"
+                 u"      debugPrint('a');\n    }"_s,
+                 [](ActionFlow &flow) { stepAt(flow, 1).text = u"b"_s; },
+                 u"() async {\n      _model.out = await actions.load(context);\n"
+                 u"      debugPrint('b');\n    }"_s},
         KeepCase{"ArrowStaysAnArrow", u"() => debugPrint('a')"_s,
                  [](ActionFlow &flow) { stepAt(flow, 0).text = u"b"_s; },
                  u"() => debugPrint('b')"_s},
