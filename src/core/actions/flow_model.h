@@ -168,6 +168,8 @@ struct FlowSource
     /// An arrow body's closure up to its expression (after "=>" and its blanks); empty for a
     /// block body.
     QString arrow;
+    /// The blanks by which the body's statements stand deeper than the closure's line.
+    QString bodyIndent = QStringLiteral("  ");
     /// The flow as read.
     FlowNodes nodes;
     bool isAsync = false;

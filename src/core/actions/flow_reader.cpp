@@ -604,6 +604,7 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     const QString statementText =
         fn->isBlock() ? fn->body() : FlowText::dedented(fn->body(), width) + u';';
     const Snippet snippet = Snippet::functionBody(statementText);
+    QString bodyIndent = u"  "_s;
     if (snippet.hasErrors() || !snippet.isWellFormed() || !snippet.block()) {
         // Kept whole; its later lines lose the indentation of its first line, so that it
         // is written back at any depth as it was.
@@ -625,6 +626,20 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
         }
         flow.nodes = reading.statements(
             statements, reading.blockRegion(snippet.block(), fn->isBlock()), flow.trailing);
+        if (fn->isBlock() && !statements.empty()) {
+            // How deep the body stands below the closure's line: the writer keeps that depth.
+            const QStringView text = snippet.tree().text();
+            qsizetype start = statements.front()->offset();
+            qsizetype lineStart = start;
+            while (lineStart > 0 && text[lineStart - 1] != u'\n') {
+                --lineStart;
+            }
+            const QStringView before = text.mid(lineStart, start - lineStart);
+            if (!before.isEmpty() && before.trimmed().isEmpty() && before.size() > width &&
+                !before.contains(u'\t')) {
+                bodyIndent = QString(before.size() - width, u' ');
+            }
+        }
         flow.usesShouldSetState = reading.sawShouldSetState();
         if (flow.usesShouldSetState) {
             flow.trailingRebuild = !statements.empty() && isa<IfStatement>(statements.back()) &&
@@ -633,6 +648,7 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     }
     rememberRead(flow.nodes);
     FlowSource source;
+    source.bodyIndent = bodyIndent;
     source.closure = FlowText::dedented(closure, width);
     if (fn->isBlock() && closure.endsWith(u'}') &&
         closure.size() >= fn->body().size() + 2 &&

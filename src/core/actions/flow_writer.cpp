@@ -361,17 +361,19 @@ QString FlowWriter::buildFlowClosure(const ActionFlow &flow, const ConstPagePred
     }
     Writing writing(protocol, source ? source->usesShouldSetState : flow.usesShouldSetState,
                     isConstPage);
+    // A callback read from code keeps the depth of its body.
+    const QString body = source ? source->bodyIndent : u"  "_s;
     if (protocol) {
-        writing.line(u"  "_s, u"var _shouldSetState = false;");
+        writing.line(body, u"var _shouldSetState = false;");
     }
-    writing.write(flow.nodes, u"  "_s, false);
+    writing.write(flow.nodes, body, false);
     if (protocol) {
         const bool endsWithStop = !flow.nodes.empty() && flow.nodes.back()->as<FlowStop>();
         if (flow.trailingRebuild.value_or(!endsWithStop)) {
-            writing.line(u"  "_s, kGuard);
+            writing.line(body, kGuard);
         }
     }
-    writing.verbatim(flow.trailing, u"  "_s);
+    writing.verbatim(flow.trailing, body);
     const bool isAsync = flow.isAsync || awaitsAtTopLevel(writing.body());
     QStringList params;
     for (const QString &param : flow.params) {

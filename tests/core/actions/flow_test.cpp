@@ -503,6 +503,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [](ActionFlow &flow) { stepAt(flow, 1).text = u"b"_s; },
                  u"() async {\n      _model.out = await actions.load(context);\n"
                  u"      debugPrint('b');\n    }"_s},
+        KeepCase{"BodyKeepsItsDepth",
+                 u"() {\n        foo( 1 );\n        debugPrint('a');\n    }"_s,
+                 [](ActionFlow &flow) { stepAt(flow, 1).text = u"b"_s; },
+                 u"() {\n        foo( 1 );\n        debugPrint('b');\n    }"_s},
         KeepCase{"ArrowStaysAnArrow", u"() => debugPrint('a')"_s,
                  [](ActionFlow &flow) { stepAt(flow, 0).text = u"b"_s; },
                  u"() => debugPrint('b')"_s},
