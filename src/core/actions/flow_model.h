@@ -105,6 +105,18 @@ public:
     QString thenTrailing;
     QString elseTrailing;
 
+    /// How the if statement was laid out, for branches in braces: the text up to the then
+    /// branch's opening brace, that from its closing brace to the else branch's opening brace,
+    /// and the blanks by which each branch stands deeper than the if.
+    struct Frame
+    {
+        QString header;
+        QString middle;
+        QString thenIndent;
+        QString elseIndent;
+    };
+    std::optional<Frame> frame;
+
     /// The condition and the branches' blocks as read.
     QString readCondition;
     FlowNodes readThen;

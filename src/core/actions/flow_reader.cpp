@@ -243,6 +243,7 @@ public:
                                          regionOf(branch->elseStatement()), condition->elseTrailing);
                 }
                 condition->source = sourceOf(piece);
+                condition->frame = frameOf(*branch, piece);
                 nodes.push_back(std::move(condition));
                 continue;
             }
@@ -389,6 +390,39 @@ private:
         node->source = sourceOf(piece);
         m_spans[node.get()] = Span{piece.from, piece.end, piece.width};
         nodes.push_back(std::move(node));
+    }
+
+    // The layout of an if statement whose branches are in braces.
+    std::optional<FlowCondition::Frame> frameOf(const IfStatement &branch, const Piece &piece) const
+    {
+        const auto *thenBlock = dyn_cast<Block>(branch.thenStatement());
+        const auto *elseBlock = dyn_cast<Block>(branch.elseStatement());
+        if (!thenBlock || (branch.elseStatement() && !elseBlock)) {
+            return std::nullopt;
+        }
+        FlowCondition::Frame frame;
+        frame.header = slice(piece.from, thenBlock->offset() + 1, piece.width);
+        frame.thenIndent = depthOf(*thenBlock, piece.width);
+        if (elseBlock) {
+            frame.middle = slice(thenBlock->end() - 1, elseBlock->offset() + 1, piece.width);
+            frame.elseIndent = depthOf(*elseBlock, piece.width);
+        }
+        return frame;
+    }
+
+    // The blanks by which the first statement of `block` stands deeper than `width`; two when
+    // it does not start its line.
+    QString depthOf(const Block &block, int width) const
+    {
+        if (!block.statements().empty()) {
+            const qsizetype start = block.statements()[0]->offset();
+            const qsizetype line = lineStart(start);
+            const int depth = indentWidth(start);
+            if (isBlank(line, start) && depth > width && !m_text.mid(line, start - line).contains(u'\t')) {
+                return QString(depth - width, u' ');
+            }
+        }
+        return u"  "_s;
     }
 
     BlockSource sourceOf(const Piece &piece) const

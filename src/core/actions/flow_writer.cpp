@@ -162,6 +162,10 @@ public:
                     break;
                 }
                 const auto &condition = *node->as<FlowCondition>();
+                if (condition.frame && condition.condition == condition.readCondition) {
+                    writeFramed(condition, *condition.frame, indent, inTimer);
+                    break;
+                }
                 const QString test = condition.condition.trimmed();
                 // A condition written over several lines keeps them, below the if.
                 m_body += FlowText::indented(
@@ -208,6 +212,23 @@ private:
             line(indent, u"_shouldSetState = true;");
             m_markWritten = true;
         }
+    }
+
+    // A condition whose test the user left alone keeps the layout of its if statement.
+    void writeFramed(const FlowCondition &condition, const FlowCondition::Frame &frame,
+                     const QString &indent, bool inTimer)
+    {
+        verbatim(frame.header + u'\n', indent);
+        write(condition.thenNodes, indent + frame.thenIndent, inTimer);
+        verbatim(condition.thenTrailing, indent + frame.thenIndent);
+        if (!condition.elseNodes.empty() || !condition.elseTrailing.isEmpty()) {
+            const bool hadElse = !frame.middle.isEmpty();
+            verbatim((hadElse ? frame.middle : u"} else {"_s) + u'\n', indent);
+            const QString inner = indent + (hadElse ? frame.elseIndent : u"  "_s);
+            write(condition.elseNodes, inner, inTimer);
+            verbatim(condition.elseTrailing, inner);
+        }
+        m_body += FlowText::indented(withTrailing(u"}"_s, condition.source), indent);
     }
 
     void writePeriodic(const FlowPeriodic &timer, const QString &indent)

@@ -507,6 +507,15 @@ INSTANTIATE_TEST_SUITE_P(
                  u"() {\n        foo( 1 );\n        debugPrint('a');\n    }"_s,
                  [](ActionFlow &flow) { stepAt(flow, 1).text = u"b"_s; },
                  u"() {\n        foo( 1 );\n        debugPrint('b');\n    }"_s},
+        KeepCase{"ChangedBranchKeepsTheLayoutOfItsIf",
+                 u"() {\n      if ( ok ) {\n          debugPrint('a');\n      }   else {\n"
+                 u"          foo();\n      }\n    }"_s,
+                 [](ActionFlow &flow) {
+                     flow.nodes[0]->as<FlowCondition>()->thenNodes[0]->as<FlowAction>()->step.text =
+                         u"b"_s;
+                 },
+                 u"() {\n      if ( ok ) {\n          debugPrint('b');\n      }   else {\n"
+                 u"          foo();\n      }\n    }"_s},
         KeepCase{"ArrowStaysAnArrow", u"() => debugPrint('a')"_s,
                  [](ActionFlow &flow) { stepAt(flow, 0).text = u"b"_s; },
                  u"() => debugPrint('b')"_s},
