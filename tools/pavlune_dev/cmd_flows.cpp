@@ -7,13 +7,17 @@
 // A callback is a function literal passed as a named argument whose name starts with "on", to
 // addPostFrameCallback (a page-load callback), or as a value of a CallbackShortcuts bindings map
 // entry. Prints counts of flows, blocks per kind and steps per kind, and the first N (default
-// 20) round-trip mismatches. Also writes every page-load flow back in place and removes it, and
+// 20) round-trip mismatches. Checks also that every callback written back untouched, at the
+// indentation of its argument's line, is the callback's text byte for byte, and that changing
+// any one step and writing the flow again changes nothing outside that step's text; counts
+// FlutterFlow's buttons and those whose tap flow is listed. Also writes every page-load flow back in place and removes it, and
 // adds a timer field to every page model ("*_model.dart"), checking that the results parse.
 // Exits 1 when there is any mismatch or problem.
 
 #include "command.h"
 
 #include "core/actions/flow_reader.h"
+#include "core/actions/flow_text.h"
 #include "core/actions/flow_writer.h"
 #include "core/actions/page_load.h"
 #include "core/actions/shortcuts.h"
@@ -68,6 +72,14 @@ struct Stats
     int pageLoadFlows = 0;
     int models = 0;
     QStringList pageLoadProblems;
+    int identical = 0;
+    QStringList notIdentical;
+    int changedSteps = 0;
+    int arrowsToBlocks = 0;
+    int unchangeableSteps = 0;
+    QStringList changedElsewhere;
+    int flutterFlowButtons = 0;
+    int flutterFlowButtonFlows = 0;
 };
 
 QString optionalBool(const std::optional<bool> &value)
@@ -157,6 +169,136 @@ QString firstLine(const QString &text)
     return text.section(u'\n', 0, 0).left(100);
 }
 
+// A change the flow editor could make to `step`, or nothing for a step without one.
+std::optional<ActionStep> changed(const ActionStep &step)
+{
+    ActionStep out = step;
+    switch (step.kind) {
+    case StepKind::snackbar:
+    case StepKind::dialog:
+    case StepKind::print:
+    case StepKind::openUrl:
+        out.text += u'!';
+        return out;
+    case StepKind::custom:
+        out.code += u"\nchanged();"_s;
+        return out;
+    case StepKind::wait:
+        out.value = step.value.trimmed() + u'0';
+        return out;
+    case StepKind::navigate:
+        out.replace = !step.replace;
+        return out;
+    case StepKind::appState:
+    case StepKind::pageState:
+    case StepKind::bottomSheet:
+        out.rebuild = !step.rebuild;
+        return out;
+    case StepKind::customAction:
+        out.code = step.code.trimmed().isEmpty() ? u"1"_s : step.code.trimmed() + u", 1"_s;
+        return out;
+    case StepKind::back:
+    case StepKind::rebuild:
+        out.flutterFlow = !step.flutterFlow;
+        return out;
+    case StepKind::cancelTimer:
+        out.field += u'2';
+        return out;
+    case StepKind::unfocus:
+    case StepKind::supabase:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void actionsIn(const FlowNodes &nodes, std::vector<FlowAction *> &out)
+{
+    for (const FlowNodePtr &node : nodes) {
+        if (auto *action = node->as<FlowAction>()) {
+            out.push_back(action);
+        } else if (auto *condition = node->as<FlowCondition>()) {
+            actionsIn(condition->thenNodes, out);
+            actionsIn(condition->elseNodes, out);
+        } else if (auto *timer = node->as<FlowPeriodic>()) {
+            actionsIn(timer->body, out);
+        }
+    }
+}
+
+QString withoutSpace(QStringView text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (!c.isSpace()) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The callback written back untouched at the indentation of the line it is placed on must be
+// its text; each step changed alone must change only its own text.
+void checkFidelity(const ExprFunction &function, const QString &original, const QString &indent,
+                   const QString &where, Stats &stats)
+{
+    const ActionFlow flow = parseFlow(&function);
+    const QString written = FlowText::shifted(buildFlowClosure(flow), indent);
+    if (written == original) {
+        ++stats.identical;
+    } else {
+        qsizetype at = 0;
+        while (at < written.size() && at < original.size() && written[at] == original[at]) {
+            ++at;
+        }
+        stats.notIdentical.append(where + u": não idêntico em "_s + QString::number(at) +
+                                  u"\n    antes: "_s +
+                                  original.mid(std::max<qsizetype>(0, at - 40), 100) +
+                                  u"\n    depois: "_s +
+                                  written.mid(std::max<qsizetype>(0, at - 40), 100));
+        return;
+    }
+    std::vector<FlowAction *> actions;
+    actionsIn(flow.nodes, actions);
+    for (FlowAction *action : actions) {
+        const std::optional<ActionStep> change = changed(action->step);
+        if (!change || !action->source) {
+            ++stats.unchangeableSteps;
+            continue;
+        }
+        const ActionStep before = action->step;
+        action->step = *change;
+        const QString after = FlowText::shifted(buildFlowClosure(flow), indent);
+        action->step = before;
+        ++stats.changedSteps;
+        qsizetype prefix = 0;
+        while (prefix < after.size() && prefix < original.size() &&
+               after[prefix] == original[prefix]) {
+            ++prefix;
+        }
+        qsizetype suffix = 0;
+        while (suffix < after.size() - prefix && suffix < original.size() - prefix &&
+               after[after.size() - 1 - suffix] == original[original.size() - 1 - suffix]) {
+            ++suffix;
+        }
+        const QString gone = withoutSpace(QStringView(original).mid(prefix, original.size() - prefix - suffix));
+        const QString stepText = withoutSpace(QString(action->source->text + action->source->trailing));
+        const ExprPtr afterModel = parseExpression(after);
+        const auto *afterFunction = afterModel ? afterModel->as<ExprFunction>() : nullptr;
+        if (!function.isBlock() && afterFunction && afterFunction->isBlock()) {
+            // An arrow callback whose changed step is no longer one expression becomes a block:
+            // its whole text is that step's.
+            ++stats.arrowsToBlocks;
+            continue;
+        }
+        if (after == original || !stepText.contains(gone)) {
+            stats.changedElsewhere.append(
+                where + u": mudar "_s + stepKindName(before.kind) + u" mudou também: "_s +
+                QStringView(original).mid(prefix, original.size() - prefix - suffix).left(160) +
+                u"\n    por: "_s + QStringView(after).mid(prefix, after.size() - prefix - suffix).left(160));
+        }
+    }
+}
+
 void checkFlow(const ExprFunction &function, const QString &where, Stats &stats)
 {
     ++stats.flows;
@@ -198,26 +340,34 @@ void checkFlow(const ExprFunction &function, const QString &where, Stats &stats)
     }
 }
 
-void collectCallbacks(const dart::Node *node, std::vector<const dart::FunctionExpression *> &out)
+// A callback and where the line starts on which its closure is placed when written (the
+// argument's, the registration's or the map entry's line).
+struct Callback
+{
+    const dart::FunctionExpression *function;
+    qsizetype anchor;
+};
+
+void collectCallbacks(const dart::Node *node, std::vector<Callback> &out)
 {
     if (const auto *named = dart::dyn_cast<dart::NamedExpression>(node)) {
         const auto *function = dart::dyn_cast<dart::FunctionExpression>(named->expression());
         if (function && named->name() && named->name()->label() &&
             named->name()->label()->name().startsWith(u"on")) {
-            out.push_back(function);
+            out.push_back({function, named->offset()});
         }
     } else if (const auto *call = dart::dyn_cast<dart::MethodInvocation>(node)) {
         if (call->methodName() && call->methodName()->name() == u"addPostFrameCallback" &&
             call->argumentList() && !call->argumentList()->arguments().empty()) {
             if (const auto *function = dart::dyn_cast<dart::FunctionExpression>(
                     call->argumentList()->arguments()[0])) {
-                out.push_back(function);
+                out.push_back({function, call->offset()});
             }
         }
     } else if (const auto *entry = dart::dyn_cast<dart::MapLiteralEntry>(node)) {
         const auto *function = dart::dyn_cast<dart::FunctionExpression>(entry->value());
         if (function && entry->key() && entry->key()->source().contains(u"Activator")) {
-            out.push_back(function);
+            out.push_back({function, entry->offset()});
         }
     }
     node->forEachChild([&](const dart::Node *child) { collectCallbacks(child, out); });
@@ -240,8 +390,14 @@ void checkTrees(const QString &path, const QString &text, Stats &stats)
         }
         for (const TeskNode &node : info.root->descendants()) {
             stats.wrappers += WidgetEvents::isGestureWrapper(node) ? 1 : 0;
+            const bool flutterFlowButton =
+                node.type() == u"FFButtonWidget" || node.type() == u"FlutterFlowIconButton";
+            stats.flutterFlowButtons += flutterFlowButton ? 1 : 0;
             for (const auto &[trigger, function] : WidgetEvents::actionsOf(node)) {
                 ++stats.triggers[trigger];
+                if (flutterFlowButton && trigger == ActionTrigger::tap) {
+                    ++stats.flutterFlowButtonFlows;
+                }
             }
         }
     }
@@ -311,14 +467,24 @@ void checkFile(const QString &path, Stats &stats)
         ++stats.filesWithErrors;
         return;
     }
-    std::vector<const dart::FunctionExpression *> callbacks;
+    std::vector<Callback> callbacks;
     collectCallbacks(tree->root(), callbacks);
-    for (const dart::FunctionExpression *callback : callbacks) {
-        const ExprPtr model = exprFromAst(*callback, text);
+    for (const Callback &callback : callbacks) {
+        const ExprPtr model = exprFromAst(*callback.function, text);
         if (const auto *function = model ? model->as<ExprFunction>() : nullptr) {
-            checkFlow(*function,
-                      path + u':' + QString::number(tree->location(callback->offset()).line),
-                      stats);
+            const QString where =
+                path + u':' + QString::number(tree->location(callback.function->offset()).line);
+            checkFlow(*function, where, stats);
+            qsizetype line = callback.anchor;
+            while (line > 0 && text[line - 1] != u'\n') {
+                --line;
+            }
+            qsizetype indentEnd = line;
+            while (indentEnd < text.size() && (text[indentEnd] == u' ' || text[indentEnd] == u'\t')) {
+                ++indentEnd;
+            }
+            checkFidelity(*function, callback.function->source().toString(),
+                          text.mid(line, indentEnd - line), where, stats);
         }
     }
     checkTrees(path, text, stats);
@@ -395,11 +561,27 @@ int runFlows(const QStringList &args)
     out << "escrita que não analisa: " << stats.unparsable << "\n";
     out << "async, _shouldSetState ou opções de bottom sheet derivados pela escrita: "
         << stats.normalised << "\n";
+    out << "botões FlutterFlow: " << stats.flutterFlowButtons
+        << " (com fluxo de toque listado: " << stats.flutterFlowButtonFlows << ")\n";
+    out << "callbacks regravados idênticos: " << stats.identical << " de " << stats.flows << "\n";
+    for (int i = 0; i < stats.notIdentical.size() && i < show; ++i) {
+        out << "  " << stats.notIdentical[i] << "\n";
+    }
+    out << "passos mudados um a um: " << stats.changedSteps
+        << " (sem mudança possível: " << stats.unchangeableSteps
+        << "; callbacks de seta que viraram bloco: " << stats.arrowsToBlocks
+        << "); que mudaram também outro texto: " << stats.changedElsewhere.size() << "\n";
+    for (int i = 0; i < stats.changedElsewhere.size() && i < show; ++i) {
+        out << "  " << stats.changedElsewhere[i] << "\n";
+    }
     out << "ida e volta diferente: " << stats.mismatches.size() << "\n";
     for (int i = 0; i < stats.mismatches.size() && i < show; ++i) {
         out << "  " << stats.mismatches[i] << "\n";
     }
-    return stats.mismatches.isEmpty() && stats.pageLoadProblems.isEmpty() ? 0 : 1;
+    return stats.mismatches.isEmpty() && stats.pageLoadProblems.isEmpty() &&
+                   stats.notIdentical.isEmpty() && stats.changedElsewhere.isEmpty()
+               ? 0
+               : 1;
 }
 
 const CommandRegistration registration(Command{"flows", "flows [--show N] PASTA...", runFlows});

@@ -122,8 +122,9 @@ struct ActionStep
 
     /// The step as Dart statements without indentation, lines separated by line feeds; empty
     /// when the step writes nothing. `constPage` puts "const " before the page's constructor
-    /// of a plain-Flutter navigation.
-    QString toDart(bool constPage = false) const;
+    /// of a plain-Flutter navigation. `newStep` says that the user made the step: only then
+    /// does a bottom sheet without options get the default ones.
+    QString toDart(bool constPage = false, bool newStep = true) const;
     /// The redraw statement that follows an app-state or page-state step.
     QString rebuildDart() const;
 

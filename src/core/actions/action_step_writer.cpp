@@ -89,14 +89,14 @@ QString stateDart(const ActionStep &step)
 }
 
 // The sheet call of a bottom-sheet step, on one line.
-QString bottomSheetDart(const ActionStep &step)
+QString bottomSheetDart(const ActionStep &step, bool newStep)
 {
     static const StepOptions defaultOptions = {
         {u"isScrollControlled"_s, u"true"_s},
         {u"backgroundColor"_s, u"Colors.transparent"_s},
         {u"enableDrag"_s, u"false"_s},
     };
-    const StepOptions &options = step.options.empty() ? defaultOptions : step.options;
+    const StepOptions &options = step.options.empty() && newStep ? defaultOptions : step.options;
 
     QString content = u"Padding(padding: MediaQuery.viewInsetsOf(context), child: "_s +
                       pageOf(step) + u'(' + step.code.trimmed() + u"),)"_s;
@@ -140,7 +140,7 @@ QString customDart(const ActionStep &step)
 
 } // namespace
 
-QString ActionStep::toDart(bool constPage) const
+QString ActionStep::toDart(bool constPage, bool newStep) const
 {
     switch (kind) {
     case StepKind::navigate:
@@ -156,7 +156,7 @@ QString ActionStep::toDart(bool constPage) const
         }
         return flutterFlow ? u"safeSetState(() {});"_s : u"setState(() {});"_s;
     case StepKind::bottomSheet:
-        return bottomSheetDart(*this);
+        return bottomSheetDart(*this, newStep);
     case StepKind::snackbar:
         return u"ScaffoldMessenger.of(context).showSnackBar(const SnackBar(content: Text("_s +
                DartWriter::string(text) + u")));"_s;

@@ -25,11 +25,28 @@ enum class FlowNodeKind : std::uint8_t {
     periodic,
 };
 
+/// How a block read from code was written there, so that writing it back untouched gives the
+/// same text, and a changed block keeps the comments around it.
+struct BlockSource
+{
+    /// Blank and comment lines before the statement, each ending with a line feed, free of the
+    /// statement's indentation.
+    QString leading;
+    /// The statement (or statements) as written, later lines free of the indentation of the
+    /// first.
+    QString text;
+    /// What follows the statement on its last line: blanks and comments.
+    QString trailing;
+};
+
 /// One block of an action flow. A closed family told apart by `kind()` or `as<T>()`; the
-/// blocks carry no common fields.
+/// only common field is where a block read from code came from.
 class FlowNode
 {
 public:
+    /// Absent for a block the flow editor made.
+    std::optional<BlockSource> source;
+
     virtual ~FlowNode() = default;
     FlowNode(const FlowNode &) = delete;
     FlowNode &operator=(const FlowNode &) = delete;
@@ -63,6 +80,10 @@ public:
     /// Whether "_shouldSetState = true;" follows the step in a flow with the redraw protocol:
     /// true always, false never, absent only for a step whose result goes to the page model.
     std::optional<bool> marksShouldSetState;
+
+    /// The step and its mark as read; the source text stands for them while they are equal.
+    std::optional<ActionStep> readStep;
+    std::optional<bool> readMarks;
 };
 
 /// An if statement with its two branches.
@@ -80,6 +101,26 @@ public:
     QString condition;
     FlowNodes thenNodes;
     FlowNodes elseNodes;
+    /// Comment lines after the last statement of each branch, as `BlockSource::leading`.
+    QString thenTrailing;
+    QString elseTrailing;
+
+    /// How the if statement was laid out, for branches in braces: the text up to the then
+    /// branch's opening brace, that from its closing brace to the else branch's opening brace,
+    /// and the blanks by which each branch stands deeper than the if.
+    struct Frame
+    {
+        QString header;
+        QString middle;
+        QString thenIndent;
+        QString elseIndent;
+    };
+    std::optional<Frame> frame;
+
+    /// The condition and the branches' blocks as read.
+    QString readCondition;
+    FlowNodes readThen;
+    FlowNodes readElse;
 };
 
 /// The statement "return;".
@@ -114,6 +155,39 @@ public:
     /// FlutterFlow's `InstantTimer.periodic` when true, `Timer.periodic` otherwise.
     bool flutterFlow;
     FlowNodes body;
+    /// Comment lines after the last statement of the body.
+    QString bodyTrailing;
+
+    /// The timer as read: `read` holds copies of the fields above; `readBody` the body's blocks.
+    struct Read
+    {
+        QString name;
+        QString ms;
+        bool startImmediately = false;
+        bool flutterFlow = true;
+    };
+    std::optional<Read> read;
+    FlowNodes readBody;
+};
+
+/// How a whole callback was written, for a flow read from code.
+struct FlowSource
+{
+    /// The closure as written, later lines free of the indentation of the line it starts on.
+    QString closure;
+    /// A block body's closure up to its opening brace, included; empty for an arrow body.
+    QString header;
+    /// An arrow body's closure up to its expression (after "=>" and its blanks); empty for a
+    /// block body.
+    QString arrow;
+    /// The blanks by which the body's statements stand deeper than the closure's line.
+    QString bodyIndent = QStringLiteral("  ");
+    /// The flow as read.
+    FlowNodes nodes;
+    bool isAsync = false;
+    std::vector<QString> params;
+    bool usesShouldSetState = false;
+    std::optional<bool> trailingRebuild;
 };
 
 /// The body of one callback closure (a widget event, a keyboard shortcut or the page-load
@@ -129,6 +203,10 @@ struct ActionFlow
     bool usesShouldSetState = false;
     /// With the protocol: whether the callback ended with the guarded redraw; absent without it.
     std::optional<bool> trailingRebuild;
+    /// Comment lines after the last statement of the callback.
+    QString trailing;
+    /// Absent for a flow the flow editor made.
+    std::optional<FlowSource> source;
 
     /// The number of blocks, counted through all branches and timer bodies.
     int actionCount() const;

@@ -76,6 +76,27 @@ QString FlowText::indented(const QString &code, QStringView indent)
     return out;
 }
 
+QString FlowText::placed(const QString &code, QStringView indent)
+{
+    if (code.isEmpty()) {
+        return {};
+    }
+    QStringList lines = code.split(u'\n');
+    if (code.endsWith(u'\n')) {
+        lines.removeLast();
+    }
+    const std::vector<bool> inString = linesInStrings(code, lines.size());
+    QString out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].trimmed().isEmpty() && !inString[static_cast<std::size_t>(i)]) {
+            out += indent;
+        }
+        out += lines[i];
+        out += u'\n';
+    }
+    return out;
+}
+
 QString FlowText::dedented(const QString &code, int width)
 {
     if (width <= 0 || !code.contains(u'\n')) {
@@ -86,7 +107,9 @@ QString FlowText::dedented(const QString &code, int width)
     QStringList out;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
-        if (i == 0 || inString[static_cast<std::size_t>(i)]) {
+        // A line of only blanks is kept whole: nothing tells which of its blanks were
+        // indentation.
+        if (i == 0 || inString[static_cast<std::size_t>(i)] || line.trimmed().isEmpty()) {
             out.append(line);
             continue;
         }

@@ -2,7 +2,8 @@
 
 #include "core/actions/flow_text.h"
 
-#include <QRegularExpression>
+#include "dart/scanner.h"
+#include "dart/snippet.h"
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -19,25 +20,94 @@ bool storesInModel(const ActionStep &step)
            step.value.trimmed().startsWith(u"_model."_s);
 }
 
-bool hasOutput(const FlowNodes &nodes)
+bool stepUntouched(const FlowAction &action);
+
+// Whether a step stores its result in the page model. `changedOnly`: only steps the flow editor
+// made or changed count, for a callback read without the redraw protocol, whose own steps did
+// without it.
+bool hasOutput(const FlowNodes &nodes, bool changedOnly)
 {
     for (const FlowNodePtr &node : nodes) {
-        if (const auto *action = node->as<FlowAction>(); action && storesInModel(action->step)) {
+        if (const auto *action = node->as<FlowAction>();
+            action && storesInModel(action->step) && !(changedOnly && stepUntouched(*action))) {
             return true;
         }
         if (const auto *condition = node->as<FlowCondition>();
-            condition && (hasOutput(condition->thenNodes) || hasOutput(condition->elseNodes))) {
+            condition && (hasOutput(condition->thenNodes, changedOnly) ||
+                          hasOutput(condition->elseNodes, changedOnly))) {
             return true;
         }
     }
     return false;
 }
 
+// Whether a block is as it was read, down to the blocks inside it.
+bool untouched(const FlowNode &node);
+
+bool untouched(const FlowNodes &nodes, const FlowNodes &read)
+{
+    if (nodes != read) {
+        return false;
+    }
+    for (const FlowNodePtr &node : nodes) {
+        if (!untouched(*node)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool stepUntouched(const FlowAction &action)
+{
+    return action.source && action.readStep && action.step == *action.readStep;
+}
+
+bool untouched(const FlowNode &node)
+{
+    if (!node.source) {
+        return false;
+    }
+    switch (node.kind()) {
+    case FlowNodeKind::action: {
+        const auto &action = *node.as<FlowAction>();
+        return stepUntouched(action) && action.marksShouldSetState == action.readMarks;
+    }
+    case FlowNodeKind::stop:
+        return true;
+    case FlowNodeKind::condition: {
+        const auto &condition = *node.as<FlowCondition>();
+        return condition.condition == condition.readCondition &&
+               untouched(condition.thenNodes, condition.readThen) &&
+               untouched(condition.elseNodes, condition.readElse);
+    }
+    case FlowNodeKind::periodic: {
+        const auto &timer = *node.as<FlowPeriodic>();
+        return timer.read && timer.name == timer.read->name && timer.ms == timer.read->ms &&
+               timer.startImmediately == timer.read->startImmediately &&
+               timer.flutterFlow == timer.read->flutterFlow &&
+               untouched(timer.body, timer.readBody);
+    }
+    }
+    return false;
+}
+
+// The last line of `code` followed by what the user wrote after the statement (a comment).
+QString withTrailing(QString code, const std::optional<BlockSource> &source)
+{
+    if (source && !source->trailing.trimmed().isEmpty()) {
+        code += source->trailing;
+    }
+    return code;
+}
+
 class Writing
 {
 public:
-    Writing(bool protocol, const ConstPagePredicate &isConstPage)
-        : m_protocol(protocol), m_isConstPage(isConstPage)
+    // `readProtocol`: whether the flow used the redraw protocol when it was read; the text of
+    // a compound block holds the protocol's lines of that time.
+    Writing(bool protocol, bool readProtocol, const ConstPagePredicate &isConstPage)
+        : m_protocol(protocol), m_keepCompound(protocol == readProtocol),
+          m_isConstPage(isConstPage)
     {
     }
 
@@ -51,9 +121,18 @@ public:
         m_body += u'\n';
     }
 
+    // Lines the user wrote (blank and comment lines), placed at `indent`.
+    void verbatim(const QString &text, const QString &indent)
+    {
+        m_body += FlowText::placed(text, indent);
+    }
+
     void write(const FlowNodes &nodes, const QString &indent, bool inTimer)
     {
         for (const FlowNodePtr &node : nodes) {
+            if (node->source) {
+                verbatim(node->source->leading, indent);
+            }
             switch (node->kind()) {
             case FlowNodeKind::action:
                 writeAction(*node->as<FlowAction>(), indent, inTimer);
@@ -63,24 +142,43 @@ public:
                 if (m_protocol && !inTimer && stop.rebuildBeforeReturn.value_or(m_markWritten)) {
                     line(indent, kGuard);
                 }
-                line(indent, u"return;");
+                if (stop.source) {
+                    verbatim(stop.source->text + stop.source->trailing, indent);
+                } else {
+                    line(indent, u"return;");
+                }
                 break;
             }
             case FlowNodeKind::periodic:
-                writePeriodic(*node->as<FlowPeriodic>(), indent);
+                if (keepsItsText(*node)) {
+                    verbatim(node->source->text + node->source->trailing, indent);
+                } else {
+                    writePeriodic(*node->as<FlowPeriodic>(), indent);
+                }
                 break;
             case FlowNodeKind::condition: {
+                if (keepsItsText(*node)) {
+                    verbatim(node->source->text + node->source->trailing, indent);
+                    break;
+                }
                 const auto &condition = *node->as<FlowCondition>();
+                if (condition.frame && condition.condition == condition.readCondition) {
+                    writeFramed(condition, *condition.frame, indent, inTimer);
+                    break;
+                }
                 const QString test = condition.condition.trimmed();
                 // A condition written over several lines keeps them, below the if.
                 m_body += FlowText::indented(
                     u"if ("_s + (test.isEmpty() ? u"true"_s : test) + u") {"_s, indent);
-                write(condition.thenNodes, indent + u"  "_s, inTimer);
-                if (!condition.elseNodes.empty()) {
+                const QString inner = indent + u"  "_s;
+                write(condition.thenNodes, inner, inTimer);
+                verbatim(condition.thenTrailing, inner);
+                if (!condition.elseNodes.empty() || !condition.elseTrailing.isEmpty()) {
                     line(indent, u"} else {");
-                    write(condition.elseNodes, indent + u"  "_s, inTimer);
+                    write(condition.elseNodes, inner, inTimer);
+                    verbatim(condition.elseTrailing, inner);
                 }
-                line(indent, u"}");
+                m_body += FlowText::indented(withTrailing(u"}"_s, condition.source), indent);
                 break;
             }
             }
@@ -88,19 +186,49 @@ public:
     }
 
 private:
+    // A compound block the flow editor left alone is written as it was read, when the
+    // protocol lines inside it are still those the writer would write.
+    bool keepsItsText(const FlowNode &node) const { return m_keepCompound && untouched(node); }
+
     void writeAction(const FlowAction &action, const QString &indent, bool inTimer)
     {
         const ActionStep &step = action.step;
-        const bool constPage = !step.page || !m_isConstPage || m_isConstPage(*step.page);
-        const QString code = step.toDart(constPage);
-        if (code.isEmpty()) {
-            return;
+        if (stepUntouched(action)) {
+            verbatim(action.source->text + action.source->trailing, indent);
+        } else {
+            const bool constPage = !step.page || !m_isConstPage || m_isConstPage(*step.page);
+            QString code = step.toDart(constPage, !action.source);
+            if (code.isEmpty()) {
+                return;
+            }
+            // A step read from an awaited statement is still awaited.
+            if (action.source && action.source->text.startsWith(u"await"_s) &&
+                !code.startsWith(u"await"_s)) {
+                code.prepend(u"await "_s);
+            }
+            m_body += FlowText::indented(withTrailing(code, action.source), indent);
         }
-        m_body += FlowText::indented(code, indent);
         if (m_protocol && !inTimer && action.marksShouldSetState.value_or(storesInModel(step))) {
             line(indent, u"_shouldSetState = true;");
             m_markWritten = true;
         }
+    }
+
+    // A condition whose test the user left alone keeps the layout of its if statement.
+    void writeFramed(const FlowCondition &condition, const FlowCondition::Frame &frame,
+                     const QString &indent, bool inTimer)
+    {
+        verbatim(frame.header + u'\n', indent);
+        write(condition.thenNodes, indent + frame.thenIndent, inTimer);
+        verbatim(condition.thenTrailing, indent + frame.thenIndent);
+        if (!condition.elseNodes.empty() || !condition.elseTrailing.isEmpty()) {
+            const bool hadElse = !frame.middle.isEmpty();
+            verbatim((hadElse ? frame.middle : u"} else {"_s) + u'\n', indent);
+            const QString inner = indent + (hadElse ? frame.elseIndent : u"  "_s);
+            write(condition.elseNodes, inner, inTimer);
+            verbatim(condition.elseTrailing, inner);
+        }
+        m_body += FlowText::indented(withTrailing(u"}"_s, condition.source), indent);
     }
 
     void writePeriodic(const FlowPeriodic &timer, const QString &indent)
@@ -114,48 +242,173 @@ private:
             line(indent, u"  duration: Duration(milliseconds: "_s + period + u"),"_s);
             line(indent, u"  callback: (timer) async {");
             write(timer.body, indent + u"    "_s, true);
+            verbatim(timer.bodyTrailing, indent + u"    "_s);
             line(indent, u"  },");
             line(indent, timer.startImmediately ? u"  startImmediately: true,"
                                                 : u"  startImmediately: false,");
-            line(indent, u");");
+            m_body += FlowText::indented(withTrailing(u");"_s, timer.source), indent);
             return;
         }
         line(indent, prefix + u"Timer.periodic(Duration(milliseconds: "_s + period +
                          u"), (timer) async {"_s);
         write(timer.body, indent + u"  "_s, true);
-        line(indent, u"});");
+        verbatim(timer.bodyTrailing, indent + u"  "_s);
+        m_body += FlowText::indented(withTrailing(u"});"_s, timer.source), indent);
     }
 
     bool m_protocol;
+    bool m_keepCompound;
     const ConstPagePredicate &m_isConstPage;
     QString m_body;
     bool m_markWritten = false;
 };
 
+bool awaitsAtTopLevel(const QString &body);
+
+// The expression of an arrow body that writes `flow`: its one block must be a step whose code
+// is one expression statement (without an await of the closure's own, unless it was async).
+std::optional<QString> arrowBody(const ActionFlow &flow, const ConstPagePredicate &isConstPage)
+{
+    if (flow.nodes.size() != 1) {
+        return std::nullopt;
+    }
+    const auto *action = flow.nodes.front()->as<FlowAction>();
+    if (!action || (action->source && !action->source->leading.isEmpty())) {
+        return std::nullopt;
+    }
+    Writing writing(false, false, isConstPage);
+    writing.write(flow.nodes, QString(), false);
+    const QString code = writing.body().trimmed();
+    if (!flow.isAsync && awaitsAtTopLevel(code)) {
+        return std::nullopt;
+    }
+    const dart::Snippet snippet = dart::Snippet::functionBody(code);
+    if (snippet.hasErrors() || !snippet.isWellFormed() || !snippet.block() ||
+        snippet.block()->statements().size() != 1 ||
+        !dart::isa<dart::ExpressionStatement>(snippet.block()->statements()[0]) ||
+        !code.endsWith(u';')) {
+        return std::nullopt;
+    }
+    return code.chopped(1);
+}
+
+// Whether `body` awaits in the closure itself: an `await` outside every nested closure that is
+// async of its own (a block after `async`, or an arrow body after `async =>`). An "await" in a
+// string or a comment is no await.
+bool awaitsAtTopLevel(const QString &body)
+{
+    const dart::Scan scan = dart::scan(body);
+    // For each open bracket: whether it opens the body of an async closure.
+    std::vector<bool> opened;
+    // The bracket depths at which an async arrow body runs, innermost last.
+    std::vector<std::size_t> arrows;
+    const auto nestedAsync = [&] {
+        if (!arrows.empty()) {
+            return true;
+        }
+        for (const bool isAsync : opened) {
+            if (isAsync) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const std::vector<dart::Token> &tokens = scan.tokens;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const dart::Token &token = tokens[i];
+        const bool afterAsync =
+            i > 0 && (tokens[i - 1].is(dart::TokenKind::KwAsync) ||
+                      (i > 1 && tokens[i - 1].is(dart::TokenKind::Star) &&
+                       tokens[i - 2].is(dart::TokenKind::KwAsync)));
+        switch (token.kind) {
+        case dart::TokenKind::KwAwait:
+            if (!nestedAsync()) {
+                return true;
+            }
+            break;
+        case dart::TokenKind::FunctionArrow:
+            if (afterAsync) {
+                arrows.push_back(opened.size());
+            }
+            break;
+        case dart::TokenKind::OpenCurly:
+        case dart::TokenKind::OpenParen:
+        case dart::TokenKind::OpenSquare:
+            opened.push_back(token.is(dart::TokenKind::OpenCurly) && afterAsync);
+            break;
+        case dart::TokenKind::CloseCurly:
+        case dart::TokenKind::CloseParen:
+        case dart::TokenKind::CloseSquare:
+            if (!opened.empty()) {
+                opened.pop_back();
+            }
+            while (!arrows.empty() && arrows.back() > opened.size()) {
+                arrows.pop_back();
+            }
+            break;
+        case dart::TokenKind::Comma:
+        case dart::TokenKind::Semicolon:
+            while (!arrows.empty() && arrows.back() >= opened.size()) {
+                arrows.pop_back();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QString FlowWriter::buildFlowClosure(const ActionFlow &flow, const ConstPagePredicate &isConstPage)
 {
-    const bool protocol = flow.usesShouldSetState || hasOutput(flow.nodes);
-    Writing writing(protocol, isConstPage);
-    if (protocol) {
-        writing.line(u"  "_s, u"var _shouldSetState = false;");
+    const std::optional<FlowSource> &source = flow.source;
+    if (source && flow.params == source->params && flow.isAsync == source->isAsync &&
+        flow.usesShouldSetState == source->usesShouldSetState &&
+        flow.trailingRebuild == source->trailingRebuild && untouched(flow.nodes, source->nodes)) {
+        // Nothing was changed: the callback as the user wrote it.
+        return source->closure;
     }
-    writing.write(flow.nodes, u"  "_s, false);
+    const bool protocol =
+        flow.usesShouldSetState ||
+        hasOutput(flow.nodes, source && !source->usesShouldSetState);
+    if (source && !source->arrow.isEmpty() && !protocol && flow.params == source->params &&
+        flow.trailing.isEmpty()) {
+        // A callback written as an arrow stays one while it is one expression.
+        if (const std::optional<QString> expression = arrowBody(flow, isConstPage)) {
+            return source->arrow + *expression;
+        }
+    }
+    Writing writing(protocol, source ? source->usesShouldSetState : flow.usesShouldSetState,
+                    isConstPage);
+    // A callback read from code keeps the depth of its body.
+    const QString body = source ? source->bodyIndent : u"  "_s;
+    if (protocol) {
+        writing.line(body, u"var _shouldSetState = false;");
+    }
+    writing.write(flow.nodes, body, false);
     if (protocol) {
         const bool endsWithStop = !flow.nodes.empty() && flow.nodes.back()->as<FlowStop>();
         if (flow.trailingRebuild.value_or(!endsWithStop)) {
-            writing.line(u"  "_s, kGuard);
+            writing.line(body, kGuard);
         }
     }
-    static const QRegularExpression awaitWord(u"\\bawait\\b"_s);
-    const bool isAsync = flow.isAsync || writing.body().contains(awaitWord);
+    writing.verbatim(flow.trailing, body);
+    const bool isAsync = flow.isAsync || awaitsAtTopLevel(writing.body());
     QStringList params;
     for (const QString &param : flow.params) {
         params.append(param);
     }
-    return u"("_s + params.join(u", "_s) + u")"_s + (isAsync ? u" async"_s : QString()) +
-           u" {\n"_s + writing.body() + u"}"_s;
+    // A callback read from code keeps its own parameter list (types and all) while its
+    // parameters and its async mark stay.
+    const QString header =
+        source && !source->header.isEmpty() && flow.params == source->params &&
+                isAsync == source->isAsync
+            ? source->header
+            : u"("_s + params.join(u", "_s) + u")"_s + (isAsync ? u" async"_s : QString()) +
+                  u" {"_s;
+    return header + u"\n"_s + writing.body() + u"}"_s;
 }
 
 } // namespace pavlune::core

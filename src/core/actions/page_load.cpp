@@ -105,7 +105,8 @@ std::shared_ptr<const ExprFunction> PageLoad::callback() const
     if (!function) {
         return nullptr;
     }
-    const ExprPtr model = parseExpression(function->source().toString());
+    // Read in the file, so that the callback knows the line it stands on.
+    const ExprPtr model = exprFromAst(*function, m_source);
     return model && model->is<ExprFunction>() ? std::static_pointer_cast<const ExprFunction>(model)
                                               : nullptr;
 }
@@ -121,7 +122,13 @@ QString PageLoad::set(const QString &closure) const
         const QString text = FlowText::withLineEnding(
             FlowText::shifted(closure, layout.indentAt(m_call->offset())), nl);
         if (const Expression *argument = firstArgument(m_call)) {
-            return applyEdits(m_source, {SourceEdit(argument->offset(), argument->length(), text)})
+            // The closure takes the place of the argument, on the argument's line.
+            return applyEdits(m_source, {SourceEdit(argument->offset(), argument->length(),
+                                                    FlowText::withLineEnding(
+                                                        FlowText::shifted(
+                                                            closure,
+                                                            layout.indentAt(argument->offset())),
+                                                        nl))})
                 .text;
         }
         // A registration without arguments gets the closure as its argument.

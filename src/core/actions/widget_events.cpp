@@ -16,15 +16,31 @@ namespace {
 constexpr ActionTrigger kEventTriggers[] = {ActionTrigger::tap, ActionTrigger::doubleTap,
                                             ActionTrigger::longPress};
 
+// FlutterFlow's own buttons: no catalogue entry (they are no palette tiles), but their tap is
+// their `onPressed`; a gesture wrapper around them would never see the tap.
+QStringList flutterFlowEvents(const QString &type)
+{
+    if (type == u"FFButtonWidget" || type == u"FlutterFlowIconButton") {
+        return {u"onPressed"_s};
+    }
+    return {};
+}
+
 QStringList eventsOf(const TeskNode &node)
 {
     const WidgetSpec *entry = specFor(node.type());
-    return entry ? entry->events : QStringList();
+    return entry ? entry->events : flutterFlowEvents(node.type());
 }
 
 bool isWrapperType(const TeskNode &node)
 {
     return node.type() == u"GestureDetector" || node.type() == u"InkWell";
+}
+
+const TeskNode *wrapperParent(const TeskNode &node)
+{
+    const TeskNode *parent = node.parent();
+    return parent && isWrapperType(*parent) && node.slotName() == u"child"_s ? parent : nullptr;
 }
 
 QString eventOrDefault(const TeskNode &node, ActionTrigger trigger)
@@ -106,11 +122,20 @@ const TeskNode *WidgetEvents::gestureOwner(const TeskNode &node)
     if (!eventsOf(node).isEmpty()) {
         return &node;
     }
-    const TeskNode *parent = node.parent();
-    if (parent && isWrapperType(*parent) && node.slotName() == u"child"_s) {
-        return parent;
+    return wrapperParent(node);
+}
+
+const TeskNode *WidgetEvents::eventOwner(const TeskNode &node, ActionTrigger trigger)
+{
+    if (trigger == ActionTrigger::shortcut) {
+        return nullptr;
     }
-    return nullptr;
+    if (eventsOf(node).isEmpty() || eventFor(node, trigger)) {
+        return gestureOwner(node);
+    }
+    // The widget has events, but not this one: its wrapper carries it, as for any widget
+    // without events.
+    return wrapperParent(node);
 }
 
 bool WidgetEvents::isGestureWrapper(const TeskNode &node)
@@ -180,7 +205,7 @@ EditResult ActionOps::setActionFlow(const EditContext &ctx, const QString &id,
         // A shortcut hangs on the page's bindings map, never on a widget event.
         return EditResult(ctx.source(), id);
     }
-    const TeskNode *owner = WidgetEvents::gestureOwner(node);
+    const TeskNode *owner = WidgetEvents::eventOwner(node, trigger);
     EditResult result(ctx.source());
     if (!owner) {
         const QString closure =
@@ -212,8 +237,8 @@ EditResult ActionOps::setActionFlow(const EditContext &ctx, const QString &id,
 EditResult ActionOps::removeAction(const EditContext &ctx, const QString &id, ActionTrigger trigger)
 {
     const TeskNode &node = ctx.node(id);
-    const TeskNode *owner = WidgetEvents::gestureOwner(node);
-    if (!owner || trigger == ActionTrigger::shortcut) {
+    const TeskNode *owner = WidgetEvents::eventOwner(node, trigger);
+    if (!owner) {
         return EditResult(ctx.source(), id);
     }
     const QString event = eventOrDefault(*owner, trigger);

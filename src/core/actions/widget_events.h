@@ -37,11 +37,16 @@ public:
     static const QStringList &wrapperHosts();
 
     /// The event argument that the node's catalogue entry offers for `trigger`: "onPressed"
-    /// before "onTap" for a tap; nothing without an entry or for a shortcut.
+    /// before "onTap" for a tap; nothing without an entry or for a shortcut. FlutterFlow's
+    /// `FFButtonWidget` and `FlutterFlowIconButton` have no entry but offer "onPressed".
     static std::optional<QString> eventFor(const TeskNode &node, ActionTrigger trigger);
     /// The node that carries the events of `node`: itself when its entry lists events, else a
     /// `GestureDetector` or `InkWell` parent holding it as "child"; else nothing.
     static const TeskNode *gestureOwner(const TeskNode &node);
+    /// The node that carries `trigger` for `node`: the node itself when it has that event,
+    /// else its wrapper (also for a widget whose events lack this one, such as a double tap
+    /// on a button); nothing when a wrapper must be put around it, or for a shortcut.
+    static const TeskNode *eventOwner(const TeskNode &node, ActionTrigger trigger);
     /// Whether `node` is an `InkWell` or `GestureDetector` that only carries events: one child
     /// in "child" and no argument outside `gestureWrapperArgs`.
     static bool isGestureWrapper(const TeskNode &node);

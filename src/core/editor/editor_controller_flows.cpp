@@ -80,8 +80,11 @@ std::shared_ptr<const ExprFunction> eventCallback(const ParsedFile &file, const 
     if (!node) {
         return nullptr;
     }
-    const TeskNode *owner = WidgetEvents::gestureOwner(*node);
-    for (const auto &[existing, callback] : WidgetEvents::actionsOf(owner ? *owner : *node)) {
+    const TeskNode *owner = WidgetEvents::eventOwner(*node, trigger);
+    if (!owner) {
+        return nullptr;
+    }
+    for (const auto &[existing, callback] : WidgetEvents::actionsOf(*owner)) {
         if (existing == trigger) {
             return callback;
         }
@@ -124,6 +127,10 @@ ActionFlow pageLoadFlow(const ActionFlow &flow)
     written.nodes = flow.nodes;
     written.isAsync = true;
     written.params = {u"_"_s};
+    // What the user wrote around the steps stays; a callback read in this form and left
+    // alone is written as it was.
+    written.trailing = flow.trailing;
+    written.source = flow.source;
     return written;
 }
 

@@ -14,6 +14,19 @@ TeskExpr::TeskExpr(ExprKind kind, ExprOrigin origin)
     m_span.view(m_text);
 }
 
+QString TeskExpr::lineIndent() const
+{
+    qsizetype start = m_span.offset;
+    while (start > 0 && m_text[start - 1] != u'\n') {
+        --start;
+    }
+    qsizetype end = start;
+    while (end < m_span.offset && (m_text[end] == u' ' || m_text[end] == u'\t')) {
+        ++end;
+    }
+    return m_text.mid(start, end - start);
+}
+
 ExprRef::ExprRef(ExprOrigin origin, std::vector<QString> parts)
     : TeskExpr(staticKind, std::move(origin)), m_parts(std::move(parts))
 {

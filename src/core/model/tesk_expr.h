@@ -64,6 +64,9 @@ public:
     /// parentheses). A view of the text that was read, which the model keeps alive.
     QStringView source() const { return QStringView(m_text).mid(m_span.offset, m_span.length); }
     QString sourceText() const { return source().toString(); }
+    /// The blanks and tabs that start the line on which the source starts, in the text that was
+    /// read (none for a model read from its own text).
+    QString lineIndent() const;
     /// The position of the first character in the text that was read.
     int offset() const { return m_offset; }
 

@@ -396,6 +396,181 @@ INSTANTIATE_TEST_SUITE_P(
         u"() {\n  if (valueOrDefault(role, '') ==\n      admin) {\n    go('a');\n  } else {\n"
         u"    if (x) {\n      s('''\nkeep\n  this''');\n    }\n  }\n}"_s));
 
+// ---- Keeping what the user wrote ----------------------------------------------------------------
+
+struct KeepCase
+{
+    const char *name;
+    // The closure as it stands in a file whose argument line is indented by four blanks.
+    QString closure;
+    // What the flow editor does to the flow read from it.
+    std::function<void(ActionFlow &)> change;
+    // The closure written afterwards, placed at the same indentation.
+    QString expected;
+};
+
+void PrintTo(const KeepCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class KeepUserText : public testing::TestWithParam<KeepCase>
+{
+};
+
+TEST_P(KeepUserText, WritesWhatTheUserWroteAroundTheChange)
+{
+    const KeepCase &c = GetParam();
+    ActionFlow flow = flowOf(c.closure);
+    c.change(flow);
+    EXPECT_EQ(FlowText::shifted(buildFlowClosure(flow), u"    ").toStdString(),
+              c.expected.toStdString());
+}
+
+ActionStep &stepAt(ActionFlow &flow, std::size_t index)
+{
+    return flow.nodes.at(index)->as<FlowAction>()->step;
+}
+
+void leaveAlone(ActionFlow &) {}
+
+const QString kDialog =
+    u"showDialog<void>(context: context, builder: (context) => AlertDialog(title: const "
+    u"Text('Sair'), content: const Text('Certo?'), actions: [TextButton(onPressed: () => "
+    u"Navigator.pop(context), child: const Text('OK'))]))"_s;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeepUserText,
+    testing::Values(
+        KeepCase{"UntouchedCallbackIsItsOwnText",
+                 u"() async {\n      // Greets first.\n"
+                 u"      context.pushNamed(D.routeName, queryParameters: {'id':  x});   \n\n"
+                 u"      await "_s + kDialog + u"; // asks\n"
+                 u"      await showModalBottomSheet(context: context, builder: (context) {\n"
+                 u"        return Padding(padding: MediaQuery.viewInsetsOf(context), "
+                 u"child: Sheet(),);\n      },);\n      // done\n    }"_s,
+                 leaveAlone,
+                 u"() async {\n      // Greets first.\n"
+                 u"      context.pushNamed(D.routeName, queryParameters: {'id':  x});   \n\n"
+                 u"      await "_s + kDialog + u"; // asks\n"
+                 u"      await showModalBottomSheet(context: context, builder: (context) {\n"
+                 u"        return Padding(padding: MediaQuery.viewInsetsOf(context), "
+                 u"child: Sheet(),);\n      },);\n      // done\n    }"_s},
+        KeepCase{"CommentsTravelWithTheirStepsAndTheEndStays",
+                 u"() {\n      // first\n      debugPrint('a');\n      // second\n"
+                 u"      debugPrint('b'); // after b\n      // the end\n    }"_s,
+                 [](ActionFlow &flow) { stepAt(flow, 1).text = u"c"_s; },
+                 u"() {\n      // first\n      debugPrint('a');\n      // second\n"
+                 u"      debugPrint('c'); // after b\n      // the end\n    }"_s},
+        KeepCase{"RemovedStepTakesItsCommentAlong",
+                 u"() {\n      // first\n      debugPrint('a');\n      // second\n"
+                 u"      debugPrint('b');\n    }"_s,
+                 [](ActionFlow &flow) { flow.nodes.erase(flow.nodes.begin()); },
+                 u"() {\n      // second\n      debugPrint('b');\n    }"_s},
+        KeepCase{"UntouchedStepKeepsItsSpacingAndBlanks",
+                 u"() {\n      context.pushNamed(D.routeName, queryParameters: {'id': x});  \n"
+                 u"      foo( 1 );\n      debugPrint('a');\n    }"_s,
+                 [](ActionFlow &flow) { stepAt(flow, 2).text = u"b"_s; },
+                 u"() {\n      context.pushNamed(D.routeName, queryParameters: {'id': x});  \n"
+                 u"      foo( 1 );\n      debugPrint('b');\n    }"_s},
+        KeepCase{"ChangedAwaitedDialogKeepsItsAwait",
+                 u"() async {\n      await "_s + kDialog + u";\n      debugPrint('a');\n    }"_s,
+                 [](ActionFlow &flow) { stepAt(flow, 0).title = u"Fechar"_s; },
+                 u"() async {\n      await "_s +
+                     QString(kDialog).replace(u"'Sair'"_s, u"'Fechar'"_s) +
+                     u";\n      debugPrint('a');\n    }"_s},
+        KeepCase{"ReadSheetWithoutOptionsGetsNoDefaults",
+                 u"() async {\n      await showModalBottomSheet(context: context, builder: "
+                 u"(context) { return Padding(padding: MediaQuery.viewInsetsOf(context), child: "
+                 u"Sheet(),); },);\n    }"_s,
+                 [](ActionFlow &flow) { stepAt(flow, 0).rebuild = true; },
+                 u"() async {\n      await showModalBottomSheet(context: context, builder: "
+                 u"(context) { return Padding(padding: MediaQuery.viewInsetsOf(context), child: "
+                 u"Sheet(),); },).then((value) => safeSetState(() {}));\n    }"_s},
+        KeepCase{"NestedAwaitMakesNoAsyncCallback",
+                 u"() {\n      run(() async {\n        await load();\n      });\n"
+                 u"      debugPrint('a');\n    }"_s,
+                 [](ActionFlow &flow) { stepAt(flow, 1).text = u"b"_s; },
+                 u"() {\n      run(() async {\n        await load();\n      });\n"
+                 u"      debugPrint('b');\n    }"_s},
+        KeepCase{"TypedParametersStay",
+                 u"(String? value) {\n      debugPrint('a');\n    }"_s,
+                 [](ActionFlow &flow) { stepAt(flow, 0).text = u"b"_s; },
+                 u"(String? value) {\n      debugPrint('b');\n    }"_s},
+        KeepCase{"ReadResultWithoutProtocolGetsNone",
+                 u"() async {\n      _model.out = await actions.load(context);\n"
+                 u"      debugPrint('a');\n    }"_s,
+                 [](ActionFlow &flow) { stepAt(flow, 1).text = u"b"_s; },
+                 u"() async {\n      _model.out = await actions.load(context);\n"
+                 u"      debugPrint('b');\n    }"_s},
+        KeepCase{"BodyKeepsItsDepth",
+                 u"() {\n        foo( 1 );\n        debugPrint('a');\n    }"_s,
+                 [](ActionFlow &flow) { stepAt(flow, 1).text = u"b"_s; },
+                 u"() {\n        foo( 1 );\n        debugPrint('b');\n    }"_s},
+        KeepCase{"ChangedBranchKeepsTheLayoutOfItsIf",
+                 u"() {\n      if ( ok ) {\n          debugPrint('a');\n      }   else {\n"
+                 u"          foo();\n      }\n    }"_s,
+                 [](ActionFlow &flow) {
+                     flow.nodes[0]->as<FlowCondition>()->thenNodes[0]->as<FlowAction>()->step.text =
+                         u"b"_s;
+                 },
+                 u"() {\n      if ( ok ) {\n          debugPrint('b');\n      }   else {\n"
+                 u"          foo();\n      }\n    }"_s},
+        KeepCase{"ArrowStaysAnArrow", u"() => debugPrint('a')"_s,
+                 [](ActionFlow &flow) { stepAt(flow, 0).text = u"b"_s; },
+                 u"() => debugPrint('b')"_s},
+        KeepCase{"ConditionAroundAChangedStepKeepsItsText",
+                 u"() {\n      // check\n      if (ok) {\n        debugPrint('a');\n"
+                 u"        // inside\n      } else {\n        foo();\n      }\n"
+                 u"      bar(); // end\n    }"_s,
+                 [](ActionFlow &flow) {
+                     flow.nodes[0]->as<FlowCondition>()->thenNodes[0]->as<FlowAction>()->step.text =
+                         u"b"_s;
+                 },
+                 u"() {\n      // check\n      if (ok) {\n        debugPrint('b');\n"
+                 u"        // inside\n      } else {\n        foo();\n      }\n"
+                 u"      bar(); // end\n    }"_s}));
+
+TEST(KeepUserText, StepWithACommentInsideStaysCustomCode)
+{
+    const ActionFlow flow = flowOf(u"() {\n  debugPrint(/* why */ 'a');\n  debugPrint('b');\n}"_s);
+    ASSERT_EQ(flow.nodes.size(), 2u);
+    EXPECT_EQ(flow.nodes[0]->as<FlowAction>()->step.kind, StepKind::custom);
+    EXPECT_EQ(flow.nodes[1]->as<FlowAction>()->step.kind, StepKind::print);
+}
+
+TEST(KeepUserText, ReadStepsHaveTheirKinds)
+{
+    // The cases above mean something only while these read as steps, not as custom code.
+    const ActionFlow flow = flowOf(
+        u"() async {\n  context.pushNamed(D.routeName, queryParameters: {'id': x});\n  await "_s +
+        kDialog +
+        u";\n  await showModalBottomSheet(context: context, builder: (context) { return "
+        u"Padding(padding: MediaQuery.viewInsetsOf(context), child: Sheet(),); },);\n}"_s);
+    ASSERT_EQ(flow.nodes.size(), 3u);
+    EXPECT_EQ(flow.nodes[0]->as<FlowAction>()->step.kind, StepKind::navigate);
+    EXPECT_EQ(flow.nodes[1]->as<FlowAction>()->step.kind, StepKind::dialog);
+    EXPECT_EQ(flow.nodes[2]->as<FlowAction>()->step.kind, StepKind::bottomSheet);
+}
+
+// A flow the editor made writes "async" only for an await of the callback itself.
+TEST(KeepUserText, NewFlowIsAsyncOnlyForItsOwnAwait)
+{
+    ActionFlow nested;
+    nested.nodes.push_back(makeAction(
+        ActionStep{.kind = StepKind::custom, .code = u"run(() async {\n  await x();\n});"_s}));
+    nested.nodes.push_back(makeAction(ActionStep{.kind = StepKind::custom,
+                                                 .code = u"debugPrint('await me');"_s}));
+    EXPECT_TRUE(buildFlowClosure(nested).startsWith(u"() {"_s)) << buildFlowClosure(nested).toStdString();
+    ActionFlow own;
+    own.nodes.push_back(makeAction(ActionStep{.kind = StepKind::wait, .value = u"1"_s}));
+    EXPECT_TRUE(buildFlowClosure(own).startsWith(u"() async {"_s));
+    ActionFlow arrow;
+    arrow.nodes.push_back(makeAction(
+        ActionStep{.kind = StepKind::custom, .code = u"list.forEach((e) async => await e.go());"_s}));
+    EXPECT_TRUE(buildFlowClosure(arrow).startsWith(u"() {"_s));
+}
+
 // A body with a syntax error (which the expression reader does not model as a closure, so the
 // function model is built here) is kept whole and written back as it was, at the writer's
 // indentation.

@@ -111,7 +111,23 @@ INSTANTIATE_TEST_SUITE_P(
                                u"P"_s,
                                u"GestureDetector"_s,
                                false,
-                               {u"tap: () => save()"_s}}));
+                               {u"tap: () => save()"_s}},
+                    ReaderCase{"FlutterFlowButtonOwnsItsTap",
+                               u"FFButtonWidget(onPressed: () async {\n      go();\n    }, "
+                               u"text: 'Ok', options: FFButtonOptions(height: 40))"_s,
+                               u"P"_s,
+                               u"P"_s,
+                               u"GestureDetector"_s,
+                               false,
+                               {u"tap: () async {\n      go();\n    }"_s}},
+                    ReaderCase{"FlutterFlowIconButtonOwnsItsTap",
+                               u"Scaffold(body: FlutterFlowIconButton(icon: Icon(Icons.add), "
+                               u"onPressed: () {\n      go();\n    }))"_s,
+                               u"P/body"_s,
+                               u"P/body"_s,
+                               u"InkWell"_s,
+                               false,
+                               {u"tap: () {\n      go();\n    }"_s}}));
 
 TEST(EventReaders, EventForFollowsTheCatalogue)
 {
@@ -183,12 +199,44 @@ INSTANTIATE_TEST_SUITE_P(
                 u"ElevatedButton(onPressed: () {\n      Navigator.pop(context);\n    }, child: Text('a'))"_s),
             u"P"_s},
         EditCase{
-            "DoubleTapOnButtonSetsOnDoubleTap",
-            page(u"ElevatedButton(onPressed: () {}, child: Text('a'))"_s),
-            setFlow(u"P"_s, ActionTrigger::doubleTap, backFlow()),
+            "DoubleTapOnButtonWrapsTheButton",
+            page(u"Column(children: [ElevatedButton(onPressed: () {}, child: Text('a'))])"_s),
+            setFlow(u"P/children.0"_s, ActionTrigger::doubleTap, backFlow()),
             page(
-                u"ElevatedButton(onPressed: () {}, onDoubleTap: () {\n      Navigator.pop(context);\n    }, child: Text('a'))"_s),
-            u"P"_s},
+                u"Column(children: [GestureDetector(onDoubleTap: () {\n      Navigator.pop(context);\n    }, child: ElevatedButton(onPressed: () {}, child: const Text('a')))])"_s),
+            u"P/children.0/child"_s},
+        EditCase{"TapOnCheckboxWrapsIt",
+                 page(u"Scaffold(body: Checkbox(value: v, onChanged: (x) {}))"_s),
+                 setFlow(u"P/body"_s, ActionTrigger::tap, backFlow()),
+                 page(
+                     u"Scaffold(body: InkWell(onTap: () {\n      Navigator.pop(context);\n    }, child: Checkbox(value: v, onChanged: (x) {})))"_s),
+                 u"P/body/child"_s},
+        EditCase{
+            "DoubleTapOnWrappedTextFieldGoesToTheWrapper",
+            page(u"GestureDetector(onTap: () {}, child: TextField())"_s),
+            setFlow(u"P/child"_s, ActionTrigger::doubleTap, backFlow()),
+            page(
+                u"GestureDetector(onTap: () {}, onDoubleTap: () {\n      Navigator.pop(context);\n    }, child: TextField())"_s),
+            u"P/child"_s},
+        EditCase{"RemovingADoubleTapFromAWrappedButtonUnwrapsIt",
+                 page(u"GestureDetector(onDoubleTap: () {}, child: ElevatedButton(onPressed: () {}, "
+                      u"child: Text('a')))"_s),
+                 removeFlow(u"P/child"_s, ActionTrigger::doubleTap),
+                 page(u"ElevatedButton(onPressed: () {}, child: const Text('a'))"_s), u"P"_s},
+        EditCase{
+            "TapOnFlutterFlowButtonSetsOnPressed",
+            page(u"Scaffold(body: FFButtonWidget(onPressed: () {\n      print('Button pressed ...');\n    }, text: 'Ok', options: FFButtonOptions(height: 40)))"_s),
+            setFlow(u"P/body"_s, ActionTrigger::tap, backFlow()),
+            page(
+                u"Scaffold(body: FFButtonWidget(onPressed: () {\n      Navigator.pop(context);\n    }, text: 'Ok', options: FFButtonOptions(height: 40)))"_s),
+            u"P/body"_s},
+        EditCase{
+            "TapOnFlutterFlowIconButtonSetsOnPressed",
+            page(u"Scaffold(body: FlutterFlowIconButton(icon: Icon(Icons.add), onPressed: null))"_s),
+            setFlow(u"P/body"_s, ActionTrigger::tap, backFlow()),
+            page(
+                u"Scaffold(body: FlutterFlowIconButton(icon: Icon(Icons.add), onPressed: () {\n      Navigator.pop(context);\n    }))"_s),
+            u"P/body"_s},
         EditCase{"RemovingOnPressedLeavesAnEmptyClosureWithItsParameters",
                  page(u"ElevatedButton(onPressed: (v) {\n      go(v);\n    }, child: Text('a'))"_s),
                  removeFlow(u"P"_s, ActionTrigger::tap),
