@@ -251,7 +251,7 @@ WidgetPtr buttonWithIcon(ButtonVariant variant, WidgetPtr icon, WidgetPtr label,
 WidgetPtr IconButton::build(BuildContext &context) const
 {
     const ThemeData theme = Theme::of(context);
-    if (theme.useMaterial3 || variant != ButtonVariant::icon) {
+    if (theme.useMaterial3) {
         const ButtonVariant effective = isIconVariant(variant) ? variant : ButtonVariant::icon;
         toolkit::ButtonStyle overrides = style.value_or(toolkit::ButtonStyle{});
         if (color)
@@ -276,7 +276,8 @@ WidgetPtr IconButton::build(BuildContext &context) const
         return make<ConstrainedBox>(buttonConstraints(resolved), material);
     }
 
-    // Material 2: the icon padded in a box of the minimum interactive size.
+    // Material 2 (whatever the variant, as Flutter's): the icon padded in a box of the minimum
+    // interactive size.
     const IconThemeData iconTheme = IconTheme::of(context);
     const double size = iconSize.value_or(iconTheme.size.value_or(24));
     const Color foreground =

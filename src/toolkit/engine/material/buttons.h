@@ -115,7 +115,7 @@ WidgetPtr buttonWithIcon(ButtonVariant variant, WidgetPtr icon, WidgetPtr label,
                          std::optional<toolkit::ButtonStyle> style = std::nullopt);
 
 /// Flutter's IconButton (and `.filled`, `.filledTonal`, `.outlined`): in Material 3 a button
-/// of the icon button style around the icon; in Material 2 the icon (in `color`, else the icon
+/// of the icon button style around the icon; in Material 2 (any variant) the icon (in `color`, else the icon
 /// theme's; the theme's disabled colour when disabled) padded by 8 in a box of at least 48 ×
 /// 48 adjusted by the theme's density (40 × 40 when compact).
 class IconButton : public StatelessWidget
