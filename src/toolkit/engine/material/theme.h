@@ -1,0 +1,26 @@
+#pragma once
+
+#include "toolkit/engine/widget.h"
+#include "toolkit/theme_data.h"
+
+namespace pavlune::engine {
+
+using toolkit::ThemeData;
+
+/// The Material theme of the widgets below (Flutter's Theme).
+class Theme : public InheritedWidget
+{
+public:
+    Theme(ThemeData data, WidgetPtr child) : InheritedWidget(std::move(child)), data(std::move(data))
+    {}
+    ThemeData data;
+
+    /// The enclosing theme (else `ThemeData.fallback()`), localized as Flutter's Theme.of gives
+    /// it: its text theme laid over the typography's English-like geometry. Its changes rebuild
+    /// `context`.
+    static ThemeData of(BuildContext &context);
+
+    bool updateShouldNotify(const InheritedWidget &oldWidget) const override;
+};
+
+} // namespace pavlune::engine
