@@ -8,6 +8,7 @@
 #include "toolkit/engine/material/placeholder.h"
 #include "toolkit/engine/material/progress_indicator.h"
 #include "toolkit/engine/material/switch.h"
+#include "toolkit/engine/material/theme.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ namespace {
 using toolkit::MaterialTapTargetSize;
 using toolkit::ThemeData;
 using toolkit::VisualDensity;
+using ThemeDataPtr = std::shared_ptr<const ThemeData>;
 
 ThemeDataPtr theme(ThemeData data)
 {
@@ -86,22 +88,22 @@ QColor rgb(std::uint32_t argb)
            << qPrintable(wanted.name(QColor::HexArgb));
 }
 
-template<class W>
-std::shared_ptr<W> themed(std::shared_ptr<W> widget, ThemeDataPtr data)
+WidgetPtr themed(WidgetPtr widget, const ThemeDataPtr &data)
 {
-    widget->theme = std::move(data);
-    return widget;
+    return make<Theme>(*data, std::move(widget));
 }
 
-std::shared_ptr<Checkbox> checkbox(std::optional<bool> value, ThemeDataPtr data,
-                                   bool enabled = true)
+WidgetPtr checkbox(std::optional<bool> value, const ThemeDataPtr &data, bool enabled = true,
+                   bool isError = false)
 {
-    return themed(std::make_shared<Checkbox>(value, enabled), std::move(data));
+    auto widget = std::make_shared<Checkbox>(value, enabled);
+    widget->isError = isError;
+    return themed(widget, data);
 }
 
-std::shared_ptr<Switch> switchOf(bool value, ThemeDataPtr data, bool enabled = true)
+WidgetPtr switchOf(bool value, const ThemeDataPtr &data, bool enabled = true)
 {
-    return themed(std::make_shared<Switch>(value, enabled), std::move(data));
+    return themed(std::make_shared<Switch>(value, enabled), data);
 }
 
 TEST(MaterialControls, LayoutSizesFollowTapTargetAndDensity)
@@ -215,11 +217,7 @@ TEST(MaterialControls, CheckboxColoursPerThemeAndState)
          0},
         {"Material 3 dark checked", [] { return checkbox(true, m3Dark()); }, 0xFFD0BCFFu,
          0xFFD0BCFFu, 0xFF381E72u},
-        {"Material 3 error", [] {
-             auto it = checkbox(true, m3Light());
-             it->isError = true;
-             return it;
-         },
+        {"Material 3 error", [] { return checkbox(true, m3Light(), true, true); },
          0xFFB3261Eu, 0xFFB3261Eu, 0xFFFFFFFFu},
         // Disabled: onSurface at 38% over the transparent frame; the mark in surface.
         {"Material 3 disabled checked", [] { return checkbox(true, m3Light(), false); },
@@ -291,13 +289,14 @@ TEST(MaterialControls, SwitchGeometryAndColoursPerThemeAndState)
 
 TEST(MaterialControls, DisabledSwitchFadesTrackAndThumb)
 {
-    const SwitchLook on = switchOf(true, m3Light(), false)->look();
+    const SwitchLook on = Switch(true, false).look(ThemeData::light(true));
     EXPECT_EQ(on.track, toolkit::Color(0xFF1D1B20u).withOpacity(0.12));
     EXPECT_EQ(on.thumb, toolkit::Color(0xFFFEF7FFu));
-    const SwitchLook off = switchOf(false, m3Light(), false)->look();
+    const SwitchLook off = Switch(false, false).look(ThemeData::light(true));
     EXPECT_EQ(off.thumb, toolkit::Color(0xFF1D1B20u).withOpacity(0.38));
     EXPECT_EQ(off.trackOutline, toolkit::Color(0xFF1D1B20u).withOpacity(0.12));
-    EXPECT_EQ(switchOf(false, m2Light(), false)->look().thumb, toolkit::Color(0xFFBDBDBDu));
+    EXPECT_EQ(Switch(false, false).look(ThemeData::light(false)).thumb,
+              toolkit::Color(0xFFBDBDBDu));
 }
 
 TEST(MaterialControls, CircleAvatarColoursPerTheme)
@@ -316,12 +315,12 @@ TEST(MaterialControls, CircleAvatarColoursPerTheme)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        auto avatar = themed(std::make_shared<CircleAvatar>(box(8, 8, make<ColoredBox>(toolkit::Color(0xFF00FF00u)))), c.theme);
-        const CircleAvatarLook look = avatar->look();
+        auto avatar = std::make_shared<CircleAvatar>(box(8, 8, colored(0xFF00FF00u)));
+        const CircleAvatarLook look = avatar->look(*c.theme);
         EXPECT_EQ(look.foreground, toolkit::Color(c.foreground));
         EXPECT_EQ(look.textStyle.color, toolkit::Color(c.foreground));
         EXPECT_EQ(look.textStyle.fontSize, 16.0);
-        const QImage image = frameAtOrigin(avatar);
+        const QImage image = frameAtOrigin(themed(avatar, c.theme));
         EXPECT_TRUE(near(pixel(image, 20, 3), c.background)); // inside the circle
         EXPECT_EQ(pixel(image, 2, 2).alpha(), 0);             // outside it, in the corner
         EXPECT_TRUE(near(pixel(image, 20, 20), 0xFF00FF00u)); // the child, centred

@@ -1,6 +1,7 @@
 #include "toolkit/engine/material/checkbox.h"
 
 #include "toolkit/engine/decoration.h"
+#include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/widgets.h"
 
 #include <QPainter>
@@ -16,9 +17,8 @@ const Color transparent{};
 
 } // namespace
 
-CheckboxLook Checkbox::look() const
+CheckboxLook Checkbox::look(const toolkit::ThemeData &themeData) const
 {
-    const toolkit::ThemeData &themeData = controlTheme(theme);
     const toolkit::ColorScheme &scheme = themeData.colorScheme;
     const bool selected = !value.has_value() || *value;
 
@@ -60,9 +60,9 @@ CheckboxLook Checkbox::look() const
     return result;
 }
 
-WidgetPtr Checkbox::build(BuildContext &) const
+WidgetPtr Checkbox::build(BuildContext &context) const
 {
-    const CheckboxLook paintLook = look();
+    const CheckboxLook paintLook = look(Theme::of(context));
     const std::optional<bool> state = value;
     auto painter = [paintLook, state](QPainter &canvas, Size size) {
         const double edge = checkboxEdgeSize;

@@ -43,9 +43,8 @@ public:
     std::optional<toolkit::Color> checkColor;
     std::optional<toolkit::MaterialTapTargetSize> materialTapTargetSize;
     std::optional<toolkit::VisualDensity> visualDensity;
-    ThemeDataPtr theme;
 
-    CheckboxLook look() const;
+    CheckboxLook look(const toolkit::ThemeData &theme) const;
     WidgetPtr build(BuildContext &context) const override;
 };
 

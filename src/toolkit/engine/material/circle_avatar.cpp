@@ -2,6 +2,7 @@
 
 #include "toolkit/engine/icon_widgets.h"
 #include "toolkit/engine/text_widgets.h"
+#include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/widgets.h"
 
 #include <limits>
@@ -32,9 +33,8 @@ Color primaryColorDark(const toolkit::ThemeData &theme)
 
 } // namespace
 
-CircleAvatarLook CircleAvatar::look() const
+CircleAvatarLook CircleAvatar::look(const toolkit::ThemeData &themeData) const
 {
-    const toolkit::ThemeData &themeData = controlTheme(theme);
     CircleAvatarLook result;
     if (themeData.useMaterial3) {
         result.foreground = foregroundColor.value_or(themeData.colorScheme.onPrimaryContainer());
@@ -53,9 +53,9 @@ CircleAvatarLook CircleAvatar::look() const
     return result;
 }
 
-WidgetPtr CircleAvatar::build(BuildContext &) const
+WidgetPtr CircleAvatar::build(BuildContext &context) const
 {
-    const CircleAvatarLook avatarLook = look();
+    const CircleAvatarLook avatarLook = look(Theme::of(context));
     const double inf = std::numeric_limits<double>::infinity();
     const double minDiameter = 2 * (radius ? *radius : minRadius.value_or(defaultRadius));
     const double maxDiameter = 2 * (radius ? *radius : maxRadius.value_or(minRadius ? inf : defaultRadius));

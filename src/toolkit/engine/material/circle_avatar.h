@@ -29,11 +29,10 @@ public:
     std::optional<double> radius;
     std::optional<double> minRadius;
     std::optional<double> maxRadius;
-    ThemeDataPtr theme;
 
     /// Material 3: onPrimaryContainer on primaryContainer. Material 2: the swatch's light shade
     /// as the foreground, on the dark shade when that is light (the light shade otherwise).
-    CircleAvatarLook look() const;
+    CircleAvatarLook look(const toolkit::ThemeData &theme) const;
     WidgetPtr build(BuildContext &context) const override;
 };
 

@@ -2,11 +2,6 @@
 
 namespace pavlune::engine {
 
-const toolkit::ThemeData &controlTheme(const ThemeDataPtr &theme)
-{
-    return theme ? *theme : toolkit::ThemeData::fallback();
-}
-
 toolkit::Color unselectedWidgetColor(const toolkit::ThemeData &theme)
 {
     return toolkit::Color(theme.brightness == toolkit::Brightness::dark ? 0xB3FFFFFFu

@@ -1,20 +1,11 @@
 #pragma once
 
-// What the selection controls and indicators share: the theme they read and the states their
-// colours depend on.
+// What the selection controls share.
 
 #include "toolkit/color.h"
 #include "toolkit/theme_data.h"
 
-#include <memory>
-
 namespace pavlune::engine {
-
-/// The theme a control is drawn with; null for the default theme.
-using ThemeDataPtr = std::shared_ptr<const toolkit::ThemeData>;
-
-/// `theme`, or the default theme when it is null.
-const toolkit::ThemeData &controlTheme(const ThemeDataPtr &theme);
 
 /// Material 2's colour of controls that are off (`ThemeData.unselectedWidgetColor`): black54,
 /// or white70 in a dark theme.

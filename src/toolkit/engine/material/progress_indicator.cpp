@@ -1,6 +1,7 @@
 #include "toolkit/engine/material/progress_indicator.h"
 
 #include "toolkit/engine/decoration.h"
+#include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/widgets.h"
 
 #include <QPainter>
@@ -23,9 +24,8 @@ double clampedValue(double value)
 
 } // namespace
 
-ProgressLook LinearProgressIndicator::look() const
+ProgressLook LinearProgressIndicator::look(const toolkit::ThemeData &themeData) const
 {
-    const toolkit::ThemeData &themeData = controlTheme(theme);
     const toolkit::ColorScheme &scheme = themeData.colorScheme;
     ProgressLook result;
     result.color = color.value_or(scheme.primary());
@@ -35,9 +35,9 @@ ProgressLook LinearProgressIndicator::look() const
     return result;
 }
 
-WidgetPtr LinearProgressIndicator::build(BuildContext &) const
+WidgetPtr LinearProgressIndicator::build(BuildContext &context) const
 {
-    const ProgressLook paintLook = look();
+    const ProgressLook paintLook = look(Theme::of(context));
     const double end = value.has_value() ? clampedValue(*value) : indeterminateLinearEnd;
     auto painter = [paintLook, end](QPainter &canvas, Size size) {
         canvas.fillRect(QRectF(0, 0, size.width, size.height), toQColor(paintLook.track));
@@ -52,18 +52,17 @@ WidgetPtr LinearProgressIndicator::build(BuildContext &) const
     return constrained;
 }
 
-ProgressLook CircularProgressIndicator::look() const
+ProgressLook CircularProgressIndicator::look(const toolkit::ThemeData &themeData) const
 {
-    const toolkit::ThemeData &themeData = controlTheme(theme);
     ProgressLook result;
     result.color = color.value_or(themeData.colorScheme.primary());
     result.track = backgroundColor.value_or(toolkit::Color{});
     return result;
 }
 
-WidgetPtr CircularProgressIndicator::build(BuildContext &) const
+WidgetPtr CircularProgressIndicator::build(BuildContext &context) const
 {
-    const ProgressLook paintLook = look();
+    const ProgressLook paintLook = look(Theme::of(context));
     const double sweep = value.has_value() ? clampedValue(*value) : indeterminateCircularSweep;
     const double stroke = std::max(0.0, strokeWidth);
     auto painter = [paintLook, sweep, stroke](QPainter &canvas, Size size) {

@@ -26,10 +26,9 @@ public:
     std::optional<toolkit::Color> backgroundColor;
     std::optional<toolkit::Color> color;
     std::optional<double> minHeight;
-    ThemeDataPtr theme;
 
     /// Material 3: primary on secondaryContainer; Material 2: primary on primary at 24%.
-    ProgressLook look() const;
+    ProgressLook look(const toolkit::ThemeData &theme) const;
     WidgetPtr build(BuildContext &context) const override;
 };
 
@@ -44,10 +43,9 @@ public:
     std::optional<toolkit::Color> backgroundColor;
     std::optional<toolkit::Color> color;
     double strokeWidth = 4;
-    ThemeDataPtr theme;
 
     /// Primary without a track in both designs.
-    ProgressLook look() const;
+    ProgressLook look(const toolkit::ThemeData &theme) const;
     WidgetPtr build(BuildContext &context) const override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "toolkit/engine/decoration.h"
 #include "toolkit/engine/painting_context.h"
+#include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/widgets.h"
 
 #include <QPainter>
@@ -19,9 +20,8 @@ constexpr double collapsedHeight = 40;
 
 } // namespace
 
-SwitchLook Switch::look() const
+SwitchLook Switch::look(const toolkit::ThemeData &themeData) const
 {
-    const toolkit::ThemeData &themeData = controlTheme(theme);
     const toolkit::ColorScheme &scheme = themeData.colorScheme;
     const bool dark = themeData.brightness == toolkit::Brightness::dark;
     const auto tapTarget = materialTapTargetSize.value_or(themeData.materialTapTargetSize);
@@ -74,9 +74,9 @@ SwitchLook Switch::look() const
     return result;
 }
 
-WidgetPtr Switch::build(BuildContext &) const
+WidgetPtr Switch::build(BuildContext &context) const
 {
-    const SwitchLook paintLook = look();
+    const SwitchLook paintLook = look(Theme::of(context));
     auto painter = [paintLook](QPainter &canvas, Size size) {
         canvas.save();
         canvas.setRenderHint(QPainter::Antialiasing);

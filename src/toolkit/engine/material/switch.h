@@ -43,9 +43,8 @@ public:
     std::optional<toolkit::Color> inactiveThumbColor;
     std::optional<toolkit::Color> inactiveTrackColor;
     std::optional<toolkit::MaterialTapTargetSize> materialTapTargetSize;
-    ThemeDataPtr theme;
 
-    SwitchLook look() const;
+    SwitchLook look(const toolkit::ThemeData &theme) const;
     WidgetPtr build(BuildContext &context) const override;
 };
 
