@@ -197,6 +197,19 @@ TEST_F(MaterialTest, ShapeClipAndShadow)
     EXPECT_EQ(transparent.pixel(50, 82), rgb(0xFFFFFFFFu));
 }
 
+TEST_F(MaterialTest, MaterialIsHitInsideItsShapeOnly)
+{
+    auto material = std::make_shared<Material>();
+    material->type = MaterialType::circle;
+    material->color = Color(0xFFFF0000u);
+    View view({100, 100});
+    view.setRoot(make<Center>(box(60, 60, material)));
+    view.drawFrame();
+    EXPECT_NE(view.hitTest({50, 50}).first<RenderMaterial>(), nullptr);
+    EXPECT_EQ(view.hitTest({22, 22}).first<RenderMaterial>(), nullptr);
+    EXPECT_EQ(view.hitTest({5, 5}).first<RenderMaterial>(), nullptr);
+}
+
 TEST_F(MaterialTest, ElevationShadowsInterpolateBetweenStandardElevations)
 {
     EXPECT_TRUE(elevationShadows(0, Color(0xFF000000u)).empty());
