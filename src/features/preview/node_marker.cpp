@@ -134,3 +134,21 @@ RenderNodeMarker *hitMarker(engine::RenderBox &box, engine::Offset globalPositio
 }
 
 } // namespace pavlune::preview
+
+namespace pavlune::preview {
+
+QString layoutDump(const MarkerRegistry &registry, const engine::RenderBox *root)
+{
+    QString out;
+    for (const QString &id : registry.ids()) {
+        for (RenderNodeMarker *marker : registry.boxesFor(id)) {
+            const engine::Offset at = marker->localToGlobal({0, 0}, root);
+            const engine::Size size = marker->size();
+            out += id + u' ' + QString::number(at.dx) + u',' + QString::number(at.dy) + u' ' +
+                   QString::number(size.width) + u'x' + QString::number(size.height) + u'\n';
+        }
+    }
+    return out;
+}
+
+} // namespace pavlune::preview

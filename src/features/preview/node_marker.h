@@ -84,3 +84,11 @@ RenderNodeMarker *hitMarker(engine::RenderBox &box, engine::Offset globalPositio
 std::vector<RenderNodeMarker *> hitMarkers(engine::RenderBox &box, engine::Offset globalPosition);
 
 } // namespace pavlune::preview
+
+namespace pavlune::preview {
+
+/// One line per laid-out marker, sorted by id then position: "id x,y w×h" in logical pixels of
+/// `root`'s coordinates.
+QString layoutDump(const MarkerRegistry &registry, const engine::RenderBox *root = nullptr);
+
+} // namespace pavlune::preview
