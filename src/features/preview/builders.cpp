@@ -47,7 +47,10 @@ WidgetPtr flex(NodeContext &ctx, Axis direction)
 WidgetPtr flexible(NodeContext &ctx, toolkit::FlexFit fit, WidgetPtr inner)
 {
     const int factor = ctx.i(u"flex").value_or(1);
-    return make<Flexible>(ctx.markInner(std::move(inner)), factor, fit);
+    WidgetPtr marked = ctx.markInner(std::move(inner));
+    if (fit == toolkit::FlexFit::tight)
+        return make<Expanded>(std::move(marked), factor);
+    return make<Flexible>(std::move(marked), factor, fit);
 }
 
 WidgetPtr positioned(NodeContext &ctx)
