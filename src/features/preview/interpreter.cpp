@@ -230,6 +230,8 @@ WidgetPtr Interpreter::buildUncached(const TeskNode &node, const PreviewScope &s
 {
     bool marked = false;
     WidgetPtr result;
+    PassMemo::Counts &counts = scope.memo->counts;
+    ++counts.nodes;
     try {
         switch (node.kind()) {
         case TeskNodeKind::widget:
@@ -241,6 +243,7 @@ WidgetPtr Interpreter::buildUncached(const TeskNode &node, const PreviewScope &s
                 NodeContext context(*this, node, scope);
                 result = (*builder)(context);
                 marked = context.marked;
+                ++counts.byBuilder;
             } else if (node.kind() == TeskNodeKind::customWidget) {
                 result = custom(node, scope);
             } else {
@@ -250,8 +253,10 @@ WidgetPtr Interpreter::buildUncached(const TeskNode &node, const PreviewScope &s
         }
         case TeskNodeKind::helperCall: {
             const TeskSlot *helper = node.slot(u"helper");
-            if (helper == nullptr || helper->nodes.empty())
+            if (helper == nullptr || helper->nodes.empty()) {
                 result = codeBox(node.source());
+                ++counts.code;
+            }
             else
                 result = build(*helper->nodes.front(), scope);
             break;
@@ -286,7 +291,9 @@ WidgetPtr Interpreter::buildUncached(const TeskNode &node, const PreviewScope &s
             break;
         }
     } catch (...) {
-        result = errorBox(node.type(), describeFailure(std::current_exception()));
+        const QString failure = describeFailure(std::current_exception());
+        counts.errors.push_back(node.id() + u": " + failure);
+        result = errorBox(node.type(), failure);
         marked = false;
     }
     if (!result)
@@ -346,6 +353,7 @@ WidgetPtr Interpreter::unknown(const TeskNode &node, const PreviewScope &scope) 
         return kids.front();
     if (kids.size() == 1 && passThroughTypes().contains(node.baseType()))
         return kids.front();
+    ++scope.memo->counts.dashed;
     if (kids.empty())
         return dashedBox(caption, engine::make<engine::SizedBox>(80.0, 32.0));
     if (kids.size() == 1)
@@ -369,6 +377,7 @@ WidgetPtr Interpreter::opaque(const TeskNode &node, const PreviewScope &scope) c
         if (found != scope.widgetArgs->end() && found->second)
             return found->second;
     }
+    ++scope.memo->counts.code;
     return codeBox(node.source());
 }
 

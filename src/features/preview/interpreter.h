@@ -53,6 +53,17 @@ struct PassMemo
     std::unordered_map<const core::WidgetClassInfo *, std::uint64_t> classKeys;
     std::unordered_set<const core::WidgetClassInfo *> classesInProgress;
     std::optional<std::uint64_t> envFingerprint;
+
+    /// What the pass built afresh (cache hits are not counted): nodes, those drawn by a builder,
+    /// and the placeholders with the errors' texts.
+    struct Counts
+    {
+        int nodes = 0;
+        int byBuilder = 0;
+        int dashed = 0;
+        int code = 0;
+        std::vector<QString> errors;
+    } counts;
 };
 
 /// The environment of one pass; copies are cheap and made for nested expansions.
