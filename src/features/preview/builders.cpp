@@ -5,10 +5,13 @@
 #include "features/preview/node_context.h"
 
 #include "toolkit/engine/icon_widgets.h"
+#include "toolkit/engine/image_widgets.h"
 #include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/widgets.h"
 #include "toolkit/icon_data.h"
 #include "toolkit/material_icons.h"
+
+#include <QDir>
 
 #include <unordered_map>
 
@@ -98,6 +101,30 @@ WidgetPtr icon(NodeContext &ctx)
     if (!data)
         data = toolkit::materialIcon(u"help_outline");
     return make<Icon>(data, ctx.d(u"size"), ctx.color(u"color"));
+}
+
+// Image.asset from the project folder, Image.network from its address; whatever cannot be
+// loaded (no project folder, an address that is not a literal, a failed load) is the image
+// placeholder of the given size.
+WidgetPtr image(NodeContext &ctx, engine::Image::Source source)
+{
+    const std::optional<double> width = ctx.d(u"width");
+    const std::optional<double> height = ctx.d(u"height");
+    const std::optional<QString> location = ctx.as<QString>(u"#0");
+    if (!location || (source == engine::Image::Source::file && ctx.scope.projectDir.isEmpty()))
+        return make<ImagePlaceholder>(width, height);
+    const QString where = source == engine::Image::Source::file
+                              ? QDir(ctx.scope.projectDir).filePath(*location)
+                              : *location;
+    auto widget = std::make_shared<engine::Image>(source, where);
+    widget->width = width;
+    widget->height = height;
+    widget->fit = ctx.enumValue<toolkit::BoxFit>(u"fit");
+    widget->alignment = ctx.align().value_or(Alignment::center());
+    widget->errorBuilder = [width, height](engine::BuildContext &) -> WidgetPtr {
+        return make<ImagePlaceholder>(width, height);
+    };
+    return widget;
 }
 
 // Wrappers that only add behaviour the preview has no use for: their child alone.
@@ -214,6 +241,14 @@ const std::unordered_map<QStringView, Builder> &table()
         t[u"SelectableText"] = textBuilder;
         t[u"AutoSizeText"] = textBuilder;
         t[u"Icon"] = icon;
+        t[u"FaIcon"] = icon;
+        t[u"Image.asset"] = [](NodeContext &ctx) { return image(ctx, engine::Image::Source::file); };
+        t[u"Image.network"] = [](NodeContext &ctx) {
+            return image(ctx, engine::Image::Source::network);
+        };
+        t[u"Image.file"] = [](NodeContext &ctx) {
+            return make<ImagePlaceholder>(ctx.d(u"width"), ctx.d(u"height"));
+        };
         return t;
     }();
     return builders;

@@ -2,7 +2,11 @@
 
 #include "core/model/expression_reader.h"
 #include "support/qt_print.h"
+#include "toolkit/engine/icon_widgets.h"
+#include "toolkit/engine/image_widgets.h"
+#include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/widgets.h"
+#include "toolkit/material_icons.h"
 
 #include <gtest/gtest.h>
 
@@ -409,6 +413,37 @@ TEST_F(InterpreterTest, SmallPageLayout)
               "Home/child/children.2/child/children.0/child 26,96 5x5\n"
               "Home/child/children.2/child/children.1 16,76 368x508\n"
               "Home/child/children.2/child/children.1/child 16,76 368x508\n"_s);
+}
+
+} // namespace
+} // namespace pavlune::testing
+
+namespace pavlune::testing {
+namespace {
+
+TEST_F(InterpreterTest, TextIconAndImageBuilders)
+{
+    load(page(u"Home"_s, uR"(Column(children: [
+        Text('Olá', maxLines: 2, textAlign: TextAlign.center),
+        Icon(someUnknownIcon, size: 30),
+        Image.asset('assets/missing.png', width: 50, height: 40),
+        Image.network(imageUrl, width: 70),
+      ]))"_s));
+    const engine::WidgetPtr built = interpreter.build(root(u"Home"_s), pageScope(false));
+    const auto &column = dynamic_cast<const engine::Flex &>(unmarked(built));
+    ASSERT_EQ(column.children.size(), 4u);
+    const auto &text = dynamic_cast<const engine::Text &>(unmarked(column.children[0]));
+    EXPECT_EQ(text.data, u"Olá"_s);
+    EXPECT_EQ(text.maxLines, 2);
+    EXPECT_EQ(text.textAlign, toolkit::TextAlign::center);
+    const auto &icon = dynamic_cast<const engine::Icon &>(unmarked(column.children[1]));
+    EXPECT_EQ(icon.icon, toolkit::materialIcon(u"help_outline")) << "an unknown icon is help";
+    EXPECT_EQ(icon.size, 30.0);
+    // No project folder, and an address that is no literal: placeholders of the given size.
+    show(built);
+    ASSERT_EQ(registry.boxesFor(u"Home/children.2"_s).size(), 1u);
+    EXPECT_EQ(registry.boxesFor(u"Home/children.2"_s).front()->size(), (engine::Size{50, 40}));
+    EXPECT_TRUE(dynamic_cast<const engine::ImagePlaceholder *>(&unmarked(column.children[3])));
 }
 
 } // namespace
