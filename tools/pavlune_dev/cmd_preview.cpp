@@ -1,7 +1,8 @@
 // pavlune-dev preview PROJECT [--class NAME] [--png DIR] [--layout]: the preview of a project's
 // pages from outside the editor.
 //
-// Reads every .dart file below PROJECT/lib, builds every page (a class whose tree holds a
+// Reads every .dart file below PROJECT/lib (the theme from the first MaterialApp, the palette
+// from the FlutterFlow theme file), builds every page (a class whose tree holds a
 // Scaffold), or the named class, in a 390×844 frame, and prints per class one line: the node
 // count, how many were drawn by a builder, the dashed, code and error boxes, and the build,
 // layout and paint times in milliseconds; then one line per error box. --png writes
@@ -10,9 +11,11 @@
 #include "command.h"
 #include "dart_files.h"
 
+#include "core/preview/theme_reader.h"
 #include "core/widget_tree/dart_file_parser.h"
 #include "features/preview/interpreter.h"
 #include "features/preview/node_marker.h"
+#include "features/preview/preview_environment.h"
 #include "toolkit/engine/view.h"
 
 #include <QDir>
@@ -96,6 +99,21 @@ int runPreview(const QStringList &args)
     }
     if (!pngDir.isEmpty())
         QDir().mkpath(pngDir);
+    // The theme from the `theme` argument of the first MaterialApp; the palette from the first
+    // FlutterFlow theme file.
+    std::optional<QString> themeSource;
+    for (const auto &file : parsed)
+        for (const core::WidgetClassInfo &info : file->classes)
+            if (info.root && !themeSource)
+                for (const core::TeskNode &node : info.root->descendants())
+                    if (node.baseType() == u"MaterialApp" && node.prop(u"theme") && !themeSource)
+                        themeSource = node.prop(u"theme")->source().toString();
+    preview::PageEnvironmentInputs inputs;
+    inputs.files = parsed;
+    inputs.theme = core::readProjectTheme(themeSource);
+    for (const auto &[path, text] : sources)
+        if (path.endsWith(u"flutter_flow_theme.dart") && !inputs.palette)
+            inputs.palette = core::FlutterFlowPalette::fromSource(text);
     const preview::Interpreter interpreter;
     for (const core::WidgetClassInfo *info : chosen) {
         preview::MarkerRegistry registry;
@@ -105,8 +123,8 @@ int runPreview(const QStringList &args)
         scope.projectClasses = &classes;
         scope.registry = &registry;
         scope.projectDir = project;
-        scope.env = std::make_shared<core::EvalEnv>(
-            core::EvalEnv().fresh(preview::classConstants(*info, core::EvalEnv())));
+        inputs.page = info;
+        scope.env = std::make_shared<core::EvalEnv>(preview::pageEnvironment(inputs));
         engine::View view(engine::Size{390, 844});
         QElapsedTimer timer;
         timer.start();
