@@ -448,3 +448,30 @@ TEST_F(InterpreterTest, TextIconAndImageBuilders)
 
 } // namespace
 } // namespace pavlune::testing
+
+namespace pavlune::testing {
+namespace {
+
+TEST_F(InterpreterTest, DashedBoxDrawsDashesOfFourWithGapsOfFour)
+{
+    load(page(u"Home"_s, u"Center(child: Frobnicator())"_s));
+    show(pass(u"Home"_s));
+    view.drawFrame();
+    const QImage &image = view.image();
+    ASSERT_EQ(registry.boxesFor(u"Home/child"_s).size(), 1u);
+    const engine::Offset at = registry.boxesFor(u"Home/child"_s).front()->localToGlobal({0, 0});
+    EXPECT_EQ(at, (engine::Offset{160, 284}));
+    // Along the bottom edge (drawn from right to left): dashes over [0, 4), [8, 12)... measured
+    // from the right corner, gaps between.
+    auto alphaAt = [&](int x, int y) { return qAlpha(image.pixel(x, y)); };
+    const int bottom = 284 + 32 - 1;
+    const int right = 160 + 80;
+    EXPECT_GT(alphaAt(right - 2, bottom), 0);
+    EXPECT_EQ(alphaAt(right - 6, bottom), 0);
+    EXPECT_GT(alphaAt(right - 10, bottom), 0);
+    // Inside the box, away from the caption, nothing is painted.
+    EXPECT_EQ(alphaAt(200, 310), 0);
+}
+
+} // namespace
+} // namespace pavlune::testing
