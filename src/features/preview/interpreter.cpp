@@ -388,7 +388,8 @@ std::vector<WidgetPtr> Interpreter::children(const TeskSlot *slot, const Preview
     std::vector<WidgetPtr> list;
     if (slot == nullptr)
         return list;
-    const std::unordered_set<const TeskNode *> hidden = hiddenAlternatives(slot->nodes);
+    const std::unordered_set<const TeskNode *> hidden =
+        hiddenAlternatives(slot->nodes, scope.previewVisibility);
     for (const std::unique_ptr<TeskNode> &owned : slot->nodes) {
         const TeskNode &node = *owned;
         bool isHidden = hidden.contains(&node);
@@ -489,8 +490,14 @@ std::optional<IfCondition> ifCondition(const TeskNode &node)
 }
 
 std::unordered_set<const TeskNode *> hiddenAlternatives(
-    const std::vector<std::unique_ptr<TeskNode>> &nodes)
+    const std::vector<std::unique_ptr<TeskNode>> &nodes, const PreviewVisibility *choices)
 {
+    auto userHid = [choices](const TeskNode &node) {
+        if (choices == nullptr)
+            return false;
+        const auto found = choices->find(node.id());
+        return found != choices->end() && !found->second;
+    };
     std::vector<std::optional<IfCondition>> parsed;
     parsed.reserve(nodes.size());
     for (const auto &node : nodes)
@@ -508,7 +515,8 @@ std::unordered_set<const TeskNode *> hiddenAlternatives(
     std::size_t j = 0;
     while (j < nodes.size()) {
         const auto &head = parsed[j];
-        if (head && !head->negated && !head->value.isEmpty() && !hidden.contains(nodes[j].get())) {
+        if (head && !head->negated && !head->value.isEmpty() && !hidden.contains(nodes[j].get()) &&
+            !userHid(*nodes[j])) {
             std::size_t k = j + 1;
             while (k < nodes.size() && parsed[k] && parsed[k]->subject == head->subject &&
                    !parsed[k]->negated && !parsed[k]->value.isEmpty()) {

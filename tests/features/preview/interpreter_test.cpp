@@ -376,6 +376,8 @@ TEST_F(InterpreterTest, AlternativeConditionsShowOneByDefault)
     EXPECT_EQ(widths(), u"1 2 3 5 6"_s);
     visibility[u"Home/children.1"_s] = false;
     EXPECT_EQ(widths(), u"1 3 5 6"_s);
+    visibility[u"Home/children.2"_s] = false;
+    EXPECT_EQ(widths(), u"1 4 5 6"_s) << "a chain whose head the user hid hides nothing";
     EXPECT_TRUE(preview::hasPreviewToggle(node(u"Home/children.0"_s)));
     EXPECT_FALSE(preview::defaultPreviewShown(node(u"Home/children.3"_s)));
     EXPECT_TRUE(preview::defaultPreviewShown(node(u"Home/children.5"_s)));
