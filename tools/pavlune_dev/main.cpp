@@ -1,6 +1,10 @@
 #include "command.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
+#include <string_view>
 #include <QTextStream>
 
 #include <map>
@@ -28,7 +32,15 @@ CommandRegistration::CommandRegistration(Command command)
 int main(int argc, char *argv[])
 {
     using namespace pavlune::dev;
-    QCoreApplication app(argc, argv);
+    // The preview lays out and paints text, which needs a GUI application (drawn off screen).
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && std::string_view(argv[1]) == "preview") {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || !registry().count(args.first().toStdString())) {
         QTextStream err(stderr);

@@ -1,0 +1,107 @@
+// The preview of a 200-node page: interpreted, laid out and painted from nothing, and again
+// through the widget cache after a one-property edit.
+
+#include "core/widget_tree/dart_file_parser.h"
+#include "features/preview/interpreter.h"
+#include "features/preview/node_marker.h"
+#include "toolkit/engine/view.h"
+
+#include <QGuiApplication>
+#include <QSet>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace pavlune;
+
+namespace {
+
+void ensureApplication()
+{
+    static std::unique_ptr<QGuiApplication> app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "preview_interpreter_bench";
+        static char *argv[] = {name, nullptr};
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }();
+}
+
+// A column of 40 rows of five nodes each: 201 nodes. `firstPadding` is the edited property.
+QString pageSource(int firstPadding)
+{
+    QString rows;
+    for (int i = 0; i < 40; ++i) {
+        rows += QStringLiteral("Container(padding: EdgeInsets.all(%1), color: Color(0xFFEEEEEE), "
+                               "child: Row(children: [Icon(Icons.star, size: 16), "
+                               "Text('Item %2'), Expanded(child: SizedBox(height: 8))])),\n")
+                    .arg(i == 0 ? firstPadding : 4)
+                    .arg(i);
+    }
+    return QStringLiteral("import 'package:flutter/material.dart';\n"
+                          "class Page extends StatelessWidget {\n"
+                          "  const Page({super.key});\n"
+                          "  @override\n"
+                          "  Widget build(BuildContext context) {\n"
+                          "    return Column(children: [\n") +
+           rows + QStringLiteral("]);\n  }\n}\n");
+}
+
+std::shared_ptr<const core::ParsedFile> parsePage(int firstPadding)
+{
+    return core::parseDartFile(QStringLiteral("/p/lib/page.dart"), pageSource(firstPadding),
+                               {QStringLiteral("Page")});
+}
+
+preview::PreviewScope scopeFor(preview::MarkerRegistry &registry, preview::WidgetCache *cache)
+{
+    preview::PreviewScope scope;
+    scope.registry = &registry;
+    scope.widgetCache = cache;
+    return scope;
+}
+
+void BM_PreviewPageFromNothing(benchmark::State &state)
+{
+    ensureApplication();
+    const auto file = parsePage(4);
+    const preview::Interpreter interpreter;
+    for (auto _ : state) {
+        preview::MarkerRegistry registry;
+        engine::View view(engine::Size{390, 844});
+        view.setRoot(interpreter.build(*file->classes.front().root, scopeFor(registry, nullptr)));
+        view.drawFrame();
+        benchmark::DoNotOptimize(view.image().constBits());
+        view.setRoot(nullptr);
+    }
+}
+BENCHMARK(BM_PreviewPageFromNothing)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewCachedRebuildAfterEdit(benchmark::State &state)
+{
+    ensureApplication();
+    const std::shared_ptr<const core::ParsedFile> files[] = {parsePage(4), parsePage(6)};
+    const preview::Interpreter interpreter;
+    preview::MarkerRegistry registry;
+    preview::WidgetCache cache;
+    engine::View view(engine::Size{390, 844});
+    int turn = 0;
+    auto passOver = [&](const core::ParsedFile &file) {
+        view.setRoot(interpreter.build(*file.classes.front().root, scopeFor(registry, &cache)));
+        cache.advance();
+        view.drawFrame();
+    };
+    passOver(*files[0]);
+    passOver(*files[1]);
+    for (auto _ : state) {
+        turn ^= 1;
+        passOver(*files[turn]);
+        benchmark::DoNotOptimize(view.image().constBits());
+    }
+    view.setRoot(nullptr);
+}
+BENCHMARK(BM_PreviewCachedRebuildAfterEdit)->Unit(benchmark::kMillisecond);
+
+} // namespace
