@@ -1,0 +1,87 @@
+#include "toolkit/engine/material/card.h"
+
+#include "toolkit/engine/material/theme.h"
+#include "toolkit/engine/widgets.h"
+
+namespace pavlune::engine {
+
+using toolkit::Color;
+using toolkit::EdgeInsets;
+
+WidgetPtr Card::build(BuildContext &context) const
+{
+    const ThemeData theme = Theme::of(context);
+    const auto &scheme = theme.colorScheme;
+    auto material = std::make_shared<Material>(child);
+    material->type = MaterialType::card;
+    if (theme.useMaterial3) {
+        switch (variant) {
+        case Variant::elevated:
+            material->color = color.value_or(scheme.surfaceContainerLow());
+            material->elevation = elevation.value_or(1);
+            material->shape = shape.value_or(MaterialShape::rounded(12));
+            break;
+        case Variant::filled:
+            material->color = color.value_or(scheme.surfaceContainerHighest());
+            material->elevation = elevation.value_or(0);
+            material->shape = shape.value_or(MaterialShape::rounded(12));
+            break;
+        case Variant::outlined:
+            material->color = color.value_or(scheme.surface());
+            material->elevation = elevation.value_or(0);
+            material->shape = shape.value_or(
+                MaterialShape::rounded(12, {scheme.outlineVariant(), 1}));
+            break;
+        }
+        material->shadowColor = shadowColor.value_or(scheme.shadow());
+        material->surfaceTintColor = surfaceTintColor.value_or(Color(0x00000000u));
+    } else {
+        material->color = color.value_or(theme.cardColor);
+        material->elevation = elevation.value_or(1);
+        material->shape = shape.value_or(MaterialShape::rounded(4));
+        material->shadowColor = shadowColor.value_or(Color(0xFF000000u));
+        material->surfaceTintColor = surfaceTintColor;
+    }
+    material->clipBehavior = clipBehavior.value_or(toolkit::Clip::none);
+    return make<Padding>(margin.value_or(EdgeInsets::all(4)), material);
+}
+
+namespace {
+
+Color dividerColor(const ThemeData &theme, const std::optional<Color> &color)
+{
+    if (color)
+        return *color;
+    return theme.useMaterial3 ? theme.colorScheme.outlineVariant() : theme.dividerColor;
+}
+
+// A thickness of 0 is Flutter's hairline: one pixel.
+double lineThickness(const ThemeData &theme, const std::optional<double> &thickness)
+{
+    const double value = thickness.value_or(theme.useMaterial3 ? 1.0 : 0.0);
+    return value > 0 ? value : 1.0;
+}
+
+} // namespace
+
+WidgetPtr Divider::build(BuildContext &context) const
+{
+    const ThemeData theme = Theme::of(context);
+    auto line = std::make_shared<Container>();
+    line->height = lineThickness(theme, thickness);
+    line->margin = EdgeInsets::fromLTRB(indent, 0, endIndent, 0);
+    line->color = dividerColor(theme, color);
+    return make<SizedBox>(std::nullopt, height.value_or(16), make<Center>(line));
+}
+
+WidgetPtr VerticalDivider::build(BuildContext &context) const
+{
+    const ThemeData theme = Theme::of(context);
+    auto line = std::make_shared<Container>();
+    line->width = lineThickness(theme, thickness);
+    line->margin = EdgeInsets::fromLTRB(0, indent, 0, endIndent);
+    line->color = dividerColor(theme, color);
+    return make<SizedBox>(width.value_or(16), std::nullopt, make<Center>(line));
+}
+
+} // namespace pavlune::engine
