@@ -5,6 +5,9 @@
 #include "engine_test_support.h"
 
 #include "toolkit/engine/material/app_bar.h"
+#include "toolkit/engine/material/drawer.h"
+#include "toolkit/engine/material/navigation_bar.h"
+#include "toolkit/engine/material/page_view.h"
 #include "toolkit/engine/material/grid_view.h"
 #include "toolkit/engine/material/list_view.h"
 #include "toolkit/engine/material/scaffold.h"
@@ -101,6 +104,24 @@ std::vector<WidgetPtr> tiles(int count)
     for (int i = 0; i < count; ++i)
         children.push_back(filler(QString::number(i)));
     return children;
+}
+
+std::vector<NavigationDestination> destinations(int count)
+{
+    std::vector<NavigationDestination> list;
+    for (int i = 0; i < count; ++i)
+        list.push_back({probe(u"icon"_s + QString::number(i), box(24, 24)), {},
+                        u"Item "_s + QString::number(i)});
+    return list;
+}
+
+std::shared_ptr<BottomNavigationBar> bottomBar(int count)
+{
+    std::vector<BottomNavigationBarItem> items;
+    for (int i = 0; i < count; ++i)
+        items.push_back({probe(u"icon"_s + QString::number(i), box(24, 24)), {},
+                         u"Item "_s + QString::number(i), {}});
+    return std::make_shared<BottomNavigationBar>(items);
 }
 
 std::vector<PlacementCase> placementCases()
@@ -227,6 +248,41 @@ std::vector<PlacementCase> placementCases()
           {u"1"_s, {5 + 770.0 / 3 + 10, 5, 770.0 / 3, 385.0 / 3}},
           {u"3"_s, {5, 5 + 385.0 / 3 + 20, 770.0 / 3, 385.0 / 3}}}},
 
+        // PageView shows its first page, tight to the viewport.
+        {"page view: first page fills the view", screen,
+         [] {
+             return make<PageView>(std::vector<WidgetPtr>{named(u"first"_s, 10, 10),
+                                                          named(u"second"_s, 10, 10)});
+         },
+         {{u"first"_s, {0, 0, 800, 600}}, {u"second"_s, {-1, -1, -1, -1}}}},
+
+        // Drawer: 304 wide, full height.
+        {"drawer: 304 wide and as tall as allowed", screen,
+         [] { return make<Align>(Alignment::topLeft(), probe(u"drawer"_s, make<Drawer>())); },
+         {{u"drawer"_s, {0, 0, 304, 600}}}},
+
+        // NavigationBar: 80 high at the bottom of a scaffold, equal shares, icons centred in
+        // them above their labels (a 32 indicator, a gap of 4, labelMedium's 12 × 1.33 line).
+        {"navigation bar: 80 high, equal shares", screen,
+         [] {
+             return scaffold(filler(u"body"_s), {}, {},
+                             probe(u"nav"_s, make<NavigationBar>(destinations(4))));
+         },
+         {{u"nav"_s, {0, 520, 800, 80}}, {u"body"_s, {0, 0, 800, 520}},
+          {u"icon0"_s, {88, 520 + 40 - (32 + 4 + 15.96) / 2.0 + 4, 24, 24}},
+          {u"icon3"_s, {688, 520 + 40 - (32 + 4 + 15.96) / 2.0 + 4, 24, 24}}}},
+
+        // BottomNavigationBar: fixed shares for three items, the selected one 1.5 times as
+        // wide when shifting (four items).
+        {"bottom navigation bar: fixed, three equal items", screen,
+         [] { return make<Align>(Alignment::bottomLeft(), probe(u"bar"_s, bottomBar(3))); },
+         {{u"icon0"_s, {800 / 6.0 - 12, -1, 24, 24}}, {u"icon2"_s, {800 * 5 / 6.0 - 12, -1, 24, 24}}}},
+        {"bottom navigation bar: shifting from four items", screen,
+         [] { return make<Align>(Alignment::bottomLeft(), probe(u"bar"_s, bottomBar(4))); },
+         // Shares 1.5 : 1 : 1 : 1 of 800.
+         {{u"icon0"_s, {800 * 0.75 / 4.5 - 12, -1, 24, 24}},
+          {u"icon1"_s, {800 * 2.0 / 4.5 - 12, -1, 24, 24}}}},
+
         // SingleChildScrollView (Flutter's single_child_scroll_view_test).
         {"scroll view: a tall child keeps its height, the viewport fills", screen,
          [] {
@@ -277,7 +333,10 @@ TEST_P(PagePlacement, PlacesBoxesAsFlutterDoes)
         SCOPED_TRACE(expected.probe.toStdString());
         const QRectF actual = probeRect(view, expected.probe);
         EXPECT_DOUBLE_EQ(actual.x(), expected.rect.x());
-        EXPECT_DOUBLE_EQ(actual.y(), expected.rect.y());
+        // A top of -1 leaves the vertical position to the font (text lines below the box).
+        if (expected.rect.y() != -1 || expected.rect.width() == -1) {
+            EXPECT_DOUBLE_EQ(actual.y(), expected.rect.y());
+        }
         EXPECT_DOUBLE_EQ(actual.width(), expected.rect.width());
         EXPECT_DOUBLE_EQ(actual.height(), expected.rect.height());
     }
@@ -393,6 +452,51 @@ TEST_F(PageStructureTest, AppBarAndScaffoldTakeTheThemeColours)
         const bool shaded = view.image().pixel(200, 58) != theme.scaffoldBackgroundColor.toARGB32();
         EXPECT_EQ(shaded, !m3) << (m3 ? "m3" : "m2");
     }
+}
+
+TEST_F(PageStructureTest, NavigationAndDrawerTakeTheThemeColours)
+{
+    struct ColourCase
+    {
+        const char *name;
+        ThemeData theme;
+        std::function<WidgetPtr()> build;
+        QPoint probe;
+        std::function<Color(const ThemeData &)> colour;
+    };
+    const ThemeData m3 = ThemeData::light(true);
+    const ThemeData m3dark = ThemeData::dark(true);
+    const ThemeData m2 = ThemeData::light(false);
+    const auto navigation = [] {
+        return make<Align>(Alignment::topLeft(),
+                           make<SizedBox>(400.0, std::nullopt, make<NavigationBar>(destinations(2))));
+    };
+    const auto drawer = [] { return make<Align>(Alignment::topLeft(), make<Drawer>()); };
+    const std::vector<ColourCase> cases{
+        {"m3 navigation bar", m3, navigation, {2, 2},
+         [](const ThemeData &t) { return t.colorScheme.surfaceContainer(); }},
+        {"m3 dark navigation bar", m3dark, navigation, {2, 2},
+         [](const ThemeData &t) { return t.colorScheme.surfaceContainer(); }},
+        // The selected destination's indicator, beside its icon (centre 100, 64 wide).
+        {"m3 navigation indicator", m3, navigation, {100 - 28, 24},
+         [](const ThemeData &t) { return t.colorScheme.secondaryContainer(); }},
+        {"m3 drawer", m3, drawer, {100, 300},
+         [](const ThemeData &t) { return t.colorScheme.surfaceContainerLow(); }},
+        {"m2 drawer", m2, drawer, {100, 300}, [](const ThemeData &t) { return t.canvasColor; }},
+    };
+    for (const ColourCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        View view({400, 600});
+        view.setRoot(make<Theme>(c.theme, c.build()));
+        view.drawFrame();
+        EXPECT_EQ(view.image().pixel(c.probe), c.colour(c.theme).toARGB32());
+    }
+    // The M3 drawer's end corners are rounded: the page shows at its top right corner.
+    View view({400, 600});
+    view.setRoot(make<Theme>(m3, make<ColoredBox>(Color(0xFFFF0000u), drawer())));
+    view.drawFrame();
+    EXPECT_EQ(view.image().pixel(303, 0), 0xFFFF0000u);
+    EXPECT_EQ(view.image().pixel(290, 20), m3.colorScheme.surfaceContainerLow().toARGB32());
 }
 
 } // namespace
