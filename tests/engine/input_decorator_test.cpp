@@ -4,7 +4,7 @@
 
 #include "engine_test_support.h"
 
-#include "toolkit/engine/material/input_decorator.h"
+#include "toolkit/engine/material/text_field.h"
 #include "toolkit/engine/material/theme.h"
 
 #include "support/gui_application.h"

@@ -10,6 +10,7 @@
 #include "toolkit/engine/material/page_view.h"
 #include "toolkit/engine/material/grid_view.h"
 #include "toolkit/engine/material/list_view.h"
+#include "toolkit/engine/material/material.h"
 #include "toolkit/engine/material/scaffold.h"
 #include "toolkit/engine/material/scroll_view.h"
 #include "toolkit/engine/material/theme.h"
@@ -452,6 +453,17 @@ TEST_F(PageStructureTest, AppBarAndScaffoldTakeTheThemeColours)
         const bool shaded = view.image().pixel(200, 58) != theme.scaffoldBackgroundColor.toARGB32();
         EXPECT_EQ(shaded, !m3) << (m3 ? "m3" : "m2");
     }
+    // Lifted, Material 3's bar takes the surface tint instead of a shadow.
+    const ThemeData theme = ThemeData::light(true);
+    auto lifted = makeAppBar({}, {}, {});
+    lifted->elevation = 3;
+    View view({400, 300});
+    view.setRoot(make<Theme>(theme, scaffold(box(1, 1), lifted)));
+    view.drawFrame();
+    EXPECT_EQ(view.image().pixel(200, 20),
+              applySurfaceTint(theme.colorScheme.surface(), theme.colorScheme.surfaceTint(), 3)
+                  .toARGB32());
+    EXPECT_EQ(view.image().pixel(200, 58), theme.scaffoldBackgroundColor.toARGB32());
 }
 
 TEST_F(PageStructureTest, NavigationAndDrawerTakeTheThemeColours)

@@ -148,7 +148,9 @@ WidgetPtr AppBar::build(BuildContext &context) const
     auto material = std::make_shared<Material>(content);
     material->color = background;
     material->elevation = elevation.value_or(m3 ? 0.0 : 4.0);
-    material->shadowColor = shadowColor.value_or(m3 ? scheme.shadow() : toolkit::Color(0xFF000000u));
+    // Material 3's bar casts no shadow even when lifted; its elevation shows as the tint.
+    material->shadowColor = shadowColor.value_or(m3 ? toolkit::Color(0x00000000u)
+                                                    : toolkit::Color(0xFF000000u));
     material->surfaceTintColor = surfaceTintColor.value_or(m3 ? scheme.surfaceTint()
                                                               : toolkit::Color(0x00000000u));
     return material;

@@ -52,8 +52,8 @@ public:
 
 /// Flutter's AppBar with the theme's defaults: `toolbarHeight` (56) high and as wide as allowed.
 /// Material 3: surface background, onSurface foreground, no elevation (scrolled-under
-/// elevation 3 is never reached in a still preview), titleLarge title, action icons in
-/// onSurfaceVariant. Material 2: primary background (surface when dark), onPrimary foreground
+/// elevation 3 is never reached in a still preview), no shadow but the surface tint when
+/// lifted, titleLarge title, action icons in onSurfaceVariant. Material 2: primary background (surface when dark), onPrimary foreground
 /// (onSurface when dark), elevation 4 with a black shadow, titleLarge title. The leading
 /// widget sits in a box `leadingWidth` (56) wide; the title begins `titleSpacing` (16) after
 /// it, and is centred only when asked (never by default on Windows); the actions form a row at

@@ -369,12 +369,4 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
     return make<DecoratorBox>(layout, labelWidget, hintWidget, inputWidget, helperWidget);
 }
 
-WidgetPtr TextField::build(BuildContext &) const
-{
-    auto decorator = std::make_shared<InputDecorator>(decoration, text);
-    decorator->style = style;
-    decorator->obscureText = obscureText;
-    return decorator;
-}
-
 } // namespace pavlune::engine

@@ -99,20 +99,4 @@ public:
     WidgetPtr build(BuildContext &context) const override;
 };
 
-/// Flutter's TextField (and TextFormField with its initial value), unfocused, without a
-/// cursor: its text in an InputDecorator.
-class TextField : public StatelessWidget
-{
-public:
-    explicit TextField(toolkit::InputDecoration decoration = {}, QString text = {})
-        : decoration(std::move(decoration)), text(std::move(text))
-    {}
-    toolkit::InputDecoration decoration;
-    QString text;
-    std::optional<toolkit::TextStyle> style;
-    bool obscureText = false;
-
-    WidgetPtr build(BuildContext &context) const override;
-};
-
 } // namespace pavlune::engine
