@@ -284,6 +284,53 @@ TEST_F(MaterialButtonsTest, ColoursPerThemeAndState)
     }
 }
 
+TEST_F(MaterialButtonsTest, IconButtonAndFloatingActionButtonColours)
+{
+    const ThemeData m3 = themeOf(true);
+    const ThemeData m2 = themeOf(false);
+    const auto &s3 = m3.colorScheme;
+    struct Case
+    {
+        const char *name;
+        const ThemeData &theme;
+        std::function<WidgetPtr(WidgetPtr)> button;
+        Color background;
+        Color foreground;
+    };
+    using Fab = FloatingActionButton;
+    const Case cases[] = {
+        {"icon M3", m3, [](WidgetPtr c) { return make<IconButton>(c); }, Color(0x00000000u),
+         s3.onSurfaceVariant()},
+        {"icon M3 disabled", m3, [](WidgetPtr c) { return make<IconButton>(c, false); },
+         Color(0x00000000u), s3.onSurface().withValues(0.38)},
+        {"icon M3 filled", m3,
+         [](WidgetPtr c) { return make<IconButton>(c, true, ButtonVariant::iconFilled); },
+         s3.primary(), s3.onPrimary()},
+        {"icon M3 tonal", m3,
+         [](WidgetPtr c) { return make<IconButton>(c, true, ButtonVariant::iconFilledTonal); },
+         s3.secondaryContainer(), s3.onSecondaryContainer()},
+        // Material 2 draws the variants as the plain button, in the icon theme's colour.
+        {"icon M2 filled", m2,
+         [](WidgetPtr c) { return make<IconButton>(c, true, ButtonVariant::iconFilled); },
+         Color(0x00000000u), Color(0xFF000000u)},
+        {"icon M2 disabled", m2, [](WidgetPtr c) { return make<IconButton>(c, false); },
+         Color(0x00000000u), m2.disabledColor},
+        {"fab M3", m3, [](WidgetPtr c) { return make<Fab>(c); }, s3.primaryContainer(),
+         s3.onPrimaryContainer()},
+        {"fab M2", m2, [](WidgetPtr c) { return make<Fab>(c); }, m2.colorScheme.secondary(),
+         m2.colorScheme.onSecondary()},
+    };
+    for (const Case &c : cases) {
+        std::optional<Color> iconColor;
+        const QImage image =
+            frameOf(c.theme, c.button(make<SizedBox>(24.0, 24.0, make<ForegroundSwatch>(&iconColor))));
+        // Between the 24-pixel icon and the button's edge (40 wide at least): the background.
+        EXPECT_TRUE(near(image.pixel(100, 83), blend(c.background, 0xFFFFFFFFu))) << c.name;
+        ASSERT_TRUE(iconColor.has_value()) << c.name;
+        EXPECT_EQ(iconColor->toARGB32(), c.foreground.toARGB32()) << c.name;
+    }
+}
+
 TEST_F(MaterialButtonsTest, AGivenStyleHoldsWhenEnabledAndTheDefaultsWhenDisabled)
 {
     const ThemeData theme = themeOf(true);

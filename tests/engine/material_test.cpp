@@ -197,6 +197,55 @@ TEST_F(MaterialTest, ShapeClipAndShadow)
     EXPECT_EQ(transparent.pixel(50, 82), rgb(0xFFFFFFFFu));
 }
 
+TEST_F(MaterialTest, MaterialIsHitInsideItsShapeOnly)
+{
+    auto material = std::make_shared<Material>();
+    material->type = MaterialType::circle;
+    material->color = Color(0xFFFF0000u);
+    View view({100, 100});
+    view.setRoot(make<Center>(box(60, 60, material)));
+    view.drawFrame();
+    EXPECT_NE(view.hitTest({50, 50}).first<RenderMaterial>(), nullptr);
+    EXPECT_EQ(view.hitTest({22, 22}).first<RenderMaterial>(), nullptr);
+    EXPECT_EQ(view.hitTest({5, 5}).first<RenderMaterial>(), nullptr);
+}
+
+TEST_F(MaterialTest, EqualMaterialsCastEqualShadowsAtAnyScale)
+{
+    // The second of two equal pieces draws the first one's shadow again: the pixels under
+    // both match, at 1 and 2 device pixels per logical one, and a rotated piece (drawn
+    // directly) still casts one.
+    auto piece = [] {
+        auto material = std::make_shared<Material>();
+        material->color = Color(0xFFFFFFFFu);
+        material->elevation = 6;
+        material->borderRadius = toolkit::BorderRadius::circular(8);
+        return box(40, 40, material);
+    };
+    for (double ratio : {1.0, 2.0}) {
+        View view({200, 100}, ratio);
+        view.setRoot(colored(
+            0xFFFFFFFFu, make<Align>(Alignment::topLeft(),
+                                     make<Padding>(toolkit::EdgeInsets::all(20),
+                                                   make<Row>(std::vector<WidgetPtr>{
+                                                       piece(), box(50, 40), piece()})))));
+        view.drawFrame();
+        const QImage &image = view.image();
+        for (int dy : {0, 2, 5, 8}) {
+            const int y = static_cast<int>((60 + dy) * ratio);
+            EXPECT_EQ(image.pixel(static_cast<int>(40 * ratio), y),
+                      image.pixel(static_cast<int>(130 * ratio), y))
+                << "ratio " << ratio << " dy " << dy;
+        }
+        EXPECT_LT(qRed(image.pixel(static_cast<int>(40 * ratio), static_cast<int>(63 * ratio))),
+                  250);
+    }
+    View rotated({100, 100});
+    rotated.setRoot(colored(0xFFFFFFFFu, make<Center>(Transform::rotate(0.3, piece()))));
+    rotated.drawFrame();
+    EXPECT_LT(qRed(rotated.image().pixel(50, 78)), 250);
+}
+
 TEST_F(MaterialTest, ElevationShadowsInterpolateBetweenStandardElevations)
 {
     EXPECT_TRUE(elevationShadows(0, Color(0xFF000000u)).empty());

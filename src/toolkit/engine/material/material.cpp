@@ -8,6 +8,9 @@
 #include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/widgets.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -144,6 +147,73 @@ Color applySurfaceTint(const Color &color, const std::optional<Color> &tint, dou
                        channel(tint->b(), color.b()));
 }
 
+namespace {
+
+// The shadows of equal pieces of material (the cards of a list, the buttons of a row) are the
+// same image: blurred once per shape, size, elevation, colour and device scale, then drawn.
+struct ShadowKey
+{
+    MaterialShape shape;
+    double width;
+    double height;
+    double elevation;
+    std::uint32_t color;
+    double scale;
+    friend bool operator==(const ShadowKey &, const ShadowKey &) = default;
+};
+
+struct CachedShadow
+{
+    ShadowKey key;
+    QImage image;
+    // Where the image's top left lies from the material's origin, in device pixels.
+    QPoint origin;
+};
+
+constexpr size_t kShadowCacheSize = 64;
+
+// Where the shadows of a box of `size` reach, in its coordinates.
+QRectF shadowExtent(Size size, const std::vector<BoxShadow> &shadows)
+{
+    QRectF extent(0, 0, size.width, size.height);
+    for (const BoxShadow &shadow : shadows) {
+        const double reach = shadow.blurRadius * 2 + std::max(0.0, shadow.spreadRadius);
+        extent |= QRectF(0, 0, size.width, size.height)
+                      .translated(shadow.offset.dx, shadow.offset.dy)
+                      .adjusted(-reach, -reach, reach, reach);
+    }
+    return extent;
+}
+
+const CachedShadow &cachedShadow(const ShadowKey &key, const MaterialShape &shape, Size size,
+                                 const std::vector<BoxShadow> &shadows)
+{
+    const QRectF extent = shadowExtent(size, shadows);
+    static std::vector<CachedShadow> cache;
+    for (const CachedShadow &entry : cache)
+        if (entry.key == key)
+            return entry;
+    if (cache.size() >= kShadowCacheSize)
+        cache.erase(cache.begin());
+    const QRect deviceExtent =
+        QTransform::fromScale(key.scale, key.scale).mapRect(extent).toAlignedRect();
+    QImage image(deviceExtent.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-deviceExtent.x(), -deviceExtent.y());
+        painter.scale(key.scale, key.scale);
+        BoxDecoration decoration = shapeDecoration(shape, size);
+        decoration.boxShadow = shadows;
+        paintBoxDecoration(painter, QRectF(0, 0, size.width, size.height), decoration);
+    }
+    cache.push_back({key, std::move(image), deviceExtent.topLeft()});
+    return cache.back();
+}
+
+} // namespace
+
 void RenderMaterial::setConfig(const MaterialConfig &config)
 {
     if (config == m_config)
@@ -157,8 +227,29 @@ void RenderMaterial::paint(PaintingContext &context, Offset offset)
     const QRectF rect(offset.dx, offset.dy, size().width, size().height);
     BoxDecoration fill = shapeDecoration(m_config.shape, size());
     fill.color = m_config.color;
-    if (m_config.elevation > 0)
-        fill.boxShadow = elevationShadows(m_config.elevation, m_config.shadowColor);
+    if (m_config.elevation > 0) {
+        std::vector<BoxShadow> shadows =
+            elevationShadows(m_config.elevation, m_config.shadowColor);
+        QPainter &canvas = context.canvas();
+        const QTransform world = canvas.worldTransform();
+        if (world.type() <= QTransform::TxScale && world.m11() == world.m22() &&
+            world.m11() > 0) {
+            const ShadowKey key{m_config.shape, size().width, size().height,
+                                m_config.elevation, m_config.shadowColor.toARGB32(),
+                                world.m11()};
+            const CachedShadow &shadow =
+                cachedShadow(key, m_config.shape, size(), shadows);
+            const QPointF at = world.map(QPointF(offset.dx, offset.dy));
+            canvas.save();
+            canvas.resetTransform();
+            canvas.drawImage(QPoint(static_cast<int>(std::lround(at.x())) + shadow.origin.x(),
+                                    static_cast<int>(std::lround(at.y())) + shadow.origin.y()),
+                             shadow.image);
+            canvas.restore();
+        } else {
+            fill.boxShadow = std::move(shadows);
+        }
+    }
     if (fill.color || fill.boxShadow)
         paintBoxDecoration(context.canvas(), rect, fill);
     if (m_child != nullptr) {
@@ -183,14 +274,8 @@ void RenderMaterial::paint(PaintingContext &context, Offset offset)
 QRectF RenderMaterial::paintExtent() const
 {
     QRectF extent = RenderProxyBox::paintExtent();
-    if (m_config.elevation > 0) {
-        for (const BoxShadow &shadow : elevationShadows(m_config.elevation, m_config.shadowColor)) {
-            const double reach = shadow.blurRadius * 2 + std::max(0.0, shadow.spreadRadius);
-            extent |= paintBounds()
-                          .translated(shadow.offset.dx, shadow.offset.dy)
-                          .adjusted(-reach, -reach, reach, reach);
-        }
-    }
+    if (m_config.elevation > 0)
+        extent |= shadowExtent(size(), elevationShadows(m_config.elevation, m_config.shadowColor));
     const double outside = std::max(0.0, m_config.shape.side.width *
                                              (1 + m_config.shape.side.strokeAlign) / 2);
     return extent.adjusted(-outside, -outside, outside, outside);

@@ -4,8 +4,11 @@ namespace pavlune::engine {
 
 ThemeData Theme::of(BuildContext &context)
 {
-    if (const Theme *theme = context.dependOnInheritedWidgetOfExactType<Theme>())
-        return theme->data.localized();
+    if (const Theme *theme = context.dependOnInheritedWidgetOfExactType<Theme>()) {
+        if (!theme->m_localized)
+            theme->m_localized = theme->data.localized();
+        return *theme->m_localized;
+    }
     static const ThemeData fallback = ThemeData::fallback().localized();
     return fallback;
 }

@@ -3,6 +3,8 @@
 #include "toolkit/engine/widget.h"
 #include "toolkit/theme_data.h"
 
+#include <optional>
+
 namespace pavlune::engine {
 
 using toolkit::ThemeData;
@@ -21,6 +23,11 @@ public:
     static ThemeData of(BuildContext &context);
 
     bool updateShouldNotify(const InheritedWidget &oldWidget) const override;
+
+private:
+    /// The localized theme, made at the first Theme.of below this description (widgets are
+    /// built on one thread).
+    mutable std::optional<ThemeData> m_localized;
 };
 
 } // namespace pavlune::engine
