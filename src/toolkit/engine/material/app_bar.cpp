@@ -1,0 +1,159 @@
+#include "toolkit/engine/material/app_bar.h"
+
+#include "toolkit/engine/material/material.h"
+#include "toolkit/engine/material/theme.h"
+#include "toolkit/engine/text_widgets.h"
+
+#include <algorithm>
+
+namespace pavlune::engine {
+
+// RenderToolbar ---------------------------------------------------------------------------------
+
+void RenderToolbar::setSlots(const Slots &slots)
+{
+    if (assignIfChanged(m_slots, slots))
+        markNeedsLayout();
+}
+
+Size RenderToolbar::computeDryLayout(const BoxConstraints &constraints) const
+{
+    return constraints.biggest();
+}
+
+void RenderToolbar::performLayout()
+{
+    const Size size = this->size();
+    std::size_t next = 0;
+    RenderBox *leading = m_slots.leading && next < m_children.size() ? m_children[next++] : nullptr;
+    RenderBox *middle = m_slots.middle && next < m_children.size() ? m_children[next++] : nullptr;
+    RenderBox *trailing = m_slots.trailing && next < m_children.size() ? m_children[next++]
+                                                                       : nullptr;
+    double leadingWidth = 0;
+    double trailingWidth = 0;
+    if (leading != nullptr) {
+        leading->layout(BoxConstraints{0, size.width, size.height, size.height}, true);
+        leadingWidth = leading->size().width;
+        leading->parentData()->offset = {0, 0};
+    }
+    if (trailing != nullptr) {
+        trailing->layout(BoxConstraints::loose(size), true);
+        trailingWidth = trailing->size().width;
+        trailing->parentData()->offset = {size.width - trailingWidth,
+                                          (size.height - trailing->size().height) / 2.0};
+    }
+    if (middle != nullptr) {
+        const double spacing = m_slots.middleSpacing;
+        const double maxWidth = std::max(0.0, size.width - leadingWidth - trailingWidth
+                                                  - 2.0 * spacing);
+        middle->layout(BoxConstraints{0, maxWidth, 0, size.height}, true);
+        const Size middleSize = middle->size();
+        const double startMargin = leadingWidth + spacing;
+        double start = startMargin;
+        if (m_slots.centerMiddle) {
+            start = (size.width - middleSize.width) / 2.0;
+            if (start + middleSize.width > size.width - trailingWidth)
+                start = size.width - trailingWidth - middleSize.width - spacing;
+            else if (start < startMargin)
+                start = startMargin;
+        }
+        middle->parentData()->offset = {start, (size.height - middleSize.height) / 2.0};
+    }
+}
+
+Toolbar::Toolbar(WidgetPtr leading, WidgetPtr middle, WidgetPtr trailing, bool centerMiddle,
+                 double middleSpacing)
+{
+    slots.leading = leading != nullptr;
+    slots.middle = middle != nullptr;
+    slots.trailing = trailing != nullptr;
+    slots.centerMiddle = centerMiddle;
+    slots.middleSpacing = middleSpacing;
+    for (WidgetPtr *child : {&leading, &middle, &trailing})
+        if (*child != nullptr)
+            children.push_back(std::move(*child));
+}
+
+std::unique_ptr<RenderBox> Toolbar::createRenderObject(BuildContext &) const
+{
+    return std::make_unique<RenderToolbar>(slots);
+}
+
+void Toolbar::updateRenderObject(BuildContext &, RenderBox &renderObject) const
+{
+    static_cast<RenderToolbar &>(renderObject).setSlots(slots);
+}
+
+// AppBar ----------------------------------------------------------------------------------------
+
+WidgetPtr AppBar::build(BuildContext &context) const
+{
+    const ThemeData theme = Theme::of(context);
+    const toolkit::ColorScheme &scheme = theme.colorScheme;
+    const bool m3 = theme.useMaterial3;
+    const bool dark = scheme.brightness() == toolkit::Brightness::dark;
+
+    const toolkit::Color background = backgroundColor.value_or(
+        m3 ? scheme.surface() : (dark ? scheme.surface() : scheme.primary()));
+    const toolkit::Color foreground = foregroundColor.value_or(
+        m3 ? scheme.onSurface() : (dark ? scheme.onSurface() : scheme.onPrimary()));
+    const double height = preferredHeight();
+
+    IconThemeData overallIcons{24.0, foreground, std::nullopt};
+    if (iconTheme)
+        overallIcons = overallIcons.merge(*iconTheme);
+    IconThemeData actionIcons = overallIcons;
+    if (m3 && !foregroundColor && !iconTheme)
+        actionIcons.color = scheme.onSurfaceVariant();
+    if (actionsIconTheme)
+        actionIcons = actionIcons.merge(*actionsIconTheme);
+
+    WidgetPtr leadingBox;
+    if (leading != nullptr)
+        leadingBox = make<ConstrainedBox>(
+            BoxConstraints::tightFor(leadingWidth.value_or(kToolbarHeight)), leading);
+
+    WidgetPtr titleBox;
+    if (title != nullptr) {
+        toolkit::TextStyle style = theme.textTheme.style(toolkit::TextRole::titleLarge)
+                                       .value_or(toolkit::TextStyle{});
+        style.color = foreground;
+        if (titleTextStyle)
+            style = style.merge(*titleTextStyle);
+        auto styled = std::make_shared<DefaultTextStyle>(style, title);
+        styled->softWrap = false;
+        styled->overflow = toolkit::TextOverflow::ellipsis;
+        titleBox = styled;
+    }
+
+    WidgetPtr actionsBox;
+    if (!actions.empty()) {
+        auto row = std::make_shared<Row>(actions);
+        row->configuration.mainAxisSize = toolkit::MainAxisSize::min;
+        row->configuration.crossAxisAlignment = toolkit::CrossAxisAlignment::stretch;
+        actionsBox = make<IconTheme>(actionIcons, row);
+    }
+
+    WidgetPtr toolbar = make<Toolbar>(leadingBox, titleBox, actionsBox, centerTitle.value_or(false),
+                                      titleSpacing.value_or(16.0));
+    toolbar = make<IconTheme>(overallIcons, toolbar);
+    toolkit::TextStyle toolbarText = theme.textTheme.style(toolkit::TextRole::bodyMedium)
+                                         .value_or(toolkit::TextStyle{});
+    toolbarText.color = foreground;
+    toolbar = make<DefaultTextStyle>(toolbarText, toolbar);
+    WidgetPtr content = make<SizedBox>(kInfinity, height, toolbar);
+    if (flexibleSpace != nullptr)
+        content = make<Stack>(std::vector<WidgetPtr>{Positioned::fill(flexibleSpace), content});
+
+    auto material = std::make_shared<Material>(content);
+    material->color = background;
+    material->elevation = elevation.value_or(m3 ? 0.0 : 4.0);
+    // Material 3's bar casts no shadow even when lifted; its elevation shows as the tint.
+    material->shadowColor = shadowColor.value_or(m3 ? toolkit::Color(0x00000000u)
+                                                    : toolkit::Color(0xFF000000u));
+    material->surfaceTintColor = surfaceTintColor.value_or(m3 ? scheme.surfaceTint()
+                                                              : toolkit::Color(0x00000000u));
+    return material;
+}
+
+} // namespace pavlune::engine

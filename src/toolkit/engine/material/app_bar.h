@@ -1,0 +1,88 @@
+#pragma once
+
+#include "toolkit/engine/icon_widgets.h"
+#include "toolkit/engine/widgets.h"
+
+#include <optional>
+#include <vector>
+
+namespace pavlune::engine {
+
+/// Flutter's kToolbarHeight.
+inline constexpr double kToolbarHeight = 56.0;
+
+/// The leading, middle and trailing boxes of a toolbar (Flutter's NavigationToolbar): the
+/// leading box at the start, as tall as the bar; the trailing box at the end, centred
+/// vertically; the middle box after the leading one and `middleSpacing`, or centred in the bar
+/// when `centerMiddle` (pushed inwards where it would overlap either side), no wider than
+/// what the others leave minus the spacing on both sides.
+class RenderToolbar : public RenderContainerBox
+{
+public:
+    struct Slots
+    {
+        bool leading = false;
+        bool middle = false;
+        bool trailing = false;
+        bool centerMiddle = false;
+        double middleSpacing = 16.0;
+        friend bool operator==(const Slots &, const Slots &) = default;
+    };
+    explicit RenderToolbar(Slots slots) : m_slots(slots) {}
+    void setSlots(const Slots &slots);
+
+protected:
+    bool sizedByParent() const override { return true; }
+    Size computeDryLayout(const BoxConstraints &constraints) const override;
+    void performLayout() override;
+
+private:
+    Slots m_slots;
+};
+
+class Toolbar : public MultiChildRenderObjectWidget
+{
+public:
+    Toolbar(WidgetPtr leading, WidgetPtr middle, WidgetPtr trailing, bool centerMiddle,
+            double middleSpacing);
+    RenderToolbar::Slots slots;
+    std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
+    void updateRenderObject(BuildContext &context, RenderBox &renderObject) const override;
+};
+
+/// Flutter's AppBar with the theme's defaults: `toolbarHeight` (56) high and as wide as allowed.
+/// Material 3: surface background, onSurface foreground, no elevation (scrolled-under
+/// elevation 3 is never reached in a still preview), no shadow but the surface tint when
+/// lifted, titleLarge title, action icons in onSurfaceVariant. Material 2: primary background (surface when dark), onPrimary foreground
+/// (onSurface when dark), elevation 4 with a black shadow, titleLarge title. The leading
+/// widget sits in a box `leadingWidth` (56) wide; the title begins `titleSpacing` (16) after
+/// it, and is centred only when asked (never by default on Windows); the actions form a row at
+/// the end as tall as the bar.
+class AppBar : public StatelessWidget
+{
+public:
+    AppBar() = default;
+    WidgetPtr leading;
+    WidgetPtr title;
+    std::vector<WidgetPtr> actions;
+    WidgetPtr flexibleSpace;
+    std::optional<bool> centerTitle;
+    std::optional<toolkit::Color> backgroundColor;
+    std::optional<toolkit::Color> foregroundColor;
+    std::optional<toolkit::Color> shadowColor;
+    std::optional<toolkit::Color> surfaceTintColor;
+    std::optional<double> elevation;
+    std::optional<double> titleSpacing;
+    std::optional<double> toolbarHeight;
+    std::optional<double> leadingWidth;
+    std::optional<toolkit::TextStyle> titleTextStyle;
+    std::optional<IconThemeData> iconTheme;
+    std::optional<IconThemeData> actionsIconTheme;
+
+    /// The height the app bar asks for in a scaffold.
+    double preferredHeight() const { return toolbarHeight.value_or(kToolbarHeight); }
+
+    WidgetPtr build(BuildContext &context) const override;
+};
+
+} // namespace pavlune::engine

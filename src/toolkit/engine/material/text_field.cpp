@@ -1,0 +1,13 @@
+#include "toolkit/engine/material/text_field.h"
+
+namespace pavlune::engine {
+
+WidgetPtr TextField::build(BuildContext &) const
+{
+    auto decorator = std::make_shared<InputDecorator>(decoration, text);
+    decorator->style = style;
+    decorator->obscureText = obscureText;
+    return decorator;
+}
+
+} // namespace pavlune::engine
