@@ -12,6 +12,9 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
 
 namespace pavlune::preview {
 
@@ -19,13 +22,45 @@ namespace {
 
 constexpr std::uint32_t kDashColor = 0xFF94A3B8;
 
+/// The part [from, to] of the line a + unit × c (c in [0, length]) inside `box`; none when it
+/// misses the box.
+std::optional<std::pair<double, double>> visiblePart(QPointF a, QPointF unit, double length,
+                                                     const QRectF &box)
+{
+    double from = 0;
+    double to = length;
+    const auto clip = [&](double start, double step, double low, double high) {
+        if (step == 0)
+            return start >= low && start <= high;
+        double t0 = (low - start) / step;
+        double t1 = (high - start) / step;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        from = std::max(from, t0);
+        to = std::min(to, t1);
+        return from <= to;
+    };
+    if (!clip(a.x(), unit.x(), box.left(), box.right()) ||
+        !clip(a.y(), unit.y(), box.top(), box.bottom()))
+        return std::nullopt;
+    return std::pair(from, to);
+}
+
 void paintDashes(QPainter &painter, QPointF a, QPointF b)
 {
     const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
-    if (length <= 0)
+    if (!(length > 0) || !std::isfinite(length))
         return;
     const QPointF unit = (b - a) / length;
-    for (double c = 0; c < length; c += 8)
+    // Only the dashes that can reach the image: a box laid out far larger than the page (an
+    // unbounded fallback) would otherwise draw millions of them.
+    QRectF visible = painter.transform().inverted().mapRect(QRectF(painter.viewport()));
+    if (painter.hasClipping())
+        visible &= painter.clipBoundingRect();
+    const auto part = visiblePart(a, unit, length, visible.adjusted(-1, -1, 1, 1));
+    if (!part)
+        return;
+    for (double c = std::floor(part->first / 8) * 8; c < part->second; c += 8)
         painter.drawLine(a + unit * c, a + unit * std::min(c + 4, length));
 }
 

@@ -475,5 +475,26 @@ TEST_F(InterpreterTest, DashedBoxDrawsDashesOfFourWithGapsOfFour)
     EXPECT_EQ(alphaAt(200, 310), 0);
 }
 
+TEST_F(InterpreterTest, DashedBoxFarTallerThanThePageDrawsOnlyWhatShows)
+{
+    // A column gives its child an unbounded height: the box is laid out 100 million tall, and
+    // only the dashes inside the image are drawn (all of them would take minutes).
+    load(page(u"Home"_s,
+              u"Column(children: [SizedBox(height: 100000000, width: 80, child: Frobnicator())])"_s));
+    show(pass(u"Home"_s));
+    view.drawFrame();
+    const QImage &image = view.image();
+    ASSERT_EQ(registry.boxesFor(u"Home/children.0/child"_s).size(), 1u);
+    EXPECT_EQ(registry.boxesFor(u"Home/children.0/child"_s).front()->size().height, 100000000.0);
+    // The left edge shows dashes and gaps down the whole image.
+    const int left = static_cast<int>(
+        registry.boxesFor(u"Home/children.0/child"_s).front()->localToGlobal({0, 0}).dx);
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        inked += qAlpha(image.pixel(left, y)) > 0 ? 1 : 0;
+    EXPECT_GT(inked, image.height() / 3);
+    EXPECT_LT(inked, image.height());
+}
+
 } // namespace
 } // namespace pavlune::testing
