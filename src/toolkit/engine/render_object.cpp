@@ -302,9 +302,9 @@ std::optional<double> RenderBox::computeDistanceToActualBaseline(
     return std::nullopt;
 }
 
-// RenderProxyBox ------------------------------------------------------------------------------
+// RenderSingleChildBox ------------------------------------------------------------------------
 
-void RenderProxyBox::setChild(RenderBox *child)
+void RenderSingleChildBox::setChild(RenderBox *child)
 {
     if (child == m_child)
         return;
@@ -315,11 +315,13 @@ void RenderProxyBox::setChild(RenderBox *child)
         adoptChild(*m_child);
 }
 
-void RenderProxyBox::visitChildren(const std::function<void(RenderBox &)> &visit) const
+void RenderSingleChildBox::visitChildren(const std::function<void(RenderBox &)> &visit) const
 {
     if (m_child != nullptr)
         visit(*m_child);
 }
+
+// RenderProxyBox ------------------------------------------------------------------------------
 
 void RenderProxyBox::paint(PaintingContext &context, Offset offset)
 {
@@ -386,23 +388,6 @@ std::optional<double> RenderProxyBox::computeDistanceToActualBaseline(
 }
 
 // RenderShiftedBox ----------------------------------------------------------------------------
-
-void RenderShiftedBox::setChild(RenderBox *child)
-{
-    if (child == m_child)
-        return;
-    if (m_child != nullptr)
-        dropChild(*m_child);
-    m_child = child;
-    if (m_child != nullptr)
-        adoptChild(*m_child);
-}
-
-void RenderShiftedBox::visitChildren(const std::function<void(RenderBox &)> &visit) const
-{
-    if (m_child != nullptr)
-        visit(*m_child);
-}
 
 void RenderShiftedBox::paint(PaintingContext &context, Offset offset)
 {

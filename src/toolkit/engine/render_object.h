@@ -179,16 +179,25 @@ private:
     bool m_hasSize = false;
 };
 
-/// A box with at most one child whose layout, size, painting, hit testing, intrinsics and
-/// baseline are the child's (the constraints' smallest size without a child). Subclasses change
-/// one of these; the attach and detach hooks serve boxes that register while in the tree.
-class RenderProxyBox : public RenderBox
+/// A box with at most one child: what proxies and shifted boxes share.
+class RenderSingleChildBox : public RenderBox
 {
 public:
     RenderBox *child() const { return m_child; }
     void setChild(RenderBox *child);
 
     void visitChildren(const std::function<void(RenderBox &)> &visit) const override;
+
+protected:
+    RenderBox *m_child = nullptr;
+};
+
+/// A box with at most one child whose layout, size, painting, hit testing, intrinsics and
+/// baseline are the child's (the constraints' smallest size without a child). Subclasses change
+/// one of these; the attach and detach hooks serve boxes that register while in the tree.
+class RenderProxyBox : public RenderSingleChildBox
+{
+public:
     void paint(PaintingContext &context, Offset offset) override;
     void attach(PipelineOwner &owner) override;
     void detach() override;
@@ -209,17 +218,12 @@ protected:
     std::optional<double> computeDistanceToActualBaseline(
         toolkit::TextBaseline baseline) const override;
 
-    RenderBox *m_child = nullptr;
 };
 
 /// A box with at most one child placed at an offset of its choice (padding, alignment).
-class RenderShiftedBox : public RenderBox
+class RenderShiftedBox : public RenderSingleChildBox
 {
 public:
-    RenderBox *child() const { return m_child; }
-    void setChild(RenderBox *child);
-
-    void visitChildren(const std::function<void(RenderBox &)> &visit) const override;
     void paint(PaintingContext &context, Offset offset) override;
 
 protected:
@@ -231,7 +235,6 @@ protected:
     std::optional<double> computeDistanceToActualBaseline(
         toolkit::TextBaseline baseline) const override;
 
-    RenderBox *m_child = nullptr;
 };
 
 /// A box with a list of children in paint order, each at the offset of its parent data.
