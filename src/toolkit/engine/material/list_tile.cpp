@@ -159,18 +159,21 @@ Size RenderListTile::computeDryLayout(const BoxConstraints &constraints) const
     return constraints.constrain({width, getMinIntrinsicHeight(width)});
 }
 
-double RenderListTile::computeMinIntrinsicWidth(double height) const
+double RenderListTile::intrinsicWidth(double height, bool maximum) const
 {
     const Parts tile = parts();
+    const auto textWidth = [maximum](const RenderBox &text) {
+        return maximum ? text.getMaxIntrinsicWidth(kInfinity) : text.getMinIntrinsicWidth(kInfinity);
+    };
     double result = 0;
     if (tile.leading != nullptr)
         result += std::max(m_geometry.minLeadingWidth, tile.leading->getMaxIntrinsicWidth(height))
                   + m_geometry.horizontalTitleGap;
     double text = 0;
     if (tile.title != nullptr)
-        text = tile.title->getMinIntrinsicWidth(kInfinity);
+        text = textWidth(*tile.title);
     if (tile.subtitle != nullptr)
-        text = std::max(text, tile.subtitle->getMinIntrinsicWidth(kInfinity));
+        text = std::max(text, textWidth(*tile.subtitle));
     result += text;
     if (tile.trailing != nullptr)
         result += std::max(tile.trailing->getMaxIntrinsicWidth(height) + m_geometry.horizontalTitleGap,
@@ -178,23 +181,14 @@ double RenderListTile::computeMinIntrinsicWidth(double height) const
     return result;
 }
 
+double RenderListTile::computeMinIntrinsicWidth(double height) const
+{
+    return intrinsicWidth(height, false);
+}
+
 double RenderListTile::computeMaxIntrinsicWidth(double height) const
 {
-    const Parts tile = parts();
-    double result = 0;
-    if (tile.leading != nullptr)
-        result += std::max(m_geometry.minLeadingWidth, tile.leading->getMaxIntrinsicWidth(height))
-                  + m_geometry.horizontalTitleGap;
-    double text = 0;
-    if (tile.title != nullptr)
-        text = tile.title->getMaxIntrinsicWidth(kInfinity);
-    if (tile.subtitle != nullptr)
-        text = std::max(text, tile.subtitle->getMaxIntrinsicWidth(kInfinity));
-    result += text;
-    if (tile.trailing != nullptr)
-        result += std::max(tile.trailing->getMaxIntrinsicWidth(height) + m_geometry.horizontalTitleGap,
-                           trailingMinReserve);
-    return result;
+    return intrinsicWidth(height, true);
 }
 
 double RenderListTile::computeMinIntrinsicHeight(double width) const

@@ -76,6 +76,8 @@ private:
         RenderBox *trailing = nullptr;
     };
     Parts parts() const;
+    /// The smallest (or, with `maximum`, the natural) width: leading, the wider text, trailing.
+    double intrinsicWidth(double height, bool maximum) const;
     ListTileGeometry m_geometry;
 };
 
