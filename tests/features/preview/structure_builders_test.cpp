@@ -46,13 +46,24 @@ TEST_F(StructureBuildersTest, SmallPagesLayOutTheirParts)
               Divider(),
               Card(child: SizedBox(height: 30)),
             ]))"_s,
-         u""_s},
+         u"Home 0,0 400x600\n"
+         "Home/children.0 0,0 400x48\n"
+         "Home/children.0/leading 16,12 24x24\n"
+         "Home/children.0/title 56,14 320x20\n"
+         "Home/children.1 0,48 400x16\n"
+         "Home/children.2 0,64 400x38\n"
+         "Home/children.2/child 4,68 392x30\n"_s},
         {"built list: one item per index, separators between",
          uR"(ListView.separated(
               itemCount: 3,
               itemBuilder: (context, index) => SizedBox(height: 10.0 + index),
               separatorBuilder: (context, index) => SizedBox(height: 2)))"_s,
-         u""_s},
+         u"Home 0,0 400x600\n"
+         "Home/itemBuilder 0,0 400x10\n"
+         "Home/itemBuilder 0,12 400x11\n"
+         "Home/itemBuilder 0,25 400x12\n"
+         "Home/separatorBuilder 0,10 400x2\n"
+         "Home/separatorBuilder 0,23 400x2\n"_s},
         {"grid of two columns with spacing and a scroll view of a column",
          uR"(Column(children: [
               GridView.count(crossAxisCount: 2, crossAxisSpacing: 10, mainAxisSpacing: 4,
@@ -60,10 +71,20 @@ TEST_F(StructureBuildersTest, SmallPagesLayOutTheirParts)
                   children: [SizedBox(), SizedBox(), SizedBox()]),
               Expanded(child: SingleChildScrollView(child: Column(children: [SizedBox(width: 20, height: 900)]))),
             ]))"_s,
-         u""_s},
+         u"Home 0,0 400x600\n"
+         "Home/children.0 0,0 400x199\n"
+         "Home/children.0/children.0 0,0 195x97.5\n"
+         "Home/children.0/children.1 205,0 195x97.5\n"
+         "Home/children.0/children.2 0,101.5 195x97.5\n"
+         "Home/children.1 190,199 20x401\n"
+         "Home/children.1/child 190,199 20x401\n"
+         "Home/children.1/child/child 190,199 20x900\n"
+         "Home/children.1/child/child/children.0 190,199 20x900\n"_s},
         {"drawer at its own width and the page's height",
          uR"(Row(children: [Drawer(child: SizedBox.expand())]))"_s,
-         u""_s},
+         u"Home 0,0 400x600\n"
+         "Home/children.0 0,0 304x600\n"
+         "Home/children.0/child 0,0 304x600\n"_s},
     };
     for (const PageCase &c : cases) {
         SCOPED_TRACE(c.name);
