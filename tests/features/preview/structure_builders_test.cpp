@@ -85,6 +85,30 @@ TEST_F(StructureBuildersTest, SmallPagesLayOutTheirParts)
          u"Home 0,0 400x600\n"
          "Home/children.0 0,0 304x600\n"
          "Home/children.0/child 0,0 304x600\n"_s},
+        {"app bar with leading, centred title and actions; navigation bar at the bottom",
+         uR"(Scaffold(
+              backgroundColor: Colors.white,
+              appBar: AppBar(
+                leading: SizedBox(width: 24, height: 24),
+                title: SizedBox(width: 40, height: 10),
+                centerTitle: true,
+                actions: [SizedBox(width: 30, height: 30), SizedBox(width: 20, height: 20)]),
+              body: SizedBox.expand(),
+              bottomNavigationBar: SizedBox(height: 80)))"_s,
+         u"Home 0,0 400x600\n"
+         "Home/appBar 0,0 400x56\n"
+         "Home/appBar/actions.0 350,0 30x56\n"
+         "Home/appBar/actions.1 380,0 20x56\n"
+         "Home/appBar/leading 0,0 56x56\n"
+         "Home/appBar/title 180,23 40x10\n"
+         "Home/body 0,56 400x464\n"
+         "Home/bottomNavigationBar 0,520 400x80\n"_s},
+        {"horizontal built list of fixed extent, the index unused",
+         uR"(ListView.builder(scrollDirection: Axis.horizontal, itemExtent: 100, itemCount: 2,
+              itemBuilder: (_, __) => SizedBox(width: 5, height: 5)))"_s,
+         u"Home 0,0 400x600\n"
+         "Home/itemBuilder 0,0 100x600\n"
+         "Home/itemBuilder 100,0 100x600\n"_s},
     };
     for (const PageCase &c : cases) {
         SCOPED_TRACE(c.name);
