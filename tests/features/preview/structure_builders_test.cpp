@@ -1,6 +1,7 @@
 #include "preview_fixture.h"
 
 #include "support/qt_print.h"
+#include "toolkit/engine/material/list_view.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,25 @@ TEST_F(StructureBuildersTest, SmallPagesLayOutTheirParts)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(layoutOf(c.body).toStdString(), c.layout.toStdString());
     }
+}
+
+} // namespace
+} // namespace pavlune::testing
+
+namespace pavlune::testing {
+namespace {
+
+TEST_F(StructureBuildersTest, BuiltListsStopAtTheUnboundedLimit)
+{
+    for (const QString &count : {u""_s, u"itemCount: items.length, "_s, u"itemCount: 1000, "_s}) {
+        SCOPED_TRACE(count.toStdString());
+        const QString layout = layoutOf(u"ListView.builder("_s + count +
+                                        u"itemBuilder: (context, i) => SizedBox(height: 1))"_s);
+        EXPECT_EQ(layout.count(u"Home/itemBuilder "_s), engine::ListView::kUnboundedItemLimit);
+    }
+    EXPECT_EQ(layoutOf(u"ListView.builder(itemCount: 0, itemBuilder: (c, i) => SizedBox())"_s)
+                  .toStdString(),
+              "Home 0,0 400x600\n");
 }
 
 } // namespace
