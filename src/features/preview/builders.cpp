@@ -2,6 +2,7 @@
 // Builders read their arguments through the node context (absent or not computable gives the
 // default) and build their child slots through the interpreter, so child nodes stay marked.
 
+#include "features/preview/builders_buttons.h"
 #include "features/preview/node_context.h"
 
 #include "toolkit/engine/icon_widgets.h"
@@ -249,6 +250,7 @@ const std::unordered_map<QStringView, Builder> &table()
         t[u"Image.file"] = [](NodeContext &ctx) {
             return make<ImagePlaceholder>(ctx.d(u"width"), ctx.d(u"height"));
         };
+        addButtonBuilders(t);
         return t;
     }();
     return builders;
