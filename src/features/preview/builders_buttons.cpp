@@ -8,6 +8,7 @@
 #include "toolkit/engine/icon_widgets.h"
 #include "toolkit/engine/material/buttons.h"
 #include "toolkit/engine/material/checkbox.h"
+#include "toolkit/engine/material/list_tile.h"
 #include "toolkit/engine/material/slider.h"
 #include "toolkit/engine/material/switch.h"
 #include "toolkit/engine/material/text_field.h"
@@ -125,6 +126,40 @@ WidgetPtr slider(NodeContext &ctx)
     return widget;
 }
 
+// The closed drop-down: its first item's child and the arrow. The item is drawn in a scope
+// without markers, so a click on it selects the drop-down itself.
+WidgetPtr dropdownButton(NodeContext &ctx)
+{
+    WidgetPtr shown;
+    const core::TeskSlot *items = ctx.node.slot(u"items");
+    if (items != nullptr && !items->nodes.empty()) {
+        const core::TeskSlot *inner = items->nodes.front()->slot(u"child");
+        if (inner != nullptr && !inner->nodes.empty())
+            shown = ctx.interpreter.build(*inner->nodes.front(), ctx.scope.child({}, false));
+    }
+    if (!shown)
+        shown = make<Text>(QStringLiteral("…"));
+    auto row = std::make_shared<Flex>(
+        toolkit::Axis::horizontal,
+        std::vector<WidgetPtr>{std::move(shown),
+                               make<Icon>(toolkit::materialIcon(u"arrow_drop_down"))});
+    row->configuration.mainAxisSize = toolkit::MainAxisSize::min;
+    return row;
+}
+
+WidgetPtr listTile(NodeContext &ctx)
+{
+    auto widget = std::make_shared<ListTile>();
+    widget->title = ctx.child(u"title");
+    widget->subtitle = ctx.child(u"subtitle");
+    widget->leading = ctx.child(u"leading");
+    widget->trailing = ctx.child(u"trailing");
+    widget->dense = ctx.b(u"dense");
+    widget->tileColor = ctx.color(u"tileColor");
+    widget->selected = ctx.b(u"selected").value_or(false);
+    return widget;
+}
+
 } // namespace
 
 void addButtonBuilders(std::unordered_map<QStringView, Builder> &t)
@@ -170,6 +205,20 @@ void addButtonBuilders(std::unordered_map<QStringView, Builder> &t)
     t[u"Switch"] = toggle;
     t[u"Switch.adaptive"] = toggle;
     t[u"Slider"] = slider;
+    t[u"DropdownButton"] = dropdownButton;
+    t[u"ListTile"] = listTile;
+    t[u"SwitchListTile"] = [](NodeContext &ctx) {
+        auto widget = std::make_shared<SwitchListTile>(ctx.b(u"value").value_or(false));
+        widget->title = ctx.child(u"title");
+        widget->subtitle = ctx.child(u"subtitle");
+        return widget;
+    };
+    t[u"CheckboxListTile"] = [](NodeContext &ctx) {
+        auto widget = std::make_shared<CheckboxListTile>(ctx.b(u"value").value_or(false));
+        widget->title = ctx.child(u"title");
+        widget->subtitle = ctx.child(u"subtitle");
+        return widget;
+    };
 }
 
 } // namespace pavlune::preview

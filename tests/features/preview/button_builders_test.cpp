@@ -3,6 +3,7 @@
 #include "toolkit/engine/icon_widgets.h"
 #include "toolkit/engine/material/buttons.h"
 #include "toolkit/engine/material/checkbox.h"
+#include "toolkit/engine/material/list_tile.h"
 #include "toolkit/engine/material/slider.h"
 #include "toolkit/engine/material/switch.h"
 #include "toolkit/engine/material/text_field.h"
@@ -154,6 +155,54 @@ TEST_F(ButtonBuildersTest, TextFieldsKeepTheDecorationTextsTheyCanRead)
     const auto &opaque = dynamic_cast<const engine::TextField &>(unmarkedWidget(column.children[3]));
     EXPECT_EQ(opaque.decoration, toolkit::InputDecoration());
     EXPECT_FALSE(opaque.obscureText);
+}
+
+TEST_F(ButtonBuildersTest, DropdownShowsItsFirstItemAndListTilesTheirSlots)
+{
+    load(page(u"Home"_s, uR"(Column(children: [
+        DropdownButton(items: []),
+        DropdownButton(value: 'b', items: [
+          DropdownMenuItem(value: 'a', child: Text('Primeiro')),
+          DropdownMenuItem(value: 'b', child: Text('Segundo')),
+        ]),
+        ListTile(title: Text('t'), selected: true),
+        SwitchListTile(value: true, title: Text('s'), onChanged: null),
+        CheckboxListTile(value: someState, subtitle: Text('c')),
+      ]))"_s));
+    const engine::WidgetPtr built = pass(u"Home"_s);
+    const auto &column = dynamic_cast<const engine::Flex &>(unmarkedWidget(built));
+    ASSERT_EQ(column.children.size(), 5u);
+    struct DropCase
+    {
+        std::size_t index;
+        QString shown;
+    };
+    for (const DropCase &c : {DropCase{0, u"…"_s}, DropCase{1, u"Primeiro"_s}}) {
+        const auto &row = dynamic_cast<const engine::Flex &>(unmarkedWidget(column.children[c.index]));
+        ASSERT_EQ(row.children.size(), 2u);
+        EXPECT_EQ(row.configuration.mainAxisSize, toolkit::MainAxisSize::min);
+        EXPECT_EQ(dynamic_cast<const engine::Text &>(*row.children[0]).data, c.shown)
+            << "the item is drawn without a marker of its own";
+        EXPECT_EQ(dynamic_cast<const engine::Icon &>(*row.children[1]).icon,
+                  toolkit::materialIcon(u"arrow_drop_down"));
+    }
+    const auto &tile = dynamic_cast<const engine::ListTile &>(unmarkedWidget(column.children[2]));
+    EXPECT_TRUE(tile.selected);
+    ASSERT_NE(tile.title, nullptr);
+    EXPECT_EQ(tile.subtitle, nullptr);
+    const auto &switchTile = dynamic_cast<const engine::SwitchListTile &>(unmarkedWidget(column.children[3]));
+    EXPECT_TRUE(switchTile.value);
+    EXPECT_TRUE(switchTile.enabled);
+    const auto &checkTile = dynamic_cast<const engine::CheckboxListTile &>(unmarkedWidget(column.children[4]));
+    EXPECT_EQ(checkTile.value, false);
+    EXPECT_EQ(checkTile.title, nullptr);
+    EXPECT_NE(checkTile.subtitle, nullptr);
+
+    show(built);
+    EXPECT_EQ(registry.boxesFor(u"Home/children.2/title"_s).size(), 1u) << "slots stay marked";
+    EXPECT_TRUE(registry.boxesFor(u"Home/children.1/items.0/child"_s).empty());
+    EXPECT_TRUE(registry.boxesFor(u"Home/children.1/items.0"_s).empty());
+    EXPECT_EQ(registry.boxesFor(u"Home/children.1"_s).size(), 1u);
 }
 
 } // namespace
