@@ -2,6 +2,7 @@
 // Builders read their arguments through the node context (absent or not computable gives the
 // default) and build their child slots through the interpreter, so child nodes stay marked.
 
+#include "features/preview/builders_buttons.h"
 #include "features/preview/builders_structure.h"
 #include "features/preview/node_context.h"
 
@@ -251,6 +252,7 @@ const std::unordered_map<QStringView, Builder> &table()
             return make<ImagePlaceholder>(ctx.d(u"width"), ctx.d(u"height"));
         };
         addStructureBuilders(t);
+        addButtonBuilders(t);
         return t;
     }();
     return builders;
