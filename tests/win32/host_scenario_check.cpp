@@ -5,6 +5,7 @@
 
 #include "check.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -197,6 +198,12 @@ int main()
     RemoveDirectoryW(bare.c_str());
 
     DestroyWindow(impostor);
+    const std::string everything = reported(0);
     DeleteFileW(reportPath.c_str());
-    return pavlune::testing::checkResult("host_scenario_check");
+    const int result = pavlune::testing::checkResult("host_scenario_check");
+    if (result != 0) {
+        // What the starts reported, to tell a wrong step from a slow one.
+        std::printf("host_scenario_check: the starts reported %s\n", everything.c_str());
+    }
+    return result;
 }
