@@ -678,8 +678,8 @@ TEST_F(EditorActionsTest, WrapPickerOffersTheFifteenWrappersInOrderAndWrapsTheSe
     for (const PickItem &item : panel->filtered()) {
         SCOPED_TRACE(item.label.toStdString());
         EXPECT_EQ(item.detail, std::nullopt);
-        const core::WidgetSpec *spec = core::specFor(item.label);
-        EXPECT_EQ(item.icon, iconNamed(spec ? spec->icon : u"widgets"_s));
+        const core::WidgetSpec *entry = core::specFor(item.label);
+        EXPECT_EQ(item.icon, iconNamed(entry ? entry->icon : u"widgets"_s));
     }
     press(Qt::Key_Escape);
     runTask(std::move(task));

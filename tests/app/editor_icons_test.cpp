@@ -77,8 +77,9 @@ TEST_F(EditorIconsTest, NamesResolveThroughCommonIconsThenWidgetIconsThenTheFall
     EXPECT_EQ(app::iconNamed(u"no_such_icon"_s), icon(u"now_widgets_outlined"));
 
     // The catalogue's own icon names are all known: none falls back.
-    for (const auto &spec : core::widgetSpecs())
-        EXPECT_NE(app::iconNamed(spec.icon), icon(u"now_widgets_outlined")) << spec.name.toStdString();
+    for (const auto &entry : core::widgetSpecs())
+        EXPECT_NE(app::iconNamed(entry.icon), icon(u"now_widgets_outlined"))
+            << entry.name.toStdString();
 }
 
 TEST_F(EditorIconsTest, NodeIconsFollowTheKindAndTheBaseType)

@@ -298,14 +298,15 @@ QCoro::Task<void> showQuickFind(QWidget *opener, EditorController &editor)
 QCoro::Task<void> showQuickInsert(QWidget *opener, EditorController &editor)
 {
     QList<PickItem> items;
-    for (const core::WidgetSpec *spec : core::paletteSpecs())
-        items.append({spec->name, iconNamed(spec->icon), spec->name, categoryName(spec->category)});
+    for (const core::WidgetSpec *entry : core::paletteSpecs())
+        items.append(
+            {entry->name, iconNamed(entry->icon), entry->name, categoryName(entry->category)});
     const std::optional<QString> chosen =
         co_await pick(opener, QStringLiteral("Inserir widget (Ctrl+K)"), items);
     if (!chosen)
         co_return;
-    if (const core::WidgetSpec *spec = core::specFor(*chosen))
-        editor.insertSmart(spec->templateSource);
+    if (const core::WidgetSpec *entry = core::specFor(*chosen))
+        editor.insertSmart(entry->templateSource);
 }
 
 const QStringList &wrapperNames()
@@ -327,9 +328,9 @@ QCoro::Task<void> showWrapDialog(QWidget *opener, EditorController &editor)
 {
     QList<PickItem> items;
     for (const QString &name : wrapperNames()) {
-        const core::WidgetSpec *spec = core::specFor(name);
+        const core::WidgetSpec *entry = core::specFor(name);
         items.append(
-            {name, iconNamed(spec ? spec->icon : QStringLiteral("widgets")), name, std::nullopt});
+            {name, iconNamed(entry ? entry->icon : QStringLiteral("widgets")), name, std::nullopt});
     }
     const std::optional<QString> chosen =
         co_await pick(opener, QStringLiteral("Envolver com…"), items);

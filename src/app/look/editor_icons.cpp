@@ -46,8 +46,8 @@ toolkit::IconData fallbackIcon()
 
 std::optional<toolkit::IconData> catalogueIcon(const QString &type)
 {
-    if (const auto *spec = core::specFor(type))
-        return iconNamed(spec->icon);
+    if (const auto *entry = core::specFor(type))
+        return iconNamed(entry->icon);
     return std::nullopt;
 }
 
