@@ -1,7 +1,9 @@
 # Checks that every #include "…" under src/ points at the file's own layer or one below it.
 # Layers, lowest first: base, dart, yaml, platform, toolkit, the engine (toolkit/engine), then
 # the core libraries in the order
-# that CORE_LAYERS gives ("library=folder,folder;…"), then features and app.
+# that CORE_LAYERS gives ("library=folder,folder;…"), then the editor's shared screen pieces
+# (app/look, app/settings, app/widgets, app/dialogs), the features, and the rest of app (root,
+# start-up).
 #
 #   cmake -DSOURCE_DIR=<repo> "-DCORE_LAYERS=<…>" -P tools/check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -22,8 +24,9 @@ foreach(layer ${CORE_LAYERS})
   endforeach()
   math(EXPR next "${next} + 1")
 endforeach()
-set(rank_features ${next})
-math(EXPR rank_app "${next} + 1")
+set(rank_app_ui ${next})
+math(EXPR rank_features "${next} + 1")
+math(EXPR rank_app "${next} + 2")
 
 # The layer of a path below src/ ("core/edits/x.h", "toolkit/engine/x.h", "dart/ast.h"); empty when it has none.
 function(layer_of path out)
@@ -34,6 +37,8 @@ function(layer_of path out)
     set(key core_${second})
   elseif(first STREQUAL "toolkit" AND second STREQUAL "engine")
     set(key toolkit_engine)
+  elseif(first STREQUAL "app" AND second MATCHES "^(look|settings|widgets|dialogs)$")
+    set(key app_ui)
   else()
     set(key ${first})
   endif()
