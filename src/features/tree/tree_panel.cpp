@@ -216,8 +216,13 @@ void TreePanel::rebuild()
     const core::WidgetClassInfo *info = m_state->current();
     m_root = info ? info->root.get() : nullptr;
     m_rows = m_root ? flattenTree(*m_root, m_collapsed, m_query) : std::vector<TreeRow>{};
-    const std::optional<core::PageLoad> load = m_root ? m_editor.pageLoad() : std::nullopt;
-    m_hasPageLoad = load && load->call() != nullptr;
+    // The page-load registration is read from the file's text: only again when it changed.
+    const std::pair<int, std::optional<QString>> textKey{m_state->revision, m_state->currentClass};
+    if (m_pageLoadKey != textKey) {
+        m_pageLoadKey = textKey;
+        const std::optional<core::PageLoad> load = m_root ? m_editor.pageLoad() : std::nullopt;
+        m_hasPageLoad = load && load->call() != nullptr;
+    }
     m_shown = shownSelection(*m_state);
     m_stack->setCurrentIndex(m_root ? 1 : 0);
     updateScrollRange();

@@ -136,6 +136,8 @@ private:
     std::shared_ptr<const core::EditorState> m_state;
     const core::TeskNode *m_root = nullptr;
     bool m_hasPageLoad = false;
+    /// The revision and class for which `m_hasPageLoad` was read.
+    std::optional<std::pair<int, std::optional<QString>>> m_pageLoadKey;
     std::optional<QString> m_shown;
     std::vector<TreeRow> m_rows;
     bool m_dirty = true;

@@ -10,6 +10,7 @@
 #include "support/qt_print.h"
 
 #include <QAbstractScrollArea>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -641,6 +642,42 @@ TEST_F(TreePanelTest, RowDragsCarryTheOuterWrapperAndNeverTheRoot)
         EXPECT_EQ(drag->first.moveId, c.moveId);
         EXPECT_EQ(drag->first.source, std::nullopt);
         EXPECT_EQ(drag->second, c.label);
+    }
+}
+
+TEST_F(TreePanelTest, PressingAndMovingOnARowStartsItsDrag)
+{
+    open(kRowPage);
+    const std::optional<QString> selected = editor.state().selectedId;
+    const struct
+    {
+        QString row;
+        std::optional<QString> moveId;
+    } cases[] = {{kButton, kWrapper}, {kOne, kOne}, {u"HomePage"_s, std::nullopt}};
+    for (const auto &c : cases) {
+        const QPoint start = at(c.row, 12);
+        const QPoint end = start + QPoint(QApplication::startDragDistance() + 2, 0);
+        QMouseEvent press(QEvent::MouseButtonPress, start, viewport()->mapToGlobal(start),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &press);
+        QMouseEvent move(QEvent::MouseMove, end, viewport()->mapToGlobal(end), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, end, viewport()->mapToGlobal(end),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &release);
+        // The drag the row handed to the platform, still there until the loop deletes it.
+        QDrag *drag = viewport()->findChild<QDrag *>();
+        EXPECT_EQ(drag != nullptr, c.moveId.has_value()) << c.row.toStdString();
+        if (drag) {
+            const auto payload = editor::payloadFrom(drag->mimeData());
+            ASSERT_TRUE(payload);
+            EXPECT_EQ(payload->moveId, c.moveId);
+            delete drag;
+        }
+        EXPECT_EQ(panel->draggedId(), std::nullopt);
+        // A press that became a drag selects nothing.
+        EXPECT_EQ(editor.state().selectedId, selected);
     }
 }
 
