@@ -21,6 +21,8 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include <gtest/gtest.h>
 
@@ -318,6 +320,27 @@ class _HomePageState extends State<HomePage> {
     EXPECT_EQ(panel->rowParts(1).badges.front().tooltip, u"Tem animação"_s);
     EXPECT_TRUE(panel->rowParts(2).badges.front().tooltip.isEmpty());
     EXPECT_EQ(panel->rowParts(3).badges.back().rect.right(), root.row.right());
+
+    // The tooltips show over their badges; the bolt and the label have none.
+    const struct
+    {
+        QPoint point;
+        QString tooltip;
+    } tips[] = {
+        // First those without one: a hidden tip stays on screen a moment.
+        {panel->rowParts(2).badges.front().rect.center(), {}},
+        {panel->rowParts(1).label.center(), {}},
+        {root.badges.front().rect.center(), u"Tem ações ao carregar"_s},
+        {panel->rowParts(1).badges.front().rect.center(), u"Tem animação"_s},
+        {panel->rowParts(3).badges.back().rect.center(),
+         u"Escondido no canvas — clique para mostrar"_s},
+    };
+    for (const auto &tip : tips) {
+        QHelpEvent help(QEvent::ToolTip, tip.point, viewport()->mapToGlobal(tip.point));
+        QApplication::sendEvent(viewport(), &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), tip.tooltip);
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(TreePanelTest, TheEyeShowsAndSwitchesWhatTheCanvasDraws)
