@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -173,8 +174,15 @@ TreePanel::TreePanel(core::EditorController &editor, QWidget *editorFocus, QWidg
     select(
         editor, this, [](const core::EditorState &s) { return s.selectedId; },
         [this] { markDirty(); });
-    connect(&editor.hoveredId, &NotifierBase::changed, m_list,
-            [this] { m_list->viewport()->update(); });
+    // A hover change repaints the rows of the old and the new hovered node, nothing else.
+    select(editor.hoveredId, m_list, std::identity{},
+           [this, last = editor.hoveredId.value()](const std::optional<QString> &id) mutable {
+               if (last)
+                   updateRow(*last);
+               if (id)
+                   updateRow(*id);
+               last = id;
+           });
     rebuild();
 }
 

@@ -458,6 +458,34 @@ TEST_F(TreePanelTest, SelectionAndHoverAreDrawnAndSharedWithTheCanvas)
     EXPECT_EQ(editor.hoveredId.value(), std::nullopt);
 }
 
+TEST_F(TreePanelTest, RedrawsOnlyForTheEditorValuesItShows)
+{
+    open(kRowPage);
+    PaintCounter paints;
+    viewport()->installEventFilter(&paints);
+    settle();
+    const struct
+    {
+        const char *change;
+        std::function<void()> apply;
+        bool redraws;
+    } cases[] = {
+        {"code view", [&] { editor.toggleCode(true); }, false},
+        {"view", [&] { editor.setView(core::EditorView::code); }, false},
+        {"hover of no row", [&] { editor.hoveredId.set(u"elsewhere"_s); }, false},
+        {"selection", [&] { editor.select(kOne); }, true},
+        {"hover", [&] { editor.hoveredId.set(kColumn); }, true},
+        {"canvas visibility", [&] { editor.setPreviewVisibility(kColumn, false); }, true},
+        {"text", [&] { editor.setProp(kOne, u"#0"_s, u"'dois'"_s); }, true},
+    };
+    for (const auto &c : cases) {
+        const int before = paints.count;
+        c.apply();
+        settle();
+        EXPECT_EQ(paints.count > before, c.redraws) << c.change;
+    }
+}
+
 TEST_F(TreePanelTest, SearchFiltersTheRowsAndClearingBringsBackTheCollapsedView)
 {
     open(kRowPage);
