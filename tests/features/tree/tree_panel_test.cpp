@@ -343,6 +343,34 @@ class _HomePageState extends State<HomePage> {
     QToolTip::hideText();
 }
 
+TEST_F(TreePanelTest, KindIconsTakeTheirKindsColour)
+{
+    open(uR"(Column(children: [
+        Text('a'),
+        flag ? Text('e') : Text('f'),
+        for (final item in items) Text(item),
+        Navigator.of(context).widget,
+      ]))"_s);
+    const app::TeskColors &colors = app::TeskColors::of(panel);
+    const QColor flow = QColor::fromRgba(0xFFE3B341);
+    const struct
+    {
+        QString id;
+        QColor colour;
+    } cases[] = {
+        {u"HomePage/children.0"_s, colors.textMuted},
+        {u"HomePage/children.1"_s, flow},
+        {u"HomePage/children.2"_s, flow},
+        {u"HomePage/children.3"_s, colors.hint},
+    };
+    for (const auto &c : cases) {
+        const QRect icon = panel->rowParts(indexOf(c.id)).icon;
+        EXPECT_TRUE(drawsColour(icon, c.colour)) << c.id.toStdString();
+        // The greys blend into each other at a glyph's edges; the flow colour stands apart.
+        EXPECT_EQ(drawsColour(icon, flow), c.colour == flow) << c.id.toStdString();
+    }
+}
+
 TEST_F(TreePanelTest, TheEyeShowsAndSwitchesWhatTheCanvasDraws)
 {
     open(uR"(Column(children: [
