@@ -6,6 +6,8 @@
 #include "features/preview/builders_structure.h"
 #include "features/preview/node_context.h"
 
+#include "core/eval/expression_evaluator.h"
+#include "core/model/tesk_expr.h"
 #include "toolkit/engine/icon_widgets.h"
 #include "toolkit/engine/image_widgets.h"
 #include "toolkit/engine/text_widgets.h"
@@ -103,6 +105,46 @@ WidgetPtr icon(NodeContext &ctx)
     if (!data)
         data = toolkit::materialIcon(u"help_outline");
     return make<Icon>(data, ctx.d(u"size"), ctx.color(u"color"));
+}
+
+// The span a `TextSpan(...)` call describes: its text when that is a string, its style when
+// that is a text style, and the spans of its `children` list that are `TextSpan` calls
+// themselves. Anything else (a WidgetSpan, a variable, a method call) is none.
+std::optional<TextSpan> span(const core::ExprPtr &expr, const core::EvalEnv &env)
+{
+    const auto *call = expr ? expr->as<core::ExprCall>() : nullptr;
+    if (call == nullptr || call->type() != u"TextSpan" || call->ctor() || call->receiver())
+        return std::nullopt;
+    TextSpan result;
+    for (const auto &[name, argument] : call->named()) {
+        if (name == u"text") {
+            const core::EvalValue value = core::evalExpr(argument, env);
+            if (const QString *string = value.as<QString>())
+                result.text = *string;
+        } else if (name == u"style") {
+            const core::EvalValue value = core::evalExpr(
+                argument, env, core::expectedTypeFor(u"TextSpan", u"style").value_or(QString()));
+            if (const auto *style = value.as<toolkit::TextStyle>())
+                result.style = *style;
+        } else if (name == u"children") {
+            if (const auto *list = argument->as<core::ExprList>()) {
+                for (const core::ExprPtr &item : list->items())
+                    if (std::optional<TextSpan> inner = span(item, env))
+                        result.children.push_back(std::move(*inner));
+            }
+        }
+    }
+    return result;
+}
+
+// Text.rich of the span in `argument`; a span that cannot be read shows `fallback`.
+std::shared_ptr<Text> richText(NodeContext &ctx, QStringView argument, QStringView fallback)
+{
+    const core::TeskProp *prop = ctx.node.prop(argument);
+    std::optional<TextSpan> root = prop ? span(prop->expr, *ctx.scope.env) : std::nullopt;
+    if (!root)
+        root = TextSpan{fallback.toString(), {}, {}};
+    return Text::rich(std::move(*root));
 }
 
 // Image.asset from the project folder, Image.network from its address; whatever cannot be
@@ -242,6 +284,14 @@ const std::unordered_map<QStringView, Builder> &table()
         t[u"Text"] = textBuilder;
         t[u"SelectableText"] = textBuilder;
         t[u"AutoSizeText"] = textBuilder;
+        t[u"Text.rich"] = [](NodeContext &ctx) -> WidgetPtr {
+            return richText(ctx, u"#0", u"Text.rich");
+        };
+        t[u"RichText"] = [](NodeContext &ctx) {
+            std::shared_ptr<Text> widget = richText(ctx, u"text", u"RichText");
+            widget->textAlign = ctx.enumValue<toolkit::TextAlign>(u"textAlign");
+            return WidgetPtr(widget);
+        };
         t[u"Icon"] = icon;
         t[u"FaIcon"] = icon;
         t[u"Image.asset"] = [](NodeContext &ctx) { return image(ctx, engine::Image::Source::file); };

@@ -109,6 +109,10 @@ WidgetPtr textField(NodeContext &ctx)
     auto widget = std::make_shared<TextField>(decoration ? *decoration : readableDecoration(ctx));
     widget->style = ctx.style(u"style");
     widget->obscureText = ctx.b(u"obscureText").value_or(false);
+    widget->textAlign =
+        ctx.enumValue<toolkit::TextAlign>(u"textAlign").value_or(toolkit::TextAlign::start);
+    // A field of unlimited lines (maxLines: null) is drawn with one; an obscured one always is.
+    widget->maxLines = widget->obscureText ? 1 : ctx.i(u"maxLines").value_or(1);
     return widget;
 }
 

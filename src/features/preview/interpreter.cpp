@@ -354,6 +354,7 @@ WidgetPtr Interpreter::unknown(const TeskNode &node, const PreviewScope &scope) 
     if (kids.size() == 1 && passThroughTypes().contains(node.baseType()))
         return kids.front();
     ++scope.memo->counts.dashed;
+    scope.memo->counts.dashedCaptions.push_back(caption);
     if (kids.empty())
         return dashedBox(caption, engine::make<engine::SizedBox>(80.0, 32.0));
     if (kids.size() == 1)

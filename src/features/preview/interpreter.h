@@ -63,6 +63,8 @@ struct PassMemo
         int dashed = 0;
         int code = 0;
         std::vector<QString> errors;
+        /// The caption of each dashed box, in the order built.
+        std::vector<QString> dashedCaptions;
     } counts;
 };
 
