@@ -10,12 +10,20 @@
 #include "core/model/tesk_expr.h"
 #include "toolkit/engine/icon_widgets.h"
 #include "toolkit/engine/image_widgets.h"
+#include "toolkit/engine/material/badge.h"
+#include "toolkit/engine/material/chip.h"
+#include "toolkit/engine/material/circle_avatar.h"
+#include "toolkit/engine/material/material.h"
+#include "toolkit/engine/material/placeholder.h"
+#include "toolkit/engine/material/progress_indicator.h"
 #include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/widgets.h"
 #include "toolkit/icon_data.h"
 #include "toolkit/material_icons.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 #include <unordered_map>
 
@@ -84,6 +92,49 @@ WidgetPtr container(NodeContext &ctx)
     widget->height = ctx.d(u"height");
     if (widget->decoration && widget->color)
         widget->color.reset(); // Flutter refuses both; the decoration's colour wins here
+    // A decorated container clips whenever the source asks for any clip at all.
+    if (widget->decoration && ctx.has(u"clipBehavior"))
+        widget->clipBehavior = toolkit::Clip::antiAlias;
+    return widget;
+}
+
+WidgetPtr material(NodeContext &ctx)
+{
+    auto widget = std::make_shared<engine::Material>(ctx.child());
+    widget->color = ctx.color(u"color");
+    widget->elevation = ctx.d(u"elevation").value_or(0);
+    if (const auto shape = ctx.as<toolkit::RoundedRectangleBorder>(u"shape"))
+        widget->shape = MaterialShape::from(*shape);
+    if (!ctx.has(u"shape"))
+        widget->borderRadius = ctx.as<toolkit::BorderRadius>(u"borderRadius");
+    if (ctx.has(u"clipBehavior"))
+        widget->clipBehavior = toolkit::Clip::antiAlias;
+    return widget;
+}
+
+WidgetPtr circleAvatar(NodeContext &ctx)
+{
+    auto widget = std::make_shared<CircleAvatar>(ctx.child());
+    widget->radius = ctx.d(u"radius");
+    widget->backgroundColor = ctx.color(u"backgroundColor");
+    widget->foregroundColor = ctx.color(u"foregroundColor");
+    return widget;
+}
+
+WidgetPtr placeholder(NodeContext &ctx)
+{
+    auto widget = std::make_shared<Placeholder>();
+    widget->fallbackWidth = ctx.d(u"fallbackWidth").value_or(400);
+    widget->fallbackHeight = ctx.d(u"fallbackHeight").value_or(400);
+    widget->color = ctx.color(u"color").value_or(toolkit::Color(0xFF455A64u));
+    return widget;
+}
+
+WidgetPtr chip(NodeContext &ctx)
+{
+    WidgetPtr label = ctx.child(u"label");
+    auto widget = std::make_shared<Chip>(label ? label : make<Text>(QString()));
+    widget->avatar = ctx.child(u"avatar");
     return widget;
 }
 
@@ -255,10 +306,44 @@ const std::unordered_map<QStringView, Builder> &table()
             return make<ColoredBox>(ctx.color(u"color").value_or(toolkit::Color(0)), ctx.child());
         };
         const Builder opacity = [](NodeContext &ctx) {
-            return make<Opacity>(ctx.d(u"opacity").value_or(1), ctx.child());
+            return make<Opacity>(std::clamp(ctx.d(u"opacity").value_or(1), 0.0, 1.0),
+                                 ctx.child());
         };
         t[u"Opacity"] = opacity;
         t[u"AnimatedOpacity"] = opacity;
+        t[u"DecoratedBox"] = [](NodeContext &ctx) {
+            return make<DecoratedBox>(
+                ctx.as<toolkit::BoxDecoration>(u"decoration").value_or(toolkit::BoxDecoration()),
+                ctx.child());
+        };
+        t[u"ClipOval"] = [](NodeContext &ctx) { return make<ClipOval>(ctx.child()); };
+        t[u"Material"] = material;
+        t[u"BackdropFilter"] = [](NodeContext &ctx) -> WidgetPtr {
+            const std::optional<toolkit::ImageFilter> filter =
+                ctx.as<toolkit::ImageFilter>(u"filter");
+            if (!filter)
+                return childOrEmpty(ctx);
+            return make<BackdropFilter>(*filter, childOrEmpty(ctx));
+        };
+        // The widget the builder function returns: the tree of the slot "builder".
+        const Builder built = [](NodeContext &ctx) {
+            WidgetPtr returned = ctx.child(u"builder");
+            return returned ? returned : emptyBox();
+        };
+        t[u"Builder"] = built;
+        t[u"LayoutBuilder"] = built;
+        t[u"CircleAvatar"] = circleAvatar;
+        t[u"Placeholder"] = placeholder;
+        t[u"LinearProgressIndicator"] = [](NodeContext &ctx) {
+            return make<LinearProgressIndicator>(ctx.d(u"value").value_or(0.4));
+        };
+        t[u"CircularProgressIndicator"] = [](NodeContext &ctx) {
+            return make<CircularProgressIndicator>(ctx.d(u"value").value_or(0.7));
+        };
+        t[u"Chip"] = chip;
+        t[u"Badge"] = [](NodeContext &ctx) {
+            return make<engine::Badge>(ctx.child(), ctx.child(u"label"));
+        };
         t[u"ClipRRect"] = [](NodeContext &ctx) {
             return make<ClipRRect>(
                 ctx.as<toolkit::BorderRadius>(u"borderRadius").value_or(toolkit::BorderRadius()),
@@ -277,8 +362,8 @@ const std::unordered_map<QStringView, Builder> &table()
             return replacement ? replacement : emptyBox();
         };
         for (QStringView name : {u"GestureDetector", u"InkWell", u"ConstrainedBox", u"Form",
-                                 u"Hero", u"Tooltip", u"Builder", u"Shortcuts", u"Focus",
-                                 u"SafeArea"})
+                                 u"Hero", u"Tooltip", u"Shortcuts", u"Focus", u"SafeArea",
+                                 u"CallbackShortcuts", u"DropdownButtonHideUnderline"})
             t[name] = childOnly;
         const Builder textBuilder = text;
         t[u"Text"] = textBuilder;

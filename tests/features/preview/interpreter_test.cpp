@@ -49,14 +49,14 @@ class Home extends StatelessWidget {
     return Column(children: [
       SizedBox(width: gap, height: 5),
       _header(),
-      Badge(),
+      Tag(),
       SizedBox(width: 30, height: 30),
     ]);
   }
 }
 
-class Badge extends StatelessWidget {
-  const Badge({super.key});
+class Tag extends StatelessWidget {
+  const Tag({super.key});
 
   @override
   Widget build(BuildContext context) {

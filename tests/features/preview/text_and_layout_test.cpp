@@ -2,7 +2,13 @@
 
 #include "features/preview/node_context.h"
 #include "toolkit/engine/icon_widgets.h"
+#include "toolkit/engine/material/badge.h"
+#include "toolkit/engine/material/chip.h"
+#include "toolkit/engine/material/circle_avatar.h"
 #include "toolkit/engine/material/input_decorator.h"
+#include "toolkit/engine/material/material.h"
+#include "toolkit/engine/material/placeholder.h"
+#include "toolkit/engine/material/progress_indicator.h"
 #include "toolkit/engine/material/text_field.h"
 #include "toolkit/engine/render_boxes.h"
 #include "toolkit/engine/text_widgets.h"
@@ -263,6 +269,94 @@ TEST_F(TextAndLayoutTest, PlaceholderPanelSizeAndColour)
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->paragraph().text(), u"Calendário"_s);
         EXPECT_EQ(title->paragraph().rootStyle().color, c.colour);
+        view.setRoot(nullptr);
+    }
+}
+
+// Content and wrapper widgets: each drawn by its toolkit widget with the arguments it reads and
+// the defaults where the source gives none.
+TEST_F(TextAndLayoutTest, ContentAndWrapperBuilders)
+{
+    struct Case
+    {
+        QString source;
+        std::function<void(const engine::Widget &)> check;
+    };
+    const Case cases[] = {
+        {u"CircularProgressIndicator()"_s, [](const engine::Widget &w) {
+             EXPECT_EQ(dynamic_cast<const engine::CircularProgressIndicator &>(w).value, 0.7);
+         }},
+        {u"LinearProgressIndicator(value: 0.25)"_s, [](const engine::Widget &w) {
+             EXPECT_EQ(dynamic_cast<const engine::LinearProgressIndicator &>(w).value, 0.25);
+         }},
+        {u"LinearProgressIndicator(value: progress)"_s, [](const engine::Widget &w) {
+             EXPECT_EQ(dynamic_cast<const engine::LinearProgressIndicator &>(w).value, 0.4);
+         }},
+        {u"CircleAvatar(radius: 30, backgroundColor: Colors.red, child: Text('A'))"_s,
+         [](const engine::Widget &w) {
+             const auto &avatar = dynamic_cast<const engine::CircleAvatar &>(w);
+             EXPECT_EQ(avatar.radius, 30.0);
+             ASSERT_TRUE(avatar.backgroundColor.has_value());
+             EXPECT_EQ(avatar.backgroundColor->value(), 0xFFF44336u);
+             EXPECT_NE(dynamic_cast<const preview::NodeMarker *>(avatar.child.get()), nullptr);
+         }},
+        {u"Placeholder(fallbackHeight: 50)"_s, [](const engine::Widget &w) {
+             const auto &box = dynamic_cast<const engine::Placeholder &>(w);
+             EXPECT_EQ(box.fallbackHeight, 50.0);
+             EXPECT_EQ(box.fallbackWidth, 400.0);
+             EXPECT_EQ(box.color, toolkit::Color(0xFF455A64u));
+         }},
+        {u"Chip()"_s, [](const engine::Widget &w) {
+             const auto &chip = dynamic_cast<const engine::Chip &>(w);
+             EXPECT_EQ(dynamic_cast<const engine::Text &>(*chip.label).data, QString());
+             EXPECT_EQ(chip.avatar, nullptr);
+         }},
+        {u"Badge(label: Text('3'), child: Icon(Icons.mail))"_s, [](const engine::Widget &w) {
+             const auto &badge = dynamic_cast<const engine::Badge &>(w);
+             EXPECT_NE(badge.label, nullptr);
+             EXPECT_NE(badge.child, nullptr);
+         }},
+        {u"Material(shape: RoundedRectangleBorder(borderRadius: BorderRadius.circular(4)), "
+         "borderRadius: BorderRadius.circular(9), clipBehavior: Clip.none)"_s,
+         [](const engine::Widget &w) {
+             const auto &surface = dynamic_cast<const engine::Material &>(w);
+             EXPECT_TRUE(surface.shape.has_value());
+             EXPECT_FALSE(surface.borderRadius.has_value()) << "the shape wins";
+             EXPECT_EQ(surface.clipBehavior, toolkit::Clip::antiAlias);
+             EXPECT_EQ(surface.elevation, 0.0);
+         }},
+        {u"Opacity(opacity: 1.7, child: SizedBox())"_s, [](const engine::Widget &w) {
+             EXPECT_EQ(dynamic_cast<const engine::Opacity &>(w).opacity, 1.0);
+         }},
+        {u"Opacity(opacity: -1, child: SizedBox())"_s, [](const engine::Widget &w) {
+             EXPECT_EQ(dynamic_cast<const engine::Opacity &>(w).opacity, 0.0);
+         }},
+        {u"BackdropFilter(filter: blurOf(page), child: SizedBox(width: 3))"_s,
+         [](const engine::Widget &w) {
+             EXPECT_EQ(dynamic_cast<const engine::SizedBox &>(w).width, 3.0)
+                 << "without a filter, the child alone";
+         }},
+        {u"Builder(builder: (context) => SizedBox(width: 7))"_s, [](const engine::Widget &w) {
+             EXPECT_EQ(dynamic_cast<const engine::SizedBox &>(w).width, 7.0);
+         }},
+        {u"Container(decoration: BoxDecoration(), clipBehavior: Clip.none, child: SizedBox())"_s,
+         [](const engine::Widget &w) {
+             EXPECT_EQ(dynamic_cast<const engine::Container &>(w).clipBehavior,
+                       toolkit::Clip::antiAlias);
+         }},
+        {u"Container(color: Colors.red, clipBehavior: Clip.hardEdge, child: SizedBox())"_s,
+         [](const engine::Widget &w) {
+             EXPECT_EQ(dynamic_cast<const engine::Container &>(w).clipBehavior,
+                       toolkit::Clip::none) << "no decoration, no clip";
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        load(page(u"Home"_s, c.source));
+        const engine::WidgetPtr built = pass(u"Home"_s);
+        ASSERT_NO_THROW(c.check(bare(built)));
+        show(built);
+        EXPECT_EQ(registry.boxesFor(u"Home"_s).size(), 1u) << "drawn and marked";
         view.setRoot(nullptr);
     }
 }
