@@ -9,7 +9,8 @@
 // a builder, the dashed, code and error boxes, and the build, layout and paint times in
 // milliseconds; then one line per error box; then a closing line of totals. --png writes
 // DIR/<class>.png; --layout prints one line per marked node: id, type, offset in the page and
-// size; --dashed prints the captions of the dashed boxes with their counts.
+// size; --dashed prints the captions of the dashed boxes and the sources of the code boxes
+// with their counts.
 
 #include "command.h"
 
@@ -28,6 +29,7 @@
 #include "toolkit/engine/view.h"
 #include "toolkit/engine/widgets.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -177,7 +179,26 @@ struct Totals
     int errors = 0;
     int failures = 0;
     std::map<QString, int> captions;
+    std::map<QString, int> codes;
 };
+
+// Lets the page's images arrive before its picture is taken: frames are drawn while the view
+// asks for them, until it has been quiet for a moment (or a few seconds have passed, for
+// addresses that do not answer).
+void settleImages(engine::View &view)
+{
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 250 && total.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 25);
+        if (view.needsFrame()) {
+            view.drawFrame();
+            quiet.restart();
+        }
+    }
+}
 
 // One class built, laid out and painted in the device's screen under the project's theme.
 void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs,
@@ -224,13 +245,22 @@ void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs,
     std::map<QString, int> captions;
     for (const QString &caption : counts.dashedCaptions)
         ++captions[caption];
-    if (options.dashed)
+    std::map<QString, int> codes;
+    static const QRegularExpression space(u"\\s+"_s);
+    for (const QString &source : counts.codeSources)
+        ++codes[preview::truncateText(QString(source).replace(space, u" "_s), 60, 60)];
+    if (options.dashed) {
         for (const auto &[caption, count] : captions)
             out << "  tracejada " << caption << " ×" << count << '\n';
+        for (const auto &[source, count] : codes)
+            out << "  código " << source << " ×" << count << '\n';
+    }
     if (options.layout && !failure)
         out << preview::layoutDump(registry, view.renderView(), info.root.get());
-    if (!options.pngDir.isEmpty() && !failure)
+    if (!options.pngDir.isEmpty() && !failure) {
+        settleImages(view);
         view.image().save(QDir(options.pngDir).filePath(info.name + u".png"_s));
+    }
     view.setRoot(nullptr);
 
     ++totals.classes;
@@ -242,6 +272,8 @@ void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs,
     totals.failures += failure ? 1 : 0;
     for (const auto &[caption, count] : captions)
         totals.captions[caption] += count;
+    for (const auto &[source, count] : codes)
+        totals.codes[source] += count;
 }
 
 int runPreview(const QStringList &args)
@@ -286,9 +318,12 @@ int runPreview(const QStringList &args)
         << totals.byBuilder << " (" << QString::number(share, 'f', 1) << " %), tracejadas "
         << totals.dashed << ", código " << totals.code << ", erros " << totals.errors
         << ", falhas " << totals.failures << '\n';
-    if (options->dashed)
+    if (options->dashed) {
         for (const auto &[caption, count] : totals.captions)
             out << "  tracejada " << caption << " ×" << count << '\n';
+        for (const auto &[source, count] : totals.codes)
+            out << "  código " << source << " ×" << count << '\n';
+    }
     return totals.failures == 0 ? 0 : 1;
 }
 

@@ -256,6 +256,7 @@ WidgetPtr Interpreter::buildUncached(const TeskNode &node, const PreviewScope &s
             if (helper == nullptr || helper->nodes.empty()) {
                 result = codeBox(node.source());
                 ++counts.code;
+                counts.codeSources.push_back(node.source().toString());
             }
             else
                 result = build(*helper->nodes.front(), scope);
@@ -379,6 +380,7 @@ WidgetPtr Interpreter::opaque(const TeskNode &node, const PreviewScope &scope) c
             return found->second;
     }
     ++scope.memo->counts.code;
+    scope.memo->counts.codeSources.push_back(node.source().toString());
     return codeBox(node.source());
 }
 
