@@ -361,5 +361,23 @@ TEST_F(TextAndLayoutTest, ContentAndWrapperBuilders)
     }
 }
 
+// A value the toolkit refuses fails only its node: the error box, still marked, among siblings
+// drawn as usual.
+TEST_F(TextAndLayoutTest, ARefusedSliderIsAnErrorBox)
+{
+    load(page(u"Home"_s, u"Column(children: [Slider(min: 2, max: 1, value: 1.5), "
+                         "SizedBox(width: 5, height: 6)])"_s));
+    preview::PreviewScope scope = pageScope(false);
+    const engine::WidgetPtr built = interpreter.build(root(u"Home"_s), scope);
+    const auto &column = dynamic_cast<const engine::Flex &>(bare(built));
+    EXPECT_TRUE(preview::isErrorBox(bare(column.children[0])));
+    ASSERT_EQ(scope.memo->counts.errors.size(), 1u);
+    EXPECT_EQ(scope.memo->counts.errors.front(), u"Home/children.0: min 2 maior que max 1"_s);
+    show(built);
+    EXPECT_EQ(registry.boxesFor(u"Home/children.0"_s).size(), 1u);
+    ASSERT_EQ(registry.boxesFor(u"Home/children.1"_s).size(), 1u);
+    EXPECT_EQ(registry.boxesFor(u"Home/children.1"_s).front()->size(), (engine::Size{5, 6}));
+}
+
 } // namespace
 } // namespace pavlune::testing
