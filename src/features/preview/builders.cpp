@@ -199,14 +199,15 @@ std::shared_ptr<Text> richText(NodeContext &ctx, QStringView argument, QStringVi
 }
 
 // Image.asset from the project folder, Image.network from its address; whatever cannot be
-// loaded (no project folder, an address that is not a literal, a failed load) is the image
+// loaded (no project folder, an address that is no string or not http, a failed load) is the image
 // placeholder of the given size.
 WidgetPtr image(NodeContext &ctx, engine::Image::Source source)
 {
     const std::optional<double> width = ctx.d(u"width");
     const std::optional<double> height = ctx.d(u"height");
     const std::optional<QString> location = ctx.as<QString>(u"#0");
-    if (!location || (source == engine::Image::Source::file && ctx.scope.projectDir.isEmpty()))
+    if (!location || (source == engine::Image::Source::file && ctx.scope.projectDir.isEmpty()) ||
+        (source == engine::Image::Source::network && !location->startsWith(u"http")))
         return make<ImagePlaceholder>(width, height);
     const QString where = source == engine::Image::Source::file
                               ? QDir(ctx.scope.projectDir).filePath(*location)
