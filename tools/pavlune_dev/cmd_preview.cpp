@@ -1,30 +1,44 @@
-// pavlune-dev preview PROJECT [--class NAME] [--png DIR] [--layout]: the preview of a project's
-// pages from outside the editor.
+// pavlune-dev preview PROJECT [--class NAME] [--device NAME] [--png DIR] [--layout] [--dashed]:
+// the preview of a project's pages from outside the editor.
 //
-// Reads every .dart file below PROJECT/lib (the theme from the first MaterialApp, the palette
-// from the FlutterFlow theme file), builds every page (a class whose tree holds a
-// Scaffold), or the named class, in a 390×844 frame, and prints per class one line: the node
-// count, how many were drawn by a builder, the dashed, code and error boxes, and the build,
-// layout and paint times in milliseconds; then one line per error box. --png writes
-// DIR/<class>.png; --layout prints one line per marked node: id, offset in the page and size.
+// Opens PROJECT in an editor controller, as the editor opens it, and builds every page of the
+// editor's page list (or the named class) in the device's screen (phone, tablet, desktop,
+// custom, or WxH for a custom size), under the theme of the app's MaterialApp, with the
+// FlutterFlow palette, the app colours and the page's constants and arguments. Prints one line
+// for the project and device, then per class one line: the node count, how many were drawn by
+// a builder, the dashed, code and error boxes, and the build, layout and paint times in
+// milliseconds; then one line per error box; then a closing line of totals. --png writes
+// DIR/<class>.png; --layout prints one line per marked node: id, type, offset in the page and
+// size; --dashed prints the captions of the dashed boxes and the sources of the code boxes
+// with their counts.
 
 #include "command.h"
-#include "dart_files.h"
 
+#include "core/console/console_model.h"
+#include "core/editor/deleted_marker.h"
+#include "core/editor/editor_controller.h"
 #include "core/preview/theme_reader.h"
-#include "core/widget_tree/dart_file_parser.h"
+#include "core/project/project_app_entry.h"
+#include "features/preview/canvas_state.h"
 #include "features/preview/interpreter.h"
 #include "features/preview/node_marker.h"
 #include "features/preview/preview_environment.h"
+#include "platform/manual_timer_source.h"
+#include "platform/run_to_end.h"
+#include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/view.h"
+#include "toolkit/engine/widgets.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSet>
+#include <QRegularExpression>
 #include <QTextStream>
 
+#include <exception>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -32,129 +46,288 @@ using namespace Qt::StringLiterals;
 namespace pavlune::dev {
 namespace {
 
-QString readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
+constexpr auto kUsage =
+    "preview PROJETO [--class NOME] [--device phone|tablet|desktop|custom|LxA] [--png PASTA] "
+    "[--layout] [--dashed]";
 
 QString millis(qint64 nanoseconds)
 {
     return QString::number(double(nanoseconds) / 1e6, 'f', 2);
 }
 
+QString sizeText(toolkit::Size size)
+{
+    return QString::number(size.width) + u'x' + QString::number(size.height);
+}
+
+// The device of `name`: one of the canvas's devices, or "WxH" for a custom one of that size.
+std::optional<preview::CanvasState> deviceNamed(const QString &name)
+{
+    preview::CanvasState state;
+    static const QRegularExpression custom(u"^(\\d+(?:\\.\\d+)?)x(\\d+(?:\\.\\d+)?)$"_s);
+    if (const QRegularExpressionMatch match = custom.match(name); match.hasMatch()) {
+        state.device = preview::DeviceKind::custom;
+        state.customSize = {match.captured(1).toDouble(), match.captured(2).toDouble()};
+        if (state.customSize.width <= 0 || state.customSize.height <= 0)
+            return std::nullopt;
+        return state;
+    }
+    for (const preview::DeviceKind kind :
+         {preview::DeviceKind::phone, preview::DeviceKind::tablet, preview::DeviceKind::desktop,
+          preview::DeviceKind::custom}) {
+        if (preview::deviceKindName(kind) == name) {
+            state.device = kind;
+            return state;
+        }
+    }
+    return std::nullopt;
+}
+
+struct Options
+{
+    QString project;
+    QString onlyClass;
+    QString pngDir;
+    preview::CanvasState device;
+    bool layout = false;
+    bool dashed = false;
+};
+
+std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
+{
+    Options options;
+    for (int at = 0; at < args.size(); ++at) {
+        const QString &arg = args[at];
+        const bool hasValue = at + 1 < args.size();
+        if (arg == u"--class" && hasValue) {
+            options.onlyClass = args[++at];
+        } else if (arg == u"--png" && hasValue) {
+            options.pngDir = args[++at];
+        } else if (arg == u"--device" && hasValue) {
+            const std::optional<preview::CanvasState> device = deviceNamed(args[++at]);
+            if (!device) {
+                err << "dispositivo desconhecido: " << args[at] << '\n';
+                return std::nullopt;
+            }
+            options.device = *device;
+        } else if (arg == u"--layout") {
+            options.layout = true;
+        } else if (arg == u"--dashed") {
+            options.dashed = true;
+        } else if (options.project.isEmpty() && !arg.startsWith(u"--")) {
+            options.project = arg;
+        } else {
+            err << "argumento desconhecido: " << arg << '\n';
+            return std::nullopt;
+        }
+    }
+    if (options.project.isEmpty()) {
+        err << "uso: pavlune-dev " << kUsage << '\n';
+        return std::nullopt;
+    }
+    return options;
+}
+
+// What every page of the project shares: the theme, the palette, the app colours, the parses
+// and the classes, read from the editor's state.
+struct ProjectInputs
+{
+    preview::PageEnvironmentInputs environment;
+    preview::ProjectClasses classes;
+    std::vector<const core::WidgetClassInfo *> chosen;
+};
+
+ProjectInputs projectInputs(const core::EditorController &controller, const Options &options)
+{
+    const core::EditorState &state = controller.state();
+    ProjectInputs inputs;
+    for (const auto &[path, parse] : state.parsed)
+        inputs.environment.files.push_back(parse);
+    for (const auto &[name, info] : state.classes())
+        inputs.classes.emplace(name, info);
+    if (options.onlyClass.isEmpty()) {
+        for (const core::WidgetClassInfo *info : state.pages())
+            if (info->root)
+                inputs.chosen.push_back(info);
+    } else if (const auto found = inputs.classes.find(options.onlyClass);
+               found != inputs.classes.end() && found->second->root) {
+        inputs.chosen.push_back(found->second);
+    }
+    inputs.environment.theme =
+        core::readProjectTheme(core::findAppEntry(inputs.environment.files).themeSource);
+    for (const auto &[path, text] : state.buffers) {
+        if (path.endsWith(u"flutter_flow_theme.dart") && !core::isDeletedMarker(text)) {
+            inputs.environment.palette = core::FlutterFlowPalette::fromSource(text);
+            break;
+        }
+    }
+    if (const std::optional<core::AppColorsFile> colours = controller.appColors())
+        for (const core::ThemeColorEntry &entry : colours->colors())
+            inputs.environment.appColors.insert_or_assign(
+                entry.name, toolkit::Color(std::uint32_t(entry.value)));
+    inputs.environment.screenSize = options.device.screenSize();
+    return inputs;
+}
+
+struct Totals
+{
+    int classes = 0;
+    int nodes = 0;
+    int byBuilder = 0;
+    int dashed = 0;
+    int code = 0;
+    int errors = 0;
+    int failures = 0;
+    std::map<QString, int> captions;
+    std::map<QString, int> codes;
+};
+
+// Lets the page's images arrive before its picture is taken: frames are drawn while the view
+// asks for them, until it has been quiet for a moment (or a few seconds have passed, for
+// addresses that do not answer).
+void settleImages(engine::View &view)
+{
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 250 && total.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 25);
+        if (view.needsFrame()) {
+            view.drawFrame();
+            quiet.restart();
+        }
+    }
+}
+
+// One class built, laid out and painted in the device's screen under the project's theme.
+void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs,
+                  const Options &options, Totals &totals, QTextStream &out)
+{
+    preview::MarkerRegistry registry;
+    preview::PreviewVisibility visibility;
+    preview::PreviewScope scope;
+    scope.previewVisibility = &visibility;
+    scope.projectClasses = &inputs.classes;
+    scope.registry = &registry;
+    scope.projectDir = options.project;
+    inputs.environment.page = &info;
+    scope.env = std::make_shared<core::EvalEnv>(preview::pageEnvironment(inputs.environment));
+    engine::View view(options.device.screenSize());
+    const preview::Interpreter interpreter;
+    QElapsedTimer timer;
+    timer.start();
+    engine::WidgetPtr built = interpreter.build(*info.root, scope);
+    view.setRoot(engine::make<engine::Theme>(*inputs.environment.theme, built));
+    const qint64 buildTime = timer.nsecsElapsed();
+    std::optional<QString> failure;
+    qint64 layoutTime = 0;
+    qint64 paintTime = 0;
+    try {
+        timer.restart();
+        view.layoutFrame();
+        layoutTime = timer.nsecsElapsed();
+        timer.restart();
+        view.drawFrame();
+        paintTime = timer.nsecsElapsed();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    const preview::PassMemo::Counts &counts = scope.memo->counts;
+    out << info.name << ": nós " << counts.nodes << ", com construtor " << counts.byBuilder
+        << ", tracejadas " << counts.dashed << ", código " << counts.code << ", erros "
+        << counts.errors.size() << ", construção " << millis(buildTime) << " ms, layout "
+        << millis(layoutTime) << " ms, pintura " << millis(paintTime) << " ms\n";
+    for (const QString &error : counts.errors)
+        out << "  erro " << error << '\n';
+    if (failure)
+        out << "  falha " << *failure << '\n';
+    std::map<QString, int> captions;
+    for (const QString &caption : counts.dashedCaptions)
+        ++captions[caption];
+    std::map<QString, int> codes;
+    static const QRegularExpression space(u"\\s+"_s);
+    for (const QString &source : counts.codeSources)
+        ++codes[preview::truncateText(QString(source).replace(space, u" "_s), 60, 60)];
+    if (options.dashed) {
+        for (const auto &[caption, count] : captions)
+            out << "  tracejada " << caption << " ×" << count << '\n';
+        for (const auto &[source, count] : codes)
+            out << "  código " << source << " ×" << count << '\n';
+    }
+    if (options.layout && !failure)
+        out << preview::layoutDump(registry, view.renderView(), info.root.get());
+    if (!options.pngDir.isEmpty() && !failure) {
+        settleImages(view);
+        view.image().save(QDir(options.pngDir).filePath(info.name + u".png"_s));
+    }
+    view.setRoot(nullptr);
+
+    ++totals.classes;
+    totals.nodes += counts.nodes;
+    totals.byBuilder += counts.byBuilder;
+    totals.dashed += counts.dashed;
+    totals.code += counts.code;
+    totals.errors += int(counts.errors.size());
+    totals.failures += failure ? 1 : 0;
+    for (const auto &[caption, count] : captions)
+        totals.captions[caption] += count;
+    for (const auto &[source, count] : codes)
+        totals.codes[source] += count;
+}
+
 int runPreview(const QStringList &args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QString project;
-    QString onlyClass;
-    QString pngDir;
-    bool layout = false;
-    for (int at = 0; at < args.size(); ++at) {
-        if (args[at] == u"--class" && at + 1 < args.size())
-            onlyClass = args[++at];
-        else if (args[at] == u"--png" && at + 1 < args.size())
-            pngDir = args[++at];
-        else if (args[at] == u"--layout")
-            layout = true;
-        else if (project.isEmpty())
-            project = args[at];
-        else {
-            err << "argumento desconhecido: " << args[at] << '\n';
-            return 2;
-        }
-    }
-    if (project.isEmpty()) {
-        err << "uso: pavlune-dev preview PROJETO [--class NOME] [--png PASTA] [--layout]\n";
+    const std::optional<Options> options = readOptions(args, err);
+    if (!options)
         return 2;
+
+    platform::ManualTimerSource timers;
+    core::ConsoleModel console(timers);
+    core::EditorController controller(timers, console);
+    try {
+        if (!platform::runToEnd(controller.openProject(options->project))) {
+            err << "o projeto não abre: " << controller.state().loadError.value_or(QString())
+                << '\n';
+            return 1;
+        }
+    } catch (const std::exception &failure) {
+        err << "o projeto não abre: " << QString::fromUtf8(failure.what()) << '\n';
+        return 1;
     }
-    const QStringList files = dartFiles(QDir(project).filePath(u"lib"_s));
-    std::vector<std::pair<QString, QString>> sources;
-    QSet<QString> names;
-    for (const QString &path : files) {
-        sources.emplace_back(path, readText(path));
-        for (const QString &name : core::collectWidgetClassNames(sources.back().second))
-            names.insert(name);
-    }
-    std::vector<std::shared_ptr<const core::ParsedFile>> parsed;
-    preview::ProjectClasses classes;
-    for (const auto &[path, text] : sources) {
-        parsed.push_back(core::parseDartFile(path, text, names));
-        for (const core::WidgetClassInfo &info : parsed.back()->classes)
-            classes.emplace(info.name, &info);
-    }
-    std::vector<const core::WidgetClassInfo *> chosen;
-    for (const auto &file : parsed)
-        for (const core::WidgetClassInfo &info : file->classes)
-            if (info.root && (onlyClass.isEmpty() ? info.isPage() : info.name == onlyClass))
-                chosen.push_back(&info);
-    std::sort(chosen.begin(), chosen.end(),
-              [](auto *a, auto *b) { return a->name < b->name; });
-    if (chosen.empty()) {
+    ProjectInputs inputs = projectInputs(controller, *options);
+    if (inputs.chosen.empty()) {
         err << "nenhuma classe para mostrar\n";
         return 1;
     }
-    if (!pngDir.isEmpty())
-        QDir().mkpath(pngDir);
-    // The theme from the `theme` argument of the first MaterialApp; the palette from the first
-    // FlutterFlow theme file.
-    std::optional<QString> themeSource;
-    for (const auto &file : parsed)
-        for (const core::WidgetClassInfo &info : file->classes)
-            if (info.root && !themeSource)
-                for (const core::TeskNode &node : info.root->descendants())
-                    if (node.baseType() == u"MaterialApp" && node.prop(u"theme") && !themeSource)
-                        themeSource = node.prop(u"theme")->source().toString();
-    preview::PageEnvironmentInputs inputs;
-    inputs.files = parsed;
-    inputs.theme = core::readProjectTheme(themeSource);
-    for (const auto &[path, text] : sources)
-        if (path.endsWith(u"flutter_flow_theme.dart") && !inputs.palette)
-            inputs.palette = core::FlutterFlowPalette::fromSource(text);
-    const preview::Interpreter interpreter;
-    for (const core::WidgetClassInfo *info : chosen) {
-        preview::MarkerRegistry registry;
-        preview::PreviewVisibility visibility;
-        preview::PreviewScope scope;
-        scope.previewVisibility = &visibility;
-        scope.projectClasses = &classes;
-        scope.registry = &registry;
-        scope.projectDir = project;
-        inputs.page = info;
-        scope.env = std::make_shared<core::EvalEnv>(preview::pageEnvironment(inputs));
-        engine::View view(engine::Size{390, 844});
-        QElapsedTimer timer;
-        timer.start();
-        engine::WidgetPtr built = interpreter.build(*info->root, scope);
-        view.setRoot(built);
-        const qint64 buildTime = timer.nsecsElapsed();
-        timer.restart();
-        view.layoutFrame();
-        const qint64 layoutTime = timer.nsecsElapsed();
-        timer.restart();
-        view.drawFrame();
-        const qint64 paintTime = timer.nsecsElapsed();
-        const preview::PassMemo::Counts &counts = scope.memo->counts;
-        out << info->name << ": nós " << counts.nodes << ", com construtor " << counts.byBuilder
-            << ", tracejadas " << counts.dashed << ", código " << counts.code << ", erros "
-            << counts.errors.size() << ", construção " << millis(buildTime) << " ms, layout "
-            << millis(layoutTime) << " ms, pintura " << millis(paintTime) << " ms\n";
-        for (const QString &error : counts.errors)
-            out << "  erro " << error << '\n';
-        if (layout)
-            out << preview::layoutDump(registry, view.renderView());
-        if (!pngDir.isEmpty())
-            view.image().save(QDir(pngDir).filePath(info->name + u".png"_s));
-        view.setRoot(nullptr);
+    if (!options->pngDir.isEmpty())
+        QDir().mkpath(options->pngDir);
+
+    out << "projeto " << controller.state().projectName() << ", dispositivo "
+        << preview::deviceKindName(options->device.device) << ' '
+        << sizeText(options->device.screenSize()) << ", classes " << inputs.chosen.size()
+        << '\n';
+    Totals totals;
+    for (const core::WidgetClassInfo *info : inputs.chosen)
+        previewClass(*info, inputs, *options, totals, out);
+    const double share =
+        totals.nodes == 0 ? 0.0 : 100.0 * double(totals.byBuilder) / double(totals.nodes);
+    out << "total: classes " << totals.classes << ", nós " << totals.nodes << ", com construtor "
+        << totals.byBuilder << " (" << QString::number(share, 'f', 1) << " %), tracejadas "
+        << totals.dashed << ", código " << totals.code << ", erros " << totals.errors
+        << ", falhas " << totals.failures << '\n';
+    if (options->dashed) {
+        for (const auto &[caption, count] : totals.captions)
+            out << "  tracejada " << caption << " ×" << count << '\n';
+        for (const auto &[source, count] : totals.codes)
+            out << "  código " << source << " ×" << count << '\n';
     }
-    return 0;
+    return totals.failures == 0 ? 0 : 1;
 }
 
-const CommandRegistration registration{
-    {"preview", "preview PROJETO [--class NOME] [--png PASTA] [--layout]", runPreview}};
+const CommandRegistration registration{{"preview", kUsage, runPreview}};
 
 } // namespace
 } // namespace pavlune::dev

@@ -6,14 +6,24 @@
 #include "features/preview/builders_structure.h"
 #include "features/preview/node_context.h"
 
+#include "core/eval/expression_evaluator.h"
+#include "core/model/tesk_expr.h"
 #include "toolkit/engine/icon_widgets.h"
 #include "toolkit/engine/image_widgets.h"
+#include "toolkit/engine/material/badge.h"
+#include "toolkit/engine/material/chip.h"
+#include "toolkit/engine/material/circle_avatar.h"
+#include "toolkit/engine/material/material.h"
+#include "toolkit/engine/material/placeholder.h"
+#include "toolkit/engine/material/progress_indicator.h"
 #include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/widgets.h"
 #include "toolkit/icon_data.h"
 #include "toolkit/material_icons.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 #include <unordered_map>
 
@@ -82,6 +92,49 @@ WidgetPtr container(NodeContext &ctx)
     widget->height = ctx.d(u"height");
     if (widget->decoration && widget->color)
         widget->color.reset(); // Flutter refuses both; the decoration's colour wins here
+    // A decorated container clips whenever the source asks for any clip at all.
+    if (widget->decoration && ctx.has(u"clipBehavior"))
+        widget->clipBehavior = toolkit::Clip::antiAlias;
+    return widget;
+}
+
+WidgetPtr material(NodeContext &ctx)
+{
+    auto widget = std::make_shared<engine::Material>(ctx.child());
+    widget->color = ctx.color(u"color");
+    widget->elevation = ctx.d(u"elevation").value_or(0);
+    if (const auto shape = ctx.as<toolkit::RoundedRectangleBorder>(u"shape"))
+        widget->shape = MaterialShape::from(*shape);
+    if (!ctx.has(u"shape"))
+        widget->borderRadius = ctx.as<toolkit::BorderRadius>(u"borderRadius");
+    if (ctx.has(u"clipBehavior"))
+        widget->clipBehavior = toolkit::Clip::antiAlias;
+    return widget;
+}
+
+WidgetPtr circleAvatar(NodeContext &ctx)
+{
+    auto widget = std::make_shared<CircleAvatar>(ctx.child());
+    widget->radius = ctx.d(u"radius");
+    widget->backgroundColor = ctx.color(u"backgroundColor");
+    widget->foregroundColor = ctx.color(u"foregroundColor");
+    return widget;
+}
+
+WidgetPtr placeholder(NodeContext &ctx)
+{
+    auto widget = std::make_shared<Placeholder>();
+    widget->fallbackWidth = ctx.d(u"fallbackWidth").value_or(400);
+    widget->fallbackHeight = ctx.d(u"fallbackHeight").value_or(400);
+    widget->color = ctx.color(u"color").value_or(toolkit::Color(0xFF455A64u));
+    return widget;
+}
+
+WidgetPtr chip(NodeContext &ctx)
+{
+    WidgetPtr label = ctx.child(u"label");
+    auto widget = std::make_shared<Chip>(label ? label : make<Text>(QString()));
+    widget->avatar = ctx.child(u"avatar");
     return widget;
 }
 
@@ -105,15 +158,56 @@ WidgetPtr icon(NodeContext &ctx)
     return make<Icon>(data, ctx.d(u"size"), ctx.color(u"color"));
 }
 
+// The span a `TextSpan(...)` call describes: its text when that is a string, its style when
+// that is a text style, and the spans of its `children` list that are `TextSpan` calls
+// themselves. Anything else (a WidgetSpan, a variable, a method call) is none.
+std::optional<TextSpan> span(const core::ExprPtr &expr, const core::EvalEnv &env)
+{
+    const auto *call = expr ? expr->as<core::ExprCall>() : nullptr;
+    if (call == nullptr || call->type() != u"TextSpan" || call->ctor() || call->receiver())
+        return std::nullopt;
+    TextSpan result;
+    for (const auto &[name, argument] : call->named()) {
+        if (name == u"text") {
+            const core::EvalValue value = core::evalExpr(argument, env);
+            if (const QString *string = value.as<QString>())
+                result.text = *string;
+        } else if (name == u"style") {
+            const core::EvalValue value = core::evalExpr(
+                argument, env, core::expectedTypeFor(u"TextSpan", u"style").value_or(QString()));
+            if (const auto *style = value.as<toolkit::TextStyle>())
+                result.style = *style;
+        } else if (name == u"children") {
+            if (const auto *list = argument->as<core::ExprList>()) {
+                for (const core::ExprPtr &item : list->items())
+                    if (std::optional<TextSpan> inner = span(item, env))
+                        result.children.push_back(std::move(*inner));
+            }
+        }
+    }
+    return result;
+}
+
+// Text.rich of the span in `argument`; a span that cannot be read shows `fallback`.
+std::shared_ptr<Text> richText(NodeContext &ctx, QStringView argument, QStringView fallback)
+{
+    const core::TeskProp *prop = ctx.node.prop(argument);
+    std::optional<TextSpan> root = prop ? span(prop->expr, *ctx.scope.env) : std::nullopt;
+    if (!root)
+        root = TextSpan{fallback.toString(), {}, {}};
+    return Text::rich(std::move(*root));
+}
+
 // Image.asset from the project folder, Image.network from its address; whatever cannot be
-// loaded (no project folder, an address that is not a literal, a failed load) is the image
+// loaded (no project folder, an address that is no string or not http, a failed load) is the image
 // placeholder of the given size.
 WidgetPtr image(NodeContext &ctx, engine::Image::Source source)
 {
     const std::optional<double> width = ctx.d(u"width");
     const std::optional<double> height = ctx.d(u"height");
     const std::optional<QString> location = ctx.as<QString>(u"#0");
-    if (!location || (source == engine::Image::Source::file && ctx.scope.projectDir.isEmpty()))
+    if (!location || (source == engine::Image::Source::file && ctx.scope.projectDir.isEmpty()) ||
+        (source == engine::Image::Source::network && !location->startsWith(u"http")))
         return make<ImagePlaceholder>(width, height);
     const QString where = source == engine::Image::Source::file
                               ? QDir(ctx.scope.projectDir).filePath(*location)
@@ -213,10 +307,44 @@ const std::unordered_map<QStringView, Builder> &table()
             return make<ColoredBox>(ctx.color(u"color").value_or(toolkit::Color(0)), ctx.child());
         };
         const Builder opacity = [](NodeContext &ctx) {
-            return make<Opacity>(ctx.d(u"opacity").value_or(1), ctx.child());
+            return make<Opacity>(std::clamp(ctx.d(u"opacity").value_or(1), 0.0, 1.0),
+                                 ctx.child());
         };
         t[u"Opacity"] = opacity;
         t[u"AnimatedOpacity"] = opacity;
+        t[u"DecoratedBox"] = [](NodeContext &ctx) {
+            return make<DecoratedBox>(
+                ctx.as<toolkit::BoxDecoration>(u"decoration").value_or(toolkit::BoxDecoration()),
+                ctx.child());
+        };
+        t[u"ClipOval"] = [](NodeContext &ctx) { return make<ClipOval>(ctx.child()); };
+        t[u"Material"] = material;
+        t[u"BackdropFilter"] = [](NodeContext &ctx) -> WidgetPtr {
+            const std::optional<toolkit::ImageFilter> filter =
+                ctx.as<toolkit::ImageFilter>(u"filter");
+            if (!filter)
+                return childOrEmpty(ctx);
+            return make<BackdropFilter>(*filter, childOrEmpty(ctx));
+        };
+        // The widget the builder function returns: the tree of the slot "builder".
+        const Builder built = [](NodeContext &ctx) {
+            WidgetPtr returned = ctx.child(u"builder");
+            return returned ? returned : emptyBox();
+        };
+        t[u"Builder"] = built;
+        t[u"LayoutBuilder"] = built;
+        t[u"CircleAvatar"] = circleAvatar;
+        t[u"Placeholder"] = placeholder;
+        t[u"LinearProgressIndicator"] = [](NodeContext &ctx) {
+            return make<LinearProgressIndicator>(ctx.d(u"value").value_or(0.4));
+        };
+        t[u"CircularProgressIndicator"] = [](NodeContext &ctx) {
+            return make<CircularProgressIndicator>(ctx.d(u"value").value_or(0.7));
+        };
+        t[u"Chip"] = chip;
+        t[u"Badge"] = [](NodeContext &ctx) {
+            return make<engine::Badge>(ctx.child(), ctx.child(u"label"));
+        };
         t[u"ClipRRect"] = [](NodeContext &ctx) {
             return make<ClipRRect>(
                 ctx.as<toolkit::BorderRadius>(u"borderRadius").value_or(toolkit::BorderRadius()),
@@ -235,13 +363,21 @@ const std::unordered_map<QStringView, Builder> &table()
             return replacement ? replacement : emptyBox();
         };
         for (QStringView name : {u"GestureDetector", u"InkWell", u"ConstrainedBox", u"Form",
-                                 u"Hero", u"Tooltip", u"Builder", u"Shortcuts", u"Focus",
-                                 u"SafeArea"})
+                                 u"Hero", u"Tooltip", u"Shortcuts", u"Focus", u"SafeArea",
+                                 u"CallbackShortcuts", u"DropdownButtonHideUnderline"})
             t[name] = childOnly;
         const Builder textBuilder = text;
         t[u"Text"] = textBuilder;
         t[u"SelectableText"] = textBuilder;
         t[u"AutoSizeText"] = textBuilder;
+        t[u"Text.rich"] = [](NodeContext &ctx) -> WidgetPtr {
+            return richText(ctx, u"#0", u"Text.rich");
+        };
+        t[u"RichText"] = [](NodeContext &ctx) {
+            std::shared_ptr<Text> widget = richText(ctx, u"text", u"RichText");
+            widget->textAlign = ctx.enumValue<toolkit::TextAlign>(u"textAlign");
+            return WidgetPtr(widget);
+        };
         t[u"Icon"] = icon;
         t[u"FaIcon"] = icon;
         t[u"Image.asset"] = [](NodeContext &ctx) { return image(ctx, engine::Image::Source::file); };

@@ -18,6 +18,7 @@
 #include "toolkit/material_icons.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace pavlune::preview {
 
@@ -109,6 +110,10 @@ WidgetPtr textField(NodeContext &ctx)
     auto widget = std::make_shared<TextField>(decoration ? *decoration : readableDecoration(ctx));
     widget->style = ctx.style(u"style");
     widget->obscureText = ctx.b(u"obscureText").value_or(false);
+    widget->textAlign =
+        ctx.enumValue<toolkit::TextAlign>(u"textAlign").value_or(toolkit::TextAlign::start);
+    // A field of unlimited lines (maxLines: null) is drawn with one; an obscured one always is.
+    widget->maxLines = widget->obscureText ? 1 : ctx.i(u"maxLines").value_or(1);
     return widget;
 }
 
@@ -117,6 +122,9 @@ WidgetPtr slider(NodeContext &ctx)
     const double min = ctx.d(u"min").value_or(0);
     const double max = ctx.d(u"max").value_or(1);
     const double value = ctx.d(u"value").value_or(min);
+    if (min > max) // Flutter refuses such a slider
+        throw std::invalid_argument("min " + QString::number(min).toStdString() +
+                                    " maior que max " + QString::number(max).toStdString());
     auto widget = std::make_shared<Slider>(std::clamp(value, min, std::max(min, max)));
     widget->min = min;
     widget->max = max;

@@ -1,7 +1,7 @@
 // Builders of the page's frame and of lists: Scaffold, AppBar, Card, Divider, ListTile, the
 // scroll views, GridView.count and Drawer. The lists built from a function draw that function's
-// widget once per index (the index bound to the function's second parameter), at most as many
-// times as an unbounded list shows.
+// widget once per index (the index bound to the function's second parameter), for a few
+// sample indices.
 
 #include "features/preview/builders_structure.h"
 
@@ -154,13 +154,15 @@ void applyListOptions(const NodeContext &ctx, ListView &widget)
         ctx.enumValue<toolkit::Clip>(u"clipBehavior").value_or(toolkit::Clip::hardEdge);
 }
 
-// How many items a list built from a function shows: its count, or as many as an unbounded
-// list draws when the count is absent or not computable.
+// How many sample items a list built from a function shows: its count within 0..12, or 5 when
+// the count is absent or not computable, so a long or endless list costs little on every pass.
+constexpr int kSampleItems = 5;
+constexpr int kMostSampleItems = 12;
+
 int itemCount(const NodeContext &ctx)
 {
     const std::optional<int> count = ctx.i(u"itemCount");
-    return std::clamp(count.value_or(ListView::kUnboundedItemLimit), 0,
-                      ListView::kUnboundedItemLimit);
+    return std::clamp(count.value_or(kSampleItems), 0, kMostSampleItems);
 }
 
 WidgetPtr listView(NodeContext &ctx)

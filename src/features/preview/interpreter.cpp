@@ -256,6 +256,7 @@ WidgetPtr Interpreter::buildUncached(const TeskNode &node, const PreviewScope &s
             if (helper == nullptr || helper->nodes.empty()) {
                 result = codeBox(node.source());
                 ++counts.code;
+                counts.codeSources.push_back(node.source().toString());
             }
             else
                 result = build(*helper->nodes.front(), scope);
@@ -354,6 +355,7 @@ WidgetPtr Interpreter::unknown(const TeskNode &node, const PreviewScope &scope) 
     if (kids.size() == 1 && passThroughTypes().contains(node.baseType()))
         return kids.front();
     ++scope.memo->counts.dashed;
+    scope.memo->counts.dashedCaptions.push_back(caption);
     if (kids.empty())
         return dashedBox(caption, engine::make<engine::SizedBox>(80.0, 32.0));
     if (kids.size() == 1)
@@ -378,6 +380,7 @@ WidgetPtr Interpreter::opaque(const TeskNode &node, const PreviewScope &scope) c
             return found->second;
     }
     ++scope.memo->counts.code;
+    scope.memo->counts.codeSources.push_back(node.source().toString());
     return codeBox(node.source());
 }
 

@@ -63,6 +63,9 @@ struct PassMemo
         int dashed = 0;
         int code = 0;
         std::vector<QString> errors;
+        /// The caption of each dashed box and the source of each code box, in the order built.
+        std::vector<QString> dashedCaptions;
+        std::vector<QString> codeSources;
     } counts;
 };
 

@@ -1,6 +1,9 @@
 #include "features/preview/node_context.h"
 
 #include "core/eval/expression_evaluator.h"
+#include "toolkit/engine/icon_widgets.h"
+#include "toolkit/engine/text_widgets.h"
+#include "toolkit/engine/widgets.h"
 
 #include <QRegularExpression>
 
@@ -99,6 +102,34 @@ WidgetPtr NodeContext::markInner(WidgetPtr widget)
         return widget;
     marked = true;
     return interpreter.mark(node, std::move(widget), scope);
+}
+
+WidgetPtr placeholderPanel(const NodeContext &ctx, const toolkit::IconData &icon,
+                           const QString &title)
+{
+    using namespace engine;
+    const core::EvalEnv &env = *ctx.scope.env;
+    std::optional<toolkit::Color> themed;
+    if (env.palette())
+        themed = env.palette()->color(u"secondaryText");
+    const toolkit::Color colour = themed.value_or(toolkit::Color(0xFF94A3B8u));
+    toolkit::TextStyle titleStyle;
+    titleStyle.color = colour;
+    titleStyle.fontSize = 12;
+    auto content = std::make_shared<Column>(std::vector<WidgetPtr>{
+        make<Icon>(icon, std::nullopt, colour), make<SizedBox>(std::nullopt, 6.0),
+        make<Text>(title, titleStyle)});
+    content->configuration.mainAxisSize = toolkit::MainAxisSize::min;
+    auto panel = std::make_shared<Container>(std::move(content));
+    panel->width = ctx.d(u"width");
+    panel->height = ctx.d(u"height").value_or(160);
+    panel->constraints = BoxConstraints{120, kInfinity, 80, kInfinity};
+    panel->alignment = Alignment::center();
+    toolkit::BoxDecoration decoration;
+    decoration.border = toolkit::Border::all(colour.withOpacity(0.4), 1);
+    decoration.borderRadius = toolkit::BorderRadius::circular(8);
+    panel->decoration = decoration;
+    return panel;
 }
 
 } // namespace pavlune::preview

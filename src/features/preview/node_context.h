@@ -8,6 +8,7 @@
 #include "toolkit/alignment.h"
 #include "toolkit/color.h"
 #include "toolkit/edge_insets.h"
+#include "toolkit/icon_data.h"
 #include "toolkit/text_style.h"
 
 #include <functional>
@@ -73,6 +74,13 @@ public:
     /// `widget` wrapped in the node's marker (markers on), for builders of parent-data widgets.
     WidgetPtr markInner(WidgetPtr widget);
 };
+
+/// The outlined panel drawn for a widget the preview does not render: `icon` above `title`,
+/// centred, in the palette's "secondaryText" colour (slate grey without a palette), with a
+/// border of that colour at 40 % and corners of 8. Its width is the node's `width` (none
+/// given: as its parent allows), its height the node's `height` or 160, at least 120 by 80.
+WidgetPtr placeholderPanel(const NodeContext &ctx, const toolkit::IconData &icon,
+                           const QString &title);
 
 using Builder = std::function<WidgetPtr(NodeContext &)>;
 /// The builder of a type name, or null.

@@ -1,5 +1,6 @@
 #include "features/preview/node_marker.h"
 
+#include "core/model/tesk_node.h"
 #include "toolkit/engine/hit_test.h"
 
 #include <algorithm>
@@ -137,14 +138,24 @@ RenderNodeMarker *hitMarker(engine::RenderBox &box, engine::Offset globalPositio
 
 namespace pavlune::preview {
 
-QString layoutDump(const MarkerRegistry &registry, const engine::RenderBox *root)
+QString layoutDump(const MarkerRegistry &registry, const engine::RenderBox *root,
+                   const core::TeskNode *tree)
 {
+    std::unordered_map<QString, QString> types;
+    if (tree != nullptr)
+        for (const core::TeskNode &node : tree->descendants())
+            types.emplace(node.id(), node.type());
     QString out;
     for (const QString &id : registry.ids()) {
         for (RenderNodeMarker *marker : registry.boxesFor(id)) {
             const engine::Offset at = marker->localToGlobal({0, 0}, root);
             const engine::Size size = marker->size();
-            out += id + u' ' + QString::number(at.dx) + u',' + QString::number(at.dy) + u' ' +
+            out += id + u' ';
+            if (tree != nullptr) {
+                const auto found = types.find(id);
+                out += (found == types.end() ? QStringLiteral("?") : found->second) + u' ';
+            }
+            out += QString::number(at.dx) + u',' + QString::number(at.dy) + u' ' +
                    QString::number(size.width) + u'x' + QString::number(size.height) + u'\n';
         }
     }

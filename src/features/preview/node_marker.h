@@ -11,6 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace pavlune::core {
+class TeskNode;
+}
+
 namespace pavlune::preview {
 
 class RenderNodeMarker;
@@ -88,7 +92,9 @@ std::vector<RenderNodeMarker *> hitMarkers(engine::RenderBox &box, engine::Offse
 namespace pavlune::preview {
 
 /// One line per laid-out marker, sorted by id then position: "id x,y w×h" in logical pixels of
-/// `root`'s coordinates.
-QString layoutDump(const MarkerRegistry &registry, const engine::RenderBox *root = nullptr);
+/// `root`'s coordinates. Given the tree the ids come from, the node's type follows its id
+/// ("?" for an id the tree does not hold): "id type x,y w×h".
+QString layoutDump(const MarkerRegistry &registry, const engine::RenderBox *root = nullptr,
+                   const core::TeskNode *tree = nullptr);
 
 } // namespace pavlune::preview

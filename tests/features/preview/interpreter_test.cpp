@@ -49,14 +49,14 @@ class Home extends StatelessWidget {
     return Column(children: [
       SizedBox(width: gap, height: 5),
       _header(),
-      Badge(),
+      Tag(),
       SizedBox(width: 30, height: 30),
     ]);
   }
 }
 
-class Badge extends StatelessWidget {
-  const Badge({super.key});
+class Tag extends StatelessWidget {
+  const Tag({super.key});
 
   @override
   Widget build(BuildContext context) {
@@ -430,10 +430,11 @@ TEST_F(InterpreterTest, TextIconAndImageBuilders)
         Icon(someUnknownIcon, size: 30),
         Image.asset('assets/missing.png', width: 50, height: 40),
         Image.network(imageUrl, width: 70),
+        Image.network('assets/not-an-address.png', height: 30),
       ]))"_s));
     const engine::WidgetPtr built = interpreter.build(root(u"Home"_s), pageScope(false));
     const auto &column = dynamic_cast<const engine::Flex &>(unmarked(built));
-    ASSERT_EQ(column.children.size(), 4u);
+    ASSERT_EQ(column.children.size(), 5u);
     const auto &text = dynamic_cast<const engine::Text &>(unmarked(column.children[0]));
     EXPECT_EQ(text.data, u"Olá"_s);
     EXPECT_EQ(text.maxLines, 2);
@@ -446,6 +447,8 @@ TEST_F(InterpreterTest, TextIconAndImageBuilders)
     ASSERT_EQ(registry.boxesFor(u"Home/children.2"_s).size(), 1u);
     EXPECT_EQ(registry.boxesFor(u"Home/children.2"_s).front()->size(), (engine::Size{50, 40}));
     EXPECT_TRUE(dynamic_cast<const engine::ImagePlaceholder *>(&unmarked(column.children[3])));
+    EXPECT_TRUE(dynamic_cast<const engine::ImagePlaceholder *>(&unmarked(column.children[4])))
+        << "only an http address is fetched";
 }
 
 } // namespace

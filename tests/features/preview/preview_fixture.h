@@ -54,12 +54,13 @@ protected:
         return built;
     }
 
-    /// Shows `widget` in the view and lays it out.
-    QString show(engine::WidgetPtr widget)
+    /// Shows `widget` in the view, lays it out and dumps the markers' boxes (with the nodes'
+    /// types when the tree they come from is given).
+    QString show(engine::WidgetPtr widget, const core::TeskNode *tree = nullptr)
     {
         view.setRoot(std::move(widget));
         view.layoutFrame();
-        return preview::layoutDump(registry, view.renderView());
+        return preview::layoutDump(registry, view.renderView(), tree);
     }
 
     std::shared_ptr<const core::ParsedFile> file;

@@ -123,13 +123,25 @@ TEST_F(StructureBuildersTest, SmallPagesLayOutTheirParts)
 namespace pavlune::testing {
 namespace {
 
-TEST_F(StructureBuildersTest, BuiltListsStopAtTheUnboundedLimit)
+TEST_F(StructureBuildersTest, BuiltListsShowAFewSampleItems)
 {
-    for (const QString &count : {u""_s, u"itemCount: items.length, "_s, u"itemCount: 1000, "_s}) {
-        SCOPED_TRACE(count.toStdString());
-        const QString layout = layoutOf(u"ListView.builder("_s + count +
-                                        u"itemBuilder: (context, i) => SizedBox(height: 1))"_s);
-        EXPECT_EQ(layout.count(u"Home/itemBuilder "_s), engine::ListView::kUnboundedItemLimit);
+    struct Case
+    {
+        QString count;
+        qsizetype items;
+    };
+    const Case cases[] = {
+        {u""_s, 5}, {u"itemCount: items.length, "_s, 5}, {u"itemCount: 3, "_s, 3},
+        {u"itemCount: 1000, "_s, 12}, {u"itemCount: -4, "_s, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.count.toStdString());
+        for (const QString &list : {u"ListView.builder("_s, u"ListView.separated("_s}) {
+            const QString layout =
+                layoutOf(list + c.count + u"itemBuilder: (context, i) => SizedBox(height: 1), "
+                                          "separatorBuilder: (context, i) => SizedBox(height: 2))"_s);
+            EXPECT_EQ(layout.count(u"Home/itemBuilder "_s), c.items) << list.toStdString();
+        }
     }
     EXPECT_EQ(layoutOf(u"ListView.builder(itemCount: 0, itemBuilder: (c, i) => SizedBox())"_s)
                   .toStdString(),

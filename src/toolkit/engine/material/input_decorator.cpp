@@ -348,17 +348,34 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
     if (!outline)
         layout.floatingLabelHeight = 4.0 + kFinalLabelScale * labelStyle.fontSize.value_or(16.0);
 
-    const auto line = [](const QString &content, const toolkit::TextStyle &lineStyle) {
+    const auto line = [](const QString &content, const toolkit::TextStyle &lineStyle,
+                         std::optional<toolkit::TextAlign> align = std::nullopt) {
         auto widget = std::make_shared<Text>(content, lineStyle);
         widget->maxLines = 1;
         widget->softWrap = false;
         widget->overflow = toolkit::TextOverflow::ellipsis;
+        widget->textAlign = align;
         return widget;
     };
     WidgetPtr labelWidget = decoration.labelText ? line(*decoration.labelText, labelStyle) : nullptr;
-    WidgetPtr hintWidget = decoration.hintText ? line(*decoration.hintText, hintStyle) : nullptr;
+    WidgetPtr hintWidget =
+        decoration.hintText ? line(*decoration.hintText, hintStyle, textAlign) : nullptr;
     const QString shown = obscureText ? QString(text.size(), QChar(0x2022)) : text;
-    WidgetPtr inputWidget = line(shown, inputStyle);
+    WidgetPtr inputWidget;
+    if (lines <= 1) {
+        inputWidget = line(shown, inputStyle, textAlign);
+    } else {
+        // As tall as `lines` lines of the input's style, whatever the text holds; the text
+        // wraps from the top and is clipped after the last line.
+        auto wrapped = std::make_shared<Text>(shown, inputStyle);
+        wrapped->maxLines = lines;
+        wrapped->overflow = toolkit::TextOverflow::clip;
+        wrapped->textAlign = textAlign;
+        Paragraph probe(TextSpan{QStringLiteral(" "), {}, {}},
+                        DefaultTextStyle::of(context).style.merge(inputStyle));
+        probe.layout(0, kInfinity);
+        inputWidget = make<SizedBox>(std::nullopt, probe.height() * lines, wrapped);
+    }
     WidgetPtr helperWidget;
     if (decoration.helperText) {
         auto helperText = std::make_shared<Text>(*decoration.helperText, helperStyle);

@@ -95,6 +95,11 @@ public:
     QString text;
     std::optional<toolkit::TextStyle> style;
     bool obscureText = false;
+    /// Where the text and the hint sit across the field.
+    toolkit::TextAlign textAlign = toolkit::TextAlign::start;
+    /// How many lines of the input style the input takes (at least 1); the text wraps within
+    /// them and its first line holds the baseline.
+    int lines = 1;
 
     WidgetPtr build(BuildContext &context) const override;
 };

@@ -1,5 +1,7 @@
 #include "toolkit/engine/material/text_field.h"
 
+#include <algorithm>
+
 namespace pavlune::engine {
 
 WidgetPtr TextField::build(BuildContext &) const
@@ -7,6 +9,8 @@ WidgetPtr TextField::build(BuildContext &) const
     auto decorator = std::make_shared<InputDecorator>(decoration, text);
     decorator->style = style;
     decorator->obscureText = obscureText;
+    decorator->textAlign = textAlign;
+    decorator->lines = obscureText ? 1 : std::max(1, maxLines);
     return decorator;
 }
 

@@ -5,7 +5,9 @@
 namespace pavlune::engine {
 
 /// Flutter's TextField, unfocused, without a cursor: its text (the controller's) in an
-/// InputDecorator; obscured text shows as bullets.
+/// InputDecorator; obscured text shows as bullets. A field of several lines is as tall as that
+/// many lines of its style (its minimum lines are its maximum, as in Flutter when none are
+/// given), its text wrapping from the top; an obscured field always has one line.
 class TextField : public StatelessWidget
 {
 public:
@@ -16,6 +18,10 @@ public:
     QString text;
     std::optional<toolkit::TextStyle> style;
     bool obscureText = false;
+    /// Where the text and the hint sit across the field.
+    toolkit::TextAlign textAlign = toolkit::TextAlign::start;
+    /// The lines the field shows; values below 1 count as 1.
+    int maxLines = 1;
 
     WidgetPtr build(BuildContext &context) const override;
 };
