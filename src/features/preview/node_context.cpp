@@ -101,4 +101,14 @@ WidgetPtr NodeContext::markInner(WidgetPtr widget)
     return interpreter.mark(node, std::move(widget), scope);
 }
 
+engine::ScrollControllerPtr NodeContext::scrollController() const
+{
+    if (scope.scrollControllers == nullptr || !scope.markIds)
+        return {};
+    engine::ScrollControllerPtr &held = (*scope.scrollControllers)[node.id()];
+    if (!held)
+        held = std::make_shared<engine::ScrollController>();
+    return held;
+}
+
 } // namespace pavlune::preview
