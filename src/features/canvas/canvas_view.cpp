@@ -339,6 +339,12 @@ const QImage &CanvasView::pageImage(double devicePixelRatio)
     if (!m_pageImage.isNull()) {
         QPainter painter(&m_pageImage);
         painter.scale(scale, scale);
+        // The frame's rounded corners, less its border, clip the page.
+        const double corner = std::max(0.0, m_canvas.state().frameRadius() - 3);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(QPointF(0, 0), content), corner, corner);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(clip);
         m_view->drawFrame(painter);
     } else {
         m_view->layoutFrame();
@@ -355,46 +361,66 @@ void CanvasView::paintBase(QPainter &painter)
     const preview::CanvasState &state = m_canvas.state();
     painter.fillRect(rect(), colors.canvas);
 
-    // The dot grid belongs to the canvas area: it neither moves nor scales with the frame.
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colors.canvasDots);
-    for (double y = 9; y <= height(); y += 18)
-        for (double x = 9; x <= width(); x += 18)
-            painter.drawEllipse(QPointF(x, y), 1, 1);
+    // The dot grid belongs to the canvas area: it neither moves nor scales with the frame. One
+    // tile of 18 × 18 with its dot in the middle repeats from the area's corner.
+    const double ratio = painter.device()->devicePixelRatioF();
+    if (m_dotTile.isNull() || m_dotTile.devicePixelRatio() != ratio ||
+        m_dotTileColors != std::pair(colors.canvas, colors.canvasDots)) {
+        m_dotTile = QPixmap(QSize(18, 18) * ratio);
+        m_dotTile.setDevicePixelRatio(ratio);
+        m_dotTile.fill(colors.canvas);
+        QPainter tile(&m_dotTile);
+        tile.setRenderHint(QPainter::Antialiasing);
+        tile.setPen(Qt::NoPen);
+        tile.setBrush(colors.canvasDots);
+        tile.drawEllipse(QPointF(9, 9), 1, 1);
+        m_dotTileColors = {colors.canvas, colors.canvasDots};
+    }
+    // Only whole tiles carry dots: a dot whose centre lies outside the area is not drawn.
+    const QRectF dotted(0, 0, std::floor((width() - 9) / 18.0 + 1) * 18,
+                        std::floor((height() - 9) / 18.0 + 1) * 18);
+    painter.fillRect(dotted.intersected(QRectF(rect())), QBrush(m_dotTile));
 
     const QRectF frame = frameRect();
     const double zoom = state.zoom;
     const double radius = state.frameRadius() * zoom;
 
-    // The shadow: offset (0, 8) and blurred by 24, laid down as rings that fade outwards.
-    const QRectF shadow = frame.translated(0, 8 * zoom);
+    // The shadow: offset (0, 8) and blurred by 24, drawn once per frame size as rings that fade
+    // outwards, then reused while the frame pans.
     const double blur = 24 * zoom;
-    constexpr int rings = 12;
-    const QColor shadowColor = QColor::fromRgba(kShadow);
-    for (int ring = rings; ring >= 1; --ring) {
-        const double spread = blur / 2 * (double(ring) / rings);
-        QColor color = shadowColor;
-        color.setAlphaF(shadowColor.alphaF() / rings * 1.6 * (1 - double(ring - 1) / rings));
-        painter.setBrush(color);
-        painter.drawRoundedRect(shadow.adjusted(-spread, -spread, spread, spread), radius + spread,
-                                radius + spread);
+    const ShadowKey shadowKey{frame.size(), radius, ratio};
+    if (m_shadowKey != shadowKey) {
+        const double margin = std::ceil(blur);
+        m_shadow = QImage((frame.size() + QSizeF(2 * margin, 2 * margin)).toSize() * ratio,
+                          QImage::Format_ARGB32_Premultiplied);
+        m_shadow.setDevicePixelRatio(ratio);
+        m_shadow.fill(Qt::transparent);
+        QPainter shadowPainter(&m_shadow);
+        shadowPainter.setRenderHint(QPainter::Antialiasing);
+        shadowPainter.setPen(Qt::NoPen);
+        constexpr int rings = 12;
+        const QColor shadowColor = QColor::fromRgba(kShadow);
+        const QRectF body(QPointF(margin, margin), frame.size());
+        for (int ring = rings; ring >= 1; --ring) {
+            const double spread = blur / 2 * (double(ring) / rings);
+            QColor color = shadowColor;
+            color.setAlphaF(shadowColor.alphaF() / rings * 1.6 * (1 - double(ring - 1) / rings));
+            shadowPainter.setBrush(color);
+            shadowPainter.drawRoundedRect(body.adjusted(-spread, -spread, spread, spread),
+                                          radius + spread, radius + spread);
+        }
+        m_shadowKey = shadowKey;
     }
+    const double margin = std::ceil(blur);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawImage(frame.topLeft() + QPointF(-margin, 8 * zoom - margin), m_shadow);
 
     painter.setBrush(colors.background);
     painter.setPen(QPen(colors.border, kBorder * zoom));
     const double half = kBorder * zoom / 2;
     painter.drawRoundedRect(frame.adjusted(half, half, -half, -half), radius, radius);
 
-    const QImage &image = pageImage(devicePixelRatioF());
-    const QRectF content(contentOrigin(), contentSize() * zoom);
-    QPainterPath clip;
-    clip.addRoundedRect(content, std::max(0.0, (state.frameRadius() - 3) * zoom),
-                        std::max(0.0, (state.frameRadius() - 3) * zoom));
-    painter.save();
-    painter.setClipPath(clip);
-    painter.drawImage(content.topLeft(), image);
-    painter.restore();
+    painter.drawImage(contentOrigin(), pageImage(ratio));
 }
 
 CanvasView::OverlayShapes CanvasView::overlayShapes()

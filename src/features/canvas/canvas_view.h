@@ -17,6 +17,7 @@
 #include "features/preview/node_marker.h"
 #include "toolkit/engine/view.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -203,6 +204,17 @@ private:
     bool m_pageImageStale = true;
     QPixmap m_base;
     bool m_baseStale = true;
+    QPixmap m_dotTile;
+    std::pair<QColor, QColor> m_dotTileColors;
+    struct ShadowKey
+    {
+        QSizeF frame;
+        double radius = 0;
+        double ratio = 0;
+        friend bool operator==(const ShadowKey &, const ShadowKey &) = default;
+    };
+    std::optional<ShadowKey> m_shadowKey;
+    QImage m_shadow;
 };
 
 } // namespace pavlune::canvas
