@@ -122,6 +122,39 @@ TEST_F(CanvasViewTest, ResizingDoesNotRefitButAFitRequestDoes)
     canvas.fit();
     settle();
     EXPECT_NEAR(canvas.state().zoom, 1.5, 1e-12);
+    // An area that shrinks to nothing and grows again fits again.
+    view->resize(0, 0);
+    settle();
+    view->resize(500, 400);
+    settle();
+    EXPECT_NEAR(canvas.state().zoom, fitted, 1e-12);
+}
+
+TEST_F(CanvasViewTest, SyntaxErrorsShowTheBanner)
+{
+    const struct
+    {
+        QString expression;
+        bool banner;
+    } cases[] = {
+        {u"Column(children: [const Text('a')])"_s, false},
+        {u"Column(children: [const Text('a')]"_s, true},
+    };
+    for (const auto &c : cases) {
+        show(c.expression, {500, 400});
+        ASSERT_EQ(!editor.state().currentFile()->problems.empty(), c.banner);
+        const QColor canvasColor = app::TeskColors::of(view.get()).canvas;
+        const QColor sampled = view->grab().toImage().pixelColor(4, 4);
+        if (!c.banner) {
+            EXPECT_EQ(sampled, canvasColor);
+            continue;
+        }
+        // The banner's red at 15 % over the canvas.
+        const QColor red(0xE5, 0x67, 0x5F);
+        EXPECT_NEAR(sampled.red(), canvasColor.red() * 0.85 + red.red() * 0.15, 2);
+        EXPECT_NEAR(sampled.green(), canvasColor.green() * 0.85 + red.green() * 0.15, 2);
+        EXPECT_NEAR(sampled.blue(), canvasColor.blue() * 0.85 + red.blue() * 0.15, 2);
+    }
 }
 
 TEST_F(CanvasViewTest, StatusShowsTheLastEditTime)
@@ -252,6 +285,38 @@ TEST_F(CanvasViewTest, PressesSelectOpenTheMenuOrPan)
                    Qt::MiddleButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view.get(), &up);
     EXPECT_EQ(offset(), before + QPointF(30, 20));
+
+    // The primary button pans while Space is held, and selects nothing.
+    editor.select(box);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s);
+    QApplication::sendEvent(view.get(), &space);
+    QMouseEvent grab(QEvent::MouseButtonPress, QPointF(300, 300), view->mapToGlobal(QPoint(300, 300)),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &grab);
+    move({290, 310}, Qt::LeftButton);
+    QMouseEvent drop(QEvent::MouseButtonRelease, QPointF(290, 310), view->mapToGlobal(QPoint(290, 310)),
+                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &drop);
+    QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, u" "_s);
+    QApplication::sendEvent(view.get(), &spaceUp);
+    EXPECT_EQ(offset(), before + QPointF(20, 30));
+    EXPECT_EQ(editor.state().selectedId, box);
+    // Without Space the same press selects.
+    press({300, 300}, Qt::LeftButton, 5000);
+    EXPECT_EQ(editor.state().selectedId, editor.state().currentClass);
+}
+
+TEST_F(CanvasViewTest, APrimaryPressFocusesTheEditorsKeys)
+{
+    show(u"const Text('Olá')"_s);
+    QLineEdit keys(view.get());
+    keys.setGeometry(0, 0, 10, 10);
+    keys.show();
+    view->activateWindow();
+    view->setEditorFocus(&keys);
+    ASSERT_FALSE(keys.hasFocus());
+    press({400, 400}, Qt::LeftButton);
+    EXPECT_TRUE(keys.hasFocus());
 }
 
 // Drops ------------------------------------------------------------------------------------------
@@ -581,7 +646,8 @@ TEST_F(CanvasViewTest, WheelScrollsAListThenPansAtItsEnd)
     atZoom(0.5, {100, 20});
     const QString list = root().id();
     ASSERT_TRUE(view->scrollControllers().contains(list));
-    const engine::ScrollController &controller = *view->scrollControllers().at(list);
+    const engine::ScrollControllerPtr held = view->scrollControllers().at(list);
+    const engine::ScrollController &controller = *held;
     const QPointF over = view->frameRect().center();
 
     // One notch moves the content by 60 canvas pixels: 120 page pixels at zoom 0.5.
@@ -603,6 +669,13 @@ TEST_F(CanvasViewTest, WheelScrollsAListThenPansAtItsEnd)
     // Shift and the wheel outside the page pan sideways.
     wheel({5, 5}, -120, Qt::ShiftModifier);
     EXPECT_EQ(offset(), QPointF(100 - 60, 20 - 60));
+
+    // A change of what the preview shows starts the lists from their beginning again.
+    editor.setPreviewVisibility(child(root(), 0).id(), false);
+    settle();
+    ASSERT_TRUE(view->scrollControllers().contains(list));
+    EXPECT_NE(view->scrollControllers().at(list), held);
+    EXPECT_EQ(view->scrollControllers().at(list)->pixels(), 0);
 }
 
 } // namespace
