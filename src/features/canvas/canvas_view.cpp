@@ -697,6 +697,16 @@ bool CanvasView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void CanvasView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A new look brings other colours for the canvas, the frame and the overlay.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        m_baseStale = true;
+        update();
+    }
+}
+
 // Drops ----------------------------------------------------------------------------------------
 
 std::optional<DropIndicator> CanvasView::computeDrop(QPointF position,
