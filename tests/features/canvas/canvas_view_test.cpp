@@ -240,6 +240,22 @@ TEST_F(CanvasViewTest, HoverAndSelectionOutlineTheirNodesWithTheLabelOnTop)
     EXPECT_EQ(editor.hoveredId.value(), std::nullopt);
 }
 
+TEST_F(CanvasViewTest, ANodeDrawnSeveralTimesIsOutlinedEveryTimeAndLabelledOnce)
+{
+    show(u"ListView.builder(itemCount: 3, itemBuilder: (context, index) => const Text('x'))"_s);
+    atZoom(1, {20, 20});
+    const QString item = child(root(), 0, u"itemBuilder").id();
+    editor.select(std::nullopt);
+    editor.hoveredId.set(item);
+    EXPECT_EQ(view->overlayShapes().hovered.size(), 3u);
+    editor.select(item);
+    const CanvasView::OverlayShapes shapes = view->overlayShapes();
+    ASSERT_EQ(shapes.selected.size(), 3u);
+    EXPECT_LT(shapes.selected[0].top(), shapes.selected[1].top());
+    ASSERT_TRUE(shapes.labelPill);
+    EXPECT_DOUBLE_EQ(shapes.labelPill->bottom(), shapes.selected[0].top());
+}
+
 TEST_F(CanvasViewTest, SelectingAndHoveringDoNotInterpretThePageAgain)
 {
     show(u"Column(children: [const Text('a'), const Text('b')])"_s);
@@ -480,6 +496,8 @@ TEST_F(CanvasViewTest, DoubleClickOpensTheFieldOverTheText)
         if (field == nullptr)
             continue;
         EXPECT_EQ(field->text(), u"Olá"_s);
+        QApplication::processEvents();
+        EXPECT_EQ(field->selectedText(), u"Olá"_s);
         EXPECT_EQ(field->font().pixelSize(), int(std::lround(14 * c.zoom)));
         EXPECT_EQ(field->geometry().topLeft(),
                   QPoint(int(std::lround(rect.left() - 2)), int(std::lround(rect.top() - 2))));
