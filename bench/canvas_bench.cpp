@@ -2,7 +2,7 @@
 // an icon and two texts, under a scaffold): a pointer move that lands on another node (the hit
 // test, the hover change and the repaint of the overlay over the kept page image), and a
 // property change of one text through to new pixels (the edit, the page interpreted again with
-// the widget cache, laid out, painted and shown).
+// the widget cache, laid out, painted and shown), and a zoom step of the wheel.
 
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <memory>
 #include <stdexcept>
@@ -157,5 +158,23 @@ void BM_CanvasEditToPixels(benchmark::State &state)
     state.counters["nodes"] = fixture.nodes;
 }
 BENCHMARK(BM_CanvasEditToPixels)->Unit(benchmark::kMillisecond);
+
+// A step of the wheel with Ctrl, in and out by turns: the page image made again at the new
+// zoom, the frame's shadow blurred again for its new size, and the canvas shown.
+void BM_CanvasWheelZoom(benchmark::State &state)
+{
+    Fixture fixture;
+    const QPointF at = fixture.view->frameRect().center();
+    bool in = true;
+    for (auto _ : state) {
+        QWheelEvent wheel(at, fixture.view->mapToGlobal(at), QPoint(), QPoint(0, in ? 120 : -120),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        in = !in;
+        QApplication::sendEvent(fixture.view.get(), &wheel);
+        fixture.view->repaint();
+    }
+    state.counters["nodes"] = fixture.nodes;
+}
+BENCHMARK(BM_CanvasWheelZoom)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -73,6 +73,98 @@ std::optional<TextLiteral> textLiteral(const core::TeskNode &node)
     return TextLiteral{*value, first->source().toString()};
 }
 
+// The standard deviation of a shadow's blur of `radius`, as Flutter converts it.
+double blurSigma(double radius)
+{
+    return radius > 0 ? radius * 0.57735 + 0.5 : 0;
+}
+
+// The room a blurred shadow takes on each side of its box.
+int shadowMargin(double sigma)
+{
+    return int(std::ceil(3 * sigma));
+}
+
+// One pass of a box blur of `reach` on each side along rows (`step` 1) or columns.
+void boxBlur(std::vector<float> &values, int width, int height, int reach, bool rows)
+{
+    if (reach <= 0)
+        return;
+    const int lines = rows ? height : width;
+    const int length = rows ? width : height;
+    const int stride = rows ? 1 : width;
+    std::vector<float> line(std::size_t(length), 0);
+    const float scale = 1.0f / float(2 * reach + 1);
+    for (int at = 0; at < lines; ++at) {
+        float *first = values.data() + (rows ? std::size_t(at) * std::size_t(width) : std::size_t(at));
+        for (int i = 0; i < length; ++i)
+            line[std::size_t(i)] = first[std::size_t(i) * std::size_t(stride)];
+        float sum = 0;
+        for (int i = -reach; i <= reach; ++i)
+            if (i >= 0 && i < length)
+                sum += line[std::size_t(i)];
+        for (int i = 0; i < length; ++i) {
+            first[std::size_t(i) * std::size_t(stride)] = sum * scale;
+            const int leaving = i - reach;
+            const int entering = i + reach + 1;
+            if (leaving >= 0)
+                sum -= line[std::size_t(leaving)];
+            if (entering < length)
+                sum += line[std::size_t(entering)];
+        }
+    }
+}
+
+// A rounded box of `size` blurred with `sigma` (three box blurs, close to a Gaussian), in
+// `color`, with `shadowMargin(sigma)` of room on every side. A wide blur is worked out at a
+// fraction of the size, which it smooths away anyway, and scaled up at the end.
+QImage blurredShadow(QSizeF size, double radius, double sigma, QColor color)
+{
+    const int margin = shadowMargin(sigma);
+    const QSize full(int(std::ceil(size.width())) + 2 * margin,
+                     int(std::ceil(size.height())) + 2 * margin);
+    const double step = std::max(1.0, std::floor(sigma / 3));
+    const int width = std::max(1, int(std::ceil(full.width() / step)));
+    const int height = std::max(1, int(std::ceil(full.height() / step)));
+    QImage mask(width, height, QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.scale(1 / step, 1 / step);
+        painter.drawRoundedRect(QRectF(QPointF(margin, margin), size), radius, radius);
+    }
+    std::vector<float> values(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = mask.constScanLine(y);
+        for (int x = 0; x < width; ++x)
+            values[std::size_t(y) * std::size_t(width) + std::size_t(x)] = float(row[x]) / 255.0f;
+    }
+    // Three boxes of width w have the variance of a Gaussian of sigma when w² = 4σ² + 1.
+    const double scaled = sigma / step;
+    const int reach = std::max(0, int(std::lround((std::sqrt(4 * scaled * scaled + 1) - 1) / 2)));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(values, width, height, reach, true);
+        boxBlur(values, width, height, reach, false);
+    }
+    QImage shadow(width, height, QImage::Format_ARGB32_Premultiplied);
+    const float alpha = float(color.alphaF());
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(shadow.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const float a = std::clamp(
+                values[std::size_t(y) * std::size_t(width) + std::size_t(x)] * alpha, 0.0f, 1.0f);
+            row[x] = qPremultiply(
+                qRgba(color.red(), color.green(), color.blue(), int(std::lround(a * 255))));
+        }
+    }
+    if (step == 1)
+        return shadow;
+    return shadow.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 // Wheel notches (120 units) scroll 60 logical pixels, as three lines of a desktop wheel do;
 // positive deltas scroll towards the end.
 QPointF scrollDelta(const QWheelEvent &event)
@@ -385,34 +477,15 @@ void CanvasView::paintBase(QPainter &painter)
     const double zoom = state.zoom;
     const double radius = state.frameRadius() * zoom;
 
-    // The shadow: offset (0, 8) and blurred by 24, drawn once per frame size as rings that fade
-    // outwards, then reused while the frame pans.
-    const double blur = 24 * zoom;
-    const ShadowKey shadowKey{frame.size(), radius, ratio};
+    // The shadow: offset (0, 8) and blurred by 24, made once per frame size and reused while
+    // the frame pans.
+    const double sigma = blurSigma(24 * zoom);
+    const ShadowKey shadowKey{frame.size(), radius};
     if (m_shadowKey != shadowKey) {
-        const double margin = std::ceil(blur);
-        m_shadow = QImage((frame.size() + QSizeF(2 * margin, 2 * margin)).toSize() * ratio,
-                          QImage::Format_ARGB32_Premultiplied);
-        m_shadow.setDevicePixelRatio(ratio);
-        m_shadow.fill(Qt::transparent);
-        QPainter shadowPainter(&m_shadow);
-        shadowPainter.setRenderHint(QPainter::Antialiasing);
-        shadowPainter.setPen(Qt::NoPen);
-        constexpr int rings = 12;
-        const QColor shadowColor = QColor::fromRgba(kShadow);
-        const QRectF body(QPointF(margin, margin), frame.size());
-        for (int ring = rings; ring >= 1; --ring) {
-            const double spread = blur / 2 * (double(ring) / rings);
-            QColor color = shadowColor;
-            color.setAlphaF(shadowColor.alphaF() / rings * 1.6 * (1 - double(ring - 1) / rings));
-            shadowPainter.setBrush(color);
-            shadowPainter.drawRoundedRect(body.adjusted(-spread, -spread, spread, spread),
-                                          radius + spread, radius + spread);
-        }
+        m_shadow = blurredShadow(frame.size(), radius, sigma, QColor::fromRgba(kShadow));
         m_shadowKey = shadowKey;
     }
-    const double margin = std::ceil(blur);
-    painter.setRenderHint(QPainter::Antialiasing);
+    const double margin = shadowMargin(sigma);
     painter.drawImage(frame.topLeft() + QPointF(-margin, 8 * zoom - margin), m_shadow);
 
     painter.setBrush(colors.background);

@@ -81,7 +81,8 @@ public:
     /// The inline field while an edit is open, else null.
     QLineEdit *inlineField() const;
 
-    /// The label and the rectangles the overlay draws, as last painted.
+    /// The rectangles and the label the overlay draws now: the hovered node dashed (unless it
+    /// is the selected one), the selected node solid with its type name on a pill.
     struct OverlayShapes
     {
         std::vector<QRectF> hovered;
@@ -211,7 +212,6 @@ private:
     {
         QSizeF frame;
         double radius = 0;
-        double ratio = 0;
         friend bool operator==(const ShadowKey &, const ShadowKey &) = default;
     };
     std::optional<ShadowKey> m_shadowKey;
