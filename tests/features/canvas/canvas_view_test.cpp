@@ -439,6 +439,9 @@ TEST_F(CanvasViewTest, DragEventsShowTheIndicatorAndDropInserts)
     QApplication::sendEvent(view.get(), &moveEvent);
     ASSERT_TRUE(view->dropIndicator());
     EXPECT_TRUE(view->dropIndicator()->isLine);
+    // The line is filled in the accent colour over the page.
+    EXPECT_EQ(view->grab().toImage().pixelColor(view->dropIndicator()->rect.center().toPoint()),
+              app::TeskColors::of(view.get()).accent);
 
     QDragLeaveEvent leave;
     QApplication::sendEvent(view.get(), &leave);
