@@ -116,6 +116,7 @@ WidgetPtr singleChildScrollView(NodeContext &ctx)
     widget->padding = ctx.edge(u"padding");
     widget->clipBehavior =
         ctx.enumValue<toolkit::Clip>(u"clipBehavior").value_or(toolkit::Clip::hardEdge);
+    widget->controller = ctx.scrollController();
     return widget;
 }
 
@@ -152,6 +153,7 @@ void applyListOptions(const NodeContext &ctx, ListView &widget)
     widget.shrinkWrap = ctx.b(u"shrinkWrap").value_or(false);
     widget.clipBehavior =
         ctx.enumValue<toolkit::Clip>(u"clipBehavior").value_or(toolkit::Clip::hardEdge);
+    widget.controller = ctx.scrollController();
 }
 
 // How many sample items a list built from a function shows: its count within 0..12, or 5 when
@@ -207,6 +209,7 @@ WidgetPtr gridViewCount(NodeContext &ctx)
     widget->childAspectRatio = ratio > 0 ? ratio : 1;
     widget->padding = ctx.edge(u"padding");
     widget->shrinkWrap = ctx.b(u"shrinkWrap").value_or(false);
+    widget->controller = ctx.scrollController();
     return widget;
 }
 

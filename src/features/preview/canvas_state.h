@@ -60,6 +60,10 @@ public:
     const CanvasState &setCustomSize(toolkit::Size size);
     /// Where the canvas placed the frame after a fit, a pan or a wheel zoom.
     const CanvasState &setView(toolkit::Offset offset, double zoom);
+
+    /// Requests to start editing the selected text in place: the editor's key command raises
+    /// it by one, and each change is one request to the canvas shown (its value means nothing).
+    ValueNotifier<int> inlineEditRequest{0};
 };
 
 } // namespace pavlune::preview

@@ -8,6 +8,7 @@
 #include "core/model/tesk_node.h"
 #include "core/widget_tree/parsed_file.h"
 #include "features/preview/node_marker.h"
+#include "toolkit/engine/material/scroll_controller.h"
 #include "toolkit/engine/widget.h"
 
 #include <QString>
@@ -26,6 +27,8 @@ using engine::WidgetPtr;
 using ProjectClasses = std::unordered_map<QString, const core::WidgetClassInfo *>;
 /// The user's choices to show (true) or hide (false) conditional and Visibility nodes, by id.
 using PreviewVisibility = std::unordered_map<QString, bool>;
+/// The scroll positions of the preview's scrolling nodes, by node id, held by the canvas.
+using ScrollControllers = std::unordered_map<QString, engine::ScrollControllerPtr>;
 
 /// The two generations of built widgets that the canvas keeps between passes. A pass reads
 /// through `previous` into `current`; `advance` after the pass makes `current` the previous
@@ -77,6 +80,8 @@ struct PreviewScope
     const PreviewVisibility *previewVisibility = nullptr;
     const ProjectClasses *projectClasses = nullptr;
     MarkerRegistry *registry = nullptr;
+    /// Where the scrolling nodes of the page register their controllers; null for none.
+    ScrollControllers *scrollControllers = nullptr;
     /// The project folder, from which images load; empty for none.
     QString projectDir;
     bool markIds = true;

@@ -132,4 +132,14 @@ WidgetPtr placeholderPanel(const NodeContext &ctx, const toolkit::IconData &icon
     return panel;
 }
 
+engine::ScrollControllerPtr NodeContext::scrollController() const
+{
+    if (scope.scrollControllers == nullptr || !scope.markIds)
+        return {};
+    engine::ScrollControllerPtr &held = (*scope.scrollControllers)[node.id()];
+    if (!held)
+        held = std::make_shared<engine::ScrollController>();
+    return held;
+}
+
 } // namespace pavlune::preview

@@ -73,6 +73,9 @@ public:
     std::vector<WidgetPtr> kids(QStringView name = u"children") const;
     /// `widget` wrapped in the node's marker (markers on), for builders of parent-data widgets.
     WidgetPtr markInner(WidgetPtr widget);
+    /// The scroll controller of this scrolling node, made and registered under its id the first
+    /// time; none when the scope keeps no controllers or marks no ids.
+    engine::ScrollControllerPtr scrollController() const;
 };
 
 /// The outlined panel drawn for a widget the preview does not render: `icon` above `title`,

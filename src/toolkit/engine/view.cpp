@@ -186,6 +186,18 @@ void View::drawFrame()
         painter.scale(m_devicePixelRatio, m_devicePixelRatio);
         paint(painter);
     }
+    finishFrame();
+}
+
+void View::drawFrame(QPainter &painter)
+{
+    layoutFrame();
+    paint(painter);
+    finishFrame();
+}
+
+void View::finishFrame()
+{
     m_pipeline.paintDone();
     m_frameScheduled = false;
     // Callbacks queued by these callbacks wait for the next frame.

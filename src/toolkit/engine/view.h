@@ -74,6 +74,8 @@ public:
     /// Builds the dirty elements, lays out, paints into image(), then runs the post-frame
     /// callbacks queued before and during the frame.
     void drawFrame();
+    /// As drawFrame, painting with `painter` (scaled by its owner) instead of into image().
+    void drawFrame(QPainter &painter);
     /// Builds and lays out without painting.
     void layoutFrame();
     /// Paints the laid-out tree with `painter` (in logical pixels).
@@ -98,6 +100,8 @@ public:
 
 private:
     void frameNeeded();
+    /// Marks the frame painted and runs the post-frame callbacks.
+    void finishFrame();
 
     Size m_size;
     double m_devicePixelRatio = 1.0;

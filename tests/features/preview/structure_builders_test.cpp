@@ -150,3 +150,48 @@ TEST_F(StructureBuildersTest, BuiltListsShowAFewSampleItems)
 
 } // namespace
 } // namespace pavlune::testing
+
+namespace pavlune::testing {
+namespace {
+
+TEST_F(StructureBuildersTest, ScrollingNodesRegisterTheirPositionsById)
+{
+    load(page(u"Home"_s, uR"(Column(children: [
+            Expanded(child: ListView(children: [SizedBox(height: 500)])),
+            Expanded(child: GridView.count(crossAxisCount: 2, children: [SizedBox()])),
+            Expanded(child: SingleChildScrollView(child: SizedBox(height: 900))),
+            Expanded(child: Card(child: SizedBox())),
+            Expanded(child: Lista()),
+          ]))"_s) +
+         page(u"Lista"_s, u"ListView(children: [SizedBox(height: 10)])"_s)
+             .replace(u"import 'package:flutter/material.dart';\n"_s, QString()));
+    ASSERT_TRUE(file->problems.empty());
+    ASSERT_TRUE(classes.contains(u"Lista"_s));
+    preview::ScrollControllers controllers;
+    preview::PreviewScope scope = pageScope();
+    scope.scrollControllers = &controllers;
+    show(interpreter.build(root(u"Home"_s), scope));
+    // One per scrolling node of the page; none for a widget of another class drawn in it.
+    QStringList ids;
+    for (const auto &[id, controller] : controllers) {
+        ids.append(id);
+        EXPECT_TRUE(controller->hasPosition()) << id.toStdString();
+    }
+    ids.sort();
+    QStringList expected;
+    for (int index : {0, 1, 2})
+        expected.append(root(u"Home"_s).slot(u"children"_s)->nodes[std::size_t(index)]
+                            ->slot(u"child"_s)->nodes.front()->id());
+    expected.sort();
+    EXPECT_EQ(ids, expected);
+    // The list scrolls through its registered position.
+    engine::ScrollControllerPtr list = controllers.at(expected.front());
+    const double end = list->maxScrollExtent();
+    EXPECT_GT(end, 0);
+    list->jumpTo(end + 100);
+    view.layoutFrame();
+    EXPECT_EQ(list->pixels(), end);
+}
+
+} // namespace
+} // namespace pavlune::testing

@@ -17,7 +17,9 @@ WidgetPtr GridView::build(BuildContext &) const
     layout.itemExtent = mainAxisExtent;
     layout.shrinkWrap = shrinkWrap;
     layout.clipBehavior = clipBehavior;
-    return make<ScrollList>(layout, children);
+    auto list = std::make_shared<ScrollList>(layout, children);
+    list->controller = controller;
+    return list;
 }
 
 } // namespace pavlune::engine

@@ -6,7 +6,7 @@
 
 namespace pavlune::engine {
 
-/// Flutter's GridView.count at its first position: rows of `crossAxisCount` cells, each
+/// Flutter's GridView.count: rows of `crossAxisCount` cells, each
 /// (cross extent minus the spacings) / count wide and that divided by `childAspectRatio` high
 /// (or `mainAxisExtent`), the children tight to their cells.
 class GridView : public StatelessWidget
@@ -30,6 +30,7 @@ public:
     std::optional<EdgeInsets> padding;
     bool shrinkWrap = false;
     toolkit::Clip clipBehavior = toolkit::Clip::hardEdge;
+    ScrollControllerPtr controller;
 
     WidgetPtr build(BuildContext &context) const override;
 };

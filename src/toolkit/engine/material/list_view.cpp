@@ -48,7 +48,9 @@ WidgetPtr ListView::build(BuildContext &context) const
     layout.itemExtent = itemExtent;
     layout.shrinkWrap = shrinkWrap;
     layout.clipBehavior = clipBehavior;
-    return make<ScrollList>(layout, std::move(items));
+    auto list = std::make_shared<ScrollList>(layout, std::move(items));
+    list->controller = controller;
+    return list;
 }
 
 } // namespace pavlune::engine

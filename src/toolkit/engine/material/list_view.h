@@ -10,7 +10,7 @@ namespace pavlune::engine {
 /// Builds the item at an index.
 using IndexedWidgetBuilder = std::function<WidgetPtr(BuildContext &, int)>;
 
-/// Flutter's ListView at its first position: `ListView(children: ...)`, `ListView.builder` and
+/// Flutter's ListView: `ListView(children: ...)`, `ListView.builder` and
 /// `ListView.separated`, shown as the box list of `RenderScrollList`. Builders are asked for
 /// items in order; without an item count they are asked for at most `kUnboundedItemLimit`.
 class ListView : public StatelessWidget
@@ -34,6 +34,7 @@ public:
     std::optional<double> itemExtent;
     bool shrinkWrap = false;
     toolkit::Clip clipBehavior = toolkit::Clip::hardEdge;
+    ScrollControllerPtr controller;
 
     WidgetPtr build(BuildContext &context) const override;
 };

@@ -29,12 +29,51 @@ Offset along(Axis axis, double main, double cross)
 
 // RenderScrollViewport --------------------------------------------------------------------------
 
+RenderScrollViewport::~RenderScrollViewport()
+{
+    if (m_controller)
+        m_controller->detach(*this);
+}
+
 void RenderScrollViewport::setConfiguration(Axis axis, toolkit::Clip clip)
 {
-    if (assignIfChanged(m_axis, axis))
+    if (assignIfChanged(m_axis, axis)) {
+        if (m_controller && owner() != nullptr)
+            m_controller->attach(*this, m_axis);
         markNeedsLayout();
+    }
     if (assignIfChanged(m_clip, clip))
         markNeedsPaint();
+}
+
+void RenderScrollViewport::setController(ScrollControllerPtr controller)
+{
+    if (m_controller == controller)
+        return;
+    if (m_controller)
+        m_controller->detach(*this);
+    m_controller = std::move(controller);
+    if (m_controller && owner() != nullptr)
+        m_controller->attach(*this, m_axis);
+    markNeedsLayout();
+}
+
+void RenderScrollViewport::onAttach()
+{
+    if (m_controller)
+        m_controller->attach(*this, m_axis);
+}
+
+void RenderScrollViewport::onDetach()
+{
+    if (m_controller)
+        m_controller->detach(*this);
+}
+
+Offset RenderScrollViewport::childOffset() const
+{
+    const ParentData *data = m_child != nullptr ? m_child->parentData() : nullptr;
+    return data != nullptr ? data->offset : Offset{};
 }
 
 BoxConstraints RenderScrollViewport::innerConstraints(const BoxConstraints &constraints) const
@@ -65,11 +104,20 @@ void RenderScrollViewport::performLayout()
     }
     m_child->layout(innerConstraints(constraints()), true);
     setSize(constraints().constrain(m_child->size()));
+    double scrolled = 0;
+    if (m_controller) {
+        m_controller->reportLayout(mainOf(m_axis, m_child->size()) - mainOf(m_axis, size()));
+        scrolled = m_controller->pixels();
+    }
+    if (ParentData *data = m_child->parentData())
+        data->offset = along(m_axis, -scrolled, 0);
 }
 
 bool RenderScrollViewport::overflows() const
 {
-    return m_child != nullptr && (m_child->size().width > size().width + 1e-9
+    const Offset shift = childOffset();
+    return m_child != nullptr && (shift.dx != 0 || shift.dy != 0
+                                  || m_child->size().width > size().width + 1e-9
                                   || m_child->size().height > size().height + 1e-9);
 }
 
@@ -77,12 +125,14 @@ void RenderScrollViewport::paint(PaintingContext &context, Offset offset)
 {
     if (m_child == nullptr)
         return;
+    const Offset shift = childOffset();
     if (!overflows() || m_clip == toolkit::Clip::none) {
-        context.paintChild(*m_child, offset);
+        context.paintChild(*m_child, offset + shift);
         return;
     }
-    context.pushClipRect(offset, paintBounds(), m_clip,
-                         [this](PaintingContext &inner, Offset at) { inner.paintChild(*m_child, at); });
+    context.pushClipRect(offset, paintBounds(), m_clip, [this, shift](PaintingContext &inner, Offset at) {
+        inner.paintChild(*m_child, at + shift);
+    });
 }
 
 QRectF RenderScrollViewport::paintExtent() const
@@ -94,9 +144,12 @@ QRectF RenderScrollViewport::paintExtent() const
 
 bool RenderScrollViewport::hitTestChildren(HitTestResult &result, Offset position)
 {
-    if (!paintBounds().contains(toPoint(position)))
+    if (!paintBounds().contains(toPoint(position)) || m_child == nullptr)
         return false;
-    return RenderProxyBox::hitTestChildren(result, position);
+    return result.addWithPaintOffset(childOffset(), position,
+                                     [this](HitTestResult &inner, Offset local) {
+                                         return m_child->hitTest(inner, local);
+                                     });
 }
 
 double RenderScrollViewport::computeMinIntrinsicWidth(double height) const
@@ -129,12 +182,14 @@ double RenderScrollViewport::computeMaxIntrinsicHeight(double width) const
 
 std::unique_ptr<RenderBox> ScrollViewport::createRenderObject(BuildContext &) const
 {
-    return std::make_unique<RenderScrollViewport>(axis, clipBehavior);
+    return std::make_unique<RenderScrollViewport>(axis, clipBehavior, controller);
 }
 
 void ScrollViewport::updateRenderObject(BuildContext &, RenderBox &renderObject) const
 {
-    static_cast<RenderScrollViewport &>(renderObject).setConfiguration(axis, clipBehavior);
+    auto &viewport = static_cast<RenderScrollViewport &>(renderObject);
+    viewport.setConfiguration(axis, clipBehavior);
+    viewport.setController(controller);
 }
 
 WidgetPtr SingleChildScrollView::build(BuildContext &) const
@@ -142,15 +197,52 @@ WidgetPtr SingleChildScrollView::build(BuildContext &) const
     WidgetPtr content = child;
     if (padding)
         content = make<Padding>(*padding, content);
-    return make<ScrollViewport>(scrollDirection, clipBehavior, content);
+    auto viewport = std::make_shared<ScrollViewport>(scrollDirection, clipBehavior, content);
+    viewport->controller = controller;
+    return viewport;
 }
 
 // RenderScrollList ------------------------------------------------------------------------------
 
+RenderScrollList::~RenderScrollList()
+{
+    if (m_controller)
+        m_controller->detach(*this);
+}
+
 void RenderScrollList::setLayout(const ScrollListLayout &layout)
 {
-    if (assignIfChanged(m_layout, layout))
+    if (assignIfChanged(m_layout, layout)) {
+        if (m_controller && owner() != nullptr)
+            m_controller->attach(*this, m_layout.axis);
         markNeedsLayout();
+    }
+}
+
+void RenderScrollList::setController(ScrollControllerPtr controller)
+{
+    if (m_controller == controller)
+        return;
+    if (m_controller)
+        m_controller->detach(*this);
+    m_controller = std::move(controller);
+    if (m_controller && owner() != nullptr)
+        m_controller->attach(*this, m_layout.axis);
+    markNeedsLayout();
+}
+
+void RenderScrollList::attach(PipelineOwner &owner)
+{
+    RenderContainerBox::attach(owner);
+    if (m_controller)
+        m_controller->attach(*this, m_layout.axis);
+}
+
+void RenderScrollList::detach()
+{
+    if (m_controller)
+        m_controller->detach(*this);
+    RenderContainerBox::detach();
 }
 
 void RenderScrollList::performLayout()
@@ -173,6 +265,9 @@ void RenderScrollList::performLayout()
     const bool boundedCross = std::isfinite(maxCross);
     const double crossExtent = std::max(0.0, (boundedCross ? maxCross : minCross) - crossPadding);
 
+    // Children sit at their place in the content minus the scroll position; those that begin
+    // past the viewport's end are left out.
+    const double scrolled = m_controller ? m_controller->pixels() : 0;
     double main = leading;
     double widest = 0;
     m_shown = 0;
@@ -193,12 +288,13 @@ void RenderScrollList::performLayout()
             const int row = i / columns;
             const int column = i % columns;
             const double start = leading + row * stride;
-            if (start >= maxMain)
+            if (start - scrolled >= maxMain)
                 break;
             RenderBox *child = m_children[static_cast<std::size_t>(i)];
             child->layout(BoxConstraints::tight(cell), false);
             child->parentData()->offset = along(
-                axis, start, crossStart + column * (cellCross + m_layout.crossAxisSpacing));
+                axis, start - scrolled,
+                crossStart + column * (cellCross + m_layout.crossAxisSpacing));
             ++m_shown;
         }
         const int rows = count == 0 ? 0 : (count + columns - 1) / columns;
@@ -206,7 +302,7 @@ void RenderScrollList::performLayout()
         widest = crossExtent;
     } else {
         for (int i = 0; i < count; ++i) {
-            if (main >= maxMain)
+            if (main - scrolled >= maxMain)
                 break;
             RenderBox *child = m_children[static_cast<std::size_t>(i)];
             BoxConstraints itemConstraints;
@@ -222,7 +318,7 @@ void RenderScrollList::performLayout()
                     itemConstraints.minWidth = itemConstraints.maxWidth = *m_layout.itemExtent;
             }
             child->layout(itemConstraints, true);
-            child->parentData()->offset = along(axis, main, crossStart);
+            child->parentData()->offset = along(axis, main - scrolled, crossStart);
             main += mainOf(axis, child->size());
             widest = std::max(widest, crossOf(axis, child->size()));
             ++m_shown;
@@ -239,6 +335,13 @@ void RenderScrollList::performLayout()
     double crossSize = boundedCross ? maxCross : widest + crossPadding;
     const Size wanted = vertical ? Size{crossSize, mainSize} : Size{mainSize, crossSize};
     setSize(constraints().constrain(wanted));
+    if (m_controller) {
+        // Items not laid out count at the mean extent of those that were.
+        double content = main;
+        if (m_layout.crossAxisCount == 0 && m_shown < count && m_shown > 0)
+            content = leading + (main - trailing - leading) / m_shown * count + trailing;
+        m_controller->reportLayout(content - mainOf(axis, size()));
+    }
 }
 
 void RenderScrollList::paint(PaintingContext &context, Offset offset)
@@ -250,7 +353,7 @@ void RenderScrollList::paint(PaintingContext &context, Offset offset)
         }
     };
     const double extent = m_layout.axis == Axis::vertical ? size().height : size().width;
-    bool overflow = m_contentExtent > extent + 1e-9;
+    bool overflow = m_contentExtent > extent + 1e-9 || (m_controller && m_controller->pixels() > 0);
     for (int i = 0; i < m_shown && !overflow; ++i) {
         const RenderBox *child = m_children[static_cast<std::size_t>(i)];
         const QRectF rect = rectOf(child->parentData()->offset, child->size());
@@ -285,12 +388,14 @@ bool RenderScrollList::hitTestChildren(HitTestResult &result, Offset position)
 
 std::unique_ptr<RenderBox> ScrollList::createRenderObject(BuildContext &) const
 {
-    return std::make_unique<RenderScrollList>(layout);
+    return std::make_unique<RenderScrollList>(layout, controller);
 }
 
 void ScrollList::updateRenderObject(BuildContext &, RenderBox &renderObject) const
 {
-    static_cast<RenderScrollList &>(renderObject).setLayout(layout);
+    auto &list = static_cast<RenderScrollList &>(renderObject);
+    list.setLayout(layout);
+    list.setController(controller);
 }
 
 } // namespace pavlune::engine

@@ -1,8 +1,9 @@
 #pragma once
 
-// Scrolling boxes at their first position: a viewport shows the start of its content and clips
-// the rest. The preview never scrolls, so the scroll offset is always zero.
+// Scrolling boxes: a viewport shows its content from the position of its scroll controller
+// (the start without one) and clips the rest.
 
+#include "toolkit/engine/material/scroll_controller.h"
 #include "toolkit/engine/widgets.h"
 
 #include <functional>
@@ -11,13 +12,18 @@
 namespace pavlune::engine {
 
 /// One child laid out without a limit along the axis (the cross axis keeps the incoming
-/// constraints), the viewport as big as the constraints allow around it, the child clipped to
-/// it (Flutter's RenderSingleChildViewport at offset 0).
+/// constraints), the viewport as big as the constraints allow around it, the child shifted by
+/// the scroll position and clipped to it (Flutter's RenderSingleChildViewport).
 class RenderScrollViewport : public RenderProxyBox
 {
 public:
-    RenderScrollViewport(Axis axis, toolkit::Clip clip) : m_axis(axis), m_clip(clip) {}
+    RenderScrollViewport(Axis axis, toolkit::Clip clip, ScrollControllerPtr controller = {})
+        : m_axis(axis), m_clip(clip), m_controller(std::move(controller))
+    {}
+    ~RenderScrollViewport() override;
     void setConfiguration(Axis axis, toolkit::Clip clip);
+    void setController(ScrollControllerPtr controller);
+    const ScrollControllerPtr &controller() const { return m_controller; }
     Axis axis() const { return m_axis; }
     void paint(PaintingContext &context, Offset offset) override;
     QRectF paintExtent() const override;
@@ -30,12 +36,16 @@ protected:
     double computeMaxIntrinsicWidth(double height) const override;
     double computeMinIntrinsicHeight(double width) const override;
     double computeMaxIntrinsicHeight(double width) const override;
+    void onAttach() override;
+    void onDetach() override;
 
 private:
     BoxConstraints innerConstraints(const BoxConstraints &constraints) const;
     bool overflows() const;
+    Offset childOffset() const;
     Axis m_axis;
     toolkit::Clip m_clip;
+    ScrollControllerPtr m_controller;
 };
 
 class ScrollViewport : public SingleChildRenderObjectWidget
@@ -46,12 +56,12 @@ public:
     {}
     Axis axis;
     toolkit::Clip clipBehavior;
+    ScrollControllerPtr controller;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
     void updateRenderObject(BuildContext &context, RenderBox &renderObject) const override;
 };
 
-/// Flutter's SingleChildScrollView at its first position, its padding inside the scrolled
-/// content.
+/// Flutter's SingleChildScrollView, its padding inside the scrolled content.
 class SingleChildScrollView : public StatelessWidget
 {
 public:
@@ -62,6 +72,7 @@ public:
     Axis scrollDirection;
     std::optional<EdgeInsets> padding;
     toolkit::Clip clipBehavior = toolkit::Clip::hardEdge;
+    ScrollControllerPtr controller;
 
     WidgetPtr build(BuildContext &context) const override;
 };
@@ -86,14 +97,20 @@ struct ScrollListLayout
     friend bool operator==(const ScrollListLayout &, const ScrollListLayout &) = default;
 };
 
-/// The box list of a ListView or GridView at its first position: the children along the axis,
-/// each tight to the cross axis (a grid: to its cell), laid out only while they begin inside the
-/// viewport; those past its end are neither laid out nor painted.
+/// The box list of a ListView or GridView: the children along the axis, each tight to the
+/// cross axis (a grid: to its cell), shifted by the scroll position and laid out only while
+/// they begin before the viewport's end; those past its end are neither laid out nor painted.
 class RenderScrollList : public RenderContainerBox
 {
 public:
-    explicit RenderScrollList(ScrollListLayout layout) : m_layout(layout) {}
+    explicit RenderScrollList(ScrollListLayout layout, ScrollControllerPtr controller = {})
+        : m_layout(layout), m_controller(std::move(controller))
+    {}
+    ~RenderScrollList() override;
     void setLayout(const ScrollListLayout &layout);
+    void setController(ScrollControllerPtr controller);
+    void attach(PipelineOwner &owner) override;
+    void detach() override;
     const ScrollListLayout &layoutConfig() const { return m_layout; }
     /// How many children the last layout showed (from the first).
     int shownCount() const { return m_shown; }
@@ -106,6 +123,7 @@ protected:
 
 private:
     ScrollListLayout m_layout;
+    ScrollControllerPtr m_controller;
     int m_shown = 0;
     double m_contentExtent = 0;
 };
@@ -118,6 +136,7 @@ public:
         : MultiChildRenderObjectWidget(std::move(children)), layout(layout)
     {}
     ScrollListLayout layout;
+    ScrollControllerPtr controller;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
     void updateRenderObject(BuildContext &context, RenderBox &renderObject) const override;
 };
