@@ -3,6 +3,7 @@
 #include "core/eval/expression_evaluator.h"
 #include "core/model/expression_reader.h"
 #include "features/preview/node_context.h"
+#include "features/preview/preferred_size.h"
 #include "toolkit/engine/widgets.h"
 
 #include <QRegularExpression>
@@ -307,6 +308,9 @@ WidgetPtr Interpreter::mark(const TeskNode &node, WidgetPtr widget, const Previe
 {
     if (isParentData(widget))
         return widget;
+    if (const std::optional<engine::Size> preferred = preferredSizeOf(*widget))
+        return engine::make<PreferredNodeMarker>(node.id(), scope.registry, std::move(widget),
+                                                 *preferred);
     return engine::make<NodeMarker>(node.id(), scope.registry, std::move(widget));
 }
 
