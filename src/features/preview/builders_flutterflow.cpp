@@ -2,7 +2,8 @@
 // widgets that FlutterFlow exports carry in their own library folder. Those are not toolkit
 // widgets: the simple ones (button, icon button, drop-down, radio and checkbox groups, timer)
 // are imitated with toolkit widgets from their arguments, without any callback; the complex ones
-// (data table, calendars, choice chips) stand as a panel with an icon and a title.
+// (data table, calendars, choice chips, players, viewers and maps) stand as a panel with an icon
+// and a title.
 
 #include "features/preview/builders_flutterflow.h"
 
@@ -528,6 +529,32 @@ void addFlutterFlowBuilders(std::unordered_map<QStringView, Builder> &t)
     };
     t[u"FlutterFlowTimer"] = [](NodeContext &ctx) -> WidgetPtr {
         return make<Text>(u"00:00"_s, ctx.style(u"style"));
+    };
+    // Players, viewers and maps show content the preview does not load.
+    const struct
+    {
+        QStringView type;
+        QStringView icon;
+        QString title;
+    } panels[] = {
+        {u"FlutterFlowVideoPlayer", u"play_circle_outline", u"Vídeo"_s},
+        {u"FlutterFlowYoutubePlayer", u"play_circle_outline", u"Vídeo"_s},
+        {u"FlutterFlowMediaDisplay", u"perm_media_outlined", u"Mídia"_s},
+        {u"FlutterFlowPdfViewer", u"picture_as_pdf_outlined", u"PDF"_s},
+        {u"FlutterFlowGoogleMap", u"map_outlined", u"Mapa"_s},
+        {u"FlutterFlowStaticMap", u"map_outlined", u"Mapa"_s},
+        {u"FlutterFlowWebView", u"public", u"Página web"_s},
+    };
+    for (const auto &entry : panels)
+        t[entry.type] = [icon = entry.icon, title = entry.title](NodeContext &ctx) {
+            return panel(ctx, icon, title);
+        };
+    // The signed-in user's stream: what its builder function returns.
+    t[u"AuthUserStreamWidget"] = [](NodeContext &ctx) -> WidgetPtr {
+        const core::TeskSlot *slot = ctx.node.slot(u"builder");
+        if (slot == nullptr || slot->nodes.empty())
+            return emptyBox();
+        return ctx.interpreter.build(*slot->nodes.front(), ctx.scope);
     };
 }
 

@@ -125,6 +125,14 @@ TEST_F(FlutterFlowBuildersTest, WidgetsTakeSizeAndColourFromTheirOptions)
          u"FlutterFlowDataTable(width: 300, controller: c)"_s,
          {300, 160},
          {}},
+        {"viewer panel of its width and height",
+         u"FlutterFlowPdfViewer(networkPath: url, width: 250, height: 100)"_s,
+         {250, 100},
+         {}},
+        {"the user stream draws what its builder returns",
+         u"AuthUserStreamWidget(builder: (context) => SizedBox(width: 33, height: 44))"_s,
+         {33, 44},
+         {}},
         {"calendar panel never smaller than 120 by 80",
          u"FlutterFlowCalendar(width: 50, height: 40)"_s,
          {120, 80},
@@ -203,8 +211,8 @@ TEST_F(FlutterFlowBuildersTest, ButtonOptionsOfTheWrongKindFailOnlyThatButton)
     EXPECT_EQ(boxOf(u"Home/child"_s).size(), QSizeF(400, 40));
 }
 
-// The texts the widgets show, whatever their value or options.
-TEST_F(FlutterFlowBuildersTest, TextsShownByTimerDropDownAndButton)
+// The texts the widgets show, whatever their value or options; the panels' titles.
+TEST_F(FlutterFlowBuildersTest, TextsShownByTimerDropDownButtonAndPanels)
 {
     struct Case
     {
@@ -216,6 +224,11 @@ TEST_F(FlutterFlowBuildersTest, TextsShownByTimerDropDownAndButton)
         {u"FlutterFlowDropDown(options: ['a', 'b'], controller: c ?" "?= FormFieldController<String>('b'))"_s, u"Selecione…"_s},
         {u"FlutterFlowDropDown(options: ['a'], hintText: 'Escolha')"_s, u"Escolha"_s},
         {u"FFButtonWidget(text: 'Salvar', options: FFButtonOptions())"_s, u"Salvar"_s},
+        {u"FlutterFlowDataTable(controller: c, width: 300)"_s, u"Tabela de dados"_s},
+        {u"TableCalendar(focusedDay: day)"_s, u"Calendário"_s},
+        {u"FlutterFlowVideoPlayer(path: video.url, width: 300, height: 200)"_s, u"Vídeo"_s},
+        {u"FlutterFlowStaticMap(location: here, width: 300, height: 200)"_s, u"Mapa"_s},
+        {u"FlutterFlowWebView(content: url, width: 300, height: 200)"_s, u"Página web"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.widget.toStdString());
