@@ -211,7 +211,8 @@ TEST_F(FlutterFlowBuildersTest, ButtonOptionsOfTheWrongKindFailOnlyThatButton)
     EXPECT_EQ(boxOf(u"Home/child"_s).size(), QSizeF(400, 40));
 }
 
-// The texts the widgets show, whatever their value or options; the panels' titles.
+// The texts the widgets show, whatever their value or options; the panels' titles; a localised
+// text of an export shows the text its comment gives.
 TEST_F(FlutterFlowBuildersTest, TextsShownByTimerDropDownButtonAndPanels)
 {
     struct Case
@@ -224,6 +225,9 @@ TEST_F(FlutterFlowBuildersTest, TextsShownByTimerDropDownButtonAndPanels)
         {u"FlutterFlowDropDown(options: ['a', 'b'], controller: c ?" "?= FormFieldController<String>('b'))"_s, u"Selecione…"_s},
         {u"FlutterFlowDropDown(options: ['a'], hintText: 'Escolha')"_s, u"Escolha"_s},
         {u"FFButtonWidget(text: 'Salvar', options: FFButtonOptions())"_s, u"Salvar"_s},
+        {u"FFButtonWidget(text: FFLocalizations.of(context).getText(\n  'm5uqc1n0' /* Play */,\n))"_s, u"Play"_s},
+        {u"Text(FFLocalizations.of(context).getText('x1' /* Olá, mundo */))"_s, u"Olá, mundo"_s},
+        {u"Text(FFLocalizations.of(context).getText('x1'))"_s, u"FFLocalizations.of(con…"_s},
         {u"FlutterFlowDataTable(controller: c, width: 300)"_s, u"Tabela de dados"_s},
         {u"TableCalendar(focusedDay: day)"_s, u"Calendário"_s},
         {u"FlutterFlowVideoPlayer(path: video.url, width: 300, height: 200)"_s, u"Vídeo"_s},
