@@ -366,6 +366,15 @@ TEST_F(FlutterFlowBuildersTest, AppWidgetShowsItsHomePage)
     ASSERT_FALSE(sized.empty());
     EXPECT_EQ(sized.front(), QRectF(185, 294, 30, 12));
 
+    // The home page edited elsewhere: the app's own text is unchanged, its drawing is not.
+    QString edited = start;
+    edited.replace(u"this.side = 30.0"_s, u"this.side = 50.0"_s);
+    load(page(u"Home"_s, u"MaterialApp(title: 'x', home: Start(height: 12))"_s) + edited);
+    show(pass(u"Home"_s));
+    sized.clear();
+    walk(*view.renderView());
+    EXPECT_TRUE(sized.empty()) << "no box of the old size";
+
     load(page(u"Home"_s, u"Center(child: MaterialApp(home: Scaffold(body: Text('x'))))"_s));
     const engine::WidgetPtr inline_ = pass(u"Home"_s);
     const auto &center = dynamic_cast<const engine::Center &>(unmarked(inline_));
