@@ -3,6 +3,7 @@
 // default) and build their child slots through the interpreter, so child nodes stay marked.
 
 #include "features/preview/builders_buttons.h"
+#include "features/preview/builders_flutterflow.h"
 #include "features/preview/builders_structure.h"
 #include "features/preview/node_context.h"
 
@@ -389,6 +390,7 @@ const std::unordered_map<QStringView, Builder> &table()
         };
         addStructureBuilders(t);
         addButtonBuilders(t);
+        addFlutterFlowBuilders(t);
         return t;
     }();
     return builders;

@@ -4,6 +4,7 @@
 // sample indices.
 
 #include "features/preview/builders_structure.h"
+#include "features/preview/preferred_size.h"
 
 #include "toolkit/engine/material/app_bar.h"
 #include "toolkit/engine/material/card.h"
@@ -24,10 +25,26 @@ namespace {
 using namespace engine;
 using toolkit::Axis;
 
+// The app bar as a scaffold holds it: a widget that prefers no size (a project widget, an
+// unknown one) stands in a band of the toolbar's height, and none grows past the height it
+// prefers. The drawers are never built: a page shows with its drawers closed.
+WidgetPtr scaffoldAppBar(const NodeContext &ctx)
+{
+    WidgetPtr bar = ctx.child(u"appBar");
+    if (!bar)
+        return nullptr;
+    std::optional<Size> preferred = preferredSizeOf(*bar);
+    if (!preferred) {
+        preferred = Size{kInfinity, kToolbarHeight};
+        bar = make<PreferredSize>(*preferred, std::move(bar));
+    }
+    return make<ConstrainedBox>(BoxConstraints{0, kInfinity, 0, preferred->height}, bar);
+}
+
 WidgetPtr scaffold(NodeContext &ctx)
 {
     auto widget = std::make_shared<Scaffold>(ctx.child(u"body"));
-    widget->appBar = ctx.child(u"appBar");
+    widget->appBar = scaffoldAppBar(ctx);
     widget->floatingActionButton = ctx.child(u"floatingActionButton");
     widget->bottomNavigationBar = ctx.child(u"bottomNavigationBar");
     widget->bottomSheet = ctx.child(u"bottomSheet");

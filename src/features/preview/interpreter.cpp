@@ -3,6 +3,7 @@
 #include "core/eval/expression_evaluator.h"
 #include "core/model/expression_reader.h"
 #include "features/preview/node_context.h"
+#include "features/preview/preferred_size.h"
 #include "toolkit/engine/widgets.h"
 
 #include <QRegularExpression>
@@ -61,6 +62,19 @@ const core::WidgetClassInfo *projectClass(const TeskNode &node, const PreviewSco
 
 std::uint64_t nodeDeepKey(const TeskNode &node, const PreviewScope &scope);
 
+// The project page that an app widget's `home` argument calls; the app draws that page.
+const core::WidgetClassInfo *appHomeClass(const TeskNode &node, const PreviewScope &scope)
+{
+    if (node.baseType() != u"MaterialApp" || scope.projectClasses == nullptr)
+        return nullptr;
+    const core::TeskProp *home = node.prop(u"home");
+    const auto *call = home ? home->expr->as<core::ExprCall>() : nullptr;
+    if (call == nullptr || !call->type() || call->receiver())
+        return nullptr;
+    const auto found = scope.projectClasses->find(*call->type());
+    return found == scope.projectClasses->end() ? nullptr : found->second;
+}
+
 // Everything a project class's expansion depends on: its tree (with the helper trees and
 // classes that tree reaches), its constants and its parameters' defaults. A class met again
 // while its own key is computed (a class that uses itself) adds nothing more.
@@ -111,6 +125,9 @@ std::uint64_t nodeDeepKey(const TeskNode &node, const PreviewScope &scope)
         if (const TeskSlot *helper = node.slot(u"helper"); helper && !helper->nodes.empty())
             key = mix(key, hashText(helper->nodes.front()->source()));
     }
+    for (const TeskNode &inner : node.descendants())
+        if (const core::WidgetClassInfo *home = appHomeClass(inner, scope))
+            key = mix(key, classDeepKey(*home, scope));
     memo.nodeKeys.emplace(&node, key);
     return key;
 }
@@ -308,6 +325,9 @@ WidgetPtr Interpreter::mark(const TeskNode &node, WidgetPtr widget, const Previe
 {
     if (isParentData(widget))
         return widget;
+    if (const std::optional<engine::Size> preferred = preferredSizeOf(*widget))
+        return engine::make<PreferredNodeMarker>(node.id(), scope.registry, std::move(widget),
+                                                 *preferred);
     return engine::make<NodeMarker>(node.id(), scope.registry, std::move(widget));
 }
 

@@ -67,8 +67,15 @@ QString NodeContext::text(QStringView name) const
         return value.toString();
     if (const auto *interpolation = prop->expr->as<core::ExprInterpolation>())
         return interpolation->text();
+    // A FlutterFlow export's localised text carries the text it stands for in a comment after
+    // its key: `FFLocalizations.of(context).getText('k3y' /* Entrar */)`.
+    static const QRegularExpression localised(
+        QStringLiteral(R"re(\.getText\(\s*(['"])[^'"]*\1\s*/\*\s*(.*?)\s*\*/)re"),
+        QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression space(QStringLiteral("\\s+"));
     QString source = prop->expr->sourceText();
+    if (const QRegularExpressionMatch match = localised.match(source); match.hasMatch())
+        return match.captured(2);
     source.replace(space, QStringLiteral(" "));
     return truncateText(source, 22, 24);
 }
