@@ -36,8 +36,6 @@ using core::EvalValue;
 using toolkit::Axis;
 
 const toolkit::Color kTransparent(0x00000000u);
-/// The panel's colour when the project has no FlutterFlow palette.
-const toolkit::Color kPanelColor(0xFF94A3B8u);
 
 WidgetPtr emptyBox()
 {
@@ -64,25 +62,8 @@ std::shared_ptr<Flex> flexOf(Axis direction, std::vector<WidgetPtr> children)
 // icon above the title, in the palette's secondary text colour.
 WidgetPtr panel(const NodeContext &ctx, QStringView iconName, const QString &title)
 {
-    toolkit::Color color = kPanelColor;
-    if (const auto &palette = ctx.scope.env->palette())
-        color = palette->color(u"secondaryText").value_or(kPanelColor);
-    auto caption = std::make_shared<Text>(title, toolkit::TextStyle{});
-    caption->style->color = color;
-    caption->style->fontSize = 12.0;
-    auto content = flexOf(Axis::vertical, {materialIconWidget(iconName, std::nullopt, color),
-                                           make<SizedBox>(std::nullopt, 6.0), caption});
-    content->configuration.mainAxisSize = toolkit::MainAxisSize::min;
-    auto box = std::make_shared<Container>(std::move(content));
-    box->alignment = Alignment::center();
-    box->width = ctx.d(u"width");
-    box->height = ctx.d(u"height").value_or(160.0);
-    box->constraints = BoxConstraints{120.0, kInfinity, 80.0, kInfinity};
-    toolkit::BoxDecoration decoration;
-    decoration.border = toolkit::Border::all(color.withOpacity(0.4), 1.0);
-    decoration.borderRadius = toolkit::BorderRadius::circular(8.0);
-    box->decoration = decoration;
-    return box;
+    return placeholderPanel(ctx, toolkit::materialIcon(iconName).value_or(toolkit::IconData{}),
+                            title);
 }
 
 // --- FFButtonWidget ---------------------------------------------------------------------------
