@@ -152,7 +152,14 @@ void paintBorder(QPainter &painter, const QRectF &rect, const toolkit::BoxDecora
                 painter.setPen(Qt::NoPen);
                 return;
             }
-            painter.fillPath(outer.toPath().subtracted(inner.toPath()), color);
+            // The ring between the two outlines: the inner one lies inside the outer one, so
+            // filling both by the even-odd rule leaves it out without clipping paths.
+            QPainterPath ring = outer.toPath();
+            if (inner.rect.width() > 0 && inner.rect.height() > 0) {
+                ring.addPath(inner.toPath());
+                ring.setFillRule(Qt::OddEvenFill);
+            }
+            painter.fillPath(ring, color);
             return;
         }
         QPen pen(color);
