@@ -40,14 +40,17 @@ using namespace pavlune::engine;
 
 void ensureApplication()
 {
-    static std::unique_ptr<QGuiApplication> app = [] {
+    // Left for the process to end with: Qt's font caches are gone by the time static objects
+    // are destroyed, and an application destroyed then crashes removing its fonts.
+    static QGuiApplication *app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "material_bench";
         static char *argv[] = {name, nullptr};
-        return std::make_unique<QGuiApplication>(argc, argv);
+        return new QGuiApplication(argc, argv);
     }();
+    (void)app;
 }
 
 WidgetPtr text(const QString &value)
