@@ -293,7 +293,11 @@ void paintBoxDecoration(QPainter &painter, const QRectF &rect,
     if (decoration.gradient || decoration.color) {
         const QBrush brush = decoration.gradient ? gradientBrush(*decoration.gradient, rect)
                                                  : QBrush(toQColor(*decoration.color));
-        painter.fillPath(decorationShape(decoration, rect), brush);
+        // A plain rectangle fills the same pixels without going through a path.
+        if (decoration.shape == BoxShape::rectangle && !hasRadius(decoration))
+            painter.fillRect(rect, brush);
+        else
+            painter.fillPath(decorationShape(decoration, rect), brush);
     }
     if (decoration.border)
         paintBorder(painter, rect, decoration);
