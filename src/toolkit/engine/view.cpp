@@ -43,7 +43,8 @@ QImage transparentImage(QSize pixels)
     if (memory == nullptr)
         return {};
     return QImage(static_cast<uchar *>(memory), pixels.width(), pixels.height(), bytesPerLine,
-                  QImage::Format_ARGB32_Premultiplied, std::free, memory);
+                  QImage::Format_ARGB32_Premultiplied,
+                  [](void *block) { std::free(block); }, memory);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "toolkit/engine/material/app_bar.h"
 
 #include "toolkit/engine/material/buttons.h"
-
 #include "toolkit/engine/material/material.h"
 #include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/text_widgets.h"
