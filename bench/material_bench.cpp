@@ -1,6 +1,12 @@
-// A page of Material components: 30 elevated cards, each with a title, a divider and a row of
-// an elevated, an outlined and a text button and an icon button (about 200 widgets), built,
-// laid out and painted from scratch into a phone-sized frame, in Material 3 and Material 2.
+// Pages of Material components built, laid out and painted from scratch, in Material 3 and
+// Material 2:
+// - a grid of 30 elevated cards, each with a title, a divider and a row of an elevated, an
+//   outlined and a text button and an icon button, into a phone-wide frame;
+// - a product page as a generated app writes one: a scaffold with an app bar (title and an
+//   action), its body a list of 13 cards, each a rounded picture (a real PNG through the image
+//   cache), a title, a description, a text field with a label and a row of two buttons: 201
+//   widgets as the page's source spells them, drawn whole into a 412-wide frame tall enough to
+//   show every card.
 
 #include "toolkit/engine/icon_widgets.h"
 #include "toolkit/engine/material/buttons.h"
@@ -10,10 +16,20 @@
 #include "toolkit/engine/view.h"
 #include "toolkit/engine/widgets.h"
 
+#include "toolkit/engine/image_widgets.h"
+#include "toolkit/engine/material/app_bar.h"
+#include "toolkit/engine/material/list_view.h"
+#include "toolkit/engine/material/scaffold.h"
+#include "toolkit/engine/material/text_field.h"
+
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -24,14 +40,17 @@ using namespace pavlune::engine;
 
 void ensureApplication()
 {
-    static std::unique_ptr<QGuiApplication> app = [] {
+    // Left for the process to end with: Qt's font caches are gone by the time static objects
+    // are destroyed, and an application destroyed then crashes removing its fonts.
+    static QGuiApplication *app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "material_bench";
         static char *argv[] = {name, nullptr};
-        return std::make_unique<QGuiApplication>(argc, argv);
+        return new QGuiApplication(argc, argv);
     }();
+    (void)app;
 }
 
 WidgetPtr text(const QString &value)
@@ -87,5 +106,128 @@ void BM_MaterialPageM2(benchmark::State &state)
     runPage(state, ThemeData::light(false));
 }
 BENCHMARK(BM_MaterialPageM2)->Unit(benchmark::kMillisecond);
+
+// A page written the way generated apps write them; `count` adds up the widgets it spells.
+class ProductPage
+{
+public:
+    ProductPage()
+    {
+        QImage picture(640, 360, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+        m_path = m_folder.filePath(QStringLiteral("produto.png"));
+        picture.save(m_path);
+        // The picture is decoded once, as a page shown a second time finds it.
+        const auto entry = ImageCache::shared().file(m_path);
+        while (entry->state() == ImageEntry::State::loading)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    WidgetPtr build(const ThemeData &theme)
+    {
+        count = 0;
+        const toolkit::IconData cart{0xe59c, QStringLiteral("MaterialIcons")};
+        std::vector<WidgetPtr> cards;
+        for (int i = 0; i < 13; ++i) {
+            auto image = std::make_shared<Image>(Image::Source::file, m_path);
+            image->width = kInfinity;
+            image->height = 120;
+            image->fit = toolkit::BoxFit::cover;
+            toolkit::InputDecoration decoration;
+            decoration.labelText = QStringLiteral("Quantidade");
+            auto buttons = std::make_shared<Row>(std::vector<WidgetPtr>{
+                counted(elevatedButton(counted(make<Text>(QStringLiteral("Comprar"))))),
+                counted(make<SizedBox>(8.0, std::nullopt)),
+                counted(outlinedButton(counted(make<Text>(QStringLiteral("Detalhes")))))});
+            auto column = std::make_shared<Column>(std::vector<WidgetPtr>{
+                counted(make<ClipRRect>(toolkit::BorderRadius::circular(8), counted(image))),
+                counted(make<Padding>(toolkit::EdgeInsets::fromLTRB(0, 8, 0, 0),
+                                      counted(make<Text>(QStringLiteral("Produto %1").arg(i),
+                                                         theme.textTheme.style(toolkit::TextRole::titleMedium))))),
+                counted(make<Text>(QStringLiteral("Descrição curta do produto, em duas linhas "
+                                                  "quando a largura não basta."))),
+                counted(make<TextField>(decoration)), counted(buttons)});
+            column->configuration.crossAxisAlignment = toolkit::CrossAxisAlignment::start;
+            cards.push_back(counted(make<Card>(
+                counted(make<Padding>(toolkit::EdgeInsets::all(12), counted(column))))));
+        }
+        auto list = std::make_shared<ListView>(std::move(cards));
+        list->padding = toolkit::EdgeInsets::all(8);
+        auto appBar = std::make_shared<AppBar>();
+        appBar->title = counted(make<Text>(QStringLiteral("Produtos")));
+        appBar->actions = {counted(make<IconButton>(counted(make<Icon>(cart))))};
+        auto scaffold = std::make_shared<Scaffold>(counted(list));
+        scaffold->appBar = counted(appBar);
+        return make<Theme>(theme, counted(scaffold));
+    }
+
+    int count = 0;
+
+private:
+    WidgetPtr counted(WidgetPtr widget)
+    {
+        ++count;
+        return widget;
+    }
+
+    QTemporaryDir m_folder;
+    QString m_path;
+};
+
+void runProductPage(benchmark::State &state, const ThemeData &theme)
+{
+    ensureApplication();
+    ProductPage page;
+    const Size frame{412, 4000};
+    {
+        View warm(frame);
+        warm.setRoot(page.build(theme));
+        warm.drawFrame();
+    }
+    // Where the time goes, per frame: describing and building the tree, laying it out, painting
+    // it (with clearing the frame), tearing it down.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration build{}, layout{}, paint{}, teardown{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto view = std::make_unique<View>(frame);
+        view->setRoot(page.build(theme));
+        const auto built = Clock::now();
+        view->layoutFrame();
+        const auto laidOut = Clock::now();
+        view->drawFrame();
+        benchmark::DoNotOptimize(view->image().constBits());
+        const auto painted = Clock::now();
+        view.reset();
+        const auto gone = Clock::now();
+        build += built - start;
+        layout += laidOut - built;
+        paint += painted - laidOut;
+        teardown += gone - painted;
+    }
+    state.counters["widgets"] = page.count;
+    const auto perFrame = [&](Clock::duration total) {
+        return benchmark::Counter(std::chrono::duration<double, std::milli>(total).count()
+                                  / static_cast<double>(state.iterations()));
+    };
+    state.counters["build_ms"] = perFrame(build);
+    state.counters["layout_ms"] = perFrame(layout);
+    state.counters["paint_ms"] = perFrame(paint);
+    state.counters["teardown_ms"] = perFrame(teardown);
+}
+
+void BM_ProductPageM3(benchmark::State &state)
+{
+    runProductPage(state, ThemeData::light(true));
+}
+BENCHMARK(BM_ProductPageM3)->Unit(benchmark::kMillisecond);
+
+void BM_ProductPageM2(benchmark::State &state)
+{
+    runProductPage(state, ThemeData::light(false));
+}
+BENCHMARK(BM_ProductPageM2)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 // its error builder when it cannot.
 
 #include "toolkit/engine/image_widgets.h"
+#include "toolkit/engine/box_fit.h"
 #include "toolkit/engine/painting_context.h"
 #include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/view.h"
@@ -15,6 +16,9 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +144,95 @@ TEST_F(ImageWidgetsTest, ThePictureIsPaintedByItsFit)
         // Never outside the box.
         EXPECT_EQ(canvas.pixelColor(5, 30), QColor(Qt::white));
         EXPECT_EQ(canvas.pixelColor(55, 30), QColor(Qt::white));
+    }
+}
+
+// A picture with detail in both directions, so that a shift or a stretch shows.
+QImage gradientPicture(int width, int height, int hue)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelColor(x, y, QColor::fromHsv((hue + x * 3) % 360, 55 + y * 200 / height,
+                                                      255 - (x * 7 + y * 5) % 128));
+    return image;
+}
+
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+TEST_F(ImageWidgetsTest, APictureShownAgainLeavesThePixelsOfDrawingItDirectly)
+{
+    // Boxes of one size show one picture many times; whatever the box keeps between paints,
+    // each paint must leave what drawing the picture there (by its fit, clipped to the box)
+    // leaves, at whole and fractional positions and under a scale.
+    struct Case
+    {
+        Offset offset;
+        double scale;
+        BoxFit fit;
+        Alignment alignment;
+    };
+    const Case cases[] = {
+        {{10, 10}, 1, BoxFit::cover, Alignment::center()},
+        {{10.5, 10.25}, 1, BoxFit::cover, Alignment::center()},
+        {{3.3, 7.7}, 1, BoxFit::contain, Alignment::bottomRight()},
+        {{10, 10}, 2, BoxFit::fill, Alignment::center()},
+        {{6.25, 4.5}, 1.5, BoxFit::cover, Alignment::topLeft()},
+        {{10.5, 10.25}, 1, BoxFit::none, Alignment::centerLeft()},
+    };
+    const QImage first = gradientPicture(90, 50, 0);
+    const QImage second = gradientPicture(90, 50, 180);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "at " << c.offset.dx << ", " << c.offset.dy
+                                          << " scale " << c.scale << " fit " << int(c.fit));
+        const auto paintBoth = [&](const QImage &picture, bool direct) {
+            QImage canvas(130, 130, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::white);
+            QPainter painter(&canvas);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(c.scale, c.scale);
+            ImageConfig config;
+            config.image = picture;
+            config.fit = c.fit;
+            config.alignment = c.alignment;
+            config.width = 40;
+            config.height = 30;
+            if (direct) {
+                const ImagePlacement placement =
+                    placeImage(c.fit, c.alignment, {90, 50},
+                               QRectF(c.offset.dx, c.offset.dy, 40, 30));
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.setClipRect(QRectF(c.offset.dx, c.offset.dy, 40, 30));
+                painter.drawImage(placement.destination, picture, placement.source);
+            } else {
+                RenderImage box(config);
+                box.layout(BoxConstraints::loose({100, 100}), true);
+                PaintingContext context(painter);
+                box.paint(context, c.offset);
+            }
+            painter.end();
+            return canvas;
+        };
+        const QImage expected = paintBoth(first, true);
+        // The first paint, the same again, and a box of the same size with another picture.
+        EXPECT_LE(largestDifference(paintBoth(first, false), expected), 2);
+        EXPECT_LE(largestDifference(paintBoth(first, false), expected), 2);
+        EXPECT_LE(largestDifference(paintBoth(second, false), paintBoth(second, true)), 2);
+        // A picture changed in place is a new picture.
+        QImage changed = first;
+        changed.fill(Qt::darkGreen);
+        EXPECT_LE(largestDifference(paintBoth(changed, false), paintBoth(changed, true)), 2);
     }
 }
 

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace pavlune::engine {
 namespace {
 
@@ -244,6 +247,60 @@ TEST_F(MaterialTest, EqualMaterialsCastEqualShadowsAtAnyScale)
     rotated.setRoot(colored(0xFFFFFFFFu, make<Center>(Transform::rotate(0.3, piece()))));
     rotated.drawFrame();
     EXPECT_LT(qRed(rotated.image().pixel(50, 78)), 250);
+}
+
+TEST_F(MaterialTest, OpaqueMaterialOverItsShadowLeavesTheSamePixels)
+{
+    // Under an opaque piece the shadow does not show; whatever is saved there, the frame must
+    // match that of a piece of a colour that lets 1/255 of its shadow through (which draws
+    // the shadow whole), at fractional places, radii and device scales, along the rounded
+    // corners' smoothed edges too.
+    const struct
+    {
+        Offset at;
+        double radius;
+        double ratio;
+        double elevation;
+    } cases[] = {
+        {{20, 20}, 12, 1, 1},
+        {{20.5, 19.25}, 12, 1, 6},
+        {{13.3, 21.7}, 4, 2, 2},
+        {{20, 20}, 0, 1.5, 8},
+        {{17.75, 22.5}, 30, 1, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "at " << c.at.dx << ", " << c.at.dy << " radius "
+                                          << c.radius << " ratio " << c.ratio);
+        const auto frame = [&](std::uint32_t argb) {
+            auto material = std::make_shared<Material>();
+            material->color = Color(argb);
+            material->elevation = c.elevation;
+            material->borderRadius = toolkit::BorderRadius::circular(c.radius);
+            View view({140, 120}, c.ratio);
+            view.setRoot(colored(
+                0xFFFFFFFFu,
+                make<Align>(Alignment::topLeft(),
+                            make<Padding>(toolkit::EdgeInsets::fromLTRB(c.at.dx, c.at.dy, 0, 0),
+                                          box(90.5, 70.25, material)))));
+            view.drawFrame();
+            return view.image();
+        };
+        const QImage opaque = frame(0xFF3366CCu);
+        const QImage nearlyOpaque = frame(0xFE3366CCu);
+        int largest = 0;
+        for (int y = 0; y < opaque.height(); ++y)
+            for (int x = 0; x < opaque.width(); ++x) {
+                const QRgb p = opaque.pixel(x, y);
+                const QRgb q = nearlyOpaque.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                    std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            }
+        EXPECT_LE(largest, 2);
+        // The shadow shows below the piece.
+        const int below = static_cast<int>((c.at.dy + 70.25 + 2) * c.ratio);
+        EXPECT_LT(qRed(opaque.pixel(static_cast<int>((c.at.dx + 45) * c.ratio), below)), 255);
+    }
 }
 
 TEST_F(MaterialTest, ElevationShadowsInterpolateBetweenStandardElevations)

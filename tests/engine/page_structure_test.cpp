@@ -163,12 +163,12 @@ std::vector<PlacementCase> placementCases()
         {"app bar: leading 56 wide and full height, title at 72", screen,
          [] { return topBar(filler(u"leading"_s), named(u"title"_s, 100, 20), {}); },
          {{u"leading"_s, {0, 0, 56, 56}}, {u"title"_s, {72, 18, 100, 20}}}},
-        {"app bar: actions at the end as tall as the bar", screen,
+        {"app bar: actions at the end, centred on the bar", screen,
          [] {
              return topBar({}, named(u"title"_s, 100, 20),
                            {probe(u"a"_s, box(48, 10)), probe(u"b"_s, box(48, 10))});
          },
-         {{u"a"_s, {704, 0, 48, 56}}, {u"b"_s, {752, 0, 48, 56}}}},
+         {{u"a"_s, {704, 23, 48, 10}}, {u"b"_s, {752, 23, 48, 10}}}},
         {"app bar: centred title", screen,
          [] { return topBar(filler(u"leading"_s), named(u"title"_s, 100, 20), {}, true); },
          {{u"title"_s, {350, 18, 100, 20}}}},

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace pavlune::engine {
 namespace {
@@ -131,6 +133,47 @@ std::vector<int> inkColumns(const QImage &image)
             if (qGray(image.pixel(x, y)) < 100)
                 ++columns[static_cast<std::size_t>(x)];
     return columns;
+}
+
+TEST_F(TextWidgetsTest, BoxesShowingOneTextKeepTheirOwnLines)
+{
+    // Boxes of the same text at different widths, laid out and measured in turns: each keeps
+    // the lines a paragraph laid out alone at its width has, and a box given a new text shows
+    // the new one.
+    const double widths[] = {1000, 150, 60, 1000};
+    std::vector<std::unique_ptr<RenderParagraph>> boxes;
+    for (const double width : widths) {
+        boxes.push_back(std::make_unique<RenderParagraph>(configOf(wrapping)));
+        // Measuring first lays the text out for other widths.
+        (void)boxes.back()->getMaxIntrinsicHeight(10);
+        boxes.back()->layout(BoxConstraints::loose({width, 1000}), true);
+    }
+    // A box measured after the others were laid out.
+    (void)boxes[1]->getMinIntrinsicHeight(40);
+    std::vector<std::size_t> lineCounts;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "width " << widths[i]);
+        Paragraph alone(configOf(wrapping).text, TextStyle());
+        alone.layout(0, widths[i]);
+        const Paragraph &shown = boxes[i]->paragraph();
+        ASSERT_EQ(shown.lines().size(), alone.lines().size());
+        for (std::size_t line = 0; line < alone.lines().size(); ++line) {
+            EXPECT_EQ(shown.lines()[line].start, alone.lines()[line].start);
+            EXPECT_EQ(shown.lines()[line].length, alone.lines()[line].length);
+        }
+        EXPECT_DOUBLE_EQ(boxes[i]->size().height, alone.height());
+        EXPECT_DOUBLE_EQ(boxes[i]->size().width, alone.width());
+        lineCounts.push_back(alone.lines().size());
+    }
+    // The widths break the text differently.
+    EXPECT_LT(lineCounts[0], lineCounts[1]);
+    EXPECT_LT(lineCounts[1], lineCounts[2]);
+
+    boxes[0]->setConfig(configOf(QStringLiteral("Outro texto")));
+    boxes[0]->layout(BoxConstraints::loose({1000, 1000}), true);
+    EXPECT_EQ(boxes[0]->paragraph().text(), QStringLiteral("Outro texto"));
+    EXPECT_EQ(boxes[3]->paragraph().text(), wrapping);
+    EXPECT_EQ(boxes[3]->paragraph().lines().size(), lineCounts[3]);
 }
 
 TEST_F(TextWidgetsTest, AFadedLineThinsOutTowardsItsEnd)

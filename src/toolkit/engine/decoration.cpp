@@ -152,7 +152,14 @@ void paintBorder(QPainter &painter, const QRectF &rect, const toolkit::BoxDecora
                 painter.setPen(Qt::NoPen);
                 return;
             }
-            painter.fillPath(outer.toPath().subtracted(inner.toPath()), color);
+            // The ring between the two outlines: the inner one lies inside the outer one, so
+            // filling both by the even-odd rule leaves it out without clipping paths.
+            QPainterPath ring = outer.toPath();
+            if (inner.rect.width() > 0 && inner.rect.height() > 0) {
+                ring.addPath(inner.toPath());
+                ring.setFillRule(Qt::OddEvenFill);
+            }
+            painter.fillPath(ring, color);
             return;
         }
         QPen pen(color);
@@ -286,7 +293,11 @@ void paintBoxDecoration(QPainter &painter, const QRectF &rect,
     if (decoration.gradient || decoration.color) {
         const QBrush brush = decoration.gradient ? gradientBrush(*decoration.gradient, rect)
                                                  : QBrush(toQColor(*decoration.color));
-        painter.fillPath(decorationShape(decoration, rect), brush);
+        // A plain rectangle fills the same pixels without going through a path.
+        if (decoration.shape == BoxShape::rectangle && !hasRadius(decoration))
+            painter.fillRect(rect, brush);
+        else
+            painter.fillPath(decorationShape(decoration, rect), brush);
     }
     if (decoration.border)
         paintBorder(painter, rect, decoration);

@@ -7,6 +7,9 @@
 #include <QNetworkRequest>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace pavlune::engine {
@@ -100,15 +103,23 @@ std::shared_ptr<ImageEntry> ImageCache::network(const QString &url)
 std::shared_ptr<ImageEntry> ImageCache::file(const QString &path)
 {
     const QFileInfo info(path);
+    // The modification time as the file system keeps it: QFileInfo's times pass through local
+    // time, which costs more than reading them, and pages ask for their files on every build.
+    const std::filesystem::path onDisk = info.filesystemAbsoluteFilePath();
+    std::error_code error;
+    const bool isFile = std::filesystem::is_regular_file(onDisk, error);
+    const auto modified = isFile ? std::filesystem::last_write_time(onDisk, error)
+                                 : std::filesystem::file_time_type();
+    const auto size = isFile ? std::filesystem::file_size(onDisk, error) : std::uintmax_t{0};
     const QString key = u"file:"_s + info.absoluteFilePath() + u'@' +
-                        QString::number(info.lastModified().toMSecsSinceEpoch()) + u'@' +
-                        QString::number(info.size());
+                        QString::number(modified.time_since_epoch().count()) + u'@' +
+                        QString::number(size);
     if (const auto found = m_entries.constFind(key); found != m_entries.constEnd())
         return *found;
     auto entry = std::make_shared<ImageEntry>();
     m_entries.insert(key, entry);
     trim();
-    if (!info.isFile()) {
+    if (!isFile) {
         entry->finish({});
         return entry;
     }

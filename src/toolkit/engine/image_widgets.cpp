@@ -6,6 +6,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace pavlune::engine {
 
 RenderImage::RenderImage(ImageConfig config) : m_config(std::move(config)) {}
@@ -68,27 +71,132 @@ double RenderImage::computeMaxIntrinsicHeight(double width) const
     return sizeFor(BoxConstraints::tightForFinite(width, kInfinity)).height;
 }
 
+namespace {
+
+// Draws `config`'s picture into a box of `size` at `offset` through the painter's transform.
+void drawPicture(QPainter &canvas, const ImageConfig &config, Size size, Offset offset)
+{
+    const QImage &image = config.image;
+    const double ratio = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
+    const ImagePlacement placement =
+        placeImage(config.fit.value_or(toolkit::BoxFit::scaleDown), config.alignment,
+                   {image.width() / ratio, image.height() / ratio},
+                   QRectF(offset.dx, offset.dy, size.width, size.height));
+    if (placement.destination.isEmpty())
+        return;
+    canvas.save();
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A fit that overflows the box (none, or a cover) is clipped to it.
+    canvas.setClipRect(QRectF(offset.dx, offset.dy, size.width, size.height), Qt::IntersectClip);
+    const QRectF source(placement.source.x() * ratio, placement.source.y() * ratio,
+                        placement.source.width() * ratio, placement.source.height() * ratio);
+    canvas.drawImage(placement.destination, image, source);
+    canvas.restore();
+}
+
+// The pictures of image boxes as drawn in device pixels, by picture, box, scale and the box's
+// position within a pixel: a list or a grid shows one picture in boxes of one size again and
+// again, and scaling it smoothly costs many times more than copying the pixels. Used on the UI
+// thread only.
+struct PictureTileKey
+{
+    qint64 picture = 0;
+    Size size;
+    double scaleX = 1;
+    double scaleY = 1;
+    QPointF subpixel;
+    std::optional<toolkit::BoxFit> fit;
+    toolkit::Alignment alignment;
+    bool antialiased = false;
+
+    friend bool operator==(const PictureTileKey &, const PictureTileKey &) = default;
+};
+
+struct PictureTile
+{
+    PictureTileKey key;
+    QImage pixels;
+};
+
+constexpr qsizetype kTileBytesKept = qsizetype{48} << 20;
+constexpr qsizetype kLargestTileBytes = qsizetype{8} << 20;
+
+std::vector<PictureTile> &pictureTiles()
+{
+    static std::vector<PictureTile> tiles;
+    return tiles;
+}
+
+// The tile for `key`, drawn by `draw` on a miss; the most recently used come last.
+const QImage &pictureTile(const PictureTileKey &key, QSize pixelSize,
+                          const std::function<void(QPainter &)> &draw)
+{
+    std::vector<PictureTile> &tiles = pictureTiles();
+    for (auto it = tiles.begin(); it != tiles.end(); ++it) {
+        if (it->key == key) {
+            std::rotate(it, it + 1, tiles.end());
+            return tiles.back().pixels;
+        }
+    }
+    QImage pixels(pixelSize, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::transparent);
+    {
+        QPainter painter(&pixels);
+        draw(painter);
+    }
+    qsizetype bytes = pixels.sizeInBytes();
+    for (const PictureTile &tile : tiles)
+        bytes += tile.pixels.sizeInBytes();
+    auto kept = tiles.begin();
+    while (bytes > kTileBytesKept && kept != tiles.end())
+        bytes -= (kept++)->pixels.sizeInBytes();
+    tiles.erase(tiles.begin(), kept);
+    tiles.push_back({key, std::move(pixels)});
+    return tiles.back().pixels;
+}
+
+} // namespace
+
 void RenderImage::paint(PaintingContext &context, Offset offset)
 {
     const QImage &image = m_config.image;
     if (image.isNull() || size().width <= 0 || size().height <= 0)
         return;
-    const double ratio = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
-    const ImagePlacement placement =
-        placeImage(m_config.fit.value_or(toolkit::BoxFit::scaleDown), m_config.alignment,
-                   {image.width() / ratio, image.height() / ratio},
-                   QRectF(offset.dx, offset.dy, size().width, size().height));
-    if (placement.destination.isEmpty())
-        return;
     QPainter &canvas = context.canvas();
+    const QTransform world = canvas.worldTransform();
+    const QRectF device =
+        world.mapRect(QRectF(offset.dx, offset.dy, size().width, size().height));
+    const double left = std::floor(device.left());
+    const double top = std::floor(device.top());
+    const QSize pixelSize(static_cast<int>(std::ceil(device.right()) - left),
+                          static_cast<int>(std::ceil(device.bottom()) - top));
+    const qsizetype tileBytes = qsizetype{4} * pixelSize.width() * pixelSize.height();
+    // Rotated, mirrored or huge boxes are drawn directly.
+    if (world.type() > QTransform::TxScale || world.m11() <= 0 || world.m22() <= 0
+        || pixelSize.isEmpty() || tileBytes > kLargestTileBytes) {
+        drawPicture(canvas, m_config, size(), offset);
+        return;
+    }
+    PictureTileKey key;
+    key.picture = image.cacheKey();
+    key.size = size();
+    key.scaleX = world.m11();
+    key.scaleY = world.m22();
+    key.subpixel = {device.left() - left, device.top() - top};
+    key.fit = m_config.fit;
+    key.alignment = m_config.alignment;
+    key.antialiased = canvas.testRenderHint(QPainter::Antialiasing);
+    // The tile holds what drawing the box at the same place within a pixel would leave on a
+    // transparent surface; copied at the whole pixel, it composes into the same pixels.
+    const QImage &tile = pictureTile(key, pixelSize, [&](QPainter &painter) {
+        painter.setRenderHint(QPainter::Antialiasing, key.antialiased);
+        painter.setTransform(
+            QTransform(key.scaleX, 0, 0, key.scaleY, key.subpixel.x(), key.subpixel.y()));
+        drawPicture(painter, m_config, size(), {});
+    });
     canvas.save();
-    canvas.setRenderHint(QPainter::SmoothPixmapTransform);
-    // A fit that overflows the box (none, or a cover) is clipped to it.
-    canvas.setClipRect(QRectF(offset.dx, offset.dy, size().width, size().height),
-                       Qt::IntersectClip);
-    const QRectF source(placement.source.x() * ratio, placement.source.y() * ratio,
-                        placement.source.width() * ratio, placement.source.height() * ratio);
-    canvas.drawImage(placement.destination, image, source);
+    canvas.resetTransform();
+    canvas.drawImage(QPointF(left, top), tile);
     canvas.restore();
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace pavlune::engine {
 
@@ -192,6 +193,11 @@ struct Paragraph::Impl
     void measureRange(int start, int end, ParagraphLine &out) const;
     void ellipsizeOwn(ParagraphLine &line, const Piece &piece, double lineWidth) const;
     void paintOwn(QPainter &painter, QPointF offset) const;
+    // The glyph runs of each line's part of each segment, undecorated, made at the first paint
+    // of a layout (a laid-out paragraph is painted in frame after frame); by line, then segment.
+    mutable std::vector<std::optional<QList<QGlyphRun>>> paintedRuns;
+    const QList<QGlyphRun> &runsOf(std::size_t line, std::size_t segment,
+                                   const QTextLine &textLine, int from, int to) const;
     void placeLines();
     bool shaped = false;
     std::vector<HardLine> hardLines;
@@ -473,8 +479,10 @@ void Paragraph::Impl::paintOwn(QPainter &painter, QPointF offset) const
                                  toQColor(*segment.style.backgroundColor));
             }
             painter.setPen(segment.color);
-            for (const QGlyphRun &run : textLine.glyphRuns(from, to - from))
-                painter.drawGlyphRun(shift, plainRun(run));
+            for (const QGlyphRun &run :
+                 runsOf(i, static_cast<std::size_t>(&segment - segments.data()), textLine, from,
+                        to))
+                painter.drawGlyphRun(shift, run);
             if (segment.style.decoration && segment.style.decoration->mask() != 0) {
                 const double left = shift.x() + xAt(hard, from);
                 drawDecoration(painter, segment, left, shift.x() + xAt(hard, to),
@@ -489,6 +497,22 @@ void Paragraph::Impl::paintOwn(QPainter &painter, QPointF offset) const
                              QString(ellipsisChar));
         }
     }
+}
+
+const QList<QGlyphRun> &Paragraph::Impl::runsOf(std::size_t line, std::size_t segment,
+                                                const QTextLine &textLine, int from,
+                                                int to) const
+{
+    const std::size_t count = lines.size() * segments.size();
+    if (paintedRuns.size() != count)
+        paintedRuns.assign(count, std::nullopt);
+    std::optional<QList<QGlyphRun>> &runs = paintedRuns[line * segments.size() + segment];
+    if (!runs) {
+        runs.emplace();
+        for (const QGlyphRun &run : textLine.glyphRuns(from, to - from))
+            runs->append(plainRun(run));
+    }
+    return *runs;
 }
 
 void Paragraph::Impl::runLines(double lineWidth, bool wrap, bool keepAll)
@@ -625,6 +649,7 @@ Paragraph::~Paragraph() = default;
 
 void Paragraph::layout(double minWidth, double maxWidth)
 {
+    d->paintedRuns.clear();
     minWidth = std::max(0.0, minWidth);
     const bool bounded = std::isfinite(maxWidth);
     maxWidth = bounded ? std::max(minWidth, maxWidth) : maxWidth;

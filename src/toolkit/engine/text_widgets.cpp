@@ -5,42 +5,110 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLinearGradient>
+#include <QHashFunctions>
 #include <QPainter>
 
 #include <cmath>
+#include <unordered_map>
 
 namespace pavlune::engine {
 
 using toolkit::TextBaseline;
 using toolkit::TextOverflow;
 
-RenderParagraph::RenderParagraph(ParagraphConfig config) : m_config(std::move(config))
+namespace {
+
+// Paragraphs laid out for a configuration and a width, shared by the boxes that show the same
+// text at the same width: the labels of a list's buttons, a page built again. Shaping text is
+// the dearest part of laying a page out. A paragraph in here is never laid out again. Used on
+// the UI thread only.
+class LaidOutParagraphs
 {
-    setConfig(m_config);
+public:
+    std::shared_ptr<const Paragraph> get(const ParagraphConfig &config, double minWidth,
+                                         double maxWidth)
+    {
+        const size_t key = qHashMulti(0, config.text.text, config.text.children.size(), minWidth,
+                                      maxWidth, config.maxLines.value_or(-1));
+        const auto range = m_entries.equal_range(key);
+        for (auto it = range.first; it != range.second; ++it) {
+            const Entry &entry = it->second;
+            if (entry.minWidth == minWidth && entry.maxWidth == maxWidth
+                && entry.config == config)
+                return entry.paragraph;
+        }
+        if (m_entries.size() >= kTrimAt)
+            trim();
+        auto paragraph = std::make_shared<Paragraph>(
+            config.text, toolkit::TextStyle(),
+            ParagraphOptions{config.textAlign, config.textDirection, config.maxLines,
+                             config.overflow});
+        paragraph->layout(minWidth, maxWidth);
+        m_entries.emplace(key, Entry{config, minWidth, maxWidth, paragraph});
+        return paragraph;
+    }
+
+private:
+    struct Entry
+    {
+        ParagraphConfig config;
+        double minWidth;
+        double maxWidth;
+        std::shared_ptr<const Paragraph> paragraph;
+    };
+    static constexpr size_t kTrimAt = 4096;
+
+    // Forgets the paragraphs no box shows; all of them when that is not enough.
+    void trim()
+    {
+        for (auto it = m_entries.begin(); it != m_entries.end();)
+            it = it->second.paragraph.use_count() == 1 ? m_entries.erase(it) : std::next(it);
+        if (m_entries.size() >= kTrimAt / 2)
+            m_entries.clear();
+    }
+
+    std::unordered_multimap<size_t, Entry> m_entries;
+};
+
+LaidOutParagraphs &laidOutParagraphs()
+{
+    static LaidOutParagraphs paragraphs;
+    return paragraphs;
 }
+
+} // namespace
+
+RenderParagraph::RenderParagraph(ParagraphConfig config) : m_config(std::move(config)) {}
 
 RenderParagraph::~RenderParagraph() = default;
 
 void RenderParagraph::setConfig(ParagraphConfig config)
 {
-    if (m_paragraph && config == m_config)
+    if (config == m_config)
         return;
     m_config = std::move(config);
-    m_paragraph = std::make_unique<Paragraph>(
-        m_config.text, toolkit::TextStyle(),
-        ParagraphOptions{m_config.textAlign, m_config.textDirection, m_config.maxLines,
-                         m_config.overflow});
+    m_paragraph.reset();
     m_laidMin = m_laidMax = -1;
     markNeedsLayout();
+}
+
+const Paragraph &RenderParagraph::paragraph() const
+{
+    // Intrinsic measuring may have laid the text out for another width meanwhile.
+    if (hasSize())
+        layoutText(constraints().minWidth, constraints().maxWidth);
+    else if (!m_paragraph)
+        layoutText(0, kInfinity);
+    return *m_paragraph;
 }
 
 void RenderParagraph::layoutText(double minWidth, double maxWidth) const
 {
     const bool widthMatters = m_config.softWrap || m_config.overflow == TextOverflow::ellipsis;
     const double width = widthMatters ? maxWidth : kInfinity;
-    if (minWidth == m_laidMin && width == m_laidMax)
+    if (m_paragraph && minWidth == m_laidMin && width == m_laidMax)
         return;
-    m_paragraph->layout(minWidth, width);
+    m_paragraph = laidOutParagraphs().get(m_config, minWidth, width);
     m_laidMin = minWidth;
     m_laidMax = width;
 }
@@ -97,12 +165,12 @@ bool RenderParagraph::hitTestSelf(Offset) const
 
 double RenderParagraph::computeMinIntrinsicWidth(double) const
 {
-    return m_paragraph->minIntrinsicWidth();
+    return paragraph().minIntrinsicWidth();
 }
 
 double RenderParagraph::computeMaxIntrinsicWidth(double) const
 {
-    return m_paragraph->maxIntrinsicWidth();
+    return paragraph().maxIntrinsicWidth();
 }
 
 double RenderParagraph::computeMinIntrinsicHeight(double width) const

@@ -36,8 +36,9 @@ public:
     const ParagraphConfig &config() const { return m_config; }
     /// Takes a new configuration; lays out again only when it differs.
     void setConfig(ParagraphConfig config);
-    /// The laid-out text.
-    const Paragraph &paragraph() const { return *m_paragraph; }
+    /// The text as laid out for the box's constraints (without a width limit until the box is
+    /// laid out).
+    const Paragraph &paragraph() const;
     /// Whether painting clips to the box, and fades the overflowing end.
     bool needsClipping() const { return m_needsClipping; }
     bool hasOverflowFade() const { return m_fade != Fade::none; }
@@ -61,7 +62,8 @@ private:
     void paintFaded(QPainter &canvas, Offset offset) const;
 
     ParagraphConfig m_config;
-    mutable std::unique_ptr<Paragraph> m_paragraph;
+    // Shared with the boxes that show the same text at the same width; never laid out again.
+    mutable std::shared_ptr<const Paragraph> m_paragraph;
     mutable double m_laidMin = -1;
     mutable double m_laidMax = -1;
     bool m_needsClipping = false;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace pavlune::engine {
 
@@ -30,6 +31,21 @@ public:
         static_cast<RenderView &>(renderObject).setConfiguration(size);
     }
 };
+
+// A transparent premultiplied image of `pixels`: zeroed memory is transparent, and a large
+// block fresh from the system comes zeroed, so a new frame need not be cleared pixel by pixel.
+QImage transparentImage(QSize pixels)
+{
+    if (pixels.isEmpty())
+        return {};
+    const qsizetype bytesPerLine = qsizetype{4} * pixels.width();
+    void *memory = std::calloc(static_cast<size_t>(bytesPerLine * pixels.height()), 1);
+    if (memory == nullptr)
+        return {};
+    return QImage(static_cast<uchar *>(memory), pixels.width(), pixels.height(), bytesPerLine,
+                  QImage::Format_ARGB32_Premultiplied,
+                  [](void *block) { std::free(block); }, memory);
+}
 
 } // namespace
 
@@ -179,8 +195,9 @@ void View::drawFrame()
     const QSize pixels(std::max(0, static_cast<int>(std::ceil(m_size.width * m_devicePixelRatio))),
                        std::max(0, static_cast<int>(std::ceil(m_size.height * m_devicePixelRatio))));
     if (m_image.size() != pixels)
-        m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_image.fill(Qt::transparent);
+        m_image = transparentImage(pixels);
+    else
+        m_image.fill(Qt::transparent);
     if (!m_image.isNull()) {
         QPainter painter(&m_image);
         painter.scale(m_devicePixelRatio, m_devicePixelRatio);

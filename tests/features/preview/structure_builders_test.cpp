@@ -86,7 +86,8 @@ TEST_F(StructureBuildersTest, SmallPagesLayOutTheirParts)
          u"Home 0,0 400x600\n"
          "Home/children.0 0,0 304x600\n"
          "Home/children.0/child 0,0 304x600\n"_s},
-        {"app bar with leading, centred title and actions; navigation bar at the bottom",
+        {"app bar with leading, centred title and actions centred on the bar; navigation bar at "
+         "the bottom",
          uR"(Scaffold(
               backgroundColor: Colors.white,
               appBar: AppBar(
@@ -98,8 +99,8 @@ TEST_F(StructureBuildersTest, SmallPagesLayOutTheirParts)
               bottomNavigationBar: SizedBox(height: 80)))"_s,
          u"Home 0,0 400x600\n"
          "Home/appBar 0,0 400x56\n"
-         "Home/appBar/actions.0 350,0 30x56\n"
-         "Home/appBar/actions.1 380,0 20x56\n"
+         "Home/appBar/actions.0 350,13 30x30\n"
+         "Home/appBar/actions.1 380,18 20x20\n"
          "Home/appBar/leading 0,0 56x56\n"
          "Home/appBar/title 180,23 40x10\n"
          "Home/body 0,56 400x464\n"

@@ -1,5 +1,6 @@
 #include "toolkit/engine/material/app_bar.h"
 
+#include "toolkit/engine/material/buttons.h"
 #include "toolkit/engine/material/material.h"
 #include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/text_widgets.h"
@@ -109,9 +110,15 @@ WidgetPtr AppBar::build(BuildContext &context) const
         actionIcons = actionIcons.merge(*actionsIconTheme);
 
     WidgetPtr leadingBox;
-    if (leading != nullptr)
+    if (leading != nullptr) {
+        // Material 3 keeps an icon button at its own size, centred in the leading box; any
+        // other leading widget fills the box.
+        WidgetPtr shown = leading;
+        if (m3 && dynamic_cast<const IconButton *>(leading.get()) != nullptr)
+            shown = make<Center>(leading);
         leadingBox = make<ConstrainedBox>(
-            BoxConstraints::tightFor(leadingWidth.value_or(kToolbarHeight)), leading);
+            BoxConstraints::tightFor(leadingWidth.value_or(kToolbarHeight)), shown);
+    }
 
     WidgetPtr titleBox;
     if (title != nullptr) {
@@ -130,7 +137,8 @@ WidgetPtr AppBar::build(BuildContext &context) const
     if (!actions.empty()) {
         auto row = std::make_shared<Row>(actions);
         row->configuration.mainAxisSize = toolkit::MainAxisSize::min;
-        row->configuration.crossAxisAlignment = toolkit::CrossAxisAlignment::stretch;
+        row->configuration.crossAxisAlignment = m3 ? toolkit::CrossAxisAlignment::center
+                                                   : toolkit::CrossAxisAlignment::stretch;
         actionsBox = make<IconTheme>(actionIcons, row);
     }
 

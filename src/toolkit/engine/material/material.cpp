@@ -212,7 +212,51 @@ const CachedShadow &cachedShadow(const ShadowKey &key, const MaterialShape &shap
     return cache.back();
 }
 
+// Draws `image` at `topLeft` except for its pixels within `hole` (in the image's coordinates),
+// as up to four bands around it.
+void drawAround(QPainter &canvas, QPoint topLeft, const QImage &image, QRect hole)
+{
+    hole &= image.rect();
+    if (hole.isEmpty()) {
+        canvas.drawImage(topLeft, image);
+        return;
+    }
+    const QRect bands[] = {
+        QRect(0, 0, image.width(), hole.top()),
+        QRect(0, hole.bottom() + 1, image.width(), image.height() - hole.bottom() - 1),
+        QRect(0, hole.top(), hole.left(), hole.height()),
+        QRect(hole.right() + 1, hole.top(), image.width() - hole.right() - 1, hole.height()),
+    };
+    for (const QRect &band : bands)
+        if (!band.isEmpty())
+            canvas.drawImage(topLeft + band.topLeft(), image, band);
+}
+
 } // namespace
+
+// The device pixels that painting this material's fill leaves entirely in its colour, whatever
+// was below them: none unless the colour is opaque and painted over what is there, else the
+// pixels well inside the rounded corners (`device` is the material's box on the device).
+QRect RenderMaterial::coveredPixels(const QPainter &canvas, const QRectF &device) const
+{
+    if (!m_config.color || m_config.color->alpha() != 0xFF || canvas.opacity() < 1.0
+        || canvas.compositionMode() != QPainter::CompositionMode_SourceOver
+        || m_config.shape.kind != MaterialShape::Kind::rectangle)
+        return {};
+    const toolkit::BorderRadius &r = m_config.shape.borderRadius;
+    const double corner = std::max({r.topLeft.x, r.topLeft.y, r.topRight.x, r.topRight.y,
+                                    r.bottomLeft.x, r.bottomLeft.y, r.bottomRight.x,
+                                    r.bottomRight.y, 0.0})
+                          * canvas.worldTransform().m11();
+    // One pixel more on each side for the fill's smoothed edge.
+    const int left = static_cast<int>(std::ceil(device.left() + corner)) + 1;
+    const int top = static_cast<int>(std::ceil(device.top() + corner)) + 1;
+    const int right = static_cast<int>(std::floor(device.right() - corner)) - 1;
+    const int bottom = static_cast<int>(std::floor(device.bottom() - corner)) - 1;
+    if (right <= left || bottom <= top)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
 
 void RenderMaterial::setConfig(const MaterialConfig &config)
 {
@@ -240,11 +284,13 @@ void RenderMaterial::paint(PaintingContext &context, Offset offset)
             const CachedShadow &shadow =
                 cachedShadow(key, m_config.shape, size(), shadows);
             const QPointF at = world.map(QPointF(offset.dx, offset.dy));
+            const QPoint topLeft(static_cast<int>(std::lround(at.x())) + shadow.origin.x(),
+                                 static_cast<int>(std::lround(at.y())) + shadow.origin.y());
+            const QRect covered = coveredPixels(canvas, world.mapRect(rect)).translated(
+                -topLeft.x(), -topLeft.y());
             canvas.save();
             canvas.resetTransform();
-            canvas.drawImage(QPoint(static_cast<int>(std::lround(at.x())) + shadow.origin.x(),
-                                    static_cast<int>(std::lround(at.y())) + shadow.origin.y()),
-                             shadow.image);
+            drawAround(canvas, topLeft, shadow.image, covered);
             canvas.restore();
         } else {
             fill.boxShadow = std::move(shadows);

@@ -12,9 +12,12 @@
 #include "toolkit/text_style.h"
 
 #include <QPainterPath>
+#include <QRect>
 
 #include <optional>
 #include <vector>
+
+class QPainter;
 
 namespace pavlune::engine {
 
@@ -100,6 +103,8 @@ protected:
     bool hitTestSelf(Offset position) const override;
 
 private:
+    QRect coveredPixels(const QPainter &canvas, const QRectF &device) const;
+
     MaterialConfig m_config;
 };
 
