@@ -20,6 +20,10 @@ QString InputDecoration::toString() const
     if (hintStyle)
         parts.append(u"hintStyle: "_s + hintStyle->toString());
     text(u"helperText", helperText);
+    text(u"errorText", errorText);
+    text(u"counterText", counterText);
+    text(u"prefixText", prefixText);
+    text(u"suffixText", suffixText);
     if (isDense)
         parts.append(u"isDense: "_s + (*isDense ? u"true"_s : u"false"_s));
     if (contentPadding)
@@ -34,6 +38,8 @@ QString InputDecoration::toString() const
         parts.append(u"enabledBorder: "_s + enabledBorder->toString());
     if (focusedBorder)
         parts.append(u"focusedBorder: "_s + focusedBorder->toString());
+    if (errorBorder)
+        parts.append(u"errorBorder: "_s + errorBorder->toString());
     return u"InputDecoration("_s + parts.join(u", "_s) + u')';
 }
 

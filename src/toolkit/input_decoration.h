@@ -20,6 +20,11 @@ struct InputDecoration
     std::optional<QString> hintText;
     std::optional<TextStyle> hintStyle;
     std::optional<QString> helperText;
+    /// Shown in place of the helper, in the error colour, and turning the border to it.
+    std::optional<QString> errorText;
+    std::optional<QString> counterText;
+    std::optional<QString> prefixText;
+    std::optional<QString> suffixText;
     std::optional<bool> isDense;
     std::optional<EdgeInsets> contentPadding;
     bool filled = false;
@@ -27,6 +32,7 @@ struct InputDecoration
     std::optional<InputBorder> border;
     std::optional<InputBorder> enabledBorder;
     std::optional<InputBorder> focusedBorder;
+    std::optional<InputBorder> errorBorder;
 
     /// "InputDecoration(labelText: ..., ...)" naming the members that are set, and `filled`
     /// when true.

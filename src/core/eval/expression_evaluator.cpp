@@ -898,6 +898,10 @@ private:
         decoration.labelText = args.kind<QString>(u"labelText");
         decoration.hintText = args.kind<QString>(u"hintText");
         decoration.helperText = args.kind<QString>(u"helperText");
+        decoration.errorText = args.kind<QString>(u"errorText");
+        decoration.counterText = args.kind<QString>(u"counterText");
+        decoration.prefixText = args.kind<QString>(u"prefixText");
+        decoration.suffixText = args.kind<QString>(u"suffixText");
         decoration.labelStyle = args.kind<toolkit::TextStyle>(u"labelStyle");
         decoration.hintStyle = args.kind<toolkit::TextStyle>(u"hintStyle");
         const auto exactlyTrue = [&args](QStringView name) {
@@ -915,6 +919,7 @@ private:
         if (!decoration.enabledBorder)
             decoration.enabledBorder = decoration.border;
         decoration.focusedBorder = args.kind<InputBorder>(u"focusedBorder");
+        decoration.errorBorder = args.kind<InputBorder>(u"errorBorder");
         return EvalValue(std::move(decoration));
     }
 
