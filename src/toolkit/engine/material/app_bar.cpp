@@ -97,7 +97,7 @@ WidgetPtr AppBar::build(BuildContext &context) const
         m3 ? scheme.surface() : (dark ? scheme.surface() : scheme.primary()));
     const toolkit::Color foreground = foregroundColor.value_or(
         m3 ? scheme.onSurface() : (dark ? scheme.onSurface() : scheme.onPrimary()));
-    const double height = preferredHeight();
+    const double height = toolbarHeight.value_or(kToolbarHeight);
 
     IconThemeData overallIcons{24.0, foreground, std::nullopt};
     if (iconTheme)
@@ -142,6 +142,12 @@ WidgetPtr AppBar::build(BuildContext &context) const
     toolbarText.color = foreground;
     toolbar = make<DefaultTextStyle>(toolbarText, toolbar);
     WidgetPtr content = make<SizedBox>(kInfinity, height, toolbar);
+    if (bottom != nullptr) {
+        auto column = std::make_shared<Column>(std::vector<WidgetPtr>{
+            content, make<SizedBox>(kInfinity, bottom->preferredHeight, bottom)});
+        column->configuration.mainAxisSize = toolkit::MainAxisSize::min;
+        content = column;
+    }
     if (flexibleSpace != nullptr)
         content = make<Stack>(std::vector<WidgetPtr>{Positioned::fill(flexibleSpace), content});
 
@@ -153,6 +159,7 @@ WidgetPtr AppBar::build(BuildContext &context) const
                                                     : toolkit::Color(0xFF000000u));
     material->surfaceTintColor = surfaceTintColor.value_or(m3 ? scheme.surfaceTint()
                                                               : toolkit::Color(0x00000000u));
+    material->shape = shape;
     return material;
 }
 
