@@ -823,6 +823,28 @@ private:
                 style.foregroundColor.emplace(*color);
             if (auto padding = args.kind<EdgeInsets>(u"padding"))
                 style.padding.emplace(*padding);
+            if (auto color = args.kind<Color>(u"shadowColor"))
+                style.shadowColor.emplace(*color);
+            if (auto color = args.kind<Color>(u"surfaceTintColor"))
+                style.surfaceTintColor.emplace(*color);
+            if (auto color = args.kind<Color>(u"iconColor"))
+                style.iconColor.emplace(*color);
+            if (auto elevation = args.number(u"elevation"))
+                style.elevation.emplace(*elevation);
+            if (auto textStyle = args.kind<toolkit::TextStyle>(u"textStyle"))
+                style.textStyle.emplace(*textStyle);
+            if (auto size = args.kind<toolkit::Size>(u"minimumSize"))
+                style.minimumSize.emplace(*size);
+            if (auto size = args.kind<toolkit::Size>(u"fixedSize"))
+                style.fixedSize.emplace(*size);
+            if (auto size = args.kind<toolkit::Size>(u"maximumSize"))
+                style.maximumSize.emplace(*size);
+            if (auto iconSize = args.number(u"iconSize"))
+                style.iconSize.emplace(*iconSize);
+            if (auto side = args.kind<toolkit::BorderSide>(u"side"))
+                style.side.emplace(*side);
+            if (auto shape = args.kind<toolkit::RoundedRectangleBorder>(u"shape"))
+                style.shape.emplace(*shape);
             return EvalValue(std::move(style));
         }
         case Ctor::IconData:

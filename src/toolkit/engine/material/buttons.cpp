@@ -130,12 +130,43 @@ ResolvedButtonStyle resolveButtonStyle(ButtonVariant variant, const ThemeData &t
     ResolvedButtonStyle resolved = buttonDefaults(variant, theme, enabled, withIcon);
     if (!style)
         return resolved;
-    if (enabled && style->backgroundColor)
-        resolved.backgroundColor = style->backgroundColor->resolve();
-    if (enabled && style->foregroundColor)
-        resolved.foregroundColor = style->foregroundColor->resolve();
+    if (enabled) {
+        if (style->backgroundColor)
+            resolved.backgroundColor = style->backgroundColor->resolve();
+        if (style->foregroundColor)
+            resolved.foregroundColor = style->foregroundColor->resolve();
+        if (style->iconColor)
+            resolved.iconColor = style->iconColor->resolve();
+        if (style->elevation)
+            resolved.elevation = style->elevation->resolve();
+    }
+    if (style->shadowColor)
+        resolved.shadowColor = style->shadowColor->resolve();
+    if (style->surfaceTintColor)
+        resolved.surfaceTintColor = style->surfaceTintColor->resolve();
+    if (style->textStyle)
+        resolved.textStyle = style->textStyle->resolve();
     if (style->padding)
         resolved.padding = style->padding->resolve();
+    if (style->minimumSize)
+        resolved.minimumSize = style->minimumSize->resolve();
+    if (style->maximumSize)
+        resolved.maximumSize = style->maximumSize->resolve();
+    if (style->fixedSize)
+        resolved.fixedSize = style->fixedSize->resolve();
+    if (style->iconSize)
+        resolved.iconSize = style->iconSize->resolve();
+    if (style->shape) {
+        const toolkit::BorderSide side = resolved.shape.side;
+        resolved.shape = MaterialShape::from(style->shape->resolve());
+        // A default side (an outlined button's) still replaces the shape's own.
+        if (side.style != toolkit::BorderStyle::none)
+            resolved.shape.side = side;
+    }
+    if (style->side)
+        resolved.shape.side = style->side->resolve();
+    if (style->visualDensity)
+        resolved.visualDensity = *style->visualDensity;
     return resolved;
 }
 
@@ -149,6 +180,16 @@ BoxConstraints buttonConstraints(const ResolvedButtonStyle &style)
         std::clamp(style.minimumSize.width + adjustment.dx, 0.0, constraints.maxWidth);
     constraints.minHeight =
         std::clamp(style.minimumSize.height + adjustment.dy, 0.0, constraints.maxHeight);
+    if (style.fixedSize) {
+        if (std::isfinite(style.fixedSize->width)) {
+            const double width = constraints.constrainWidth(style.fixedSize->width);
+            constraints.minWidth = constraints.maxWidth = width;
+        }
+        if (std::isfinite(style.fixedSize->height)) {
+            const double height = constraints.constrainHeight(style.fixedSize->height);
+            constraints.minHeight = constraints.maxHeight = height;
+        }
+    }
     return constraints;
 }
 
@@ -197,7 +238,8 @@ WidgetPtr ButtonStyleButton::build(BuildContext &context) const
     WidgetPtr content = icon ? iconAndLabel(icon, child, iconAtEnd) : child;
     content = make<Padding>(buttonPadding(resolved),
                             make<Align>(Alignment::center(), content, 1.0, 1.0));
-    content = withIconTheme(context, resolved.iconSize, resolved.foregroundColor, content);
+    content = withIconTheme(context, resolved.iconSize,
+                            resolved.iconColor.value_or(resolved.foregroundColor), content);
 
     auto material = std::make_shared<Material>(content);
     material->type = resolved.backgroundColor ? MaterialType::button : MaterialType::transparency;
@@ -265,7 +307,8 @@ WidgetPtr IconButton::build(BuildContext &context) const
 
         WidgetPtr content = make<Padding>(buttonPadding(resolved),
                                           make<Align>(Alignment::center(), icon, 1.0, 1.0));
-        content = withIconTheme(context, resolved.iconSize, resolved.foregroundColor, content);
+        content = withIconTheme(context, resolved.iconSize,
+                                resolved.iconColor.value_or(resolved.foregroundColor), content);
         auto material = std::make_shared<Material>(content);
         material->type = MaterialType::button;
         material->color = resolved.backgroundColor;
