@@ -310,10 +310,11 @@ TEST_F(MaterialButtonsTest, IconButtonAndFloatingActionButtonColours)
         {"icon M3 tonal", m3,
          [](WidgetPtr c) { return make<IconButton>(c, true, ButtonVariant::iconFilledTonal); },
          s3.secondaryContainer(), s3.onSecondaryContainer()},
-        // Material 2 draws the variants as the plain button, in the icon theme's colour.
+        // Material 2 draws the variants as the plain button, in the icon theme's colour (the
+        // theme's: black at 87 %).
         {"icon M2 filled", m2,
          [](WidgetPtr c) { return make<IconButton>(c, true, ButtonVariant::iconFilled); },
-         Color(0x00000000u), Color(0xFF000000u)},
+         Color(0x00000000u), Color(0xDD000000u)},
         {"icon M2 disabled", m2, [](WidgetPtr c) { return make<IconButton>(c, false); },
          Color(0x00000000u), m2.disabledColor},
         {"fab M3", m3, [](WidgetPtr c) { return make<Fab>(c); }, s3.primaryContainer(),
