@@ -62,6 +62,61 @@ std::optional<ColorScheme> readScheme(const TeskExpr *expr)
     return std::nullopt;
 }
 
+/// The call `expr` is when it names one of `names`; null otherwise.
+const ExprCall *callNamed(const TeskExpr *expr, std::initializer_list<QStringView> names)
+{
+    const auto *call = expr ? expr->as<ExprCall>() : nullptr;
+    const auto name = call ? call->qualifiedName() : std::nullopt;
+    if (!name)
+        return nullptr;
+    for (QStringView candidate : names) {
+        if (*name == candidate)
+            return call;
+    }
+    return nullptr;
+}
+
+std::optional<toolkit::CardThemeData> readCardTheme(const TeskExpr *expr)
+{
+    const ExprCall *call = callNamed(expr, {u"CardTheme", u"CardThemeData"});
+    if (!call)
+        return std::nullopt;
+    toolkit::CardThemeData card;
+    card.color = evaluated<Color>(*call, u"color");
+    card.shadowColor = evaluated<Color>(*call, u"shadowColor");
+    card.surfaceTintColor = evaluated<Color>(*call, u"surfaceTintColor");
+    card.elevation = evaluated<double>(*call, u"elevation");
+    card.margin = evaluated<toolkit::EdgeInsets>(*call, u"margin");
+    card.shape = evaluated<toolkit::RoundedRectangleBorder>(*call, u"shape");
+    return card;
+}
+
+std::optional<toolkit::AppBarThemeData> readAppBarTheme(const TeskExpr *expr)
+{
+    const ExprCall *call = callNamed(expr, {u"AppBarTheme", u"AppBarThemeData"});
+    if (!call)
+        return std::nullopt;
+    toolkit::AppBarThemeData bar;
+    bar.backgroundColor = evaluated<Color>(*call, u"backgroundColor");
+    bar.foregroundColor = evaluated<Color>(*call, u"foregroundColor");
+    bar.shadowColor = evaluated<Color>(*call, u"shadowColor");
+    bar.surfaceTintColor = evaluated<Color>(*call, u"surfaceTintColor");
+    bar.elevation = evaluated<double>(*call, u"elevation");
+    bar.centerTitle = evaluated<bool>(*call, u"centerTitle");
+    bar.titleSpacing = evaluated<double>(*call, u"titleSpacing");
+    bar.toolbarHeight = evaluated<double>(*call, u"toolbarHeight");
+    bar.titleTextStyle = evaluated<toolkit::TextStyle>(*call, u"titleTextStyle");
+    bar.shape = evaluated<toolkit::RoundedRectangleBorder>(*call, u"shape");
+    return bar;
+}
+
+/// The `style` of `ElevatedButtonThemeData(style: ...)` and its siblings named `themeName`.
+std::optional<toolkit::ButtonStyle> readButtonTheme(const TeskExpr *expr, QStringView themeName)
+{
+    const ExprCall *call = callNamed(expr, {themeName});
+    return call ? evaluated<toolkit::ButtonStyle>(*call, u"style") : std::nullopt;
+}
+
 std::optional<ThemeData> readTheme(const TeskExpr *expr)
 {
     const auto *call = expr ? expr->as<ExprCall>() : nullptr;
@@ -82,6 +137,16 @@ std::optional<ThemeData> readTheme(const TeskExpr *expr)
         args.primaryColor = evaluated<Color>(*call, u"primaryColor");
         if (const auto swatch = evaluated<toolkit::MaterialColor>(*call, u"primarySwatch"))
             args.primarySwatch = *swatch;
+        args.components.card = readCardTheme(call->namedArg(u"cardTheme"));
+        args.components.appBar = readAppBarTheme(call->namedArg(u"appBarTheme"));
+        args.components.elevatedButton =
+            readButtonTheme(call->namedArg(u"elevatedButtonTheme"), u"ElevatedButtonThemeData");
+        args.components.filledButton =
+            readButtonTheme(call->namedArg(u"filledButtonTheme"), u"FilledButtonThemeData");
+        args.components.outlinedButton =
+            readButtonTheme(call->namedArg(u"outlinedButtonTheme"), u"OutlinedButtonThemeData");
+        args.components.textButton =
+            readButtonTheme(call->namedArg(u"textButtonTheme"), u"TextButtonThemeData");
         // A scheme settles the colours: the seed, brightness and swatch that would contradict
         // it are dropped, as is a swatch beside a seed.
         if (args.colorScheme) {

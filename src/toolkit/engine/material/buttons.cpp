@@ -123,13 +123,15 @@ ResolvedButtonStyle buttonDefaults(ButtonVariant variant, const ThemeData &theme
     return style;
 }
 
-ResolvedButtonStyle resolveButtonStyle(ButtonVariant variant, const ThemeData &theme,
-                                       bool enabled, bool withIcon,
-                                       const std::optional<toolkit::ButtonStyle> &style)
+namespace {
+
+/// Lays `style` over `resolved` as the button style buttons resolve each member: the given
+/// one, else what lies under it.
+void applyStyle(ResolvedButtonStyle &resolved, bool enabled,
+                const std::optional<toolkit::ButtonStyle> &style)
 {
-    ResolvedButtonStyle resolved = buttonDefaults(variant, theme, enabled, withIcon);
     if (!style)
-        return resolved;
+        return;
     if (enabled) {
         if (style->backgroundColor)
             resolved.backgroundColor = style->backgroundColor->resolve();
@@ -167,6 +169,37 @@ ResolvedButtonStyle resolveButtonStyle(ButtonVariant variant, const ThemeData &t
         resolved.shape.side = style->side->resolve();
     if (style->visualDensity)
         resolved.visualDensity = *style->visualDensity;
+}
+
+/// The theme's style for buttons of `variant` (`elevatedButtonTheme` and the others).
+const std::optional<toolkit::ButtonStyle> &themeStyle(ButtonVariant variant,
+                                                      const ThemeData &theme)
+{
+    static const std::optional<toolkit::ButtonStyle> none;
+    switch (variant) {
+    case ButtonVariant::elevated:
+        return theme.components.elevatedButton;
+    case ButtonVariant::filled:
+    case ButtonVariant::filledTonal:
+        return theme.components.filledButton;
+    case ButtonVariant::outlined:
+        return theme.components.outlinedButton;
+    case ButtonVariant::text:
+        return theme.components.textButton;
+    default:
+        return none;
+    }
+}
+
+} // namespace
+
+ResolvedButtonStyle resolveButtonStyle(ButtonVariant variant, const ThemeData &theme,
+                                       bool enabled, bool withIcon,
+                                       const std::optional<toolkit::ButtonStyle> &style)
+{
+    ResolvedButtonStyle resolved = buttonDefaults(variant, theme, enabled, withIcon);
+    applyStyle(resolved, enabled, themeStyle(variant, theme));
+    applyStyle(resolved, enabled, style);
     return resolved;
 }
 

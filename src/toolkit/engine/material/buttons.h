@@ -62,7 +62,8 @@ struct ResolvedButtonStyle
 ResolvedButtonStyle buttonDefaults(ButtonVariant variant, const toolkit::ThemeData &theme,
                                    bool enabled, bool withIcon = false);
 
-/// The defaults with `style` laid over them as `styleFrom` builds it: its colours and elevation
+/// The defaults with the theme's style for the variant (its button theme) and then `style`
+/// laid over them, each as `styleFrom` builds it: its colours and elevation
 /// hold for the enabled state (a disabled button keeps the default disabled ones); its text
 /// style (replacing the default one), padding, sizes, icon size, shape, side and density for
 /// both. A side replaces the shape's own (the default shape's, or the style's).
