@@ -3,6 +3,7 @@
 #include "toolkit/button_style.h"
 #include "toolkit/color.h"
 #include "toolkit/edge_insets.h"
+#include "toolkit/input_decoration.h"
 #include "toolkit/rounded_rectangle_border.h"
 #include "toolkit/text_style.h"
 
@@ -41,6 +42,17 @@ struct AppBarThemeData
     friend bool operator==(const AppBarThemeData &, const AppBarThemeData &) = default;
 };
 
+/// `IconThemeData(...)` given as a theme's `iconTheme`: the colour, size and opacity of the icons
+/// below that do not set their own.
+struct IconThemeValues
+{
+    std::optional<Color> color;
+    std::optional<double> size;
+    std::optional<double> opacity;
+
+    friend bool operator==(const IconThemeValues &, const IconThemeValues &) = default;
+};
+
 /// The component themes a `ThemeData(...)` carries: each member the theme's default for its
 /// widgets, between the widget's own arguments and the Material defaults. The button themes
 /// are their `style` (`ElevatedButtonThemeData(style: ...)`).
@@ -52,6 +64,10 @@ struct ComponentThemes
     std::optional<ButtonStyle> filledButton;
     std::optional<ButtonStyle> outlinedButton;
     std::optional<ButtonStyle> textButton;
+    /// `inputDecorationTheme: InputDecorationTheme(...)`, as the decoration whose members fill
+    /// those a field's decoration leaves unset.
+    std::optional<InputDecoration> inputDecoration;
+    std::optional<IconThemeValues> icon;
 
     friend bool operator==(const ComponentThemes &, const ComponentThemes &) = default;
 };

@@ -6,6 +6,26 @@ using namespace Qt::StringLiterals;
 
 namespace pavlune::toolkit {
 
+InputDecoration InputDecoration::withDefaults(const InputDecoration &theme) const
+{
+    InputDecoration result = *this;
+    const auto fill = [](auto &member, const auto &fallback) {
+        if (!member)
+            member = fallback;
+    };
+    fill(result.labelStyle, theme.labelStyle);
+    fill(result.hintStyle, theme.hintStyle);
+    fill(result.isDense, theme.isDense);
+    fill(result.contentPadding, theme.contentPadding);
+    fill(result.fillColor, theme.fillColor);
+    fill(result.border, theme.border);
+    fill(result.enabledBorder, theme.enabledBorder);
+    fill(result.focusedBorder, theme.focusedBorder);
+    fill(result.errorBorder, theme.errorBorder);
+    result.filled = filled || theme.filled;
+    return result;
+}
+
 QString InputDecoration::toString() const
 {
     QStringList parts;

@@ -38,6 +38,11 @@ struct InputDecoration
     /// when true.
     QString toString() const;
 
+    /// Flutter's `applyDefaults`: this decoration with the styles, density, padding, fill and
+    /// borders it leaves unset taken from `theme` (a theme's input decoration); `filled` when
+    /// either is.
+    InputDecoration withDefaults(const InputDecoration &theme) const;
+
     friend bool operator==(const InputDecoration &, const InputDecoration &) = default;
 };
 

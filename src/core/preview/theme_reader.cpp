@@ -117,6 +117,38 @@ std::optional<toolkit::ButtonStyle> readButtonTheme(const TeskExpr *expr, QStrin
     return call ? evaluated<toolkit::ButtonStyle>(*call, u"style") : std::nullopt;
 }
 
+std::optional<toolkit::InputDecoration> readInputDecorationTheme(const TeskExpr *expr)
+{
+    const ExprCall *call =
+        callNamed(expr, {u"InputDecorationTheme", u"InputDecorationThemeData"});
+    if (!call)
+        return std::nullopt;
+    toolkit::InputDecoration theme;
+    theme.labelStyle = evaluated<toolkit::TextStyle>(*call, u"labelStyle");
+    theme.hintStyle = evaluated<toolkit::TextStyle>(*call, u"hintStyle");
+    theme.isDense = evaluated<bool>(*call, u"isDense");
+    theme.contentPadding = evaluated<toolkit::EdgeInsets>(*call, u"contentPadding");
+    theme.filled = evaluated<bool>(*call, u"filled").value_or(false);
+    theme.fillColor = evaluated<Color>(*call, u"fillColor");
+    theme.border = evaluated<toolkit::InputBorder>(*call, u"border");
+    theme.enabledBorder = evaluated<toolkit::InputBorder>(*call, u"enabledBorder");
+    theme.focusedBorder = evaluated<toolkit::InputBorder>(*call, u"focusedBorder");
+    theme.errorBorder = evaluated<toolkit::InputBorder>(*call, u"errorBorder");
+    return theme;
+}
+
+std::optional<toolkit::IconThemeValues> readIconTheme(const TeskExpr *expr)
+{
+    const ExprCall *call = callNamed(expr, {u"IconThemeData"});
+    if (!call)
+        return std::nullopt;
+    toolkit::IconThemeValues icons;
+    icons.color = evaluated<Color>(*call, u"color");
+    icons.size = evaluated<double>(*call, u"size");
+    icons.opacity = evaluated<double>(*call, u"opacity");
+    return icons;
+}
+
 std::optional<ThemeData> readTheme(const TeskExpr *expr)
 {
     const auto *call = expr ? expr->as<ExprCall>() : nullptr;
@@ -147,6 +179,9 @@ std::optional<ThemeData> readTheme(const TeskExpr *expr)
             readButtonTheme(call->namedArg(u"outlinedButtonTheme"), u"OutlinedButtonThemeData");
         args.components.textButton =
             readButtonTheme(call->namedArg(u"textButtonTheme"), u"TextButtonThemeData");
+        args.components.inputDecoration =
+            readInputDecorationTheme(call->namedArg(u"inputDecorationTheme"));
+        args.components.icon = readIconTheme(call->namedArg(u"iconTheme"));
         // A scheme settles the colours: the seed, brightness and swatch that would contradict
         // it are dropped, as is a swatch beside a seed.
         if (args.colorScheme) {

@@ -114,6 +114,20 @@ std::vector<ReaderCase> readerCases()
              return ThemeData::make(
                  {.components = {.elevatedButton = elevated, .textButton = text}});
          }()},
+        {"InputDecorationAndIconThemes",
+         u"ThemeData(inputDecorationTheme: InputDecorationTheme(filled: true, "
+         u"fillColor: Colors.white, border: OutlineInputBorder(), isDense: true), "
+         u"iconTheme: IconThemeData(color: Color(0xFF101010), size: 20))",
+         [] {
+             InputDecoration fields;
+             fields.filled = true;
+             fields.fillColor = Color(0xFFFFFFFFu);
+             fields.border = InputBorder::outline();
+             fields.isDense = true;
+             return ThemeData::make(
+                 {.components = {.inputDecoration = fields,
+                                 .icon = IconThemeValues{Color(0xFF101010u), 20.0, {}}}});
+         }()},
         {"ComponentThemeOfAnotherKindIsIgnored",
          u"ThemeData(cardTheme: AppBarTheme(elevation: 3), appBarTheme: appBarTheme)", m3()},
     };

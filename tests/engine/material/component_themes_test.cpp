@@ -5,7 +5,10 @@
 
 #include "toolkit/engine/material/app_bar.h"
 #include "toolkit/engine/material/buttons.h"
+#include "toolkit/engine/icon_widgets.h"
 #include "toolkit/engine/material/card.h"
+#include "toolkit/engine/material/text_field.h"
+#include "toolkit/material_icons.h"
 #include "toolkit/engine/material/theme.h"
 
 #include "support/gui_application.h"
@@ -132,6 +135,69 @@ TEST_F(ComponentThemes, ButtonThemesStandBetweenTheButtonsStyleAndTheDefaults)
         EXPECT_EQ(resolved.minimumSize, c.minimum);
         EXPECT_EQ(resolved.shape.side, c.side);
     }
+}
+
+TEST_F(ComponentThemes, InputDecorationThemeFillsWhatTheFieldLeavesUnset)
+{
+    toolkit::InputDecoration fields;
+    fields.filled = true;
+    fields.fillColor = Color(0xFF00FF00u);
+    fields.border = toolkit::InputBorder::outline();
+    const struct
+    {
+        const char *name;
+        toolkit::InputDecoration own;
+        QRgb fill;     // inside the field
+        bool outlined; // the theme's outline at the field's left edge (filled: in the active
+                       // indicator's colour, onSurfaceVariant)
+    } cases[] = {
+        {"the theme's fill and outline", {}, 0xFF00FF00u, true},
+        {"the field's own fill colour wins",
+         [] {
+             toolkit::InputDecoration own;
+             own.fillColor = Color(0xFF0000FFu);
+             return own;
+         }(),
+         0xFF0000FFu, true},
+        {"the field's own border wins",
+         [] {
+             toolkit::InputDecoration own;
+             own.border = toolkit::InputBorder::underline();
+             return own;
+         }(),
+         0xFF00FF00u, false},
+    };
+    const ThemeData theme = themed(true, {.inputDecoration = fields});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        View view({200, 100});
+        view.setRoot(make<Theme>(theme, make<Align>(Alignment::topLeft(),
+                                                    make<SizedBox>(200.0, std::nullopt,
+                                                                   make<TextField>(c.own)))));
+        view.drawFrame();
+        EXPECT_EQ(view.image().pixel(100, 20), c.fill);
+        EXPECT_EQ(view.image().pixel(0, 24) == theme.colorScheme.onSurfaceVariant().toARGB32(),
+                  c.outlined);
+    }
+}
+
+TEST_F(ComponentThemes, IconThemeReachesBareIcons)
+{
+    const ThemeData theme =
+        themed(true, {.icon = toolkit::IconThemeValues{Color(0xFF123456u), 30.0, {}}});
+    View view({100, 100});
+    view.setRoot(make<Theme>(theme, make<Center>(make<Icon>(toolkit::materialIcon(u"home")))));
+    view.drawFrame();
+    RenderIcon *found = nullptr;
+    std::function<void(RenderBox &)> visit = [&](RenderBox &box) {
+        if (auto *icon = dynamic_cast<RenderIcon *>(&box))
+            found = icon;
+        box.visitChildren(visit);
+    };
+    visit(*view.renderView());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->config().color, Color(0xFF123456u));
+    EXPECT_EQ(found->size(), (Size{30, 30}));
 }
 
 } // namespace

@@ -402,10 +402,14 @@ void DecoratorBox::updateRenderObject(BuildContext &, RenderBox &renderObject) c
 WidgetPtr InputDecorator::build(BuildContext &context) const
 {
     const ThemeData theme = Theme::of(context);
+    // What the decoration leaves unset comes from the theme's input decoration.
+    const toolkit::InputDecoration effective =
+        theme.components.inputDecoration ? decoration.withDefaults(*theme.components.inputDecoration)
+                                         : decoration;
     const toolkit::ColorScheme &scheme = theme.colorScheme;
     const bool m3 = theme.useMaterial3;
     const bool dark = scheme.brightness() == toolkit::Brightness::dark;
-    const bool hasError = decoration.errorText.has_value();
+    const bool hasError = effective.errorText.has_value();
     const auto role = [&theme](toolkit::TextRole r) {
         return theme.textTheme.style(r).value_or(toolkit::TextStyle{});
     };
@@ -416,19 +420,19 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
     if (style)
         inputStyle = inputStyle.merge(*style);
     const toolkit::Color subtle = m3 ? scheme.onSurfaceVariant() : theme.hintColor;
-    const bool labelFloats = decoration.labelText.has_value() && !text.isEmpty();
+    const bool labelFloats = effective.labelText.has_value() && !text.isEmpty();
 
     // The label's line is as tall as its font (Flutter forces its height to 1).
     toolkit::TextStyle labelStyle = role(toolkit::TextRole::titleMedium);
     if (m3)
         labelStyle = labelStyle.merge(role(toolkit::TextRole::bodyLarge));
     labelStyle.color = hasError && (m3 || labelFloats) ? scheme.error() : subtle;
-    labelStyle = labelStyle.merge(decoration.labelStyle);
+    labelStyle = labelStyle.merge(effective.labelStyle);
     labelStyle.height = 1.0;
     toolkit::TextStyle hintStyle = m3 ? role(toolkit::TextRole::bodyLarge)
                                       : role(toolkit::TextRole::titleMedium);
     hintStyle.color = subtle;
-    hintStyle = hintStyle.merge(decoration.hintStyle);
+    hintStyle = hintStyle.merge(effective.hintStyle);
     toolkit::TextStyle helperStyle = role(toolkit::TextRole::bodySmall);
     helperStyle.color = subtle;
     toolkit::TextStyle errorStyle = role(toolkit::TextRole::bodySmall);
@@ -437,9 +441,9 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
     DecoratorLayout layout;
     layout.material3 = m3;
     layout.isEmpty = text.isEmpty();
-    layout.isDense = decoration.isDense.value_or(false);
-    layout.filled = decoration.filled;
-    layout.fillColor = decoration.fillColor.value_or(
+    layout.isDense = effective.isDense.value_or(false);
+    layout.filled = effective.filled;
+    layout.fillColor = effective.fillColor.value_or(
         m3 ? scheme.surfaceContainerHighest()
            : toolkit::Color(dark ? 0x1AFFFFFFu : 0x0A000000u));
     layout.densityOffsetY = theme.visualDensity.baseSizeAdjustment().dy;
@@ -450,13 +454,13 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
     // general one with the theme's side (Flutter keeps only its kind and radius), else an
     // underline with the theme's side.
     const std::optional<toolkit::InputBorder> &stateBorder =
-        hasError ? decoration.errorBorder : decoration.enabledBorder;
+        hasError ? effective.errorBorder : effective.enabledBorder;
     toolkit::InputBorder border = toolkit::InputBorder::underline();
     if (stateBorder) {
         border = *stateBorder;
     } else {
-        if (decoration.border)
-            border = *decoration.border;
+        if (effective.border)
+            border = *effective.border;
         if (border.kind() != toolkit::InputBorder::Kind::none
             && border.borderSide().style != toolkit::BorderStyle::none) {
             toolkit::BorderSide side;
@@ -479,8 +483,8 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
 
     const bool outline = border.kind() == toolkit::InputBorder::Kind::outline;
     const bool dense = layout.isDense;
-    if (decoration.contentPadding) {
-        layout.contentPadding = *decoration.contentPadding;
+    if (effective.contentPadding) {
+        layout.contentPadding = *effective.contentPadding;
     } else if (!outline) {
         if (layout.filled)
             layout.contentPadding = m3 ? (dense ? EdgeInsets::fromLTRB(12, 4, 12, 4)
@@ -555,16 +559,16 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
             return make<Text>(*affixText, hintStyle);
         return nullptr;
     };
-    put(DecoratorSlot::prefix, affix(widgets.prefix, decoration.prefixText));
-    put(DecoratorSlot::suffix, affix(widgets.suffix, decoration.suffixText));
-    if (decoration.labelText)
-        put(DecoratorSlot::label, line(*decoration.labelText, labelStyle));
-    if (decoration.hintText)
-        put(DecoratorSlot::hint, line(*decoration.hintText, hintStyle));
+    put(DecoratorSlot::prefix, affix(widgets.prefix, effective.prefixText));
+    put(DecoratorSlot::suffix, affix(widgets.suffix, effective.suffixText));
+    if (effective.labelText)
+        put(DecoratorSlot::label, line(*effective.labelText, labelStyle));
+    if (effective.hintText)
+        put(DecoratorSlot::hint, line(*effective.hintText, hintStyle));
     const QString shown = obscureText ? QString(text.size(), QChar(0x2022)) : text;
     put(DecoratorSlot::input, line(shown, inputStyle));
     // An error replaces the helper.
-    const std::optional<QString> &subtext = hasError ? decoration.errorText : decoration.helperText;
+    const std::optional<QString> &subtext = hasError ? effective.errorText : effective.helperText;
     if (subtext) {
         auto subtextWidget = std::make_shared<Text>(*subtext, hasError ? errorStyle : helperStyle);
         subtextWidget->maxLines = 1;
@@ -573,8 +577,8 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
     }
     if (widgets.counter) {
         put(DecoratorSlot::counter, widgets.counter);
-    } else if (decoration.counterText && !decoration.counterText->isEmpty()) {
-        auto counterWidget = std::make_shared<Text>(*decoration.counterText, helperStyle);
+    } else if (effective.counterText && !effective.counterText->isEmpty()) {
+        auto counterWidget = std::make_shared<Text>(*effective.counterText, helperStyle);
         counterWidget->overflow = toolkit::TextOverflow::ellipsis;
         put(DecoratorSlot::counter, counterWidget);
     }

@@ -12,6 +12,12 @@ WidgetPtr withIconTheme(const ThemeData &data, WidgetPtr child)
     IconThemeData icons;
     icons.color = data.brightness == toolkit::Brightness::dark ? toolkit::Color(0xFFFFFFFFu)
                                                                : toolkit::Color(0xDD000000u);
+    if (const auto &given = data.components.icon) {
+        if (given->color)
+            icons.color = given->color;
+        icons.size = given->size;
+        icons.opacity = given->opacity;
+    }
     return make<IconTheme>(icons, std::move(child));
 }
 

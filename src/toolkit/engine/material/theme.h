@@ -10,7 +10,8 @@ namespace pavlune::engine {
 using toolkit::ThemeData;
 
 /// The Material theme of the widgets below (Flutter's Theme), which also hands them the
-/// theme's icon colour (black at 87 %, white when dark) as their icon theme.
+/// theme's icon theme (its `iconTheme`, the colour defaulting to black at 87 %, white when
+/// dark).
 class Theme : public InheritedWidget
 {
 public:
