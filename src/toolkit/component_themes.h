@@ -53,6 +53,31 @@ struct IconThemeValues
     friend bool operator==(const IconThemeValues &, const IconThemeValues &) = default;
 };
 
+/// `DividerThemeData(...)`: the colour, thickness and space of the dividers below.
+struct DividerThemeData
+{
+    std::optional<Color> color;
+    std::optional<double> thickness;
+    /// The divider's extent across its line (Divider's height, VerticalDivider's width).
+    std::optional<double> space;
+    std::optional<double> indent;
+    std::optional<double> endIndent;
+
+    friend bool operator==(const DividerThemeData &, const DividerThemeData &) = default;
+};
+
+/// `FloatingActionButtonThemeData(...)`: the colours, elevation and shape of floating buttons.
+struct FloatingActionButtonThemeData
+{
+    std::optional<Color> backgroundColor;
+    std::optional<Color> foregroundColor;
+    std::optional<double> elevation;
+    std::optional<RoundedRectangleBorder> shape;
+
+    friend bool operator==(const FloatingActionButtonThemeData &,
+                           const FloatingActionButtonThemeData &) = default;
+};
+
 /// The component themes a `ThemeData(...)` carries: each member the theme's default for its
 /// widgets, between the widget's own arguments and the Material defaults. The button themes
 /// are their `style` (`ElevatedButtonThemeData(style: ...)`).
@@ -68,6 +93,8 @@ struct ComponentThemes
     /// those a field's decoration leaves unset.
     std::optional<InputDecoration> inputDecoration;
     std::optional<IconThemeValues> icon;
+    std::optional<DividerThemeData> divider;
+    std::optional<FloatingActionButtonThemeData> floatingActionButton;
 
     friend bool operator==(const ComponentThemes &, const ComponentThemes &) = default;
 };

@@ -149,6 +149,33 @@ std::optional<toolkit::IconThemeValues> readIconTheme(const TeskExpr *expr)
     return icons;
 }
 
+std::optional<toolkit::DividerThemeData> readDividerTheme(const TeskExpr *expr)
+{
+    const ExprCall *call = callNamed(expr, {u"DividerThemeData"});
+    if (!call)
+        return std::nullopt;
+    toolkit::DividerThemeData dividers;
+    dividers.color = evaluated<Color>(*call, u"color");
+    dividers.thickness = evaluated<double>(*call, u"thickness");
+    dividers.space = evaluated<double>(*call, u"space");
+    dividers.indent = evaluated<double>(*call, u"indent");
+    dividers.endIndent = evaluated<double>(*call, u"endIndent");
+    return dividers;
+}
+
+std::optional<toolkit::FloatingActionButtonThemeData> readFabTheme(const TeskExpr *expr)
+{
+    const ExprCall *call = callNamed(expr, {u"FloatingActionButtonThemeData"});
+    if (!call)
+        return std::nullopt;
+    toolkit::FloatingActionButtonThemeData fab;
+    fab.backgroundColor = evaluated<Color>(*call, u"backgroundColor");
+    fab.foregroundColor = evaluated<Color>(*call, u"foregroundColor");
+    fab.elevation = evaluated<double>(*call, u"elevation");
+    fab.shape = evaluated<toolkit::RoundedRectangleBorder>(*call, u"shape");
+    return fab;
+}
+
 std::optional<ThemeData> readTheme(const TeskExpr *expr)
 {
     const auto *call = expr ? expr->as<ExprCall>() : nullptr;
@@ -182,6 +209,9 @@ std::optional<ThemeData> readTheme(const TeskExpr *expr)
         args.components.inputDecoration =
             readInputDecorationTheme(call->namedArg(u"inputDecorationTheme"));
         args.components.icon = readIconTheme(call->namedArg(u"iconTheme"));
+        args.components.divider = readDividerTheme(call->namedArg(u"dividerTheme"));
+        args.components.floatingActionButton =
+            readFabTheme(call->namedArg(u"floatingActionButtonTheme"));
         // A scheme settles the colours: the seed, brightness and swatch that would contradict
         // it are dropped, as is a swatch beside a seed.
         if (args.colorScheme) {

@@ -14,7 +14,8 @@ namespace pavlune::core {
 /// `ThemeData.light()` and `ThemeData.dark()` factories; `ColorScheme.fromSeed`, `.light()` and
 /// `.dark()` schemes; the card, app bar and button themes (`cardTheme: CardTheme(...)`,
 /// `appBarTheme: AppBarTheme(...)`, `elevatedButtonTheme: ElevatedButtonThemeData(style: ...)`
-/// and the filled, outlined and text ones), the input decoration theme and the icon theme;
+/// and the filled, outlined and text ones), the input decoration, icon, divider and floating
+/// button themes;
 /// and `copyWith` on any of these (its arguments ignored). Values are
 /// evaluated in the default scope (no theme, no palette, no app colours, no variables), so a
 /// colour defined elsewhere in the project counts as absent. Anything else, and no source at

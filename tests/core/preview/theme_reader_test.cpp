@@ -128,6 +128,16 @@ std::vector<ReaderCase> readerCases()
                  {.components = {.inputDecoration = fields,
                                  .icon = IconThemeValues{Color(0xFF101010u), 20.0, {}}}});
          }()},
+        {"DividerAndFloatingButtonThemes",
+         u"ThemeData(dividerTheme: DividerThemeData(color: Colors.white, thickness: 2, "
+         u"space: 24), floatingActionButtonTheme: FloatingActionButtonThemeData("
+         u"backgroundColor: Color(0xFF101010), elevation: 0))",
+         ThemeData::make(
+             {.components = {.divider = DividerThemeData{.color = Color(0xFFFFFFFFu),
+                                                         .thickness = 2.0,
+                                                         .space = 24.0},
+                             .floatingActionButton = FloatingActionButtonThemeData{
+                                 .backgroundColor = Color(0xFF101010u), .elevation = 0.0}}})},
         {"ComponentThemeOfAnotherKindIsIgnored",
          u"ThemeData(cardTheme: AppBarTheme(elevation: 3), appBarTheme: appBarTheme)", m3()},
     };

@@ -200,5 +200,38 @@ TEST_F(ComponentThemes, IconThemeReachesBareIcons)
     EXPECT_EQ(found->size(), (Size{30, 30}));
 }
 
+TEST_F(ComponentThemes, DividerAndFloatingButtonThemes)
+{
+    toolkit::DividerThemeData dividers;
+    dividers.color = Color(0xFFFF0000u);
+    dividers.thickness = 2;
+    dividers.space = 30;
+    toolkit::FloatingActionButtonThemeData fab;
+    fab.backgroundColor = Color(0xFF00FF00u);
+    fab.elevation = 0;
+    const ThemeData theme = themed(true, {.divider = dividers, .floatingActionButton = fab});
+    auto ownColour = std::make_shared<Divider>();
+    ownColour->color = Color(0xFF0000FFu);
+    View view({200, 200});
+    view.setRoot(make<Theme>(
+        theme, make<Column>(std::vector<WidgetPtr>{
+                   probe(u"themed"_s, make<Divider>()), probe(u"own"_s, ownColour),
+                   make<Align>(Alignment::topLeft(),
+                               probe(u"fab"_s, make<FloatingActionButton>(box(24, 24))))})));
+    view.drawFrame();
+    const QImage image = view.image();
+    // 30 tall, a line 2 thick in the middle of it, in the theme's colour or the divider's own.
+    EXPECT_EQ(probeRect(view, u"themed"_s).height(), 30);
+    EXPECT_EQ(image.pixel(100, 14), 0xFFFF0000u);
+    EXPECT_EQ(image.pixel(100, 15), 0xFFFF0000u);
+    EXPECT_EQ(qAlpha(image.pixel(100, 12)), 0);
+    EXPECT_EQ(image.pixel(100, 30 + 15), 0xFF0000FFu);
+    // The floating button in the theme's colour, flat.
+    const QRectF button = probeRect(view, u"fab"_s);
+    EXPECT_EQ(button.size(), QSizeF(56, 56));
+    EXPECT_EQ(image.pixel(int(button.left()) + 6, int(button.center().y())), 0xFF00FF00u);
+    EXPECT_EQ(qAlpha(image.pixel(int(button.center().x()), int(button.bottom()) + 2)), 0);
+}
+
 } // namespace
 } // namespace pavlune::engine

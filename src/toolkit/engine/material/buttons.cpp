@@ -383,10 +383,13 @@ WidgetPtr FloatingActionButton::build(BuildContext &context) const
     const ThemeData theme = Theme::of(context);
     const auto &scheme = theme.colorScheme;
     const bool m3 = theme.useMaterial3;
-    const Color background =
-        backgroundColor.value_or(m3 ? scheme.primaryContainer() : scheme.secondary());
-    const Color foreground =
-        foregroundColor.value_or(m3 ? scheme.onPrimaryContainer() : scheme.onSecondary());
+    // The button's own arguments, else the theme's floating button theme, else the defaults.
+    const toolkit::FloatingActionButtonThemeData fabTheme =
+        theme.components.floatingActionButton.value_or(toolkit::FloatingActionButtonThemeData{});
+    const Color background = backgroundColor.value_or(
+        fabTheme.backgroundColor.value_or(m3 ? scheme.primaryContainer() : scheme.secondary()));
+    const Color foreground = foregroundColor.value_or(
+        fabTheme.foregroundColor.value_or(m3 ? scheme.onPrimaryContainer() : scheme.onSecondary()));
 
     MaterialShape defaultShape;
     BoxConstraints constraints;
@@ -429,10 +432,11 @@ WidgetPtr FloatingActionButton::build(BuildContext &context) const
     auto material = std::make_shared<Material>(content);
     material->type = MaterialType::button;
     material->color = background;
-    material->elevation = elevation.value_or(6);
+    material->elevation = elevation.value_or(fabTheme.elevation.value_or(6));
     material->shadowColor = m3 ? scheme.shadow() : Color(0xFF000000u);
     material->textStyle = textStyle;
-    material->shape = shape.value_or(defaultShape);
+    material->shape = shape.value_or(fabTheme.shape ? MaterialShape::from(*fabTheme.shape)
+                                                    : defaultShape);
     return make<ConstrainedBox>(constraints, material);
 }
 

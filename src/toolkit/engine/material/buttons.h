@@ -149,7 +149,8 @@ public:
 /// label, padded 16 before and 20 after (20 on both sides without an icon). Material 3:
 /// primaryContainer under onPrimaryContainer, rounded by 12, 16, 28 (extended 16); Material 2:
 /// secondary under onSecondary, a circle (extended: a stadium). Elevation 6; icon 24 (large
-/// 36).
+/// 36). Colours, elevation and shape not given come from the theme's floating button theme
+/// first.
 class FloatingActionButton : public StatelessWidget
 {
 public:

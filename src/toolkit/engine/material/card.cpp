@@ -81,21 +81,30 @@ double lineThickness(const ThemeData &theme, const std::optional<double> &thickn
 WidgetPtr Divider::build(BuildContext &context) const
 {
     const ThemeData theme = Theme::of(context);
+    // The divider's own arguments, else the theme's divider theme, else the defaults.
+    const toolkit::DividerThemeData dividers =
+        theme.components.divider.value_or(toolkit::DividerThemeData{});
     auto line = std::make_shared<Container>();
-    line->height = lineThickness(theme, thickness);
-    line->margin = EdgeInsets::fromLTRB(indent, 0, endIndent, 0);
-    line->color = dividerColor(theme, color);
-    return make<SizedBox>(std::nullopt, height.value_or(16), make<Center>(line));
+    line->height = lineThickness(theme, thickness ? thickness : dividers.thickness);
+    line->margin = EdgeInsets::fromLTRB(indent.value_or(dividers.indent.value_or(0)), 0,
+                                        endIndent.value_or(dividers.endIndent.value_or(0)), 0);
+    line->color = dividerColor(theme, color ? color : dividers.color);
+    return make<SizedBox>(std::nullopt, height.value_or(dividers.space.value_or(16)),
+                          make<Center>(line));
 }
 
 WidgetPtr VerticalDivider::build(BuildContext &context) const
 {
     const ThemeData theme = Theme::of(context);
+    const toolkit::DividerThemeData dividers =
+        theme.components.divider.value_or(toolkit::DividerThemeData{});
     auto line = std::make_shared<Container>();
-    line->width = lineThickness(theme, thickness);
-    line->margin = EdgeInsets::fromLTRB(0, indent, 0, endIndent);
-    line->color = dividerColor(theme, color);
-    return make<SizedBox>(width.value_or(16), std::nullopt, make<Center>(line));
+    line->width = lineThickness(theme, thickness ? thickness : dividers.thickness);
+    line->margin = EdgeInsets::fromLTRB(0, indent.value_or(dividers.indent.value_or(0)), 0,
+                                        endIndent.value_or(dividers.endIndent.value_or(0)));
+    line->color = dividerColor(theme, color ? color : dividers.color);
+    return make<SizedBox>(width.value_or(dividers.space.value_or(16)), std::nullopt,
+                          make<Center>(line));
 }
 
 } // namespace pavlune::engine
