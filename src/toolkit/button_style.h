@@ -1,7 +1,12 @@
 #pragma once
 
+#include "toolkit/border_side.h"
 #include "toolkit/color.h"
 #include "toolkit/edge_insets.h"
+#include "toolkit/rounded_rectangle_border.h"
+#include "toolkit/size.h"
+#include "toolkit/text_style.h"
+#include "toolkit/visual_density.h"
 
 #include <QString>
 
@@ -44,14 +49,27 @@ private:
     T m_value;
 };
 
-/// The look of a button, as the `styleFrom` helpers of the Material buttons build it from the
-/// colours and padding given; members not given stay unset and fall back to the button's
-/// defaults.
+/// The look of a button, as the `styleFrom` helpers of the Material buttons build it;
+/// members not given stay unset and fall back to the button's defaults.
 struct ButtonStyle
 {
+    std::optional<WidgetStatePropertyAll<TextStyle>> textStyle;
     std::optional<WidgetStatePropertyAll<Color>> backgroundColor;
     std::optional<WidgetStatePropertyAll<Color>> foregroundColor;
+    std::optional<WidgetStatePropertyAll<Color>> shadowColor;
+    std::optional<WidgetStatePropertyAll<Color>> surfaceTintColor;
+    std::optional<WidgetStatePropertyAll<Color>> iconColor;
+    std::optional<WidgetStatePropertyAll<double>> elevation;
     std::optional<WidgetStatePropertyAll<EdgeInsets>> padding;
+    std::optional<WidgetStatePropertyAll<Size>> minimumSize;
+    /// Width and height the button takes exactly where finite.
+    std::optional<WidgetStatePropertyAll<Size>> fixedSize;
+    std::optional<WidgetStatePropertyAll<Size>> maximumSize;
+    std::optional<WidgetStatePropertyAll<double>> iconSize;
+    /// Drawn along the shape, in place of the shape's own side.
+    std::optional<WidgetStatePropertyAll<BorderSide>> side;
+    std::optional<WidgetStatePropertyAll<RoundedRectangleBorder>> shape;
+    std::optional<VisualDensity> visualDensity;
 
     /// "ButtonStyle(backgroundColor: ..., foregroundColor: ..., padding: ...)" naming the
     /// members that are set.

@@ -71,6 +71,7 @@ ThemeData::ThemeData(const ThemeDataArgs &args) : colorScheme(ColorScheme::mater
     const Typography typography = this->typography();
     const TextTheme &base = dark ? typography.white : typography.black;
     textTheme = args.textTheme ? base.merge(*args.textTheme) : base;
+    components = args.components;
 }
 
 ThemeData ThemeData::make(const ThemeDataArgs &args)

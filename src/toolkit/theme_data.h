@@ -2,6 +2,7 @@
 
 #include "toolkit/color.h"
 #include "toolkit/color_scheme.h"
+#include "toolkit/component_themes.h"
 #include "toolkit/enum_value.h"
 #include "toolkit/target_platform.h"
 #include "toolkit/text_theme.h"
@@ -31,6 +32,8 @@ struct ThemeDataArgs
     /// The preview's platform (Windows) when absent.
     std::optional<TargetPlatform> platform;
     std::optional<VisualDensity> visualDensity;
+    /// `cardTheme`, `appBarTheme` and the button themes.
+    ComponentThemes components;
 };
 
 /// The look of a Material app, with the defaults that `ThemeData(...)` fills in for Material 3
@@ -55,6 +58,8 @@ struct ThemeData
     Color canvasColor;
     Color disabledColor;
     Color hintColor;
+    /// The component themes given to `ThemeData(...)`, as given.
+    ComponentThemes components;
 
     /// `ThemeData(...)` with the given arguments, as Flutter's factory fills in the rest.
     ///

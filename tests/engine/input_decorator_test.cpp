@@ -4,7 +4,10 @@
 
 #include "engine_test_support.h"
 
+#include "toolkit/engine/icon_widgets.h"
+#include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/material/text_field.h"
+#include "toolkit/material_icons.h"
 #include "toolkit/engine/material/theme.h"
 
 #include "support/gui_application.h"
@@ -76,8 +79,9 @@ std::vector<DecoratorCase> decoratorCases()
     InputDecoration hintOnly;
     hintOnly.hintText = u"hint"_s;
     return {
-        // Underline (the default): a 16-pixel floating-label band above 8 + 24 + 8.
-        {"underline with label", true, decorated(u"label"_s), {}, {56, 56, 24, 16, {}}},
+        // Underline (the default): a 16-pixel floating-label band above 8 + 24 + 8; the label's
+        // line is forced to its font size, 16, centred: 20 above and below.
+        {"underline with label", true, decorated(u"label"_s), {}, {56, 56, 24, 20, {}}},
         {"underline with label and text", true, decorated(u"label"_s), u"text"_s,
          {56, 56, 24, {}, {}}},
         // Without a label the 40 of content grows to the 48 minimum, centred.
@@ -182,7 +186,11 @@ TEST_F(InputDecoratorLook, BordersAndFillTakeTheThemeColours)
     const auto m3 = ThemeData::light(true);
     const auto m2 = ThemeData::light(false);
     std::vector<LookCase> cases{
+        // Unfilled borders take the outline colour whatever their kind, filled ones the active
+        // indicator's (onSurfaceVariant).
         {"m3 underline", m3, decorated({}), {100, 47},
+         [](const ThemeData &t) { return t.colorScheme.outline(); }},
+        {"m3 filled underline", m3, decorated({}, {}, true), {100, 47},
          [](const ThemeData &t) { return t.colorScheme.onSurfaceVariant(); }},
         {"m3 outline left edge", m3, decorated({}, InputBorder::outline()), {0, 20},
          [](const ThemeData &t) { return t.colorScheme.outline(); }},
@@ -231,6 +239,305 @@ TEST_F(InputDecoratorLook, FloatingLabelOpensAGapInTheOutline)
     EXPECT_EQ(empty.pixel(20 + 40, 20), outline);
     EXPECT_NE(filled.pixel(20 + 40, 20), outline);
     EXPECT_EQ(filled.pixel(20 + 250, 20), outline);
+}
+
+// Icons, prefixes, suffixes and the counter, placed as Flutter's _RenderDecoration places them
+// (standard density, an 800-pixel field, a 24-pixel input line in both versions).
+struct AccessoryCase
+{
+    const char *name;
+    bool material3;
+    InputDecoration decoration;
+    bool icon, prefixIcon, suffixIcon;
+    // Expected boxes (x, y, width, height) of the parts present; the input's box too.
+    std::optional<QRectF> iconBox, prefixIconBox, suffixIconBox;
+    QRectF inputBox;
+    double containerLeft;
+    double container;
+};
+
+std::ostream &operator<<(std::ostream &os, const AccessoryCase &c)
+{
+    return os << c.name;
+}
+
+QRectF boxOf(const RenderInputDecorator &decorator, DecoratorSlot slot)
+{
+    RenderBox *box = decorator.child(slot);
+    if (box == nullptr)
+        return {-1, -1, -1, -1};
+    const Offset at = box->parentData()->offset;
+    return {at.dx, at.dy, box->size().width, box->size().height};
+}
+
+WidgetPtr starIcon()
+{
+    return make<Icon>(toolkit::materialIcon(u"star"));
+}
+
+std::vector<AccessoryCase> accessoryCases()
+{
+    const InputDecoration plain;
+    const InputDecoration outlined = decorated(u"label"_s, InputBorder::outline());
+    const InputDecoration filled = decorated({}, {}, true);
+    return {
+        // The icon sits outside the container with 16 after it; the container starts there.
+        {"icon beside an underline", true, plain, true, false, false, QRectF(0, 12, 40, 24), {},
+         {}, QRectF(40, 12, 760, 24), 40, 48},
+        // A prefix icon takes the start padding; a 48 box, 4 before the input (Material 3).
+        {"outline with prefix icon", true, outlined, false, true, false, {}, QRectF(0, 4, 48, 48),
+         {}, QRectF(52, 16, 800 - 52 - 16, 24), 0, 56},
+        {"m2 outline with prefix icon", false, outlined, false, true, false, {},
+         QRectF(0, 8, 48, 48), {}, QRectF(48, 20, 800 - 48 - 12, 24), 0, 64},
+        // Filled: 12 of padding and 4 of input gap before the text; the suffix icon at the end.
+        {"filled with suffix icon", true, filled, false, false, true, {}, {},
+         QRectF(752, 0, 48, 48), QRectF(16, 8, 800 - 16 - 52, 24), 0, 48},
+        {"icon and both side icons", true, plain, true, true, true, QRectF(0, 12, 40, 24),
+         QRectF(40, 0, 48, 48), QRectF(752, 0, 48, 48), QRectF(92, 8, 800 - 92 - 52, 24), 40, 48},
+    };
+}
+
+class DecoratorAccessories : public ::testing::TestWithParam<AccessoryCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (QCoreApplication::instance() == nullptr)
+            s_app = std::make_unique<QGuiApplication>(s_argc, s_argv);
+    }
+    static void TearDownTestSuite() { s_app.reset(); }
+
+private:
+    static inline int s_argc = 1;
+    static inline char s_name[] = "decorator_tests";
+    static inline char *s_argv[] = {s_name, nullptr};
+    static inline std::unique_ptr<QGuiApplication> s_app;
+};
+
+TEST_P(DecoratorAccessories, PlacedAsFlutterPlacesThem)
+{
+    const AccessoryCase &c = GetParam();
+    toolkit::ThemeDataArgs args;
+    args.useMaterial3 = c.material3;
+    args.visualDensity = toolkit::VisualDensity{};
+    auto field = std::make_shared<TextField>(c.decoration, u"text"_s);
+    toolkit::TextStyle line;
+    line.fontSize = 16;
+    line.height = 1.5;
+    field->style = line;
+    if (c.icon)
+        field->widgets.icon = starIcon();
+    if (c.prefixIcon)
+        field->widgets.prefixIcon = starIcon();
+    if (c.suffixIcon)
+        field->widgets.suffixIcon = starIcon();
+    View view({800, 600});
+    view.setRoot(make<Theme>(ThemeData::make(args),
+                             make<Align>(Alignment::topLeft(),
+                                         make<SizedBox>(800.0, std::nullopt, field))));
+    view.layoutFrame();
+    RenderInputDecorator *decorator = findDecorator(view.renderView());
+    ASSERT_NE(decorator, nullptr);
+    EXPECT_DOUBLE_EQ(decorator->containerHeight(), c.container);
+    EXPECT_EQ(decorator->containerRect(), QRectF(c.containerLeft, 0, 800 - c.containerLeft,
+                                                 c.container));
+    EXPECT_EQ(boxOf(*decorator, DecoratorSlot::input), c.inputBox);
+    if (c.iconBox) {
+        EXPECT_EQ(boxOf(*decorator, DecoratorSlot::icon), *c.iconBox);
+    }
+    if (c.prefixIconBox) {
+        EXPECT_EQ(boxOf(*decorator, DecoratorSlot::prefixIcon), *c.prefixIconBox);
+    }
+    if (c.suffixIconBox) {
+        EXPECT_EQ(boxOf(*decorator, DecoratorSlot::suffixIcon), *c.suffixIconBox);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flutter, DecoratorAccessories, ::testing::ValuesIn(accessoryCases()));
+
+class DecoratorParts : public testing::GuiApplicationTest
+{
+protected:
+    RenderInputDecorator *layOut(View &view, const std::shared_ptr<TextField> &field,
+                                 const ThemeData &theme)
+    {
+        view.setRoot(make<Theme>(theme, make<Align>(Alignment::topLeft(),
+                                                    make<SizedBox>(400.0, std::nullopt, field))));
+        view.drawFrame();
+        return findDecorator(view.renderView());
+    }
+};
+
+TEST_F(DecoratorParts, PrefixAndSuffixShareTheInputsBaseline)
+{
+    InputDecoration decoration;
+    decoration.prefixText = u"R$ "_s;
+    decoration.suffixText = u"kg"_s;
+    for (const bool m3 : {true, false}) {
+        SCOPED_TRACE(m3 ? "m3" : "m2");
+        View view({400, 200});
+        RenderInputDecorator *decorator =
+            layOut(view, std::make_shared<TextField>(decoration, u"12"_s), ThemeData::light(m3));
+        ASSERT_NE(decorator, nullptr);
+        const QRectF prefix = boxOf(*decorator, DecoratorSlot::prefix);
+        const QRectF input = boxOf(*decorator, DecoratorSlot::input);
+        const QRectF suffix = boxOf(*decorator, DecoratorSlot::suffix);
+        EXPECT_GT(prefix.width(), 0);
+        EXPECT_DOUBLE_EQ(prefix.left(), 0);
+        EXPECT_DOUBLE_EQ(input.left(), prefix.right());
+        EXPECT_DOUBLE_EQ(suffix.right(), 400);
+        EXPECT_DOUBLE_EQ(input.right(), suffix.left());
+        const auto baseline = [decorator](DecoratorSlot slot) {
+            RenderBox *box = decorator->child(slot);
+            return box->parentData()->offset.dy
+                   + *box->getDistanceToBaseline(toolkit::TextBaseline::alphabetic);
+        };
+        EXPECT_DOUBLE_EQ(baseline(DecoratorSlot::prefix), decorator->inputBaseline());
+        EXPECT_DOUBLE_EQ(baseline(DecoratorSlot::suffix), decorator->inputBaseline());
+    }
+}
+
+TEST_F(DecoratorParts, CounterEndsTheHelperLine)
+{
+    // Material 3, filled: the subtext line is inset by the padding and the input gap (12 + 4).
+    InputDecoration decoration = decorated({}, {}, true);
+    decoration.helperText = u"ajuda"_s;
+    decoration.counterText = u"3/10"_s;
+    View view({400, 200});
+    RenderInputDecorator *decorator =
+        layOut(view, std::make_shared<TextField>(decoration, u"abc"_s), ThemeData::light(true));
+    ASSERT_NE(decorator, nullptr);
+    const QRectF helper = boxOf(*decorator, DecoratorSlot::helperError);
+    const QRectF counter = boxOf(*decorator, DecoratorSlot::counter);
+    EXPECT_DOUBLE_EQ(helper.left(), 16);
+    EXPECT_DOUBLE_EQ(counter.right(), 400 - 16);
+    EXPECT_DOUBLE_EQ(helper.top(), counter.top());
+    EXPECT_DOUBLE_EQ(helper.top(), decorator->containerHeight() + 4);
+    EXPECT_DOUBLE_EQ(decorator->size().height, decorator->containerHeight() + 4 + 15.96);
+    // An empty counter text is no counter.
+    decoration.counterText = QString();
+    decorator = layOut(view, std::make_shared<TextField>(decoration, u"abc"_s),
+                       ThemeData::light(true));
+    EXPECT_EQ(decorator->child(DecoratorSlot::counter), nullptr);
+}
+
+TEST_F(DecoratorParts, ErrorReplacesTheHelperAndColoursTheBorder)
+{
+    struct ErrorCase
+    {
+        const char *name;
+        ThemeData theme;
+        InputDecoration decoration;
+        QPoint borderProbe;
+    };
+    InputDecoration underline;
+    underline.helperText = u"ajuda"_s;
+    underline.errorText = u"Campo obrigatório"_s;
+    InputDecoration outlined = underline;
+    outlined.border = InputBorder::outline();
+    const std::vector<ErrorCase> cases{
+        {"m3 underline", ThemeData::light(true), underline, {200, 39}},
+        {"m3 outline", ThemeData::light(true), outlined, {0, 20}},
+        {"m2 underline", ThemeData::light(false), underline, {200, 39}},
+        {"m3 dark outline", ThemeData::dark(true), outlined, {0, 20}},
+    };
+    for (const ErrorCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        View view({400, 200});
+        RenderInputDecorator *decorator =
+            layOut(view, std::make_shared<TextField>(c.decoration, u"x"_s), c.theme);
+        ASSERT_NE(decorator, nullptr);
+        auto *subtext = dynamic_cast<RenderParagraph *>(
+            decorator->child(DecoratorSlot::helperError));
+        ASSERT_NE(subtext, nullptr);
+        EXPECT_EQ(subtext->config().text.plainText(), u"Campo obrigatório"_s);
+        ASSERT_TRUE(subtext->config().text.style.has_value());
+        EXPECT_EQ(subtext->config().text.style->color, c.theme.colorScheme.error());
+        const QRgb error = c.theme.colorScheme.error().toARGB32();
+        EXPECT_EQ(view.image().pixel(c.borderProbe.x(),
+                                     c.borderProbe.y() == 39
+                                         ? int(decorator->containerHeight()) - 1
+                                         : c.borderProbe.y()),
+                  error);
+    }
+}
+
+TEST_F(DecoratorParts, IconsTakeTheThemeColourAndDenseSize)
+{
+    struct IconCase
+    {
+        const char *name;
+        ThemeData theme;
+        bool dense;
+        bool error;
+        double size;
+        std::function<toolkit::Color(const ThemeData &)> prefix;
+        std::function<toolkit::Color(const ThemeData &)> suffix;
+    };
+    const auto variant = [](const ThemeData &t) { return t.colorScheme.onSurfaceVariant(); };
+    const auto error = [](const ThemeData &t) { return t.colorScheme.error(); };
+    const std::vector<IconCase> cases{
+        {"m3", ThemeData::light(true), false, false, 24, variant, variant},
+        {"m3 dense", ThemeData::light(true), true, false, 18, variant, variant},
+        {"m3 error: the suffix icon turns", ThemeData::light(true), false, true, 24, variant,
+         error},
+        {"m2 light: black 45 %", ThemeData::light(false), false, false, 24,
+         [](const ThemeData &) { return toolkit::Color(0x73000000u); },
+         [](const ThemeData &) { return toolkit::Color(0x73000000u); }},
+        {"m2 dark: white 70 %", ThemeData::dark(false), false, false, 24,
+         [](const ThemeData &) { return toolkit::Color(0xB3FFFFFFu); },
+         [](const ThemeData &) { return toolkit::Color(0xB3FFFFFFu); }},
+    };
+    for (const IconCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        InputDecoration decoration;
+        decoration.isDense = c.dense;
+        if (c.error)
+            decoration.errorText = u"erro"_s;
+        auto field = std::make_shared<TextField>(decoration, u"x"_s);
+        field->widgets.prefixIcon = starIcon();
+        field->widgets.suffixIcon = starIcon();
+        View view({400, 200});
+        RenderInputDecorator *decorator = layOut(view, field, c.theme);
+        ASSERT_NE(decorator, nullptr);
+        const auto iconIn = [decorator](DecoratorSlot slot) -> RenderIcon * {
+            RenderIcon *found = nullptr;
+            std::function<void(RenderBox &)> visit = [&](RenderBox &box) {
+                if (auto *icon = dynamic_cast<RenderIcon *>(&box))
+                    found = icon;
+                else
+                    box.visitChildren(visit);
+            };
+            visit(*decorator->child(slot));
+            return found;
+        };
+        RenderIcon *prefix = iconIn(DecoratorSlot::prefixIcon);
+        RenderIcon *suffix = iconIn(DecoratorSlot::suffixIcon);
+        ASSERT_TRUE(prefix != nullptr && suffix != nullptr);
+        EXPECT_DOUBLE_EQ(prefix->config().size, c.size);
+        EXPECT_EQ(prefix->config().color, c.prefix(c.theme));
+        EXPECT_EQ(suffix->config().color, c.suffix(c.theme));
+        // Windows' compact density: the icon boxes are 40 square.
+        EXPECT_EQ(boxOf(*decorator, DecoratorSlot::prefixIcon).size(), QSizeF(40, 40));
+    }
+}
+
+TEST_F(DecoratorParts, FloatingLabelMovesOverThePrefixIconInMaterial3Outlines)
+{
+    InputDecoration decoration = decorated(u"Nome"_s, InputBorder::outline());
+    for (const bool m3 : {true, false}) {
+        SCOPED_TRACE(m3 ? "m3" : "m2");
+        auto field = std::make_shared<TextField>(decoration, u"Ana"_s);
+        field->widgets.prefixIcon = starIcon();
+        View view({400, 200});
+        RenderInputDecorator *decorator = layOut(view, field, ThemeData::light(m3));
+        ASSERT_NE(decorator, nullptr);
+        const double labelX = boxOf(*decorator, DecoratorSlot::label).left();
+        // The label's own place follows the icon (40 compact, then 4 in Material 3).
+        EXPECT_DOUBLE_EQ(labelX, m3 ? 44 : 40);
+        // Floating, its gap in the top line starts at the content padding in Material 3.
+        EXPECT_DOUBLE_EQ(decorator->gapStart(), m3 ? 12 - 40 + 44 : 40);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "toolkit/engine/material/card.h"
 #include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/text_widgets.h"
+#include "toolkit/material_icons.h"
 
 #include "support/gui_application.h"
 
@@ -309,10 +310,11 @@ TEST_F(MaterialButtonsTest, IconButtonAndFloatingActionButtonColours)
         {"icon M3 tonal", m3,
          [](WidgetPtr c) { return make<IconButton>(c, true, ButtonVariant::iconFilledTonal); },
          s3.secondaryContainer(), s3.onSecondaryContainer()},
-        // Material 2 draws the variants as the plain button, in the icon theme's colour.
+        // Material 2 draws the variants as the plain button, in the icon theme's colour (the
+        // theme's: black at 87 %).
         {"icon M2 filled", m2,
          [](WidgetPtr c) { return make<IconButton>(c, true, ButtonVariant::iconFilled); },
-         Color(0x00000000u), Color(0xFF000000u)},
+         Color(0x00000000u), Color(0xDD000000u)},
         {"icon M2 disabled", m2, [](WidgetPtr c) { return make<IconButton>(c, false); },
          Color(0x00000000u), m2.disabledColor},
         {"fab M3", m3, [](WidgetPtr c) { return make<Fab>(c); }, s3.primaryContainer(),
@@ -355,6 +357,142 @@ TEST_F(MaterialButtonsTest, AGivenStyleHoldsWhenEnabledAndTheDefaultsWhenDisable
     EXPECT_EQ(sizeIn(theme, elevatedButton(box(20, 20), true, style)), (Size{80, 64}));
     const QImage image = frameOf(theme, elevatedButton(box(20, 20), true, style));
     EXPECT_EQ(image.pixel(100, 75), 0xFF112233u);
+}
+
+TEST_F(MaterialButtonsTest, StyleSizesOverTheDefaults)
+{
+    // A 40 × 20 label, standard density (Material 3: padding 24 across, minimum 64 × 40).
+    using toolkit::WidgetStatePropertyAll;
+    const auto styled = [](auto &&set) {
+        toolkit::ButtonStyle style;
+        set(style);
+        return style;
+    };
+    const struct
+    {
+        const char *name;
+        bool m3;
+        toolkit::ButtonStyle style;
+        Size expected;
+    } cases[] = {
+        {"defaults", true, {}, {88, 40}},
+        {"fixed size", true,
+         styled([](auto &s) { s.fixedSize.emplace(Size{200, 50}); }), {200, 50}},
+        {"fixed width only", true,
+         styled([](auto &s) { s.fixedSize.emplace(Size{120, kInfinity}); }), {120, 40}},
+        {"fixed size within the maximum", true, styled([](auto &s) {
+             s.fixedSize.emplace(Size{300, 50});
+             s.maximumSize.emplace(Size{150, 45});
+         }),
+         {150, 45}},
+        {"minimum size", true,
+         styled([](auto &s) { s.minimumSize.emplace(Size{100, 60}); }), {100, 60}},
+        {"minimum size with the compact density of the style", true, styled([](auto &s) {
+             s.minimumSize.emplace(Size{100, 60});
+             s.visualDensity = VisualDensity::compact();
+         }),
+         {92, 52}},
+        {"m2 fixed size", false,
+         styled([](auto &s) { s.fixedSize.emplace(Size{70, 70}); }), {70, 70}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Size size = sizeIn(themeOf(c.m3, VisualDensity::standard()),
+                                 elevatedButton(box(40, 20), true, c.style));
+        EXPECT_EQ(size, c.expected);
+    }
+}
+
+TEST_F(MaterialButtonsTest, StyleLookOverTheDefaults)
+{
+    using toolkit::WidgetStatePropertyAll;
+    const ThemeData m3 = themeOf(true, VisualDensity::standard());
+    toolkit::ButtonStyle style;
+    style.elevation.emplace(8.0);
+    style.iconSize.emplace(30.0);
+    style.iconColor.emplace(Color(0xFF00FF00u));
+    toolkit::TextStyle text;
+    text.fontSize = 20;
+    style.textStyle.emplace(text);
+    style.shadowColor.emplace(Color(0xFF0000FFu));
+    // Elevation and icon colour hold when enabled; the rest in both states.
+    const struct
+    {
+        bool enabled;
+        double elevation;
+        std::optional<Color> iconColor;
+    } states[] = {{true, 8, Color(0xFF00FF00u)}, {false, 0, std::nullopt}};
+    for (const auto &state : states) {
+        SCOPED_TRACE(state.enabled ? "enabled" : "disabled");
+        const ResolvedButtonStyle resolved =
+            resolveButtonStyle(ButtonVariant::elevated, m3, state.enabled, false, style);
+        EXPECT_EQ(resolved.elevation, state.elevation);
+        EXPECT_EQ(resolved.iconColor, state.iconColor);
+        EXPECT_EQ(resolved.iconSize, 30);
+        EXPECT_EQ(resolved.shadowColor, Color(0xFF0000FFu));
+        // The given text style replaces the default one.
+        EXPECT_EQ(resolved.textStyle, text);
+    }
+
+    // Shapes and sides, on pixels: a square filled button fills its corners; an outlined
+    // button with a given side draws it, also over a given shape.
+    const auto square = [] {
+        toolkit::RoundedRectangleBorder border;
+        return border;
+    };
+    toolkit::ButtonStyle squared;
+    squared.shape.emplace(square());
+    toolkit::ButtonStyle redSide;
+    redSide.side.emplace(toolkit::BorderSide{Color(0xFFFF0000u), 2.0});
+    toolkit::ButtonStyle redSideOverSquare = redSide;
+    redSideOverSquare.shape.emplace(square());
+    toolkit::ButtonStyle squareOutline;
+    squareOutline.shape.emplace(square());
+    const QRgb primary = m3.colorScheme.primary().toARGB32();
+    const QRgb outline = m3.colorScheme.outline().toARGB32();
+    const struct
+    {
+        const char *name;
+        WidgetPtr button;
+        QPoint probe; // relative to the 88 × 40 button's top left (56, 80 in the frame)
+        QRgb expected;
+    } pixels[] = {
+        {"stadium corner stays white", filledButton(box(40, 20)), {1, 1}, 0xFFFFFFFFu},
+        {"square corner is filled", filledButton(box(40, 20), true, squared), {1, 1}, primary},
+        {"given side", outlinedButton(box(40, 20), true, redSide), {1, 20}, 0xFFFF0000u},
+        {"given side over a given shape", outlinedButton(box(40, 20), true, redSideOverSquare),
+         {0, 3}, 0xFFFF0000u},
+        {"no side at a stadium's corner", outlinedButton(box(40, 20), true, redSide), {0, 3},
+         0xFFFFFFFFu},
+        {"the default side over a given shape", outlinedButton(box(40, 20), true, squareOutline),
+         {0, 3}, outline},
+    };
+    for (const auto &c : pixels) {
+        SCOPED_TRACE(c.name);
+        const QImage image = frameOf(m3, c.button);
+        EXPECT_EQ(image.pixel(56 + c.probe.x(), 80 + c.probe.y()), c.expected);
+    }
+
+    // The icon of an `.icon` form takes the style's size and colour.
+    toolkit::ButtonStyle iconStyle;
+    iconStyle.iconSize.emplace(30.0);
+    iconStyle.iconColor.emplace(Color(0xFF00FF00u));
+    View view({400, 200});
+    view.setRoot(make<Theme>(
+        m3, make<Center>(buttonWithIcon(ButtonVariant::elevated,
+                                        make<Icon>(toolkit::materialIcon(u"add")), box(40, 20),
+                                        true, iconStyle))));
+    view.drawFrame();
+    RenderIcon *icon = nullptr;
+    std::function<void(RenderBox &)> find = [&](RenderBox &box) {
+        if (auto *found = dynamic_cast<RenderIcon *>(&box))
+            icon = found;
+        box.visitChildren(find);
+    };
+    find(*view.renderView());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->size(), (Size{30, 30}));
+    EXPECT_EQ(icon->config().color, Color(0xFF00FF00u));
 }
 
 TEST_F(MaterialButtonsTest, CardsSizeAndPaint)

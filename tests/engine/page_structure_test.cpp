@@ -155,6 +155,26 @@ std::vector<PlacementCase> placementCases()
          [] { return scaffold(named(u"body"_s, 100, 50)); },
          {{u"body"_s, {0, 0, 100, 50}}}},
 
+        // A bottom under the toolbar adds its preferred height to the bar's; the body starts
+        // below both.
+        {"scaffold: an app bar's bottom lies under the toolbar", screen,
+         [] {
+             auto bar = makeAppBar({}, named(u"title"_s, 100, 20), {});
+             bar->bottom = std::make_shared<PreferredSize>(48.0, filler(u"tabs"_s));
+             return scaffold(filler(u"body"_s), probe(u"bar"_s, bar));
+         },
+         {{u"bar"_s, {0, 0, 800, 104}}, {u"title"_s, {16, 18, 100, 20}},
+          {u"tabs"_s, {0, 56, 800, 48}}, {u"body"_s, {0, 104, 800, 496}}}},
+        {"scaffold: a bottom under a taller toolbar", screen,
+         [] {
+             auto bar = makeAppBar({}, {}, {});
+             bar->toolbarHeight = 70;
+             bar->bottom = std::make_shared<PreferredSize>(30.0, filler(u"tabs"_s));
+             return scaffold(filler(u"body"_s), probe(u"bar"_s, bar));
+         },
+         {{u"bar"_s, {0, 0, 800, 100}}, {u"tabs"_s, {0, 70, 800, 30}},
+          {u"body"_s, {0, 100, 800, 500}}}},
+
         // AppBar (Flutter's app_bar_test: leading 56 wide, title after 16 more, actions at
         // the end as tall as the bar, centred title pushed clear of the actions).
         {"app bar: title starts after the spacing without leading", screen,
@@ -464,6 +484,38 @@ TEST_F(PageStructureTest, AppBarAndScaffoldTakeTheThemeColours)
               applySurfaceTint(theme.colorScheme.surface(), theme.colorScheme.surfaceTint(), 3)
                   .toARGB32());
     EXPECT_EQ(view.image().pixel(200, 58), theme.scaffoldBackgroundColor.toARGB32());
+}
+
+TEST_F(PageStructureTest, AppBarShapeOutlinesItsMaterial)
+{
+    // A bar with rounded bottom corners: the page shows at the rounded corners, the bar's
+    // colour just inside them; a side is drawn along the outline.
+    for (const bool m3 : {true, false}) {
+        SCOPED_TRACE(m3 ? "m3" : "m2");
+        const ThemeData theme = ThemeData::light(m3);
+        const auto paintBar = [&theme](toolkit::BorderSide side) {
+            auto bar = makeAppBar({}, {}, {});
+            bar->backgroundColor = Color(0xFF0000FFu);
+            bar->elevation = 0;
+            MaterialShape shape;
+            shape.borderRadius.bottomLeft = toolkit::Radius::circular(24);
+            shape.borderRadius.bottomRight = toolkit::Radius::circular(24);
+            shape.side = side;
+            bar->shape = shape;
+            View view({400, 300});
+            view.setRoot(make<Theme>(theme, scaffold(box(1, 1), bar)));
+            view.drawFrame();
+            return view.image();
+        };
+        const QImage plain = paintBar(toolkit::BorderSide::none());
+        EXPECT_EQ(plain.pixel(1, 54), theme.scaffoldBackgroundColor.toARGB32());
+        EXPECT_EQ(plain.pixel(398, 54), theme.scaffoldBackgroundColor.toARGB32());
+        EXPECT_EQ(plain.pixel(1, 1), 0xFF0000FFu);
+        EXPECT_EQ(plain.pixel(24, 54), 0xFF0000FFu);
+        const QImage sided = paintBar(toolkit::BorderSide{Color(0xFFFF0000u), 2.0});
+        EXPECT_EQ(sided.pixel(200, 55), 0xFFFF0000u);
+        EXPECT_EQ(sided.pixel(200, 50), 0xFF0000FFu);
+    }
 }
 
 TEST_F(PageStructureTest, NavigationAndDrawerTakeTheThemeColours)

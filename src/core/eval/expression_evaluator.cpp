@@ -823,6 +823,28 @@ private:
                 style.foregroundColor.emplace(*color);
             if (auto padding = args.kind<EdgeInsets>(u"padding"))
                 style.padding.emplace(*padding);
+            if (auto color = args.kind<Color>(u"shadowColor"))
+                style.shadowColor.emplace(*color);
+            if (auto color = args.kind<Color>(u"surfaceTintColor"))
+                style.surfaceTintColor.emplace(*color);
+            if (auto color = args.kind<Color>(u"iconColor"))
+                style.iconColor.emplace(*color);
+            if (auto elevation = args.number(u"elevation"))
+                style.elevation.emplace(*elevation);
+            if (auto textStyle = args.kind<toolkit::TextStyle>(u"textStyle"))
+                style.textStyle.emplace(*textStyle);
+            if (auto size = args.kind<toolkit::Size>(u"minimumSize"))
+                style.minimumSize.emplace(*size);
+            if (auto size = args.kind<toolkit::Size>(u"fixedSize"))
+                style.fixedSize.emplace(*size);
+            if (auto size = args.kind<toolkit::Size>(u"maximumSize"))
+                style.maximumSize.emplace(*size);
+            if (auto iconSize = args.number(u"iconSize"))
+                style.iconSize.emplace(*iconSize);
+            if (auto side = args.kind<toolkit::BorderSide>(u"side"))
+                style.side.emplace(*side);
+            if (auto shape = args.kind<toolkit::RoundedRectangleBorder>(u"shape"))
+                style.shape.emplace(*shape);
             return EvalValue(std::move(style));
         }
         case Ctor::IconData:
@@ -898,6 +920,10 @@ private:
         decoration.labelText = args.kind<QString>(u"labelText");
         decoration.hintText = args.kind<QString>(u"hintText");
         decoration.helperText = args.kind<QString>(u"helperText");
+        decoration.errorText = args.kind<QString>(u"errorText");
+        decoration.counterText = args.kind<QString>(u"counterText");
+        decoration.prefixText = args.kind<QString>(u"prefixText");
+        decoration.suffixText = args.kind<QString>(u"suffixText");
         decoration.labelStyle = args.kind<toolkit::TextStyle>(u"labelStyle");
         decoration.hintStyle = args.kind<toolkit::TextStyle>(u"hintStyle");
         const auto exactlyTrue = [&args](QStringView name) {
@@ -915,6 +941,7 @@ private:
         if (!decoration.enabledBorder)
             decoration.enabledBorder = decoration.border;
         decoration.focusedBorder = args.kind<InputBorder>(u"focusedBorder");
+        decoration.errorBorder = args.kind<InputBorder>(u"errorBorder");
         return EvalValue(std::move(decoration));
     }
 

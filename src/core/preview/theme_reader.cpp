@@ -62,6 +62,120 @@ std::optional<ColorScheme> readScheme(const TeskExpr *expr)
     return std::nullopt;
 }
 
+/// The call `expr` is when it names one of `names`; null otherwise.
+const ExprCall *callNamed(const TeskExpr *expr, std::initializer_list<QStringView> names)
+{
+    const auto *call = expr ? expr->as<ExprCall>() : nullptr;
+    const auto name = call ? call->qualifiedName() : std::nullopt;
+    if (!name)
+        return nullptr;
+    for (QStringView candidate : names) {
+        if (*name == candidate)
+            return call;
+    }
+    return nullptr;
+}
+
+std::optional<toolkit::CardThemeData> readCardTheme(const TeskExpr *expr)
+{
+    const ExprCall *call = callNamed(expr, {u"CardTheme", u"CardThemeData"});
+    if (!call)
+        return std::nullopt;
+    toolkit::CardThemeData card;
+    card.color = evaluated<Color>(*call, u"color");
+    card.shadowColor = evaluated<Color>(*call, u"shadowColor");
+    card.surfaceTintColor = evaluated<Color>(*call, u"surfaceTintColor");
+    card.elevation = evaluated<double>(*call, u"elevation");
+    card.margin = evaluated<toolkit::EdgeInsets>(*call, u"margin");
+    card.shape = evaluated<toolkit::RoundedRectangleBorder>(*call, u"shape");
+    return card;
+}
+
+std::optional<toolkit::AppBarThemeData> readAppBarTheme(const TeskExpr *expr)
+{
+    const ExprCall *call = callNamed(expr, {u"AppBarTheme", u"AppBarThemeData"});
+    if (!call)
+        return std::nullopt;
+    toolkit::AppBarThemeData bar;
+    bar.backgroundColor = evaluated<Color>(*call, u"backgroundColor");
+    bar.foregroundColor = evaluated<Color>(*call, u"foregroundColor");
+    bar.shadowColor = evaluated<Color>(*call, u"shadowColor");
+    bar.surfaceTintColor = evaluated<Color>(*call, u"surfaceTintColor");
+    bar.elevation = evaluated<double>(*call, u"elevation");
+    bar.centerTitle = evaluated<bool>(*call, u"centerTitle");
+    bar.titleSpacing = evaluated<double>(*call, u"titleSpacing");
+    bar.toolbarHeight = evaluated<double>(*call, u"toolbarHeight");
+    bar.titleTextStyle = evaluated<toolkit::TextStyle>(*call, u"titleTextStyle");
+    bar.shape = evaluated<toolkit::RoundedRectangleBorder>(*call, u"shape");
+    return bar;
+}
+
+/// The `style` of `ElevatedButtonThemeData(style: ...)` and its siblings named `themeName`.
+std::optional<toolkit::ButtonStyle> readButtonTheme(const TeskExpr *expr, QStringView themeName)
+{
+    const ExprCall *call = callNamed(expr, {themeName});
+    return call ? evaluated<toolkit::ButtonStyle>(*call, u"style") : std::nullopt;
+}
+
+std::optional<toolkit::InputDecoration> readInputDecorationTheme(const TeskExpr *expr)
+{
+    const ExprCall *call =
+        callNamed(expr, {u"InputDecorationTheme", u"InputDecorationThemeData"});
+    if (!call)
+        return std::nullopt;
+    toolkit::InputDecoration theme;
+    theme.labelStyle = evaluated<toolkit::TextStyle>(*call, u"labelStyle");
+    theme.hintStyle = evaluated<toolkit::TextStyle>(*call, u"hintStyle");
+    theme.isDense = evaluated<bool>(*call, u"isDense");
+    theme.contentPadding = evaluated<toolkit::EdgeInsets>(*call, u"contentPadding");
+    theme.filled = evaluated<bool>(*call, u"filled").value_or(false);
+    theme.fillColor = evaluated<Color>(*call, u"fillColor");
+    theme.border = evaluated<toolkit::InputBorder>(*call, u"border");
+    theme.enabledBorder = evaluated<toolkit::InputBorder>(*call, u"enabledBorder");
+    theme.focusedBorder = evaluated<toolkit::InputBorder>(*call, u"focusedBorder");
+    theme.errorBorder = evaluated<toolkit::InputBorder>(*call, u"errorBorder");
+    return theme;
+}
+
+std::optional<toolkit::IconThemeValues> readIconTheme(const TeskExpr *expr)
+{
+    const ExprCall *call = callNamed(expr, {u"IconThemeData"});
+    if (!call)
+        return std::nullopt;
+    toolkit::IconThemeValues icons;
+    icons.color = evaluated<Color>(*call, u"color");
+    icons.size = evaluated<double>(*call, u"size");
+    icons.opacity = evaluated<double>(*call, u"opacity");
+    return icons;
+}
+
+std::optional<toolkit::DividerThemeData> readDividerTheme(const TeskExpr *expr)
+{
+    const ExprCall *call = callNamed(expr, {u"DividerThemeData"});
+    if (!call)
+        return std::nullopt;
+    toolkit::DividerThemeData dividers;
+    dividers.color = evaluated<Color>(*call, u"color");
+    dividers.thickness = evaluated<double>(*call, u"thickness");
+    dividers.space = evaluated<double>(*call, u"space");
+    dividers.indent = evaluated<double>(*call, u"indent");
+    dividers.endIndent = evaluated<double>(*call, u"endIndent");
+    return dividers;
+}
+
+std::optional<toolkit::FloatingActionButtonThemeData> readFabTheme(const TeskExpr *expr)
+{
+    const ExprCall *call = callNamed(expr, {u"FloatingActionButtonThemeData"});
+    if (!call)
+        return std::nullopt;
+    toolkit::FloatingActionButtonThemeData fab;
+    fab.backgroundColor = evaluated<Color>(*call, u"backgroundColor");
+    fab.foregroundColor = evaluated<Color>(*call, u"foregroundColor");
+    fab.elevation = evaluated<double>(*call, u"elevation");
+    fab.shape = evaluated<toolkit::RoundedRectangleBorder>(*call, u"shape");
+    return fab;
+}
+
 std::optional<ThemeData> readTheme(const TeskExpr *expr)
 {
     const auto *call = expr ? expr->as<ExprCall>() : nullptr;
@@ -82,6 +196,22 @@ std::optional<ThemeData> readTheme(const TeskExpr *expr)
         args.primaryColor = evaluated<Color>(*call, u"primaryColor");
         if (const auto swatch = evaluated<toolkit::MaterialColor>(*call, u"primarySwatch"))
             args.primarySwatch = *swatch;
+        args.components.card = readCardTheme(call->namedArg(u"cardTheme"));
+        args.components.appBar = readAppBarTheme(call->namedArg(u"appBarTheme"));
+        args.components.elevatedButton =
+            readButtonTheme(call->namedArg(u"elevatedButtonTheme"), u"ElevatedButtonThemeData");
+        args.components.filledButton =
+            readButtonTheme(call->namedArg(u"filledButtonTheme"), u"FilledButtonThemeData");
+        args.components.outlinedButton =
+            readButtonTheme(call->namedArg(u"outlinedButtonTheme"), u"OutlinedButtonThemeData");
+        args.components.textButton =
+            readButtonTheme(call->namedArg(u"textButtonTheme"), u"TextButtonThemeData");
+        args.components.inputDecoration =
+            readInputDecorationTheme(call->namedArg(u"inputDecorationTheme"));
+        args.components.icon = readIconTheme(call->namedArg(u"iconTheme"));
+        args.components.divider = readDividerTheme(call->namedArg(u"dividerTheme"));
+        args.components.floatingActionButton =
+            readFabTheme(call->namedArg(u"floatingActionButtonTheme"));
         // A scheme settles the colours: the seed, brightness and swatch that would contradict
         // it are dropped, as is a swatch beside a seed.
         if (args.colorScheme) {

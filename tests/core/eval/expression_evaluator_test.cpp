@@ -497,6 +497,35 @@ TEST(CompositeEval, InputDecorationAndButtonStyle)
     EXPECT_EQ(buttonStyle->backgroundColor->resolve(), Color(0xFF000000u));
     EXPECT_FALSE(buttonStyle->foregroundColor);
     EXPECT_EQ(buttonStyle->padding->resolve(), EdgeInsets::all(4));
+
+    // The sizes, shape, side, elevation and text style of styleFrom.
+    const EvalValue sized = evalText(
+        u"OutlinedButton.styleFrom(fixedSize: Size(200, 48), minimumSize: Size(10, 10), "
+        u"elevation: 2, iconSize: 20, side: BorderSide(color: Colors.red, width: 2), "
+        u"shape: RoundedRectangleBorder(borderRadius: BorderRadius.circular(6)), "
+        u"textStyle: TextStyle(fontSize: 12))"_s);
+    const auto *sizedStyle = sized.as<ButtonStyle>();
+    ASSERT_TRUE(sizedStyle);
+    EXPECT_EQ(sizedStyle->fixedSize->resolve(), (pavlune::toolkit::Size{200, 48}));
+    EXPECT_EQ(sizedStyle->minimumSize->resolve(), (pavlune::toolkit::Size{10, 10}));
+    EXPECT_FALSE(sizedStyle->maximumSize);
+    EXPECT_EQ(sizedStyle->elevation->resolve(), 2.0);
+    EXPECT_EQ(sizedStyle->iconSize->resolve(), 20.0);
+    EXPECT_EQ(sizedStyle->side->resolve().width, 2.0);
+    EXPECT_EQ(sizedStyle->shape->resolve().borderRadius, BorderRadius::circular(6));
+    EXPECT_EQ(sizedStyle->textStyle->resolve(), style(12));
+
+    // The texts of a decoration beyond label, hint and helper.
+    const EvalValue texts = evalText(
+        u"InputDecoration(errorText: 'Obrigatório', counterText: '0/10', prefixText: 'R\\$ ', "
+        u"suffixText: 'kg', errorBorder: OutlineInputBorder())"_s);
+    const auto *textsDecoration = texts.as<InputDecoration>();
+    ASSERT_TRUE(textsDecoration);
+    EXPECT_EQ(textsDecoration->errorText, u"Obrigatório"_s);
+    EXPECT_EQ(textsDecoration->counterText, u"0/10"_s);
+    EXPECT_EQ(textsDecoration->prefixText, u"R$ "_s);
+    EXPECT_EQ(textsDecoration->suffixText, u"kg"_s);
+    EXPECT_EQ(textsDecoration->errorBorder, InputBorder::outline(BorderSide(), BorderRadius::circular(4)));
 }
 
 // ---- Icons -----------------------------------------------------------------------------

@@ -83,6 +83,63 @@ std::vector<ReaderCase> readerCases()
          ThemeData::make({.brightness = Brightness::dark,
                           .primaryColor = *materialColor(u"amber"),
                           .scaffoldBackgroundColor = Color(0xFF101010u)})},
+        {"CardTheme",
+         u"ThemeData(cardTheme: CardTheme(color: Colors.white, elevation: 0, "
+         u"margin: EdgeInsets.all(8), "
+         u"shape: RoundedRectangleBorder(borderRadius: BorderRadius.circular(16))))",
+         ThemeData::make({.components = {.card = CardThemeData{
+                              .color = Color(0xFFFFFFFFu),
+                              .elevation = 0.0,
+                              .margin = EdgeInsets::all(8),
+                              .shape = RoundedRectangleBorder{BorderSide::none(),
+                                                              BorderRadius::circular(16)}}}})},
+        {"AppBarThemeData",
+         u"ThemeData(appBarTheme: AppBarThemeData(backgroundColor: Color(0xFF101010), "
+         u"foregroundColor: Colors.white, centerTitle: true, elevation: 2))",
+         ThemeData::make({.components = {.appBar = AppBarThemeData{
+                              .backgroundColor = Color(0xFF101010u),
+                              .foregroundColor = Color(0xFFFFFFFFu),
+                              .elevation = 2.0,
+                              .centerTitle = true}}})},
+        {"ButtonThemes",
+         u"ThemeData(elevatedButtonTheme: ElevatedButtonThemeData(style: "
+         u"ElevatedButton.styleFrom(backgroundColor: Color(0xFF101010))), "
+         u"textButtonTheme: TextButtonThemeData(style: TextButton.styleFrom("
+         u"padding: EdgeInsets.all(4))), outlinedButtonTheme: OutlinedButtonThemeData())",
+         [] {
+             ButtonStyle elevated;
+             elevated.backgroundColor.emplace(Color(0xFF101010u));
+             ButtonStyle text;
+             text.padding.emplace(EdgeInsets::all(4));
+             return ThemeData::make(
+                 {.components = {.elevatedButton = elevated, .textButton = text}});
+         }()},
+        {"InputDecorationAndIconThemes",
+         u"ThemeData(inputDecorationTheme: InputDecorationTheme(filled: true, "
+         u"fillColor: Colors.white, border: OutlineInputBorder(), isDense: true), "
+         u"iconTheme: IconThemeData(color: Color(0xFF101010), size: 20))",
+         [] {
+             InputDecoration fields;
+             fields.filled = true;
+             fields.fillColor = Color(0xFFFFFFFFu);
+             fields.border = InputBorder::outline();
+             fields.isDense = true;
+             return ThemeData::make(
+                 {.components = {.inputDecoration = fields,
+                                 .icon = IconThemeValues{Color(0xFF101010u), 20.0, {}}}});
+         }()},
+        {"DividerAndFloatingButtonThemes",
+         u"ThemeData(dividerTheme: DividerThemeData(color: Colors.white, thickness: 2, "
+         u"space: 24), floatingActionButtonTheme: FloatingActionButtonThemeData("
+         u"backgroundColor: Color(0xFF101010), elevation: 0))",
+         ThemeData::make(
+             {.components = {.divider = DividerThemeData{.color = Color(0xFFFFFFFFu),
+                                                         .thickness = 2.0,
+                                                         .space = 24.0},
+                             .floatingActionButton = FloatingActionButtonThemeData{
+                                 .backgroundColor = Color(0xFF101010u), .elevation = 0.0}}})},
+        {"ComponentThemeOfAnotherKindIsIgnored",
+         u"ThemeData(cardTheme: AppBarTheme(elevation: 3), appBarTheme: appBarTheme)", m3()},
     };
 }
 

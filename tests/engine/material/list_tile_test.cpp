@@ -79,31 +79,103 @@ class MaterialListTile : public GuiApplicationTest
 
 TEST_F(MaterialListTile, HeightsPerLinesDensenessAndDensity)
 {
+    // The default heights (56, 72, 88; dense 48, 64, 76; the desktop's density takes 8 off),
+    // unless the texts on their baselines would come nearer than the vertical padding to an
+    // edge: then the tile is the column of its texts between the paddings (none: such a
+    // column). Material 3's texts (bodyLarge 24 and bodyMedium 20 lines, padding 8) run into
+    // that on the tighter tiles; Material 2's shorter lines (padding 4) never do.
+    using Height = std::optional<double>;
     const struct
     {
+        bool material3;
         int lines;
         bool dense;
-        double standard;
-        double compact; // the desktop's density takes 8 off
+        Height standard;
+        Height compact;
     } cases[] = {
-        {1, false, 56, 48}, {2, false, 72, 64}, {3, false, 88, 80},
-        {1, true, 48, 40},  {2, true, 64, 56},  {3, true, 76, 68},
+        {true, 1, false, 56, 48},      {true, 2, false, 72, 64},  {true, 3, false, 88, {}},
+        {true, 1, true, 48, 40},       {true, 2, true, 64, {}},   {true, 3, true, {}, {}},
+        {false, 1, false, 56, 48},     {false, 2, false, 72, 64}, {false, 3, false, 88, 80},
+        {false, 1, true, 48, 40},      {false, 2, true, 64, 56},  {false, 3, true, 76, 68},
     };
-    for (const bool material3 : {true, false}) {
-        for (const auto &c : cases) {
-            SCOPED_TRACE(testing::Message() << (material3 ? "Material 3, " : "Material 2, ")
-                                            << c.lines << " lines" << (c.dense ? ", dense" : ""));
-            const ThemeData light = ThemeData::light(material3);
-            EXPECT_EQ(layOut(tileOf(c.lines, c.dense), withDensity(light, VisualDensity::standard()))
-                          .tile.height(),
-                      c.standard);
-            EXPECT_EQ(layOut(tileOf(c.lines, c.dense), light).tile.height(), c.compact);
+    for (const auto &c : cases) {
+        for (const bool compactDensity : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (c.material3 ? "Material 3, " : "Material 2, ")
+                                            << c.lines << " lines" << (c.dense ? ", dense" : "")
+                                            << (compactDensity ? ", compact" : ", standard"));
+            const ThemeData light = ThemeData::light(c.material3);
+            const Frame frame = layOut(tileOf(c.lines, c.dense),
+                                       compactDensity ? light
+                                                      : withDensity(light, VisualDensity::standard()));
+            const Height expected = compactDensity ? c.compact : c.standard;
+            const double padding = c.material3 ? 8 : 4;
+            if (expected) {
+                EXPECT_EQ(frame.tile.height(), *expected);
+            } else {
+                EXPECT_DOUBLE_EQ(frame.tile.height(),
+                                 frame.title.height() + frame.subtitle.height() + 2 * padding);
+                EXPECT_DOUBLE_EQ(frame.title.top(), padding);
+                EXPECT_DOUBLE_EQ(frame.subtitle.top(), frame.title.bottom());
+            }
         }
     }
     // A tile grows to hold texts taller than its default height.
     auto tall = tileOf(1, false);
     tall->title = box(10, 70);
     EXPECT_EQ(layOut(tall, ThemeData::light(true)).tile.height(), 70 + 2 * 8);
+}
+
+TEST_F(MaterialListTile, TitleAndSubtitleSitOnTheirBaselines)
+{
+    // Two lines: the title's baseline 32 from the top, the subtitle's 52 (dense 28 and 48;
+    // three lines 28 and 48, dense 22 and 42), the subtitle's moved by twice the vertical
+    // density; texts that would overlap part evenly.
+    const struct
+    {
+        const char *name;
+        bool material3;
+        int lines;
+        bool dense;
+        VisualDensity density;
+        double titleBaseline;
+        double subtitleBaseline;
+    } cases[] = {
+        {"m2 two lines", false, 2, false, VisualDensity::standard(), 32, 52},
+        {"m2 two lines dense", false, 2, true, VisualDensity::standard(), 28, 48},
+        {"m2 three lines", false, 3, false, VisualDensity::standard(), 28, 48},
+        {"m2 three lines dense", false, 3, true, VisualDensity::standard(), 22, 42},
+        {"m2 two lines compact", false, 2, false, VisualDensity::compact(), 32, 52 - 4},
+        {"m3 two lines", true, 2, false, VisualDensity::standard(), 32, 52},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tile = tileOf(c.lines, c.dense);
+        View view({400, 200});
+        tile->title = probe(QStringLiteral("title"), tile->title);
+        tile->subtitle = probe(QStringLiteral("subtitle"), tile->subtitle);
+        view.setRoot(make<Theme>(withDensity(ThemeData::light(c.material3), c.density),
+                                 make<Column>(std::vector<WidgetPtr>{tile})));
+        view.drawFrame();
+        RenderProbe *title = findProbe(view, QStringLiteral("title"));
+        RenderProbe *subtitle = findProbe(view, QStringLiteral("subtitle"));
+        ASSERT_TRUE(title != nullptr && subtitle != nullptr);
+        const auto baseline = [&view](const QString &name) {
+            RenderProbe *box = findProbe(view, name);
+            return box->localToGlobal({}).dy
+                   + *box->getDistanceToBaseline(toolkit::TextBaseline::alphabetic);
+        };
+        const double titleBaseline = baseline(QStringLiteral("title"));
+        const double subtitleBaseline = baseline(QStringLiteral("subtitle"));
+        const double overlap = std::max(
+            0.0, probeRect(view, QStringLiteral("title")).bottom()
+                     - (probeRect(view, QStringLiteral("subtitle")).top()));
+        EXPECT_EQ(overlap, 0.0);
+        // Where the texts had to part, both moved by the same amount.
+        const double titleShift = c.titleBaseline - titleBaseline;
+        const double subtitleShift = subtitleBaseline - c.subtitleBaseline;
+        EXPECT_NEAR(titleShift, subtitleShift, 1e-9);
+        EXPECT_GE(titleShift, 0.0);
+    }
 }
 
 TEST_F(MaterialListTile, PartsSitInTheirColumns)
@@ -114,9 +186,10 @@ TEST_F(MaterialListTile, PartsSitInTheirColumns)
         ThemeData theme;
         double titleStartWithSmallLeading; // padding + the minimum leading width + gap
         double trailingEnd;                // the tile's width less the end padding
+        double leadingTop; // Material 3 centres it; Material 2 keeps it no lower than 16
     } cases[] = {
-        {"Material 3", ThemeData::light(true), 16 + 24 + 16, 400 - 24},
-        {"Material 2", ThemeData::light(false), 16 + 40 + 16, 400 - 16},
+        {"Material 3", ThemeData::light(true), 16 + 24 + 16, 400 - 24, 22},
+        {"Material 2", ThemeData::light(false), 16 + 40 + 16, 400 - 16, 16},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,12 +198,10 @@ TEST_F(MaterialListTile, PartsSitInTheirColumns)
         tile->trailing = box(30, 10);
         const Frame frame = layOut(tile, c.theme);
         EXPECT_EQ(frame.tile, QRectF(0, 0, 400, 64));
-        EXPECT_EQ(frame.leading, QRectF(16, 22, 20, 20)); // centred
+        EXPECT_EQ(frame.leading, QRectF(16, c.leadingTop, 20, 20));
         EXPECT_EQ(frame.title.left(), c.titleStartWithSmallLeading);
         EXPECT_EQ(frame.subtitle.left(), c.titleStartWithSmallLeading);
-        EXPECT_EQ(frame.subtitle.top(), frame.title.bottom());
-        // Title and subtitle are centred as one block.
-        EXPECT_NEAR(frame.title.top() - 0, 64 - frame.subtitle.bottom(), 0.01);
+        EXPECT_LE(frame.title.bottom(), frame.subtitle.top());
         EXPECT_EQ(frame.trailing, QRectF(c.trailingEnd - 30, 27, 30, 10));
         // The texts end before the trailing widget and its gap.
         EXPECT_EQ(frame.title.right(), c.trailingEnd - 30 - 16);

@@ -94,17 +94,27 @@ WidgetPtr AppBar::build(BuildContext &context) const
     const bool m3 = theme.useMaterial3;
     const bool dark = scheme.brightness() == toolkit::Brightness::dark;
 
-    const toolkit::Color background = backgroundColor.value_or(
-        m3 ? scheme.surface() : (dark ? scheme.surface() : scheme.primary()));
-    const toolkit::Color foreground = foregroundColor.value_or(
+    // The bar's own arguments, else the theme's app bar theme, else the defaults.
+    const toolkit::AppBarThemeData barTheme =
+        theme.components.appBar.value_or(toolkit::AppBarThemeData{});
+    const auto pick = [](const auto &own, const auto &themed) { return own ? own : themed; };
+    const std::optional<toolkit::Color> givenForeground =
+        pick(foregroundColor, barTheme.foregroundColor);
+    const toolkit::Color background = pick(backgroundColor, barTheme.backgroundColor)
+                                          .value_or(m3 ? scheme.surface()
+                                                       : (dark ? scheme.surface()
+                                                               : scheme.primary()));
+    const toolkit::Color foreground = givenForeground.value_or(
         m3 ? scheme.onSurface() : (dark ? scheme.onSurface() : scheme.onPrimary()));
-    const double height = preferredHeight();
+    const double height = pick(toolbarHeight, barTheme.toolbarHeight).value_or(kToolbarHeight);
+    const std::optional<toolkit::TextStyle> givenTitleStyle =
+        pick(titleTextStyle, barTheme.titleTextStyle);
 
     IconThemeData overallIcons{24.0, foreground, std::nullopt};
     if (iconTheme)
         overallIcons = overallIcons.merge(*iconTheme);
     IconThemeData actionIcons = overallIcons;
-    if (m3 && !foregroundColor && !iconTheme)
+    if (m3 && !givenForeground && !iconTheme)
         actionIcons.color = scheme.onSurfaceVariant();
     if (actionsIconTheme)
         actionIcons = actionIcons.merge(*actionsIconTheme);
@@ -125,8 +135,8 @@ WidgetPtr AppBar::build(BuildContext &context) const
         toolkit::TextStyle style = theme.textTheme.style(toolkit::TextRole::titleLarge)
                                        .value_or(toolkit::TextStyle{});
         style.color = foreground;
-        if (titleTextStyle)
-            style = style.merge(*titleTextStyle);
+        if (givenTitleStyle)
+            style = style.merge(*givenTitleStyle);
         auto styled = std::make_shared<DefaultTextStyle>(style, title);
         styled->softWrap = false;
         styled->overflow = toolkit::TextOverflow::ellipsis;
@@ -142,25 +152,38 @@ WidgetPtr AppBar::build(BuildContext &context) const
         actionsBox = make<IconTheme>(actionIcons, row);
     }
 
-    WidgetPtr toolbar = make<Toolbar>(leadingBox, titleBox, actionsBox, centerTitle.value_or(false),
-                                      titleSpacing.value_or(16.0));
+    WidgetPtr toolbar =
+        make<Toolbar>(leadingBox, titleBox, actionsBox,
+                      pick(centerTitle, barTheme.centerTitle).value_or(false),
+                      pick(titleSpacing, barTheme.titleSpacing).value_or(16.0));
     toolbar = make<IconTheme>(overallIcons, toolbar);
     toolkit::TextStyle toolbarText = theme.textTheme.style(toolkit::TextRole::bodyMedium)
                                          .value_or(toolkit::TextStyle{});
     toolbarText.color = foreground;
     toolbar = make<DefaultTextStyle>(toolbarText, toolbar);
     WidgetPtr content = make<SizedBox>(kInfinity, height, toolbar);
+    if (bottom != nullptr) {
+        auto column = std::make_shared<Column>(std::vector<WidgetPtr>{
+            content, make<SizedBox>(kInfinity, bottom->preferredHeight, bottom)});
+        column->configuration.mainAxisSize = toolkit::MainAxisSize::min;
+        content = column;
+    }
     if (flexibleSpace != nullptr)
         content = make<Stack>(std::vector<WidgetPtr>{Positioned::fill(flexibleSpace), content});
 
     auto material = std::make_shared<Material>(content);
     material->color = background;
-    material->elevation = elevation.value_or(m3 ? 0.0 : 4.0);
+    material->elevation = pick(elevation, barTheme.elevation).value_or(m3 ? 0.0 : 4.0);
     // Material 3's bar casts no shadow even when lifted; its elevation shows as the tint.
-    material->shadowColor = shadowColor.value_or(m3 ? toolkit::Color(0x00000000u)
-                                                    : toolkit::Color(0xFF000000u));
-    material->surfaceTintColor = surfaceTintColor.value_or(m3 ? scheme.surfaceTint()
-                                                              : toolkit::Color(0x00000000u));
+    material->shadowColor = pick(shadowColor, barTheme.shadowColor)
+                                .value_or(m3 ? toolkit::Color(0x00000000u)
+                                             : toolkit::Color(0xFF000000u));
+    material->surfaceTintColor = pick(surfaceTintColor, barTheme.surfaceTintColor)
+                                     .value_or(m3 ? scheme.surfaceTint()
+                                                  : toolkit::Color(0x00000000u));
+    material->shape = shape;
+    if (!shape && barTheme.shape)
+        material->shape = MaterialShape::from(*barTheme.shape);
     return material;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/engine/icon_widgets.h"
+#include "toolkit/engine/material/material.h"
 #include "toolkit/engine/widgets.h"
 
 #include <optional>
@@ -50,6 +51,18 @@ public:
     void updateRenderObject(BuildContext &context, RenderBox &renderObject) const override;
 };
 
+/// Flutter's PreferredSize: a widget that tells the bar holding it how tall it would like to be.
+class PreferredSize : public StatelessWidget
+{
+public:
+    PreferredSize(double preferredHeight, WidgetPtr child)
+        : preferredHeight(preferredHeight), child(std::move(child))
+    {}
+    double preferredHeight;
+    WidgetPtr child;
+    WidgetPtr build(BuildContext &) const override { return child; }
+};
+
 /// Flutter's AppBar with the theme's defaults: `toolbarHeight` (56) high and as wide as allowed.
 /// Material 3: surface background, onSurface foreground, no elevation (scrolled-under
 /// elevation 3 is never reached in a still preview), no shadow but the surface tint when
@@ -57,7 +70,9 @@ public:
 /// (onSurface when dark), elevation 4 with a black shadow, titleLarge title. The leading
 /// widget sits in a box `leadingWidth` (56) wide; the title begins `titleSpacing` (16) after
 /// it, and is centred only when asked (never by default on Windows); the actions form a row at
-/// the end as tall as the bar.
+/// the end as tall as the bar. A `bottom` (a tab bar, say) lies under the toolbar at its
+/// preferred height, which the bar's adds to its own. A `shape` outlines the bar's material
+/// (and its shadow).
 class AppBar : public StatelessWidget
 {
 public:
@@ -66,6 +81,8 @@ public:
     WidgetPtr title;
     std::vector<WidgetPtr> actions;
     WidgetPtr flexibleSpace;
+    std::shared_ptr<PreferredSize> bottom;
+    std::optional<MaterialShape> shape;
     std::optional<bool> centerTitle;
     std::optional<toolkit::Color> backgroundColor;
     std::optional<toolkit::Color> foregroundColor;
@@ -80,7 +97,11 @@ public:
     std::optional<IconThemeData> actionsIconTheme;
 
     /// The height the app bar asks for in a scaffold.
-    double preferredHeight() const { return toolbarHeight.value_or(kToolbarHeight); }
+    double preferredHeight() const
+    {
+        return toolbarHeight.value_or(kToolbarHeight)
+               + (bottom != nullptr ? bottom->preferredHeight : 0.0);
+    }
 
     WidgetPtr build(BuildContext &context) const override;
 };

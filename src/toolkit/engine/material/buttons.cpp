@@ -123,19 +123,83 @@ ResolvedButtonStyle buttonDefaults(ButtonVariant variant, const ThemeData &theme
     return style;
 }
 
+namespace {
+
+/// Lays `style` over `resolved` as the button style buttons resolve each member: the given
+/// one, else what lies under it.
+void applyStyle(ResolvedButtonStyle &resolved, bool enabled,
+                const std::optional<toolkit::ButtonStyle> &style)
+{
+    if (!style)
+        return;
+    if (enabled) {
+        if (style->backgroundColor)
+            resolved.backgroundColor = style->backgroundColor->resolve();
+        if (style->foregroundColor)
+            resolved.foregroundColor = style->foregroundColor->resolve();
+        if (style->iconColor)
+            resolved.iconColor = style->iconColor->resolve();
+        if (style->elevation)
+            resolved.elevation = style->elevation->resolve();
+    }
+    if (style->shadowColor)
+        resolved.shadowColor = style->shadowColor->resolve();
+    if (style->surfaceTintColor)
+        resolved.surfaceTintColor = style->surfaceTintColor->resolve();
+    if (style->textStyle)
+        resolved.textStyle = style->textStyle->resolve();
+    if (style->padding)
+        resolved.padding = style->padding->resolve();
+    if (style->minimumSize)
+        resolved.minimumSize = style->minimumSize->resolve();
+    if (style->maximumSize)
+        resolved.maximumSize = style->maximumSize->resolve();
+    if (style->fixedSize)
+        resolved.fixedSize = style->fixedSize->resolve();
+    if (style->iconSize)
+        resolved.iconSize = style->iconSize->resolve();
+    if (style->shape) {
+        const toolkit::BorderSide side = resolved.shape.side;
+        resolved.shape = MaterialShape::from(style->shape->resolve());
+        // A default side (an outlined button's) still replaces the shape's own.
+        if (side.style != toolkit::BorderStyle::none)
+            resolved.shape.side = side;
+    }
+    if (style->side)
+        resolved.shape.side = style->side->resolve();
+    if (style->visualDensity)
+        resolved.visualDensity = *style->visualDensity;
+}
+
+/// The theme's style for buttons of `variant` (`elevatedButtonTheme` and the others).
+const std::optional<toolkit::ButtonStyle> &themeStyle(ButtonVariant variant,
+                                                      const ThemeData &theme)
+{
+    static const std::optional<toolkit::ButtonStyle> none;
+    switch (variant) {
+    case ButtonVariant::elevated:
+        return theme.components.elevatedButton;
+    case ButtonVariant::filled:
+    case ButtonVariant::filledTonal:
+        return theme.components.filledButton;
+    case ButtonVariant::outlined:
+        return theme.components.outlinedButton;
+    case ButtonVariant::text:
+        return theme.components.textButton;
+    default:
+        return none;
+    }
+}
+
+} // namespace
+
 ResolvedButtonStyle resolveButtonStyle(ButtonVariant variant, const ThemeData &theme,
                                        bool enabled, bool withIcon,
                                        const std::optional<toolkit::ButtonStyle> &style)
 {
     ResolvedButtonStyle resolved = buttonDefaults(variant, theme, enabled, withIcon);
-    if (!style)
-        return resolved;
-    if (enabled && style->backgroundColor)
-        resolved.backgroundColor = style->backgroundColor->resolve();
-    if (enabled && style->foregroundColor)
-        resolved.foregroundColor = style->foregroundColor->resolve();
-    if (style->padding)
-        resolved.padding = style->padding->resolve();
+    applyStyle(resolved, enabled, themeStyle(variant, theme));
+    applyStyle(resolved, enabled, style);
     return resolved;
 }
 
@@ -149,6 +213,16 @@ BoxConstraints buttonConstraints(const ResolvedButtonStyle &style)
         std::clamp(style.minimumSize.width + adjustment.dx, 0.0, constraints.maxWidth);
     constraints.minHeight =
         std::clamp(style.minimumSize.height + adjustment.dy, 0.0, constraints.maxHeight);
+    if (style.fixedSize) {
+        if (std::isfinite(style.fixedSize->width)) {
+            const double width = constraints.constrainWidth(style.fixedSize->width);
+            constraints.minWidth = constraints.maxWidth = width;
+        }
+        if (std::isfinite(style.fixedSize->height)) {
+            const double height = constraints.constrainHeight(style.fixedSize->height);
+            constraints.minHeight = constraints.maxHeight = height;
+        }
+    }
     return constraints;
 }
 
@@ -197,7 +271,8 @@ WidgetPtr ButtonStyleButton::build(BuildContext &context) const
     WidgetPtr content = icon ? iconAndLabel(icon, child, iconAtEnd) : child;
     content = make<Padding>(buttonPadding(resolved),
                             make<Align>(Alignment::center(), content, 1.0, 1.0));
-    content = withIconTheme(context, resolved.iconSize, resolved.foregroundColor, content);
+    content = withIconTheme(context, resolved.iconSize,
+                            resolved.iconColor.value_or(resolved.foregroundColor), content);
 
     auto material = std::make_shared<Material>(content);
     material->type = resolved.backgroundColor ? MaterialType::button : MaterialType::transparency;
@@ -265,7 +340,8 @@ WidgetPtr IconButton::build(BuildContext &context) const
 
         WidgetPtr content = make<Padding>(buttonPadding(resolved),
                                           make<Align>(Alignment::center(), icon, 1.0, 1.0));
-        content = withIconTheme(context, resolved.iconSize, resolved.foregroundColor, content);
+        content = withIconTheme(context, resolved.iconSize,
+                                resolved.iconColor.value_or(resolved.foregroundColor), content);
         auto material = std::make_shared<Material>(content);
         material->type = MaterialType::button;
         material->color = resolved.backgroundColor;
@@ -307,10 +383,13 @@ WidgetPtr FloatingActionButton::build(BuildContext &context) const
     const ThemeData theme = Theme::of(context);
     const auto &scheme = theme.colorScheme;
     const bool m3 = theme.useMaterial3;
-    const Color background =
-        backgroundColor.value_or(m3 ? scheme.primaryContainer() : scheme.secondary());
-    const Color foreground =
-        foregroundColor.value_or(m3 ? scheme.onPrimaryContainer() : scheme.onSecondary());
+    // The button's own arguments, else the theme's floating button theme, else the defaults.
+    const toolkit::FloatingActionButtonThemeData fabTheme =
+        theme.components.floatingActionButton.value_or(toolkit::FloatingActionButtonThemeData{});
+    const Color background = backgroundColor.value_or(
+        fabTheme.backgroundColor.value_or(m3 ? scheme.primaryContainer() : scheme.secondary()));
+    const Color foreground = foregroundColor.value_or(
+        fabTheme.foregroundColor.value_or(m3 ? scheme.onPrimaryContainer() : scheme.onSecondary()));
 
     MaterialShape defaultShape;
     BoxConstraints constraints;
@@ -353,10 +432,11 @@ WidgetPtr FloatingActionButton::build(BuildContext &context) const
     auto material = std::make_shared<Material>(content);
     material->type = MaterialType::button;
     material->color = background;
-    material->elevation = elevation.value_or(6);
+    material->elevation = elevation.value_or(fabTheme.elevation.value_or(6));
     material->shadowColor = m3 ? scheme.shadow() : Color(0xFF000000u);
     material->textStyle = textStyle;
-    material->shape = shape.value_or(defaultShape);
+    material->shape = shape.value_or(fabTheme.shape ? MaterialShape::from(*fabTheme.shape)
+                                                    : defaultShape);
     return make<ConstrainedBox>(constraints, material);
 }
 

@@ -39,7 +39,11 @@ struct ResolvedButtonStyle
     toolkit::EdgeInsets padding;
     Size minimumSize;
     Size maximumSize{kInfinity, kInfinity};
+    /// The size the button takes where finite, within the minimum and maximum.
+    std::optional<Size> fixedSize;
     double iconSize = 24;
+    /// The icons' colour; the foreground colour when unset.
+    std::optional<toolkit::Color> iconColor;
     /// The outline with its side (none without one).
     MaterialShape shape;
     toolkit::TextStyle textStyle;
@@ -58,14 +62,18 @@ struct ResolvedButtonStyle
 ResolvedButtonStyle buttonDefaults(ButtonVariant variant, const toolkit::ThemeData &theme,
                                    bool enabled, bool withIcon = false);
 
-/// The defaults with `style` laid over them as `styleFrom` builds it: its colours hold for the
-/// enabled state (a disabled button keeps the default disabled colours), its padding for both.
+/// The defaults with the theme's style for the variant (its button theme) and then `style`
+/// laid over them, each as `styleFrom` builds it: its colours and elevation
+/// hold for the enabled state (a disabled button keeps the default disabled ones); its text
+/// style (replacing the default one), padding, sizes, icon size, shape, side and density for
+/// both. A side replaces the shape's own (the default shape's, or the style's).
 ResolvedButtonStyle resolveButtonStyle(ButtonVariant variant, const toolkit::ThemeData &theme,
                                        bool enabled, bool withIcon,
                                        const std::optional<toolkit::ButtonStyle> &style);
 
 /// The constraints a button of `style` lays its material out in: the minimum and maximum sizes
-/// with the density's adjustment (4 per step on each axis, the minimum never below 0).
+/// with the density's adjustment (4 per step on each axis, the minimum never below 0), then
+/// the fixed size's finite sides, kept within them, as both bounds.
 BoxConstraints buttonConstraints(const ResolvedButtonStyle &style);
 /// The padding of a button of `style`: its own padding with the density's vertical adjustment
 /// and only a widening horizontal one, never below 0.
@@ -141,7 +149,8 @@ public:
 /// label, padded 16 before and 20 after (20 on both sides without an icon). Material 3:
 /// primaryContainer under onPrimaryContainer, rounded by 12, 16, 28 (extended 16); Material 2:
 /// secondary under onSecondary, a circle (extended: a stadium). Elevation 6; icon 24 (large
-/// 36).
+/// 36). Colours, elevation and shape not given come from the theme's floating button theme
+/// first.
 class FloatingActionButton : public StatelessWidget
 {
 public:

@@ -32,15 +32,16 @@ public:
 
 /// Flutter's Divider: a horizontal line of `thickness` centred in a box `height` tall, inset by
 /// `indent` and `endIndent`. Material 3: 16 tall, 1 thick, outlineVariant; Material 2: a
-/// hairline (one pixel) in the theme's divider colour.
+/// hairline (one pixel) in the theme's divider colour. What it does not say comes from the
+/// theme's divider theme first.
 class Divider : public StatelessWidget
 {
 public:
     Divider() = default;
     std::optional<double> height;
     std::optional<double> thickness;
-    double indent = 0;
-    double endIndent = 0;
+    std::optional<double> indent;
+    std::optional<double> endIndent;
     std::optional<toolkit::Color> color;
 
     WidgetPtr build(BuildContext &context) const override;
@@ -53,8 +54,8 @@ public:
     VerticalDivider() = default;
     std::optional<double> width;
     std::optional<double> thickness;
-    double indent = 0;
-    double endIndent = 0;
+    std::optional<double> indent;
+    std::optional<double> endIndent;
     std::optional<toolkit::Color> color;
 
     WidgetPtr build(BuildContext &context) const override;

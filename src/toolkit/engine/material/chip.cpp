@@ -6,6 +6,7 @@
 #include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/widgets.h"
+#include "toolkit/material_icons.h"
 
 #include <algorithm>
 
@@ -40,6 +41,14 @@ ChipLook Chip::look(const toolkit::ThemeData &theme) const
                                 .value_or(toolkit::TextStyle{})
                                 .applyColors(scheme.onSurfaceVariant(), std::nullopt);
         result.iconColor = scheme.primary();
+        result.deleteIconColor = scheme.onSurfaceVariant();
+        result.checkmarkColor = scheme.onSecondaryContainer();
+        if (selected) {
+            result.background = scheme.secondaryContainer();
+            result.side.reset();
+            result.labelStyle.color = scheme.onSecondaryContainer();
+            result.deleteIconColor = scheme.onSecondaryContainer();
+        }
     } else {
         result.background = Color(dark ? 0x1FFFFFFFu : 0x1F000000u);
         result.padding = toolkit::EdgeInsets::all(4);
@@ -48,7 +57,17 @@ ChipLook Chip::look(const toolkit::ThemeData &theme) const
                                 .value_or(toolkit::TextStyle{})
                                 .applyColors(Color(dark ? 0xFFFFFFFFu : 0xDD000000u), std::nullopt);
         result.iconColor = Color(dark ? 0xFFFFFFFFu : 0xDD000000u);
+        result.deleteIconColor = Color(dark ? 0xDEFFFFFFu : 0xDE000000u);
+        result.checkmarkColor = Color(dark ? 0xDEFFFFFFu : 0xDE000000u);
+        if (selected)
+            result.background = Color(dark ? 0x3DFFFFFFu : 0x3D000000u);
     }
+    if (selected && selectedColor)
+        result.background = *selectedColor;
+    if (deleteIconColor)
+        result.deleteIconColor = *deleteIconColor;
+    if (checkmarkColor)
+        result.checkmarkColor = *checkmarkColor;
     if (backgroundColor)
         result.background = *backgroundColor;
     if (side)
@@ -72,15 +91,26 @@ WidgetPtr Chip::build(BuildContext &context) const
         chipMinHeight - chipLook.padding.vertical() + chipLook.labelPadding.vertical();
 
     std::vector<WidgetPtr> row;
-    if (avatar) {
+    const auto icon = [&chipLook](WidgetPtr widget, toolkit::Color color) -> WidgetPtr {
         IconThemeData icons;
-        icons.color = chipLook.iconColor;
+        icons.color = color;
         icons.size = chipLook.iconSize;
-        row.push_back(make<IconTheme>(icons, avatar));
-    }
+        return make<IconTheme>(icons, std::move(widget));
+    };
+    // A selected chip's check mark takes the avatar's place.
+    if (selected && showCheckmark)
+        row.push_back(icon(make<Icon>(toolkit::materialIcon(u"check")), chipLook.checkmarkColor));
+    else if (avatar)
+        row.push_back(icon(avatar, chipLook.iconColor));
     row.push_back(make<Padding>(chipLook.labelPadding,
                                 make<DefaultTextStyle>(chipLook.labelStyle,
                                                        label ? label : SizedBox::shrink())));
+    if (deletable) {
+        WidgetPtr glyph = deleteIcon;
+        if (glyph == nullptr)
+            glyph = make<Icon>(toolkit::materialIcon(theme.useMaterial3 ? u"clear" : u"cancel"));
+        row.push_back(icon(glyph, chipLook.deleteIconColor));
+    }
     auto content = std::make_shared<Row>(std::move(row));
     content->configuration.mainAxisSize = toolkit::MainAxisSize::min;
 

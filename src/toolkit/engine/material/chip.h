@@ -23,6 +23,11 @@ struct ChipLook
     toolkit::TextStyle labelStyle;
     toolkit::Color iconColor;
     double iconSize = 18;
+    /// The colour of the delete icon (Material 3: onSurfaceVariant, onSecondaryContainer when
+    /// selected; Material 2: black or white at 87 %).
+    toolkit::Color deleteIconColor;
+    /// The colour of a selected chip's check mark.
+    toolkit::Color checkmarkColor;
 };
 
 /// `Chip`, static: an optional avatar and a label in a rounded box. Its height is the label's
@@ -31,6 +36,11 @@ struct ChipLook
 /// labelLarge onSurfaceVariant, padding 8, label padding 8 at the sides, a 1-pixel
 /// outlineVariant outline, radius 8, no fill. Material 2: label in bodyLarge black87 (white in
 /// a dark theme), padding 4, a stadium filled with black at 12% (white in a dark theme).
+/// A chip that can be deleted shows its delete icon (18, Material 3's "clear", Material 2's
+/// "cancel") after the label. A selected chip (the filter and choice chips' state) is filled
+/// with secondaryContainer without an outline, its label and check mark in
+/// onSecondaryContainer (Material 2: black at 24 %, the mark black at 87 %); the check mark
+/// stands in front of the label when `showCheckmark`.
 class Chip : public StatelessWidget
 {
 public:
@@ -43,6 +53,15 @@ public:
     std::optional<toolkit::EdgeInsets> labelPadding;
     std::optional<toolkit::BorderSide> side;
     std::optional<toolkit::VisualDensity> visualDensity;
+    /// Whether the chip has a delete button (Flutter's `onDeleted` being set).
+    bool deletable = false;
+    /// The delete button's icon; the theme's when null.
+    WidgetPtr deleteIcon;
+    std::optional<toolkit::Color> deleteIconColor;
+    bool selected = false;
+    bool showCheckmark = true;
+    std::optional<toolkit::Color> selectedColor;
+    std::optional<toolkit::Color> checkmarkColor;
 
     /// `theme` must be localized (as Theme.of gives it).
     ChipLook look(const toolkit::ThemeData &theme) const;

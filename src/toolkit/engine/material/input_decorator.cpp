@@ -1,5 +1,6 @@
 #include "toolkit/engine/material/input_decorator.h"
 
+#include "toolkit/engine/icon_widgets.h"
 #include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/decoration.h"
 #include "toolkit/engine/painting_context.h"
@@ -16,6 +17,10 @@ namespace {
 
 constexpr double kFinalLabelScale = 0.75;
 constexpr double kMinInteractiveDimension = 48.0;
+// Between the helper (or error) text and a counter on the same line.
+constexpr double kSubtextCounterPadding = 16.0;
+// Between a field's icon and its container.
+constexpr double kIconEndPadding = 16.0;
 
 double baselineOf(const RenderBox *box)
 {
@@ -33,34 +38,19 @@ void RenderInputDecorator::setLayout(const DecoratorLayout &layout)
         markNeedsLayout();
 }
 
-RenderBox *RenderInputDecorator::childAt(int index) const
+RenderBox *RenderInputDecorator::child(DecoratorSlot slot) const
 {
-    return index >= 0 && static_cast<std::size_t>(index) < m_children.size()
-               ? m_children[static_cast<std::size_t>(index)]
-               : nullptr;
+    if (!m_layout.has(slot))
+        return nullptr;
+    std::size_t index = 0;
+    for (std::size_t s = 0; s < static_cast<std::size_t>(slot); ++s)
+        index += m_layout.present[s] ? 1 : 0;
+    return index < m_children.size() ? m_children[index] : nullptr;
 }
 
-// The children come in the order label, hint, input, helper, each only when present.
-RenderBox *RenderInputDecorator::label() const
+QRectF RenderInputDecorator::containerRect() const
 {
-    return m_layout.hasLabel ? childAt(0) : nullptr;
-}
-
-RenderBox *RenderInputDecorator::hint() const
-{
-    return m_layout.hasHint ? childAt(int(m_layout.hasLabel)) : nullptr;
-}
-
-RenderBox *RenderInputDecorator::input() const
-{
-    return m_layout.hasInput ? childAt(int(m_layout.hasLabel) + int(m_layout.hasHint)) : nullptr;
-}
-
-RenderBox *RenderInputDecorator::helper() const
-{
-    return m_layout.hasHelper ? childAt(int(m_layout.hasLabel) + int(m_layout.hasHint)
-                                        + int(m_layout.hasInput))
-                              : nullptr;
+    return {m_iconWidth, 0, std::max(0.0, size().width - m_iconWidth), m_containerHeight};
 }
 
 void RenderInputDecorator::performLayout()
@@ -68,30 +58,103 @@ void RenderInputDecorator::performLayout()
     const BoxConstraints incoming = constraints();
     // A field needs a bounded width; unbounded, it takes none (a release build's fallback).
     const double width = std::isfinite(incoming.maxWidth) ? incoming.maxWidth : incoming.minWidth;
+    const BoxConstraints loose{0, width, 0, incoming.maxHeight};
     const EdgeInsets &padding = m_layout.contentPadding;
     const bool outline = m_layout.border.kind() == toolkit::InputBorder::Kind::outline;
     const double densityY = m_layout.densityOffsetY;
-    const double inputWidth = std::max(0.0, width - padding.left - padding.right);
+    const double inputGap = m_layout.inputGap;
 
-    // The helper line, under the container.
+    RenderBox *icon = child(DecoratorSlot::icon);
+    RenderBox *prefixIcon = child(DecoratorSlot::prefixIcon);
+    RenderBox *prefix = child(DecoratorSlot::prefix);
+    RenderBox *label = child(DecoratorSlot::label);
+    RenderBox *hint = child(DecoratorSlot::hint);
+    RenderBox *input = child(DecoratorSlot::input);
+    RenderBox *suffix = child(DecoratorSlot::suffix);
+    RenderBox *suffixIcon = child(DecoratorSlot::suffixIcon);
+    RenderBox *helperError = child(DecoratorSlot::helperError);
+    RenderBox *counter = child(DecoratorSlot::counter);
+
+    m_iconWidth = 0;
+    if (icon != nullptr) {
+        icon->layout(loose, true);
+        m_iconWidth = icon->size().width;
+    }
+    const BoxConstraints containerConstraints{0, std::max(0.0, width - m_iconWidth), 0,
+                                              incoming.maxHeight};
+    const BoxConstraints contentConstraints{
+        0, std::max(0.0, containerConstraints.maxWidth - padding.left - padding.right - 2 * inputGap),
+        0, incoming.maxHeight};
+
+    // The line under the container: helper or error text, and the counter.
+    Size counterSize;
+    double counterAscent = 0;
+    if (counter != nullptr) {
+        counter->layout(contentConstraints, true);
+        counterSize = counter->size();
+        counterAscent = baselineOf(counter);
+    }
+    Size helperSize;
+    double helperAscent = 0;
+    if (helperError != nullptr) {
+        const double reserved = counter != nullptr ? counterSize.width + kSubtextCounterPadding : 0;
+        helperError->layout(BoxConstraints{0, std::max(0.0, contentConstraints.maxWidth - reserved),
+                                           0, incoming.maxHeight},
+                            true);
+        helperSize = helperError->size();
+        helperAscent = baselineOf(helperError);
+    }
+    double subtextAscent = 0;
     double bottomHeight = 0;
     double subtextHeight = 0;
-    double subtextAscent = 0;
-    if (RenderBox *helperBox = helper()) {
-        helperBox->layout(BoxConstraints{0, inputWidth, 0, incoming.maxHeight}, true);
-        if (helperBox->size().height > 0) {
-            subtextAscent = baselineOf(helperBox) + m_layout.subtextGap;
-            bottomHeight = helperBox->size().height + m_layout.subtextGap;
-            subtextHeight = bottomHeight;
-        }
+    if (helperSize.height > 0 || counterSize.height > 0) {
+        subtextAscent = std::max(counterAscent, helperAscent) + m_layout.subtextGap;
+        bottomHeight = std::max(counterAscent, helperSize.height) + m_layout.subtextGap;
+        subtextHeight = std::max(counterSize.height, helperSize.height) + m_layout.subtextGap;
     }
 
+    Size prefixIconSize;
+    if (prefixIcon != nullptr) {
+        prefixIcon->layout(containerConstraints, true);
+        prefixIconSize = prefixIcon->size();
+    }
+    Size suffixIconSize;
+    if (suffixIcon != nullptr) {
+        suffixIcon->layout(containerConstraints, true);
+        suffixIconSize = suffixIcon->size();
+    }
+    Size prefixSize;
+    if (prefix != nullptr) {
+        prefix->layout(contentConstraints, true);
+        prefixSize = prefix->size();
+    }
+    Size suffixSize;
+    if (suffix != nullptr) {
+        suffix->layout(contentConstraints, true);
+        suffixSize = suffix->size();
+    }
+
+    const double startInset = m_iconWidth + prefixSize.width
+                              + (prefixIcon == nullptr ? padding.left + inputGap
+                                                       : prefixIconSize.width + m_layout.iconGap);
+    const double endInset = suffixSize.width
+                            + (suffixIcon == nullptr ? padding.right + inputGap
+                                                     : suffixIconSize.width + m_layout.iconGap);
+    const double inputWidth = std::max(0.0, width - startInset - endInset);
+
     double topHeight = 0;
-    if (RenderBox *labelBox = label()) {
-        const double labelWidth = std::max(0.0, width - padding.left - padding.right);
+    if (label != nullptr) {
+        const double progress = m_layout.labelFloats() ? 1.0 : 0.0;
+        const double suffixIconSpace =
+            outline ? suffixIconSize.width + (padding.right - suffixIconSize.width) * progress
+                    : suffixIconSize.width;
+        const double labelWidth = std::max(
+            0.0, width - (inputGap * 2 + m_iconWidth
+                          + (prefixIcon == nullptr ? padding.left : prefixIconSize.width)
+                          + (suffixIcon == nullptr ? padding.right : suffixIconSpace)));
         const double scale = m_layout.labelFloats() ? 1.0 / kFinalLabelScale : 1.0;
-        labelBox->layout(BoxConstraints{0, labelWidth * scale, 0, incoming.maxHeight}, true);
-        topHeight = outline ? std::max(m_layout.floatingLabelHeight - baselineOf(labelBox), 0.0)
+        label->layout(BoxConstraints{0, labelWidth * scale, 0, incoming.maxHeight}, true);
+        topHeight = outline ? std::max(m_layout.floatingLabelHeight - baselineOf(label), 0.0)
                             : m_layout.floatingLabelHeight;
     }
 
@@ -101,23 +164,36 @@ void RenderInputDecorator::performLayout()
                                             + bottomHeight + densityY))};
     Size inputSize;
     double inputBaseline = 0;
-    if (RenderBox *inputBox = input()) {
-        inputBox->layout(inputConstraints, true);
-        inputSize = inputBox->size();
-        inputBaseline = baselineOf(inputBox);
+    if (input != nullptr) {
+        input->layout(inputConstraints, true);
+        inputSize = input->size();
+        inputBaseline = baselineOf(input);
     }
     Size hintSize;
     double hintBaseline = 0;
-    if (RenderBox *hintBox = hint()) {
-        hintBox->layout(BoxConstraints{inputWidth, inputWidth, 0, incoming.maxHeight}, true);
-        hintSize = hintBox->size();
-        hintBaseline = baselineOf(hintBox);
+    if (hint != nullptr) {
+        hint->layout(BoxConstraints{inputWidth, inputWidth, 0, incoming.maxHeight}, true);
+        hintSize = hint->size();
+        hintBaseline = baselineOf(hint);
     }
     // The hint keeps its room even when the field has text.
     const double inputHeight = std::max(hintSize.height, inputSize.height);
     const double internalBaseline = std::max(inputBaseline, hintBaseline);
 
-    const double contentHeight = topHeight + padding.top + inputHeight + padding.bottom + densityY;
+    // How far a prefix or suffix reaches above and below the input's line.
+    const double prefixBaseline = prefix != nullptr ? baselineOf(prefix) : 0.0;
+    const double suffixBaseline = suffix != nullptr ? baselineOf(suffix) : 0.0;
+    const double fixAboveInput = std::max(0.0, std::max(prefixBaseline, suffixBaseline)
+                                                   - internalBaseline);
+    const double fixBelowBaseline = std::max(prefixSize.height - prefixBaseline,
+                                             suffixSize.height - suffixBaseline);
+    const double fixBelowInput =
+        std::max(0.0, fixBelowBaseline - (inputHeight - internalBaseline));
+
+    const double fixIconHeight = std::max(prefixIconSize.height, suffixIconSize.height);
+    const double contentHeight =
+        std::max(fixIconHeight, topHeight + padding.top + fixAboveInput + inputHeight
+                                    + fixBelowInput + padding.bottom + densityY);
     const double minContainerHeight = m_layout.isDense ? inputHeight : kMinInteractiveDimension;
     const double maxContainerHeight = std::max(0.0, incoming.maxHeight - bottomHeight);
     m_containerHeight = std::min(std::max(contentHeight, minContainerHeight), maxContainerHeight);
@@ -125,29 +201,76 @@ void RenderInputDecorator::performLayout()
         minContainerHeight > contentHeight ? (minContainerHeight - contentHeight) / 2.0 : 0.0;
     const double overflow = std::max(0.0, contentHeight - maxContainerHeight);
 
-    const double topInputBaseline =
-        padding.top + topHeight + internalBaseline + interactiveAdjustment + densityY / 2.0;
     if (outline) {
         // Outlined fields centre their text (the default vertical alignment for them).
-        m_baseline = internalBaseline - overflow / 2.0
+        const double baselineAdjustment = fixAboveInput - overflow / 2.0;
+        m_baseline = internalBaseline + baselineAdjustment / 2.0
                      + (m_containerHeight - inputHeight) / 2.0;
     } else {
-        m_baseline = topInputBaseline - overflow;
+        const double baselineAdjustment = fixAboveInput - overflow;
+        m_baseline = padding.top + topHeight + internalBaseline + baselineAdjustment
+                     + interactiveAdjustment + densityY / 2.0;
     }
 
     setSize(incoming.constrain(Size{width, m_containerHeight + subtextHeight}));
 
-    const double start = padding.left;
-    if (RenderBox *labelBox = label())
-        labelBox->parentData()->offset = {start,
-                                          (m_containerHeight - labelBox->size().height) / 2.0};
-    if (RenderBox *inputBox = input())
-        inputBox->parentData()->offset = {start, m_baseline - inputBaseline};
-    if (RenderBox *hintBox = hint())
-        hintBox->parentData()->offset = {start, m_baseline - hintBaseline};
-    if (RenderBox *helperBox = helper())
-        helperBox->parentData()->offset = {start, m_containerHeight + subtextAscent
-                                                      - baselineOf(helperBox)};
+    const double height = m_containerHeight;
+    const auto centre = [height](RenderBox *box, double x) {
+        box->parentData()->offset = {x, (height - box->size().height) / 2.0};
+        return box->size().width;
+    };
+    const auto onBaseline = [this](RenderBox *box, double x) {
+        box->parentData()->offset = {x, m_baseline - baselineOf(box)};
+        return box->size().width;
+    };
+
+    if (icon != nullptr)
+        centre(icon, 0);
+    double start = padding.left + m_iconWidth;
+    double end = width - padding.right;
+    const double subtextBaseline = subtextAscent + m_containerHeight;
+    if (helperError != nullptr)
+        helperError->parentData()->offset = {start + inputGap, subtextBaseline - helperAscent};
+    if (counter != nullptr)
+        counter->parentData()->offset = {end - counterSize.width - inputGap,
+                                         subtextBaseline - counterAscent};
+
+    if (prefixIcon != nullptr) {
+        start -= padding.left;
+        start += centre(prefixIcon, start);
+        start += m_layout.iconGap;
+    } else {
+        start += inputGap;
+    }
+    if (label != nullptr)
+        centre(label, start);
+    if (prefix != nullptr)
+        start += onBaseline(prefix, start);
+    if (input != nullptr)
+        onBaseline(input, start);
+    if (hint != nullptr)
+        onBaseline(hint, start);
+    if (suffixIcon != nullptr) {
+        end += padding.right;
+        end -= centre(suffixIcon, end - suffixIconSize.width);
+        end -= m_layout.iconGap;
+    } else {
+        end -= inputGap;
+    }
+    if (suffix != nullptr)
+        onBaseline(suffix, end - suffixSize.width);
+
+    // In Material 3 a floating label of an outline moves back over the prefix icon.
+    m_gapStart = 0;
+    m_floatStartX = 0;
+    if (label != nullptr) {
+        const double labelX = label->parentData()->offset.dx;
+        const double overIcon = prefixIcon != nullptr && m_layout.material3
+                                    ? padding.left - prefixIconSize.width
+                                    : 0.0;
+        m_gapStart = labelX - m_iconWidth + overIcon;
+        m_floatStartX = labelX + (outline ? overIcon : 0.0);
+    }
 }
 
 std::optional<double> RenderInputDecorator::computeDistanceToActualBaseline(
@@ -158,7 +281,7 @@ std::optional<double> RenderInputDecorator::computeDistanceToActualBaseline(
 
 QTransform RenderInputDecorator::labelTransform() const
 {
-    RenderBox *labelBox = label();
+    RenderBox *labelBox = child(DecoratorSlot::label);
     if (labelBox == nullptr)
         return {};
     const Offset at = labelBox->parentData()->offset;
@@ -168,7 +291,7 @@ QTransform RenderInputDecorator::labelTransform() const
     const double floatingY = outline ? (-labelBox->size().height * kFinalLabelScale) / 2.0
                                            + m_layout.border.borderSide().width / 2.0
                                      : m_layout.contentPadding.top + m_layout.densityOffsetY / 2.0;
-    QTransform transform = QTransform::fromTranslate(at.dx, floatingY);
+    QTransform transform = QTransform::fromTranslate(m_floatStartX, floatingY);
     transform.scale(kFinalLabelScale, kFinalLabelScale);
     return transform;
 }
@@ -176,7 +299,7 @@ QTransform RenderInputDecorator::labelTransform() const
 void RenderInputDecorator::paintBorder(QPainter &painter, Offset offset) const
 {
     const toolkit::InputBorder &border = m_layout.border;
-    const QRectF rect(offset.dx, offset.dy, size().width, m_containerHeight);
+    const QRectF rect = containerRect().translated(offset.dx, offset.dy);
     const RRect shape{rect, border.borderRadius()};
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -203,12 +326,12 @@ void RenderInputDecorator::paintBorder(QPainter &painter, Offset offset) const
             QPainterPathStroker stroker;
             stroker.setWidth(side.width);
             QPainterPath outlinePath = stroker.createStroke(inset.toPath());
-            if (RenderBox *labelBox = label(); labelBox != nullptr && m_layout.labelFloats()) {
-                const double gapStart = labelBox->parentData()->offset.dx;
+            RenderBox *labelBox = child(DecoratorSlot::label);
+            if (labelBox != nullptr && m_layout.labelFloats()) {
                 const double extent = labelBox->size().width * kFinalLabelScale;
                 QPainterPath gap;
-                gap.addRect(QRectF(offset.dx + gapStart - border.gapPadding(),
-                                   offset.dy - side.width, extent + 2 * border.gapPadding(),
+                gap.addRect(QRectF(rect.left() + m_gapStart - border.gapPadding(),
+                                   rect.top() - side.width, extent + 2 * border.gapPadding(),
                                    side.width * 3));
                 outlinePath = outlinePath.subtracted(gap);
             }
@@ -221,19 +344,31 @@ void RenderInputDecorator::paintBorder(QPainter &painter, Offset offset) const
 void RenderInputDecorator::paint(PaintingContext &context, Offset offset)
 {
     paintBorder(context.canvas(), offset);
-    if (RenderBox *labelBox = label()) {
+    const auto paintSlot = [&](DecoratorSlot slot) {
+        if (RenderBox *box = child(slot))
+            context.paintChild(*box, offset + box->parentData()->offset);
+    };
+    if (RenderBox *labelBox = child(DecoratorSlot::label)) {
         context.pushTransform(offset, labelTransform(),
                               [labelBox](PaintingContext &inner, Offset at) {
                                   inner.paintChild(*labelBox, at);
                               });
     }
+    paintSlot(DecoratorSlot::icon);
+    // A prefix and a suffix show once the label has floated away, that is with text.
+    if (!m_layout.isEmpty) {
+        paintSlot(DecoratorSlot::prefix);
+        paintSlot(DecoratorSlot::suffix);
+    }
+    paintSlot(DecoratorSlot::prefixIcon);
+    paintSlot(DecoratorSlot::suffixIcon);
     // The hint shows in an empty field unless the label sits where it would.
-    if (RenderBox *hintBox = hint(); hintBox != nullptr && m_layout.isEmpty && !m_layout.hasLabel)
-        context.paintChild(*hintBox, offset + hintBox->parentData()->offset);
-    if (RenderBox *inputBox = input(); inputBox != nullptr && !m_layout.isEmpty)
-        context.paintChild(*inputBox, offset + inputBox->parentData()->offset);
-    if (RenderBox *helperBox = helper())
-        context.paintChild(*helperBox, offset + helperBox->parentData()->offset);
+    if (m_layout.isEmpty && !m_layout.has(DecoratorSlot::label))
+        paintSlot(DecoratorSlot::hint);
+    if (!m_layout.isEmpty)
+        paintSlot(DecoratorSlot::input);
+    paintSlot(DecoratorSlot::helperError);
+    paintSlot(DecoratorSlot::counter);
 }
 
 QRectF RenderInputDecorator::paintExtent() const
@@ -242,17 +377,14 @@ QRectF RenderInputDecorator::paintExtent() const
     return paintBounds().adjusted(0, -m_containerHeight, 0, 0);
 }
 
-DecoratorBox::DecoratorBox(DecoratorLayout layout, WidgetPtr label, WidgetPtr hint,
-                           WidgetPtr input, WidgetPtr helper)
+DecoratorBox::DecoratorBox(DecoratorLayout layout, DecoratorChildren parts)
     : layout(std::move(layout))
 {
-    this->layout.hasLabel = label != nullptr;
-    this->layout.hasHint = hint != nullptr;
-    this->layout.hasInput = input != nullptr;
-    this->layout.hasHelper = helper != nullptr;
-    for (WidgetPtr *child : {&label, &hint, &input, &helper})
-        if (*child != nullptr)
-            children.push_back(std::move(*child));
+    for (std::size_t slot = 0; slot < kDecoratorSlotCount; ++slot) {
+        this->layout.present[slot] = parts[slot] != nullptr;
+        if (parts[slot] != nullptr)
+            children.push_back(std::move(parts[slot]));
+    }
 }
 
 std::unique_ptr<RenderBox> DecoratorBox::createRenderObject(BuildContext &) const
@@ -270,9 +402,14 @@ void DecoratorBox::updateRenderObject(BuildContext &, RenderBox &renderObject) c
 WidgetPtr InputDecorator::build(BuildContext &context) const
 {
     const ThemeData theme = Theme::of(context);
+    // What the decoration leaves unset comes from the theme's input decoration.
+    const toolkit::InputDecoration effective =
+        theme.components.inputDecoration ? decoration.withDefaults(*theme.components.inputDecoration)
+                                         : decoration;
     const toolkit::ColorScheme &scheme = theme.colorScheme;
     const bool m3 = theme.useMaterial3;
     const bool dark = scheme.brightness() == toolkit::Brightness::dark;
+    const bool hasError = effective.errorText.has_value();
     const auto role = [&theme](toolkit::TextRole r) {
         return theme.textTheme.style(r).value_or(toolkit::TextStyle{});
     };
@@ -283,51 +420,71 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
     if (style)
         inputStyle = inputStyle.merge(*style);
     const toolkit::Color subtle = m3 ? scheme.onSurfaceVariant() : theme.hintColor;
-    toolkit::TextStyle labelStyle = m3 ? role(toolkit::TextRole::bodyLarge)
-                                       : role(toolkit::TextRole::titleMedium);
-    labelStyle.color = subtle;
-    labelStyle = labelStyle.merge(decoration.labelStyle);
-    toolkit::TextStyle hintStyle = labelStyle;
+    const bool labelFloats = effective.labelText.has_value() && !text.isEmpty();
+
+    // The label's line is as tall as its font (Flutter forces its height to 1).
+    toolkit::TextStyle labelStyle = role(toolkit::TextRole::titleMedium);
+    if (m3)
+        labelStyle = labelStyle.merge(role(toolkit::TextRole::bodyLarge));
+    labelStyle.color = hasError && (m3 || labelFloats) ? scheme.error() : subtle;
+    labelStyle = labelStyle.merge(effective.labelStyle);
+    labelStyle.height = 1.0;
+    toolkit::TextStyle hintStyle = m3 ? role(toolkit::TextRole::bodyLarge)
+                                      : role(toolkit::TextRole::titleMedium);
     hintStyle.color = subtle;
-    hintStyle = hintStyle.merge(decoration.hintStyle);
+    hintStyle = hintStyle.merge(effective.hintStyle);
     toolkit::TextStyle helperStyle = role(toolkit::TextRole::bodySmall);
     helperStyle.color = subtle;
+    toolkit::TextStyle errorStyle = role(toolkit::TextRole::bodySmall);
+    errorStyle.color = scheme.error();
 
     DecoratorLayout layout;
+    layout.material3 = m3;
     layout.isEmpty = text.isEmpty();
-    layout.isDense = decoration.isDense.value_or(false);
-    layout.filled = decoration.filled;
-    layout.fillColor = decoration.fillColor.value_or(
+    layout.isDense = effective.isDense.value_or(false);
+    layout.filled = effective.filled;
+    layout.fillColor = effective.fillColor.value_or(
         m3 ? scheme.surfaceContainerHighest()
            : toolkit::Color(dark ? 0x1AFFFFFFu : 0x0A000000u));
     layout.densityOffsetY = theme.visualDensity.baseSizeAdjustment().dy;
     layout.subtextGap = m3 ? 4.0 : 8.0;
+    layout.iconGap = m3 ? 4.0 : 0.0;
 
-    // The enabled border, else the general one, else an underline; its side takes the theme's
-    // colour unless the decoration gave one of its own kind.
-    const std::optional<toolkit::InputBorder> &given =
-        decoration.enabledBorder ? decoration.enabledBorder : decoration.border;
-    const toolkit::Color sideColor =
-        m3 ? (given && given->kind() == toolkit::InputBorder::Kind::outline ? scheme.outline()
-                                                                            : scheme.onSurfaceVariant())
-           : scheme.onSurface().withOpacity(0.38);
+    // The border of the state (an error's when there is one, else the enabled one), else the
+    // general one with the theme's side (Flutter keeps only its kind and radius), else an
+    // underline with the theme's side.
+    const std::optional<toolkit::InputBorder> &stateBorder =
+        hasError ? effective.errorBorder : effective.enabledBorder;
     toolkit::InputBorder border = toolkit::InputBorder::underline();
-    if (given)
-        border = *given;
-    // A border without its own colour (Flutter's borders carry the theme's) takes the default.
-    if (!decoration.enabledBorder && border.kind() != toolkit::InputBorder::Kind::none) {
-        toolkit::BorderSide side = border.borderSide();
-        side.color = sideColor;
-        border = border.kind() == toolkit::InputBorder::Kind::outline
-                     ? toolkit::InputBorder::outline(side, border.borderRadius(), border.gapPadding())
-                     : toolkit::InputBorder::underline(side, border.borderRadius());
+    if (stateBorder) {
+        border = *stateBorder;
+    } else {
+        if (effective.border)
+            border = *effective.border;
+        if (border.kind() != toolkit::InputBorder::Kind::none
+            && border.borderSide().style != toolkit::BorderStyle::none) {
+            toolkit::BorderSide side;
+            side.width = 1.0;
+            if (m3)
+                side.color = hasError ? scheme.error()
+                             : layout.filled ? scheme.onSurfaceVariant()
+                                             : scheme.outline();
+            else
+                side.color = hasError ? scheme.error()
+                             : layout.filled ? theme.hintColor
+                                             : scheme.onSurface().withOpacity(0.38);
+            border = border.kind() == toolkit::InputBorder::Kind::outline
+                         ? toolkit::InputBorder::outline(side, border.borderRadius(),
+                                                         border.gapPadding())
+                         : toolkit::InputBorder::underline(side, border.borderRadius());
+        }
     }
     layout.border = border;
 
     const bool outline = border.kind() == toolkit::InputBorder::Kind::outline;
     const bool dense = layout.isDense;
-    if (decoration.contentPadding) {
-        layout.contentPadding = *decoration.contentPadding;
+    if (effective.contentPadding) {
+        layout.contentPadding = *effective.contentPadding;
     } else if (!outline) {
         if (layout.filled)
             layout.contentPadding = m3 ? (dense ? EdgeInsets::fromLTRB(12, 4, 12, 4)
@@ -345,6 +502,8 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
                                    : (dense ? EdgeInsets::fromLTRB(12, 20, 12, 12)
                                             : EdgeInsets::fromLTRB(12, 24, 12, 16));
     }
+    if (m3)
+        layout.inputGap = outline ? border.gapPadding() : layout.filled ? 4.0 : 0.0;
     if (!outline)
         layout.floatingLabelHeight = 4.0 + kFinalLabelScale * labelStyle.fontSize.value_or(16.0);
 
@@ -357,13 +516,60 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
         widget->textAlign = align;
         return widget;
     };
-    WidgetPtr labelWidget = decoration.labelText ? line(*decoration.labelText, labelStyle) : nullptr;
-    WidgetPtr hintWidget =
-        decoration.hintText ? line(*decoration.hintText, hintStyle, textAlign) : nullptr;
+
+    // Icons: 24 (18 when dense); prefix and suffix icons centred in a box of at least the
+    // density's interactive size.
+    const double iconSize = dense ? 18.0 : 24.0;
+    const toolkit::Color iconColor =
+        m3 ? scheme.onSurfaceVariant()
+           : toolkit::Color(dark ? 0xB3FFFFFFu : 0x73000000u);
+    const auto themedIcon = [iconSize](WidgetPtr icon, toolkit::Color color) -> WidgetPtr {
+        IconThemeData data;
+        data.size = iconSize;
+        data.color = color;
+        return make<IconTheme>(data, std::move(icon));
+    };
+    const double minIconBox =
+        std::max(0.0, kMinInteractiveDimension + theme.visualDensity.baseSizeAdjustment().dx);
+    const double minIconBoxHeight =
+        std::max(0.0, kMinInteractiveDimension + theme.visualDensity.baseSizeAdjustment().dy);
+    const auto sideIcon = [&](const WidgetPtr &icon, toolkit::Color color) -> WidgetPtr {
+        if (icon == nullptr)
+            return nullptr;
+        return make<Center>(make<ConstrainedBox>(BoxConstraints{minIconBox, kInfinity,
+                                                                minIconBoxHeight, kInfinity},
+                                                 themedIcon(icon, color)),
+                            1.0, 1.0);
+    };
+
+    DecoratorChildren parts;
+    const auto put = [&parts](DecoratorSlot slot, WidgetPtr widget) {
+        parts[static_cast<std::size_t>(slot)] = std::move(widget);
+    };
+    if (widgets.icon)
+        put(DecoratorSlot::icon,
+            make<Padding>(EdgeInsets::fromLTRB(0, 0, kIconEndPadding, 0),
+                          themedIcon(widgets.icon, iconColor)));
+    put(DecoratorSlot::prefixIcon, sideIcon(widgets.prefixIcon, iconColor));
+    put(DecoratorSlot::suffixIcon,
+        sideIcon(widgets.suffixIcon, hasError ? scheme.error() : iconColor));
+    const auto affix = [&](const WidgetPtr &widget, const std::optional<QString> &affixText)
+        -> WidgetPtr {
+        if (widget != nullptr)
+            return make<DefaultTextStyle>(hintStyle, widget);
+        if (affixText)
+            return make<Text>(*affixText, hintStyle);
+        return nullptr;
+    };
+    put(DecoratorSlot::prefix, affix(widgets.prefix, effective.prefixText));
+    put(DecoratorSlot::suffix, affix(widgets.suffix, effective.suffixText));
+    if (effective.labelText)
+        put(DecoratorSlot::label, line(*effective.labelText, labelStyle));
+    if (effective.hintText)
+        put(DecoratorSlot::hint, line(*effective.hintText, hintStyle, textAlign));
     const QString shown = obscureText ? QString(text.size(), QChar(0x2022)) : text;
-    WidgetPtr inputWidget;
     if (lines <= 1) {
-        inputWidget = line(shown, inputStyle, textAlign);
+        put(DecoratorSlot::input, line(shown, inputStyle, textAlign));
     } else {
         // As tall as `lines` lines of the input's style, whatever the text holds; the text
         // wraps from the top and is clipped after the last line.
@@ -374,16 +580,24 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
         Paragraph probe(TextSpan{QStringLiteral(" "), {}, {}},
                         DefaultTextStyle::of(context).style.merge(inputStyle));
         probe.layout(0, kInfinity);
-        inputWidget = make<SizedBox>(std::nullopt, probe.height() * lines, wrapped);
+        put(DecoratorSlot::input, make<SizedBox>(std::nullopt, probe.height() * lines, wrapped));
     }
-    WidgetPtr helperWidget;
-    if (decoration.helperText) {
-        auto helperText = std::make_shared<Text>(*decoration.helperText, helperStyle);
-        helperText->maxLines = 1;
-        helperText->overflow = toolkit::TextOverflow::ellipsis;
-        helperWidget = helperText;
+    // An error replaces the helper.
+    const std::optional<QString> &subtext = hasError ? effective.errorText : effective.helperText;
+    if (subtext) {
+        auto subtextWidget = std::make_shared<Text>(*subtext, hasError ? errorStyle : helperStyle);
+        subtextWidget->maxLines = 1;
+        subtextWidget->overflow = toolkit::TextOverflow::ellipsis;
+        put(DecoratorSlot::helperError, subtextWidget);
     }
-    return make<DecoratorBox>(layout, labelWidget, hintWidget, inputWidget, helperWidget);
+    if (widgets.counter) {
+        put(DecoratorSlot::counter, widgets.counter);
+    } else if (effective.counterText && !effective.counterText->isEmpty()) {
+        auto counterWidget = std::make_shared<Text>(*effective.counterText, helperStyle);
+        counterWidget->overflow = toolkit::TextOverflow::ellipsis;
+        put(DecoratorSlot::counter, counterWidget);
+    }
+    return make<DecoratorBox>(layout, std::move(parts));
 }
 
 } // namespace pavlune::engine

@@ -127,27 +127,64 @@ void RenderListTile::performLayout()
         subtitleSize = tile.subtitle->size();
     }
 
-    const double textHeight = titleSize.height + subtitleSize.height;
-    const double height = incoming.constrainHeight(
-        std::max(defaultHeight(m_geometry), textHeight + 2 * m_geometry.minVerticalPadding));
-    const double titleY = m_geometry.isThreeLine ? m_geometry.minVerticalPadding
-                                                 : (height - textHeight) / 2;
+    // One line: the title centred. Two and three lines: the title's and the subtitle's
+    // baselines at fixed depths (28/48 dense, 32/52; three lines 22/42 dense, 28/48), the
+    // subtitle moved by the density; overlapping texts part evenly, and texts that leave the
+    // tile make a column between the vertical paddings.
+    const double minPadding = m_geometry.minVerticalPadding;
+    double height = defaultHeight(m_geometry);
+    double titleY = 0;
+    double subtitleY = 0;
+    if (tile.subtitle == nullptr) {
+        height = std::max(height, titleSize.height + 2 * minPadding);
+        titleY = (height - titleSize.height) / 2;
+    } else {
+        const bool dense = m_geometry.dense;
+        const double titleBaseline = m_geometry.isThreeLine ? (dense ? 22.0 : 28.0)
+                                                            : (dense ? 28.0 : 32.0);
+        const double subtitleBaseline = m_geometry.isThreeLine ? (dense ? 42.0 : 48.0)
+                                                               : (dense ? 48.0 : 52.0);
+        const auto baselineOf = [](const RenderBox *box) {
+            return box == nullptr ? 0.0
+                                  : box->getDistanceToBaseline(toolkit::TextBaseline::alphabetic)
+                                        .value_or(box->size().height);
+        };
+        titleY = titleBaseline - baselineOf(tile.title);
+        subtitleY = subtitleBaseline - baselineOf(tile.subtitle) + m_geometry.densityOffset / 2;
+        const double overlap = titleY + titleSize.height - subtitleY;
+        if (overlap > 0) {
+            titleY -= overlap / 2;
+            subtitleY += overlap / 2;
+        }
+        if (titleY < minPadding || subtitleY + subtitleSize.height + minPadding > height) {
+            height = titleSize.height + subtitleSize.height + 2 * minPadding;
+            titleY = minPadding;
+            subtitleY = titleSize.height + minPadding;
+        }
+    }
+    height = incoming.constrainHeight(height);
 
-    const auto sideY = [&](const Size &size) {
+    // Material 3 puts leading and trailing at the top padding of three-line tiles and centres
+    // them otherwise; Material 2 puts them 16 from the top of tiles taller than 72, else
+    // centres the trailing one and the leading one no lower than 16.
+    const auto leadingY = [&](const Size &size) {
         if (m_geometry.material3)
-            return m_geometry.isThreeLine ? m_geometry.minVerticalPadding
-                                          : (height - size.height) / 2;
-        // Material 2 aligns to the title's height on tiles taller than 72.
+            return m_geometry.isThreeLine ? minPadding : (height - size.height) / 2;
+        return height > 72 ? 16.0 : std::min((height - size.height) / 2, 16.0);
+    };
+    const auto trailingY = [&](const Size &size) {
+        if (m_geometry.material3)
+            return m_geometry.isThreeLine ? minPadding : (height - size.height) / 2;
         return height > 72 ? 16.0 : (height - size.height) / 2;
     };
     if (tile.leading != nullptr)
-        tile.leading->parentData()->offset = {0, sideY(leadingSize)};
+        tile.leading->parentData()->offset = {0, leadingY(leadingSize)};
     if (tile.title != nullptr)
         tile.title->parentData()->offset = {titleStart, titleY};
     if (tile.subtitle != nullptr)
-        tile.subtitle->parentData()->offset = {titleStart, titleY + titleSize.height};
+        tile.subtitle->parentData()->offset = {titleStart, subtitleY};
     if (tile.trailing != nullptr)
-        tile.trailing->parentData()->offset = {width - trailingSize.width, sideY(trailingSize)};
+        tile.trailing->parentData()->offset = {width - trailingSize.width, trailingY(trailingSize)};
     setSize(incoming.constrain({width, height}));
 }
 

@@ -7,6 +7,7 @@ namespace pavlune::engine {
 WidgetPtr TextField::build(BuildContext &) const
 {
     auto decorator = std::make_shared<InputDecorator>(decoration, text);
+    decorator->widgets = widgets;
     decorator->style = style;
     decorator->obscureText = obscureText;
     decorator->textAlign = textAlign;

@@ -15,6 +15,8 @@ public:
         : decoration(std::move(decoration)), text(std::move(text))
     {}
     toolkit::InputDecoration decoration;
+    /// The decoration's icons, prefix, suffix and counter.
+    DecorationWidgets widgets;
     QString text;
     std::optional<toolkit::TextStyle> style;
     bool obscureText = false;

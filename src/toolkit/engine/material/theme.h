@@ -9,12 +9,13 @@ namespace pavlune::engine {
 
 using toolkit::ThemeData;
 
-/// The Material theme of the widgets below (Flutter's Theme).
+/// The Material theme of the widgets below (Flutter's Theme), which also hands them the
+/// theme's icon theme (its `iconTheme`, the colour defaulting to black at 87 %, white when
+/// dark).
 class Theme : public InheritedWidget
 {
 public:
-    Theme(ThemeData data, WidgetPtr child) : InheritedWidget(std::move(child)), data(std::move(data))
-    {}
+    Theme(ThemeData data, WidgetPtr child);
     ThemeData data;
 
     /// The enclosing theme (else `ThemeData.fallback()`), localized as Flutter's Theme.of gives
