@@ -176,8 +176,8 @@ public:
             }
         };
         qsizetype cursor = region.from;
-        if (const qsizetype end = lineEndAfter(cursor); end >= 0 && end < region.to &&
-                                                        isBlank(cursor, end)) {
+        if (const qsizetype end = lineEndAfter(cursor);
+            end >= 0 && end < region.to && isBlank(cursor, end)) {
             cursor = end + 1;
         }
         std::size_t i = 0;
@@ -234,13 +234,13 @@ public:
                         ? FlowText::dedented(branch->expression()->source().toString(),
                                              indentWidth(statement->offset()))
                         : QString());
-                condition->thenNodes = this->statements(statementsOf(branch->thenStatement()),
-                                                        regionOf(branch->thenStatement()),
-                                                        condition->thenTrailing);
+                condition->thenNodes =
+                    this->statements(statementsOf(branch->thenStatement()),
+                                     regionOf(branch->thenStatement()), condition->thenTrailing);
                 if (branch->elseStatement()) {
-                    condition->elseNodes =
-                        this->statements(statementsOf(branch->elseStatement()),
-                                         regionOf(branch->elseStatement()), condition->elseTrailing);
+                    condition->elseNodes = this->statements(statementsOf(branch->elseStatement()),
+                                                            regionOf(branch->elseStatement()),
+                                                            condition->elseTrailing);
                 }
                 condition->source = sourceOf(piece);
                 condition->frame = frameOf(*branch, piece);
@@ -258,8 +258,7 @@ public:
                 nodes.push_back(std::move(stop));
                 continue;
             }
-            readOther(statement, piece, gapHasComment, protocolSeen, nodes, pending,
-                      flushCustom);
+            readOther(statement, piece, gapHasComment, protocolSeen, nodes, pending, flushCustom);
         }
         flushCustom();
         QString rest = carried;
@@ -381,8 +380,8 @@ private:
                 return;
             }
             flushCustom();
-            pending = Pending{true, piece.leading, piece.from, piece.end, piece.width,
-                              piece.trailing};
+            pending =
+                Pending{true, piece.leading, piece.from, piece.end, piece.width, piece.trailing};
             return;
         }
         flushCustom();
@@ -392,37 +391,55 @@ private:
         nodes.push_back(std::move(node));
     }
 
-    // The layout of an if statement whose branches are in braces.
+    // The layout of an if statement whose then branch is in braces and whose else branch, if
+    // any, is in braces or continues an `else if` chain.
     std::optional<FlowCondition::Frame> frameOf(const IfStatement &branch, const Piece &piece) const
     {
         const auto *thenBlock = dyn_cast<Block>(branch.thenStatement());
-        const auto *elseBlock = dyn_cast<Block>(branch.elseStatement());
-        if (!thenBlock || (branch.elseStatement() && !elseBlock)) {
+        const Statement *other = branch.elseStatement();
+        const auto *elseBlock = dyn_cast<Block>(other);
+        const auto *elseIf = dyn_cast<IfStatement>(other);
+        if (!thenBlock || (other && !elseBlock && (!elseIf || elseIf->caseClause()))) {
             return std::nullopt;
         }
         FlowCondition::Frame frame;
         frame.header = slice(piece.from, thenBlock->offset() + 1, piece.width);
-        frame.thenIndent = depthOf(*thenBlock, piece.width);
+        frame.thenDepth = depthOf(*thenBlock, piece.width);
+        frame.middleDepth = braceDepth(thenBlock->end() - 1, piece.width);
+        frame.closeDepth = braceDepth((elseBlock ? elseBlock : thenBlock)->end() - 1, piece.width);
         if (elseBlock) {
             frame.middle = slice(thenBlock->end() - 1, elseBlock->offset() + 1, piece.width);
-            frame.elseIndent = depthOf(*elseBlock, piece.width);
+            frame.elseDepth = depthOf(*elseBlock, piece.width);
+        } else if (elseIf) {
+            frame.middle = slice(thenBlock->end() - 1, elseIf->offset(), piece.width);
+            frame.elseIf = true;
         }
         return frame;
     }
 
-    // The blanks by which the first statement of `block` stands deeper than `width`; two when
-    // it does not start its line.
-    QString depthOf(const Block &block, int width) const
+    // The columns by which the brace at `at` stands deeper than `width` when it starts its
+    // line; none otherwise.
+    int braceDepth(qsizetype at, int width) const
+    {
+        const qsizetype line = lineStart(at);
+        if (isBlank(line, at) && !m_text.mid(line, at - line).contains(u'\t')) {
+            return indentWidth(at) - width;
+        }
+        return 0;
+    }
+
+    // The columns by which the first statement of `block` stands deeper than `width` (none or
+    // fewer when it stands there or further out); two when it does not start its line.
+    int depthOf(const Block &block, int width) const
     {
         if (!block.statements().empty()) {
             const qsizetype start = block.statements()[0]->offset();
             const qsizetype line = lineStart(start);
-            const int depth = indentWidth(start);
-            if (isBlank(line, start) && depth > width && !m_text.mid(line, start - line).contains(u'\t')) {
-                return QString(depth - width, u' ');
+            if (isBlank(line, start) && !m_text.mid(line, start - line).contains(u'\t')) {
+                return indentWidth(start) - width;
             }
         }
-        return u"  "_s;
+        return 2;
     }
 
     BlockSource sourceOf(const Piece &piece) const
@@ -559,8 +576,8 @@ private:
             const Expression *start = S::named(arguments, u"startImmediately");
             const bool startImmediately = start && start->source() == u"true";
             auto timer = std::make_shared<FlowPeriodic>(*period, startImmediately, name, true);
-            timer->body = statements(statementsOf(body), blockRegion(body, false),
-                                     timer->bodyTrailing);
+            timer->body =
+                statements(statementsOf(body), blockRegion(body, false), timer->bodyTrailing);
             return timer;
         }
         if (target == u"Timer" && arguments->arguments().size() == 2 &&
@@ -571,8 +588,8 @@ private:
                 return nullptr;
             }
             auto timer = std::make_shared<FlowPeriodic>(*period, false, name, false);
-            timer->body = statements(statementsOf(body), blockRegion(body, false),
-                                     timer->bodyTrailing);
+            timer->body =
+                statements(statementsOf(body), blockRegion(body, false), timer->bodyTrailing);
             return timer;
         }
         return nullptr;
@@ -624,19 +641,28 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     // that indentation; an arrow body is measured against the line of its model.
     const QString closure = fn->sourceText();
     int width = 0;
+    QString closureIndent;
     if (fn->isBlock()) {
         const QStringView lastLine = QStringView(closure).mid(closure.lastIndexOf(u'\n') + 1);
-        while (width < lastLine.size() &&
-               (lastLine[width] == u' ' || lastLine[width] == u'\t')) {
+        while (width < lastLine.size() && (lastLine[width] == u' ' || lastLine[width] == u'\t')) {
             ++width;
         }
+        closureIndent = lastLine.left(width).toString();
     } else {
-        width = static_cast<int>(fn->lineIndent().size());
+        closureIndent = fn->lineIndent();
+        width = static_cast<int>(closureIndent.size());
     }
     // An arrow body is one statement cut out of its line: its later lines are made free of
     // the closure's indentation here, as a block's statements are by the reading.
-    const QString statementText =
-        fn->isBlock() ? fn->body() : FlowText::dedented(fn->body(), width) + u';';
+    QString statementText = fn->body();
+    if (!fn->isBlock()) {
+        statementText = FlowText::dedented(fn->body(), width);
+        // A set or map literal cannot start a statement; in parentheses it is the same value.
+        if (statementText.startsWith(u'{')) {
+            statementText = u'(' + statementText + u')';
+        }
+        statementText += u';';
+    }
     const Snippet snippet = Snippet::functionBody(statementText);
     QString bodyIndent = u"  "_s;
     if (snippet.hasErrors() || !snippet.isWellFormed() || !snippet.block()) {
@@ -684,8 +710,9 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     FlowSource source;
     source.bodyIndent = bodyIndent;
     source.closure = FlowText::dedented(closure, width);
-    if (fn->isBlock() && closure.endsWith(u'}') &&
-        closure.size() >= fn->body().size() + 2 &&
+    source.text = closure;
+    source.indent = closureIndent;
+    if (fn->isBlock() && closure.endsWith(u'}') && closure.size() >= fn->body().size() + 2 &&
         closure[closure.size() - fn->body().size() - 2] == u'{') {
         source.header = closure.left(closure.size() - fn->body().size() - 1);
     } else if (!fn->isBlock() && closure.endsWith(fn->body())) {
