@@ -37,6 +37,9 @@ struct BlockSource
     QString text;
     /// What follows the statement on its last line: blanks and comments.
     QString trailing;
+    /// The columns by which the statement stands deeper than the first statement of its block
+    /// (negative: further out); none for a statement that does not start its line.
+    int shift = 0;
 };
 
 /// One block of an action flow. A closed family told apart by `kind()` or `as<T>()`; the

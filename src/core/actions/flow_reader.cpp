@@ -139,6 +139,10 @@ struct Piece
     QString trailing;
     // Where the next statement's lines start.
     qsizetype next = 0;
+    // Whether it starts its line, and then by how many columns it stands deeper than the first
+    // statement of its block.
+    bool ownLine = false;
+    int shift = 0;
 };
 
 // One reading of one callback. The protocol flag is the reading's own.
@@ -166,11 +170,13 @@ public:
         FlowNodes nodes;
         Pending pending;
         QString carried;
+        // The indentation of the block's first statement that starts its line.
+        std::optional<int> base;
         const auto flushCustom = [&] {
             if (pending.active) {
                 const QString text = slice(pending.from, pending.end, pending.width);
                 auto node = makeAction(ActionStep{.kind = StepKind::custom, .code = text});
-                node->source = BlockSource{pending.leading, text, pending.trailing};
+                node->source = BlockSource{pending.leading, text, pending.trailing, pending.shift};
                 nodes.push_back(std::move(node));
                 pending = Pending();
             }
@@ -191,6 +197,9 @@ public:
                 }
                 // Comments before a protocol statement go with the next block.
                 const Piece piece = pieceOf(statements[i], cursor, region);
+                if (piece.ownLine && !base) {
+                    base = piece.width;
+                }
                 carried += piece.leading;
                 cursor = piece.next;
                 m_sawShouldSetState = true;
@@ -211,6 +220,12 @@ public:
             }
             const Statement *statement = statements[i++];
             Piece piece = pieceOf(statement, cursor, region);
+            if (piece.ownLine) {
+                if (!base) {
+                    base = piece.width;
+                }
+                piece.shift = piece.width - *base;
+            }
             const bool gapHasComment = hasComment(cursor, statement->offset());
             cursor = piece.next;
             piece.leading = carried + piece.leading;
@@ -302,6 +317,7 @@ private:
         qsizetype end = 0;
         int width = 0;
         QString trailing;
+        int shift = 0;
     };
 
     // Where a block read from one statement (or a run of them) stands.
@@ -380,8 +396,8 @@ private:
                 return;
             }
             flushCustom();
-            pending =
-                Pending{true, piece.leading, piece.from, piece.end, piece.width, piece.trailing};
+            pending = Pending{true,        piece.leading,  piece.from, piece.end,
+                              piece.width, piece.trailing, piece.shift};
             return;
         }
         flushCustom();
@@ -444,8 +460,8 @@ private:
 
     BlockSource sourceOf(const Piece &piece) const
     {
-        return BlockSource{piece.leading, slice(piece.from, piece.end, piece.width),
-                           piece.trailing};
+        return BlockSource{piece.leading, slice(piece.from, piece.end, piece.width), piece.trailing,
+                           piece.shift};
     }
 
     // The text from `from` to `end`, its later lines free of the indentation `width`.
@@ -467,6 +483,7 @@ private:
         if (line >= cursor && isBlank(line, start)) {
             piece.from = start;
             piece.width = indentWidth(start);
+            piece.ownLine = !m_text.mid(line, start - line).contains(u'\t');
             piece.leading = dedentLines(m_text.mid(cursor, line - cursor).toString(), piece.width);
         } else {
             // Something else stands on the statement's line before it: the text starts at

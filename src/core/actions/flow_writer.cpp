@@ -128,9 +128,12 @@ public:
         m_body += FlowText::placed(text, indent);
     }
 
-    void write(const FlowNodes &nodes, const QString &indent, bool inTimer)
+    // The blocks at `blockIndent`, each read from code at its own depth against the first.
+    void write(const FlowNodes &nodes, const QString &blockIndent, bool inTimer)
     {
         for (const FlowNodePtr &node : nodes) {
+            const QString indent =
+                node->source ? deeper(blockIndent, node->source->shift) : blockIndent;
             if (node->source) {
                 verbatim(node->source->leading, indent);
             }

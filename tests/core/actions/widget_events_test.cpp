@@ -377,6 +377,11 @@ const QString kOutdentedBranch = u"ElevatedButton(\n      onPressed: () {\n     
                                  u"        foo( 1 );\n\n        debugPrint('a');\n      }\n"
                                  u"      },\n      child: Text('a'))"_s;
 
+const QString kRaggedBody = u"ElevatedButton(\n      onPressed: () {\n        foo( 1 );\n"
+                            u"          if (shouldSetState) {\n            setState(() {});\n"
+                            u"          }\n      debugPrint('a');\n      },\n"
+                            u"      child: Text('a'))"_s;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveInPlace,
     testing::Values(
@@ -406,6 +411,8 @@ INSTANTIATE_TEST_SUITE_P(
                     u"          foo( 1 );\n        }\n      },\n      child: Text('a'))"_s},
         InPlaceCase{"BranchAtTheDepthOfItsIfStaysThere", kFlatBranch, printB({0, 1}),
                     QString(kFlatBranch).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
+        InPlaceCase{"StatementsKeepTheirOwnDepths", kRaggedBody, printB({2}),
+                    QString(kRaggedBody).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
         InPlaceCase{
             "BranchShallowerThanItsIfStaysThere", kOutdentedBranch, printB({0, 2}),
             QString(kOutdentedBranch).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)}));
