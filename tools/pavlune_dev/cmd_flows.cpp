@@ -281,6 +281,20 @@ void checkFidelity(const ExprFunction &function, const QString &original, const 
         }
         const QString gone =
             withoutSpace(QStringView(original).mid(prefix, original.size() - prefix - suffix));
+        // Text taken out next to a repetition of it (a removed "x();" before another "x(") can be
+        // lined up at either end: the common end taken first lines it up the other way.
+        qsizetype tail = 0;
+        while (tail < after.size() && tail < original.size() &&
+               after[after.size() - 1 - tail] == original[original.size() - 1 - tail]) {
+            ++tail;
+        }
+        qsizetype head = 0;
+        while (head < after.size() - tail && head < original.size() - tail &&
+               after[head] == original[head]) {
+            ++head;
+        }
+        const QString goneFromTheEnd =
+            withoutSpace(QStringView(original).mid(head, original.size() - head - tail));
         const QString stepText =
             withoutSpace(QString(action->source->text + action->source->trailing));
         const ExprPtr afterModel = parseExpression(after);
@@ -291,7 +305,7 @@ void checkFidelity(const ExprFunction &function, const QString &original, const 
             ++stats.arrowsToBlocks;
             continue;
         }
-        if (after == original || !stepText.contains(gone)) {
+        if (after == original || (!stepText.contains(gone) && !stepText.contains(goneFromTheEnd))) {
             stats.changedElsewhere.append(
                 where + u": mudar "_s + stepKindName(before.kind) + u" mudou também: "_s +
                 QStringView(original).mid(prefix, original.size() - prefix - suffix).left(160) +

@@ -731,9 +731,12 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     source.indent = closureIndent;
     if (fn->isBlock() && closure.endsWith(u'}') && closure.size() >= fn->body().size() + 2 &&
         closure[closure.size() - fn->body().size() - 2] == u'{') {
-        source.header = closure.left(closure.size() - fn->body().size() - 1);
+        // A parameter list over several lines keeps them, free of the closure's indentation
+        // as the rest of it.
+        source.header =
+            FlowText::dedented(closure.left(closure.size() - fn->body().size() - 1), width);
     } else if (!fn->isBlock() && closure.endsWith(fn->body())) {
-        source.arrow = closure.left(closure.size() - fn->body().size());
+        source.arrow = FlowText::dedented(closure.left(closure.size() - fn->body().size()), width);
     }
     source.nodes = flow.nodes;
     source.isAsync = flow.isAsync;

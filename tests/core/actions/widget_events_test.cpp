@@ -382,6 +382,15 @@ const QString kRaggedBody = u"ElevatedButton(\n      onPressed: () {\n        fo
                             u"          }\n      debugPrint('a');\n      },\n"
                             u"      child: Text('a'))"_s;
 
+const QString kParamLines = u"ElevatedButton(\n      onPressed: (\n        int value,\n      )\n"
+                            u"          async {\n        foo( 1 );\n        debugPrint('a');\n"
+                            u"      },\n      child: Text('a'))"_s;
+
+const QString kValueLines = u"ElevatedButton(\n      onPressed: () {\n"
+                            u"        _model.total = compute(\n          a,\n          b ,\n"
+                            u"        );\n        debugPrint('a');\n      },\n"
+                            u"      child: Text('a'))"_s;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveInPlace,
     testing::Values(
@@ -411,6 +420,13 @@ INSTANTIATE_TEST_SUITE_P(
                     u"          foo( 1 );\n        }\n      },\n      child: Text('a'))"_s},
         InPlaceCase{"BranchAtTheDepthOfItsIfStaysThere", kFlatBranch, printB({0, 1}),
                     QString(kFlatBranch).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
+        InPlaceCase{"ParameterListOverSeveralLinesStays", kParamLines, printB({1}),
+                    QString(kParamLines).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
+        InPlaceCase{
+            "RebuiltStepKeepsItsValueAsWritten", kValueLines,
+            [](ActionFlow &flow) { stepOf(flow, {0}).rebuild = true; },
+            QString(kValueLines)
+                .replace(u"        );\n"_s, u"        );\n        safeSetState(() {});\n"_s)},
         InPlaceCase{"StatementsKeepTheirOwnDepths", kRaggedBody, printB({2}),
                     QString(kRaggedBody).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
         InPlaceCase{
