@@ -203,6 +203,9 @@ struct FlowSource
     std::vector<QString> params;
     bool usesShouldSetState = false;
     std::optional<bool> trailingRebuild;
+    /// With the redraw protocol: the top-level block after which the flag was declared (one of
+    /// `nodes`); null when it was declared first.
+    const FlowNode *declaredAfter = nullptr;
 };
 
 /// The body of one callback closure (a widget event, a keyboard shortcut or the page-load

@@ -157,6 +157,9 @@ public:
     }
 
     bool sawShouldSetState() const { return m_sawShouldSetState; }
+    /// The top-level block after which the callback declared the redraw flag; null when it
+    /// did so first.
+    const FlowNode *declaredAfter() const { return m_declaredAfter; }
 
     // The statements of `region` as blocks; the comment lines after the last one go to
     // `trailing`.
@@ -204,7 +207,11 @@ public:
                 cursor = piece.next;
                 m_sawShouldSetState = true;
                 protocolSeen = true;
-                if (protocol == Protocol::guard) {
+                if (protocol == Protocol::declaration && m_depth.depth() == 1) {
+                    // Where the callback declares the flag: after the block read last.
+                    flushCustom();
+                    m_declaredAfter = nodes.empty() ? nullptr : nodes.back().get();
+                } else if (protocol == Protocol::guard) {
                     guarded = true;
                 } else if (protocol == Protocol::assignment) {
                     flushCustom();
@@ -618,6 +625,7 @@ private:
     std::unordered_map<const FlowNode *, Span> m_spans;
     bool m_sawShouldSetState = false;
     WalkDepth m_depth;
+    const FlowNode *m_declaredAfter = nullptr;
 };
 
 // Remembers every block as read, so that the writer can tell the blocks the flow editor left
@@ -682,6 +690,7 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     }
     const Snippet snippet = Snippet::functionBody(statementText);
     QString bodyIndent = u"  "_s;
+    const FlowNode *declaredAfter = nullptr;
     if (snippet.hasErrors() || !snippet.isWellFormed() || !snippet.block()) {
         // Kept whole; its later lines lose the indentation of its first line, so that it
         // is written back at any depth as it was.
@@ -718,6 +727,7 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
             }
         }
         flow.usesShouldSetState = reading.sawShouldSetState();
+        declaredAfter = reading.declaredAfter();
         if (flow.usesShouldSetState) {
             flow.trailingRebuild = !statements.empty() && isa<IfStatement>(statements.back()) &&
                                    protocolOf(statements.back()) == Protocol::guard;
@@ -743,6 +753,7 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     source.params = flow.params;
     source.usesShouldSetState = flow.usesShouldSetState;
     source.trailingRebuild = flow.trailingRebuild;
+    source.declaredAfter = declaredAfter;
     flow.source = std::move(source);
     return flow;
 }

@@ -415,10 +415,27 @@ QString FlowWriter::buildFlowClosure(const ActionFlow &flow, const ConstPagePred
                     isConstPage);
     // A callback read from code keeps the depth of its body.
     const QString body = source ? source->bodyIndent : u"  "_s;
+    // The flag is declared where the callback declared it, while nothing before that place
+    // uses it; else first.
+    std::size_t declareAt = 0;
+    if (protocol && source && source->usesShouldSetState && source->declaredAfter) {
+        for (std::size_t i = 0; i < flow.nodes.size(); ++i) {
+            const auto *action = flow.nodes[i]->as<FlowAction>();
+            if (!action || action->marksShouldSetState.value_or(storesInModel(action->step))) {
+                break;
+            }
+            if (flow.nodes[i].get() == source->declaredAfter) {
+                declareAt = i + 1;
+                break;
+            }
+        }
+    }
+    const auto split = flow.nodes.begin() + static_cast<std::ptrdiff_t>(declareAt);
+    writing.write(FlowNodes(flow.nodes.begin(), split), body, false);
     if (protocol) {
         writing.line(body, u"var _shouldSetState = false;");
     }
-    writing.write(flow.nodes, body, false);
+    writing.write(FlowNodes(split, flow.nodes.end()), body, false);
     if (protocol) {
         const bool endsWithStop = !flow.nodes.empty() && flow.nodes.back()->as<FlowStop>();
         if (flow.trailingRebuild.value_or(!endsWithStop)) {

@@ -391,6 +391,13 @@ const QString kValueLines = u"ElevatedButton(\n      onPressed: () {\n"
                             u"        );\n        debugPrint('a');\n      },\n"
                             u"      child: Text('a'))"_s;
 
+const QString kLateFlag = u"ElevatedButton(\n      onPressed: () async {\n"
+                          u"        await refresh();\n        var _shouldSetState = false;\n"
+                          u"        _model.out = await actions.load(context);\n"
+                          u"        _shouldSetState = true;\n        debugPrint('a');\n"
+                          u"        if (_shouldSetState) safeSetState(() {});\n      },\n"
+                          u"      child: Text('a'))"_s;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveInPlace,
     testing::Values(
@@ -427,6 +434,8 @@ INSTANTIATE_TEST_SUITE_P(
             [](ActionFlow &flow) { stepOf(flow, {0}).rebuild = true; },
             QString(kValueLines)
                 .replace(u"        );\n"_s, u"        );\n        safeSetState(() {});\n"_s)},
+        InPlaceCase{"RedrawFlagStaysWhereItWasDeclared", kLateFlag, printB({2}),
+                    QString(kLateFlag).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
         InPlaceCase{"StatementsKeepTheirOwnDepths", kRaggedBody, printB({2}),
                     QString(kRaggedBody).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
         InPlaceCase{
