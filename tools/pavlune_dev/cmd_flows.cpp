@@ -7,12 +7,12 @@
 // A callback is a function literal passed as a named argument whose name starts with "on", to
 // addPostFrameCallback (a page-load callback), or as a value of a CallbackShortcuts bindings map
 // entry. Prints counts of flows, blocks per kind and steps per kind, and the first N (default
-// 20) round-trip mismatches. Checks also that every callback written back untouched, at the
-// indentation of its argument's line, is the callback's text byte for byte, and that changing
-// any one step and writing the flow again changes nothing outside that step's text; counts
-// FlutterFlow's buttons and those whose tap flow is listed. Also writes every page-load flow back in place and removes it, and
-// adds a timer field to every page model ("*_model.dart"), checking that the results parse.
-// Exits 1 when there is any mismatch or problem.
+// 20) round-trip mismatches. Checks also that every callback written back untouched in its place,
+// as the flow editor writes it, is the callback's text byte for byte, and that changing any one
+// step and writing the flow again changes nothing outside that step's text; counts FlutterFlow's
+// buttons and those whose tap flow is listed. Also writes every page-load flow back in place and
+// removes it, and adds a timer field to every page model ("*_model.dart"), checking that the
+// results parse. Exits 1 when there is any mismatch or problem.
 
 #include "command.h"
 
@@ -236,13 +236,13 @@ QString withoutSpace(QStringView text)
     return out;
 }
 
-// The callback written back untouched at the indentation of the line it is placed on must be
-// its text; each step changed alone must change only its own text.
+// The callback written back in its place untouched must be its text; each step changed alone
+// must change only its own text.
 void checkFidelity(const ExprFunction &function, const QString &original, const QString &indent,
                    const QString &where, Stats &stats)
 {
     const ActionFlow flow = parseFlow(&function);
-    const QString written = FlowText::shifted(buildFlowClosure(flow), indent);
+    const QString written = FlowWriter::placedClosure(flow, indent, original);
     if (written == original) {
         ++stats.identical;
     } else {
@@ -250,11 +250,10 @@ void checkFidelity(const ExprFunction &function, const QString &original, const 
         while (at < written.size() && at < original.size() && written[at] == original[at]) {
             ++at;
         }
-        stats.notIdentical.append(where + u": não idêntico em "_s + QString::number(at) +
-                                  u"\n    antes: "_s +
-                                  original.mid(std::max<qsizetype>(0, at - 40), 100) +
-                                  u"\n    depois: "_s +
-                                  written.mid(std::max<qsizetype>(0, at - 40), 100));
+        stats.notIdentical.append(
+            where + u": não idêntico em "_s + QString::number(at) + u"\n    antes: "_s +
+            original.mid(std::max<qsizetype>(0, at - 40), 100) + u"\n    depois: "_s +
+            written.mid(std::max<qsizetype>(0, at - 40), 100));
         return;
     }
     std::vector<FlowAction *> actions;
@@ -267,7 +266,7 @@ void checkFidelity(const ExprFunction &function, const QString &original, const 
         }
         const ActionStep before = action->step;
         action->step = *change;
-        const QString after = FlowText::shifted(buildFlowClosure(flow), indent);
+        const QString after = FlowWriter::placedClosure(flow, indent, original);
         action->step = before;
         ++stats.changedSteps;
         qsizetype prefix = 0;
@@ -280,8 +279,24 @@ void checkFidelity(const ExprFunction &function, const QString &original, const 
                after[after.size() - 1 - suffix] == original[original.size() - 1 - suffix]) {
             ++suffix;
         }
-        const QString gone = withoutSpace(QStringView(original).mid(prefix, original.size() - prefix - suffix));
-        const QString stepText = withoutSpace(QString(action->source->text + action->source->trailing));
+        const QString gone =
+            withoutSpace(QStringView(original).mid(prefix, original.size() - prefix - suffix));
+        // Text taken out next to a repetition of it (a removed "x();" before another "x(") can be
+        // lined up at either end: the common end taken first lines it up the other way.
+        qsizetype tail = 0;
+        while (tail < after.size() && tail < original.size() &&
+               after[after.size() - 1 - tail] == original[original.size() - 1 - tail]) {
+            ++tail;
+        }
+        qsizetype head = 0;
+        while (head < after.size() - tail && head < original.size() - tail &&
+               after[head] == original[head]) {
+            ++head;
+        }
+        const QString goneFromTheEnd =
+            withoutSpace(QStringView(original).mid(head, original.size() - head - tail));
+        const QString stepText =
+            withoutSpace(QString(action->source->text + action->source->trailing));
         const ExprPtr afterModel = parseExpression(after);
         const auto *afterFunction = afterModel ? afterModel->as<ExprFunction>() : nullptr;
         if (!function.isBlock() && afterFunction && afterFunction->isBlock()) {
@@ -290,11 +305,12 @@ void checkFidelity(const ExprFunction &function, const QString &original, const 
             ++stats.arrowsToBlocks;
             continue;
         }
-        if (after == original || !stepText.contains(gone)) {
+        if (after == original || (!stepText.contains(gone) && !stepText.contains(goneFromTheEnd))) {
             stats.changedElsewhere.append(
                 where + u": mudar "_s + stepKindName(before.kind) + u" mudou também: "_s +
                 QStringView(original).mid(prefix, original.size() - prefix - suffix).left(160) +
-                u"\n    por: "_s + QStringView(after).mid(prefix, after.size() - prefix - suffix).left(160));
+                u"\n    por: "_s +
+                QStringView(after).mid(prefix, after.size() - prefix - suffix).left(160));
         }
     }
 }
@@ -480,7 +496,8 @@ void checkFile(const QString &path, Stats &stats)
                 --line;
             }
             qsizetype indentEnd = line;
-            while (indentEnd < text.size() && (text[indentEnd] == u' ' || text[indentEnd] == u'\t')) {
+            while (indentEnd < text.size() &&
+                   (text[indentEnd] == u' ' || text[indentEnd] == u'\t')) {
                 ++indentEnd;
             }
             checkFidelity(*function, callback.function->source().toString(),

@@ -37,6 +37,9 @@ struct BlockSource
     QString text;
     /// What follows the statement on its last line: blanks and comments.
     QString trailing;
+    /// The columns by which the statement stands deeper than the first statement of its block
+    /// (negative: further out); none for a statement that does not start its line.
+    int shift = 0;
 };
 
 /// One block of an action flow. A closed family told apart by `kind()` or `as<T>()`; the
@@ -105,15 +108,22 @@ public:
     QString thenTrailing;
     QString elseTrailing;
 
-    /// How the if statement was laid out, for branches in braces: the text up to the then
-    /// branch's opening brace, that from its closing brace to the else branch's opening brace,
-    /// and the blanks by which each branch stands deeper than the if.
+    /// How the if statement was laid out, for a then branch in braces: the text up to its
+    /// opening brace; that from its closing brace to the else branch's opening brace, or, for
+    /// an `else if`, to the `if` that continues the chain; and the columns by which each
+    /// branch's statements stand deeper than the if (none or fewer when the user wrote them so).
     struct Frame
     {
         QString header;
         QString middle;
-        QString thenIndent;
-        QString elseIndent;
+        int thenDepth = 2;
+        int elseDepth = 2;
+        /// The columns by which the then branch's closing brace, and the if's last one, stand
+        /// deeper than the if (negative: further out).
+        int middleDepth = 0;
+        int closeDepth = 0;
+        /// The else branch is the next if statement of an `else if` chain.
+        bool elseIf = false;
     };
     std::optional<Frame> frame;
 
@@ -175,6 +185,11 @@ struct FlowSource
 {
     /// The closure as written, later lines free of the indentation of the line it starts on.
     QString closure;
+    /// The closure exactly as it stands in its file.
+    QString text;
+    /// The blanks that `closure`'s later lines were made free of: those before a block body's
+    /// closing brace, or those of the line an arrow callback starts on.
+    QString indent;
     /// A block body's closure up to its opening brace, included; empty for an arrow body.
     QString header;
     /// An arrow body's closure up to its expression (after "=>" and its blanks); empty for a
@@ -188,6 +203,9 @@ struct FlowSource
     std::vector<QString> params;
     bool usesShouldSetState = false;
     std::optional<bool> trailingRebuild;
+    /// With the redraw protocol: the top-level block after which the flag was declared (one of
+    /// `nodes`); null when it was declared first.
+    const FlowNode *declaredAfter = nullptr;
 };
 
 /// The body of one callback closure (a widget event, a keyboard shortcut or the page-load

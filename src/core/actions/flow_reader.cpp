@@ -139,6 +139,10 @@ struct Piece
     QString trailing;
     // Where the next statement's lines start.
     qsizetype next = 0;
+    // Whether it starts its line, and then by how many columns it stands deeper than the first
+    // statement of its block.
+    bool ownLine = false;
+    int shift = 0;
 };
 
 // One reading of one callback. The protocol flag is the reading's own.
@@ -153,6 +157,9 @@ public:
     }
 
     bool sawShouldSetState() const { return m_sawShouldSetState; }
+    /// The top-level block after which the callback declared the redraw flag; null when it
+    /// did so first.
+    const FlowNode *declaredAfter() const { return m_declaredAfter; }
 
     // The statements of `region` as blocks; the comment lines after the last one go to
     // `trailing`.
@@ -166,18 +173,20 @@ public:
         FlowNodes nodes;
         Pending pending;
         QString carried;
+        // The indentation of the block's first statement that starts its line.
+        std::optional<int> base;
         const auto flushCustom = [&] {
             if (pending.active) {
                 const QString text = slice(pending.from, pending.end, pending.width);
                 auto node = makeAction(ActionStep{.kind = StepKind::custom, .code = text});
-                node->source = BlockSource{pending.leading, text, pending.trailing};
+                node->source = BlockSource{pending.leading, text, pending.trailing, pending.shift};
                 nodes.push_back(std::move(node));
                 pending = Pending();
             }
         };
         qsizetype cursor = region.from;
-        if (const qsizetype end = lineEndAfter(cursor); end >= 0 && end < region.to &&
-                                                        isBlank(cursor, end)) {
+        if (const qsizetype end = lineEndAfter(cursor);
+            end >= 0 && end < region.to && isBlank(cursor, end)) {
             cursor = end + 1;
         }
         std::size_t i = 0;
@@ -191,11 +200,18 @@ public:
                 }
                 // Comments before a protocol statement go with the next block.
                 const Piece piece = pieceOf(statements[i], cursor, region);
+                if (piece.ownLine && !base) {
+                    base = piece.width;
+                }
                 carried += piece.leading;
                 cursor = piece.next;
                 m_sawShouldSetState = true;
                 protocolSeen = true;
-                if (protocol == Protocol::guard) {
+                if (protocol == Protocol::declaration && m_depth.depth() == 1) {
+                    // Where the callback declares the flag: after the block read last.
+                    flushCustom();
+                    m_declaredAfter = nodes.empty() ? nullptr : nodes.back().get();
+                } else if (protocol == Protocol::guard) {
                     guarded = true;
                 } else if (protocol == Protocol::assignment) {
                     flushCustom();
@@ -211,6 +227,12 @@ public:
             }
             const Statement *statement = statements[i++];
             Piece piece = pieceOf(statement, cursor, region);
+            if (piece.ownLine) {
+                if (!base) {
+                    base = piece.width;
+                }
+                piece.shift = piece.width - *base;
+            }
             const bool gapHasComment = hasComment(cursor, statement->offset());
             cursor = piece.next;
             piece.leading = carried + piece.leading;
@@ -234,13 +256,13 @@ public:
                         ? FlowText::dedented(branch->expression()->source().toString(),
                                              indentWidth(statement->offset()))
                         : QString());
-                condition->thenNodes = this->statements(statementsOf(branch->thenStatement()),
-                                                        regionOf(branch->thenStatement()),
-                                                        condition->thenTrailing);
+                condition->thenNodes =
+                    this->statements(statementsOf(branch->thenStatement()),
+                                     regionOf(branch->thenStatement()), condition->thenTrailing);
                 if (branch->elseStatement()) {
-                    condition->elseNodes =
-                        this->statements(statementsOf(branch->elseStatement()),
-                                         regionOf(branch->elseStatement()), condition->elseTrailing);
+                    condition->elseNodes = this->statements(statementsOf(branch->elseStatement()),
+                                                            regionOf(branch->elseStatement()),
+                                                            condition->elseTrailing);
                 }
                 condition->source = sourceOf(piece);
                 condition->frame = frameOf(*branch, piece);
@@ -258,8 +280,7 @@ public:
                 nodes.push_back(std::move(stop));
                 continue;
             }
-            readOther(statement, piece, gapHasComment, protocolSeen, nodes, pending,
-                      flushCustom);
+            readOther(statement, piece, gapHasComment, protocolSeen, nodes, pending, flushCustom);
         }
         flushCustom();
         QString rest = carried;
@@ -303,6 +324,7 @@ private:
         qsizetype end = 0;
         int width = 0;
         QString trailing;
+        int shift = 0;
     };
 
     // Where a block read from one statement (or a run of them) stands.
@@ -381,8 +403,8 @@ private:
                 return;
             }
             flushCustom();
-            pending = Pending{true, piece.leading, piece.from, piece.end, piece.width,
-                              piece.trailing};
+            pending = Pending{true,        piece.leading,  piece.from, piece.end,
+                              piece.width, piece.trailing, piece.shift};
             return;
         }
         flushCustom();
@@ -392,43 +414,61 @@ private:
         nodes.push_back(std::move(node));
     }
 
-    // The layout of an if statement whose branches are in braces.
+    // The layout of an if statement whose then branch is in braces and whose else branch, if
+    // any, is in braces or continues an `else if` chain.
     std::optional<FlowCondition::Frame> frameOf(const IfStatement &branch, const Piece &piece) const
     {
         const auto *thenBlock = dyn_cast<Block>(branch.thenStatement());
-        const auto *elseBlock = dyn_cast<Block>(branch.elseStatement());
-        if (!thenBlock || (branch.elseStatement() && !elseBlock)) {
+        const Statement *other = branch.elseStatement();
+        const auto *elseBlock = dyn_cast<Block>(other);
+        const auto *elseIf = dyn_cast<IfStatement>(other);
+        if (!thenBlock || (other && !elseBlock && (!elseIf || elseIf->caseClause()))) {
             return std::nullopt;
         }
         FlowCondition::Frame frame;
         frame.header = slice(piece.from, thenBlock->offset() + 1, piece.width);
-        frame.thenIndent = depthOf(*thenBlock, piece.width);
+        frame.thenDepth = depthOf(*thenBlock, piece.width);
+        frame.middleDepth = braceDepth(thenBlock->end() - 1, piece.width);
+        frame.closeDepth = braceDepth((elseBlock ? elseBlock : thenBlock)->end() - 1, piece.width);
         if (elseBlock) {
             frame.middle = slice(thenBlock->end() - 1, elseBlock->offset() + 1, piece.width);
-            frame.elseIndent = depthOf(*elseBlock, piece.width);
+            frame.elseDepth = depthOf(*elseBlock, piece.width);
+        } else if (elseIf) {
+            frame.middle = slice(thenBlock->end() - 1, elseIf->offset(), piece.width);
+            frame.elseIf = true;
         }
         return frame;
     }
 
-    // The blanks by which the first statement of `block` stands deeper than `width`; two when
-    // it does not start its line.
-    QString depthOf(const Block &block, int width) const
+    // The columns by which the brace at `at` stands deeper than `width` when it starts its
+    // line; none otherwise.
+    int braceDepth(qsizetype at, int width) const
+    {
+        const qsizetype line = lineStart(at);
+        if (isBlank(line, at) && !m_text.mid(line, at - line).contains(u'\t')) {
+            return indentWidth(at) - width;
+        }
+        return 0;
+    }
+
+    // The columns by which the first statement of `block` stands deeper than `width` (none or
+    // fewer when it stands there or further out); two when it does not start its line.
+    int depthOf(const Block &block, int width) const
     {
         if (!block.statements().empty()) {
             const qsizetype start = block.statements()[0]->offset();
             const qsizetype line = lineStart(start);
-            const int depth = indentWidth(start);
-            if (isBlank(line, start) && depth > width && !m_text.mid(line, start - line).contains(u'\t')) {
-                return QString(depth - width, u' ');
+            if (isBlank(line, start) && !m_text.mid(line, start - line).contains(u'\t')) {
+                return indentWidth(start) - width;
             }
         }
-        return u"  "_s;
+        return 2;
     }
 
     BlockSource sourceOf(const Piece &piece) const
     {
-        return BlockSource{piece.leading, slice(piece.from, piece.end, piece.width),
-                           piece.trailing};
+        return BlockSource{piece.leading, slice(piece.from, piece.end, piece.width), piece.trailing,
+                           piece.shift};
     }
 
     // The text from `from` to `end`, its later lines free of the indentation `width`.
@@ -450,6 +490,7 @@ private:
         if (line >= cursor && isBlank(line, start)) {
             piece.from = start;
             piece.width = indentWidth(start);
+            piece.ownLine = !m_text.mid(line, start - line).contains(u'\t');
             piece.leading = dedentLines(m_text.mid(cursor, line - cursor).toString(), piece.width);
         } else {
             // Something else stands on the statement's line before it: the text starts at
@@ -559,8 +600,8 @@ private:
             const Expression *start = S::named(arguments, u"startImmediately");
             const bool startImmediately = start && start->source() == u"true";
             auto timer = std::make_shared<FlowPeriodic>(*period, startImmediately, name, true);
-            timer->body = statements(statementsOf(body), blockRegion(body, false),
-                                     timer->bodyTrailing);
+            timer->body =
+                statements(statementsOf(body), blockRegion(body, false), timer->bodyTrailing);
             return timer;
         }
         if (target == u"Timer" && arguments->arguments().size() == 2 &&
@@ -571,8 +612,8 @@ private:
                 return nullptr;
             }
             auto timer = std::make_shared<FlowPeriodic>(*period, false, name, false);
-            timer->body = statements(statementsOf(body), blockRegion(body, false),
-                                     timer->bodyTrailing);
+            timer->body =
+                statements(statementsOf(body), blockRegion(body, false), timer->bodyTrailing);
             return timer;
         }
         return nullptr;
@@ -584,6 +625,7 @@ private:
     std::unordered_map<const FlowNode *, Span> m_spans;
     bool m_sawShouldSetState = false;
     WalkDepth m_depth;
+    const FlowNode *m_declaredAfter = nullptr;
 };
 
 // Remembers every block as read, so that the writer can tell the blocks the flow editor left
@@ -624,21 +666,31 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     // that indentation; an arrow body is measured against the line of its model.
     const QString closure = fn->sourceText();
     int width = 0;
+    QString closureIndent;
     if (fn->isBlock()) {
         const QStringView lastLine = QStringView(closure).mid(closure.lastIndexOf(u'\n') + 1);
-        while (width < lastLine.size() &&
-               (lastLine[width] == u' ' || lastLine[width] == u'\t')) {
+        while (width < lastLine.size() && (lastLine[width] == u' ' || lastLine[width] == u'\t')) {
             ++width;
         }
+        closureIndent = lastLine.left(width).toString();
     } else {
-        width = static_cast<int>(fn->lineIndent().size());
+        closureIndent = fn->lineIndent();
+        width = static_cast<int>(closureIndent.size());
     }
     // An arrow body is one statement cut out of its line: its later lines are made free of
     // the closure's indentation here, as a block's statements are by the reading.
-    const QString statementText =
-        fn->isBlock() ? fn->body() : FlowText::dedented(fn->body(), width) + u';';
+    QString statementText = fn->body();
+    if (!fn->isBlock()) {
+        statementText = FlowText::dedented(fn->body(), width);
+        // A set or map literal cannot start a statement; in parentheses it is the same value.
+        if (statementText.startsWith(u'{')) {
+            statementText = u'(' + statementText + u')';
+        }
+        statementText += u';';
+    }
     const Snippet snippet = Snippet::functionBody(statementText);
     QString bodyIndent = u"  "_s;
+    const FlowNode *declaredAfter = nullptr;
     if (snippet.hasErrors() || !snippet.isWellFormed() || !snippet.block()) {
         // Kept whole; its later lines lose the indentation of its first line, so that it
         // is written back at any depth as it was.
@@ -675,6 +727,7 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
             }
         }
         flow.usesShouldSetState = reading.sawShouldSetState();
+        declaredAfter = reading.declaredAfter();
         if (flow.usesShouldSetState) {
             flow.trailingRebuild = !statements.empty() && isa<IfStatement>(statements.back()) &&
                                    protocolOf(statements.back()) == Protocol::guard;
@@ -684,18 +737,23 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     FlowSource source;
     source.bodyIndent = bodyIndent;
     source.closure = FlowText::dedented(closure, width);
-    if (fn->isBlock() && closure.endsWith(u'}') &&
-        closure.size() >= fn->body().size() + 2 &&
+    source.text = closure;
+    source.indent = closureIndent;
+    if (fn->isBlock() && closure.endsWith(u'}') && closure.size() >= fn->body().size() + 2 &&
         closure[closure.size() - fn->body().size() - 2] == u'{') {
-        source.header = closure.left(closure.size() - fn->body().size() - 1);
+        // A parameter list over several lines keeps them, free of the closure's indentation
+        // as the rest of it.
+        source.header =
+            FlowText::dedented(closure.left(closure.size() - fn->body().size() - 1), width);
     } else if (!fn->isBlock() && closure.endsWith(fn->body())) {
-        source.arrow = closure.left(closure.size() - fn->body().size());
+        source.arrow = FlowText::dedented(closure.left(closure.size() - fn->body().size()), width);
     }
     source.nodes = flow.nodes;
     source.isAsync = flow.isAsync;
     source.params = flow.params;
     source.usesShouldSetState = flow.usesShouldSetState;
     source.trailingRebuild = flow.trailingRebuild;
+    source.declaredAfter = declaredAfter;
     flow.source = std::move(source);
     return flow;
 }

@@ -6,6 +6,8 @@
 #include "dart/snippet.h"
 #include <QStringList>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace pavlune::core {
@@ -106,8 +108,7 @@ public:
     // `readProtocol`: whether the flow used the redraw protocol when it was read; the text of
     // a compound block holds the protocol's lines of that time.
     Writing(bool protocol, bool readProtocol, const ConstPagePredicate &isConstPage)
-        : m_protocol(protocol), m_keepCompound(protocol == readProtocol),
-          m_isConstPage(isConstPage)
+        : m_protocol(protocol), m_keepCompound(protocol == readProtocol), m_isConstPage(isConstPage)
     {
     }
 
@@ -127,9 +128,12 @@ public:
         m_body += FlowText::placed(text, indent);
     }
 
-    void write(const FlowNodes &nodes, const QString &indent, bool inTimer)
+    // The blocks at `blockIndent`, each read from code at its own depth against the first.
+    void write(const FlowNodes &nodes, const QString &blockIndent, bool inTimer)
     {
         for (const FlowNodePtr &node : nodes) {
+            const QString indent =
+                node->source ? deeper(blockIndent, node->source->shift) : blockIndent;
             if (node->source) {
                 verbatim(node->source->leading, indent);
             }
@@ -219,16 +223,45 @@ private:
                      const QString &indent, bool inTimer)
     {
         verbatim(frame.header + u'\n', indent);
-        write(condition.thenNodes, indent + frame.thenIndent, inTimer);
-        verbatim(condition.thenTrailing, indent + frame.thenIndent);
-        if (!condition.elseNodes.empty() || !condition.elseTrailing.isEmpty()) {
-            const bool hadElse = !frame.middle.isEmpty();
-            verbatim((hadElse ? frame.middle : u"} else {"_s) + u'\n', indent);
-            const QString inner = indent + (hadElse ? frame.elseIndent : u"  "_s);
-            write(condition.elseNodes, inner, inTimer);
-            verbatim(condition.elseTrailing, inner);
+        const QString thenIndent = deeper(indent, frame.thenDepth);
+        write(condition.thenNodes, thenIndent, inTimer);
+        verbatim(condition.thenTrailing, thenIndent);
+        const QString middleIndent = deeper(indent, frame.middleDepth);
+        if (condition.elseNodes.empty() && condition.elseTrailing.isEmpty()) {
+            m_body += FlowText::indented(withTrailing(u"}"_s, condition.source), middleIndent);
+            return;
         }
-        m_body += FlowText::indented(withTrailing(u"}"_s, condition.source), indent);
+        const FlowNode *next =
+            condition.elseNodes.size() == 1 ? condition.elseNodes[0].get() : nullptr;
+        if (frame.elseIf && next && next->as<FlowCondition>() && condition.elseTrailing.isEmpty() &&
+            (!next->source || next->source->leading.isEmpty())) {
+            // The chain goes on: "} else " and the next if, whose closing brace ends both.
+            const QString saved = std::exchange(m_body, QString());
+            write(condition.elseNodes, indent, inTimer);
+            QString chain = std::exchange(m_body, saved);
+            m_body += middleIndent + frame.middle + QStringView(chain).mid(indent.size());
+            if (condition.source && !condition.source->trailing.trimmed().isEmpty()) {
+                m_body.chop(1);
+                m_body += condition.source->trailing + u'\n';
+            }
+            return;
+        }
+        const bool hadElse = !frame.middle.isEmpty() && !frame.elseIf;
+        verbatim((hadElse ? frame.middle : u"} else {"_s) + u'\n', middleIndent);
+        const QString inner = hadElse ? deeper(indent, frame.elseDepth) : indent + u"  "_s;
+        write(condition.elseNodes, inner, inTimer);
+        verbatim(condition.elseTrailing, inner);
+        m_body += FlowText::indented(withTrailing(u"}"_s, condition.source),
+                                     hadElse ? deeper(indent, frame.closeDepth) : indent);
+    }
+
+    // `indent` made `depth` columns deeper, or shallower for a negative depth.
+    static QString deeper(const QString &indent, int depth)
+    {
+        if (depth >= 0) {
+            return indent + QString(depth, u' ');
+        }
+        return indent.left(std::max<qsizetype>(0, indent.size() + depth));
     }
 
     void writePeriodic(const FlowPeriodic &timer, const QString &indent)
@@ -316,10 +349,9 @@ bool awaitsAtTopLevel(const QString &body)
     const std::vector<dart::Token> &tokens = scan.tokens;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const dart::Token &token = tokens[i];
-        const bool afterAsync =
-            i > 0 && (tokens[i - 1].is(dart::TokenKind::KwAsync) ||
-                      (i > 1 && tokens[i - 1].is(dart::TokenKind::Star) &&
-                       tokens[i - 2].is(dart::TokenKind::KwAsync)));
+        const bool afterAsync = i > 0 && (tokens[i - 1].is(dart::TokenKind::KwAsync) ||
+                                          (i > 1 && tokens[i - 1].is(dart::TokenKind::Star) &&
+                                           tokens[i - 2].is(dart::TokenKind::KwAsync)));
         switch (token.kind) {
         case dart::TokenKind::KwAwait:
             if (!nestedAsync()) {
@@ -371,8 +403,7 @@ QString FlowWriter::buildFlowClosure(const ActionFlow &flow, const ConstPagePred
         return source->closure;
     }
     const bool protocol =
-        flow.usesShouldSetState ||
-        hasOutput(flow.nodes, source && !source->usesShouldSetState);
+        flow.usesShouldSetState || hasOutput(flow.nodes, source && !source->usesShouldSetState);
     if (source && !source->arrow.isEmpty() && !protocol && flow.params == source->params &&
         flow.trailing.isEmpty()) {
         // A callback written as an arrow stays one while it is one expression.
@@ -384,10 +415,27 @@ QString FlowWriter::buildFlowClosure(const ActionFlow &flow, const ConstPagePred
                     isConstPage);
     // A callback read from code keeps the depth of its body.
     const QString body = source ? source->bodyIndent : u"  "_s;
+    // The flag is declared where the callback declared it, while nothing before that place
+    // uses it; else first.
+    std::size_t declareAt = 0;
+    if (protocol && source && source->usesShouldSetState && source->declaredAfter) {
+        for (std::size_t i = 0; i < flow.nodes.size(); ++i) {
+            const auto *action = flow.nodes[i]->as<FlowAction>();
+            if (!action || action->marksShouldSetState.value_or(storesInModel(action->step))) {
+                break;
+            }
+            if (flow.nodes[i].get() == source->declaredAfter) {
+                declareAt = i + 1;
+                break;
+            }
+        }
+    }
+    const auto split = flow.nodes.begin() + static_cast<std::ptrdiff_t>(declareAt);
+    writing.write(FlowNodes(flow.nodes.begin(), split), body, false);
     if (protocol) {
         writing.line(body, u"var _shouldSetState = false;");
     }
-    writing.write(flow.nodes, body, false);
+    writing.write(FlowNodes(split, flow.nodes.end()), body, false);
     if (protocol) {
         const bool endsWithStop = !flow.nodes.empty() && flow.nodes.back()->as<FlowStop>();
         if (flow.trailingRebuild.value_or(!endsWithStop)) {
@@ -402,13 +450,26 @@ QString FlowWriter::buildFlowClosure(const ActionFlow &flow, const ConstPagePred
     }
     // A callback read from code keeps its own parameter list (types and all) while its
     // parameters and its async mark stay.
-    const QString header =
-        source && !source->header.isEmpty() && flow.params == source->params &&
-                isAsync == source->isAsync
-            ? source->header
-            : u"("_s + params.join(u", "_s) + u")"_s + (isAsync ? u" async"_s : QString()) +
-                  u" {"_s;
+    const QString header = source && !source->header.isEmpty() && flow.params == source->params &&
+                                   isAsync == source->isAsync
+                               ? source->header
+                               : u"("_s + params.join(u", "_s) + u")"_s +
+                                     (isAsync ? u" async"_s : QString()) + u" {"_s;
     return header + u"\n"_s + writing.body() + u"}"_s;
+}
+
+QString FlowWriter::placedClosure(const ActionFlow &flow, QStringView indent, QStringView current,
+                                  const ConstPagePredicate &isConstPage)
+{
+    const QString built = buildFlowClosure(flow, isConstPage);
+    const std::optional<FlowSource> &source = flow.source;
+    if (!source || current != source->text) {
+        return FlowText::shifted(built, indent);
+    }
+    if (built == source->closure) {
+        return source->text;
+    }
+    return FlowText::shifted(built, source->indent);
 }
 
 } // namespace pavlune::core

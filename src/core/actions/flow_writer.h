@@ -23,6 +23,12 @@ public:
     /// the page of a plain navigation; without it every page counts as const. Never fails.
     static QString buildFlowClosure(const ActionFlow &flow,
                                     const ConstPagePredicate &isConstPage = {});
+
+    /// The closure put in the place of the closure `current`, whose argument's line is
+    /// indented by `indent`. A flow read from that very closure is written at the depth it was
+    /// read at, and as it stands when nothing in it changed; any other flow at `indent`.
+    static QString placedClosure(const ActionFlow &flow, QStringView indent, QStringView current,
+                                 const ConstPagePredicate &isConstPage = {});
 };
 
 /// Shorthand for `FlowWriter::buildFlowClosure`.

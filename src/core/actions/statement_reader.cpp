@@ -1,6 +1,7 @@
 #include "core/actions/statement_reader.h"
 
 #include "core/actions/action_shapes.h"
+#include "core/actions/flow_text.h"
 #include "core/actions/supabase_query.h"
 #include "dart/ast.h"
 #include "dart/snippet.h"
@@ -46,12 +47,37 @@ std::vector<const Expression *> argumentsOf(const ArgumentList *arguments)
     return out;
 }
 
-// The printed texts of the arguments, joined with ", ".
+// The text of `node` as the user wrote it, its later lines free of the indentation of the line
+// on which its statement starts: a value that a rebuilt step writes back keeps its spacing and
+// its line breaks.
+QString written(const Node *node)
+{
+    if (!node) {
+        return {};
+    }
+    const Node *statement = node;
+    while (statement->parent() && !isa<Statement>(statement)) {
+        statement = statement->parent();
+    }
+    const QString &text = node->tree().text();
+    qsizetype line = statement->offset();
+    while (line > 0 && text[line - 1] != u'\n') {
+        --line;
+    }
+    int width = 0;
+    while (line + width < text.size() &&
+           (text[line + width] == u' ' || text[line + width] == u'\t')) {
+        ++width;
+    }
+    return FlowText::dedented(node->source().toString(), width);
+}
+
+// The arguments as written, joined with ", ".
 QString joinedSources(const std::vector<const Expression *> &arguments, std::size_t from = 0)
 {
     QStringList texts;
     for (std::size_t i = from; i < arguments.size(); ++i) {
-        texts.append(S::source(arguments[i]));
+        texts.append(written(arguments[i]));
     }
     return texts.join(u", "_s);
 }
@@ -113,9 +139,9 @@ std::optional<ActionStep> stateAssignment(const AssignmentExpression &assignment
                S::source(binary->leftOperand()) == target) {
         step.mode = operatorText(binary, binary->operator_()) == u"+" ? UpdateMode::increment
                                                                       : UpdateMode::decrement;
-        step.value = S::source(binary->rightOperand());
+        step.value = written(binary->rightOperand());
     } else {
-        step.value = S::source(right);
+        step.value = written(right);
     }
     return step;
 }
@@ -226,7 +252,7 @@ std::optional<ActionStep> bottomSheetShape(const MethodInvocation &invocation)
         }
         const QString name = namedArgument->name()->label()->name().toString();
         if (name != u"context" && name != u"builder") {
-            options.emplace_back(name, S::source(namedArgument->expression()));
+            options.emplace_back(name, written(namedArgument->expression()));
         }
     }
     return ActionStep{.kind = StepKind::bottomSheet,

@@ -218,13 +218,16 @@ EditResult ActionOps::setActionFlow(const EditContext &ctx, const QString &id,
     } else {
         const QString event = eventOrDefault(*owner, trigger);
         ActionFlow written = flow;
+        QString currentText;
         if (const ExprFunction *current = functionProp(*owner, event)) {
             written.params = current->params();
+            currentText = current->sourceText();
         }
         result = WidgetOps::setProp(
             ctx, owner->id(), event,
-            FlowText::withLineEnding(FlowText::shifted(buildFlowClosure(written, isConstPage),
-                                                       argumentIndent(ctx, *owner, event)),
+            FlowText::withLineEnding(FlowWriter::placedClosure(written,
+                                                               argumentIndent(ctx, *owner, event),
+                                                               currentText, isConstPage),
                                      ctx.layout().lineEnding()));
         result.selectId = id;
     }

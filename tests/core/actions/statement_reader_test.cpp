@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {.kind = StepKind::navigate,
                   .page = u"DetailsWidget"_s,
                   .flutterFlow = true,
-                  .extra = u"queryParameters: {'id' : serializeParam(widget.id, "
+                  .extra = u"queryParameters: {'id': serializeParam(widget.id, "
                            u"ParamType.int)}.withoutNulls"_s}},
         ReadCase{"GoNamed",
                  u"context.goNamed(HomeWidget.routeName);"_s,
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                  u"_model.total=_model .total -  price*2;"_s,
                  {.kind = StepKind::pageState,
                   .field = u"total"_s,
-                  .value = u"price * 2"_s,
+                  .value = u"price*2"_s,
                   .mode = UpdateMode::decrement,
                   .rebuild = false}},
         ReadCase{"PageStateToggle",

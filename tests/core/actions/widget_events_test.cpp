@@ -205,12 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
             page(
                 u"Column(children: [GestureDetector(onDoubleTap: () {\n      Navigator.pop(context);\n    }, child: ElevatedButton(onPressed: () {}, child: const Text('a')))])"_s),
             u"P/children.0/child"_s},
-        EditCase{"TapOnCheckboxWrapsIt",
-                 page(u"Scaffold(body: Checkbox(value: v, onChanged: (x) {}))"_s),
-                 setFlow(u"P/body"_s, ActionTrigger::tap, backFlow()),
-                 page(
-                     u"Scaffold(body: InkWell(onTap: () {\n      Navigator.pop(context);\n    }, child: Checkbox(value: v, onChanged: (x) {})))"_s),
-                 u"P/body/child"_s},
+        EditCase{
+            "TapOnCheckboxWrapsIt",
+            page(u"Scaffold(body: Checkbox(value: v, onChanged: (x) {}))"_s),
+            setFlow(u"P/body"_s, ActionTrigger::tap, backFlow()),
+            page(
+                u"Scaffold(body: InkWell(onTap: () {\n      Navigator.pop(context);\n    }, child: Checkbox(value: v, onChanged: (x) {})))"_s),
+            u"P/body/child"_s},
         EditCase{
             "DoubleTapOnWrappedTextFieldGoesToTheWrapper",
             page(u"GestureDetector(onTap: () {}, child: TextField())"_s),
@@ -218,21 +219,24 @@ INSTANTIATE_TEST_SUITE_P(
             page(
                 u"GestureDetector(onTap: () {}, onDoubleTap: () {\n      Navigator.pop(context);\n    }, child: TextField())"_s),
             u"P/child"_s},
-        EditCase{"RemovingADoubleTapFromAWrappedButtonUnwrapsIt",
-                 page(u"GestureDetector(onDoubleTap: () {}, child: ElevatedButton(onPressed: () {}, "
-                      u"child: Text('a')))"_s),
-                 removeFlow(u"P/child"_s, ActionTrigger::doubleTap),
-                 page(u"ElevatedButton(onPressed: () {}, child: const Text('a'))"_s), u"P"_s},
+        EditCase{
+            "RemovingADoubleTapFromAWrappedButtonUnwrapsIt",
+            page(u"GestureDetector(onDoubleTap: () {}, child: ElevatedButton(onPressed: () {}, "
+                 u"child: Text('a')))"_s),
+            removeFlow(u"P/child"_s, ActionTrigger::doubleTap),
+            page(u"ElevatedButton(onPressed: () {}, child: const Text('a'))"_s), u"P"_s},
         EditCase{
             "TapOnFlutterFlowButtonSetsOnPressed",
-            page(u"Scaffold(body: FFButtonWidget(onPressed: () {\n      print('Button pressed ...');\n    }, text: 'Ok', options: FFButtonOptions(height: 40)))"_s),
+            page(
+                u"Scaffold(body: FFButtonWidget(onPressed: () {\n      print('Button pressed ...');\n    }, text: 'Ok', options: FFButtonOptions(height: 40)))"_s),
             setFlow(u"P/body"_s, ActionTrigger::tap, backFlow()),
             page(
                 u"Scaffold(body: FFButtonWidget(onPressed: () {\n      Navigator.pop(context);\n    }, text: 'Ok', options: FFButtonOptions(height: 40)))"_s),
             u"P/body"_s},
         EditCase{
             "TapOnFlutterFlowIconButtonSetsOnPressed",
-            page(u"Scaffold(body: FlutterFlowIconButton(icon: Icon(Icons.add), onPressed: null))"_s),
+            page(
+                u"Scaffold(body: FlutterFlowIconButton(icon: Icon(Icons.add), onPressed: null))"_s),
             setFlow(u"P/body"_s, ActionTrigger::tap, backFlow()),
             page(
                 u"Scaffold(body: FlutterFlowIconButton(icon: Icon(Icons.add), onPressed: () {\n      Navigator.pop(context);\n    }))"_s),
@@ -273,6 +277,170 @@ TEST(EventEdits, ResavedProtocolCallbackKeepsItsStatements)
     const EditResult result = ActionOps::setActionFlow(ctx, u"P"_s, ActionTrigger::tap, flow);
     EXPECT_EQ(result.source.toStdString(), before.toStdString());
 }
+
+// A flow saved back to the callback it was read from keeps the callback's own layout: untouched
+// it stays as it stands, and a change to one step changes that step's text only, wherever the
+// callback's lines stand against its argument's line.
+struct InPlaceCase
+{
+    const char *name;
+    // The button, its tap callback laid out as the user wrote it.
+    QString before;
+    // What the flow editor does to the flow read from the callback.
+    std::function<void(ActionFlow &)> change;
+    // The button afterwards; empty: as before.
+    QString after;
+};
+
+void PrintTo(const InPlaceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SaveInPlace : public testing::TestWithParam<InPlaceCase>
+{
+};
+
+TEST_P(SaveInPlace, ChangesOnlyWhatTheFlowEditorChanged)
+{
+    const InPlaceCase &c = GetParam();
+    const QString before = page(c.before);
+    const EditContext ctx = contextOf(before);
+    const NodeActions actions = WidgetEvents::actionsOf(ctx.node(u"P"));
+    ASSERT_EQ(actions.size(), 1u);
+    ActionFlow flow = parseFlow(actions[0].second.get());
+    c.change(flow);
+    const EditResult result = ActionOps::setActionFlow(ctx, u"P"_s, ActionTrigger::tap, flow);
+    EXPECT_EQ(result.source.toStdString(),
+              page(c.after.isEmpty() ? c.before : c.after).toStdString());
+}
+
+void untouched(ActionFlow &) {}
+
+// The step at `path`: indexes into the flow's blocks, then into a condition's then (even
+// positions after it) or else (odd) branch.
+ActionStep &stepOf(ActionFlow &flow, std::initializer_list<int> path)
+{
+    const FlowNodes *nodes = &flow.nodes;
+    FlowNode *node = nullptr;
+    const int *at = path.begin();
+    node = nodes->at(static_cast<std::size_t>(*at++)).get();
+    while (at != path.end()) {
+        auto *condition = node->as<FlowCondition>();
+        const FlowNodes &branch = *at % 2 == 0 ? condition->thenNodes : condition->elseNodes;
+        node = branch.at(static_cast<std::size_t>(*at / 2)).get();
+        ++at;
+    }
+    return node->as<FlowAction>()->step;
+}
+
+std::function<void(ActionFlow &)> printB(std::initializer_list<int> path)
+{
+    const std::vector<int> at(path);
+    return [at](ActionFlow &flow) {
+        ActionStep *step = nullptr;
+        switch (at.size()) {
+        case 1:
+            step = &stepOf(flow, {at[0]});
+            break;
+        case 2:
+            step = &stepOf(flow, {at[0], at[1]});
+            break;
+        default:
+            step = &stepOf(flow, {at[0], at[1], at[2]});
+            break;
+        }
+        step->text = u"b"_s;
+    };
+}
+
+const QString kShallowBrace = u"ElevatedButton(\n      onPressed: () async{\n"
+                              u"        debugPrint('a');\n        foo( 1 );\n    },\n"
+                              u"      child: Text('a'))"_s;
+const QString kNextLine = u"ElevatedButton(\n      onPressed:\n          () {\n"
+                          u"            debugPrint('a');\n            foo( 1 );\n          },\n"
+                          u"      child: Text('a'))"_s;
+const QString kArrowNextLine = u"ElevatedButton(\n      onPressed:\n          () => debugPrint(\n"
+                               u"                'a'),\n      child: Text('a'))"_s;
+const QString kSetArrow = u"ElevatedButton(\n      onPressed: () => {\n"
+                          u"        setState(() {\n          x = 1;\n        })\n      },\n"
+                          u"      child: Text('a'))"_s;
+const QString kElseIf = u"ElevatedButton(\n      onPressed: () {\n        if (a) {\n"
+                        u"          debugPrint('a');\n        } else if (b) {\n"
+                        u"          debugPrint('a');\n        }  else  {\n"
+                        u"          foo( 1 );\n        }\n      },\n      child: Text('a'))"_s;
+const QString kFlatBranch = u"ElevatedButton(\n      onPressed: () {\n        if (a) {\n"
+                            u"        foo( 1 );\n        } else {\n"
+                            u"          debugPrint('a');\n        }\n      },\n"
+                            u"      child: Text('a'))"_s;
+const QString kOutdentedBranch = u"ElevatedButton(\n      onPressed: () {\n          if (a) {\n"
+                                 u"        foo( 1 );\n\n        debugPrint('a');\n      }\n"
+                                 u"      },\n      child: Text('a'))"_s;
+
+const QString kRaggedBody = u"ElevatedButton(\n      onPressed: () {\n        foo( 1 );\n"
+                            u"          if (shouldSetState) {\n            setState(() {});\n"
+                            u"          }\n      debugPrint('a');\n      },\n"
+                            u"      child: Text('a'))"_s;
+
+const QString kParamLines = u"ElevatedButton(\n      onPressed: (\n        int value,\n      )\n"
+                            u"          async {\n        foo( 1 );\n        debugPrint('a');\n"
+                            u"      },\n      child: Text('a'))"_s;
+
+const QString kValueLines = u"ElevatedButton(\n      onPressed: () {\n"
+                            u"        _model.total = compute(\n          a,\n          b ,\n"
+                            u"        );\n        debugPrint('a');\n      },\n"
+                            u"      child: Text('a'))"_s;
+
+const QString kLateFlag = u"ElevatedButton(\n      onPressed: () async {\n"
+                          u"        await refresh();\n        var _shouldSetState = false;\n"
+                          u"        _model.out = await actions.load(context);\n"
+                          u"        _shouldSetState = true;\n        debugPrint('a');\n"
+                          u"        if (_shouldSetState) safeSetState(() {});\n      },\n"
+                          u"      child: Text('a'))"_s;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveInPlace,
+    testing::Values(
+        InPlaceCase{"BraceShallowerThanTheArgumentLineUntouched", kShallowBrace, untouched, {}},
+        InPlaceCase{"BraceShallowerThanTheArgumentLineChanged", kShallowBrace, printB({0}),
+                    QString(kShallowBrace).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
+        InPlaceCase{"ClosureOnTheLineAfterItsArgumentUntouched", kNextLine, untouched, {}},
+        InPlaceCase{"ClosureOnTheLineAfterItsArgumentChanged", kNextLine, printB({0}),
+                    QString(kNextLine).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
+        InPlaceCase{"ArrowOnTheLineAfterItsArgumentUntouched", kArrowNextLine, untouched, {}},
+        InPlaceCase{"ArrowOnTheLineAfterItsArgumentChanged", kArrowNextLine, printB({0}),
+                    u"ElevatedButton(\n      onPressed:\n          () => debugPrint('b'),\n"
+                    u"      child: Text('a'))"_s},
+        InPlaceCase{"SetLiteralArrowUntouched", kSetArrow, untouched, {}},
+        InPlaceCase{"SetLiteralArrowChangedBecomesABlockWithTheSameValue", kSetArrow,
+                    [](ActionFlow &flow) {
+                        flow.nodes.push_back(
+                            makeAction(ActionStep{.kind = StepKind::custom, .code = u"done();"_s}));
+                    },
+                    u"ElevatedButton(\n      onPressed: () {\n        ({\n"
+                    u"          setState(() {\n            x = 1;\n          })\n        });\n"
+                    u"        done();\n      },\n      child: Text('a'))"_s},
+        InPlaceCase{"ElseIfChainStaysAChain", kElseIf, printB({0, 1, 0}),
+                    u"ElevatedButton(\n      onPressed: () {\n        if (a) {\n"
+                    u"          debugPrint('a');\n        } else if (b) {\n"
+                    u"          debugPrint('b');\n        }  else  {\n"
+                    u"          foo( 1 );\n        }\n      },\n      child: Text('a'))"_s},
+        InPlaceCase{"BranchAtTheDepthOfItsIfStaysThere", kFlatBranch, printB({0, 1}),
+                    QString(kFlatBranch).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
+        InPlaceCase{"ParameterListOverSeveralLinesStays", kParamLines, printB({1}),
+                    QString(kParamLines).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
+        InPlaceCase{
+            "RebuiltStepKeepsItsValueAsWritten", kValueLines,
+            [](ActionFlow &flow) { stepOf(flow, {0}).rebuild = true; },
+            QString(kValueLines)
+                .replace(u"        );\n"_s, u"        );\n        safeSetState(() {});\n"_s)},
+        InPlaceCase{"RedrawFlagStaysWhereItWasDeclared", kLateFlag, printB({2}),
+                    QString(kLateFlag).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
+        InPlaceCase{"StatementsKeepTheirOwnDepths", kRaggedBody, printB({2}),
+                    QString(kRaggedBody).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
+        InPlaceCase{
+            "BranchShallowerThanItsIfStaysThere", kOutdentedBranch, printB({0, 2}),
+            QString(kOutdentedBranch).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)}));
 
 // The steps' imports are added to the page.
 TEST(EventEdits, StepImportsAreAdded)
