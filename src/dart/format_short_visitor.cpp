@@ -3860,6 +3860,8 @@ public:
         std::optional<Selector> hangingCall;
         bool ruleEnabled = false;
         bool spanEnded = false;
+        /// The target may split without the chain (tall style).
+        bool targetSplitsAlone = false;
         PositionalRule *propertyRule = nullptr;
     };
 
@@ -3987,11 +3989,73 @@ public:
         return forcesSplit(argumentExpression(last));
     }
 
+    /// Whether a call or collection that is a chain's target may split in the tall style while
+    /// the chain stays on its closing line:
+    ///
+    ///     function(
+    ///       argument,
+    ///     ).method();
+    ///
+    /// From 3.13 a target with one argument or element rather keeps together.
+    bool tallTargetSplitsAlone(const Expression *target) const
+    {
+        if (!tall())
+            return false;
+        // Up to 3.7 the target's kind is judged before a call, index or `!` after it.
+        if (!versionAtLeast(3, 8)) {
+            while (true) {
+                if (const auto *call = dyn_cast<FunctionExpressionInvocation>(target))
+                    target = call->function();
+                else if (const auto *index = dyn_cast<IndexExpression>(target);
+                         index && index->target())
+                    target = index->target();
+                else if (const auto *bang = dyn_cast<PostfixExpression>(target);
+                         bang && bang->operator_()->is(TokenKind::Bang))
+                    target = bang->operand();
+                else
+                    break;
+            }
+        }
+        if (!canBlockSplit(target, true))
+            return false;
+        return !(versionAtLeast(3, 13) && hasSingleElement(target));
+    }
+
+    /// A call with one argument, or a collection or record with one element, looking through
+    /// parentheses, `await` and postfix operators.
+    static bool hasSingleElement(const Expression *expression)
+    {
+        while (true) {
+            if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression))
+                expression = parenthesized->expression();
+            else if (const auto *await = dyn_cast<AwaitExpression>(expression))
+                expression = await->expression();
+            else if (const auto *postfix = dyn_cast<PostfixExpression>(expression))
+                expression = postfix->operand();
+            else
+                break;
+        }
+        if (const ArgumentList *arguments = argumentListOf(expression))
+            return arguments->arguments().size() == 1;
+        if (const auto *list = dyn_cast<ListLiteral>(expression))
+            return list->elements().size() == 1;
+        if (const auto *set = dyn_cast<SetOrMapLiteral>(expression))
+            return set->elements().size() == 1;
+        if (const auto *record = dyn_cast<RecordLiteral>(expression))
+            return record->fields().size() == 1;
+        return false;
+    }
+
     void chainEnableRule(CallChain &chain, bool lazy = false)
     {
         if (chain.ruleEnabled)
             return;
-        Rule *rule = m_arena.rule<Rule>();
+        // A target that splits alone is split before the chain is: the chain's rule costs one
+        // more than the target's split (a call's own span included).
+        int chainCost = cost::Normal;
+        if (chain.targetSplitsAlone)
+            chainCost += argumentListOf(chain.target) ? 2 : 1;
+        Rule *rule = m_arena.rule<Rule>(chainCost);
         if (chain.propertyRule)
             chain.propertyRule->addNamedArgsConstraints(rule);
         if (lazy)
@@ -4021,7 +4085,8 @@ public:
     {
         builder->nestExpression();
         builder->startSpan();
-        const bool splitOnTarget = forcesSplit(chain.target);
+        chain.targetSplitsAlone = tallTargetSplitsAlone(chain.target);
+        const bool splitOnTarget = !chain.targetSplitsAlone && forcesSplit(chain.target);
         if (splitOnTarget) {
             if (chain.properties.size() > 1) {
                 chain.propertyRule =

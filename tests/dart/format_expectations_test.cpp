@@ -318,6 +318,14 @@ void runSuite(const Suite &suite)
             continue;
         }
         ++failed;
+        // PAVLUNE_SHOW_FAILURES=<text> prints the known failures whose key holds the text.
+        const QString show = qEnvironmentVariable("PAVLUNE_SHOW_FAILURES");
+        if (isKnown && !show.isEmpty() && key.contains(show))
+            std::cout << key.toStdString() << "\n--- input:\n"
+                      << e.input.toStdString() << "\n--- expected:\n"
+                      << expected.toStdString() << "\n--- actual:\n"
+                      << (result ? result->text.toStdString() : std::string("(no result)"))
+                      << "\n";
         if (!isKnown) {
             unexpectedFailures << key;
             ADD_FAILURE()
