@@ -350,7 +350,8 @@ void runSuite(const Suite &suite)
                     !unexpectedPasses.contains(key))
                     all << key;
             }
-            out.write((u"# "_s + suite.style +
+            const QString style = suite.style.left(1).toUpper() + suite.style.mid(1);
+            out.write((u"# "_s + style +
                        u"-style expectation cases that the formatter does not match yet.\n"_s)
                           .toUtf8());
             out.write((all.join(u'\n') + u'\n').toUtf8());
