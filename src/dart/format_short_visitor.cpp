@@ -3437,7 +3437,8 @@ public:
         const bool headline =
             !block && (canBlockSplit(value, true) ||
                        (versionAtLeast(3, 8) && (isa<FunctionExpression>(value) ||
-                                                 isa<ConditionalExpression>(value))));
+                                                 isa<ConditionalExpression>(value) ||
+                                                 isCallChain(value))));
         builder->startRule(m_arena.rule<Rule>(block ? cost::AssignBlockTall : cost::Assign));
         split();
         if (block || headline)
@@ -3447,6 +3448,19 @@ public:
         builder->endBlockArgumentNesting();
         if (!block && !headline)
             builder->endRule();
+    }
+
+    /// A method call or property access on a target that is not a class name: written by
+    /// `visitCallChain`, which may split before its dots.
+    static bool isCallChain(const Expression *expression)
+    {
+        if (looksLikeStaticCall(expression))
+            return false;
+        if (const auto *invocation = dyn_cast<MethodInvocation>(expression))
+            return invocation->target() != nullptr;
+        if (const auto *access = dyn_cast<PropertyAccess>(expression))
+            return access->target() != nullptr;
+        return isa<PrefixedIdentifier>(expression);
     }
 
     /// Whether the tall style can split `expression` like a block: a collection, a function
