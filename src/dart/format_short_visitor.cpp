@@ -3877,6 +3877,9 @@ public:
         /// The target may split without the chain (tall style).
         bool targetSplitsAlone = false;
         PositionalRule *propertyRule = nullptr;
+        /// The tall style's properties after the target: all on the target's line or each on
+        /// its own; when they split, so do the calls after them.
+        Rule *tallPropertyRule = nullptr;
     };
 
     const Expression *unwrapTarget(const Expression *node, std::vector<Selector> &calls) const
@@ -3937,7 +3940,8 @@ public:
             postfix && postfix->operator_()->is(TokenKind::Bang))
             unwrapped = postfix->operand();
         std::size_t propertyCount = 0;
-        if (isa<SimpleIdentifier>(unwrapped)) {
+        // The tall style keeps the properties right after any target together.
+        if (tall() || isa<SimpleIdentifier>(unwrapped)) {
             while (propertyCount < calls.size() && calls[propertyCount].isProperty())
                 ++propertyCount;
         }
@@ -4060,18 +4064,26 @@ public:
         return false;
     }
 
+    /// The cost of splitting a chain before its dots: a target that splits alone is split
+    /// first, so the chain costs one more than the target's own split (a call's span included).
+    int chainSplitCost(const CallChain &chain) const
+    {
+        if (!chain.targetSplitsAlone)
+            return cost::Normal;
+        return cost::Normal + (argumentListOf(chain.target) ? 2 : 1);
+    }
+
     void chainEnableRule(CallChain &chain, bool lazy = false)
     {
         if (chain.ruleEnabled)
             return;
         // A target that splits alone is split before the chain is: the chain's rule costs one
         // more than the target's split (a call's own span included).
-        int chainCost = cost::Normal;
-        if (chain.targetSplitsAlone)
-            chainCost += argumentListOf(chain.target) ? 2 : 1;
-        Rule *rule = m_arena.rule<Rule>(chainCost);
+        Rule *rule = m_arena.rule<Rule>(chainSplitCost(chain));
         if (chain.propertyRule)
             chain.propertyRule->addNamedArgsConstraints(rule);
+        if (chain.tallPropertyRule)
+            chain.tallPropertyRule->constrainWhenSplit(rule);
         if (lazy)
             builder->startLazyRule(rule);
         else
@@ -4101,6 +4113,10 @@ public:
         builder->startSpan();
         chain.targetSplitsAlone = tallTargetSplitsAlone(chain.target);
         const bool splitOnTarget = !chain.targetSplitsAlone && forcesSplit(chain.target);
+        if (tall() && !chain.properties.empty()) {
+            writeTallCallChain(chain, splitOnTarget);
+            return;
+        }
         if (splitOnTarget) {
             if (chain.properties.size() > 1) {
                 chain.propertyRule =
@@ -4126,6 +4142,48 @@ public:
             }
             builder->endRule();
         }
+        if (chain.calls.size() > 1)
+            builder->startBlockArgumentNesting();
+        for (const Selector &call : chain.calls) {
+            chainEnableRule(chain);
+            zeroSplit();
+            writeSelector(chain, call);
+        }
+        if (chain.calls.size() > 1)
+            builder->endBlockArgumentNesting();
+        if (chain.hasBlockCalls) {
+            chainEnableRule(chain);
+            zeroSplit();
+            chainDisableRule(chain);
+            for (const Selector &blockCall : chain.blockCalls)
+                writeSelector(chain, blockCall);
+            if (chain.hangingCall)
+                writeSelector(chain, *chain.hangingCall);
+        }
+        chainDisableRule(chain);
+        chainEndSpan(chain);
+        builder->unnest();
+    }
+
+    /// The tall style's chain with properties after its target: unsplit; the properties on the
+    /// target's line and every call on its own; or every property and call on its own line.
+    void writeTallCallChain(CallChain &chain, bool splitOnTarget)
+    {
+        // From 3.8 a chain of properties alone rather moves to the next line than splits.
+        const bool onlyProperties = chain.calls.empty() && !chain.hasBlockCalls;
+        chain.tallPropertyRule = m_arena.rule<Rule>(
+            std::max(chainSplitCost(chain),
+                     onlyProperties && versionAtLeast(3, 8) ? cost::Normal + 1 : cost::Normal));
+        if (splitOnTarget)
+            builder->startLazyRule(chain.tallPropertyRule);
+        visit(chain.target);
+        if (!splitOnTarget)
+            builder->startRule(chain.tallPropertyRule);
+        for (const Selector &property : chain.properties) {
+            zeroSplit();
+            writeSelector(chain, property);
+        }
+        builder->endRule();
         if (chain.calls.size() > 1)
             builder->startBlockArgumentNesting();
         for (const Selector &call : chain.calls) {
