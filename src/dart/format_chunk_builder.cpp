@@ -205,7 +205,11 @@ Rule *ChunkBuilder::startRule(Rule *rule)
 void ChunkBuilder::activateRule(Rule *rule)
 {
     for (Rule *outer : m_rules) {
-        if (outer->splitsOnInnerRules())
+        if (!outer->splitsOnInnerRules())
+            continue;
+        if (outer->anySplitForInnerRules())
+            rule->addRangeConstraint(1, INT_MAX, outer, Rule::MustSplit);
+        else
             rule->constrainWhenSplit(outer);
     }
     m_rules.push_back(rule);
@@ -454,8 +458,10 @@ void ChunkBuilder::hardenRules()
         for (Rule *other : rule->constrainedRules()) {
             if (other == rule)
                 continue;
+            // A rule that must split somehow splits fully behind a hard split.
+            const int constraint = rule->constrain(rule->fullySplitValue(), other);
             if (!other->isHardened() &&
-                rule->constrain(rule->fullySplitValue(), other) == other->fullySplitValue())
+                (constraint == other->fullySplitValue() || constraint == Rule::MustSplit))
                 self(self, other);
         }
     };

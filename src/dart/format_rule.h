@@ -77,6 +77,9 @@ public:
 
     /// Whether a hard split inside this rule's range forces it to split.
     virtual bool splitsOnInnerRules() const { return true; }
+    /// Whether a rule inside this one's range that splits lets this one take any split value
+    /// instead of forcing it to split fully.
+    virtual bool anySplitForInnerRules() const { return false; }
 
     /// The value `other` must take when this rule takes `value`: a value, `MustSplit`, or
     /// `NoConstraint`.
@@ -213,6 +216,8 @@ public:
     {
     }
     int numValues() const override { return m_afterParameters && !m_parametersSplit ? 3 : 2; }
+    /// A block that splits inside an initializer keeps the `:` after a split parameter list.
+    bool anySplitForInnerRules() const override { return true; }
     void setColon(const Chunk *colon) { m_colon = colon; }
     bool isSplit(int value, const Chunk *chunk) const override
     {

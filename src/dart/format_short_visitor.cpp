@@ -2656,16 +2656,24 @@ public:
             builder->indent(indent::Block);
             const bool named = node.parameters()->rightDelimiter() != nullptr;
             const auto initializers = node.initializers();
+            const std::size_t firstChunk = builder->chunks().size();
             for (int i = 0; i < initializers.size(); ++i) {
                 if (i > 0) {
                     token(previousToken(initializers[i]->beginToken()));
-                    Chunk *separator = split();
-                    if (named) {
-                        separator->indentUnlessSplit = colon;
-                        separator->extraIndent = 1;
-                    }
+                    split();
                 }
                 visit(initializers[i]);
+            }
+            // Behind `})` or `])` on the signature's line the initializers start one column
+            // further in, and so does every line of theirs.
+            if (named) {
+                const auto &chunks = builder->chunks();
+                for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+                    if (chunks[i] == colon || chunks[i]->indentUnlessSplit)
+                        continue;
+                    chunks[i]->indentUnlessSplit = colon;
+                    chunks[i]->extraIndent = 1;
+                }
             }
             builder->unindent();
             builder->unindent();
