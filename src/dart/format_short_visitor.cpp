@@ -777,13 +777,24 @@ public:
         builder->endSpan();
     }
 
+    bool tallAssertArguments(const std::vector<const Node *> &arguments) const
+    {
+        if (!tall())
+            return false;
+        return std::none_of(arguments.begin(), arguments.end(), [this](const Node *argument) {
+            return blockFormatOf(cast<Expression>(argument)) != BlockFormat::None;
+        });
+    }
+
     void visitAssertInitializer(const AssertInitializer &node) override
     {
         token(node.assertKeyword());
         std::vector<const Node *> arguments{node.condition()};
         if (node.message())
             arguments.push_back(node.message());
-        if (hasCommaAfter(arguments.back())) {
+        // The tall style splits an assert's arguments as it splits any argument list (an
+        // argument that splits like a block keeps the other one beside it).
+        if (tallAssertArguments(arguments) || hasCommaAfter(arguments.back())) {
             visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
             return;
         }
@@ -799,7 +810,7 @@ public:
             std::vector<const Node *> arguments{node.condition()};
             if (node.message())
                 arguments.push_back(node.message());
-            if (hasCommaAfter(arguments.back())) {
+            if (tallAssertArguments(arguments) || hasCommaAfter(arguments.back())) {
                 visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
                 return;
             }
