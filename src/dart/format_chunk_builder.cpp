@@ -458,10 +458,14 @@ void ChunkBuilder::hardenRules()
         for (Rule *other : rule->constrainedRules()) {
             if (other == rule)
                 continue;
-            // A rule that must split somehow splits fully behind a hard split.
+            if (other->isHardened())
+                continue;
             const int constraint = rule->constrain(rule->fullySplitValue(), other);
-            if (!other->isHardened() &&
-                (constraint == other->fullySplitValue() || constraint == Rule::MustSplit))
+            // A rule that must split somehow is left to the line splitter to pick its value,
+            // unless splitting at all means splitting fully.
+            if (constraint == Rule::MustSplit && other->numValues() > 2)
+                other->requireSplit();
+            else if (constraint == other->fullySplitValue() || constraint == Rule::MustSplit)
                 self(self, other);
         }
     };

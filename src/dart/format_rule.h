@@ -64,6 +64,10 @@ public:
 
     bool isHardened() const { return m_hardened; }
     void harden() { m_hardened = true; }
+    /// Whether the rule must take a split value, though not necessarily the fullest one (a
+    /// hard split inside a rule that lets inner rules pick any split value).
+    bool mustSplit() const { return m_mustSplit; }
+    void requireSplit() { m_mustSplit = true; }
 
     /// Whether the split point `chunk` breaks when the rule has `value`.
     virtual bool isSplit(int value, const Chunk *chunk) const
@@ -125,6 +129,7 @@ private:
 
     int m_cost;
     bool m_hardened = false;
+    bool m_mustSplit = false;
     std::vector<Constraint> m_constraints;
     std::vector<Rule *> m_constrained;
 };
