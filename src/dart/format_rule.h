@@ -24,6 +24,8 @@ inline constexpr int ConstructorName = 4;
 inline constexpr int Index = 4;
 inline constexpr int TypeArgument = 4;
 inline constexpr int ParameterType = 4;
+/// The tall style's split inside type arguments or type parameters.
+inline constexpr int TallTypeList = 3;
 } // namespace cost
 
 /// Indentation widths in spaces.
