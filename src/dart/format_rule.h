@@ -243,6 +243,21 @@ private:
     const Chunk *m_colon = nullptr;
 };
 
+/// The tall style's clauses of a type declaration (`extends`, `with`, `implements`, `on`):
+/// unsplit; with a leading clause (`extends` or a mixin's `on`) on the header's line, a split
+/// before every later clause; or a split before every clause. A clause that splits inside puts
+/// itself on its own line, without deciding how the others go.
+class ClauseListRule : public Rule
+{
+public:
+    explicit ClauseListRule(bool hasLeadingClause) : m_hasLeadingClause(hasLeadingClause) {}
+    int numValues() const override { return m_hasLeadingClause ? 3 : 2; }
+    bool anySplitForInnerRules() const override { return true; }
+
+private:
+    bool m_hasLeadingClause;
+};
+
 /// Type arguments or type parameters: unsplit, a split before one of them (later first), or
 /// before all of them.
 class TypeArgumentRule : public Rule

@@ -2268,8 +2268,14 @@ public:
         space();
         token(node.name());
         visit(node.typeParameters());
-        visit(node.extendsClause());
-        visitClauses(node.withClause(), node.implementsClause());
+        if (tall()) {
+            visitTallClauses(tallClauses(node.extendsClause(), nullptr, node.withClause(),
+                                         node.implementsClause()),
+                             node.extendsClause() != nullptr);
+        } else {
+            visit(node.extendsClause());
+            visitClauses(node.withClause(), node.implementsClause());
+        }
         if (node.leftBracket())
             space();
         builder->unnest();
@@ -2296,6 +2302,80 @@ public:
             visit(node.superclass());
             visitClauses(node.withClause(), node.implementsClause());
         });
+    }
+
+    struct TallClause
+    {
+        const Token *keyword = nullptr;
+        std::vector<const Node *> types;
+    };
+
+    static std::vector<TallClause> tallClauses(const ExtendsClause *extendsClause,
+                                               const MixinOnClause *onClause,
+                                               const WithClause *withClause,
+                                               const ImplementsClause *implementsClause)
+    {
+        std::vector<TallClause> clauses;
+        if (extendsClause)
+            clauses.push_back({extendsClause->extendsKeyword(), {extendsClause->superclass()}});
+        if (onClause)
+            clauses.push_back(
+                {onClause->onKeyword(), nodeVector(onClause->superclassConstraints())});
+        if (withClause)
+            clauses.push_back({withClause->withKeyword(), nodeVector(withClause->mixinTypes())});
+        if (implementsClause)
+            clauses.push_back(
+                {implementsClause->implementsKeyword(), nodeVector(implementsClause->interfaces())});
+        return clauses;
+    }
+
+    /// The tall style's clauses after a type's header, each on the header's line or its own
+    /// line; a clause that splits inside puts every type of it on its own line. A leading
+    /// `extends` or `on` may stay on the header's line while the later clauses split.
+    void visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause)
+    {
+        if (clauses.empty())
+            return;
+        hasLeadingClause = hasLeadingClause && clauses.size() > 1;
+        auto *clauseRule = m_arena.rule<ClauseListRule>(hasLeadingClause);
+        std::size_t next = 0;
+        if (hasLeadingClause) {
+            // The leading clause splits exactly when every clause does.
+            Rule *leading = m_arena.rule<Rule>();
+            leading->addConstraint(1, clauseRule, clauseRule->fullySplitValue());
+            clauseRule->addConstraint(clauseRule->fullySplitValue(), leading, 1);
+            clauseRule->addConstraint(1, leading, Rule::Unsplit);
+            builder->startRule(leading);
+            split();
+            visitTallClause(clauses[0]);
+            builder->endRule();
+            next = 1;
+        }
+        builder->startRule(clauseRule);
+        for (; next < clauses.size(); ++next) {
+            split();
+            visitTallClause(clauses[next]);
+        }
+        builder->endRule();
+    }
+
+    void visitTallClause(const TallClause &clause)
+    {
+        builder->startRule(m_arena.rule<Rule>());
+        builder->nestExpression();
+        token(clause.keyword);
+        for (const Node *type : clause.types) {
+            split();
+            // Type arguments that split indent from the type's line.
+            builder->startBlockArgumentNesting();
+            visit(type);
+            builder->endBlockArgumentNesting();
+            const Token *next = nextToken(type->endToken());
+            if (next && next->is(TokenKind::Comma))
+                token(next);
+        }
+        builder->unnest();
+        builder->endRule();
     }
 
     void visitClauses(const WithClause *withClause, const ImplementsClause *implementsClause)
@@ -2369,6 +2449,14 @@ public:
         token(node.name());
         visit(node.typeParameters());
         const MixinOnClause *onClause = node.onClause();
+        if (tall()) {
+            visitTallClauses(tallClauses(nullptr, onClause, nullptr, node.implementsClause()),
+                             onClause != nullptr);
+            space();
+            builder->unnest();
+            visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
+            return;
+        }
         if (onClause && onClause->superclassConstraints().size() == 1) {
             soloSplit();
             token(onClause->onKeyword());
@@ -2393,7 +2481,11 @@ public:
         space();
         token(node.name());
         visit(node.typeParameters());
-        visitClauses(node.withClause(), node.implementsClause());
+        if (tall())
+            visitTallClauses(
+                tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()), false);
+        else
+            visitClauses(node.withClause(), node.implementsClause());
         space();
         builder->unnest();
 
