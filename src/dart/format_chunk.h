@@ -76,8 +76,8 @@ struct Chunk
     /// expression around them, which only that expression's own splits decide.
     bool marksNesting = true;
 
-    /// Extra indentation of this chunk's line while the split `indentUnlessSplit` does not
-    /// break (initializers aligned after `}) : `).
+    /// Extra indentation of this chunk's line: always, or with `indentUnlessSplit` only while
+    /// that split does not break (initializers aligned after `}) : `).
     const Chunk *indentUnlessSplit = nullptr;
     int extraIndent = 0;
 

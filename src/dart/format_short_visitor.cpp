@@ -1046,9 +1046,10 @@ public:
 
     void visitConditionalExpression(const ConditionalExpression &node) override
     {
-        // In the tall style a block in a branch indents from the branch's line.
-        if (tall())
-            m_branchBuilders.push_back(builder);
+        if (tall()) {
+            visitTallConditional(node);
+            return;
+        }
         builder->nestExpression();
         builder->startLazyRule();
         visit(node.condition());
@@ -1072,8 +1073,59 @@ public:
         builder->endSpan();
         builder->endBlockArgumentNesting();
         builder->unnest();
-        if (tall())
-            m_branchBuilders.pop_back();
+    }
+
+    /// The tall style's conditional: a chain of conditionals in else branches is written flat,
+    /// every `?` and `:` at one indentation; nested conditionals split. From 3.8 a branch's
+    /// own lines indent past its `?` or `:`.
+    void visitTallConditional(const ConditionalExpression &node)
+    {
+        // A block in a branch indents from the branch's line.
+        m_branchBuilders.push_back(builder);
+        const bool branchIndent = versionAtLeast(3, 8);
+        builder->nestExpression();
+        builder->startLazyRule();
+        visit(node.condition());
+        builder->nestExpression(indent::Block, true);
+        builder->startBlockArgumentNesting();
+        builder->unnest();
+        builder->startSpan();
+        const ConditionalExpression *conditional = &node;
+        bool nested = isa<ConditionalExpression>(node.parent()) ||
+                      isa<ConditionalExpression>(node.thenExpression());
+        auto branch = [&](const Token *operator_, const Expression *operand) {
+            split();
+            token(operator_);
+            space();
+            const std::size_t first = builder->chunks().size();
+            visit(operand);
+            if (branchIndent) {
+                const auto &chunks = builder->chunks();
+                for (std::size_t i = first; i < chunks.size(); ++i)
+                    chunks[i]->extraIndent += indent::Block;
+            }
+        };
+        while (true) {
+            branch(conditional->question(), conditional->thenExpression());
+            const auto *elseConditional =
+                dyn_cast<ConditionalExpression>(conditional->elseExpression());
+            if (!elseConditional) {
+                branch(conditional->colon(), conditional->elseExpression());
+                break;
+            }
+            nested = true;
+            branch(conditional->colon(), elseConditional->condition());
+            conditional = elseConditional;
+            if (isa<ConditionalExpression>(conditional->thenExpression()))
+                nested = true;
+        }
+        if (nested)
+            builder->forceRules();
+        builder->endRule();
+        builder->endSpan();
+        builder->endBlockArgumentNesting();
+        builder->unnest();
+        m_branchBuilders.pop_back();
     }
 
     void visitConstantPattern(const ConstantPattern &node) override
@@ -2772,7 +2824,8 @@ public:
             if (named) {
                 const auto &chunks = builder->chunks();
                 for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
-                    if (chunks[i] == colon || chunks[i]->indentUnlessSplit)
+                    if (chunks[i] == colon || chunks[i]->indentUnlessSplit ||
+                        chunks[i]->extraIndent != 0)
                         continue;
                     chunks[i]->indentUnlessSplit = colon;
                     chunks[i]->extraIndent = 1;
