@@ -1100,9 +1100,14 @@ public:
             const std::size_t first = builder->chunks().size();
             visit(operand);
             if (branchIndent) {
+                // Blocks indent from the branch's line already, and their closing brackets
+                // line up with it.
                 const auto &chunks = builder->chunks();
-                for (std::size_t i = first; i < chunks.size(); ++i)
+                for (std::size_t i = first; i < chunks.size(); ++i) {
+                    if (chunks[i]->isBlock || (i > 0 && chunks[i - 1]->isBlock))
+                        continue;
                     chunks[i]->extraIndent += indent::Block;
+                }
             }
         };
         while (true) {
