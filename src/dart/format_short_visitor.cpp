@@ -3626,7 +3626,13 @@ public:
                        (versionAtLeast(3, 8) && (isa<FunctionExpression>(value) ||
                                                  isa<ConditionalExpression>(value) ||
                                                  isCallChain(value))));
-        builder->startRule(m_arena.rule<Rule>(block ? cost::AssignBlockTall : cost::Assign));
+        // From 3.8 the line splits after `=>` at no cost, unless a collection follows.
+        int splitCost = block ? cost::AssignBlockTall : cost::Assign;
+        if (!callsAreBlocks && versionAtLeast(3, 8))
+            splitCost = isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value)
+                            ? cost::AssignBlockTall
+                            : cost::Arrow;
+        builder->startRule(m_arena.rule<Rule>(splitCost));
         split();
         if (block || headline)
             builder->endRule();
@@ -4135,6 +4141,11 @@ public:
         chain.properties.assign(calls.begin(), calls.begin() + propertyCount);
         calls.erase(calls.begin(), calls.begin() + propertyCount);
 
+        if (tall()) {
+            chooseTallBlockCall(chain, calls);
+            writeCallChain(chain);
+            return;
+        }
         std::vector<std::size_t> blockIndexes;
         std::optional<std::size_t> hangingIndex;
         bool inBlockCalls = false;
@@ -4169,6 +4180,53 @@ public:
         chain.hasBlockCalls = blockCallsValid;
         chain.calls = std::move(remaining);
         writeCallChain(chain);
+    }
+
+    /// A call whose arguments can split.
+    bool callCanSplit(const Selector &selector) const
+    {
+        const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
+        return invocation && canSplit(invocation->argumentList()->arguments(),
+                                      invocation->argumentList()->rightParenthesis());
+    }
+
+    /// A call with a block argument (a function literal with a block body, or a collection).
+    bool isTallBlockCall(const Selector &selector) const
+    {
+        const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
+        return invocation && blockArgumentIndex(invocation->argumentList()->arguments()) >= 0;
+    }
+
+    /// The tall style's one call of a chain whose arguments may split while the chain stays on
+    /// one line: the last call, when it has a block argument or no call before it can split;
+    /// or the call before a last one that cannot split, when it has a block argument:
+    ///
+    ///     things.map((element) {
+    ///       return element;
+    ///     }).toList();
+    void chooseTallBlockCall(CallChain &chain, std::vector<Selector> &calls) const
+    {
+        chain.calls = std::move(calls);
+        if (chain.calls.empty())
+            return;
+        std::size_t last = chain.calls.size() - 1;
+        std::size_t leadingUnsplittable = 0;
+        while (leadingUnsplittable < chain.calls.size() &&
+               !callCanSplit(chain.calls[leadingUnsplittable]))
+            ++leadingUnsplittable;
+        if (!callCanSplit(chain.calls[last]) && last > 0 && isTallBlockCall(chain.calls[last - 1]))
+            --last;
+        const bool block =
+            (leadingUnsplittable == last && callCanSplit(chain.calls[last])) ||
+            isTallBlockCall(chain.calls[last]);
+        // A lone call is written as a plain last call, whose arguments split the same way.
+        if (!block || (last == 0 && chain.calls.size() == 1))
+            return;
+        chain.hasBlockCalls = true;
+        chain.blockCalls.push_back(chain.calls[last]);
+        if (last + 1 < chain.calls.size())
+            chain.hangingCall = chain.calls[last + 1];
+        chain.calls.resize(last);
     }
 
     bool forcesSplit(const Expression *expression) const
