@@ -24,8 +24,9 @@ inline constexpr int ConstructorName = 4;
 inline constexpr int Index = 4;
 inline constexpr int TypeArgument = 4;
 inline constexpr int ParameterType = 4;
-/// The tall style's split inside type arguments or type parameters.
-inline constexpr int TallTypeList = 3;
+/// The tall style's split inside type arguments or type parameters: dearer than splitting
+/// after `=` before a call, whose type arguments then stay whole.
+inline constexpr int TallTypeList = 5;
 } // namespace cost
 
 /// Indentation widths in spaces.
