@@ -764,8 +764,34 @@ public:
         return std::vector<const Node *>(list.begin(), list.end());
     }
 
+    /// Up to 3.12 the tall style splits before `as`, `is` or `is!` whenever either operand
+    /// splits, and blocks in the left operand indent with the expression.
+    bool tallTypeTest(const Expression *expression, const Token *keyword, const Token *bang,
+                      const TypeAnnotation *type)
+    {
+        if (!tall() || versionAtLeast(3, 13))
+            return false;
+        builder->startSpan();
+        builder->nestExpression();
+        builder->startLazyRule(m_arena.rule<Rule>());
+        builder->startBlockArgumentNesting();
+        visit(expression);
+        builder->endBlockArgumentNesting();
+        split();
+        token(keyword);
+        token(bang);
+        space();
+        visit(type);
+        builder->endRule();
+        builder->unnest();
+        builder->endSpan();
+        return true;
+    }
+
     void visitAsExpression(const AsExpression &node) override
     {
+        if (tallTypeTest(node.expression(), node.asOperator(), nullptr, node.type()))
+            return;
         builder->startSpan();
         builder->nestExpression();
         visit(node.expression());
@@ -1650,6 +1676,8 @@ public:
 
     void visitIsExpression(const IsExpression &node) override
     {
+        if (tallTypeTest(node.expression(), node.isOperator(), node.notOperator(), node.type()))
+            return;
         builder->startSpan();
         builder->nestExpression();
         visit(node.expression());
