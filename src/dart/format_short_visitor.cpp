@@ -776,12 +776,12 @@ public:
         builder->startLazyRule(m_arena.rule<Rule>());
         builder->startBlockArgumentNesting();
         visit(expression);
-        builder->endBlockArgumentNesting();
         split();
         token(keyword);
         token(bang);
         space();
         visit(type);
+        builder->endBlockArgumentNesting();
         builder->endRule();
         builder->unnest();
         builder->endSpan();
@@ -4487,8 +4487,9 @@ public:
             token(invocation->methodName()->token());
             // Before the arguments of the last call the chain's rule ends, so that a block
             // argument does not force the chain to split.
+            // (In the tall style only a lone call; the block call was chosen before.)
             if (!chain.hasBlockCalls && !chain.calls.empty() &&
-                chain.calls.back().node == selector.node)
+                chain.calls.back().node == selector.node && (!tall() || chain.calls.size() == 1))
                 chainDisableRule(chain);
             if (chain.properties.empty() && chain.calls.size() == 1 && !chain.hasBlockCalls &&
                 isa<SimpleIdentifier>(chain.target))
