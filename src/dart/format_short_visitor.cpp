@@ -3658,7 +3658,7 @@ public:
         int splitCost = block ? cost::AssignBlockTall : cost::Assign;
         if (!callsAreBlocks && versionAtLeast(3, 8))
             splitCost = isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value)
-                            ? cost::AssignBlockTall
+                            ? cost::Assign + 1
                             : cost::Arrow;
         builder->startRule(m_arena.rule<Rule>(splitCost));
         split();
