@@ -593,12 +593,21 @@ public:
                 shouldNest = false;
         } else if (isa<NamedExpression>(parent) || isa<ExpressionFunctionBody>(parent)) {
             shouldNest = false;
+        } else if (const auto *entry = dyn_cast<MapLiteralEntry>(parent);
+                   tall() && entry && entry->value() == &node) {
+            shouldNest = false;
         }
         builder->startSpan();
         builder->startRule();
         if (shouldNest)
             builder->nestExpression();
-        visitNodes(node.strings(), [this] { splitOrNewline(); });
+        // The tall style puts every string on its own line.
+        visitNodes(node.strings(), [this] {
+            if (tall())
+                builder->writeNewline(false, false, true);
+            else
+                splitOrNewline();
+        });
         if (shouldNest)
             builder->unnest();
         builder->endRule();
@@ -733,15 +742,27 @@ public:
         builder->startRule(rule);
         builder->nestExpression(indent::Block, true);
         Chunk *commaChunk = nullptr;
+        // Adjacent strings before a function block argument keep the list on one line, their
+        // later lines indented while it stays so.
+        const bool leadingStrings = blockIndex == 1 && isa<AdjacentStrings>(arguments[0]) &&
+                                    blockFormatOf(arguments[1]) == BlockFormat::Function;
         for (int i = 0; i < int(arguments.size()); ++i) {
             const Expression *argument = arguments[i];
-            builder->split(true, i != 0);
-            const bool isBlock = i == blockIndex;
+            Chunk *before = builder->split(true, i != 0);
+            const bool isBlock = i == blockIndex || (leadingStrings && i == 0);
+            const std::size_t firstChunk = builder->chunks().size();
             if (isBlock)
                 rule->disableSplitOnInnerRules();
             builder->startBlockArgumentNesting();
             visit(argument);
             builder->endBlockArgumentNesting();
+            if (leadingStrings && i == 0) {
+                const auto &chunks = builder->chunks();
+                for (std::size_t c = firstChunk; c < chunks.size(); ++c) {
+                    chunks[c]->indentUnlessSplit = before;
+                    chunks[c]->extraIndent = indent::Expression;
+                }
+            }
             if (isBlock)
                 rule->enableSplitOnInnerRules();
             if (i + 1 < int(arguments.size())) {
