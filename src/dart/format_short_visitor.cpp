@@ -756,11 +756,22 @@ public:
             builder->startBlockArgumentNesting();
             visit(argument);
             builder->endBlockArgumentNesting();
+            // The function's body indents from the list's first line, not the strings' last.
+            if (leadingStrings && i == 1) {
+                const auto &chunks = builder->chunks();
+                for (std::size_t c = firstChunk - 1; c < chunks.size(); ++c) {
+                    if (!chunks[c]->isBlock)
+                        continue;
+                    chunks[c]->indentUnlessSplit = before;
+                    chunks[c]->extraIndent = -indent::Block;
+                }
+            }
+            // The strings' lines already carry the argument list's indentation.
             if (leadingStrings && i == 0) {
                 const auto &chunks = builder->chunks();
                 for (std::size_t c = firstChunk; c < chunks.size(); ++c) {
                     chunks[c]->indentUnlessSplit = before;
-                    chunks[c]->extraIndent = indent::Expression;
+                    chunks[c]->extraIndent = indent::Expression - indent::Block;
                 }
             }
             if (isBlock)
