@@ -4526,10 +4526,19 @@ public:
             if (chain.properties.empty() && chain.calls.size() == 1 && !chain.hasBlockCalls &&
                 isa<SimpleIdentifier>(chain.target))
                 chainEndSpan(chain);
+            // A lone call after a target that may split alone rather leaves its arguments
+            // whole, the chain staying unsplit: `Tween(\n  begin: 0,\n).animate(c)`.
+            const bool dearArguments = tall() && chain.targetSplitsAlone &&
+                                       chain.properties.empty() && chain.calls.size() == 1 &&
+                                       !chain.hasBlockCalls;
+            if (dearArguments)
+                builder->startSpan(cost::Normal + 1);
             builder->nestExpression();
             visit(invocation->typeArguments());
             visitArgumentList(*invocation->argumentList(), false);
             builder->unnest();
+            if (dearArguments)
+                builder->endSpan();
         } else if (const auto *prefixed = dyn_cast<PrefixedIdentifier>(selector.node)) {
             token(prefixed->period());
             visit(prefixed->identifier());
