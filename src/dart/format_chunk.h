@@ -80,6 +80,8 @@ struct Chunk
     /// that split does not break (initializers aligned after `}) : `).
     const Chunk *indentUnlessSplit = nullptr;
     int extraIndent = 0;
+    /// The extra indentation applies while `indentUnlessSplit` does break instead.
+    bool extraIndentWhenSplit = false;
 
     /// A stand-in returned where splitting is switched off; it never reaches the output.
     bool isDummy = false;

@@ -3693,12 +3693,26 @@ public:
                             ? cost::Assign + 1
                             : cost::Arrow;
         builder->startRule(m_arena.rule<Rule>(splitCost));
-        split();
+        Chunk *operatorSplit = split();
         if (block || headline)
             builder->endRule();
         builder->startBlockArgumentNesting();
+        const std::size_t firstChunk = builder->chunks().size();
         visit(value);
         builder->endBlockArgumentNesting();
+        // The operands of a binary value on its own line after `=` or `:` line up with its
+        // first one (after `=>` they do already).
+        if (callsAreBlocks && isa<BinaryExpression>(value)) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+                if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0 ||
+                    chunks[i]->rule->isHardened())
+                    continue;
+                chunks[i]->indentUnlessSplit = operatorSplit;
+                chunks[i]->extraIndent = -indent::Expression;
+                chunks[i]->extraIndentWhenSplit = true;
+            }
+        }
         if (!block && !headline)
             builder->endRule();
     }

@@ -281,7 +281,8 @@ void SolveState::calculateSplits()
                     column += indent::Expression;
             }
             if (const Chunk *other = chunk->indentUnlessSplit;
-                !other || !other->rule->isSplit(valueOf(other->rule), other))
+                !other ||
+                other->rule->isSplit(valueOf(other->rule), other) == chunk->extraIndentWhenSplit)
                 column += chunk->extraIndent;
         }
         m_splits.columns[i] = column;
