@@ -3747,6 +3747,10 @@ public:
         }
         if (!calls)
             return false;
+        // A cascade of one section splits like a call when its target does.
+        if (const auto *cascade = dyn_cast<CascadeExpression>(expression);
+            cascade && cascade->cascadeSections().size() == 1)
+            return canBlockSplit(cascade->target(), calls);
         while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression))
             expression = parenthesized->expression();
         if (const auto *await = dyn_cast<AwaitExpression>(expression))
