@@ -2780,7 +2780,12 @@ public:
         builder->startSpan();
         modifier(externalKeyword);
         modifier(modifierKeyword);
-        visit(returnType, {}, [this] { soloSplit(); });
+        visit(returnType, {}, [this] {
+            if (tall())
+                soloUnnestedSplit(cost::Normal);
+            else
+                soloSplit();
+        });
         modifier(propertyKeyword);
         modifier(operatorKeyword);
         token(name);
@@ -3334,10 +3339,21 @@ public:
         }
         if (isBlockType)
             space();
+        else if (isSolo && tall())
+            soloUnnestedSplit();
         else if (isSolo)
             soloSplit();
         else
             split();
+    }
+
+    /// The tall style's split between a type and the name after it: the name starts its line
+    /// where the type did. A variable's split costs more than one in its value.
+    void soloUnnestedSplit(int splitCost = cost::AssignBlockTall + 1)
+    {
+        builder->startRule(m_arena.rule<Rule>(splitCost));
+        builder->split(false, true);
+        builder->endRule();
     }
 
     void visitRecordTypeAnnotation(const RecordTypeAnnotation &node) override
