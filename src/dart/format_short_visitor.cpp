@@ -3190,8 +3190,10 @@ public:
         const bool force = !tall() || commaKeepsSplit(parameters.last());
         Rule *listRule = force ? m_arena.hardRule() : m_arena.rule<Rule>();
         m_parameterListRule = listRule;
-        builder->startRule(listRule);
+        // A comment before the `(` goes before the list's rule: its line break must not split
+        // the list.
         token(node.leftParenthesis());
+        builder->startRule(listRule);
         const FormalParameter *lastRequired = nullptr;
         for (int i = 0; i < parameters.size(); ++i) {
             if (isInOptionalSection(parameters[i])) {
