@@ -2736,6 +2736,28 @@ public:
         simpleStatement(node.semicolon(), [&] {
             token(node.typedefKeyword());
             space();
+            if (tall()) {
+                // Up to 3.12 a function type moves below the `=` when it splits; from 3.13,
+                // and for other types, it splits like a block after it.
+                token(node.name());
+                visit(node.typeParameters());
+                space();
+                token(node.equals());
+                if (versionAtLeast(3, 13) || !isa<GenericFunctionType>(node.type())) {
+                    space();
+                    visit(node.type());
+                    return;
+                }
+                builder->nestExpression(indent::Expression, true);
+                builder->startRule();
+                split();
+                builder->startBlockArgumentNesting();
+                visit(node.type());
+                builder->endBlockArgumentNesting();
+                builder->endRule();
+                builder->unnest();
+                return;
+            }
             builder->startRule();
             token(node.name());
             visit(node.typeParameters());
