@@ -3367,6 +3367,8 @@ public:
             soloUnnestedSplit();
         else if (isSolo)
             soloSplit();
+        else if (tall())
+            builder->split(false, true);
         else
             split();
     }
