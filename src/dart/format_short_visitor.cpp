@@ -2607,6 +2607,13 @@ public:
         builder->unnest();
 
         const auto constants = node.constants();
+        // The tall style writes the values of an enum without members like a collection: on
+        // one line, or one a line with a trailing comma.
+        if (tall() && node.members().empty() && !node.semicolon() && !constants.empty()) {
+            visitCollectionLiteral(node.leftBracket(), nodeVector(constants), node.rightBracket(),
+                                   nullptr, nullptr, -1, false, false, true);
+            return;
+        }
         if (constants.empty()) {
             std::vector<const Node *> members = nodeVector(node.members());
             if (!node.semicolon()) {
@@ -3560,7 +3567,7 @@ public:
                                 const Token *rightBracket, const Token *constKeyword = nullptr,
                                 const TypeArgumentList *typeArguments = nullptr,
                                 int literalCost = -1, bool splitOuterCollection = false,
-                                bool isRecord = false)
+                                bool isRecord = false, bool spaceInside = false)
     {
         (void)literalCost;
         modifier(constKeyword);
@@ -3593,7 +3600,7 @@ public:
             std::fill(m_collectionSplits.begin(), m_collectionSplits.end(), true);
             m_collectionSplits.push_back(false);
         }
-        beginBody(leftBracket);
+        beginBody(leftBracket, spaceInside);
         if (elementsContainLineComments(elements, rightBracket)) {
             auto *lineRule = m_arena.rule<TypeArgumentRule>();
             builder->startLazyRule(lineRule);
