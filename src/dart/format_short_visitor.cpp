@@ -640,13 +640,23 @@ public:
         }
         // Inside a string interpolation nothing splits: the arguments stay inline.
         if (tall() && !builder->splitsPrevented()) {
+            const bool counting = versionAtLeast(3, 8);
+            if (counting)
+                beginNamedArgumentCount(node);
             const int blockIndex = blockArgumentIndex(node.arguments());
             if (blockIndex >= 0 && !commaKeepsSplit(node.arguments().last())) {
                 visitTallBlockArgumentList(node, blockIndex);
+                // A list that may split around a block argument is never split eagerly.
+                if (counting)
+                    endNamedArgumentCount();
                 return;
             }
+            m_eagerCallPending = counting;
+            visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
+                                   node.rightParenthesis());
+            return;
         }
-        if ((tall() && !builder->splitsPrevented()) || listHasCommaAfter(node.arguments())) {
+        if (listHasCommaAfter(node.arguments())) {
             visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
                                    node.rightParenthesis());
             return;
@@ -657,6 +667,46 @@ public:
                        nodeVector(node.arguments()));
         if (nestExpression)
             builder->unnest();
+    }
+
+    /// From 3.8 the tall style splits an argument list that fits when it is hard to read on one
+    /// line: at least three named arguments in it and the calls inside it, one of them its
+    /// own and one inside. Named arguments with a number, Boolean or null do not count.
+    struct NamedArgumentCount
+    {
+        int own = 0;
+        int nested = 0;
+    };
+
+    static bool isTrivialArgument(const Expression *expression)
+    {
+        if (isa<NullLiteral>(expression) || isa<BooleanLiteral>(expression) ||
+            isa<IntegerLiteral>(expression) || isa<DoubleLiteral>(expression))
+            return true;
+        if (const auto *prefix = dyn_cast<PrefixExpression>(expression))
+            return prefix->operator_()->is(TokenKind::Minus) && isTrivialArgument(prefix->operand());
+        return false;
+    }
+
+    void beginNamedArgumentCount(const ArgumentList &node)
+    {
+        NamedArgumentCount count;
+        for (const Expression *argument : node.arguments()) {
+            if (const auto *named = dyn_cast<NamedExpression>(argument);
+                named && !isTrivialArgument(named->expression()))
+                ++count.own;
+        }
+        m_namedArgumentCounts.push_back(count);
+    }
+
+    /// Whether the argument list just written splits eagerly.
+    bool endNamedArgumentCount()
+    {
+        const NamedArgumentCount count = m_namedArgumentCounts.back();
+        m_namedArgumentCounts.pop_back();
+        if (!m_namedArgumentCounts.empty())
+            m_namedArgumentCounts.back().nested += count.own + count.nested;
+        return count.own + count.nested > 2 && count.own > 0 && count.nested > 0;
     }
 
     /// How an argument may be block formatted in the tall style: a function literal with a
@@ -3570,6 +3620,7 @@ public:
                                 bool isRecord = false, bool spaceInside = false)
     {
         (void)literalCost;
+        const bool eagerCall = std::exchange(m_eagerCallPending, false);
         modifier(constKeyword);
         if (typeArguments) {
             builder->startSpan();
@@ -3633,6 +3684,8 @@ public:
         const bool isSingleElementRecord = isRecord && elements.size() == 1;
         if (tall() ? commaKeepsSplit(elements.back())
                    : hasCommaAfter(elements.back()) && !isSingleElementRecord)
+            force = true;
+        if (eagerCall && endNamedArgumentCount())
             force = true;
         endBody(rightBracket, force);
     }
@@ -4646,6 +4699,10 @@ private:
     /// The rule of the tall-style parameter list written last (a constructor's initializers
     /// follow it).
     Rule *m_parameterListRule = nullptr;
+    /// The named arguments of the argument lists being written (tall style from 3.8).
+    std::vector<NamedArgumentCount> m_namedArgumentCounts;
+    /// The next collection written is an argument list whose count is open.
+    bool m_eagerCallPending = false;
     std::unordered_map<const Token *, Rule *> m_blockRules;
     std::unordered_map<const Token *, Chunk *> m_blockPreviousChunks;
     std::unordered_set<const Token *> m_suppressed;
