@@ -699,6 +699,14 @@ public:
         m_namedArgumentCounts.push_back(count);
     }
 
+    /// A collection right after a named argument's `:` (tall style from 3.8): it splits when
+    /// it has several elements and a call inside has a named argument that counts.
+    bool isNamedArgumentCollection(const Expression &node) const
+    {
+        return tall() && versionAtLeast(3, 8) && isa<NamedExpression>(node.parent()) &&
+               isa<ArgumentList>(node.parent()->parent());
+    }
+
     /// Whether the argument list just written splits eagerly.
     bool endNamedArgumentCount()
     {
@@ -1788,6 +1796,7 @@ public:
     void visitListLiteral(const ListLiteral &node) override
     {
         const int listCost = node.elements().size() <= 1 ? cost::SingleElementList : cost::Normal;
+        m_namedCollectionPending = isNamedArgumentCollection(node);
         visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()), node.rightBracket(),
                                node.constKeyword(), node.typeArguments(), listCost, true);
     }
@@ -2058,6 +2067,7 @@ public:
 
     void visitSetOrMapLiteral(const SetOrMapLiteral &node) override
     {
+        m_namedCollectionPending = isNamedArgumentCollection(node);
         visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()), node.rightBracket(),
                                node.constKeyword(), node.typeArguments(), -1, true);
     }
@@ -3621,6 +3631,10 @@ public:
     {
         (void)literalCost;
         const bool eagerCall = std::exchange(m_eagerCallPending, false);
+        const bool namedCollection =
+            std::exchange(m_namedCollectionPending, false) && !elements.empty();
+        if (namedCollection)
+            m_namedArgumentCounts.push_back({});
         modifier(constKeyword);
         if (typeArguments) {
             builder->startSpan();
@@ -3687,6 +3701,14 @@ public:
             force = true;
         if (eagerCall && endNamedArgumentCount())
             force = true;
+        if (namedCollection) {
+            const NamedArgumentCount count = m_namedArgumentCounts.back();
+            m_namedArgumentCounts.pop_back();
+            if (!m_namedArgumentCounts.empty())
+                m_namedArgumentCounts.back().nested += count.nested;
+            if (elements.size() > 1 && count.nested > 0)
+                force = true;
+        }
         endBody(rightBracket, force);
     }
 
@@ -4703,6 +4725,8 @@ private:
     std::vector<NamedArgumentCount> m_namedArgumentCounts;
     /// The next collection written is an argument list whose count is open.
     bool m_eagerCallPending = false;
+    /// The next collection written is a named argument's value.
+    bool m_namedCollectionPending = false;
     std::unordered_map<const Token *, Rule *> m_blockRules;
     std::unordered_map<const Token *, Chunk *> m_blockPreviousChunks;
     std::unordered_set<const Token *> m_suppressed;
