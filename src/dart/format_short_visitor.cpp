@@ -1432,6 +1432,18 @@ public:
         tokenThenSpace(node.awaitKeyword());
         token(node.forKeyword());
         space();
+        // The tall style splits the parts of a `for (;;)` loop like a block, one a line, with
+        // the `)` back at the start.
+        if (tall() && isa<ForParts>(node.forLoopParts()) && !builder->splitsPrevented()) {
+            m_blockRules[node.leftParenthesis()] = m_arena.rule<Rule>();
+            beginBody(node.leftParenthesis());
+            builder->split(false, false);
+            visitTallForParts(node.forLoopParts());
+            endBody(node.rightParenthesis());
+            builder->unnest();
+            visitLoopBody(node.body());
+            return;
+        }
         token(node.leftParenthesis());
         builder->startRule();
         visit(node.forLoopParts());
@@ -1514,6 +1526,55 @@ public:
         builder->endBlockArgumentNesting();
         forPartsFromLeftSeparator(node.leftSeparator(), node.condition(), node.rightSeparator(),
                                   node.updaters());
+    }
+
+    void visitTallForParts(const ForLoopParts *parts)
+    {
+        const Token *leftSeparator = nullptr;
+        const Expression *condition = nullptr;
+        const Token *rightSeparator = nullptr;
+        std::vector<const Node *> updaters;
+        if (const auto *declarations = dyn_cast<ForPartsWithDeclarations>(parts)) {
+            visit(declarations->variables());
+            leftSeparator = declarations->leftSeparator();
+            condition = declarations->condition();
+            rightSeparator = declarations->rightSeparator();
+            updaters = nodeVector(declarations->updaters());
+        } else if (const auto *expression = dyn_cast<ForPartsWithExpression>(parts)) {
+            visit(expression->initialization());
+            leftSeparator = expression->leftSeparator();
+            condition = expression->condition();
+            rightSeparator = expression->rightSeparator();
+            updaters = nodeVector(expression->updaters());
+        } else {
+            const auto *pattern = cast<ForPartsWithPattern>(parts);
+            const PatternVariableDeclaration *declaration = pattern->variables();
+            visitNodes(
+                declaration->metadata(), [this] { split(); }, [this] { split(); });
+            token(declaration->keyword());
+            space();
+            visit(declaration->pattern());
+            visitAssignment(declaration->equals(), declaration->expression());
+            leftSeparator = pattern->leftSeparator();
+            condition = pattern->condition();
+            rightSeparator = pattern->rightSeparator();
+            updaters = nodeVector(pattern->updaters());
+        }
+        token(leftSeparator);
+        if (condition)
+            builder->split(false, true);
+        visit(condition);
+        token(rightSeparator);
+        if (!updaters.empty()) {
+            builder->split(false, true);
+            for (const Node *updater : updaters) {
+                visit(updater);
+                if (updater != updaters.back()) {
+                    writeCommaAfter(updater);
+                    split();
+                }
+            }
+        }
     }
 
     void forPartsFromLeftSeparator(const Token *leftSeparator, const Expression *condition,
