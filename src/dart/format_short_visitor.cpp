@@ -1388,12 +1388,22 @@ public:
         tokenThenSpace(node.awaitKeyword());
         token(node.forKeyword());
         space();
-        token(node.leftParenthesis());
-        builder->startRule();
-        builder->startRule();
-        visit(node.forLoopParts());
-        token(node.rightParenthesis());
-        builder->endRule();
+        if (tall() && isa<ForParts>(node.forLoopParts()) && !builder->splitsPrevented()) {
+            // The parts split like a block; the element then goes on its own line.
+            builder->startRule();
+            m_blockRules[node.leftParenthesis()] = m_arena.rule<Rule>();
+            beginBody(node.leftParenthesis());
+            builder->split(false, false);
+            visitTallForParts(node.forLoopParts());
+            endBody(node.rightParenthesis());
+        } else {
+            token(node.leftParenthesis());
+            builder->startRule();
+            builder->startRule();
+            visit(node.forLoopParts());
+            token(node.rightParenthesis());
+            builder->endRule();
+        }
         builder->unnest();
         builder->nestExpression(indent::Block, true);
         if (isSpreadBody) {
