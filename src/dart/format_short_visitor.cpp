@@ -1273,6 +1273,12 @@ public:
     void visitDeclaredIdentifier(const DeclaredIdentifier &node) override
     {
         modifier(node.keyword());
+        // A for-in loop's variable that splits from its type splits before `in` too.
+        if (tall() && isa<ForEachPartsWithDeclaration>(node.parent())) {
+            visit(node.type(), {}, [this] { soloSplit(); });
+            token(node.name());
+            return;
+        }
         visit(node.type(), {}, [this] { space(); });
         token(node.name());
     }
@@ -1465,6 +1471,8 @@ public:
 
     void visitForEachPartsWithDeclaration(const ForEachPartsWithDeclaration &node) override
     {
+        if (tall())
+            builder->startRule();
         visitNodes(
             node.loopVariable()->metadata(), [this] { split(); }, [this] { split(); });
         visit(node.loopVariable());
@@ -1473,12 +1481,16 @@ public:
 
     void visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node) override
     {
+        if (tall())
+            builder->startRule();
         visit(node.identifier());
         forEachIn(node.inKeyword(), node.iterable());
     }
 
     void visitForEachPartsWithPattern(const ForEachPartsWithPattern &node) override
     {
+        if (tall())
+            builder->startRule();
         builder->startBlockArgumentNesting();
         visitNodes(
             node.metadata(), [this] { split(); }, [this] { split(); });
@@ -1491,6 +1503,20 @@ public:
 
     void forEachIn(const Token *inKeyword, const Expression *iterable)
     {
+        // The tall style splits before `in` whenever the loop variable splits, or the iterable
+        // splits other than as a block.
+        if (tall()) {
+            split();
+            token(inKeyword);
+            space();
+            const bool block = canBlockSplit(iterable, true);
+            if (block)
+                builder->endRule();
+            visit(iterable);
+            if (!block)
+                builder->endRule();
+            return;
+        }
         soloSplit();
         token(inKeyword);
         space();
