@@ -2204,6 +2204,21 @@ public:
                          node.rightParenthesis());
         token(node.leftBracket());
         builder = startTallBlock(nullptr, true, !node.cases().empty());
+        if (tall()) {
+            // The tall style always puts one case a line, with a trailing comma.
+            const auto cases = node.cases();
+            for (const SwitchExpressionCase *switchCase : cases) {
+                visit(switchCase);
+                if (switchCase != cases.last()) {
+                    writeCommaAfter(switchCase);
+                    oneOrTwoNewlines();
+                } else {
+                    tallTrailingComma(switchCase);
+                }
+            }
+            endBody(node.rightBracket(), true);
+            return;
+        }
         visitCommaSeparatedNodes(node.cases(), [this] { split(); });
         const bool hasTrailingComma = !node.cases().empty() && commaAfter(node.cases().last());
         const bool forceSplit = containsLineComments(node.cases(), node.rightBracket());
