@@ -2338,7 +2338,9 @@ public:
         token(switchKeyword);
         space();
         token(leftParenthesis);
-        soloZeroSplit();
+        // The tall style never splits inside a switch's parentheses.
+        if (!tall())
+            soloZeroSplit();
         visit(value);
         token(rightParenthesis);
         space();
