@@ -76,10 +76,12 @@ struct Chunk
     /// expression around them, which only that expression's own splits decide.
     bool marksNesting = true;
 
-    /// Extra indentation of this chunk's line while the split `indentUnlessSplit` does not
-    /// break (initializers aligned after `}) : `).
+    /// Extra indentation of this chunk's line: always, or with `indentUnlessSplit` only while
+    /// that split does not break (initializers aligned after `}) : `).
     const Chunk *indentUnlessSplit = nullptr;
     int extraIndent = 0;
+    /// The extra indentation applies while `indentUnlessSplit` does break instead.
+    bool extraIndentWhenSplit = false;
 
     /// A stand-in returned where splitting is switched off; it never reaches the output.
     bool isDummy = false;

@@ -205,7 +205,11 @@ Rule *ChunkBuilder::startRule(Rule *rule)
 void ChunkBuilder::activateRule(Rule *rule)
 {
     for (Rule *outer : m_rules) {
-        if (outer->splitsOnInnerRules())
+        if (!outer->splitsOnInnerRules())
+            continue;
+        if (outer->anySplitForInnerRules())
+            rule->addRangeConstraint(1, INT_MAX, outer, Rule::MustSplit);
+        else
             rule->constrainWhenSplit(outer);
     }
     m_rules.push_back(rule);
@@ -454,8 +458,14 @@ void ChunkBuilder::hardenRules()
         for (Rule *other : rule->constrainedRules()) {
             if (other == rule)
                 continue;
-            if (!other->isHardened() &&
-                rule->constrain(rule->fullySplitValue(), other) == other->fullySplitValue())
+            if (other->isHardened())
+                continue;
+            const int constraint = rule->constrain(rule->fullySplitValue(), other);
+            // A rule that must split somehow is left to the line splitter to pick its value,
+            // unless splitting at all means splitting fully.
+            if (constraint == Rule::MustSplit && other->numValues() > 2)
+                other->requireSplit();
+            else if (constraint == other->fullySplitValue() || constraint == Rule::MustSplit)
                 self(self, other);
         }
     };

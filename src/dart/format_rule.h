@@ -24,6 +24,9 @@ inline constexpr int ConstructorName = 4;
 inline constexpr int Index = 4;
 inline constexpr int TypeArgument = 4;
 inline constexpr int ParameterType = 4;
+/// The tall style's split inside type arguments or type parameters: dearer than splitting
+/// after `=` before a call, whose type arguments then stay whole.
+inline constexpr int TallTypeList = 5;
 } // namespace cost
 
 /// Indentation widths in spaces.
@@ -64,6 +67,10 @@ public:
 
     bool isHardened() const { return m_hardened; }
     void harden() { m_hardened = true; }
+    /// Whether the rule must take a split value, though not necessarily the fullest one (a
+    /// hard split inside a rule that lets inner rules pick any split value).
+    bool mustSplit() const { return m_mustSplit; }
+    void requireSplit() { m_mustSplit = true; }
 
     /// Whether the split point `chunk` breaks when the rule has `value`.
     virtual bool isSplit(int value, const Chunk *chunk) const
@@ -77,6 +84,9 @@ public:
 
     /// Whether a hard split inside this rule's range forces it to split.
     virtual bool splitsOnInnerRules() const { return true; }
+    /// Whether a rule inside this one's range that splits lets this one take any split value
+    /// instead of forcing it to split fully.
+    virtual bool anySplitForInnerRules() const { return false; }
 
     /// The value `other` must take when this rule takes `value`: a value, `MustSplit`, or
     /// `NoConstraint`.
@@ -122,6 +132,7 @@ private:
 
     int m_cost;
     bool m_hardened = false;
+    bool m_mustSplit = false;
     std::vector<Constraint> m_constraints;
     std::vector<Rule *> m_constrained;
 };
@@ -213,6 +224,8 @@ public:
     {
     }
     int numValues() const override { return m_afterParameters && !m_parametersSplit ? 3 : 2; }
+    /// A block that splits inside an initializer keeps the `:` after a split parameter list.
+    bool anySplitForInnerRules() const override { return true; }
     void setColon(const Chunk *colon) { m_colon = colon; }
     bool isSplit(int value, const Chunk *chunk) const override
     {
@@ -229,6 +242,21 @@ private:
     bool m_afterParameters;
     bool m_parametersSplit;
     const Chunk *m_colon = nullptr;
+};
+
+/// The tall style's clauses of a type declaration (`extends`, `with`, `implements`, `on`):
+/// unsplit; with a leading clause (`extends` or a mixin's `on`) on the header's line, a split
+/// before every later clause; or a split before every clause. A clause that splits inside puts
+/// itself on its own line, without deciding how the others go.
+class ClauseListRule : public Rule
+{
+public:
+    explicit ClauseListRule(bool hasLeadingClause) : m_hasLeadingClause(hasLeadingClause) {}
+    int numValues() const override { return m_hasLeadingClause ? 3 : 2; }
+    bool anySplitForInnerRules() const override { return true; }
+
+private:
+    bool m_hasLeadingClause;
 };
 
 /// Type arguments or type parameters: unsplit, a split before one of them (later first), or

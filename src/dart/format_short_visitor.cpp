@@ -593,12 +593,21 @@ public:
                 shouldNest = false;
         } else if (isa<NamedExpression>(parent) || isa<ExpressionFunctionBody>(parent)) {
             shouldNest = false;
+        } else if (const auto *entry = dyn_cast<MapLiteralEntry>(parent);
+                   tall() && entry && entry->value() == &node) {
+            shouldNest = false;
         }
         builder->startSpan();
         builder->startRule();
         if (shouldNest)
             builder->nestExpression();
-        visitNodes(node.strings(), [this] { splitOrNewline(); });
+        // The tall style puts every string on its own line.
+        visitNodes(node.strings(), [this] {
+            if (tall())
+                builder->writeNewline(false, false, true);
+            else
+                splitOrNewline();
+        });
         if (shouldNest)
             builder->unnest();
         builder->endRule();
@@ -631,13 +640,23 @@ public:
         }
         // Inside a string interpolation nothing splits: the arguments stay inline.
         if (tall() && !builder->splitsPrevented()) {
+            const bool counting = versionAtLeast(3, 8);
+            if (counting)
+                beginNamedArgumentCount(node);
             const int blockIndex = blockArgumentIndex(node.arguments());
             if (blockIndex >= 0 && !commaKeepsSplit(node.arguments().last())) {
                 visitTallBlockArgumentList(node, blockIndex);
+                // A list that may split around a block argument is never split eagerly.
+                if (counting)
+                    endNamedArgumentCount();
                 return;
             }
+            m_eagerCallPending = counting;
+            visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
+                                   node.rightParenthesis());
+            return;
         }
-        if ((tall() && !builder->splitsPrevented()) || listHasCommaAfter(node.arguments())) {
+        if (listHasCommaAfter(node.arguments())) {
             visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
                                    node.rightParenthesis());
             return;
@@ -648,6 +667,54 @@ public:
                        nodeVector(node.arguments()));
         if (nestExpression)
             builder->unnest();
+    }
+
+    /// From 3.8 the tall style splits an argument list that fits when it is hard to read on one
+    /// line: at least three named arguments in it and the calls inside it, one of them its
+    /// own and one inside. Named arguments with a number, Boolean or null do not count.
+    struct NamedArgumentCount
+    {
+        int own = 0;
+        int nested = 0;
+    };
+
+    static bool isTrivialArgument(const Expression *expression)
+    {
+        if (isa<NullLiteral>(expression) || isa<BooleanLiteral>(expression) ||
+            isa<IntegerLiteral>(expression) || isa<DoubleLiteral>(expression))
+            return true;
+        if (const auto *prefix = dyn_cast<PrefixExpression>(expression))
+            return prefix->operator_()->is(TokenKind::Minus) && isTrivialArgument(prefix->operand());
+        return false;
+    }
+
+    void beginNamedArgumentCount(const ArgumentList &node)
+    {
+        NamedArgumentCount count;
+        for (const Expression *argument : node.arguments()) {
+            if (const auto *named = dyn_cast<NamedExpression>(argument);
+                named && !isTrivialArgument(named->expression()))
+                ++count.own;
+        }
+        m_namedArgumentCounts.push_back(count);
+    }
+
+    /// A collection right after a named argument's `:` (tall style from 3.8): it splits when
+    /// it has several elements and a call inside has a named argument that counts.
+    bool isNamedArgumentCollection(const Expression &node) const
+    {
+        return tall() && versionAtLeast(3, 8) && isa<NamedExpression>(node.parent()) &&
+               isa<ArgumentList>(node.parent()->parent());
+    }
+
+    /// Whether the argument list just written splits eagerly.
+    bool endNamedArgumentCount()
+    {
+        const NamedArgumentCount count = m_namedArgumentCounts.back();
+        m_namedArgumentCounts.pop_back();
+        if (!m_namedArgumentCounts.empty())
+            m_namedArgumentCounts.back().nested += count.own + count.nested;
+        return count.own + count.nested > 2 && count.own > 0 && count.nested > 0;
     }
 
     /// How an argument may be block formatted in the tall style: a function literal with a
@@ -733,15 +800,38 @@ public:
         builder->startRule(rule);
         builder->nestExpression(indent::Block, true);
         Chunk *commaChunk = nullptr;
+        // Adjacent strings before a function block argument keep the list on one line, their
+        // later lines indented while it stays so.
+        const bool leadingStrings = blockIndex == 1 && isa<AdjacentStrings>(arguments[0]) &&
+                                    blockFormatOf(arguments[1]) == BlockFormat::Function;
         for (int i = 0; i < int(arguments.size()); ++i) {
             const Expression *argument = arguments[i];
-            builder->split(true, i != 0);
-            const bool isBlock = i == blockIndex;
+            Chunk *before = builder->split(true, i != 0);
+            const bool isBlock = i == blockIndex || (leadingStrings && i == 0);
+            const std::size_t firstChunk = builder->chunks().size();
             if (isBlock)
                 rule->disableSplitOnInnerRules();
             builder->startBlockArgumentNesting();
             visit(argument);
             builder->endBlockArgumentNesting();
+            // The function's body indents from the list's first line, not the strings' last.
+            if (leadingStrings && i == 1) {
+                const auto &chunks = builder->chunks();
+                for (std::size_t c = firstChunk - 1; c < chunks.size(); ++c) {
+                    if (!chunks[c]->isBlock)
+                        continue;
+                    chunks[c]->indentUnlessSplit = before;
+                    chunks[c]->extraIndent = -indent::Block;
+                }
+            }
+            // The strings' lines already carry the argument list's indentation.
+            if (leadingStrings && i == 0) {
+                const auto &chunks = builder->chunks();
+                for (std::size_t c = firstChunk; c < chunks.size(); ++c) {
+                    chunks[c]->indentUnlessSplit = before;
+                    chunks[c]->extraIndent = indent::Expression - indent::Block;
+                }
+            }
             if (isBlock)
                 rule->enableSplitOnInnerRules();
             if (i + 1 < int(arguments.size())) {
@@ -764,8 +854,34 @@ public:
         return std::vector<const Node *>(list.begin(), list.end());
     }
 
+    /// Up to 3.12 the tall style splits before `as`, `is` or `is!` whenever either operand
+    /// splits, and blocks in the left operand indent with the expression.
+    bool tallTypeTest(const Expression *expression, const Token *keyword, const Token *bang,
+                      const TypeAnnotation *type)
+    {
+        if (!tall() || versionAtLeast(3, 13))
+            return false;
+        builder->startSpan();
+        builder->nestExpression();
+        builder->startLazyRule(m_arena.rule<Rule>());
+        builder->startBlockArgumentNesting();
+        visit(expression);
+        split();
+        token(keyword);
+        token(bang);
+        space();
+        visit(type);
+        builder->endBlockArgumentNesting();
+        builder->endRule();
+        builder->unnest();
+        builder->endSpan();
+        return true;
+    }
+
     void visitAsExpression(const AsExpression &node) override
     {
+        if (tallTypeTest(node.expression(), node.asOperator(), nullptr, node.type()))
+            return;
         builder->startSpan();
         builder->nestExpression();
         visit(node.expression());
@@ -777,13 +893,24 @@ public:
         builder->endSpan();
     }
 
+    bool tallAssertArguments(const std::vector<const Node *> &arguments) const
+    {
+        if (!tall())
+            return false;
+        return std::none_of(arguments.begin(), arguments.end(), [this](const Node *argument) {
+            return blockFormatOf(cast<Expression>(argument)) != BlockFormat::None;
+        });
+    }
+
     void visitAssertInitializer(const AssertInitializer &node) override
     {
         token(node.assertKeyword());
         std::vector<const Node *> arguments{node.condition()};
         if (node.message())
             arguments.push_back(node.message());
-        if (hasCommaAfter(arguments.back())) {
+        // The tall style splits an assert's arguments as it splits any argument list (an
+        // argument that splits like a block keeps the other one beside it).
+        if (tallAssertArguments(arguments) || hasCommaAfter(arguments.back())) {
             visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
             return;
         }
@@ -799,7 +926,7 @@ public:
             std::vector<const Node *> arguments{node.condition()};
             if (node.message())
                 arguments.push_back(node.message());
-            if (hasCommaAfter(arguments.back())) {
+            if (tallAssertArguments(arguments) || hasCommaAfter(arguments.back())) {
                 visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
                 return;
             }
@@ -1035,9 +1162,10 @@ public:
 
     void visitConditionalExpression(const ConditionalExpression &node) override
     {
-        // In the tall style a block in a branch indents from the branch's line.
-        if (tall())
-            m_branchBuilders.push_back(builder);
+        if (tall()) {
+            visitTallConditional(node);
+            return;
+        }
         builder->nestExpression();
         builder->startLazyRule();
         visit(node.condition());
@@ -1061,8 +1189,64 @@ public:
         builder->endSpan();
         builder->endBlockArgumentNesting();
         builder->unnest();
-        if (tall())
-            m_branchBuilders.pop_back();
+    }
+
+    /// The tall style's conditional: a chain of conditionals in else branches is written flat,
+    /// every `?` and `:` at one indentation; nested conditionals split. From 3.8 a branch's
+    /// own lines indent past its `?` or `:`.
+    void visitTallConditional(const ConditionalExpression &node)
+    {
+        // A block in a branch indents from the branch's line.
+        m_branchBuilders.push_back(builder);
+        const bool branchIndent = versionAtLeast(3, 8);
+        builder->nestExpression();
+        builder->startLazyRule();
+        visit(node.condition());
+        builder->nestExpression(indent::Block, true);
+        builder->startBlockArgumentNesting();
+        builder->unnest();
+        builder->startSpan();
+        const ConditionalExpression *conditional = &node;
+        bool nested = isa<ConditionalExpression>(node.parent()) ||
+                      isa<ConditionalExpression>(node.thenExpression());
+        auto branch = [&](const Token *operator_, const Expression *operand) {
+            split();
+            token(operator_);
+            space();
+            const std::size_t first = builder->chunks().size();
+            visit(operand);
+            if (branchIndent) {
+                // Blocks indent from the branch's line already, and their closing brackets
+                // line up with it.
+                const auto &chunks = builder->chunks();
+                for (std::size_t i = first; i < chunks.size(); ++i) {
+                    if (chunks[i]->isBlock || (i > 0 && chunks[i - 1]->isBlock))
+                        continue;
+                    chunks[i]->extraIndent += indent::Block;
+                }
+            }
+        };
+        while (true) {
+            branch(conditional->question(), conditional->thenExpression());
+            const auto *elseConditional =
+                dyn_cast<ConditionalExpression>(conditional->elseExpression());
+            if (!elseConditional) {
+                branch(conditional->colon(), conditional->elseExpression());
+                break;
+            }
+            nested = true;
+            branch(conditional->colon(), elseConditional->condition());
+            conditional = elseConditional;
+            if (isa<ConditionalExpression>(conditional->thenExpression()))
+                nested = true;
+        }
+        if (nested)
+            builder->forceRules();
+        builder->endRule();
+        builder->endSpan();
+        builder->endBlockArgumentNesting();
+        builder->unnest();
+        m_branchBuilders.pop_back();
     }
 
     void visitConstantPattern(const ConstantPattern &node) override
@@ -1089,6 +1273,12 @@ public:
     void visitDeclaredIdentifier(const DeclaredIdentifier &node) override
     {
         modifier(node.keyword());
+        // A for-in loop's variable that splits from its type splits before `in` too.
+        if (tall() && isa<ForEachPartsWithDeclaration>(node.parent())) {
+            visit(node.type(), {}, [this] { soloSplit(); });
+            token(node.name());
+            return;
+        }
         visit(node.type(), {}, [this] { space(); });
         token(node.name());
     }
@@ -1204,12 +1394,22 @@ public:
         tokenThenSpace(node.awaitKeyword());
         token(node.forKeyword());
         space();
-        token(node.leftParenthesis());
-        builder->startRule();
-        builder->startRule();
-        visit(node.forLoopParts());
-        token(node.rightParenthesis());
-        builder->endRule();
+        if (tall() && isa<ForParts>(node.forLoopParts()) && !builder->splitsPrevented()) {
+            // The parts split like a block; the element then goes on its own line.
+            builder->startRule();
+            m_blockRules[node.leftParenthesis()] = m_arena.rule<Rule>();
+            beginBody(node.leftParenthesis());
+            builder->split(false, false);
+            visitTallForParts(node.forLoopParts());
+            endBody(node.rightParenthesis());
+        } else {
+            token(node.leftParenthesis());
+            builder->startRule();
+            builder->startRule();
+            visit(node.forLoopParts());
+            token(node.rightParenthesis());
+            builder->endRule();
+        }
         builder->unnest();
         builder->nestExpression(indent::Block, true);
         if (isSpreadBody) {
@@ -1248,6 +1448,18 @@ public:
         tokenThenSpace(node.awaitKeyword());
         token(node.forKeyword());
         space();
+        // The tall style splits the parts of a `for (;;)` loop like a block, one a line, with
+        // the `)` back at the start.
+        if (tall() && isa<ForParts>(node.forLoopParts()) && !builder->splitsPrevented()) {
+            m_blockRules[node.leftParenthesis()] = m_arena.rule<Rule>();
+            beginBody(node.leftParenthesis());
+            builder->split(false, false);
+            visitTallForParts(node.forLoopParts());
+            endBody(node.rightParenthesis());
+            builder->unnest();
+            visitLoopBody(node.body());
+            return;
+        }
         token(node.leftParenthesis());
         builder->startRule();
         visit(node.forLoopParts());
@@ -1259,6 +1471,8 @@ public:
 
     void visitForEachPartsWithDeclaration(const ForEachPartsWithDeclaration &node) override
     {
+        if (tall())
+            builder->startRule();
         visitNodes(
             node.loopVariable()->metadata(), [this] { split(); }, [this] { split(); });
         visit(node.loopVariable());
@@ -1267,12 +1481,16 @@ public:
 
     void visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node) override
     {
+        if (tall())
+            builder->startRule();
         visit(node.identifier());
         forEachIn(node.inKeyword(), node.iterable());
     }
 
     void visitForEachPartsWithPattern(const ForEachPartsWithPattern &node) override
     {
+        if (tall())
+            builder->startRule();
         builder->startBlockArgumentNesting();
         visitNodes(
             node.metadata(), [this] { split(); }, [this] { split(); });
@@ -1285,6 +1503,20 @@ public:
 
     void forEachIn(const Token *inKeyword, const Expression *iterable)
     {
+        // The tall style splits before `in` whenever the loop variable splits, or the iterable
+        // splits other than as a block.
+        if (tall()) {
+            split();
+            token(inKeyword);
+            space();
+            const bool block = canBlockSplit(iterable, true);
+            if (block)
+                builder->endRule();
+            visit(iterable);
+            if (!block)
+                builder->endRule();
+            return;
+        }
         soloSplit();
         token(inKeyword);
         space();
@@ -1330,6 +1562,55 @@ public:
         builder->endBlockArgumentNesting();
         forPartsFromLeftSeparator(node.leftSeparator(), node.condition(), node.rightSeparator(),
                                   node.updaters());
+    }
+
+    void visitTallForParts(const ForLoopParts *parts)
+    {
+        const Token *leftSeparator = nullptr;
+        const Expression *condition = nullptr;
+        const Token *rightSeparator = nullptr;
+        std::vector<const Node *> updaters;
+        if (const auto *declarations = dyn_cast<ForPartsWithDeclarations>(parts)) {
+            visit(declarations->variables());
+            leftSeparator = declarations->leftSeparator();
+            condition = declarations->condition();
+            rightSeparator = declarations->rightSeparator();
+            updaters = nodeVector(declarations->updaters());
+        } else if (const auto *expression = dyn_cast<ForPartsWithExpression>(parts)) {
+            visit(expression->initialization());
+            leftSeparator = expression->leftSeparator();
+            condition = expression->condition();
+            rightSeparator = expression->rightSeparator();
+            updaters = nodeVector(expression->updaters());
+        } else {
+            const auto *pattern = cast<ForPartsWithPattern>(parts);
+            const PatternVariableDeclaration *declaration = pattern->variables();
+            visitNodes(
+                declaration->metadata(), [this] { split(); }, [this] { split(); });
+            token(declaration->keyword());
+            space();
+            visit(declaration->pattern());
+            visitAssignment(declaration->equals(), declaration->expression());
+            leftSeparator = pattern->leftSeparator();
+            condition = pattern->condition();
+            rightSeparator = pattern->rightSeparator();
+            updaters = nodeVector(pattern->updaters());
+        }
+        token(leftSeparator);
+        if (condition)
+            builder->split(false, true);
+        visit(condition);
+        token(rightSeparator);
+        if (!updaters.empty()) {
+            builder->split(false, true);
+            for (const Node *updater : updaters) {
+                visit(updater);
+                if (updater != updaters.back()) {
+                    writeCommaAfter(updater);
+                    split();
+                }
+            }
+        }
     }
 
     void forPartsFromLeftSeparator(const Token *leftSeparator, const Expression *condition,
@@ -1582,6 +1863,8 @@ public:
 
     void visitIsExpression(const IsExpression &node) override
     {
+        if (tallTypeTest(node.expression(), node.isOperator(), node.notOperator(), node.type()))
+            return;
         builder->startSpan();
         builder->nestExpression();
         visit(node.expression());
@@ -1610,6 +1893,7 @@ public:
     void visitListLiteral(const ListLiteral &node) override
     {
         const int listCost = node.elements().size() <= 1 ? cost::SingleElementList : cost::Normal;
+        m_namedCollectionPending = isNamedArgumentCollection(node);
         visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()), node.rightBracket(),
                                node.constKeyword(), node.typeArguments(), listCost, true);
     }
@@ -1880,6 +2164,7 @@ public:
 
     void visitSetOrMapLiteral(const SetOrMapLiteral &node) override
     {
+        m_namedCollectionPending = isNamedArgumentCollection(node);
         visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()), node.rightBracket(),
                                node.constKeyword(), node.typeArguments(), -1, true);
     }
@@ -1919,6 +2204,21 @@ public:
                          node.rightParenthesis());
         token(node.leftBracket());
         builder = startTallBlock(nullptr, true, !node.cases().empty());
+        if (tall()) {
+            // The tall style always puts one case a line, with a trailing comma.
+            const auto cases = node.cases();
+            for (const SwitchExpressionCase *switchCase : cases) {
+                visit(switchCase);
+                if (switchCase != cases.last()) {
+                    writeCommaAfter(switchCase);
+                    oneOrTwoNewlines();
+                } else {
+                    tallTrailingComma(switchCase);
+                }
+            }
+            endBody(node.rightBracket(), true);
+            return;
+        }
         visitCommaSeparatedNodes(node.cases(), [this] { split(); });
         const bool hasTrailingComma = !node.cases().empty() && commaAfter(node.cases().last());
         const bool forceSplit = containsLineComments(node.cases(), node.rightBracket());
@@ -2038,7 +2338,9 @@ public:
         token(switchKeyword);
         space();
         token(leftParenthesis);
-        soloZeroSplit();
+        // The tall style never splits inside a switch's parentheses.
+        if (!tall())
+            soloZeroSplit();
         visit(value);
         token(rightParenthesis);
         space();
@@ -2257,8 +2559,14 @@ public:
         space();
         token(node.name());
         visit(node.typeParameters());
-        visit(node.extendsClause());
-        visitClauses(node.withClause(), node.implementsClause());
+        if (tall()) {
+            visitTallClauses(tallClauses(node.extendsClause(), nullptr, node.withClause(),
+                                         node.implementsClause()),
+                             node.extendsClause() != nullptr);
+        } else {
+            visit(node.extendsClause());
+            visitClauses(node.withClause(), node.implementsClause());
+        }
         if (node.leftBracket())
             space();
         builder->unnest();
@@ -2285,6 +2593,80 @@ public:
             visit(node.superclass());
             visitClauses(node.withClause(), node.implementsClause());
         });
+    }
+
+    struct TallClause
+    {
+        const Token *keyword = nullptr;
+        std::vector<const Node *> types;
+    };
+
+    static std::vector<TallClause> tallClauses(const ExtendsClause *extendsClause,
+                                               const MixinOnClause *onClause,
+                                               const WithClause *withClause,
+                                               const ImplementsClause *implementsClause)
+    {
+        std::vector<TallClause> clauses;
+        if (extendsClause)
+            clauses.push_back({extendsClause->extendsKeyword(), {extendsClause->superclass()}});
+        if (onClause)
+            clauses.push_back(
+                {onClause->onKeyword(), nodeVector(onClause->superclassConstraints())});
+        if (withClause)
+            clauses.push_back({withClause->withKeyword(), nodeVector(withClause->mixinTypes())});
+        if (implementsClause)
+            clauses.push_back(
+                {implementsClause->implementsKeyword(), nodeVector(implementsClause->interfaces())});
+        return clauses;
+    }
+
+    /// The tall style's clauses after a type's header, each on the header's line or its own
+    /// line; a clause that splits inside puts every type of it on its own line. A leading
+    /// `extends` or `on` may stay on the header's line while the later clauses split.
+    void visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause)
+    {
+        if (clauses.empty())
+            return;
+        hasLeadingClause = hasLeadingClause && clauses.size() > 1;
+        auto *clauseRule = m_arena.rule<ClauseListRule>(hasLeadingClause);
+        std::size_t next = 0;
+        if (hasLeadingClause) {
+            // The leading clause splits exactly when every clause does.
+            Rule *leading = m_arena.rule<Rule>();
+            leading->addConstraint(1, clauseRule, clauseRule->fullySplitValue());
+            clauseRule->addConstraint(clauseRule->fullySplitValue(), leading, 1);
+            clauseRule->addConstraint(1, leading, Rule::Unsplit);
+            builder->startRule(leading);
+            split();
+            visitTallClause(clauses[0]);
+            builder->endRule();
+            next = 1;
+        }
+        builder->startRule(clauseRule);
+        for (; next < clauses.size(); ++next) {
+            split();
+            visitTallClause(clauses[next]);
+        }
+        builder->endRule();
+    }
+
+    void visitTallClause(const TallClause &clause)
+    {
+        builder->startRule(m_arena.rule<Rule>());
+        builder->nestExpression();
+        token(clause.keyword);
+        for (const Node *type : clause.types) {
+            split();
+            // Type arguments that split indent from the type's line.
+            builder->startBlockArgumentNesting();
+            visit(type);
+            builder->endBlockArgumentNesting();
+            const Token *next = nextToken(type->endToken());
+            if (next && next->is(TokenKind::Comma))
+                token(next);
+        }
+        builder->unnest();
+        builder->endRule();
     }
 
     void visitClauses(const WithClause *withClause, const ImplementsClause *implementsClause)
@@ -2358,6 +2740,14 @@ public:
         token(node.name());
         visit(node.typeParameters());
         const MixinOnClause *onClause = node.onClause();
+        if (tall()) {
+            visitTallClauses(tallClauses(nullptr, onClause, nullptr, node.implementsClause()),
+                             onClause != nullptr);
+            space();
+            builder->unnest();
+            visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
+            return;
+        }
         if (onClause && onClause->superclassConstraints().size() == 1) {
             soloSplit();
             token(onClause->onKeyword());
@@ -2382,11 +2772,22 @@ public:
         space();
         token(node.name());
         visit(node.typeParameters());
-        visitClauses(node.withClause(), node.implementsClause());
+        if (tall())
+            visitTallClauses(
+                tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()), false);
+        else
+            visitClauses(node.withClause(), node.implementsClause());
         space();
         builder->unnest();
 
         const auto constants = node.constants();
+        // The tall style writes the values of an enum without members like a collection: on
+        // one line, or one a line with a trailing comma.
+        if (tall() && node.members().empty() && !node.semicolon() && !constants.empty()) {
+            visitCollectionLiteral(node.leftBracket(), nodeVector(constants), node.rightBracket(),
+                                   nullptr, nullptr, -1, false, false, true);
+            return;
+        }
         if (constants.empty()) {
             std::vector<const Node *> members = nodeVector(node.members());
             if (!node.semicolon()) {
@@ -2516,6 +2917,28 @@ public:
         simpleStatement(node.semicolon(), [&] {
             token(node.typedefKeyword());
             space();
+            if (tall()) {
+                // Up to 3.12 a function type moves below the `=` when it splits; from 3.13,
+                // and for other types, it splits like a block after it.
+                token(node.name());
+                visit(node.typeParameters());
+                space();
+                token(node.equals());
+                if (versionAtLeast(3, 13) || !isa<GenericFunctionType>(node.type())) {
+                    space();
+                    visit(node.type());
+                    return;
+                }
+                builder->nestExpression(indent::Expression, true);
+                builder->startRule();
+                split();
+                builder->startBlockArgumentNesting();
+                visit(node.type());
+                builder->endBlockArgumentNesting();
+                builder->endRule();
+                builder->unnest();
+                return;
+            }
             builder->startRule();
             token(node.name());
             visit(node.typeParameters());
@@ -2560,7 +2983,12 @@ public:
         builder->startSpan();
         modifier(externalKeyword);
         modifier(modifierKeyword);
-        visit(returnType, {}, [this] { soloSplit(); });
+        visit(returnType, {}, [this] {
+            if (tall())
+                soloUnnestedSplit(cost::Normal);
+            else
+                soloSplit();
+        });
         modifier(propertyKeyword);
         modifier(operatorKeyword);
         token(name);
@@ -2656,16 +3084,25 @@ public:
             builder->indent(indent::Block);
             const bool named = node.parameters()->rightDelimiter() != nullptr;
             const auto initializers = node.initializers();
+            const std::size_t firstChunk = builder->chunks().size();
             for (int i = 0; i < initializers.size(); ++i) {
                 if (i > 0) {
                     token(previousToken(initializers[i]->beginToken()));
-                    Chunk *separator = split();
-                    if (named) {
-                        separator->indentUnlessSplit = colon;
-                        separator->extraIndent = 1;
-                    }
+                    split();
                 }
                 visit(initializers[i]);
+            }
+            // Behind `})` or `])` on the signature's line the initializers start one column
+            // further in, and so does every line of theirs.
+            if (named) {
+                const auto &chunks = builder->chunks();
+                for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+                    if (chunks[i] == colon || chunks[i]->indentUnlessSplit ||
+                        chunks[i]->extraIndent != 0)
+                        continue;
+                    chunks[i]->indentUnlessSplit = colon;
+                    chunks[i]->extraIndent = 1;
+                }
             }
             builder->unindent();
             builder->unindent();
@@ -2956,8 +3393,10 @@ public:
         const bool force = !tall() || commaKeepsSplit(parameters.last());
         Rule *listRule = force ? m_arena.hardRule() : m_arena.rule<Rule>();
         m_parameterListRule = listRule;
-        builder->startRule(listRule);
+        // A comment before the `(` goes before the list's rule: its line break must not split
+        // the list.
         token(node.leftParenthesis());
+        builder->startRule(listRule);
         const FormalParameter *lastRequired = nullptr;
         for (int i = 0; i < parameters.size(); ++i) {
             if (isInOptionalSection(parameters[i])) {
@@ -3105,10 +3544,23 @@ public:
         }
         if (isBlockType)
             space();
+        else if (isSolo && tall())
+            soloUnnestedSplit();
         else if (isSolo)
             soloSplit();
+        else if (tall())
+            builder->split(false, true);
         else
             split();
+    }
+
+    /// The tall style's split between a type and the name after it: the name starts its line
+    /// where the type did. A variable's split costs more than one in its value.
+    void soloUnnestedSplit(int splitCost = cost::AssignBlockTall + 1)
+    {
+        builder->startRule(m_arena.rule<Rule>(splitCost));
+        builder->split(false, true);
+        builder->endRule();
     }
 
     void visitRecordTypeAnnotation(const RecordTypeAnnotation &node) override
@@ -3289,9 +3741,14 @@ public:
                                 const Token *rightBracket, const Token *constKeyword = nullptr,
                                 const TypeArgumentList *typeArguments = nullptr,
                                 int literalCost = -1, bool splitOuterCollection = false,
-                                bool isRecord = false)
+                                bool isRecord = false, bool spaceInside = false)
     {
         (void)literalCost;
+        const bool eagerCall = std::exchange(m_eagerCallPending, false);
+        const bool namedCollection =
+            std::exchange(m_namedCollectionPending, false) && !elements.empty();
+        if (namedCollection)
+            m_namedArgumentCounts.push_back({});
         modifier(constKeyword);
         if (typeArguments) {
             builder->startSpan();
@@ -3322,7 +3779,7 @@ public:
             std::fill(m_collectionSplits.begin(), m_collectionSplits.end(), true);
             m_collectionSplits.push_back(false);
         }
-        beginBody(leftBracket);
+        beginBody(leftBracket, spaceInside);
         if (elementsContainLineComments(elements, rightBracket)) {
             auto *lineRule = m_arena.rule<TypeArgumentRule>();
             builder->startLazyRule(lineRule);
@@ -3356,6 +3813,16 @@ public:
         if (tall() ? commaKeepsSplit(elements.back())
                    : hasCommaAfter(elements.back()) && !isSingleElementRecord)
             force = true;
+        if (eagerCall && endNamedArgumentCount())
+            force = true;
+        if (namedCollection) {
+            const NamedArgumentCount count = m_namedArgumentCounts.back();
+            m_namedArgumentCounts.pop_back();
+            if (!m_namedArgumentCounts.empty())
+                m_namedArgumentCounts.back().nested += count.nested;
+            if (elements.size() > 1 && count.nested > 0)
+                force = true;
+        }
         endBody(rightBracket, force);
     }
 
@@ -3372,6 +3839,24 @@ public:
     void visitGenericList(const Token *leftBracket, const Token *rightBracket,
                           const std::vector<const Node *> &nodes)
     {
+        // The tall style splits type arguments and parameters like a block, one a line and
+        // without a trailing comma, and only when nothing cheaper fits.
+        if (tall() && !builder->splitsPrevented()) {
+            m_blockRules[leftBracket] = m_arena.rule<Rule>(cost::TallTypeList);
+            beginBody(leftBracket);
+            for (const Node *node : nodes) {
+                builder->split(false, node != nodes.front());
+                visit(node);
+                if (node != nodes.back()) {
+                    const Token *comma = nextToken(node->endToken());
+                    if (comma && lexeme(comma) == u"?")
+                        comma = nextToken(comma);
+                    token(comma);
+                }
+            }
+            endBody(rightBracket);
+            return;
+        }
         auto *rule = m_arena.rule<TypeArgumentRule>();
         builder->startLazyRule(rule);
         builder->startSpan();
@@ -3437,16 +3922,50 @@ public:
         const bool headline =
             !block && (canBlockSplit(value, true) ||
                        (versionAtLeast(3, 8) && (isa<FunctionExpression>(value) ||
-                                                 isa<ConditionalExpression>(value))));
-        builder->startRule(m_arena.rule<Rule>(block ? cost::AssignBlockTall : cost::Assign));
-        split();
+                                                 isa<ConditionalExpression>(value) ||
+                                                 isCallChain(value))));
+        // From 3.8 the line splits after `=>` at no cost, unless a collection follows.
+        int splitCost = block ? cost::AssignBlockTall : cost::Assign;
+        if (!callsAreBlocks && versionAtLeast(3, 8))
+            splitCost = isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value)
+                            ? cost::Assign + 1
+                            : cost::Arrow;
+        builder->startRule(m_arena.rule<Rule>(splitCost));
+        Chunk *operatorSplit = split();
         if (block || headline)
             builder->endRule();
         builder->startBlockArgumentNesting();
+        const std::size_t firstChunk = builder->chunks().size();
         visit(value);
         builder->endBlockArgumentNesting();
+        // The operands of a binary value on its own line after `=` or `:` line up with its
+        // first one (after `=>` they do already).
+        if (callsAreBlocks && isa<BinaryExpression>(value)) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+                if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0 ||
+                    chunks[i]->rule->isHardened())
+                    continue;
+                chunks[i]->indentUnlessSplit = operatorSplit;
+                chunks[i]->extraIndent = -indent::Expression;
+                chunks[i]->extraIndentWhenSplit = true;
+            }
+        }
         if (!block && !headline)
             builder->endRule();
+    }
+
+    /// A method call or property access on a target that is not a class name: written by
+    /// `visitCallChain`, which may split before its dots.
+    static bool isCallChain(const Expression *expression)
+    {
+        if (looksLikeStaticCall(expression))
+            return false;
+        if (const auto *invocation = dyn_cast<MethodInvocation>(expression))
+            return invocation->target() != nullptr;
+        if (const auto *access = dyn_cast<PropertyAccess>(expression))
+            return access->target() != nullptr;
+        return isa<PrefixedIdentifier>(expression);
     }
 
     /// Whether the tall style can split `expression` like a block: a collection, a function
@@ -3466,6 +3985,10 @@ public:
         }
         if (!calls)
             return false;
+        // A cascade of one section splits like a call when its target does.
+        if (const auto *cascade = dyn_cast<CascadeExpression>(expression);
+            cascade && cascade->cascadeSections().size() == 1)
+            return canBlockSplit(cascade->target(), calls);
         while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression))
             expression = parenthesized->expression();
         if (const auto *await = dyn_cast<AwaitExpression>(expression))
@@ -3860,7 +4383,12 @@ public:
         std::optional<Selector> hangingCall;
         bool ruleEnabled = false;
         bool spanEnded = false;
+        /// The target may split without the chain (tall style).
+        bool targetSplitsAlone = false;
         PositionalRule *propertyRule = nullptr;
+        /// The tall style's properties after the target: all on the target's line or each on
+        /// its own; when they split, so do the calls after them.
+        Rule *tallPropertyRule = nullptr;
     };
 
     const Expression *unwrapTarget(const Expression *node, std::vector<Selector> &calls) const
@@ -3921,13 +4449,19 @@ public:
             postfix && postfix->operator_()->is(TokenKind::Bang))
             unwrapped = postfix->operand();
         std::size_t propertyCount = 0;
-        if (isa<SimpleIdentifier>(unwrapped)) {
+        // The tall style keeps the properties right after any target together.
+        if (tall() || isa<SimpleIdentifier>(unwrapped)) {
             while (propertyCount < calls.size() && calls[propertyCount].isProperty())
                 ++propertyCount;
         }
         chain.properties.assign(calls.begin(), calls.begin() + propertyCount);
         calls.erase(calls.begin(), calls.begin() + propertyCount);
 
+        if (tall()) {
+            chooseTallBlockCall(chain, calls);
+            writeCallChain(chain);
+            return;
+        }
         std::vector<std::size_t> blockIndexes;
         std::optional<std::size_t> hangingIndex;
         bool inBlockCalls = false;
@@ -3964,6 +4498,53 @@ public:
         writeCallChain(chain);
     }
 
+    /// A call whose arguments can split.
+    bool callCanSplit(const Selector &selector) const
+    {
+        const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
+        return invocation && canSplit(invocation->argumentList()->arguments(),
+                                      invocation->argumentList()->rightParenthesis());
+    }
+
+    /// A call with a block argument (a function literal with a block body, or a collection).
+    bool isTallBlockCall(const Selector &selector) const
+    {
+        const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
+        return invocation && blockArgumentIndex(invocation->argumentList()->arguments()) >= 0;
+    }
+
+    /// The tall style's one call of a chain whose arguments may split while the chain stays on
+    /// one line: the last call, when it has a block argument or no call before it can split;
+    /// or the call before a last one that cannot split, when it has a block argument:
+    ///
+    ///     things.map((element) {
+    ///       return element;
+    ///     }).toList();
+    void chooseTallBlockCall(CallChain &chain, std::vector<Selector> &calls) const
+    {
+        chain.calls = std::move(calls);
+        if (chain.calls.empty())
+            return;
+        std::size_t last = chain.calls.size() - 1;
+        std::size_t leadingUnsplittable = 0;
+        while (leadingUnsplittable < chain.calls.size() &&
+               !callCanSplit(chain.calls[leadingUnsplittable]))
+            ++leadingUnsplittable;
+        if (!callCanSplit(chain.calls[last]) && last > 0 && isTallBlockCall(chain.calls[last - 1]))
+            --last;
+        const bool block =
+            (leadingUnsplittable == last && callCanSplit(chain.calls[last])) ||
+            isTallBlockCall(chain.calls[last]);
+        // A lone call is written as a plain last call, whose arguments split the same way.
+        if (!block || (last == 0 && chain.calls.size() == 1))
+            return;
+        chain.hasBlockCalls = true;
+        chain.blockCalls.push_back(chain.calls[last]);
+        if (last + 1 < chain.calls.size())
+            chain.hangingCall = chain.calls[last + 1];
+        chain.calls.resize(last);
+    }
+
     bool forcesSplit(const Expression *expression) const
     {
         while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression))
@@ -3987,13 +4568,83 @@ public:
         return forcesSplit(argumentExpression(last));
     }
 
+    /// Whether a call or collection that is a chain's target may split in the tall style while
+    /// the chain stays on its closing line:
+    ///
+    ///     function(
+    ///       argument,
+    ///     ).method();
+    ///
+    /// From 3.13 a target with one argument or element rather keeps together.
+    bool tallTargetSplitsAlone(const Expression *target) const
+    {
+        if (!tall())
+            return false;
+        // Up to 3.7 the target's kind is judged before a call, index or `!` after it.
+        if (!versionAtLeast(3, 8)) {
+            while (true) {
+                if (const auto *call = dyn_cast<FunctionExpressionInvocation>(target))
+                    target = call->function();
+                else if (const auto *index = dyn_cast<IndexExpression>(target);
+                         index && index->target())
+                    target = index->target();
+                else if (const auto *bang = dyn_cast<PostfixExpression>(target);
+                         bang && bang->operator_()->is(TokenKind::Bang))
+                    target = bang->operand();
+                else
+                    break;
+            }
+        }
+        if (!canBlockSplit(target, true))
+            return false;
+        return !(versionAtLeast(3, 13) && hasSingleElement(target));
+    }
+
+    /// A call with one argument, or a collection or record with one element, looking through
+    /// parentheses, `await` and postfix operators.
+    static bool hasSingleElement(const Expression *expression)
+    {
+        while (true) {
+            if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression))
+                expression = parenthesized->expression();
+            else if (const auto *await = dyn_cast<AwaitExpression>(expression))
+                expression = await->expression();
+            else if (const auto *postfix = dyn_cast<PostfixExpression>(expression))
+                expression = postfix->operand();
+            else
+                break;
+        }
+        if (const ArgumentList *arguments = argumentListOf(expression))
+            return arguments->arguments().size() == 1;
+        if (const auto *list = dyn_cast<ListLiteral>(expression))
+            return list->elements().size() == 1;
+        if (const auto *set = dyn_cast<SetOrMapLiteral>(expression))
+            return set->elements().size() == 1;
+        if (const auto *record = dyn_cast<RecordLiteral>(expression))
+            return record->fields().size() == 1;
+        return false;
+    }
+
+    /// The cost of splitting a chain before its dots: a target that splits alone is split
+    /// first, so the chain costs one more than the target's own split (a call's span included).
+    int chainSplitCost(const CallChain &chain) const
+    {
+        if (!chain.targetSplitsAlone)
+            return cost::Normal;
+        return cost::Normal + (argumentListOf(chain.target) ? 2 : 1);
+    }
+
     void chainEnableRule(CallChain &chain, bool lazy = false)
     {
         if (chain.ruleEnabled)
             return;
-        Rule *rule = m_arena.rule<Rule>();
+        // A target that splits alone is split before the chain is: the chain's rule costs one
+        // more than the target's split (a call's own span included).
+        Rule *rule = m_arena.rule<Rule>(chainSplitCost(chain));
         if (chain.propertyRule)
             chain.propertyRule->addNamedArgsConstraints(rule);
+        if (chain.tallPropertyRule)
+            chain.tallPropertyRule->constrainWhenSplit(rule);
         if (lazy)
             builder->startLazyRule(rule);
         else
@@ -4021,7 +4672,12 @@ public:
     {
         builder->nestExpression();
         builder->startSpan();
-        const bool splitOnTarget = forcesSplit(chain.target);
+        chain.targetSplitsAlone = tallTargetSplitsAlone(chain.target);
+        const bool splitOnTarget = !chain.targetSplitsAlone && forcesSplit(chain.target);
+        if (tall() && !chain.properties.empty()) {
+            writeTallCallChain(chain, splitOnTarget);
+            return;
+        }
         if (splitOnTarget) {
             if (chain.properties.size() > 1) {
                 chain.propertyRule =
@@ -4070,6 +4726,48 @@ public:
         builder->unnest();
     }
 
+    /// The tall style's chain with properties after its target: unsplit; the properties on the
+    /// target's line and every call on its own; or every property and call on its own line.
+    void writeTallCallChain(CallChain &chain, bool splitOnTarget)
+    {
+        // From 3.8 a chain of properties alone rather moves to the next line than splits.
+        const bool onlyProperties = chain.calls.empty() && !chain.hasBlockCalls;
+        chain.tallPropertyRule = m_arena.rule<Rule>(
+            std::max(chainSplitCost(chain),
+                     onlyProperties && versionAtLeast(3, 8) ? cost::Normal + 1 : cost::Normal));
+        if (splitOnTarget)
+            builder->startLazyRule(chain.tallPropertyRule);
+        visit(chain.target);
+        if (!splitOnTarget)
+            builder->startRule(chain.tallPropertyRule);
+        for (const Selector &property : chain.properties) {
+            zeroSplit();
+            writeSelector(chain, property);
+        }
+        builder->endRule();
+        if (chain.calls.size() > 1)
+            builder->startBlockArgumentNesting();
+        for (const Selector &call : chain.calls) {
+            chainEnableRule(chain);
+            zeroSplit();
+            writeSelector(chain, call);
+        }
+        if (chain.calls.size() > 1)
+            builder->endBlockArgumentNesting();
+        if (chain.hasBlockCalls) {
+            chainEnableRule(chain);
+            zeroSplit();
+            chainDisableRule(chain);
+            for (const Selector &blockCall : chain.blockCalls)
+                writeSelector(chain, blockCall);
+            if (chain.hangingCall)
+                writeSelector(chain, *chain.hangingCall);
+        }
+        chainDisableRule(chain);
+        chainEndSpan(chain);
+        builder->unnest();
+    }
+
     void writeSelector(CallChain &chain, const Selector &selector)
     {
         if (const auto *invocation = dyn_cast<MethodInvocation>(selector.node)) {
@@ -4077,16 +4775,26 @@ public:
             token(invocation->methodName()->token());
             // Before the arguments of the last call the chain's rule ends, so that a block
             // argument does not force the chain to split.
+            // (In the tall style only a lone call; the block call was chosen before.)
             if (!chain.hasBlockCalls && !chain.calls.empty() &&
-                chain.calls.back().node == selector.node)
+                chain.calls.back().node == selector.node && (!tall() || chain.calls.size() == 1))
                 chainDisableRule(chain);
             if (chain.properties.empty() && chain.calls.size() == 1 && !chain.hasBlockCalls &&
                 isa<SimpleIdentifier>(chain.target))
                 chainEndSpan(chain);
+            // A lone call after a target that may split alone rather leaves its arguments
+            // whole, the chain staying unsplit: `Tween(\n  begin: 0,\n).animate(c)`.
+            const bool dearArguments = tall() && chain.targetSplitsAlone &&
+                                       chain.properties.empty() && chain.calls.size() == 1 &&
+                                       !chain.hasBlockCalls;
+            if (dearArguments)
+                builder->startSpan(cost::Normal + 1);
             builder->nestExpression();
             visit(invocation->typeArguments());
             visitArgumentList(*invocation->argumentList(), false);
             builder->unnest();
+            if (dearArguments)
+                builder->endSpan();
         } else if (const auto *prefixed = dyn_cast<PrefixedIdentifier>(selector.node)) {
             token(prefixed->period());
             visit(prefixed->identifier());
@@ -4127,6 +4835,12 @@ private:
     /// The rule of the tall-style parameter list written last (a constructor's initializers
     /// follow it).
     Rule *m_parameterListRule = nullptr;
+    /// The named arguments of the argument lists being written (tall style from 3.8).
+    std::vector<NamedArgumentCount> m_namedArgumentCounts;
+    /// The next collection written is an argument list whose count is open.
+    bool m_eagerCallPending = false;
+    /// The next collection written is a named argument's value.
+    bool m_namedCollectionPending = false;
     std::unordered_map<const Token *, Rule *> m_blockRules;
     std::unordered_map<const Token *, Chunk *> m_blockPreviousChunks;
     std::unordered_set<const Token *> m_suppressed;

@@ -166,6 +166,17 @@ SolveState::SolveState(LineSplitter &splitter, std::vector<int> values)
 {
     calculateSplits();
     calculateCost();
+    // A rule that must split is still to be decided while it is unsplit.
+    const auto &rules = m_splitter.m_rules;
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        if (!rules[i]->mustSplit() || rules[i]->isHardened() || value(int(i)) != Rule::Unsplit)
+            continue;
+        m_isComplete = false;
+        if (m_values[i] == Unbound && !m_live[i]) {
+            m_live[i] = 1;
+            ++m_liveCount;
+        }
+    }
 }
 
 int SolveState::valueOf(const Rule *rule) const
@@ -179,6 +190,8 @@ bool SolveState::isBetterThan(const SolveState &other) const
 {
     if (!m_isComplete)
         return false;
+    if (!other.m_isComplete)
+        return true;
     if (m_overflow != other.m_overflow)
         return m_overflow < other.m_overflow;
     return cost() < other.cost();
@@ -268,7 +281,8 @@ void SolveState::calculateSplits()
                     column += indent::Expression;
             }
             if (const Chunk *other = chunk->indentUnlessSplit;
-                other && !other->rule->isSplit(valueOf(other->rule), other))
+                !other ||
+                other->rule->isSplit(valueOf(other->rule), other) == chunk->extraIndentWhenSplit)
                 column += chunk->extraIndent;
         }
         m_splits.columns[i] = column;

@@ -98,7 +98,21 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.7\nvar a = f(b);\n// dart format off\nvar  c = f(d,);\n"
              "// dart format on\nvar e = 1;\n"},
         Case{"olderLanguageVersionCommentFormats", "// @dart=2.19\nvar  a = 1;\n",
-             "// @dart=2.19\nvar a = 1;\n"}),
+             "// @dart=2.19\nvar a = 1;\n"},
+        // Layouts met in real projects kept formatted with the tall style.
+        Case{"tallCommentBeforeFunctionArgumentKeepsItsParameters",
+             "// @dart=3.12\nvar p = Provider(\n  // note\n  (ref) => 0,\n  name: 'p',\n);\n",
+             "// @dart=3.12\nvar p = Provider(\n  // note\n  (ref) => 0,\n  name: 'p',\n);\n"},
+        Case{"tallChainWithSplittableCallsSplitsAtEveryDot",
+             "// @dart=3.12\nf() {\n  return ref.watch(repositoryProvider).getPackages(page: "
+             "page, cancelToken: cancelToken);\n}\n",
+             "// @dart=3.12\nf() {\n  return ref\n      .watch(repositoryProvider)\n"
+             "      .getPackages(page: page, cancelToken: cancelToken);\n}\n"},
+        Case{"tallTestDescriptionInAdjacentStringsKeepsTheBlockArgument",
+             "// @dart=3.12\nvoid main() {\n  test('a long description that goes on '\n"
+             "      'and on', () {\n    expect(1, 1);\n  });\n}\n",
+             "// @dart=3.12\nvoid main() {\n  test('a long description that goes on '\n"
+             "      'and on', () {\n    expect(1, 1);\n  });\n}\n"}),
     [](const testing::TestParamInfo<Case> &p) { return std::string(p.param.name); });
 
 TEST(FormatDart, FormattedOutputIsAFixedPoint)

@@ -318,6 +318,14 @@ void runSuite(const Suite &suite)
             continue;
         }
         ++failed;
+        // PAVLUNE_SHOW_FAILURES=<text> prints the known failures whose key holds the text.
+        const QString show = qEnvironmentVariable("PAVLUNE_SHOW_FAILURES");
+        if (isKnown && !show.isEmpty() && key.contains(show))
+            std::cout << key.toStdString() << "\n--- input:\n"
+                      << e.input.toStdString() << "\n--- expected:\n"
+                      << expected.toStdString() << "\n--- actual:\n"
+                      << (result ? result->text.toStdString() : std::string("(no result)"))
+                      << "\n";
         if (!isKnown) {
             unexpectedFailures << key;
             ADD_FAILURE()
@@ -342,7 +350,8 @@ void runSuite(const Suite &suite)
                     !unexpectedPasses.contains(key))
                     all << key;
             }
-            out.write((u"# "_s + suite.style +
+            const QString style = suite.style.left(1).toUpper() + suite.style.mid(1);
+            out.write((u"# "_s + style +
                        u"-style expectation cases that the formatter does not match yet.\n"_s)
                           .toUtf8());
             out.write((all.join(u'\n') + u'\n').toUtf8());

@@ -115,6 +115,35 @@ TEST(LineSplitter, HardSplitInsideRuleForcesItToSplit)
     EXPECT_EQ(out, u"f(\n    a,\nb);"_s);
 }
 
+// Constructor initializers after a split parameter list: a hard split inside an initializer
+// makes the initializer rule split, but only as far as it must. Its cheaper split value (the
+// `:` kept on the signature's line) is taken over the fullest one, which moves the `:` down.
+TEST(LineSplitter, HardSplitInsideRuleThatMustSplitTakesItsCheaperValue)
+{
+    ChunkArena arena;
+    ChunkBuilder b(arena, 80, 0);
+    {
+        b.write(u"A()"_s);
+        auto *rule = arena.rule<InitializerRule>(true, false);
+        b.startRule(rule);
+        b.nestExpression(indent::Expression, true);
+        rule->setColon(b.split(true, true));
+        b.write(u": a = 1,"_s);
+        b.split(true, true);
+        b.write(u"b ="_s);
+        b.startRule();
+        b.split(true, true);
+        b.write(u"x"_s);
+        b.writeNewline(false, false, true);
+        b.write(u"y;"_s);
+        b.endRule();
+        b.unnest();
+        b.endRule();
+    }
+    const QString out = b.end(u"\n"_s, false).text;
+    EXPECT_EQ(out, u"A() : a = 1,\n    b =\n    x\n    y;"_s);
+}
+
 TEST(LineSplitter, BlockStaysInlineWhenShortAndSplitsWhenLong)
 {
     auto build = [](const QStringList &elements) {
