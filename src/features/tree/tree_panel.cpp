@@ -126,8 +126,19 @@ private:
     TreePanel &m_panel;
     /// The row whose node the pointer made the hovered one.
     std::optional<QString> m_hovering;
-    /// Where the left button went down, and on which row.
-    std::optional<std::pair<QPoint, int>> m_press;
+    /// Where the left button went down, on which row and node, and the state that row was
+    /// made from (held, so that the node's address names no other node meanwhile).
+    struct Press
+    {
+        QPoint at;
+        int index = -1;
+        const TeskNode *node = nullptr;
+        std::shared_ptr<const core::EditorState> state;
+    };
+    std::optional<Press> m_press;
+    /// The pressed row, while it still shows the pressed node; the rows may have been made
+    /// again since the press (an edit, an undo, a reload), and then the press is dropped.
+    std::optional<int> pressedRow();
 };
 
 // --- The panel -----------------------------------------------------------------------------
@@ -605,7 +616,8 @@ void TreeList::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         m_press.reset();
         if (index >= 0)
-            m_press = std::make_pair(event->position().toPoint(), index);
+            m_press = Press{event->position().toPoint(), index,
+                            m_panel.m_rows[std::size_t(index)].node, m_panel.m_state};
         event->accept();
         return;
     }
@@ -627,23 +639,34 @@ void TreeList::mouseMoveEvent(QMouseEvent *event)
                          : std::nullopt);
         return;
     }
-    if (m_press &&
-        (at - m_press->first).manhattanLength() >= QApplication::startDragDistance()) {
-        const int pressed = m_press->second;
+    if (m_press && (at - m_press->at).manhattanLength() >= QApplication::startDragDistance()) {
+        const std::optional<int> pressed = pressedRow();
         m_press.reset();
-        m_panel.startDrag(pressed);
+        if (pressed)
+            m_panel.startDrag(*pressed);
     }
+}
+
+std::optional<int> TreeList::pressedRow()
+{
+    m_panel.ensureRows();
+    const std::vector<TreeRow> &rows = m_panel.m_rows;
+    if (!m_press || m_press->index >= int(rows.size()) ||
+        rows[std::size_t(m_press->index)].node != m_press->node)
+        return std::nullopt;
+    return m_press->index;
 }
 
 void TreeList::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !m_press)
         return;
-    const int index = m_press->second;
+    const std::optional<int> pressed = pressedRow();
     m_press.reset();
     const QPoint at = event->position().toPoint();
-    if (m_panel.rowAt(at) != index)
+    if (!pressed || m_panel.rowAt(at) != *pressed)
         return;
+    const int index = *pressed;
     const TreePanel::RowParts parts = m_panel.rowParts(index);
     const TeskNode &node = *m_panel.m_rows[std::size_t(index)].node;
     if (parts.chevron.contains(at)) {

@@ -760,6 +760,65 @@ TEST_F(TreePanelTest, PressingAndMovingOnARowStartsItsDrag)
     }
 }
 
+// A press belongs to the node its row showed: when the rows are made again before the button
+// comes up (an edit elsewhere, an undo, a reload) and the row shows another node or is gone, the
+// press neither drags nor selects; a change that keeps the node on its row keeps the press.
+TEST_F(TreePanelTest, APressOnARowThatChangesUnderItDragsAndSelectsNothing)
+{
+    const struct
+    {
+        const char *name;
+        QString pressed;
+        bool removeColumn;
+        bool move;
+        bool dragged;
+    } cases[] = {
+        {"another node on the row: no drag", kButton, true, true, false},
+        {"another node on the row: no selection", kButton, true, false, false},
+        {"the row gone: no drag", kCentred, true, true, false},
+        {"the row gone: no selection", kCentred, true, false, false},
+        {"only the selection changed: the drag starts", kButton, false, true, true},
+        {"only the selection changed: the click selects", kButton, false, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(kRowPage);
+        const QPoint start = at(c.pressed, 12);
+        QMouseEvent press(QEvent::MouseButtonPress, start, viewport()->mapToGlobal(start),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &press);
+        editor.select(kColumn);
+        if (c.removeColumn)
+            editor.removeSelected();
+        settle();
+        const std::optional<QString> selected = editor.state().selectedId;
+        const QPoint end =
+            c.move ? start + QPoint(QApplication::startDragDistance() + 2, 0) : start;
+        if (c.move) {
+            QMouseEvent move(QEvent::MouseMove, end, viewport()->mapToGlobal(end), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport(), &move);
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, end, viewport()->mapToGlobal(end),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &release);
+        QDrag *drag = viewport()->findChild<QDrag *>();
+        if (c.move) {
+            EXPECT_EQ(drag != nullptr, c.dragged);
+            if (drag) {
+                const auto payload = editor::payloadFrom(drag->mimeData());
+                ASSERT_TRUE(payload);
+                EXPECT_EQ(payload->moveId, kWrapper);
+            }
+            EXPECT_EQ(editor.state().selectedId, selected);
+        } else {
+            EXPECT_EQ(drag, nullptr);
+            EXPECT_EQ(editor.state().selectedId, c.dragged ? std::optional(c.pressed) : selected);
+        }
+        delete drag;
+    }
+}
+
 TEST_F(TreePanelTest, DropsOnRowsInsertOrMoveWhereTheZoneSays)
 {
     const DragPayload palette{u"Text('novo')"_s, std::nullopt};
