@@ -306,21 +306,9 @@ engine::WidgetPtr CanvasView::interpretPage(const core::EditorState &state, cons
     for (const auto &[id, shown] : state.previewVisibility)
         m_visibility.emplace(id, shown);
 
-    preview::PageEnvironmentInputs inputs;
+    preview::PageEnvironmentInputs inputs = preview::projectEnvironmentInputs(m_editor);
     inputs.page = current;
-    for (const auto &[path, parsed] : state.parsed)
-        inputs.files.push_back(parsed);
-    inputs.theme = core::readProjectTheme(key.themeSource);
     inputs.screenSize = m_canvas.state().screenSize();
-    for (const auto &[path, text] : state.buffers) {
-        if (path.endsWith(u"flutter_flow_theme.dart") && !core::isDeletedMarker(text)) {
-            inputs.palette = core::FlutterFlowPalette::fromSource(text);
-            break;
-        }
-    }
-    if (const std::optional<core::AppColorsFile> colors = m_editor.appColors())
-        for (const core::ThemeColorEntry &entry : colors->colors())
-            inputs.appColors.emplace(entry.name, toolkit::Color(std::uint32_t(entry.value)));
 
     preview::PreviewScope scope;
     scope.widgetCache = &m_cache;
