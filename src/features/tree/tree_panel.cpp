@@ -11,7 +11,6 @@
 #include "core/model/tesk_node.h"
 #include "features/preview/interpreter.h"
 #include "features/tree/node_menu.h"
-#include "toolkit/material_icons.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -51,11 +50,6 @@ constexpr double kTitlePixels = 12;
 constexpr double kSmallPixels = 11;
 constexpr double kDraggedOpacity = 0.4;
 constexpr QRgb kFlowColour = 0xFFE3B341;
-
-toolkit::IconData icon(QStringView name)
-{
-    return toolkit::materialIcon(name).value_or(toolkit::IconData{});
-}
 
 QColor kindColour(const TeskNode &node, const app::TeskColors &colors)
 {
@@ -529,7 +523,7 @@ void TreeList::paintRow(QPainter &painter, int index)
 
     if (row.hasChildren) {
         const bool closed = m_panel.m_collapsed.contains(node.id());
-        app::paintIcon(painter, icon(closed ? u"chevron_right" : u"expand_more"),
+        app::paintIcon(painter, app::materialOrBlank(closed ? u"chevron_right" : u"expand_more"),
                        iconBox(parts.chevron, parts.chevron.left() + 1, 14), colors.textMuted);
     }
     app::paintIcon(painter, app::iconForNode(node), parts.icon, kindColour(node, colors));
@@ -571,19 +565,19 @@ void TreeList::paintRow(QPainter &painter, int index)
     for (const TreePanel::Badge &badge : parts.badges) {
         switch (badge.kind) {
         case TreePanel::Badge::Kind::animation:
-            app::paintIcon(painter, icon(u"play_arrow_rounded"), badge.rect, colors.accent);
+            app::paintIcon(painter, app::materialOrBlank(u"play_arrow_rounded"), badge.rect, colors.accent);
             break;
         case TreePanel::Badge::Kind::pageLoad:
-            app::paintIcon(painter, icon(u"rocket_launch_outlined"), badge.rect,
+            app::paintIcon(painter, app::materialOrBlank(u"rocket_launch_outlined"), badge.rect,
                            colors.textMuted);
             break;
         case TreePanel::Badge::Kind::actions:
-            app::paintIcon(painter, icon(u"bolt"), badge.rect, colors.textMuted);
+            app::paintIcon(painter, app::materialOrBlank(u"bolt"), badge.rect, colors.textMuted);
             break;
         case TreePanel::Badge::Kind::eye: {
             const bool shown = m_panel.eyeShown(node);
             app::paintIcon(painter,
-                           icon(shown ? u"visibility_outlined" : u"visibility_off_outlined"),
+                           app::materialOrBlank(shown ? u"visibility_outlined" : u"visibility_off_outlined"),
                            iconBox(badge.rect, badge.rect.left() + kEyePadding, kEyeSize),
                            shown ? colors.accent : colors.textMuted);
             break;
