@@ -116,7 +116,6 @@ QString categoryName(core::WidgetCategory category)
     return {};
 }
 
-
 } // namespace
 
 QCoro::Task<bool> confirm(QWidget *opener, QString title, QString body)
@@ -268,8 +267,9 @@ QCoro::Task<void> showQuickFind(QWidget *opener, EditorController &editor)
     const EditorState state = editor.state();
     QList<PickItem> items;
     for (const core::WidgetClassInfo *page : state.pages())
-        items.append({core::widgetDisplayName(page->name, page->path), materialOrBlank(u"web_asset"),
-                      QStringLiteral("class:") + page->name, QStringLiteral("Página")});
+        items.append({core::widgetDisplayName(page->name, page->path),
+                      materialOrBlank(u"web_asset"), QStringLiteral("class:") + page->name,
+                      QStringLiteral("Página")});
     for (const core::WidgetClassInfo *component : state.components())
         items.append({core::widgetDisplayName(component->name, component->path),
                       materialOrBlank(u"extension"), QStringLiteral("class:") + component->name,

@@ -565,7 +565,8 @@ void TreeList::paintRow(QPainter &painter, int index)
     for (const TreePanel::Badge &badge : parts.badges) {
         switch (badge.kind) {
         case TreePanel::Badge::Kind::animation:
-            app::paintIcon(painter, app::materialOrBlank(u"play_arrow_rounded"), badge.rect, colors.accent);
+            app::paintIcon(painter, app::materialOrBlank(u"play_arrow_rounded"), badge.rect,
+                           colors.accent);
             break;
         case TreePanel::Badge::Kind::pageLoad:
             app::paintIcon(painter, app::materialOrBlank(u"rocket_launch_outlined"), badge.rect,
@@ -576,10 +577,11 @@ void TreeList::paintRow(QPainter &painter, int index)
             break;
         case TreePanel::Badge::Kind::eye: {
             const bool shown = m_panel.eyeShown(node);
-            app::paintIcon(painter,
-                           app::materialOrBlank(shown ? u"visibility_outlined" : u"visibility_off_outlined"),
-                           iconBox(badge.rect, badge.rect.left() + kEyePadding, kEyeSize),
-                           shown ? colors.accent : colors.textMuted);
+            app::paintIcon(
+                painter,
+                app::materialOrBlank(shown ? u"visibility_outlined" : u"visibility_off_outlined"),
+                iconBox(badge.rect, badge.rect.left() + kEyePadding, kEyeSize),
+                shown ? colors.accent : colors.textMuted);
             break;
         }
         }

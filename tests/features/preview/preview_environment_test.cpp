@@ -116,8 +116,8 @@ TEST_F(ProjectEnvironmentTest, PaletteAndAppColoursComeFromTheHeldFiles)
         }
         openPage(pageClassSource(u"HomePage"_s, u"Text('a')"_s));
         if (c.editedPrimary) {
-            const QString themePath =
-                QFileInfo(project).canonicalFilePath() + u"/lib/flutter_flow/flutter_flow_theme.dart"_s;
+            const QString themePath = QFileInfo(project).canonicalFilePath() +
+                                      u"/lib/flutter_flow/flutter_flow_theme.dart"_s;
             editor.setFileText(themePath, ffTheme(*c.editedPrimary));
         }
 
