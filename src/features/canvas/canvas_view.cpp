@@ -217,6 +217,9 @@ CanvasView::CanvasView(core::EditorController &editor, preview::CanvasController
 CanvasView::~CanvasView()
 {
     qApp->removeEventFilter(this);
+    // The hover the pointer over the page set goes with the page: the outline would keep it.
+    if (m_hovering && m_editor.hoveredId.value() == m_hovering)
+        m_editor.hoveredId.set(std::nullopt);
     // The page's render tree unregisters its markers and scroll positions before they go.
     m_view.reset();
 }
@@ -612,6 +615,7 @@ void CanvasView::resizeEvent(QResizeEvent *event)
 
 void CanvasView::setHovered(const std::optional<QString> &id)
 {
+    m_hovering = id;
     if (m_editor.hoveredId.value() != id)
         m_editor.hoveredId.set(id);
 }

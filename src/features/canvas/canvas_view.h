@@ -193,6 +193,8 @@ private:
     QPointF m_panStartOffset;
     bool m_spaceHeld = false;
 
+    /// The hovered id the pointer over the page set last.
+    std::optional<QString> m_hovering;
     std::optional<DropIndicator> m_drop;
     std::optional<quint64> m_lastClickTime;
     std::optional<QString> m_lastClickId;

@@ -96,6 +96,10 @@ public:
         verticalScrollBar()->setSingleStep(kRowHeight);
     }
 
+    /// Takes back the hovered id the pointer over a row set, so that the canvas does not keep
+    /// outlining a node nobody hovers any more.
+    void clearHover() { hover(std::nullopt); }
+
 protected:
     void scrollContentsBy(int, int) override { viewport()->update(); }
     void resizeEvent(QResizeEvent *event) override
@@ -191,7 +195,10 @@ TreePanel::TreePanel(core::EditorController &editor, QWidget *editorFocus, QWidg
     rebuild();
 }
 
-TreePanel::~TreePanel() = default;
+TreePanel::~TreePanel()
+{
+    m_list->clearHover();
+}
 
 QAbstractScrollArea *TreePanel::list() const
 {

@@ -240,6 +240,34 @@ TEST_F(CanvasViewTest, HoverAndSelectionOutlineTheirNodesWithTheLabelOnTop)
     EXPECT_EQ(editor.hoveredId.value(), std::nullopt);
 }
 
+// The hover the pointer over the page set goes with the canvas; one the outline set stays.
+TEST_F(CanvasViewTest, ACanvasThatGoesTakesItsHoverWithIt)
+{
+    const struct
+    {
+        const char *name;
+        bool byPointer;
+        bool kept;
+    } cases[] = {
+        {"set by the pointer over the page", true, false},
+        {"set elsewhere", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        show(u"Column(children: [Container(width: 100, height: 40, color: Colors.red)])"_s);
+        atZoom(1, {20, 200});
+        const QString box = child(root(), 0).id();
+        if (c.byPointer)
+            move(view->rectOf(box)->center());
+        else
+            editor.hoveredId.set(box);
+        ASSERT_EQ(editor.hoveredId.value(), box);
+        view.reset();
+        EXPECT_EQ(editor.hoveredId.value(), c.kept ? std::optional(box) : std::nullopt);
+        editor.hoveredId.set(std::nullopt);
+    }
+}
+
 TEST_F(CanvasViewTest, ANodeDrawnSeveralTimesIsOutlinedEveryTimeAndLabelledOnce)
 {
     show(u"ListView.builder(itemCount: 3, itemBuilder: (context, index) => const Text('x'))"_s);

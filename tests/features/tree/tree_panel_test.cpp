@@ -819,6 +819,36 @@ TEST_F(TreePanelTest, APressOnARowThatChangesUnderItDragsAndSelectsNothing)
     }
 }
 
+// The hover the pointer over a row set goes with the panel; one the canvas set stays.
+TEST_F(TreePanelTest, APanelThatGoesTakesItsHoverWithIt)
+{
+    const struct
+    {
+        const char *name;
+        bool byPointer;
+        std::optional<QString> left;
+    } cases[] = {
+        {"set by the pointer over a row", true, std::nullopt},
+        {"set elsewhere", false, kOne},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(kRowPage);
+        if (c.byPointer) {
+            const QPoint over = at(kOne, 12);
+            QMouseEvent move(QEvent::MouseMove, over, viewport()->mapToGlobal(over), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport(), &move);
+        } else {
+            editor.hoveredId.set(kOne);
+        }
+        ASSERT_EQ(editor.hoveredId.value(), kOne);
+        host.reset();
+        EXPECT_EQ(editor.hoveredId.value(), c.left);
+        editor.hoveredId.set(std::nullopt);
+    }
+}
+
 TEST_F(TreePanelTest, DropsOnRowsInsertOrMoveWhereTheZoneSays)
 {
     const DragPayload palette{u"Text('novo')"_s, std::nullopt};
