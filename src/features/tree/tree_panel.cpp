@@ -294,7 +294,8 @@ void TreePanel::scrollToRow(const QString &id)
     const int top = int(found - m_rows.begin()) * kRowHeight;
     const int offset = bar->value();
     const int height = m_list->viewport()->height();
-    if (top >= offset && top + kRowHeight <= offset + height)
+    // The rows start below the list's padding.
+    if (kListPadding + top >= offset && kListPadding + top + kRowHeight <= offset + height)
         return;
     const int target = std::clamp(top - height / 3, 0, bar->maximum());
     m_scroll->stop();

@@ -597,6 +597,38 @@ TEST_F(TreePanelTest, TheSelectionIsFollowedOpenedAndScrolledIntoView)
     EXPECT_EQ(panel->scrollTarget(), expected(40));
 }
 
+// A row is in view only when the whole of it is, the list's padding above the rows counted.
+TEST_F(TreePanelTest, ARowCutAtTheBottomIsScrolledIntoView)
+{
+    QStringList items;
+    for (int i = 0; i < 40; ++i)
+        items << u"Text('linha %1')"_s.arg(i);
+    const QString row = u"HomePage/children.10"_s;
+    const struct
+    {
+        const char *name;
+        int hiddenPixels;
+        bool scrolls;
+    } cases[] = {
+        {"the whole row in view", 0, false},
+        {"two pixels of it below the view", 2, true},
+        {"one pixel of it below the view", 1, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(u"Column(children: ["_s + items.join(u", "_s) + u"])"_s);
+        const int wanted =
+            TreePanel::kListPadding + (indexOf(row) + 1) * kRowHeight - c.hiddenPixels;
+        host->resize(host->width(), host->height() + wanted - viewport()->height());
+        settle();
+        ASSERT_EQ(viewport()->height(), wanted);
+        ASSERT_EQ(panel->list()->verticalScrollBar()->value(), 0);
+        editor.select(row);
+        settle();
+        EXPECT_EQ(panel->scrollTarget() > 0, c.scrolls);
+    }
+}
+
 TEST_F(TreePanelTest, TheNodeMenuEnablesByWhereTheNodeSits)
 {
     open(uR"(Scaffold(
