@@ -747,6 +747,10 @@ bool CanvasView::scrollPreview(QPointF position, double dx, double dy, bool shif
 bool CanvasView::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // A Space let go while another window had the keys never reaches us: the window going
+    // inactive ends the hold, else every later press would pan.
+    if (type == QEvent::WindowDeactivate && watched == window())
+        m_spaceHeld = false;
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Space && !key->isAutoRepeat())

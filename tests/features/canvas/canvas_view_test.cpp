@@ -350,6 +350,52 @@ TEST_F(CanvasViewTest, PressesSelectOpenTheMenuOrPan)
     EXPECT_EQ(editor.state().selectedId, editor.state().currentClass);
 }
 
+// Space pans only while it is held: let go, or with the window gone inactive meanwhile (the
+// release then goes to another window), a primary press selects again.
+TEST_F(CanvasViewTest, SpaceStopsPanningWhenLetGoOrTheWindowGoesInactive)
+{
+    const struct
+    {
+        const char *name;
+        QEvent::Type after;
+        bool pans;
+    } cases[] = {
+        {"still held", QEvent::None, true},
+        {"let go", QEvent::KeyRelease, false},
+        {"the window went inactive", QEvent::WindowDeactivate, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        show(u"Column(children: [Container(width: 100, height: 40, color: Colors.red)])"_s);
+        atZoom(1, {20, 200});
+        const QString box = child(root(), 0).id();
+        editor.select(std::nullopt);
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s);
+        QApplication::sendEvent(view.get(), &space);
+        if (c.after == QEvent::KeyRelease) {
+            QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, u" "_s);
+            QApplication::sendEvent(view.get(), &spaceUp);
+        } else if (c.after == QEvent::WindowDeactivate) {
+            QEvent deactivate(QEvent::WindowDeactivate);
+            QApplication::sendEvent(view->window(), &deactivate);
+        }
+        const QPointF before = offset();
+        const QPointF at = view->rectOf(box)->center();
+        QMouseEvent down(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &down);
+        move(at + QPointF(10, 10), Qt::LeftButton);
+        QMouseEvent up(QEvent::MouseButtonRelease, at + QPointF(10, 10),
+                       view->mapToGlobal(at + QPointF(10, 10)), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &up);
+        EXPECT_EQ(offset() != before, c.pans);
+        EXPECT_EQ(editor.state().selectedId == box, !c.pans);
+        QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, u" "_s);
+        QApplication::sendEvent(view.get(), &spaceUp);
+    }
+}
+
 TEST_F(CanvasViewTest, APrimaryPressFocusesTheEditorsKeys)
 {
     show(u"const Text('Olá')"_s);
