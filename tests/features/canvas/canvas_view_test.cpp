@@ -66,11 +66,17 @@ protected:
         QApplication::sendEvent(view.get(), &release);
     }
 
+    /// A mouse event of `type` at `at`: `button` the one that changed, `buttons` those down
+    /// after it.
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &event);
+    }
+
     void move(QPointF at, Qt::MouseButtons buttons = Qt::NoButton)
     {
-        QMouseEvent event(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(view.get(), &event);
+        mouse(QEvent::MouseMove, at, Qt::NoButton, buttons);
     }
 
     void wheel(QPointF at, int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -321,26 +327,18 @@ TEST_F(CanvasViewTest, PressesSelectOpenTheMenuOrPan)
 
     // The middle button pans.
     const QPointF before = offset();
-    QMouseEvent down(QEvent::MouseButtonPress, QPointF(300, 300), view->mapToGlobal(QPoint(300, 300)),
-                     Qt::MiddleButton, Qt::MiddleButton, Qt::NoModifier);
-    QApplication::sendEvent(view.get(), &down);
+    mouse(QEvent::MouseButtonPress, QPointF(300, 300), Qt::MiddleButton, Qt::MiddleButton);
     move({330, 320}, Qt::MiddleButton);
-    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(330, 320), view->mapToGlobal(QPoint(330, 320)),
-                   Qt::MiddleButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view.get(), &up);
+    mouse(QEvent::MouseButtonRelease, QPointF(330, 320), Qt::MiddleButton, Qt::NoButton);
     EXPECT_EQ(offset(), before + QPointF(30, 20));
 
     // The primary button pans while Space is held, and selects nothing.
     editor.select(box);
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s);
     QApplication::sendEvent(view.get(), &space);
-    QMouseEvent grab(QEvent::MouseButtonPress, QPointF(300, 300), view->mapToGlobal(QPoint(300, 300)),
-                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view.get(), &grab);
+    mouse(QEvent::MouseButtonPress, QPointF(300, 300), Qt::LeftButton, Qt::LeftButton);
     move({290, 310}, Qt::LeftButton);
-    QMouseEvent drop(QEvent::MouseButtonRelease, QPointF(290, 310), view->mapToGlobal(QPoint(290, 310)),
-                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view.get(), &drop);
+    mouse(QEvent::MouseButtonRelease, QPointF(290, 310), Qt::LeftButton, Qt::NoButton);
     QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, u" "_s);
     QApplication::sendEvent(view.get(), &spaceUp);
     EXPECT_EQ(offset(), before + QPointF(20, 30));
@@ -381,14 +379,9 @@ TEST_F(CanvasViewTest, SpaceStopsPanningWhenLetGoOrTheWindowGoesInactive)
         }
         const QPointF before = offset();
         const QPointF at = view->rectOf(box)->center();
-        QMouseEvent down(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view.get(), &down);
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         move(at + QPointF(10, 10), Qt::LeftButton);
-        QMouseEvent up(QEvent::MouseButtonRelease, at + QPointF(10, 10),
-                       view->mapToGlobal(at + QPointF(10, 10)), Qt::LeftButton, Qt::NoButton,
-                       Qt::NoModifier);
-        QApplication::sendEvent(view.get(), &up);
+        mouse(QEvent::MouseButtonRelease, at + QPointF(10, 10), Qt::LeftButton, Qt::NoButton);
         EXPECT_EQ(offset() != before, c.pans);
         EXPECT_EQ(editor.state().selectedId == box, !c.pans);
         QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, u" "_s);

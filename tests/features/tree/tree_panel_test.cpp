@@ -107,6 +107,15 @@ protected:
 
     QWidget *viewport() const { return panel->list()->viewport(); }
 
+    /// A mouse event of `type` at `point` of the list's viewport: `button` the one that
+    /// changed (none for a move), `buttons` those down after it.
+    void mouse(QEvent::Type type, QPoint point, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, point, viewport()->mapToGlobal(point), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &event);
+    }
+
     const TeskNode &node(const QString &id) const
     {
         const TeskNode *found = editor.state().current()->root->find(id);
@@ -463,9 +472,7 @@ TEST_F(TreePanelTest, SelectionAndHoverAreDrawnAndSharedWithTheCanvas)
     EXPECT_EQ(pixel(QPoint(button.row.right() - 2, button.row.center().y())), colors.selected);
 
     // The pointer over a row makes its node the hovered one, for the canvas too.
-    QMouseEvent move(QEvent::MouseMove, at(kCentred, 12), viewport()->mapToGlobal(at(kCentred, 12)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport(), &move);
+    mouse(QEvent::MouseMove, at(kCentred, 12), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(editor.hoveredId.value(), kCentred);
     const TreePanel::RowParts centred = panel->rowParts(indexOf(kCentred));
     EXPECT_EQ(pixel(QPoint(centred.row.right() - 2, centred.row.center().y())), colors.hover);
@@ -480,7 +487,7 @@ TEST_F(TreePanelTest, SelectionAndHoverAreDrawnAndSharedWithTheCanvas)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(viewport(), &leave);
     EXPECT_EQ(editor.hoveredId.value(), kOne);
-    QApplication::sendEvent(viewport(), &move);
+    mouse(QEvent::MouseMove, at(kCentred, 12), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(editor.hoveredId.value(), kCentred);
     QApplication::sendEvent(viewport(), &leave);
     EXPECT_EQ(editor.hoveredId.value(), std::nullopt);
@@ -706,10 +713,7 @@ TEST_F(TreePanelTest, TheNodeMenuRunsItsCommandsOnTheSelection)
         const QString id = c.select == kOne ? u"HomePage/children.0"_s : c.select;
         const TreePanel::RowParts parts = panel->rowParts(indexOf(id));
         // A right button on the row selects it and opens the menu there.
-        QMouseEvent press(QEvent::MouseButtonPress, parts.row.center(),
-                          viewport()->mapToGlobal(parts.row.center()), Qt::RightButton,
-                          Qt::RightButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &press);
+        mouse(QEvent::MouseButtonPress, parts.row.center(), Qt::RightButton, Qt::RightButton);
         EXPECT_EQ(editor.state().selectedId, id);
         QMenu *menu = panel->findChild<QMenu *>();
         ASSERT_NE(menu, nullptr) << c.value.toStdString();
@@ -768,15 +772,9 @@ TEST_F(TreePanelTest, PressingAndMovingOnARowStartsItsDrag)
     for (const auto &c : cases) {
         const QPoint start = at(c.row, 12);
         const QPoint end = start + QPoint(QApplication::startDragDistance() + 2, 0);
-        QMouseEvent press(QEvent::MouseButtonPress, start, viewport()->mapToGlobal(start),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &press);
-        QMouseEvent move(QEvent::MouseMove, end, viewport()->mapToGlobal(end), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, end, viewport()->mapToGlobal(end),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &release);
+        mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
         // The drag the row handed to the platform, still there until the loop deletes it.
         QDrag *drag = viewport()->findChild<QDrag *>();
         EXPECT_EQ(drag != nullptr, c.moveId.has_value()) << c.row.toStdString();
@@ -816,9 +814,7 @@ TEST_F(TreePanelTest, APressOnARowThatChangesUnderItDragsAndSelectsNothing)
         SCOPED_TRACE(c.name);
         open(kRowPage);
         const QPoint start = at(c.pressed, 12);
-        QMouseEvent press(QEvent::MouseButtonPress, start, viewport()->mapToGlobal(start),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &press);
+        mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
         editor.select(kColumn);
         if (c.removeColumn)
             editor.removeSelected();
@@ -826,14 +822,9 @@ TEST_F(TreePanelTest, APressOnARowThatChangesUnderItDragsAndSelectsNothing)
         const std::optional<QString> selected = editor.state().selectedId;
         const QPoint end =
             c.move ? start + QPoint(QApplication::startDragDistance() + 2, 0) : start;
-        if (c.move) {
-            QMouseEvent move(QEvent::MouseMove, end, viewport()->mapToGlobal(end), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(viewport(), &move);
-        }
-        QMouseEvent release(QEvent::MouseButtonRelease, end, viewport()->mapToGlobal(end),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &release);
+        if (c.move)
+            mouse(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
         QDrag *drag = viewport()->findChild<QDrag *>();
         if (c.move) {
             EXPECT_EQ(drag != nullptr, c.dragged);
@@ -866,14 +857,10 @@ TEST_F(TreePanelTest, APanelThatGoesTakesItsHoverWithIt)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         open(kRowPage);
-        if (c.byPointer) {
-            const QPoint over = at(kOne, 12);
-            QMouseEvent move(QEvent::MouseMove, over, viewport()->mapToGlobal(over), Qt::NoButton,
-                             Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(viewport(), &move);
-        } else {
+        if (c.byPointer)
+            mouse(QEvent::MouseMove, at(kOne, 12), Qt::NoButton, Qt::NoButton);
+        else
             editor.hoveredId.set(kOne);
-        }
         ASSERT_EQ(editor.hoveredId.value(), kOne);
         host.reset();
         EXPECT_EQ(editor.hoveredId.value(), c.left);
