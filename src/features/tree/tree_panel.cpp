@@ -404,26 +404,18 @@ TreePanel::RowParts TreePanel::rowParts(int index)
                              eyeTooltip(node, eyeShown(node))});
         right -= width;
     }
-    if (hasActions(node)) {
-        right -= 6;
-        fromRight.push_back(
-            {Badge::Kind::actions, iconBox(parts.row, right - kBadgeSize, kBadgeSize), {}});
-        right -= kBadgeSize;
-    }
-    if (&node == m_root && m_hasPageLoad) {
-        right -= 4;
-        fromRight.push_back({Badge::Kind::pageLoad,
-                             iconBox(parts.row, right - kBadgeSize, kBadgeSize),
-                             u"Tem ações ao carregar"_s});
-        right -= kBadgeSize;
-    }
-    if (!node.animations().empty()) {
-        right -= 4;
-        fromRight.push_back({Badge::Kind::animation,
-                             iconBox(parts.row, right - kAnimationBadge, kAnimationBadge),
-                             u"Tem animação"_s});
-        right -= kAnimationBadge;
-    }
+    // A badge of `size` after a gap of `gap` to the left of the one before.
+    const auto addBadge = [&](Badge::Kind kind, int gap, int size, QString tooltip) {
+        right -= gap;
+        fromRight.push_back({kind, iconBox(parts.row, right - size, size), std::move(tooltip)});
+        right -= size;
+    };
+    if (hasActions(node))
+        addBadge(Badge::Kind::actions, 6, kBadgeSize, {});
+    if (&node == m_root && m_hasPageLoad)
+        addBadge(Badge::Kind::pageLoad, 4, kBadgeSize, u"Tem ações ao carregar"_s);
+    if (!node.animations().empty())
+        addBadge(Badge::Kind::animation, 4, kAnimationBadge, u"Tem animação"_s);
     parts.badges.assign(fromRight.rbegin(), fromRight.rend());
     const int labelLeft = parts.icon.right() + 1 + kLabelGap;
     parts.label = QRect(labelLeft, parts.row.top(), std::max(0, right - labelLeft), kRowHeight);
