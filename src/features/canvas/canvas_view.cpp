@@ -180,7 +180,7 @@ QPointF scrollDelta(const QWheelEvent &event)
 
 CanvasView::CanvasView(core::EditorController &editor, preview::CanvasController &canvas,
                        QWidget *parent)
-    : QWidget(parent), m_editor(editor), m_canvas(canvas),
+    : QWidget(parent), m_editor(editor), m_editorAlive(&editor), m_canvas(canvas),
       m_view(std::make_unique<engine::View>())
 {
     setMouseTracking(true);
@@ -218,7 +218,7 @@ CanvasView::~CanvasView()
 {
     qApp->removeEventFilter(this);
     // The hover the pointer over the page set goes with the page: the outline would keep it.
-    if (m_hovering && m_editor.hoveredId.value() == m_hovering)
+    if (m_editorAlive && m_hovering && m_editor.hoveredId.value() == m_hovering)
         m_editor.hoveredId.set(std::nullopt);
     // The page's render tree unregisters its markers and scroll positions before they go.
     m_view.reset();

@@ -168,6 +168,8 @@ private:
     void showMessage(const QString &text);
 
     core::EditorController &m_editor;
+    /// Null once the controller is gone (a window may take its canvas down after it).
+    QPointer<QObject> m_editorAlive;
     preview::CanvasController &m_canvas;
     QPointer<QWidget> m_editorFocus;
     std::function<void(QPoint)> m_nodeMenu;

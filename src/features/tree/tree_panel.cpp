@@ -142,7 +142,7 @@ private:
 // --- The panel -----------------------------------------------------------------------------
 
 TreePanel::TreePanel(core::EditorController &editor, QWidget *editorFocus, QWidget *parent)
-    : QWidget(parent), m_editor(editor), m_editorFocus(editorFocus)
+    : QWidget(parent), m_editor(editor), m_editorAlive(&editor), m_editorFocus(editorFocus)
 {
     m_stack = new QStackedWidget(this);
     auto *outer = new QVBoxLayout(this);
@@ -197,7 +197,8 @@ TreePanel::TreePanel(core::EditorController &editor, QWidget *editorFocus, QWidg
 
 TreePanel::~TreePanel()
 {
-    m_list->clearHover();
+    if (m_editorAlive)
+        m_list->clearHover();
 }
 
 QAbstractScrollArea *TreePanel::list() const
