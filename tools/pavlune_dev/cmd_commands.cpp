@@ -740,7 +740,7 @@ int runCommands(const QStringList &args)
             },
         .appDataDir = data,
     });
-    if (!openCopy(controller, copy, err)) {
+    if (!openProjectIn(controller, copy, err)) {
         return 2;
     }
     const qsizetype files = controller.liveBuffers().size();

@@ -13,18 +13,15 @@
 // with their counts.
 
 #include "command.h"
+#include "project_copy.h"
 
 #include "core/console/console_model.h"
-#include "core/editor/deleted_marker.h"
 #include "core/editor/editor_controller.h"
-#include "core/preview/theme_reader.h"
-#include "core/project/project_app_entry.h"
 #include "features/preview/canvas_state.h"
 #include "features/preview/interpreter.h"
 #include "features/preview/node_marker.h"
 #include "features/preview/preview_environment.h"
 #include "platform/manual_timer_source.h"
-#include "platform/run_to_end.h"
 #include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/view.h"
 #include "toolkit/engine/widgets.h"
@@ -141,8 +138,7 @@ ProjectInputs projectInputs(const core::EditorController &controller, const Opti
 {
     const core::EditorState &state = controller.state();
     ProjectInputs inputs;
-    for (const auto &[path, parse] : state.parsed)
-        inputs.environment.files.push_back(parse);
+    inputs.environment = preview::projectEnvironmentInputs(controller);
     for (const auto &[name, info] : state.classes())
         inputs.classes.emplace(name, info);
     if (options.onlyClass.isEmpty()) {
@@ -153,18 +149,6 @@ ProjectInputs projectInputs(const core::EditorController &controller, const Opti
                found != inputs.classes.end() && found->second->root) {
         inputs.chosen.push_back(found->second);
     }
-    inputs.environment.theme =
-        core::readProjectTheme(core::findAppEntry(inputs.environment.files).themeSource);
-    for (const auto &[path, text] : state.buffers) {
-        if (path.endsWith(u"flutter_flow_theme.dart") && !core::isDeletedMarker(text)) {
-            inputs.environment.palette = core::FlutterFlowPalette::fromSource(text);
-            break;
-        }
-    }
-    if (const std::optional<core::AppColorsFile> colours = controller.appColors())
-        for (const core::ThemeColorEntry &entry : colours->colors())
-            inputs.environment.appColors.insert_or_assign(
-                entry.name, toolkit::Color(std::uint32_t(entry.value)));
     inputs.environment.screenSize = options.device.screenSize();
     return inputs;
 }
@@ -198,6 +182,16 @@ void settleImages(engine::View &view)
             quiet.restart();
         }
     }
+}
+
+// The captions of the dashed boxes and the sources of the code boxes, each with its count.
+void printDashed(const std::map<QString, int> &captions, const std::map<QString, int> &codes,
+                 QTextStream &out)
+{
+    for (const auto &[caption, count] : captions)
+        out << "  tracejada " << caption << " ×" << count << '\n';
+    for (const auto &[source, count] : codes)
+        out << "  código " << source << " ×" << count << '\n';
 }
 
 // One class built, laid out and painted in the device's screen under the project's theme.
@@ -249,12 +243,8 @@ void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs,
     static const QRegularExpression space(u"\\s+"_s);
     for (const QString &source : counts.codeSources)
         ++codes[preview::truncateText(QString(source).replace(space, u" "_s), 60, 60)];
-    if (options.dashed) {
-        for (const auto &[caption, count] : captions)
-            out << "  tracejada " << caption << " ×" << count << '\n';
-        for (const auto &[source, count] : codes)
-            out << "  código " << source << " ×" << count << '\n';
-    }
+    if (options.dashed)
+        printDashed(captions, codes, out);
     if (options.layout && !failure)
         out << preview::layoutDump(registry, view.renderView(), info.root.get());
     if (!options.pngDir.isEmpty() && !failure) {
@@ -287,16 +277,8 @@ int runPreview(const QStringList &args)
     platform::ManualTimerSource timers;
     core::ConsoleModel console(timers);
     core::EditorController controller(timers, console);
-    try {
-        if (!platform::runToEnd(controller.openProject(options->project))) {
-            err << "o projeto não abre: " << controller.state().loadError.value_or(QString())
-                << '\n';
-            return 1;
-        }
-    } catch (const std::exception &failure) {
-        err << "o projeto não abre: " << QString::fromUtf8(failure.what()) << '\n';
+    if (!openProjectIn(controller, options->project, err))
         return 1;
-    }
     ProjectInputs inputs = projectInputs(controller, *options);
     if (inputs.chosen.empty()) {
         err << "nenhuma classe para mostrar\n";
@@ -318,12 +300,8 @@ int runPreview(const QStringList &args)
         << totals.byBuilder << " (" << QString::number(share, 'f', 1) << " %), tracejadas "
         << totals.dashed << ", código " << totals.code << ", erros " << totals.errors
         << ", falhas " << totals.failures << '\n';
-    if (options->dashed) {
-        for (const auto &[caption, count] : totals.captions)
-            out << "  tracejada " << caption << " ×" << count << '\n';
-        for (const auto &[source, count] : totals.codes)
-            out << "  código " << source << " ×" << count << '\n';
-    }
+    if (options->dashed)
+        printDashed(totals.captions, totals.codes, out);
     return totals.failures == 0 ? 0 : 1;
 }
 

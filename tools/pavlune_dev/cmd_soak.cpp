@@ -440,7 +440,7 @@ int runSoak(const QStringList &args)
     platform::ManualTimerSource timers;
     core::ConsoleModel console(timers);
     EditorController controller(timers, console);
-    if (!openCopy(controller, copy, err)) {
+    if (!openProjectIn(controller, copy, err)) {
         return 2;
     }
     const Texts original = controller.state().buffers;

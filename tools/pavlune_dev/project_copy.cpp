@@ -106,10 +106,10 @@ std::optional<QString> temporaryCopy(const QString &project, QTemporaryDir &temp
     return copy;
 }
 
-bool openCopy(core::EditorController &controller, const QString &copy, QTextStream &err)
+bool openProjectIn(core::EditorController &controller, const QString &folder, QTextStream &err)
 {
     try {
-        if (platform::runToEnd(controller.openProject(copy))) {
+        if (platform::runToEnd(controller.openProject(folder))) {
             return true;
         }
     } catch (const std::exception &failure) {

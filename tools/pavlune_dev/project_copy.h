@@ -39,8 +39,8 @@ std::optional<SessionOptions> readSessionOptions(const QStringList &args,
 std::optional<QString> temporaryCopy(const QString &project, QTemporaryDir &temporary, bool keep,
                                      QTextStream &err);
 
-/// Opens `copy` in `controller`; false after saying why on `err`.
-bool openCopy(core::EditorController &controller, const QString &copy, QTextStream &err);
+/// Opens the project folder `folder` in `controller`; false after saying why on `err`.
+bool openProjectIn(core::EditorController &controller, const QString &folder, QTextStream &err);
 
 /// Copies the project's files to `target`, leaving out tool output (build, hidden folders).
 /// Links are copied as the files they point to. False, with the reason, when a file cannot be

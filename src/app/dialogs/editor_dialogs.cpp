@@ -11,7 +11,6 @@
 #include "core/model/expression_reader.h"
 #include "core/model/widget_display_name.h"
 #include "core/schema/widget_catalogue.h"
-#include "toolkit/material_icons.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -115,11 +114,6 @@ QString categoryName(core::WidgetCategory category)
         return QStringLiteral("interaction");
     }
     return {};
-}
-
-toolkit::IconData material(QStringView name)
-{
-    return toolkit::materialIcon(name).value_or(toolkit::IconData{});
 }
 
 } // namespace
@@ -273,11 +267,12 @@ QCoro::Task<void> showQuickFind(QWidget *opener, EditorController &editor)
     const EditorState state = editor.state();
     QList<PickItem> items;
     for (const core::WidgetClassInfo *page : state.pages())
-        items.append({core::widgetDisplayName(page->name, page->path), material(u"web_asset"),
-                      QStringLiteral("class:") + page->name, QStringLiteral("Página")});
+        items.append({core::widgetDisplayName(page->name, page->path),
+                      materialOrBlank(u"web_asset"), QStringLiteral("class:") + page->name,
+                      QStringLiteral("Página")});
     for (const core::WidgetClassInfo *component : state.components())
         items.append({core::widgetDisplayName(component->name, component->path),
-                      material(u"extension"), QStringLiteral("class:") + component->name,
+                      materialOrBlank(u"extension"), QStringLiteral("class:") + component->name,
                       QStringLiteral("Componentes")});
     if (const core::WidgetClassInfo *shown = state.current(); shown && shown->root) {
         for (const TeskNode &node : shown->root->descendants())

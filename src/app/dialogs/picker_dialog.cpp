@@ -4,7 +4,6 @@
 #include "app/look/editor_icons.h"
 #include "app/look/tesk_colors.h"
 #include "app/look/tesk_theme.h"
-#include "toolkit/material_icons.h"
 
 #include <QFontMetricsF>
 #include <QFrame>
@@ -63,8 +62,7 @@ protected:
     {
         QLineEdit::paintEvent(event);
         QPainter painter(this);
-        static const toolkit::IconData search =
-            toolkit::materialIcon(u"search").value_or(toolkit::IconData{});
+        static const toolkit::IconData search = materialOrBlank(u"search");
         paintIcon(painter, search, iconRect(), TeskColors::of(this).hint);
     }
 };

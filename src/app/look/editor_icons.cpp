@@ -33,15 +33,9 @@ constexpr std::array kWidgetIcons = {
     u"view_list",             u"photo",
 };
 
-toolkit::IconData material(QStringView name)
-{
-    // Every name used here is one of Flutter's constants; the table is checked by the tests.
-    return toolkit::materialIcon(name).value_or(toolkit::IconData{});
-}
-
 toolkit::IconData fallbackIcon()
 {
-    return material(u"now_widgets_outlined");
+    return materialOrBlank(u"now_widgets_outlined");
 }
 
 std::optional<toolkit::IconData> catalogueIcon(const QString &type)
@@ -94,13 +88,19 @@ private:
 
 } // namespace
 
+toolkit::IconData materialOrBlank(QStringView name)
+{
+    // Every name the editor uses is one of Flutter's constants; the tests check the tables.
+    return toolkit::materialIcon(name).value_or(toolkit::IconData{});
+}
+
 toolkit::IconData iconNamed(const QString &name)
 {
     if (auto common = core::commonIcon(name))
         return *common;
     for (const auto widgetIcon : kWidgetIcons) {
         if (name == widgetIcon)
-            return material(widgetIcon);
+            return materialOrBlank(widgetIcon);
     }
     return fallbackIcon();
 }
@@ -120,15 +120,15 @@ toolkit::IconData iconForNode(const core::TeskNode &node)
         return fallbackIcon();
     }
     case core::TeskNodeKind::customWidget:
-        return material(u"extension");
+        return materialOrBlank(u"extension");
     case core::TeskNodeKind::helperCall:
-        return material(u"functions");
+        return materialOrBlank(u"functions");
     case core::TeskNodeKind::conditional:
-        return material(u"call_split");
+        return materialOrBlank(u"call_split");
     case core::TeskNodeKind::loop:
-        return material(u"repeat");
+        return materialOrBlank(u"repeat");
     case core::TeskNodeKind::opaque:
-        return material(u"code");
+        return materialOrBlank(u"code");
     }
     return fallbackIcon();
 }

@@ -16,6 +16,9 @@ class TeskNode;
 
 namespace pavlune::app {
 
+/// The Material icon `name`; an empty icon, which draws nothing, when the font lacks it.
+toolkit::IconData materialOrBlank(QStringView name);
+
 /// The icon of a catalogue icon name: the evaluator's common icons first, then the editor's own
 /// widget icons ("crop_square", "view_column", ...), else `Icons.now_widgets_outlined`.
 toolkit::IconData iconNamed(const QString &name);

@@ -180,7 +180,7 @@ QPointF scrollDelta(const QWheelEvent &event)
 
 CanvasView::CanvasView(core::EditorController &editor, preview::CanvasController &canvas,
                        QWidget *parent)
-    : QWidget(parent), m_editor(editor), m_canvas(canvas),
+    : QWidget(parent), m_editor(editor), m_editorAlive(&editor), m_canvas(canvas),
       m_view(std::make_unique<engine::View>())
 {
     setMouseTracking(true);
@@ -217,6 +217,9 @@ CanvasView::CanvasView(core::EditorController &editor, preview::CanvasController
 CanvasView::~CanvasView()
 {
     qApp->removeEventFilter(this);
+    // The hover the pointer over the page set goes with the page: the outline would keep it.
+    if (m_editorAlive && m_hovering && m_editor.hoveredId.value() == m_hovering)
+        m_editor.hoveredId.set(std::nullopt);
     // The page's render tree unregisters its markers and scroll positions before they go.
     m_view.reset();
 }
@@ -306,21 +309,9 @@ engine::WidgetPtr CanvasView::interpretPage(const core::EditorState &state, cons
     for (const auto &[id, shown] : state.previewVisibility)
         m_visibility.emplace(id, shown);
 
-    preview::PageEnvironmentInputs inputs;
+    preview::PageEnvironmentInputs inputs = preview::projectEnvironmentInputs(m_editor);
     inputs.page = current;
-    for (const auto &[path, parsed] : state.parsed)
-        inputs.files.push_back(parsed);
-    inputs.theme = core::readProjectTheme(key.themeSource);
     inputs.screenSize = m_canvas.state().screenSize();
-    for (const auto &[path, text] : state.buffers) {
-        if (path.endsWith(u"flutter_flow_theme.dart") && !core::isDeletedMarker(text)) {
-            inputs.palette = core::FlutterFlowPalette::fromSource(text);
-            break;
-        }
-    }
-    if (const std::optional<core::AppColorsFile> colors = m_editor.appColors())
-        for (const core::ThemeColorEntry &entry : colors->colors())
-            inputs.appColors.emplace(entry.name, toolkit::Color(std::uint32_t(entry.value)));
 
     preview::PreviewScope scope;
     scope.widgetCache = &m_cache;
@@ -624,6 +615,7 @@ void CanvasView::resizeEvent(QResizeEvent *event)
 
 void CanvasView::setHovered(const std::optional<QString> &id)
 {
+    m_hovering = id;
     if (m_editor.hoveredId.value() != id)
         m_editor.hoveredId.set(id);
 }
@@ -755,6 +747,10 @@ bool CanvasView::scrollPreview(QPointF position, double dx, double dy, bool shif
 bool CanvasView::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // A Space let go while another window had the keys never reaches us: the window going
+    // inactive ends the hold, else every later press would pan.
+    if (type == QEvent::WindowDeactivate && watched == window())
+        m_spaceHeld = false;
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Space && !key->isAutoRepeat())

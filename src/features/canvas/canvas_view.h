@@ -168,6 +168,8 @@ private:
     void showMessage(const QString &text);
 
     core::EditorController &m_editor;
+    /// Null once the controller is gone (a window may take its canvas down after it).
+    QPointer<QObject> m_editorAlive;
     preview::CanvasController &m_canvas;
     QPointer<QWidget> m_editorFocus;
     std::function<void(QPoint)> m_nodeMenu;
@@ -193,6 +195,8 @@ private:
     QPointF m_panStartOffset;
     bool m_spaceHeld = false;
 
+    /// The hovered id the pointer over the page set last.
+    std::optional<QString> m_hovering;
     std::optional<DropIndicator> m_drop;
     std::optional<quint64> m_lastClickTime;
     std::optional<QString> m_lastClickId;

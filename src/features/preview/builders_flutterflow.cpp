@@ -497,27 +497,21 @@ void addFlutterFlowBuilders(std::unordered_map<QStringView, Builder> &t)
     t[u"FlutterFlowDropDown"] = ffDropDown;
     t[u"FlutterFlowRadioButton"] = ffRadioButton;
     t[u"FlutterFlowCheckboxGroup"] = ffCheckboxGroup;
-    t[u"FlutterFlowDataTable"] = [](NodeContext &ctx) {
-        return panel(ctx, u"table_rows_outlined", u"Tabela de dados"_s);
-    };
-    const Builder calendar = [](NodeContext &ctx) {
-        return panel(ctx, u"calendar_month", u"Calendário"_s);
-    };
-    t[u"FlutterFlowCalendar"] = calendar;
-    t[u"TableCalendar"] = calendar;
-    t[u"FlutterFlowChoiceChips"] = [](NodeContext &ctx) {
-        return panel(ctx, u"label_outline", u"Choice chips"_s);
-    };
     t[u"FlutterFlowTimer"] = [](NodeContext &ctx) -> WidgetPtr {
         return make<Text>(u"00:00"_s, ctx.style(u"style"));
     };
-    // Players, viewers and maps show content the preview does not load.
+    // Tables, calendars and chips, and the players, viewers and maps whose content the preview
+    // does not load: a panel with the widget's icon and name.
     const struct
     {
         QStringView type;
         QStringView icon;
         QString title;
     } panels[] = {
+        {u"FlutterFlowDataTable", u"table_rows_outlined", u"Tabela de dados"_s},
+        {u"FlutterFlowCalendar", u"calendar_month", u"Calendário"_s},
+        {u"TableCalendar", u"calendar_month", u"Calendário"_s},
+        {u"FlutterFlowChoiceChips", u"label_outline", u"Choice chips"_s},
         {u"FlutterFlowVideoPlayer", u"play_circle_outline", u"Vídeo"_s},
         {u"FlutterFlowYoutubePlayer", u"play_circle_outline", u"Vídeo"_s},
         {u"FlutterFlowMediaDisplay", u"perm_media_outlined", u"Mídia"_s},

@@ -1,7 +1,11 @@
 #include "features/preview/preview_environment.h"
 
+#include "core/editor/deleted_marker.h"
+#include "core/editor/editor_controller.h"
 #include "core/eval/expression_evaluator.h"
 #include "core/model/expression_reader.h"
+#include "core/preview/theme_reader.h"
+#include "core/project/project_app_entry.h"
 #include "features/preview/interpreter.h"
 
 namespace pavlune::preview {
@@ -44,6 +48,25 @@ const core::ExprCall *findCallSite(const PageEnvironmentInputs &inputs)
 }
 
 } // namespace
+
+PageEnvironmentInputs projectEnvironmentInputs(const core::EditorController &editor)
+{
+    const core::EditorState &state = editor.state();
+    PageEnvironmentInputs inputs;
+    for (const auto &[path, parsed] : state.parsed)
+        inputs.files.push_back(parsed);
+    inputs.theme = core::readProjectTheme(core::findAppEntry(inputs.files).themeSource);
+    for (const auto &[path, text] : state.buffers) {
+        if (path.endsWith(u"flutter_flow_theme.dart") && !core::isDeletedMarker(text)) {
+            inputs.palette = core::FlutterFlowPalette::fromSource(text);
+            break;
+        }
+    }
+    if (const std::optional<core::AppColorsFile> colors = editor.appColors())
+        for (const core::ThemeColorEntry &entry : colors->colors())
+            inputs.appColors.emplace(entry.name, toolkit::Color(std::uint32_t(entry.value)));
+    return inputs;
+}
 
 core::EvalEnv fixedEnvironment(const std::optional<toolkit::ThemeData> &theme)
 {

@@ -11,6 +11,10 @@
 #include <optional>
 #include <vector>
 
+namespace pavlune::core {
+class EditorController;
+}
+
 namespace pavlune::preview {
 
 struct PageEnvironmentInputs
@@ -25,6 +29,12 @@ struct PageEnvironmentInputs
     std::optional<core::FlutterFlowPalette> palette;
     core::AppColorMap appColors;
 };
+
+/// What every page of the editor's open project shares, as its state holds it now (unsaved
+/// edits count): the parsed files, the theme of the app's MaterialApp, the palette of the first
+/// FlutterFlow theme file not deleted in the editor, and the app colours. The page and the
+/// screen are left to the caller.
+PageEnvironmentInputs projectEnvironmentInputs(const core::EditorController &editor);
 
 /// The environment in which constants and arguments are evaluated: the theme and a 390×844
 /// screen, whatever the device.

@@ -11,7 +11,6 @@
 #include "core/model/tesk_node.h"
 #include "features/preview/interpreter.h"
 #include "features/tree/node_menu.h"
-#include "toolkit/material_icons.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -51,11 +50,6 @@ constexpr double kTitlePixels = 12;
 constexpr double kSmallPixels = 11;
 constexpr double kDraggedOpacity = 0.4;
 constexpr QRgb kFlowColour = 0xFFE3B341;
-
-toolkit::IconData icon(QStringView name)
-{
-    return toolkit::materialIcon(name).value_or(toolkit::IconData{});
-}
 
 QColor kindColour(const TeskNode &node, const app::TeskColors &colors)
 {
@@ -102,6 +96,10 @@ public:
         verticalScrollBar()->setSingleStep(kRowHeight);
     }
 
+    /// Takes back the hovered id the pointer over a row set, so that the canvas does not keep
+    /// outlining a node nobody hovers any more.
+    void clearHover() { hover(std::nullopt); }
+
 protected:
     void scrollContentsBy(int, int) override { viewport()->update(); }
     void resizeEvent(QResizeEvent *event) override
@@ -126,14 +124,25 @@ private:
     TreePanel &m_panel;
     /// The row whose node the pointer made the hovered one.
     std::optional<QString> m_hovering;
-    /// Where the left button went down, and on which row.
-    std::optional<std::pair<QPoint, int>> m_press;
+    /// Where the left button went down, on which row and node, and the state that row was
+    /// made from (held, so that the node's address names no other node meanwhile).
+    struct Press
+    {
+        QPoint at;
+        int index = -1;
+        const TeskNode *node = nullptr;
+        std::shared_ptr<const core::EditorState> state;
+    };
+    std::optional<Press> m_press;
+    /// The pressed row, while it still shows the pressed node; the rows may have been made
+    /// again since the press (an edit, an undo, a reload), and then the press is dropped.
+    std::optional<int> pressedRow();
 };
 
 // --- The panel -----------------------------------------------------------------------------
 
 TreePanel::TreePanel(core::EditorController &editor, QWidget *editorFocus, QWidget *parent)
-    : QWidget(parent), m_editor(editor), m_editorFocus(editorFocus)
+    : QWidget(parent), m_editor(editor), m_editorAlive(&editor), m_editorFocus(editorFocus)
 {
     m_stack = new QStackedWidget(this);
     auto *outer = new QVBoxLayout(this);
@@ -186,7 +195,11 @@ TreePanel::TreePanel(core::EditorController &editor, QWidget *editorFocus, QWidg
     rebuild();
 }
 
-TreePanel::~TreePanel() = default;
+TreePanel::~TreePanel()
+{
+    if (m_editorAlive)
+        m_list->clearHover();
+}
 
 QAbstractScrollArea *TreePanel::list() const
 {
@@ -282,7 +295,8 @@ void TreePanel::scrollToRow(const QString &id)
     const int top = int(found - m_rows.begin()) * kRowHeight;
     const int offset = bar->value();
     const int height = m_list->viewport()->height();
-    if (top >= offset && top + kRowHeight <= offset + height)
+    // The rows start below the list's padding.
+    if (kListPadding + top >= offset && kListPadding + top + kRowHeight <= offset + height)
         return;
     const int target = std::clamp(top - height / 3, 0, bar->maximum());
     m_scroll->stop();
@@ -391,26 +405,18 @@ TreePanel::RowParts TreePanel::rowParts(int index)
                              eyeTooltip(node, eyeShown(node))});
         right -= width;
     }
-    if (hasActions(node)) {
-        right -= 6;
-        fromRight.push_back(
-            {Badge::Kind::actions, iconBox(parts.row, right - kBadgeSize, kBadgeSize), {}});
-        right -= kBadgeSize;
-    }
-    if (&node == m_root && m_hasPageLoad) {
-        right -= 4;
-        fromRight.push_back({Badge::Kind::pageLoad,
-                             iconBox(parts.row, right - kBadgeSize, kBadgeSize),
-                             u"Tem ações ao carregar"_s});
-        right -= kBadgeSize;
-    }
-    if (!node.animations().empty()) {
-        right -= 4;
-        fromRight.push_back({Badge::Kind::animation,
-                             iconBox(parts.row, right - kAnimationBadge, kAnimationBadge),
-                             u"Tem animação"_s});
-        right -= kAnimationBadge;
-    }
+    // A badge of `size` after a gap of `gap` to the left of the one before.
+    const auto addBadge = [&](Badge::Kind kind, int gap, int size, QString tooltip) {
+        right -= gap;
+        fromRight.push_back({kind, iconBox(parts.row, right - size, size), std::move(tooltip)});
+        right -= size;
+    };
+    if (hasActions(node))
+        addBadge(Badge::Kind::actions, 6, kBadgeSize, {});
+    if (&node == m_root && m_hasPageLoad)
+        addBadge(Badge::Kind::pageLoad, 4, kBadgeSize, u"Tem ações ao carregar"_s);
+    if (!node.animations().empty())
+        addBadge(Badge::Kind::animation, 4, kAnimationBadge, u"Tem animação"_s);
     parts.badges.assign(fromRight.rbegin(), fromRight.rend());
     const int labelLeft = parts.icon.right() + 1 + kLabelGap;
     parts.label = QRect(labelLeft, parts.row.top(), std::max(0, right - labelLeft), kRowHeight);
@@ -518,7 +524,7 @@ void TreeList::paintRow(QPainter &painter, int index)
 
     if (row.hasChildren) {
         const bool closed = m_panel.m_collapsed.contains(node.id());
-        app::paintIcon(painter, icon(closed ? u"chevron_right" : u"expand_more"),
+        app::paintIcon(painter, app::materialOrBlank(closed ? u"chevron_right" : u"expand_more"),
                        iconBox(parts.chevron, parts.chevron.left() + 1, 14), colors.textMuted);
     }
     app::paintIcon(painter, app::iconForNode(node), parts.icon, kindColour(node, colors));
@@ -560,21 +566,23 @@ void TreeList::paintRow(QPainter &painter, int index)
     for (const TreePanel::Badge &badge : parts.badges) {
         switch (badge.kind) {
         case TreePanel::Badge::Kind::animation:
-            app::paintIcon(painter, icon(u"play_arrow_rounded"), badge.rect, colors.accent);
+            app::paintIcon(painter, app::materialOrBlank(u"play_arrow_rounded"), badge.rect,
+                           colors.accent);
             break;
         case TreePanel::Badge::Kind::pageLoad:
-            app::paintIcon(painter, icon(u"rocket_launch_outlined"), badge.rect,
+            app::paintIcon(painter, app::materialOrBlank(u"rocket_launch_outlined"), badge.rect,
                            colors.textMuted);
             break;
         case TreePanel::Badge::Kind::actions:
-            app::paintIcon(painter, icon(u"bolt"), badge.rect, colors.textMuted);
+            app::paintIcon(painter, app::materialOrBlank(u"bolt"), badge.rect, colors.textMuted);
             break;
         case TreePanel::Badge::Kind::eye: {
             const bool shown = m_panel.eyeShown(node);
-            app::paintIcon(painter,
-                           icon(shown ? u"visibility_outlined" : u"visibility_off_outlined"),
-                           iconBox(badge.rect, badge.rect.left() + kEyePadding, kEyeSize),
-                           shown ? colors.accent : colors.textMuted);
+            app::paintIcon(
+                painter,
+                app::materialOrBlank(shown ? u"visibility_outlined" : u"visibility_off_outlined"),
+                iconBox(badge.rect, badge.rect.left() + kEyePadding, kEyeSize),
+                shown ? colors.accent : colors.textMuted);
             break;
         }
         }
@@ -605,7 +613,8 @@ void TreeList::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         m_press.reset();
         if (index >= 0)
-            m_press = std::make_pair(event->position().toPoint(), index);
+            m_press = Press{event->position().toPoint(), index,
+                            m_panel.m_rows[std::size_t(index)].node, m_panel.m_state};
         event->accept();
         return;
     }
@@ -627,23 +636,34 @@ void TreeList::mouseMoveEvent(QMouseEvent *event)
                          : std::nullopt);
         return;
     }
-    if (m_press &&
-        (at - m_press->first).manhattanLength() >= QApplication::startDragDistance()) {
-        const int pressed = m_press->second;
+    if (m_press && (at - m_press->at).manhattanLength() >= QApplication::startDragDistance()) {
+        const std::optional<int> pressed = pressedRow();
         m_press.reset();
-        m_panel.startDrag(pressed);
+        if (pressed)
+            m_panel.startDrag(*pressed);
     }
+}
+
+std::optional<int> TreeList::pressedRow()
+{
+    m_panel.ensureRows();
+    const std::vector<TreeRow> &rows = m_panel.m_rows;
+    if (!m_press || m_press->index >= int(rows.size()) ||
+        rows[std::size_t(m_press->index)].node != m_press->node)
+        return std::nullopt;
+    return m_press->index;
 }
 
 void TreeList::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !m_press)
         return;
-    const int index = m_press->second;
+    const std::optional<int> pressed = pressedRow();
     m_press.reset();
     const QPoint at = event->position().toPoint();
-    if (m_panel.rowAt(at) != index)
+    if (!pressed || m_panel.rowAt(at) != *pressed)
         return;
+    const int index = *pressed;
     const TreePanel::RowParts parts = m_panel.rowParts(index);
     const TeskNode &node = *m_panel.m_rows[std::size_t(index)].node;
     if (parts.chevron.contains(at)) {

@@ -132,6 +132,8 @@ private:
     void startDrag(int index);
 
     core::EditorController &m_editor;
+    /// Null once the controller is gone (a window may take its panels down after it).
+    QPointer<QObject> m_editorAlive;
     QPointer<QWidget> m_editorFocus;
     std::shared_ptr<const core::EditorState> m_state;
     const core::TeskNode *m_root = nullptr;

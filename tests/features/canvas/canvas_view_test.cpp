@@ -66,11 +66,17 @@ protected:
         QApplication::sendEvent(view.get(), &release);
     }
 
+    /// A mouse event of `type` at `at`: `button` the one that changed, `buttons` those down
+    /// after it.
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &event);
+    }
+
     void move(QPointF at, Qt::MouseButtons buttons = Qt::NoButton)
     {
-        QMouseEvent event(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(view.get(), &event);
+        mouse(QEvent::MouseMove, at, Qt::NoButton, buttons);
     }
 
     void wheel(QPointF at, int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -240,6 +246,34 @@ TEST_F(CanvasViewTest, HoverAndSelectionOutlineTheirNodesWithTheLabelOnTop)
     EXPECT_EQ(editor.hoveredId.value(), std::nullopt);
 }
 
+// The hover the pointer over the page set goes with the canvas; one the outline set stays.
+TEST_F(CanvasViewTest, ACanvasThatGoesTakesItsHoverWithIt)
+{
+    const struct
+    {
+        const char *name;
+        bool byPointer;
+        bool kept;
+    } cases[] = {
+        {"set by the pointer over the page", true, false},
+        {"set elsewhere", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        show(u"Column(children: [Container(width: 100, height: 40, color: Colors.red)])"_s);
+        atZoom(1, {20, 200});
+        const QString box = child(root(), 0).id();
+        if (c.byPointer)
+            move(view->rectOf(box)->center());
+        else
+            editor.hoveredId.set(box);
+        ASSERT_EQ(editor.hoveredId.value(), box);
+        view.reset();
+        EXPECT_EQ(editor.hoveredId.value(), c.kept ? std::optional(box) : std::nullopt);
+        editor.hoveredId.set(std::nullopt);
+    }
+}
+
 TEST_F(CanvasViewTest, ANodeDrawnSeveralTimesIsOutlinedEveryTimeAndLabelledOnce)
 {
     show(u"ListView.builder(itemCount: 3, itemBuilder: (context, index) => const Text('x'))"_s);
@@ -293,26 +327,18 @@ TEST_F(CanvasViewTest, PressesSelectOpenTheMenuOrPan)
 
     // The middle button pans.
     const QPointF before = offset();
-    QMouseEvent down(QEvent::MouseButtonPress, QPointF(300, 300), view->mapToGlobal(QPoint(300, 300)),
-                     Qt::MiddleButton, Qt::MiddleButton, Qt::NoModifier);
-    QApplication::sendEvent(view.get(), &down);
+    mouse(QEvent::MouseButtonPress, QPointF(300, 300), Qt::MiddleButton, Qt::MiddleButton);
     move({330, 320}, Qt::MiddleButton);
-    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(330, 320), view->mapToGlobal(QPoint(330, 320)),
-                   Qt::MiddleButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view.get(), &up);
+    mouse(QEvent::MouseButtonRelease, QPointF(330, 320), Qt::MiddleButton, Qt::NoButton);
     EXPECT_EQ(offset(), before + QPointF(30, 20));
 
     // The primary button pans while Space is held, and selects nothing.
     editor.select(box);
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s);
     QApplication::sendEvent(view.get(), &space);
-    QMouseEvent grab(QEvent::MouseButtonPress, QPointF(300, 300), view->mapToGlobal(QPoint(300, 300)),
-                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view.get(), &grab);
+    mouse(QEvent::MouseButtonPress, QPointF(300, 300), Qt::LeftButton, Qt::LeftButton);
     move({290, 310}, Qt::LeftButton);
-    QMouseEvent drop(QEvent::MouseButtonRelease, QPointF(290, 310), view->mapToGlobal(QPoint(290, 310)),
-                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view.get(), &drop);
+    mouse(QEvent::MouseButtonRelease, QPointF(290, 310), Qt::LeftButton, Qt::NoButton);
     QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, u" "_s);
     QApplication::sendEvent(view.get(), &spaceUp);
     EXPECT_EQ(offset(), before + QPointF(20, 30));
@@ -320,6 +346,47 @@ TEST_F(CanvasViewTest, PressesSelectOpenTheMenuOrPan)
     // Without Space the same press selects.
     press({300, 300}, Qt::LeftButton, 5000);
     EXPECT_EQ(editor.state().selectedId, editor.state().currentClass);
+}
+
+// Space pans only while it is held: let go, or with the window gone inactive meanwhile (the
+// release then goes to another window), a primary press selects again.
+TEST_F(CanvasViewTest, SpaceStopsPanningWhenLetGoOrTheWindowGoesInactive)
+{
+    const struct
+    {
+        const char *name;
+        QEvent::Type after;
+        bool pans;
+    } cases[] = {
+        {"still held", QEvent::None, true},
+        {"let go", QEvent::KeyRelease, false},
+        {"the window went inactive", QEvent::WindowDeactivate, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        show(u"Column(children: [Container(width: 100, height: 40, color: Colors.red)])"_s);
+        atZoom(1, {20, 200});
+        const QString box = child(root(), 0).id();
+        editor.select(std::nullopt);
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s);
+        QApplication::sendEvent(view.get(), &space);
+        if (c.after == QEvent::KeyRelease) {
+            QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, u" "_s);
+            QApplication::sendEvent(view.get(), &spaceUp);
+        } else if (c.after == QEvent::WindowDeactivate) {
+            QEvent deactivate(QEvent::WindowDeactivate);
+            QApplication::sendEvent(view->window(), &deactivate);
+        }
+        const QPointF before = offset();
+        const QPointF at = view->rectOf(box)->center();
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        move(at + QPointF(10, 10), Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, at + QPointF(10, 10), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(offset() != before, c.pans);
+        EXPECT_EQ(editor.state().selectedId == box, !c.pans);
+        QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, u" "_s);
+        QApplication::sendEvent(view.get(), &spaceUp);
+    }
 }
 
 TEST_F(CanvasViewTest, APrimaryPressFocusesTheEditorsKeys)

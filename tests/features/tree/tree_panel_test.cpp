@@ -107,6 +107,15 @@ protected:
 
     QWidget *viewport() const { return panel->list()->viewport(); }
 
+    /// A mouse event of `type` at `point` of the list's viewport: `button` the one that
+    /// changed (none for a move), `buttons` those down after it.
+    void mouse(QEvent::Type type, QPoint point, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, point, viewport()->mapToGlobal(point), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &event);
+    }
+
     const TeskNode &node(const QString &id) const
     {
         const TeskNode *found = editor.state().current()->root->find(id);
@@ -463,9 +472,7 @@ TEST_F(TreePanelTest, SelectionAndHoverAreDrawnAndSharedWithTheCanvas)
     EXPECT_EQ(pixel(QPoint(button.row.right() - 2, button.row.center().y())), colors.selected);
 
     // The pointer over a row makes its node the hovered one, for the canvas too.
-    QMouseEvent move(QEvent::MouseMove, at(kCentred, 12), viewport()->mapToGlobal(at(kCentred, 12)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport(), &move);
+    mouse(QEvent::MouseMove, at(kCentred, 12), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(editor.hoveredId.value(), kCentred);
     const TreePanel::RowParts centred = panel->rowParts(indexOf(kCentred));
     EXPECT_EQ(pixel(QPoint(centred.row.right() - 2, centred.row.center().y())), colors.hover);
@@ -480,7 +487,7 @@ TEST_F(TreePanelTest, SelectionAndHoverAreDrawnAndSharedWithTheCanvas)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(viewport(), &leave);
     EXPECT_EQ(editor.hoveredId.value(), kOne);
-    QApplication::sendEvent(viewport(), &move);
+    mouse(QEvent::MouseMove, at(kCentred, 12), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(editor.hoveredId.value(), kCentred);
     QApplication::sendEvent(viewport(), &leave);
     EXPECT_EQ(editor.hoveredId.value(), std::nullopt);
@@ -597,6 +604,38 @@ TEST_F(TreePanelTest, TheSelectionIsFollowedOpenedAndScrolledIntoView)
     EXPECT_EQ(panel->scrollTarget(), expected(40));
 }
 
+// A row is in view only when the whole of it is, the list's padding above the rows counted.
+TEST_F(TreePanelTest, ARowCutAtTheBottomIsScrolledIntoView)
+{
+    QStringList items;
+    for (int i = 0; i < 40; ++i)
+        items << u"Text('linha %1')"_s.arg(i);
+    const QString row = u"HomePage/children.10"_s;
+    const struct
+    {
+        const char *name;
+        int hiddenPixels;
+        bool scrolls;
+    } cases[] = {
+        {"the whole row in view", 0, false},
+        {"two pixels of it below the view", 2, true},
+        {"one pixel of it below the view", 1, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(u"Column(children: ["_s + items.join(u", "_s) + u"])"_s);
+        const int wanted =
+            TreePanel::kListPadding + (indexOf(row) + 1) * kRowHeight - c.hiddenPixels;
+        host->resize(host->width(), host->height() + wanted - viewport()->height());
+        settle();
+        ASSERT_EQ(viewport()->height(), wanted);
+        ASSERT_EQ(panel->list()->verticalScrollBar()->value(), 0);
+        editor.select(row);
+        settle();
+        EXPECT_EQ(panel->scrollTarget() > 0, c.scrolls);
+    }
+}
+
 TEST_F(TreePanelTest, TheNodeMenuEnablesByWhereTheNodeSits)
 {
     open(uR"(Scaffold(
@@ -674,10 +713,7 @@ TEST_F(TreePanelTest, TheNodeMenuRunsItsCommandsOnTheSelection)
         const QString id = c.select == kOne ? u"HomePage/children.0"_s : c.select;
         const TreePanel::RowParts parts = panel->rowParts(indexOf(id));
         // A right button on the row selects it and opens the menu there.
-        QMouseEvent press(QEvent::MouseButtonPress, parts.row.center(),
-                          viewport()->mapToGlobal(parts.row.center()), Qt::RightButton,
-                          Qt::RightButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &press);
+        mouse(QEvent::MouseButtonPress, parts.row.center(), Qt::RightButton, Qt::RightButton);
         EXPECT_EQ(editor.state().selectedId, id);
         QMenu *menu = panel->findChild<QMenu *>();
         ASSERT_NE(menu, nullptr) << c.value.toStdString();
@@ -736,15 +772,9 @@ TEST_F(TreePanelTest, PressingAndMovingOnARowStartsItsDrag)
     for (const auto &c : cases) {
         const QPoint start = at(c.row, 12);
         const QPoint end = start + QPoint(QApplication::startDragDistance() + 2, 0);
-        QMouseEvent press(QEvent::MouseButtonPress, start, viewport()->mapToGlobal(start),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &press);
-        QMouseEvent move(QEvent::MouseMove, end, viewport()->mapToGlobal(end), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, end, viewport()->mapToGlobal(end),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &release);
+        mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
         // The drag the row handed to the platform, still there until the loop deletes it.
         QDrag *drag = viewport()->findChild<QDrag *>();
         EXPECT_EQ(drag != nullptr, c.moveId.has_value()) << c.row.toStdString();
@@ -757,6 +787,84 @@ TEST_F(TreePanelTest, PressingAndMovingOnARowStartsItsDrag)
         EXPECT_EQ(panel->draggedId(), std::nullopt);
         // A press that became a drag selects nothing.
         EXPECT_EQ(editor.state().selectedId, selected);
+    }
+}
+
+// A press belongs to the node its row showed: when the rows are made again before the button
+// comes up (an edit elsewhere, an undo, a reload) and the row shows another node or is gone, the
+// press neither drags nor selects; a change that keeps the node on its row keeps the press.
+TEST_F(TreePanelTest, APressOnARowThatChangesUnderItDragsAndSelectsNothing)
+{
+    const struct
+    {
+        const char *name;
+        QString pressed;
+        bool removeColumn;
+        bool move;
+        bool dragged;
+    } cases[] = {
+        {"another node on the row: no drag", kButton, true, true, false},
+        {"another node on the row: no selection", kButton, true, false, false},
+        {"the row gone: no drag", kCentred, true, true, false},
+        {"the row gone: no selection", kCentred, true, false, false},
+        {"only the selection changed: the drag starts", kButton, false, true, true},
+        {"only the selection changed: the click selects", kButton, false, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(kRowPage);
+        const QPoint start = at(c.pressed, 12);
+        mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        editor.select(kColumn);
+        if (c.removeColumn)
+            editor.removeSelected();
+        settle();
+        const std::optional<QString> selected = editor.state().selectedId;
+        const QPoint end =
+            c.move ? start + QPoint(QApplication::startDragDistance() + 2, 0) : start;
+        if (c.move)
+            mouse(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+        QDrag *drag = viewport()->findChild<QDrag *>();
+        if (c.move) {
+            EXPECT_EQ(drag != nullptr, c.dragged);
+            if (drag) {
+                const auto payload = editor::payloadFrom(drag->mimeData());
+                ASSERT_TRUE(payload);
+                EXPECT_EQ(payload->moveId, kWrapper);
+            }
+            EXPECT_EQ(editor.state().selectedId, selected);
+        } else {
+            EXPECT_EQ(drag, nullptr);
+            EXPECT_EQ(editor.state().selectedId, c.dragged ? std::optional(c.pressed) : selected);
+        }
+        delete drag;
+    }
+}
+
+// The hover the pointer over a row set goes with the panel; one the canvas set stays.
+TEST_F(TreePanelTest, APanelThatGoesTakesItsHoverWithIt)
+{
+    const struct
+    {
+        const char *name;
+        bool byPointer;
+        std::optional<QString> left;
+    } cases[] = {
+        {"set by the pointer over a row", true, std::nullopt},
+        {"set elsewhere", false, kOne},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(kRowPage);
+        if (c.byPointer)
+            mouse(QEvent::MouseMove, at(kOne, 12), Qt::NoButton, Qt::NoButton);
+        else
+            editor.hoveredId.set(kOne);
+        ASSERT_EQ(editor.hoveredId.value(), kOne);
+        host.reset();
+        EXPECT_EQ(editor.hoveredId.value(), c.left);
+        editor.hoveredId.set(std::nullopt);
     }
 }
 
