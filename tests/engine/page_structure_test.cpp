@@ -175,6 +175,36 @@ std::vector<PlacementCase> placementCases()
          {{u"bar"_s, {0, 0, 800, 100}}, {u"tabs"_s, {0, 70, 800, 30}},
           {u"body"_s, {0, 100, 800, 500}}}},
 
+        // A bar made taller than its toolbar (an app bar in a PreferredSize of 100): the
+        // toolbar keeps its height at the top of the bar, and a bottom lies at its foot.
+        {"scaffold: a taller bar keeps the toolbar at its top", screen,
+         [] {
+             auto bar = makeAppBar(filler(u"leading"_s), named(u"title"_s, 100, 20),
+                                   {probe(u"a"_s, box(48, 10))});
+             return scaffold(filler(u"body"_s),
+                             probe(u"bar"_s, make<SizedBox>(std::nullopt, 100.0, bar)));
+         },
+         {{u"bar"_s, {0, 0, 800, 100}}, {u"leading"_s, {0, 0, 56, 56}},
+          {u"title"_s, {72, 18, 100, 20}}, {u"a"_s, {752, 23, 48, 10}},
+          {u"body"_s, {0, 100, 800, 500}}}},
+        {"scaffold: a taller bar with a bottom", screen,
+         [] {
+             auto bar = makeAppBar({}, named(u"title"_s, 100, 20), {});
+             bar->bottom = std::make_shared<PreferredSize>(48.0, filler(u"tabs"_s));
+             return scaffold(filler(u"body"_s),
+                             probe(u"bar"_s, make<SizedBox>(std::nullopt, 150.0, bar)));
+         },
+         {{u"bar"_s, {0, 0, 800, 150}}, {u"title"_s, {16, 18, 100, 20}},
+          {u"tabs"_s, {0, 102, 800, 48}}, {u"body"_s, {0, 150, 800, 450}}}},
+        {"scaffold: a shorter bar squeezes the toolbar", screen,
+         [] {
+             auto bar = makeAppBar({}, named(u"title"_s, 100, 20), {});
+             return scaffold(filler(u"body"_s),
+                             probe(u"bar"_s, make<SizedBox>(std::nullopt, 40.0, bar)));
+         },
+         {{u"bar"_s, {0, 0, 800, 40}}, {u"title"_s, {16, 10, 100, 20}},
+          {u"body"_s, {0, 40, 800, 560}}}},
+
         // AppBar (Flutter's app_bar_test: leading 56 wide, title after 16 more, actions at
         // the end as tall as the bar, centred title pushed clear of the actions).
         {"app bar: title starts after the spacing without leading", screen,

@@ -103,11 +103,34 @@ toolkit::InputDecoration readableDecoration(const NodeContext &ctx)
     return decoration;
 }
 
+// The widgets among the arguments of the `decoration: InputDecoration(...)` call.
+DecorationWidgets decorationWidgets(const NodeContext &ctx)
+{
+    DecorationWidgets widgets;
+    const core::TeskProp *prop = ctx.node.prop(u"decoration");
+    const auto *call = prop ? prop->expr->as<core::ExprCall>() : nullptr;
+    if (call == nullptr || call->type() != u"InputDecoration" || call->receiver())
+        return widgets;
+    for (const auto &[name, expr] : call->named()) {
+        WidgetPtr *slot = name == u"icon"         ? &widgets.icon
+                          : name == u"prefixIcon" ? &widgets.prefixIcon
+                          : name == u"suffixIcon" ? &widgets.suffixIcon
+                          : name == u"prefix"     ? &widgets.prefix
+                          : name == u"suffix"     ? &widgets.suffix
+                          : name == u"counter"    ? &widgets.counter
+                                                  : nullptr;
+        if (slot != nullptr)
+            *slot = ctx.widgetOf(expr);
+    }
+    return widgets;
+}
+
 WidgetPtr textField(NodeContext &ctx)
 {
     std::optional<toolkit::InputDecoration> decoration =
         ctx.as<toolkit::InputDecoration>(u"decoration");
     auto widget = std::make_shared<TextField>(decoration ? *decoration : readableDecoration(ctx));
+    widget->widgets = decorationWidgets(ctx);
     widget->style = ctx.style(u"style");
     widget->obscureText = ctx.b(u"obscureText").value_or(false);
     widget->textAlign =

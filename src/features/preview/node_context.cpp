@@ -1,6 +1,8 @@
 #include "features/preview/node_context.h"
 
 #include "core/eval/expression_evaluator.h"
+#include "core/model/tesk_expr.h"
+#include "core/schema/widget_catalogue.h"
 #include "toolkit/engine/icon_widgets.h"
 #include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/widgets.h"
@@ -101,6 +103,94 @@ WidgetPtr NodeContext::child(QStringView name) const
 std::vector<WidgetPtr> NodeContext::kids(QStringView name) const
 {
     return interpreter.children(node.slot(name), scope);
+}
+
+namespace {
+
+bool startsUpper(const std::optional<QString> &name)
+{
+    return name && !name->isEmpty() && name->front().isUpper();
+}
+
+// The node of a widget constructor call found inside an argument's value: its own source as
+// the node's text, the arguments that hold widgets (by the catalogue's slots, or `child` for a
+// widget it does not know) as slots, the others as properties. Null for an expression that is
+// no such call.
+std::unique_ptr<core::TeskNode> nodeOfCall(const core::TeskExpr &expr,
+                                           const ProjectClasses *projectClasses)
+{
+    const auto *call = expr.as<core::ExprCall>();
+    if (call == nullptr || call->receiver() || !startsUpper(call->type()))
+        return nullptr;
+    const QString type = call->qualifiedName().value_or(QString());
+    const core::WidgetSpec *spec = core::specFor(type);
+    if (spec == nullptr)
+        spec = core::specFor(*call->type());
+    core::TeskNodeFields fields;
+    fields.kind = spec == nullptr && projectClasses != nullptr
+                          && projectClasses->contains(*call->type())
+                      ? core::TeskNodeKind::customWidget
+                      : core::TeskNodeKind::widget;
+    fields.type = type;
+    fields.text = expr.sourceText();
+    fields.span = core::SourceSpan(0, int(fields.text.size()));
+    // Where an argument lies within the call's own text; nothing when it lies elsewhere.
+    const auto within = [&](const core::TeskExpr &inner) {
+        const int offset = inner.offset() - expr.offset();
+        const int length = int(inner.source().size());
+        return offset >= 0 && offset + length <= fields.span.length
+                   ? core::SourceSpan(offset, length)
+                   : core::SourceSpan();
+    };
+    int position = 0;
+    for (const core::ExprPtr &arg : call->args()) {
+        core::TeskProp prop;
+        prop.name = u'#' + QString::number(position++);
+        prop.argSpan = prop.valueSpan = within(*arg);
+        prop.expr = arg;
+        fields.props.push_back(std::move(prop));
+    }
+    for (const auto &[name, value] : call->named()) {
+        const core::SlotSpec *slotSpec = spec != nullptr ? spec->slot(name) : nullptr;
+        const bool single = slotSpec != nullptr ? slotSpec->isSingle()
+                                                : spec == nullptr && name == u"child";
+        const auto *list = value->as<core::ExprList>();
+        core::TeskSlot slot;
+        slot.name = name;
+        slot.valueSpan = within(*value);
+        if (single) {
+            if (std::unique_ptr<core::TeskNode> inner = nodeOfCall(*value, projectClasses))
+                slot.nodes.push_back(std::move(inner));
+        } else if (slotSpec != nullptr && slotSpec->isList && list != nullptr) {
+            slot.isList = true;
+            for (const core::ExprPtr &item : list->items())
+                if (std::unique_ptr<core::TeskNode> inner = nodeOfCall(*item, projectClasses))
+                    slot.nodes.push_back(std::move(inner));
+        }
+        if (!slot.nodes.empty() || slot.isList) {
+            fields.slots.push_back(std::move(slot));
+            continue;
+        }
+        core::TeskProp prop;
+        prop.name = name;
+        prop.argSpan = prop.valueSpan = within(*value);
+        prop.expr = value;
+        fields.props.push_back(std::move(prop));
+    }
+    return core::TeskNode::make(std::move(fields));
+}
+
+} // namespace
+
+WidgetPtr NodeContext::widgetOf(const core::ExprPtr &expr) const
+{
+    if (!expr)
+        return nullptr;
+    const std::unique_ptr<core::TeskNode> inner = nodeOfCall(*expr, scope.projectClasses);
+    if (!inner)
+        return nullptr;
+    // Unmarked, the build bypasses the widget cache, which keys nodes by their ids.
+    return interpreter.build(*inner, scope.child({}, false));
 }
 
 WidgetPtr NodeContext::markInner(WidgetPtr widget)

@@ -71,6 +71,11 @@ public:
     WidgetPtr child(QStringView name = u"child") const;
     /// The widgets of a list slot; empty when the node has no such slot.
     std::vector<WidgetPtr> kids(QStringView name = u"children") const;
+    /// The widget a widget-valued expression describes (an argument of a value such as an
+    /// input decoration's `prefixIcon`): a widget constructor call, drawn as a node would be
+    /// but without a marker, as it has no node of its own in the tree; none for any other
+    /// expression (a variable, a condition).
+    WidgetPtr widgetOf(const core::ExprPtr &expr) const;
     /// `widget` wrapped in the node's marker (markers on), for builders of parent-data widgets.
     WidgetPtr markInner(WidgetPtr widget);
     /// The scroll controller of this scrolling node, made and registered under its id the first

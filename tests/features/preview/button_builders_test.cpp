@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace pavlune::testing {
@@ -155,6 +157,109 @@ TEST_F(ButtonBuildersTest, TextFieldsKeepTheDecorationTextsTheyCanRead)
     const auto &opaque = dynamic_cast<const engine::TextField &>(unmarkedWidget(column.children[3]));
     EXPECT_EQ(opaque.decoration, toolkit::InputDecoration());
     EXPECT_FALSE(opaque.obscureText);
+}
+
+engine::RenderInputDecorator *findDecorator(engine::RenderBox *root)
+{
+    if (auto *found = dynamic_cast<engine::RenderInputDecorator *>(root))
+        return found;
+    engine::RenderInputDecorator *result = nullptr;
+    root->visitChildren([&](engine::RenderBox &child) {
+        if (result == nullptr)
+            result = findDecorator(&child);
+    });
+    return result;
+}
+
+QRectF slotBox(const engine::RenderInputDecorator &decorator, engine::DecoratorSlot slot)
+{
+    const engine::RenderBox *box = decorator.child(slot);
+    if (box == nullptr)
+        return {};
+    const engine::Offset at = box->parentData()->offset;
+    return {at.dx, at.dy, box->size().width, box->size().height};
+}
+
+// The widgets of a field's decoration are drawn from the source: each one the preview can
+// build lies where the engine's own field puts the same widget, and one it cannot read (a
+// variable) leaves its place empty.
+TEST_F(ButtonBuildersTest, DecorationWidgetsAreLaidOutInTheField)
+{
+    using engine::DecoratorSlot;
+    const auto icon = [](const char *name) {
+        return engine::make<engine::Icon>(toolkit::materialIcon(QString::fromLatin1(name)));
+    };
+    struct Case
+    {
+        QString decoration;
+        std::function<engine::DecorationWidgets()> widgets;
+        std::vector<DecoratorSlot> shown;
+        std::vector<DecoratorSlot> absent;
+    };
+    const Case cases[] = {
+        {u"prefixIcon: Icon(Icons.email), suffixIcon: Icon(Icons.visibility), counterText: '0/10'"_s,
+         [&] {
+             engine::DecorationWidgets w;
+             w.prefixIcon = icon("email");
+             w.suffixIcon = icon("visibility");
+             return w;
+         },
+         {DecoratorSlot::prefixIcon, DecoratorSlot::suffixIcon, DecoratorSlot::counter,
+          DecoratorSlot::input},
+         {DecoratorSlot::icon}},
+        {u"icon: Icon(Icons.person), suffixIcon: IconButton(icon: Icon(Icons.clear), onPressed: () {}), counter: Text('7 de 10')"_s,
+         [&] {
+             engine::DecorationWidgets w;
+             w.icon = icon("person");
+             w.suffixIcon = engine::make<engine::IconButton>(icon("clear"), true);
+             w.counter = engine::make<engine::Text>(u"7 de 10"_s);
+             return w;
+         },
+         {DecoratorSlot::icon, DecoratorSlot::suffixIcon, DecoratorSlot::counter},
+         {DecoratorSlot::prefixIcon}},
+        {u"prefixIcon: leadingIcon, suffixIcon: Icon(Icons.search)"_s,
+         [&] {
+             engine::DecorationWidgets w;
+             w.suffixIcon = icon("search");
+             return w;
+         },
+         {DecoratorSlot::suffixIcon},
+         {DecoratorSlot::prefixIcon, DecoratorSlot::counter}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.decoration.toStdString());
+        load(page(u"Home"_s, u"TextField(decoration: InputDecoration("_s + c.decoration + u"))"_s));
+        const engine::WidgetPtr built = pass(u"Home"_s);
+        const auto &field = dynamic_cast<const engine::TextField &>(unmarkedWidget(built));
+
+        // The engine's field with the same decoration and widgets, laid out alike.
+        auto expected = std::make_shared<engine::TextField>(field.decoration);
+        expected->widgets = c.widgets();
+        show(engine::make<engine::Align>(engine::Alignment::topLeft(), expected));
+        engine::RenderInputDecorator *reference = findDecorator(view.renderView());
+        ASSERT_NE(reference, nullptr);
+        std::vector<QRectF> expectedBoxes;
+        for (std::size_t slot = 0; slot < engine::kDecoratorSlotCount; ++slot)
+            expectedBoxes.push_back(slotBox(*reference, DecoratorSlot(slot)));
+
+        show(engine::make<engine::Align>(engine::Alignment::topLeft(), built));
+        engine::RenderInputDecorator *decorator = findDecorator(view.renderView());
+        ASSERT_NE(decorator, nullptr);
+        for (DecoratorSlot slot : c.shown) {
+            SCOPED_TRACE(int(slot));
+            const QRectF box = slotBox(*decorator, slot);
+            EXPECT_FALSE(box.isEmpty());
+            EXPECT_EQ(box, expectedBoxes[std::size_t(slot)]);
+        }
+        for (DecoratorSlot slot : c.absent)
+            EXPECT_EQ(decorator->child(slot), nullptr) << int(slot);
+        // The side icons sit at the ends of the bordered part.
+        const QRectF container = decorator->containerRect();
+        if (decorator->child(DecoratorSlot::prefixIcon) != nullptr)
+            EXPECT_DOUBLE_EQ(slotBox(*decorator, DecoratorSlot::prefixIcon).left(), container.left());
+        EXPECT_DOUBLE_EQ(slotBox(*decorator, DecoratorSlot::suffixIcon).right(), container.right());
+        view.setRoot(nullptr);
+    }
 }
 
 TEST_F(ButtonBuildersTest, DropdownShowsItsFirstItemAndListTilesTheirSlots)

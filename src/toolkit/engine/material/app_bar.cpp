@@ -161,13 +161,18 @@ WidgetPtr AppBar::build(BuildContext &context) const
                                          .value_or(toolkit::TextStyle{});
     toolbarText.color = foreground;
     toolbar = make<DefaultTextStyle>(toolbarText, toolbar);
-    WidgetPtr content = make<SizedBox>(kInfinity, height, toolbar);
+    // The toolbar keeps its own height in a taller bar (a PreferredSize around the app bar,
+    // say) and sits at the top of it; in a shorter one it takes what there is.
+    WidgetPtr content = make<ClipRect>(make<SizedBox>(kInfinity, height, toolbar));
     if (bottom != nullptr) {
+        // The bottom lies at the foot of the bar, the toolbar at its top.
         auto column = std::make_shared<Column>(std::vector<WidgetPtr>{
-            content, make<SizedBox>(kInfinity, bottom->preferredHeight, bottom)});
-        column->configuration.mainAxisSize = toolkit::MainAxisSize::min;
+            make<Flexible>(content),
+            make<SizedBox>(kInfinity, bottom->preferredHeight, bottom)});
+        column->configuration.mainAxisAlignment = toolkit::MainAxisAlignment::spaceBetween;
         content = column;
     }
+    content = make<Align>(Alignment::topCenter(), content);
     if (flexibleSpace != nullptr)
         content = make<Stack>(std::vector<WidgetPtr>{Positioned::fill(flexibleSpace), content});
 
@@ -184,7 +189,10 @@ WidgetPtr AppBar::build(BuildContext &context) const
     material->shape = shape;
     if (!shape && barTheme.shape)
         material->shape = MaterialShape::from(*barTheme.shape);
-    return material;
+    // No taller than the bar asks to be unless its parent insists (as a scaffold holds its
+    // app bar); a parent's tight height (a PreferredSize's) makes it that tall.
+    const double preferred = height + (bottom != nullptr ? bottom->preferredHeight : 0.0);
+    return make<ConstrainedBox>(BoxConstraints{0, kInfinity, 0, preferred}, material);
 }
 
 } // namespace pavlune::engine

@@ -72,7 +72,9 @@ public:
 /// it, and is centred only when asked (never by default on Windows); the actions form a row at
 /// the end as tall as the bar. A `bottom` (a tab bar, say) lies under the toolbar at its
 /// preferred height, which the bar's adds to its own. A `shape` outlines the bar's material
-/// (and its shadow).
+/// (and its shadow). The bar grows no taller than that unless its parent makes it: in a taller
+/// bar the toolbar keeps its height at the top and the bottom lies at the foot (in a shorter
+/// one the toolbar takes what is left).
 class AppBar : public StatelessWidget
 {
 public:
