@@ -255,8 +255,10 @@ TEST_F(ButtonBuildersTest, DecorationWidgetsAreLaidOutInTheField)
             EXPECT_EQ(decorator->child(slot), nullptr) << int(slot);
         // The side icons sit at the ends of the bordered part.
         const QRectF container = decorator->containerRect();
-        if (decorator->child(DecoratorSlot::prefixIcon) != nullptr)
-            EXPECT_DOUBLE_EQ(slotBox(*decorator, DecoratorSlot::prefixIcon).left(), container.left());
+        if (decorator->child(DecoratorSlot::prefixIcon) != nullptr) {
+            EXPECT_DOUBLE_EQ(slotBox(*decorator, DecoratorSlot::prefixIcon).left(),
+                             container.left());
+        }
         EXPECT_DOUBLE_EQ(slotBox(*decorator, DecoratorSlot::suffixIcon).right(), container.right());
         view.setRoot(nullptr);
     }
