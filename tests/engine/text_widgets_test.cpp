@@ -400,5 +400,30 @@ TEST_F(TextWidgetsTest, MergingADefaultStyleKeepsWhatItDoesNotSet)
     EXPECT_EQ(config.overflow, TextOverflow::fade);
 }
 
+// Laid-out text is shared between frames; it must not outlive the application whose fonts it
+// was shaped with. The same text painted under a second application drew freed glyphs.
+TEST(TextAcrossApplications, TheSameTextPaintsUnderANewApplication)
+{
+    if (QCoreApplication::instance() != nullptr)
+        GTEST_SKIP() << "needs to make its own applications";
+    int argc = 1;
+    char name[] = "text_tests";
+    char *argv[] = {name, nullptr};
+    for (int round = 0; round < 3; ++round) {
+        QGuiApplication application(argc, argv);
+        View view(Size{300, 60});
+        view.setRoot(std::make_shared<Text>(QStringLiteral("Texto repetido"), roboto(20)));
+        view.drawFrame();
+        const QImage &frame = view.image();
+        int inked = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x)
+                inked += qAlpha(frame.pixel(x, y)) > 128 ? 1 : 0;
+        }
+        EXPECT_GT(inked, 50) << "round " << round;
+        view.setRoot(nullptr);
+    }
+}
+
 } // namespace
 } // namespace pavlune::engine

@@ -2,6 +2,7 @@
 
 #include "toolkit/engine/painting_context.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLinearGradient>
@@ -68,12 +69,35 @@ private:
     }
 
     std::unordered_multimap<size_t, Entry> m_entries;
+
+public:
+    void clear() { m_entries.clear(); }
 };
 
-LaidOutParagraphs &laidOutParagraphs()
+LaidOutParagraphs &paragraphStore()
 {
     static LaidOutParagraphs paragraphs;
     return paragraphs;
+}
+
+// A laid-out paragraph holds glyphs of the application's font engines, which end with the
+// application object: the store is emptied then, so that a later application (the tests make
+// one per suite) never paints glyphs of fonts that are gone.
+bool s_emptiedWithApplication = false;
+
+void forgetParagraphs()
+{
+    paragraphStore().clear();
+    s_emptiedWithApplication = false;
+}
+
+LaidOutParagraphs &laidOutParagraphs()
+{
+    if (!s_emptiedWithApplication && QCoreApplication::instance() != nullptr) {
+        s_emptiedWithApplication = true;
+        qAddPostRoutine(forgetParagraphs);
+    }
+    return paragraphStore();
 }
 
 } // namespace
