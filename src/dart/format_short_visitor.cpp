@@ -4703,6 +4703,13 @@ public:
             }
             builder->endRule();
         }
+        writeChainCalls(chain);
+    }
+
+    /// The calls of a chain after its target and properties, its block calls and hanging call,
+    /// and the end of the chain's rules, span and nesting: the same in both styles.
+    void writeChainCalls(CallChain &chain)
+    {
         if (chain.calls.size() > 1)
             builder->startBlockArgumentNesting();
         for (const Selector &call : chain.calls) {
@@ -4745,27 +4752,7 @@ public:
             writeSelector(chain, property);
         }
         builder->endRule();
-        if (chain.calls.size() > 1)
-            builder->startBlockArgumentNesting();
-        for (const Selector &call : chain.calls) {
-            chainEnableRule(chain);
-            zeroSplit();
-            writeSelector(chain, call);
-        }
-        if (chain.calls.size() > 1)
-            builder->endBlockArgumentNesting();
-        if (chain.hasBlockCalls) {
-            chainEnableRule(chain);
-            zeroSplit();
-            chainDisableRule(chain);
-            for (const Selector &blockCall : chain.blockCalls)
-                writeSelector(chain, blockCall);
-            if (chain.hangingCall)
-                writeSelector(chain, *chain.hangingCall);
-        }
-        chainDisableRule(chain);
-        chainEndSpan(chain);
-        builder->unnest();
+        writeChainCalls(chain);
     }
 
     void writeSelector(CallChain &chain, const Selector &selector)
