@@ -206,6 +206,9 @@ struct FlowSource
     /// With the redraw protocol: the top-level block after which the flag was declared (one of
     /// `nodes`); null when it was declared first.
     const FlowNode *declaredAfter = nullptr;
+    /// With the redraw protocol: the guarded redraw as the callback first wrote it, later lines
+    /// free of the indentation of its first; empty when it wrote none.
+    QString guard;
 };
 
 /// The body of one callback closure (a widget event, a keyboard shortcut or the page-load

@@ -160,6 +160,8 @@ public:
     /// The top-level block after which the callback declared the redraw flag; null when it
     /// did so first.
     const FlowNode *declaredAfter() const { return m_declaredAfter; }
+    /// The first guarded redraw met, as written; empty when there was none.
+    const QString &guard() const { return m_guard; }
 
     // The statements of `region` as blocks; the comment lines after the last one go to
     // `trailing`.
@@ -213,6 +215,9 @@ public:
                     m_declaredAfter = nodes.empty() ? nullptr : nodes.back().get();
                 } else if (protocol == Protocol::guard) {
                     guarded = true;
+                    if (m_guard.isEmpty()) {
+                        m_guard = slice(piece.from, piece.end, piece.width);
+                    }
                 } else if (protocol == Protocol::assignment) {
                     flushCustom();
                     if (!nodes.empty()) {
@@ -626,6 +631,7 @@ private:
     bool m_sawShouldSetState = false;
     WalkDepth m_depth;
     const FlowNode *m_declaredAfter = nullptr;
+    QString m_guard;
 };
 
 // Remembers every block as read, so that the writer can tell the blocks the flow editor left
@@ -691,6 +697,7 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     const Snippet snippet = Snippet::functionBody(statementText);
     QString bodyIndent = u"  "_s;
     const FlowNode *declaredAfter = nullptr;
+    QString guard;
     if (snippet.hasErrors() || !snippet.isWellFormed() || !snippet.block()) {
         // Kept whole; its later lines lose the indentation of its first line, so that it
         // is written back at any depth as it was.
@@ -728,6 +735,7 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
         }
         flow.usesShouldSetState = reading.sawShouldSetState();
         declaredAfter = reading.declaredAfter();
+        guard = reading.guard();
         if (flow.usesShouldSetState) {
             flow.trailingRebuild = !statements.empty() && isa<IfStatement>(statements.back()) &&
                                    protocolOf(statements.back()) == Protocol::guard;
@@ -754,6 +762,7 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     source.usesShouldSetState = flow.usesShouldSetState;
     source.trailingRebuild = flow.trailingRebuild;
     source.declaredAfter = declaredAfter;
+    source.guard = guard;
     flow.source = std::move(source);
     return flow;
 }

@@ -107,14 +107,19 @@ class Writing
 public:
     // `readProtocol`: whether the flow used the redraw protocol when it was read; the text of
     // a compound block holds the protocol's lines of that time.
-    Writing(bool protocol, bool readProtocol, const ConstPagePredicate &isConstPage)
-        : m_protocol(protocol), m_keepCompound(protocol == readProtocol), m_isConstPage(isConstPage)
+    // `guard`: the guarded redraw as the callback wrote it, kept where one is written.
+    Writing(bool protocol, bool readProtocol, const ConstPagePredicate &isConstPage,
+            const QString &guard = {})
+        : m_protocol(protocol), m_keepCompound(protocol == readProtocol),
+          m_isConstPage(isConstPage), m_guard(guard.isEmpty() ? kGuard.toString() : guard)
     {
     }
 
     QString &body() { return m_body; }
 
     void line(const QString &indent, const QString &text) { line(indent, QStringView(text)); }
+
+    void guard(const QString &indent) { m_body += FlowText::indented(m_guard, indent); }
     void line(const QString &indent, QStringView text)
     {
         m_body += indent;
@@ -144,7 +149,7 @@ public:
             case FlowNodeKind::stop: {
                 const auto &stop = *node->as<FlowStop>();
                 if (m_protocol && !inTimer && stop.rebuildBeforeReturn.value_or(m_markWritten)) {
-                    line(indent, kGuard);
+                    guard(indent);
                 }
                 if (stop.source) {
                     verbatim(stop.source->text + stop.source->trailing, indent);
@@ -294,6 +299,7 @@ private:
     const ConstPagePredicate &m_isConstPage;
     QString m_body;
     bool m_markWritten = false;
+    QString m_guard;
 };
 
 bool awaitsAtTopLevel(const QString &body);
@@ -412,7 +418,7 @@ QString FlowWriter::buildFlowClosure(const ActionFlow &flow, const ConstPagePred
         }
     }
     Writing writing(protocol, source ? source->usesShouldSetState : flow.usesShouldSetState,
-                    isConstPage);
+                    isConstPage, source ? source->guard : QString());
     // A callback read from code keeps the depth of its body.
     const QString body = source ? source->bodyIndent : u"  "_s;
     // The flag is declared where the callback declared it, while nothing before that place
@@ -439,7 +445,7 @@ QString FlowWriter::buildFlowClosure(const ActionFlow &flow, const ConstPagePred
     if (protocol) {
         const bool endsWithStop = !flow.nodes.empty() && flow.nodes.back()->as<FlowStop>();
         if (flow.trailingRebuild.value_or(!endsWithStop)) {
-            writing.line(body, kGuard);
+            writing.guard(body);
         }
     }
     writing.verbatim(flow.trailing, body);

@@ -398,6 +398,14 @@ const QString kLateFlag = u"ElevatedButton(\n      onPressed: () async {\n"
                           u"        if (_shouldSetState) safeSetState(() {});\n      },\n"
                           u"      child: Text('a'))"_s;
 
+// The guarded redraw as the user wrote it: over two lines, with setState.
+const QString kSplitGuard = u"ElevatedButton(\n      onPressed: () async {\n"
+                            u"        var _shouldSetState = false;\n"
+                            u"        _model.out = await actions.load(context);\n"
+                            u"        _shouldSetState = true;\n        debugPrint('a');\n"
+                            u"        if (_shouldSetState)\n          setState(() {});\n      },\n"
+                            u"      child: Text('a'))"_s;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveInPlace,
     testing::Values(
@@ -436,6 +444,8 @@ INSTANTIATE_TEST_SUITE_P(
                 .replace(u"        );\n"_s, u"        );\n        safeSetState(() {});\n"_s)},
         InPlaceCase{"RedrawFlagStaysWhereItWasDeclared", kLateFlag, printB({2}),
                     QString(kLateFlag).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
+        InPlaceCase{"RedrawGuardKeepsItsLinesAndItsCall", kSplitGuard, printB({1}),
+                    QString(kSplitGuard).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
         InPlaceCase{"StatementsKeepTheirOwnDepths", kRaggedBody, printB({2}),
                     QString(kRaggedBody).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
         InPlaceCase{
