@@ -40,6 +40,10 @@ struct BlockSource
     /// The columns by which the statement stands deeper than the first statement of its block
     /// (negative: further out); none for a statement that does not start its line.
     int shift = 0;
+    /// The statement as it stands in its file, later lines at their own columns, and the
+    /// indentation of the line it starts on: a line shallower than the first keeps its place.
+    QString raw;
+    int width = 0;
 };
 
 /// One block of an action flow. A closed family told apart by `kind()` or `as<T>()`; the

@@ -181,7 +181,13 @@ public:
             if (pending.active) {
                 const QString text = slice(pending.from, pending.end, pending.width);
                 auto node = makeAction(ActionStep{.kind = StepKind::custom, .code = text});
-                node->source = BlockSource{pending.leading, text, pending.trailing, pending.shift};
+                node->source = BlockSource{pending.leading,
+                                           text,
+                                           pending.trailing,
+                                           pending.shift,
+                                           m_text.mid(pending.from, pending.end - pending.from)
+                                               .toString(),
+                                           pending.width};
                 nodes.push_back(std::move(node));
                 pending = Pending();
             }
@@ -472,8 +478,12 @@ private:
 
     BlockSource sourceOf(const Piece &piece) const
     {
-        return BlockSource{piece.leading, slice(piece.from, piece.end, piece.width), piece.trailing,
-                           piece.shift};
+        return BlockSource{piece.leading,
+                           slice(piece.from, piece.end, piece.width),
+                           piece.trailing,
+                           piece.shift,
+                           m_text.mid(piece.from, piece.end - piece.from).toString(),
+                           piece.width};
     }
 
     // The text from `from` to `end`, its later lines free of the indentation `width`.

@@ -133,6 +133,16 @@ public:
         m_body += FlowText::placed(text, indent);
     }
 
+    // A block as it was read, its first line at `indent` and its later lines moved with it.
+    void verbatim(const BlockSource &source, const QString &indent)
+    {
+        if (source.raw.isEmpty()) {
+            verbatim(source.text + source.trailing, indent);
+        } else {
+            m_body += FlowText::moved(source.raw + source.trailing, source.width, indent);
+        }
+    }
+
     // The blocks at `blockIndent`, each read from code at its own depth against the first.
     void write(const FlowNodes &nodes, const QString &blockIndent, bool inTimer)
     {
@@ -152,7 +162,7 @@ public:
                     guard(indent);
                 }
                 if (stop.source) {
-                    verbatim(stop.source->text + stop.source->trailing, indent);
+                    verbatim(*stop.source, indent);
                 } else {
                     line(indent, u"return;");
                 }
@@ -160,14 +170,14 @@ public:
             }
             case FlowNodeKind::periodic:
                 if (keepsItsText(*node)) {
-                    verbatim(node->source->text + node->source->trailing, indent);
+                    verbatim(*node->source, indent);
                 } else {
                     writePeriodic(*node->as<FlowPeriodic>(), indent);
                 }
                 break;
             case FlowNodeKind::condition: {
                 if (keepsItsText(*node)) {
-                    verbatim(node->source->text + node->source->trailing, indent);
+                    verbatim(*node->source, indent);
                     break;
                 }
                 const auto &condition = *node->as<FlowCondition>();
@@ -203,7 +213,7 @@ private:
     {
         const ActionStep &step = action.step;
         if (stepUntouched(action)) {
-            verbatim(action.source->text + action.source->trailing, indent);
+            verbatim(*action.source, indent);
         } else {
             const bool constPage = !step.page || !m_isConstPage || m_isConstPage(*step.page);
             QString code = step.toDart(constPage, !action.source);

@@ -406,6 +406,12 @@ const QString kSplitGuard = u"ElevatedButton(\n      onPressed: () async {\n"
                             u"        if (_shouldSetState)\n          setState(() {});\n      },\n"
                             u"      child: Text('a'))"_s;
 
+// A statement with a line further out than its first (a formatter's map literal).
+const QString kShallowLine = u"ElevatedButton(\n      onPressed: () {\n        if (a) {\n"
+                             u"          update({\n            'a': 1,\n        },\n          );\n"
+                             u"          debugPrint('a');\n        }\n      },\n"
+                             u"      child: Text('a'))"_s;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveInPlace,
     testing::Values(
@@ -446,6 +452,8 @@ INSTANTIATE_TEST_SUITE_P(
                     QString(kLateFlag).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
         InPlaceCase{"RedrawGuardKeepsItsLinesAndItsCall", kSplitGuard, printB({1}),
                     QString(kSplitGuard).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
+        InPlaceCase{"LineShallowerThanItsStatementStays", kShallowLine, printB({0, 2}),
+                    QString(kShallowLine).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
         InPlaceCase{"StatementsKeepTheirOwnDepths", kRaggedBody, printB({2}),
                     QString(kRaggedBody).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
         InPlaceCase{
