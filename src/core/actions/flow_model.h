@@ -213,6 +213,9 @@ struct FlowSource
     /// With the redraw protocol: the guarded redraw as the callback first wrote it, later lines
     /// free of the indentation of its first; empty when it wrote none.
     QString guard;
+    /// The lines the callback wrote before its closing guarded redraw: the first lines of the
+    /// flow's trailing text.
+    QString beforeGuard;
 };
 
 /// The body of one callback closure (a widget event, a keyboard shortcut or the page-load

@@ -162,6 +162,9 @@ public:
     const FlowNode *declaredAfter() const { return m_declaredAfter; }
     /// The first guarded redraw met, as written; empty when there was none.
     const QString &guard() const { return m_guard; }
+    /// The blank and comment lines before the redraw protocol's statements that end the
+    /// callback (the first lines of its trailing text).
+    const QString &endCarried() const { return m_endCarried; }
 
     // The statements of `region` as blocks; the comment lines after the last one go to
     // `trailing`.
@@ -294,6 +297,9 @@ public:
             readOther(statement, piece, gapHasComment, protocolSeen, nodes, pending, flushCustom);
         }
         flushCustom();
+        if (m_depth.depth() == 1) {
+            m_endCarried = carried;
+        }
         QString rest = carried;
         if (cursor < region.to) {
             qsizetype first = cursor;
@@ -642,6 +648,7 @@ private:
     WalkDepth m_depth;
     const FlowNode *m_declaredAfter = nullptr;
     QString m_guard;
+    QString m_endCarried;
 };
 
 // Remembers every block as read, so that the writer can tell the blocks the flow editor left
@@ -708,6 +715,7 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     QString bodyIndent = u"  "_s;
     const FlowNode *declaredAfter = nullptr;
     QString guard;
+    QString beforeGuard;
     if (snippet.hasErrors() || !snippet.isWellFormed() || !snippet.block()) {
         // Kept whole; its later lines lose the indentation of its first line, so that it
         // is written back at any depth as it was.
@@ -750,6 +758,9 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
             flow.trailingRebuild = !statements.empty() && isa<IfStatement>(statements.back()) &&
                                    protocolOf(statements.back()) == Protocol::guard;
         }
+        if (flow.usesShouldSetState && flow.trailingRebuild == true) {
+            beforeGuard = reading.endCarried();
+        }
     }
     rememberRead(flow.nodes);
     FlowSource source;
@@ -773,6 +784,7 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     source.trailingRebuild = flow.trailingRebuild;
     source.declaredAfter = declaredAfter;
     source.guard = guard;
+    source.beforeGuard = beforeGuard;
     flow.source = std::move(source);
     return flow;
 }

@@ -452,13 +452,20 @@ QString FlowWriter::buildFlowClosure(const ActionFlow &flow, const ConstPagePred
         writing.line(body, u"var _shouldSetState = false;");
     }
     writing.write(FlowNodes(split, flow.nodes.end()), body, false);
+    QString trailing = flow.trailing;
     if (protocol) {
         const bool endsWithStop = !flow.nodes.empty() && flow.nodes.back()->as<FlowStop>();
         if (flow.trailingRebuild.value_or(!endsWithStop)) {
+            // The lines the callback had before its closing redraw stay before it.
+            if (source && !source->beforeGuard.isEmpty() &&
+                trailing.startsWith(source->beforeGuard)) {
+                writing.verbatim(source->beforeGuard, body);
+                trailing.remove(0, source->beforeGuard.size());
+            }
             writing.guard(body);
         }
     }
-    writing.verbatim(flow.trailing, body);
+    writing.verbatim(trailing, body);
     const bool isAsync = flow.isAsync || awaitsAtTopLevel(writing.body());
     QStringList params;
     for (const QString &param : flow.params) {
