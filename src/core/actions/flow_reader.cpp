@@ -385,6 +385,7 @@ private:
             Span &span = m_spans[last];
             span.end = piece.end;
             last->source->text = slice(span.from, span.end, span.width);
+            last->source->raw = m_text.mid(span.from, span.end - span.from).toString();
             last->source->trailing = piece.trailing;
         };
         if (canJoin && open) {

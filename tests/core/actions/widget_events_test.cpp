@@ -412,6 +412,11 @@ const QString kShallowLine = u"ElevatedButton(\n      onPressed: () {\n        i
                              u"          debugPrint('a');\n        }\n      },\n"
                              u"      child: Text('a'))"_s;
 
+// A page-state step read from its assignment and the redraw after it.
+const QString kJoinedRedraw = u"ElevatedButton(\n      onPressed: () {\n"
+                              u"        _model.x = 1;\n        safeSetState(() {});\n"
+                              u"        debugPrint('a');\n      },\n      child: Text('a'))"_s;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveInPlace,
     testing::Values(
@@ -461,6 +466,8 @@ INSTANTIATE_TEST_SUITE_P(
                         .replace(u"        if (_shouldSetState)"_s, u"\n        if (_shouldSetState)"_s)},
         InPlaceCase{"LineShallowerThanItsStatementStays", kShallowLine, printB({0, 2}),
                     QString(kShallowLine).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
+        InPlaceCase{"StepReadFromTwoStatementsKeepsBoth", kJoinedRedraw, printB({1}),
+                    QString(kJoinedRedraw).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
         InPlaceCase{"StatementsKeepTheirOwnDepths", kRaggedBody, printB({2}),
                     QString(kRaggedBody).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
         InPlaceCase{
