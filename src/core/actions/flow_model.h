@@ -44,6 +44,8 @@ struct BlockSource
     /// indentation of the line it starts on: a line shallower than the first keeps its place.
     QString raw;
     int width = 0;
+    /// Blank lines between the step and the redraw mark after it.
+    QString markLeading;
 };
 
 /// One block of an action flow. A closed family told apart by `kind()` or `as<T>()`; the

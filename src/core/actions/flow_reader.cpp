@@ -214,7 +214,17 @@ public:
                 if (piece.ownLine && !base) {
                     base = piece.width;
                 }
-                carried += piece.leading;
+                // Blank lines between a step and its redraw mark stay there.
+                auto *marked = protocol == Protocol::assignment && !pending.active &&
+                                       carried.isEmpty() && !nodes.empty() &&
+                                       piece.leading.trimmed().isEmpty()
+                                   ? nodes.back()->as<FlowAction>()
+                                   : nullptr;
+                if (marked && marked->source) {
+                    marked->source->markLeading = piece.leading;
+                } else {
+                    carried += piece.leading;
+                }
                 cursor = piece.next;
                 m_sawShouldSetState = true;
                 protocolSeen = true;

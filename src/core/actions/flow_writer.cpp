@@ -227,6 +227,9 @@ private:
             }
             m_body += FlowText::indented(withTrailing(code, action.source), indent);
         }
+        if (action.source) {
+            verbatim(action.source->markLeading, indent);
+        }
         if (m_protocol && !inTimer && action.marksShouldSetState.value_or(storesInModel(step))) {
             line(indent, u"_shouldSetState = true;");
             m_markWritten = true;

@@ -466,6 +466,14 @@ INSTANTIATE_TEST_SUITE_P(
                         .replace(u"        if (_shouldSetState)"_s, u"\n        if (_shouldSetState)"_s)},
         InPlaceCase{"LineShallowerThanItsStatementStays", kShallowLine, printB({0, 2}),
                     QString(kShallowLine).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
+        InPlaceCase{"BlankLineBeforeTheRedrawMarkStays",
+                    QString(kLateFlag).replace(u"        _shouldSetState = true;"_s,
+                                               u"\n        _shouldSetState = true;"_s),
+                    printB({2}),
+                    QString(kLateFlag)
+                        .replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)
+                        .replace(u"        _shouldSetState = true;"_s,
+                                 u"\n        _shouldSetState = true;"_s)},
         InPlaceCase{"StepReadFromTwoStatementsKeepsBoth", kJoinedRedraw, printB({1}),
                     QString(kJoinedRedraw).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
         InPlaceCase{"StatementsKeepTheirOwnDepths", kRaggedBody, printB({2}),
