@@ -40,6 +40,12 @@ struct BlockSource
     /// The columns by which the statement stands deeper than the first statement of its block
     /// (negative: further out); none for a statement that does not start its line.
     int shift = 0;
+    /// The statement as it stands in its file, later lines at their own columns, and the
+    /// indentation of the line it starts on: a line shallower than the first keeps its place.
+    QString raw;
+    int width = 0;
+    /// Blank lines between the step and the redraw mark after it.
+    QString markLeading;
 };
 
 /// One block of an action flow. A closed family told apart by `kind()` or `as<T>()`; the
@@ -206,6 +212,12 @@ struct FlowSource
     /// With the redraw protocol: the top-level block after which the flag was declared (one of
     /// `nodes`); null when it was declared first.
     const FlowNode *declaredAfter = nullptr;
+    /// With the redraw protocol: the guarded redraw as the callback first wrote it, later lines
+    /// free of the indentation of its first; empty when it wrote none.
+    QString guard;
+    /// The lines the callback wrote before its closing guarded redraw: the first lines of the
+    /// flow's trailing text.
+    QString beforeGuard;
 };
 
 /// The body of one callback closure (a widget event, a keyboard shortcut or the page-load

@@ -160,6 +160,11 @@ public:
     /// The top-level block after which the callback declared the redraw flag; null when it
     /// did so first.
     const FlowNode *declaredAfter() const { return m_declaredAfter; }
+    /// The first guarded redraw met, as written; empty when there was none.
+    const QString &guard() const { return m_guard; }
+    /// The blank and comment lines before the redraw protocol's statements that end the
+    /// callback (the first lines of its trailing text).
+    const QString &endCarried() const { return m_endCarried; }
 
     // The statements of `region` as blocks; the comment lines after the last one go to
     // `trailing`.
@@ -179,7 +184,13 @@ public:
             if (pending.active) {
                 const QString text = slice(pending.from, pending.end, pending.width);
                 auto node = makeAction(ActionStep{.kind = StepKind::custom, .code = text});
-                node->source = BlockSource{pending.leading, text, pending.trailing, pending.shift};
+                node->source = BlockSource{pending.leading,
+                                           text,
+                                           pending.trailing,
+                                           pending.shift,
+                                           m_text.mid(pending.from, pending.end - pending.from)
+                                               .toString(),
+                                           pending.width};
                 nodes.push_back(std::move(node));
                 pending = Pending();
             }
@@ -203,7 +214,17 @@ public:
                 if (piece.ownLine && !base) {
                     base = piece.width;
                 }
-                carried += piece.leading;
+                // Blank lines between a step and its redraw mark stay there.
+                auto *marked = protocol == Protocol::assignment && !pending.active &&
+                                       carried.isEmpty() && !nodes.empty() &&
+                                       piece.leading.trimmed().isEmpty()
+                                   ? nodes.back()->as<FlowAction>()
+                                   : nullptr;
+                if (marked && marked->source) {
+                    marked->source->markLeading = piece.leading;
+                } else {
+                    carried += piece.leading;
+                }
                 cursor = piece.next;
                 m_sawShouldSetState = true;
                 protocolSeen = true;
@@ -213,6 +234,9 @@ public:
                     m_declaredAfter = nodes.empty() ? nullptr : nodes.back().get();
                 } else if (protocol == Protocol::guard) {
                     guarded = true;
+                    if (m_guard.isEmpty()) {
+                        m_guard = slice(piece.from, piece.end, piece.width);
+                    }
                 } else if (protocol == Protocol::assignment) {
                     flushCustom();
                     if (!nodes.empty()) {
@@ -283,6 +307,9 @@ public:
             readOther(statement, piece, gapHasComment, protocolSeen, nodes, pending, flushCustom);
         }
         flushCustom();
+        if (m_depth.depth() == 1) {
+            m_endCarried = carried;
+        }
         QString rest = carried;
         if (cursor < region.to) {
             qsizetype first = cursor;
@@ -368,6 +395,7 @@ private:
             Span &span = m_spans[last];
             span.end = piece.end;
             last->source->text = slice(span.from, span.end, span.width);
+            last->source->raw = m_text.mid(span.from, span.end - span.from).toString();
             last->source->trailing = piece.trailing;
         };
         if (canJoin && open) {
@@ -467,8 +495,12 @@ private:
 
     BlockSource sourceOf(const Piece &piece) const
     {
-        return BlockSource{piece.leading, slice(piece.from, piece.end, piece.width), piece.trailing,
-                           piece.shift};
+        return BlockSource{piece.leading,
+                           slice(piece.from, piece.end, piece.width),
+                           piece.trailing,
+                           piece.shift,
+                           m_text.mid(piece.from, piece.end - piece.from).toString(),
+                           piece.width};
     }
 
     // The text from `from` to `end`, its later lines free of the indentation `width`.
@@ -626,6 +658,8 @@ private:
     bool m_sawShouldSetState = false;
     WalkDepth m_depth;
     const FlowNode *m_declaredAfter = nullptr;
+    QString m_guard;
+    QString m_endCarried;
 };
 
 // Remembers every block as read, so that the writer can tell the blocks the flow editor left
@@ -691,6 +725,8 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     const Snippet snippet = Snippet::functionBody(statementText);
     QString bodyIndent = u"  "_s;
     const FlowNode *declaredAfter = nullptr;
+    QString guard;
+    QString beforeGuard;
     if (snippet.hasErrors() || !snippet.isWellFormed() || !snippet.block()) {
         // Kept whole; its later lines lose the indentation of its first line, so that it
         // is written back at any depth as it was.
@@ -728,9 +764,13 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
         }
         flow.usesShouldSetState = reading.sawShouldSetState();
         declaredAfter = reading.declaredAfter();
+        guard = reading.guard();
         if (flow.usesShouldSetState) {
             flow.trailingRebuild = !statements.empty() && isa<IfStatement>(statements.back()) &&
                                    protocolOf(statements.back()) == Protocol::guard;
+        }
+        if (flow.usesShouldSetState && flow.trailingRebuild == true) {
+            beforeGuard = reading.endCarried();
         }
     }
     rememberRead(flow.nodes);
@@ -754,6 +794,8 @@ ActionFlow FlowReader::parseFlow(const ExprFunction *fn)
     source.usesShouldSetState = flow.usesShouldSetState;
     source.trailingRebuild = flow.trailingRebuild;
     source.declaredAfter = declaredAfter;
+    source.guard = guard;
+    source.beforeGuard = beforeGuard;
     flow.source = std::move(source);
     return flow;
 }

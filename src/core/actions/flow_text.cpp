@@ -97,6 +97,45 @@ QString FlowText::placed(const QString &code, QStringView indent)
     return out;
 }
 
+QString FlowText::moved(const QString &code, int width, QStringView indent)
+{
+    if (code.isEmpty()) {
+        return {};
+    }
+    QStringList lines = code.split(u'\n');
+    if (code.endsWith(u'\n')) {
+        lines.removeLast();
+    }
+    const std::vector<bool> inString = linesInStrings(code, lines.size());
+    const qsizetype delta = indent.size() - width;
+    QString out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (i == 0) {
+            if (!line.trimmed().isEmpty()) {
+                out += indent;
+            }
+            out += line;
+        } else if (inString[static_cast<std::size_t>(i)] || line.trimmed().isEmpty()) {
+            out += line;
+        } else {
+            qsizetype lead = 0;
+            while (lead < line.size() && (line[lead] == u' ' || line[lead] == u'\t')) {
+                ++lead;
+            }
+            if (lead >= width) {
+                out += indent;
+                out += QStringView(line).mid(width);
+            } else {
+                out += QString(std::max<qsizetype>(0, lead + delta), u' ');
+                out += QStringView(line).mid(lead);
+            }
+        }
+        out += u'\n';
+    }
+    return out;
+}
+
 QString FlowText::dedented(const QString &code, int width)
 {
     if (width <= 0 || !code.contains(u'\n')) {

@@ -22,6 +22,11 @@ public:
     /// Each line ends with a line feed; empty code gives nothing.
     static QString placed(const QString &code, QStringView indent);
 
+    /// `code` as it stood in a text with its first line at the indentation `width`, placed
+    /// with its first line at `indent`: each later line outside a string moves by the same
+    /// columns, a line shallower than the first included. Each line ends with a line feed.
+    static QString moved(const QString &code, int width, QStringView indent);
+
     /// `code` with up to `width` leading blanks and tabs removed from its second and later
     /// lines (lines of only blanks stay as they are): a statement cut out of a text at the indentation `width` made free-standing, so
     /// that `indented` puts it back at any depth without drift.

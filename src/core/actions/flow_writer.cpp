@@ -107,14 +107,19 @@ class Writing
 public:
     // `readProtocol`: whether the flow used the redraw protocol when it was read; the text of
     // a compound block holds the protocol's lines of that time.
-    Writing(bool protocol, bool readProtocol, const ConstPagePredicate &isConstPage)
-        : m_protocol(protocol), m_keepCompound(protocol == readProtocol), m_isConstPage(isConstPage)
+    // `guard`: the guarded redraw as the callback wrote it, kept where one is written.
+    Writing(bool protocol, bool readProtocol, const ConstPagePredicate &isConstPage,
+            const QString &guard = {})
+        : m_protocol(protocol), m_keepCompound(protocol == readProtocol),
+          m_isConstPage(isConstPage), m_guard(guard.isEmpty() ? kGuard.toString() : guard)
     {
     }
 
     QString &body() { return m_body; }
 
     void line(const QString &indent, const QString &text) { line(indent, QStringView(text)); }
+
+    void guard(const QString &indent) { m_body += FlowText::indented(m_guard, indent); }
     void line(const QString &indent, QStringView text)
     {
         m_body += indent;
@@ -126,6 +131,16 @@ public:
     void verbatim(const QString &text, const QString &indent)
     {
         m_body += FlowText::placed(text, indent);
+    }
+
+    // A block as it was read, its first line at `indent` and its later lines moved with it.
+    void verbatim(const BlockSource &source, const QString &indent)
+    {
+        if (source.raw.isEmpty()) {
+            verbatim(source.text + source.trailing, indent);
+        } else {
+            m_body += FlowText::moved(source.raw + source.trailing, source.width, indent);
+        }
     }
 
     // The blocks at `blockIndent`, each read from code at its own depth against the first.
@@ -144,10 +159,10 @@ public:
             case FlowNodeKind::stop: {
                 const auto &stop = *node->as<FlowStop>();
                 if (m_protocol && !inTimer && stop.rebuildBeforeReturn.value_or(m_markWritten)) {
-                    line(indent, kGuard);
+                    guard(indent);
                 }
                 if (stop.source) {
-                    verbatim(stop.source->text + stop.source->trailing, indent);
+                    verbatim(*stop.source, indent);
                 } else {
                     line(indent, u"return;");
                 }
@@ -155,14 +170,14 @@ public:
             }
             case FlowNodeKind::periodic:
                 if (keepsItsText(*node)) {
-                    verbatim(node->source->text + node->source->trailing, indent);
+                    verbatim(*node->source, indent);
                 } else {
                     writePeriodic(*node->as<FlowPeriodic>(), indent);
                 }
                 break;
             case FlowNodeKind::condition: {
                 if (keepsItsText(*node)) {
-                    verbatim(node->source->text + node->source->trailing, indent);
+                    verbatim(*node->source, indent);
                     break;
                 }
                 const auto &condition = *node->as<FlowCondition>();
@@ -198,7 +213,7 @@ private:
     {
         const ActionStep &step = action.step;
         if (stepUntouched(action)) {
-            verbatim(action.source->text + action.source->trailing, indent);
+            verbatim(*action.source, indent);
         } else {
             const bool constPage = !step.page || !m_isConstPage || m_isConstPage(*step.page);
             QString code = step.toDart(constPage, !action.source);
@@ -211,6 +226,9 @@ private:
                 code.prepend(u"await "_s);
             }
             m_body += FlowText::indented(withTrailing(code, action.source), indent);
+        }
+        if (action.source) {
+            verbatim(action.source->markLeading, indent);
         }
         if (m_protocol && !inTimer && action.marksShouldSetState.value_or(storesInModel(step))) {
             line(indent, u"_shouldSetState = true;");
@@ -294,6 +312,7 @@ private:
     const ConstPagePredicate &m_isConstPage;
     QString m_body;
     bool m_markWritten = false;
+    QString m_guard;
 };
 
 bool awaitsAtTopLevel(const QString &body);
@@ -412,7 +431,7 @@ QString FlowWriter::buildFlowClosure(const ActionFlow &flow, const ConstPagePred
         }
     }
     Writing writing(protocol, source ? source->usesShouldSetState : flow.usesShouldSetState,
-                    isConstPage);
+                    isConstPage, source ? source->guard : QString());
     // A callback read from code keeps the depth of its body.
     const QString body = source ? source->bodyIndent : u"  "_s;
     // The flag is declared where the callback declared it, while nothing before that place
@@ -436,13 +455,20 @@ QString FlowWriter::buildFlowClosure(const ActionFlow &flow, const ConstPagePred
         writing.line(body, u"var _shouldSetState = false;");
     }
     writing.write(FlowNodes(split, flow.nodes.end()), body, false);
+    QString trailing = flow.trailing;
     if (protocol) {
         const bool endsWithStop = !flow.nodes.empty() && flow.nodes.back()->as<FlowStop>();
         if (flow.trailingRebuild.value_or(!endsWithStop)) {
-            writing.line(body, kGuard);
+            // The lines the callback had before its closing redraw stay before it.
+            if (source && !source->beforeGuard.isEmpty() &&
+                trailing.startsWith(source->beforeGuard)) {
+                writing.verbatim(source->beforeGuard, body);
+                trailing.remove(0, source->beforeGuard.size());
+            }
+            writing.guard(body);
         }
     }
-    writing.verbatim(flow.trailing, body);
+    writing.verbatim(trailing, body);
     const bool isAsync = flow.isAsync || awaitsAtTopLevel(writing.body());
     QStringList params;
     for (const QString &param : flow.params) {

@@ -122,13 +122,18 @@ QString PageLoad::set(const QString &closure) const
         const QString text = FlowText::withLineEnding(
             FlowText::shifted(closure, layout.indentAt(m_call->offset())), nl);
         if (const Expression *argument = firstArgument(m_call)) {
-            // The closure takes the place of the argument, on the argument's line.
-            return applyEdits(m_source, {SourceEdit(argument->offset(), argument->length(),
-                                                    FlowText::withLineEnding(
-                                                        FlowText::shifted(
-                                                            closure,
-                                                            layout.indentAt(argument->offset())),
-                                                        nl))})
+            // The closure takes the place of the argument. Its later lines stand against the
+            // line where the argument's block body closes (a closure is read against that
+            // line), or else against the line it starts on.
+            const auto *function = dyn_cast<FunctionExpression>(argument);
+            const qsizetype anchor = function && dyn_cast<BlockFunctionBody>(function->body())
+                                         ? argument->end() - 1
+                                         : argument->offset();
+            return applyEdits(m_source,
+                              {SourceEdit(argument->offset(), argument->length(),
+                                          FlowText::withLineEnding(
+                                              FlowText::shifted(closure, layout.indentAt(anchor)),
+                                              nl))})
                 .text;
         }
         // A registration without arguments gets the closure as its argument.

@@ -240,22 +240,54 @@ INSTANTIATE_TEST_SUITE_P(
                      u"    SchedulerBinding.instance.addPostFrameCallback((_) => two());\n"_s,
                      u"one()"_s}));
 
-// The page-load flow read, written and set again leaves the file as it was.
-TEST(PageLoad, FlowRoundTripKeepsTheFile)
+// The page-load flow read, written and set again leaves the file as it was, wherever the
+// registration's lines stand.
+struct RoundTripCase
+{
+    const char *name;
+    QString registration;
+};
+
+void PrintTo(const RoundTripCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PageLoadRoundTrip : public testing::TestWithParam<RoundTripCase>
+{
+};
+
+TEST_P(PageLoadRoundTrip, KeepsTheFile)
 {
     const QString text = kHeader +
                          u"class _S extends State<HomePage> {\n  @override\n  void initState() {\n"
-                         u"    super.initState();\n"
-                         u"    SchedulerBinding.instance.addPostFrameCallback((_) async {\n"
-                         u"      if (widget.id == null) {\n        return;\n      }\n"
-                         u"      await loadItems(\n        context,\n      );\n"
-                         u"      _model.count = _model.count + 1;\n"
-                         u"      safeSetState(() {});\n    });\n  }\n}\n"_s;
+                         u"    super.initState();\n"_s +
+                         GetParam().registration + u"  }\n}\n"_s;
     const PageLoad load = PageLoad::parse(text, u"HomePage"_s);
     const auto callback = load.callback();
     ASSERT_NE(callback, nullptr);
     const ActionFlow flow = parseFlow(callback.get());
     EXPECT_EQ(load.set(buildFlowClosure(flow)).toStdString(), text.toStdString());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageLoadRoundTrip,
+    testing::Values(
+        RoundTripCase{"OnTheRegistrationLine",
+                      u"    SchedulerBinding.instance.addPostFrameCallback((_) async {\n"
+                      u"      if (widget.id == null) {\n        return;\n      }\n"
+                      u"      await loadItems(\n        context,\n      );\n"
+                      u"      _model.count = _model.count + 1;\n"
+                      u"      safeSetState(() {});\n    });\n"_s},
+        // The formatter's layout of a long registration: the call on a line of its own,
+        // deeper than the body and the closing brace.
+        RoundTripCase{"CallOnTheLineAfterItsTarget",
+                      u"    SchedulerBinding.instance\n"
+                      u"        .addPostFrameCallback((_) async {\n"
+                      u"      await loadItems(\n        context,\n      );\n"
+                      u"      safeSetState(() {});\n    });\n"_s},
+        RoundTripCase{"ClosureOnTheLineAfterTheCall",
+                      u"    WidgetsBinding.instance.addPostFrameCallback(\n"
+                      u"        (_) {\n      go();\n    });\n"_s}));
 
 } // namespace

@@ -398,6 +398,25 @@ const QString kLateFlag = u"ElevatedButton(\n      onPressed: () async {\n"
                           u"        if (_shouldSetState) safeSetState(() {});\n      },\n"
                           u"      child: Text('a'))"_s;
 
+// The guarded redraw as the user wrote it: over two lines, with setState.
+const QString kSplitGuard = u"ElevatedButton(\n      onPressed: () async {\n"
+                            u"        var _shouldSetState = false;\n"
+                            u"        _model.out = await actions.load(context);\n"
+                            u"        _shouldSetState = true;\n        debugPrint('a');\n"
+                            u"        if (_shouldSetState)\n          setState(() {});\n      },\n"
+                            u"      child: Text('a'))"_s;
+
+// A statement with a line further out than its first (a formatter's map literal).
+const QString kShallowLine = u"ElevatedButton(\n      onPressed: () {\n        if (a) {\n"
+                             u"          update({\n            'a': 1,\n        },\n          );\n"
+                             u"          debugPrint('a');\n        }\n      },\n"
+                             u"      child: Text('a'))"_s;
+
+// A page-state step read from its assignment and the redraw after it.
+const QString kJoinedRedraw = u"ElevatedButton(\n      onPressed: () {\n"
+                              u"        _model.x = 1;\n        safeSetState(() {});\n"
+                              u"        debugPrint('a');\n      },\n      child: Text('a'))"_s;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveInPlace,
     testing::Values(
@@ -436,6 +455,27 @@ INSTANTIATE_TEST_SUITE_P(
                 .replace(u"        );\n"_s, u"        );\n        safeSetState(() {});\n"_s)},
         InPlaceCase{"RedrawFlagStaysWhereItWasDeclared", kLateFlag, printB({2}),
                     QString(kLateFlag).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
+        InPlaceCase{"RedrawGuardKeepsItsLinesAndItsCall", kSplitGuard, printB({1}),
+                    QString(kSplitGuard).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
+        InPlaceCase{"BlankLineBeforeTheClosingRedrawStays",
+                    QString(kLateFlag).replace(u"        if (_shouldSetState)"_s,
+                                               u"\n        if (_shouldSetState)"_s),
+                    printB({2}),
+                    QString(kLateFlag)
+                        .replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)
+                        .replace(u"        if (_shouldSetState)"_s, u"\n        if (_shouldSetState)"_s)},
+        InPlaceCase{"LineShallowerThanItsStatementStays", kShallowLine, printB({0, 2}),
+                    QString(kShallowLine).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
+        InPlaceCase{"BlankLineBeforeTheRedrawMarkStays",
+                    QString(kLateFlag).replace(u"        _shouldSetState = true;"_s,
+                                               u"\n        _shouldSetState = true;"_s),
+                    printB({2}),
+                    QString(kLateFlag)
+                        .replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)
+                        .replace(u"        _shouldSetState = true;"_s,
+                                 u"\n        _shouldSetState = true;"_s)},
+        InPlaceCase{"StepReadFromTwoStatementsKeepsBoth", kJoinedRedraw, printB({1}),
+                    QString(kJoinedRedraw).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
         InPlaceCase{"StatementsKeepTheirOwnDepths", kRaggedBody, printB({2}),
                     QString(kRaggedBody).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
         InPlaceCase{
