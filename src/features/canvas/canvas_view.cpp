@@ -408,24 +408,50 @@ std::optional<QRectF> CanvasView::rectOf(const QString &id)
 
 // Painting -------------------------------------------------------------------------------------
 
+QRect CanvasView::wholePagePixels(double devicePixelRatio) const
+{
+    const QSizeF content = contentSize() * (m_canvas.state().zoom * devicePixelRatio);
+    return {0, 0, int(std::ceil(content.width())), int(std::ceil(content.height()))};
+}
+
+QRect CanvasView::visiblePagePixels(double devicePixelRatio) const
+{
+    // An image pixel is a canvas pixel less the content's origin, times the pixel ratio.
+    const QRect whole = wholePagePixels(devicePixelRatio);
+    const QPointF topLeft = -contentOrigin() * devicePixelRatio;
+    const QPointF bottomRight = topLeft + QPointF(width(), height()) * devicePixelRatio;
+    const QRect visible(QPoint(int(std::floor(topLeft.x())), int(std::floor(topLeft.y()))),
+                        QPoint(int(std::ceil(bottomRight.x())) - 1,
+                               int(std::ceil(bottomRight.y())) - 1));
+    return visible.intersected(whole);
+}
+
 const QImage &CanvasView::pageImage(double devicePixelRatio)
 {
     const double scale = m_canvas.state().zoom * devicePixelRatio;
-    if (!m_pageImageStale && scale == m_pageImageScale && !m_view->needsFrame())
+    const QRect visible = visiblePagePixels(devicePixelRatio);
+    if (!m_pageImageStale && scale == m_pageImageScale && !m_view->needsFrame() &&
+        (visible.isEmpty() || m_pageImageRect.contains(visible)))
         return m_pageImage;
-    const QSizeF content = contentSize();
-    const QSize pixels(int(std::ceil(content.width() * scale)),
-                       int(std::ceil(content.height() * scale)));
-    if (m_pageImage.size() != pixels)
-        m_pageImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+
+    // Only the visible part of the page and a margin around it are drawn, so the image stays
+    // the size of the viewport whatever the zoom, and small pans reuse it.
+    const int margin = int(std::ceil(kPageImageMargin * devicePixelRatio));
+    const QRect covered = visible.isEmpty() ? QRect()
+                                            : visible.adjusted(-margin, -margin, margin, margin) &
+                                                  wholePagePixels(devicePixelRatio);
+    if (m_pageImage.size() != covered.size())
+        m_pageImage = QImage(covered.size(), QImage::Format_ARGB32_Premultiplied);
     m_pageImage.fill(Qt::transparent);
     if (!m_pageImage.isNull()) {
         QPainter painter(&m_pageImage);
+        // A whole-pixel shift of the page's own image: the pixels are those of the whole page.
+        painter.translate(-covered.topLeft());
         painter.scale(scale, scale);
         // The frame's rounded corners, less its border, clip the page.
         const double corner = std::max(0.0, m_canvas.state().frameRadius() - 3);
         QPainterPath clip;
-        clip.addRoundedRect(QRectF(QPointF(0, 0), content), corner, corner);
+        clip.addRoundedRect(QRectF(QPointF(0, 0), contentSize()), corner, corner);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipPath(clip);
         m_view->drawFrame(painter);
@@ -434,8 +460,15 @@ const QImage &CanvasView::pageImage(double devicePixelRatio)
     }
     m_pageImage.setDevicePixelRatio(devicePixelRatio);
     m_pageImageScale = scale;
+    m_pageImageRect = covered;
     m_pageImageStale = false;
+    ++m_pageRenders;
     return m_pageImage;
+}
+
+QPointF CanvasView::pageImageOrigin() const
+{
+    return contentOrigin() + QPointF(m_pageImageRect.topLeft()) / m_pageImage.devicePixelRatio();
 }
 
 void CanvasView::paintBase(QPainter &painter)
@@ -484,7 +517,8 @@ void CanvasView::paintBase(QPainter &painter)
     const double half = kBorder * zoom / 2;
     painter.drawRoundedRect(frame.adjusted(half, half, -half, -half), radius, radius);
 
-    painter.drawImage(contentOrigin(), pageImage(ratio));
+    const QImage &page = pageImage(ratio);
+    painter.drawImage(pageImageOrigin(), page);
 }
 
 CanvasView::OverlayShapes CanvasView::overlayShapes()

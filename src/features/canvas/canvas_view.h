@@ -5,8 +5,9 @@
 // node menu and drops dragged widgets; a double click edits a literal text in place.
 //
 // The page is interpreted into an engine view only when its memo key changes (the revision, the
-// class, the device and the preview visibility); its image is kept per zoom and device pixel
-// ratio, and the canvas behind it per pan, so hover and selection repaint only the overlay.
+// class, the device and the preview visibility); its image covers the viewport and a margin, kept
+// per zoom and device pixel ratio until a pan leaves it, and the canvas behind it is kept per
+// pan, so hover and selection repaint only the overlay.
 
 #include "core/editor/drop_target.h"
 #include "core/editor/ordered_map.h"
@@ -50,6 +51,8 @@ class CanvasView : public QWidget
 {
 public:
     static constexpr int kDoubleClickMs = 400;
+    /// How far past the viewport the page image reaches on each side, in canvas pixels.
+    static constexpr int kPageImageMargin = 256;
 
     CanvasView(core::EditorController &editor, preview::CanvasController &canvas,
                QWidget *parent = nullptr);
@@ -99,6 +102,14 @@ public:
     int previewBuilds() const { return m_previewBuilds; }
     /// The scroll positions of the page's scrolling nodes, by id.
     const preview::ScrollControllers &scrollControllers() const { return m_scrollControllers; }
+    /// The page's image as shown at `devicePixelRatio`: the part of the frame's content inside
+    /// the viewport and a margin of kPageImageMargin canvas pixels around it, drawn again only
+    /// when the page changes or a pan or zoom shows pixels outside it.
+    const QImage &pageImage(double devicePixelRatio);
+    /// Where the page image's top-left corner goes, in canvas pixels.
+    QPointF pageImageOrigin() const;
+    /// How many times the page image was drawn.
+    int pageRenders() const { return m_pageRenders; }
     /// The page's engine view (its logical pixels are the frame's content, unzoomed).
     engine::View &pageView() { return *m_view; }
 
@@ -159,7 +170,10 @@ private:
 
     void paintBase(QPainter &painter);
     void paintOverlay(QPainter &painter);
-    const QImage &pageImage(double devicePixelRatio);
+    /// The whole page's image at that ratio and the current zoom, from (0, 0).
+    QRect wholePagePixels(double devicePixelRatio) const;
+    /// The page image's pixels inside the viewport, in the whole page's image at that ratio.
+    QRect visiblePagePixels(double devicePixelRatio) const;
 
     void onPress(QMouseEvent *event);
     bool scrollPreview(QPointF position, double dx, double dy, bool shift);
@@ -207,6 +221,9 @@ private:
     // The page's image at one zoom and pixel ratio, and the canvas under the overlay.
     QImage m_pageImage;
     double m_pageImageScale = 0;
+    /// The part of the whole page's image that m_pageImage holds.
+    QRect m_pageImageRect;
+    int m_pageRenders = 0;
     bool m_pageImageStale = true;
     QPixmap m_base;
     bool m_baseStale = true;
