@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace pavlune::canvas {
@@ -764,6 +765,127 @@ TEST_F(CanvasViewTest, WheelScrollsAListThenPansAtItsEnd)
     ASSERT_TRUE(view->scrollControllers().contains(list));
     EXPECT_NE(view->scrollControllers().at(list), held);
     EXPECT_EQ(view->scrollControllers().at(list)->pixels(), 0);
+}
+
+// The page image at high zoom -------------------------------------------------------------------
+
+// Coloured bands and texts, so samples across the page tell its parts apart.
+const QString kBandedPage = uR"(Column(children: [
+    Container(height: 120, color: const Color(0xFFC00000)),
+    const Text('Olá, mundo', style: TextStyle(fontSize: 40)),
+    Container(height: 160, color: const Color(0xFF0000C0)),
+    const Text('Segunda linha', style: TextStyle(fontSize: 28)),
+    Container(height: 90, color: const Color(0xFF00A000)),
+  ]))"_s;
+
+TEST_F(CanvasViewTest, PageImageStaysWithinTheViewportAtHighZoom)
+{
+    struct Case
+    {
+        std::optional<toolkit::Size> customSize; // the desktop when none
+        QPointF offset;
+        double ratio;
+    };
+    const Case cases[] = {
+        {std::nullopt, {-2000, -1000}, 1},
+        {std::nullopt, {-2000, -1000}, 2},
+        {std::nullopt, {300, 200}, 2},      // the frame's corner inside the viewport
+        {std::nullopt, {-5400, -3300}, 2},  // its far corner
+        {toolkit::Size{400, 6000}, {-200, -12000}, 2},
+    };
+    show(kBandedPage, {1200, 800});
+    const double margin = CanvasView::kPageImageMargin;
+    for (const Case &c : cases) {
+        if (c.customSize)
+            canvas.setCustomSize(*c.customSize);
+        else
+            canvas.setDevice(preview::DeviceKind::desktop);
+        settle(); // the device's fit first
+        atZoom(4, c.offset);
+        const QImage &image = view->pageImage(c.ratio);
+        const QSizeF whole = QSizeF(view->frameRect().size()) * c.ratio;
+        EXPECT_FALSE(image.isNull()) << c.offset.x();
+        EXPECT_LE(image.width(), std::ceil((1200 + 2 * margin) * c.ratio)) << c.offset.x();
+        EXPECT_LE(image.height(), std::ceil((800 + 2 * margin) * c.ratio)) << c.offset.x();
+        EXPECT_LT(image.width() * double(image.height()), whole.width() * whole.height() / 4)
+            << c.offset.x();
+        // The image covers the viewport's part of the frame's content.
+        const QRectF placed(view->pageImageOrigin(), QSizeF(image.size()) / c.ratio);
+        const QRectF content = view->frameRect().adjusted(4, 4, -4, -4);
+        EXPECT_TRUE(placed.contains(content.intersected(QRectF(view->rect()))))
+            << c.offset.x();
+    }
+}
+
+TEST_F(CanvasViewTest, ZoomedPannedPageMatchesTheWholePage)
+{
+    // The same page at zoom 2 in a canvas large enough that its image is the whole page.
+    show(kBandedPage, {400, 300});
+    preview::CanvasController wholeCanvas;
+    CanvasView whole(editor, wholeCanvas);
+    whole.resize(900, 1800);
+    whole.show();
+    QApplication::processEvents();
+    wholeCanvas.setView({20, 20}, 2);
+    whole.refresh();
+    const QImage wholeImage = whole.grab().toImage();
+    ASSERT_EQ(whole.pageImage(1).size(), (QSize(388, 842) * 2));
+
+    const QPointF offsets[] = {{-100, -60}, {-300, -500}, {-420, -1500}, {150, 100}};
+    for (const QPointF offset : offsets) {
+        atZoom(2, offset);
+        const QImage image = view->grab().toImage();
+        EXPECT_LT(view->pageImage(1).height(), whole.pageImage(1).height()) << offset.y();
+        const QRectF content = view->frameRect().adjusted(3, 3, -3, -3) & QRectF(view->rect());
+        const QPoint shift = (whole.frameRect().topLeft() - view->frameRect().topLeft()).toPoint();
+        QSet<QRgb> colors;
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 8; ++j) {
+                const QPoint at(int(content.left() + content.width() * i / 8.5),
+                                int(content.top() + content.height() * j / 8.5));
+                colors.insert(image.pixel(at));
+                EXPECT_EQ(image.pixelColor(at), wholeImage.pixelColor(at + shift))
+                    << offset.x() << "," << offset.y() << " at " << at.x() << "," << at.y();
+            }
+        // The samples fell on different parts of the page, not on one band.
+        if (offset.y() > -1000) {
+            EXPECT_GE(colors.size(), 2) << offset.y();
+        }
+    }
+}
+
+TEST_F(CanvasViewTest, PansInsideTheMarginAndOverlayChangesReuseThePageImage)
+{
+    show(kBandedPage, {600, 500});
+    atZoom(4, {-200, -600});
+    view->repaint();
+    const core::TeskNode &text = child(root(), 1);
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        int renders;
+    };
+    const auto panBy = [this](QPointF delta) {
+        const preview::CanvasState &state = canvas.state();
+        canvas.setView({state.offset.dx + delta.x(), state.offset.dy + delta.y()}, state.zoom);
+    };
+    const Step steps[] = {
+        {"hover", [&] { move(view->rectOf(text.id())->center()); }, 0},
+        {"select", [&] { editor.select(text.id()); }, 0},
+        {"small pan", [&] { panBy({40, -30}); }, 0},
+        {"pan back and on", [&] { panBy({-200, 150}); }, 0},
+        {"pan past the margin", [&] { panBy({-600, 0}); }, 1},
+        {"zoom", [&] { canvas.setView({-800, -600}, 3.5); }, 1},
+        {"edit", [&] { editor.setProp(text.id(), u"#0"_s, u"'Outra'"_s); }, 1},
+    };
+    for (const Step &step : steps) {
+        const int before = view->pageRenders();
+        step.act();
+        settle();
+        view->repaint();
+        EXPECT_EQ(view->pageRenders() - before, step.renders) << step.name;
+    }
 }
 
 } // namespace
