@@ -2,7 +2,7 @@
 // an icon and two texts, under a scaffold): a pointer move that lands on another node (the hit
 // test, the hover change and the repaint of the overlay over the kept page image), and a
 // property change of one text through to new pixels (the edit, the page interpreted again with
-// the widget cache, laid out, painted and shown), and a zoom step of the wheel.
+// the widget cache, laid out, painted and shown), a zoom step of the wheel, and pans at zoom 4.
 
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -176,5 +177,33 @@ void BM_CanvasWheelZoom(benchmark::State &state)
     state.counters["nodes"] = fixture.nodes;
 }
 BENCHMARK(BM_CanvasWheelZoom)->Unit(benchmark::kMillisecond);
+
+// Panning at zoom 4 by steps of range(0) canvas pixels, down the page and back up: small steps
+// stay inside the page image's margin and show it again, large ones draw a new part of the page.
+// The counters give the page image's size and how many times it was drawn per pan.
+void BM_CanvasPanAtHighZoom(benchmark::State &state)
+{
+    Fixture fixture;
+    const double step = double(state.range(0));
+    fixture.canvasState.setView({-100, -200}, 4);
+    fixture.view->refresh();
+    fixture.view->repaint();
+    const int rendersBefore = fixture.view->pageRenders();
+    int steps = 0;
+    double direction = -1;
+    for (auto _ : state) {
+        const preview::CanvasState &view = fixture.canvasState.state();
+        if (view.offset.dy < -2400 || view.offset.dy > -200)
+            direction = -direction;
+        fixture.canvasState.setView({view.offset.dx, view.offset.dy + direction * step}, view.zoom);
+        fixture.view->repaint();
+        ++steps;
+    }
+    const QImage &image = fixture.view->pageImage(fixture.view->devicePixelRatioF());
+    state.counters["image_MB"] = double(image.sizeInBytes()) / (1024.0 * 1024.0);
+    state.counters["renders_per_pan"] =
+        double(fixture.view->pageRenders() - rendersBefore) / std::max(1, steps);
+}
+BENCHMARK(BM_CanvasPanAtHighZoom)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
 
 } // namespace
