@@ -117,7 +117,9 @@ void boxBlur(std::vector<float> &values, int width, int height, int reach, bool 
 
 // A rounded box of `size` blurred with `sigma` (three box blurs, close to a Gaussian), in
 // `color`, with `shadowMargin(sigma)` of room on every side. A wide blur is worked out at a
-// fraction of the size, which it smooths away anyway, and scaled up at the end.
+// fraction of the size, which it smooths away anyway, and stays at that fraction: the caller
+// draws it stretched over the whole size, so that a frame zoomed far in does not cost an image
+// of its full zoomed size.
 QImage blurredShadow(QSizeF size, double radius, double sigma, QColor color)
 {
     const int margin = shadowMargin(sigma);
@@ -160,9 +162,7 @@ QImage blurredShadow(QSizeF size, double radius, double sigma, QColor color)
                 qRgba(color.red(), color.green(), color.blue(), int(std::lround(a * 255))));
         }
     }
-    if (step == 1)
-        return shadow;
-    return shadow.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return shadow;
 }
 
 // Wheel notches (120 units) scroll 60 logical pixels, as three lines of a desktop wheel do;
@@ -510,7 +510,13 @@ void CanvasView::paintBase(QPainter &painter)
         m_shadowKey = shadowKey;
     }
     const double margin = shadowMargin(sigma);
-    painter.drawImage(frame.topLeft() + QPointF(-margin, 8 * zoom - margin), m_shadow);
+    const QSizeF shadowSize(std::ceil(frame.width()) + 2 * margin,
+                            std::ceil(frame.height()) + 2 * margin);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(frame.topLeft() + QPointF(-margin, 8 * zoom - margin), shadowSize),
+                      m_shadow);
+    painter.restore();
 
     painter.setBrush(colors.background);
     painter.setPen(QPen(colors.border, kBorder * zoom));

@@ -110,6 +110,8 @@ public:
     QPointF pageImageOrigin() const;
     /// How many times the page image was drawn.
     int pageRenders() const { return m_pageRenders; }
+    /// The frame's blurred shadow as last made (drawn stretched over the frame and its blur).
+    const QImage &shadowImage() const { return m_shadow; }
     /// The page's engine view (its logical pixels are the frame's content, unzoomed).
     engine::View &pageView() { return *m_view; }
 

@@ -814,6 +814,13 @@ TEST_F(CanvasViewTest, PageImageStaysWithinTheViewportAtHighZoom)
         const QRectF content = view->frameRect().adjusted(4, 4, -4, -4);
         EXPECT_TRUE(placed.contains(content.intersected(QRectF(view->rect()))))
             << c.offset.x();
+        // The shadow's blur is worked out, and kept, at a fraction of the zoomed frame.
+        view->grab();
+        const QImage &shadow = view->shadowImage();
+        EXPECT_FALSE(shadow.isNull());
+        EXPECT_LT(shadow.width() * double(shadow.height()),
+                  view->frameRect().width() * view->frameRect().height() / 16)
+            << c.offset.x();
     }
 }
 
