@@ -1778,6 +1778,16 @@ public:
             split();
             token(caseClause->caseKeyword());
             space();
+            // The tall style lets a delimited pattern without a guard split inside while
+            // `case` stays on the condition's line.
+            if (tall() && !caseClause->guardedPattern()->whenClause() &&
+                canBlockSplit(caseClause->guardedPattern()->pattern())) {
+                builder->endRule();
+                visit(caseClause->guardedPattern()->pattern());
+                token(rightParenthesis);
+                builder->unnest();
+                return;
+            }
             builder->startBlockArgumentNesting();
             builder->nestExpression(indent::Expression, true);
             visit(caseClause->guardedPattern()->pattern());
@@ -3966,6 +3976,23 @@ public:
         if (const auto *access = dyn_cast<PropertyAccess>(expression))
             return access->target() != nullptr;
         return isa<PrefixedIdentifier>(expression);
+    }
+
+    /// Whether the tall style can split `pattern` like a block: a non-empty delimited pattern,
+    /// or a constant that can.
+    bool canBlockSplit(const DartPattern *pattern) const
+    {
+        if (const auto *constant = dyn_cast<ConstantPattern>(pattern))
+            return canBlockSplit(constant->expression());
+        if (const auto *list = dyn_cast<ListPattern>(pattern))
+            return canSplit(list->elements(), list->rightBracket());
+        if (const auto *map = dyn_cast<MapPattern>(pattern))
+            return canSplit(map->elements(), map->rightBracket());
+        if (const auto *record = dyn_cast<RecordPattern>(pattern))
+            return canSplit(record->fields(), record->rightParenthesis());
+        if (const auto *object = dyn_cast<ObjectPattern>(pattern))
+            return canSplit(object->fields(), object->rightParenthesis());
+        return false;
     }
 
     /// Whether the tall style can split `expression` like a block: a collection, a function
