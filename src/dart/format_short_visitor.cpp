@@ -3790,6 +3790,10 @@ public:
             m_collectionSplits.push_back(false);
         }
         beginBody(leftBracket, spaceInside);
+        // A record of one positional field keeps its comma; the tall style drops it after a
+        // lone named field, which needs none.
+        const bool keepsRecordComma =
+            isRecord && elements.size() == 1 && !(tall() && isNamedRecordField(elements.front()));
         if (elementsContainLineComments(elements, rightBracket)) {
             auto *lineRule = m_arena.rule<TypeArgumentRule>();
             builder->startLazyRule(lineRule);
@@ -3804,14 +3808,14 @@ public:
                     lineRule->beforeArgument(split());
                 }
                 visit(element);
-                elementComma(element, elements.back(), isRecord && elements.size() == 1);
+                elementComma(element, elements.back(), keepsRecordComma);
             }
             builder->endRule();
         } else {
             for (const Node *element : elements) {
                 builder->split(false, element != elements.front());
                 visit(element);
-                elementComma(element, elements.back(), isRecord && elements.size() == 1);
+                elementComma(element, elements.back(), keepsRecordComma);
             }
         }
         bool force = false;
@@ -3820,7 +3824,7 @@ public:
             m_collectionSplits.pop_back();
         }
         const bool isSingleElementRecord = isRecord && elements.size() == 1;
-        if (tall() ? commaKeepsSplit(elements.back())
+        if (tall() ? commaKeepsSplit(elements.back()) && !keepsRecordComma
                    : hasCommaAfter(elements.back()) && !isSingleElementRecord)
             force = true;
         if (eagerCall && endNamedArgumentCount())
@@ -3834,6 +3838,13 @@ public:
                 force = true;
         }
         endBody(rightBracket, force);
+    }
+
+    static bool isNamedRecordField(const Node *field)
+    {
+        if (const auto *patternField = dyn_cast<PatternField>(field))
+            return patternField->name() != nullptr;
+        return isa<NamedExpression>(field);
     }
 
     /// The comma after an element of a collection or argument list: the tall style's own
