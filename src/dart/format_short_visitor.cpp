@@ -3813,7 +3813,8 @@ public:
             builder->endRule();
         } else {
             for (const Node *element : elements) {
-                builder->split(false, element != elements.front());
+                Chunk *chunk = builder->split(false, element != elements.front());
+                keepBlankLineBefore(chunk, element, elements.front());
                 visit(element);
                 elementComma(element, elements.back(), keepsRecordComma);
             }
@@ -3838,6 +3839,17 @@ public:
                 force = true;
         }
         endBody(rightBracket, force);
+    }
+
+    /// The tall style keeps one blank line of the input between two elements of a block list
+    /// that splits.
+    void keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first)
+    {
+        if (!tall() || element == first || chunk->isDummy)
+            return;
+        const Token *begin = element->beginToken();
+        if (begin->commentCount == 0 && startLine(begin) - endLine(previousToken(begin)) > 1)
+            chunk->isDouble = true;
     }
 
     static bool isNamedRecordField(const Node *field)
