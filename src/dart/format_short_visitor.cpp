@@ -1778,24 +1778,27 @@ public:
             split();
             token(caseClause->caseKeyword());
             space();
-            // The tall style lets a delimited pattern without a guard split inside while
-            // `case` stays on the condition's line.
-            if (tall() && !caseClause->guardedPattern()->whenClause() &&
+            const WhenClause *whenClause = caseClause->guardedPattern()->whenClause();
+            // The tall style lets a delimited pattern split inside while `case` stays on the
+            // condition's line; from 3.13 only without a guard.
+            // A guard that splits then splits before `case` too.
+            Rule *caseRule = nullptr;
+            if (tall() && (!whenClause || !versionAtLeast(3, 13)) &&
                 canBlockSplit(caseClause->guardedPattern()->pattern())) {
+                caseRule = builder->rule();
                 builder->endRule();
-                visit(caseClause->guardedPattern()->pattern());
-                token(rightParenthesis);
-                builder->unnest();
-                return;
             }
             builder->startBlockArgumentNesting();
             builder->nestExpression(indent::Expression, true);
             visit(caseClause->guardedPattern()->pattern());
             builder->unnest();
             builder->endBlockArgumentNesting();
-            builder->endRule();
-            if (const WhenClause *whenClause = caseClause->guardedPattern()->whenClause()) {
-                builder->startRule();
+            if (!caseRule)
+                builder->endRule();
+            if (whenClause) {
+                Rule *whenRule = builder->startRule();
+                if (caseRule)
+                    whenRule->constrainWhenSplit(caseRule);
                 split();
                 builder->startBlockArgumentNesting();
                 builder->nestExpression();
