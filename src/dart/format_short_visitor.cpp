@@ -2313,9 +2313,13 @@ public:
                 space();
                 const WhenClause *whenClause = c->guardedPattern()->whenClause();
                 if (!whenClause) {
-                    builder->indent();
+                    // The tall style indents a split pattern from `case` only by its own
+                    // nesting; a delimited one splits like a block.
+                    if (!tall())
+                        builder->indent();
                     visit(c->guardedPattern()->pattern());
-                    builder->unindent();
+                    if (!tall())
+                        builder->unindent();
                 } else {
                     builder->startRule();
                     builder->nestExpression();
