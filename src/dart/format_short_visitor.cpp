@@ -2259,13 +2259,18 @@ public:
             token(orTokens[i]);
             split();
         }
-        builder->nestExpression(indent::Block);
         const WhenClause *whenClause = node.guardedPattern()->whenClause();
+        // Without a guard the last operand's own splits indent from the case's start; the
+        // body after `=>` gets the block indentation.
+        if (whenClause || !tall())
+            builder->nestExpression(indent::Block);
         if (whenClause) {
             builder->startLazyRule();
             builder->nestExpression(indent::Block);
         }
         visit(orBranches.back());
+        if (!whenClause && tall())
+            builder->nestExpression(indent::Block);
         if (whenClause) {
             split();
             builder->startBlockArgumentNesting();
