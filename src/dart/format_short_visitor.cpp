@@ -2259,6 +2259,12 @@ public:
             token(orTokens[i]);
             split();
         }
+        // The tall style splits the outermost `||` operands apart without splitting after `=>`;
+        // any other split in the pattern splits there too.
+        if (tall() && orBranches.size() > 1) {
+            builder->endRule();
+            builder->startRule();
+        }
         const WhenClause *whenClause = node.guardedPattern()->whenClause();
         // Without a guard the last operand's own splits indent from the case's start; the
         // body after `=>` gets the block indentation.
@@ -2281,6 +2287,20 @@ public:
         }
         space();
         token(node.arrow());
+        if (tall()) {
+            // A block-like body splits inside before the line splits after `=>`.
+            split();
+            const bool block = canBlockSplit(node.expression());
+            if (block)
+                builder->endRule();
+            builder->startBlockArgumentNesting();
+            visit(node.expression());
+            builder->endBlockArgumentNesting();
+            if (!block)
+                builder->endRule();
+            builder->unnest();
+            return;
+        }
         split();
         builder->endRule();
         builder->startBlockArgumentNesting();
