@@ -364,7 +364,9 @@ public:
             SourceComment comment;
             comment.text = trimmedText(m_scan.lexeme(c));
             comment.linesBefore = commentLine - previousLine;
-            comment.flushLeft = columnOf(c.offset) == 1;
+            // The short style keeps a comment at the start of its line there (commented-out
+            // code); the tall style indents every comment.
+            comment.flushLeft = !tall() && columnOf(c.offset) == 1;
             const QString &text = comment.text;
             const bool lineDoc = text.startsWith(u"///") && !text.startsWith(u"////");
             if (lineDoc) {
