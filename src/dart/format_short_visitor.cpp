@@ -2839,6 +2839,33 @@ public:
                 return;
             }
         }
+        // The tall style puts the values of an enum with members one a line, the `;` right
+        // after the last one (its comma goes, and its comments stay).
+        if (tall() && node.semicolon() && !constants.empty()) {
+            // From 3.10 a kept trailing comma stays, with the `;` on its own line.
+            const bool keepsComma = versionAtLeast(3, 10) && commaKeepsSplit(constants.last());
+            beginBody(node.leftBracket(), true);
+            for (const EnumConstantDeclaration *constant : constants) {
+                if (constant != constants[0])
+                    splitOrTwoNewlines();
+                visit(constant);
+                if (constant != constants.last() || keepsComma) {
+                    writeCommaAfter(constant);
+                } else if (const Token *comma = commaAfter(constant)) {
+                    writePrecedingCommentsAndNewlines(comma);
+                    m_lastToken = comma;
+                }
+            }
+            builder->forceRules();
+            if (keepsComma)
+                newline();
+            token(node.semicolon());
+            if (!node.members().empty())
+                twoNewlines();
+            visitBodyContents(nodeVector(node.members()));
+            endBody(node.rightBracket(), true);
+            return;
+        }
         beginBody(node.leftBracket(), true);
         visitCommaSeparatedNodes(constants, [this] { splitOrTwoNewlines(); });
         const Token *trailingComma = constants.empty() ? nullptr : commaAfter(constants.last());
