@@ -199,7 +199,19 @@ public:
     /// comments.
     void tallTrailingComma(const Node *last)
     {
-        if (const Token *comma = commaAfter(last)) {
+        const Token *comma = commaAfter(last);
+        // A line comment after the last element keeps the comma before it, out of the comment.
+        if (comma && comma->commentCount > 0) {
+            const Comment &first = m_scan.comments[comma->firstComment];
+            if ((first.kind == CommentKind::Line || first.kind == CommentKind::DocLine) &&
+                startLine(first.offset) == endLine(last->endToken())) {
+                builder->writeDroppableComma();
+                writePrecedingCommentsAndNewlines(comma);
+                m_lastToken = comma;
+                return;
+            }
+        }
+        if (comma) {
             writePrecedingCommentsAndNewlines(comma);
             m_lastToken = comma;
         }
