@@ -215,6 +215,22 @@ public:
             writePrecedingCommentsAndNewlines(comma);
             m_lastToken = comma;
         }
+        // Block comments on the last element's line before the closing bracket go before the
+        // comma too.
+        const Token *closer = nextToken(comma ? comma : last->endToken());
+        if (closer && closer->commentCount > 0 && !m_suppressed.count(closer)) {
+            const int line = endLine(last->endToken());
+            bool allInline = true;
+            for (int i = 0; i < closer->commentCount && allInline; ++i) {
+                const Comment &c = m_scan.comments[closer->firstComment + i];
+                allInline = c.kind == CommentKind::Block && startLine(c.offset) == line &&
+                          startLine(c.end()) == line;
+            }
+            if (allInline) {
+                writePrecedingCommentsAndNewlines(closer);
+                m_suppressed.insert(closer);
+            }
+        }
         builder->writeDroppableComma();
     }
     bool hasComments(const Token *token) const { return token && token->commentCount > 0; }
