@@ -200,11 +200,9 @@ public:
     void tallTrailingComma(const Node *last)
     {
         const Token *comma = commaAfter(last);
-        // A line comment after the last element keeps the comma before it, out of the comment.
+        // Line comments after the last element keep the comma before them, out of the comment.
         if (comma && comma->commentCount > 0) {
-            const Comment &first = m_scan.comments[comma->firstComment];
-            if ((first.kind == CommentKind::Line || first.kind == CommentKind::DocLine) &&
-                startLine(first.offset) == endLine(last->endToken())) {
+            if (hasLineCommentBefore(comma)) {
                 builder->writeDroppableComma();
                 writePrecedingCommentsAndNewlines(comma);
                 m_lastToken = comma;
@@ -3952,10 +3950,16 @@ public:
     /// trailing comma after the last one (a one-element record keeps its comma).
     void elementComma(const Node *element, const Node *last, bool isSingleElementRecord)
     {
-        if (tall() && element == last && !isSingleElementRecord)
+        if (tall() && element == last && !isSingleElementRecord) {
             tallTrailingComma(element);
-        else
+        } else if (const Token *comma = commaAfter(element);
+                   tall() && hasLineCommentBefore(comma)) {
+            // The comma goes before line comments that precede it.
+            writeText(lexeme(comma), comma);
+            writePrecedingCommentsAndNewlines(comma);
+        } else {
             writeCommaAfter(element);
+        }
     }
 
     void visitGenericList(const Token *leftBracket, const Token *rightBracket,
