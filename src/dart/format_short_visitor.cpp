@@ -199,9 +199,35 @@ public:
     /// comments.
     void tallTrailingComma(const Node *last)
     {
-        if (const Token *comma = commaAfter(last)) {
+        const Token *comma = commaAfter(last);
+        // Line comments after the last element keep the comma before them, out of the comment.
+        if (comma && comma->commentCount > 0) {
+            if (hasLineCommentBefore(comma)) {
+                builder->writeDroppableComma();
+                writePrecedingCommentsAndNewlines(comma);
+                m_lastToken = comma;
+                return;
+            }
+        }
+        if (comma) {
             writePrecedingCommentsAndNewlines(comma);
             m_lastToken = comma;
+        }
+        // Block comments on the last element's line before the closing bracket go before the
+        // comma too.
+        const Token *closer = nextToken(comma ? comma : last->endToken());
+        if (closer && closer->commentCount > 0 && !m_suppressed.count(closer)) {
+            const int line = endLine(last->endToken());
+            bool allInline = true;
+            for (int i = 0; i < closer->commentCount && allInline; ++i) {
+                const Comment &c = m_scan.comments[closer->firstComment + i];
+                allInline = c.kind == CommentKind::Block && startLine(c.offset) == line &&
+                          startLine(c.end()) == line;
+            }
+            if (allInline) {
+                writePrecedingCommentsAndNewlines(closer);
+                m_suppressed.insert(closer);
+            }
         }
         builder->writeDroppableComma();
     }
@@ -364,7 +390,9 @@ public:
             SourceComment comment;
             comment.text = trimmedText(m_scan.lexeme(c));
             comment.linesBefore = commentLine - previousLine;
-            comment.flushLeft = columnOf(c.offset) == 1;
+            // The short style keeps a comment at the start of its line there (commented-out
+            // code); the tall style indents every comment.
+            comment.flushLeft = !tall() && columnOf(c.offset) == 1;
             const QString &text = comment.text;
             const bool lineDoc = text.startsWith(u"///") && !text.startsWith(u"////");
             if (lineDoc) {
@@ -1778,14 +1806,27 @@ public:
             split();
             token(caseClause->caseKeyword());
             space();
+            const WhenClause *whenClause = caseClause->guardedPattern()->whenClause();
+            // The tall style lets a delimited pattern split inside while `case` stays on the
+            // condition's line; from 3.13 only without a guard.
+            // A guard that splits then splits before `case` too.
+            Rule *caseRule = nullptr;
+            if (tall() && (!whenClause || !versionAtLeast(3, 13)) &&
+                canBlockSplit(caseClause->guardedPattern()->pattern())) {
+                caseRule = builder->rule();
+                builder->endRule();
+            }
             builder->startBlockArgumentNesting();
             builder->nestExpression(indent::Expression, true);
             visit(caseClause->guardedPattern()->pattern());
             builder->unnest();
             builder->endBlockArgumentNesting();
-            builder->endRule();
-            if (const WhenClause *whenClause = caseClause->guardedPattern()->whenClause()) {
-                builder->startRule();
+            if (!caseRule)
+                builder->endRule();
+            if (whenClause) {
+                Rule *whenRule = builder->startRule();
+                if (caseRule)
+                    whenRule->constrainWhenSplit(caseRule);
                 split();
                 builder->startBlockArgumentNesting();
                 builder->nestExpression();
@@ -2246,13 +2287,24 @@ public:
             token(orTokens[i]);
             split();
         }
-        builder->nestExpression(indent::Block);
+        // The tall style splits the outermost `||` operands apart without splitting after `=>`;
+        // any other split in the pattern splits there too.
+        if (tall() && orBranches.size() > 1) {
+            builder->endRule();
+            builder->startRule();
+        }
         const WhenClause *whenClause = node.guardedPattern()->whenClause();
+        // Without a guard the last operand's own splits indent from the case's start; the
+        // body after `=>` gets the block indentation.
+        if (whenClause || !tall())
+            builder->nestExpression(indent::Block);
         if (whenClause) {
             builder->startLazyRule();
             builder->nestExpression(indent::Block);
         }
         visit(orBranches.back());
+        if (!whenClause && tall())
+            builder->nestExpression(indent::Block);
         if (whenClause) {
             split();
             builder->startBlockArgumentNesting();
@@ -2263,6 +2315,20 @@ public:
         }
         space();
         token(node.arrow());
+        if (tall()) {
+            // A block-like body splits inside before the line splits after `=>`.
+            split();
+            const bool block = canBlockSplit(node.expression());
+            if (block)
+                builder->endRule();
+            builder->startBlockArgumentNesting();
+            visit(node.expression());
+            builder->endBlockArgumentNesting();
+            if (!block)
+                builder->endRule();
+            builder->unnest();
+            return;
+        }
         split();
         builder->endRule();
         builder->startBlockArgumentNesting();
@@ -2300,9 +2366,13 @@ public:
                 space();
                 const WhenClause *whenClause = c->guardedPattern()->whenClause();
                 if (!whenClause) {
-                    builder->indent();
+                    // The tall style indents a split pattern from `case` only by its own
+                    // nesting; a delimited one splits like a block.
+                    if (!tall())
+                        builder->indent();
                     visit(c->guardedPattern()->pattern());
-                    builder->unindent();
+                    if (!tall())
+                        builder->unindent();
                 } else {
                     builder->startRule();
                     builder->nestExpression();
@@ -2794,6 +2864,33 @@ public:
                 visitBody(node.leftBracket(), members, node.rightBracket());
                 return;
             }
+        }
+        // The tall style puts the values of an enum with members one a line, the `;` right
+        // after the last one (its comma goes, and its comments stay).
+        if (tall() && node.semicolon() && !constants.empty()) {
+            // From 3.10 a kept trailing comma stays, with the `;` on its own line.
+            const bool keepsComma = versionAtLeast(3, 10) && commaKeepsSplit(constants.last());
+            beginBody(node.leftBracket(), true);
+            for (const EnumConstantDeclaration *constant : constants) {
+                if (constant != constants[0])
+                    splitOrTwoNewlines();
+                visit(constant);
+                if (constant != constants.last() || keepsComma) {
+                    writeCommaAfter(constant);
+                } else if (const Token *comma = commaAfter(constant)) {
+                    writePrecedingCommentsAndNewlines(comma);
+                    m_lastToken = comma;
+                }
+            }
+            builder->forceRules();
+            if (keepsComma)
+                newline();
+            token(node.semicolon());
+            if (!node.members().empty())
+                twoNewlines();
+            visitBodyContents(nodeVector(node.members()));
+            endBody(node.rightBracket(), true);
+            return;
         }
         beginBody(node.leftBracket(), true);
         visitCommaSeparatedNodes(constants, [this] { splitOrTwoNewlines(); });
@@ -3780,6 +3877,10 @@ public:
             m_collectionSplits.push_back(false);
         }
         beginBody(leftBracket, spaceInside);
+        // A record of one positional field keeps its comma; the tall style drops it after a
+        // lone named field, which needs none.
+        const bool keepsRecordComma =
+            isRecord && elements.size() == 1 && !(tall() && isNamedRecordField(elements.front()));
         if (elementsContainLineComments(elements, rightBracket)) {
             auto *lineRule = m_arena.rule<TypeArgumentRule>();
             builder->startLazyRule(lineRule);
@@ -3794,14 +3895,15 @@ public:
                     lineRule->beforeArgument(split());
                 }
                 visit(element);
-                elementComma(element, elements.back(), isRecord && elements.size() == 1);
+                elementComma(element, elements.back(), keepsRecordComma);
             }
             builder->endRule();
         } else {
             for (const Node *element : elements) {
-                builder->split(false, element != elements.front());
+                Chunk *chunk = builder->split(false, element != elements.front());
+                keepBlankLineBefore(chunk, element, elements.front());
                 visit(element);
-                elementComma(element, elements.back(), isRecord && elements.size() == 1);
+                elementComma(element, elements.back(), keepsRecordComma);
             }
         }
         bool force = false;
@@ -3810,7 +3912,7 @@ public:
             m_collectionSplits.pop_back();
         }
         const bool isSingleElementRecord = isRecord && elements.size() == 1;
-        if (tall() ? commaKeepsSplit(elements.back())
+        if (tall() ? commaKeepsSplit(elements.back()) && !keepsRecordComma
                    : hasCommaAfter(elements.back()) && !isSingleElementRecord)
             force = true;
         if (eagerCall && endNamedArgumentCount())
@@ -3826,14 +3928,38 @@ public:
         endBody(rightBracket, force);
     }
 
+    /// The tall style keeps one blank line of the input between two elements of a block list
+    /// that splits.
+    void keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first)
+    {
+        if (!tall() || element == first || chunk->isDummy)
+            return;
+        const Token *begin = element->beginToken();
+        if (begin->commentCount == 0 && startLine(begin) - endLine(previousToken(begin)) > 1)
+            chunk->isDouble = true;
+    }
+
+    static bool isNamedRecordField(const Node *field)
+    {
+        if (const auto *patternField = dyn_cast<PatternField>(field))
+            return patternField->name() != nullptr;
+        return isa<NamedExpression>(field);
+    }
+
     /// The comma after an element of a collection or argument list: the tall style's own
     /// trailing comma after the last one (a one-element record keeps its comma).
     void elementComma(const Node *element, const Node *last, bool isSingleElementRecord)
     {
-        if (tall() && element == last && !isSingleElementRecord)
+        if (tall() && element == last && !isSingleElementRecord) {
             tallTrailingComma(element);
-        else
+        } else if (const Token *comma = commaAfter(element);
+                   tall() && hasLineCommentBefore(comma)) {
+            // The comma goes before line comments that precede it.
+            writeText(lexeme(comma), comma);
+            writePrecedingCommentsAndNewlines(comma);
+        } else {
             writeCommaAfter(element);
+        }
     }
 
     void visitGenericList(const Token *leftBracket, const Token *rightBracket,
@@ -3966,6 +4092,23 @@ public:
         if (const auto *access = dyn_cast<PropertyAccess>(expression))
             return access->target() != nullptr;
         return isa<PrefixedIdentifier>(expression);
+    }
+
+    /// Whether the tall style can split `pattern` like a block: a non-empty delimited pattern,
+    /// or a constant that can.
+    bool canBlockSplit(const DartPattern *pattern) const
+    {
+        if (const auto *constant = dyn_cast<ConstantPattern>(pattern))
+            return canBlockSplit(constant->expression());
+        if (const auto *list = dyn_cast<ListPattern>(pattern))
+            return canSplit(list->elements(), list->rightBracket());
+        if (const auto *map = dyn_cast<MapPattern>(pattern))
+            return canSplit(map->elements(), map->rightBracket());
+        if (const auto *record = dyn_cast<RecordPattern>(pattern))
+            return canSplit(record->fields(), record->rightParenthesis());
+        if (const auto *object = dyn_cast<ObjectPattern>(pattern))
+            return canSplit(object->fields(), object->rightParenthesis());
+        return false;
     }
 
     /// Whether the tall style can split `expression` like a block: a collection, a function

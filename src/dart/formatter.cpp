@@ -166,8 +166,11 @@ QStringList codePieces(const Scan &scan, bool withComments = true)
         }
         if (token.kind == TokenKind::Eof)
             break;
+        // A trailing comma may come and go: before a closing bracket, and before the `;` that
+        // ends an enum's values (the only place where `,;` is valid).
         if (token.kind == TokenKind::Comma && i + 1 < scan.tokens.size() &&
-            closesBracket(scan.tokens[i + 1].kind))
+            (closesBracket(scan.tokens[i + 1].kind) ||
+             scan.tokens[i + 1].kind == TokenKind::Semicolon))
             continue;
         QString piece = scan.lexeme(token).toString();
         if (token.kind == TokenKind::String && isMultilineStringPart(piece))

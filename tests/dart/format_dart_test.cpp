@@ -258,6 +258,8 @@ TEST(FormatDart, OwnCheckAllowsLayoutOnly)
     } cases[] = {
         {"whitespace", u"f( 1 );\n"_s, u"f(1);\n"_s, true},
         {"a trailing comma", u"f(1,);\n"_s, u"f(1);\n"_s, true},
+        {"an enum's comma before its `;`", u"enum E { a,; }\n"_s, u"enum E { a; }\n"_s, true},
+        {"a comma turned into a `;`", u"enum E { a, b; }\n"_s, u"enum E { a; b; }\n"_s, false},
         {"tokens joined", u"var a = <int>[ ];\n"_s, u"var a = <int>[];\n"_s, true},
         {"blank line after the quotes of a multi-line string", u"var s = '''  \nx''';\n"_s,
          u"var s = '''\nx''';\n"_s, true},
