@@ -127,23 +127,23 @@ QList<const core::WidgetSpec *> paletteEntriesFor(const QString &query)
 
 // --- PaletteTile ------------------------------------------------------------------------------
 
-PaletteTile::PaletteTile(const core::WidgetSpec &spec, core::EditorController &editor,
+PaletteTile::PaletteTile(const core::WidgetSpec &entry, core::EditorController &editor,
                          QWidget *parent)
-    : QWidget(parent), m_spec(spec), m_editor(editor)
+    : QWidget(parent), m_entry(entry), m_editor(editor)
 {
     setCursor(Qt::PointingHandCursor);
-    setToolTip(m_spec.name + u" — clique para inserir, ou arraste"_s);
+    setToolTip(m_entry.name + u" — clique para inserir, ou arraste"_s);
     setAttribute(Qt::WA_Hover);
 }
 
 editor::DragPayload PaletteTile::dragPayload() const
 {
-    return editor::DragPayload{m_spec.templateSource, std::nullopt};
+    return editor::DragPayload{m_entry.templateSource, std::nullopt};
 }
 
 QString PaletteTile::dragLabel() const
 {
-    return m_spec.name;
+    return m_entry.name;
 }
 
 void PaletteTile::paintEvent(QPaintEvent *)
@@ -167,13 +167,13 @@ void PaletteTile::paintEvent(QPaintEvent *)
     const double lineHeight = metrics.height();
     const double top = (height() - (iconSize + iconGap + lineHeight)) / 2;
     const QRectF iconBox((width() - iconSize) / 2.0, top, iconSize, iconSize);
-    app::paintIcon(painter, app::iconNamed(m_spec.icon), iconBox, colors.icon);
+    app::paintIcon(painter, app::iconNamed(m_entry.icon), iconBox, colors.icon);
 
     const QRectF nameBox(2, top + iconSize + iconGap, width() - 4, lineHeight);
     painter.setFont(font);
     painter.setPen(colors.text);
     painter.drawText(nameBox, Qt::AlignHCenter | Qt::AlignTop,
-                     metrics.elidedText(m_spec.name, Qt::ElideRight, nameBox.width()));
+                     metrics.elidedText(m_entry.name, Qt::ElideRight, nameBox.width()));
 }
 
 void PaletteTile::enterEvent(QEnterEvent *)
@@ -215,7 +215,7 @@ void PaletteTile::mouseReleaseEvent(QMouseEvent *event)
                        rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click)
-        m_editor.insertSmart(m_spec.templateSource);
+        m_editor.insertSmart(m_entry.templateSource);
 }
 
 // --- PaletteGrid ------------------------------------------------------------------------------
@@ -240,7 +240,7 @@ public:
         m_query = query;
         const QList<const core::WidgetSpec *> shown = paletteEntriesFor(query);
         for (PaletteTile *tile : std::as_const(m_tiles))
-            tile->setVisible(shown.contains(&tile->spec()));
+            tile->setVisible(shown.contains(&tile->entry()));
         place(width());
         updateGeometry();
         update();
@@ -286,7 +286,7 @@ private:
         for (core::WidgetCategory category : paletteGroupOrder()) {
             QList<PaletteTile *> shown;
             for (PaletteTile *tile : m_tiles) {
-                if (tile->spec().category == category && !tile->isHidden())
+                if (tile->entry().category == category && !tile->isHidden())
                     shown.append(tile);
             }
             if (shown.isEmpty())

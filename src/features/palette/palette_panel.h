@@ -42,10 +42,10 @@ public:
     static constexpr int iconGap = 4;
     static constexpr double namePixels = 10.5;
 
-    PaletteTile(const core::WidgetSpec &spec, core::EditorController &editor,
+    PaletteTile(const core::WidgetSpec &entry, core::EditorController &editor,
                 QWidget *parent = nullptr);
 
-    const core::WidgetSpec &spec() const { return m_spec; }
+    const core::WidgetSpec &entry() const { return m_entry; }
     bool isHovered() const { return m_hover; }
 
     /// What a drag of this tile carries: the entry's insertion template, nothing to move.
@@ -62,7 +62,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    const core::WidgetSpec &m_spec;
+    const core::WidgetSpec &m_entry;
     core::EditorController &m_editor;
     bool m_hover = false;
     bool m_pressed = false;

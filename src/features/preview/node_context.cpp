@@ -123,11 +123,11 @@ std::unique_ptr<core::TeskNode> nodeOfCall(const core::TeskExpr &expr,
     if (call == nullptr || call->receiver() || !startsUpper(call->type()))
         return nullptr;
     const QString type = call->qualifiedName().value_or(QString());
-    const core::WidgetSpec *spec = core::specFor(type);
-    if (spec == nullptr)
-        spec = core::specFor(*call->type());
+    const core::WidgetSpec *entry = core::specFor(type);
+    if (entry == nullptr)
+        entry = core::specFor(*call->type());
     core::TeskNodeFields fields;
-    fields.kind = spec == nullptr && projectClasses != nullptr
+    fields.kind = entry == nullptr && projectClasses != nullptr
                           && projectClasses->contains(*call->type())
                       ? core::TeskNodeKind::customWidget
                       : core::TeskNodeKind::widget;
@@ -151,9 +151,9 @@ std::unique_ptr<core::TeskNode> nodeOfCall(const core::TeskExpr &expr,
         fields.props.push_back(std::move(prop));
     }
     for (const auto &[name, value] : call->named()) {
-        const core::SlotSpec *slotSpec = spec != nullptr ? spec->slot(name) : nullptr;
-        const bool single = slotSpec != nullptr ? slotSpec->isSingle()
-                                                : spec == nullptr && name == u"child";
+        const core::SlotSpec *slotEntry = entry != nullptr ? entry->slot(name) : nullptr;
+        const bool single = slotEntry != nullptr ? slotEntry->isSingle()
+                                                : entry == nullptr && name == u"child";
         const auto *list = value->as<core::ExprList>();
         core::TeskSlot slot;
         slot.name = name;
@@ -161,7 +161,7 @@ std::unique_ptr<core::TeskNode> nodeOfCall(const core::TeskExpr &expr,
         if (single) {
             if (std::unique_ptr<core::TeskNode> inner = nodeOfCall(*value, projectClasses))
                 slot.nodes.push_back(std::move(inner));
-        } else if (slotSpec != nullptr && slotSpec->isList && list != nullptr) {
+        } else if (slotEntry != nullptr && slotEntry->isList && list != nullptr) {
             slot.isList = true;
             for (const core::ExprPtr &item : list->items())
                 if (std::unique_ptr<core::TeskNode> inner = nodeOfCall(*item, projectClasses))

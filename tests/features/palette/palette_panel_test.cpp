@@ -34,7 +34,7 @@ protected:
         for (const PalettePanel::Group &group : panel.shownGroups()) {
             QStringList names;
             for (const PaletteTile *tile : group.tiles)
-                names.append(tile->spec().name);
+                names.append(tile->entry().name);
             lines.append(group.title.toUpper() + u": "_s + names.join(u' '));
         }
         return lines;
@@ -43,7 +43,7 @@ protected:
     PaletteTile *tile(const QString &name) const
     {
         for (PaletteTile *each : panel.tiles()) {
-            if (each->spec().name == name)
+            if (each->entry().name == name)
                 return each;
         }
         return nullptr;
@@ -92,8 +92,8 @@ TEST_F(PalettePanelTest, AnEmptySearchShowsTheSixGroupsWithTheirEntriesAndIcons)
         EXPECT_EQ(groups[g].title.toUpper(), expected[g].title);
         QStringList entries;
         for (const PaletteTile *each : groups[g].tiles) {
-            EXPECT_TRUE(each->isVisible()) << each->spec().name.toStdString();
-            entries.append(each->spec().name + u' ' + each->spec().icon);
+            EXPECT_TRUE(each->isVisible()) << each->entry().name.toStdString();
+            entries.append(each->entry().name + u' ' + each->entry().icon);
         }
         EXPECT_EQ(entries, expected[g].entries) << expected[g].title.toStdString();
     }
@@ -288,10 +288,10 @@ TEST_F(PalettePanelTest, ADragCarriesTheTemplateAndTheNameAndDropsWhereItLands)
     // Every tile hands the drag its entry's template, nothing to move, and its name as the chip.
     for (const PaletteTile *each : panel.tiles()) {
         const editor::DragPayload payload = each->dragPayload();
-        EXPECT_EQ(payload.source, std::optional(each->spec().templateSource));
+        EXPECT_EQ(payload.source, std::optional(each->entry().templateSource));
         EXPECT_FALSE(payload.moveId.has_value());
-        EXPECT_FALSE(each->spec().templateSource.isEmpty()) << each->spec().name.toStdString();
-        EXPECT_EQ(each->dragLabel(), each->spec().name);
+        EXPECT_FALSE(each->entry().templateSource.isEmpty()) << each->entry().name.toStdString();
+        EXPECT_EQ(each->dragLabel(), each->entry().name);
     }
 
     // The tile that a click could not place lands where it is dropped.
