@@ -122,6 +122,7 @@ class Parser;
     X(TopLevelVariableDeclaration)                                                                \
     X(MethodDeclaration)                                                                          \
     X(ConstructorDeclaration)                                                                     \
+    X(PrimaryConstructorBody)                                                                     \
     X(FieldDeclaration)                                                                           \
     X(EnumConstantDeclaration)                                                                    \
     /* types */                                                                                   \
@@ -137,6 +138,7 @@ class Parser;
     /* function bodies */                                                                         \
     X(BlockFunctionBody)                                                                          \
     X(ExpressionFunctionBody)                                                                     \
+    X(NativeFunctionBody)                                                                         \
     X(EmptyFunctionBody)                                                                          \
     /* for loop parts */                                                                          \
     X(ForPartsWithDeclarations)                                                                   \
@@ -191,6 +193,8 @@ class Parser;
     X(ImplementsClause)                                                                           \
     X(MixinOnClause)                                                                              \
     X(ExtensionOnClause)                                                                          \
+    X(PrimaryConstructor)                                                                         \
+    X(NativeClause)                                                                               \
     X(RepresentationDeclaration)                                                                  \
     X(RepresentationConstructorName)                                                              \
     X(EnumConstantArguments)                                                                      \
@@ -1107,10 +1111,11 @@ class PartOfDirective final : public Directive {
 class ClassDeclaration final : public CompilationUnitMember {
 #define F(N, T, L, TL)                                                                           \
     T(abstractKeyword) T(sealedKeyword) T(baseKeyword) T(interfaceKeyword) T(finalKeyword)       \
-    T(mixinKeyword) T(classKeyword) T(name) N(TypeParameterList, typeParameters)                 \
-    N(ExtendsClause, extendsClause) N(WithClause, withClause)                                    \
-    N(ImplementsClause, implementsClause) T(leftBracket) L(ClassMember, members)                 \
-    T(rightBracket)
+    T(mixinKeyword) T(classKeyword) T(constKeyword) T(name) N(TypeParameterList, typeParameters) \
+    N(PrimaryConstructor, primaryConstructor) N(ExtendsClause, extendsClause)                    \
+    N(WithClause, withClause) N(ImplementsClause, implementsClause)                              \
+    N(NativeClause, nativeClause) T(leftBracket) L(ClassMember, members) T(rightBracket)         \
+    T(emptyBody)
     PAVLUNE_AST_NODE(ClassDeclaration, CompilationUnitMember, F)
 #undef F
 };
@@ -1119,16 +1124,18 @@ class MixinDeclaration final : public CompilationUnitMember {
 #define F(N, T, L, TL)                                                                           \
     T(baseKeyword) T(mixinKeyword) T(name) N(TypeParameterList, typeParameters)                  \
     N(MixinOnClause, onClause) N(ImplementsClause, implementsClause) T(leftBracket)              \
-    L(ClassMember, members) T(rightBracket)
+    L(ClassMember, members) T(rightBracket) T(emptyBody)
     PAVLUNE_AST_NODE(MixinDeclaration, CompilationUnitMember, F)
 #undef F
 };
 
 class EnumDeclaration final : public CompilationUnitMember {
 #define F(N, T, L, TL)                                                                           \
-    T(enumKeyword) T(name) N(TypeParameterList, typeParameters) N(WithClause, withClause)        \
+    T(enumKeyword) T(constKeyword) T(name) N(TypeParameterList, typeParameters)                  \
+    N(PrimaryConstructor, primaryConstructor) N(WithClause, withClause)                          \
     N(ImplementsClause, implementsClause) T(leftBracket)                                         \
-    L(EnumConstantDeclaration, constants) T(semicolon) L(ClassMember, members) T(rightBracket)
+    L(EnumConstantDeclaration, constants) T(semicolon) L(ClassMember, members) T(rightBracket)   \
+    T(emptyBody)
     PAVLUNE_AST_NODE(EnumDeclaration, CompilationUnitMember, F)
 #undef F
 };
@@ -1136,7 +1143,8 @@ class EnumDeclaration final : public CompilationUnitMember {
 class ExtensionDeclaration final : public CompilationUnitMember {
 #define F(N, T, L, TL)                                                                           \
     T(extensionKeyword) T(name) N(TypeParameterList, typeParameters)                             \
-    N(ExtensionOnClause, onClause) T(leftBracket) L(ClassMember, members) T(rightBracket)
+    N(ExtensionOnClause, onClause) T(leftBracket) L(ClassMember, members) T(rightBracket)        \
+    T(emptyBody)
     PAVLUNE_AST_NODE(ExtensionDeclaration, CompilationUnitMember, F)
 #undef F
 };
@@ -1146,7 +1154,7 @@ class ExtensionTypeDeclaration final : public CompilationUnitMember {
     T(extensionKeyword) T(typeKeyword) T(constKeyword) T(name)                                   \
     N(TypeParameterList, typeParameters) N(RepresentationDeclaration, representation)            \
     N(ImplementsClause, implementsClause) T(leftBracket) L(ClassMember, members)                 \
-    T(rightBracket)
+    T(rightBracket) T(emptyBody)
     PAVLUNE_AST_NODE(ExtensionTypeDeclaration, CompilationUnitMember, F)
 #undef F
 };
@@ -1210,14 +1218,24 @@ class MethodDeclaration final : public ClassMember {
     bool isAbstract() const;
 };
 
-/// `returnType` is the class name; `name` the constructor's own name after the period.
+/// `returnType` is the class name; `name` the constructor's own name after the period. A
+/// constructor declared with `new` (`new named()`), or a factory without the class name
+/// (`factory named()`), has no `returnType` nor `period`: `name` follows the keyword.
 class ConstructorDeclaration final : public ClassMember {
 #define F(N, T, L, TL)                                                                           \
-    T(externalKeyword) T(constKeyword) T(factoryKeyword) N(SimpleIdentifier, returnType)         \
-    T(period) T(name) N(FormalParameterList, parameters) T(separator)                            \
-    L(ConstructorInitializer, initializers) N(ConstructorName, redirectedConstructor)            \
-    N(FunctionBody, body)
+    T(externalKeyword) T(constKeyword) T(factoryKeyword) T(newKeyword)                           \
+    N(SimpleIdentifier, returnType) T(period) T(name) N(FormalParameterList, parameters)         \
+    T(separator) L(ConstructorInitializer, initializers)                                         \
+    N(ConstructorName, redirectedConstructor) N(FunctionBody, body)
     PAVLUNE_AST_NODE(ConstructorDeclaration, ClassMember, F)
+#undef F
+};
+
+/// The body of a class's primary constructor among the members: `this : a = 1;`, `this {}`.
+class PrimaryConstructorBody final : public ClassMember {
+#define F(N, T, L, TL)                                                                           \
+    T(thisKeyword) T(separator) L(ConstructorInitializer, initializers) N(FunctionBody, body)
+    PAVLUNE_AST_NODE(PrimaryConstructorBody, ClassMember, F)
 #undef F
 };
 
@@ -1297,7 +1315,7 @@ class SuperFormalParameter final : public NormalFormalParameter {
 /// `void f(int x)` as a parameter.
 class FunctionTypedFormalParameter final : public NormalFormalParameter {
 #define F(N, T, L, TL)                                                                           \
-    L(Annotation, metadata) T(requiredKeyword) T(covariantKeyword)                               \
+    L(Annotation, metadata) T(requiredKeyword) T(covariantKeyword) T(keyword)                    \
     N(TypeAnnotation, returnType) T(name) N(TypeParameterList, typeParameters)                   \
     N(FormalParameterList, parameters) T(question)
     PAVLUNE_AST_NODE(FunctionTypedFormalParameter, NormalFormalParameter, F)
@@ -1329,6 +1347,13 @@ class ExpressionFunctionBody final : public FunctionBody {
 #define F(N, T, L, TL)                                                                           \
     T(keyword) T(star) T(functionDefinition) N(Expression, expression) T(semicolon)
     PAVLUNE_AST_NODE(ExpressionFunctionBody, FunctionBody, F)
+#undef F
+};
+
+/// `native;` or `native "name";` in place of a body.
+class NativeFunctionBody final : public FunctionBody {
+#define F(N, T, L, TL) T(nativeKeyword) N(StringLiteral, stringLiteral) T(semicolon)
+    PAVLUNE_AST_NODE(NativeFunctionBody, FunctionBody, F)
 #undef F
 };
 
@@ -1650,6 +1675,21 @@ class ImplementsClause final : public PlainNode {
 class MixinOnClause final : public PlainNode {
 #define F(N, T, L, TL) T(onKeyword) L(NamedType, superclassConstraints)
     PAVLUNE_AST_NODE(MixinOnClause, PlainNode, F)
+#undef F
+};
+
+/// The primary constructor in a class or enum header: `.name(parameters)` after the type's
+/// name and type parameters (the `const` before the name belongs to the declaration).
+class PrimaryConstructor final : public PlainNode {
+#define F(N, T, L, TL) T(period) T(name) N(FormalParameterList, parameters)
+    PAVLUNE_AST_NODE(PrimaryConstructor, PlainNode, F)
+#undef F
+};
+
+/// `native "name"` after a class header.
+class NativeClause final : public PlainNode {
+#define F(N, T, L, TL) T(nativeKeyword) N(StringLiteral, name)
+    PAVLUNE_AST_NODE(NativeClause, PlainNode, F)
 #undef F
 };
 

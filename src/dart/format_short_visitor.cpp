@@ -1356,6 +1356,15 @@ public:
 
     void visitDoubleLiteral(const DoubleLiteral &node) override { token(node.literal()); }
     void visitEmptyFunctionBody(const EmptyFunctionBody &node) override { token(node.semicolon()); }
+    void visitNativeFunctionBody(const NativeFunctionBody &node) override
+    {
+        spaceThenToken(node.nativeKeyword());
+        if (node.stringLiteral()) {
+            space();
+            visit(node.stringLiteral());
+        }
+        token(node.semicolon());
+    }
     void visitEmptyStatement(const EmptyStatement &node) override { token(node.semicolon()); }
 
     void visitExpressionFunctionBody(const ExpressionFunctionBody &node) override
@@ -2571,6 +2580,22 @@ public:
 
     // ---- Declarations ---------------------------------------------------------------------
 
+    /// The `;` that stands for the empty body of a type declaration, or null.
+    static const Token *emptyBodyOf(const Node *declaration)
+    {
+        if (const auto *c = dyn_cast<ClassDeclaration>(declaration))
+            return c->emptyBody();
+        if (const auto *e = dyn_cast<EnumDeclaration>(declaration))
+            return e->emptyBody();
+        if (const auto *e = dyn_cast<ExtensionDeclaration>(declaration))
+            return e->emptyBody();
+        if (const auto *m = dyn_cast<MixinDeclaration>(declaration))
+            return m->emptyBody();
+        if (const auto *e = dyn_cast<ExtensionTypeDeclaration>(declaration))
+            return e->emptyBody();
+        return nullptr;
+    }
+
     void visitCompilationUnit(const CompilationUnit &node) override
     {
         visit(node.scriptTag());
@@ -2588,9 +2613,10 @@ public:
         }
         bool needsDouble = true;
         for (const CompilationUnitMember *declaration : node.declarations()) {
-            const bool hasBody = isa<ClassDeclaration>(declaration) ||
-                                 isa<EnumDeclaration>(declaration) ||
-                                 isa<ExtensionDeclaration>(declaration);
+            const bool hasBody = (isa<ClassDeclaration>(declaration) ||
+                                  isa<EnumDeclaration>(declaration) ||
+                                  isa<ExtensionDeclaration>(declaration)) &&
+                                 !emptyBodyOf(declaration);
             if (hasBody)
                 needsDouble = true;
             if (needsDouble)
@@ -2627,8 +2653,10 @@ public:
         modifier(node.mixinKeyword());
         token(node.classKeyword());
         space();
+        modifier(node.constKeyword());
         token(node.name());
         visit(node.typeParameters());
+        visit(node.primaryConstructor());
         if (tall()) {
             visitTallClauses(tallClauses(node.extendsClause(), nullptr, node.withClause(),
                                          node.implementsClause()),
@@ -2637,10 +2665,36 @@ public:
             visit(node.extendsClause());
             visitClauses(node.withClause(), node.implementsClause());
         }
+        if (const NativeClause *native = node.nativeClause()) {
+            space();
+            token(native->nativeKeyword());
+            if (native->name()) {
+                space();
+                visit(native->name());
+            }
+        }
         if (node.leftBracket())
             space();
         builder->unnest();
-        visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
+        visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+    }
+
+    /// `{ members }`, or the `;` of an empty body right after the header.
+    void visitClassBody(const Token *leftBracket, const NodeList<ClassMember> &members,
+                        const Token *rightBracket, const Token *emptyBody)
+    {
+        if (emptyBody)
+            token(emptyBody);
+        else
+            visitBody(leftBracket, nodeVector(members), rightBracket);
+    }
+
+    /// `.name(parameters)` after a class or enum's name.
+    void visitPrimaryConstructor(const PrimaryConstructor &node) override
+    {
+        token(node.period());
+        token(node.name());
+        visitFormalParameterList(*node.parameters(), false);
     }
 
     void visitClassTypeAlias(const ClassTypeAlias &node) override
@@ -2813,9 +2867,11 @@ public:
         if (tall()) {
             visitTallClauses(tallClauses(nullptr, onClause, nullptr, node.implementsClause()),
                              onClause != nullptr);
-            space();
+            if (!node.emptyBody())
+                space();
             builder->unnest();
-            visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
+            visitClassBody(node.leftBracket(), node.members(), node.rightBracket(),
+                           node.emptyBody());
             return;
         }
         if (onClause && onClause->superclassConstraints().size() == 1) {
@@ -2829,9 +2885,10 @@ public:
             visit(onClause);
         visit(node.implementsClause());
         builder->endRule();
-        space();
+        if (!node.emptyBody())
+            space();
         builder->unnest();
-        visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
+        visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
     }
 
     void visitEnumDeclaration(const EnumDeclaration &node) override
@@ -2840,13 +2897,20 @@ public:
         builder->nestExpression();
         token(node.enumKeyword());
         space();
+        modifier(node.constKeyword());
         token(node.name());
         visit(node.typeParameters());
+        visit(node.primaryConstructor());
         if (tall())
             visitTallClauses(
                 tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()), false);
         else
             visitClauses(node.withClause(), node.implementsClause());
+        if (node.emptyBody()) {
+            builder->unnest();
+            token(node.emptyBody());
+            return;
+        }
         space();
         builder->unnest();
 
@@ -2939,9 +3003,10 @@ public:
             space();
             visit(onClause->extendedType());
         }
-        space();
+        if (!node.emptyBody())
+            space();
         builder->unnest();
-        visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
+        visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
     }
 
     void visitExtensionTypeDeclaration(const ExtensionTypeDeclaration &node) override
@@ -2959,9 +3024,10 @@ public:
         builder->startRule(m_arena.rule<CombinatorRule>());
         visit(node.implementsClause());
         builder->endRule();
-        space();
+        if (!node.emptyBody())
+            space();
         builder->unnest();
-        visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
+        visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
     }
 
     /// The representation `(Type name)` is laid out as a parameter list of one parameter.
@@ -3134,10 +3200,17 @@ public:
         visitMetadata(node.metadata());
         modifier(node.externalKeyword());
         modifier(node.constKeyword());
-        modifier(node.factoryKeyword());
-        visit(node.returnType());
-        token(node.period());
-        token(node.name());
+        if (node.returnType()) {
+            modifier(node.factoryKeyword());
+            visit(node.returnType());
+            token(node.period());
+            token(node.name());
+        } else {
+            // `new named(...)`, `factory named(...)`, `factory(...)`.
+            token(node.factoryKeyword());
+            token(node.newKeyword());
+            spaceThenToken(node.name());
+        }
         m_parameterListRule = nullptr;
         const bool hasInitializers = !node.initializers().empty();
         if (hasInitializers && !node.redirectedConstructor())
@@ -3154,7 +3227,8 @@ public:
                 visit(node.redirectedConstructor());
                 builder->unnest();
             } else if (hasInitializers) {
-                visitConstructorInitializers(node);
+                visitConstructorInitializers(node.parameters(), node.separator(),
+                                             node.initializers());
                 builder->endRule();
             }
         });
@@ -3162,9 +3236,30 @@ public:
             builder->endRule();
     }
 
-    void visitConstructorInitializers(const ConstructorDeclaration &node)
+    /// The body of the primary constructor: `this`, its initializers as a constructor's, and
+    /// its body.
+    void visitPrimaryConstructorBody(const PrimaryConstructorBody &node) override
     {
-        const auto parameters = node.parameters()->parameters();
+        visitMetadata(node.metadata());
+        token(node.thisKeyword());
+        m_parameterListRule = nullptr;
+        const bool hasInitializers = !node.initializers().empty();
+        if (hasInitializers) {
+            builder->startRule();
+            visitConstructorInitializers(nullptr, node.separator(), node.initializers());
+            builder->endRule();
+        }
+        visit(node.body());
+    }
+
+    /// The `: initializers` after a constructor's parameters (none for the body of a primary
+    /// constructor).
+    void visitConstructorInitializers(const FormalParameterList *parameterList,
+                                      const Token *separator,
+                                      const NodeList<ConstructorInitializer> &initializers)
+    {
+        const NodeList<FormalParameter> parameters =
+            parameterList ? parameterList->parameters() : NodeList<FormalParameter>();
         if (tall()) {
             // All on the signature's line; the `:` on the next line and one initializer per
             // line below it; or, when the parameter list splits, the `:` after its closing
@@ -3176,11 +3271,10 @@ public:
             builder->indent(indent::Block);
             const Chunk *colon = split();
             rule->setColon(colon);
-            token(node.separator());
+            token(separator);
             space();
             builder->indent(indent::Block);
-            const bool named = node.parameters()->rightDelimiter() != nullptr;
-            const auto initializers = node.initializers();
+            const bool named = parameterList && parameterList->rightDelimiter() != nullptr;
             const std::size_t firstChunk = builder->chunks().size();
             for (int i = 0; i < initializers.size(); ++i) {
                 if (i > 0) {
@@ -3214,23 +3308,22 @@ public:
         const bool hasTrailingComma = listHasCommaAfter(parameters);
         if (hasTrailingComma) {
             space();
-            if (node.initializers().size() > 1) {
+            if (initializers.size() > 1) {
                 QString padding = QStringLiteral("  ");
                 if (isInOptionalSection(parameters.last()))
                     padding = QStringLiteral(" ");
-                writeText(padding, node.separator());
+                writeText(padding, separator);
             }
-            token(node.separator());
+            token(separator);
             space();
             builder->indent(6);
         } else {
             builder->indent(indent::ConstructorInitializer);
             split();
-            token(node.separator());
+            token(separator);
             space();
             builder->indent(2);
         }
-        const auto initializers = node.initializers();
         for (int i = 0; i < initializers.size(); ++i) {
             if (i > 0) {
                 token(previousToken(initializers[i]->beginToken()));

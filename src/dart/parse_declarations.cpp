@@ -385,7 +385,8 @@ AnnotatedNode *Parser::tryParseClassLike()
         break;
     }
     TokenKind k = at(i).kind;
-    if (k == K::KwClass && isIdent(at(i + 1).kind))
+    if (k == K::KwClass &&
+        (isIdent(at(i + 1).kind) || (at(i + 1).kind == K::KwConst && isIdent(at(i + 2).kind))))
         return parseClass();
     if (sawMixin && at(i - 1).kind == K::KwMixin && isIdent(k))
         return parseMixin();
@@ -460,9 +461,10 @@ AnnotatedNode *Parser::parseClass()
 {
     ClassModifiers mods = parseClassModifiers();
     const Token *classKeyword = expect(K::KwClass);
+    const Token *constKeyword = is(K::KwConst) && isIdent(peekKind(1)) ? advance() : nullptr;
     const Token *name = expectName();
     TypeParameterList *typeParameters = is(K::Lt) ? parseTypeParameters() : nullptr;
-    if (is(K::Eq)) {
+    if (is(K::Eq) && !constKeyword) {
         auto *a = make<ClassTypeAlias>();
         a->m_abstractKeyword = mods.abstractKeyword;
         a->m_sealedKeyword = mods.sealedKeyword;
@@ -490,8 +492,12 @@ AnnotatedNode *Parser::parseClass()
     c->m_finalKeyword = mods.finalKeyword;
     c->m_mixinKeyword = mods.mixinKeyword;
     c->m_classKeyword = classKeyword;
+    c->m_constKeyword = constKeyword;
     c->m_name = name;
     c->m_typeParameters = typeParameters;
+    c->m_primaryConstructor = parsePrimaryConstructor();
+    if (constKeyword && !c->m_primaryConstructor)
+        reportExpected(K::OpenParen);
     if (is(K::KwExtends)) {
         auto *e = make<ExtendsClause>();
         e->m_extendsKeyword = advance();
@@ -502,8 +508,37 @@ AnnotatedNode *Parser::parseClass()
         c->m_withClause = parseWithClause();
     if (is(K::KwImplements))
         c->m_implementsClause = parseImplementsClause();
-    parseClassBody(c->m_leftBracket, c->m_members, c->m_rightBracket, lexemeOf(name));
+    if (atNative() && peekKind(1) != K::Semicolon) {
+        auto *n = make<NativeClause>();
+        n->m_nativeKeyword = advance();
+        if (is(K::String))
+            n->m_name = parseStringLiteral();
+        c->m_nativeClause = finish(n);
+    }
+    parseClassBody(c->m_leftBracket, c->m_members, c->m_rightBracket, c->m_emptyBody,
+                   lexemeOf(name));
     return finish(c);
+}
+
+PrimaryConstructor *Parser::parsePrimaryConstructor()
+{
+    if (!is(K::OpenParen) && !(is(K::Period) && isIdentOrNew(peekKind(1))))
+        return nullptr;
+    auto *p = make<PrimaryConstructor>();
+    if (is(K::Period)) {
+        p->m_period = advance();
+        p->m_name = is(K::KwNew) ? advance() : expectName();
+    }
+    p->m_parameters = parseFormalParameterList();
+    return finish(p);
+}
+
+bool Parser::atNative() const
+{
+    if (!is(K::Identifier) || m_tree.lexeme(&cur()) != u"native")
+        return false;
+    const TokenKind next = peekKind(1);
+    return next == K::String || next == K::Semicolon || next == K::OpenCurly;
 }
 
 WithClause *Parser::parseWithClause()
@@ -556,7 +591,8 @@ MixinDeclaration *Parser::parseMixin()
     }
     if (is(K::KwImplements))
         m->m_implementsClause = parseImplementsClause();
-    parseClassBody(m->m_leftBracket, m->m_members, m->m_rightBracket, lexemeOf(m->m_name));
+    parseClassBody(m->m_leftBracket, m->m_members, m->m_rightBracket, m->m_emptyBody,
+                   lexemeOf(m->m_name));
     return finish(m);
 }
 
@@ -572,7 +608,8 @@ ExtensionDeclaration *Parser::parseExtension()
     on->m_onKeyword = expect(K::KwOn);
     on->m_extendedType = parseType();
     e->m_onClause = finish(on);
-    parseClassBody(e->m_leftBracket, e->m_members, e->m_rightBracket, QStringView());
+    parseClassBody(e->m_leftBracket, e->m_members, e->m_rightBracket, e->m_emptyBody,
+                   QStringView());
     return finish(e);
 }
 
@@ -602,7 +639,8 @@ ExtensionTypeDeclaration *Parser::parseExtensionType()
     e->m_representation = finish(r);
     if (is(K::KwImplements))
         e->m_implementsClause = parseImplementsClause();
-    parseClassBody(e->m_leftBracket, e->m_members, e->m_rightBracket, lexemeOf(e->m_name));
+    parseClassBody(e->m_leftBracket, e->m_members, e->m_rightBracket, e->m_emptyBody,
+                   lexemeOf(e->m_name));
     return finish(e);
 }
 
@@ -610,13 +648,22 @@ EnumDeclaration *Parser::parseEnum()
 {
     auto *e = make<EnumDeclaration>();
     e->m_enumKeyword = advance();
+    if (is(K::KwConst) && isIdent(peekKind(1)))
+        e->m_constKeyword = advance();
     e->m_name = expectName();
     if (is(K::Lt))
         e->m_typeParameters = parseTypeParameters();
+    e->m_primaryConstructor = parsePrimaryConstructor();
+    if (e->m_constKeyword && !e->m_primaryConstructor)
+        reportExpected(K::OpenParen);
     if (is(K::KwWith))
         e->m_withClause = parseWithClause();
     if (is(K::KwImplements))
         e->m_implementsClause = parseImplementsClause();
+    if (is(K::Semicolon)) {
+        e->m_emptyBody = advance();
+        return finish(e);
+    }
     e->m_leftBracket = expect(K::OpenCurly);
     std::size_t mark = m_scratch.size();
     while (!is(K::Eof) && !is(K::CloseCurly) && !is(K::Semicolon)) {
@@ -661,10 +708,14 @@ EnumDeclaration *Parser::parseEnum()
 }
 
 void Parser::parseClassBody(const Token *&left, NodeList<ClassMember> &members, const Token *&right,
-                            QStringView className)
+                            const Token *&emptyBody, QStringView className)
 {
+    if (is(K::Semicolon)) {
+        emptyBody = advance();
+        return;
+    }
     if (!is(K::OpenCurly)) {
-        // `class A;` or a missing body: keep the declaration without members.
+        // A missing body: keep the declaration without members.
         left = expect(K::OpenCurly);
         right = synthetic(K::CloseCurly);
         return;
@@ -792,11 +843,21 @@ ClassMember *Parser::parseClassMemberAfterMetadata(QStringView className)
             break;
     }
     // Constructors.
-    if (is(K::KwFactory) && isIdent(peekKind(1)))
-        return parseConstructor(externalKeyword, nullptr, advance());
+    if (is(K::KwThis) && !externalKeyword && !staticKeyword && !abstractKeyword &&
+        !covariantKeyword &&
+        (peekKind(1) == K::Colon || peekKind(1) == K::OpenCurly || peekKind(1) == K::Semicolon))
+        return parsePrimaryConstructorBody();
+    if (is(K::KwFactory) && (isIdent(peekKind(1)) || peekKind(1) == K::OpenParen))
+        return parseConstructor(externalKeyword, nullptr, advance(), nullptr, className);
     if (is(K::KwConst) && (peekKind(1) == K::KwFactory)) {
         const Token *c = advance();
-        return parseConstructor(externalKeyword, c, advance());
+        return parseConstructor(externalKeyword, c, advance(), nullptr, className);
+    }
+    if (is(K::KwNew) && (peekKind(1) == K::OpenParen || isIdent(peekKind(1))))
+        return parseConstructor(externalKeyword, nullptr, nullptr, advance());
+    if (is(K::KwConst) && peekKind(1) == K::KwNew) {
+        const Token *c = advance();
+        return parseConstructor(externalKeyword, c, nullptr, advance());
     }
     if (is(K::KwConst) && isConstructorName(m_pos + 1, className)) {
         const Token *c = advance();
@@ -907,34 +968,65 @@ MethodDeclaration *Parser::parseMethod(const Token *externalKeyword, const Token
 
 ConstructorDeclaration *Parser::parseConstructor(const Token *externalKeyword,
                                                  const Token *constKeyword,
-                                                 const Token *factoryKeyword)
+                                                 const Token *factoryKeyword,
+                                                 const Token *newKeyword, QStringView className)
 {
     auto *c = make<ConstructorDeclaration>();
     c->m_externalKeyword = externalKeyword;
     c->m_constKeyword = constKeyword;
     c->m_factoryKeyword = factoryKeyword;
-    c->m_returnType = parseSimpleIdentifier();
-    if (is(K::Period)) {
-        c->m_period = advance();
-        c->m_name = expectName();
+    c->m_newKeyword = newKeyword;
+    // `factory named()` names the constructor alone; `factory C()` and `factory C.named()`
+    // start with the class's name (any name that a period follows is taken for it).
+    const bool ownNameOnly =
+        newKeyword ||
+        (factoryKeyword &&
+         (is(K::OpenParen) || (isIdent(kind()) && peekKind(1) == K::OpenParen &&
+                               !className.isEmpty() && m_tree.lexeme(&cur()) != className)));
+    if (ownNameOnly) {
+        if (isIdent(kind()))
+            c->m_name = advance();
+    } else {
+        c->m_returnType = parseSimpleIdentifier();
+        if (is(K::Period)) {
+            c->m_period = advance();
+            c->m_name = expectName();
+        }
     }
     c->m_parameters = parseFormalParameterList();
     if (is(K::Colon)) {
         c->m_separator = advance();
-        std::size_t mark = m_scratch.size();
-        do {
-            int before = m_pos;
-            push(parseConstructorInitializer());
-            if (m_pos == before)
-                break;
-        } while (is(K::Comma) && advance());
-        c->m_initializers = list<ConstructorInitializer>(mark);
+        c->m_initializers = parseConstructorInitializers();
     } else if (is(K::Eq)) {
         c->m_separator = advance();
         c->m_redirectedConstructor = parseConstructorNameForRedirect();
     }
     c->m_body = parseFunctionBody(false, true);
     return finish(c);
+}
+
+NodeList<ConstructorInitializer> Parser::parseConstructorInitializers()
+{
+    std::size_t mark = m_scratch.size();
+    do {
+        int before = m_pos;
+        push(parseConstructorInitializer());
+        if (m_pos == before)
+            break;
+    } while (is(K::Comma) && advance());
+    return list<ConstructorInitializer>(mark);
+}
+
+PrimaryConstructorBody *Parser::parsePrimaryConstructorBody()
+{
+    auto *b = make<PrimaryConstructorBody>();
+    b->m_thisKeyword = advance();
+    if (is(K::Colon)) {
+        b->m_separator = advance();
+        b->m_initializers = parseConstructorInitializers();
+    }
+    b->m_body = parseFunctionBody(false, true);
+    return finish(b);
 }
 
 ConstructorName *Parser::parseConstructorNameForRedirect()

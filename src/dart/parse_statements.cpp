@@ -37,6 +37,13 @@ FunctionBody *Parser::parseFunctionBody(bool inExpression, bool allowEmpty)
         b->m_star = star;
         b->m_block = parseBlock();
         result = finish(b);
+    } else if (allowEmpty && !keyword && atNative()) {
+        auto *b = make<NativeFunctionBody>();
+        b->m_nativeKeyword = advance();
+        if (is(K::String))
+            b->m_stringLiteral = parseStringLiteral();
+        b->m_semicolon = expect(K::Semicolon);
+        result = finish(b);
     } else if (allowEmpty && is(K::Semicolon) && !keyword) {
         auto *b = make<EmptyFunctionBody>();
         b->m_semicolon = advance();

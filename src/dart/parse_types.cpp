@@ -222,7 +222,7 @@ NormalFormalParameter *Parser::parseNormalFormalParameter(bool inFunctionType)
     const Token *keyword = nullptr;
     if (is(K::KwRequired) &&
         (isIdent(peekKind(1)) || peekKind(1) == K::KwVoid || peekKind(1) == K::KwFinal ||
-         peekKind(1) == K::KwThis || peekKind(1) == K::KwSuper || peekKind(1) == K::OpenParen ||
+         peekKind(1) == K::KwVar || peekKind(1) == K::KwCovariant || peekKind(1) == K::KwThis || peekKind(1) == K::KwSuper || peekKind(1) == K::OpenParen ||
          peekKind(1) == K::At))
         requiredKeyword = advance();
     if (is(K::At)) {
@@ -236,8 +236,9 @@ NormalFormalParameter *Parser::parseNormalFormalParameter(bool inFunctionType)
             report(u"Annotations must come before 'required'."_s, start,
                    m_prev->offset + m_prev->length - start);
     }
-    if (is(K::KwCovariant) && (isIdent(peekKind(1)) || peekKind(1) == K::KwVoid ||
-                               peekKind(1) == K::KwFinal || peekKind(1) == K::OpenParen))
+    if (is(K::KwCovariant) &&
+        (isIdent(peekKind(1)) || peekKind(1) == K::KwVoid || peekKind(1) == K::KwFinal ||
+         peekKind(1) == K::KwVar || peekKind(1) == K::OpenParen))
         covariantKeyword = advance();
     if (is(K::KwFinal) || is(K::KwVar) || is(K::KwConst))
         keyword = advance();
@@ -307,6 +308,7 @@ NormalFormalParameter *Parser::parseNormalFormalParameter(bool inFunctionType)
         p->m_metadata = metadata;
         p->m_requiredKeyword = requiredKeyword;
         p->m_covariantKeyword = covariantKeyword;
+        p->m_keyword = keyword;
         p->m_returnType = type;
         p->m_name = name;
         if (is(K::Lt))

@@ -234,8 +234,17 @@ private:
     ExtensionTypeDeclaration *parseExtensionType();
     EnumDeclaration *parseEnum();
 
+    /// `{ members }`, or `;` for an empty body (then `left` and `right` stay null).
     void parseClassBody(const Token *&left, NodeList<ClassMember> &members, const Token *&right,
-                        QStringView className);
+                        const Token *&emptyBody, QStringView className);
+    /// `.name(parameters)` or `(parameters)` after a class or enum's name, when one follows.
+    PrimaryConstructor *parsePrimaryConstructor();
+    /// `native` followed by a string, a `;` or (after a class header) a `{`.
+    bool atNative() const;
+    /// `this : initializers;`, `this {}`: the body of the primary constructor.
+    PrimaryConstructorBody *parsePrimaryConstructorBody();
+    /// The initializers after the `:` of a constructor.
+    NodeList<ConstructorInitializer> parseConstructorInitializers();
 
     /// A token that can only start a declaration of the unit: a body that reaches it lacks
     /// its closing brace.
@@ -257,9 +266,13 @@ private:
     MethodDeclaration *parseMethod(const Token *externalKeyword, const Token *modifier,
                                    TypeAnnotation *returnType);
 
+    /// A constructor from its class's name, or, after `new` or a `factory` that no class
+    /// name follows (`factory named()`), from its own name alone.
     ConstructorDeclaration *parseConstructor(const Token *externalKeyword,
                                              const Token *constKeyword,
-                                             const Token *factoryKeyword);
+                                             const Token *factoryKeyword,
+                                             const Token *newKeyword = nullptr,
+                                             QStringView className = {});
 
     ConstructorName *parseConstructorNameForRedirect();
     ConstructorInitializer *parseConstructorInitializer();

@@ -551,8 +551,12 @@ public:
 
     // ---- Declarations ----------------------------------------------------------------------
 
-    void classBody(NodeList<ClassMember> members)
+    void classBody(NodeList<ClassMember> members, const Token *emptyBody = nullptr)
     {
+        if (emptyBody) {
+            m_out += u';';
+            return;
+        }
         m_out += u" {";
         list(members, u" ");
         m_out += u'}';
@@ -571,12 +575,15 @@ public:
         metadata(n.metadata());
         classModifiers(n);
         m_out += u"class ";
+        token(n, n.constKeyword(), {}, u" ");
         token(n, n.name());
         node(n.typeParameters());
+        node(n.primaryConstructor());
         node(n.extendsClause(), u" ");
         node(n.withClause(), u" ");
         node(n.implementsClause(), u" ");
-        classBody(n.members());
+        node(n.nativeClause(), u" ");
+        classBody(n.members(), n.emptyBody());
     }
     void visitMixinDeclaration(const MixinDeclaration &n) override
     {
@@ -587,16 +594,22 @@ public:
         node(n.typeParameters());
         node(n.onClause(), u" ");
         node(n.implementsClause(), u" ");
-        classBody(n.members());
+        classBody(n.members(), n.emptyBody());
     }
     void visitEnumDeclaration(const EnumDeclaration &n) override
     {
         metadata(n.metadata());
         m_out += u"enum ";
+        token(n, n.constKeyword(), {}, u" ");
         token(n, n.name());
         node(n.typeParameters());
+        node(n.primaryConstructor());
         node(n.withClause(), u" ");
         node(n.implementsClause(), u" ");
+        if (n.emptyBody()) {
+            m_out += u';';
+            return;
+        }
         m_out += u" {";
         list(n.constants(), u", ");
         token(n, n.semicolon());
@@ -610,7 +623,7 @@ public:
         token(n, n.name());
         node(n.typeParameters());
         node(n.onClause(), u" ");
-        classBody(n.members());
+        classBody(n.members(), n.emptyBody());
     }
     void visitExtensionTypeDeclaration(const ExtensionTypeDeclaration &n) override
     {
@@ -622,7 +635,7 @@ public:
         node(n.typeParameters());
         node(n.representation());
         node(n.implementsClause(), u" ");
-        classBody(n.members());
+        classBody(n.members(), n.emptyBody());
     }
     void visitClassTypeAlias(const ClassTypeAlias &n) override
     {
@@ -693,11 +706,19 @@ public:
         token(n, n.externalKeyword(), {}, u" ");
         token(n, n.constKeyword(), {}, u" ");
         token(n, n.factoryKeyword(), {}, u" ");
+        token(n, n.newKeyword());
         node(n.returnType());
-        token(n, n.name(), u".");
+        token(n, n.name(), n.returnType() ? u"." : n.newKeyword() ? u" " : u"");
         node(n.parameters());
         list(n.initializers(), u", ", u" : ");
         node(n.redirectedConstructor(), u" = ");
+        functionBody(n.body());
+    }
+    void visitPrimaryConstructorBody(const PrimaryConstructorBody &n) override
+    {
+        metadata(n.metadata());
+        m_out += u"this";
+        list(n.initializers(), u", ", u" : ");
         functionBody(n.body());
     }
     void visitFieldDeclaration(const FieldDeclaration &n) override
@@ -792,6 +813,7 @@ public:
         metadata(n.metadata());
         token(n, n.requiredKeyword(), {}, u" ");
         token(n, n.covariantKeyword(), {}, u" ");
+        token(n, n.keyword(), {}, u" ");
         node(n.returnType(), {}, u" ");
         token(n, n.name());
         node(n.typeParameters());
@@ -856,6 +878,12 @@ public:
             m_out += u';';
     }
     void visitEmptyFunctionBody(const EmptyFunctionBody &) override { m_out += u';'; }
+    void visitNativeFunctionBody(const NativeFunctionBody &n) override
+    {
+        m_out += u"native";
+        node(n.stringLiteral(), u" ");
+        m_out += u';';
+    }
 
     // ---- For loop parts ----------------------------------------------------------------------
 
@@ -1140,6 +1168,17 @@ public:
     {
         m_out += u"on ";
         list(n.superclassConstraints(), u", ");
+    }
+    void visitPrimaryConstructor(const PrimaryConstructor &n) override
+    {
+        token(n, n.period());
+        token(n, n.name());
+        node(n.parameters());
+    }
+    void visitNativeClause(const NativeClause &n) override
+    {
+        m_out += u"native";
+        node(n.name(), u" ");
     }
     void visitExtensionOnClause(const ExtensionOnClause &n) override
     {
