@@ -705,7 +705,8 @@ public:
         metadata(n.metadata());
         token(n, n.externalKeyword(), {}, u" ");
         token(n, n.constKeyword(), {}, u" ");
-        token(n, n.factoryKeyword(), {}, u" ");
+        // `factory(...)` has neither the class's name nor its own after the keyword.
+        token(n, n.factoryKeyword(), {}, n.returnType() || n.name() ? u" " : u"");
         token(n, n.newKeyword());
         node(n.returnType());
         token(n, n.name(), n.returnType() ? u"." : n.newKeyword() ? u" " : u"");

@@ -1,5 +1,6 @@
 #include "dart/ast_dump.h"
 #include "dart/parser.h"
+#include "support/tree_invariants.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnitShape, ::testing::Values(
         ShapeCase{u"@Meta(1, 2) (int, int) f() => (1, 2);", u"CompilationUnit(FunctionDeclaration(Annotation(SimpleIdentifier[Meta] ArgumentList(IntegerLiteral[1] IntegerLiteral[2])) RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) FunctionExpression(FormalParameterList[()] ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))"},
         ShapeCase{u"@Meta /* note */ (int, String) g() => (1, '');", u"CompilationUnit(FunctionDeclaration(Annotation(SimpleIdentifier[Meta]) RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[String])) FunctionExpression(FormalParameterList[()] ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] SimpleStringLiteral[''])))))"},
         ShapeCase{u"@Meta\n(int, int) h() => (1, 2);", u"CompilationUnit(FunctionDeclaration(Annotation(SimpleIdentifier[Meta]) RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) FunctionExpression(FormalParameterList[()] ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))"},
-        ShapeCase{u"void f(@a (int, int) p) {}", u"CompilationUnit(FunctionDeclaration(NamedType[void] FunctionExpression(FormalParameterList(SimpleFormalParameter(Annotation(SimpleIdentifier[a]) RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])))) BlockFunctionBody(Block[{}]))))"}));
+        ShapeCase{u"void f(@a (int, int) p) {}", u"CompilationUnit(FunctionDeclaration(NamedType[void] FunctionExpression(FormalParameterList(SimpleFormalParameter(Annotation(SimpleIdentifier[a]) RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])))) BlockFunctionBody(Block[{}]))))"},
+        // Primary constructors in the header (declaring parameters included) and their body
+        // among the members.
+        ShapeCase{u"class const C<T>.named(var int x, {required final String y}) extends S;", u"CompilationUnit(ClassDeclaration(TypeParameterList(TypeParameter[T]) PrimaryConstructor(FormalParameterList(SimpleFormalParameter(NamedType[int]) DefaultFormalParameter(SimpleFormalParameter(NamedType[String])))) ExtendsClause(NamedType[S])))"},
+        ShapeCase{u"class P(covariant var int fn(), final cb(String s)) { this : assert(x > 0), super(x); }", u"CompilationUnit(ClassDeclaration(PrimaryConstructor(FormalParameterList(FunctionTypedFormalParameter(NamedType[int] FormalParameterList[()]) FunctionTypedFormalParameter(FormalParameterList(SimpleFormalParameter(NamedType[String]))))) PrimaryConstructorBody(AssertInitializer(BinaryExpression(SimpleIdentifier[x] IntegerLiteral[0])) SuperConstructorInvocation(ArgumentList(SimpleIdentifier[x])) EmptyFunctionBody[;])))"},
+        ShapeCase{u"class Q() { this {} }", u"CompilationUnit(ClassDeclaration(PrimaryConstructor(FormalParameterList[()]) PrimaryConstructorBody(BlockFunctionBody(Block[{}]))))"},
+        ShapeCase{u"enum const E(final int v) with M { a(1); }", u"CompilationUnit(EnumDeclaration(PrimaryConstructor(FormalParameterList(SimpleFormalParameter(NamedType[int]))) WithClause(NamedType[M]) EnumConstantDeclaration(EnumConstantArguments(ArgumentList(IntegerLiteral[1])))))"},
+        // Constructors named after `new`, and factories without the class's name; one that
+        // starts with the class's name keeps it as the return type.
+        ShapeCase{u"class R { new(int a) : this.named(a); const new named(); external new ext(); }", u"CompilationUnit(ClassDeclaration(ConstructorDeclaration(FormalParameterList(SimpleFormalParameter(NamedType[int])) RedirectingConstructorInvocation(SimpleIdentifier[named] ArgumentList(SimpleIdentifier[a])) EmptyFunctionBody[;]) ConstructorDeclaration(FormalParameterList[()] EmptyFunctionBody[;]) ConstructorDeclaration(FormalParameterList[()] EmptyFunctionBody[;])))"},
+        ShapeCase{u"class F { const factory(int x) = G; factory named() => F(); factory F() = F; }", u"CompilationUnit(ClassDeclaration(ConstructorDeclaration(FormalParameterList(SimpleFormalParameter(NamedType[int])) ConstructorName(NamedType[G]) EmptyFunctionBody[;]) ConstructorDeclaration(FormalParameterList[()] ExpressionFunctionBody(MethodInvocation(SimpleIdentifier[F] ArgumentList[()]))) ConstructorDeclaration(SimpleIdentifier[F] FormalParameterList[()] ConstructorName(NamedType[F]) EmptyFunctionBody[;])))"},
+        // `;` for an empty body, and native bodies.
+        ShapeCase{u"class A; mixin M; extension X on int; extension type T(int i); enum F<T>;", u"CompilationUnit(ClassDeclaration[class A;] MixinDeclaration[mixin M;] ExtensionDeclaration(ExtensionOnClause(NamedType[int])) ExtensionTypeDeclaration(RepresentationDeclaration(NamedType[int])) EnumDeclaration(TypeParameterList(TypeParameter[T])))"},
+        ShapeCase{u"class N native \"N\" {} class O { O() native; int f() native \"f\"; }", u"CompilationUnit(ClassDeclaration(NativeClause(SimpleStringLiteral[\"N\"])) ClassDeclaration(ConstructorDeclaration(SimpleIdentifier[O] FormalParameterList[()] NativeFunctionBody[native;]) MethodDeclaration(NamedType[int] FormalParameterList[()] NativeFunctionBody(SimpleStringLiteral[\"f\"]))))"}));
 
 class StatementShape : public ::testing::TestWithParam<ShapeCase> {};
 
@@ -198,6 +212,78 @@ TEST(UnitShape, ParameterKinds)
         order += e.token ? tree->lexeme(e.token).toString() : u"p"_s;
     });
     EXPECT_EQ(order, u"(pp[p])"_s);
+}
+
+TEST(UnitShape, NewDeclarationFormsKeepTheirTokens)
+{
+    const auto tree = parseCompilationUnit(
+        u"class const C<T>.named(var int f()) { this : x = 1; new n(); factory m() = C; }\n"
+        u"enum const E(int v) { a(1) }\n"
+        u"mixin M;"_s);
+    ASSERT_TRUE(tree->diagnostics().empty()) << tree->diagnostics().front().message.toStdString();
+    const auto declarations = tree->unit()->declarations();
+    const auto *c = cast<ClassDeclaration>(declarations[0]);
+    EXPECT_EQ(tree->lexeme(c->constKeyword()), u"const");
+    EXPECT_EQ(tree->lexeme(c->name()), u"C");
+    ASSERT_TRUE(c->primaryConstructor());
+    EXPECT_EQ(tree->lexeme(c->primaryConstructor()->name()), u"named");
+    const auto *f = cast<FunctionTypedFormalParameter>(
+        c->primaryConstructor()->parameters()->parameters()[0]);
+    EXPECT_EQ(tree->lexeme(f->keyword()), u"var");
+    EXPECT_EQ(tree->lexeme(f->name()), u"f");
+    const auto members = c->members();
+    ASSERT_EQ(members.size(), 3);
+    const auto *body = cast<PrimaryConstructorBody>(members[0]);
+    EXPECT_EQ(tree->lexeme(body->separator()), u":");
+    EXPECT_EQ(body->initializers().size(), 1);
+    const auto *n = cast<ConstructorDeclaration>(members[1]);
+    EXPECT_EQ(tree->lexeme(n->newKeyword()), u"new");
+    EXPECT_EQ(n->returnType(), nullptr);
+    EXPECT_EQ(tree->lexeme(n->name()), u"n");
+    const auto *m = cast<ConstructorDeclaration>(members[2]);
+    EXPECT_EQ(tree->lexeme(m->factoryKeyword()), u"factory");
+    EXPECT_EQ(m->returnType(), nullptr);
+    EXPECT_EQ(tree->lexeme(m->name()), u"m");
+    EXPECT_FALSE(c->emptyBody());
+    const auto *e = cast<EnumDeclaration>(declarations[1]);
+    EXPECT_EQ(tree->lexeme(e->constKeyword()), u"const");
+    ASSERT_TRUE(e->primaryConstructor());
+    EXPECT_EQ(e->primaryConstructor()->name(), nullptr);
+    const auto *mixin = cast<MixinDeclaration>(declarations[2]);
+    EXPECT_EQ(tree->lexeme(mixin->emptyBody()), u";");
+    EXPECT_EQ(mixin->leftBracket(), nullptr);
+    EXPECT_EQ(mixin->rightBracket(), nullptr);
+}
+
+TEST(UnitShape, HalfTypedNewDeclarationFormsRecover)
+{
+    // Every prefix of the text, and the text with a token dropped, parses into a consistent
+    // tree: children inside their parent and in order, diagnostics inside the text.
+    const QString text = u"class const Point<T>.named(var int x, {required final T? y}) "
+                         u"extends Base with M implements I {\n"
+                         u"  this : assert(x > 0), super(x) { init(); }\n"
+                         u"  const new origin() : this.named(0);\n"
+                         u"  const factory make(int x) = Point.named;\n"
+                         u"}\n"
+                         u"enum const E(final int v) { a(1), b(2); }\n"
+                         u"mixin M; extension type T(int i);\n"_s;
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        const auto tree = parseCompilationUnit(text.left(cut));
+        ASSERT_TRUE(tree->root());
+        EXPECT_EQ(tree->root()->end(), cut);
+        EXPECT_EQ(invariants::treeViolation(*tree), "") << "prefix " << cut;
+    }
+    const QStringList words = text.split(u' ');
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        QStringList without = words;
+        without.removeAt(i);
+        const auto tree = parseCompilationUnit(without.join(u' '));
+        ASSERT_TRUE(tree->root());
+        EXPECT_EQ(invariants::treeViolation(*tree), "") << "without word " << i;
+    }
+    EXPECT_TRUE(parseCompilationUnit(text)->diagnostics().empty());
+    // `const` promises a primary constructor.
+    EXPECT_FALSE(parseCompilationUnit(u"class const C {}"_s)->diagnostics().empty());
 }
 
 TEST(UnitShape, EveryNodeLiesInsideItsParent)

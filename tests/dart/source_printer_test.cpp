@@ -286,7 +286,25 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{u"class A { @override (int, int) get pair => (1, 2); }",
                   u"class A {@override (int, int) get pair => (1, 2);}"},
         PrintCase{u"void f(@a (int, int) p) {}", u"void f(@a (int, int) p) {}"},
-        PrintCase{u"enum E { a.new(1), b<int>.named(2) }", u"enum E {a.new(1), b<int>.named(2)}"}));
+        PrintCase{u"enum E { a.new(1), b<int>.named(2) }", u"enum E {a.new(1), b<int>.named(2)}"},
+        // Primary constructors and their `this` body, `new` and name-only factory constructors,
+        // `;` bodies, declaring parameters and native bodies.
+        PrintCase{u"class const C<T>.named(var int x, {required final String y}) extends S { "
+                  u"this : assert(x > 0), super(x); }",
+                  u"class const C<T>.named(var int x, {required final String y}) extends S "
+                  u"{this : assert (x > 0), super(x);}"},
+        PrintCase{u"class C(covariant var int fn(), final cb(String s)) { this {} }",
+                  u"class C(covariant var int fn(), final cb(String s)) {this {}}"},
+        PrintCase{u"class C { new(int a) : this.n(a); const new n(); const factory f() = C; "
+                  u"factory(int x) => C(); }",
+                  u"class C {new(int a) : this.n(a); const new n(); const factory f() = C; "
+                  u"factory(int x) => C();}"},
+        PrintCase{u"class A; mixin M; extension X on int; extension type T(int i); enum E;",
+                  u"class A; mixin M; extension X on int; extension type T(int i); enum E;"},
+        PrintCase{u"enum const E<T>(final int v) with M { a(1) }",
+                  u"enum const E<T>(final int v) with M {a(1)}"},
+        PrintCase{u"class N native 'N' { N() native; int f() native 'f'; }",
+                  u"class N native 'N' {N() native; int f() native 'f';}"}));
 
 // Every declaration of the fixture files prints as text that parses without errors and prints
 // the same again: the printer loses no token that the parser needs.
