@@ -2613,9 +2613,13 @@ public:
         }
         bool needsDouble = true;
         for (const CompilationUnitMember *declaration : node.declarations()) {
+            // From 3.13 mixins and extension types get the blank lines around them too.
             const bool hasBody = (isa<ClassDeclaration>(declaration) ||
                                   isa<EnumDeclaration>(declaration) ||
-                                  isa<ExtensionDeclaration>(declaration)) &&
+                                  isa<ExtensionDeclaration>(declaration) ||
+                                  (tall() && versionAtLeast(3, 13) &&
+                                   (isa<MixinDeclaration>(declaration) ||
+                                    isa<ExtensionTypeDeclaration>(declaration)))) &&
                                  !emptyBodyOf(declaration);
             if (hasBody)
                 needsDouble = true;
@@ -3696,6 +3700,7 @@ public:
         visitParameterMetadata(node.metadata(), [&] {
             modifier(node.requiredKeyword());
             modifier(node.covariantKeyword());
+            modifier(node.keyword());
             visit(node.returnType(), {}, [this] { space(); });
             builder->startSpan();
             token(node.name());
