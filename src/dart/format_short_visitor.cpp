@@ -2494,8 +2494,16 @@ public:
         builder->startSpan();
         modifier(node.lateKeyword());
         modifier(node.keyword());
-        visit(node.type());
-        separatorBetweenTypeAndVariable(node.type(), true);
+        if (tall() && node.type()) {
+            // The names start their own line, where the type did, whenever the type splits.
+            builder->startLazyRule(m_arena.rule<Rule>(cost::AssignBlockTall + 1));
+            visit(node.type());
+            builder->split(false, true);
+            builder->endRule();
+        } else {
+            visit(node.type());
+            separatorBetweenTypeAndVariable(node.type(), true);
+        }
         builder->endSpan();
         builder->startRule();
         const bool multiple = node.variables().size() > 1;
