@@ -3685,10 +3685,26 @@ public:
         if (positional.empty())
             token(namedFields->leftBracket());
         builder = startTallBlock();
+        // The tall style writes its own trailing comma when the fields split; a lone
+        // positional field keeps its comma on one line too.
+        const Node *lastField = nullptr;
+        if (namedFields && !namedFields->fields().empty())
+            lastField = namedFields->fields().last();
+        else if (!namedFields && !positional.empty())
+            lastField = positional.last();
+        const bool keepsComma = !namedFields && positional.size() == 1;
+        auto fieldComma = [&](const Node *field) {
+            if (tall() && field == lastField)
+                elementComma(field, lastField, keepsComma);
+            else if (tall())
+                elementComma(field, nullptr, false);
+            else
+                writeCommaAfter(field);
+        };
         for (const auto *field : positional) {
             builder->split(false, field != positional.first());
             visit(field);
-            writeCommaAfter(field);
+            fieldComma(field);
         }
         const Token *firstClosingDelimiter = node.rightParenthesis();
         if (namedFields) {
@@ -3699,7 +3715,7 @@ public:
             for (const auto *field : namedFields->fields()) {
                 builder->split(false, field != namedFields->fields().first());
                 visit(field);
-                writeCommaAfter(field);
+                fieldComma(field);
             }
             firstClosingDelimiter = namedFields->rightBracket();
         }
@@ -3708,7 +3724,9 @@ public:
             writePrecedingCommentsAndNewlines(firstClosingDelimiter);
         }
         bool force;
-        if (!namedFields)
+        if (tall())
+            force = lastField && !keepsComma && commaKeepsSplit(lastField);
+        else if (!namedFields)
             force = positional.size() > 1 && hasCommaAfter(positional.last());
         else
             force = !namedFields->fields().empty() && hasCommaAfter(namedFields->fields().last());
