@@ -1683,10 +1683,13 @@ public:
     void visitGenericFunctionType(const GenericFunctionType &node) override
     {
         builder->startLazyRule();
-        builder->nestExpression();
+        // The tall style starts `Function` where the return type started.
+        if (!tall())
+            builder->nestExpression();
         visit(node.returnType(), {}, [this] { split(); });
         token(node.functionKeyword());
-        builder->unnest();
+        if (!tall())
+            builder->unnest();
         builder->endRule();
         visitParameterSignature(node.typeParameters(), node.parameters());
         token(node.question());
@@ -2496,8 +2499,18 @@ public:
         modifier(node.keyword());
         if (tall() && node.type()) {
             // The names start their own line, where the type did, whenever the type splits.
+            // Lines inside the type that split at its top (after a return type) start where the
+            // type did, outside the statement's nesting.
+            const Node *parent = node.parent();
+            const bool statementNesting = isa<VariableDeclarationStatement>(parent) ||
+                                          isa<FieldDeclaration>(parent) ||
+                                          isa<TopLevelVariableDeclaration>(parent);
             builder->startLazyRule(m_arena.rule<Rule>(cost::AssignBlockTall + 1));
+            if (statementNesting)
+                builder->unnest(false);
             visit(node.type());
+            if (statementNesting)
+                builder->nestExpression();
             builder->split(false, true);
             builder->endRule();
         } else {
@@ -3641,7 +3654,9 @@ public:
         if (!type)
             return;
         bool isBlockType = false;
-        if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
+        if (tall()) {
+            // The tall style splits after any type that splits.
+        } else if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
             const auto parameters = function->parameters()->parameters();
             isBlockType = !parameters.empty() && hasCommaAfter(parameters.last());
         } else if (isa<RecordTypeAnnotation>(type)) {
