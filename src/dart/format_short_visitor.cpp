@@ -196,8 +196,9 @@ public:
     }
     /// The tall style's trailing comma after the last element of a block list: shown when the
     /// list splits, left out when it stays on one line. The input's comma, if any, gives its
-    /// comments.
-    void tallTrailingComma(const Node *last)
+    /// comments. `outerCloser` is a bracket right after the list's own closing one (the `)` of
+    /// a parameter list after its optional section), whose inline comments go inside too.
+    void tallTrailingComma(const Node *last, const Token *outerCloser = nullptr)
     {
         const Token *comma = commaAfter(last);
         // Line comments after the last element keep the comma before them, out of the comment.
@@ -216,18 +217,20 @@ public:
         // Block comments on the last element's line before the closing bracket go before the
         // comma too.
         const Token *closer = nextToken(comma ? comma : last->endToken());
-        if (closer && closer->commentCount > 0 && !m_suppressed.count(closer)) {
+        for (const Token *bracket : {closer, outerCloser}) {
+            if (!bracket || bracket->commentCount == 0 || m_suppressed.count(bracket))
+                continue;
             const int line = endLine(last->endToken());
             bool allInline = true;
-            for (int i = 0; i < closer->commentCount && allInline; ++i) {
-                const Comment &c = m_scan.comments[closer->firstComment + i];
+            for (int i = 0; i < bracket->commentCount && allInline; ++i) {
+                const Comment &c = m_scan.comments[bracket->firstComment + i];
                 allInline = c.kind == CommentKind::Block && startLine(c.offset) == line &&
                           startLine(c.end()) == line;
             }
-            if (allInline) {
-                writePrecedingCommentsAndNewlines(closer);
-                m_suppressed.insert(closer);
-            }
+            if (!allInline)
+                break;
+            writePrecedingCommentsAndNewlines(bracket);
+            m_suppressed.insert(bracket);
         }
         builder->writeDroppableComma();
     }
@@ -3534,29 +3537,89 @@ public:
                 builder->writeNewline();
             afterDelimiter = false;
             visit(parameter);
+            const Token *leftDelimiter = parameter == lastRequired ? node.leftDelimiter() : nullptr;
             if (tall() && parameter == parameters.last())
-                tallTrailingComma(parameter);
+                tallTrailingComma(parameter, node.rightDelimiter() ? node.rightParenthesis()
+                                                                   : nullptr);
+            else if (tall())
+                tallParameterComma(parameter, leftDelimiter);
             else
                 writeCommaAfter(parameter);
-            if (parameter == lastRequired) {
+            if (leftDelimiter) {
                 space();
-                token(node.leftDelimiter());
+                if (tall()) {
+                    // Comments before the `[` or `{` follow it, inside the section.
+                    writeText(lexeme(leftDelimiter), leftDelimiter);
+                    writePrecedingCommentsAndNewlines(leftDelimiter);
+                } else {
+                    token(leftDelimiter);
+                }
                 lastRequired = nullptr;
                 afterDelimiter = true;
             }
         }
         const Token *firstDelimiter =
             node.rightDelimiter() ? node.rightDelimiter() : node.rightParenthesis();
+        // In the tall style, comments between the optional section and the `)` go inside the
+        // section.
+        const Token *outerDelimiter =
+            tall() && firstDelimiter != node.rightParenthesis() &&
+                    hasComments(node.rightParenthesis()) &&
+                    !m_suppressed.count(node.rightParenthesis())
+                ? node.rightParenthesis()
+                : nullptr;
         bool commentsBeforeDelimiter = false;
-        if (hasComments(firstDelimiter)) {
+        if (hasComments(firstDelimiter) || outerDelimiter) {
             builder->writeNewline();
             commentsBeforeDelimiter = writePrecedingCommentsAndNewlines(firstDelimiter);
+            if (outerDelimiter) {
+                commentsBeforeDelimiter =
+                    writePrecedingCommentsAndNewlines(outerDelimiter) || commentsBeforeDelimiter;
+                m_suppressed.insert(outerDelimiter);
+            }
         }
         builder = builder->endBlock(force || commentsBeforeDelimiter);
         builder->endRule();
         writeText(lexeme(firstDelimiter), firstDelimiter);
         if (firstDelimiter != node.rightParenthesis())
             token(node.rightParenthesis());
+    }
+
+    /// The comma after a parameter in the tall style: before the comments that precede it
+    /// unless they all share the parameter's line, and, when the optional section's bracket
+    /// follows, after the inline comments before that bracket.
+    void tallParameterComma(const FormalParameter *parameter, const Token *leftDelimiter)
+    {
+        const Token *comma = commaAfter(parameter);
+        if (leftDelimiter && hasComments(leftDelimiter) && !hasLineCommentBefore(leftDelimiter) &&
+            !commentStartsLine(leftDelimiter)) {
+            writePrecedingCommentsAndNewlines(comma);
+            writePrecedingCommentsAndNewlines(leftDelimiter);
+            m_suppressed.insert(leftDelimiter);
+            writeText(lexeme(comma), comma);
+            return;
+        }
+        if (!comma || !hasComments(comma) ||
+            (!hasLineCommentBefore(comma) && !commentStartsLine(comma))) {
+            writeCommaAfter(parameter);
+            return;
+        }
+        writeText(lexeme(comma), comma);
+        writePrecedingCommentsAndNewlines(comma);
+    }
+
+    /// Whether a comment before `token` starts its own line.
+    bool commentStartsLine(const Token *token) const
+    {
+        const Token *previous = previousToken(token);
+        int line = previous ? endLine(previous) : 0;
+        for (int i = 0; i < token->commentCount; ++i) {
+            const Comment &c = m_scan.comments[token->firstComment + i];
+            if (startLine(c.offset) != line)
+                return true;
+            line = startLine(c.end());
+        }
+        return false;
     }
 
     void beginFormalParameter(const Token *requiredKeyword, const Token *covariantKeyword)
