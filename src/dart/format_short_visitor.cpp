@@ -3541,16 +3541,19 @@ public:
             if (tall() && parameter == parameters.last())
                 tallTrailingComma(parameter, node.rightDelimiter() ? node.rightParenthesis()
                                                                    : nullptr);
-            else if (tall())
-                tallParameterComma(parameter, leftDelimiter);
-            else
+            else if (!tall())
                 writeCommaAfter(parameter);
+            else if (tallParameterComma(parameter, leftDelimiter)) {
+                lastRequired = nullptr;
+                afterDelimiter = true;
+                continue;
+            }
             if (leftDelimiter) {
                 space();
                 if (tall()) {
                     // Comments before the `[` or `{` follow it, inside the section.
                     writeText(lexeme(leftDelimiter), leftDelimiter);
-                    writePrecedingCommentsAndNewlines(leftDelimiter);
+                    writeCommentsAfterDelimiter(leftDelimiter);
                 } else {
                     token(leftDelimiter);
                 }
@@ -3586,26 +3589,51 @@ public:
     }
 
     /// The comma after a parameter in the tall style: before the comments that precede it
-    /// unless they all share the parameter's line, and, when the optional section's bracket
-    /// follows, after the inline comments before that bracket.
-    void tallParameterComma(const FormalParameter *parameter, const Token *leftDelimiter)
+    /// unless they all share the parameter's line. When the optional section's bracket follows,
+    /// inline comments before the bracket go before the comma, and others after the bracket.
+    /// Returns whether it wrote the bracket too.
+    bool tallParameterComma(const FormalParameter *parameter, const Token *leftDelimiter)
     {
         const Token *comma = commaAfter(parameter);
+        const bool commaCommentsInline =
+            !comma || !hasComments(comma) ||
+            (!hasLineCommentBefore(comma) && !commentStartsLine(comma));
         if (leftDelimiter && hasComments(leftDelimiter) && !hasLineCommentBefore(leftDelimiter) &&
-            !commentStartsLine(leftDelimiter)) {
+            !commentStartsLine(leftDelimiter) && commaCommentsInline) {
             writePrecedingCommentsAndNewlines(comma);
             writePrecedingCommentsAndNewlines(leftDelimiter);
             m_suppressed.insert(leftDelimiter);
+            builder->cancelSpace();
             writeText(lexeme(comma), comma);
-            return;
+            return false;
         }
-        if (!comma || !hasComments(comma) ||
-            (!hasLineCommentBefore(comma) && !commentStartsLine(comma))) {
+        if (commaCommentsInline) {
             writeCommaAfter(parameter);
-            return;
+            return false;
         }
         writeText(lexeme(comma), comma);
-        writePrecedingCommentsAndNewlines(comma);
+        if (!leftDelimiter) {
+            writePrecedingCommentsAndNewlines(comma);
+            return false;
+        }
+        space();
+        writeText(lexeme(leftDelimiter), leftDelimiter);
+        writeCommentsAfterDelimiter(comma);
+        writeCommentsAfterDelimiter(leftDelimiter);
+        return true;
+    }
+
+    /// Writes the comments before `token` after the opening bracket just written, where they
+    /// moved from before it; a doc comment keeps its blank line.
+    void writeCommentsAfterDelimiter(const Token *token)
+    {
+        if (!hasComments(token) || m_suppressed.count(token))
+            return;
+        const QStringView first = m_scan.lexeme(m_scan.comments[token->firstComment]);
+        if (first.startsWith(u"///") || (first.startsWith(u"/**") && first != u"/**/"))
+            builder->writeNewline(true);
+        writePrecedingCommentsAndNewlines(token);
+        m_suppressed.insert(token);
     }
 
     /// Whether a comment before `token` starts its own line.
