@@ -147,6 +147,8 @@ private:
     bool m_pendingNested = false;
     bool m_pendingFlushLeft = false;
     bool m_afterComment = false;
+    /// One of this block's own split points became a hard line break.
+    bool m_hardBlockSplit = false;
 
     std::vector<Rule *> m_rules;
     std::vector<Rule *> m_hardSplitRules;
