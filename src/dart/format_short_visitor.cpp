@@ -3800,7 +3800,9 @@ public:
             lastField = positional.last();
         const bool keepsComma = !namedFields && positional.size() == 1;
         auto fieldComma = [&](const Node *field) {
-            if (tall() && field == lastField)
+            if (tall() && field == lastField && !keepsComma)
+                tallTrailingComma(field, namedFields ? node.rightParenthesis() : nullptr);
+            else if (tall() && field == lastField)
                 elementComma(field, lastField, keepsComma);
             else if (tall())
                 elementComma(field, nullptr, false);
@@ -3814,20 +3816,40 @@ public:
         }
         const Token *firstClosingDelimiter = node.rightParenthesis();
         if (namedFields) {
-            if (!positional.empty()) {
+            const auto fields = namedFields->fields();
+            if (!positional.empty() && tall()) {
+                // Comments before the `{` follow it, and so does a line comment after it.
+                space();
+                writeText(lexeme(namedFields->leftBracket()), namedFields->leftBracket());
+                writeCommentsAfterDelimiter(namedFields->leftBracket());
+                if (!fields.empty() && hasLineCommentBefore(fields.first()->beginToken()) &&
+                    !commentStartsLine(fields.first()->beginToken()))
+                    writeCommentsAfterDelimiter(fields.first()->beginToken());
+            } else if (!positional.empty()) {
                 space();
                 token(namedFields->leftBracket());
             }
-            for (const auto *field : namedFields->fields()) {
-                builder->split(false, field != namedFields->fields().first());
+            for (const auto *field : fields) {
+                builder->split(false, field != fields.first());
                 visit(field);
                 fieldComma(field);
             }
             firstClosingDelimiter = namedFields->rightBracket();
         }
-        if (hasComments(firstClosingDelimiter)) {
+        // In the tall style, comments between the named fields and the `)` go inside the
+        // braces.
+        const Token *outerDelimiter =
+            tall() && namedFields && hasComments(node.rightParenthesis()) &&
+                    !m_suppressed.count(node.rightParenthesis())
+                ? node.rightParenthesis()
+                : nullptr;
+        if (hasComments(firstClosingDelimiter) || outerDelimiter) {
             newline();
             writePrecedingCommentsAndNewlines(firstClosingDelimiter);
+            if (outerDelimiter) {
+                writePrecedingCommentsAndNewlines(outerDelimiter);
+                m_suppressed.insert(outerDelimiter);
+            }
         }
         bool force;
         if (tall())
