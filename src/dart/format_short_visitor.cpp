@@ -3866,21 +3866,30 @@ public:
         token(node.question());
     }
 
+    /// A record type's field: the tall style may split between its type and name.
+    void recordField(const TypeAnnotation *type, const Token *name)
+    {
+        if (!tall() || !name) {
+            visit(type);
+            spaceThenToken(name);
+            return;
+        }
+        builder->startLazyRule(m_arena.rule<Rule>(cost::ParameterType));
+        visit(type);
+        builder->split(false, true);
+        token(name);
+        builder->endRule();
+    }
+
     void visitRecordTypeAnnotationNamedField(const RecordTypeAnnotationNamedField &node) override
     {
-        visitParameterMetadata(node.metadata(), [&] {
-            visit(node.type());
-            spaceThenToken(node.name());
-        });
+        visitParameterMetadata(node.metadata(), [&] { recordField(node.type(), node.name()); });
     }
 
     void visitRecordTypeAnnotationPositionalField(
         const RecordTypeAnnotationPositionalField &node) override
     {
-        visitParameterMetadata(node.metadata(), [&] {
-            visit(node.type());
-            spaceThenToken(node.name());
-        });
+        visitParameterMetadata(node.metadata(), [&] { recordField(node.type(), node.name()); });
     }
 
     // ---- Bodies and collections -----------------------------------------------------------
