@@ -50,6 +50,8 @@ public:
     void write(QStringView text, bool mergeEmptySplits = true);
     void writeNewline(bool isDouble = false, bool flushLeft = false, bool nest = false);
     void writeSpace() { m_pendingSpace = true; }
+    /// Drops a space that the next text would get.
+    void cancelSpace() { m_pendingSpace = false; }
     /// A comma after the last element of a block that only shows when the block splits.
     void writeDroppableComma();
     /// A split point of the current rule; `space` puts a space there when it does not break.
@@ -145,6 +147,8 @@ private:
     bool m_pendingNested = false;
     bool m_pendingFlushLeft = false;
     bool m_afterComment = false;
+    /// One of this block's own split points became a hard line break.
+    bool m_hardBlockSplit = false;
 
     std::vector<Rule *> m_rules;
     std::vector<Rule *> m_hardSplitRules;

@@ -196,8 +196,9 @@ public:
     }
     /// The tall style's trailing comma after the last element of a block list: shown when the
     /// list splits, left out when it stays on one line. The input's comma, if any, gives its
-    /// comments.
-    void tallTrailingComma(const Node *last)
+    /// comments. `outerCloser` is a bracket right after the list's own closing one (the `)` of
+    /// a parameter list after its optional section), whose inline comments go inside too.
+    void tallTrailingComma(const Node *last, const Token *outerCloser = nullptr)
     {
         const Token *comma = commaAfter(last);
         // Line comments after the last element keep the comma before them, out of the comment.
@@ -216,18 +217,20 @@ public:
         // Block comments on the last element's line before the closing bracket go before the
         // comma too.
         const Token *closer = nextToken(comma ? comma : last->endToken());
-        if (closer && closer->commentCount > 0 && !m_suppressed.count(closer)) {
+        for (const Token *bracket : {closer, outerCloser}) {
+            if (!bracket || bracket->commentCount == 0 || m_suppressed.count(bracket))
+                continue;
             const int line = endLine(last->endToken());
             bool allInline = true;
-            for (int i = 0; i < closer->commentCount && allInline; ++i) {
-                const Comment &c = m_scan.comments[closer->firstComment + i];
+            for (int i = 0; i < bracket->commentCount && allInline; ++i) {
+                const Comment &c = m_scan.comments[bracket->firstComment + i];
                 allInline = c.kind == CommentKind::Block && startLine(c.offset) == line &&
                           startLine(c.end()) == line;
             }
-            if (allInline) {
-                writePrecedingCommentsAndNewlines(closer);
-                m_suppressed.insert(closer);
-            }
+            if (!allInline)
+                break;
+            writePrecedingCommentsAndNewlines(bracket);
+            m_suppressed.insert(bracket);
         }
         builder->writeDroppableComma();
     }
@@ -1692,10 +1695,13 @@ public:
     void visitGenericFunctionType(const GenericFunctionType &node) override
     {
         builder->startLazyRule();
-        builder->nestExpression();
+        // The tall style starts `Function` where the return type started.
+        if (!tall())
+            builder->nestExpression();
         visit(node.returnType(), {}, [this] { split(); });
         token(node.functionKeyword());
-        builder->unnest();
+        if (!tall())
+            builder->unnest();
         builder->endRule();
         visitParameterSignature(node.typeParameters(), node.parameters());
         token(node.question());
@@ -2503,8 +2509,26 @@ public:
         builder->startSpan();
         modifier(node.lateKeyword());
         modifier(node.keyword());
-        visit(node.type());
-        separatorBetweenTypeAndVariable(node.type(), true);
+        if (tall() && node.type()) {
+            // The names start their own line, where the type did, whenever the type splits.
+            // Lines inside the type that split at its top (after a return type) start where the
+            // type did, outside the statement's nesting.
+            const Node *parent = node.parent();
+            const bool statementNesting = isa<VariableDeclarationStatement>(parent) ||
+                                          isa<FieldDeclaration>(parent) ||
+                                          isa<TopLevelVariableDeclaration>(parent);
+            builder->startLazyRule(m_arena.rule<Rule>(cost::AssignBlockTall + 1));
+            if (statementNesting)
+                builder->unnest(false);
+            visit(node.type());
+            if (statementNesting)
+                builder->nestExpression();
+            builder->split(false, true);
+            builder->endRule();
+        } else {
+            visit(node.type());
+            separatorBetweenTypeAndVariable(node.type(), true);
+        }
         builder->endSpan();
         builder->startRule();
         const bool multiple = node.variables().size() > 1;
@@ -3610,29 +3634,117 @@ public:
                 builder->writeNewline();
             afterDelimiter = false;
             visit(parameter);
+            const Token *leftDelimiter = parameter == lastRequired ? node.leftDelimiter() : nullptr;
             if (tall() && parameter == parameters.last())
-                tallTrailingComma(parameter);
-            else
+                tallTrailingComma(parameter, node.rightDelimiter() ? node.rightParenthesis()
+                                                                   : nullptr);
+            else if (!tall())
                 writeCommaAfter(parameter);
-            if (parameter == lastRequired) {
+            else if (tallParameterComma(parameter, leftDelimiter)) {
+                lastRequired = nullptr;
+                afterDelimiter = true;
+                continue;
+            }
+            if (leftDelimiter) {
                 space();
-                token(node.leftDelimiter());
+                if (tall()) {
+                    // Comments before the `[` or `{` follow it, inside the section.
+                    writeText(lexeme(leftDelimiter), leftDelimiter);
+                    writeCommentsAfterDelimiter(leftDelimiter);
+                } else {
+                    token(leftDelimiter);
+                }
                 lastRequired = nullptr;
                 afterDelimiter = true;
             }
         }
         const Token *firstDelimiter =
             node.rightDelimiter() ? node.rightDelimiter() : node.rightParenthesis();
+        // In the tall style, comments between the optional section and the `)` go inside the
+        // section.
+        const Token *outerDelimiter =
+            tall() && firstDelimiter != node.rightParenthesis() &&
+                    hasComments(node.rightParenthesis()) &&
+                    !m_suppressed.count(node.rightParenthesis())
+                ? node.rightParenthesis()
+                : nullptr;
         bool commentsBeforeDelimiter = false;
-        if (hasComments(firstDelimiter)) {
+        if (hasComments(firstDelimiter) || outerDelimiter) {
             builder->writeNewline();
             commentsBeforeDelimiter = writePrecedingCommentsAndNewlines(firstDelimiter);
+            if (outerDelimiter) {
+                commentsBeforeDelimiter =
+                    writePrecedingCommentsAndNewlines(outerDelimiter) || commentsBeforeDelimiter;
+                m_suppressed.insert(outerDelimiter);
+            }
         }
         builder = builder->endBlock(force || commentsBeforeDelimiter);
         builder->endRule();
         writeText(lexeme(firstDelimiter), firstDelimiter);
         if (firstDelimiter != node.rightParenthesis())
             token(node.rightParenthesis());
+    }
+
+    /// The comma after a parameter in the tall style: before the comments that precede it
+    /// unless they all share the parameter's line. When the optional section's bracket follows,
+    /// inline comments before the bracket go before the comma, and others after the bracket.
+    /// Returns whether it wrote the bracket too.
+    bool tallParameterComma(const FormalParameter *parameter, const Token *leftDelimiter)
+    {
+        const Token *comma = commaAfter(parameter);
+        const bool commaCommentsInline =
+            !comma || !hasComments(comma) ||
+            (!hasLineCommentBefore(comma) && !commentStartsLine(comma));
+        if (leftDelimiter && hasComments(leftDelimiter) && !hasLineCommentBefore(leftDelimiter) &&
+            !commentStartsLine(leftDelimiter) && commaCommentsInline) {
+            writePrecedingCommentsAndNewlines(comma);
+            writePrecedingCommentsAndNewlines(leftDelimiter);
+            m_suppressed.insert(leftDelimiter);
+            builder->cancelSpace();
+            writeText(lexeme(comma), comma);
+            return false;
+        }
+        if (commaCommentsInline) {
+            writeCommaAfter(parameter);
+            return false;
+        }
+        writeText(lexeme(comma), comma);
+        if (!leftDelimiter) {
+            writePrecedingCommentsAndNewlines(comma);
+            return false;
+        }
+        space();
+        writeText(lexeme(leftDelimiter), leftDelimiter);
+        writeCommentsAfterDelimiter(comma);
+        writeCommentsAfterDelimiter(leftDelimiter);
+        return true;
+    }
+
+    /// Writes the comments before `token` after the opening bracket just written, where they
+    /// moved from before it; a doc comment keeps its blank line.
+    void writeCommentsAfterDelimiter(const Token *token)
+    {
+        if (!hasComments(token) || m_suppressed.count(token))
+            return;
+        const QStringView first = m_scan.lexeme(m_scan.comments[token->firstComment]);
+        if (first.startsWith(u"///") || (first.startsWith(u"/**") && first != u"/**/"))
+            builder->writeNewline(true);
+        writePrecedingCommentsAndNewlines(token);
+        m_suppressed.insert(token);
+    }
+
+    /// Whether a comment before `token` starts its own line.
+    bool commentStartsLine(const Token *token) const
+    {
+        const Token *previous = previousToken(token);
+        int line = previous ? endLine(previous) : 0;
+        for (int i = 0; i < token->commentCount; ++i) {
+            const Comment &c = m_scan.comments[token->firstComment + i];
+            if (startLine(c.offset) != line)
+                return true;
+            line = startLine(c.end());
+        }
+        return false;
     }
 
     void beginFormalParameter(const Token *requiredKeyword, const Token *covariantKeyword)
@@ -3731,7 +3843,9 @@ public:
         if (!type)
             return;
         bool isBlockType = false;
-        if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
+        if (tall()) {
+            // The tall style splits after any type that splits.
+        } else if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
             const auto parameters = function->parameters()->parameters();
             isBlockType = !parameters.empty() && hasCommaAfter(parameters.last());
         } else if (isa<RecordTypeAnnotation>(type)) {
@@ -3775,30 +3889,70 @@ public:
         if (positional.empty())
             token(namedFields->leftBracket());
         builder = startTallBlock();
+        // The tall style writes its own trailing comma when the fields split; a lone
+        // positional field keeps its comma on one line too.
+        const Node *lastField = nullptr;
+        if (namedFields && !namedFields->fields().empty())
+            lastField = namedFields->fields().last();
+        else if (!namedFields && !positional.empty())
+            lastField = positional.last();
+        const bool keepsComma = !namedFields && positional.size() == 1;
+        auto fieldComma = [&](const Node *field) {
+            if (tall() && field == lastField && !keepsComma)
+                tallTrailingComma(field, namedFields ? node.rightParenthesis() : nullptr);
+            else if (tall() && field == lastField)
+                elementComma(field, lastField, keepsComma);
+            else if (tall())
+                elementComma(field, nullptr, false);
+            else
+                writeCommaAfter(field);
+        };
         for (const auto *field : positional) {
             builder->split(false, field != positional.first());
             visit(field);
-            writeCommaAfter(field);
+            fieldComma(field);
         }
         const Token *firstClosingDelimiter = node.rightParenthesis();
         if (namedFields) {
-            if (!positional.empty()) {
+            const auto fields = namedFields->fields();
+            if (!positional.empty() && tall()) {
+                // Comments before the `{` follow it, and so does a line comment after it.
+                space();
+                writeText(lexeme(namedFields->leftBracket()), namedFields->leftBracket());
+                writeCommentsAfterDelimiter(namedFields->leftBracket());
+                if (!fields.empty() && hasLineCommentBefore(fields.first()->beginToken()) &&
+                    !commentStartsLine(fields.first()->beginToken()))
+                    writeCommentsAfterDelimiter(fields.first()->beginToken());
+            } else if (!positional.empty()) {
                 space();
                 token(namedFields->leftBracket());
             }
-            for (const auto *field : namedFields->fields()) {
-                builder->split(false, field != namedFields->fields().first());
+            for (const auto *field : fields) {
+                builder->split(false, field != fields.first());
                 visit(field);
-                writeCommaAfter(field);
+                fieldComma(field);
             }
             firstClosingDelimiter = namedFields->rightBracket();
         }
-        if (hasComments(firstClosingDelimiter)) {
+        // In the tall style, comments between the named fields and the `)` go inside the
+        // braces.
+        const Token *outerDelimiter =
+            tall() && namedFields && hasComments(node.rightParenthesis()) &&
+                    !m_suppressed.count(node.rightParenthesis())
+                ? node.rightParenthesis()
+                : nullptr;
+        if (hasComments(firstClosingDelimiter) || outerDelimiter) {
             newline();
             writePrecedingCommentsAndNewlines(firstClosingDelimiter);
+            if (outerDelimiter) {
+                writePrecedingCommentsAndNewlines(outerDelimiter);
+                m_suppressed.insert(outerDelimiter);
+            }
         }
         bool force;
-        if (!namedFields)
+        if (tall())
+            force = lastField && !keepsComma && commaKeepsSplit(lastField);
+        else if (!namedFields)
             force = positional.size() > 1 && hasCommaAfter(positional.last());
         else
             force = !namedFields->fields().empty() && hasCommaAfter(namedFields->fields().last());
@@ -3810,21 +3964,30 @@ public:
         token(node.question());
     }
 
+    /// A record type's field: the tall style may split between its type and name.
+    void recordField(const TypeAnnotation *type, const Token *name)
+    {
+        if (!tall() || !name) {
+            visit(type);
+            spaceThenToken(name);
+            return;
+        }
+        builder->startLazyRule(m_arena.rule<Rule>(cost::ParameterType));
+        visit(type);
+        builder->split(false, true);
+        token(name);
+        builder->endRule();
+    }
+
     void visitRecordTypeAnnotationNamedField(const RecordTypeAnnotationNamedField &node) override
     {
-        visitParameterMetadata(node.metadata(), [&] {
-            visit(node.type());
-            spaceThenToken(node.name());
-        });
+        visitParameterMetadata(node.metadata(), [&] { recordField(node.type(), node.name()); });
     }
 
     void visitRecordTypeAnnotationPositionalField(
         const RecordTypeAnnotationPositionalField &node) override
     {
-        visitParameterMetadata(node.metadata(), [&] {
-            visit(node.type());
-            spaceThenToken(node.name());
-        });
+        visitParameterMetadata(node.metadata(), [&] { recordField(node.type(), node.name()); });
     }
 
     // ---- Bodies and collections -----------------------------------------------------------
