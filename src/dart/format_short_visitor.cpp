@@ -143,6 +143,7 @@ public:
             isa<CompilationUnit>(&node) ? &m_scan.tokens.back() : nextToken(node.endToken());
         writePrecedingCommentsAndNewlines(after);
         LayoutResult result = builder->end(m_request.lineEnding, m_request.isCompilationUnit);
+        result.droppedTokens = std::move(m_droppedTokens);
         if (m_request.selectionStart >= 0) {
             if (result.selectionStart < 0)
                 result.selectionStart = int(result.text.size());
@@ -200,22 +201,37 @@ public:
     void tallTrailingComma(const Node *last)
     {
         const Token *comma = commaAfter(last);
+        // The `;` of an enum without members goes like the comma, and its comments stay.
+        const Token *semicolon = nextToken(comma ? comma : last->endToken());
+        if (!semicolon || semicolon != m_droppedSemicolon)
+            semicolon = nullptr;
         // Line comments after the last element keep the comma before them, out of the comment.
-        if (comma && comma->commentCount > 0) {
-            if (hasLineCommentBefore(comma)) {
-                builder->writeDroppableComma();
-                writePrecedingCommentsAndNewlines(comma);
-                m_lastToken = comma;
-                return;
-            }
+        if (hasLineCommentBefore(comma ? comma : semicolon)) {
+            builder->writeDroppableComma();
+            writePrecedingCommentsAndNewlines(comma ? comma : semicolon);
+            if (comma && semicolon)
+                writePrecedingCommentsAndNewlines(semicolon);
+            m_lastToken = semicolon ? semicolon : comma;
+            return;
         }
         if (comma) {
             writePrecedingCommentsAndNewlines(comma);
             m_lastToken = comma;
         }
+        if (semicolon) {
+            if (hasLineCommentBefore(semicolon)) {
+                builder->writeDroppableComma();
+                writePrecedingCommentsAndNewlines(semicolon);
+                m_lastToken = semicolon;
+                return;
+            }
+            writePrecedingCommentsAndNewlines(semicolon);
+            m_lastToken = semicolon;
+        }
         // Block comments on the last element's line before the closing bracket go before the
         // comma too.
-        const Token *closer = nextToken(comma ? comma : last->endToken());
+        const Token *closer =
+            nextToken(semicolon ? semicolon : comma ? comma : last->endToken());
         if (closer && closer->commentCount > 0 && !m_suppressed.count(closer)) {
             const int line = endLine(last->endToken());
             bool allInline = true;
@@ -2853,9 +2869,14 @@ public:
         const auto constants = node.constants();
         // The tall style writes the values of an enum without members like a collection: on
         // one line, or one a line with a trailing comma.
-        if (tall() && node.members().empty() && !node.semicolon() && !constants.empty()) {
+        // A `;` with no members after it goes.
+        if (tall() && node.members().empty() && !constants.empty()) {
+            if (node.semicolon())
+                m_droppedTokens.push_back(node.semicolon()->offset);
+            const Token *outerSemicolon = std::exchange(m_droppedSemicolon, node.semicolon());
             visitCollectionLiteral(node.leftBracket(), nodeVector(constants), node.rightBracket(),
                                    nullptr, nullptr, -1, false, false, true);
+            m_droppedSemicolon = outerSemicolon;
             return;
         }
         if (constants.empty()) {
@@ -4974,6 +4995,10 @@ private:
     std::unordered_map<const Token *, Rule *> m_blockRules;
     std::unordered_map<const Token *, Chunk *> m_blockPreviousChunks;
     std::unordered_set<const Token *> m_suppressed;
+    /// The `;` of the enum being written when it goes (no members follow it).
+    const Token *m_droppedSemicolon = nullptr;
+    /// Offsets of the input's tokens left out of the output.
+    std::vector<int> m_droppedTokens;
     /// Offsets of the "\n" characters of the text.
     std::vector<int> m_newlines;
 };

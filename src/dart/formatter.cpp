@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace pavlune::dart {
 
 namespace {
@@ -153,7 +155,8 @@ bool isMultilineStringPart(QStringView lexeme)
 /// all whitespace removed (the formatter re-indents the lines of block comments). Parts of
 /// multi-line strings are compared without their blanks too, since the formatter may trim the
 /// blank line that follows the opening quotes.
-QStringList codePieces(const Scan &scan, bool withComments = true)
+QStringList codePieces(const Scan &scan, bool withComments = true,
+                       const std::vector<int> &droppedTokens = {})
 {
     QStringList pieces;
     pieces.reserve(static_cast<qsizetype>(scan.tokens.size() + scan.comments.size()));
@@ -172,6 +175,9 @@ QStringList codePieces(const Scan &scan, bool withComments = true)
             (closesBracket(scan.tokens[i + 1].kind) ||
              scan.tokens[i + 1].kind == TokenKind::Semicolon))
             continue;
+        if (std::find(droppedTokens.begin(), droppedTokens.end(), token.offset) !=
+            droppedTokens.end())
+            continue;
         QString piece = scan.lexeme(token).toString();
         if (token.kind == TokenKind::String && isMultilineStringPart(piece))
             piece.removeIf([](QChar ch) { return isTrimmableWhitespace(ch.unicode()); });
@@ -187,7 +193,8 @@ bool sameCodeIgnoringLayout(const QString &before, const QString &after)
     return codePieces(scan(before)) == codePieces(scan(after));
 }
 
-bool formatKeptTheCode(const QString &before, const QString &after)
+bool formatKeptTheCode(const QString &before, const QString &after,
+                       const std::vector<int> &droppedTokens)
 {
     if (!equalIgnoringWhitespace(before, after))
         return false;
@@ -196,8 +203,8 @@ bool formatKeptTheCode(const QString &before, const QString &after)
     // may join tokens (`[` `]` into `[]`, `>` `=` into `>=`).
     const Scan a = scan(before);
     const Scan b = scan(after);
-    return sameCodeAndComments(a, b) &&
-           codePieces(a, false).join(QString()) == codePieces(b, false).join(QString());
+    return sameCodeAndComments(a, b) && codePieces(a, false, droppedTokens).join(QString()) ==
+                                            codePieces(b, false).join(QString());
 }
 
 bool usesShortStyle(const FormatOptions &options)
@@ -373,7 +380,7 @@ std::optional<FormattedSource> formatDart(const QString &text, const FormatOptio
     const fmt::LayoutResult &layout = *laidOut;
     // The engine only ever changes layout; anything else is a fault in it, and the text is
     // left alone. This is the one check of this engine's output: callers rely on it.
-    if (!formatKeptTheCode(text, layout.text))
+    if (!formatKeptTheCode(text, layout.text, layout.droppedTokens))
         return std::nullopt;
 
     FormattedSource result;
