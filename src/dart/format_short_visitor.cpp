@@ -249,6 +249,24 @@ public:
     }
     bool hasComments(const Token *token) const { return token && token->commentCount > 0; }
 
+    /// Block comments between `token` and the next one that start and end on `token`'s line
+    /// stay after it, before the blank line that follows.
+    void writeBlockCommentsOnLineOf(const Token *token)
+    {
+        const Token *next = nextToken(token);
+        if (!next || next->commentCount == 0 || m_suppressed.count(next))
+            return;
+        const int line = endLine(token);
+        for (int i = 0; i < next->commentCount; ++i) {
+            const Comment &c = m_scan.comments[next->firstComment + i];
+            if (c.kind != CommentKind::Block || startLine(c.offset) != line ||
+                startLine(c.end()) != line)
+                return;
+        }
+        writePrecedingCommentsAndNewlines(next);
+        m_suppressed.insert(next);
+    }
+
     bool hasLineCommentBefore(const Token *token) const
     {
         if (!token)
@@ -393,6 +411,13 @@ public:
             return false;
         const Token *previous = previousToken(token);
         int previousLine = previous ? endLine(previous) : 1;
+        // A token left out of the output does not separate its comments from these: they
+        // follow its own comments.
+        if (previous && previous->commentCount > 0 && m_skipped.count(previous)) {
+            const Comment &last =
+                m_scan.comments[previous->firstComment + previous->commentCount - 1];
+            previousLine = startLine(last.end());
+        }
         const int tokenLine = startLine(token);
         if (previous && previous->is(TokenKind::ScriptTag))
             previousLine = tokenLine;
@@ -2901,14 +2926,17 @@ public:
                 } else if (const Token *comma = commaAfter(constant)) {
                     writePrecedingCommentsAndNewlines(comma);
                     m_lastToken = comma;
+                    m_skipped.insert(comma);
                 }
             }
             builder->forceRules();
             if (keepsComma)
                 newline();
             token(node.semicolon());
-            if (!node.members().empty())
+            if (!node.members().empty()) {
+                writeBlockCommentsOnLineOf(node.semicolon());
                 twoNewlines();
+            }
             visitBodyContents(nodeVector(node.members()));
             endBody(node.rightBracket(), true);
             return;
@@ -4997,6 +5025,8 @@ private:
     std::unordered_set<const Token *> m_suppressed;
     /// The `;` of the enum being written when it goes (no members follow it).
     const Token *m_droppedSemicolon = nullptr;
+    /// Tokens left out of the output whose comments were written.
+    std::unordered_set<const Token *> m_skipped;
     /// Offsets of the input's tokens left out of the output.
     std::vector<int> m_droppedTokens;
     /// Offsets of the "\n" characters of the text.
