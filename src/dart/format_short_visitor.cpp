@@ -2673,7 +2673,8 @@ public:
         if (tall()) {
             visitTallClauses(tallClauses(node.extendsClause(), nullptr, node.withClause(),
                                          node.implementsClause()),
-                             node.extendsClause() != nullptr);
+                             node.extendsClause() != nullptr,
+                             typeParameterRule(node.typeParameters()));
         } else {
             visit(node.extendsClause());
             visitClauses(node.withClause(), node.implementsClause());
@@ -2731,15 +2732,33 @@ public:
         return clauses;
     }
 
+    /// The rule of the type parameters `list` was written with, if any.
+    Rule *typeParameterRule(const TypeParameterList *list) const
+    {
+        if (!list)
+            return nullptr;
+        const auto rule = m_blockRules.find(list->leftBracket());
+        return rule != m_blockRules.end() ? rule->second : nullptr;
+    }
+
     /// The tall style's clauses after a type's header, each on the header's line or its own
     /// line; a clause that splits inside puts every type of it on its own line. A leading
-    /// `extends` or `on` may stay on the header's line while the later clauses split.
-    void visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause)
+    /// `extends` or `on` may stay on the header's line while the later clauses split. A split
+    /// in the header (`headerRule`) splits every clause; a split in the header or the clauses
+    /// splits the body whose rule is `bodyRule`.
+    void visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause,
+                          Rule *headerRule = nullptr, Rule *bodyRule = nullptr)
     {
+        if (headerRule && bodyRule)
+            headerRule->constrainWhenSplit(bodyRule);
         if (clauses.empty())
             return;
         hasLeadingClause = hasLeadingClause && clauses.size() > 1;
         auto *clauseRule = m_arena.rule<ClauseListRule>(hasLeadingClause);
+        if (headerRule)
+            headerRule->constrainWhenSplit(clauseRule);
+        if (bodyRule)
+            clauseRule->constrainWhenSplit(bodyRule);
         std::size_t next = 0;
         if (hasLeadingClause) {
             // The leading clause splits exactly when every clause does.
@@ -2853,7 +2872,7 @@ public:
         const MixinOnClause *onClause = node.onClause();
         if (tall()) {
             visitTallClauses(tallClauses(nullptr, onClause, nullptr, node.implementsClause()),
-                             onClause != nullptr);
+                             onClause != nullptr, typeParameterRule(node.typeParameters()));
             space();
             builder->unnest();
             visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
@@ -2883,10 +2902,17 @@ public:
         space();
         token(node.name());
         visit(node.typeParameters());
-        if (tall())
+        if (tall()) {
+            // The values split when the header does.
+            Rule *bodyRule = nullptr;
+            if (node.members().empty() && !node.constants().empty()) {
+                bodyRule = m_arena.rule<Rule>();
+                m_blockRules[node.leftBracket()] = bodyRule;
+            }
             visitTallClauses(
-                tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()), false);
-        else
+                tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()), false,
+                typeParameterRule(node.typeParameters()), bodyRule);
+        } else
             visitClauses(node.withClause(), node.implementsClause());
         space();
         builder->unnest();
