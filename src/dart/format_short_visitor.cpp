@@ -6,6 +6,7 @@
 #include "dart/syntax_tree.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -2747,16 +2748,22 @@ public:
     /// in the header (`headerRule`) splits every clause; a split in the header or the clauses
     /// splits the body whose rule is `bodyRule`.
     void visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause,
-                          Rule *headerRule = nullptr, Rule *bodyRule = nullptr)
+                          Rule *headerRule = nullptr, Rule *bodyRule = nullptr,
+                          Rule *secondHeaderRule = nullptr)
     {
-        if (headerRule && bodyRule)
-            headerRule->constrainWhenSplit(bodyRule);
+        const std::array<Rule *, 2> headerRules{headerRule, secondHeaderRule};
+        for (Rule *rule : headerRules) {
+            if (rule && bodyRule)
+                rule->constrainWhenSplit(bodyRule);
+        }
         if (clauses.empty())
             return;
         hasLeadingClause = hasLeadingClause && clauses.size() > 1;
         auto *clauseRule = m_arena.rule<ClauseListRule>(hasLeadingClause);
-        if (headerRule)
-            headerRule->constrainWhenSplit(clauseRule);
+        for (Rule *rule : headerRules) {
+            if (rule)
+                rule->constrainWhenSplit(clauseRule);
+        }
         if (bodyRule)
             clauseRule->constrainWhenSplit(bodyRule);
         std::size_t next = 0;
@@ -3030,13 +3037,74 @@ public:
         modifier(node.constKeyword());
         token(node.name());
         visit(node.typeParameters());
-        visit(node.representation());
-        builder->startRule(m_arena.rule<CombinatorRule>());
-        visit(node.implementsClause());
-        builder->endRule();
+        if (tall()) {
+            Rule *representationRule = visitTallRepresentation(*node.representation());
+            // From 3.8 a split representation splits the clauses like one in the type
+            // parameters; from 3.13 it is a parameter list that the clauses may follow.
+            if (!versionAtLeast(3, 8) || versionAtLeast(3, 13))
+                representationRule = nullptr;
+            visitTallClauses(tallClauses(nullptr, nullptr, nullptr, node.implementsClause()),
+                             false, typeParameterRule(node.typeParameters()), nullptr,
+                             representationRule);
+        } else {
+            visit(node.representation());
+            builder->startRule(m_arena.rule<CombinatorRule>());
+            visit(node.implementsClause());
+            builder->endRule();
+        }
         space();
         builder->unnest();
         visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
+    }
+
+    /// The tall style's representation: a parameter list of one parameter, on the header's line
+    /// or alone on its own line inside the parentheses, with a trailing comma from 3.13. Returns
+    /// the rule that splits it.
+    Rule *visitTallRepresentation(const RepresentationDeclaration &node)
+    {
+        if (const RepresentationConstructorName *name = node.constructorName()) {
+            token(name->period());
+            token(name->name());
+        }
+        const Token *comma = nextToken(node.fieldName());
+        if (comma && !comma->is(TokenKind::Comma))
+            comma = nullptr;
+        const bool addsComma = versionAtLeast(3, 13);
+        const bool force = addsComma && comma && m_request.preserveTrailingCommas;
+        Rule *rule = force ? m_arena.hardRule() : m_arena.rule<Rule>();
+        token(node.leftParenthesis());
+        builder->startRule(rule);
+        builder = startTallBlock();
+        builder->split(false, false);
+        visitParameterMetadata(node.fieldMetadata(), [&] {
+            builder->startLazyRule(m_arena.rule<Rule>(cost::ParameterType));
+            builder->nestExpression();
+            visit(node.fieldType());
+            separatorBetweenTypeAndVariable(node.fieldType());
+            token(node.fieldName());
+            builder->unnest();
+            builder->endRule();
+        });
+        // Line comments before the comma keep the comma before them.
+        if (addsComma && hasLineCommentBefore(comma))
+            builder->writeDroppableComma();
+        if (comma) {
+            writePrecedingCommentsAndNewlines(comma);
+            m_lastToken = comma;
+            m_skipped.insert(comma);
+        }
+        if (addsComma && !hasLineCommentBefore(comma))
+            builder->writeDroppableComma();
+        const Token *rightParenthesis = node.rightParenthesis();
+        bool commentsBeforeParenthesis = false;
+        if (hasComments(rightParenthesis)) {
+            builder->writeNewline();
+            commentsBeforeParenthesis = writePrecedingCommentsAndNewlines(rightParenthesis);
+        }
+        builder = builder->endBlock(force || commentsBeforeParenthesis);
+        builder->endRule();
+        writeText(lexeme(rightParenthesis), rightParenthesis);
+        return rule;
     }
 
     /// The representation `(Type name)` is laid out as a parameter list of one parameter.
