@@ -2623,16 +2623,34 @@ public:
             twoNewlines();
             first = 1;
         }
+        // From 3.13 the tall style separates imports and exports of different kinds of URI.
+        const bool separatesSections = tall() && versionAtLeast(3, 13);
+        DirectiveSection previousSection = DirectiveSection::None;
         for (int i = first; i < directives.size(); ++i) {
-            if (i > first)
-                oneOrTwoNewlines();
+            const DirectiveSection section = directiveSection(directives[i]);
+            if (i > first) {
+                if (separatesSections && section != DirectiveSection::None &&
+                    previousSection != DirectiveSection::None && section != previousSection)
+                    twoNewlines();
+                else
+                    oneOrTwoNewlines();
+            }
+            previousSection = section;
             visit(directives[i]);
         }
+        // From 3.13 the tall style puts blank lines around mixins and extension types too.
+        const bool spacesAllTypes = tall() && versionAtLeast(3, 13);
         bool needsDouble = true;
         for (const CompilationUnitMember *declaration : node.declarations()) {
-            const bool hasBody = isa<ClassDeclaration>(declaration) ||
-                                 isa<EnumDeclaration>(declaration) ||
-                                 isa<ExtensionDeclaration>(declaration);
+            bool hasBody = isa<ClassDeclaration>(declaration) ||
+                           isa<EnumDeclaration>(declaration) ||
+                           isa<ExtensionDeclaration>(declaration);
+            if (spacesAllTypes) {
+                if (const auto *type = dyn_cast<ExtensionTypeDeclaration>(declaration))
+                    hasBody = type->leftBracket() != nullptr;
+                else if (const auto *mixin = dyn_cast<MixinDeclaration>(declaration))
+                    hasBody = mixin->leftBracket() != nullptr;
+            }
             if (hasBody)
                 needsDouble = true;
             if (needsDouble)
@@ -2649,6 +2667,31 @@ public:
                     needsDouble = !body->block()->statements().empty();
             }
         }
+    }
+
+    enum class DirectiveSection { None, Dart, Package, Other };
+
+    /// The kind of URI an import or export names: `dart:`, `package:` or another.
+    DirectiveSection directiveSection(const Directive *directive) const
+    {
+        const StringLiteral *uri = nullptr;
+        if (const auto *import = dyn_cast<ImportDirective>(directive))
+            uri = import->uri();
+        else if (const auto *export_ = dyn_cast<ExportDirective>(directive))
+            uri = export_->uri();
+        const auto *simple = uri ? dyn_cast<SimpleStringLiteral>(uri) : nullptr;
+        if (!simple || !simple->literal())
+            return DirectiveSection::None;
+        QStringView text = lexeme(simple->literal());
+        if (text.startsWith(u'r'))
+            text = text.mid(1);
+        while (text.startsWith(u'\'') || text.startsWith(u'"'))
+            text = text.mid(1);
+        if (text.startsWith(u"dart:"))
+            return DirectiveSection::Dart;
+        if (text.startsWith(u"package:"))
+            return DirectiveSection::Package;
+        return DirectiveSection::Other;
     }
 
     void visitScriptTag(const ScriptTag &node) override
