@@ -268,6 +268,20 @@ public:
         m_suppressed.insert(next);
     }
 
+    /// Comments before `token` that start on a line of their own keep the lines after them:
+    /// `token` starts the next line even when the last of them shares its line.
+    void writeOwnLineComments(const Token *token)
+    {
+        if (!token || token->commentCount == 0 || m_suppressed.count(token))
+            return;
+        const Token *previous = previousToken(token);
+        const Comment &first = m_scan.comments[token->firstComment];
+        if (!previous || startLine(first.offset) == endLine(previous))
+            return;
+        writePrecedingCommentsAndNewlines(token, 1);
+        m_suppressed.insert(token);
+    }
+
     bool hasLineCommentBefore(const Token *token) const
     {
         if (!token)
@@ -382,7 +396,8 @@ public:
         if (!previous || !next)
             return 0;
         int start = next->offset;
-        if (next->commentCount > 0)
+        // Comments already written count as part of the previous line.
+        if (next->commentCount > 0 && !m_suppressed.count(next))
             start = m_scan.comments[next->firstComment].offset;
         return startLine(start) - endLine(previous);
     }
@@ -404,7 +419,8 @@ public:
         builder->endRule();
     }
 
-    bool writePrecedingCommentsAndNewlines(const Token *token)
+    /// `minLinesAfter` is the fewest line breaks between the last comment and `token`.
+    bool writePrecedingCommentsAndNewlines(const Token *token, int minLinesAfter = 0)
     {
         if (!token || token->commentCount == 0)
             return false;
@@ -461,7 +477,8 @@ public:
             previousLine = startLine(c.offset + c.length);
         }
         const bool firstHasLines = comments.front().linesBefore > 0;
-        builder->writeComments(comments, tokenLine - previousLine, lexeme(token));
+        builder->writeComments(comments, std::max(minLinesAfter, tokenLine - previousLine),
+                               lexeme(token));
         return firstHasLines;
     }
 
@@ -2620,6 +2637,8 @@ public:
         int first = 0;
         if (!directives.empty() && isa<LibraryDirective>(directives[0])) {
             visit(directives[0]);
+            if (tall())
+                writeBlockCommentsOnLineOf(directives[0]->endToken());
             twoNewlines();
             first = 1;
         }
@@ -2628,6 +2647,8 @@ public:
         DirectiveSection previousSection = DirectiveSection::None;
         for (int i = first; i < directives.size(); ++i) {
             const DirectiveSection section = directiveSection(directives[i]);
+            if (tall() && i > 0)
+                writeBlockCommentsOnLineOf(directives[i - 1]->endToken());
             if (i > first) {
                 if (separatesSections && section != DirectiveSection::None &&
                     previousSection != DirectiveSection::None && section != previousSection)
@@ -2636,6 +2657,8 @@ public:
                     oneOrTwoNewlines();
             }
             previousSection = section;
+            if (tall())
+                writeOwnLineComments(directives[i]->beginToken());
             visit(directives[i]);
         }
         // From 3.13 the tall style puts blank lines around mixins and extension types too.
