@@ -3414,7 +3414,9 @@ public:
             builder->unindent();
             builder->endRule();
             if (listRule && !listRule->isHardened()) {
-                listRule->addConstraint(1, rule, 1);
+                // Asking for any split (the other value is ruled out below) still holds once the
+                // list's contents harden it and it is laid out apart from the initializers.
+                listRule->addConstraint(1, rule, Rule::MustSplit);
                 rule->addConstraint(1, listRule, 1);
                 rule->addConstraint(2, listRule, 0);
             }
