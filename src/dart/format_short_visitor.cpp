@@ -207,6 +207,11 @@ public:
         if (!semicolon || semicolon != m_droppedSemicolon)
             semicolon = nullptr;
         // Line comments after the last element keep the comma before them, out of the comment.
+        // Neither is written as such: the comma written is the droppable one.
+        if (comma)
+            m_skipped.insert(comma);
+        if (semicolon)
+            m_skipped.insert(semicolon);
         if (hasLineCommentBefore(comma ? comma : semicolon)) {
             builder->writeDroppableComma();
             writePrecedingCommentsAndNewlines(comma ? comma : semicolon);
@@ -428,12 +433,15 @@ public:
             return false;
         const Token *previous = previousToken(token);
         int previousLine = previous ? endLine(previous) : 1;
-        // A token left out of the output does not separate its comments from these: they
-        // follow its own comments.
+        // Behind a token left out of the output, its own line comment ends the line: these
+        // comments start the next one.
         if (previous && previous->commentCount > 0 && m_skipped.count(previous)) {
             const Comment &last =
                 m_scan.comments[previous->firstComment + previous->commentCount - 1];
-            previousLine = startLine(last.end());
+            const Comment &first = m_scan.comments[token->firstComment];
+            if ((last.kind == CommentKind::Line || last.kind == CommentKind::DocLine) &&
+                startLine(first.offset) == previousLine)
+                --previousLine;
         }
         const int tokenLine = startLine(token);
         if (previous && previous->is(TokenKind::ScriptTag))

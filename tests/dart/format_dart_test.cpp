@@ -112,7 +112,15 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.12\nvoid main() {\n  test('a long description that goes on '\n"
              "      'and on', () {\n    expect(1, 1);\n  });\n}\n",
              "// @dart=3.12\nvoid main() {\n  test('a long description that goes on '\n"
-             "      'and on', () {\n    expect(1, 1);\n  });\n}\n"}),
+             "      'and on', () {\n    expect(1, 1);\n  });\n}\n"},
+        // A line comment on the line of a comma the tall style moves stays out of the line
+        // comment before that comma.
+        Case{"tallCommentAfterMovedCommaKeepsItsLine",
+             "// @dart=3.7\nvar x = [\n  a // 1\n  , // 2\n];\n",
+             "// @dart=3.7\nvar x = [\n  a, // 1\n  // 2\n];\n"},
+        Case{"tallEnumWithoutMembersLosesItsSemicolon",
+             "// @dart=3.7\nenum E { a, b; /* c */ }\n",
+             "// @dart=3.7\nenum E { a, b /* c */ }\n"}),
     [](const testing::TestParamInfo<Case> &p) { return std::string(p.param.name); });
 
 TEST(FormatDart, FormattedOutputIsAFixedPoint)
