@@ -84,6 +84,29 @@ bool languageVersionComment(const SyntaxTree &tree, const Node &first, int &majo
     return false;
 }
 
+/// A `// dart format width=N` comment before the first token sets the page width of the tall
+/// style; the first such comment wins, and one with anything else in it means nothing.
+std::optional<int> pageWidthComment(const SyntaxTree &tree, const Node &first)
+{
+    const Token *token = first.beginToken();
+    if (!token)
+        return std::nullopt;
+    const Scan &scan = tree.scan();
+    static constexpr QStringView prefix = u"// dart format width=";
+    for (int i = 0; i < token->commentCount; ++i) {
+        const QStringView text = scan.lexeme(scan.comments[token->firstComment + i]);
+        if (!text.startsWith(prefix))
+            continue;
+        const QStringView digits = text.mid(prefix.size());
+        const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+        if (digits.isEmpty() || digits.size() > 6 ||
+            !std::all_of(digits.begin(), digits.end(), isDigit))
+            continue;
+        return digits.toInt();
+    }
+    return std::nullopt;
+}
+
 /// What the sanity check skips: whitespace, and the punctuation that the formatter may move
 /// (commas, brackets, braces, semicolons).
 bool isIgnoredByCheck(QChar c)
@@ -358,6 +381,10 @@ std::optional<fmt::LayoutResult> layOut(const QString &text, const FormatOptions
     if (isShortStyleVersion(versionMajor, versionMinor))
         return fmt::formatShortStyle(*tree, *node, request);
     request.preserveTrailingCommas = options.preserveTrailingCommas;
+    if (!options.statement) {
+        if (const std::optional<int> width = pageWidthComment(*tree, *unit))
+            request.pageWidth = *width;
+    }
     std::optional<fmt::LayoutResult> layout = fmt::formatTallStyle(*tree, *node, request);
     if (layout && source.contains(u"dart format off")) {
         const int selectionEnd = options.selectionStart >= 0 && options.selectionLength >= 0
