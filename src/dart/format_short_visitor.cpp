@@ -3089,7 +3089,12 @@ public:
         token(node.extensionKeyword());
         spaceThenToken(node.name());
         visit(node.typeParameters());
-        if (const ExtensionOnClause *onClause = node.onClause()) {
+        if (tall()) {
+            std::vector<TallClause> clauses;
+            if (const ExtensionOnClause *onClause = node.onClause())
+                clauses.push_back({onClause->onKeyword(), {onClause->extendedType()}});
+            visitTallClauses(clauses, false, typeParameterRule(node.typeParameters()));
+        } else if (const ExtensionOnClause *onClause = node.onClause()) {
             soloSplit();
             token(onClause->onKeyword());
             space();
