@@ -2530,6 +2530,23 @@ public:
     {
         visitParameterMetadata(node.metadata(), [&] {
             token(node.name());
+            // The tall style may split before `extends`, and inside the bound either way; it
+            // would rather split inside the bound's type arguments.
+            if (tall() && node.extendsKeyword() && !builder->splitsPrevented()) {
+                auto *rule = m_arena.rule<SplitContainingRule>(cost::TallTypeList + 1);
+                builder->startRule(rule);
+                builder->nestExpression(indent::Expression, true);
+                split();
+                token(node.extendsKeyword());
+                space();
+                rule->disableSplitOnInnerRules();
+                builder->startBlockArgumentNesting();
+                visit(node.bound());
+                builder->endBlockArgumentNesting();
+                builder->unnest();
+                builder->endRule();
+                return;
+            }
             if (node.extendsKeyword()) {
                 space();
                 token(node.extendsKeyword());
