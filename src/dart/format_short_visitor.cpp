@@ -2774,7 +2774,7 @@ public:
         if (node.leftBracket())
             space();
         builder->unnest();
-        visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
+        visitTypeBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
     }
 
     void visitClassTypeAlias(const ClassTypeAlias &node) override
@@ -2973,7 +2973,7 @@ public:
                              onClause != nullptr, typeParameterRule(node.typeParameters()));
             space();
             builder->unnest();
-            visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
+            visitTypeBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
             return;
         }
         if (onClause && onClause->superclassConstraints().size() == 1) {
@@ -2989,7 +2989,7 @@ public:
         builder->endRule();
         space();
         builder->unnest();
-        visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
+        visitTypeBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
     }
 
     void visitEnumDeclaration(const EnumDeclaration &node) override
@@ -3119,7 +3119,7 @@ public:
         }
         space();
         builder->unnest();
-        visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
+        visitTypeBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
     }
 
     void visitExtensionTypeDeclaration(const ExtensionTypeDeclaration &node) override
@@ -3150,7 +3150,7 @@ public:
         }
         space();
         builder->unnest();
-        visitBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
+        visitTypeBody(node.leftBracket(), nodeVector(node.members()), node.rightBracket());
     }
 
     /// The tall style's representation: a parameter list of one parameter, on the header's line
@@ -4063,6 +4063,19 @@ public:
         beginBody(leftBracket);
         visitBodyContents(nodes);
         endBody(rightBracket, !nodes.empty());
+    }
+
+    /// The body of a class, mixin, extension or extension type; the tall style puts a comment
+    /// in an empty one on its own line.
+    void visitTypeBody(const Token *leftBracket, const std::vector<const Node *> &nodes,
+                       const Token *rightBracket)
+    {
+        if (!tall() || !nodes.empty() || !hasComments(rightBracket)) {
+            visitBody(leftBracket, nodes, rightBracket);
+            return;
+        }
+        beginBody(leftBracket);
+        endBody(rightBracket, true);
     }
 
     bool elementsContainLineComments(const std::vector<const Node *> &elements,
