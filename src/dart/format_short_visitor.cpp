@@ -2795,7 +2795,12 @@ public:
             token(node.equals());
             space();
             visit(node.superclass());
-            visitClauses(node.withClause(), node.implementsClause());
+            if (tall())
+                visitTallClauses(
+                    tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()),
+                    false, typeParameterRule(node.typeParameters()));
+            else
+                visitClauses(node.withClause(), node.implementsClause());
         });
     }
 
