@@ -621,7 +621,9 @@ public:
         visitNodes(
             directive.metadata(), [this] { newline(); },
             [this, isFirst] {
-                if (isFirst)
+                // The short style keeps a blank line after the metadata of the first one (it
+                // may belong to the library); the tall style removes it.
+                if (isFirst && !tall())
                     oneOrTwoNewlines();
                 else
                     newline();
