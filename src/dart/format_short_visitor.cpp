@@ -3548,6 +3548,13 @@ public:
     void visitLibraryDirective(const LibraryDirective &node) override
     {
         visitDirectiveMetadata(node);
+        // The tall style does not indent a name that a comment pushed to the next line.
+        if (tall()) {
+            token(node.libraryKeyword());
+            visit(node.name(), [this] { space(); }, {});
+            token(node.semicolon());
+            return;
+        }
         simpleStatement(node.semicolon(), [&] {
             token(node.libraryKeyword());
             visit(node.name(), [this] { space(); }, {});
