@@ -19,6 +19,9 @@ struct LayoutResult
     int cost = 0;
     int selectionStart = -1;
     int selectionEnd = -1;
+    /// Offsets in the input of the tokens the layout leaves out on purpose (the `;` of an enum
+    /// without members).
+    std::vector<int> droppedTokens;
 };
 
 /// The layout of a run of chunks without its text: where each of its pieces (the stretches

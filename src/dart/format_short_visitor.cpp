@@ -6,6 +6,7 @@
 #include "dart/syntax_tree.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -143,6 +144,7 @@ public:
             isa<CompilationUnit>(&node) ? &m_scan.tokens.back() : nextToken(node.endToken());
         writePrecedingCommentsAndNewlines(after);
         LayoutResult result = builder->end(m_request.lineEnding, m_request.isCompilationUnit);
+        result.droppedTokens = std::move(m_droppedTokens);
         if (m_request.selectionStart >= 0) {
             if (result.selectionStart < 0)
                 result.selectionStart = int(result.text.size());
@@ -201,22 +203,41 @@ public:
     void tallTrailingComma(const Node *last, const Token *outerCloser = nullptr)
     {
         const Token *comma = commaAfter(last);
+        // The `;` of an enum without members goes like the comma, and its comments stay.
+        const Token *semicolon = nextToken(comma ? comma : last->endToken());
+        if (!semicolon || semicolon != m_droppedSemicolon)
+            semicolon = nullptr;
         // Line comments after the last element keep the comma before them, out of the comment.
-        if (comma && comma->commentCount > 0) {
-            if (hasLineCommentBefore(comma)) {
-                builder->writeDroppableComma();
-                writePrecedingCommentsAndNewlines(comma);
-                m_lastToken = comma;
-                return;
-            }
+        // Neither is written as such: the comma written is the droppable one.
+        if (comma)
+            m_skipped.insert(comma);
+        if (semicolon)
+            m_skipped.insert(semicolon);
+        if (hasLineCommentBefore(comma ? comma : semicolon)) {
+            builder->writeDroppableComma();
+            writePrecedingCommentsAndNewlines(comma ? comma : semicolon);
+            if (comma && semicolon)
+                writePrecedingCommentsAndNewlines(semicolon);
+            m_lastToken = semicolon ? semicolon : comma;
+            return;
         }
         if (comma) {
             writePrecedingCommentsAndNewlines(comma);
             m_lastToken = comma;
         }
+        if (semicolon) {
+            if (hasLineCommentBefore(semicolon)) {
+                builder->writeDroppableComma();
+                writePrecedingCommentsAndNewlines(semicolon);
+                m_lastToken = semicolon;
+                return;
+            }
+            writePrecedingCommentsAndNewlines(semicolon);
+            m_lastToken = semicolon;
+        }
         // Block comments on the last element's line before the closing bracket go before the
         // comma too.
-        const Token *closer = nextToken(comma ? comma : last->endToken());
+        const Token *closer = nextToken(semicolon ? semicolon : comma ? comma : last->endToken());
         for (const Token *bracket : {closer, outerCloser}) {
             if (!bracket || bracket->commentCount == 0 || m_suppressed.count(bracket))
                 continue;
@@ -235,6 +256,38 @@ public:
         builder->writeDroppableComma();
     }
     bool hasComments(const Token *token) const { return token && token->commentCount > 0; }
+
+    /// Block comments between `token` and the next one that start and end on `token`'s line
+    /// stay after it, before the blank line that follows.
+    void writeBlockCommentsOnLineOf(const Token *token)
+    {
+        const Token *next = nextToken(token);
+        if (!next || next->commentCount == 0 || m_suppressed.count(next))
+            return;
+        const int line = endLine(token);
+        for (int i = 0; i < next->commentCount; ++i) {
+            const Comment &c = m_scan.comments[next->firstComment + i];
+            if (c.kind != CommentKind::Block || startLine(c.offset) != line ||
+                startLine(c.end()) != line)
+                return;
+        }
+        writePrecedingCommentsAndNewlines(next);
+        m_suppressed.insert(next);
+    }
+
+    /// Comments before `token` that start on a line of their own keep the lines after them:
+    /// `token` starts the next line even when the last of them shares its line.
+    void writeOwnLineComments(const Token *token)
+    {
+        if (!token || token->commentCount == 0 || m_suppressed.count(token))
+            return;
+        const Token *previous = previousToken(token);
+        const Comment &first = m_scan.comments[token->firstComment];
+        if (!previous || startLine(first.offset) == endLine(previous))
+            return;
+        writePrecedingCommentsAndNewlines(token, 1);
+        m_suppressed.insert(token);
+    }
 
     bool hasLineCommentBefore(const Token *token) const
     {
@@ -350,7 +403,8 @@ public:
         if (!previous || !next)
             return 0;
         int start = next->offset;
-        if (next->commentCount > 0)
+        // Comments already written count as part of the previous line.
+        if (next->commentCount > 0 && !m_suppressed.count(next))
             start = m_scan.comments[next->firstComment].offset;
         return startLine(start) - endLine(previous);
     }
@@ -372,7 +426,8 @@ public:
         builder->endRule();
     }
 
-    bool writePrecedingCommentsAndNewlines(const Token *token)
+    /// `minLinesAfter` is the fewest line breaks between the last comment and `token`.
+    bool writePrecedingCommentsAndNewlines(const Token *token, int minLinesAfter = 0)
     {
         if (!token || token->commentCount == 0)
             return false;
@@ -380,6 +435,16 @@ public:
             return false;
         const Token *previous = previousToken(token);
         int previousLine = previous ? endLine(previous) : 1;
+        // Behind a token left out of the output, its own line comment ends the line: these
+        // comments start the next one.
+        if (previous && previous->commentCount > 0 && m_skipped.count(previous)) {
+            const Comment &last =
+                m_scan.comments[previous->firstComment + previous->commentCount - 1];
+            const Comment &first = m_scan.comments[token->firstComment];
+            if ((last.kind == CommentKind::Line || last.kind == CommentKind::DocLine) &&
+                startLine(first.offset) == previousLine)
+                --previousLine;
+        }
         const int tokenLine = startLine(token);
         if (previous && previous->is(TokenKind::ScriptTag))
             previousLine = tokenLine;
@@ -422,7 +487,8 @@ public:
             previousLine = startLine(c.offset + c.length);
         }
         const bool firstHasLines = comments.front().linesBefore > 0;
-        builder->writeComments(comments, tokenLine - previousLine, lexeme(token));
+        builder->writeComments(comments, std::max(minLinesAfter, tokenLine - previousLine),
+                               lexeme(token));
         return firstHasLines;
     }
 
@@ -557,7 +623,9 @@ public:
         visitNodes(
             directive.metadata(), [this] { newline(); },
             [this, isFirst] {
-                if (isFirst)
+                // The short style keeps a blank line after the metadata of the first one (it
+                // may belong to the library); the tall style removes it.
+                if (isFirst && !tall())
                     oneOrTwoNewlines();
                 else
                     newline();
@@ -2478,6 +2546,23 @@ public:
     {
         visitParameterMetadata(node.metadata(), [&] {
             token(node.name());
+            // The tall style may split before `extends`, and inside the bound either way; it
+            // would rather split inside the bound's type arguments.
+            if (tall() && node.extendsKeyword() && !builder->splitsPrevented()) {
+                auto *rule = m_arena.rule<SplitContainingRule>(cost::TallTypeList + 1);
+                builder->startRule(rule);
+                builder->nestExpression(indent::Expression, true);
+                split();
+                token(node.extendsKeyword());
+                space();
+                rule->disableSplitOnInnerRules();
+                builder->startBlockArgumentNesting();
+                visit(node.bound());
+                builder->endBlockArgumentNesting();
+                builder->unnest();
+                builder->endRule();
+                return;
+            }
             if (node.extendsKeyword()) {
                 space();
                 token(node.extendsKeyword());
@@ -2627,24 +2712,40 @@ public:
         int first = 0;
         if (!directives.empty() && isa<LibraryDirective>(directives[0])) {
             visit(directives[0]);
+            if (tall())
+                writeBlockCommentsOnLineOf(directives[0]->endToken());
             twoNewlines();
             first = 1;
         }
+        // From 3.13 the tall style separates imports and exports of different kinds of URI.
+        const bool separatesSections = tall() && versionAtLeast(3, 13);
+        DirectiveSection previousSection = DirectiveSection::None;
         for (int i = first; i < directives.size(); ++i) {
-            if (i > first)
-                oneOrTwoNewlines();
+            const DirectiveSection section = directiveSection(directives[i]);
+            if (tall() && i > 0)
+                writeBlockCommentsOnLineOf(directives[i - 1]->endToken());
+            if (i > first) {
+                if (separatesSections && section != DirectiveSection::None &&
+                    previousSection != DirectiveSection::None && section != previousSection)
+                    twoNewlines();
+                else
+                    oneOrTwoNewlines();
+            }
+            previousSection = section;
+            if (tall())
+                writeOwnLineComments(directives[i]->beginToken());
             visit(directives[i]);
         }
+        // From 3.13 the tall style puts blank lines around mixins and extension types too.
+        const bool spacesAllTypes = tall() && versionAtLeast(3, 13);
         bool needsDouble = true;
         for (const CompilationUnitMember *declaration : node.declarations()) {
-            // From 3.13 mixins and extension types get the blank lines around them too.
-            const bool hasBody = (isa<ClassDeclaration>(declaration) ||
-                                  isa<EnumDeclaration>(declaration) ||
-                                  isa<ExtensionDeclaration>(declaration) ||
-                                  (tall() && versionAtLeast(3, 13) &&
-                                   (isa<MixinDeclaration>(declaration) ||
-                                    isa<ExtensionTypeDeclaration>(declaration)))) &&
-                                 !emptyBodyOf(declaration);
+            bool hasBody = (isa<ClassDeclaration>(declaration) ||
+                            isa<EnumDeclaration>(declaration) ||
+                            isa<ExtensionDeclaration>(declaration) ||
+                            (spacesAllTypes && (isa<MixinDeclaration>(declaration) ||
+                                                isa<ExtensionTypeDeclaration>(declaration)))) &&
+                           !emptyBodyOf(declaration);
             if (hasBody)
                 needsDouble = true;
             if (needsDouble)
@@ -2661,6 +2762,31 @@ public:
                     needsDouble = !body->block()->statements().empty();
             }
         }
+    }
+
+    enum class DirectiveSection { None, Dart, Package, Other };
+
+    /// The kind of URI an import or export names: `dart:`, `package:` or another.
+    DirectiveSection directiveSection(const Directive *directive) const
+    {
+        const StringLiteral *uri = nullptr;
+        if (const auto *import = dyn_cast<ImportDirective>(directive))
+            uri = import->uri();
+        else if (const auto *export_ = dyn_cast<ExportDirective>(directive))
+            uri = export_->uri();
+        const auto *simple = uri ? dyn_cast<SimpleStringLiteral>(uri) : nullptr;
+        if (!simple || !simple->literal())
+            return DirectiveSection::None;
+        QStringView text = lexeme(simple->literal());
+        if (text.startsWith(u'r'))
+            text = text.mid(1);
+        while (text.startsWith(u'\'') || text.startsWith(u'"'))
+            text = text.mid(1);
+        if (text.startsWith(u"dart:"))
+            return DirectiveSection::Dart;
+        if (text.startsWith(u"package:"))
+            return DirectiveSection::Package;
+        return DirectiveSection::Other;
     }
 
     void visitScriptTag(const ScriptTag &node) override
@@ -2688,7 +2814,10 @@ public:
         if (tall()) {
             visitTallClauses(tallClauses(node.extendsClause(), nullptr, node.withClause(),
                                          node.implementsClause()),
-                             node.extendsClause() != nullptr);
+                             node.extendsClause() != nullptr,
+                             // A primary constructor's parameters stand between the two.
+                             node.primaryConstructor() ? nullptr
+                                                       : typeParameterRule(node.typeParameters()));
         } else {
             visit(node.extendsClause());
             visitClauses(node.withClause(), node.implementsClause());
@@ -2714,7 +2843,7 @@ public:
         if (emptyBody)
             token(emptyBody);
         else
-            visitBody(leftBracket, nodeVector(members), rightBracket);
+            visitTypeBody(leftBracket, nodeVector(members), rightBracket);
     }
 
     /// `.name(parameters)` after a class or enum's name.
@@ -2743,7 +2872,12 @@ public:
             token(node.equals());
             space();
             visit(node.superclass());
-            visitClauses(node.withClause(), node.implementsClause());
+            if (tall())
+                visitTallClauses(
+                    tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()),
+                    false, typeParameterRule(node.typeParameters()));
+            else
+                visitClauses(node.withClause(), node.implementsClause());
         });
     }
 
@@ -2772,15 +2906,39 @@ public:
         return clauses;
     }
 
+    /// The rule of the type parameters `list` was written with, if any.
+    Rule *typeParameterRule(const TypeParameterList *list) const
+    {
+        if (!list)
+            return nullptr;
+        const auto rule = m_blockRules.find(list->leftBracket());
+        return rule != m_blockRules.end() ? rule->second : nullptr;
+    }
+
     /// The tall style's clauses after a type's header, each on the header's line or its own
     /// line; a clause that splits inside puts every type of it on its own line. A leading
-    /// `extends` or `on` may stay on the header's line while the later clauses split.
-    void visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause)
+    /// `extends` or `on` may stay on the header's line while the later clauses split. A split
+    /// in the header (`headerRule`) splits every clause; a split in the header or the clauses
+    /// splits the body whose rule is `bodyRule`.
+    void visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause,
+                          Rule *headerRule = nullptr, Rule *bodyRule = nullptr,
+                          Rule *secondHeaderRule = nullptr)
     {
+        const std::array<Rule *, 2> headerRules{headerRule, secondHeaderRule};
+        for (Rule *rule : headerRules) {
+            if (rule && bodyRule)
+                rule->constrainWhenSplit(bodyRule);
+        }
         if (clauses.empty())
             return;
         hasLeadingClause = hasLeadingClause && clauses.size() > 1;
         auto *clauseRule = m_arena.rule<ClauseListRule>(hasLeadingClause);
+        for (Rule *rule : headerRules) {
+            if (rule)
+                rule->constrainWhenSplit(clauseRule);
+        }
+        if (bodyRule)
+            clauseRule->constrainWhenSplit(bodyRule);
         std::size_t next = 0;
         if (hasLeadingClause) {
             // The leading clause splits exactly when every clause does.
@@ -2894,7 +3052,7 @@ public:
         const MixinOnClause *onClause = node.onClause();
         if (tall()) {
             visitTallClauses(tallClauses(nullptr, onClause, nullptr, node.implementsClause()),
-                             onClause != nullptr);
+                             onClause != nullptr, typeParameterRule(node.typeParameters()));
             if (!node.emptyBody())
                 space();
             builder->unnest();
@@ -2929,10 +3087,17 @@ public:
         token(node.name());
         visit(node.typeParameters());
         visit(node.primaryConstructor());
-        if (tall())
+        if (tall()) {
+            // The values split when the header does.
+            Rule *bodyRule = nullptr;
+            if (node.leftBracket() && node.members().empty() && !node.constants().empty()) {
+                bodyRule = m_arena.rule<Rule>();
+                m_blockRules[node.leftBracket()] = bodyRule;
+            }
             visitTallClauses(
-                tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()), false);
-        else
+                tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()), false,
+                typeParameterRule(node.typeParameters()), bodyRule);
+        } else
             visitClauses(node.withClause(), node.implementsClause());
         if (node.emptyBody()) {
             builder->unnest();
@@ -2945,9 +3110,14 @@ public:
         const auto constants = node.constants();
         // The tall style writes the values of an enum without members like a collection: on
         // one line, or one a line with a trailing comma.
-        if (tall() && node.members().empty() && !node.semicolon() && !constants.empty()) {
+        // A `;` with no members after it goes.
+        if (tall() && node.members().empty() && !constants.empty()) {
+            if (node.semicolon())
+                m_droppedTokens.push_back(node.semicolon()->offset);
+            const Token *outerSemicolon = std::exchange(m_droppedSemicolon, node.semicolon());
             visitCollectionLiteral(node.leftBracket(), nodeVector(constants), node.rightBracket(),
                                    nullptr, nullptr, -1, false, false, true);
+            m_droppedSemicolon = outerSemicolon;
             return;
         }
         if (constants.empty()) {
@@ -2972,14 +3142,17 @@ public:
                 } else if (const Token *comma = commaAfter(constant)) {
                     writePrecedingCommentsAndNewlines(comma);
                     m_lastToken = comma;
+                    m_skipped.insert(comma);
                 }
             }
             builder->forceRules();
             if (keepsComma)
                 newline();
             token(node.semicolon());
-            if (!node.members().empty())
+            if (!node.members().empty()) {
+                writeBlockCommentsOnLineOf(node.semicolon());
                 twoNewlines();
+            }
             visitBodyContents(nodeVector(node.members()));
             endBody(node.rightBracket(), true);
             return;
@@ -3025,7 +3198,12 @@ public:
         token(node.extensionKeyword());
         spaceThenToken(node.name());
         visit(node.typeParameters());
-        if (const ExtensionOnClause *onClause = node.onClause()) {
+        if (tall()) {
+            std::vector<TallClause> clauses;
+            if (const ExtensionOnClause *onClause = node.onClause())
+                clauses.push_back({onClause->onKeyword(), {onClause->extendedType()}});
+            visitTallClauses(clauses, false, typeParameterRule(node.typeParameters()));
+        } else if (const ExtensionOnClause *onClause = node.onClause()) {
             soloSplit();
             token(onClause->onKeyword());
             space();
@@ -3048,14 +3226,75 @@ public:
         modifier(node.constKeyword());
         token(node.name());
         visit(node.typeParameters());
-        visit(node.representation());
-        builder->startRule(m_arena.rule<CombinatorRule>());
-        visit(node.implementsClause());
-        builder->endRule();
+        if (tall()) {
+            Rule *representationRule = visitTallRepresentation(*node.representation());
+            // From 3.8 a split representation splits the clauses like one in the type
+            // parameters; from 3.13 it is a parameter list that the clauses may follow.
+            if (!versionAtLeast(3, 8) || versionAtLeast(3, 13))
+                representationRule = nullptr;
+            visitTallClauses(tallClauses(nullptr, nullptr, nullptr, node.implementsClause()),
+                             false, typeParameterRule(node.typeParameters()), nullptr,
+                             representationRule);
+        } else {
+            visit(node.representation());
+            builder->startRule(m_arena.rule<CombinatorRule>());
+            visit(node.implementsClause());
+            builder->endRule();
+        }
         if (!node.emptyBody())
             space();
         builder->unnest();
         visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+    }
+
+    /// The tall style's representation: a parameter list of one parameter, on the header's line
+    /// or alone on its own line inside the parentheses, with a trailing comma from 3.13. Returns
+    /// the rule that splits it.
+    Rule *visitTallRepresentation(const RepresentationDeclaration &node)
+    {
+        if (const RepresentationConstructorName *name = node.constructorName()) {
+            token(name->period());
+            token(name->name());
+        }
+        const Token *comma = nextToken(node.fieldName());
+        if (comma && !comma->is(TokenKind::Comma))
+            comma = nullptr;
+        const bool addsComma = versionAtLeast(3, 13);
+        const bool force = addsComma && comma && m_request.preserveTrailingCommas;
+        Rule *rule = force ? m_arena.hardRule() : m_arena.rule<Rule>();
+        token(node.leftParenthesis());
+        builder->startRule(rule);
+        builder = startTallBlock();
+        builder->split(false, false);
+        visitParameterMetadata(node.fieldMetadata(), [&] {
+            builder->startLazyRule(m_arena.rule<Rule>(cost::ParameterType));
+            builder->nestExpression();
+            visit(node.fieldType());
+            separatorBetweenTypeAndVariable(node.fieldType());
+            token(node.fieldName());
+            builder->unnest();
+            builder->endRule();
+        });
+        // Line comments before the comma keep the comma before them.
+        if (addsComma && hasLineCommentBefore(comma))
+            builder->writeDroppableComma();
+        if (comma) {
+            writePrecedingCommentsAndNewlines(comma);
+            m_lastToken = comma;
+            m_skipped.insert(comma);
+        }
+        if (addsComma && !hasLineCommentBefore(comma))
+            builder->writeDroppableComma();
+        const Token *rightParenthesis = node.rightParenthesis();
+        bool commentsBeforeParenthesis = false;
+        if (hasComments(rightParenthesis)) {
+            builder->writeNewline();
+            commentsBeforeParenthesis = writePrecedingCommentsAndNewlines(rightParenthesis);
+        }
+        builder = builder->endBlock(force || commentsBeforeParenthesis);
+        builder->endRule();
+        writeText(lexeme(rightParenthesis), rightParenthesis);
+        return rule;
     }
 
     /// The representation `(Type name)` is laid out as a parameter list of one parameter.
@@ -3327,7 +3566,9 @@ public:
             builder->unindent();
             builder->endRule();
             if (listRule && !listRule->isHardened()) {
-                listRule->addConstraint(1, rule, 1);
+                // Asking for any split (the other value is ruled out below) still holds once the
+                // list's contents harden it and it is laid out apart from the initializers.
+                listRule->addConstraint(1, rule, Rule::MustSplit);
                 rule->addConstraint(1, listRule, 1);
                 rule->addConstraint(2, listRule, 0);
             }
@@ -3421,6 +3662,13 @@ public:
     void visitLibraryDirective(const LibraryDirective &node) override
     {
         visitDirectiveMetadata(node);
+        // The tall style does not indent a name that a comment pushed to the next line.
+        if (tall()) {
+            token(node.libraryKeyword());
+            visit(node.name(), [this] { space(); }, {});
+            token(node.semicolon());
+            return;
+        }
         simpleStatement(node.semicolon(), [&] {
             token(node.libraryKeyword());
             visit(node.name(), [this] { space(); }, {});
@@ -4083,6 +4331,19 @@ public:
         beginBody(leftBracket);
         visitBodyContents(nodes);
         endBody(rightBracket, !nodes.empty());
+    }
+
+    /// The body of a class, mixin, extension or extension type; the tall style puts a comment
+    /// in an empty one on its own line.
+    void visitTypeBody(const Token *leftBracket, const std::vector<const Node *> &nodes,
+                       const Token *rightBracket)
+    {
+        if (!tall() || !nodes.empty() || !hasComments(rightBracket)) {
+            visitBody(leftBracket, nodes, rightBracket);
+            return;
+        }
+        beginBody(leftBracket);
+        endBody(rightBracket, true);
     }
 
     bool elementsContainLineComments(const std::vector<const Node *> &elements,
@@ -5235,6 +5496,12 @@ private:
     std::unordered_map<const Token *, Rule *> m_blockRules;
     std::unordered_map<const Token *, Chunk *> m_blockPreviousChunks;
     std::unordered_set<const Token *> m_suppressed;
+    /// The `;` of the enum being written when it goes (no members follow it).
+    const Token *m_droppedSemicolon = nullptr;
+    /// Tokens left out of the output whose comments were written.
+    std::unordered_set<const Token *> m_skipped;
+    /// Offsets of the input's tokens left out of the output.
+    std::vector<int> m_droppedTokens;
     /// Offsets of the "\n" characters of the text.
     std::vector<int> m_newlines;
 };

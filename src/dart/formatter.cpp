@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace pavlune::dart {
 
 namespace {
@@ -82,6 +84,29 @@ bool languageVersionComment(const SyntaxTree &tree, const Node &first, int &majo
     return false;
 }
 
+/// A `// dart format width=N` comment before the first token sets the page width of the tall
+/// style; the first such comment wins, and one with anything else in it means nothing.
+std::optional<int> pageWidthComment(const SyntaxTree &tree, const Node &first)
+{
+    const Token *token = first.beginToken();
+    if (!token)
+        return std::nullopt;
+    const Scan &scan = tree.scan();
+    static constexpr QStringView prefix = u"// dart format width=";
+    for (int i = 0; i < token->commentCount; ++i) {
+        const QStringView text = scan.lexeme(scan.comments[token->firstComment + i]);
+        if (!text.startsWith(prefix))
+            continue;
+        const QStringView digits = text.mid(prefix.size());
+        const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+        if (digits.isEmpty() || digits.size() > 6 ||
+            !std::all_of(digits.begin(), digits.end(), isDigit))
+            continue;
+        return digits.toInt();
+    }
+    return std::nullopt;
+}
+
 /// What the sanity check skips: whitespace, and the punctuation that the formatter may move
 /// (commas, brackets, braces, semicolons).
 bool isIgnoredByCheck(QChar c)
@@ -153,7 +178,8 @@ bool isMultilineStringPart(QStringView lexeme)
 /// all whitespace removed (the formatter re-indents the lines of block comments). Parts of
 /// multi-line strings are compared without their blanks too, since the formatter may trim the
 /// blank line that follows the opening quotes.
-QStringList codePieces(const Scan &scan, bool withComments = true)
+QStringList codePieces(const Scan &scan, bool withComments = true,
+                       const std::vector<int> &droppedTokens = {})
 {
     QStringList pieces;
     pieces.reserve(static_cast<qsizetype>(scan.tokens.size() + scan.comments.size()));
@@ -172,6 +198,9 @@ QStringList codePieces(const Scan &scan, bool withComments = true)
             (closesBracket(scan.tokens[i + 1].kind) ||
              scan.tokens[i + 1].kind == TokenKind::Semicolon))
             continue;
+        if (std::find(droppedTokens.begin(), droppedTokens.end(), token.offset) !=
+            droppedTokens.end())
+            continue;
         QString piece = scan.lexeme(token).toString();
         if (token.kind == TokenKind::String && isMultilineStringPart(piece))
             piece.removeIf([](QChar ch) { return isTrimmableWhitespace(ch.unicode()); });
@@ -187,7 +216,8 @@ bool sameCodeIgnoringLayout(const QString &before, const QString &after)
     return codePieces(scan(before)) == codePieces(scan(after));
 }
 
-bool formatKeptTheCode(const QString &before, const QString &after)
+bool formatKeptTheCode(const QString &before, const QString &after,
+                       const std::vector<int> &droppedTokens)
 {
     if (!equalIgnoringWhitespace(before, after))
         return false;
@@ -196,8 +226,8 @@ bool formatKeptTheCode(const QString &before, const QString &after)
     // may join tokens (`[` `]` into `[]`, `>` `=` into `>=`).
     const Scan a = scan(before);
     const Scan b = scan(after);
-    return sameCodeAndComments(a, b) &&
-           codePieces(a, false).join(QString()) == codePieces(b, false).join(QString());
+    return sameCodeAndComments(a, b) && codePieces(a, false, droppedTokens).join(QString()) ==
+                                            codePieces(b, false).join(QString());
 }
 
 bool usesShortStyle(const FormatOptions &options)
@@ -351,6 +381,10 @@ std::optional<fmt::LayoutResult> layOut(const QString &text, const FormatOptions
     if (isShortStyleVersion(versionMajor, versionMinor))
         return fmt::formatShortStyle(*tree, *node, request);
     request.preserveTrailingCommas = options.preserveTrailingCommas;
+    if (!options.statement) {
+        if (const std::optional<int> width = pageWidthComment(*tree, *unit))
+            request.pageWidth = *width;
+    }
     std::optional<fmt::LayoutResult> layout = fmt::formatTallStyle(*tree, *node, request);
     if (layout && source.contains(u"dart format off")) {
         const int selectionEnd = options.selectionStart >= 0 && options.selectionLength >= 0
@@ -373,7 +407,7 @@ std::optional<FormattedSource> formatDart(const QString &text, const FormatOptio
     const fmt::LayoutResult &layout = *laidOut;
     // The engine only ever changes layout; anything else is a fault in it, and the text is
     // left alone. This is the one check of this engine's output: callers rely on it.
-    if (!formatKeptTheCode(text, layout.text))
+    if (!formatKeptTheCode(text, layout.text, layout.droppedTokens))
         return std::nullopt;
 
     FormattedSource result;

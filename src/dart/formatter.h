@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace pavlune::dart {
 
@@ -54,7 +55,9 @@ bool sameCodeIgnoringLayout(const QString &before, const QString &after);
 /// The check `formatDart` makes of its own output: only layout changed. Whitespace, trailing
 /// commas, blanks inside multi-line strings and the joining of tokens (`[` `]` into `[]`) may
 /// change; a lost or added token, a changed string or a changed comment may not.
-bool formatKeptTheCode(const QString &before, const QString &after);
+/// `droppedTokens` are the offsets in `before` of tokens the engine removed on purpose.
+bool formatKeptTheCode(const QString &before, const QString &after,
+                       const std::vector<int> &droppedTokens = {});
 
 /// True when `formatDart` gives exactly `text` back, at the cost of the layout alone.
 bool isFormattedDart(const QString &text, const FormatOptions &options = {});

@@ -112,7 +112,15 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.12\nvoid main() {\n  test('a long description that goes on '\n"
              "      'and on', () {\n    expect(1, 1);\n  });\n}\n",
              "// @dart=3.12\nvoid main() {\n  test('a long description that goes on '\n"
-             "      'and on', () {\n    expect(1, 1);\n  });\n}\n"}),
+             "      'and on', () {\n    expect(1, 1);\n  });\n}\n"},
+        // A line comment on the line of a comma the tall style moves stays out of the line
+        // comment before that comma.
+        Case{"tallCommentAfterMovedCommaKeepsItsLine",
+             "// @dart=3.7\nvar x = [\n  a // 1\n  , // 2\n];\n",
+             "// @dart=3.7\nvar x = [\n  a, // 1\n  // 2\n];\n"},
+        Case{"tallEnumWithoutMembersLosesItsSemicolon",
+             "// @dart=3.7\nenum E { a, b; /* c */ }\n",
+             "// @dart=3.7\nenum E { a, b /* c */ }\n"}),
     [](const testing::TestParamInfo<Case> &p) { return std::string(p.param.name); });
 
 TEST(FormatDart, FormattedOutputIsAFixedPoint)
@@ -255,6 +263,8 @@ TEST(FormatDart, OwnCheckAllowsLayoutOnly)
         QString before;
         QString after;
         bool kept;
+        /// Offsets in `before` of the tokens the engine says it left out.
+        std::vector<int> dropped = {};
     } cases[] = {
         {"whitespace", u"f( 1 );\n"_s, u"f(1);\n"_s, true},
         {"a trailing comma", u"f(1,);\n"_s, u"f(1);\n"_s, true},
@@ -268,9 +278,13 @@ TEST(FormatDart, OwnCheckAllowsLayoutOnly)
          false},
         {"a changed string", u"var s = 'a  b';\n"_s, u"var s = 'a b';\n"_s, false},
         {"code moved into a comment", u"a(); // x\nb();\n"_s, u"a(); // x b();\n"_s, false},
+        {"an enum's `;` left out", u"enum E { a; }\n"_s, u"enum E { a }\n"_s, true, {10}},
+        {"a `;` left out unannounced", u"enum E { a; }\n"_s, u"enum E { a }\n"_s, false},
+        {"another `;` than the announced one", u"void f() { a; b; }\n"_s,
+         u"void f() { a; b }\n"_s, false, {12}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(formatKeptTheCode(c.before, c.after), c.kept) << c.what;
+        EXPECT_EQ(formatKeptTheCode(c.before, c.after, c.dropped), c.kept) << c.what;
 }
 
 // Over real code, the cheap check answers exactly as formatting and comparing, in both line

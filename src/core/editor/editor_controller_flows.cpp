@@ -302,13 +302,14 @@ void EditorController::afterFlow(const ActionFlow &flow)
     }
     FileTexts texts;
     if (text != *before) {
-        texts.insert(path, text);
+        texts.insert(path, keptFormatted(path, text));
     }
     if (model && modelText != *model) {
         texts.insert(modelPath, modelText);
     }
     if (!texts.isEmpty()) {
         commit(texts, CommitOptions{.coalesceKey = u"import"_s, .selectId = state->selectedId});
+        formatLaterIfLong(path, text);
     }
 }
 
@@ -362,8 +363,7 @@ void EditorController::afterSteps(const std::vector<ActionStep> &steps)
         }
     }
     if (text != *before) {
-        commit(FileTexts{{path, text}},
-               CommitOptions{.coalesceKey = u"import"_s, .selectId = state->selectedId});
+        commitImports(path, text);
     }
     if (opensUrl && (!state->pubspec || !state->pubspec->dependencies.contains(urlLauncher))) {
         platform::runDetached(addUrlLauncher(), "url_launcher",
