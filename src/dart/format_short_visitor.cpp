@@ -3039,13 +3039,14 @@ public:
             token(node.typedefKeyword());
             space();
             if (tall()) {
-                // Up to 3.12 a function type moves below the `=` when it splits; from 3.13,
-                // and for other types, it splits like a block after it.
+                // In 3.7 any type, and up to 3.12 a function type, moves below the `=` when
+                // it splits; otherwise it splits like a block after it.
                 token(node.name());
                 visit(node.typeParameters());
                 space();
                 token(node.equals());
-                if (versionAtLeast(3, 13) || !isa<GenericFunctionType>(node.type())) {
+                if (versionAtLeast(3, 13) ||
+                    (versionAtLeast(3, 8) && !isa<GenericFunctionType>(node.type()))) {
                     space();
                     visit(node.type());
                     return;
