@@ -2049,7 +2049,9 @@ public:
         if (const ImportPrefixReference *prefix = node.importPrefix()) {
             builder->startSpan();
             token(prefix->name());
-            soloZeroSplit();
+            // The tall style never splits after an import prefix.
+            if (!tall())
+                soloZeroSplit();
             token(prefix->period());
             token(node.name());
             builder->endSpan();
@@ -3035,32 +3037,13 @@ public:
     {
         visitNodes(
             node.metadata(), [this] { newline(); }, [this] { newline(); });
+        if (tall()) {
+            visitTallGenericTypeAlias(node);
+            return;
+        }
         simpleStatement(node.semicolon(), [&] {
             token(node.typedefKeyword());
             space();
-            if (tall()) {
-                // In 3.7 any type, and up to 3.12 a function type, moves below the `=` when
-                // it splits; otherwise it splits like a block after it.
-                token(node.name());
-                visit(node.typeParameters());
-                space();
-                token(node.equals());
-                if (versionAtLeast(3, 13) ||
-                    (versionAtLeast(3, 8) && !isa<GenericFunctionType>(node.type()))) {
-                    space();
-                    visit(node.type());
-                    return;
-                }
-                builder->nestExpression(indent::Expression, true);
-                builder->startRule();
-                split();
-                builder->startBlockArgumentNesting();
-                visit(node.type());
-                builder->endBlockArgumentNesting();
-                builder->endRule();
-                builder->unnest();
-                return;
-            }
             builder->startRule();
             token(node.name());
             visit(node.typeParameters());
@@ -3070,6 +3053,37 @@ public:
             space();
             visit(node.type());
         });
+    }
+
+    /// The tall style's typedef: the header's own lines (after comments) are not indented.
+    void visitTallGenericTypeAlias(const GenericTypeAlias &node)
+    {
+        token(node.typedefKeyword());
+        space();
+        token(node.name());
+        visit(node.typeParameters());
+        space();
+        token(node.equals());
+        // In 3.7 any type, and up to 3.12 a function type, moves below the `=` when it splits;
+        // otherwise it splits like a block after it.
+        builder->nestExpression(indent::Expression, true);
+        if (versionAtLeast(3, 13) ||
+            (versionAtLeast(3, 8) && !isa<GenericFunctionType>(node.type()))) {
+            space();
+            visit(node.type());
+            token(node.semicolon());
+            builder->unnest();
+            return;
+        }
+        builder->startRule();
+        split();
+        builder->startBlockArgumentNesting();
+        visit(node.type());
+        builder->endBlockArgumentNesting();
+        // A comment before the `;` splits after the `=` too.
+        token(node.semicolon());
+        builder->endRule();
+        builder->unnest();
     }
 
     void visitFunctionDeclaration(const FunctionDeclaration &node) override
