@@ -3458,6 +3458,17 @@ public:
     void visitFormalParameterList(const FormalParameterList &node, bool nestExpression)
     {
         const auto parameters = node.parameters();
+        if (parameters.empty() && tall() && hasComments(node.rightParenthesis())) {
+            // Comments alone in the parentheses split like a block's contents.
+            token(node.leftParenthesis());
+            builder->startRule();
+            builder = startTallBlock();
+            writePrecedingCommentsAndNewlines(node.rightParenthesis());
+            builder = builder->endBlock(false);
+            builder->endRule();
+            writeText(lexeme(node.rightParenthesis()), node.rightParenthesis());
+            return;
+        }
         if (parameters.empty()) {
             token(node.leftParenthesis());
             if (hasComments(node.rightParenthesis()))
