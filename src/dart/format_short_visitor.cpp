@@ -4036,7 +4036,10 @@ public:
         if (namedCollection)
             m_namedArgumentCounts.push_back({});
         modifier(constKeyword);
-        if (typeArguments) {
+        if (typeArguments && tall()) {
+            visitGenericList(typeArguments->leftBracket(), typeArguments->rightBracket(),
+                             nodeVector(typeArguments->arguments()));
+        } else if (typeArguments) {
             builder->startSpan();
             builder->nestExpression();
             token(typeArguments->leftBracket());
