@@ -2471,6 +2471,19 @@ public:
     {
         visitParameterMetadata(node.metadata(), [&] {
             token(node.name());
+            if (node.extendsKeyword() && tall()) {
+                // The bound may move to its own line; its own type arguments may split
+                // without that.
+                builder->nestExpression(indent::Expression, true);
+                soloSplit();
+                token(node.extendsKeyword());
+                space();
+                builder->startBlockArgumentNesting();
+                visit(node.bound());
+                builder->endBlockArgumentNesting();
+                builder->unnest();
+                return;
+            }
             if (node.extendsKeyword()) {
                 space();
                 token(node.extendsKeyword());
