@@ -887,7 +887,7 @@ public:
 
     /// Up to 3.12 the tall style splits before `as`, `is` or `is!` whenever either operand
     /// splits, and blocks in the left operand indent with the expression.
-    bool tallTypeTest(const Expression *expression, const Token *keyword, const Token *bang,
+    bool tallTypeTest(const Node *expression, const Token *keyword, const Token *bang,
                       const TypeAnnotation *type)
     {
         if (!tall() || versionAtLeast(3, 13))
@@ -1154,6 +1154,8 @@ public:
 
     void visitCastPattern(const CastPattern &node) override
     {
+        if (tallTypeTest(node.pattern(), node.asToken(), nullptr, node.type()))
+            return;
         builder->startSpan();
         builder->nestExpression();
         visit(node.pattern());
