@@ -2085,6 +2085,16 @@ public:
     void visitObjectPattern(const ObjectPattern &node) override
     {
         visit(node.type());
+        // The fields split when the type arguments do.
+        const TypeArgumentList *typeArguments = node.type()->typeArguments();
+        if (tall() && typeArguments && !node.fields().empty()) {
+            auto typeRule = m_blockRules.find(typeArguments->leftBracket());
+            if (typeRule != m_blockRules.end()) {
+                Rule *fieldsRule = m_arena.rule<Rule>();
+                typeRule->second->constrainWhenSplit(fieldsRule);
+                m_blockRules[node.leftParenthesis()] = fieldsRule;
+            }
+        }
         visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.fields()),
                                node.rightParenthesis());
     }
