@@ -2535,27 +2535,49 @@ public:
             const bool statementNesting = isa<VariableDeclarationStatement>(parent) ||
                                           isa<FieldDeclaration>(parent) ||
                                           isa<TopLevelVariableDeclaration>(parent);
-            builder->startLazyRule(m_arena.rule<Rule>(cost::AssignBlockTall + 1));
+            Rule *typeRule = builder->startLazyRule(m_arena.rule<Rule>(cost::AssignBlockTall + 1));
             if (statementNesting)
                 builder->unnest(false);
             visit(node.type());
             if (statementNesting)
                 builder->nestExpression();
-            builder->split(false, true);
+            Chunk *typeSplit = builder->split(false, true);
             builder->endRule();
-        } else {
-            visit(node.type());
-            separatorBetweenTypeAndVariable(node.type(), true);
+            builder->endSpan();
+            visitVariables(node, statementNesting ? typeRule : nullptr, typeSplit);
+            return;
         }
+        visit(node.type());
+        separatorBetweenTypeAndVariable(node.type(), true);
         builder->endSpan();
-        builder->startRule();
+        visitVariables(node, nullptr, nullptr);
+    }
+
+    /// The variables of a declaration. In the tall style, a split after the type of a
+    /// statement's variables splits between them all too, which then start where the type did.
+    void visitVariables(const VariableDeclarationList &node, Rule *typeRule, Chunk *typeSplit)
+    {
+        Rule *rule = builder->startRule();
         const bool multiple = node.variables().size() > 1;
         if (multiple)
             builder->startBlockArgumentNesting();
+        const std::size_t firstChunk = builder->chunks().size();
         visitCommaSeparatedNodes(node.variables(), [this] { split(); });
         if (multiple)
             builder->endBlockArgumentNesting();
         builder->endRule();
+        if (!multiple || !typeRule || typeSplit->isDummy)
+            return;
+        typeRule->constrainWhenSplit(rule);
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0 ||
+                chunks[i]->rule->isHardened())
+                continue;
+            chunks[i]->indentUnlessSplit = typeSplit;
+            chunks[i]->extraIndent = -indent::Expression;
+            chunks[i]->extraIndentWhenSplit = true;
+        }
     }
 
     void visitVariableDeclarationStatement(const VariableDeclarationStatement &node) override
