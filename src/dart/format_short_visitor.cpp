@@ -3587,6 +3587,7 @@ public:
         const bool force = !tall() || commaKeepsSplit(parameters.last());
         Rule *listRule = force ? m_arena.hardRule() : m_arena.rule<Rule>();
         m_parameterListRule = listRule;
+        m_parameterListRules[&node] = listRule;
         // A comment before the `(` goes before the list's rule: its line break must not split
         // the list.
         token(node.leftParenthesis());
@@ -4295,7 +4296,7 @@ public:
             splitCost = isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value)
                             ? cost::Assign + 1
                             : cost::Arrow;
-        builder->startRule(m_arena.rule<Rule>(splitCost));
+        Rule *operatorRule = builder->startRule(m_arena.rule<Rule>(splitCost));
         Chunk *operatorSplit = split();
         if (block || headline)
             builder->endRule();
@@ -4303,6 +4304,15 @@ public:
         const std::size_t firstChunk = builder->chunks().size();
         visit(value);
         builder->endBlockArgumentNesting();
+        // From 3.8 a block-bodied function literal stays after `=` only while its parameters
+        // do not split, unless a trailing comma that is kept splits them.
+        if (const auto *function = dyn_cast<FunctionExpression>(value);
+            function && callsAreBlocks && versionAtLeast(3, 8) &&
+            isa<BlockFunctionBody>(function->body()) && function->parameters()) {
+            auto list = m_parameterListRules.find(function->parameters());
+            if (list != m_parameterListRules.end() && !list->second->isHardened())
+                list->second->constrainWhenSplit(operatorRule);
+        }
         // The operands of a binary value on its own line after `=` or `:` line up with its
         // first one (after `=>` they do already).
         if (callsAreBlocks && isa<BinaryExpression>(value)) {
@@ -5204,6 +5214,8 @@ private:
     /// The rule of the tall-style parameter list written last (a constructor's initializers
     /// follow it).
     Rule *m_parameterListRule = nullptr;
+    /// The rule of each tall-style parameter list written.
+    std::unordered_map<const FormalParameterList *, Rule *> m_parameterListRules;
     /// The named arguments of the argument lists being written (tall style from 3.8).
     std::vector<NamedArgumentCount> m_namedArgumentCounts;
     /// The next collection written is an argument list whose count is open.
