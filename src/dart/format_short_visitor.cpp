@@ -3800,6 +3800,30 @@ public:
 
     void visitDefaultFormalParameter(const DefaultFormalParameter &node) override
     {
+        // Up to 3.12 the tall style splits after the `=` of a function-typed parameter whose
+        // parameters split, unless the value splits like a block, and then indents the whole
+        // parameter.
+        const auto *function = dyn_cast<FunctionTypedFormalParameter>(node.parameter());
+        if (tall() && !versionAtLeast(3, 13) && node.separator() && function &&
+            function->metadata().empty() && !canBlockSplit(node.defaultValue(), true)) {
+            builder->nestExpression(indent::Expression, true);
+            builder->startBlockArgumentNesting();
+            visit(function);
+            builder->endBlockArgumentNesting();
+            Rule *rule = m_arena.rule<Rule>(assignmentCost(node.defaultValue()));
+            auto list = m_parameterListRules.find(function->parameters());
+            if (list != m_parameterListRules.end())
+                list->second->constrainWhenSplit(rule);
+            builder->startRule(rule);
+            if (node.separator()->is(TokenKind::Eq))
+                space();
+            token(node.separator());
+            split();
+            visit(node.defaultValue());
+            builder->endRule();
+            builder->unnest();
+            return;
+        }
         visit(node.parameter());
         if (!node.separator())
             return;
