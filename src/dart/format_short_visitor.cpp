@@ -3827,6 +3827,16 @@ public:
         visit(node.parameter());
         if (!node.separator())
             return;
+        if (tall()) {
+            // A value that splits like a block stays after the `=` or `:`.
+            if (node.separator()->is(TokenKind::Eq))
+                space();
+            token(node.separator());
+            builder->nestExpression(indent::Expression, true);
+            tallAssignedValue(node.defaultValue(), true);
+            builder->unnest();
+            return;
+        }
         builder->startSpan();
         builder->nestExpression();
         if (node.separator()->is(TokenKind::Eq))
