@@ -955,7 +955,7 @@ public:
 
     /// Up to 3.12 the tall style splits before `as`, `is` or `is!` whenever either operand
     /// splits, and blocks in the left operand indent with the expression.
-    bool tallTypeTest(const Expression *expression, const Token *keyword, const Token *bang,
+    bool tallTypeTest(const Node *expression, const Token *keyword, const Token *bang,
                       const TypeAnnotation *type)
     {
         if (!tall() || versionAtLeast(3, 13))
@@ -1222,6 +1222,8 @@ public:
 
     void visitCastPattern(const CastPattern &node) override
     {
+        if (tallTypeTest(node.pattern(), node.asToken(), nullptr, node.type()))
+            return;
         builder->startSpan();
         builder->nestExpression();
         visit(node.pattern());
@@ -2126,7 +2128,9 @@ public:
         if (const ImportPrefixReference *prefix = node.importPrefix()) {
             builder->startSpan();
             token(prefix->name());
-            soloZeroSplit();
+            // The tall style never splits after an import prefix.
+            if (!tall())
+                soloZeroSplit();
             token(prefix->period());
             token(node.name());
             builder->endSpan();
@@ -2158,6 +2162,16 @@ public:
     void visitObjectPattern(const ObjectPattern &node) override
     {
         visit(node.type());
+        // The fields split when the type arguments do.
+        const TypeArgumentList *typeArguments = node.type()->typeArguments();
+        if (tall() && typeArguments && !node.fields().empty()) {
+            auto typeRule = m_blockRules.find(typeArguments->leftBracket());
+            if (typeRule != m_blockRules.end()) {
+                Rule *fieldsRule = m_arena.rule<Rule>();
+                typeRule->second->constrainWhenSplit(fieldsRule);
+                m_blockRules[node.leftParenthesis()] = fieldsRule;
+            }
+        }
         visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.fields()),
                                node.rightParenthesis());
     }
@@ -2602,27 +2616,49 @@ public:
             const bool statementNesting = isa<VariableDeclarationStatement>(parent) ||
                                           isa<FieldDeclaration>(parent) ||
                                           isa<TopLevelVariableDeclaration>(parent);
-            builder->startLazyRule(m_arena.rule<Rule>(cost::AssignBlockTall + 1));
+            Rule *typeRule = builder->startLazyRule(m_arena.rule<Rule>(cost::AssignBlockTall + 1));
             if (statementNesting)
                 builder->unnest(false);
             visit(node.type());
             if (statementNesting)
                 builder->nestExpression();
-            builder->split(false, true);
+            Chunk *typeSplit = builder->split(false, true);
             builder->endRule();
-        } else {
-            visit(node.type());
-            separatorBetweenTypeAndVariable(node.type(), true);
+            builder->endSpan();
+            visitVariables(node, statementNesting ? typeRule : nullptr, typeSplit);
+            return;
         }
+        visit(node.type());
+        separatorBetweenTypeAndVariable(node.type(), true);
         builder->endSpan();
-        builder->startRule();
+        visitVariables(node, nullptr, nullptr);
+    }
+
+    /// The variables of a declaration. In the tall style, a split after the type of a
+    /// statement's variables splits between them all too, which then start where the type did.
+    void visitVariables(const VariableDeclarationList &node, Rule *typeRule, Chunk *typeSplit)
+    {
+        Rule *rule = builder->startRule();
         const bool multiple = node.variables().size() > 1;
         if (multiple)
             builder->startBlockArgumentNesting();
+        const std::size_t firstChunk = builder->chunks().size();
         visitCommaSeparatedNodes(node.variables(), [this] { split(); });
         if (multiple)
             builder->endBlockArgumentNesting();
         builder->endRule();
+        if (!multiple || !typeRule || typeSplit->isDummy)
+            return;
+        typeRule->constrainWhenSplit(rule);
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0 ||
+                chunks[i]->rule->isHardened())
+                continue;
+            chunks[i]->indentUnlessSplit = typeSplit;
+            chunks[i]->extraIndent = -indent::Expression;
+            chunks[i]->extraIndentWhenSplit = true;
+        }
     }
 
     void visitVariableDeclarationStatement(const VariableDeclarationStatement &node) override
@@ -3344,31 +3380,13 @@ public:
     {
         visitNodes(
             node.metadata(), [this] { newline(); }, [this] { newline(); });
+        if (tall()) {
+            visitTallGenericTypeAlias(node);
+            return;
+        }
         simpleStatement(node.semicolon(), [&] {
             token(node.typedefKeyword());
             space();
-            if (tall()) {
-                // Up to 3.12 a function type moves below the `=` when it splits; from 3.13,
-                // and for other types, it splits like a block after it.
-                token(node.name());
-                visit(node.typeParameters());
-                space();
-                token(node.equals());
-                if (versionAtLeast(3, 13) || !isa<GenericFunctionType>(node.type())) {
-                    space();
-                    visit(node.type());
-                    return;
-                }
-                builder->nestExpression(indent::Expression, true);
-                builder->startRule();
-                split();
-                builder->startBlockArgumentNesting();
-                visit(node.type());
-                builder->endBlockArgumentNesting();
-                builder->endRule();
-                builder->unnest();
-                return;
-            }
             builder->startRule();
             token(node.name());
             visit(node.typeParameters());
@@ -3378,6 +3396,37 @@ public:
             space();
             visit(node.type());
         });
+    }
+
+    /// The tall style's typedef: the header's own lines (after comments) are not indented.
+    void visitTallGenericTypeAlias(const GenericTypeAlias &node)
+    {
+        token(node.typedefKeyword());
+        space();
+        token(node.name());
+        visit(node.typeParameters());
+        space();
+        token(node.equals());
+        // In 3.7 any type, and up to 3.12 a function type, moves below the `=` when it splits;
+        // otherwise it splits like a block after it.
+        builder->nestExpression(indent::Expression, true);
+        if (versionAtLeast(3, 13) ||
+            (versionAtLeast(3, 8) && !isa<GenericFunctionType>(node.type()))) {
+            space();
+            visit(node.type());
+            token(node.semicolon());
+            builder->unnest();
+            return;
+        }
+        builder->startRule();
+        split();
+        builder->startBlockArgumentNesting();
+        visit(node.type());
+        builder->endBlockArgumentNesting();
+        // A comment before the `;` splits after the `=` too.
+        token(node.semicolon());
+        builder->endRule();
+        builder->unnest();
     }
 
     void visitFunctionDeclaration(const FunctionDeclaration &node) override
@@ -3788,6 +3837,17 @@ public:
     void visitFormalParameterList(const FormalParameterList &node, bool nestExpression)
     {
         const auto parameters = node.parameters();
+        if (parameters.empty() && tall() && hasComments(node.rightParenthesis())) {
+            // Comments alone in the parentheses split like a block's contents.
+            token(node.leftParenthesis());
+            builder->startRule();
+            builder = startTallBlock();
+            writePrecedingCommentsAndNewlines(node.rightParenthesis());
+            builder = builder->endBlock(false);
+            builder->endRule();
+            writeText(lexeme(node.rightParenthesis()), node.rightParenthesis());
+            return;
+        }
         if (parameters.empty()) {
             token(node.leftParenthesis());
             if (hasComments(node.rightParenthesis()))
@@ -3859,6 +3919,7 @@ public:
         const bool force = !tall() || commaKeepsSplit(parameters.last());
         Rule *listRule = force ? m_arena.hardRule() : m_arena.rule<Rule>();
         m_parameterListRule = listRule;
+        m_parameterListRules[&node] = listRule;
         // A comment before the `(` goes before the list's rule: its line break must not split
         // the list.
         token(node.leftParenthesis());
@@ -4072,9 +4133,43 @@ public:
 
     void visitDefaultFormalParameter(const DefaultFormalParameter &node) override
     {
+        // Up to 3.12 the tall style splits after the `=` of a function-typed parameter whose
+        // parameters split, unless the value splits like a block, and then indents the whole
+        // parameter.
+        const auto *function = dyn_cast<FunctionTypedFormalParameter>(node.parameter());
+        if (tall() && !versionAtLeast(3, 13) && node.separator() && function &&
+            function->metadata().empty() && !canBlockSplit(node.defaultValue(), true)) {
+            builder->nestExpression(indent::Expression, true);
+            builder->startBlockArgumentNesting();
+            visit(function);
+            builder->endBlockArgumentNesting();
+            Rule *rule = m_arena.rule<Rule>(assignmentCost(node.defaultValue()));
+            auto list = m_parameterListRules.find(function->parameters());
+            if (list != m_parameterListRules.end())
+                list->second->constrainWhenSplit(rule);
+            builder->startRule(rule);
+            if (node.separator()->is(TokenKind::Eq))
+                space();
+            token(node.separator());
+            split();
+            visit(node.defaultValue());
+            builder->endRule();
+            builder->unnest();
+            return;
+        }
         visit(node.parameter());
         if (!node.separator())
             return;
+        if (tall()) {
+            // A value that splits like a block stays after the `=` or `:`.
+            if (node.separator()->is(TokenKind::Eq))
+                space();
+            token(node.separator());
+            builder->nestExpression(indent::Expression, true);
+            tallAssignedValue(node.defaultValue(), true);
+            builder->unnest();
+            return;
+        }
         builder->startSpan();
         builder->nestExpression();
         if (node.separator()->is(TokenKind::Eq))
@@ -4369,7 +4464,10 @@ public:
         if (namedCollection)
             m_namedArgumentCounts.push_back({});
         modifier(constKeyword);
-        if (typeArguments) {
+        if (typeArguments && tall()) {
+            visitGenericList(typeArguments->leftBracket(), typeArguments->rightBracket(),
+                             nodeVector(typeArguments->arguments()));
+        } else if (typeArguments) {
             builder->startSpan();
             builder->nestExpression();
             token(typeArguments->leftBracket());
@@ -4578,7 +4676,7 @@ public:
             splitCost = isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value)
                             ? cost::Assign + 1
                             : cost::Arrow;
-        builder->startRule(m_arena.rule<Rule>(splitCost));
+        Rule *operatorRule = builder->startRule(m_arena.rule<Rule>(splitCost));
         Chunk *operatorSplit = split();
         if (block || headline)
             builder->endRule();
@@ -4586,6 +4684,15 @@ public:
         const std::size_t firstChunk = builder->chunks().size();
         visit(value);
         builder->endBlockArgumentNesting();
+        // From 3.8 a block-bodied function literal stays after `=` only while its parameters
+        // do not split, unless a trailing comma that is kept splits them.
+        if (const auto *function = dyn_cast<FunctionExpression>(value);
+            function && callsAreBlocks && versionAtLeast(3, 8) &&
+            isa<BlockFunctionBody>(function->body()) && function->parameters()) {
+            auto list = m_parameterListRules.find(function->parameters());
+            if (list != m_parameterListRules.end() && !list->second->isHardened())
+                list->second->constrainWhenSplit(operatorRule);
+        }
         // The operands of a binary value on its own line after `=` or `:` line up with its
         // first one (after `=>` they do already).
         if (callsAreBlocks && isa<BinaryExpression>(value)) {
@@ -5487,6 +5594,8 @@ private:
     /// The rule of the tall-style parameter list written last (a constructor's initializers
     /// follow it).
     Rule *m_parameterListRule = nullptr;
+    /// The rule of each tall-style parameter list written.
+    std::unordered_map<const FormalParameterList *, Rule *> m_parameterListRules;
     /// The named arguments of the argument lists being written (tall style from 3.8).
     std::vector<NamedArgumentCount> m_namedArgumentCounts;
     /// The next collection written is an argument list whose count is open.
