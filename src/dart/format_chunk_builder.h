@@ -145,6 +145,7 @@ private:
     bool m_pendingNested = false;
     bool m_pendingFlushLeft = false;
     bool m_afterComment = false;
+    bool m_hardSplitMerged = false;
 
     std::vector<Rule *> m_rules;
     std::vector<Rule *> m_hardSplitRules;
