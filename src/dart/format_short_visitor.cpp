@@ -2491,6 +2491,10 @@ public:
     void visitVariableDeclarationList(const VariableDeclarationList &node) override
     {
         visitMetadata(node.metadata());
+        if (tall()) {
+            tallVariableList(node);
+            return;
+        }
         builder->startSpan();
         modifier(node.lateKeyword());
         modifier(node.keyword());
@@ -2505,6 +2509,54 @@ public:
         if (multiple)
             builder->endBlockArgumentNesting();
         builder->endRule();
+    }
+
+    /// The tall style's variables after their type. The line splits after the type, the names
+    /// then starting their lines where the type did, one a line; or only between the variables,
+    /// which indent. A type that splits inside splits after itself too; an initializer that
+    /// splits inside splits between the variables.
+    void tallVariableList(const VariableDeclarationList &node)
+    {
+        builder->startSpan();
+        modifier(node.lateKeyword());
+        modifier(node.keyword());
+        const TypeAnnotation *type = node.type();
+        Rule *afterType = nullptr;
+        const Chunk *typeSplit = nullptr;
+        if (type && isBlockType(type)) {
+            visit(type);
+            space();
+        } else if (type) {
+            afterType = builder->startLazyRule(m_arena.rule<Rule>(cost::AssignBlockTall + 1));
+            visit(type);
+            typeSplit = builder->split(false, true);
+            builder->endRule();
+        }
+        builder->endSpan();
+        const bool multiple = node.variables().size() > 1;
+        if (!multiple) {
+            visitCommaSeparatedNodes(node.variables());
+            return;
+        }
+        Rule *between = builder->startRule();
+        if (afterType)
+            afterType->constrainWhenSplit(between);
+        builder->startBlockArgumentNesting();
+        const std::size_t firstChunk = builder->chunks().size();
+        visitCommaSeparatedNodes(node.variables(), [this] { split(); });
+        builder->endBlockArgumentNesting();
+        builder->endRule();
+        if (!typeSplit || typeSplit->isDummy)
+            return;
+        // After a split at the type the names do not indent.
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0)
+                continue;
+            chunks[i]->indentUnlessSplit = typeSplit;
+            chunks[i]->extraIndent = -indent::Expression;
+            chunks[i]->extraIndentWhenSplit = true;
+        }
     }
 
     void visitVariableDeclarationStatement(const VariableDeclarationStatement &node) override
@@ -3628,18 +3680,22 @@ public:
         builder->endSpan();
     }
 
+    /// A type that splits like a block: a record type, or a function type whose parameters
+    /// end in a comma.
+    bool isBlockType(const TypeAnnotation *type) const
+    {
+        if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
+            const auto parameters = function->parameters()->parameters();
+            return !parameters.empty() && hasCommaAfter(parameters.last());
+        }
+        return isa<RecordTypeAnnotation>(type);
+    }
+
     void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false)
     {
         if (!type)
             return;
-        bool isBlockType = false;
-        if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
-            const auto parameters = function->parameters()->parameters();
-            isBlockType = !parameters.empty() && hasCommaAfter(parameters.last());
-        } else if (isa<RecordTypeAnnotation>(type)) {
-            isBlockType = true;
-        }
-        if (isBlockType)
+        if (isBlockType(type))
             space();
         else if (isSolo && tall())
             soloUnnestedSplit();
