@@ -1598,13 +1598,20 @@ public:
         const Expression *condition = nullptr;
         const Token *rightSeparator = nullptr;
         std::vector<const Node *> updaters;
+        bool hasInitializer = true;
         if (const auto *declarations = dyn_cast<ForPartsWithDeclarations>(parts)) {
-            visit(declarations->variables());
+            const VariableDeclarationList *list = declarations->variables();
+            visitNodes(
+                list->metadata(), [this] { split(); }, [this] { split(); });
+            builder->nestExpression();
+            tallVariableList(*list);
+            builder->unnest();
             leftSeparator = declarations->leftSeparator();
             condition = declarations->condition();
             rightSeparator = declarations->rightSeparator();
             updaters = nodeVector(declarations->updaters());
         } else if (const auto *expression = dyn_cast<ForPartsWithExpression>(parts)) {
+            hasInitializer = expression->initialization() != nullptr;
             visit(expression->initialization());
             leftSeparator = expression->leftSeparator();
             condition = expression->condition();
@@ -1624,21 +1631,35 @@ public:
             rightSeparator = pattern->rightSeparator();
             updaters = nodeVector(pattern->updaters());
         }
+        // Each clause has its line when the parts split, an empty one too; unsplit, only
+        // `for (;;)` goes without spaces.
         token(leftSeparator);
-        if (condition)
-            builder->split(false, true);
+        builder->split(false, hasInitializer || condition || !updaters.empty());
         visit(condition);
         token(rightSeparator);
-        if (!updaters.empty()) {
-            builder->split(false, true);
-            for (const Node *updater : updaters) {
-                visit(updater);
-                if (updater != updaters.back()) {
-                    writeCommaAfter(updater);
-                    split();
-                }
+        if (updaters.empty())
+            return;
+        builder->split(false, true);
+        // The updaters split apart only when they do not fit on their line, or when the
+        // input's trailing comma keeps them split.
+        Rule *rule = builder->startRule();
+        for (const Node *updater : updaters) {
+            visit(updater);
+            if (updater != updaters.back()) {
+                writeCommaAfter(updater);
+                builder->split(false, true);
             }
         }
+        const Token *comma = commaAfter(updaters.back());
+        if (comma && commaKeepsSplit(updaters.back())) {
+            token(comma);
+            rule->harden();
+            builder->forceRules();
+        } else if (comma) {
+            writePrecedingCommentsAndNewlines(comma);
+            m_lastToken = comma;
+        }
+        builder->endRule();
     }
 
     void forPartsFromLeftSeparator(const Token *leftSeparator, const Expression *condition,
