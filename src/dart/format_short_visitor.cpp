@@ -1782,16 +1782,28 @@ public:
 
     void visitIfStatement(const IfStatement &node) override
     {
+        // In the tall style a condition that splits puts a then-statement without braces on
+        // its own line; so does any `else` in the chain.
+        const Statement *then = node.thenStatement();
+        Rule *thenRule = tall() && !isa<Block>(then) && !isa<IfStatement>(then)
+                             ? builder->startRule()
+                             : nullptr;
         visitIfCondition(node.ifKeyword(), node.leftParenthesis(), node.expression(),
                          node.caseClause(), node.rightParenthesis());
+        if (thenRule)
+            builder->endRule();
+        const auto *parentIf = dyn_cast<IfStatement>(node.parent());
+        const bool chained =
+            node.elseStatement() ||
+            (tall() && parentIf && parentIf->elseStatement() == &node);
         auto visitClause = [&](const Statement *clause) {
             if (isa<Block>(clause) || isa<IfStatement>(clause)) {
                 space();
                 visit(clause);
             } else {
                 builder->indent();
-                builder->startRule();
-                if (node.elseStatement())
+                builder->startRule(clause == then ? thenRule : nullptr);
+                if (chained)
                     builder->writeNewline();
                 else
                     builder->split(false, true);
@@ -1815,7 +1827,11 @@ public:
                           const Expression *condition, const CaseClause *caseClause,
                           const Token *rightParenthesis)
     {
-        builder->nestExpression();
+        // The tall style does not indent the lines that comments force inside the
+        // parentheses.
+        const bool nest = !tall() || caseClause;
+        if (nest)
+            builder->nestExpression();
         token(ifKeyword);
         space();
         token(leftParenthesis);
@@ -1858,7 +1874,8 @@ public:
             }
         }
         token(rightParenthesis);
-        builder->unnest();
+        if (nest)
+            builder->unnest();
     }
 
     void writeWhenClause(const WhenClause *whenClause)
@@ -2587,6 +2604,25 @@ public:
 
     void visitWhileStatement(const WhileStatement &node) override
     {
+        if (tall()) {
+            // The condition never splits from its parentheses, and a condition that splits
+            // puts a body without braces on its own line. Lines that comments force inside the
+            // parentheses start at the statement's indentation.
+            const Statement *body = node.body();
+            Rule *bodyRule = isa<Block>(body) || isa<EmptyStatement>(body) ? nullptr
+                                                                          : builder->startRule();
+            token(node.whileKeyword());
+            space();
+            token(node.leftParenthesis());
+            visit(node.condition());
+            token(node.rightParenthesis());
+            if (bodyRule)
+                builder->endRule();
+            if (isa<EmptyStatement>(body))
+                space();
+            visitLoopBody(body, bodyRule);
+            return;
+        }
         builder->nestExpression();
         token(node.whileKeyword());
         space();
@@ -3808,7 +3844,9 @@ public:
 
     // ---- Bodies and collections -----------------------------------------------------------
 
-    void visitLoopBody(const Statement *body)
+    /// A loop's body; one without braces goes on its own line when `rule` (a plain rule of its
+    /// own when null) splits.
+    void visitLoopBody(const Statement *body, Rule *rule = nullptr)
     {
         if (isa<EmptyStatement>(body)) {
             visit(body);
@@ -3817,7 +3855,7 @@ public:
             visit(body);
         } else {
             builder->indent();
-            builder->startRule();
+            builder->startRule(rule);
             builder->split(false, true);
             visit(body);
             builder->endRule();
