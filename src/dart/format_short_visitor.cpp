@@ -1335,7 +1335,9 @@ public:
         token(node.whileKeyword());
         space();
         token(node.leftParenthesis());
-        soloZeroSplit();
+        // The tall style never splits a condition from its parentheses.
+        if (!tall())
+            soloZeroSplit();
         visit(node.condition());
         token(node.rightParenthesis());
         token(node.semicolon());
