@@ -583,6 +583,16 @@ public:
         builder->unnest();
     }
 
+    /// A statement without an expression to split: the tall style indents no line that a
+    /// comment forces in it.
+    void unnestedStatement(const Token *semicolon, const Callback &body)
+    {
+        if (!tall())
+            return simpleStatement(semicolon, body);
+        body();
+        token(semicolon);
+    }
+
     // ---- Expressions ----------------------------------------------------------------------
 
     void visitAdjacentStrings(const AdjacentStrings &node) override
@@ -1076,7 +1086,7 @@ public:
 
     void visitBreakStatement(const BreakStatement &node) override
     {
-        simpleStatement(node.semicolon(), [&] {
+        unnestedStatement(node.semicolon(), [&] {
             token(node.breakKeyword());
             visit(node.label(), [this] { space(); }, {});
         });
@@ -1171,6 +1181,20 @@ public:
                 space();
             token(node.catchKeyword());
             space();
+            if (tall()) {
+                // The parameters split like a block, one a line.
+                beginBody(node.leftParenthesis());
+                visit(node.exceptionParameter());
+                if (node.comma()) {
+                    token(node.comma());
+                    builder->split(false, true);
+                    visit(node.stackTraceParameter());
+                }
+                endBody(node.rightParenthesis());
+                space();
+                visit(node.body());
+                return;
+            }
             token(node.leftParenthesis());
             visit(node.exceptionParameter());
             tokenThenSpace(node.comma());
@@ -1292,7 +1316,7 @@ public:
 
     void visitContinueStatement(const ContinueStatement &node) override
     {
-        simpleStatement(node.semicolon(), [&] {
+        unnestedStatement(node.semicolon(), [&] {
             token(node.continueKeyword());
             visit(node.label(), [this] { space(); }, {});
         });
@@ -2237,6 +2261,9 @@ public:
 
     void visitReturnStatement(const ReturnStatement &node) override
     {
+        // The tall style does not indent the line that a comment after `return` forces.
+        if (tall() && !node.expression())
+            return unnestedStatement(node.semicolon(), [&] { token(node.returnKeyword()); });
         simpleStatement(node.semicolon(), [&] {
             token(node.returnKeyword());
             visit(node.expression(), [this] { space(); }, {});
