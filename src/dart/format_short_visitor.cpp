@@ -583,8 +583,8 @@ public:
         builder->unnest();
     }
 
-    /// A statement without an expression to split: the tall style indents no line that a
-    /// comment forces in it.
+    /// A statement whose own lines do not indent in the tall style: a line that a comment
+    /// forces starts at the statement's indentation.
     void unnestedStatement(const Token *semicolon, const Callback &body)
     {
         if (!tall())
@@ -2261,10 +2261,9 @@ public:
 
     void visitReturnStatement(const ReturnStatement &node) override
     {
-        // The tall style does not indent the line that a comment after `return` forces.
-        if (tall() && !node.expression())
-            return unnestedStatement(node.semicolon(), [&] { token(node.returnKeyword()); });
-        simpleStatement(node.semicolon(), [&] {
+        // The value splits by its own rules; the tall style indents no line that a comment
+        // after `return` forces.
+        unnestedStatement(node.semicolon(), [&] {
             token(node.returnKeyword());
             visit(node.expression(), [this] { space(); }, {});
         });
