@@ -245,6 +245,17 @@ public:
         return false;
     }
 
+    /// Whether a line comment before `token` starts on the line of the token before it.
+    bool hasHangingLineComment(const Token *token) const
+    {
+        if (!token || token->commentCount == 0)
+            return false;
+        const Comment &c = m_scan.comments[token->firstComment];
+        const Token *previous = previousToken(token);
+        return (c.kind == CommentKind::Line || c.kind == CommentKind::DocLine) && previous &&
+               startLine(c.offset) == endLine(previous);
+    }
+
     const Token *commaAfter(const Node *node) const
     {
         const Token *next = nextToken(node->endToken());
@@ -1514,6 +1525,22 @@ public:
             visitLoopBody(node.body());
             return;
         }
+        if (tall()) {
+            // The loop variable's lines indent from its first token on: a line that a comment
+            // before it forces does not, nor the `)` after a comment on a line of its own.
+            builder->unnest(false);
+            token(node.leftParenthesis());
+            builder->nestExpression();
+            visit(node.forLoopParts());
+            const bool hanging = hasHangingLineComment(node.rightParenthesis());
+            if (!hanging)
+                builder->unnest();
+            token(node.rightParenthesis());
+            if (hanging)
+                builder->unnest();
+            visitLoopBody(node.body());
+            return;
+        }
         token(node.leftParenthesis());
         builder->startRule();
         visit(node.forLoopParts());
@@ -1526,7 +1553,7 @@ public:
     void visitForEachPartsWithDeclaration(const ForEachPartsWithDeclaration &node) override
     {
         if (tall())
-            builder->startRule();
+            builder->startLazyRule();
         visitNodes(
             node.loopVariable()->metadata(), [this] { split(); }, [this] { split(); });
         visit(node.loopVariable());
@@ -1536,7 +1563,7 @@ public:
     void visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node) override
     {
         if (tall())
-            builder->startRule();
+            builder->startLazyRule();
         visit(node.identifier());
         forEachIn(node.inKeyword(), node.iterable());
     }
@@ -1544,7 +1571,7 @@ public:
     void visitForEachPartsWithPattern(const ForEachPartsWithPattern &node) override
     {
         if (tall())
-            builder->startRule();
+            builder->startLazyRule();
         builder->startBlockArgumentNesting();
         visitNodes(
             node.metadata(), [this] { split(); }, [this] { split(); });
@@ -1567,6 +1594,9 @@ public:
             if (block)
                 builder->endRule();
             visit(iterable);
+            // A line comment after the iterable splits before `in` too.
+            if (hasHangingLineComment(nextToken(iterable->endToken())))
+                builder->forceRules();
             if (!block)
                 builder->endRule();
             return;
