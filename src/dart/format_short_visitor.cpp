@@ -1552,12 +1552,26 @@ public:
 
     void visitForEachPartsWithDeclaration(const ForEachPartsWithDeclaration &node) override
     {
-        if (tall())
-            builder->startLazyRule();
-        visitNodes(
-            node.loopVariable()->metadata(), [this] { split(); }, [this] { split(); });
+        loopVariableMetadata(node.loopVariable()->metadata());
         visit(node.loopVariable());
         forEachIn(node.inKeyword(), node.iterable());
+    }
+
+    /// The metadata of a for-in loop's variable. In the tall style it splits by a rule of its
+    /// own, which then starts the one that splits before `in`.
+    void loopVariableMetadata(const NodeList<Annotation> &metadata)
+    {
+        if (tall() && !metadata.empty()) {
+            builder->startRule();
+            visitNodes(
+                metadata, [this] { split(); }, [this] { split(); });
+            builder->endRule();
+        } else {
+            visitNodes(
+                metadata, [this] { split(); }, [this] { split(); });
+        }
+        if (tall())
+            builder->startLazyRule();
     }
 
     void visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node) override
@@ -1570,11 +1584,8 @@ public:
 
     void visitForEachPartsWithPattern(const ForEachPartsWithPattern &node) override
     {
-        if (tall())
-            builder->startLazyRule();
         builder->startBlockArgumentNesting();
-        visitNodes(
-            node.metadata(), [this] { split(); }, [this] { split(); });
+        loopVariableMetadata(node.metadata());
         token(node.keyword());
         space();
         visit(node.pattern());
