@@ -1691,8 +1691,10 @@ public:
                 declaration->metadata(), [this] { split(); }, [this] { split(); });
             token(declaration->keyword());
             space();
-            visit(declaration->pattern());
-            visitAssignment(declaration->equals(), declaration->expression());
+            builder->nestExpression();
+            tallPatternAssignment(declaration->pattern(), declaration->equals(),
+                                  declaration->expression());
+            builder->unnest();
             leftSeparator = pattern->leftSeparator();
             condition = pattern->condition();
             rightSeparator = pattern->rightSeparator();
@@ -2228,9 +2230,45 @@ public:
         builder->nestExpression();
         token(node.keyword());
         space();
+        if (tall()) {
+            tallPatternAssignment(node.pattern(), node.equals(), node.expression());
+            builder->unnest();
+            return;
+        }
         visit(node.pattern());
         visitAssignment(node.equals(), node.expression());
         builder->unnest();
+    }
+
+    /// The tall style's `pattern = value`: a pattern that splits other than as a block splits
+    /// after `=` too, unless the value splits like a block; its lines then indent past the
+    /// value's.
+    void tallPatternAssignment(const DartPattern *pattern, const Token *equals,
+                               const Expression *value)
+    {
+        if (canBlockSplit(pattern) || canBlockSplit(value, true)) {
+            visit(pattern);
+            visitAssignment(equals, value);
+            return;
+        }
+        const std::size_t firstChunk = builder->chunks().size();
+        visit(pattern);
+        const std::size_t endChunk = builder->chunks().size();
+        space();
+        token(equals);
+        builder->nestExpression(indent::Expression, true);
+        const Chunk *equalsSplit = tallAssignedValue(value, true);
+        builder->unnest();
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = firstChunk; i < endChunk && equalsSplit; ++i) {
+            if (!chunks[i]->rule->isHardened() && chunks[i]->rule != equalsSplit->rule)
+                chunks[i]->rule->constrainWhenSplit(equalsSplit->rule);
+            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0)
+                continue;
+            chunks[i]->indentUnlessSplit = equalsSplit;
+            chunks[i]->extraIndent = indent::Expression;
+            chunks[i]->extraIndentWhenSplit = true;
+        }
     }
 
     void visitPatternVariableDeclarationStatement(
@@ -4220,10 +4258,21 @@ public:
             builder->unnest();
     }
 
+    /// The cost of the tall style's split after `=` (or, without `callsAreBlocks`, `=>`).
+    int tallAssignmentCost(const Expression *value, bool callsAreBlocks) const
+    {
+        // From 3.8 the line splits after `=>` at no cost, unless a collection follows.
+        if (!callsAreBlocks && versionAtLeast(3, 8))
+            return isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value) ? cost::Assign + 1
+                                                                          : cost::Arrow;
+        return canBlockSplit(value, callsAreBlocks) ? cost::AssignBlockTall : cost::Assign;
+    }
+
     /// The value after `=` or `=>` in the tall style. A block-like value splits inside before
     /// the line splits after the operator; any other value that splits inside splits there too.
     /// After a split at the operator, the blocks inside indent with the value.
-    void tallAssignedValue(const Expression *value, bool callsAreBlocks)
+    const Chunk *tallAssignedValue(const Expression *value, bool callsAreBlocks,
+                                   Rule *operatorRule = nullptr)
     {
         const bool block = canBlockSplit(value, callsAreBlocks);
         // A call after `=>`, and from 3.8 a function literal or a conditional whose condition
@@ -4234,13 +4283,9 @@ public:
                        (versionAtLeast(3, 8) && (isa<FunctionExpression>(value) ||
                                                  isa<ConditionalExpression>(value) ||
                                                  isCallChain(value))));
-        // From 3.8 the line splits after `=>` at no cost, unless a collection follows.
-        int splitCost = block ? cost::AssignBlockTall : cost::Assign;
-        if (!callsAreBlocks && versionAtLeast(3, 8))
-            splitCost = isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value)
-                            ? cost::Assign + 1
-                            : cost::Arrow;
-        builder->startRule(m_arena.rule<Rule>(splitCost));
+        builder->startRule(operatorRule ? operatorRule
+                                        : m_arena.rule<Rule>(
+                                              tallAssignmentCost(value, callsAreBlocks)));
         Chunk *operatorSplit = split();
         if (block || headline)
             builder->endRule();
@@ -4263,6 +4308,7 @@ public:
         }
         if (!block && !headline)
             builder->endRule();
+        return operatorSplit;
     }
 
     /// A method call or property access on a target that is not a class name: written by

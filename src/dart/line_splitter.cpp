@@ -333,6 +333,7 @@ void SolveState::calculateCost()
 
     const std::int64_t spanMark = writer.arena().nextSerial();
     const NestingLevel *previousNesting = nullptr;
+    int previousColumn = -1;
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         const Chunk *chunk = chunks[i];
         const bool split = m_splits.shouldSplitAt(i);
@@ -349,9 +350,10 @@ void SolveState::calculateCost()
             const int totalIndent = chunk->nesting->totalUsedIndent;
             if (previousNesting && totalIndent != 0 &&
                 totalIndent == previousNesting->totalUsedIndent &&
-                chunk->nesting != previousNesting)
+                chunk->nesting != previousNesting && m_splits.columns[i] == previousColumn)
                 m_overflow += 10000;
             previousNesting = chunk->nesting;
+            previousColumn = m_splits.columns[i];
             length = m_splits.columns[i];
         } else if (chunk->spaceWhenUnsplit) {
             ++length;
