@@ -1460,13 +1460,16 @@ public:
         token(node.forKeyword());
         space();
         if (tall() && isa<ForParts>(node.forLoopParts()) && !builder->splitsPrevented()) {
-            // The parts split like a block; the element then goes on its own line.
+            // The parts split like a block; the element then goes on its own line. A line
+            // that a comment after `for` forces does not indent.
+            builder->unnest();
             builder->startRule();
             m_blockRules[node.leftParenthesis()] = m_arena.rule<Rule>();
             beginBody(node.leftParenthesis());
             builder->split(false, false);
             visitTallForParts(node.forLoopParts());
             endBody(node.rightParenthesis());
+            builder->nestExpression();
         } else {
             token(node.leftParenthesis());
             builder->startRule();
@@ -2067,7 +2070,10 @@ public:
         token(node.keyQuestion());
         visit(node.key());
         token(node.separator());
-        soloSplit();
+        Rule *separatorRule = soloSplit();
+        // In the tall style a line comment after the value's `?` splits after the `:` too.
+        if (tall() && node.valueQuestion() && hasLineCommentBefore(node.value()->beginToken()))
+            separatorRule->harden();
         token(node.valueQuestion());
         visit(node.value());
         builder->unnest();
