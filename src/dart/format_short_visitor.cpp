@@ -1808,9 +1808,24 @@ public:
             beforeBlock(bracket, spreadRule, nullptr);
         }
 
+        // A line comment before `else` or a spread body after it splits the spreads; the line
+        // it forces before a spread body does not indent.
+        if (tall() && !spreads.empty()) {
+            for (const IfElement *element : ifElements) {
+                if (element->elseKeyword() && (hasLineCommentBefore(element->elseKeyword()) ||
+                                               (spreads.count(element->elseElement()) &&
+                                                hasLineCommentBefore(
+                                                    element->elseElement()->beginToken()))))
+                    spreadRule->harden();
+            }
+        }
+
         auto visitChild = [&](const Node *element, const Node *child) {
-            builder->nestExpression(2, true);
             const bool isSpread = spreads.count(element) > 0;
+            const bool nest =
+                !tall() || !isSpread || !hasLineCommentBefore(child->beginToken());
+            if (nest)
+                builder->nestExpression(2, true);
             if (isSpread) {
                 space();
             } else {
@@ -1820,7 +1835,8 @@ public:
             visit(child);
             if (!isSpread)
                 builder->endBlockArgumentNesting();
-            builder->unnest();
+            if (nest)
+                builder->unnest();
         };
 
         builder->startLazyRule();
