@@ -1067,7 +1067,8 @@ public:
             token(node.rightBracket());
             return;
         }
-        visitBody(node.leftBracket(), nodeVector(node.statements()), node.rightBracket());
+        // The tall style puts a comment in an empty block on its own line.
+        visitBody(node.leftBracket(), nodeVector(node.statements()), node.rightBracket(), tall());
     }
 
     bool splitEmptyBlock(const Block &node) const
@@ -2052,6 +2053,13 @@ public:
 
     void visitLabeledStatement(const LabeledStatement &node) override
     {
+        // The tall style keeps one blank line of the input between labels.
+        if (tall()) {
+            visitNodes(
+                node.labels(), [this] { oneOrTwoNewlines(); }, [this] { oneOrTwoNewlines(); });
+            visit(node.statement());
+            return;
+        }
         visitNodes(
             node.labels(), [this] { newline(); }, [this] { newline(); });
         visit(node.statement());
@@ -2565,7 +2573,8 @@ public:
         }
         if (!node.members().empty())
             newline();
-        endBody(node.rightBracket(), !node.members().empty());
+        endBody(node.rightBracket(),
+                !node.members().empty() || (tall() && hasComments(node.rightBracket())));
     }
 
     void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
@@ -4055,8 +4064,10 @@ public:
         writeText(lexeme(rightBracket), rightBracket);
     }
 
+    /// A body of declarations or statements; `splitComments` splits one that holds only
+    /// comments too.
     void visitBody(const Token *leftBracket, const std::vector<const Node *> &nodes,
-                   const Token *rightBracket)
+                   const Token *rightBracket, bool splitComments = false)
     {
         if (nodes.empty() && !hasComments(rightBracket)) {
             token(leftBracket);
@@ -4065,7 +4076,7 @@ public:
         }
         beginBody(leftBracket);
         visitBodyContents(nodes);
-        endBody(rightBracket, !nodes.empty());
+        endBody(rightBracket, !nodes.empty() || splitComments);
     }
 
     bool elementsContainLineComments(const std::vector<const Node *> &elements,
