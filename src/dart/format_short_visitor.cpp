@@ -2053,8 +2053,15 @@ public:
 
     void visitLabeledStatement(const LabeledStatement &node) override
     {
-        // The tall style keeps one blank line of the input between labels.
+        // The tall style keeps one blank line of the input between labels, and starts the
+        // first one on a line of its own after comments.
         if (tall()) {
+            const Token *first = node.beginToken();
+            if (hasComments(first) && !m_suppressed.count(first)) {
+                writePrecedingCommentsAndNewlines(first);
+                m_suppressed.insert(first);
+                newline();
+            }
             visitNodes(
                 node.labels(), [this] { oneOrTwoNewlines(); }, [this] { oneOrTwoNewlines(); });
             visit(node.statement());
