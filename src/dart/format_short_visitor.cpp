@@ -2377,12 +2377,26 @@ public:
 
     void visitReturnStatement(const ReturnStatement &node) override
     {
-        // The value splits by its own rules; the tall style indents no line that a comment
-        // after `return` forces.
-        unnestedStatement(node.semicolon(), [&] {
-            token(node.returnKeyword());
-            visit(node.expression(), [this] { space(); }, {});
-        });
+        if (!tall()) {
+            simpleStatement(node.semicolon(), [&] {
+                token(node.returnKeyword());
+                visit(node.expression(), [this] { space(); }, {});
+            });
+            return;
+        }
+        // The value splits by its own rules; no line that a comment after `return` forces
+        // indents. A line comment after the value counts as inside it, and the `;` on the
+        // next line indents like the value's own lines.
+        token(node.returnKeyword());
+        const std::size_t firstChunk = builder->chunks().size();
+        visit(node.expression(), [this] { space(); }, {});
+        const bool commentBeforeSemicolon =
+            node.expression() && hasLineCommentBefore(node.semicolon());
+        if (commentBeforeSemicolon)
+            splitRulesSince(firstChunk);
+        token(node.semicolon());
+        if (commentBeforeSemicolon)
+            builder->lastChunk()->extraIndent += indent::Expression;
     }
 
     void visitSetOrMapLiteral(const SetOrMapLiteral &node) override
@@ -2668,7 +2682,29 @@ public:
             return;
         const auto *list = dyn_cast<VariableDeclarationList>(node.parent());
         const bool hasMultipleVariables = list && list->variables().size() > 1;
+        // In the tall style a line comment before `=` or after the value splits after `=`,
+        // the value then starting its line where the comment's next line does.
+        if (tall() && (hasLineCommentBefore(node.equals()) ||
+                       hasLineCommentBefore(nextToken(node.endToken())))) {
+            const std::size_t firstChunk = builder->chunks().size();
+            space();
+            token(node.equals());
+            tallAssignedValue(node.initializer(), true);
+            splitRulesSince(firstChunk);
+            return;
+        }
         visitAssignment(node.equals(), node.initializer(), hasMultipleVariables);
+    }
+
+    /// Splits every rule of the split points written from `firstChunk` on: the line comment
+    /// after them counts as inside them.
+    void splitRulesSince(std::size_t firstChunk)
+    {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+            if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened())
+                chunks[i]->rule->harden();
+        }
     }
 
     void visitVariableDeclarationList(const VariableDeclarationList &node) override
