@@ -1944,7 +1944,9 @@ public:
             }
             builder->startBlockArgumentNesting();
             builder->nestExpression(indent::Expression, true);
+            const std::size_t patternStart = builder->chunks().size();
             visit(caseClause->guardedPattern()->pattern());
+            const std::size_t patternEnd = builder->chunks().size();
             builder->unnest();
             builder->endBlockArgumentNesting();
             if (!caseRule)
@@ -1953,6 +1955,16 @@ public:
                 Rule *whenRule = builder->startRule();
                 if (caseRule)
                     whenRule->constrainWhenSplit(caseRule);
+                // From 3.13 a pattern that splits, as a block too, puts the guard on its own
+                // line.
+                if (tall() && versionAtLeast(3, 13)) {
+                    const auto &chunks = builder->chunks();
+                    for (std::size_t i = patternStart; i < patternEnd; ++i) {
+                        if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened() &&
+                            chunks[i]->rule != builder->rule())
+                            chunks[i]->rule->constrainWhenSplit(whenRule);
+                    }
+                }
                 split();
                 builder->startBlockArgumentNesting();
                 builder->nestExpression();
