@@ -1924,10 +1924,16 @@ public:
         token(ifKeyword);
         space();
         token(leftParenthesis);
+        // A line comment after a case clause counts as inside it: it splits before `case`,
+        // and the `)` on the next line indents like the pattern.
+        const bool commentAfterCase =
+            tall() && caseClause && hasLineCommentBefore(rightParenthesis);
         if (!caseClause) {
             visit(condition);
         } else {
-            builder->startRule();
+            Rule *clauseRule = builder->startRule();
+            if (commentAfterCase)
+                clauseRule->harden();
             visit(condition);
             split();
             token(caseClause->caseKeyword());
@@ -1975,6 +1981,8 @@ public:
             }
         }
         token(rightParenthesis);
+        if (commentAfterCase)
+            builder->lastChunk()->extraIndent += indent::Expression;
         if (nest)
             builder->unnest();
     }
