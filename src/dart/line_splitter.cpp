@@ -346,9 +346,10 @@ void SolveState::calculateCost()
                 }
             }
             // Two consecutive lines must not share an indentation that comes from different
-            // nesting levels; such a layout is ruled out by a prohibitive overflow.
+            // nesting levels; such a layout is ruled out by a prohibitive overflow. A block's
+            // closing line continues nothing and is exempt.
             const int totalIndent = chunk->nesting->totalUsedIndent;
-            if (previousNesting && totalIndent != 0 &&
+            if (previousNesting && totalIndent != 0 && !chunk->isBlock &&
                 totalIndent == previousNesting->totalUsedIndent &&
                 chunk->nesting != previousNesting && m_splits.columns[i] == previousColumn)
                 m_overflow += 10000;
