@@ -4389,6 +4389,21 @@ public:
         const std::size_t firstChunk = builder->chunks().size();
         visit(value);
         builder->endBlockArgumentNesting();
+        // From 3.8 a function literal with a block body only keeps its parameters on the
+        // operator's line while they do not split.
+        if (const auto *function = dyn_cast<FunctionExpression>(value);
+            function && callsAreBlocks && versionAtLeast(3, 8) &&
+            isa<BlockFunctionBody>(function->body())) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+                if (!chunks[i]->isBlock)
+                    continue;
+                // A trailing comma that keeps the parameters split does not move them.
+                if (chunks[i]->rule != operatorSplit->rule && !chunks[i]->rule->isHardened())
+                    chunks[i]->rule->constrainWhenSplit(operatorSplit->rule);
+                break;
+            }
+        }
         // The operands of a binary value on its own line after `=` or `:` line up with its
         // first one (after `=>` they do already).
         if (callsAreBlocks && isa<BinaryExpression>(value)) {
