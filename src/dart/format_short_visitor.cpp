@@ -4390,10 +4390,12 @@ public:
         visit(value);
         builder->endBlockArgumentNesting();
         // From 3.8 a function literal with a block body only keeps its parameters on the
-        // operator's line while they do not split.
+        // operator's line while they do not split. With parameters and no type parameters,
+        // the first block written is the parameter list.
         if (const auto *function = dyn_cast<FunctionExpression>(value);
             function && callsAreBlocks && versionAtLeast(3, 8) &&
-            isa<BlockFunctionBody>(function->body())) {
+            isa<BlockFunctionBody>(function->body()) && !function->typeParameters() &&
+            function->parameters() && !function->parameters()->parameters().empty()) {
             const auto &chunks = builder->chunks();
             for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
                 if (!chunks[i]->isBlock)
