@@ -1813,18 +1813,17 @@ public:
         // it forces before a spread body does not indent.
         if (tall() && !spreads.empty()) {
             for (const IfElement *element : ifElements) {
-                if (element->elseKeyword() && (hasLineCommentBefore(element->elseKeyword()) ||
-                                               (spreads.count(element->elseElement()) &&
-                                                hasLineCommentBefore(
-                                                    element->elseElement()->beginToken()))))
+                if (element->elseKeyword() &&
+                    (hasLineCommentBefore(element->elseKeyword()) ||
+                     (spreads.count(element->elseElement()) &&
+                      hasLineCommentBefore(element->elseElement()->beginToken()))))
                     spreadRule->harden();
             }
         }
 
         auto visitChild = [&](const Node *element, const Node *child) {
             const bool isSpread = spreads.count(element) > 0;
-            const bool nest =
-                !tall() || !isSpread || !hasLineCommentBefore(child->beginToken());
+            const bool nest = !tall() || !isSpread || !hasLineCommentBefore(child->beginToken());
             if (nest)
                 builder->nestExpression(2, true);
             if (isSpread) {
@@ -1874,17 +1873,15 @@ public:
         // In the tall style a condition that splits puts a then-statement without braces on
         // its own line; so does any `else` in the chain.
         const Statement *then = node.thenStatement();
-        Rule *thenRule = tall() && !isa<Block>(then) && !isa<IfStatement>(then)
-                             ? builder->startRule()
-                             : nullptr;
+        Rule *thenRule =
+            tall() && !isa<Block>(then) && !isa<IfStatement>(then) ? builder->startRule() : nullptr;
         visitIfCondition(node.ifKeyword(), node.leftParenthesis(), node.expression(),
                          node.caseClause(), node.rightParenthesis());
         if (thenRule)
             builder->endRule();
         const auto *parentIf = dyn_cast<IfStatement>(node.parent());
         const bool chained =
-            node.elseStatement() ||
-            (tall() && parentIf && parentIf->elseStatement() == &node);
+            node.elseStatement() || (tall() && parentIf && parentIf->elseStatement() == &node);
         auto visitClause = [&](const Statement *clause) {
             if (isa<Block>(clause) || isa<IfStatement>(clause)) {
                 space();
@@ -2810,8 +2807,8 @@ public:
             // puts a body without braces on its own line. Lines that comments force inside the
             // parentheses start at the statement's indentation.
             const Statement *body = node.body();
-            Rule *bodyRule = isa<Block>(body) || isa<EmptyStatement>(body) ? nullptr
-                                                                          : builder->startRule();
+            Rule *bodyRule =
+                isa<Block>(body) || isa<EmptyStatement>(body) ? nullptr : builder->startRule();
             token(node.whileKeyword());
             space();
             token(node.leftParenthesis());
@@ -4379,9 +4376,9 @@ public:
                        (versionAtLeast(3, 8) && (isa<FunctionExpression>(value) ||
                                                  isa<ConditionalExpression>(value) ||
                                                  isCallChain(value))));
-        builder->startRule(operatorRule ? operatorRule
-                                        : m_arena.rule<Rule>(
-                                              tallAssignmentCost(value, callsAreBlocks)));
+        builder->startRule(operatorRule
+                               ? operatorRule
+                               : m_arena.rule<Rule>(tallAssignmentCost(value, callsAreBlocks)));
         Chunk *operatorSplit = split();
         if (block || headline)
             builder->endRule();

@@ -201,12 +201,20 @@ TEST(FormatDart, TallFunctionLiteralAfterAssignmentSplitsOnlyForItsParameters)
     const Case cases[] = {
         {8, u"var handler = () { body(); };\n"_s, u"var handler = () {\n  body();\n};\n"_s},
         {13, u"var handler = () { body(); };\n"_s, u"var handler = () {\n  body();\n};\n"_s},
-        {8, u"var handler = (parameterNumberOne, parameterNumberTwo, parameterNumberThree, four) { body(); };\n"_s,
-         u"var handler =\n    (parameterNumberOne, parameterNumberTwo, parameterNumberThree, four) {\n"
-         u"      body();\n    };\n"_s},
-        {8, u"var w = f(onTapOfTheButton: () { someLongFunctionName(argumentNumberOne, two); });\n"_s,
-         u"var w = f(\n  onTapOfTheButton: () {\n    someLongFunctionName(argumentNumberOne, two);\n"
-         u"  },\n);\n"_s},
+        {8,
+         u"var handler = (parameterNumberOne, parameterNumberTwo, parameterNumberThree, four) "
+         u"{ body(); };\n"_s,
+         u"var handler =\n"
+         u"    (parameterNumberOne, parameterNumberTwo, parameterNumberThree, four) {\n"
+         u"      body();\n"
+         u"    };\n"_s},
+        {8,
+         u"var w = f(onTapOfTheButton: () { someLongFunctionName(argumentNumberOne, two); });\n"_s,
+         u"var w = f(\n"
+         u"  onTapOfTheButton: () {\n"
+         u"    someLongFunctionName(argumentNumberOne, two);\n"
+         u"  },\n"
+         u");\n"_s},
     };
     for (const Case &c : cases) {
         FormatOptions options;
