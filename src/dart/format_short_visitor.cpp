@@ -2300,9 +2300,30 @@ public:
     void tallPatternAssignment(const DartPattern *pattern, const Token *equals,
                                const Expression *value)
     {
-        if (canBlockSplit(pattern) || canBlockSplit(value, true)) {
+        if (canBlockSplit(value, true)) {
             visit(pattern);
             visitAssignment(equals, value);
+            return;
+        }
+        if (canBlockSplit(pattern)) {
+            // A pattern that splits as a block may keep the value on the `=` line, where it
+            // splits inside.
+            const std::size_t patternStart = builder->chunks().size();
+            visit(pattern);
+            const std::size_t patternEnd = builder->chunks().size();
+            space();
+            token(equals);
+            auto *rule = m_arena.rule<BlockPatternAssignRule>(tallAssignmentCost(value, true));
+            builder->nestExpression(indent::Expression, true);
+            tallAssignedValue(value, true, rule);
+            builder->unnest();
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = patternStart; i < patternEnd; ++i) {
+                if (chunks[i]->isBlock) {
+                    rule->addConstraint(1, chunks[i]->rule, Rule::MustSplit);
+                    break;
+                }
+            }
             return;
         }
         const std::size_t firstChunk = builder->chunks().size();
