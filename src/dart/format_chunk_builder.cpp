@@ -284,7 +284,7 @@ ChunkBuilder *ChunkBuilder::startBlock(Chunk *argumentChunk, bool indentContents
 ChunkBuilder *ChunkBuilder::endBlock(bool forceSplit)
 {
     divideChunks();
-    forceSplit = forceSplit || m_pendingNested || m_hardBlockSplit;
+    forceSplit = forceSplit || m_pendingNested || m_hardSplitMerged;
     if (!forceSplit) {
         int length = 0;
         for (const Chunk *chunk : *m_chunks) {
@@ -389,10 +389,11 @@ Chunk *ChunkBuilder::writeSplit(bool isHard, bool isDouble, bool nest, bool spac
         if (isDouble && m_chunks->size() > 1 &&
             (*m_chunks)[m_chunks->size() - 2]->text.endsWith(u'{'))
             isDouble = false;
-        // A block's own line break made hard (after a line comment) splits the block.
-        if (isHard && m_parent && !m_rules.empty() && chunk->rule == m_rules.front())
-            m_hardBlockSplit = true;
         chunk->rule->harden();
+        // A forced line break on one of the block's own splits keeps the block from fitting
+        // on one line, as a hard split inside it does.
+        if (isHard)
+            m_hardSplitMerged = true;
         chunk->flushLeft = m_pendingFlushLeft;
         if (isDouble)
             chunk->isDouble = true;

@@ -147,8 +147,7 @@ private:
     bool m_pendingNested = false;
     bool m_pendingFlushLeft = false;
     bool m_afterComment = false;
-    /// One of this block's own split points became a hard line break.
-    bool m_hardBlockSplit = false;
+    bool m_hardSplitMerged = false;
 
     std::vector<Rule *> m_rules;
     std::vector<Rule *> m_hardSplitRules;

@@ -244,6 +244,23 @@ private:
     const Chunk *m_colon = nullptr;
 };
 
+/// The tall style's `=` after a pattern that can split like a block: unsplit; the pattern split
+/// as a block with the value on the `=` line, free to split inside; or a split after `=`.
+class BlockPatternAssignRule : public Rule
+{
+public:
+    using Rule::Rule;
+    int numValues() const override { return 3; }
+    bool anySplitForInnerRules() const override { return true; }
+
+protected:
+    bool isSplitAtValue(int value, const Chunk *chunk) const override
+    {
+        (void)chunk;
+        return value == 2;
+    }
+};
+
 /// The tall style's clauses of a type declaration (`extends`, `with`, `implements`, `on`):
 /// unsplit; with a leading clause (`extends` or a mixin's `on`) on the header's line, a split
 /// before every later clause; or a split before every clause. A clause that splits inside puts

@@ -301,6 +301,17 @@ public:
         return false;
     }
 
+    /// Whether a line comment before `token` starts on the line of the token before it.
+    bool hasHangingLineComment(const Token *token) const
+    {
+        if (!token || token->commentCount == 0)
+            return false;
+        const Comment &c = m_scan.comments[token->firstComment];
+        const Token *previous = previousToken(token);
+        return (c.kind == CommentKind::Line || c.kind == CommentKind::DocLine) && previous &&
+               startLine(c.offset) == endLine(previous);
+    }
+
     const Token *commaAfter(const Node *node) const
     {
         const Token *next = nextToken(node->endToken());
@@ -652,6 +663,16 @@ public:
         body();
         token(semicolon);
         builder->unnest();
+    }
+
+    /// A statement whose own lines do not indent in the tall style: a line that a comment
+    /// forces starts at the statement's indentation.
+    void unnestedStatement(const Token *semicolon, const Callback &body)
+    {
+        if (!tall())
+            return simpleStatement(semicolon, body);
+        body();
+        token(semicolon);
     }
 
     // ---- Expressions ----------------------------------------------------------------------
@@ -1117,7 +1138,8 @@ public:
             token(node.rightBracket());
             return;
         }
-        visitBody(node.leftBracket(), nodeVector(node.statements()), node.rightBracket());
+        // The tall style puts a comment in an empty block on its own line.
+        visitBody(node.leftBracket(), nodeVector(node.statements()), node.rightBracket(), tall());
     }
 
     bool splitEmptyBlock(const Block &node) const
@@ -1147,7 +1169,7 @@ public:
 
     void visitBreakStatement(const BreakStatement &node) override
     {
-        simpleStatement(node.semicolon(), [&] {
+        unnestedStatement(node.semicolon(), [&] {
             token(node.breakKeyword());
             visit(node.label(), [this] { space(); }, {});
         });
@@ -1244,6 +1266,20 @@ public:
                 space();
             token(node.catchKeyword());
             space();
+            if (tall()) {
+                // The parameters split like a block, one a line.
+                beginBody(node.leftParenthesis());
+                visit(node.exceptionParameter());
+                if (node.comma()) {
+                    token(node.comma());
+                    builder->split(false, true);
+                    visit(node.stackTraceParameter());
+                }
+                endBody(node.rightParenthesis());
+                space();
+                visit(node.body());
+                return;
+            }
             token(node.leftParenthesis());
             visit(node.exceptionParameter());
             tokenThenSpace(node.comma());
@@ -1365,7 +1401,7 @@ public:
 
     void visitContinueStatement(const ContinueStatement &node) override
     {
-        simpleStatement(node.semicolon(), [&] {
+        unnestedStatement(node.semicolon(), [&] {
             token(node.continueKeyword());
             visit(node.label(), [this] { space(); }, {});
         });
@@ -1408,7 +1444,9 @@ public:
         token(node.whileKeyword());
         space();
         token(node.leftParenthesis());
-        soloZeroSplit();
+        // The tall style never splits a condition from its parentheses.
+        if (!tall())
+            soloZeroSplit();
         visit(node.condition());
         token(node.rightParenthesis());
         token(node.semicolon());
@@ -1505,13 +1543,16 @@ public:
         token(node.forKeyword());
         space();
         if (tall() && isa<ForParts>(node.forLoopParts()) && !builder->splitsPrevented()) {
-            // The parts split like a block; the element then goes on its own line.
+            // The parts split like a block; the element then goes on its own line. A line
+            // that a comment after `for` forces does not indent.
+            builder->unnest();
             builder->startRule();
             m_blockRules[node.leftParenthesis()] = m_arena.rule<Rule>();
             beginBody(node.leftParenthesis());
             builder->split(false, false);
             visitTallForParts(node.forLoopParts());
             endBody(node.rightParenthesis());
+            builder->nestExpression();
         } else {
             token(node.leftParenthesis());
             builder->startRule();
@@ -1570,6 +1611,22 @@ public:
             visitLoopBody(node.body());
             return;
         }
+        if (tall()) {
+            // The loop variable's lines indent from its first token on: a line that a comment
+            // before it forces does not, nor the `)` after a comment on a line of its own.
+            builder->unnest(false);
+            token(node.leftParenthesis());
+            builder->nestExpression();
+            visit(node.forLoopParts());
+            const bool hanging = hasHangingLineComment(node.rightParenthesis());
+            if (!hanging)
+                builder->unnest();
+            token(node.rightParenthesis());
+            if (hanging)
+                builder->unnest();
+            visitLoopBody(node.body());
+            return;
+        }
         token(node.leftParenthesis());
         builder->startRule();
         visit(node.forLoopParts());
@@ -1581,29 +1638,40 @@ public:
 
     void visitForEachPartsWithDeclaration(const ForEachPartsWithDeclaration &node) override
     {
-        if (tall())
-            builder->startRule();
-        visitNodes(
-            node.loopVariable()->metadata(), [this] { split(); }, [this] { split(); });
+        loopVariableMetadata(node.loopVariable()->metadata());
         visit(node.loopVariable());
         forEachIn(node.inKeyword(), node.iterable());
+    }
+
+    /// The metadata of a for-in loop's variable. In the tall style it splits by a rule of its
+    /// own, which then starts the one that splits before `in`.
+    void loopVariableMetadata(const NodeList<Annotation> &metadata)
+    {
+        if (tall() && !metadata.empty()) {
+            builder->startRule();
+            visitNodes(
+                metadata, [this] { split(); }, [this] { split(); });
+            builder->endRule();
+        } else {
+            visitNodes(
+                metadata, [this] { split(); }, [this] { split(); });
+        }
+        if (tall())
+            builder->startLazyRule();
     }
 
     void visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node) override
     {
         if (tall())
-            builder->startRule();
+            builder->startLazyRule();
         visit(node.identifier());
         forEachIn(node.inKeyword(), node.iterable());
     }
 
     void visitForEachPartsWithPattern(const ForEachPartsWithPattern &node) override
     {
-        if (tall())
-            builder->startRule();
         builder->startBlockArgumentNesting();
-        visitNodes(
-            node.metadata(), [this] { split(); }, [this] { split(); });
+        loopVariableMetadata(node.metadata());
         token(node.keyword());
         space();
         visit(node.pattern());
@@ -1623,6 +1691,9 @@ public:
             if (block)
                 builder->endRule();
             visit(iterable);
+            // A line comment after the iterable splits before `in` too.
+            if (hasHangingLineComment(nextToken(iterable->endToken())))
+                builder->forceRules();
             if (!block)
                 builder->endRule();
             return;
@@ -1680,13 +1751,20 @@ public:
         const Expression *condition = nullptr;
         const Token *rightSeparator = nullptr;
         std::vector<const Node *> updaters;
+        bool hasInitializer = true;
         if (const auto *declarations = dyn_cast<ForPartsWithDeclarations>(parts)) {
-            visit(declarations->variables());
+            const VariableDeclarationList *list = declarations->variables();
+            visitNodes(
+                list->metadata(), [this] { split(); }, [this] { split(); });
+            builder->nestExpression();
+            tallVariableList(*list);
+            builder->unnest();
             leftSeparator = declarations->leftSeparator();
             condition = declarations->condition();
             rightSeparator = declarations->rightSeparator();
             updaters = nodeVector(declarations->updaters());
         } else if (const auto *expression = dyn_cast<ForPartsWithExpression>(parts)) {
+            hasInitializer = expression->initialization() != nullptr;
             visit(expression->initialization());
             leftSeparator = expression->leftSeparator();
             condition = expression->condition();
@@ -1699,28 +1777,44 @@ public:
                 declaration->metadata(), [this] { split(); }, [this] { split(); });
             token(declaration->keyword());
             space();
-            visit(declaration->pattern());
-            visitAssignment(declaration->equals(), declaration->expression());
+            builder->nestExpression();
+            tallPatternAssignment(declaration->pattern(), declaration->equals(),
+                                  declaration->expression());
+            builder->unnest();
             leftSeparator = pattern->leftSeparator();
             condition = pattern->condition();
             rightSeparator = pattern->rightSeparator();
             updaters = nodeVector(pattern->updaters());
         }
+        // Each clause has its line when the parts split, an empty one too; unsplit, only
+        // `for (;;)` goes without spaces.
         token(leftSeparator);
-        if (condition)
-            builder->split(false, true);
+        builder->split(false, hasInitializer || condition || !updaters.empty());
         visit(condition);
         token(rightSeparator);
-        if (!updaters.empty()) {
-            builder->split(false, true);
-            for (const Node *updater : updaters) {
-                visit(updater);
-                if (updater != updaters.back()) {
-                    writeCommaAfter(updater);
-                    split();
-                }
+        if (updaters.empty())
+            return;
+        builder->split(false, true);
+        // The updaters split apart only when they do not fit on their line, or when the
+        // input's trailing comma keeps them split.
+        Rule *rule = builder->startRule();
+        for (const Node *updater : updaters) {
+            visit(updater);
+            if (updater != updaters.back()) {
+                writeCommaAfter(updater);
+                builder->split(false, true);
             }
         }
+        const Token *comma = commaAfter(updaters.back());
+        if (comma && commaKeepsSplit(updaters.back())) {
+            token(comma);
+            rule->harden();
+            builder->forceRules();
+        } else if (comma) {
+            writePrecedingCommentsAndNewlines(comma);
+            m_lastToken = comma;
+        }
+        builder->endRule();
     }
 
     void forPartsFromLeftSeparator(const Token *leftSeparator, const Expression *condition,
@@ -1800,9 +1894,23 @@ public:
             beforeBlock(bracket, spreadRule, nullptr);
         }
 
+        // A line comment before `else` or a spread body after it splits the spreads; the line
+        // it forces before a spread body does not indent.
+        if (tall() && !spreads.empty()) {
+            for (const IfElement *element : ifElements) {
+                if (element->elseKeyword() &&
+                    (hasLineCommentBefore(element->elseKeyword()) ||
+                     (spreads.count(element->elseElement()) &&
+                      hasLineCommentBefore(element->elseElement()->beginToken()))))
+                    spreadRule->harden();
+            }
+        }
+
         auto visitChild = [&](const Node *element, const Node *child) {
-            builder->nestExpression(2, true);
             const bool isSpread = spreads.count(element) > 0;
+            const bool nest = !tall() || !isSpread || !hasLineCommentBefore(child->beginToken());
+            if (nest)
+                builder->nestExpression(2, true);
             if (isSpread) {
                 space();
             } else {
@@ -1812,7 +1920,8 @@ public:
             visit(child);
             if (!isSpread)
                 builder->endBlockArgumentNesting();
-            builder->unnest();
+            if (nest)
+                builder->unnest();
         };
 
         builder->startLazyRule();
@@ -1846,16 +1955,26 @@ public:
 
     void visitIfStatement(const IfStatement &node) override
     {
+        // In the tall style a condition that splits puts a then-statement without braces on
+        // its own line; so does any `else` in the chain.
+        const Statement *then = node.thenStatement();
+        Rule *thenRule =
+            tall() && !isa<Block>(then) && !isa<IfStatement>(then) ? builder->startRule() : nullptr;
         visitIfCondition(node.ifKeyword(), node.leftParenthesis(), node.expression(),
                          node.caseClause(), node.rightParenthesis());
+        if (thenRule)
+            builder->endRule();
+        const auto *parentIf = dyn_cast<IfStatement>(node.parent());
+        const bool chained =
+            node.elseStatement() || (tall() && parentIf && parentIf->elseStatement() == &node);
         auto visitClause = [&](const Statement *clause) {
             if (isa<Block>(clause) || isa<IfStatement>(clause)) {
                 space();
                 visit(clause);
             } else {
                 builder->indent();
-                builder->startRule();
-                if (node.elseStatement())
+                builder->startRule(clause == then ? thenRule : nullptr);
+                if (chained)
                     builder->writeNewline();
                 else
                     builder->split(false, true);
@@ -1879,14 +1998,24 @@ public:
                           const Expression *condition, const CaseClause *caseClause,
                           const Token *rightParenthesis)
     {
-        builder->nestExpression();
+        // The tall style does not indent the lines that comments force inside the
+        // parentheses.
+        const bool nest = !tall() || caseClause;
+        if (nest)
+            builder->nestExpression();
         token(ifKeyword);
         space();
         token(leftParenthesis);
+        // A line comment after a case clause counts as inside it: it splits before `case`,
+        // and the `)` on the next line indents like the pattern.
+        const bool commentAfterCase =
+            tall() && caseClause && hasLineCommentBefore(rightParenthesis);
         if (!caseClause) {
             visit(condition);
         } else {
-            builder->startRule();
+            Rule *clauseRule = builder->startRule();
+            if (commentAfterCase)
+                clauseRule->harden();
             visit(condition);
             split();
             token(caseClause->caseKeyword());
@@ -1903,7 +2032,9 @@ public:
             }
             builder->startBlockArgumentNesting();
             builder->nestExpression(indent::Expression, true);
+            const std::size_t patternStart = builder->chunks().size();
             visit(caseClause->guardedPattern()->pattern());
+            const std::size_t patternEnd = builder->chunks().size();
             builder->unnest();
             builder->endBlockArgumentNesting();
             if (!caseRule)
@@ -1912,6 +2043,16 @@ public:
                 Rule *whenRule = builder->startRule();
                 if (caseRule)
                     whenRule->constrainWhenSplit(caseRule);
+                // From 3.13 a pattern that splits, as a block too, puts the guard on its own
+                // line.
+                if (tall() && versionAtLeast(3, 13)) {
+                    const auto &chunks = builder->chunks();
+                    for (std::size_t i = patternStart; i < patternEnd; ++i) {
+                        if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened() &&
+                            chunks[i]->rule != builder->rule())
+                            chunks[i]->rule->constrainWhenSplit(whenRule);
+                    }
+                }
                 split();
                 builder->startBlockArgumentNesting();
                 builder->nestExpression();
@@ -1922,7 +2063,10 @@ public:
             }
         }
         token(rightParenthesis);
-        builder->unnest();
+        if (commentAfterCase)
+            builder->lastChunk()->extraIndent += indent::Expression;
+        if (nest)
+            builder->unnest();
     }
 
     void writeWhenClause(const WhenClause *whenClause)
@@ -2011,6 +2155,20 @@ public:
 
     void visitLabeledStatement(const LabeledStatement &node) override
     {
+        // The tall style keeps one blank line of the input between labels, and starts the
+        // first one on a line of its own after comments.
+        if (tall()) {
+            const Token *first = node.beginToken();
+            if (hasComments(first) && !m_suppressed.count(first)) {
+                writePrecedingCommentsAndNewlines(first);
+                m_suppressed.insert(first);
+                newline();
+            }
+            visitNodes(
+                node.labels(), [this] { oneOrTwoNewlines(); }, [this] { oneOrTwoNewlines(); });
+            visit(node.statement());
+            return;
+        }
         visitNodes(
             node.labels(), [this] { newline(); }, [this] { newline(); });
         visit(node.statement());
@@ -2045,7 +2203,10 @@ public:
         token(node.keyQuestion());
         visit(node.key());
         token(node.separator());
-        soloSplit();
+        Rule *separatorRule = soloSplit();
+        // In the tall style a line comment after the value's `?` splits after the `:` too.
+        if (tall() && node.valueQuestion() && hasLineCommentBefore(node.value()->beginToken()))
+            separatorRule->harden();
         token(node.valueQuestion());
         visit(node.value());
         builder->unnest();
@@ -2220,9 +2381,66 @@ public:
         builder->nestExpression();
         token(node.keyword());
         space();
+        if (tall()) {
+            tallPatternAssignment(node.pattern(), node.equals(), node.expression());
+            builder->unnest();
+            return;
+        }
         visit(node.pattern());
         visitAssignment(node.equals(), node.expression());
         builder->unnest();
+    }
+
+    /// The tall style's `pattern = value`: a pattern that splits other than as a block splits
+    /// after `=` too, unless the value splits like a block; its lines then indent past the
+    /// value's.
+    void tallPatternAssignment(const DartPattern *pattern, const Token *equals,
+                               const Expression *value)
+    {
+        if (canBlockSplit(value, true)) {
+            visit(pattern);
+            visitAssignment(equals, value);
+            return;
+        }
+        if (canBlockSplit(pattern)) {
+            // A pattern that splits as a block may keep the value on the `=` line, where it
+            // splits inside.
+            const std::size_t patternStart = builder->chunks().size();
+            visit(pattern);
+            const std::size_t patternEnd = builder->chunks().size();
+            space();
+            token(equals);
+            auto *rule = m_arena.rule<BlockPatternAssignRule>(tallAssignmentCost(value, true));
+            builder->nestExpression(indent::Expression, true);
+            tallAssignedValue(value, true, rule);
+            builder->unnest();
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = patternStart; i < patternEnd; ++i) {
+                if (chunks[i]->isBlock) {
+                    rule->addConstraint(1, chunks[i]->rule, Rule::MustSplit);
+                    break;
+                }
+            }
+            return;
+        }
+        const std::size_t firstChunk = builder->chunks().size();
+        visit(pattern);
+        const std::size_t endChunk = builder->chunks().size();
+        space();
+        token(equals);
+        builder->nestExpression(indent::Expression, true);
+        const Chunk *equalsSplit = tallAssignedValue(value, true);
+        builder->unnest();
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = firstChunk; i < endChunk && equalsSplit; ++i) {
+            if (!chunks[i]->rule->isHardened() && chunks[i]->rule != equalsSplit->rule)
+                chunks[i]->rule->constrainWhenSplit(equalsSplit->rule);
+            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0)
+                continue;
+            chunks[i]->indentUnlessSplit = equalsSplit;
+            chunks[i]->extraIndent = indent::Expression;
+            chunks[i]->extraIndentWhenSplit = true;
+        }
     }
 
     void visitPatternVariableDeclarationStatement(
@@ -2294,10 +2512,26 @@ public:
 
     void visitReturnStatement(const ReturnStatement &node) override
     {
-        simpleStatement(node.semicolon(), [&] {
-            token(node.returnKeyword());
-            visit(node.expression(), [this] { space(); }, {});
-        });
+        if (!tall()) {
+            simpleStatement(node.semicolon(), [&] {
+                token(node.returnKeyword());
+                visit(node.expression(), [this] { space(); }, {});
+            });
+            return;
+        }
+        // The value splits by its own rules; no line that a comment after `return` forces
+        // indents. A line comment after the value counts as inside it, and the `;` on the
+        // next line indents like the value's own lines.
+        token(node.returnKeyword());
+        const std::size_t firstChunk = builder->chunks().size();
+        visit(node.expression(), [this] { space(); }, {});
+        const bool commentBeforeSemicolon =
+            node.expression() && hasLineCommentBefore(node.semicolon());
+        if (commentBeforeSemicolon)
+            splitRulesSince(firstChunk);
+        token(node.semicolon());
+        if (commentBeforeSemicolon)
+            builder->lastChunk()->extraIndent += indent::Expression;
     }
 
     void visitSetOrMapLiteral(const SetOrMapLiteral &node) override
@@ -2495,7 +2729,8 @@ public:
         }
         if (!node.members().empty())
             newline();
-        endBody(node.rightBracket(), !node.members().empty());
+        endBody(node.rightBracket(),
+                !node.members().empty() || (tall() && hasComments(node.rightBracket())));
     }
 
     void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
@@ -2599,61 +2834,102 @@ public:
             return;
         const auto *list = dyn_cast<VariableDeclarationList>(node.parent());
         const bool hasMultipleVariables = list && list->variables().size() > 1;
+        // In the tall style a line comment before `=` or after the value splits after `=`,
+        // the value then starting its line where the comment's next line does.
+        if (tall() && (hasLineCommentBefore(node.equals()) ||
+                       hasLineCommentBefore(nextToken(node.endToken())))) {
+            const std::size_t firstChunk = builder->chunks().size();
+            space();
+            token(node.equals());
+            tallAssignedValue(node.initializer(), true);
+            splitRulesSince(firstChunk);
+            return;
+        }
         visitAssignment(node.equals(), node.initializer(), hasMultipleVariables);
+    }
+
+    /// Splits every rule of the split points written from `firstChunk` on: the line comment
+    /// after them counts as inside them.
+    void splitRulesSince(std::size_t firstChunk)
+    {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+            if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened())
+                chunks[i]->rule->harden();
+        }
     }
 
     void visitVariableDeclarationList(const VariableDeclarationList &node) override
     {
         visitMetadata(node.metadata());
+        if (tall()) {
+            tallVariableList(node);
+            return;
+        }
         builder->startSpan();
         modifier(node.lateKeyword());
         modifier(node.keyword());
-        if (tall() && node.type()) {
-            // The names start their own line, where the type did, whenever the type splits.
-            // Lines inside the type that split at its top (after a return type) start where the
-            // type did, outside the statement's nesting.
-            const Node *parent = node.parent();
-            const bool statementNesting = isa<VariableDeclarationStatement>(parent) ||
-                                          isa<FieldDeclaration>(parent) ||
-                                          isa<TopLevelVariableDeclaration>(parent);
-            Rule *typeRule = builder->startLazyRule(m_arena.rule<Rule>(cost::AssignBlockTall + 1));
-            if (statementNesting)
-                builder->unnest(false);
-            visit(node.type());
-            if (statementNesting)
-                builder->nestExpression();
-            Chunk *typeSplit = builder->split(false, true);
-            builder->endRule();
-            builder->endSpan();
-            visitVariables(node, statementNesting ? typeRule : nullptr, typeSplit);
-            return;
-        }
         visit(node.type());
         separatorBetweenTypeAndVariable(node.type(), true);
         builder->endSpan();
-        visitVariables(node, nullptr, nullptr);
-    }
-
-    /// The variables of a declaration. In the tall style, a split after the type of a
-    /// statement's variables splits between them all too, which then start where the type did.
-    void visitVariables(const VariableDeclarationList &node, Rule *typeRule, Chunk *typeSplit)
-    {
-        Rule *rule = builder->startRule();
+        builder->startRule();
         const bool multiple = node.variables().size() > 1;
         if (multiple)
             builder->startBlockArgumentNesting();
-        const std::size_t firstChunk = builder->chunks().size();
         visitCommaSeparatedNodes(node.variables(), [this] { split(); });
         if (multiple)
             builder->endBlockArgumentNesting();
         builder->endRule();
-        if (!multiple || !typeRule || typeSplit->isDummy)
+    }
+
+    /// The tall style's variables after their type. The line splits after the type, the names
+    /// then starting their lines where the type did, one a line; or only between the variables,
+    /// which indent. A type that splits inside splits after itself too; an initializer that
+    /// splits inside splits between the variables.
+    void tallVariableList(const VariableDeclarationList &node)
+    {
+        builder->startSpan();
+        modifier(node.lateKeyword());
+        modifier(node.keyword());
+        const TypeAnnotation *type = node.type();
+        Rule *afterType = nullptr;
+        const Chunk *typeSplit = nullptr;
+        if (type) {
+            // Lines inside the type that split at its top (after a return type) start where the
+            // type did, outside a statement's nesting.
+            const Node *parent = node.parent();
+            const bool statementNesting = isa<VariableDeclarationStatement>(parent) ||
+                                          isa<FieldDeclaration>(parent) ||
+                                          isa<TopLevelVariableDeclaration>(parent);
+            afterType = builder->startLazyRule(m_arena.rule<Rule>(cost::AssignBlockTall + 1));
+            if (statementNesting)
+                builder->unnest(false);
+            visit(type);
+            if (statementNesting)
+                builder->nestExpression();
+            typeSplit = builder->split(false, true);
+            builder->endRule();
+        }
+        builder->endSpan();
+        const bool multiple = node.variables().size() > 1;
+        if (!multiple) {
+            visitCommaSeparatedNodes(node.variables());
             return;
-        typeRule->constrainWhenSplit(rule);
+        }
+        Rule *between = builder->startRule();
+        if (afterType)
+            afterType->constrainWhenSplit(between);
+        builder->startBlockArgumentNesting();
+        const std::size_t firstChunk = builder->chunks().size();
+        visitCommaSeparatedNodes(node.variables(), [this] { split(); });
+        builder->endBlockArgumentNesting();
+        builder->endRule();
+        if (!typeSplit || typeSplit->isDummy)
+            return;
+        // After a split at the type the names do not indent.
         const auto &chunks = builder->chunks();
         for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
-            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0 ||
-                chunks[i]->rule->isHardened())
+            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0)
                 continue;
             chunks[i]->indentUnlessSplit = typeSplit;
             chunks[i]->extraIndent = -indent::Expression;
@@ -2668,6 +2944,25 @@ public:
 
     void visitWhileStatement(const WhileStatement &node) override
     {
+        if (tall()) {
+            // The condition never splits from its parentheses, and a condition that splits
+            // puts a body without braces on its own line. Lines that comments force inside the
+            // parentheses start at the statement's indentation.
+            const Statement *body = node.body();
+            Rule *bodyRule =
+                isa<Block>(body) || isa<EmptyStatement>(body) ? nullptr : builder->startRule();
+            token(node.whileKeyword());
+            space();
+            token(node.leftParenthesis());
+            visit(node.condition());
+            token(node.rightParenthesis());
+            if (bodyRule)
+                builder->endRule();
+            if (isa<EmptyStatement>(body))
+                space();
+            visitLoopBody(body, bodyRule);
+            return;
+        }
         builder->nestExpression();
         token(node.whileKeyword());
         space();
@@ -4181,6 +4476,17 @@ public:
         builder->endSpan();
     }
 
+    /// A type that splits like a block: a record type, or a function type whose parameters
+    /// end in a comma.
+    bool isBlockType(const TypeAnnotation *type) const
+    {
+        if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
+            const auto parameters = function->parameters()->parameters();
+            return !parameters.empty() && hasCommaAfter(parameters.last());
+        }
+        return isa<RecordTypeAnnotation>(type);
+    }
+
     void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false)
     {
         if (!type)
@@ -4335,7 +4641,9 @@ public:
 
     // ---- Bodies and collections -----------------------------------------------------------
 
-    void visitLoopBody(const Statement *body)
+    /// A loop's body; one without braces goes on its own line when `rule` (a plain rule of its
+    /// own when null) splits.
+    void visitLoopBody(const Statement *body, Rule *rule = nullptr)
     {
         if (isa<EmptyStatement>(body)) {
             visit(body);
@@ -4344,7 +4652,7 @@ public:
             visit(body);
         } else {
             builder->indent();
-            builder->startRule();
+            builder->startRule(rule);
             builder->split(false, true);
             visit(body);
             builder->endRule();
@@ -4415,8 +4723,10 @@ public:
         writeText(lexeme(rightBracket), rightBracket);
     }
 
+    /// A body of declarations or statements; `splitComments` splits one that holds only
+    /// comments too.
     void visitBody(const Token *leftBracket, const std::vector<const Node *> &nodes,
-                   const Token *rightBracket)
+                   const Token *rightBracket, bool splitComments = false)
     {
         if (nodes.empty() && !hasComments(rightBracket)) {
             token(leftBracket);
@@ -4425,7 +4735,7 @@ public:
         }
         beginBody(leftBracket);
         visitBodyContents(nodes);
-        endBody(rightBracket, !nodes.empty());
+        endBody(rightBracket, !nodes.empty() || splitComments);
     }
 
     /// The body of a class, mixin, extension or extension type; the tall style puts a comment
@@ -4656,10 +4966,21 @@ public:
             builder->unnest();
     }
 
+    /// The cost of the tall style's split after `=` (or, without `callsAreBlocks`, `=>`).
+    int tallAssignmentCost(const Expression *value, bool callsAreBlocks) const
+    {
+        // From 3.8 the line splits after `=>` at no cost, unless a collection follows.
+        if (!callsAreBlocks && versionAtLeast(3, 8))
+            return isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value) ? cost::Assign + 1
+                                                                          : cost::Arrow;
+        return canBlockSplit(value, callsAreBlocks) ? cost::AssignBlockTall : cost::Assign;
+    }
+
     /// The value after `=` or `=>` in the tall style. A block-like value splits inside before
     /// the line splits after the operator; any other value that splits inside splits there too.
     /// After a split at the operator, the blocks inside indent with the value.
-    void tallAssignedValue(const Expression *value, bool callsAreBlocks)
+    const Chunk *tallAssignedValue(const Expression *value, bool callsAreBlocks,
+                                   Rule *operatorRule = nullptr)
     {
         const bool block = canBlockSplit(value, callsAreBlocks);
         // A call after `=>`, and from 3.8 a function literal or a conditional whose condition
@@ -4670,13 +4991,9 @@ public:
                        (versionAtLeast(3, 8) && (isa<FunctionExpression>(value) ||
                                                  isa<ConditionalExpression>(value) ||
                                                  isCallChain(value))));
-        // From 3.8 the line splits after `=>` at no cost, unless a collection follows.
-        int splitCost = block ? cost::AssignBlockTall : cost::Assign;
-        if (!callsAreBlocks && versionAtLeast(3, 8))
-            splitCost = isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value)
-                            ? cost::Assign + 1
-                            : cost::Arrow;
-        Rule *operatorRule = builder->startRule(m_arena.rule<Rule>(splitCost));
+        builder->startRule(operatorRule
+                               ? operatorRule
+                               : m_arena.rule<Rule>(tallAssignmentCost(value, callsAreBlocks)));
         Chunk *operatorSplit = split();
         if (block || headline)
             builder->endRule();
@@ -4684,14 +5001,22 @@ public:
         const std::size_t firstChunk = builder->chunks().size();
         visit(value);
         builder->endBlockArgumentNesting();
-        // From 3.8 a block-bodied function literal stays after `=` only while its parameters
-        // do not split, unless a trailing comma that is kept splits them.
+        // From 3.8 a function literal with a block body only keeps its parameters on the
+        // operator's line while they do not split. With parameters and no type parameters,
+        // the first block written is the parameter list.
         if (const auto *function = dyn_cast<FunctionExpression>(value);
             function && callsAreBlocks && versionAtLeast(3, 8) &&
-            isa<BlockFunctionBody>(function->body()) && function->parameters()) {
-            auto list = m_parameterListRules.find(function->parameters());
-            if (list != m_parameterListRules.end() && !list->second->isHardened())
-                list->second->constrainWhenSplit(operatorRule);
+            isa<BlockFunctionBody>(function->body()) && !function->typeParameters() &&
+            function->parameters() && !function->parameters()->parameters().empty()) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+                if (!chunks[i]->isBlock)
+                    continue;
+                // A trailing comma that keeps the parameters split does not move them.
+                if (chunks[i]->rule != operatorSplit->rule && !chunks[i]->rule->isHardened())
+                    chunks[i]->rule->constrainWhenSplit(operatorSplit->rule);
+                break;
+            }
         }
         // The operands of a binary value on its own line after `=` or `:` line up with its
         // first one (after `=>` they do already).
@@ -4708,6 +5033,7 @@ public:
         }
         if (!block && !headline)
             builder->endRule();
+        return operatorSplit;
     }
 
     /// A method call or property access on a target that is not a class name: written by

@@ -333,6 +333,7 @@ void SolveState::calculateCost()
 
     const std::int64_t spanMark = writer.arena().nextSerial();
     const NestingLevel *previousNesting = nullptr;
+    int previousColumn = -1;
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         const Chunk *chunk = chunks[i];
         const bool split = m_splits.shouldSplitAt(i);
@@ -345,13 +346,15 @@ void SolveState::calculateCost()
                 }
             }
             // Two consecutive lines must not share an indentation that comes from different
-            // nesting levels; such a layout is ruled out by a prohibitive overflow.
+            // nesting levels; such a layout is ruled out by a prohibitive overflow. A block's
+            // closing line continues nothing and is exempt.
             const int totalIndent = chunk->nesting->totalUsedIndent;
-            if (previousNesting && totalIndent != 0 &&
+            if (previousNesting && totalIndent != 0 && !chunk->isBlock &&
                 totalIndent == previousNesting->totalUsedIndent &&
-                chunk->nesting != previousNesting)
+                chunk->nesting != previousNesting && m_splits.columns[i] == previousColumn)
                 m_overflow += 10000;
             previousNesting = chunk->nesting;
+            previousColumn = m_splits.columns[i];
             length = m_splits.columns[i];
         } else if (chunk->spaceWhenUnsplit) {
             ++length;

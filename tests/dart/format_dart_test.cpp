@@ -196,6 +196,43 @@ TEST(FormatDart, LanguageVersionPicksTheStyle)
     }
 }
 
+TEST(FormatDart, TallFunctionLiteralAfterAssignmentSplitsOnlyForItsParameters)
+{
+    // From 3.8 a block-bodied function literal after `=` or a named argument's `:` moves to
+    // the next line when its parameters would split; without parameters it stays a block.
+    struct Case
+    {
+        int minor;
+        QString input;
+        QString expected;
+    };
+    const Case cases[] = {
+        {8, u"var handler = () { body(); };\n"_s, u"var handler = () {\n  body();\n};\n"_s},
+        {13, u"var handler = () { body(); };\n"_s, u"var handler = () {\n  body();\n};\n"_s},
+        {8,
+         u"var handler = (parameterNumberOne, parameterNumberTwo, parameterNumberThree, four) "
+         u"{ body(); };\n"_s,
+         u"var handler =\n"
+         u"    (parameterNumberOne, parameterNumberTwo, parameterNumberThree, four) {\n"
+         u"      body();\n"
+         u"    };\n"_s},
+        {8,
+         u"var w = f(onTapOfTheButton: () { someLongFunctionName(argumentNumberOne, two); });\n"_s,
+         u"var w = f(\n"
+         u"  onTapOfTheButton: () {\n"
+         u"    someLongFunctionName(argumentNumberOne, two);\n"
+         u"  },\n"
+         u");\n"_s},
+    };
+    for (const Case &c : cases) {
+        FormatOptions options;
+        options.languageMajor = 3;
+        options.languageMinor = c.minor;
+        EXPECT_EQ(formatDartSource(c.input, options), c.expected)
+            << "3." << c.minor << ": " << c.input.toStdString();
+    }
+}
+
 TEST(FormatDart, ExplicitLineEndingWins)
 {
     FormatOptions options;
