@@ -659,6 +659,12 @@ public:
 
     void visitArgumentList(const ArgumentList &node, bool nestExpression)
     {
+        // The tall style splits an empty argument list around its comments like a block.
+        if (node.arguments().empty() && tall() && hasComments(node.rightParenthesis()) &&
+            !builder->splitsPrevented()) {
+            visitCollectionLiteral(node.leftParenthesis(), {}, node.rightParenthesis());
+            return;
+        }
         if (node.arguments().empty()) {
             token(node.leftParenthesis());
             if (hasComments(node.rightParenthesis()))
@@ -680,6 +686,7 @@ public:
                 return;
             }
             m_eagerCallPending = counting;
+            m_argumentsPending = true;
             visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
                                    node.rightParenthesis());
             return;
@@ -3842,6 +3849,8 @@ public:
     {
         (void)literalCost;
         const bool eagerCall = std::exchange(m_eagerCallPending, false);
+        // An argument list's line comments do not keep the input's line breaks.
+        const bool isArgumentList = std::exchange(m_argumentsPending, false);
         const bool namedCollection =
             std::exchange(m_namedCollectionPending, false) && !elements.empty();
         if (namedCollection)
@@ -3881,7 +3890,8 @@ public:
         // lone named field, which needs none.
         const bool keepsRecordComma =
             isRecord && elements.size() == 1 && !(tall() && isNamedRecordField(elements.front()));
-        if (elementsContainLineComments(elements, rightBracket)) {
+        const bool hasLineComments = elementsContainLineComments(elements, rightBracket);
+        if (!isArgumentList && hasLineComments) {
             auto *lineRule = m_arena.rule<TypeArgumentRule>();
             builder->startLazyRule(lineRule);
             for (const Node *element : elements) {
@@ -3906,7 +3916,7 @@ public:
                 elementComma(element, elements.back(), keepsRecordComma);
             }
         }
-        bool force = false;
+        bool force = isArgumentList && hasLineComments;
         if (splitOuterCollection) {
             force = m_collectionSplits.back();
             m_collectionSplits.pop_back();
@@ -4969,6 +4979,8 @@ private:
     std::vector<NamedArgumentCount> m_namedArgumentCounts;
     /// The next collection written is an argument list whose count is open.
     bool m_eagerCallPending = false;
+    /// The next collection written is a tall-style argument list.
+    bool m_argumentsPending = false;
     /// The next collection written is a named argument's value.
     bool m_namedCollectionPending = false;
     std::unordered_map<const Token *, Rule *> m_blockRules;
