@@ -841,6 +841,9 @@ public:
                                     blockFormatOf(arguments[1]) == BlockFormat::Function;
         for (int i = 0; i < int(arguments.size()); ++i) {
             const Expression *argument = arguments[i];
+            // A line comment before the argument splits the list, even before a block argument.
+            if (builder->hasPendingNewline())
+                builder->forceRules();
             Chunk *before = builder->split(true, i != 0);
             const bool isBlock = i == blockIndex || (leadingStrings && i == 0);
             const std::size_t firstChunk = builder->chunks().size();
@@ -869,12 +872,9 @@ public:
             }
             if (isBlock)
                 rule->enableSplitOnInnerRules();
-            if (i + 1 < int(arguments.size())) {
-                writeCommaAfter(argument);
-            } else {
-                tallTrailingComma(argument);
+            elementComma(argument, arguments.last(), false);
+            if (i + 1 == int(arguments.size()))
                 commaChunk = builder->lastChunk();
-            }
         }
         builder->unnest(true);
         Chunk *closing = builder->split(false, false);
