@@ -1104,6 +1104,10 @@ public:
             visitSplitCascade(node);
             return;
         }
+        if (tall()) {
+            visitTallSingleCascade(node);
+            return;
+        }
         const Expression *target = node.target();
         bool splitIfTargetSplits = true;
         if (isCollectionLiteral(target)) {
@@ -1127,6 +1131,44 @@ public:
         visitNodes(node.cascadeSections(), [this] { zeroSplit(); });
         if (splitIfTargetSplits)
             builder->endRule();
+        builder->endBlockArgumentNesting();
+        builder->unnest();
+    }
+
+    /// The tall style's cascade of one section: on the target's line, or on its own line. A
+    /// target that can split like a block splits without moving the section; a call section
+    /// may split its arguments on the target's line, though when they would then fit the
+    /// section rather moves to its own line:
+    ///
+    ///     "some much longer string"
+    ///       ..someLongMethod(argument, argument);
+    void visitTallSingleCascade(const CascadeExpression &node)
+    {
+        const Expression *target = node.target();
+        const Expression *section = node.cascadeSections().first();
+        const auto *call = dyn_cast<MethodInvocation>(section);
+        const bool callSplits =
+            call && canSplit(call->argumentList()->arguments(),
+                             call->argumentList()->rightParenthesis());
+        const bool targetSplitsAlone = canBlockSplit(target);
+        Rule *rule = cascadeAllowsInline(node) ? m_arena.rule<Rule>() : m_arena.hardRule();
+        if (!targetSplitsAlone)
+            builder->startLazyRule(rule);
+        visit(target);
+        builder->nestExpression(indent::Cascade, true);
+        builder->startBlockArgumentNesting();
+        if (targetSplitsAlone)
+            builder->startRule(rule);
+        zeroSplit();
+        if (callSplits) {
+            builder->endRule();
+            builder->startSpan();
+            visit(section);
+            builder->endSpan();
+        } else {
+            visit(section);
+            builder->endRule();
+        }
         builder->endBlockArgumentNesting();
         builder->unnest();
     }
