@@ -345,9 +345,10 @@ void SolveState::calculateCost()
                 }
             }
             // Two consecutive lines must not share an indentation that comes from different
-            // nesting levels; such a layout is ruled out by a prohibitive overflow.
+            // nesting levels; such a layout is ruled out by a prohibitive overflow. A block's
+            // closing line that follows the expression around it is not such a line.
             const int totalIndent = chunk->nesting->totalUsedIndent;
-            if (previousNesting && totalIndent != 0 &&
+            if (previousNesting && totalIndent != 0 && chunk->marksNesting &&
                 totalIndent == previousNesting->totalUsedIndent &&
                 chunk->nesting != previousNesting)
                 m_overflow += 10000;
