@@ -1151,6 +1151,14 @@ public:
             call && canSplit(call->argumentList()->arguments(),
                              call->argumentList()->rightParenthesis());
         const bool targetSplitsAlone = canBlockSplit(target);
+        // After an operator that stays on its line (from 3.8), the section's arguments split
+        // only with the section on its own line:
+        //
+        //     variable = target
+        //       ..method(
+        //         argument,
+        //       );
+        const bool headline = std::exchange(m_headlineCascade, nullptr) == &node;
         Rule *rule = cascadeAllowsInline(node) ? m_arena.rule<Rule>() : m_arena.hardRule();
         if (!targetSplitsAlone)
             builder->startLazyRule(rule);
@@ -1160,7 +1168,7 @@ public:
         if (targetSplitsAlone)
             builder->startRule(rule);
         zeroSplit();
-        if (callSplits) {
+        if (callSplits && !headline) {
             builder->endRule();
             builder->startSpan();
             visit(section);
@@ -4101,6 +4109,7 @@ public:
             !block && (canBlockSplit(value, true) ||
                        (versionAtLeast(3, 8) && (isa<FunctionExpression>(value) ||
                                                  isa<ConditionalExpression>(value) ||
+                                                 isa<CascadeExpression>(value) ||
                                                  isCallChain(value))));
         // From 3.8 the line splits after `=>` at no cost, unless a collection follows.
         int splitCost = block ? cost::AssignBlockTall : cost::Assign;
@@ -4114,7 +4123,10 @@ public:
             builder->endRule();
         builder->startBlockArgumentNesting();
         const std::size_t firstChunk = builder->chunks().size();
+        if (headline && isa<CascadeExpression>(value))
+            m_headlineCascade = value;
         visit(value);
+        m_headlineCascade = nullptr;
         builder->endBlockArgumentNesting();
         // The operands of a binary value on its own line after `=` or `:` line up with its
         // first one (after `=>` they do already).
@@ -5021,6 +5033,9 @@ private:
     std::vector<NamedArgumentCount> m_namedArgumentCounts;
     /// The next collection written is an argument list whose count is open.
     bool m_eagerCallPending = false;
+    /// The next expression written is a cascade after `=` or `=>` that leaves the operator's
+    /// line unsplit (tall style from 3.8).
+    const Expression *m_headlineCascade = nullptr;
     /// The next collection written is a tall-style argument list.
     bool m_argumentsPending = false;
     /// The next collection written is a named argument's value.
