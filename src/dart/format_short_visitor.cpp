@@ -369,7 +369,10 @@ public:
         builder->endRule();
     }
 
-    bool writePrecedingCommentsAndNewlines(const Token *token)
+    /// Without `blankLinesAmong`, no blank line goes before or between the comments; without
+    /// `blankLineAfter`, none goes between them and the token when one goes before them.
+    bool writePrecedingCommentsAndNewlines(const Token *token, bool blankLinesAmong = true,
+                                           bool blankLineAfter = true)
     {
         if (!token || token->commentCount == 0)
             return false;
@@ -415,11 +418,17 @@ public:
             const int end = selectionEndWithin(c.offset, length);
             if (end >= 0)
                 comment.selectionEnd = end;
+            if (!blankLinesAmong)
+                comment.linesBefore = std::min(comment.linesBefore, 1);
             comments.push_back(std::move(comment));
             previousLine = startLine(c.offset + c.length);
         }
         const bool firstHasLines = comments.front().linesBefore > 0;
-        builder->writeComments(comments, tokenLine - previousLine, lexeme(token));
+        const int linesAfter = tokenLine - previousLine;
+        const bool dropBlankLineAfter =
+            !blankLineAfter && (!blankLinesAmong || comments.front().linesBefore > 1);
+        builder->writeComments(comments, dropBlankLineAfter ? std::min(linesAfter, 1) : linesAfter,
+                               lexeme(token));
         return firstHasLines;
     }
 
@@ -1187,17 +1196,23 @@ public:
         visit(node.target());
         builder->nestExpression(indent::Cascade, true);
         builder->startBlockArgumentNesting();
+        // The tall style keeps no blank lines among the sections and their comments.
+        const bool keepBlankLines = !tall();
         const Token *firstCommentToken = node.cascadeSections().first()->beginToken();
-        writePrecedingCommentsAndNewlines(firstCommentToken);
+        writePrecedingCommentsAndNewlines(firstCommentToken, keepBlankLines, keepBlankLines);
         m_suppressed.insert(firstCommentToken);
         builder = builder->startBlock(nullptr, false);
         const auto sections = node.cascadeSections();
         for (int i = 0; i < sections.size() - 1; ++i) {
             newline();
+            if (!keepBlankLines && i > 0) {
+                writePrecedingCommentsAndNewlines(sections[i]->beginToken(), false, false);
+                m_suppressed.insert(sections[i]->beginToken());
+            }
             visit(sections[i]);
         }
         const Token *lastCommentToken = sections.last()->beginToken();
-        writePrecedingCommentsAndNewlines(lastCommentToken);
+        writePrecedingCommentsAndNewlines(lastCommentToken, keepBlankLines, keepBlankLines);
         m_suppressed.insert(lastCommentToken);
         builder = builder->endBlock();
         visit(sections.last());
@@ -3962,6 +3977,12 @@ public:
             for (const Node *element : elements) {
                 Chunk *chunk = builder->split(false, element != elements.front());
                 keepBlankLineBefore(chunk, element, elements.front());
+                // An argument keeps no blank line after the comments before it.
+                if (const Token *begin = element->beginToken();
+                    isArgumentList && hasComments(begin)) {
+                    writePrecedingCommentsAndNewlines(begin, true, false);
+                    m_suppressed.insert(begin);
+                }
                 visit(element);
                 elementComma(element, elements.back(), keepsRecordComma);
             }
