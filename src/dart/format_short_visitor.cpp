@@ -2112,7 +2112,12 @@ public:
 
     void visitNamedType(const NamedType &node) override
     {
-        if (const ImportPrefixReference *prefix = node.importPrefix()) {
+        // The tall style never splits after a prefix (nor in `new Class.named()`).
+        if (const ImportPrefixReference *prefix = node.importPrefix(); prefix && tall()) {
+            token(prefix->name());
+            token(prefix->period());
+            token(node.name());
+        } else if (prefix) {
             builder->startSpan();
             token(prefix->name());
             soloZeroSplit();
