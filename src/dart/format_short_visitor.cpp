@@ -4864,7 +4864,20 @@ public:
     {
         if (!chain.targetSplitsAlone)
             return cost::Normal;
-        return cost::Normal + (argumentListOf(chain.target) ? 2 : 1);
+        // Parentheses, `await` and `!` around a call leave its span.
+        const Expression *target = chain.target;
+        while (true) {
+            if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(target))
+                target = parenthesized->expression();
+            else if (const auto *await = dyn_cast<AwaitExpression>(target))
+                target = await->expression();
+            else if (const auto *bang = dyn_cast<PostfixExpression>(target);
+                     bang && bang->operator_()->is(TokenKind::Bang))
+                target = bang->operand();
+            else
+                break;
+        }
+        return cost::Normal + (argumentListOf(target) ? 2 : 1);
     }
 
     void chainEnableRule(CallChain &chain, bool lazy = false)
