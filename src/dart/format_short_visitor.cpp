@@ -893,6 +893,28 @@ public:
         token(node.rightParenthesis());
     }
 
+    /// Whether the comments before `token` are block comments that start on the line of the
+    /// token before and end on a line before `token`'s own.
+    bool leadingBlockComments(const Token *token) const
+    {
+        if (!hasComments(token))
+            return false;
+        const Token *previous = previousToken(token);
+        if (!previous)
+            return false;
+        for (int i = 0; i < token->commentCount; ++i) {
+            const Comment &c = m_scan.comments[token->firstComment + i];
+            if (c.kind != CommentKind::Block || m_scan.lexeme(c).startsWith(u"/**") ||
+                m_scan.lexeme(c).contains(u'\n'))
+                return false;
+        }
+        const Comment &first = m_scan.comments[token->firstComment];
+        const Comment &last = m_scan.comments[token->firstComment + token->commentCount - 1];
+        return startLine(first.offset) == endLine(previous) &&
+               startLine(last.offset) == startLine(first.offset) &&
+               startLine(token) > startLine(last.offset);
+    }
+
     template <typename T> static std::vector<const Node *> nodeVector(const NodeList<T> &list)
     {
         return std::vector<const Node *>(list.begin(), list.end());
@@ -3982,9 +4004,19 @@ public:
             for (const Node *element : elements) {
                 Chunk *chunk = builder->split(false, element != elements.front());
                 keepBlankLineBefore(chunk, element, elements.front());
-                // An argument keeps no blank line after the comments before it.
-                if (const Token *begin = element->beginToken();
-                    isArgumentList && hasComments(begin)) {
+                // An argument keeps no blank line after the comments before it; block comments
+                // after the comma, the argument on a later line, lead the argument.
+                const Token *begin = element->beginToken();
+                if (isArgumentList && element != elements.front() && leadingBlockComments(begin)) {
+                    for (int i = 0; i < begin->commentCount; ++i) {
+                        const Comment &c = m_scan.comments[begin->firstComment + i];
+                        if (i > 0)
+                            space();
+                        writeText(trimmedText(m_scan.lexeme(c)), m_lastToken, c.offset);
+                    }
+                    builder->split(false, true);
+                    m_suppressed.insert(begin);
+                } else if (isArgumentList && hasComments(begin)) {
                     writePrecedingCommentsAndNewlines(begin, true, false);
                     m_suppressed.insert(begin);
                 }
