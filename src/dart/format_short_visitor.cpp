@@ -4265,6 +4265,10 @@ public:
             arguments = c->argumentList();
         else if (const auto *f = dyn_cast<FunctionExpressionInvocation>(expression))
             arguments = f->argumentList();
+        else if (const auto *d = dyn_cast<DotShorthandInvocation>(expression))
+            arguments = d->argumentList();
+        else if (const auto *n = dyn_cast<DotShorthandConstructorInvocation>(expression))
+            arguments = n->argumentList();
         return arguments && canSplit(arguments->arguments(), arguments->rightParenthesis());
     }
 
