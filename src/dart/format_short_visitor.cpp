@@ -4654,6 +4654,11 @@ public:
         bool spanEnded = false;
         /// The target may split without the chain (tall style).
         bool targetSplitsAlone = false;
+        /// The chunks of the target, whose blocks indent with the chain when it splits (tall
+        /// style).
+        std::size_t targetBegin = 0;
+        std::size_t targetEnd = 0;
+        bool targetIndented = false;
         PositionalRule *propertyRule = nullptr;
         /// The tall style's properties after the target: all on the target's line or each on
         /// its own; when they split, so do the calls after them.
@@ -4969,7 +4974,7 @@ public:
                 chainEnableRule(chain, true);
             }
         }
-        visit(chain.target);
+        visitChainTarget(chain);
         if (chain.properties.size() == 1) {
             soloZeroSplit();
             writeSelector(chain, chain.properties.front());
@@ -4996,14 +5001,14 @@ public:
             builder->startBlockArgumentNesting();
         for (const Selector &call : chain.calls) {
             chainEnableRule(chain);
-            zeroSplit();
+            indentTargetBlocks(chain, zeroSplit());
             writeSelector(chain, call);
         }
         if (chain.calls.size() > 1)
             builder->endBlockArgumentNesting();
         if (chain.hasBlockCalls) {
             chainEnableRule(chain);
-            zeroSplit();
+            indentTargetBlocks(chain, zeroSplit());
             chainDisableRule(chain);
             for (const Selector &blockCall : chain.blockCalls)
                 writeSelector(chain, blockCall);
@@ -5013,6 +5018,32 @@ public:
         chainDisableRule(chain);
         chainEndSpan(chain);
         builder->unnest();
+    }
+
+    void visitChainTarget(CallChain &chain)
+    {
+        chain.targetBegin = builder->chunks().size();
+        visit(chain.target);
+        chain.targetEnd = builder->chunks().size();
+    }
+
+    /// In the tall style, when a chain splits before its first dot, the blocks of its target
+    /// indent with the chain:
+    ///
+    ///     function(
+    ///           argument,
+    ///         )
+    ///         .method()
+    ///         .another();
+    void indentTargetBlocks(CallChain &chain, Chunk *split)
+    {
+        if (!tall() || std::exchange(chain.targetIndented, true) || split->isDummy)
+            return;
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = chain.targetBegin; i < chain.targetEnd && i < chunks.size(); ++i) {
+            if (chunks[i]->isBlock && !chunks[i]->argument)
+                chunks[i]->argument = split;
+        }
     }
 
     /// The tall style's chain with properties after its target: unsplit; the properties on the
@@ -5026,11 +5057,11 @@ public:
                      onlyProperties && versionAtLeast(3, 8) ? cost::Normal + 1 : cost::Normal));
         if (splitOnTarget)
             builder->startLazyRule(chain.tallPropertyRule);
-        visit(chain.target);
+        visitChainTarget(chain);
         if (!splitOnTarget)
             builder->startRule(chain.tallPropertyRule);
         for (const Selector &property : chain.properties) {
-            zeroSplit();
+            indentTargetBlocks(chain, zeroSplit());
             writeSelector(chain, property);
         }
         builder->endRule();
