@@ -346,13 +346,16 @@ void SolveState::calculateCost()
             }
             // Two consecutive lines must not share an indentation that comes from different
             // nesting levels; such a layout is ruled out by a prohibitive overflow. A block's
-            // closing line that follows the expression around it is not such a line.
+            // closing line that follows the expression around it is not such a line, neither
+            // here nor for the line after it.
             const int totalIndent = chunk->nesting->totalUsedIndent;
-            if (previousNesting && totalIndent != 0 && chunk->marksNesting &&
-                totalIndent == previousNesting->totalUsedIndent &&
-                chunk->nesting != previousNesting)
-                m_overflow += 10000;
-            previousNesting = chunk->nesting;
+            if (chunk->marksNesting) {
+                if (previousNesting && totalIndent != 0 &&
+                    totalIndent == previousNesting->totalUsedIndent &&
+                    chunk->nesting != previousNesting)
+                    m_overflow += 10000;
+                previousNesting = chunk->nesting;
+            }
             length = m_splits.columns[i];
         } else if (chunk->spaceWhenUnsplit) {
             ++length;
