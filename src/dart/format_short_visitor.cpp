@@ -5040,8 +5040,16 @@ public:
         if (!tall() || std::exchange(chain.targetIndented, true) || split->isDummy)
             return;
         const auto &chunks = builder->chunks();
+        // Blocks nested inside the chain's own nesting indent with it already.
+        auto insideChain = [split](const NestingLevel *nesting) {
+            for (; nesting; nesting = nesting->parent) {
+                if (nesting == split->nesting)
+                    return true;
+            }
+            return false;
+        };
         for (std::size_t i = chain.targetBegin; i < chain.targetEnd && i < chunks.size(); ++i) {
-            if (chunks[i]->isBlock && !chunks[i]->argument)
+            if (chunks[i]->isBlock && !chunks[i]->argument && !insideChain(chunks[i]->nesting))
                 chunks[i]->argument = split;
         }
     }
