@@ -4997,14 +4997,16 @@ public:
     /// and the end of the chain's rules, span and nesting: the same in both styles.
     void writeChainCalls(CallChain &chain)
     {
-        if (chain.calls.size() > 1)
+        // The tall style indents a lone call's blocks with the chain too.
+        const bool blockNesting = chain.calls.size() > 1 || (tall() && !chain.calls.empty());
+        if (blockNesting)
             builder->startBlockArgumentNesting();
         for (const Selector &call : chain.calls) {
             chainEnableRule(chain);
             indentTargetBlocks(chain, zeroSplit());
             writeSelector(chain, call);
         }
-        if (chain.calls.size() > 1)
+        if (blockNesting)
             builder->endBlockArgumentNesting();
         if (chain.hasBlockCalls) {
             chainEnableRule(chain);
