@@ -1954,6 +1954,14 @@ public:
 
     void finishIndexExpression(const IndexExpression &node)
     {
+        // The tall style splits neither between indexes nor inside the brackets.
+        if (tall()) {
+            token(node.question());
+            token(node.leftBracket());
+            visit(node.index());
+            token(node.rightBracket());
+            return;
+        }
         if (isa<IndexExpression>(node.target()))
             soloZeroSplit();
         builder->startSpan(cost::Index);
