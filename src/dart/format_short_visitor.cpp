@@ -5123,7 +5123,8 @@ public:
         builder->nestExpression();
         for (const Expression *postfix : selector.postfixes) {
             if (const auto *call = dyn_cast<FunctionExpressionInvocation>(postfix)) {
-                soloZeroSplit();
+                if (!tall())
+                    soloZeroSplit();
                 visit(call->typeArguments());
                 visitArgumentList(*call->argumentList());
             } else if (const auto *index = dyn_cast<IndexExpression>(postfix)) {
