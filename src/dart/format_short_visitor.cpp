@@ -1754,6 +1754,11 @@ public:
 
     void visitFunctionExpression(const FunctionExpression &node) override
     {
+        if (std::exchange(m_operatorRuleFunction, nullptr) == &node) {
+            visitFunctionBody(node.typeParameters(), node.parameters(), node.body(),
+                              [this] { builder->endRule(); });
+            return;
+        }
         visitFunctionBody(node.typeParameters(), node.parameters(), node.body());
     }
 
@@ -4185,7 +4190,14 @@ public:
                             : cost::Arrow;
         builder->startRule(m_arena.rule<Rule>(splitCost));
         Chunk *operatorSplit = split();
-        if (block || headline)
+        // From 3.8 a block-bodied function literal is block-like only while its parameters
+        // stay whole: the rule ends before its body.
+        const auto *function = dyn_cast<FunctionExpression>(value);
+        const bool parametersSplitOperator = block && versionAtLeast(3, 8) && function &&
+                                             isa<BlockFunctionBody>(function->body());
+        if (parametersSplitOperator)
+            m_operatorRuleFunction = function;
+        else if (block || headline)
             builder->endRule();
         builder->startBlockArgumentNesting();
         const std::size_t firstChunk = builder->chunks().size();
@@ -4193,6 +4205,8 @@ public:
             m_headlineCascade = value;
         visit(value);
         m_headlineCascade = nullptr;
+        if (parametersSplitOperator && std::exchange(m_operatorRuleFunction, nullptr))
+            builder->endRule();
         builder->endBlockArgumentNesting();
         // The operands of a binary value on its own line after `=` or `:` line up with its
         // first one (after `=>` they do already).
@@ -5161,6 +5175,9 @@ private:
     /// The next expression written is a cascade after `=` or `=>` that leaves the operator's
     /// line unsplit (tall style from 3.8).
     const Expression *m_headlineCascade = nullptr;
+    /// The next function literal written follows `=` or `:` whose rule it ends before its body
+    /// (tall style from 3.8).
+    const FunctionExpression *m_operatorRuleFunction = nullptr;
     /// The next collection written is a tall-style argument list.
     bool m_argumentsPending = false;
     /// The next collection written is a named argument's value.
