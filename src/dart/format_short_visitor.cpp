@@ -848,6 +848,11 @@ public:
         // later lines indented while it stays so.
         const bool leadingStrings = blockIndex == 1 && isa<AdjacentStrings>(arguments[0]) &&
                                     blockFormatOf(arguments[1]) == BlockFormat::Function;
+        // With another string argument the strings nest on their own (`visitAdjacentStrings`),
+        // and their lines and the body need no correction.
+        const bool stringsNest =
+            std::any_of(arguments.begin() + 1, arguments.end(),
+                        [](const Expression *argument) { return isa<StringLiteral>(argument); });
         for (int i = 0; i < int(arguments.size()); ++i) {
             const Expression *argument = arguments[i];
             // A line comment before the argument splits the list, even before a block argument.
@@ -862,7 +867,7 @@ public:
             visit(argument);
             builder->endBlockArgumentNesting();
             // The function's body indents from the list's first line, not the strings' last.
-            if (leadingStrings && i == 1) {
+            if (leadingStrings && !stringsNest && i == 1) {
                 const auto &chunks = builder->chunks();
                 for (std::size_t c = firstChunk - 1; c < chunks.size(); ++c) {
                     if (!chunks[c]->isBlock)
@@ -872,7 +877,7 @@ public:
                 }
             }
             // The strings' lines already carry the argument list's indentation.
-            if (leadingStrings && i == 0) {
+            if (leadingStrings && !stringsNest && i == 0) {
                 const auto &chunks = builder->chunks();
                 for (std::size_t c = firstChunk; c < chunks.size(); ++c) {
                     chunks[c]->indentUnlessSplit = before;
