@@ -4193,6 +4193,9 @@ public:
             splitCost = isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value)
                             ? cost::Assign + 1
                             : cost::Arrow;
+        // From 3.8 a chain with calls rather splits than moves to the next line.
+        if (callsAreBlocks && versionAtLeast(3, 8) && chainHasCalls(value))
+            splitCost += 2;
         builder->startRule(m_arena.rule<Rule>(splitCost));
         Chunk *operatorSplit = split();
         // From 3.8 a block-bodied function literal is block-like only while its parameters
@@ -4228,6 +4231,22 @@ public:
         }
         if (!block && !headline)
             builder->endRule();
+    }
+
+    /// A call chain with a method call among its selectors.
+    static bool chainHasCalls(const Expression *expression)
+    {
+        if (!isCallChain(expression))
+            return false;
+        while (expression) {
+            if (const auto *invocation = dyn_cast<MethodInvocation>(expression))
+                return invocation->target() != nullptr;
+            if (const auto *access = dyn_cast<PropertyAccess>(expression))
+                expression = access->target();
+            else
+                return false;
+        }
+        return false;
     }
 
     /// A method call or property access on a target that is not a class name: written by
