@@ -1769,13 +1769,17 @@ public:
 
     void visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node) override
     {
-        builder->startSpan();
+        // The tall style splits an invoked function literal's body as freely as a bare one's.
+        const bool span = !(tall() && isa<FunctionExpression>(node.function()));
+        if (span)
+            builder->startSpan();
         builder->nestExpression();
         visit(node.function());
         visit(node.typeArguments());
         visitArgumentList(*node.argumentList(), false);
         builder->unnest();
-        builder->endSpan();
+        if (span)
+            builder->endSpan();
     }
 
     void visitFunctionReference(const FunctionReference &node) override
