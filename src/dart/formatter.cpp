@@ -7,7 +7,6 @@
 #include "dart/scanner.h"
 #include "dart/syntax_tree.h"
 
-#include <cstdio>
 #include <QStringList>
 
 namespace pavlune::dart {
@@ -374,10 +373,8 @@ std::optional<FormattedSource> formatDart(const QString &text, const FormatOptio
     const fmt::LayoutResult &layout = *laidOut;
     // The engine only ever changes layout; anything else is a fault in it, and the text is
     // left alone. This is the one check of this engine's output: callers rely on it.
-    if (!formatKeptTheCode(text, layout.text)) {
-        if (qEnvironmentVariableIsSet("INV25_DEBUG")) fprintf(stderr, "%s\n", qPrintable(layout.text)); // TEMP
+    if (!formatKeptTheCode(text, layout.text))
         return std::nullopt;
-    }
 
     FormattedSource result;
     result.text = layout.text;
