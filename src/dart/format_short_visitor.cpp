@@ -4709,6 +4709,9 @@ public:
         std::size_t targetBegin = 0;
         std::size_t targetEnd = 0;
         bool targetIndented = false;
+        /// The whole chain, and the rule of its splits before the calls, once started.
+        const Expression *root = nullptr;
+        Rule *rule = nullptr;
         PositionalRule *propertyRule = nullptr;
         /// The tall style's properties after the target: all on the target's line or each on
         /// its own; when they split, so do the calls after them.
@@ -4766,6 +4769,7 @@ public:
     void visitCallChain(const Expression *node)
     {
         CallChain chain;
+        chain.root = node;
         std::vector<Selector> calls;
         chain.target = unwrapTarget(node, calls);
         const Expression *unwrapped = chain.target;
@@ -4978,6 +4982,7 @@ public:
         // A target that splits alone is split before the chain is: the chain's rule costs one
         // more than the target's split (a call's own span included).
         Rule *rule = m_arena.rule<Rule>(chainSplitCost(chain));
+        chain.rule = rule;
         if (chain.propertyRule)
             chain.propertyRule->addNamedArgsConstraints(rule);
         if (chain.tallPropertyRule)
@@ -5066,6 +5071,20 @@ public:
                 writeSelector(chain, blockCall);
             if (chain.hangingCall)
                 writeSelector(chain, *chain.hangingCall);
+        }
+        // A line comment between the chain and its statement's `;` ends a line inside the
+        // chain, which splits before its calls (tall style):
+        //
+        //     target.property
+        //         .method() // comment
+        //         ;
+        if (const Token *next = nextToken(chain.root->endToken());
+            tall() && chain.rule && next && next->is(TokenKind::Semicolon) &&
+            hasLineCommentBefore(next) && !m_suppressed.count(next)) {
+            chain.rule->harden();
+            writePrecedingCommentsAndNewlines(next);
+            m_suppressed.insert(next);
+            builder->write(u"");
         }
         chainDisableRule(chain);
         chainEndSpan(chain);
