@@ -285,7 +285,7 @@ public:
         const Comment &first = m_scan.comments[token->firstComment];
         if (!previous || startLine(first.offset) == endLine(previous))
             return;
-        writePrecedingCommentsAndNewlines(token, 1);
+        writePrecedingCommentsAndNewlines(token, true, true, 1);
         m_suppressed.insert(token);
     }
 
@@ -437,8 +437,11 @@ public:
         builder->endRule();
     }
 
+    /// Without `blankLinesAmong`, no blank line goes before or between the comments; without
+    /// `blankLineAfter`, none goes between them and the token when one goes before them.
     /// `minLinesAfter` is the fewest line breaks between the last comment and `token`.
-    bool writePrecedingCommentsAndNewlines(const Token *token, int minLinesAfter = 0)
+    bool writePrecedingCommentsAndNewlines(const Token *token, bool blankLinesAmong = true,
+                                           bool blankLineAfter = true, int minLinesAfter = 0)
     {
         if (!token || token->commentCount == 0)
             return false;
@@ -494,11 +497,16 @@ public:
             const int end = selectionEndWithin(c.offset, length);
             if (end >= 0)
                 comment.selectionEnd = end;
+            if (!blankLinesAmong)
+                comment.linesBefore = std::min(comment.linesBefore, 1);
             comments.push_back(std::move(comment));
             previousLine = startLine(c.offset + c.length);
         }
         const bool firstHasLines = comments.front().linesBefore > 0;
-        builder->writeComments(comments, std::max(minLinesAfter, tokenLine - previousLine),
+        const int linesAfter = std::max(minLinesAfter, tokenLine - previousLine);
+        const bool dropBlankLineAfter =
+            !blankLineAfter && (!blankLinesAmong || comments.front().linesBefore > 1);
+        builder->writeComments(comments, dropBlankLineAfter ? std::min(linesAfter, 1) : linesAfter,
                                lexeme(token));
         return firstHasLines;
     }
@@ -751,6 +759,12 @@ public:
 
     void visitArgumentList(const ArgumentList &node, bool nestExpression)
     {
+        // The tall style splits an empty argument list around its comments like a block.
+        if (node.arguments().empty() && tall() && hasComments(node.rightParenthesis()) &&
+            !builder->splitsPrevented()) {
+            visitCollectionLiteral(node.leftParenthesis(), {}, node.rightParenthesis());
+            return;
+        }
         if (node.arguments().empty()) {
             token(node.leftParenthesis());
             if (hasComments(node.rightParenthesis()))
@@ -772,6 +786,7 @@ public:
                 return;
             }
             m_eagerCallPending = counting;
+            m_argumentsPending = true;
             visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
                                    node.rightParenthesis());
             return;
@@ -924,8 +939,16 @@ public:
         // later lines indented while it stays so.
         const bool leadingStrings = blockIndex == 1 && isa<AdjacentStrings>(arguments[0]) &&
                                     blockFormatOf(arguments[1]) == BlockFormat::Function;
+        // With another string argument the strings nest on their own (`visitAdjacentStrings`),
+        // and their lines and the body need no correction.
+        const bool stringsNest =
+            std::any_of(arguments.begin() + 1, arguments.end(),
+                        [](const Expression *argument) { return isa<StringLiteral>(argument); });
         for (int i = 0; i < int(arguments.size()); ++i) {
             const Expression *argument = arguments[i];
+            // A line comment before the argument splits the list, even before a block argument.
+            if (builder->hasPendingNewline())
+                builder->forceRules();
             Chunk *before = builder->split(true, i != 0);
             const bool isBlock = i == blockIndex || (leadingStrings && i == 0);
             const std::size_t firstChunk = builder->chunks().size();
@@ -935,7 +958,7 @@ public:
             visit(argument);
             builder->endBlockArgumentNesting();
             // The function's body indents from the list's first line, not the strings' last.
-            if (leadingStrings && i == 1) {
+            if (leadingStrings && !stringsNest && i == 1) {
                 const auto &chunks = builder->chunks();
                 for (std::size_t c = firstChunk - 1; c < chunks.size(); ++c) {
                     if (!chunks[c]->isBlock)
@@ -945,7 +968,7 @@ public:
                 }
             }
             // The strings' lines already carry the argument list's indentation.
-            if (leadingStrings && i == 0) {
+            if (leadingStrings && !stringsNest && i == 0) {
                 const auto &chunks = builder->chunks();
                 for (std::size_t c = firstChunk; c < chunks.size(); ++c) {
                     chunks[c]->indentUnlessSplit = before;
@@ -954,12 +977,9 @@ public:
             }
             if (isBlock)
                 rule->enableSplitOnInnerRules();
-            if (i + 1 < int(arguments.size())) {
-                writeCommaAfter(argument);
-            } else {
-                tallTrailingComma(argument);
+            elementComma(argument, arguments.last(), false);
+            if (i + 1 == int(arguments.size()))
                 commaChunk = builder->lastChunk();
-            }
         }
         builder->unnest(true);
         Chunk *closing = builder->split(false, false);
@@ -967,6 +987,28 @@ public:
             commaChunk->commaSplit = closing;
         builder->endRule();
         token(node.rightParenthesis());
+    }
+
+    /// Whether the comments before `token` are block comments that start on the line of the
+    /// token before and end on a line before `token`'s own.
+    bool leadingBlockComments(const Token *token) const
+    {
+        if (!hasComments(token))
+            return false;
+        const Token *previous = previousToken(token);
+        if (!previous)
+            return false;
+        for (int i = 0; i < token->commentCount; ++i) {
+            const Comment &c = m_scan.comments[token->firstComment + i];
+            if (c.kind != CommentKind::Block || m_scan.lexeme(c).startsWith(u"/**") ||
+                m_scan.lexeme(c).contains(u'\n'))
+                return false;
+        }
+        const Comment &first = m_scan.comments[token->firstComment];
+        const Comment &last = m_scan.comments[token->firstComment + token->commentCount - 1];
+        return startLine(first.offset) == endLine(previous) &&
+               startLine(last.offset) == startLine(first.offset) &&
+               startLine(token) > startLine(last.offset);
     }
 
     template <typename T> static std::vector<const Node *> nodeVector(const NodeList<T> &list)
@@ -1190,6 +1232,10 @@ public:
             visitSplitCascade(node);
             return;
         }
+        if (tall()) {
+            visitTallSingleCascade(node);
+            return;
+        }
         const Expression *target = node.target();
         bool splitIfTargetSplits = true;
         if (isCollectionLiteral(target)) {
@@ -1217,23 +1263,75 @@ public:
         builder->unnest();
     }
 
+    /// The tall style's cascade of one section: on the target's line, or on its own line. A
+    /// target that can split like a block splits without moving the section; a call section
+    /// may split its arguments on the target's line, though when they would then fit the
+    /// section rather moves to its own line:
+    ///
+    ///     "some much longer string"
+    ///       ..someLongMethod(argument, argument);
+    void visitTallSingleCascade(const CascadeExpression &node)
+    {
+        const Expression *target = node.target();
+        const Expression *section = node.cascadeSections().first();
+        const auto *call = dyn_cast<MethodInvocation>(section);
+        const bool callSplits =
+            call && canSplit(call->argumentList()->arguments(),
+                             call->argumentList()->rightParenthesis());
+        const bool targetSplitsAlone = canBlockSplit(target);
+        // After an operator that stays on its line (from 3.8), the section's arguments split
+        // only with the section on its own line:
+        //
+        //     variable = target
+        //       ..method(
+        //         argument,
+        //       );
+        const bool headline = std::exchange(m_headlineCascade, nullptr) == &node;
+        Rule *rule = cascadeAllowsInline(node) ? m_arena.rule<Rule>() : m_arena.hardRule();
+        if (!targetSplitsAlone)
+            builder->startLazyRule(rule);
+        visit(target);
+        builder->nestExpression(indent::Cascade, true);
+        builder->startBlockArgumentNesting();
+        if (targetSplitsAlone)
+            builder->startRule(rule);
+        zeroSplit();
+        if (callSplits && !headline) {
+            builder->endRule();
+            builder->startSpan();
+            visit(section);
+            builder->endSpan();
+        } else {
+            visit(section);
+            builder->endRule();
+        }
+        builder->endBlockArgumentNesting();
+        builder->unnest();
+    }
+
     void visitSplitCascade(const CascadeExpression &node)
     {
         builder->startLazyRule(m_arena.hardRule());
         visit(node.target());
         builder->nestExpression(indent::Cascade, true);
         builder->startBlockArgumentNesting();
+        // The tall style keeps no blank lines among the sections and their comments.
+        const bool keepBlankLines = !tall();
         const Token *firstCommentToken = node.cascadeSections().first()->beginToken();
-        writePrecedingCommentsAndNewlines(firstCommentToken);
+        writePrecedingCommentsAndNewlines(firstCommentToken, keepBlankLines, keepBlankLines);
         m_suppressed.insert(firstCommentToken);
         builder = builder->startBlock(nullptr, false);
         const auto sections = node.cascadeSections();
         for (int i = 0; i < sections.size() - 1; ++i) {
             newline();
+            if (!keepBlankLines && i > 0) {
+                writePrecedingCommentsAndNewlines(sections[i]->beginToken(), false, false);
+                m_suppressed.insert(sections[i]->beginToken());
+            }
             visit(sections[i]);
         }
         const Token *lastCommentToken = sections.last()->beginToken();
-        writePrecedingCommentsAndNewlines(lastCommentToken);
+        writePrecedingCommentsAndNewlines(lastCommentToken, keepBlankLines, keepBlankLines);
         m_suppressed.insert(lastCommentToken);
         builder = builder->endBlock();
         visit(sections.last());
@@ -1836,18 +1934,27 @@ public:
 
     void visitFunctionExpression(const FunctionExpression &node) override
     {
+        if (std::exchange(m_operatorRuleFunction, nullptr) == &node) {
+            visitFunctionBody(node.typeParameters(), node.parameters(), node.body(),
+                              [this] { builder->endRule(); });
+            return;
+        }
         visitFunctionBody(node.typeParameters(), node.parameters(), node.body());
     }
 
     void visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node) override
     {
-        builder->startSpan();
+        // The tall style splits an invoked function literal's body as freely as a bare one's.
+        const bool span = !(tall() && isa<FunctionExpression>(node.function()));
+        if (span)
+            builder->startSpan();
         builder->nestExpression();
         visit(node.function());
         visit(node.typeArguments());
         visitArgumentList(*node.argumentList(), false);
         builder->unnest();
-        builder->endSpan();
+        if (span)
+            builder->endSpan();
     }
 
     void visitFunctionReference(const FunctionReference &node) override
@@ -2089,6 +2196,14 @@ public:
 
     void finishIndexExpression(const IndexExpression &node)
     {
+        // The tall style splits neither between indexes nor inside the brackets.
+        if (tall()) {
+            token(node.question());
+            token(node.leftBracket());
+            visit(node.index());
+            token(node.rightBracket());
+            return;
+        }
         if (isa<IndexExpression>(node.target()))
             soloZeroSplit();
         builder->startSpan(cost::Index);
@@ -2286,7 +2401,12 @@ public:
 
     void visitNamedType(const NamedType &node) override
     {
-        if (const ImportPrefixReference *prefix = node.importPrefix()) {
+        // The tall style never splits after a prefix (nor in `new Class.named()`).
+        if (const ImportPrefixReference *prefix = node.importPrefix(); prefix && tall()) {
+            token(prefix->name());
+            token(prefix->period());
+            token(node.name());
+        } else if (prefix) {
             builder->startSpan();
             token(prefix->name());
             // The tall style never splits after an import prefix.
@@ -4769,6 +4889,8 @@ public:
     {
         (void)literalCost;
         const bool eagerCall = std::exchange(m_eagerCallPending, false);
+        // An argument list's line comments do not keep the input's line breaks.
+        const bool isArgumentList = std::exchange(m_argumentsPending, false);
         const bool namedCollection =
             std::exchange(m_namedCollectionPending, false) && !elements.empty();
         if (namedCollection)
@@ -4811,7 +4933,8 @@ public:
         // lone named field, which needs none.
         const bool keepsRecordComma =
             isRecord && elements.size() == 1 && !(tall() && isNamedRecordField(elements.front()));
-        if (elementsContainLineComments(elements, rightBracket)) {
+        const bool hasLineComments = elementsContainLineComments(elements, rightBracket);
+        if (!isArgumentList && hasLineComments) {
             auto *lineRule = m_arena.rule<TypeArgumentRule>();
             builder->startLazyRule(lineRule);
             for (const Node *element : elements) {
@@ -4832,11 +4955,27 @@ public:
             for (const Node *element : elements) {
                 Chunk *chunk = builder->split(false, element != elements.front());
                 keepBlankLineBefore(chunk, element, elements.front());
+                // An argument keeps no blank line after the comments before it; block comments
+                // after the comma, the argument on a later line, lead the argument.
+                const Token *begin = element->beginToken();
+                if (isArgumentList && element != elements.front() && leadingBlockComments(begin)) {
+                    for (int i = 0; i < begin->commentCount; ++i) {
+                        const Comment &c = m_scan.comments[begin->firstComment + i];
+                        if (i > 0)
+                            space();
+                        writeText(trimmedText(m_scan.lexeme(c)), m_lastToken, c.offset);
+                    }
+                    builder->split(false, true);
+                    m_suppressed.insert(begin);
+                } else if (isArgumentList && hasComments(begin)) {
+                    writePrecedingCommentsAndNewlines(begin, true, false);
+                    m_suppressed.insert(begin);
+                }
                 visit(element);
                 elementComma(element, elements.back(), keepsRecordComma);
             }
         }
-        bool force = false;
+        bool force = isArgumentList && hasLineComments;
         if (splitOuterCollection) {
             force = m_collectionSplits.back();
             m_collectionSplits.pop_back();
@@ -4973,7 +5112,11 @@ public:
         if (!callsAreBlocks && versionAtLeast(3, 8))
             return isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value) ? cost::Assign + 1
                                                                           : cost::Arrow;
-        return canBlockSplit(value, callsAreBlocks) ? cost::AssignBlockTall : cost::Assign;
+        int splitCost = canBlockSplit(value, callsAreBlocks) ? cost::AssignBlockTall : cost::Assign;
+        // From 3.8 a chain with calls rather splits than moves to the next line.
+        if (callsAreBlocks && versionAtLeast(3, 8) && chainHasCalls(value))
+            splitCost += 2;
+        return splitCost;
     }
 
     /// The value after `=` or `=>` in the tall style. A block-like value splits inside before
@@ -4990,34 +5133,30 @@ public:
             !block && (canBlockSplit(value, true) ||
                        (versionAtLeast(3, 8) && (isa<FunctionExpression>(value) ||
                                                  isa<ConditionalExpression>(value) ||
+                                                 isa<CascadeExpression>(value) ||
                                                  isCallChain(value))));
         builder->startRule(operatorRule
                                ? operatorRule
                                : m_arena.rule<Rule>(tallAssignmentCost(value, callsAreBlocks)));
         Chunk *operatorSplit = split();
-        if (block || headline)
+        // From 3.8 a block-bodied function literal is block-like only while its parameters
+        // stay whole: the rule ends before its body.
+        const auto *function = dyn_cast<FunctionExpression>(value);
+        const bool parametersSplitOperator = block && versionAtLeast(3, 8) && function &&
+                                             isa<BlockFunctionBody>(function->body());
+        if (parametersSplitOperator)
+            m_operatorRuleFunction = function;
+        else if (block || headline)
             builder->endRule();
         builder->startBlockArgumentNesting();
         const std::size_t firstChunk = builder->chunks().size();
+        if (headline && isa<CascadeExpression>(value))
+            m_headlineCascade = value;
         visit(value);
+        m_headlineCascade = nullptr;
+        if (parametersSplitOperator && std::exchange(m_operatorRuleFunction, nullptr))
+            builder->endRule();
         builder->endBlockArgumentNesting();
-        // From 3.8 a function literal with a block body only keeps its parameters on the
-        // operator's line while they do not split. With parameters and no type parameters,
-        // the first block written is the parameter list.
-        if (const auto *function = dyn_cast<FunctionExpression>(value);
-            function && callsAreBlocks && versionAtLeast(3, 8) &&
-            isa<BlockFunctionBody>(function->body()) && !function->typeParameters() &&
-            function->parameters() && !function->parameters()->parameters().empty()) {
-            const auto &chunks = builder->chunks();
-            for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
-                if (!chunks[i]->isBlock)
-                    continue;
-                // A trailing comma that keeps the parameters split does not move them.
-                if (chunks[i]->rule != operatorSplit->rule && !chunks[i]->rule->isHardened())
-                    chunks[i]->rule->constrainWhenSplit(operatorSplit->rule);
-                break;
-            }
-        }
         // The operands of a binary value on its own line after `=` or `:` line up with its
         // first one (after `=>` they do already).
         if (callsAreBlocks && isa<BinaryExpression>(value)) {
@@ -5034,6 +5173,22 @@ public:
         if (!block && !headline)
             builder->endRule();
         return operatorSplit;
+    }
+
+    /// A call chain with a method call among its selectors.
+    static bool chainHasCalls(const Expression *expression)
+    {
+        if (!isCallChain(expression))
+            return false;
+        while (expression) {
+            if (const auto *invocation = dyn_cast<MethodInvocation>(expression))
+                return invocation->target() != nullptr;
+            if (const auto *access = dyn_cast<PropertyAccess>(expression))
+                expression = access->target();
+            else
+                return false;
+        }
+        return false;
     }
 
     /// A method call or property access on a target that is not a class name: written by
@@ -5098,6 +5253,10 @@ public:
             arguments = c->argumentList();
         else if (const auto *f = dyn_cast<FunctionExpressionInvocation>(expression))
             arguments = f->argumentList();
+        else if (const auto *d = dyn_cast<DotShorthandInvocation>(expression))
+            arguments = d->argumentList();
+        else if (const auto *n = dyn_cast<DotShorthandConstructorInvocation>(expression))
+            arguments = n->argumentList();
         return arguments && canSplit(arguments->arguments(), arguments->rightParenthesis());
     }
 
@@ -5483,6 +5642,14 @@ public:
         bool spanEnded = false;
         /// The target may split without the chain (tall style).
         bool targetSplitsAlone = false;
+        /// The chunks of the target, whose blocks indent with the chain when it splits (tall
+        /// style).
+        std::size_t targetBegin = 0;
+        std::size_t targetEnd = 0;
+        bool targetIndented = false;
+        /// The whole chain, and the rule of its splits before the calls, once started.
+        const Expression *root = nullptr;
+        Rule *rule = nullptr;
         PositionalRule *propertyRule = nullptr;
         /// The tall style's properties after the target: all on the target's line or each on
         /// its own; when they split, so do the calls after them.
@@ -5540,6 +5707,7 @@ public:
     void visitCallChain(const Expression *node)
     {
         CallChain chain;
+        chain.root = node;
         std::vector<Selector> calls;
         chain.target = unwrapTarget(node, calls);
         const Expression *unwrapped = chain.target;
@@ -5729,7 +5897,20 @@ public:
     {
         if (!chain.targetSplitsAlone)
             return cost::Normal;
-        return cost::Normal + (argumentListOf(chain.target) ? 2 : 1);
+        // Parentheses, `await` and `!` around a call leave its span.
+        const Expression *target = chain.target;
+        while (true) {
+            if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(target))
+                target = parenthesized->expression();
+            else if (const auto *await = dyn_cast<AwaitExpression>(target))
+                target = await->expression();
+            else if (const auto *bang = dyn_cast<PostfixExpression>(target);
+                     bang && bang->operator_()->is(TokenKind::Bang))
+                target = bang->operand();
+            else
+                break;
+        }
+        return cost::Normal + (argumentListOf(target) ? 2 : 1);
     }
 
     void chainEnableRule(CallChain &chain, bool lazy = false)
@@ -5739,6 +5920,7 @@ public:
         // A target that splits alone is split before the chain is: the chain's rule costs one
         // more than the target's split (a call's own span included).
         Rule *rule = m_arena.rule<Rule>(chainSplitCost(chain));
+        chain.rule = rule;
         if (chain.propertyRule)
             chain.propertyRule->addNamedArgsConstraints(rule);
         if (chain.tallPropertyRule)
@@ -5785,7 +5967,7 @@ public:
                 chainEnableRule(chain, true);
             }
         }
-        visit(chain.target);
+        visitChainTarget(chain);
         if (chain.properties.size() == 1) {
             soloZeroSplit();
             writeSelector(chain, chain.properties.front());
@@ -5808,27 +5990,77 @@ public:
     /// and the end of the chain's rules, span and nesting: the same in both styles.
     void writeChainCalls(CallChain &chain)
     {
-        if (chain.calls.size() > 1)
+        // The tall style indents a lone call's blocks with the chain too.
+        const bool blockNesting = chain.calls.size() > 1 || (tall() && !chain.calls.empty());
+        if (blockNesting)
             builder->startBlockArgumentNesting();
         for (const Selector &call : chain.calls) {
             chainEnableRule(chain);
-            zeroSplit();
+            indentTargetBlocks(chain, zeroSplit());
             writeSelector(chain, call);
         }
-        if (chain.calls.size() > 1)
+        if (blockNesting)
             builder->endBlockArgumentNesting();
         if (chain.hasBlockCalls) {
             chainEnableRule(chain);
-            zeroSplit();
+            indentTargetBlocks(chain, zeroSplit());
             chainDisableRule(chain);
             for (const Selector &blockCall : chain.blockCalls)
                 writeSelector(chain, blockCall);
             if (chain.hangingCall)
                 writeSelector(chain, *chain.hangingCall);
         }
+        // A line comment between the chain and its statement's `;` ends a line inside the
+        // chain, which splits before its calls (tall style):
+        //
+        //     target.property
+        //         .method() // comment
+        //         ;
+        if (const Token *next = nextToken(chain.root->endToken());
+            tall() && chain.rule && next && next->is(TokenKind::Semicolon) &&
+            hasLineCommentBefore(next) && !m_suppressed.count(next)) {
+            chain.rule->harden();
+            writePrecedingCommentsAndNewlines(next);
+            m_suppressed.insert(next);
+            builder->write(u"");
+        }
         chainDisableRule(chain);
         chainEndSpan(chain);
         builder->unnest();
+    }
+
+    void visitChainTarget(CallChain &chain)
+    {
+        chain.targetBegin = builder->chunks().size();
+        visit(chain.target);
+        chain.targetEnd = builder->chunks().size();
+    }
+
+    /// In the tall style, when a chain splits before its first dot, the blocks of its target
+    /// indent with the chain:
+    ///
+    ///     function(
+    ///           argument,
+    ///         )
+    ///         .method()
+    ///         .another();
+    void indentTargetBlocks(CallChain &chain, Chunk *split)
+    {
+        if (!tall() || std::exchange(chain.targetIndented, true) || split->isDummy)
+            return;
+        const auto &chunks = builder->chunks();
+        // Blocks nested inside the chain's own nesting indent with it already.
+        auto insideChain = [split](const NestingLevel *nesting) {
+            for (; nesting; nesting = nesting->parent) {
+                if (nesting == split->nesting)
+                    return true;
+            }
+            return false;
+        };
+        for (std::size_t i = chain.targetBegin; i < chain.targetEnd && i < chunks.size(); ++i) {
+            if (chunks[i]->isBlock && !chunks[i]->argument && !insideChain(chunks[i]->nesting))
+                chunks[i]->argument = split;
+        }
     }
 
     /// The tall style's chain with properties after its target: unsplit; the properties on the
@@ -5842,11 +6074,11 @@ public:
                      onlyProperties && versionAtLeast(3, 8) ? cost::Normal + 1 : cost::Normal));
         if (splitOnTarget)
             builder->startLazyRule(chain.tallPropertyRule);
-        visit(chain.target);
+        visitChainTarget(chain);
         if (!splitOnTarget)
             builder->startRule(chain.tallPropertyRule);
         for (const Selector &property : chain.properties) {
-            zeroSplit();
+            indentTargetBlocks(chain, zeroSplit());
             writeSelector(chain, property);
         }
         builder->endRule();
@@ -5890,7 +6122,8 @@ public:
         builder->nestExpression();
         for (const Expression *postfix : selector.postfixes) {
             if (const auto *call = dyn_cast<FunctionExpressionInvocation>(postfix)) {
-                soloZeroSplit();
+                if (!tall())
+                    soloZeroSplit();
                 visit(call->typeArguments());
                 visitArgumentList(*call->argumentList());
             } else if (const auto *index = dyn_cast<IndexExpression>(postfix)) {
@@ -5926,6 +6159,14 @@ private:
     std::vector<NamedArgumentCount> m_namedArgumentCounts;
     /// The next collection written is an argument list whose count is open.
     bool m_eagerCallPending = false;
+    /// The next expression written is a cascade after `=` or `=>` that leaves the operator's
+    /// line unsplit (tall style from 3.8).
+    const Expression *m_headlineCascade = nullptr;
+    /// The next function literal written follows `=` or `:` whose rule it ends before its body
+    /// (tall style from 3.8).
+    const FunctionExpression *m_operatorRuleFunction = nullptr;
+    /// The next collection written is a tall-style argument list.
+    bool m_argumentsPending = false;
     /// The next collection written is a named argument's value.
     bool m_namedCollectionPending = false;
     std::unordered_map<const Token *, Rule *> m_blockRules;

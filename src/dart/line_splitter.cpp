@@ -347,14 +347,17 @@ void SolveState::calculateCost()
             }
             // Two consecutive lines must not share an indentation that comes from different
             // nesting levels; such a layout is ruled out by a prohibitive overflow. A block's
-            // closing line continues nothing and is exempt.
+            // closing line continues nothing and is exempt; one that follows the expression
+            // around it is not such a line, neither here nor for the line after it.
             const int totalIndent = chunk->nesting->totalUsedIndent;
-            if (previousNesting && totalIndent != 0 && !chunk->isBlock &&
-                totalIndent == previousNesting->totalUsedIndent &&
-                chunk->nesting != previousNesting && m_splits.columns[i] == previousColumn)
-                m_overflow += 10000;
-            previousNesting = chunk->nesting;
-            previousColumn = m_splits.columns[i];
+            if (chunk->marksNesting) {
+                if (previousNesting && totalIndent != 0 && !chunk->isBlock &&
+                    totalIndent == previousNesting->totalUsedIndent &&
+                    chunk->nesting != previousNesting && m_splits.columns[i] == previousColumn)
+                    m_overflow += 10000;
+                previousNesting = chunk->nesting;
+                previousColumn = m_splits.columns[i];
+            }
             length = m_splits.columns[i];
         } else if (chunk->spaceWhenUnsplit) {
             ++length;
