@@ -2661,7 +2661,10 @@ public:
         token(node.name());
         visit(node.typeParameters());
         visit(node.primaryConstructor());
-        if (tall()) {
+        if (tall() && node.primaryConstructor()) {
+            visitPrimaryClauses(tallClauses(node.extendsClause(), nullptr, node.withClause(),
+                                            node.implementsClause()));
+        } else if (tall()) {
             visitTallClauses(tallClauses(node.extendsClause(), nullptr, node.withClause(),
                                          node.implementsClause()),
                              node.extendsClause() != nullptr);
@@ -2698,7 +2701,9 @@ public:
     {
         token(node.period());
         token(node.name());
+        m_parameterListRule = nullptr;
         visitFormalParameterList(*node.parameters(), false);
+        m_primaryParameterRule = m_parameterListRule;
     }
 
     void visitClassTypeAlias(const ClassTypeAlias &node) override
@@ -2778,9 +2783,39 @@ public:
         builder->endRule();
     }
 
-    void visitTallClause(const TallClause &clause)
+    /// The clauses after a primary constructor: see `PrimaryClauseRule`. A clause that splits
+    /// inside needs the parameters on one line and a split before every clause, or the
+    /// parameters split and every clause but the first on its own line.
+    void visitPrimaryClauses(const std::vector<TallClause> &clauses)
     {
-        builder->startRule(m_arena.rule<Rule>());
+        Rule *parameters = m_primaryParameterRule;
+        m_primaryParameterRule = nullptr;
+        if (clauses.empty())
+            return;
+        auto *rule = m_arena.rule<PrimaryClauseRule>(parameters != nullptr);
+        std::vector<Rule *> inner;
+        builder->startRule(rule);
+        for (const TallClause &clause : clauses) {
+            const Chunk *chunk = split();
+            if (&clause == &clauses.front())
+                rule->setFirst(chunk);
+            inner.push_back(visitTallClause(clause));
+        }
+        builder->endRule();
+        if (!parameters)
+            return;
+        rule->addConstraint(PrimaryClauseRule::BeforeAll, parameters, Rule::Unsplit);
+        rule->addRangeConstraint(PrimaryClauseRule::Inline, PrimaryClauseRule::AfterFirst,
+                                 parameters, 1);
+        parameters->addConstraint(1, rule, Rule::MustSplit);
+        for (Rule *clauseRule : inner)
+            rule->addConstraint(PrimaryClauseRule::Inline, clauseRule, Rule::Unsplit);
+    }
+
+    Rule *visitTallClause(const TallClause &clause)
+    {
+        Rule *rule = m_arena.rule<Rule>();
+        builder->startRule(rule);
         builder->nestExpression();
         token(clause.keyword);
         for (const Node *type : clause.types) {
@@ -2795,6 +2830,7 @@ public:
         }
         builder->unnest();
         builder->endRule();
+        return rule;
     }
 
     void visitClauses(const WithClause *withClause, const ImplementsClause *implementsClause)
@@ -2905,7 +2941,10 @@ public:
         token(node.name());
         visit(node.typeParameters());
         visit(node.primaryConstructor());
-        if (tall())
+        if (tall() && node.primaryConstructor())
+            visitPrimaryClauses(
+                tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()));
+        else if (tall())
             visitTallClauses(
                 tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()), false);
         else
@@ -2922,6 +2961,8 @@ public:
         // The tall style writes the values of an enum without members like a collection: on
         // one line, or one a line with a trailing comma.
         if (tall() && node.members().empty() && !node.semicolon() && !constants.empty()) {
+            // Values after a primary constructor go one a line.
+            m_forceCollectionSplitPending = node.primaryConstructor() != nullptr;
             visitCollectionLiteral(node.leftBracket(), nodeVector(constants), node.rightBracket(),
                                    nullptr, nullptr, -1, false, false, true);
             return;
@@ -3940,6 +3981,7 @@ public:
     {
         (void)literalCost;
         const bool eagerCall = std::exchange(m_eagerCallPending, false);
+        const bool forceSplit = std::exchange(m_forceCollectionSplitPending, false);
         const bool namedCollection =
             std::exchange(m_namedCollectionPending, false) && !elements.empty();
         if (namedCollection)
@@ -4014,6 +4056,8 @@ public:
                    : hasCommaAfter(elements.back()) && !isSingleElementRecord)
             force = true;
         if (eagerCall && endNamedArgumentCount())
+            force = true;
+        if (forceSplit)
             force = true;
         if (namedCollection) {
             const NamedArgumentCount count = m_namedArgumentCounts.back();
@@ -5063,10 +5107,15 @@ private:
     /// The rule of the tall-style parameter list written last (a constructor's initializers
     /// follow it).
     Rule *m_parameterListRule = nullptr;
+    /// The rule of the parameter list of the primary constructor just written (tall style),
+    /// for the clauses after it.
+    Rule *m_primaryParameterRule = nullptr;
     /// The named arguments of the argument lists being written (tall style from 3.8).
     std::vector<NamedArgumentCount> m_namedArgumentCounts;
     /// The next collection written is an argument list whose count is open.
     bool m_eagerCallPending = false;
+    /// The next collection written splits whether or not it fits.
+    bool m_forceCollectionSplitPending = false;
     /// The next collection written is a named argument's value.
     bool m_namedCollectionPending = false;
     std::unordered_map<const Token *, Rule *> m_blockRules;
