@@ -1647,6 +1647,11 @@ public:
                     split();
                 }
             }
+            // A trailing comma after the last updater goes; its comments stay.
+            if (const Token *comma = commaAfter(updaters.back())) {
+                writePrecedingCommentsAndNewlines(comma);
+                m_lastToken = comma;
+            }
         }
     }
 
