@@ -2963,11 +2963,18 @@ public:
         builder->unnest();
 
         const auto constants = node.constants();
+        // After a primary constructor the values of an enum without members go one a line, and
+        // a `;` after them goes (unless comments hang on it).
+        if (tall() && node.primaryConstructor() && node.members().empty() && !constants.empty() &&
+            (!node.semicolon() || node.semicolon()->commentCount == 0)) {
+            m_forceCollectionSplitPending = true;
+            visitCollectionLiteral(node.leftBracket(), nodeVector(constants), node.rightBracket(),
+                                   nullptr, nullptr, -1, false, false, true);
+            return;
+        }
         // The tall style writes the values of an enum without members like a collection: on
         // one line, or one a line with a trailing comma.
         if (tall() && node.members().empty() && !node.semicolon() && !constants.empty()) {
-            // Values after a primary constructor go one a line.
-            m_forceCollectionSplitPending = node.primaryConstructor() != nullptr;
             visitCollectionLiteral(node.leftBracket(), nodeVector(constants), node.rightBracket(),
                                    nullptr, nullptr, -1, false, false, true);
             return;

@@ -153,7 +153,8 @@ bool isMultilineStringPart(QStringView lexeme)
 /// all whitespace removed (the formatter re-indents the lines of block comments). Parts of
 /// multi-line strings are compared without their blanks too, since the formatter may trim the
 /// blank line that follows the opening quotes.
-QStringList codePieces(const Scan &scan, bool withComments = true)
+QStringList codePieces(const Scan &scan, bool withComments = true,
+                       bool dropEnumSemicolon = false)
 {
     QStringList pieces;
     pieces.reserve(static_cast<qsizetype>(scan.tokens.size() + scan.comments.size()));
@@ -171,6 +172,13 @@ QStringList codePieces(const Scan &scan, bool withComments = true)
         if (token.kind == TokenKind::Comma && i + 1 < scan.tokens.size() &&
             (closesBracket(scan.tokens[i + 1].kind) ||
              scan.tokens[i + 1].kind == TokenKind::Semicolon))
+            continue;
+        // With `dropEnumSemicolon`, so does the `;` between an enum's trailing comma and its
+        // `}` (`,;}` is valid nowhere else).
+        if (dropEnumSemicolon && token.kind == TokenKind::Semicolon && i > 0 &&
+            i + 1 < scan.tokens.size() &&
+            scan.tokens[i - 1].kind == TokenKind::Comma &&
+            scan.tokens[i + 1].kind == TokenKind::CloseCurly)
             continue;
         QString piece = scan.lexeme(token).toString();
         if (token.kind == TokenKind::String && isMultilineStringPart(piece))
@@ -196,8 +204,12 @@ bool formatKeptTheCode(const QString &before, const QString &after)
     // may join tokens (`[` `]` into `[]`, `>` `=` into `>=`).
     const Scan a = scan(before);
     const Scan b = scan(after);
-    return sameCodeAndComments(a, b) &&
-           codePieces(a, false).join(QString()) == codePieces(b, false).join(QString());
+    if (!sameCodeAndComments(a, b))
+        return false;
+    // An enum's `;` after its values may go when no members follow (and its trailing comma
+    // may stay): compared once as written and once without such a `;`.
+    return codePieces(a, false).join(QString()) == codePieces(b, false).join(QString()) ||
+           codePieces(a, false, true).join(QString()) == codePieces(b, false, true).join(QString());
 }
 
 bool usesShortStyle(const FormatOptions &options)
