@@ -466,7 +466,8 @@ void ChunkBuilder::hardenRules()
             const int constraint = rule->constrain(rule->fullySplitValue(), other);
             // A rule that must split somehow (or take one of its partial splits) is left to the
             // line splitter to pick its value, unless splitting at all means splitting fully.
-            const bool partial = constraint > Rule::Unsplit && constraint < other->fullySplitValue();
+            const bool partial =
+                constraint > Rule::Unsplit && constraint < other->fullySplitValue();
             if ((constraint == Rule::MustSplit || partial) && other->numValues() > 2)
                 other->requireSplit();
             else if (constraint == other->fullySplitValue() || constraint == Rule::MustSplit)

@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                      u"class const C(int x, {required\nclass D {\n  void g() {}\n}\n",
                      u"1:23 Expected to find ')'. | 2:1 Expected to find '{'.", u"C D g"},
         RecoveryCase{"GarbageBeforeNewConstructorAndThisBody",
-                     u"class A(int x) {\n  %%% ]\n  new named();\n  %%% ]\n  this : assert(x > 0);\n  void g() {}\n}\n",
+                     u"class A(int x) {\n  %%% ]\n  new named();\n  %%% ]\n"
+                     u"  this : assert(x > 0);\n  void g() {}\n}\n",
                      u"2:3 Expected a class member. | 4:3 Expected a class member.",
                      u"A named this g"},
         RecoveryCase{"StrayClosingBrace", u"void f() {}\n}\nvoid g() {}\n",
