@@ -3335,7 +3335,14 @@ public:
             const std::size_t firstChunk = builder->chunks().size();
             for (int i = 0; i < initializers.size(); ++i) {
                 if (i > 0) {
-                    token(previousToken(initializers[i]->beginToken()));
+                    const Token *comma = previousToken(initializers[i]->beginToken());
+                    if (hasLineCommentBefore(comma)) {
+                        // The comma goes before line comments that precede it.
+                        writeText(lexeme(comma), comma);
+                        writePrecedingCommentsAndNewlines(comma);
+                    } else {
+                        token(comma);
+                    }
                     split();
                 }
                 visit(initializers[i]);
