@@ -173,11 +173,10 @@ QStringList codePieces(const Scan &scan, bool withComments = true,
             (closesBracket(scan.tokens[i + 1].kind) ||
              scan.tokens[i + 1].kind == TokenKind::Semicolon))
             continue;
-        // With `dropEnumSemicolon`, so does the `;` between an enum's trailing comma and its
-        // `}` (`,;}` is valid nowhere else).
-        if (dropEnumSemicolon && token.kind == TokenKind::Semicolon && i > 0 &&
-            i + 1 < scan.tokens.size() &&
-            scan.tokens[i - 1].kind == TokenKind::Comma &&
+        // With `dropEnumSemicolon`, so does a `;` right before a `}` (after an enum's values;
+        // the caller makes sure that the text still parses, which a statement's or a member's
+        // lost `;` would not).
+        if (dropEnumSemicolon && token.kind == TokenKind::Semicolon && i + 1 < scan.tokens.size() &&
             scan.tokens[i + 1].kind == TokenKind::CloseCurly)
             continue;
         QString piece = scan.lexeme(token).toString();
@@ -206,10 +205,13 @@ bool formatKeptTheCode(const QString &before, const QString &after)
     const Scan b = scan(after);
     if (!sameCodeAndComments(a, b))
         return false;
-    // An enum's `;` after its values may go when no members follow (and its trailing comma
-    // may stay): compared once as written and once without such a `;`.
-    return codePieces(a, false).join(QString()) == codePieces(b, false).join(QString()) ||
-           codePieces(a, false, true).join(QString()) == codePieces(b, false, true).join(QString());
+    if (codePieces(a, false).join(QString()) == codePieces(b, false).join(QString()))
+        return true;
+    // The `;` after an enum's values goes when no members follow. Compared without the `;`
+    // before a `}`, the texts must then be equal and the output a unit that still parses.
+    return codePieces(a, false, true).join(QString()) ==
+               codePieces(b, false, true).join(QString()) &&
+           !parseCompilationUnit(after)->hasErrors();
 }
 
 bool usesShortStyle(const FormatOptions &options)
