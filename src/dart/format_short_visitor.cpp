@@ -3277,7 +3277,17 @@ public:
         if (node.redirectedConstructor())
             builder->nestExpression();
         visitFunctionBody(nullptr, node.parameters(), node.body(), [&] {
-            if (node.redirectedConstructor()) {
+            if (node.redirectedConstructor() && tall()) {
+                // The target's type arguments split only below the split after `=`.
+                spaceThenToken(node.separator());
+                builder->startRule(m_arena.rule<Rule>());
+                split();
+                builder->startBlockArgumentNesting();
+                visit(node.redirectedConstructor());
+                builder->endBlockArgumentNesting();
+                builder->endRule();
+                builder->unnest();
+            } else if (node.redirectedConstructor()) {
                 spaceThenToken(node.separator());
                 soloSplit();
                 visitCommaSeparatedNodes(node.initializers());
