@@ -146,6 +146,8 @@ void ChunkBuilder::writeComments(std::vector<SourceComment> &comments, int lines
         }
 
         writeText(comment.text, chunk);
+        if (comment.type == CommentType::Line)
+            m_wroteLineComment = true;
         Chunk *target = chunk ? chunk : m_chunks->back();
         const int textLength = int(target->text.size());
         if (comment.selectionStart >= 0)
@@ -284,7 +286,8 @@ ChunkBuilder *ChunkBuilder::startBlock(Chunk *argumentChunk, bool indentContents
 ChunkBuilder *ChunkBuilder::endBlock(bool forceSplit)
 {
     divideChunks();
-    forceSplit = forceSplit || m_pendingNested || m_hardSplitMerged;
+    // A line comment ends its line, so a block that holds one cannot stay on one line.
+    forceSplit = forceSplit || m_pendingNested || m_hardSplitMerged || m_wroteLineComment;
     if (!forceSplit) {
         int length = 0;
         for (const Chunk *chunk : *m_chunks) {
@@ -465,9 +468,11 @@ void ChunkBuilder::hardenRules()
             if (other->isHardened())
                 continue;
             const int constraint = rule->constrain(rule->fullySplitValue(), other);
-            // A rule that must split somehow is left to the line splitter to pick its value,
-            // unless splitting at all means splitting fully.
-            if (constraint == Rule::MustSplit && other->numValues() > 2)
+            // A rule that must split somehow (or take one of its partial splits) is left to the
+            // line splitter to pick its value, unless splitting at all means splitting fully.
+            const bool partial =
+                constraint > Rule::Unsplit && constraint < other->fullySplitValue();
+            if ((constraint == Rule::MustSplit || partial) && other->numValues() > 2)
                 other->requireSplit();
             else if (constraint == other->fullySplitValue() || constraint == Rule::MustSplit)
                 self(self, other);

@@ -148,6 +148,8 @@ private:
     bool m_pendingFlushLeft = false;
     bool m_afterComment = false;
     bool m_hardSplitMerged = false;
+    /// A line comment was written among this builder's chunks: as a block, it splits.
+    bool m_wroteLineComment = false;
 
     std::vector<Rule *> m_rules;
     std::vector<Rule *> m_hardSplitRules;

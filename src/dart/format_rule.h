@@ -276,6 +276,37 @@ private:
     bool m_hasLeadingClause;
 };
 
+/// The tall style's clauses after the primary constructor of a type's header, laid out with its
+/// parameter list: all on one line (unsplit); a split before every clause while the parameters
+/// stay on one line (`BeforeAll`); the parameters split and the clauses all on the `)` line,
+/// none splitting inside (`Inline`); or the parameters split and the first clause after their
+/// `)`, every later clause on its own line (`AfterFirst`).
+class PrimaryClauseRule : public Rule
+{
+public:
+    static constexpr int BeforeAll = 1;
+    static constexpr int Inline = 2;
+    static constexpr int AfterFirst = 3;
+
+    /// Without a parameter list that can split only the first two layouts remain.
+    explicit PrimaryClauseRule(bool parametersCanSplit) : m_parametersCanSplit(parametersCanSplit)
+    {
+    }
+    int numValues() const override { return m_parametersCanSplit ? 4 : 2; }
+    bool anySplitForInnerRules() const override { return true; }
+    void setFirst(const Chunk *chunk) { m_first = chunk; }
+    bool isSplit(int value, const Chunk *chunk) const override
+    {
+        if (isHardened())
+            value = BeforeAll;
+        return value == BeforeAll || (value == AfterFirst && chunk != m_first);
+    }
+
+private:
+    bool m_parametersCanSplit;
+    const Chunk *m_first = nullptr;
+};
+
 /// Type arguments or type parameters: unsplit, a split before one of them (later first), or
 /// before all of them.
 class TypeArgumentRule : public Rule

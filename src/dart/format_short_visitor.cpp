@@ -3262,13 +3262,14 @@ public:
         token(node.name());
         visit(node.typeParameters());
         visit(node.primaryConstructor());
-        if (tall()) {
+        if (tall() && node.primaryConstructor()) {
+            visitPrimaryClauses(tallClauses(node.extendsClause(), nullptr, node.withClause(),
+                                            node.implementsClause()));
+        } else if (tall()) {
             visitTallClauses(tallClauses(node.extendsClause(), nullptr, node.withClause(),
                                          node.implementsClause()),
                              node.extendsClause() != nullptr,
-                             // A primary constructor's parameters stand between the two.
-                             node.primaryConstructor() ? nullptr
-                                                       : typeParameterRule(node.typeParameters()));
+                             typeParameterRule(node.typeParameters()));
         } else {
             visit(node.extendsClause());
             visitClauses(node.withClause(), node.implementsClause());
@@ -3302,7 +3303,9 @@ public:
     {
         token(node.period());
         token(node.name());
+        m_parameterListRule = nullptr;
         visitFormalParameterList(*node.parameters(), false);
+        m_primaryParameterRule = m_parameterListRule;
     }
 
     void visitClassTypeAlias(const ClassTypeAlias &node) override
@@ -3411,9 +3414,39 @@ public:
         builder->endRule();
     }
 
-    void visitTallClause(const TallClause &clause)
+    /// The clauses after a primary constructor: see `PrimaryClauseRule`. A clause that splits
+    /// inside needs the parameters on one line and a split before every clause, or the
+    /// parameters split and every clause but the first on its own line.
+    void visitPrimaryClauses(const std::vector<TallClause> &clauses)
     {
-        builder->startRule(m_arena.rule<Rule>());
+        Rule *parameters = m_primaryParameterRule;
+        m_primaryParameterRule = nullptr;
+        if (clauses.empty())
+            return;
+        auto *rule = m_arena.rule<PrimaryClauseRule>(parameters != nullptr);
+        std::vector<Rule *> inner;
+        builder->startRule(rule);
+        for (const TallClause &clause : clauses) {
+            const Chunk *chunk = split();
+            if (&clause == &clauses.front())
+                rule->setFirst(chunk);
+            inner.push_back(visitTallClause(clause));
+        }
+        builder->endRule();
+        if (!parameters)
+            return;
+        rule->addConstraint(PrimaryClauseRule::BeforeAll, parameters, Rule::Unsplit);
+        rule->addRangeConstraint(PrimaryClauseRule::Inline, PrimaryClauseRule::AfterFirst,
+                                 parameters, 1);
+        parameters->addConstraint(1, rule, Rule::MustSplit);
+        for (Rule *clauseRule : inner)
+            rule->addConstraint(PrimaryClauseRule::Inline, clauseRule, Rule::Unsplit);
+    }
+
+    Rule *visitTallClause(const TallClause &clause)
+    {
+        Rule *rule = m_arena.rule<Rule>();
+        builder->startRule(rule);
         builder->nestExpression();
         token(clause.keyword);
         for (const Node *type : clause.types) {
@@ -3428,6 +3461,7 @@ public:
         }
         builder->unnest();
         builder->endRule();
+        return rule;
     }
 
     void visitClauses(const WithClause *withClause, const ImplementsClause *implementsClause)
@@ -3538,7 +3572,10 @@ public:
         token(node.name());
         visit(node.typeParameters());
         visit(node.primaryConstructor());
-        if (tall()) {
+        if (tall() && node.primaryConstructor()) {
+            visitPrimaryClauses(
+                tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()));
+        } else if (tall()) {
             // The values split when the header does.
             Rule *bodyRule = nullptr;
             if (node.leftBracket() && node.members().empty() && !node.constants().empty()) {
@@ -3565,6 +3602,8 @@ public:
         if (tall() && node.members().empty() && !constants.empty()) {
             if (node.semicolon())
                 m_droppedTokens.push_back(node.semicolon()->offset);
+            // After a primary constructor the values go one a line.
+            m_forceCollectionSplitPending = node.primaryConstructor() != nullptr;
             const Token *outerSemicolon = std::exchange(m_droppedSemicolon, node.semicolon());
             visitCollectionLiteral(node.leftBracket(), nodeVector(constants), node.rightBracket(),
                                    nullptr, nullptr, -1, false, false, true);
@@ -3951,7 +3990,17 @@ public:
         if (node.redirectedConstructor())
             builder->nestExpression();
         visitFunctionBody(nullptr, node.parameters(), node.body(), [&] {
-            if (node.redirectedConstructor()) {
+            if (node.redirectedConstructor() && tall()) {
+                // The target's type arguments split only below the split after `=`.
+                spaceThenToken(node.separator());
+                builder->startRule(m_arena.rule<Rule>());
+                split();
+                builder->startBlockArgumentNesting();
+                visit(node.redirectedConstructor());
+                builder->endBlockArgumentNesting();
+                builder->endRule();
+                builder->unnest();
+            } else if (node.redirectedConstructor()) {
                 spaceThenToken(node.separator());
                 soloSplit();
                 visitCommaSeparatedNodes(node.initializers());
@@ -4009,7 +4058,14 @@ public:
             const std::size_t firstChunk = builder->chunks().size();
             for (int i = 0; i < initializers.size(); ++i) {
                 if (i > 0) {
-                    token(previousToken(initializers[i]->beginToken()));
+                    const Token *comma = previousToken(initializers[i]->beginToken());
+                    if (hasLineCommentBefore(comma)) {
+                        // The comma goes before line comments that precede it.
+                        writeText(lexeme(comma), comma);
+                        writePrecedingCommentsAndNewlines(comma);
+                    } else {
+                        token(comma);
+                    }
                     split();
                 }
                 visit(initializers[i]);
@@ -4891,6 +4947,7 @@ public:
         const bool eagerCall = std::exchange(m_eagerCallPending, false);
         // An argument list's line comments do not keep the input's line breaks.
         const bool isArgumentList = std::exchange(m_argumentsPending, false);
+        const bool forceSplit = std::exchange(m_forceCollectionSplitPending, false);
         const bool namedCollection =
             std::exchange(m_namedCollectionPending, false) && !elements.empty();
         if (namedCollection)
@@ -4985,6 +5042,8 @@ public:
                    : hasCommaAfter(elements.back()) && !isSingleElementRecord)
             force = true;
         if (eagerCall && endNamedArgumentCount())
+            force = true;
+        if (forceSplit)
             force = true;
         if (namedCollection) {
             const NamedArgumentCount count = m_namedArgumentCounts.back();
@@ -6155,6 +6214,9 @@ private:
     Rule *m_parameterListRule = nullptr;
     /// The rule of each tall-style parameter list written.
     std::unordered_map<const FormalParameterList *, Rule *> m_parameterListRules;
+    /// The rule of the parameter list of the primary constructor just written (tall style),
+    /// for the clauses after it.
+    Rule *m_primaryParameterRule = nullptr;
     /// The named arguments of the argument lists being written (tall style from 3.8).
     std::vector<NamedArgumentCount> m_namedArgumentCounts;
     /// The next collection written is an argument list whose count is open.
@@ -6167,6 +6229,8 @@ private:
     const FunctionExpression *m_operatorRuleFunction = nullptr;
     /// The next collection written is a tall-style argument list.
     bool m_argumentsPending = false;
+    /// The next collection written splits whether or not it fits.
+    bool m_forceCollectionSplitPending = false;
     /// The next collection written is a named argument's value.
     bool m_namedCollectionPending = false;
     std::unordered_map<const Token *, Rule *> m_blockRules;

@@ -783,6 +783,12 @@ bool Parser::startsMember() const
         return true;
     case K::Identifier:
         return typeThenName(m_pos) || peekKind(1) == K::OpenParen || peekKind(1) == K::Period;
+    case K::KwNew:
+        // `new(...)`, `new name(...)`: a constructor.
+        return peekKind(1) == K::OpenParen || isIdent(peekKind(1));
+    case K::KwThis:
+        // `this : ...` or `this {`: the body of the primary constructor.
+        return peekKind(1) == K::Colon || peekKind(1) == K::OpenCurly;
     case K::OpenParen:
         // A record type that a name follows, on a line of its own.
         return cur().has(Token::NewlineBefore) && typeThenName(m_pos);

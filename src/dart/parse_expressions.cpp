@@ -978,9 +978,11 @@ CollectionElement *Parser::parseElement()
             return finish(e);
         }
         break;
-    case K::Question: {
-        // Null-aware element `?x` or map entry `?k: v`.
-        const Token *q = advance();
+    case K::Question:
+    case K::QuestionPeriod: {
+        // Null-aware element `?x` or map entry `?k: v`; `?.name` is one whose value is a dot
+        // shorthand.
+        const Token *q = is(K::QuestionPeriod) ? takeQuestionOfQuestionPeriod() : advance();
         Expression *value = parseExpression();
         if (is(K::Colon))
             return parseMapEntryRest(q, value);

@@ -222,8 +222,8 @@ NormalFormalParameter *Parser::parseNormalFormalParameter(bool inFunctionType)
     const Token *keyword = nullptr;
     if (is(K::KwRequired) &&
         (isIdent(peekKind(1)) || peekKind(1) == K::KwVoid || peekKind(1) == K::KwFinal ||
-         peekKind(1) == K::KwVar || peekKind(1) == K::KwCovariant || peekKind(1) == K::KwThis || peekKind(1) == K::KwSuper || peekKind(1) == K::OpenParen ||
-         peekKind(1) == K::At))
+         peekKind(1) == K::KwVar || peekKind(1) == K::KwCovariant || peekKind(1) == K::KwThis ||
+         peekKind(1) == K::KwSuper || peekKind(1) == K::OpenParen || peekKind(1) == K::At))
         requiredKeyword = advance();
     if (is(K::At)) {
         // Annotations belong before `required`; ones after it are read and reported but not

@@ -144,6 +144,23 @@ const Token *Parser::takeGt()
     return first;
 }
 
+const Token *Parser::takeQuestionOfQuestionPeriod()
+{
+    const Token &t = cur();
+    auto *first = m_tree.m_arena.make<Token>(t);
+    first->kind = K::Question;
+    first->length = 1;
+    auto *remainder = m_tree.m_arena.make<Token>(t);
+    remainder->kind = K::Period;
+    remainder->offset = t.offset + 1;
+    remainder->length = t.length - 1;
+    remainder->commentCount = 0;
+    remainder->flags = 0;
+    m_override = remainder;
+    m_prev = first;
+    return first;
+}
+
 void Parser::report(const QString &message, std::int32_t offset, std::int32_t length)
 {
     // One diagnostic per position keeps cascades of recovery errors short.

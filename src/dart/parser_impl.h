@@ -90,6 +90,9 @@ private:
     /// Takes one `>` off the current token, splitting `>>`, `>>>`, `>=`, ... as a closing
     /// type argument bracket requires.
     const Token *takeGt();
+    /// The `?` of a `?.` token, leaving its `.` as the current token: a null-aware element
+    /// whose value is a dot shorthand (`[?.name]`).
+    const Token *takeQuestionOfQuestionPeriod();
 
     // ---- diagnostics ---------------------------------------------------------------------
 

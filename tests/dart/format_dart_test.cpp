@@ -120,7 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.7\nvar x = [\n  a, // 1\n  // 2\n];\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
-             "// @dart=3.7\nenum E { a, b /* c */ }\n"}),
+             "// @dart=3.7\nenum E { a, b /* c */ }\n"},
+        // The newest declaration forms: a primary constructor's enum values split and lose the
+        // `;` that no members follow; the `this` body and `;` bodies keep their places.
+        Case{"tallPrimaryConstructorForms",
+             "// @dart=3.13\nenum const Level(final int v) { low(1), high(2); }\n"
+             "class  Point(var int x) { this : assert(x>0); new  origin() : this(0); }\n"
+             "mixin  M ;",
+             "// @dart=3.13\nenum const Level(final int v) {\n  low(1),\n  high(2),\n}\n\n"
+             "class Point(var int x) {\n  this : assert(x > 0);\n"
+             "  new origin() : this(0);\n}\n\nmixin M;\n"}),
     [](const testing::TestParamInfo<Case> &p) { return std::string(p.param.name); });
 
 TEST(FormatDart, FormattedOutputIsAFixedPoint)
@@ -307,6 +316,14 @@ TEST(FormatDart, OwnCheckAllowsLayoutOnly)
         {"a trailing comma", u"f(1,);\n"_s, u"f(1);\n"_s, true},
         {"an enum's comma before its `;`", u"enum E { a,; }\n"_s, u"enum E { a; }\n"_s, true},
         {"a comma turned into a `;`", u"enum E { a, b; }\n"_s, u"enum E { a; b; }\n"_s, false},
+        {"an enum's `;` after its trailing comma", u"enum E() { a,; }\n"_s,
+         u"enum E() {\n  a,\n}\n"_s, true, {13}},
+        {"a statement's `;` before a brace", u"void f() { a; }\n"_s, u"void f() { a }\n"_s,
+         false},
+        {"an enum's `;` after its last value", u"enum E { a, b; }\n"_s, u"enum E { a, b }\n"_s,
+         true, {13}},
+        {"a member's `;` before a brace", u"class A { int x; }\n"_s, u"class A { int x }\n"_s,
+         false},
         {"tokens joined", u"var a = <int>[ ];\n"_s, u"var a = <int>[];\n"_s, true},
         {"blank line after the quotes of a multi-line string", u"var s = '''  \nx''';\n"_s,
          u"var s = '''\nx''';\n"_s, true},

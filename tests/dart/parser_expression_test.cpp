@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{u"(a)", u"ParenthesizedExpression(SimpleIdentifier[a])"},
         // Collections.
         ShapeCase{u"[1, if (c) 2 else 3, for (var x in xs) x, ...ys, ?z]", u"ListLiteral(IntegerLiteral[1] IfElement(SimpleIdentifier[c] IntegerLiteral[2] IntegerLiteral[3]) ForElement(ForEachPartsWithDeclaration(DeclaredIdentifier[var x] SimpleIdentifier[xs]) SimpleIdentifier[x]) SpreadElement(SimpleIdentifier[ys]) NullAwareElement(SimpleIdentifier[z]))"},
+        // A null-aware element whose value is a dot shorthand: the scanner's `?.` is split.
+        ShapeCase{u"[?.a, ?.b(), ? .new(), {?.k: 1}]", u"ListLiteral(NullAwareElement(DotShorthandPropertyAccess(SimpleIdentifier[a])) NullAwareElement(DotShorthandInvocation(SimpleIdentifier[b] ArgumentList[()])) NullAwareElement(DotShorthandConstructorInvocation(SimpleIdentifier[new] ArgumentList[()])) SetOrMapLiteral(MapLiteralEntry(DotShorthandPropertyAccess(SimpleIdentifier[k]) IntegerLiteral[1])))"},
         ShapeCase{u"{'a': 1, ?'b': ?c}", u"SetOrMapLiteral(MapLiteralEntry(SimpleStringLiteral['a'] IntegerLiteral[1]) MapLiteralEntry(SimpleStringLiteral['b'] SimpleIdentifier[c]))"},
         ShapeCase{u"<int>{}", u"SetOrMapLiteral(TypeArgumentList(NamedType[int]))"},
         ShapeCase{u"const []", u"ListLiteral[const []]"},

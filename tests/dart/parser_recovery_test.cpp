@@ -11,7 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// Names of the classes, functions and methods that a tree holds, in source order.
+/// Names of the classes, functions, methods and named constructors that a tree holds, in source
+/// order.
 class DeclarationNames : public RecursiveAstVisitor {
 public:
     QStringList names;
@@ -29,6 +30,18 @@ public:
     void visitMethodDeclaration(const MethodDeclaration &n) override
     {
         names << n.lexeme(n.name()).toString();
+        n.visitChildren(*this);
+    }
+    /// A named constructor by its own name, the body of the primary constructor as `this`.
+    void visitConstructorDeclaration(const ConstructorDeclaration &n) override
+    {
+        if (n.name())
+            names << n.lexeme(n.name()).toString();
+        n.visitChildren(*this);
+    }
+    void visitPrimaryConstructorBody(const PrimaryConstructorBody &n) override
+    {
+        names << u"this"_s;
         n.visitChildren(*this);
     }
 };
@@ -93,6 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
         RecoveryCase{"FileCutOffInAWidgetTree",
                      u"class A extends StatelessWidget {\n  Widget build(BuildContext c) {\n    return Column(children: [Text('a'),",
                      u"3:39 Expected to find ']'.", u"A build"},
+        RecoveryCase{"HalfTypedPrimaryConstructor",
+                     u"class const C(int x, {required\nclass D {\n  void g() {}\n}\n",
+                     u"1:23 Expected to find ')'. | 2:1 Expected to find '{'.", u"C D g"},
+        RecoveryCase{"GarbageBeforeNewConstructorAndThisBody",
+                     u"class A(int x) {\n  %%% ]\n  new named();\n  %%% ]\n"
+                     u"  this : assert(x > 0);\n  void g() {}\n}\n",
+                     u"2:3 Expected a class member. | 4:3 Expected a class member.",
+                     u"A named this g"},
         RecoveryCase{"StrayClosingBrace", u"void f() {}\n}\nvoid g() {}\n",
                      u"2:1 Expected a declaration, but got '}'.", u"f g"},
         RecoveryCase{"ClassModifiersOutOfOrder",

@@ -109,28 +109,39 @@ QString renderNormalised(const Node *node)
     return out;
 }
 
+/// The parameter list of the class's unnamed constructor: the primary constructor in the header
+/// (`class W({super.key, required final String title})`), else the first unnamed one among the
+/// members (`W(...)`, `new(...)`); null without one.
+const FormalParameterList *unnamedConstructorParameters(const ClassDeclaration *declaration)
+{
+    if (const PrimaryConstructor *primary = declaration->primaryConstructor();
+        primary && !primary->name())
+        return primary->parameters();
+    for (const ClassMember *member : declaration->members()) {
+        const auto *constructor = dyn_cast<ConstructorDeclaration>(member);
+        if (constructor && !constructor->name())
+            return constructor->parameters();
+    }
+    return nullptr;
+}
+
 std::vector<WidgetParam> paramsOf(const ClassDeclaration *declaration)
 {
     std::vector<WidgetParam> params;
-    for (const ClassMember *member : declaration->members()) {
-        const auto *constructor = dyn_cast<ConstructorDeclaration>(member);
-        if (!constructor || constructor->name())
-            continue;
-        if (!constructor->parameters())
-            return params;
-        for (const FormalParameter *parameter : constructor->parameters()->parameters()) {
-            const Token *name = parameter->nameToken();
-            const QString paramName = name ? parameter->lexeme(name).toString() : QString();
-            if (paramName.isEmpty() || paramName == u"key"_s)
-                continue;
-            WidgetParam param{paramName, parameter->isNamed(), std::nullopt};
-            if (const auto *withDefault = dyn_cast<DefaultFormalParameter>(parameter)) {
-                if (withDefault->defaultValue())
-                    param.defaultSource = renderNormalised(withDefault->defaultValue());
-            }
-            params.push_back(std::move(param));
-        }
+    const FormalParameterList *parameters = unnamedConstructorParameters(declaration);
+    if (!parameters)
         return params;
+    for (const FormalParameter *parameter : parameters->parameters()) {
+        const Token *name = parameter->nameToken();
+        const QString paramName = name ? parameter->lexeme(name).toString() : QString();
+        if (paramName.isEmpty() || paramName == u"key"_s)
+            continue;
+        WidgetParam param{paramName, parameter->isNamed(), std::nullopt};
+        if (const auto *withDefault = dyn_cast<DefaultFormalParameter>(parameter)) {
+            if (withDefault->defaultValue())
+                param.defaultSource = renderNormalised(withDefault->defaultValue());
+        }
+        params.push_back(std::move(param));
     }
     return params;
 }

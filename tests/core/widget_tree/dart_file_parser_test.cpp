@@ -247,6 +247,54 @@ TEST(DartFileParser, ClassesStateParamsAndConstants)
     EXPECT_TRUE(returns->findClass(u"NoBuild")->params.empty());
 }
 
+// A widget's parameters come from its unnamed constructor, wherever it is declared: in the
+// header as a primary constructor, or among the members with `new`.
+TEST(DartFileParser, ParamsOfPrimaryAndNewConstructors)
+{
+    const auto parsed = parseDartFile(
+        u"p.dart"_s,
+        u"import 'package:flutter/material.dart';\n"
+        u"class Chip2({super.key, required final String label, final int count = 0})\n"
+        u"    extends StatelessWidget {\n"
+        u"  @override\n"
+        u"  Widget build(BuildContext context) => Text(label);\n"
+        u"}\n"
+        u"class Tag extends StatelessWidget {\n"
+        u"  const new named({super.key, this.text = ''});\n"
+        u"  const new(this.text, {super.key});\n"
+        u"  final String text;\n"
+        u"  @override\n"
+        u"  Widget build(BuildContext context) => Text(text);\n"
+        u"}\n"_s,
+        {});
+    struct Expected {
+        const char16_t *name;
+        bool named;
+        const char16_t *defaultSource;
+    };
+    const struct {
+        const char16_t *widget;
+        std::vector<Expected> params;
+    } cases[] = {
+        {u"Chip2", {{u"label", true, nullptr}, {u"count", true, u"0"}}},
+        {u"Tag", {{u"text", false, nullptr}}},
+    };
+    for (const auto &c : cases) {
+        const WidgetClassInfo *info = parsed->findClass(QString::fromUtf16(c.widget));
+        ASSERT_NE(info, nullptr) << QString::fromUtf16(c.widget).toStdString();
+        ASSERT_EQ(info->params.size(), c.params.size());
+        for (std::size_t i = 0; i < c.params.size(); ++i) {
+            EXPECT_EQ(info->params[i].name, QString::fromUtf16(c.params[i].name));
+            EXPECT_EQ(info->params[i].isNamed, c.params[i].named);
+            if (c.params[i].defaultSource)
+                EXPECT_EQ(info->params[i].defaultSource,
+                          QString::fromUtf16(c.params[i].defaultSource));
+            else
+                EXPECT_FALSE(info->params[i].defaultSource);
+        }
+    }
+}
+
 TEST(DartFileParser, ConstantsOfBothClassesStateWins)
 {
     const QString text = u"class A extends StatefulWidget {\n"
