@@ -3393,11 +3393,24 @@ public:
         if (node.redirectedConstructor())
             builder->nestExpression();
         visitFunctionBody(nullptr, node.parameters(), node.body(), [&] {
-            if (node.redirectedConstructor()) {
+            if (const ConstructorName *redirect = node.redirectedConstructor()) {
                 spaceThenToken(node.separator());
-                soloSplit();
+                Rule *rule = soloSplit();
                 visitCommaSeparatedNodes(node.initializers());
-                visit(node.redirectedConstructor());
+                if (tall()) {
+                    // Type arguments that split indent from the target's own line, after a
+                    // split at the `=`.
+                    builder->startBlockArgumentNesting();
+                    visit(redirect);
+                    builder->endBlockArgumentNesting();
+                    if (const TypeArgumentList *arguments = redirect->type()->typeArguments()) {
+                        const auto typeRule = m_blockRules.find(arguments->leftBracket());
+                        if (typeRule != m_blockRules.end())
+                            typeRule->second->constrainWhenSplit(rule);
+                    }
+                } else {
+                    visit(redirect);
+                }
                 builder->unnest();
             } else if (hasInitializers) {
                 visitConstructorInitializers(node);
