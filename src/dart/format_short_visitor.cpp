@@ -3443,7 +3443,15 @@ public:
             const std::size_t firstChunk = builder->chunks().size();
             for (int i = 0; i < initializers.size(); ++i) {
                 if (i > 0) {
-                    token(previousToken(initializers[i]->beginToken()));
+                    const Token *comma = previousToken(initializers[i]->beginToken());
+                    if (hasLineCommentBefore(comma)) {
+                        // The comma goes before line comments that precede it.
+                        writeText(lexeme(comma), comma);
+                        writePrecedingCommentsAndNewlines(comma);
+                        m_skipped.insert(comma);
+                    } else {
+                        token(comma);
+                    }
                     split();
                 }
                 visit(initializers[i]);
@@ -4238,6 +4246,7 @@ public:
             // The comma goes before line comments that precede it.
             writeText(lexeme(comma), comma);
             writePrecedingCommentsAndNewlines(comma);
+            m_skipped.insert(comma);
         } else {
             writeCommaAfter(element);
         }
@@ -5257,7 +5266,8 @@ private:
     std::unordered_set<const Token *> m_suppressed;
     /// The `;` of the enum being written when it goes (no members follow it).
     const Token *m_droppedSemicolon = nullptr;
-    /// Tokens left out of the output whose comments were written.
+    /// Tokens left out of the output, or moved before their own comments, whose comments were
+    /// written.
     std::unordered_set<const Token *> m_skipped;
     /// Offsets of the input's tokens left out of the output.
     std::vector<int> m_droppedTokens;
