@@ -1006,8 +1006,11 @@ public:
         if (node.message())
             arguments.push_back(node.message());
         // The tall style splits an assert's arguments as it splits any argument list (an
-        // argument that splits like a block keeps the other one beside it).
-        if (tallAssertArguments(arguments) || hasCommaAfter(arguments.back())) {
+        // argument that splits like a block keeps the other one beside it, whatever comma
+        // follows).
+        const bool commaSplits =
+            tall() ? commaKeepsSplit(arguments.back()) : hasCommaAfter(arguments.back());
+        if (tallAssertArguments(arguments) || commaSplits) {
             visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
             return;
         }
@@ -4713,8 +4716,15 @@ public:
                 if (argument != layout.functions.front())
                     space();
                 visit(argument);
-                if (hasCommaAfter(argument))
-                    token(nextToken(argument->endToken()));
+                const Token *comma = commaAfter(argument);
+                if (comma && tall() && argument == arguments.back()) {
+                    // The tall style drops a trailing comma after a block-like argument.
+                    writePrecedingCommentsAndNewlines(comma);
+                    m_lastToken = comma;
+                    m_skipped.insert(comma);
+                } else if (comma) {
+                    token(comma);
+                }
             }
             builder->startSpan();
             visitSublist(layout.after);
