@@ -145,6 +145,9 @@ private:
     bool m_pendingNested = false;
     bool m_pendingFlushLeft = false;
     bool m_afterComment = false;
+    /// A hard newline (after a line comment) merged into the split that starts a line of the
+    /// block's own rule: the block must split, though no chunk of its own says so.
+    bool m_mergedHardSplit = false;
 
     std::vector<Rule *> m_rules;
     std::vector<Rule *> m_hardSplitRules;
