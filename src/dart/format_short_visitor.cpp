@@ -484,6 +484,8 @@ public:
             comments.push_back(std::move(comment));
             previousLine = startLine(c.offset + c.length);
         }
+        if (std::exchange(m_commentsJoinPreviousLine, nullptr) == token)
+            comments.front().linesBefore = 0;
         const bool firstHasLines = comments.front().linesBefore > 0;
         builder->writeComments(comments, std::max(minLinesAfter, tokenLine - previousLine),
                                lexeme(token));
@@ -3440,6 +3442,11 @@ public:
             rule->setColon(colon);
             token(node.separator());
             space();
+            // A line comment on the line after the `:` moves up behind it.
+            const Token *first = node.initializers().first()->beginToken();
+            if (first->commentCount > 0 &&
+                m_scan.comments[first->firstComment].kind == CommentKind::Line)
+                m_commentsJoinPreviousLine = first;
             builder->indent(indent::Block);
             const bool named = node.parameters()->rightDelimiter() != nullptr;
             const auto initializers = node.initializers();
@@ -5279,6 +5286,8 @@ private:
     /// Tokens left out of the output, or moved before their own comments, whose comments were
     /// written.
     std::unordered_set<const Token *> m_skipped;
+    /// The token whose first comment goes on the line of what precedes it.
+    const Token *m_commentsJoinPreviousLine = nullptr;
     /// Offsets of the input's tokens left out of the output.
     std::vector<int> m_droppedTokens;
     /// Offsets of the "\n" characters of the text.
