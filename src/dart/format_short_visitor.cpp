@@ -3395,7 +3395,10 @@ public:
             builder->startRule();
         else if (hasInitializers)
             builder->startRule();
-        if (node.redirectedConstructor())
+        // The tall style does not indent a `=` that a line comment pushed to the next line.
+        const bool nestsRedirect = node.redirectedConstructor() &&
+                                   !(tall() && hasLineCommentBefore(node.separator()));
+        if (nestsRedirect)
             builder->nestExpression();
         visitFunctionBody(nullptr, node.parameters(), node.body(), [&] {
             if (const ConstructorName *redirect = node.redirectedConstructor()) {
@@ -3416,7 +3419,8 @@ public:
                 } else {
                     visit(redirect);
                 }
-                builder->unnest();
+                if (nestsRedirect)
+                    builder->unnest();
             } else if (hasInitializers) {
                 visitConstructorInitializers(node);
                 builder->endRule();
