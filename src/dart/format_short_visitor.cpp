@@ -199,11 +199,15 @@ public:
     /// The tall style's trailing comma after the last element of a block list: shown when the
     /// list splits, left out when it stays on one line. The input's comma, if any, gives its
     /// comments.
-    void tallTrailingComma(const Node *last)
+    void tallTrailingComma(const Node *last) { tallTrailingCommaAfter(last->endToken()); }
+
+    /// The same after the token `last`; without `addsComma` the comma goes and only its
+    /// comments stay.
+    void tallTrailingCommaAfter(const Token *last, bool addsComma = true)
     {
-        const Token *comma = commaAfter(last);
+        const Token *comma = commaAfterToken(last);
         // The `;` of an enum without members goes like the comma, and its comments stay.
-        const Token *semicolon = nextToken(comma ? comma : last->endToken());
+        const Token *semicolon = nextToken(comma ? comma : last);
         if (!semicolon || semicolon != m_droppedSemicolon)
             semicolon = nullptr;
         // Line comments after the last element keep the comma before them, out of the comment.
@@ -213,7 +217,8 @@ public:
         if (semicolon)
             m_skipped.insert(semicolon);
         if (hasLineCommentBefore(comma ? comma : semicolon)) {
-            builder->writeDroppableComma();
+            if (addsComma)
+                builder->writeDroppableComma();
             writePrecedingCommentsAndNewlines(comma ? comma : semicolon);
             if (comma && semicolon)
                 writePrecedingCommentsAndNewlines(semicolon);
@@ -226,7 +231,8 @@ public:
         }
         if (semicolon) {
             if (hasLineCommentBefore(semicolon)) {
-                builder->writeDroppableComma();
+                if (addsComma)
+                    builder->writeDroppableComma();
                 writePrecedingCommentsAndNewlines(semicolon);
                 m_lastToken = semicolon;
                 return;
@@ -236,10 +242,9 @@ public:
         }
         // Block comments on the last element's line before the closing bracket go before the
         // comma too.
-        const Token *closer =
-            nextToken(semicolon ? semicolon : comma ? comma : last->endToken());
+        const Token *closer = nextToken(semicolon ? semicolon : comma ? comma : last);
         if (closer && closer->commentCount > 0 && !m_suppressed.count(closer)) {
-            const int line = endLine(last->endToken());
+            const int line = endLine(last);
             bool allInline = true;
             for (int i = 0; i < closer->commentCount && allInline; ++i) {
                 const Comment &c = m_scan.comments[closer->firstComment + i];
@@ -251,7 +256,8 @@ public:
                 m_suppressed.insert(closer);
             }
         }
-        builder->writeDroppableComma();
+        if (addsComma)
+            builder->writeDroppableComma();
     }
     bool hasComments(const Token *token) const { return token && token->commentCount > 0; }
 
@@ -299,9 +305,10 @@ public:
         return false;
     }
 
-    const Token *commaAfter(const Node *node) const
+    const Token *commaAfter(const Node *node) const { return commaAfterToken(node->endToken()); }
+    const Token *commaAfterToken(const Token *token) const
     {
-        const Token *next = nextToken(node->endToken());
+        const Token *next = nextToken(token);
         if (!next)
             return nullptr;
         if (next->is(TokenKind::Comma))
@@ -3193,19 +3200,10 @@ public:
             builder->unnest();
             builder->endRule();
         });
-        // Line comments before the comma keep the comma before them.
-        if (addsComma && hasLineCommentBefore(comma))
-            builder->writeDroppableComma();
-        if (comma) {
-            writePrecedingCommentsAndNewlines(comma);
-            m_lastToken = comma;
-            m_skipped.insert(comma);
-        }
-        if (addsComma && !hasLineCommentBefore(comma))
-            builder->writeDroppableComma();
+        tallTrailingCommaAfter(node.fieldName(), addsComma);
         const Token *rightParenthesis = node.rightParenthesis();
         bool commentsBeforeParenthesis = false;
-        if (hasComments(rightParenthesis)) {
+        if (hasComments(rightParenthesis) && !m_suppressed.count(rightParenthesis)) {
             builder->writeNewline();
             commentsBeforeParenthesis = writePrecedingCommentsAndNewlines(rightParenthesis);
         }
