@@ -256,6 +256,16 @@ public:
                 m_suppressed.insert(closer);
             }
         }
+        // Blank lines between the comments on lines of their own after the last element and
+        // the closing bracket leave one blank line above those comments.
+        if (closer && closer->commentCount > 0 && !m_suppressed.count(closer)) {
+            const Comment &first = m_scan.comments[closer->firstComment];
+            const Comment &lastComment =
+                m_scan.comments[closer->firstComment + closer->commentCount - 1];
+            if (startLine(first.offset) > endLine(last) &&
+                startLine(closer) - startLine(lastComment.end()) > 1)
+                m_blankBeforeComments = closer;
+        }
         if (addsComma)
             builder->writeDroppableComma();
     }
@@ -493,6 +503,8 @@ public:
         }
         if (std::exchange(m_commentsJoinPreviousLine, nullptr) == token)
             comments.front().linesBefore = 0;
+        if (std::exchange(m_blankBeforeComments, nullptr) == token)
+            comments.front().linesBefore = std::max(comments.front().linesBefore, 2);
         const bool firstHasLines = comments.front().linesBefore > 0;
         builder->writeComments(comments, std::max(minLinesAfter, tokenLine - previousLine),
                                lexeme(token));
@@ -5290,6 +5302,8 @@ private:
     std::unordered_set<const Token *> m_skipped;
     /// The token whose first comment goes on the line of what precedes it.
     const Token *m_commentsJoinPreviousLine = nullptr;
+    /// The token whose comments start after a blank line.
+    const Token *m_blankBeforeComments = nullptr;
     /// Offsets of the input's tokens left out of the output.
     std::vector<int> m_droppedTokens;
     /// Offsets of the "\n" characters of the text.
