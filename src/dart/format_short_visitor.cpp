@@ -3170,9 +3170,8 @@ public:
             // parameters; from 3.13 it is a parameter list that the clauses may follow.
             if (!versionAtLeast(3, 8) || versionAtLeast(3, 13))
                 representationRule = nullptr;
-            visitTallClauses(tallClauses(nullptr, nullptr, nullptr, node.implementsClause()),
-                             false, typeParameterRule(node.typeParameters()), nullptr,
-                             representationRule);
+            visitTallClauses(tallClauses(nullptr, nullptr, nullptr, node.implementsClause()), false,
+                             typeParameterRule(node.typeParameters()), nullptr, representationRule);
         } else {
             visit(node.representation());
             builder->startRule(m_arena.rule<CombinatorRule>());
@@ -3406,8 +3405,8 @@ public:
         else if (hasInitializers)
             builder->startRule();
         // The tall style does not indent a `=` that a line comment pushed to the next line.
-        const bool nestsRedirect = node.redirectedConstructor() &&
-                                   !(tall() && hasLineCommentBefore(node.separator()));
+        const bool nestsRedirect =
+            node.redirectedConstructor() && !(tall() && hasLineCommentBefore(node.separator()));
         if (nestsRedirect)
             builder->nestExpression();
         visitFunctionBody(nullptr, node.parameters(), node.body(), [&] {

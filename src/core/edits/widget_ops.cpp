@@ -525,8 +525,8 @@ QString ensureImport(const QString &source, const QString &uri)
         return uriText.startsWith(u"dart:"_s) ? 0 : uriText.startsWith(u"package:"_s) ? 1 : 2;
     };
     const auto lineSection = [&sectionOf](QStringView text) {
-        const auto quote = std::find_if(text.begin(), text.end(),
-                                        [](QChar c) { return c == u'\'' || c == u'"'; });
+        const auto quote =
+            std::find_if(text.begin(), text.end(), [](QChar c) { return c == u'\'' || c == u'"'; });
         return sectionOf(quote == text.end() ? QStringView() : text.mid(quote - text.begin() + 1));
     };
     const int section = sectionOf(uri);
