@@ -287,7 +287,8 @@ ChunkBuilder *ChunkBuilder::endBlock(bool forceSplit)
 {
     divideChunks();
     // A line comment ends its line, so a block that holds one cannot stay on one line.
-    forceSplit = forceSplit || m_pendingNested || m_hardSplitMerged || m_wroteLineComment;
+    forceSplit = forceSplit || m_pendingNested || m_hardSplitMerged || m_wroteLineComment ||
+                 m_mergedHardSplit;
     if (!forceSplit) {
         int length = 0;
         for (const Chunk *chunk : *m_chunks) {
@@ -389,6 +390,8 @@ Chunk *ChunkBuilder::writeSplit(bool isHard, bool isDouble, bool nest, bool spac
     if (mergeEmptySplits && !m_chunks->empty() && m_chunks->back()->text.isEmpty()) {
         // A split right after another one updates it instead of adding an empty line.
         chunk = m_chunks->back();
+        if (isHard && !m_rules.empty() && chunk->rule == m_rules.front())
+            m_mergedHardSplit = true;
         if (isDouble && m_chunks->size() > 1 &&
             (*m_chunks)[m_chunks->size() - 2]->text.endsWith(u'{'))
             isDouble = false;

@@ -150,6 +150,9 @@ private:
     bool m_hardSplitMerged = false;
     /// A line comment was written among this builder's chunks: as a block, it splits.
     bool m_wroteLineComment = false;
+    /// A hard newline (after a line comment) merged into the split that starts a line of the
+    /// block's own rule: the block must split, though no chunk of its own says so.
+    bool m_mergedHardSplit = false;
 
     std::vector<Rule *> m_rules;
     std::vector<Rule *> m_hardSplitRules;

@@ -202,9 +202,17 @@ public:
     /// a parameter list after its optional section), whose inline comments go inside too.
     void tallTrailingComma(const Node *last, const Token *outerCloser = nullptr)
     {
-        const Token *comma = commaAfter(last);
+        tallTrailingCommaAfter(last->endToken(), true, outerCloser);
+    }
+
+    /// The same after the token `last`; without `addsComma` the comma goes and only its
+    /// comments stay.
+    void tallTrailingCommaAfter(const Token *last, bool addsComma = true,
+                                const Token *outerCloser = nullptr)
+    {
+        const Token *comma = commaAfterToken(last);
         // The `;` of an enum without members goes like the comma, and its comments stay.
-        const Token *semicolon = nextToken(comma ? comma : last->endToken());
+        const Token *semicolon = nextToken(comma ? comma : last);
         if (!semicolon || semicolon != m_droppedSemicolon)
             semicolon = nullptr;
         // Line comments after the last element keep the comma before them, out of the comment.
@@ -214,7 +222,8 @@ public:
         if (semicolon)
             m_skipped.insert(semicolon);
         if (hasLineCommentBefore(comma ? comma : semicolon)) {
-            builder->writeDroppableComma();
+            if (addsComma)
+                builder->writeDroppableComma();
             writePrecedingCommentsAndNewlines(comma ? comma : semicolon);
             if (comma && semicolon)
                 writePrecedingCommentsAndNewlines(semicolon);
@@ -227,7 +236,8 @@ public:
         }
         if (semicolon) {
             if (hasLineCommentBefore(semicolon)) {
-                builder->writeDroppableComma();
+                if (addsComma)
+                    builder->writeDroppableComma();
                 writePrecedingCommentsAndNewlines(semicolon);
                 m_lastToken = semicolon;
                 return;
@@ -237,11 +247,11 @@ public:
         }
         // Block comments on the last element's line before the closing bracket go before the
         // comma too.
-        const Token *closer = nextToken(semicolon ? semicolon : comma ? comma : last->endToken());
+        const Token *closer = nextToken(semicolon ? semicolon : comma ? comma : last);
         for (const Token *bracket : {closer, outerCloser}) {
             if (!bracket || bracket->commentCount == 0 || m_suppressed.count(bracket))
                 continue;
-            const int line = endLine(last->endToken());
+            const int line = endLine(last);
             bool allInline = true;
             for (int i = 0; i < bracket->commentCount && allInline; ++i) {
                 const Comment &c = m_scan.comments[bracket->firstComment + i];
@@ -253,7 +263,18 @@ public:
             writePrecedingCommentsAndNewlines(bracket);
             m_suppressed.insert(bracket);
         }
-        builder->writeDroppableComma();
+        // Blank lines between the comments on lines of their own after the last element and
+        // the closing bracket leave one blank line above those comments.
+        if (closer && closer->commentCount > 0 && !m_suppressed.count(closer)) {
+            const Comment &first = m_scan.comments[closer->firstComment];
+            const Comment &lastComment =
+                m_scan.comments[closer->firstComment + closer->commentCount - 1];
+            if (startLine(first.offset) > endLine(last) &&
+                startLine(closer) - startLine(lastComment.end()) > 1)
+                m_blankBeforeComments = closer;
+        }
+        if (addsComma)
+            builder->writeDroppableComma();
     }
     bool hasComments(const Token *token) const { return token && token->commentCount > 0; }
 
@@ -312,9 +333,10 @@ public:
                startLine(c.offset) == endLine(previous);
     }
 
-    const Token *commaAfter(const Node *node) const
+    const Token *commaAfter(const Node *node) const { return commaAfterToken(node->endToken()); }
+    const Token *commaAfterToken(const Token *token) const
     {
-        const Token *next = nextToken(node->endToken());
+        const Token *next = nextToken(token);
         if (!next)
             return nullptr;
         if (next->is(TokenKind::Comma))
@@ -502,6 +524,10 @@ public:
             comments.push_back(std::move(comment));
             previousLine = startLine(c.offset + c.length);
         }
+        if (std::exchange(m_commentsJoinPreviousLine, nullptr) == token)
+            comments.front().linesBefore = 0;
+        if (std::exchange(m_blankBeforeComments, nullptr) == token)
+            comments.front().linesBefore = std::max(comments.front().linesBefore, 2);
         const bool firstHasLines = comments.front().linesBefore > 0;
         const int linesAfter = std::max(minLinesAfter, tokenLine - previousLine);
         const bool dropBlankLineAfter =
@@ -1071,8 +1097,11 @@ public:
         if (node.message())
             arguments.push_back(node.message());
         // The tall style splits an assert's arguments as it splits any argument list (an
-        // argument that splits like a block keeps the other one beside it).
-        if (tallAssertArguments(arguments) || hasCommaAfter(arguments.back())) {
+        // argument that splits like a block keeps the other one beside it, whatever comma
+        // follows).
+        const bool commaSplits =
+            tall() ? commaKeepsSplit(arguments.back()) : hasCommaAfter(arguments.back());
+        if (tallAssertArguments(arguments) || commaSplits) {
             visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
             return;
         }
@@ -3722,9 +3751,8 @@ public:
             // parameters; from 3.13 it is a parameter list that the clauses may follow.
             if (!versionAtLeast(3, 8) || versionAtLeast(3, 13))
                 representationRule = nullptr;
-            visitTallClauses(tallClauses(nullptr, nullptr, nullptr, node.implementsClause()),
-                             false, typeParameterRule(node.typeParameters()), nullptr,
-                             representationRule);
+            visitTallClauses(tallClauses(nullptr, nullptr, nullptr, node.implementsClause()), false,
+                             typeParameterRule(node.typeParameters()), nullptr, representationRule);
         } else {
             visit(node.representation());
             builder->startRule(m_arena.rule<CombinatorRule>());
@@ -3765,19 +3793,10 @@ public:
             builder->unnest();
             builder->endRule();
         });
-        // Line comments before the comma keep the comma before them.
-        if (addsComma && hasLineCommentBefore(comma))
-            builder->writeDroppableComma();
-        if (comma) {
-            writePrecedingCommentsAndNewlines(comma);
-            m_lastToken = comma;
-            m_skipped.insert(comma);
-        }
-        if (addsComma && !hasLineCommentBefore(comma))
-            builder->writeDroppableComma();
+        tallTrailingCommaAfter(node.fieldName(), addsComma);
         const Token *rightParenthesis = node.rightParenthesis();
         bool commentsBeforeParenthesis = false;
-        if (hasComments(rightParenthesis)) {
+        if (hasComments(rightParenthesis) && !m_suppressed.count(rightParenthesis)) {
             builder->writeNewline();
             commentsBeforeParenthesis = writePrecedingCommentsAndNewlines(rightParenthesis);
         }
@@ -3987,25 +4006,32 @@ public:
             builder->startRule();
         else if (hasInitializers)
             builder->startRule();
-        if (node.redirectedConstructor())
+        // The tall style does not indent a `=` that a line comment pushed to the next line.
+        const bool nestsRedirect =
+            node.redirectedConstructor() && !(tall() && hasLineCommentBefore(node.separator()));
+        if (nestsRedirect)
             builder->nestExpression();
         visitFunctionBody(nullptr, node.parameters(), node.body(), [&] {
-            if (node.redirectedConstructor() && tall()) {
-                // The target's type arguments split only below the split after `=`.
+            if (const ConstructorName *redirect = node.redirectedConstructor()) {
                 spaceThenToken(node.separator());
-                builder->startRule(m_arena.rule<Rule>());
-                split();
-                builder->startBlockArgumentNesting();
-                visit(node.redirectedConstructor());
-                builder->endBlockArgumentNesting();
-                builder->endRule();
-                builder->unnest();
-            } else if (node.redirectedConstructor()) {
-                spaceThenToken(node.separator());
-                soloSplit();
+                Rule *rule = soloSplit();
                 visitCommaSeparatedNodes(node.initializers());
-                visit(node.redirectedConstructor());
-                builder->unnest();
+                if (tall()) {
+                    // Type arguments that split indent from the target's own line, after a
+                    // split at the `=`.
+                    builder->startBlockArgumentNesting();
+                    visit(redirect);
+                    builder->endBlockArgumentNesting();
+                    if (const TypeArgumentList *arguments = redirect->type()->typeArguments()) {
+                        const auto typeRule = m_blockRules.find(arguments->leftBracket());
+                        if (typeRule != m_blockRules.end())
+                            typeRule->second->constrainWhenSplit(rule);
+                    }
+                } else {
+                    visit(redirect);
+                }
+                if (nestsRedirect)
+                    builder->unnest();
             } else if (hasInitializers) {
                 visitConstructorInitializers(node.parameters(), node.separator(),
                                              node.initializers());
@@ -4053,6 +4079,11 @@ public:
             rule->setColon(colon);
             token(separator);
             space();
+            // A line comment on the line after the `:` moves up behind it.
+            const Token *first = initializers.first()->beginToken();
+            if (first->commentCount > 0 &&
+                m_scan.comments[first->firstComment].kind == CommentKind::Line)
+                m_commentsJoinPreviousLine = first;
             builder->indent(indent::Block);
             const bool named = parameterList && parameterList->rightDelimiter() != nullptr;
             const std::size_t firstChunk = builder->chunks().size();
@@ -4063,6 +4094,7 @@ public:
                         // The comma goes before line comments that precede it.
                         writeText(lexeme(comma), comma);
                         writePrecedingCommentsAndNewlines(comma);
+                        m_skipped.insert(comma);
                     } else {
                         token(comma);
                     }
@@ -5085,6 +5117,7 @@ public:
             // The comma goes before line comments that precede it.
             writeText(lexeme(comma), comma);
             writePrecedingCommentsAndNewlines(comma);
+            m_skipped.insert(comma);
         } else {
             writeCommaAfter(element);
         }
@@ -5596,8 +5629,15 @@ public:
                 if (argument != layout.functions.front())
                     space();
                 visit(argument);
-                if (hasCommaAfter(argument))
-                    token(nextToken(argument->endToken()));
+                const Token *comma = commaAfter(argument);
+                if (comma && tall() && argument == arguments.back()) {
+                    // The tall style drops a trailing comma after a block-like argument.
+                    writePrecedingCommentsAndNewlines(comma);
+                    m_lastToken = comma;
+                    m_skipped.insert(comma);
+                } else if (comma) {
+                    token(comma);
+                }
             }
             builder->startSpan();
             visitSublist(layout.after);
@@ -6238,8 +6278,13 @@ private:
     std::unordered_set<const Token *> m_suppressed;
     /// The `;` of the enum being written when it goes (no members follow it).
     const Token *m_droppedSemicolon = nullptr;
-    /// Tokens left out of the output whose comments were written.
+    /// Tokens left out of the output, or moved before their own comments, whose comments were
+    /// written.
     std::unordered_set<const Token *> m_skipped;
+    /// The token whose first comment goes on the line of what precedes it.
+    const Token *m_commentsJoinPreviousLine = nullptr;
+    /// The token whose comments start after a blank line.
+    const Token *m_blankBeforeComments = nullptr;
     /// Offsets of the input's tokens left out of the output.
     std::vector<int> m_droppedTokens;
     /// Offsets of the "\n" characters of the text.

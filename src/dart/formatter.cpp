@@ -98,7 +98,9 @@ std::optional<int> pageWidthComment(const SyntaxTree &tree, const Node &first)
         if (!text.startsWith(prefix))
             continue;
         const QStringView digits = text.mid(prefix.size());
-        const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+        const auto isDigit = [](QChar c) {
+            return c >= u'0' && c <= u'9';
+        };
         if (digits.isEmpty() || digits.size() > 6 ||
             !std::all_of(digits.begin(), digits.end(), isDigit))
             continue;

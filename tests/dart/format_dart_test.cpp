@@ -118,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
              "// @dart=3.7\nvar x = [\n  a // 1\n  , // 2\n];\n",
              "// @dart=3.7\nvar x = [\n  a, // 1\n  // 2\n];\n"},
+        Case{"tallCommentAfterCommaMovedBeforeALineCommentKeepsItsLine",
+             "// @dart=3.7\nvar x = [\n  a // 1\n  , /* 2 */ b,\n];\n",
+             "// @dart=3.7\nvar x = [\n  a, // 1\n  /* 2 */ b,\n];\n"},
+        Case{"tallLineCommentAfterAParameterSplitsTheList",
+             "// @dart=3.7\nvoid f(a, // c\n  b) {}\n",
+             "// @dart=3.7\nvoid f(\n  a, // c\n  b,\n) {}\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
@@ -334,8 +340,11 @@ TEST(FormatDart, OwnCheckAllowsLayoutOnly)
         {"code moved into a comment", u"a(); // x\nb();\n"_s, u"a(); // x b();\n"_s, false},
         {"an enum's `;` left out", u"enum E { a; }\n"_s, u"enum E { a }\n"_s, true, {10}},
         {"a `;` left out unannounced", u"enum E { a; }\n"_s, u"enum E { a }\n"_s, false},
-        {"another `;` than the announced one", u"void f() { a; b; }\n"_s,
-         u"void f() { a; b }\n"_s, false, {12}},
+        {"another `;` than the announced one",
+         u"void f() { a; b; }\n"_s,
+         u"void f() { a; b }\n"_s,
+         false,
+         {12}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(formatKeptTheCode(c.before, c.after, c.dropped), c.kept) << c.what;

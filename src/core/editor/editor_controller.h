@@ -792,14 +792,6 @@ private:
     void ensureImportOf(const std::optional<QString> &targetPath);
     /// Adds the import `uri` to the current class's file, as an undo step of its own.
     void ensureImportUri(const QString &uri);
-    /// Commits `text`, the file `path` with imports added, as an undo step of its own; a file
-    /// kept formatted stays so (the formatter may put a blank line between kinds of imports).
-    void commitImports(const QString &path, const QString &text);
-    /// `text` for the file `path` as the formatter writes it when the file is kept formatted
-    /// and small enough to format at once; otherwise as it is.
-    QString keptFormatted(const QString &path, const QString &text) const;
-    /// Formats `path` later when it is kept formatted but too long to format at once.
-    void formatLaterIfLong(const QString &path, const QString &text);
     std::optional<QString> m_clipboardSource;
 };
 

@@ -302,14 +302,13 @@ void EditorController::afterFlow(const ActionFlow &flow)
     }
     FileTexts texts;
     if (text != *before) {
-        texts.insert(path, keptFormatted(path, text));
+        texts.insert(path, text);
     }
     if (model && modelText != *model) {
         texts.insert(modelPath, modelText);
     }
     if (!texts.isEmpty()) {
         commit(texts, CommitOptions{.coalesceKey = u"import"_s, .selectId = state->selectedId});
-        formatLaterIfLong(path, text);
     }
 }
 
@@ -363,7 +362,8 @@ void EditorController::afterSteps(const std::vector<ActionStep> &steps)
         }
     }
     if (text != *before) {
-        commitImports(path, text);
+        commit(FileTexts{{path, text}},
+               CommitOptions{.coalesceKey = u"import"_s, .selectId = state->selectedId});
     }
     if (opensUrl && (!state->pubspec || !state->pubspec->dependencies.contains(urlLauncher))) {
         platform::runDetached(addUrlLauncher(), "url_launcher",

@@ -382,32 +382,8 @@ void EditorController::ensureImportUri(const QString &uri)
     if (next == *text) {
         return;
     }
-    commitImports(info->path, next);
-}
-
-void EditorController::commitImports(const QString &path, const QString &text)
-{
-    const QString written = keptFormatted(path, text);
-    commit(FileTexts{{path, written}},
+    commit(FileTexts{{info->path, next}},
            CommitOptions{.coalesceKey = u"import"_s, .selectId = state().selectedId});
-    formatLaterIfLong(path, written);
-}
-
-QString EditorController::keptFormatted(const QString &path, const QString &text) const
-{
-    const bool *clean = state().formatted.find(path);
-    if (!clean || !*clean || text.size() >= inlineFormatLimit) {
-        return text;
-    }
-    return m_formatter.tryFormat(text).value_or(text);
-}
-
-void EditorController::formatLaterIfLong(const QString &path, const QString &text)
-{
-    const bool *clean = state().formatted.find(path);
-    if (clean && *clean && text.size() >= inlineFormatLimit) {
-        formatLater(path);
-    }
 }
 
 } // namespace pavlune::core

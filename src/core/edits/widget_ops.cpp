@@ -519,6 +519,18 @@ QString ensureImport(const QString &source, const QString &uri)
         return line + eol + eol + source;
     }
 
+    // Imports of `dart:`, `package:` and other URIs form sections apart, a blank line between
+    // two (the formatter separates them from language version 3.13 on).
+    const auto sectionOf = [](QStringView uriText) {
+        return uriText.startsWith(u"dart:"_s) ? 0 : uriText.startsWith(u"package:"_s) ? 1 : 2;
+    };
+    const auto lineSection = [&sectionOf](QStringView text) {
+        const auto quote =
+            std::find_if(text.begin(), text.end(), [](QChar c) { return c == u'\'' || c == u'"'; });
+        return sectionOf(quote == text.end() ? QStringView() : text.mid(quote - text.begin() + 1));
+    };
+    const int section = sectionOf(uri);
+
     const ImportLine *after = nullptr;
     if (uri.startsWith(u"package:"_s) || uri.startsWith(u"dart:"_s)) {
         static const QRegularExpression packageOrPlatform(u"['\"](package|dart):"_s);
@@ -533,10 +545,12 @@ QString ensureImport(const QString &source, const QString &uri)
     }
     if (!after) {
         const qsizetype at = lines.front().start;
-        return source.left(at) + line + eol + source.mid(at);
+        const QString gap = lineSection(lines.front().text) != section ? eol : QString();
+        return source.left(at) + line + eol + gap + source.mid(at);
     }
     const bool endsWithBreak = after->text.endsWith(u'\n');
-    return source.left(after->end) + (endsWithBreak ? QString() : eol) + line +
+    const QString gap = lineSection(after->text) != section ? eol : QString();
+    return source.left(after->end) + (endsWithBreak ? QString() : eol) + gap + line +
            (endsWithBreak ? eol : QString()) + source.mid(after->end);
 }
 
