@@ -2094,8 +2094,10 @@ public:
         // In the tall style a condition that splits puts a then-statement without braces on
         // its own line; so does any `else` in the chain.
         const Statement *then = node.thenStatement();
-        Rule *thenRule =
-            tall() && !isa<Block>(then) && !isa<IfStatement>(then) ? builder->startRule() : nullptr;
+        // Lazy: the line break before the statement is written first, outside the rule.
+        Rule *thenRule = tall() && !isa<Block>(then) && !isa<IfStatement>(then)
+                             ? builder->startLazyRule()
+                             : nullptr;
         visitIfCondition(node.ifKeyword(), node.leftParenthesis(), node.expression(),
                          node.caseClause(), node.rightParenthesis());
         if (thenRule)
@@ -3098,8 +3100,9 @@ public:
             // puts a body without braces on its own line. Lines that comments force inside the
             // parentheses start at the statement's indentation.
             const Statement *body = node.body();
-            Rule *bodyRule =
-                isa<Block>(body) || isa<EmptyStatement>(body) ? nullptr : builder->startRule();
+            Rule *bodyRule = isa<Block>(body) || isa<EmptyStatement>(body)
+                                 ? nullptr
+                                 : builder->startLazyRule();
             token(node.whileKeyword());
             space();
             token(node.leftParenthesis());

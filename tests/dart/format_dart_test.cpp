@@ -124,6 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tallLineCommentAfterAParameterSplitsTheList",
              "// @dart=3.7\nvoid f(a, // c\n  b) {}\n",
              "// @dart=3.7\nvoid f(\n  a, // c\n  b,\n) {}\n"},
+        // A statement without braces stays on its condition's line after other statements
+        // (the line break before it once counted as a split of the condition).
+        Case{"tallUnbracedBodiesAfterAStatementStayOnTheirLine",
+             "// @dart=3.7\nvoid f() {\n  a();\n  if (a) b(c);\n  while (b) c();\n}\n",
+             "// @dart=3.7\nvoid f() {\n  a();\n  if (a) b(c);\n  while (b) c();\n}\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
