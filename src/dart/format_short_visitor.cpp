@@ -3787,15 +3787,7 @@ public:
         builder->startRule(rule);
         builder = startTallBlock();
         builder->split(false, false);
-        visitParameterMetadata(node.fieldMetadata(), [&] {
-            builder->startLazyRule(m_arena.rule<Rule>(cost::ParameterType));
-            builder->nestExpression();
-            visit(node.fieldType());
-            separatorBetweenTypeAndVariable(node.fieldType());
-            token(node.fieldName());
-            builder->unnest();
-            builder->endRule();
-        });
+        visitRepresentationField(node);
         tallTrailingCommaAfter(node.fieldName(), addsComma);
         const Token *rightParenthesis = node.rightParenthesis();
         bool commentsBeforeParenthesis = false;
@@ -3807,6 +3799,20 @@ public:
         builder->endRule();
         writeText(lexeme(rightParenthesis), rightParenthesis);
         return rule;
+    }
+
+    /// The metadata, type and name inside a representation's parentheses, as a parameter's.
+    void visitRepresentationField(const RepresentationDeclaration &node)
+    {
+        visitParameterMetadata(node.fieldMetadata(), [&] {
+            builder->startLazyRule(m_arena.rule<Rule>(cost::ParameterType));
+            builder->nestExpression();
+            visit(node.fieldType());
+            separatorBetweenTypeAndVariable(node.fieldType());
+            token(node.fieldName());
+            builder->unnest();
+            builder->endRule();
+        });
     }
 
     /// The representation `(Type name)` is laid out as a parameter list of one parameter.
@@ -3823,15 +3829,7 @@ public:
         rule->beforeArgument(zeroSplit());
         builder->startBlockArgumentNesting();
         builder->startSpan();
-        visitParameterMetadata(node.fieldMetadata(), [&] {
-            builder->startLazyRule(m_arena.rule<Rule>(cost::ParameterType));
-            builder->nestExpression();
-            visit(node.fieldType());
-            separatorBetweenTypeAndVariable(node.fieldType());
-            token(node.fieldName());
-            builder->unnest();
-            builder->endRule();
-        });
+        visitRepresentationField(node);
         builder->endBlockArgumentNesting();
         builder->endSpan();
         builder->endRule();

@@ -130,28 +130,22 @@ const Token *Parser::takeGt()
     default:
         return expect(K::Gt);
     }
-    auto *first = m_tree.m_arena.make<Token>(t);
-    first->kind = K::Gt;
-    first->length = 1;
-    auto *remainder = m_tree.m_arena.make<Token>(t);
-    remainder->kind = rest;
-    remainder->offset = t.offset + 1;
-    remainder->length = t.length - 1;
-    remainder->commentCount = 0;
-    remainder->flags = 0;
-    m_override = remainder;
-    m_prev = first;
-    return first;
+    return takeFirstCharacter(K::Gt, rest);
 }
 
 const Token *Parser::takeQuestionOfQuestionPeriod()
 {
+    return takeFirstCharacter(K::Question, K::Period);
+}
+
+const Token *Parser::takeFirstCharacter(TokenKind firstKind, TokenKind restKind)
+{
     const Token &t = cur();
     auto *first = m_tree.m_arena.make<Token>(t);
-    first->kind = K::Question;
+    first->kind = firstKind;
     first->length = 1;
     auto *remainder = m_tree.m_arena.make<Token>(t);
-    remainder->kind = K::Period;
+    remainder->kind = restKind;
     remainder->offset = t.offset + 1;
     remainder->length = t.length - 1;
     remainder->commentCount = 0;

@@ -93,6 +93,9 @@ private:
     /// The `?` of a `?.` token, leaving its `.` as the current token: a null-aware element
     /// whose value is a dot shorthand (`[?.name]`).
     const Token *takeQuestionOfQuestionPeriod();
+    /// Splits the current token after its first character, taking that character as a token
+    /// of `firstKind`; the rest, of `restKind`, is read next.
+    const Token *takeFirstCharacter(TokenKind firstKind, TokenKind restKind);
 
     // ---- diagnostics ---------------------------------------------------------------------
 
