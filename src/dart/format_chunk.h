@@ -93,6 +93,13 @@ struct Chunk
     /// shows the comma when it breaks; the comma is left out while that split stays unbroken.
     const Chunk *commaSplit = nullptr;
 
+    /// How many characters at the end of `text` are soft: string literals, comments and the
+    /// punctuation that follows them (`,` `;` an empty `()`, a body's `{`). When a line that
+    /// cannot fit ends in soft characters, they count as one overflowing character, so the
+    /// splitter leaves a long string hanging instead of splitting the code before it.
+    int softLength = 0;
+    bool isAllSoft() const { return softLength == int(text.size()); }
+
     int length() const { return (spaceWhenUnsplit ? 1 : 0) + int(text.size()); }
     /// The length when the block holding this chunk stays on one line.
     int unsplitLength() const { return length() - (droppableCommaAt >= 0 ? 1 : 0); }

@@ -32,7 +32,8 @@ ChunkBuilder::ChunkBuilder(ChunkArena &arena, int pageWidth, int leadingIndent)
 
 ChunkBuilder::ChunkBuilder(ChunkBuilder *parent, std::vector<Chunk *> *chunks)
     : m_arena(parent->m_arena), m_parent(parent), m_chunks(chunks),
-      m_pageWidth(parent->m_pageWidth), m_nesting(parent->m_arena.nesting(nullptr, 0))
+      m_pageWidth(parent->m_pageWidth), m_nesting(parent->m_arena.nesting(nullptr, 0)),
+      m_softOverflow(parent->m_softOverflow)
 {
     startBlockArgumentNesting();
 }
@@ -53,10 +54,10 @@ void ChunkBuilder::commitNesting()
     m_pendingNesting = nullptr;
 }
 
-void ChunkBuilder::write(QStringView text, bool mergeEmptySplits)
+void ChunkBuilder::write(QStringView text, bool mergeEmptySplits, bool soft)
 {
     emitPendingWhitespace(false, mergeEmptySplits);
-    writeText(text);
+    writeText(text, nullptr, soft);
     for (Rule *lazy : m_lazyRules)
         activateRule(lazy);
     m_lazyRules.clear();
@@ -76,6 +77,7 @@ void ChunkBuilder::writeDroppableComma()
         return;
     chunk->droppableCommaAt = int(chunk->text.size());
     chunk->text += u',';
+    chunk->softLength = m_softOverflow ? chunk->softLength + 1 : 0;
     m_pendingSpace = false;
 }
 
@@ -145,7 +147,7 @@ void ChunkBuilder::writeComments(std::vector<SourceComment> &comments, int lines
             emitPendingWhitespace(needsBlankLineBeforeComment(comment));
         }
 
-        writeText(comment.text, chunk);
+        writeText(comment.text, chunk, true);
         Chunk *target = chunk ? chunk : m_chunks->back();
         const int textLength = int(target->text.size());
         if (comment.selectionStart >= 0)
@@ -403,17 +405,22 @@ Chunk *ChunkBuilder::writeSplit(bool isHard, bool isDouble, bool nest, bool spac
     return chunk;
 }
 
-void ChunkBuilder::writeText(QStringView text, Chunk *chunk)
+void ChunkBuilder::writeText(QStringView text, Chunk *chunk, bool soft)
 {
     if (!chunk) {
         if (m_chunks->empty())
             startChunk(m_arena.nesting(nullptr, 0), true);
         chunk = m_chunks->back();
     }
-    if (m_pendingSpace && !chunk->text.isEmpty())
+    int added = int(text.size());
+    if (m_pendingSpace && !chunk->text.isEmpty()) {
         chunk->text += u' ';
+        ++added;
+    }
     m_pendingSpace = false;
     chunk->text += text;
+    // Only the soft text at the end of a chunk counts: hard text after it ends the run.
+    chunk->softLength = soft && m_softOverflow ? chunk->softLength + added : 0;
 }
 
 Chunk *ChunkBuilder::startChunk(NestingLevel *nesting, bool isHard, bool isDouble, bool space)

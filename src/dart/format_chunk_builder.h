@@ -47,7 +47,10 @@ class ChunkBuilder
 public:
     ChunkBuilder(ChunkArena &arena, int pageWidth, int leadingIndent);
 
-    void write(QStringView text, bool mergeEmptySplits = true);
+    /// `soft` marks text that may hang past the page width when nothing fits (see
+    /// `Chunk::softLength`); it only counts once `setSoftOverflow` turned that on.
+    void write(QStringView text, bool mergeEmptySplits = true, bool soft = false);
+    void setSoftOverflow(bool enabled) { m_softOverflow = enabled; }
     void writeNewline(bool isDouble = false, bool flushLeft = false, bool nest = false);
     void writeSpace() { m_pendingSpace = true; }
     /// A comma after the last element of a block that only shows when the block splits.
@@ -125,7 +128,7 @@ private:
     bool needsBlankLineBeforeComment(const SourceComment &comment) const;
     Chunk *writeSplit(bool isHard, bool isDouble, bool nest, bool space = false,
                       bool mergeEmptySplits = true);
-    void writeText(QStringView text, Chunk *chunk = nullptr);
+    void writeText(QStringView text, Chunk *chunk = nullptr, bool soft = false);
     Chunk *startChunk(NestingLevel *nesting, bool isHard, bool isDouble = false,
                       bool space = false);
     void divideChunks();
@@ -161,6 +164,7 @@ private:
     NestingLevel *m_pendingNesting = nullptr;
     std::vector<NestingLevel *> m_blockArgumentNesting;
     int m_preventSplit = 0;
+    bool m_softOverflow = false;
 };
 
 } // namespace pavlune::dart::fmt

@@ -126,6 +126,7 @@ public:
             if (text[i] == u'\n')
                 m_newlines.push_back(int(i));
         }
+        m_rootBuilder.setSoftOverflow(tall() && versionAtLeast(3, 13));
     }
 
     /// Every kind the walk reaches has its own visit method; this one would drop the text.
@@ -305,6 +306,15 @@ public:
         writePrecedingCommentsAndNewlines(token);
         writeText(lexeme(token), token);
     }
+    /// A token that may hang past the page width with the string or comment before it (see
+    /// `Chunk::softLength`).
+    void softToken(const Token *token)
+    {
+        if (!token)
+            return;
+        writePrecedingCommentsAndNewlines(token);
+        writeText(lexeme(token), token, -1, true, true);
+    }
     void tokenThenSpace(const Token *t)
     {
         if (!t)
@@ -424,11 +434,11 @@ public:
     }
 
     void writeText(QStringView text, const Token *token, int offset = -1,
-                   bool mergeEmptySplits = true)
+                   bool mergeEmptySplits = true, bool soft = false)
     {
         if (offset < 0)
             offset = token->offset;
-        builder->write(text, mergeEmptySplits);
+        builder->write(text, mergeEmptySplits, soft);
         const int length = int(text.size());
         const int start = selectionStartWithin(offset, length);
         if (start >= 0)
@@ -539,7 +549,7 @@ public:
         }
     }
 
-    void writeCommaAfter(const Node *node) { token(commaAfter(node)); }
+    void writeCommaAfter(const Node *node) { softToken(commaAfter(node)); }
 
     void visitMetadata(const NodeList<Annotation> &metadata)
     {
@@ -1065,8 +1075,8 @@ public:
     void visitBlockFunctionBody(const BlockFunctionBody &node) override
     {
         space();
-        token(node.keyword());
-        token(node.star());
+        softToken(node.keyword());
+        softToken(node.star());
         if (node.keyword())
             space();
         visit(node.block());
@@ -1412,7 +1422,10 @@ public:
 
     void visitExpressionStatement(const ExpressionStatement &node) override
     {
-        simpleStatement(node.semicolon(), [&] { visit(node.expression()); });
+        builder->nestExpression();
+        visit(node.expression());
+        softToken(node.semicolon());
+        builder->unnest();
     }
 
     void visitForElement(const ForElement &node) override
@@ -2214,7 +2227,7 @@ public:
 
     void visitSimpleStringLiteral(const SimpleStringLiteral &node) override
     {
-        writeStringLiteral(node.literal());
+        writeStringLiteral(node.literal(), true);
     }
 
     void visitSpreadElement(const SpreadElement &node) override
@@ -3420,10 +3433,10 @@ public:
     {
         const auto parameters = node.parameters();
         if (parameters.empty()) {
-            token(node.leftParenthesis());
+            softToken(node.leftParenthesis());
             if (hasComments(node.rightParenthesis()))
                 soloZeroSplit();
-            token(node.rightParenthesis());
+            softToken(node.rightParenthesis());
             return;
         }
         if (tall() || listHasCommaAfter(parameters)) {
@@ -3792,9 +3805,12 @@ public:
         return child;
     }
 
-    void beginBody(const Token *leftBracket, bool spaceInside = false)
+    void beginBody(const Token *leftBracket, bool spaceInside = false, bool softBracket = false)
     {
-        token(leftBracket);
+        if (softBracket)
+            softToken(leftBracket);
+        else
+            token(leftBracket);
         auto rule = m_blockRules.find(leftBracket);
         builder->startRule(rule != m_blockRules.end() ? rule->second : nullptr);
         auto previous = m_blockPreviousChunks.find(leftBracket);
@@ -3819,7 +3835,7 @@ public:
             token(rightBracket);
             return;
         }
-        beginBody(leftBracket);
+        beginBody(leftBracket, false, true);
         visitBodyContents(nodes);
         endBody(rightBracket, !nodes.empty());
     }
@@ -3955,7 +3971,7 @@ public:
         } else if (const Token *comma = commaAfter(element);
                    tall() && hasLineCommentBefore(comma)) {
             // The comma goes before line comments that precede it.
-            writeText(lexeme(comma), comma);
+            writeText(lexeme(comma), comma, -1, true, true);
             writePrecedingCommentsAndNewlines(comma);
         } else {
             writeCommaAfter(element);
@@ -4148,7 +4164,8 @@ public:
 
     // ---- Strings --------------------------------------------------------------------------
 
-    void writeStringLiteral(const Token *string)
+    /// `soft`: a whole string literal, which may hang past the page width.
+    void writeStringLiteral(const Token *string, bool soft = false)
     {
         writePrecedingCommentsAndNewlines(string);
         const QStringView text = lexeme(string);
@@ -4166,19 +4183,19 @@ public:
         lines.push_back(text.mid(start));
         int offset = string->offset;
         if (lines.size() > 1)
-            writeStringFirstLine(lines.front(), string, offset);
+            writeStringFirstLine(lines.front(), string, offset, soft);
         else
-            writeText(lines.front(), string, offset);
+            writeText(lines.front(), string, offset, true, soft);
         offset += int(lines.front().size());
         for (std::size_t i = 1; i < lines.size(); ++i) {
             builder->writeNewline(false, true, true);
             ++offset;
-            writeText(lines[i], string, offset, false);
+            writeText(lines[i], string, offset, false, soft);
             offset += int(lines[i].size());
         }
     }
 
-    void writeStringFirstLine(QStringView line, const Token *string, int offset)
+    void writeStringFirstLine(QStringView line, const Token *string, int offset, bool soft)
     {
         const int quoteStart = line.startsWith(u'r') ? 1 : 0;
         const int quoteEnd = quoteStart + 3;
@@ -4206,11 +4223,11 @@ public:
                     while (--backslashCount > 0)
                         firstLine += QStringLiteral(" \\");
                 }
-                writeText(firstLine, string, offset);
+                writeText(firstLine, string, offset, true, soft);
                 return;
             }
         }
-        writeText(line, string, offset);
+        writeText(line, string, offset, true, soft);
     }
 
     // ---- Argument lists -------------------------------------------------------------------
