@@ -1873,12 +1873,14 @@ public:
 
     void finishIndexExpression(const IndexExpression &node)
     {
-        if (isa<IndexExpression>(node.target()))
+        // The tall style never splits before or right inside the brackets of an index.
+        if (isa<IndexExpression>(node.target()) && !tall())
             soloZeroSplit();
         builder->startSpan(cost::Index);
         token(node.question());
         token(node.leftBracket());
-        soloZeroSplit();
+        if (!tall())
+            soloZeroSplit();
         visit(node.index());
         token(node.rightBracket());
         builder->endSpan();
