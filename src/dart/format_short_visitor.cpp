@@ -3865,7 +3865,10 @@ public:
         if (namedCollection)
             m_namedArgumentCounts.push_back({});
         modifier(constKeyword);
-        if (typeArguments) {
+        if (typeArguments && tall()) {
+            // Split like a block of their own, apart from the elements.
+            visit(typeArguments);
+        } else if (typeArguments) {
             builder->startSpan();
             builder->nestExpression();
             token(typeArguments->leftBracket());
