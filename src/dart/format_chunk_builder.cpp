@@ -165,8 +165,10 @@ void ChunkBuilder::writeComments(std::vector<SourceComment> &comments, int lines
             if (linesAfter == 0 && comments.back().text.contains(u'\n'))
                 linesAfter = 1;
         }
-        if (linesAfter > 0)
+        if (linesAfter > 0) {
             writeNewline(m_pendingNewlines == 2 || linesAfter > 1, false, true);
+            m_commentEndsLine = true;
+        }
     }
 
     m_pendingSpace = needsSpaceAfterComment(comments.back(), token);
@@ -286,7 +288,7 @@ ChunkBuilder *ChunkBuilder::startBlock(Chunk *argumentChunk, bool indentContents
 ChunkBuilder *ChunkBuilder::endBlock(bool forceSplit)
 {
     divideChunks();
-    forceSplit = forceSplit || m_pendingNested;
+    forceSplit = forceSplit || m_pendingNested || m_commentEndsLine;
     if (!forceSplit) {
         int length = 0;
         for (const Chunk *chunk : *m_chunks) {

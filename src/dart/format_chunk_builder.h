@@ -165,6 +165,8 @@ private:
     std::vector<NestingLevel *> m_blockArgumentNesting;
     int m_preventSplit = 0;
     bool m_softOverflow = false;
+    /// A comment inside this block ends its line: the block cannot stay on one line.
+    bool m_commentEndsLine = false;
 };
 
 } // namespace pavlune::dart::fmt

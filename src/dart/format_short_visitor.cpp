@@ -3902,18 +3902,28 @@ public:
         // lone named field, which needs none.
         const bool keepsRecordComma =
             isRecord && elements.size() == 1 && !(tall() && isNamedRecordField(elements.front()));
-        if (elementsContainLineComments(elements, rightBracket)) {
-            auto *lineRule = m_arena.rule<TypeArgumentRule>();
-            builder->startLazyRule(lineRule);
+        // Line comments keep the elements' lines of the input. The tall style does that only
+        // for collection and record literals, and splits a line's elements all or none.
+        const Node *owner = elements.front()->parent();
+        if (elementsContainLineComments(elements, rightBracket) &&
+            (!tall() || isa<ListLiteral>(owner) || isa<SetOrMapLiteral>(owner) ||
+             isa<RecordLiteral>(owner))) {
+            const auto lineRule = [&] {
+                return tall() ? m_arena.rule<Rule>() : m_arena.rule<TypeArgumentRule>();
+            };
+            Rule *rule = lineRule();
+            builder->startLazyRule(rule);
             for (const Node *element : elements) {
                 const Token *begin = element->beginToken();
                 if (endLine(previousToken(begin)) != startLine(begin)) {
                     oneOrTwoNewlines();
                     builder->endRule();
-                    lineRule = m_arena.rule<TypeArgumentRule>();
-                    builder->startLazyRule(lineRule);
+                    rule = lineRule();
+                    builder->startLazyRule(rule);
+                } else if (tall()) {
+                    split();
                 } else {
-                    lineRule->beforeArgument(split());
+                    static_cast<TypeArgumentRule *>(rule)->beforeArgument(split());
                 }
                 visit(element);
                 elementComma(element, elements.back(), keepsRecordComma);
