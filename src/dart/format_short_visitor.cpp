@@ -1975,6 +1975,12 @@ public:
         token(node.keyQuestion());
         visit(node.key());
         token(node.separator());
+        if (tall()) {
+            // The value splits after the `:` as an assignment's value after its `=`.
+            tallAssignedValue(node.value(), true, node.valueQuestion());
+            builder->unnest();
+            return;
+        }
         soloSplit();
         token(node.valueQuestion());
         visit(node.value());
@@ -4070,7 +4076,9 @@ public:
     /// The value after `=` or `=>` in the tall style. A block-like value splits inside before
     /// the line splits after the operator; any other value that splits inside splits there too.
     /// After a split at the operator, the blocks inside indent with the value.
-    void tallAssignedValue(const Expression *value, bool callsAreBlocks)
+    /// `marker`: a token written before the value after the split (a null-aware entry's `?`).
+    void tallAssignedValue(const Expression *value, bool callsAreBlocks,
+                           const Token *marker = nullptr)
     {
         const bool block = canBlockSplit(value, callsAreBlocks);
         // A call after `=>`, and from 3.8 a function literal or a conditional whose condition
@@ -4093,6 +4101,7 @@ public:
             builder->endRule();
         builder->startBlockArgumentNesting();
         const std::size_t firstChunk = builder->chunks().size();
+        token(marker);
         visit(value);
         builder->endBlockArgumentNesting();
         // The operands of a binary value on its own line after `=` or `:` line up with its
