@@ -1998,6 +1998,11 @@ public:
         builder->nestExpression();
         visit(node.key());
         token(node.separator());
+        if (tall()) {
+            tallAssignedValue(node.value());
+            builder->unnest();
+            return;
+        }
         soloSplit();
         visit(node.value());
         builder->unnest();
@@ -4089,6 +4094,16 @@ public:
                        (versionAtLeast(3, 8) && (isa<FunctionExpression>(value) ||
                                                  isa<ConditionalExpression>(value) ||
                                                  isCallChain(value))));
+        tallAssignedValue(value, block, headline, callsAreBlocks, marker);
+    }
+    /// A map pattern's value after its `:`: a delimited pattern splits like a block.
+    void tallAssignedValue(const DartPattern *value)
+    {
+        tallAssignedValue(value, canBlockSplit(value), false, true, nullptr);
+    }
+    void tallAssignedValue(const Node *value, bool block, bool headline, bool callsAreBlocks,
+                           const Token *marker)
+    {
         // From 3.8 the line splits after `=>` at no cost, unless a collection follows.
         int splitCost = block ? cost::AssignBlockTall : cost::Assign;
         if (!callsAreBlocks && versionAtLeast(3, 8))
@@ -4106,7 +4121,8 @@ public:
         builder->endBlockArgumentNesting();
         // The operands of a binary value on its own line after `=` or `:` line up with its
         // first one (after `=>` they do already).
-        if (callsAreBlocks && isa<BinaryExpression>(value)) {
+        if (callsAreBlocks && (isa<BinaryExpression>(value) || isa<LogicalOrPattern>(value) ||
+                               isa<LogicalAndPattern>(value))) {
             const auto &chunks = builder->chunks();
             for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
                 if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0 ||
