@@ -549,7 +549,21 @@ public:
         }
     }
 
-    void writeCommaAfter(const Node *node) { softToken(commaAfter(node)); }
+    void writeCommaAfter(const Node *node) { listComma(commaAfter(node)); }
+    /// A comma between the elements of a list. The tall style treats it as its own punctuation
+    /// rather than the input's: a selection edge next to it moves to the element after it.
+    void listComma(const Token *comma)
+    {
+        if (!tall()) {
+            token(comma);
+            return;
+        }
+        if (!comma)
+            return;
+        writePrecedingCommentsAndNewlines(comma);
+        builder->write(lexeme(comma), true, true);
+        m_lastToken = comma;
+    }
 
     void visitMetadata(const NodeList<Annotation> &metadata)
     {
@@ -3997,7 +4011,8 @@ public:
         } else if (const Token *comma = commaAfter(element);
                    tall() && hasLineCommentBefore(comma)) {
             // The comma goes before line comments that precede it.
-            writeText(lexeme(comma), comma, -1, true, true);
+            builder->write(lexeme(comma), true, true);
+            m_lastToken = comma;
             writePrecedingCommentsAndNewlines(comma);
         } else {
             writeCommaAfter(element);
