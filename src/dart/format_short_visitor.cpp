@@ -911,8 +911,12 @@ public:
     bool tallTypeTest(const Expression *expression, const Token *keyword, const Token *bang,
                       const TypeAnnotation *type)
     {
-        if (!tall() || versionAtLeast(3, 13))
+        if (!tall())
             return false;
+        if (versionAtLeast(3, 13)) {
+            typeTestWithBlockOperand(expression, keyword, bang, type);
+            return true;
+        }
         builder->startSpan();
         builder->nestExpression();
         builder->startLazyRule(m_arena.rule<Rule>());
@@ -928,6 +932,46 @@ public:
         builder->unnest();
         builder->endSpan();
         return true;
+    }
+
+    /// From 3.13 the operand of `as` or `is` may split like a block with the type after its
+    /// last line. As the value of an assignment, that does not split at the `=`; a split
+    /// before the operator or inside the type does.
+    void typeTestWithBlockOperand(const Expression *expression, const Token *keyword,
+                                  const Token *bang, const TypeAnnotation *type)
+    {
+        Rule *assignRule = nullptr;
+        if (m_blockTypeTestValue.first == expression->parent())
+            assignRule = std::exchange(m_blockTypeTestValue, {}).second;
+        builder->startSpan();
+        builder->nestExpression();
+        visit(expression);
+        Rule *operatorRule = soloSplit();
+        if (assignRule)
+            operatorRule->constrainWhenSplit(assignRule);
+        token(keyword);
+        token(bang);
+        space();
+        if (assignRule)
+            builder->startRule(assignRule);
+        visit(type);
+        if (assignRule)
+            builder->endRule();
+        builder->unnest();
+        builder->endSpan();
+    }
+
+    /// A type test with a block-like operand whose value of an assignment is being written,
+    /// and the rule of the split after that `=`.
+    std::pair<const Node *, Rule *> m_blockTypeTestValue{nullptr, nullptr};
+
+    const Expression *typeTestOperand(const Expression *value) const
+    {
+        if (const auto *as = dyn_cast<AsExpression>(value))
+            return as->expression();
+        if (const auto *is = dyn_cast<IsExpression>(value))
+            return is->expression();
+        return nullptr;
     }
 
     void visitAsExpression(const AsExpression &node) override
@@ -4100,7 +4144,9 @@ public:
     void tallAssignedValue(const Expression *value, bool callsAreBlocks,
                            const Token *marker = nullptr)
     {
-        const bool block = canBlockSplit(value, callsAreBlocks);
+        const Expression *operand = versionAtLeast(3, 13) ? typeTestOperand(value) : nullptr;
+        const bool blockTypeTest = operand && canBlockSplit(operand, callsAreBlocks);
+        const bool block = blockTypeTest || canBlockSplit(value, callsAreBlocks);
         // A call after `=>`, and from 3.8 a function literal or a conditional whose condition
         // fits on the first line, may split inside without a split at the operator, which is
         // only as dear.
@@ -4109,7 +4155,7 @@ public:
                        (versionAtLeast(3, 8) && (isa<FunctionExpression>(value) ||
                                                  isa<ConditionalExpression>(value) ||
                                                  isCallChain(value))));
-        tallAssignedValue(value, block, headline, callsAreBlocks, marker);
+        tallAssignedValue(value, block, headline, callsAreBlocks, marker, blockTypeTest);
     }
     /// A map pattern's value after its `:`: a delimited pattern splits like a block.
     void tallAssignedValue(const DartPattern *value)
@@ -4117,7 +4163,7 @@ public:
         tallAssignedValue(value, canBlockSplit(value), false, true, nullptr);
     }
     void tallAssignedValue(const Node *value, bool block, bool headline, bool callsAreBlocks,
-                           const Token *marker)
+                           const Token *marker, bool blockTypeTest = false)
     {
         // From 3.8 the line splits after `=>` at no cost, unless a collection follows.
         int splitCost = block ? cost::AssignBlockTall : cost::Assign;
@@ -4127,6 +4173,8 @@ public:
                             : cost::Arrow;
         builder->startRule(m_arena.rule<Rule>(splitCost));
         Chunk *operatorSplit = split();
+        if (blockTypeTest)
+            m_blockTypeTestValue = {value, builder->rule()};
         if (block || headline)
             builder->endRule();
         builder->startBlockArgumentNesting();
