@@ -1890,6 +1890,14 @@ public:
             builder->startBlockArgumentNesting();
             builder->nestExpression(indent::Expression, true);
             visit(caseClause->guardedPattern()->pattern());
+            // A line comment after the pattern splits before `case`, and the `)` after it
+            // lines up with the pattern.
+            if (tall() && !whenClause && hasLineCommentBefore(rightParenthesis) &&
+                !m_suppressed.count(rightParenthesis)) {
+                writePrecedingCommentsAndNewlines(rightParenthesis);
+                m_suppressed.insert(rightParenthesis);
+                builder->write(QStringView());
+            }
             builder->unnest();
             builder->endBlockArgumentNesting();
             if (!caseRule)
