@@ -1891,14 +1891,19 @@ public:
             builder->nestExpression(indent::Expression, true);
             visit(caseClause->guardedPattern()->pattern());
             // A line comment after the pattern splits before `case`, and the `)` after it
-            // lines up with the pattern.
-            if (tall() && !whenClause && hasLineCommentBefore(rightParenthesis) &&
-                !m_suppressed.count(rightParenthesis)) {
+            // lines up with the pattern (without making the pattern's own splits indent more).
+            const bool commentBeforeParenthesis = tall() && !whenClause &&
+                                                  hasLineCommentBefore(rightParenthesis) &&
+                                                  !m_suppressed.count(rightParenthesis);
+            if (commentBeforeParenthesis) {
                 writePrecedingCommentsAndNewlines(rightParenthesis);
                 m_suppressed.insert(rightParenthesis);
-                builder->write(QStringView());
             }
             builder->unnest();
+            if (commentBeforeParenthesis) {
+                builder->write(QStringView());
+                builder->chunks().back()->extraIndent = indent::Expression;
+            }
             builder->endBlockArgumentNesting();
             if (!caseRule)
                 builder->endRule();
