@@ -1882,8 +1882,15 @@ public:
             // condition's line; from 3.13 only without a guard.
             // A guard that splits then splits before `case` too.
             Rule *caseRule = nullptr;
-            if (tall() && (!whenClause || !versionAtLeast(3, 13)) &&
-                canBlockSplit(caseClause->guardedPattern()->pattern())) {
+            const DartPattern *pattern = caseClause->guardedPattern()->pattern();
+            // Before 3.8 a line comment between `var` or `final` and the name did not split
+            // before `case` either.
+            const auto *variable = dyn_cast<DeclaredVariablePattern>(pattern);
+            const bool commentAfterKeyword = tall() && !versionAtLeast(3, 8) && variable &&
+                                             variable->keyword() && !variable->type() &&
+                                             hasLineCommentBefore(variable->name());
+            if (commentAfterKeyword ||
+                (tall() && (!whenClause || !versionAtLeast(3, 13)) && canBlockSplit(pattern))) {
                 caseRule = builder->rule();
                 builder->endRule();
             }
