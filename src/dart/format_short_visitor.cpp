@@ -2179,6 +2179,16 @@ public:
     void visitObjectPattern(const ObjectPattern &node) override
     {
         visit(node.type());
+        // In the tall style, fields split when the type arguments do.
+        const auto *named = dyn_cast<NamedType>(node.type());
+        if (tall() && named && named->typeArguments() && !node.fields().empty()) {
+            auto typeRule = m_blockRules.find(named->typeArguments()->leftBracket());
+            if (typeRule != m_blockRules.end()) {
+                Rule *fieldsRule = m_arena.rule<Rule>();
+                m_blockRules[node.leftParenthesis()] = fieldsRule;
+                typeRule->second->constrainWhenSplit(fieldsRule);
+            }
+        }
         visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.fields()),
                                node.rightParenthesis());
     }
