@@ -1896,7 +1896,20 @@ public:
             }
             builder->startBlockArgumentNesting();
             builder->nestExpression(indent::Expression, true);
-            visit(caseClause->guardedPattern()->pattern());
+            visit(pattern);
+            // From 3.13 a delimited pattern whose type arguments split is no block.
+            if (caseRule && versionAtLeast(3, 13)) {
+                const TypeArgumentList *typeArguments = nullptr;
+                if (const auto *list = dyn_cast<ListPattern>(pattern))
+                    typeArguments = list->typeArguments();
+                else if (const auto *map = dyn_cast<MapPattern>(pattern))
+                    typeArguments = map->typeArguments();
+                if (typeArguments) {
+                    auto typeRule = m_blockRules.find(typeArguments->leftBracket());
+                    if (typeRule != m_blockRules.end())
+                        typeRule->second->constrainWhenSplit(caseRule);
+                }
+            }
             // A line comment after the pattern splits before `case`, and the `)` after it
             // lines up with the pattern (without making the pattern's own splits indent more).
             const bool commentBeforeParenthesis = tall() && !whenClause &&
