@@ -1482,8 +1482,13 @@ public:
     {
         builder->nestExpression();
         visit(node.expression());
+        // In the tall style a `;` after a line comment starts its line at the statement's
+        // indentation.
+        if (tall())
+            builder->unnest();
         softToken(node.semicolon());
-        builder->unnest();
+        if (!tall())
+            builder->unnest();
     }
 
     void visitForElement(const ForElement &node) override
