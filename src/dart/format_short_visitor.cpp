@@ -2372,11 +2372,26 @@ public:
             token(node.rightBracket());
             return;
         }
+        // Block comments alone in the body stay between the braces when they fit.
+        const bool inlineComments = tall() && node.cases().empty() &&
+                                    inlineBlockComments(node.leftBracket(), node.rightBracket());
         builder->startRule();
         visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
                          node.rightParenthesis());
         token(node.leftBracket());
-        builder = startTallBlock(nullptr, true, !node.cases().empty());
+        builder = startTallBlock(nullptr, true, !node.cases().empty() || inlineComments);
+        if (inlineComments) {
+            const Token *right = node.rightBracket();
+            for (int i = 0; i < right->commentCount; ++i) {
+                if (i > 0)
+                    space();
+                const Comment &comment = m_scan.comments[right->firstComment + i];
+                builder->write(trimmedText(m_scan.lexeme(comment)), true, true);
+            }
+            m_suppressed.insert(right);
+            endBody(right);
+            return;
+        }
         if (tall()) {
             // The tall style always puts one case a line, with a trailing comma.
             const auto cases = node.cases();
@@ -2396,6 +2411,23 @@ public:
         const bool hasTrailingComma = !node.cases().empty() && commaAfter(node.cases().last());
         const bool forceSplit = containsLineComments(node.cases(), node.rightBracket());
         endBody(node.rightBracket(), hasTrailingComma || forceSplit);
+    }
+
+    /// Whether the comments between two brackets with nothing else between them are block
+    /// comments on one line that stay between the brackets: they do unless they have lines of
+    /// their own (a line break both before and after them).
+    bool inlineBlockComments(const Token *left, const Token *right) const
+    {
+        if (right->commentCount == 0)
+            return false;
+        for (int i = 0; i < right->commentCount; ++i) {
+            const Comment &c = m_scan.comments[right->firstComment + i];
+            if (c.kind != CommentKind::Block || startLine(c.offset) != startLine(c.end()))
+                return false;
+        }
+        const Comment &first = m_scan.comments[right->firstComment];
+        const Comment &last = m_scan.comments[right->firstComment + right->commentCount - 1];
+        return startLine(first.offset) == endLine(left) || startLine(last.end()) == startLine(right);
     }
 
     void visitSwitchExpressionCase(const SwitchExpressionCase &node) override
