@@ -429,7 +429,12 @@ public:
             previousLine = startLine(c.offset + c.length);
         }
         const bool firstHasLines = comments.front().linesBefore > 0;
-        builder->writeComments(comments, tokenLine - previousLine, lexeme(token));
+        int linesAfter = tokenLine - previousLine;
+        if (token == m_noBlankLineAfterComments &&
+            std::any_of(comments.begin(), comments.end(),
+                        [](const SourceComment &c) { return c.linesBefore > 1; }))
+            linesAfter = std::min(linesAfter, 1);
+        builder->writeComments(comments, linesAfter, lexeme(token));
         return firstHasLines;
     }
 
@@ -4074,6 +4079,8 @@ public:
                 } else {
                     static_cast<TypeArgumentRule *>(rule)->beforeArgument(split());
                 }
+                if (tall() && element != elements.front())
+                    m_noBlankLineAfterComments = begin;
                 visit(element);
                 elementComma(element, elements.back(), keepsRecordComma);
             }
@@ -5174,6 +5181,9 @@ private:
     std::unordered_map<const Token *, Rule *> m_blockRules;
     std::unordered_map<const Token *, Chunk *> m_blockPreviousChunks;
     std::unordered_set<const Token *> m_suppressed;
+    /// A list element's first token, whose comments keep one blank line of the input before
+    /// or between them, or else one after them.
+    const Token *m_noBlankLineAfterComments = nullptr;
     /// Offsets of the "\n" characters of the text.
     std::vector<int> m_newlines;
 };
