@@ -198,13 +198,19 @@ public:
     /// The tall style's trailing comma after the last element of a block list: shown when the
     /// list splits, left out when it stays on one line. The input's comma, if any, gives its
     /// comments.
-    void tallTrailingComma(const Node *last)
+    void tallTrailingComma(const Node *last, bool keep = false)
     {
         const Token *comma = commaAfter(last);
+        const auto writeComma = [&] {
+            if (keep)
+                builder->write(u",", true, true);
+            else
+                builder->writeDroppableComma();
+        };
         // Line comments after the last element keep the comma before them, out of the comment.
         if (comma && comma->commentCount > 0) {
             if (hasLineCommentBefore(comma)) {
-                builder->writeDroppableComma();
+                writeComma();
                 writePrecedingCommentsAndNewlines(comma);
                 m_lastToken = comma;
                 return;
@@ -230,7 +236,7 @@ public:
                 m_suppressed.insert(closer);
             }
         }
-        builder->writeDroppableComma();
+        writeComma();
     }
     bool hasComments(const Token *token) const { return token && token->commentCount > 0; }
 
@@ -4137,8 +4143,9 @@ public:
     /// trailing comma after the last one (a one-element record keeps its comma).
     void elementComma(const Node *element, const Node *last, bool isSingleElementRecord)
     {
-        if (tall() && element == last && !isSingleElementRecord) {
-            tallTrailingComma(element);
+        if (tall() && element == last) {
+            // A record of one positional field keeps its comma.
+            tallTrailingComma(element, isSingleElementRecord);
         } else if (const Token *comma = commaAfter(element);
                    tall() && hasLineCommentBefore(comma)) {
             // The comma goes before line comments that precede it.
