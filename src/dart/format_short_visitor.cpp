@@ -434,8 +434,13 @@ public:
             comments.push_back(std::move(comment));
             previousLine = startLine(c.offset + c.length);
         }
-        const bool firstHasLines = comments.front().linesBefore > 0;
         int linesAfter = tokenLine - previousLine;
+        if (token == m_noBlankLinesAroundComments) {
+            for (SourceComment &comment : comments)
+                comment.linesBefore = std::min(comment.linesBefore, 1);
+            linesAfter = std::min(linesAfter, 1);
+        }
+        const bool firstHasLines = comments.front().linesBefore > 0;
         if (token == m_noBlankLineAfterComments &&
             std::any_of(comments.begin(), comments.end(),
                         [](const SourceComment &c) { return c.linesBefore > 1; }))
@@ -1104,8 +1109,12 @@ public:
             }
             traverse(left);
             space();
+            if (tall())
+                m_noBlankLinesAroundComments = op;
             token(op);
             split();
+            if (tall())
+                m_noBlankLinesAroundComments = right->beginToken();
             traverse(right);
         };
         traverse(node);
@@ -5188,6 +5197,8 @@ private:
     std::unordered_map<const Token *, Rule *> m_blockRules;
     std::unordered_map<const Token *, Chunk *> m_blockPreviousChunks;
     std::unordered_set<const Token *> m_suppressed;
+    /// A token inside an expression, whose comments keep no blank lines around them.
+    const Token *m_noBlankLinesAroundComments = nullptr;
     /// A list element's first token, whose comments keep one blank line of the input before
     /// or between them, or else one after them.
     const Token *m_noBlankLineAfterComments = nullptr;
