@@ -1502,13 +1502,30 @@ public:
     {
         builder->nestExpression();
         visit(node.expression());
-        // In the tall style a `;` after a line comment starts its line at the statement's
-        // indentation.
-        if (tall())
+        if (!tall()) {
+            softToken(node.semicolon());
             builder->unnest();
-        softToken(node.semicolon());
-        if (!tall())
-            builder->unnest();
+            return;
+        }
+        builder->unnest();
+        // In the tall style a `;` after a line comment starts its line where the line of the
+        // code before the comment does; after a closing bracket, at the statement's indentation.
+        const Token *semicolon = node.semicolon();
+        if (hasLineCommentBefore(semicolon) && !m_suppressed.count(semicolon)) {
+            Chunk *before = builder->lastChunk();
+            writePrecedingCommentsAndNewlines(semicolon);
+            m_suppressed.insert(semicolon);
+            if (before && !before->isBlock && builder->hasPendingNewline()) {
+                builder->write(QStringView());
+                Chunk *split = builder->chunks().back();
+                split->nesting = before->nesting;
+                split->indent = before->indent;
+                // The comment's line break is inside the code before it: the split that
+                // started its line is taken.
+                before->rule->harden();
+            }
+        }
+        softToken(semicolon);
     }
 
     void visitForElement(const ForElement &node) override
