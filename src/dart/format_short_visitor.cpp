@@ -2106,10 +2106,30 @@ public:
     {
         builder->nestExpression();
         token(node.keyQuestion());
+        if (tall()) {
+            // The entry's own line break and the comments before it come before the key.
+            const Token *begin = node.key()->beginToken();
+            if (hasComments(begin) && !m_suppressed.count(begin)) {
+                writePrecedingCommentsAndNewlines(begin);
+                m_suppressed.insert(begin);
+            }
+            if (builder->hasPendingNewline())
+                builder->write(QStringView());
+        }
+        const std::size_t keyStart = builder->chunks().size();
         visit(node.key());
         token(node.separator());
         if (tall()) {
-            // The value splits after the `:` as an assignment's value after its `=`.
+            // The value splits after the `:` as an assignment's value after its `=`, and so
+            // does it when the key splits.
+            std::vector<Rule *> keyRules;
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = keyStart; i < chunks.size(); ++i) {
+                Rule *rule = chunks[i]->rule;
+                if (std::find(keyRules.begin(), keyRules.end(), rule) == keyRules.end())
+                    keyRules.push_back(rule);
+            }
+            m_rulesForcingAssignSplit = std::move(keyRules);
             tallAssignedValue(node.value(), true, node.valueQuestion());
             builder->unnest();
             return;
@@ -4292,6 +4312,12 @@ public:
                             ? cost::Assign + 1
                             : cost::Arrow;
         builder->startRule(m_arena.rule<Rule>(splitCost));
+        for (Rule *rule : std::exchange(m_rulesForcingAssignSplit, {})) {
+            if (rule->isHardened())
+                builder->rule()->harden();
+            else
+                rule->constrainWhenSplit(builder->rule());
+        }
         Chunk *operatorSplit = split();
         if (blockTypeTest)
             m_blockTypeTestValue = {value, builder->rule()};
@@ -5214,6 +5240,8 @@ private:
     std::unordered_map<const Token *, Rule *> m_blockRules;
     std::unordered_map<const Token *, Chunk *> m_blockPreviousChunks;
     std::unordered_set<const Token *> m_suppressed;
+    /// Rules of the code before an `=` or `:` whose splits split after it too.
+    std::vector<Rule *> m_rulesForcingAssignSplit;
     /// A token inside an expression, whose comments keep no blank lines around them.
     const Token *m_noBlankLinesAroundComments = nullptr;
     /// A list element's first token, whose comments keep one blank line of the input before
