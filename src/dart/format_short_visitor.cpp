@@ -1054,7 +1054,13 @@ public:
     void visitAssignmentExpression(const AssignmentExpression &node) override
     {
         builder->nestExpression();
+        const std::size_t targetStart = builder->chunks().size();
         visit(node.leftHandSide());
+        if (tall()) {
+            tallAssignmentAfterTarget(targetStart, node.operator_(), node.rightHandSide());
+            builder->unnest();
+            return;
+        }
         visitAssignment(node.operator_(), node.rightHandSide());
         builder->unnest();
     }
@@ -2288,8 +2294,37 @@ public:
 
     void visitPatternAssignment(const PatternAssignment &node) override
     {
+        if (tall()) {
+            builder->nestExpression();
+            const std::size_t targetStart = builder->chunks().size();
+            visit(node.pattern());
+            tallAssignmentAfterTarget(targetStart, node.equals(), node.expression());
+            builder->unnest();
+            return;
+        }
         visit(node.pattern());
         visitAssignment(node.equals(), node.expression());
+    }
+
+    /// The tall style's `=` and value after an assignment's target, whose chunks start at
+    /// `targetStart`: when the target splits (other than like a block), the line splits
+    /// after the `=` too and the target's own splits indent past the value.
+    void tallAssignmentAfterTarget(std::size_t targetStart, const Token *equals,
+                                   const Expression *value)
+    {
+        const auto &chunks = builder->chunks();
+        std::vector<Rule *> targetRules;
+        for (std::size_t i = targetStart + 1; i < chunks.size(); ++i) {
+            Rule *rule = chunks[i]->rule;
+            if (chunks[i]->isBlock || rule->isHardened())
+                continue;
+            if (std::find(targetRules.begin(), targetRules.end(), rule) == targetRules.end())
+                targetRules.push_back(rule);
+        }
+        space();
+        token(equals);
+        m_rulesForcingAssignSplit = std::move(targetRules);
+        tallAssignedValue(value, true);
     }
 
     void visitPatternField(const PatternField &node) override
@@ -4312,7 +4347,10 @@ public:
                             ? cost::Assign + 1
                             : cost::Arrow;
         builder->startRule(m_arena.rule<Rule>(splitCost));
+        // A value that splits like a block may follow a target that split.
         for (Rule *rule : std::exchange(m_rulesForcingAssignSplit, {})) {
+            if (block)
+                continue;
             if (rule->isHardened())
                 builder->rule()->harden();
             else
