@@ -656,8 +656,9 @@ public:
         } else if (isa<VariableDeclaration>(parent)) {
             shouldNest = false;
         } else if (const auto *assignment = dyn_cast<AssignmentExpression>(parent)) {
+            // The tall style does not indent them after any assignment's `=`.
             if (assignment->rightHandSide() == &node &&
-                isa<ExpressionStatement>(assignment->parent()))
+                (tall() || isa<ExpressionStatement>(assignment->parent())))
                 shouldNest = false;
         } else if (isa<NamedExpression>(parent) || isa<ExpressionFunctionBody>(parent)) {
             shouldNest = false;
