@@ -670,13 +670,27 @@ public:
         builder->startRule();
         if (shouldNest)
             builder->nestExpression();
-        // The tall style puts every string on its own line.
-        visitNodes(node.strings(), [this] {
-            if (tall())
-                builder->writeNewline(false, false, true);
-            else
-                splitOrNewline();
-        });
+        // The tall style puts every string on its own line; block comments between two
+        // strings on one line stay after the first.
+        if (tall()) {
+            const auto strings = node.strings();
+            for (const Node *string : strings) {
+                if (string != strings.first()) {
+                    const Token *begin = string->beginToken();
+                    if (hasComments(begin) && !hasLineCommentBefore(begin) &&
+                        startLine(m_scan.comments[begin->firstComment].offset) ==
+                            endLine(previousToken(begin)) &&
+                        !m_suppressed.count(begin)) {
+                        writePrecedingCommentsAndNewlines(begin);
+                        m_suppressed.insert(begin);
+                    }
+                    builder->writeNewline(false, false, true);
+                }
+                visit(string);
+            }
+        } else {
+            visitNodes(node.strings(), [this] { splitOrNewline(); });
+        }
         if (shouldNest)
             builder->unnest();
         builder->endRule();
