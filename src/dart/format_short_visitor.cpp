@@ -715,6 +715,11 @@ public:
     void visitArgumentList(const ArgumentList &node, bool nestExpression)
     {
         if (node.arguments().empty()) {
+            // The tall style writes comments in empty parentheses like an empty block's.
+            if (tall() && hasComments(node.rightParenthesis())) {
+                visitBody(node.leftParenthesis(), {}, node.rightParenthesis());
+                return;
+            }
             token(node.leftParenthesis());
             if (hasComments(node.rightParenthesis()))
                 soloZeroSplit();
