@@ -435,6 +435,10 @@ public:
             previousLine = startLine(c.offset + c.length);
         }
         int linesAfter = tokenLine - previousLine;
+        if (token == m_commentsOnOwnLines) {
+            for (SourceComment &comment : comments)
+                comment.linesBefore = std::max(comment.linesBefore, 1);
+        }
         if (token == m_noBlankLinesAroundComments) {
             for (SourceComment &comment : comments)
                 comment.linesBefore = std::min(comment.linesBefore, 1);
@@ -4100,6 +4104,10 @@ public:
         }
         beginBody(leftBracket, false, true);
         visitBodyContents(nodes);
+        // In the tall style, comments alone in a block that a line comment splits take a
+        // line each.
+        if (tall() && nodes.empty() && hasLineCommentBefore(rightBracket))
+            m_commentsOnOwnLines = rightBracket;
         endBody(rightBracket, !nodes.empty());
     }
 
@@ -5300,6 +5308,8 @@ private:
     std::unordered_set<const Token *> m_suppressed;
     /// Rules of the code before an `=` or `:` whose splits split after it too.
     std::vector<Rule *> m_rulesForcingAssignSplit;
+    /// The closing bracket of an empty block that splits, whose comments start lines.
+    const Token *m_commentsOnOwnLines = nullptr;
     /// A token inside an expression, whose comments keep no blank lines around them.
     const Token *m_noBlankLinesAroundComments = nullptr;
     /// A list element's first token, whose comments keep one blank line of the input before
