@@ -1272,10 +1272,22 @@ public:
         builder->startSpan();
         builder->nestExpression();
         visit(node.pattern());
-        soloSplit();
-        token(node.asToken());
-        space();
-        visit(node.type());
+        if (tall()) {
+            // A split in the type, or a comment's line break, splits before `as` too.
+            builder->startRule();
+            split();
+            token(node.asToken());
+            space();
+            builder->startBlockArgumentNesting();
+            visit(node.type());
+            builder->endBlockArgumentNesting();
+            builder->endRule();
+        } else {
+            soloSplit();
+            token(node.asToken());
+            space();
+            visit(node.type());
+        }
         builder->unnest();
         builder->endSpan();
     }
