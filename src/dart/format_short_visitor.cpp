@@ -2581,9 +2581,10 @@ public:
         }
         // The tall style splits the outermost `||` operands apart without splitting after `=>`;
         // any other split in the pattern splits there too.
+        // Splitting those operands is preferred to splitting after `=>`.
         if (tall() && orBranches.size() > 1) {
             builder->endRule();
-            builder->startRule();
+            builder->startRule(m_arena.rule<Rule>(cost::Normal + 1));
         }
         const WhenClause *whenClause = node.guardedPattern()->whenClause();
         // Without a guard the last operand's own splits indent from the case's start; the
