@@ -83,6 +83,11 @@ struct Chunk
     /// The extra indentation applies while `indentUnlessSplit` does break instead.
     bool extraIndentWhenSplit = false;
 
+    /// Less indentation of this chunk's line while `outdentWhenSplit` breaks (the lines of a
+    /// value that moved to its own line after `=` line up with its first line).
+    const Chunk *outdentWhenSplit = nullptr;
+    int outdent = 0;
+
     /// A stand-in returned where splitting is switched off; it never reaches the output.
     bool isDummy = false;
 

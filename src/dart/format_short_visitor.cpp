@@ -1359,7 +1359,24 @@ public:
         const bool branchIndent = versionAtLeast(3, 8);
         builder->nestExpression();
         builder->startLazyRule();
+        // An assigned conditional stays after the `=` only while its condition fits there.
+        Rule *assignRule = nullptr;
+        if (m_headlineConditional.first == &node)
+            assignRule = std::exchange(m_headlineConditional, {}).second;
+        const std::size_t conditionStart = builder->chunks().size();
         visit(node.condition());
+        if (assignRule) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = conditionStart; i < chunks.size(); ++i) {
+                // The condition's blocks keep their indentation after a split at the `=`.
+                if (chunks[i]->isBlock)
+                    m_conditionBlocks.push_back(chunks[i]);
+                if (chunks[i]->rule->isHardened())
+                    assignRule->harden();
+                else
+                    chunks[i]->rule->constrainWhenSplit(assignRule);
+            }
+        }
         builder->nestExpression(indent::Block, true);
         builder->startBlockArgumentNesting();
         builder->unnest();
@@ -2350,7 +2367,7 @@ public:
     {
         const auto &chunks = builder->chunks();
         std::vector<Rule *> targetRules;
-        for (std::size_t i = targetStart + 1; i < chunks.size(); ++i) {
+        for (std::size_t i = targetStart; i < chunks.size(); ++i) {
             Rule *rule = chunks[i]->rule;
             if (chunks[i]->isBlock || rule->isHardened())
                 continue;
@@ -4388,6 +4405,8 @@ public:
                             ? cost::Assign + 1
                             : cost::Arrow;
         builder->startRule(m_arena.rule<Rule>(splitCost));
+        if (headline && versionAtLeast(3, 8) && isa<ConditionalExpression>(value))
+            m_headlineConditional = {value, builder->rule()};
         // A value that splits like a block may follow a target that split.
         for (Rule *rule : std::exchange(m_rulesForcingAssignSplit, {})) {
             if (block)
@@ -4409,6 +4428,19 @@ public:
         builder->endBlockArgumentNesting();
         // The operands of a binary value on its own line after `=` or `:` line up with its
         // first one (after `=>` they do already).
+        // So do a conditional's from 3.8.
+        if (callsAreBlocks && versionAtLeast(3, 8) && isa<ConditionalExpression>(value)) {
+            const auto &chunks = builder->chunks();
+            const std::vector<Chunk *> conditionBlocks = std::exchange(m_conditionBlocks, {});
+            for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+                if (chunks[i]->rule->isHardened() || chunks[i]->outdentWhenSplit ||
+                    std::find(conditionBlocks.begin(), conditionBlocks.end(), chunks[i]) !=
+                        conditionBlocks.end())
+                    continue;
+                chunks[i]->outdentWhenSplit = operatorSplit;
+                chunks[i]->outdent = indent::Expression;
+            }
+        }
         if (callsAreBlocks && (isa<BinaryExpression>(value) || isa<LogicalOrPattern>(value) ||
                                isa<LogicalAndPattern>(value))) {
             const auto &chunks = builder->chunks();
@@ -5319,6 +5351,10 @@ private:
     std::unordered_map<const Token *, Rule *> m_blockRules;
     std::unordered_map<const Token *, Chunk *> m_blockPreviousChunks;
     std::unordered_set<const Token *> m_suppressed;
+    /// The blocks in the condition of an assigned conditional (see `m_headlineConditional`).
+    std::vector<Chunk *> m_conditionBlocks;
+    /// A conditional written as an assigned value, and the rule of the split after the `=`.
+    std::pair<const Node *, Rule *> m_headlineConditional{nullptr, nullptr};
     /// Rules of the code before an `=` or `:` whose splits split after it too.
     std::vector<Rule *> m_rulesForcingAssignSplit;
     /// The closing bracket of an empty block that splits, whose comments start lines.

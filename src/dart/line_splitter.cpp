@@ -284,6 +284,9 @@ void SolveState::calculateSplits()
                 !other ||
                 other->rule->isSplit(valueOf(other->rule), other) == chunk->extraIndentWhenSplit)
                 column += chunk->extraIndent;
+            if (const Chunk *other = chunk->outdentWhenSplit;
+                other && other->rule->isSplit(valueOf(other->rule), other))
+                column -= chunk->outdent;
         }
         m_splits.columns[i] = column;
     }
