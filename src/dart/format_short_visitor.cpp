@@ -2097,6 +2097,17 @@ public:
     {
         builder->preventSplit();
         token(node.leftBracket());
+        // In the tall style the line after a comment at the start of the interpolation is not
+        // indented.
+        const Token *first = node.expression()->beginToken();
+        if (tall() && hasLineCommentBefore(first) && !m_suppressed.count(first)) {
+            writePrecedingCommentsAndNewlines(first);
+            m_suppressed.insert(first);
+            if (builder->hasPendingNewline()) {
+                builder->writeNewline();
+                builder->write(QStringView());
+            }
+        }
         builder->startSpan();
         visit(node.expression());
         builder->endSpan();
