@@ -1359,6 +1359,10 @@ public:
         const bool branchIndent = versionAtLeast(3, 8);
         builder->nestExpression();
         builder->startLazyRule();
+        // Before 3.8 the blocks in the condition and the branches line up with the `?` and
+        // `:` lines.
+        if (!branchIndent)
+            builder->startBlockArgumentNesting();
         // An assigned conditional stays after the `=` only while its condition fits there.
         Rule *assignRule = nullptr;
         if (m_headlineConditional.first == &node)
@@ -1377,9 +1381,11 @@ public:
                     chunks[i]->rule->constrainWhenSplit(assignRule);
             }
         }
-        builder->nestExpression(indent::Block, true);
-        builder->startBlockArgumentNesting();
-        builder->unnest();
+        if (branchIndent) {
+            builder->nestExpression(indent::Block, true);
+            builder->startBlockArgumentNesting();
+            builder->unnest();
+        }
         builder->startSpan();
         const ConditionalExpression *conditional = &node;
         bool nested = isa<ConditionalExpression>(node.parent()) ||
