@@ -1391,7 +1391,9 @@ public:
         bool nested = isa<ConditionalExpression>(node.parent()) ||
                       isa<ConditionalExpression>(node.thenExpression());
         auto branch = [&](const Token *operator_, const Expression *operand) {
-            split();
+            Chunk *operatorChunk = split();
+            if (branchIndent)
+                m_branchOperatorChunks.insert(operatorChunk);
             token(operator_);
             space();
             const std::size_t first = builder->chunks().size();
@@ -1585,6 +1587,9 @@ public:
                 Chunk *split = builder->chunks().back();
                 split->nesting = before->nesting;
                 split->indent = before->indent;
+                // From 3.8 a conditional branch's lines indent past its operator.
+                if (m_branchOperatorChunks.count(before))
+                    split->extraIndent = before->extraIndent + indent::Block;
                 // The comment's line break is inside the code before it: the split that
                 // started its line is taken.
                 before->rule->harden();
@@ -5368,6 +5373,8 @@ private:
     std::unordered_map<const Token *, Rule *> m_blockRules;
     std::unordered_map<const Token *, Chunk *> m_blockPreviousChunks;
     std::unordered_set<const Token *> m_suppressed;
+    /// The split chunks before the `?` and `:` of conditionals whose branches indent.
+    std::unordered_set<const Chunk *> m_branchOperatorChunks;
     /// The blocks in the condition of an assigned conditional (see `m_headlineConditional`).
     std::vector<Chunk *> m_conditionBlocks;
     /// A conditional written as an assigned value, and the rule of the split after the `=`.
