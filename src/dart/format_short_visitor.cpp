@@ -4517,7 +4517,7 @@ public:
             return true;
         // A nested assignment, and (from 3.13) a type test or cast, split like their value.
         if (const auto *assignment = dyn_cast<AssignmentExpression>(expression))
-            return canBlockSplit(assignment->rightHandSide(), calls);
+            return versionAtLeast(3, 8) && canBlockSplit(assignment->rightHandSide(), calls);
         if (versionAtLeast(3, 13)) {
             if (const auto *as = dyn_cast<AsExpression>(expression))
                 return canBlockSplit(as->expression(), calls);

@@ -358,7 +358,7 @@ void SolveState::calculateCost()
             // Two consecutive lines must not share an indentation that comes from different
             // nesting levels; such a layout is ruled out by a prohibitive overflow.
             const int totalIndent = chunk->nesting->totalUsedIndent;
-            if (previousNesting && totalIndent != 0 &&
+            if (previousNesting && totalIndent != 0 && chunk->marksNesting &&
                 totalIndent == previousNesting->totalUsedIndent &&
                 chunk->nesting != previousNesting)
                 m_overflow += 10000;
