@@ -2006,9 +2006,18 @@ public:
                 caseRule = builder->rule();
                 builder->endRule();
             }
-            builder->startBlockArgumentNesting();
-            builder->nestExpression(indent::Expression, true);
+            // Blocks inside a pattern that is no block itself indent with the pattern.
+            if (caseRule || !tall()) {
+                builder->startBlockArgumentNesting();
+                builder->nestExpression(indent::Expression, true);
+            } else {
+                builder->nestExpression(indent::Expression, true);
+                builder->startBlockArgumentNesting();
+            }
+            const bool blocksMarkedNesting =
+                std::exchange(m_blocksMarkNesting, tall() && !caseRule);
             visit(pattern);
+            m_blocksMarkNesting = blocksMarkedNesting;
             // From 3.13 a delimited pattern whose type arguments split is no block.
             if (caseRule && versionAtLeast(3, 13)) {
                 const TypeArgumentList *typeArguments = nullptr;
@@ -4119,7 +4128,8 @@ public:
                                  bool space = false)
     {
         ChunkBuilder *child = builder->startBlock(argumentChunk, indentContents, space);
-        if (tall() && (m_branchBuilders.empty() || m_branchBuilders.back() != builder))
+        if (tall() && !m_blocksMarkNesting &&
+            (m_branchBuilders.empty() || m_branchBuilders.back() != builder))
             builder->chunks().back()->marksNesting = false;
         return child;
     }
@@ -5373,6 +5383,8 @@ private:
     std::unordered_map<const Token *, Rule *> m_blockRules;
     std::unordered_map<const Token *, Chunk *> m_blockPreviousChunks;
     std::unordered_set<const Token *> m_suppressed;
+    /// Inside an if-case pattern that is no block, blocks indent with the pattern.
+    bool m_blocksMarkNesting = false;
     /// The split chunks before the `?` and `:` of conditionals whose branches indent.
     std::unordered_set<const Chunk *> m_branchOperatorChunks;
     /// The blocks in the condition of an assigned conditional (see `m_headlineConditional`).
