@@ -356,7 +356,8 @@ void SolveState::calculateCost()
                 }
             }
             // Two consecutive lines must not share an indentation that comes from different
-            // nesting levels; such a layout is ruled out by a prohibitive overflow.
+            // nesting levels; such a layout is ruled out by a prohibitive overflow. The closing
+            // line of a tall block (which marks no nesting) is exempt.
             const int totalIndent = chunk->nesting->totalUsedIndent;
             if (previousNesting && totalIndent != 0 && chunk->marksNesting &&
                 totalIndent == previousNesting->totalUsedIndent &&
@@ -367,7 +368,7 @@ void SolveState::calculateCost()
             trailingSoft = 0;
         } else if (chunk->spaceWhenUnsplit) {
             ++length;
-            if (trailingSoft > 0 || chunk->isAllSoft())
+            if (chunk->isAllSoft())
                 ++trailingSoft;
         }
         if (chunk->isBlock) {
