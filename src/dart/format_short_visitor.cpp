@@ -1001,10 +1001,6 @@ public:
         builder->endSpan();
     }
 
-    /// A type test with a block-like operand whose value of an assignment is being written,
-    /// and the rule of the split after that `=`.
-    std::pair<const Node *, Rule *> m_blockTypeTestValue{nullptr, nullptr};
-
     const Expression *typeTestOperand(const Expression *value) const
     {
         if (const auto *as = dyn_cast<AsExpression>(value))
@@ -5389,6 +5385,9 @@ private:
     std::unordered_set<const Chunk *> m_branchOperatorChunks;
     /// The blocks in the condition of an assigned conditional (see `m_headlineConditional`).
     std::vector<Chunk *> m_conditionBlocks;
+    /// A type test with a block-like operand written as an assigned value, and the rule of the
+    /// split after the `=`.
+    std::pair<const Node *, Rule *> m_blockTypeTestValue{nullptr, nullptr};
     /// A conditional written as an assigned value, and the rule of the split after the `=`.
     std::pair<const Node *, Rule *> m_headlineConditional{nullptr, nullptr};
     /// Rules of the code before an `=` or `:` whose splits split after it too.
