@@ -2388,7 +2388,8 @@ public:
 
     /// The tall style's `=` and value after an assignment's target, whose chunks start at
     /// `targetStart`: when the target splits (other than like a block), the line splits
-    /// after the `=` too and the target's own splits indent past the value.
+    /// after the `=` too, unless the value splits like a block, and the target's own splits
+    /// indent past the value.
     void tallAssignmentAfterTarget(std::size_t targetStart, const Token *equals,
                                    const Expression *value)
     {
