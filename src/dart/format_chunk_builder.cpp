@@ -104,7 +104,7 @@ Chunk *ChunkBuilder::split(bool nest, bool space)
 }
 
 void ChunkBuilder::writeComments(std::vector<SourceComment> &comments, int linesBeforeToken,
-                                 QStringView token)
+                                 QStringView token, bool codeMayFollow)
 {
     // A required blank line moves below the comments when the source has one there, so that
     // commented-out code stays with what it follows.
@@ -161,8 +161,8 @@ void ChunkBuilder::writeComments(std::vector<SourceComment> &comments, int lines
             linesAfter = comments[i + 1].linesBefore;
         } else {
             linesAfter = linesBeforeToken;
-            // A multi-line block comment always ends its line.
-            if (linesAfter == 0 && comments.back().text.contains(u'\n'))
+            // A multi-line block comment ends its line unless code may follow it.
+            if (linesAfter == 0 && !codeMayFollow && comments.back().text.contains(u'\n'))
                 linesAfter = 1;
         }
         if (linesAfter > 0) {

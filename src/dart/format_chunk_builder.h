@@ -57,8 +57,9 @@ public:
     void writeDroppableComma();
     /// A split point of the current rule; `space` puts a space there when it does not break.
     Chunk *split(bool nest = true, bool space = false);
+    /// `codeMayFollow`: the token may follow a multi-line block comment on its last line.
     void writeComments(std::vector<SourceComment> &comments, int linesBeforeToken,
-                       QStringView token);
+                       QStringView token, bool codeMayFollow = false);
 
     void indent(int spaces = indent::Block)
     {

@@ -449,7 +449,8 @@ public:
             std::any_of(comments.begin(), comments.end(),
                         [](const SourceComment &c) { return c.linesBefore > 1; }))
             linesAfter = std::min(linesAfter, 1);
-        builder->writeComments(comments, linesAfter, lexeme(token));
+        builder->writeComments(comments, linesAfter, lexeme(token),
+                               token == m_codeAfterMultilineComment);
         return firstHasLines;
     }
 
@@ -1135,8 +1136,10 @@ public:
             }
             traverse(left);
             space();
-            if (tall())
+            if (tall()) {
                 m_noBlankLinesAroundComments = op;
+                m_codeAfterMultilineComment = op;
+            }
             token(op);
             split();
             if (tall())
@@ -1591,6 +1594,7 @@ public:
                 before->rule->harden();
             }
         }
+        m_codeAfterMultilineComment = semicolon;
         softToken(semicolon);
     }
 
@@ -5393,6 +5397,8 @@ private:
     std::pair<const Node *, Rule *> m_headlineConditional{nullptr, nullptr};
     /// Rules of the code before an `=` or `:` whose splits split after it too.
     std::vector<Rule *> m_rulesForcingAssignSplit;
+    /// A token inside an expression that may follow a multi-line block comment on its line.
+    const Token *m_codeAfterMultilineComment = nullptr;
     /// The closing bracket of an empty block that splits, whose comments start lines.
     const Token *m_commentsOnOwnLines = nullptr;
     /// A token inside an expression, whose comments keep no blank lines around them.
