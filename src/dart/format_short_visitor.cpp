@@ -1095,7 +1095,11 @@ public:
 
     void visitBinaryExpression(const BinaryExpression &node) override
     {
-        const bool nest = !isa<ExpressionFunctionBody>(node.parent());
+        // The tall style lines up the operands of a relational pattern's operand that starts
+        // a line of its own after a line comment.
+        const bool ownLine = tall() && isa<RelationalPattern>(node.parent()) &&
+                             hasLineCommentBefore(node.beginToken());
+        const bool nest = !isa<ExpressionFunctionBody>(node.parent()) && !ownLine;
         visitBinary(&node, binaryPrecedence(node.operator_()->kind), nest);
     }
 
