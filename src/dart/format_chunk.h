@@ -83,6 +83,11 @@ struct Chunk
     /// The extra indentation applies while `indentUnlessSplit` does break instead.
     bool extraIndentWhenSplit = false;
 
+    /// Less indentation of this chunk's line while `outdentWhenSplit` breaks (the lines of a
+    /// value that moved to its own line after `=` line up with its first line).
+    const Chunk *outdentWhenSplit = nullptr;
+    int outdent = 0;
+
     /// A stand-in returned where splitting is switched off; it never reaches the output.
     bool isDummy = false;
 
@@ -92,6 +97,13 @@ struct Chunk
     /// For a droppable comma outside a block of its own: the split (after this chunk) that
     /// shows the comma when it breaks; the comma is left out while that split stays unbroken.
     const Chunk *commaSplit = nullptr;
+
+    /// How many characters at the end of `text` are soft: string literals, comments and the
+    /// punctuation that follows them (`,` `;` an empty `()`, a body's `{`). When a line that
+    /// cannot fit ends in soft characters, they count as one overflowing character, so the
+    /// splitter leaves a long string hanging instead of splitting the code before it.
+    int softLength = 0;
+    bool isAllSoft() const { return softLength == int(text.size()); }
 
     int length() const { return (spaceWhenUnsplit ? 1 : 0) + int(text.size()); }
     /// The length when the block holding this chunk stays on one line.

@@ -32,7 +32,8 @@ ChunkBuilder::ChunkBuilder(ChunkArena &arena, int pageWidth, int leadingIndent)
 
 ChunkBuilder::ChunkBuilder(ChunkBuilder *parent, std::vector<Chunk *> *chunks)
     : m_arena(parent->m_arena), m_parent(parent), m_chunks(chunks),
-      m_pageWidth(parent->m_pageWidth), m_nesting(parent->m_arena.nesting(nullptr, 0))
+      m_pageWidth(parent->m_pageWidth), m_nesting(parent->m_arena.nesting(nullptr, 0)),
+      m_softOverflow(parent->m_softOverflow)
 {
     startBlockArgumentNesting();
 }
@@ -53,10 +54,10 @@ void ChunkBuilder::commitNesting()
     m_pendingNesting = nullptr;
 }
 
-void ChunkBuilder::write(QStringView text, bool mergeEmptySplits)
+void ChunkBuilder::write(QStringView text, bool mergeEmptySplits, bool soft)
 {
     emitPendingWhitespace(false, mergeEmptySplits);
-    writeText(text);
+    writeText(text, nullptr, soft);
     for (Rule *lazy : m_lazyRules)
         activateRule(lazy);
     m_lazyRules.clear();
@@ -76,6 +77,7 @@ void ChunkBuilder::writeDroppableComma()
         return;
     chunk->droppableCommaAt = int(chunk->text.size());
     chunk->text += u',';
+    chunk->softLength = m_softOverflow ? chunk->softLength + 1 : 0;
     m_pendingSpace = false;
 }
 
@@ -102,7 +104,7 @@ Chunk *ChunkBuilder::split(bool nest, bool space)
 }
 
 void ChunkBuilder::writeComments(std::vector<SourceComment> &comments, int linesBeforeToken,
-                                 QStringView token)
+                                 QStringView token, bool codeMayFollow)
 {
     // A required blank line moves below the comments when the source has one there, so that
     // commented-out code stays with what it follows.
@@ -145,7 +147,7 @@ void ChunkBuilder::writeComments(std::vector<SourceComment> &comments, int lines
             emitPendingWhitespace(needsBlankLineBeforeComment(comment));
         }
 
-        writeText(comment.text, chunk);
+        writeText(comment.text, chunk, true);
         if (comment.type == CommentType::Line)
             m_wroteLineComment = true;
         Chunk *target = chunk ? chunk : m_chunks->back();
@@ -161,12 +163,14 @@ void ChunkBuilder::writeComments(std::vector<SourceComment> &comments, int lines
             linesAfter = comments[i + 1].linesBefore;
         } else {
             linesAfter = linesBeforeToken;
-            // A multi-line block comment always ends its line.
-            if (linesAfter == 0 && comments.back().text.contains(u'\n'))
+            // A multi-line block comment ends its line unless code may follow it.
+            if (linesAfter == 0 && !codeMayFollow && comments.back().text.contains(u'\n'))
                 linesAfter = 1;
         }
-        if (linesAfter > 0)
+        if (linesAfter > 0) {
             writeNewline(m_pendingNewlines == 2 || linesAfter > 1, false, true);
+            m_commentEndsLine = true;
+        }
     }
 
     m_pendingSpace = needsSpaceAfterComment(comments.back(), token);
@@ -288,7 +292,7 @@ ChunkBuilder *ChunkBuilder::endBlock(bool forceSplit)
     divideChunks();
     // A line comment ends its line, so a block that holds one cannot stay on one line.
     forceSplit = forceSplit || m_pendingNested || m_hardSplitMerged || m_wroteLineComment ||
-                 m_mergedHardSplit;
+                 m_mergedHardSplit || m_commentEndsLine;
     if (!forceSplit) {
         int length = 0;
         for (const Chunk *chunk : *m_chunks) {
@@ -413,17 +417,22 @@ Chunk *ChunkBuilder::writeSplit(bool isHard, bool isDouble, bool nest, bool spac
     return chunk;
 }
 
-void ChunkBuilder::writeText(QStringView text, Chunk *chunk)
+void ChunkBuilder::writeText(QStringView text, Chunk *chunk, bool soft)
 {
     if (!chunk) {
         if (m_chunks->empty())
             startChunk(m_arena.nesting(nullptr, 0), true);
         chunk = m_chunks->back();
     }
-    if (m_pendingSpace && !chunk->text.isEmpty())
+    int added = int(text.size());
+    if (m_pendingSpace && !chunk->text.isEmpty()) {
         chunk->text += u' ';
+        ++added;
+    }
     m_pendingSpace = false;
     chunk->text += text;
+    // Only the soft text at the end of a chunk counts: hard text after it ends the run.
+    chunk->softLength = soft && m_softOverflow ? chunk->softLength + added : 0;
 }
 
 Chunk *ChunkBuilder::startChunk(NestingLevel *nesting, bool isHard, bool isDouble, bool space)

@@ -47,7 +47,10 @@ class ChunkBuilder
 public:
     ChunkBuilder(ChunkArena &arena, int pageWidth, int leadingIndent);
 
-    void write(QStringView text, bool mergeEmptySplits = true);
+    /// `soft` marks text that may hang past the page width when nothing fits (see
+    /// `Chunk::softLength`); it only counts once `setSoftOverflow` turned that on.
+    void write(QStringView text, bool mergeEmptySplits = true, bool soft = false);
+    void setSoftOverflow(bool enabled) { m_softOverflow = enabled; }
     void writeNewline(bool isDouble = false, bool flushLeft = false, bool nest = false);
     void writeSpace() { m_pendingSpace = true; }
     /// Drops a space that the next text would get.
@@ -56,8 +59,9 @@ public:
     void writeDroppableComma();
     /// A split point of the current rule; `space` puts a space there when it does not break.
     Chunk *split(bool nest = true, bool space = false);
+    /// `codeMayFollow`: the token may follow a multi-line block comment on its last line.
     void writeComments(std::vector<SourceComment> &comments, int linesBeforeToken,
-                       QStringView token);
+                       QStringView token, bool codeMayFollow = false);
 
     void indent(int spaces = indent::Block)
     {
@@ -127,7 +131,7 @@ private:
     bool needsBlankLineBeforeComment(const SourceComment &comment) const;
     Chunk *writeSplit(bool isHard, bool isDouble, bool nest, bool space = false,
                       bool mergeEmptySplits = true);
-    void writeText(QStringView text, Chunk *chunk = nullptr);
+    void writeText(QStringView text, Chunk *chunk = nullptr, bool soft = false);
     Chunk *startChunk(NestingLevel *nesting, bool isHard, bool isDouble = false,
                       bool space = false);
     void divideChunks();
@@ -169,6 +173,9 @@ private:
     NestingLevel *m_pendingNesting = nullptr;
     std::vector<NestingLevel *> m_blockArgumentNesting;
     int m_preventSplit = 0;
+    bool m_softOverflow = false;
+    /// A comment inside this block ends its line: the block cannot stay on one line.
+    bool m_commentEndsLine = false;
 };
 
 } // namespace pavlune::dart::fmt

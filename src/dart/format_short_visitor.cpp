@@ -127,6 +127,7 @@ public:
             if (text[i] == u'\n')
                 m_newlines.push_back(int(i));
         }
+        m_rootBuilder.setSoftOverflow(tall() && versionAtLeast(3, 13));
     }
 
     /// Every kind the walk reaches has its own visit method; this one would drop the text.
@@ -199,17 +200,27 @@ public:
     /// The tall style's trailing comma after the last element of a block list: shown when the
     /// list splits, left out when it stays on one line. The input's comma, if any, gives its
     /// comments. `outerCloser` is a bracket right after the list's own closing one (the `)` of
-    /// a parameter list after its optional section), whose inline comments go inside too.
-    void tallTrailingComma(const Node *last, const Token *outerCloser = nullptr)
+    /// a parameter list after its optional section), whose inline comments go inside too. With
+    /// `keep` the comma stays on one line too (a one-field record's).
+    void tallTrailingComma(const Node *last, const Token *outerCloser = nullptr,
+                           bool keep = false)
     {
-        tallTrailingCommaAfter(last->endToken(), true, outerCloser);
+        tallTrailingCommaAfter(last->endToken(), true, outerCloser, keep);
     }
 
     /// The same after the token `last`; without `addsComma` the comma goes and only its
     /// comments stay.
     void tallTrailingCommaAfter(const Token *last, bool addsComma = true,
-                                const Token *outerCloser = nullptr)
+                                const Token *outerCloser = nullptr, bool keep = false)
     {
+        const auto writeComma = [&] {
+            if (!addsComma)
+                return;
+            if (keep)
+                builder->write(u",", true, true);
+            else
+                builder->writeDroppableComma();
+        };
         const Token *comma = commaAfterToken(last);
         // The `;` of an enum without members goes like the comma, and its comments stay.
         const Token *semicolon = nextToken(comma ? comma : last);
@@ -222,8 +233,7 @@ public:
         if (semicolon)
             m_skipped.insert(semicolon);
         if (hasLineCommentBefore(comma ? comma : semicolon)) {
-            if (addsComma)
-                builder->writeDroppableComma();
+            writeComma();
             writePrecedingCommentsAndNewlines(comma ? comma : semicolon);
             if (comma && semicolon)
                 writePrecedingCommentsAndNewlines(semicolon);
@@ -273,8 +283,7 @@ public:
                 startLine(closer) - startLine(lastComment.end()) > 1)
                 m_blankBeforeComments = closer;
         }
-        if (addsComma)
-            builder->writeDroppableComma();
+        writeComma();
     }
     bool hasComments(const Token *token) const { return token && token->commentCount > 0; }
 
@@ -393,6 +402,15 @@ public:
             return;
         writePrecedingCommentsAndNewlines(token);
         writeText(lexeme(token), token);
+    }
+    /// A token that may hang past the page width with the string or comment before it (see
+    /// `Chunk::softLength`).
+    void softToken(const Token *token)
+    {
+        if (!token)
+            return;
+        writePrecedingCommentsAndNewlines(token);
+        writeText(lexeme(token), token, -1, true, true);
     }
     void tokenThenSpace(const Token *t)
     {
@@ -528,21 +546,34 @@ public:
             comments.front().linesBefore = 0;
         if (std::exchange(m_blankBeforeComments, nullptr) == token)
             comments.front().linesBefore = std::max(comments.front().linesBefore, 2);
+        int linesAfter = std::max(minLinesAfter, tokenLine - previousLine);
+        if (token == m_commentsOnOwnLines) {
+            for (SourceComment &comment : comments)
+                comment.linesBefore = std::max(comment.linesBefore, 1);
+        }
+        if (token == m_noBlankLinesAroundComments) {
+            for (SourceComment &comment : comments)
+                comment.linesBefore = std::min(comment.linesBefore, 1);
+            linesAfter = std::min(linesAfter, 1);
+        }
         const bool firstHasLines = comments.front().linesBefore > 0;
-        const int linesAfter = std::max(minLinesAfter, tokenLine - previousLine);
-        const bool dropBlankLineAfter =
-            !blankLineAfter && (!blankLinesAmong || comments.front().linesBefore > 1);
-        builder->writeComments(comments, dropBlankLineAfter ? std::min(linesAfter, 1) : linesAfter,
-                               lexeme(token));
+        if (token == m_noBlankLineAfterComments &&
+            std::any_of(comments.begin(), comments.end(),
+                        [](const SourceComment &c) { return c.linesBefore > 1; }))
+            linesAfter = std::min(linesAfter, 1);
+        if (!blankLineAfter && (!blankLinesAmong || comments.front().linesBefore > 1))
+            linesAfter = std::min(linesAfter, 1);
+        builder->writeComments(comments, linesAfter, lexeme(token),
+                               token == m_codeAfterMultilineComment);
         return firstHasLines;
     }
 
     void writeText(QStringView text, const Token *token, int offset = -1,
-                   bool mergeEmptySplits = true)
+                   bool mergeEmptySplits = true, bool soft = false)
     {
         if (offset < 0)
             offset = token->offset;
-        builder->write(text, mergeEmptySplits);
+        builder->write(text, mergeEmptySplits, soft);
         const int length = int(text.size());
         const int start = selectionStartWithin(offset, length);
         if (start >= 0)
@@ -653,7 +684,21 @@ public:
         }
     }
 
-    void writeCommaAfter(const Node *node) { token(commaAfter(node)); }
+    void writeCommaAfter(const Node *node) { listComma(commaAfter(node)); }
+    /// A comma between the elements of a list. The tall style treats it as its own punctuation
+    /// rather than the input's: a selection edge next to it moves to the element after it.
+    void listComma(const Token *comma)
+    {
+        if (!tall()) {
+            token(comma);
+            return;
+        }
+        if (!comma)
+            return;
+        writePrecedingCommentsAndNewlines(comma);
+        builder->write(lexeme(comma), true, true);
+        m_lastToken = comma;
+    }
 
     void visitMetadata(const NodeList<Annotation> &metadata)
     {
@@ -742,8 +787,9 @@ public:
         } else if (isa<VariableDeclaration>(parent)) {
             shouldNest = false;
         } else if (const auto *assignment = dyn_cast<AssignmentExpression>(parent)) {
+            // The tall style does not indent them after any assignment's `=`.
             if (assignment->rightHandSide() == &node &&
-                isa<ExpressionStatement>(assignment->parent()))
+                (tall() || isa<ExpressionStatement>(assignment->parent())))
                 shouldNest = false;
         } else if (isa<NamedExpression>(parent) || isa<ExpressionFunctionBody>(parent)) {
             shouldNest = false;
@@ -755,13 +801,27 @@ public:
         builder->startRule();
         if (shouldNest)
             builder->nestExpression();
-        // The tall style puts every string on its own line.
-        visitNodes(node.strings(), [this] {
-            if (tall())
-                builder->writeNewline(false, false, true);
-            else
-                splitOrNewline();
-        });
+        // The tall style puts every string on its own line; block comments between two
+        // strings on one line stay after the first.
+        if (tall()) {
+            const auto strings = node.strings();
+            for (const Node *string : strings) {
+                if (string != strings.first()) {
+                    const Token *begin = string->beginToken();
+                    if (hasComments(begin) && !hasLineCommentBefore(begin) &&
+                        startLine(m_scan.comments[begin->firstComment].offset) ==
+                            endLine(previousToken(begin)) &&
+                        !m_suppressed.count(begin)) {
+                        writePrecedingCommentsAndNewlines(begin);
+                        m_suppressed.insert(begin);
+                    }
+                    builder->writeNewline(false, false, true);
+                }
+                visit(string);
+            }
+        } else {
+            visitNodes(node.strings(), [this] { splitOrNewline(); });
+        }
         if (shouldNest)
             builder->unnest();
         builder->endRule();
@@ -792,6 +852,11 @@ public:
             return;
         }
         if (node.arguments().empty()) {
+            // The tall style writes comments in empty parentheses like an empty block's.
+            if (tall() && hasComments(node.rightParenthesis())) {
+                visitBody(node.leftParenthesis(), {}, node.rightParenthesis());
+                return;
+            }
             token(node.leftParenthesis());
             if (hasComments(node.rightParenthesis()))
                 soloZeroSplit();
@@ -1047,8 +1112,12 @@ public:
     bool tallTypeTest(const Node *expression, const Token *keyword, const Token *bang,
                       const TypeAnnotation *type)
     {
-        if (!tall() || versionAtLeast(3, 13))
+        if (!tall())
             return false;
+        if (versionAtLeast(3, 13)) {
+            typeTestWithBlockOperand(expression, keyword, bang, type);
+            return true;
+        }
         builder->startSpan();
         builder->nestExpression();
         builder->startLazyRule(m_arena.rule<Rule>());
@@ -1064,6 +1133,42 @@ public:
         builder->unnest();
         builder->endSpan();
         return true;
+    }
+
+    /// From 3.13 the operand of `as` or `is` may split like a block with the type after its
+    /// last line. As the value of an assignment, that does not split at the `=`; a split
+    /// before the operator or inside the type does.
+    void typeTestWithBlockOperand(const Node *expression, const Token *keyword,
+                                  const Token *bang, const TypeAnnotation *type)
+    {
+        Rule *assignRule = nullptr;
+        if (m_blockTypeTestValue.first == expression->parent())
+            assignRule = std::exchange(m_blockTypeTestValue, {}).second;
+        builder->startSpan();
+        builder->nestExpression();
+        visit(expression);
+        Rule *operatorRule = soloSplit();
+        if (assignRule)
+            operatorRule->constrainWhenSplit(assignRule);
+        token(keyword);
+        token(bang);
+        space();
+        if (assignRule)
+            builder->startRule(assignRule);
+        visit(type);
+        if (assignRule)
+            builder->endRule();
+        builder->unnest();
+        builder->endSpan();
+    }
+
+    const Expression *typeTestOperand(const Expression *value) const
+    {
+        if (const auto *as = dyn_cast<AsExpression>(value))
+            return as->expression();
+        if (const auto *is = dyn_cast<IsExpression>(value))
+            return is->expression();
+        return nullptr;
     }
 
     void visitAsExpression(const AsExpression &node) override
@@ -1133,7 +1238,13 @@ public:
     void visitAssignmentExpression(const AssignmentExpression &node) override
     {
         builder->nestExpression();
+        const std::size_t targetStart = builder->chunks().size();
         visit(node.leftHandSide());
+        if (tall()) {
+            tallAssignmentAfterTarget(targetStart, node.operator_(), node.rightHandSide());
+            builder->unnest();
+            return;
+        }
         visitAssignment(node.operator_(), node.rightHandSide());
         builder->unnest();
     }
@@ -1147,7 +1258,11 @@ public:
 
     void visitBinaryExpression(const BinaryExpression &node) override
     {
-        const bool nest = !isa<ExpressionFunctionBody>(node.parent());
+        // The tall style lines up the operands of a relational pattern's operand that starts
+        // a line of its own after a line comment.
+        const bool ownLine = tall() && isa<RelationalPattern>(node.parent()) &&
+                             hasLineCommentBefore(node.beginToken());
+        const bool nest = !isa<ExpressionFunctionBody>(node.parent()) && !ownLine;
         visitBinary(&node, binaryPrecedence(node.operator_()->kind), nest);
     }
 
@@ -1188,8 +1303,14 @@ public:
             }
             traverse(left);
             space();
+            if (tall()) {
+                m_noBlankLinesAroundComments = op;
+                m_codeAfterMultilineComment = op;
+            }
             token(op);
             split();
+            if (tall())
+                m_noBlankLinesAroundComments = right->beginToken();
             traverse(right);
         };
         traverse(node);
@@ -1229,8 +1350,8 @@ public:
     void visitBlockFunctionBody(const BlockFunctionBody &node) override
     {
         space();
-        token(node.keyword());
-        token(node.star());
+        softToken(node.keyword());
+        softToken(node.star());
         if (node.keyword())
             space();
         visit(node.block());
@@ -1376,10 +1497,22 @@ public:
         builder->startSpan();
         builder->nestExpression();
         visit(node.pattern());
-        soloSplit();
-        token(node.asToken());
-        space();
-        visit(node.type());
+        if (tall()) {
+            // A split in the type, or a comment's line break, splits before `as` too.
+            builder->startRule();
+            split();
+            token(node.asToken());
+            space();
+            builder->startBlockArgumentNesting();
+            visit(node.type());
+            builder->endBlockArgumentNesting();
+            builder->endRule();
+        } else {
+            soloSplit();
+            token(node.asToken());
+            space();
+            visit(node.type());
+        }
         builder->unnest();
         builder->endSpan();
     }
@@ -1465,16 +1598,41 @@ public:
         const bool branchIndent = versionAtLeast(3, 8);
         builder->nestExpression();
         builder->startLazyRule();
+        // Before 3.8 the blocks in the condition and the branches line up with the `?` and
+        // `:` lines.
+        if (!branchIndent)
+            builder->startBlockArgumentNesting();
+        // An assigned conditional stays after the `=` only while its condition fits there.
+        Rule *assignRule = nullptr;
+        if (m_headlineConditional.first == &node)
+            assignRule = std::exchange(m_headlineConditional, {}).second;
+        const std::size_t conditionStart = builder->chunks().size();
         visit(node.condition());
-        builder->nestExpression(indent::Block, true);
-        builder->startBlockArgumentNesting();
-        builder->unnest();
+        if (assignRule) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = conditionStart; i < chunks.size(); ++i) {
+                // The condition's blocks keep their indentation after a split at the `=`.
+                if (chunks[i]->isBlock)
+                    m_conditionBlocks.push_back(chunks[i]);
+                if (chunks[i]->rule->isHardened())
+                    assignRule->harden();
+                else
+                    chunks[i]->rule->constrainWhenSplit(assignRule);
+            }
+        }
+        if (branchIndent) {
+            builder->nestExpression(indent::Block, true);
+            builder->startBlockArgumentNesting();
+            builder->unnest();
+        }
         builder->startSpan();
         const ConditionalExpression *conditional = &node;
         bool nested = isa<ConditionalExpression>(node.parent()) ||
                       isa<ConditionalExpression>(node.thenExpression());
         auto branch = [&](const Token *operator_, const Expression *operand) {
-            split();
+            Chunk *operatorChunk = split();
+            if (branchIndent)
+                m_branchOperatorChunks.insert(operatorChunk);
             token(operator_);
             space();
             const std::size_t first = builder->chunks().size();
@@ -1659,7 +1817,36 @@ public:
 
     void visitExpressionStatement(const ExpressionStatement &node) override
     {
-        simpleStatement(node.semicolon(), [&] { visit(node.expression()); });
+        builder->nestExpression();
+        visit(node.expression());
+        if (!tall()) {
+            softToken(node.semicolon());
+            builder->unnest();
+            return;
+        }
+        builder->unnest();
+        // In the tall style a `;` after a line comment starts its line where the line of the
+        // code before the comment does; after a closing bracket, at the statement's indentation.
+        const Token *semicolon = node.semicolon();
+        if (hasLineCommentBefore(semicolon) && !m_suppressed.count(semicolon)) {
+            Chunk *before = builder->lastChunk();
+            writePrecedingCommentsAndNewlines(semicolon);
+            m_suppressed.insert(semicolon);
+            if (before && !before->isBlock && builder->hasPendingNewline()) {
+                builder->write(QStringView());
+                Chunk *split = builder->chunks().back();
+                split->nesting = before->nesting;
+                split->indent = before->indent;
+                // From 3.8 a conditional branch's lines indent past its operator.
+                if (m_branchOperatorChunks.count(before))
+                    split->extraIndent = before->extraIndent + indent::Block;
+                // The comment's line break is inside the code before it: the split that
+                // started its line is taken.
+                before->rule->harden();
+            }
+        }
+        m_codeAfterMultilineComment = semicolon;
+        softToken(semicolon);
     }
 
     void visitForElement(const ForElement &node) override
@@ -2144,16 +2331,10 @@ public:
         token(ifKeyword);
         space();
         token(leftParenthesis);
-        // A line comment after a case clause counts as inside it: it splits before `case`,
-        // and the `)` on the next line indents like the pattern.
-        const bool commentAfterCase =
-            tall() && caseClause && hasLineCommentBefore(rightParenthesis);
         if (!caseClause) {
             visit(condition);
         } else {
-            Rule *clauseRule = builder->startRule();
-            if (commentAfterCase)
-                clauseRule->harden();
+            builder->startRule();
             visit(condition);
             split();
             token(caseClause->caseKeyword());
@@ -2163,17 +2344,59 @@ public:
             // condition's line; from 3.13 only without a guard.
             // A guard that splits then splits before `case` too.
             Rule *caseRule = nullptr;
-            if (tall() && (!whenClause || !versionAtLeast(3, 13)) &&
-                canBlockSplit(caseClause->guardedPattern()->pattern())) {
+            const DartPattern *pattern = caseClause->guardedPattern()->pattern();
+            // Before 3.8 a line comment between `var` or `final` and the name did not split
+            // before `case` either.
+            const auto *variable = dyn_cast<DeclaredVariablePattern>(pattern);
+            const bool commentAfterKeyword = tall() && !versionAtLeast(3, 8) && variable &&
+                                             variable->keyword() && !variable->type() &&
+                                             hasLineCommentBefore(variable->name());
+            if (commentAfterKeyword ||
+                (tall() && (!whenClause || !versionAtLeast(3, 13)) && canBlockSplit(pattern))) {
                 caseRule = builder->rule();
                 builder->endRule();
             }
-            builder->startBlockArgumentNesting();
-            builder->nestExpression(indent::Expression, true);
+            // Blocks inside a pattern that is no block itself indent with the pattern.
+            if (caseRule || !tall() || canBlockSplit(pattern)) {
+                builder->startBlockArgumentNesting();
+                builder->nestExpression(indent::Expression, true);
+            } else {
+                builder->nestExpression(indent::Expression, true);
+                builder->startBlockArgumentNesting();
+            }
+            const bool blocksMarkedNesting =
+                std::exchange(m_blocksMarkNesting, tall() && !caseRule);
             const std::size_t patternStart = builder->chunks().size();
-            visit(caseClause->guardedPattern()->pattern());
+            visit(pattern);
             const std::size_t patternEnd = builder->chunks().size();
+            m_blocksMarkNesting = blocksMarkedNesting;
+            // From 3.13 a delimited pattern whose type arguments split is no block.
+            if (caseRule && versionAtLeast(3, 13)) {
+                const TypeArgumentList *typeArguments = nullptr;
+                if (const auto *list = dyn_cast<ListPattern>(pattern))
+                    typeArguments = list->typeArguments();
+                else if (const auto *map = dyn_cast<MapPattern>(pattern))
+                    typeArguments = map->typeArguments();
+                if (typeArguments) {
+                    auto typeRule = m_blockRules.find(typeArguments->leftBracket());
+                    if (typeRule != m_blockRules.end())
+                        typeRule->second->constrainWhenSplit(caseRule);
+                }
+            }
+            // A line comment after the pattern splits before `case`, and the `)` after it
+            // lines up with the pattern (without making the pattern's own splits indent more).
+            const bool commentBeforeParenthesis = tall() && !whenClause &&
+                                                  hasLineCommentBefore(rightParenthesis) &&
+                                                  !m_suppressed.count(rightParenthesis);
+            if (commentBeforeParenthesis) {
+                writePrecedingCommentsAndNewlines(rightParenthesis);
+                m_suppressed.insert(rightParenthesis);
+            }
             builder->unnest();
+            if (commentBeforeParenthesis) {
+                builder->write(QStringView());
+                builder->chunks().back()->extraIndent = indent::Expression;
+            }
             builder->endBlockArgumentNesting();
             if (!caseRule)
                 builder->endRule();
@@ -2201,8 +2424,6 @@ public:
             }
         }
         token(rightParenthesis);
-        if (commentAfterCase)
-            builder->lastChunk()->extraIndent += indent::Expression;
         if (nest)
             builder->unnest();
     }
@@ -2240,7 +2461,8 @@ public:
         builder->startSpan(cost::Index);
         token(node.question());
         token(node.leftBracket());
-        soloZeroSplit();
+        if (!tall())
+            soloZeroSplit();
         visit(node.index());
         token(node.rightBracket());
         builder->endSpan();
@@ -2265,6 +2487,17 @@ public:
     {
         builder->preventSplit();
         token(node.leftBracket());
+        // In the tall style the line after a comment at the start of the interpolation is not
+        // indented.
+        const Token *first = node.expression()->beginToken();
+        if (tall() && hasLineCommentBefore(first) && !m_suppressed.count(first)) {
+            writePrecedingCommentsAndNewlines(first);
+            m_suppressed.insert(first);
+            if (builder->hasPendingNewline()) {
+                builder->writeNewline();
+                builder->write(QStringView());
+            }
+        }
         builder->startSpan();
         visit(node.expression());
         builder->endSpan();
@@ -2347,12 +2580,38 @@ public:
     {
         builder->nestExpression();
         token(node.keyQuestion());
+        if (tall()) {
+            // The entry's own line break and the comments before it come before the key.
+            const Token *begin = node.key()->beginToken();
+            if (hasComments(begin) && !m_suppressed.count(begin)) {
+                writePrecedingCommentsAndNewlines(begin);
+                m_suppressed.insert(begin);
+            }
+            if (builder->hasPendingNewline())
+                builder->write(QStringView());
+        }
+        const std::size_t keyStart = builder->chunks().size();
         visit(node.key());
         token(node.separator());
-        Rule *separatorRule = soloSplit();
-        // In the tall style a line comment after the value's `?` splits after the `:` too.
-        if (tall() && node.valueQuestion() && hasLineCommentBefore(node.value()->beginToken()))
-            separatorRule->harden();
+        if (tall()) {
+            // The value splits after the `:` as an assignment's value after its `=`, and so
+            // does it when the key splits.
+            std::vector<Rule *> keyRules;
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = keyStart; i < chunks.size(); ++i) {
+                Rule *rule = chunks[i]->rule;
+                if (std::find(keyRules.begin(), keyRules.end(), rule) == keyRules.end())
+                    keyRules.push_back(rule);
+            }
+            m_rulesForcingAssignSplit = std::move(keyRules);
+            const Chunk *separatorSplit = tallAssignedValue(node.value(), true, node.valueQuestion());
+            // A line comment after the value's `?` splits after the `:` too.
+            if (node.valueQuestion() && hasLineCommentBefore(node.value()->beginToken()))
+                separatorSplit->rule->harden();
+            builder->unnest();
+            return;
+        }
+        soloSplit();
         token(node.valueQuestion());
         visit(node.value());
         builder->unnest();
@@ -2369,6 +2628,11 @@ public:
         builder->nestExpression();
         visit(node.key());
         token(node.separator());
+        if (tall()) {
+            tallAssignedValue(node.value());
+            builder->unnest();
+            return;
+        }
         soloSplit();
         visit(node.value());
         builder->unnest();
@@ -2508,8 +2772,38 @@ public:
 
     void visitPatternAssignment(const PatternAssignment &node) override
     {
+        if (tall()) {
+            builder->nestExpression();
+            const std::size_t targetStart = builder->chunks().size();
+            visit(node.pattern());
+            tallAssignmentAfterTarget(targetStart, node.equals(), node.expression());
+            builder->unnest();
+            return;
+        }
         visit(node.pattern());
         visitAssignment(node.equals(), node.expression());
+    }
+
+    /// The tall style's `=` and value after an assignment's target, whose chunks start at
+    /// `targetStart`: when the target splits (other than like a block), the line splits
+    /// after the `=` too, unless the value splits like a block, and the target's own splits
+    /// indent past the value.
+    void tallAssignmentAfterTarget(std::size_t targetStart, const Token *equals,
+                                   const Expression *value)
+    {
+        const auto &chunks = builder->chunks();
+        std::vector<Rule *> targetRules;
+        for (std::size_t i = targetStart; i < chunks.size(); ++i) {
+            Rule *rule = chunks[i]->rule;
+            if (chunks[i]->isBlock || rule->isHardened())
+                continue;
+            if (std::find(targetRules.begin(), targetRules.end(), rule) == targetRules.end())
+                targetRules.push_back(rule);
+        }
+        space();
+        token(equals);
+        m_rulesForcingAssignSplit = std::move(targetRules);
+        tallAssignedValue(value, true);
     }
 
     void visitPatternField(const PatternField &node) override
@@ -2563,7 +2857,7 @@ public:
             token(equals);
             auto *rule = m_arena.rule<BlockPatternAssignRule>(tallAssignmentCost(value, true));
             builder->nestExpression(indent::Expression, true);
-            tallAssignedValue(value, true, rule);
+            tallAssignedValue(value, true, nullptr, rule);
             builder->unnest();
             const auto &chunks = builder->chunks();
             for (std::size_t i = patternStart; i < patternEnd; ++i) {
@@ -2696,7 +2990,7 @@ public:
 
     void visitSimpleStringLiteral(const SimpleStringLiteral &node) override
     {
-        writeStringLiteral(node.literal());
+        writeStringLiteral(node.literal(), true);
     }
 
     void visitSpreadElement(const SpreadElement &node) override
@@ -2722,11 +3016,26 @@ public:
             token(node.rightBracket());
             return;
         }
+        // Block comments alone in the body stay between the braces when they fit.
+        const bool inlineComments = tall() && node.cases().empty() &&
+                                    inlineBlockComments(node.leftBracket(), node.rightBracket());
         builder->startRule();
         visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
                          node.rightParenthesis());
         token(node.leftBracket());
-        builder = startTallBlock(nullptr, true, !node.cases().empty());
+        builder = startTallBlock(nullptr, true, !node.cases().empty() || inlineComments);
+        if (inlineComments) {
+            const Token *right = node.rightBracket();
+            for (int i = 0; i < right->commentCount; ++i) {
+                if (i > 0)
+                    space();
+                const Comment &comment = m_scan.comments[right->firstComment + i];
+                builder->write(trimmedText(m_scan.lexeme(comment)), true, true);
+            }
+            m_suppressed.insert(right);
+            endBody(right);
+            return;
+        }
         if (tall()) {
             // The tall style always puts one case a line, with a trailing comma.
             const auto cases = node.cases();
@@ -2746,6 +3055,23 @@ public:
         const bool hasTrailingComma = !node.cases().empty() && commaAfter(node.cases().last());
         const bool forceSplit = containsLineComments(node.cases(), node.rightBracket());
         endBody(node.rightBracket(), hasTrailingComma || forceSplit);
+    }
+
+    /// Whether the comments between two brackets with nothing else between them are block
+    /// comments on one line that stay between the brackets: they do unless they have lines of
+    /// their own (a line break both before and after them).
+    bool inlineBlockComments(const Token *left, const Token *right) const
+    {
+        if (right->commentCount == 0)
+            return false;
+        for (int i = 0; i < right->commentCount; ++i) {
+            const Comment &c = m_scan.comments[right->firstComment + i];
+            if (c.kind != CommentKind::Block || startLine(c.offset) != startLine(c.end()))
+                return false;
+        }
+        const Comment &first = m_scan.comments[right->firstComment];
+        const Comment &last = m_scan.comments[right->firstComment + right->commentCount - 1];
+        return startLine(first.offset) == endLine(left) || startLine(last.end()) == startLine(right);
     }
 
     void visitSwitchExpressionCase(const SwitchExpressionCase &node) override
@@ -2771,9 +3097,10 @@ public:
         }
         // The tall style splits the outermost `||` operands apart without splitting after `=>`;
         // any other split in the pattern splits there too.
+        // Splitting those operands is preferred to splitting after `=>`.
         if (tall() && orBranches.size() > 1) {
             builder->endRule();
-            builder->startRule();
+            builder->startRule(m_arena.rule<Rule>(cost::Normal + 1));
         }
         const WhenClause *whenClause = node.guardedPattern()->whenClause();
         // Without a guard the last operand's own splits indent from the case's start; the
@@ -4353,10 +4680,10 @@ public:
             return;
         }
         if (parameters.empty()) {
-            token(node.leftParenthesis());
+            softToken(node.leftParenthesis());
             if (hasComments(node.rightParenthesis()))
                 soloZeroSplit();
-            token(node.rightParenthesis());
+            softToken(node.rightParenthesis());
             return;
         }
         if (tall() || listHasCommaAfter(parameters)) {
@@ -4908,14 +5235,18 @@ public:
                                  bool space = false)
     {
         ChunkBuilder *child = builder->startBlock(argumentChunk, indentContents, space);
-        if (tall() && (m_branchBuilders.empty() || m_branchBuilders.back() != builder))
+        if (tall() && !m_blocksMarkNesting &&
+            (m_branchBuilders.empty() || m_branchBuilders.back() != builder))
             builder->chunks().back()->marksNesting = false;
         return child;
     }
 
-    void beginBody(const Token *leftBracket, bool spaceInside = false)
+    void beginBody(const Token *leftBracket, bool spaceInside = false, bool softBracket = false)
     {
-        token(leftBracket);
+        if (softBracket)
+            softToken(leftBracket);
+        else
+            token(leftBracket);
         auto rule = m_blockRules.find(leftBracket);
         builder->startRule(rule != m_blockRules.end() ? rule->second : nullptr);
         auto previous = m_blockPreviousChunks.find(leftBracket);
@@ -4942,8 +5273,12 @@ public:
             token(rightBracket);
             return;
         }
-        beginBody(leftBracket);
+        beginBody(leftBracket, false, true);
         visitBodyContents(nodes);
+        // In the tall style, comments alone in a block that a line comment splits take a
+        // line each.
+        if (tall() && nodes.empty() && hasLineCommentBefore(rightBracket))
+            m_commentsOnOwnLines = rightBracket;
         endBody(rightBracket, !nodes.empty() || splitComments);
     }
 
@@ -5023,20 +5358,31 @@ public:
         // lone named field, which needs none.
         const bool keepsRecordComma =
             isRecord && elements.size() == 1 && !(tall() && isNamedRecordField(elements.front()));
-        const bool hasLineComments = elementsContainLineComments(elements, rightBracket);
-        if (!isArgumentList && hasLineComments) {
-            auto *lineRule = m_arena.rule<TypeArgumentRule>();
-            builder->startLazyRule(lineRule);
+        // Line comments keep the elements' lines of the input. The tall style does that only
+        // for collection and record literals, and splits a line's elements all or none.
+        const Node *owner = elements.front()->parent();
+        if (elementsContainLineComments(elements, rightBracket) &&
+            (!tall() || isa<ListLiteral>(owner) || isa<SetOrMapLiteral>(owner) ||
+             isa<RecordLiteral>(owner))) {
+            const auto lineRule = [&] {
+                return tall() ? m_arena.rule<Rule>() : m_arena.rule<TypeArgumentRule>();
+            };
+            Rule *rule = lineRule();
+            builder->startLazyRule(rule);
             for (const Node *element : elements) {
                 const Token *begin = element->beginToken();
                 if (endLine(previousToken(begin)) != startLine(begin)) {
                     oneOrTwoNewlines();
                     builder->endRule();
-                    lineRule = m_arena.rule<TypeArgumentRule>();
-                    builder->startLazyRule(lineRule);
+                    rule = lineRule();
+                    builder->startLazyRule(rule);
+                } else if (tall()) {
+                    split();
                 } else {
-                    lineRule->beforeArgument(split());
+                    static_cast<TypeArgumentRule *>(rule)->beforeArgument(split());
                 }
+                if (tall() && element != elements.front())
+                    m_noBlankLineAfterComments = begin;
                 visit(element);
                 elementComma(element, elements.back(), keepsRecordComma);
             }
@@ -5065,7 +5411,7 @@ public:
                 elementComma(element, elements.back(), keepsRecordComma);
             }
         }
-        bool force = isArgumentList && hasLineComments;
+        bool force = isArgumentList && elementsContainLineComments(elements, rightBracket);
         if (splitOuterCollection) {
             force = m_collectionSplits.back();
             m_collectionSplits.pop_back();
@@ -5111,12 +5457,14 @@ public:
     /// trailing comma after the last one (a one-element record keeps its comma).
     void elementComma(const Node *element, const Node *last, bool isSingleElementRecord)
     {
-        if (tall() && element == last && !isSingleElementRecord) {
-            tallTrailingComma(element);
+        if (tall() && element == last) {
+            // A record of one positional field keeps its comma.
+            tallTrailingComma(element, nullptr, isSingleElementRecord);
         } else if (const Token *comma = commaAfter(element);
                    tall() && hasLineCommentBefore(comma)) {
             // The comma goes before line comments that precede it.
-            writeText(lexeme(comma), comma);
+            builder->write(lexeme(comma), true, true);
+            m_lastToken = comma;
             writePrecedingCommentsAndNewlines(comma);
             m_skipped.insert(comma);
         } else {
@@ -5215,10 +5563,14 @@ public:
     /// The value after `=` or `=>` in the tall style. A block-like value splits inside before
     /// the line splits after the operator; any other value that splits inside splits there too.
     /// After a split at the operator, the blocks inside indent with the value.
+    /// `marker`: a token written before the value after the split (a null-aware entry's `?`);
+    /// `operatorRule`: the rule of the split at the operator, when the caller has one.
     const Chunk *tallAssignedValue(const Expression *value, bool callsAreBlocks,
-                                   Rule *operatorRule = nullptr)
+                                   const Token *marker = nullptr, Rule *operatorRule = nullptr)
     {
-        const bool block = canBlockSplit(value, callsAreBlocks);
+        const Expression *operand = versionAtLeast(3, 13) ? typeTestOperand(value) : nullptr;
+        const bool blockTypeTest = operand && canBlockSplit(operand, callsAreBlocks);
+        const bool block = blockTypeTest || canBlockSplit(value, callsAreBlocks);
         // A call after `=>`, and from 3.8 a function literal or a conditional whose condition
         // fits on the first line, may split inside without a split at the operator, which is
         // only as dear.
@@ -5228,10 +5580,38 @@ public:
                                                  isa<ConditionalExpression>(value) ||
                                                  isa<CascadeExpression>(value) ||
                                                  isCallChain(value))));
-        builder->startRule(operatorRule
-                               ? operatorRule
-                               : m_arena.rule<Rule>(tallAssignmentCost(value, callsAreBlocks)));
+        return tallAssignedValue(value, block, headline, callsAreBlocks, marker, blockTypeTest,
+                                 operatorRule);
+    }
+    /// A map pattern's value after its `:`: a delimited pattern splits like a block.
+    void tallAssignedValue(const DartPattern *value)
+    {
+        tallAssignedValue(value, canBlockSplit(value), false, true, nullptr);
+    }
+    const Chunk *tallAssignedValue(const Node *value, bool block, bool headline,
+                                   bool callsAreBlocks, const Token *marker,
+                                   bool blockTypeTest = false, Rule *operatorRule = nullptr)
+    {
+        const auto *expression = dyn_cast<Expression>(value);
+        int splitCost = expression ? tallAssignmentCost(expression, callsAreBlocks)
+                                   : (block ? cost::AssignBlockTall : cost::Assign);
+        if (blockTypeTest && callsAreBlocks)
+            splitCost = cost::AssignBlockTall;
+        builder->startRule(operatorRule ? operatorRule : m_arena.rule<Rule>(splitCost));
+        if (headline && versionAtLeast(3, 8) && isa<ConditionalExpression>(value))
+            m_headlineConditional = {value, builder->rule()};
+        // A value that splits like a block may follow a target that split.
+        for (Rule *rule : std::exchange(m_rulesForcingAssignSplit, {})) {
+            if (block)
+                continue;
+            if (rule->isHardened())
+                builder->rule()->harden();
+            else
+                rule->constrainWhenSplit(builder->rule());
+        }
         Chunk *operatorSplit = split();
+        if (blockTypeTest)
+            m_blockTypeTestValue = {value, builder->rule()};
         // From 3.8 a block-bodied function literal is block-like only while its parameters
         // stay whole: the rule ends before its body.
         const auto *function = dyn_cast<FunctionExpression>(value);
@@ -5244,7 +5624,8 @@ public:
         builder->startBlockArgumentNesting();
         const std::size_t firstChunk = builder->chunks().size();
         if (headline && isa<CascadeExpression>(value))
-            m_headlineCascade = value;
+            m_headlineCascade = static_cast<const Expression *>(value);
+        token(marker);
         visit(value);
         m_headlineCascade = nullptr;
         if (parametersSplitOperator && std::exchange(m_operatorRuleFunction, nullptr))
@@ -5252,7 +5633,21 @@ public:
         builder->endBlockArgumentNesting();
         // The operands of a binary value on its own line after `=` or `:` line up with its
         // first one (after `=>` they do already).
-        if (callsAreBlocks && isa<BinaryExpression>(value)) {
+        // So do a conditional's from 3.8.
+        if (callsAreBlocks && versionAtLeast(3, 8) && isa<ConditionalExpression>(value)) {
+            const auto &chunks = builder->chunks();
+            const std::vector<Chunk *> conditionBlocks = std::exchange(m_conditionBlocks, {});
+            for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+                if (chunks[i]->rule->isHardened() || chunks[i]->outdentWhenSplit ||
+                    std::find(conditionBlocks.begin(), conditionBlocks.end(), chunks[i]) !=
+                        conditionBlocks.end())
+                    continue;
+                chunks[i]->outdentWhenSplit = operatorSplit;
+                chunks[i]->outdent = indent::Expression;
+            }
+        }
+        if (callsAreBlocks && (isa<BinaryExpression>(value) || isa<LogicalOrPattern>(value) ||
+                               isa<LogicalAndPattern>(value))) {
             const auto &chunks = builder->chunks();
             for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
                 if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0 ||
@@ -5322,7 +5717,7 @@ public:
             return true;
         // A nested assignment, and (from 3.13) a type test or cast, split like their value.
         if (const auto *assignment = dyn_cast<AssignmentExpression>(expression))
-            return canBlockSplit(assignment->rightHandSide(), calls);
+            return versionAtLeast(3, 8) && canBlockSplit(assignment->rightHandSide(), calls);
         if (versionAtLeast(3, 13)) {
             if (const auto *as = dyn_cast<AsExpression>(expression))
                 return canBlockSplit(as->expression(), calls);
@@ -5355,7 +5750,8 @@ public:
 
     // ---- Strings --------------------------------------------------------------------------
 
-    void writeStringLiteral(const Token *string)
+    /// `soft`: a whole string literal, which may hang past the page width.
+    void writeStringLiteral(const Token *string, bool soft = false)
     {
         writePrecedingCommentsAndNewlines(string);
         const QStringView text = lexeme(string);
@@ -5373,19 +5769,19 @@ public:
         lines.push_back(text.mid(start));
         int offset = string->offset;
         if (lines.size() > 1)
-            writeStringFirstLine(lines.front(), string, offset);
+            writeStringFirstLine(lines.front(), string, offset, soft);
         else
-            writeText(lines.front(), string, offset);
+            writeText(lines.front(), string, offset, true, soft);
         offset += int(lines.front().size());
         for (std::size_t i = 1; i < lines.size(); ++i) {
             builder->writeNewline(false, true, true);
             ++offset;
-            writeText(lines[i], string, offset, false);
+            writeText(lines[i], string, offset, false, soft);
             offset += int(lines[i].size());
         }
     }
 
-    void writeStringFirstLine(QStringView line, const Token *string, int offset)
+    void writeStringFirstLine(QStringView line, const Token *string, int offset, bool soft)
     {
         const int quoteStart = line.startsWith(u'r') ? 1 : 0;
         const int quoteEnd = quoteStart + 3;
@@ -5413,11 +5809,11 @@ public:
                     while (--backslashCount > 0)
                         firstLine += QStringLiteral(" \\");
                 }
-                writeText(firstLine, string, offset);
+                writeText(firstLine, string, offset, true, soft);
                 return;
             }
         }
-        writeText(line, string, offset);
+        writeText(line, string, offset, true, soft);
     }
 
     // ---- Argument lists -------------------------------------------------------------------
@@ -6288,6 +6684,28 @@ private:
     const Token *m_blankBeforeComments = nullptr;
     /// Offsets of the input's tokens left out of the output.
     std::vector<int> m_droppedTokens;
+    /// Inside an if-case pattern that is no block, blocks indent with the pattern.
+    bool m_blocksMarkNesting = false;
+    /// The split chunks before the `?` and `:` of conditionals whose branches indent.
+    std::unordered_set<const Chunk *> m_branchOperatorChunks;
+    /// The blocks in the condition of an assigned conditional (see `m_headlineConditional`).
+    std::vector<Chunk *> m_conditionBlocks;
+    /// A type test with a block-like operand written as an assigned value, and the rule of the
+    /// split after the `=`.
+    std::pair<const Node *, Rule *> m_blockTypeTestValue{nullptr, nullptr};
+    /// A conditional written as an assigned value, and the rule of the split after the `=`.
+    std::pair<const Node *, Rule *> m_headlineConditional{nullptr, nullptr};
+    /// Rules of the code before an `=` or `:` whose splits split after it too.
+    std::vector<Rule *> m_rulesForcingAssignSplit;
+    /// A token inside an expression that may follow a multi-line block comment on its line.
+    const Token *m_codeAfterMultilineComment = nullptr;
+    /// The closing bracket of an empty block that splits, whose comments start lines.
+    const Token *m_commentsOnOwnLines = nullptr;
+    /// A token inside an expression, whose comments keep no blank lines around them.
+    const Token *m_noBlankLinesAroundComments = nullptr;
+    /// A list element's first token, whose comments keep one blank line of the input before
+    /// or between them, or else one after them.
+    const Token *m_noBlankLineAfterComments = nullptr;
     /// Offsets of the "\n" characters of the text.
     std::vector<int> m_newlines;
 };

@@ -284,6 +284,9 @@ void SolveState::calculateSplits()
                 !other ||
                 other->rule->isSplit(valueOf(other->rule), other) == chunk->extraIndentWhenSplit)
                 column += chunk->extraIndent;
+            if (const Chunk *other = chunk->outdentWhenSplit;
+                other && other->rule->isSplit(valueOf(other->rule), other))
+                column -= chunk->outdent;
         }
         m_splits.columns[i] = column;
     }
@@ -316,9 +319,17 @@ void SolveState::calculateCost()
     bool foundOverflowRules = false;
     std::size_t start = 0;
 
+    // The soft characters at the end of the current line (see `Chunk::softLength`).
+    int trailingSoft = 0;
+
     auto endLine = [&](std::size_t end) {
         if (length > pageWidth) {
-            m_overflow += length - pageWidth;
+            int overflow = length - pageWidth;
+            // Soft characters hanging past the page count as one: a long string or comment
+            // is the user's to break, not a reason to split the code in front of it.
+            if (trailingSoft > 0)
+                overflow = trailingSoft >= overflow ? 1 : overflow - trailingSoft + 1;
+            m_overflow += overflow;
             // Only the rules of the first overlong line are worth trying: one of them has to
             // split.
             if (!foundOverflowRules) {
@@ -359,19 +370,31 @@ void SolveState::calculateCost()
                 previousColumn = m_splits.columns[i];
             }
             length = m_splits.columns[i];
+            trailingSoft = 0;
         } else if (chunk->spaceWhenUnsplit) {
             ++length;
+            if (chunk->isAllSoft())
+                ++trailingSoft;
         }
         if (chunk->isBlock) {
-            if (split)
+            if (split) {
                 cost += writer.blockCost(chunk, m_splits.columns[i]);
-            else
+            } else {
                 length += chunk->unsplitBlockLength();
+                trailingSoft = 0;
+            }
         }
         length += int(chunk->text.size());
+        if (chunk->isAllSoft())
+            trailingSoft += chunk->softLength;
+        else
+            trailingSoft = chunk->softLength;
         if (chunk->commaSplit &&
-            !chunk->commaSplit->rule->isSplit(valueOf(chunk->commaSplit->rule), chunk->commaSplit))
+            !chunk->commaSplit->rule->isSplit(valueOf(chunk->commaSplit->rule), chunk->commaSplit)) {
             --length;
+            if (trailingSoft > 0)
+                --trailingSoft;
+        }
     }
 
     for (std::size_t i = 0; i < m_values.size(); ++i) {

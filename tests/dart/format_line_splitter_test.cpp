@@ -212,4 +212,47 @@ TEST(LineSplitter, SpanCostPrefersSplittingOutsideTheSpan)
     EXPECT_EQ(out, u"variable =\n    someFunction(arg1, arg2);"_s);
 }
 
+struct SoftOverflowCase
+{
+    const char *name;
+    bool softOverflow;
+    const char *operand;
+    const char *expected;
+};
+
+class SoftOverflow : public testing::TestWithParam<SoftOverflowCase>
+{
+};
+
+// `operand + 'string';` at 40 columns, the string and the `;` soft: a split that only shortens
+// soft overflow is not worth its cost; one that makes everything fit still is.
+TEST_P(SoftOverflow, SplitsOnlyWhenSplittingHelps)
+{
+    const SoftOverflowCase &c = GetParam();
+    const QString out = layout(40, [&](ChunkBuilder &b) {
+        b.setSoftOverflow(c.softOverflow);
+        b.write(u"veryLongOperand +"_s);
+        b.nestExpression(indent::Expression, true);
+        b.startRule();
+        b.split(true, true);
+        b.endRule();
+        b.write(QString::fromUtf8(c.operand), true, true);
+        b.unnest();
+        b.write(u";"_s, true, true);
+    });
+    EXPECT_EQ(out, QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SoftOverflow,
+    testing::Values(
+        SoftOverflowCase{"softStringHangs", true, "'some extremely long operand string'",
+                         "veryLongOperand + 'some extremely long operand string';"},
+        SoftOverflowCase{"hardCountsEveryCharacter", false,
+                         "'some extremely long operand string'",
+                         "veryLongOperand +\n    'some extremely long operand string';"},
+        SoftOverflowCase{"splitThatFitsWins", true, "'some loooooooooong operand string'",
+                         "veryLongOperand +\n    'some loooooooooong operand string';"}),
+    [](const testing::TestParamInfo<SoftOverflowCase> &p) { return std::string(p.param.name); });
+
 } // namespace
