@@ -2732,6 +2732,9 @@ public:
     void visitNullAwareElement(const NullAwareElement &node) override
     {
         token(node.question());
+        // A comment between the `?` and its value keeps no blank line before it.
+        if (tall())
+            m_noBlankLinesAroundComments = node.value()->beginToken();
         visit(node.value());
     }
 
