@@ -4494,6 +4494,27 @@ public:
         token(node.thisKeyword());
         token(node.period());
         visit(node.fieldName());
+        // The tall style keeps a line comment before the constructor's body with the last
+        // initializer's value, which then goes on its own line; the body's `;` or `{` follows
+        // on the line below, as far in as the value.
+        const Token *body = nextToken(node.endToken());
+        if (tall() && body && (body->is(TokenKind::Semicolon) || body->is(TokenKind::OpenCurly)) &&
+            hasLineCommentBefore(body) && !canBlockSplit(node.expression())) {
+            space();
+            token(node.equals());
+            builder->nestExpression(indent::Expression, true);
+            const Chunk *operatorSplit = tallAssignedValue(node.expression(), true);
+            operatorSplit->rule->harden();
+            writePrecedingCommentsAndNewlines(body);
+            m_suppressed.insert(body);
+            if (builder->hasPendingNewline()) {
+                builder->writeNewline(false, false, true);
+                builder->write(QStringView());
+            }
+            builder->unnest();
+            builder->unnest();
+            return;
+        }
         visitAssignment(node.equals(), node.expression());
         builder->unnest();
     }
