@@ -2777,6 +2777,13 @@ public:
     {
         if (tall()) {
             builder->nestExpression();
+            // A pattern that splits like a block may keep a value that splits inside on the
+            // `=` line, as in a declaration.
+            if (canBlockSplit(node.pattern()) && !canBlockSplit(node.expression(), true)) {
+                tallPatternAssignment(node.pattern(), node.equals(), node.expression());
+                builder->unnest();
+                return;
+            }
             const std::size_t targetStart = builder->chunks().size();
             visit(node.pattern());
             tallAssignmentAfterTarget(targetStart, node.equals(), node.expression());
