@@ -1241,7 +1241,20 @@ public:
         const std::size_t targetStart = builder->chunks().size();
         visit(node.leftHandSide());
         if (tall()) {
-            tallAssignmentAfterTarget(targetStart, node.operator_(), node.rightHandSide());
+            // From 3.8 a target that a line comment splits splits the line after `=` too.
+            bool commentInTarget = false;
+            if (versionAtLeast(3, 8)) {
+                const Token *last = node.leftHandSide()->endToken();
+                for (const Token *t = node.leftHandSide()->beginToken(); t && t != last;) {
+                    t = nextToken(t);
+                    if (hasLineCommentBefore(t)) {
+                        commentInTarget = true;
+                        break;
+                    }
+                }
+            }
+            tallAssignmentAfterTarget(targetStart, node.operator_(), node.rightHandSide(),
+                                      commentInTarget);
             builder->unnest();
             return;
         }
@@ -2799,10 +2812,12 @@ public:
     /// after the `=` too, unless the value splits like a block, and the target's own splits
     /// indent past the value.
     void tallAssignmentAfterTarget(std::size_t targetStart, const Token *equals,
-                                   const Expression *value)
+                                   const Expression *value, bool targetSplits = false)
     {
         const auto &chunks = builder->chunks();
         std::vector<Rule *> targetRules;
+        if (targetSplits)
+            targetRules.push_back(m_arena.hardRule());
         for (std::size_t i = targetStart; i < chunks.size(); ++i) {
             Rule *rule = chunks[i]->rule;
             if (chunks[i]->isBlock || rule->isHardened())
