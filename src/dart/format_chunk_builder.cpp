@@ -253,6 +253,20 @@ void ChunkBuilder::unnest(bool now)
         commitNesting();
 }
 
+NestingLevel *ChunkBuilder::startDetachedNesting()
+{
+    NestingLevel *outer = currentNesting();
+    m_pendingNesting = m_arena.nesting(nullptr, indent::None);
+    commitNesting();
+    return outer;
+}
+
+void ChunkBuilder::endDetachedNesting(NestingLevel *outer)
+{
+    m_pendingNesting = outer;
+    commitNesting();
+}
+
 void ChunkBuilder::startSelectionFromEnd(int fromEnd)
 {
     Chunk *chunk = m_chunks->back();

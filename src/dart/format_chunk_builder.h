@@ -85,6 +85,11 @@ public:
     void nestExpression(int spaces = indent::Expression, bool now = false);
     void unnest(bool now = true);
 
+    /// Starts expression nesting afresh, apart from the nesting around it, and returns that
+    /// nesting for `endDetachedNesting`.
+    NestingLevel *startDetachedNesting();
+    void endDetachedNesting(NestingLevel *outer);
+
     void startSelectionFromEnd(int fromEnd);
     void endSelectionFromEnd(int fromEnd);
 

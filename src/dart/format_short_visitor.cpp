@@ -1326,7 +1326,13 @@ public:
                 m_noBlankLinesAroundComments = right->beginToken();
             traverse(right);
         };
+        // Inside an interpolation the operators stay on one line, yet a block among the
+        // operands still indents with them.
+        const bool blocksMarkedNesting =
+            std::exchange(m_blocksMarkNesting, m_blocksMarkNesting ||
+                                                   (tall() && builder->splitsPrevented()));
         traverse(node);
+        m_blocksMarkNesting = blocksMarkedNesting;
         builder->endBlockArgumentNesting();
         if (nest)
             builder->unnest();
@@ -2511,9 +2517,20 @@ public:
                 builder->write(QStringView());
             }
         }
+        // Inside a multi-line string, a block in the interpolation indents from the line's
+        // own indentation by what the expressions around it add, whether their splits were
+        // taken before the string or not.
+        const bool detached = tall() && isMultilineString(node.parent());
+        NestingLevel *outer = detached ? builder->startDetachedNesting() : nullptr;
+        if (detached)
+            builder->startBlockArgumentNesting();
         builder->startSpan();
         visit(node.expression());
         builder->endSpan();
+        if (detached) {
+            builder->endBlockArgumentNesting();
+            builder->endDetachedNesting(outer);
+        }
         token(node.rightBracket());
         builder->endPreventSplit();
     }
