@@ -3859,6 +3859,15 @@ public:
             const Token *next = nextToken(type->endToken());
             if (next && next->is(TokenKind::Comma))
                 token(next);
+            // The body's bracket after a line comment lines up with the clause's types.
+            if (next && next == m_bracketAfterClauses && hasLineCommentBefore(next)) {
+                writePrecedingCommentsAndNewlines(next);
+                m_suppressed.insert(next);
+                if (builder->hasPendingNewline()) {
+                    builder->writeNewline(false, false, true);
+                    builder->write(QStringView());
+                }
+            }
         }
         builder->unnest();
         builder->endRule();
@@ -4109,7 +4118,10 @@ public:
     void visitExtensionTypeDeclaration(const ExtensionTypeDeclaration &node) override
     {
         visitMetadata(node.metadata());
-        builder->nestExpression();
+        // The tall style does not indent the header's own words on the lines that line
+        // comments start, only its clauses.
+        if (!tall())
+            builder->nestExpression();
         token(node.extensionKeyword());
         space();
         token(node.typeKeyword());
@@ -4123,8 +4135,19 @@ public:
             // parameters; from 3.13 it is a parameter list that the clauses may follow.
             if (!versionAtLeast(3, 8) || versionAtLeast(3, 13))
                 representationRule = nullptr;
-            visitTallClauses(tallClauses(nullptr, nullptr, nullptr, node.implementsClause()), false,
+            // Before 3.8 a line comment that puts `implements` on a line of its own leaves it
+            // unindented.
+            const ImplementsClause *implements = node.implementsClause();
+            const bool nestClauses = versionAtLeast(3, 8) || !implements ||
+                                     !hasLineCommentBefore(implements->implementsKeyword());
+            if (nestClauses)
+                builder->nestExpression(indent::Expression, true);
+            m_bracketAfterClauses = node.leftBracket();
+            visitTallClauses(tallClauses(nullptr, nullptr, nullptr, implements), false,
                              typeParameterRule(node.typeParameters()), nullptr, representationRule);
+            m_bracketAfterClauses = nullptr;
+            if (!nestClauses)
+                builder->nestExpression();
         } else {
             visit(node.representation());
             builder->startRule(m_arena.rule<CombinatorRule>());
@@ -6764,6 +6787,9 @@ private:
     const Token *m_codeAfterMultilineComment = nullptr;
     /// The closing bracket of an empty block that splits, whose comments start lines.
     const Token *m_commentsOnOwnLines = nullptr;
+    /// The body's bracket of an extension type, which a line comment after the last clause
+    /// puts on a line indented like the clause's types.
+    const Token *m_bracketAfterClauses = nullptr;
     /// A token inside an expression, whose comments keep no blank lines around them.
     const Token *m_noBlankLinesAroundComments = nullptr;
     /// A list element's first token, whose comments keep one blank line of the input before
