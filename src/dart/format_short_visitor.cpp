@@ -3857,8 +3857,12 @@ public:
             visit(type);
             builder->endBlockArgumentNesting();
             const Token *next = nextToken(type->endToken());
-            if (next && next->is(TokenKind::Comma))
+            if (next && next->is(TokenKind::Comma)) {
                 token(next);
+                // In an extension type's header, block comments on the comma's line stay there.
+                if (m_bracketAfterClauses)
+                    writeBlockCommentsOnLineOf(next);
+            }
             // The body's bracket after a line comment lines up with the clause's types.
             if (next && next == m_bracketAfterClauses && hasLineCommentBefore(next)) {
                 writePrecedingCommentsAndNewlines(next);
@@ -4122,6 +4126,11 @@ public:
         // comments start, only its clauses.
         if (!tall())
             builder->nestExpression();
+        // In the tall style comments before `extension` take lines of their own.
+        if (tall() && hasComments(node.extensionKeyword())) {
+            writePrecedingCommentsAndNewlines(node.extensionKeyword(), true, true, 1);
+            m_suppressed.insert(node.extensionKeyword());
+        }
         token(node.extensionKeyword());
         space();
         token(node.typeKeyword());
@@ -4175,7 +4184,14 @@ public:
         const bool addsComma = versionAtLeast(3, 13);
         const bool force = addsComma && comma && m_request.preserveTrailingCommas;
         Rule *rule = force ? m_arena.hardRule() : m_arena.rule<Rule>();
-        token(node.leftParenthesis());
+        // Comments that start a line before the `(` keep it starting that line.
+        const Token *leftParenthesis = node.leftParenthesis();
+        if (hasComments(leftParenthesis) && !m_suppressed.count(leftParenthesis)) {
+            const Comment &first = m_scan.comments[leftParenthesis->firstComment];
+            if (startLine(first.offset) > endLine(previousToken(leftParenthesis)))
+                builder->writeNewline();
+        }
+        token(leftParenthesis);
         builder->startRule(rule);
         builder = startTallBlock();
         builder->split(false, false);

@@ -132,6 +132,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
+        // An extension type's header: a comment before `extension` takes its own line, one
+        // that starts the line of the `(` keeps it there, and one after a comma of the
+        // clause stays on the comma's line.
+        Case{"tallExtensionTypeHeaderComments",
+             "// @dart=3.13\n/*a*/ extension type A\n/*d*/ (int a) implements "
+             "FirstLongInterfaceName /*l*/ , /*m*/ SecondLongInterfaceName, Third {}\n",
+             "// @dart=3.13\n/*a*/\nextension type A\n/*d*/ (int a)\n    implements\n"
+             "        FirstLongInterfaceName /*l*/, /*m*/\n        SecondLongInterfaceName,\n"
+             "        Third {}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
