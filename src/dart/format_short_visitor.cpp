@@ -547,6 +547,8 @@ public:
         if (std::exchange(m_blankBeforeComments, nullptr) == token)
             comments.front().linesBefore = std::max(comments.front().linesBefore, 2);
         int linesAfter = std::max(minLinesAfter, tokenLine - previousLine);
+        if (std::exchange(m_codeJoinsComments, nullptr) == token)
+            linesAfter = 0;
         if (token == m_commentsOnOwnLines) {
             for (SourceComment &comment : comments)
                 comment.linesBefore = std::max(comment.linesBefore, 1);
@@ -4140,6 +4142,12 @@ public:
         visit(node.typeParameters());
         if (tall()) {
             Rule *representationRule = visitTallRepresentation(*node.representation());
+            // In 3.7 the clauses follow the representation as they follow a primary
+            // constructor's parameters: a split representation may keep a clause on its `)`
+            // line while the clause's types split.
+            const bool primaryClauses = !versionAtLeast(3, 8);
+            if (primaryClauses)
+                m_primaryParameterRule = representationRule;
             // From 3.8 a split representation splits the clauses like one in the type
             // parameters; from 3.13 it is a parameter list that the clauses may follow.
             if (!versionAtLeast(3, 8) || versionAtLeast(3, 13))
@@ -4147,13 +4155,24 @@ public:
             // Before 3.8 a line comment that puts `implements` on a line of its own leaves it
             // unindented.
             const ImplementsClause *implements = node.implementsClause();
+            // Block comments on the `)` line stay there; the clause rule alone decides whether
+            // `implements` starts the next line.
+            if (implements) {
+                m_codeJoinsComments = implements->implementsKeyword();
+                writeBlockCommentsOnLineOf(node.representation()->rightParenthesis());
+                m_codeJoinsComments = nullptr;
+            }
             const bool nestClauses = versionAtLeast(3, 8) || !implements ||
                                      !hasLineCommentBefore(implements->implementsKeyword());
             if (nestClauses)
                 builder->nestExpression(indent::Expression, true);
             m_bracketAfterClauses = node.leftBracket();
-            visitTallClauses(tallClauses(nullptr, nullptr, nullptr, implements), false,
-                             typeParameterRule(node.typeParameters()), nullptr, representationRule);
+            if (primaryClauses)
+                visitPrimaryClauses(tallClauses(nullptr, nullptr, nullptr, implements));
+            else
+                visitTallClauses(tallClauses(nullptr, nullptr, nullptr, implements), false,
+                                 typeParameterRule(node.typeParameters()), nullptr,
+                                 representationRule);
             m_bracketAfterClauses = nullptr;
             if (!nestClauses)
                 builder->nestExpression();
@@ -6782,6 +6801,8 @@ private:
     std::unordered_set<const Token *> m_skipped;
     /// The token whose first comment goes on the line of what precedes it.
     const Token *m_commentsJoinPreviousLine = nullptr;
+    /// The token whose block comments it follows on their line, whatever lines the input had.
+    const Token *m_codeJoinsComments = nullptr;
     /// The token whose comments start after a blank line.
     const Token *m_blankBeforeComments = nullptr;
     /// Offsets of the input's tokens left out of the output.

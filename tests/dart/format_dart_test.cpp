@@ -141,6 +141,22 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.13\n/*a*/\nextension type A\n/*d*/ (int a)\n    implements\n"
              "        FirstLongInterfaceName /*l*/, /*m*/\n        SecondLongInterfaceName,\n"
              "        Third {}\n"},
+        // Before 3.8 a split representation keeps its one clause on the `)` line, with a
+        // comment there, while the clause's types split; from 3.8 the clause moves below.
+        Case{"tallExtensionTypeClauseAfterSplitRepresentation37",
+             "// @dart=3.7\nextension type ExtremelyLongExtensionTypeName("
+             "ExtremelyLongRepresentationTypeName value) /* c */\nimplements "
+             "FirstInterfaceName, SecondInterfaceName, ThirdInterfaceName {}\n",
+             "// @dart=3.7\nextension type ExtremelyLongExtensionTypeName(\n"
+             "  ExtremelyLongRepresentationTypeName value\n) /* c */ implements\n"
+             "    FirstInterfaceName,\n    SecondInterfaceName,\n    ThirdInterfaceName {}\n"},
+        Case{"tallExtensionTypeClauseAfterSplitRepresentation38",
+             "// @dart=3.8\nextension type ExtremelyLongExtensionTypeName("
+             "ExtremelyLongRepresentationTypeName value) /* c */\nimplements "
+             "FirstInterfaceName, SecondInterfaceName, ThirdInterfaceName {}\n",
+             "// @dart=3.8\nextension type ExtremelyLongExtensionTypeName(\n"
+             "  ExtremelyLongRepresentationTypeName value\n) /* c */\n"
+             "    implements FirstInterfaceName, SecondInterfaceName, ThirdInterfaceName {}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
