@@ -632,8 +632,11 @@ public:
 
     void visit(const Node *node)
     {
-        if (node)
-            node->accept(*this);
+        if (!node)
+            return;
+        node->accept(*this);
+        if (node == m_headlineTarget)
+            m_headlineTargetEnd = builder->chunks().size();
     }
     void visit(const Node *node, const Callback &before, const Callback &after)
     {
@@ -5597,7 +5600,8 @@ public:
                                    : (block ? cost::AssignBlockTall : cost::Assign);
         if (blockTypeTest && callsAreBlocks)
             splitCost = cost::AssignBlockTall;
-        builder->startRule(operatorRule ? operatorRule : m_arena.rule<Rule>(splitCost));
+        Rule *assignRule = builder->startRule(operatorRule ? operatorRule
+                                                           : m_arena.rule<Rule>(splitCost));
         if (headline && versionAtLeast(3, 8) && isa<ConditionalExpression>(value))
             m_headlineConditional = {value, builder->rule()};
         // A value that splits like a block may follow a target that split.
@@ -5612,6 +5616,22 @@ public:
         Chunk *operatorSplit = split();
         if (blockTypeTest)
             m_blockTypeTestValue = {value, builder->rule()};
+        // A chain or cascade that stays on the operator's line keeps its target whole (from 3.8):
+        //
+        //     value =
+        //         (target..cascade()).method()
+        //           ..another();
+        const Expression *headlineTarget = nullptr;
+        if (headline && expression && versionAtLeast(3, 8)) {
+            if (const auto *cascade = dyn_cast<CascadeExpression>(expression)) {
+                headlineTarget = cascade->target();
+            } else if (isCallChain(expression)) {
+                std::vector<Selector> calls;
+                headlineTarget = unwrapTarget(expression, calls);
+            }
+            if (headlineTarget && canBlockSplit(headlineTarget, true))
+                headlineTarget = nullptr;
+        }
         // From 3.8 a block-bodied function literal is block-like only while its parameters
         // stay whole: the rule ends before its body.
         const auto *function = dyn_cast<FunctionExpression>(value);
@@ -5626,8 +5646,19 @@ public:
         if (headline && isa<CascadeExpression>(value))
             m_headlineCascade = static_cast<const Expression *>(value);
         token(marker);
+        const Expression *outerTarget = std::exchange(m_headlineTarget, headlineTarget);
+        const std::size_t outerTargetEnd = std::exchange(m_headlineTargetEnd, 0);
         visit(value);
         m_headlineCascade = nullptr;
+        m_headlineTarget = outerTarget;
+        const std::size_t targetEnd = std::exchange(m_headlineTargetEnd, outerTargetEnd);
+        if (headlineTarget) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = firstChunk; i < targetEnd; ++i) {
+                if (chunks[i]->rule != assignRule && !chunks[i]->rule->isHardened())
+                    chunks[i]->rule->constrainWhenSplit(assignRule);
+            }
+        }
         if (parametersSplitOperator && std::exchange(m_operatorRuleFunction, nullptr))
             builder->endRule();
         builder->endBlockArgumentNesting();
@@ -6661,6 +6692,10 @@ private:
     /// The next expression written is a cascade after `=` or `=>` that leaves the operator's
     /// line unsplit (tall style from 3.8).
     const Expression *m_headlineCascade = nullptr;
+    /// The target of a chain or cascade after `=` or `=>` that leaves the operator's line
+    /// unsplit, and the end of its chunks once written (tall style from 3.8).
+    const Expression *m_headlineTarget = nullptr;
+    std::size_t m_headlineTargetEnd = 0;
     /// The next function literal written follows `=` or `:` whose rule it ends before its body
     /// (tall style from 3.8).
     const FunctionExpression *m_operatorRuleFunction = nullptr;

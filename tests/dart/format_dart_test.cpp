@@ -129,6 +129,27 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tallUnbracedBodiesAfterAStatementStayOnTheirLine",
              "// @dart=3.7\nvoid f() {\n  a();\n  if (a) b(c);\n  while (b) c();\n}\n",
              "// @dart=3.7\nvoid f() {\n  a();\n  if (a) b(c);\n  while (b) c();\n}\n"},
+        // A chain or cascade stays on the line of `=` or `=>` only while its target stays
+        // whole.
+        Case{"tallParenthesizedTargetMovesBelowTheEquals",
+             "// @dart=3.9\nfinal Serializers serializers = (_$serializers.toBuilder()"
+             "..addPlugin(StandardJsonPlugin())).build();\n"
+             "final List<Destination> destinations = (json.decode(File(Assets._destinations)"
+             ".readAsStringSync()) as List).map((e) => Destination.fromJson(e)).toList();\n",
+             "// @dart=3.9\nfinal Serializers serializers =\n"
+             "    (_$serializers.toBuilder()..addPlugin(StandardJsonPlugin())).build();\n"
+             "final List<Destination> destinations =\n"
+             "    (json.decode(File(Assets._destinations).readAsStringSync()) as List)\n"
+             "        .map((e) => Destination.fromJson(e))\n        .toList();\n"},
+        Case{"tallCascadeOnASplitChainMovesBelowTheArrow",
+             "// @dart=3.9\nList<Event> sorted(Period period) => _events.where((e) => "
+             "switch (period) {Period.past => e.isPast, Period.future => e.isDistant})"
+             ".toList()..sort((e1, e2) => e1.date.compareTo(e2.date));\n",
+             "// @dart=3.9\nList<Event> sorted(Period period) =>\n    _events\n"
+             "        .where(\n          (e) => switch (period) {\n"
+             "            Period.past => e.isPast,\n            Period.future => e.isDistant,\n"
+             "          },\n        )\n        .toList()\n"
+             "      ..sort((e1, e2) => e1.date.compareTo(e2.date));\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
