@@ -5554,7 +5554,7 @@ public:
     {
         // From 3.8 the line splits after `=>` at no cost, unless a collection follows.
         if (!callsAreBlocks && versionAtLeast(3, 8))
-            return isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value) ? cost::Assign + 1
+            return isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value) ? cost::Assign
                                                                           : cost::Arrow;
         int splitCost = canBlockSplit(value, callsAreBlocks) ? cost::AssignBlockTall : cost::Assign;
         // From 3.8 a chain with calls rather splits than moves to the next line.

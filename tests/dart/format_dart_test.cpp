@@ -150,6 +150,15 @@ INSTANTIATE_TEST_SUITE_P(
              "            Period.past => e.isPast,\n            Period.future => e.isDistant,\n"
              "          },\n        )\n        .toList()\n"
              "      ..sort((e1, e2) => e1.date.compareTo(e2.date));\n"},
+        // A split after `=>` before a collection costs no more than one in the parameters,
+        // which come first.
+        Case{"tallCollectionAfterArrowMovesBelowItBeforeTheParametersSplit",
+             "// @dart=3.9\nMap<String, dynamic> _$OfficeLocationsToJson(Locations instance) "
+             "=> <String, dynamic>{'offices': instance.offices, 'regions': instance.regions, "
+             "'updated': instance.updated};\n",
+             "// @dart=3.9\nMap<String, dynamic> _$OfficeLocationsToJson(Locations instance) =>"
+             "\n    <String, dynamic>{\n      'offices': instance.offices,\n"
+             "      'regions': instance.regions,\n      'updated': instance.updated,\n    };\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
