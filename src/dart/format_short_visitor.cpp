@@ -5552,10 +5552,12 @@ public:
     /// The cost of the tall style's split after `=` (or, without `callsAreBlocks`, `=>`).
     int tallAssignmentCost(const Expression *value, bool callsAreBlocks) const
     {
-        // From 3.8 the line splits after `=>` at no cost, unless a collection follows.
+        // A split after `=>` before a collection costs as much as one in the parameters, which
+        // then stay whole; from 3.8 the line splits after `=>` before anything else at no cost.
+        if (!callsAreBlocks && (isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value)))
+            return cost::Assign;
         if (!callsAreBlocks && versionAtLeast(3, 8))
-            return isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value) ? cost::Assign
-                                                                          : cost::Arrow;
+            return cost::Arrow;
         int splitCost = canBlockSplit(value, callsAreBlocks) ? cost::AssignBlockTall : cost::Assign;
         // From 3.8 a chain with calls rather splits than moves to the next line.
         if (callsAreBlocks && versionAtLeast(3, 8) && chainHasCalls(value))

@@ -159,6 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.9\nMap<String, dynamic> _$OfficeLocationsToJson(Locations instance) =>"
              "\n    <String, dynamic>{\n      'offices': instance.offices,\n"
              "      'regions': instance.regions,\n      'updated': instance.updated,\n    };\n"},
+        Case{"tallCollectionAfterArrowMovesBelowItBeforeTheParametersSplitIn3_7",
+             "// @dart=3.7\nMap<String, dynamic> _$AnalyzerOptionsToJson(AnalyzerOptions "
+             "instance) => <String, dynamic>{'exclude': instance.exclude};\n",
+             "// @dart=3.7\nMap<String, dynamic> _$AnalyzerOptionsToJson(AnalyzerOptions "
+             "instance) =>\n    <String, dynamic>{'exclude': instance.exclude};\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
