@@ -5327,6 +5327,8 @@ public:
         if (typeArguments && tall()) {
             visitGenericList(typeArguments->leftBracket(), typeArguments->rightBracket(),
                              nodeVector(typeArguments->arguments()));
+            if (typeArguments == m_headlineTarget)
+                m_headlineTargetEnd = builder->chunks().size();
         } else if (typeArguments) {
             builder->startSpan();
             builder->nestExpression();
@@ -5623,15 +5625,22 @@ public:
         //     value =
         //         (target..cascade()).method()
         //           ..another();
-        const Expression *headlineTarget = nullptr;
-        if (headline && expression && versionAtLeast(3, 8)) {
+        //
+        // Nor does a value stay there whose type arguments split (from 3.8):
+        //
+        //     final provider =
+        //         Provider.family<LongTypeArgument, AnotherTypeArgument>(create);
+        const Node *headlineTarget = nullptr;
+        if (expression && versionAtLeast(3, 8) && !isCallChain(expression))
+            headlineTarget = leadingTypeArguments(expression);
+        if (headline && expression && versionAtLeast(3, 8) && !headlineTarget) {
             if (const auto *cascade = dyn_cast<CascadeExpression>(expression)) {
                 headlineTarget = cascade->target();
             } else if (isCallChain(expression)) {
                 std::vector<Selector> calls;
                 headlineTarget = unwrapTarget(expression, calls);
             }
-            if (headlineTarget && canBlockSplit(headlineTarget, true))
+            if (headlineTarget && canBlockSplit(cast<Expression>(headlineTarget), true))
                 headlineTarget = nullptr;
         }
         // From 3.8 a block-bodied function literal is block-like only while its parameters
@@ -5648,7 +5657,7 @@ public:
         if (headline && isa<CascadeExpression>(value))
             m_headlineCascade = static_cast<const Expression *>(value);
         token(marker);
-        const Expression *outerTarget = std::exchange(m_headlineTarget, headlineTarget);
+        const Node *outerTarget = std::exchange(m_headlineTarget, headlineTarget);
         const std::size_t outerTargetEnd = std::exchange(m_headlineTargetEnd, 0);
         visit(value);
         m_headlineCascade = nullptr;
@@ -5694,6 +5703,22 @@ public:
         if (!block && !headline)
             builder->endRule();
         return operatorSplit;
+    }
+
+    /// The type arguments a call, constructor call or collection starts with.
+    static const TypeArgumentList *leadingTypeArguments(const Expression *expression)
+    {
+        if (const auto *invocation = dyn_cast<MethodInvocation>(expression))
+            return invocation->typeArguments();
+        if (const auto *call = dyn_cast<FunctionExpressionInvocation>(expression))
+            return call->typeArguments();
+        if (const auto *creation = dyn_cast<InstanceCreationExpression>(expression))
+            return creation->constructorName()->type()->typeArguments();
+        if (const auto *list = dyn_cast<ListLiteral>(expression))
+            return list->typeArguments();
+        if (const auto *map = dyn_cast<SetOrMapLiteral>(expression))
+            return map->typeArguments();
+        return nullptr;
     }
 
     /// A call chain with a method call among its selectors.
@@ -6694,9 +6719,10 @@ private:
     /// The next expression written is a cascade after `=` or `=>` that leaves the operator's
     /// line unsplit (tall style from 3.8).
     const Expression *m_headlineCascade = nullptr;
-    /// The target of a chain or cascade after `=` or `=>` that leaves the operator's line
-    /// unsplit, and the end of its chunks once written (tall style from 3.8).
-    const Expression *m_headlineTarget = nullptr;
+    /// The target of a chain or cascade, or the type arguments of a value, after `=` or `=>`:
+    /// a split inside splits at the operator too; and the end of its chunks once written
+    /// (tall style from 3.8).
+    const Node *m_headlineTarget = nullptr;
     std::size_t m_headlineTargetEnd = 0;
     /// The next function literal written follows `=` or `:` whose rule it ends before its body
     /// (tall style from 3.8).

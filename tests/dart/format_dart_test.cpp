@@ -164,6 +164,18 @@ INSTANTIATE_TEST_SUITE_P(
              "instance) => <String, dynamic>{'exclude': instance.exclude};\n",
              "// @dart=3.7\nMap<String, dynamic> _$AnalyzerOptionsToJson(AnalyzerOptions "
              "instance) =>\n    <String, dynamic>{'exclude': instance.exclude};\n"},
+        // Split type arguments do not keep a value on the line of `=`.
+        Case{"tallValueWhoseTypeArgumentsSplitMovesBelowTheEquals",
+             "// @dart=3.12\nvoid main() {\n  test(() {\n    final provider = StateNotifierProvider"
+             ".autoDispose<StateController<int>, int>((ref) => result);\n  });\n}\n"
+             "final refMethodsThatDependOnProviderOrFamilies = <String, void Function(Ref ref, "
+             "ProviderOrFamily)>{'invalidate': (ref, p) => ref.invalidate(p)};\n",
+             "// @dart=3.12\nvoid main() {\n  test(() {\n    final provider =\n"
+             "        StateNotifierProvider.autoDispose<StateController<int>, int>(\n"
+             "          (ref) => result,\n        );\n  });\n}\n\n"
+             "final refMethodsThatDependOnProviderOrFamilies =\n"
+             "    <String, void Function(Ref ref, ProviderOrFamily)>{\n"
+             "      'invalidate': (ref, p) => ref.invalidate(p),\n    };\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
