@@ -1775,7 +1775,15 @@ public:
             space();
         if (tall()) {
             token(node.functionDefinition());
-            tallAssignedValue(node.expression(), false);
+            // From 3.8 a declaration's multi-line string body starts on its own line.
+            const Node *owner = node.parent();
+            if (owner && isa<FunctionExpression>(owner))
+                owner = owner->parent();
+            const bool stringOnItsLine =
+                versionAtLeast(3, 8) && isMultilineString(node.expression()) && owner &&
+                (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner));
+            tallAssignedValue(node.expression(), false, nullptr,
+                              stringOnItsLine ? m_arena.hardRule() : nullptr);
             token(node.semicolon());
             return;
         }

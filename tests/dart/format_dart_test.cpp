@@ -176,6 +176,15 @@ INSTANTIATE_TEST_SUITE_P(
              "final refMethodsThatDependOnProviderOrFamilies =\n"
              "    <String, void Function(Ref ref, ProviderOrFamily)>{\n"
              "      'invalidate': (ref, p) => ref.invalidate(p),\n    };\n"},
+        // A declaration's multi-line string body starts on its own line after `=>` (3.8).
+        Case{"tallMultilineStringBodyOfADeclarationMovesBelowTheArrow",
+             "// @dart=3.12\nclass A {\n  String typeCode() => \"\"\"\nA(\n)\n\"\"\";\n}\n"
+             "String prologue(String locale) => '''\n/**\n''';\n",
+             "// @dart=3.12\nclass A {\n  String typeCode() =>\n      \"\"\"\nA(\n)\n\"\"\";\n}\n\n"
+             "String prologue(String locale) =>\n    '''\n/**\n''';\n"},
+        Case{"tallMultilineStringBodyStaysAfterTheArrowIn3_7",
+             "// @dart=3.7\nString prologue(String locale) => '''\n/**\n''';\n",
+             "// @dart=3.7\nString prologue(String locale) => '''\n/**\n''';\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
