@@ -1611,6 +1611,9 @@ public:
             assignRule = std::exchange(m_headlineConditional, {}).second;
         const std::size_t conditionStart = builder->chunks().size();
         visit(node.condition());
+        // A line comment after the condition splits it from the `=` too.
+        if (assignRule && hasLineCommentBefore(node.question()))
+            assignRule->harden();
         if (assignRule) {
             const auto &chunks = builder->chunks();
             for (std::size_t i = conditionStart; i < chunks.size(); ++i) {
@@ -5650,6 +5653,9 @@ public:
             }
             if (headlineTarget && canBlockSplit(cast<Expression>(headlineTarget), true))
                 headlineTarget = nullptr;
+            // A line comment after the target splits it from the operator's line.
+            if (headlineTarget && hasLineCommentBefore(nextToken(headlineTarget->endToken())))
+                assignRule->harden();
         }
         // From 3.8 a block-bodied function literal is block-like only while its parameters
         // stay whole: the rule ends before its body.
@@ -5688,7 +5694,7 @@ public:
             const auto &chunks = builder->chunks();
             const std::vector<Chunk *> conditionBlocks = std::exchange(m_conditionBlocks, {});
             for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
-                if (chunks[i]->rule->isHardened() || chunks[i]->outdentWhenSplit ||
+                if (chunks[i]->outdentWhenSplit ||
                     std::find(conditionBlocks.begin(), conditionBlocks.end(), chunks[i]) !=
                         conditionBlocks.end())
                     continue;

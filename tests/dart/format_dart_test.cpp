@@ -185,6 +185,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tallMultilineStringBodyStaysAfterTheArrowIn3_7",
              "// @dart=3.7\nString prologue(String locale) => '''\n/**\n''';\n",
              "// @dart=3.7\nString prologue(String locale) => '''\n/**\n''';\n"},
+        // A line comment after a chain's target or a conditional's condition splits the line
+        // after `=` or `:`.
+        Case{"tallLineCommentAfterTheHeadSplitsAfterTheEquals",
+             "// @dart=3.12\nvoid f() {\n  scope = context //\n"
+             "      .dependOnInheritedWidgetOfExactType<_UncontrolledProviderScope>();\n"
+             "  theme(data: isFocused //\n      ? ThemeData.light() : ThemeData.dark());\n}\n",
+             "// @dart=3.12\nvoid f() {\n  scope =\n      context //\n"
+             "          .dependOnInheritedWidgetOfExactType<_UncontrolledProviderScope>();\n"
+             "  theme(\n    data:\n        isFocused //\n        ? ThemeData.light()\n"
+             "        : ThemeData.dark(),\n  );\n}\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
