@@ -5589,14 +5589,15 @@ public:
         const Expression *operand = versionAtLeast(3, 13) ? typeTestOperand(value) : nullptr;
         const bool blockTypeTest = operand && canBlockSplit(operand, callsAreBlocks);
         const bool block = blockTypeTest || canBlockSplit(value, callsAreBlocks);
-        // A call after `=>`, and from 3.8 a function literal or a conditional whose condition
-        // fits on the first line, may split inside without a split at the operator, which is
-        // only as dear.
+        // A call after `=>`, and from 3.8 a function literal, a conditional whose condition
+        // fits on the first line, or an assignment whose target does, may split inside without
+        // a split at the operator, which is only as dear.
         const bool headline =
             !block && (canBlockSplit(value, true) ||
                        (versionAtLeast(3, 8) && (isa<FunctionExpression>(value) ||
                                                  isa<ConditionalExpression>(value) ||
                                                  isa<CascadeExpression>(value) ||
+                                                 isa<AssignmentExpression>(value) ||
                                                  isCallChain(value))));
         return tallAssignedValue(value, block, headline, callsAreBlocks, marker, blockTypeTest,
                                  operatorRule);
@@ -5647,6 +5648,8 @@ public:
         if (headline && expression && versionAtLeast(3, 8) && !headlineTarget) {
             if (const auto *cascade = dyn_cast<CascadeExpression>(expression)) {
                 headlineTarget = cascade->target();
+            } else if (const auto *assignment = dyn_cast<AssignmentExpression>(expression)) {
+                headlineTarget = assignment->leftHandSide();
             } else if (isCallChain(expression)) {
                 std::vector<Selector> calls;
                 headlineTarget = unwrapTarget(expression, calls);

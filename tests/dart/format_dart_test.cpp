@@ -195,6 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
              "          .dependOnInheritedWidgetOfExactType<_UncontrolledProviderScope>();\n"
              "  theme(\n    data:\n        isFocused //\n        ? ThemeData.light()\n"
              "        : ThemeData.dark(),\n  );\n}\n"},
+        // An assignment after `=>` stays on its line while its target does, splitting at its
+        // own `=`.
+        Case{"tallAssignmentAfterArrowSplitsAtItsEquals",
+             "// @dart=3.12\nvoid f() {\n  TextButton(onPressed: () => ref.read(todoListFilter"
+             ".notifier).state = TodoListFilter.completedAndArchived);\n}\n",
+             "// @dart=3.12\nvoid f() {\n  TextButton(\n    onPressed: () => ref.read(todoListFilter"
+             ".notifier).state =\n        TodoListFilter.completedAndArchived,\n  );\n}\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
