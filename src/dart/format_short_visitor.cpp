@@ -4321,8 +4321,11 @@ public:
     {
         builder->nestExpression();
         visit(typeParameters);
-        if (parameters)
+        if (parameters) {
             visitFormalParameterList(*parameters, false);
+            if (parameters == m_headlineTarget)
+                m_headlineTargetEnd = builder->chunks().size();
+        }
         builder->unnest();
     }
 
@@ -5650,11 +5653,16 @@ public:
                 headlineTarget = cascade->target();
             } else if (const auto *assignment = dyn_cast<AssignmentExpression>(expression)) {
                 headlineTarget = assignment->leftHandSide();
+            } else if (const auto *literal = dyn_cast<FunctionExpression>(expression);
+                       literal && isa<ExpressionFunctionBody>(literal->body()) &&
+                       !versionAtLeast(3, 13)) {
+                headlineTarget = literal->parameters();
             } else if (isCallChain(expression)) {
                 std::vector<Selector> calls;
                 headlineTarget = unwrapTarget(expression, calls);
             }
-            if (headlineTarget && canBlockSplit(cast<Expression>(headlineTarget), true))
+            if (headlineTarget && isa<Expression>(headlineTarget) &&
+                canBlockSplit(cast<Expression>(headlineTarget), true))
                 headlineTarget = nullptr;
             // A line comment after the target splits it from the operator's line.
             if (headlineTarget && hasLineCommentBefore(nextToken(headlineTarget->endToken())))

@@ -202,6 +202,18 @@ INSTANTIATE_TEST_SUITE_P(
              ".notifier).state = TodoListFilter.completedAndArchived);\n}\n",
              "// @dart=3.12\nvoid f() {\n  TextButton(\n    onPressed: () => ref.read(todoListFilter"
              ".notifier).state =\n        TodoListFilter.completedAndArchived,\n  );\n}\n"},
+        // Up to 3.12 an expression-bodied function literal after `=` keeps its parameters whole
+        // on the line of `=`; from 3.13 they may split like a block.
+        Case{"tallArrowFunctionLiteralMovesBelowTheEqualsUpTo3_12",
+             "// @dart=3.12\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
+             "self) build = (ref, self) => 0;\n}\n",
+             "// @dart=3.12\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
+             "self) build =\n      (ref, self) => 0;\n}\n"},
+        Case{"tallArrowFunctionLiteralSplitsItsParametersFrom3_13",
+             "// @dart=3.13\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
+             "self) build = (ref, self) => 0;\n}\n",
+             "// @dart=3.13\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
+             "self) build = (\n    ref,\n    self,\n  ) => 0;\n}\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
