@@ -634,8 +634,11 @@ public:
 
     void visit(const Node *node)
     {
-        if (node)
-            node->accept(*this);
+        if (!node)
+            return;
+        node->accept(*this);
+        if (node == m_headlineTarget)
+            m_headlineTargetEnd = builder->chunks().size();
     }
     void visit(const Node *node, const Callback &before, const Callback &after)
     {
@@ -1629,6 +1632,9 @@ public:
             assignRule = std::exchange(m_headlineConditional, {}).second;
         const std::size_t conditionStart = builder->chunks().size();
         visit(node.condition());
+        // A line comment after the condition splits it from the `=` too.
+        if (assignRule && hasLineCommentBefore(node.question()))
+            assignRule->harden();
         if (assignRule) {
             const auto &chunks = builder->chunks();
             for (std::size_t i = conditionStart; i < chunks.size(); ++i) {
@@ -1793,7 +1799,15 @@ public:
             space();
         if (tall()) {
             token(node.functionDefinition());
-            tallAssignedValue(node.expression(), false);
+            // From 3.8 a declaration's multi-line string body starts on its own line.
+            const Node *owner = node.parent();
+            if (owner && isa<FunctionExpression>(owner))
+                owner = owner->parent();
+            const bool stringOnItsLine =
+                versionAtLeast(3, 8) && isMultilineString(node.expression()) && owner &&
+                (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner));
+            tallAssignedValue(node.expression(), false, nullptr,
+                              stringOnItsLine ? m_arena.hardRule() : nullptr);
             token(node.semicolon());
             return;
         }
@@ -4407,8 +4421,11 @@ public:
     {
         builder->nestExpression();
         visit(typeParameters);
-        if (parameters)
+        if (parameters) {
             visitFormalParameterList(*parameters, false);
+            if (parameters == m_headlineTarget)
+                m_headlineTargetEnd = builder->chunks().size();
+        }
         builder->unnest();
     }
 
@@ -5445,6 +5462,8 @@ public:
         if (typeArguments && tall()) {
             visitGenericList(typeArguments->leftBracket(), typeArguments->rightBracket(),
                              nodeVector(typeArguments->arguments()));
+            if (typeArguments == m_headlineTarget)
+                m_headlineTargetEnd = builder->chunks().size();
         } else if (typeArguments) {
             builder->startSpan();
             builder->nestExpression();
@@ -5670,10 +5689,12 @@ public:
     /// The cost of the tall style's split after `=` (or, without `callsAreBlocks`, `=>`).
     int tallAssignmentCost(const Expression *value, bool callsAreBlocks) const
     {
-        // From 3.8 the line splits after `=>` at no cost, unless a collection follows.
+        // A split after `=>` before a collection costs as much as one in the parameters, which
+        // then stay whole; from 3.8 the line splits after `=>` before anything else at no cost.
+        if (!callsAreBlocks && (isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value)))
+            return cost::Assign;
         if (!callsAreBlocks && versionAtLeast(3, 8))
-            return isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value) ? cost::Assign + 1
-                                                                          : cost::Arrow;
+            return cost::Arrow;
         int splitCost = canBlockSplit(value, callsAreBlocks) ? cost::AssignBlockTall : cost::Assign;
         // From 3.8 a chain with calls rather splits than moves to the next line.
         if (callsAreBlocks && versionAtLeast(3, 8) && chainHasCalls(value))
@@ -5692,14 +5713,15 @@ public:
         const Expression *operand = versionAtLeast(3, 13) ? typeTestOperand(value) : nullptr;
         const bool blockTypeTest = operand && canBlockSplit(operand, callsAreBlocks);
         const bool block = blockTypeTest || canBlockSplit(value, callsAreBlocks);
-        // A call after `=>`, and from 3.8 a function literal or a conditional whose condition
-        // fits on the first line, may split inside without a split at the operator, which is
-        // only as dear.
+        // A call after `=>`, and from 3.8 a function literal, a conditional whose condition
+        // fits on the first line, or an assignment whose target does, may split inside without
+        // a split at the operator, which is only as dear.
         const bool headline =
             !block && (canBlockSplit(value, true) ||
                        (versionAtLeast(3, 8) && (isa<FunctionExpression>(value) ||
                                                  isa<ConditionalExpression>(value) ||
                                                  isa<CascadeExpression>(value) ||
+                                                 isa<AssignmentExpression>(value) ||
                                                  isCallChain(value))));
         return tallAssignedValue(value, block, headline, callsAreBlocks, marker, blockTypeTest,
                                  operatorRule);
@@ -5718,7 +5740,8 @@ public:
                                    : (block ? cost::AssignBlockTall : cost::Assign);
         if (blockTypeTest && callsAreBlocks)
             splitCost = cost::AssignBlockTall;
-        builder->startRule(operatorRule ? operatorRule : m_arena.rule<Rule>(splitCost));
+        Rule *assignRule = builder->startRule(operatorRule ? operatorRule
+                                                           : m_arena.rule<Rule>(splitCost));
         if (headline && versionAtLeast(3, 8) && isa<ConditionalExpression>(value))
             m_headlineConditional = {value, builder->rule()};
         // A value that splits like a block may follow a target that split.
@@ -5733,6 +5756,39 @@ public:
         Chunk *operatorSplit = split();
         if (blockTypeTest)
             m_blockTypeTestValue = {value, builder->rule()};
+        // A chain or cascade that stays on the operator's line keeps its target whole (from 3.8):
+        //
+        //     value =
+        //         (target..cascade()).method()
+        //           ..another();
+        //
+        // Nor does a value stay there whose type arguments split (from 3.8):
+        //
+        //     final provider =
+        //         Provider.family<LongTypeArgument, AnotherTypeArgument>(create);
+        const Node *headlineTarget = nullptr;
+        if (expression && versionAtLeast(3, 8) && !isCallChain(expression))
+            headlineTarget = leadingTypeArguments(expression);
+        if (headline && expression && versionAtLeast(3, 8) && !headlineTarget) {
+            if (const auto *cascade = dyn_cast<CascadeExpression>(expression)) {
+                headlineTarget = cascade->target();
+            } else if (const auto *assignment = dyn_cast<AssignmentExpression>(expression)) {
+                headlineTarget = assignment->leftHandSide();
+            } else if (const auto *literal = dyn_cast<FunctionExpression>(expression);
+                       literal && isa<ExpressionFunctionBody>(literal->body()) &&
+                       !versionAtLeast(3, 13)) {
+                headlineTarget = literal->parameters();
+            } else if (isCallChain(expression)) {
+                std::vector<Selector> calls;
+                headlineTarget = unwrapTarget(expression, calls);
+            }
+            if (headlineTarget && isa<Expression>(headlineTarget) &&
+                canBlockSplit(cast<Expression>(headlineTarget), true))
+                headlineTarget = nullptr;
+            // A line comment after the target splits it from the operator's line.
+            if (headlineTarget && hasLineCommentBefore(nextToken(headlineTarget->endToken())))
+                assignRule->harden();
+        }
         // From 3.8 a block-bodied function literal is block-like only while its parameters
         // stay whole: the rule ends before its body.
         const auto *function = dyn_cast<FunctionExpression>(value);
@@ -5747,8 +5803,19 @@ public:
         if (headline && isa<CascadeExpression>(value))
             m_headlineCascade = static_cast<const Expression *>(value);
         token(marker);
+        const Node *outerTarget = std::exchange(m_headlineTarget, headlineTarget);
+        const std::size_t outerTargetEnd = std::exchange(m_headlineTargetEnd, 0);
         visit(value);
         m_headlineCascade = nullptr;
+        m_headlineTarget = outerTarget;
+        const std::size_t targetEnd = std::exchange(m_headlineTargetEnd, outerTargetEnd);
+        if (headlineTarget) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = firstChunk; i < targetEnd; ++i) {
+                if (chunks[i]->rule != assignRule && !chunks[i]->rule->isHardened())
+                    chunks[i]->rule->constrainWhenSplit(assignRule);
+            }
+        }
         if (parametersSplitOperator && std::exchange(m_operatorRuleFunction, nullptr))
             builder->endRule();
         builder->endBlockArgumentNesting();
@@ -5759,7 +5826,7 @@ public:
             const auto &chunks = builder->chunks();
             const std::vector<Chunk *> conditionBlocks = std::exchange(m_conditionBlocks, {});
             for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
-                if (chunks[i]->rule->isHardened() || chunks[i]->outdentWhenSplit ||
+                if (chunks[i]->outdentWhenSplit ||
                     std::find(conditionBlocks.begin(), conditionBlocks.end(), chunks[i]) !=
                         conditionBlocks.end())
                     continue;
@@ -5782,6 +5849,22 @@ public:
         if (!block && !headline)
             builder->endRule();
         return operatorSplit;
+    }
+
+    /// The type arguments a call, constructor call or collection starts with.
+    static const TypeArgumentList *leadingTypeArguments(const Expression *expression)
+    {
+        if (const auto *invocation = dyn_cast<MethodInvocation>(expression))
+            return invocation->typeArguments();
+        if (const auto *call = dyn_cast<FunctionExpressionInvocation>(expression))
+            return call->typeArguments();
+        if (const auto *creation = dyn_cast<InstanceCreationExpression>(expression))
+            return creation->constructorName()->type()->typeArguments();
+        if (const auto *list = dyn_cast<ListLiteral>(expression))
+            return list->typeArguments();
+        if (const auto *map = dyn_cast<SetOrMapLiteral>(expression))
+            return map->typeArguments();
+        return nullptr;
     }
 
     /// A call chain with a method call among its selectors.
@@ -6782,6 +6865,11 @@ private:
     /// The next expression written is a cascade after `=` or `=>` that leaves the operator's
     /// line unsplit (tall style from 3.8).
     const Expression *m_headlineCascade = nullptr;
+    /// The target of a chain or cascade, or the type arguments of a value, after `=` or `=>`:
+    /// a split inside splits at the operator too; and the end of its chunks once written
+    /// (tall style from 3.8).
+    const Node *m_headlineTarget = nullptr;
+    std::size_t m_headlineTargetEnd = 0;
     /// The next function literal written follows `=` or `:` whose rule it ends before its body
     /// (tall style from 3.8).
     const FunctionExpression *m_operatorRuleFunction = nullptr;

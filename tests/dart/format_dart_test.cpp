@@ -129,6 +129,91 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tallUnbracedBodiesAfterAStatementStayOnTheirLine",
              "// @dart=3.7\nvoid f() {\n  a();\n  if (a) b(c);\n  while (b) c();\n}\n",
              "// @dart=3.7\nvoid f() {\n  a();\n  if (a) b(c);\n  while (b) c();\n}\n"},
+        // A chain or cascade stays on the line of `=` or `=>` only while its target stays
+        // whole.
+        Case{"tallParenthesizedTargetMovesBelowTheEquals",
+             "// @dart=3.9\nfinal Serializers serializers = (_$serializers.toBuilder()"
+             "..addPlugin(StandardJsonPlugin())).build();\n"
+             "final List<Destination> destinations = (json.decode(File(Assets._destinations)"
+             ".readAsStringSync()) as List).map((e) => Destination.fromJson(e)).toList();\n",
+             "// @dart=3.9\nfinal Serializers serializers =\n"
+             "    (_$serializers.toBuilder()..addPlugin(StandardJsonPlugin())).build();\n"
+             "final List<Destination> destinations =\n"
+             "    (json.decode(File(Assets._destinations).readAsStringSync()) as List)\n"
+             "        .map((e) => Destination.fromJson(e))\n        .toList();\n"},
+        Case{"tallCascadeOnASplitChainMovesBelowTheArrow",
+             "// @dart=3.9\nList<Event> sorted(Period period) => _events.where((e) => "
+             "switch (period) {Period.past => e.isPast, Period.future => e.isDistant})"
+             ".toList()..sort((e1, e2) => e1.date.compareTo(e2.date));\n",
+             "// @dart=3.9\nList<Event> sorted(Period period) =>\n    _events\n"
+             "        .where(\n          (e) => switch (period) {\n"
+             "            Period.past => e.isPast,\n            Period.future => e.isDistant,\n"
+             "          },\n        )\n        .toList()\n"
+             "      ..sort((e1, e2) => e1.date.compareTo(e2.date));\n"},
+        // A split after `=>` before a collection costs no more than one in the parameters,
+        // which come first.
+        Case{"tallCollectionAfterArrowMovesBelowItBeforeTheParametersSplit",
+             "// @dart=3.9\nMap<String, dynamic> _$OfficeLocationsToJson(Locations instance) "
+             "=> <String, dynamic>{'offices': instance.offices, 'regions': instance.regions, "
+             "'updated': instance.updated};\n",
+             "// @dart=3.9\nMap<String, dynamic> _$OfficeLocationsToJson(Locations instance) =>"
+             "\n    <String, dynamic>{\n      'offices': instance.offices,\n"
+             "      'regions': instance.regions,\n      'updated': instance.updated,\n    };\n"},
+        Case{"tallCollectionAfterArrowMovesBelowItBeforeTheParametersSplitIn3_7",
+             "// @dart=3.7\nMap<String, dynamic> _$AnalyzerOptionsToJson(AnalyzerOptions "
+             "instance) => <String, dynamic>{'exclude': instance.exclude};\n",
+             "// @dart=3.7\nMap<String, dynamic> _$AnalyzerOptionsToJson(AnalyzerOptions "
+             "instance) =>\n    <String, dynamic>{'exclude': instance.exclude};\n"},
+        // Split type arguments do not keep a value on the line of `=`.
+        Case{"tallValueWhoseTypeArgumentsSplitMovesBelowTheEquals",
+             "// @dart=3.12\nvoid main() {\n  test(() {\n    final provider = StateNotifierProvider"
+             ".autoDispose<StateController<int>, int>((ref) => result);\n  });\n}\n"
+             "final refMethodsThatDependOnProviderOrFamilies = <String, void Function(Ref ref, "
+             "ProviderOrFamily)>{'invalidate': (ref, p) => ref.invalidate(p)};\n",
+             "// @dart=3.12\nvoid main() {\n  test(() {\n    final provider =\n"
+             "        StateNotifierProvider.autoDispose<StateController<int>, int>(\n"
+             "          (ref) => result,\n        );\n  });\n}\n\n"
+             "final refMethodsThatDependOnProviderOrFamilies =\n"
+             "    <String, void Function(Ref ref, ProviderOrFamily)>{\n"
+             "      'invalidate': (ref, p) => ref.invalidate(p),\n    };\n"},
+        // A declaration's multi-line string body starts on its own line after `=>` (3.8).
+        Case{"tallMultilineStringBodyOfADeclarationMovesBelowTheArrow",
+             "// @dart=3.12\nclass A {\n  String typeCode() => \"\"\"\nA(\n)\n\"\"\";\n}\n"
+             "String prologue(String locale) => '''\n/**\n''';\n",
+             "// @dart=3.12\nclass A {\n  String typeCode() =>\n      \"\"\"\nA(\n)\n\"\"\";\n}\n\n"
+             "String prologue(String locale) =>\n    '''\n/**\n''';\n"},
+        Case{"tallMultilineStringBodyStaysAfterTheArrowIn3_7",
+             "// @dart=3.7\nString prologue(String locale) => '''\n/**\n''';\n",
+             "// @dart=3.7\nString prologue(String locale) => '''\n/**\n''';\n"},
+        // A line comment after a chain's target or a conditional's condition splits the line
+        // after `=` or `:`.
+        Case{"tallLineCommentAfterTheHeadSplitsAfterTheEquals",
+             "// @dart=3.12\nvoid f() {\n  scope = context //\n"
+             "      .dependOnInheritedWidgetOfExactType<_UncontrolledProviderScope>();\n"
+             "  theme(data: isFocused //\n      ? ThemeData.light() : ThemeData.dark());\n}\n",
+             "// @dart=3.12\nvoid f() {\n  scope =\n      context //\n"
+             "          .dependOnInheritedWidgetOfExactType<_UncontrolledProviderScope>();\n"
+             "  theme(\n    data:\n        isFocused //\n        ? ThemeData.light()\n"
+             "        : ThemeData.dark(),\n  );\n}\n"},
+        // An assignment after `=>` stays on its line while its target does, splitting at its
+        // own `=`.
+        Case{"tallAssignmentAfterArrowSplitsAtItsEquals",
+             "// @dart=3.12\nvoid f() {\n  TextButton(onPressed: () => ref.read(todoListFilter"
+             ".notifier).state = TodoListFilter.completedAndArchived);\n}\n",
+             "// @dart=3.12\nvoid f() {\n  TextButton(\n    onPressed: () => ref.read(todoListFilter"
+             ".notifier).state =\n        TodoListFilter.completedAndArchived,\n  );\n}\n"},
+        // Up to 3.12 an expression-bodied function literal after `=` keeps its parameters whole
+        // on the line of `=`; from 3.13 they may split like a block.
+        Case{"tallArrowFunctionLiteralMovesBelowTheEqualsUpTo3_12",
+             "// @dart=3.12\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
+             "self) build = (ref, self) => 0;\n}\n",
+             "// @dart=3.12\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
+             "self) build =\n      (ref, self) => 0;\n}\n"},
+        Case{"tallArrowFunctionLiteralSplitsItsParametersFrom3_13",
+             "// @dart=3.13\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
+             "self) build = (ref, self) => 0;\n}\n",
+             "// @dart=3.13\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
+             "self) build = (\n    ref,\n    self,\n  ) => 0;\n}\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
