@@ -1466,9 +1466,13 @@ public:
         builder->nestExpression();
         builder->startLazyRule();
         visit(node.condition());
-        builder->nestExpression(indent::Block, true);
+        // Before 3.8 a block in a branch lines up its closing bracket with the branch's
+        // operator; from 3.8 with the branch's expression.
+        if (branchIndent)
+            builder->nestExpression(indent::Block, true);
         builder->startBlockArgumentNesting();
-        builder->unnest();
+        if (branchIndent)
+            builder->unnest();
         builder->startSpan();
         const ConditionalExpression *conditional = &node;
         bool nested = isa<ConditionalExpression>(node.parent()) ||
@@ -6092,8 +6096,11 @@ public:
     /// and the end of the chain's rules, span and nesting: the same in both styles.
     void writeChainCalls(CallChain &chain)
     {
-        // The tall style indents a lone call's blocks with the chain too.
-        const bool blockNesting = chain.calls.size() > 1 || (tall() && !chain.calls.empty());
+        // The tall style indents a lone call's blocks with the chain too, except in a
+        // conditional's branch, whose blocks indent from the branch's line.
+        const bool inBranch = !m_branchBuilders.empty() && m_branchBuilders.back() == builder;
+        const bool blockNesting =
+            chain.calls.size() > 1 || (tall() && !chain.calls.empty() && !inBranch);
         if (blockNesting)
             builder->startBlockArgumentNesting();
         for (const Selector &call : chain.calls) {

@@ -129,6 +129,27 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tallUnbracedBodiesAfterAStatementStayOnTheirLine",
              "// @dart=3.7\nvoid f() {\n  a();\n  if (a) b(c);\n  while (b) c();\n}\n",
              "// @dart=3.7\nvoid f() {\n  a();\n  if (a) b(c);\n  while (b) c();\n}\n"},
+        // A call's arguments in a conditional's branch indent from the branch: from 3.8 past
+        // its operator, before 3.8 with the closing bracket under the operator.
+        Case{"tallCallInConditionalBranchIndentsFromTheBranch",
+             "// @dart=3.12\nUri f(Uri url) => url.scheme == 'package' ? url.replace(scheme: "
+             "'asset', pathSegments: <String>[url.pathSegments.first, 'lib', "
+             "...url.pathSegments.skip(1)]) : url;\n",
+             "// @dart=3.12\nUri f(Uri url) => url.scheme == 'package'\n"
+             "    ? url.replace(\n        scheme: 'asset',\n        pathSegments: <String>[\n"
+             "          url.pathSegments.first,\n          'lib',\n"
+             "          ...url.pathSegments.skip(1),\n        ],\n      )\n    : url;\n"},
+        Case{"tallCallInConditionalBranchBefore38ClosesUnderTheOperator",
+             "// @dart=3.7\nvoid f() {\n  for (final include in includes) {\n"
+             "    final parsedOptions = isPackageInclude ? AnalysisOptions.tryInclude(include, "
+             "cwd: root) : AnalysisOptions.tryParse(File(p.normalize(p.join(options.file.parent"
+             ".path, include))));\n  }\n}\n",
+             "// @dart=3.7\nvoid f() {\n  for (final include in includes) {\n"
+             "    final parsedOptions =\n        isPackageInclude\n"
+             "            ? AnalysisOptions.tryInclude(include, cwd: root)\n"
+             "            : AnalysisOptions.tryParse(\n"
+             "              File(p.normalize(p.join(options.file.parent.path, include))),\n"
+             "            );\n  }\n}\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
