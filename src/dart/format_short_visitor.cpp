@@ -3942,12 +3942,16 @@ public:
         builder->startSpan();
         modifier(externalKeyword);
         modifier(modifierKeyword);
-        visit(returnType, {}, [this] {
-            if (tall())
-                soloUnnestedSplit(cost::Normal);
-            else
-                soloSplit();
-        });
+        if (tall() && returnType) {
+            // The name starts its own line, where the return type did, whenever the return
+            // type splits.
+            builder->startLazyRule(m_arena.rule<Rule>(cost::Normal));
+            visit(returnType);
+            builder->split(false, true);
+            builder->endRule();
+        } else {
+            visit(returnType, {}, [this] { soloSplit(); });
+        }
         modifier(propertyKeyword);
         modifier(operatorKeyword);
         token(name);

@@ -150,6 +150,21 @@ INSTANTIATE_TEST_SUITE_P(
              "            : AnalysisOptions.tryParse(\n"
              "              File(p.normalize(p.join(options.file.parent.path, include))),\n"
              "            );\n  }\n}\n"},
+        // A function's name starts its own line when its return type splits.
+        Case{"tallFunctionNameBelowASplitReturnType",
+             "// @dart=3.7\nlsp.Either2<lsp.TextDocumentContentChangeEvent1, "
+             "lsp.TextDocumentContentChangeEvent2> updateFull(String text) {\n"
+             "  return f(text);\n}\n",
+             "// @dart=3.7\nlsp.Either2<\n  lsp.TextDocumentContentChangeEvent1,\n"
+             "  lsp.TextDocumentContentChangeEvent2\n>\nupdateFull(String text) {\n"
+             "  return f(text);\n}\n"},
+        Case{"tallFunctionNameBelowASplitRecordReturnType",
+             "// @dart=3.12\n({Iterable<Element> missing, Iterable<SimpleIdentifier> extra, "
+             "List<Element> toExport})? _computeExportDiff(ExportDirective export) {\n"
+             "  return null;\n}\n",
+             "// @dart=3.12\n({\n  Iterable<Element> missing,\n"
+             "  Iterable<SimpleIdentifier> extra,\n  List<Element> toExport,\n})?\n"
+             "_computeExportDiff(ExportDirective export) {\n  return null;\n}\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
