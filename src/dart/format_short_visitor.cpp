@@ -526,6 +526,8 @@ public:
         }
         if (std::exchange(m_commentsJoinPreviousLine, nullptr) == token)
             comments.front().linesBefore = 0;
+        if (std::exchange(m_noBlankBeforeComments, nullptr) == token)
+            comments.front().linesBefore = std::min(comments.front().linesBefore, 1);
         if (std::exchange(m_blankBeforeComments, nullptr) == token)
             comments.front().linesBefore = std::max(comments.front().linesBefore, 2);
         const bool firstHasLines = comments.front().linesBefore > 0;
@@ -659,6 +661,10 @@ public:
     {
         visitNodes(
             metadata, [this] { newline(); }, [this] { newline(); });
+        // The tall style keeps a doc comment between the metadata and its declaration right
+        // below the metadata.
+        if (tall() && !metadata.empty())
+            m_noBlankBeforeComments = nextToken(metadata.last()->endToken());
     }
 
     void visitDirectiveMetadata(const Directive &directive)
@@ -6299,6 +6305,8 @@ private:
     const Token *m_commentsJoinPreviousLine = nullptr;
     /// The token whose comments start after a blank line.
     const Token *m_blankBeforeComments = nullptr;
+    /// The token after a declaration's metadata, whose comments follow it without a blank line.
+    const Token *m_noBlankBeforeComments = nullptr;
     /// Offsets of the input's tokens left out of the output.
     std::vector<int> m_droppedTokens;
     /// Offsets of the "\n" characters of the text.

@@ -165,6 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.12\n({\n  Iterable<Element> missing,\n"
              "  Iterable<SimpleIdentifier> extra,\n  List<Element> toExport,\n})?\n"
              "_computeExportDiff(ExportDirective export) {\n  return null;\n}\n"},
+        Case{"tallDocCommentAfterMetadataStaysBelowIt",
+             "// @dart=3.7\n@JsonEnum(valueField: 'value')\n/// The state of a rule.\n"
+             "enum LinterRuleState {\n  /// On.\n  enabled,\n}\n\n@a\n/// Doc.\nclass B {}\n",
+             "// @dart=3.7\n@JsonEnum(valueField: 'value')\n/// The state of a rule.\n"
+             "enum LinterRuleState {\n  /// On.\n  enabled,\n}\n\n@a\n/// Doc.\nclass B {}\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
