@@ -3488,9 +3488,10 @@ public:
     Rule *visitTallClause(const TallClause &clause)
     {
         Rule *rule = m_arena.rule<Rule>();
-        builder->startRule(rule);
         builder->nestExpression();
+        // A line comment before the keyword ends the line before the clause, not inside it.
         token(clause.keyword);
+        builder->startRule(rule);
         for (const Node *type : clause.types) {
             split();
             // Type arguments that split indent from the type's line.
@@ -3501,8 +3502,8 @@ public:
             if (next && next->is(TokenKind::Comma))
                 token(next);
         }
-        builder->unnest();
         builder->endRule();
+        builder->unnest();
         return rule;
     }
 

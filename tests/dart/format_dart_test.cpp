@@ -170,6 +170,15 @@ INSTANTIATE_TEST_SUITE_P(
              "enum LinterRuleState {\n  /// On.\n  enabled,\n}\n\n@a\n/// Doc.\nclass B {}\n",
              "// @dart=3.7\n@JsonEnum(valueField: 'value')\n/// The state of a rule.\n"
              "enum LinterRuleState {\n  /// On.\n  enabled,\n}\n\n@a\n/// Doc.\nclass B {}\n"},
+        // A line comment that ends the line before a clause leaves the clause whole.
+        Case{"tallLineCommentBeforeAClauseKeepsItsTypeBesideTheKeyword",
+             "// @dart=3.12\nfinal class P<\n  //\n  N extends S<V>,\n  V\n> //\n"
+             "extends $P<N, V> with L<A<V>> {\n  int a = 0;\n}\n\n"
+             "class Q extends $C<\n//\nN, V> //\nwith $F<V> {}\n",
+             "// @dart=3.12\nfinal class P<\n  //\n  N extends S<V>,\n  V\n> //\n"
+             "    extends $P<N, V>\n    with L<A<V>> {\n  int a = 0;\n}\n\n"
+             "class Q\n    extends\n        $C<\n          //\n          N,\n          V\n"
+             "        > //\n    with $F<V> {}\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
