@@ -4626,7 +4626,13 @@ public:
         visitParameterMetadata(node.metadata(), [&] {
             beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
             tokenThenSpace(node.keyword());
-            visit(node.type(), {}, [this] { split(); });
+            if (tall()) {
+                // As for `this.` parameters: below a type that splits, unindented.
+                visit(node.type());
+                separatorBetweenTypeAndVariable(node.type());
+            } else {
+                visit(node.type(), {}, [this] { split(); });
+            }
             token(node.superKeyword());
             token(node.period());
             token(node.name());

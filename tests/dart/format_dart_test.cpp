@@ -179,6 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
              "    extends $P<N, V>\n    with L<A<V>> {\n  int a = 0;\n}\n\n"
              "class Q\n    extends\n        $C<\n          //\n          N,\n          V\n"
              "        > //\n    with $F<V> {}\n"},
+        Case{"tallSuperParameterBelowASplitTypeIsNotIndented",
+             "// @dart=3.12\nclass P {\n  P._({required (int, {String? second, double third, "
+             "bool fourth, List<String>? fifth}) super.argument});\n}\n",
+             "// @dart=3.12\nclass P {\n  P._({\n    required (\n      int, {\n"
+             "      String? second,\n      double third,\n      bool fourth,\n"
+             "      List<String>? fifth,\n    })\n    super.argument,\n  });\n}\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
