@@ -5264,7 +5264,11 @@ public:
             m_operatorRuleFunction = function;
         else if (block || headline)
             builder->endRule();
-        builder->startBlockArgumentNesting();
+        // In a conditional's branch a function literal's blocks indent from the branch's line.
+        const bool inBranch = !callsAreBlocks && !m_branchBuilders.empty() &&
+                              m_branchBuilders.back() == builder;
+        if (!inBranch)
+            builder->startBlockArgumentNesting();
         const std::size_t firstChunk = builder->chunks().size();
         if (headline && isa<CascadeExpression>(value))
             m_headlineCascade = value;
@@ -5272,7 +5276,8 @@ public:
         m_headlineCascade = nullptr;
         if (parametersSplitOperator && std::exchange(m_operatorRuleFunction, nullptr))
             builder->endRule();
-        builder->endBlockArgumentNesting();
+        if (!inBranch)
+            builder->endBlockArgumentNesting();
         // The operands of a binary value on its own line after `=` or `:` line up with its
         // first one (after `=>` they do already).
         if (callsAreBlocks && isa<BinaryExpression>(value)) {

@@ -150,6 +150,15 @@ INSTANTIATE_TEST_SUITE_P(
              "            : AnalysisOptions.tryParse(\n"
              "              File(p.normalize(p.join(options.file.parent.path, include))),\n"
              "            );\n  }\n}\n"},
+        Case{"tallFunctionLiteralInConditionalBranchIndentsItsCallFromTheBranch",
+             "// @dart=3.12\nvoid f() {\n  x = ElevatedButton(onPressed: _name.isNotEmpty ? "
+             "() => context.read<ProfileWizardBloc>().add(ProfileWizardNameSubmitted(_name)) : "
+             "null);\n}\n",
+             "// @dart=3.12\nvoid f() {\n  x = ElevatedButton(\n"
+             "    onPressed: _name.isNotEmpty\n"
+             "        ? () => context.read<ProfileWizardBloc>().add(\n"
+             "            ProfileWizardNameSubmitted(_name),\n          )\n"
+             "        : null,\n  );\n}\n"},
         // A function's name starts its own line when its return type splits.
         Case{"tallFunctionNameBelowASplitReturnType",
              "// @dart=3.7\nlsp.Either2<lsp.TextDocumentContentChangeEvent1, "
