@@ -2392,7 +2392,10 @@ public:
             if (node.target()) {
                 builder->startSpan(cost::ConstructorName);
                 visit(node.target());
-                soloZeroSplit();
+                // The tall style keeps what looks like a class and its named constructor or
+                // static method together.
+                if (!tall())
+                    soloZeroSplit();
             }
             token(node.operator_());
             visit(node.methodName());
@@ -6132,6 +6135,15 @@ public:
         }
         if (blockNesting)
             builder->endBlockArgumentNesting();
+        // From 3.8 a target call whose type arguments split is no block: the chain splits.
+        if (tall() && versionAtLeast(3, 8) && chain.rule && !chain.calls.empty()) {
+            const auto *call = dyn_cast<MethodInvocation>(chain.target);
+            const TypeArgumentList *typeArguments = call ? call->typeArguments() : nullptr;
+            const auto rule =
+                typeArguments ? m_blockRules.find(typeArguments->leftBracket()) : m_blockRules.end();
+            if (rule != m_blockRules.end())
+                rule->second->constrainWhenSplit(chain.rule);
+        }
         if (chain.hasBlockCalls) {
             chainEnableRule(chain);
             indentTargetBlocks(chain, zeroSplit());

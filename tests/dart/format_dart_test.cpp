@@ -159,6 +159,16 @@ INSTANTIATE_TEST_SUITE_P(
              "        ? () => context.read<ProfileWizardBloc>().add(\n"
              "            ProfileWizardNameSubmitted(_name),\n          )\n"
              "        : null,\n  );\n}\n"},
+        // A static call's split type arguments split the chain after it; the class and the
+        // method stay together.
+        Case{"tallStaticCallWithSplitTypeArgumentsSplitsTheChain",
+             "// @dart=3.12\nf() {\n  g(() {\n    return StreamNotifierProvider.family<"
+             "StreamNotifier<ValueT>, ValueT, Object?>((arg) => create() as "
+             "StreamNotifier<ValueT>).call(42);\n  });\n}\n",
+             "// @dart=3.12\nf() {\n  g(() {\n    return StreamNotifierProvider.family<\n"
+             "          StreamNotifier<ValueT>,\n          ValueT,\n          Object?\n"
+             "        >((arg) => create() as StreamNotifier<ValueT>)\n        .call(42);\n"
+             "  });\n}\n"},
         // A function's name starts its own line when its return type splits.
         Case{"tallFunctionNameBelowASplitReturnType",
              "// @dart=3.7\nlsp.Either2<lsp.TextDocumentContentChangeEvent1, "
