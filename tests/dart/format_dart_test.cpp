@@ -198,6 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
              "    extends $P<N, V>\n    with L<A<V>> {\n  int a = 0;\n}\n\n"
              "class Q\n    extends\n        $C<\n          //\n          N,\n          V\n"
              "        > //\n    with $F<V> {}\n"},
+        // That line comment needs only the later clauses split; `extends` stays on the header's
+        // line.
+        Case{"tallLineCommentBeforeALaterClauseKeepsTheLeadingOne",
+             "// @dart=3.12\nclass A extends B //\nwith C {}\n",
+             "// @dart=3.12\nclass A extends B //\n    with C {}\n"},
         Case{"tallSuperParameterBelowASplitTypeIsNotIndented",
              "// @dart=3.12\nclass P {\n  P._({required (int, {String? second, double third, "
              "bool fourth, List<String>? fifth}) super.argument});\n}\n",
