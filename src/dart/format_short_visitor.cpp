@@ -6148,10 +6148,19 @@ public:
             chainEnableRule(chain);
             indentTargetBlocks(chain, zeroSplit());
             chainDisableRule(chain);
+            Rule *blockCallRule = chain.rule;
             for (const Selector &blockCall : chain.blockCalls)
                 writeSelector(chain, blockCall);
-            if (chain.hangingCall)
+            if (chain.hangingCall) {
+                // In the tall style a chain split before its block call puts the call after
+                // it on its own line too.
+                if (tall() && blockCallRule) {
+                    builder->startRule(blockCallRule);
+                    zeroSplit();
+                    builder->endRule();
+                }
                 writeSelector(chain, *chain.hangingCall);
+            }
         }
         // A line comment between the chain and its statement's `;` ends a line inside the
         // chain, which splits before its calls (tall style):

@@ -169,6 +169,17 @@ INSTANTIATE_TEST_SUITE_P(
              "          StreamNotifier<ValueT>,\n          ValueT,\n          Object?\n"
              "        >((arg) => create() as StreamNotifier<ValueT>)\n        .call(42);\n"
              "  });\n}\n"},
+        // A split chain puts the call after its block call on its own line; an unsplit one
+        // keeps it after the block.
+        Case{"tallSplitChainPutsTheCallAfterABlockCallOnItsOwnLine",
+             "// @dart=3.12\nvoid f() {\n  final v = body.block.statements\n"
+             "      .whereType<VariableDeclarationStatement>()\n      .where((e) {\n"
+             "        return e != null;\n      }).firstOrNull;\n"
+             "  var x = things.map((element) {\n    return element;\n  })\n  .toList();\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final v = body.block.statements\n"
+             "      .whereType<VariableDeclarationStatement>()\n      .where((e) {\n"
+             "        return e != null;\n      })\n      .firstOrNull;\n"
+             "  var x = things.map((element) {\n    return element;\n  }).toList();\n}\n"},
         // A function's name starts its own line when its return type splits.
         Case{"tallFunctionNameBelowASplitReturnType",
              "// @dart=3.7\nlsp.Either2<lsp.TextDocumentContentChangeEvent1, "
