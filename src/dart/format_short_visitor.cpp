@@ -82,6 +82,10 @@ bool looksLikeStaticCall(const Node *node)
     if (!invocation || !invocation->target())
         return false;
     const Expression *target = invocation->target();
+    // `Type<T>.named(...)` names a constructor of a generic class.
+    if (const auto *generic = dyn_cast<FunctionReference>(target);
+        generic && generic->typeArguments())
+        target = generic->function();
     if (isa<SimpleIdentifier>(target) && looksLikeClassName(invocation->methodName()->name()))
         return true;
     if (const auto *prefixed = dyn_cast<PrefixedIdentifier>(target))

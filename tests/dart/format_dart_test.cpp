@@ -180,6 +180,16 @@ INSTANTIATE_TEST_SUITE_P(
              "      .whereType<VariableDeclarationStatement>()\n      .where((e) {\n"
              "        return e != null;\n      })\n      .firstOrNull;\n"
              "  var x = things.map((element) {\n    return element;\n  }).toList();\n}\n"},
+        // A named constructor of a generic class is one call, not a chain.
+        Case{"tallGenericNamedConstructorIsNoChain",
+             "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
+             "TextDocumentContentChangeEvent1, TextDocumentContentChangeEvent2>.t2("
+             "TextDocumentContentChangeEvent2(text: 'void main() => print(\"hello\");')),\n"
+             "    ],\n  );\n}\n",
+             "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<\n"
+             "        TextDocumentContentChangeEvent1,\n        TextDocumentContentChangeEvent2\n"
+             "      >.t2(\n        TextDocumentContentChangeEvent2(text: 'void main() => "
+             "print(\"hello\");'),\n      ),\n    ],\n  );\n}\n"},
         // A function's name starts its own line when its return type splits.
         Case{"tallFunctionNameBelowASplitReturnType",
              "// @dart=3.7\nlsp.Either2<lsp.TextDocumentContentChangeEvent1, "
