@@ -3309,7 +3309,16 @@ public:
         space();
         modifier(node.constKeyword());
         token(node.name());
+        // In the tall style type parameters that a line comment moves to the next line start
+        // it unindented.
+        const bool commentBeforeTypeParameters =
+            tall() && node.typeParameters() &&
+            hasLineCommentBefore(node.typeParameters()->leftBracket());
+        if (commentBeforeTypeParameters)
+            builder->unnest();
         visit(node.typeParameters());
+        if (commentBeforeTypeParameters)
+            builder->nestExpression(indent::Expression, true);
         visit(node.primaryConstructor());
         if (tall() && node.primaryConstructor()) {
             visitPrimaryClauses(tallClauses(node.extendsClause(), nullptr, node.withClause(),

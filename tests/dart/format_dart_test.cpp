@@ -224,6 +224,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tallLineCommentBeforeALaterClauseKeepsTheLeadingOne",
              "// @dart=3.12\nclass A extends B //\nwith C {}\n",
              "// @dart=3.12\nclass A extends B //\n    with C {}\n"},
+        Case{"tallClassTypeParametersAfterALineCommentStartUnindented",
+             "// @dart=3.12\nabstract base class Foo //\n<NotifierT extends Notifier<StateT>, "
+             "StateT> extends ClassProvider<NotifierT, StateT, StateT, StateT> {\n"
+             "  int a = 0;\n}\n",
+             "// @dart=3.12\nabstract base class Foo //\n<NotifierT extends Notifier<StateT>, "
+             "StateT>\n    extends ClassProvider<NotifierT, StateT, StateT, StateT> {\n"
+             "  int a = 0;\n}\n"},
         Case{"tallSuperParameterBelowASplitTypeIsNotIndented",
              "// @dart=3.12\nclass P {\n  P._({required (int, {String? second, double third, "
              "bool fourth, List<String>? fifth}) super.argument});\n}\n",
