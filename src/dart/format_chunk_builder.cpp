@@ -413,7 +413,16 @@ Chunk *ChunkBuilder::writeSplit(bool isHard, bool isDouble, bool nest, bool spac
         if (isDouble && m_chunks->size() > 1 &&
             (*m_chunks)[m_chunks->size() - 2]->text.endsWith(u'{'))
             isDouble = false;
-        chunk->rule->harden();
+        // A rule whose every split value breaks here need only split, the line splitter
+        // picking how; any other is fully split.
+        Rule *rule = chunk->rule;
+        bool anySplitBreaksHere = isHard && rule->numValues() > 2 && !rule->isHardened();
+        for (int value = 1; anySplitBreaksHere && value < rule->numValues(); ++value)
+            anySplitBreaksHere = rule->isSplit(value, chunk);
+        if (anySplitBreaksHere)
+            rule->requireSplit();
+        else
+            rule->harden();
         // A forced line break on one of the block's own splits keeps the block from fitting
         // on one line, as a hard split inside it does.
         if (isHard)

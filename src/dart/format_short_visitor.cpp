@@ -82,6 +82,10 @@ bool looksLikeStaticCall(const Node *node)
     if (!invocation || !invocation->target())
         return false;
     const Expression *target = invocation->target();
+    // `Type<T>.named(...)` names a constructor of a generic class.
+    if (const auto *generic = dyn_cast<FunctionReference>(target);
+        generic && generic->typeArguments())
+        target = generic->function();
     if (isa<SimpleIdentifier>(target) && looksLikeClassName(invocation->methodName()->name()))
         return true;
     if (const auto *prefixed = dyn_cast<PrefixedIdentifier>(target))
@@ -544,6 +548,8 @@ public:
         }
         if (std::exchange(m_commentsJoinPreviousLine, nullptr) == token)
             comments.front().linesBefore = 0;
+        if (std::exchange(m_noBlankBeforeComments, nullptr) == token)
+            comments.front().linesBefore = std::min(comments.front().linesBefore, 1);
         if (std::exchange(m_blankBeforeComments, nullptr) == token)
             comments.front().linesBefore = std::max(comments.front().linesBefore, 2);
         int linesAfter = std::max(minLinesAfter, tokenLine - previousLine);
@@ -709,6 +715,10 @@ public:
     {
         visitNodes(
             metadata, [this] { newline(); }, [this] { newline(); });
+        // The tall style keeps a doc comment between the metadata and its declaration right
+        // below the metadata.
+        if (tall() && !metadata.empty())
+            m_noBlankBeforeComments = nextToken(metadata.last()->endToken());
     }
 
     void visitDirectiveMetadata(const Directive &directive)
@@ -2692,7 +2702,10 @@ public:
             if (node.target()) {
                 builder->startSpan(cost::ConstructorName);
                 visit(node.target());
-                soloZeroSplit();
+                // The tall style keeps what looks like a class and its named constructor or
+                // static method together.
+                if (!tall())
+                    soloZeroSplit();
             }
             token(node.operator_());
             visit(node.methodName());
@@ -3677,7 +3690,16 @@ public:
         space();
         modifier(node.constKeyword());
         token(node.name());
+        // In the tall style type parameters that a line comment moves to the next line start
+        // it unindented.
+        const bool commentBeforeTypeParameters =
+            tall() && node.typeParameters() &&
+            hasLineCommentBefore(node.typeParameters()->leftBracket());
+        if (commentBeforeTypeParameters)
+            builder->unnest();
         visit(node.typeParameters());
+        if (commentBeforeTypeParameters)
+            builder->nestExpression(indent::Expression, true);
         visit(node.primaryConstructor());
         if (tall() && node.primaryConstructor()) {
             visitPrimaryClauses(tallClauses(node.extendsClause(), nullptr, node.withClause(),
@@ -3863,9 +3885,10 @@ public:
     Rule *visitTallClause(const TallClause &clause)
     {
         Rule *rule = m_arena.rule<Rule>();
-        builder->startRule(rule);
         builder->nestExpression();
+        // A line comment before the keyword ends the line before the clause, not inside it.
         token(clause.keyword);
+        builder->startRule(rule);
         for (const Node *type : clause.types) {
             split();
             // Type arguments that split indent from the type's line.
@@ -3889,8 +3912,8 @@ public:
                 }
             }
         }
-        builder->unnest();
         builder->endRule();
+        builder->unnest();
         return rule;
     }
 
@@ -4377,12 +4400,16 @@ public:
         builder->startSpan();
         modifier(externalKeyword);
         modifier(modifierKeyword);
-        visit(returnType, {}, [this] {
-            if (tall())
-                soloUnnestedSplit(cost::Normal);
-            else
-                soloSplit();
-        });
+        if (tall() && returnType) {
+            // The name starts its own line, where the return type did, whenever the return
+            // type splits.
+            builder->startLazyRule(m_arena.rule<Rule>(cost::Normal));
+            visit(returnType);
+            builder->split(false, true);
+            builder->endRule();
+        } else {
+            visit(returnType, {}, [this] { soloSplit(); });
+        }
         modifier(propertyKeyword);
         modifier(operatorKeyword);
         token(name);
@@ -5074,7 +5101,13 @@ public:
         visitParameterMetadata(node.metadata(), [&] {
             beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
             tokenThenSpace(node.keyword());
-            visit(node.type(), {}, [this] { split(); });
+            if (tall()) {
+                // As for `this.` parameters: below a type that splits, unindented.
+                visit(node.type());
+                separatorBetweenTypeAndVariable(node.type());
+            } else {
+                visit(node.type(), {}, [this] { split(); });
+            }
             token(node.superKeyword());
             token(node.period());
             token(node.name());
@@ -5798,7 +5831,11 @@ public:
             m_operatorRuleFunction = function;
         else if (block || headline)
             builder->endRule();
-        builder->startBlockArgumentNesting();
+        // In a conditional's branch a function literal's blocks indent from the branch's line.
+        const bool inBranch = !callsAreBlocks && !m_branchBuilders.empty() &&
+                              m_branchBuilders.back() == builder;
+        if (!inBranch)
+            builder->startBlockArgumentNesting();
         const std::size_t firstChunk = builder->chunks().size();
         if (headline && isa<CascadeExpression>(value))
             m_headlineCascade = static_cast<const Expression *>(value);
@@ -5818,7 +5855,8 @@ public:
         }
         if (parametersSplitOperator && std::exchange(m_operatorRuleFunction, nullptr))
             builder->endRule();
-        builder->endBlockArgumentNesting();
+        if (!inBranch)
+            builder->endBlockArgumentNesting();
         // The operands of a binary value on its own line after `=` or `:` line up with its
         // first one (after `=>` they do already).
         // So do a conditional's from 3.8.
@@ -6690,8 +6728,11 @@ public:
     /// and the end of the chain's rules, span and nesting: the same in both styles.
     void writeChainCalls(CallChain &chain)
     {
-        // The tall style indents a lone call's blocks with the chain too.
-        const bool blockNesting = chain.calls.size() > 1 || (tall() && !chain.calls.empty());
+        // The tall style indents a lone call's blocks with the chain too, except in a
+        // conditional's branch, whose blocks indent from the branch's line.
+        const bool inBranch = !m_branchBuilders.empty() && m_branchBuilders.back() == builder;
+        const bool blockNesting =
+            chain.calls.size() > 1 || (tall() && !chain.calls.empty() && !inBranch);
         if (blockNesting)
             builder->startBlockArgumentNesting();
         for (const Selector &call : chain.calls) {
@@ -6701,14 +6742,32 @@ public:
         }
         if (blockNesting)
             builder->endBlockArgumentNesting();
+        // From 3.8 a target call whose type arguments split is no block: the chain splits.
+        if (tall() && versionAtLeast(3, 8) && chain.rule && !chain.calls.empty()) {
+            const auto *call = dyn_cast<MethodInvocation>(chain.target);
+            const TypeArgumentList *typeArguments = call ? call->typeArguments() : nullptr;
+            const auto rule =
+                typeArguments ? m_blockRules.find(typeArguments->leftBracket()) : m_blockRules.end();
+            if (rule != m_blockRules.end())
+                rule->second->constrainWhenSplit(chain.rule);
+        }
         if (chain.hasBlockCalls) {
             chainEnableRule(chain);
             indentTargetBlocks(chain, zeroSplit());
             chainDisableRule(chain);
+            Rule *blockCallRule = chain.rule;
             for (const Selector &blockCall : chain.blockCalls)
                 writeSelector(chain, blockCall);
-            if (chain.hangingCall)
+            if (chain.hangingCall) {
+                // In the tall style a chain split before its block call puts the call after
+                // it on its own line too.
+                if (tall() && blockCallRule) {
+                    builder->startRule(blockCallRule);
+                    zeroSplit();
+                    builder->endRule();
+                }
                 writeSelector(chain, *chain.hangingCall);
+            }
         }
         // A line comment between the chain and its statement's `;` ends a line inside the
         // chain, which splits before its calls (tall style):
@@ -6893,6 +6952,8 @@ private:
     const Token *m_codeJoinsComments = nullptr;
     /// The token whose comments start after a blank line.
     const Token *m_blankBeforeComments = nullptr;
+    /// The token after a declaration's metadata, whose comments follow it without a blank line.
+    const Token *m_noBlankBeforeComments = nullptr;
     /// Offsets of the input's tokens left out of the output.
     std::vector<int> m_droppedTokens;
     /// Inside an if-case pattern that is no block, blocks indent with the pattern.

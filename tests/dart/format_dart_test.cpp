@@ -214,6 +214,114 @@ INSTANTIATE_TEST_SUITE_P(
              "self) build = (ref, self) => 0;\n}\n",
              "// @dart=3.13\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
              "self) build = (\n    ref,\n    self,\n  ) => 0;\n}\n"},
+        // A call's arguments in a conditional's branch indent from the branch: from 3.8 past
+        // its operator, before 3.8 with the closing bracket under the operator.
+        Case{"tallCallInConditionalBranchIndentsFromTheBranch",
+             "// @dart=3.12\nUri f(Uri url) => url.scheme == 'package' ? url.replace(scheme: "
+             "'asset', pathSegments: <String>[url.pathSegments.first, 'lib', "
+             "...url.pathSegments.skip(1)]) : url;\n",
+             "// @dart=3.12\nUri f(Uri url) => url.scheme == 'package'\n"
+             "    ? url.replace(\n        scheme: 'asset',\n        pathSegments: <String>[\n"
+             "          url.pathSegments.first,\n          'lib',\n"
+             "          ...url.pathSegments.skip(1),\n        ],\n      )\n    : url;\n"},
+        Case{"tallCallInConditionalBranchBefore38ClosesUnderTheOperator",
+             "// @dart=3.7\nvoid f() {\n  for (final include in includes) {\n"
+             "    final parsedOptions = isPackageInclude ? AnalysisOptions.tryInclude(include, "
+             "cwd: root) : AnalysisOptions.tryParse(File(p.normalize(p.join(options.file.parent"
+             ".path, include))));\n  }\n}\n",
+             "// @dart=3.7\nvoid f() {\n  for (final include in includes) {\n"
+             "    final parsedOptions =\n        isPackageInclude\n"
+             "            ? AnalysisOptions.tryInclude(include, cwd: root)\n"
+             "            : AnalysisOptions.tryParse(\n"
+             "              File(p.normalize(p.join(options.file.parent.path, include))),\n"
+             "            );\n  }\n}\n"},
+        Case{"tallFunctionLiteralInConditionalBranchIndentsItsCallFromTheBranch",
+             "// @dart=3.12\nvoid f() {\n  x = ElevatedButton(onPressed: _name.isNotEmpty ? "
+             "() => context.read<ProfileWizardBloc>().add(ProfileWizardNameSubmitted(_name)) : "
+             "null);\n}\n",
+             "// @dart=3.12\nvoid f() {\n  x = ElevatedButton(\n"
+             "    onPressed: _name.isNotEmpty\n"
+             "        ? () => context.read<ProfileWizardBloc>().add(\n"
+             "            ProfileWizardNameSubmitted(_name),\n          )\n"
+             "        : null,\n  );\n}\n"},
+        // A static call's split type arguments split the chain after it; the class and the
+        // method stay together.
+        Case{"tallStaticCallWithSplitTypeArgumentsSplitsTheChain",
+             "// @dart=3.12\nf() {\n  g(() {\n    return StreamNotifierProvider.family<"
+             "StreamNotifier<ValueT>, ValueT, Object?>((arg) => create() as "
+             "StreamNotifier<ValueT>).call(42);\n  });\n}\n",
+             "// @dart=3.12\nf() {\n  g(() {\n    return StreamNotifierProvider.family<\n"
+             "          StreamNotifier<ValueT>,\n          ValueT,\n          Object?\n"
+             "        >((arg) => create() as StreamNotifier<ValueT>)\n        .call(42);\n"
+             "  });\n}\n"},
+        // A split chain puts the call after its block call on its own line; an unsplit one
+        // keeps it after the block.
+        Case{"tallSplitChainPutsTheCallAfterABlockCallOnItsOwnLine",
+             "// @dart=3.12\nvoid f() {\n  final v = body.block.statements\n"
+             "      .whereType<VariableDeclarationStatement>()\n      .where((e) {\n"
+             "        return e != null;\n      }).firstOrNull;\n"
+             "  var x = things.map((element) {\n    return element;\n  })\n  .toList();\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final v = body.block.statements\n"
+             "      .whereType<VariableDeclarationStatement>()\n      .where((e) {\n"
+             "        return e != null;\n      })\n      .firstOrNull;\n"
+             "  var x = things.map((element) {\n    return element;\n  }).toList();\n}\n"},
+        // A named constructor of a generic class is one call, not a chain.
+        Case{"tallGenericNamedConstructorIsNoChain",
+             "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
+             "TextDocumentContentChangeEvent1, TextDocumentContentChangeEvent2>.t2("
+             "TextDocumentContentChangeEvent2(text: 'void main() => print(\"hello\");')),\n"
+             "    ],\n  );\n}\n",
+             "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<\n"
+             "        TextDocumentContentChangeEvent1,\n        TextDocumentContentChangeEvent2\n"
+             "      >.t2(\n        TextDocumentContentChangeEvent2(text: 'void main() => "
+             "print(\"hello\");'),\n      ),\n    ],\n  );\n}\n"},
+        // A function's name starts its own line when its return type splits.
+        Case{"tallFunctionNameBelowASplitReturnType",
+             "// @dart=3.7\nlsp.Either2<lsp.TextDocumentContentChangeEvent1, "
+             "lsp.TextDocumentContentChangeEvent2> updateFull(String text) {\n"
+             "  return f(text);\n}\n",
+             "// @dart=3.7\nlsp.Either2<\n  lsp.TextDocumentContentChangeEvent1,\n"
+             "  lsp.TextDocumentContentChangeEvent2\n>\nupdateFull(String text) {\n"
+             "  return f(text);\n}\n"},
+        Case{"tallFunctionNameBelowASplitRecordReturnType",
+             "// @dart=3.12\n({Iterable<Element> missing, Iterable<SimpleIdentifier> extra, "
+             "List<Element> toExport})? _computeExportDiff(ExportDirective export) {\n"
+             "  return null;\n}\n",
+             "// @dart=3.12\n({\n  Iterable<Element> missing,\n"
+             "  Iterable<SimpleIdentifier> extra,\n  List<Element> toExport,\n})?\n"
+             "_computeExportDiff(ExportDirective export) {\n  return null;\n}\n"},
+        Case{"tallDocCommentAfterMetadataStaysBelowIt",
+             "// @dart=3.7\n@JsonEnum(valueField: 'value')\n/// The state of a rule.\n"
+             "enum LinterRuleState {\n  /// On.\n  enabled,\n}\n\n@a\n/// Doc.\nclass B {}\n",
+             "// @dart=3.7\n@JsonEnum(valueField: 'value')\n/// The state of a rule.\n"
+             "enum LinterRuleState {\n  /// On.\n  enabled,\n}\n\n@a\n/// Doc.\nclass B {}\n"},
+        // A line comment that ends the line before a clause leaves the clause whole.
+        Case{"tallLineCommentBeforeAClauseKeepsItsTypeBesideTheKeyword",
+             "// @dart=3.12\nfinal class P<\n  //\n  N extends S<V>,\n  V\n> //\n"
+             "extends $P<N, V> with L<A<V>> {\n  int a = 0;\n}\n\n"
+             "class Q extends $C<\n//\nN, V> //\nwith $F<V> {}\n",
+             "// @dart=3.12\nfinal class P<\n  //\n  N extends S<V>,\n  V\n> //\n"
+             "    extends $P<N, V>\n    with L<A<V>> {\n  int a = 0;\n}\n\n"
+             "class Q\n    extends\n        $C<\n          //\n          N,\n          V\n"
+             "        > //\n    with $F<V> {}\n"},
+        // That line comment needs only the later clauses split; `extends` stays on the header's
+        // line.
+        Case{"tallLineCommentBeforeALaterClauseKeepsTheLeadingOne",
+             "// @dart=3.12\nclass A extends B //\nwith C {}\n",
+             "// @dart=3.12\nclass A extends B //\n    with C {}\n"},
+        Case{"tallClassTypeParametersAfterALineCommentStartUnindented",
+             "// @dart=3.12\nabstract base class Foo //\n<NotifierT extends Notifier<StateT>, "
+             "StateT> extends ClassProvider<NotifierT, StateT, StateT, StateT> {\n"
+             "  int a = 0;\n}\n",
+             "// @dart=3.12\nabstract base class Foo //\n<NotifierT extends Notifier<StateT>, "
+             "StateT>\n    extends ClassProvider<NotifierT, StateT, StateT, StateT> {\n"
+             "  int a = 0;\n}\n"},
+        Case{"tallSuperParameterBelowASplitTypeIsNotIndented",
+             "// @dart=3.12\nclass P {\n  P._({required (int, {String? second, double third, "
+             "bool fourth, List<String>? fifth}) super.argument});\n}\n",
+             "// @dart=3.12\nclass P {\n  P._({\n    required (\n      int, {\n"
+             "      String? second,\n      double third,\n      bool fourth,\n"
+             "      List<String>? fifth,\n    })\n    super.argument,\n  });\n}\n"},
         Case{"tallEnumWithoutMembersLosesItsSemicolon",
              "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
