@@ -291,6 +291,18 @@ public:
     }
     bool hasComments(const Token *token) const { return token && token->commentCount > 0; }
 
+    /// Writes the comments before `token` now (they are not written again with it); when they
+    /// end their line, `token`'s line starts here, nested when `nest`.
+    void writeCommentsStartingLineOf(const Token *token, bool nest)
+    {
+        writePrecedingCommentsAndNewlines(token);
+        m_suppressed.insert(token);
+        if (builder->hasPendingNewline()) {
+            builder->writeNewline(false, false, nest);
+            builder->write(QStringView());
+        }
+    }
+
     /// Block comments between `token` and the next one that start and end on `token`'s line
     /// stay after it, before the blank line that follows.
     void writeBlockCommentsOnLineOf(const Token *token)
@@ -2536,12 +2548,7 @@ public:
         // indented.
         const Token *first = node.expression()->beginToken();
         if (tall() && hasLineCommentBefore(first) && !m_suppressed.count(first)) {
-            writePrecedingCommentsAndNewlines(first);
-            m_suppressed.insert(first);
-            if (builder->hasPendingNewline()) {
-                builder->writeNewline();
-                builder->write(QStringView());
-            }
+            writeCommentsStartingLineOf(first, false);
         }
         // Inside a multi-line string, a block in the interpolation indents from the line's
         // own indentation by what the expressions around it add, whether their splits were
@@ -3904,12 +3911,7 @@ public:
             }
             // The body's bracket after a line comment lines up with the clause's types.
             if (next && next == m_bracketAfterClauses && hasLineCommentBefore(next)) {
-                writePrecedingCommentsAndNewlines(next);
-                m_suppressed.insert(next);
-                if (builder->hasPendingNewline()) {
-                    builder->writeNewline(false, false, true);
-                    builder->write(QStringView());
-                }
+                writeCommentsStartingLineOf(next, true);
             }
         }
         builder->endRule();
@@ -4646,12 +4648,7 @@ public:
             builder->nestExpression(indent::Expression, true);
             const Chunk *operatorSplit = tallAssignedValue(node.expression(), true);
             operatorSplit->rule->harden();
-            writePrecedingCommentsAndNewlines(body);
-            m_suppressed.insert(body);
-            if (builder->hasPendingNewline()) {
-                builder->writeNewline(false, false, true);
-                builder->write(QStringView());
-            }
+            writeCommentsStartingLineOf(body, true);
             builder->unnest();
             builder->unnest();
             return;
