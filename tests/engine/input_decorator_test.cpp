@@ -107,22 +107,8 @@ std::vector<DecoratorCase> decoratorCases()
     };
 }
 
-class DecoratorGeometry : public ::testing::TestWithParam<DecoratorCase>
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        if (QCoreApplication::instance() == nullptr)
-            s_app = std::make_unique<QGuiApplication>(s_argc, s_argv);
-    }
-    static void TearDownTestSuite() { s_app.reset(); }
-
-private:
-    static inline int s_argc = 1;
-    static inline char s_name[] = "decorator_tests";
-    static inline char *s_argv[] = {s_name, nullptr};
-    static inline std::unique_ptr<QGuiApplication> s_app;
-};
+class DecoratorGeometry : public pavlune::testing::GuiApplicationParamTest<DecoratorCase>
+{};
 
 TEST_P(DecoratorGeometry, MatchesFlutter)
 {
@@ -297,22 +283,8 @@ std::vector<AccessoryCase> accessoryCases()
     };
 }
 
-class DecoratorAccessories : public ::testing::TestWithParam<AccessoryCase>
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        if (QCoreApplication::instance() == nullptr)
-            s_app = std::make_unique<QGuiApplication>(s_argc, s_argv);
-    }
-    static void TearDownTestSuite() { s_app.reset(); }
-
-private:
-    static inline int s_argc = 1;
-    static inline char s_name[] = "decorator_tests";
-    static inline char *s_argv[] = {s_name, nullptr};
-    static inline std::unique_ptr<QGuiApplication> s_app;
-};
+class DecoratorAccessories : public pavlune::testing::GuiApplicationParamTest<AccessoryCase>
+{};
 
 TEST_P(DecoratorAccessories, PlacedAsFlutterPlacesThem)
 {

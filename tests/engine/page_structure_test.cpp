@@ -357,22 +357,8 @@ std::vector<PlacementCase> placementCases()
     };
 }
 
-class PagePlacement : public ::testing::TestWithParam<PlacementCase>
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        if (QCoreApplication::instance() == nullptr)
-            s_app = std::make_unique<QGuiApplication>(s_argc, s_argv);
-    }
-    static void TearDownTestSuite() { s_app.reset(); }
-
-private:
-    static inline int s_argc = 1;
-    static inline char s_name[] = "page_tests";
-    static inline char *s_argv[] = {s_name, nullptr};
-    static inline std::unique_ptr<QGuiApplication> s_app;
-};
+class PagePlacement : public pavlune::testing::GuiApplicationParamTest<PlacementCase>
+{};
 
 TEST_P(PagePlacement, PlacesBoxesAsFlutterDoes)
 {

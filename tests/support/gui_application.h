@@ -11,8 +11,9 @@
 namespace pavlune::testing {
 
 /// A fixture whose suite has a QGuiApplication (made when the suite starts unless one exists,
-/// ended with it).
-class GuiApplicationTest : public ::testing::Test
+/// ended with it), over the GoogleTest fixture `Base`.
+template <class Base = ::testing::Test>
+class GuiApplicationFixture : public Base
 {
 protected:
     static void SetUpTestSuite()
@@ -28,5 +29,10 @@ private:
     static inline char *s_argv[] = {s_name, nullptr};
     static inline std::unique_ptr<QGuiApplication> s_app;
 };
+
+using GuiApplicationTest = GuiApplicationFixture<>;
+/// The same for a suite of parameterised cases.
+template <class Param>
+using GuiApplicationParamTest = GuiApplicationFixture<::testing::TestWithParam<Param>>;
 
 } // namespace pavlune::testing
