@@ -57,6 +57,24 @@ QStringView trimmedEnd(QStringView line)
     return line.left(end);
 }
 
+struct CodeLines
+{
+    QStringList lines;
+    /// Whether each line starts inside a string literal.
+    std::vector<bool> inString;
+};
+
+// The lines of `code`, without the empty one after a final line break.
+CodeLines codeLines(const QString &code)
+{
+    QStringList lines = code.split(u'\n');
+    if (code.endsWith(u'\n')) {
+        lines.removeLast();
+    }
+    std::vector<bool> inString = linesInStrings(code, lines.size());
+    return {std::move(lines), std::move(inString)};
+}
+
 } // namespace
 
 QString FlowText::indented(const QString &code, QStringView indent)
@@ -81,11 +99,7 @@ QString FlowText::placed(const QString &code, QStringView indent)
     if (code.isEmpty()) {
         return {};
     }
-    QStringList lines = code.split(u'\n');
-    if (code.endsWith(u'\n')) {
-        lines.removeLast();
-    }
-    const std::vector<bool> inString = linesInStrings(code, lines.size());
+    const auto [lines, inString] = codeLines(code);
     QString out;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!lines[i].trimmed().isEmpty() && !inString[static_cast<std::size_t>(i)]) {
@@ -102,11 +116,7 @@ QString FlowText::moved(const QString &code, int width, QStringView indent)
     if (code.isEmpty()) {
         return {};
     }
-    QStringList lines = code.split(u'\n');
-    if (code.endsWith(u'\n')) {
-        lines.removeLast();
-    }
-    const std::vector<bool> inString = linesInStrings(code, lines.size());
+    const auto [lines, inString] = codeLines(code);
     const qsizetype delta = indent.size() - width;
     QString out;
     for (qsizetype i = 0; i < lines.size(); ++i) {

@@ -25,6 +25,21 @@ Offset along(Axis axis, double main, double cross)
     return axis == Axis::vertical ? Offset{cross, main} : Offset{main, cross};
 }
 
+/// Moves `box` from the controller in `slot` to `controller`, attached along `axis` while the
+/// box is in a tree. False when `controller` is the one it has.
+bool replaceController(RenderBox &box, ScrollControllerPtr &slot, ScrollControllerPtr controller,
+                       Axis axis)
+{
+    if (slot == controller)
+        return false;
+    if (slot)
+        slot->detach(box);
+    slot = std::move(controller);
+    if (slot && box.owner() != nullptr)
+        slot->attach(box, axis);
+    return true;
+}
+
 } // namespace
 
 // RenderScrollViewport --------------------------------------------------------------------------
@@ -48,14 +63,8 @@ void RenderScrollViewport::setConfiguration(Axis axis, toolkit::Clip clip)
 
 void RenderScrollViewport::setController(ScrollControllerPtr controller)
 {
-    if (m_controller == controller)
-        return;
-    if (m_controller)
-        m_controller->detach(*this);
-    m_controller = std::move(controller);
-    if (m_controller && owner() != nullptr)
-        m_controller->attach(*this, m_axis);
-    markNeedsLayout();
+    if (replaceController(*this, m_controller, std::move(controller), m_axis))
+        markNeedsLayout();
 }
 
 void RenderScrollViewport::onAttach()
@@ -221,14 +230,8 @@ void RenderScrollList::setLayout(const ScrollListLayout &layout)
 
 void RenderScrollList::setController(ScrollControllerPtr controller)
 {
-    if (m_controller == controller)
-        return;
-    if (m_controller)
-        m_controller->detach(*this);
-    m_controller = std::move(controller);
-    if (m_controller && owner() != nullptr)
-        m_controller->attach(*this, m_layout.axis);
-    markNeedsLayout();
+    if (replaceController(*this, m_controller, std::move(controller), m_layout.axis))
+        markNeedsLayout();
 }
 
 void RenderScrollList::attach(PipelineOwner &owner)
