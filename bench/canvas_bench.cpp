@@ -33,7 +33,7 @@ const QString kPagePath = u"/projeto/lib/pages/lista_widget.dart"_s;
 QString pageSource()
 {
     QString rows;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 40; ++i) {
         rows += uR"(
           Padding(
             padding: const EdgeInsets.symmetric(horizontal: 16, vertical: 6),
@@ -43,6 +43,7 @@ QString pageSource()
               const Text('detalhe'),
             ]),
           ),)"_s.arg(i);
+    }
     return uR"(import 'package:flutter/material.dart';
 
 class ListaWidget extends StatelessWidget {
@@ -67,8 +68,9 @@ QApplication &application()
     static int argc = 1;
     static char name[] = "canvas_bench";
     static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     static QApplication app(argc, argv);
     return app;
 }
@@ -87,8 +89,9 @@ struct Fixture
         application();
         const QString page = pageSource();
         QStringList names;
-        for (const QString &name : core::collectWidgetClassNames(page))
+        for (const QString &name : core::collectWidgetClassNames(page)) {
             names.append(name);
+        }
         const QSet<QString> nameSet(names.cbegin(), names.cend());
         std::vector<std::shared_ptr<const core::ParsedFile>> parses = {
             core::parseDartFile(kPagePath, page, nameSet)};
@@ -99,10 +102,12 @@ struct Fixture
             core::ProjectSnapshot(u"/projeto"_s, pubspec, std::move(parses), {true}, names));
         editor.setTexts({}, std::nullopt, u"ListaWidget"_s);
         const core::WidgetClassInfo *info = editor.state().current();
-        if (info == nullptr || !info->root)
+        if (info == nullptr || !info->root) {
             throw std::runtime_error("the page has no tree");
-        for ([[maybe_unused]] const core::TeskNode &node : info->root->descendants())
+        }
+        for ([[maybe_unused]] const core::TeskNode &node : info->root->descendants()) {
             ++nodes;
+        }
         view = std::make_unique<canvas::CanvasView>(editor, canvasState);
         view->resize(1200, 1000);
         view->show();
@@ -115,10 +120,12 @@ struct Fixture
     QStringList itemTexts() const
     {
         QStringList ids;
-        for (const core::TeskNode &node : editor.state().current()->root->descendants())
+        for (const core::TeskNode &node : editor.state().current()->root->descendants()) {
             if (node.type() == u"Text" && node.prop(u"#0") &&
-                node.prop(u"#0")->source().startsWith(u"'Item"))
+                node.prop(u"#0")->source().startsWith(u"'Item")) {
                 ids.append(node.id());
+            }
+        }
         return ids;
     }
 };
@@ -138,8 +145,9 @@ void BM_CanvasPointerMove(benchmark::State &state)
         QApplication::sendEvent(fixture.view.get(), &move);
         fixture.view->repaint();
     }
-    if (fixture.editor.hoveredId.value() != texts[flip ? 4 : 3])
+    if (fixture.editor.hoveredId.value() != texts[flip ? 4 : 3]) {
         state.SkipWithError("the pointer did not hover the text it moved over");
+    }
     state.counters["nodes"] = fixture.nodes;
 }
 BENCHMARK(BM_CanvasPointerMove)->Unit(benchmark::kMicrosecond);
@@ -154,8 +162,9 @@ void BM_CanvasEditToPixels(benchmark::State &state)
         fixture.view->refresh();
         fixture.view->repaint();
     }
-    if (fixture.view->previewBuilds() < int(state.iterations()))
+    if (fixture.view->previewBuilds() < int(state.iterations())) {
         state.SkipWithError("the page was not interpreted after each edit");
+    }
     state.counters["nodes"] = fixture.nodes;
 }
 BENCHMARK(BM_CanvasEditToPixels)->Unit(benchmark::kMillisecond);
@@ -193,8 +202,9 @@ void BM_CanvasPanAtHighZoom(benchmark::State &state)
     double direction = -1;
     for (auto _ : state) {
         const preview::CanvasState &view = fixture.canvasState.state();
-        if (view.offset.dy < -2400 || view.offset.dy > -200)
+        if (view.offset.dy < -2400 || view.offset.dy > -200) {
             direction = -direction;
+        }
         fixture.canvasState.setView({view.offset.dx, view.offset.dy + direction * step}, view.zoom);
         fixture.view->repaint();
         ++steps;

@@ -69,8 +69,9 @@ QString pageText(qsizetype size)
         u"                ),\n"
         u"              ),\n"
         u"            ),\n"_s;
-    while (text.size() < size)
+    while (text.size() < size) {
         text += card;
+    }
     text += u"          ],\n        ),\n      ),\n    );\n  }\n}\n"_s;
     return text;
 }
@@ -91,8 +92,9 @@ BENCHMARK(BM_ParseDartFile)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrose
 void BM_CollectWidgetClassNames(benchmark::State &state)
 {
     const QString text = pageText(state.range(0));
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(pavlune::core::collectWidgetClassNames(text));
+    }
     state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
 }
 BENCHMARK(BM_CollectWidgetClassNames)->Arg(100'000)->Unit(benchmark::kMicrosecond);

@@ -216,7 +216,9 @@ void BM_SetPropertyOnLargePage(benchmark::State &state)
     }
     report(state, fixture);
 }
-BENCHMARK(BM_SetPropertyOnLargePage)->Unit(benchmark::kMillisecond)->Repetitions(5)
+BENCHMARK(BM_SetPropertyOnLargePage)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 void BM_InsertTemplateOnLargePage(benchmark::State &state)
@@ -235,7 +237,9 @@ void BM_InsertTemplateOnLargePage(benchmark::State &state)
     }
     report(state, fixture);
 }
-BENCHMARK(BM_InsertTemplateOnLargePage)->Unit(benchmark::kMillisecond)->Repetitions(5)
+BENCHMARK(BM_InsertTemplateOnLargePage)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 void BM_WrapOnLargePage(benchmark::State &state)
@@ -243,13 +247,14 @@ void BM_WrapOnLargePage(benchmark::State &state)
     Fixture fixture;
     const QString id = fixture.middleNode(u"Row"_s);
     for (auto _ : state) {
-        fixture.editAndUndo(state, [&](const EditContext &ctx) {
-            return WidgetOps::wrap(ctx, id, u"Padding"_s);
-        });
+        fixture.editAndUndo(
+            state, [&](const EditContext &ctx) { return WidgetOps::wrap(ctx, id, u"Padding"_s); });
     }
     report(state, fixture);
 }
-BENCHMARK(BM_WrapOnLargePage)->Unit(benchmark::kMillisecond)->Repetitions(5)
+BENCHMARK(BM_WrapOnLargePage)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 } // namespace

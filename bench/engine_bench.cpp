@@ -23,13 +23,14 @@ WidgetPtr card(int index, double leafWidth)
     decoration.borderRadius = toolkit::BorderRadius::circular(8);
     decoration.border = toolkit::Border::all(toolkit::Color(0xFFDDDDDDu), 1);
     auto container = std::make_shared<Container>(make<Row>(std::vector<WidgetPtr>{
-        make<Expanded>(make<ColoredBox>(toolkit::Color(0xFF2196F3u),
-                                        make<SizedBox>(std::nullopt, 20.0))),
+        make<Expanded>(
+            make<ColoredBox>(toolkit::Color(0xFF2196F3u), make<SizedBox>(std::nullopt, 20.0))),
         make<SizedBox>(leafWidth, std::nullopt),
-        make<Opacity>(0.8, make<ClipRRect>(toolkit::BorderRadius::circular(12),
-                                           make<SizedBox>(24.0, 24.0,
-                                                          make<ColoredBox>(toolkit::Color(
-                                                              0xFF000000u | (index * 0x0D0D0Du))))))}));
+        make<Opacity>(0.8,
+                      make<ClipRRect>(toolkit::BorderRadius::circular(12),
+                                      make<SizedBox>(24.0, 24.0,
+                                                     make<ColoredBox>(toolkit::Color(
+                                                         0xFF000000u | (index * 0x0D0D0Du))))))}));
     container->decoration = decoration;
     container->padding = toolkit::EdgeInsets::all(8);
     return make<Padding>(toolkit::EdgeInsets::symmetric(12, 4), container);
@@ -38,8 +39,9 @@ WidgetPtr card(int index, double leafWidth)
 std::vector<WidgetPtr> cards()
 {
     std::vector<WidgetPtr> result;
-    for (int i = 0; i < kCards; ++i)
+    for (int i = 0; i < kCards; ++i) {
         result.push_back(card(i, 8));
+    }
     return result;
 }
 
@@ -73,10 +75,11 @@ void leafChange(benchmark::State &state, bool paint)
         // A new root description holding the page's (mostly unchanged) children.
         view.setRoot(make<ColoredBox>(toolkit::Color(0xFFF5F5F5u),
                                       next == 1 ? make<Column>(changed) : make<Column>(shared)));
-        if (paint)
+        if (paint) {
             view.drawFrame();
-        else
+        } else {
             view.layoutFrame();
+        }
         next = 1 - next;
     }
 }

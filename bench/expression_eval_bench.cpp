@@ -83,8 +83,9 @@ QString pageText(qsizetype size)
         u"              ),\n"
         u"            ),\n"_s;
     const QString tail = u"          ],\n        ),\n      ),\n    );\n  }\n}\n"_s;
-    while (text.size() + tile.size() + tail.size() <= size)
+    while (text.size() + tile.size() + tail.size() <= size) {
         text += tile;
+    }
     return text + tail;
 }
 
@@ -98,12 +99,14 @@ std::vector<Property> pageProperties(const ParsedFile &file)
 {
     std::vector<Property> properties;
     for (const auto &widget : file.classes) {
-        if (!widget.root)
+        if (!widget.root) {
             continue;
+        }
         for (const TeskNode &node : widget.root->descendants()) {
-            for (const TeskProp &prop : node.props())
+            for (const TeskProp &prop : node.props()) {
                 properties.push_back(
                     {prop.expr, expectedTypeFor(node.type(), prop.name).value_or(QString())});
+            }
         }
     }
     return properties;
@@ -129,11 +132,13 @@ void BM_EvaluatePageProperties(benchmark::State &state)
     const std::vector<Property> properties = pageProperties(*file);
     const EvalEnv &scope = pageScope();
     qint64 unknown = 0;
-    for (const Property &property : properties)
+    for (const Property &property : properties) {
         unknown += evalExpr(property.expression, scope, property.type).isUnknown() ? 1 : 0;
+    }
     for (auto _ : state) {
-        for (const Property &property : properties)
+        for (const Property &property : properties) {
             benchmark::DoNotOptimize(evalExpr(property.expression, scope, property.type));
+        }
     }
     state.counters["expressions"] = static_cast<double>(properties.size());
     state.counters["unknown"] = static_cast<double>(unknown);
@@ -148,8 +153,9 @@ void BM_EvaluateOne(benchmark::State &state, const QString &source)
 {
     const ExprPtr expression = parseExpression(source);
     const EvalEnv &scope = pageScope();
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(evalExpr(expression, scope));
+    }
 }
 BENCHMARK_CAPTURE(BM_EvaluateOne, themeColour, u"Theme.of(context).colorScheme.primary"_s);
 BENCHMARK_CAPTURE(BM_EvaluateOne, paletteStyle,

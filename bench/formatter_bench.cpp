@@ -72,8 +72,9 @@ QString page()
                    u"          mainAxisSize: MainAxisSize.max,\n"
                    u"          children: [\n"_s;
     const QString tail = u"          ],\n        ),\n      ),\n    );\n  }\n}\n"_s;
-    for (int i = 0; text.size() + tail.size() < 16000; ++i)
+    for (int i = 0; text.size() + tail.size() < 16000; ++i) {
         text += section(i);
+    }
     return text + tail;
 }
 
@@ -87,8 +88,9 @@ QString squeezed(const QString &text)
             space = true;
             continue;
         }
-        if (space && !out.isEmpty())
+        if (space && !out.isEmpty()) {
             out += u' ';
+        }
         space = false;
         out += c;
     }
@@ -110,8 +112,9 @@ void runFormat(benchmark::State &state, const QString &input, bool tall = false)
         state.SkipWithError("the input does not format");
         return;
     }
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(pavlune::dart::formatDartSource(input, options));
+    }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * input.size() * 2);
     state.counters["chars"] = double(input.size());
 }

@@ -43,8 +43,9 @@ void ensureApplication()
     // Left for the process to end with: Qt's font caches are gone by the time static objects
     // are destroyed, and an application destroyed then crashes removing its fonts.
     static QGuiApplication *app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
         static int argc = 1;
         static char name[] = "material_bench";
         static char *argv[] = {name, nullptr};
@@ -63,11 +64,11 @@ WidgetPtr page(const ThemeData &theme)
     const toolkit::IconData favorite{0xe25b, QStringLiteral("MaterialIcons")};
     std::vector<WidgetPtr> cards;
     for (int i = 0; i < 30; ++i) {
-        auto buttons = std::make_shared<Row>(std::vector<WidgetPtr>{
-            elevatedButton(text(QStringLiteral("Comprar"))),
-            outlinedButton(text(QStringLiteral("Detalhes"))),
-            textButton(text(QStringLiteral("Depois")), i % 3 != 0),
-            make<IconButton>(make<Icon>(favorite))});
+        auto buttons = std::make_shared<Row>(
+            std::vector<WidgetPtr>{elevatedButton(text(QStringLiteral("Comprar"))),
+                                   outlinedButton(text(QStringLiteral("Detalhes"))),
+                                   textButton(text(QStringLiteral("Depois")), i % 3 != 0),
+                                   make<IconButton>(make<Icon>(favorite))});
         auto column = std::make_shared<Column>(std::vector<WidgetPtr>{
             text(QStringLiteral("Produto %1").arg(i)), make<Divider>(), buttons});
         column->configuration.crossAxisAlignment = toolkit::CrossAxisAlignment::start;
@@ -114,15 +115,18 @@ public:
     ProductPage()
     {
         QImage picture(640, 360, QImage::Format_RGB32);
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
                 picture.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+            }
+        }
         m_path = m_folder.filePath(QStringLiteral("produto.png"));
         picture.save(m_path);
         // The picture is decoded once, as a page shown a second time finds it.
         const auto entry = ImageCache::shared().file(m_path);
-        while (entry->state() == ImageEntry::State::loading)
+        while (entry->state() == ImageEntry::State::loading) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
     }
 
     WidgetPtr build(const ThemeData &theme)
@@ -143,15 +147,16 @@ public:
                 counted(outlinedButton(counted(make<Text>(QStringLiteral("Detalhes")))))});
             auto column = std::make_shared<Column>(std::vector<WidgetPtr>{
                 counted(make<ClipRRect>(toolkit::BorderRadius::circular(8), counted(image))),
-                counted(make<Padding>(toolkit::EdgeInsets::fromLTRB(0, 8, 0, 0),
-                                      counted(make<Text>(QStringLiteral("Produto %1").arg(i),
-                                                         theme.textTheme.style(toolkit::TextRole::titleMedium))))),
+                counted(make<Padding>(
+                    toolkit::EdgeInsets::fromLTRB(0, 8, 0, 0),
+                    counted(make<Text>(QStringLiteral("Produto %1").arg(i),
+                                       theme.textTheme.style(toolkit::TextRole::titleMedium))))),
                 counted(make<Text>(QStringLiteral("Descrição curta do produto, em duas linhas "
                                                   "quando a largura não basta."))),
                 counted(make<TextField>(decoration)), counted(buttons)});
             column->configuration.crossAxisAlignment = toolkit::CrossAxisAlignment::start;
-            cards.push_back(counted(make<Card>(
-                counted(make<Padding>(toolkit::EdgeInsets::all(12), counted(column))))));
+            cards.push_back(counted(
+                make<Card>(counted(make<Padding>(toolkit::EdgeInsets::all(12), counted(column))))));
         }
         auto list = std::make_shared<ListView>(std::move(cards));
         list->padding = toolkit::EdgeInsets::all(8);
@@ -209,8 +214,8 @@ void runProductPage(benchmark::State &state, const ThemeData &theme)
     }
     state.counters["widgets"] = page.count;
     const auto perFrame = [&](Clock::duration total) {
-        return benchmark::Counter(std::chrono::duration<double, std::milli>(total).count()
-                                  / static_cast<double>(state.iterations()));
+        return benchmark::Counter(std::chrono::duration<double, std::milli>(total).count() /
+                                  static_cast<double>(state.iterations()));
     };
     state.counters["build_ms"] = perFrame(build);
     state.counters["layout_ms"] = perFrame(layout);

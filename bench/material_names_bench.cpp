@@ -21,8 +21,9 @@ void BM_MaterialIconByName(benchmark::State &state)
                              u"no_such_icon"_s};
     toolkit::materialIcon(names[0]); // build the index outside the timing
     size_t i = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(toolkit::materialIcon(names[i++ % 4]));
+    }
 }
 BENCHMARK(BM_MaterialIconByName);
 
@@ -46,8 +47,9 @@ void BM_MaterialColorName(benchmark::State &state)
     const toolkit::Color colors[] = {toolkit::Color(0xFF2196F3u), toolkit::Color(0xFF123456u),
                                      toolkit::Color(0x8A000000u)};
     size_t i = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(core::materialColorName(colors[i++ % 3]));
+    }
 }
 BENCHMARK(BM_MaterialColorName);
 
@@ -55,20 +57,23 @@ void BM_WriteNumber(benchmark::State &state)
 {
     const double values[] = {8.0, 1.23456, 0.5, 1234.5678};
     size_t i = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(core::DartWriter::number(values[i++ % 4]));
+    }
 }
 BENCHMARK(BM_WriteNumber);
 
 void BM_PaletteFromSource(benchmark::State &state)
 {
     QString text = u"class LightModeTheme extends FlutterFlowTheme {\n"_s;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 40; ++i) {
         text += u"  late Color color"_s + QString::number(i) + u" = const Color(0xFF"_s +
                 QString::number(0x100000 + i * 977, 16).toUpper() + u");\n"_s;
+    }
     text += u"  String get bodyFamily => 'Inter';\n}\n"_s;
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(core::FlutterFlowPalette::fromSource(text));
+    }
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 BENCHMARK(BM_PaletteFromSource);

@@ -19,8 +19,9 @@ using toolkit::TextStyle;
 void ensureApplication()
 {
     static std::unique_ptr<QGuiApplication> app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
         static int argc = 1;
         static char name[] = "paragraph_page_bench";
         static char *argv[] = {name, nullptr};
@@ -36,8 +37,9 @@ std::vector<engine::TextSpan> page()
         root.fontFamily = QStringLiteral("Roboto");
         root.fontSize = 12 + (i % 6) * 2;
         root.color = Color(0xFF202124);
-        if (i % 4 == 0)
+        if (i % 4 == 0) {
             root.height = 1.4;
+        }
         TextStyle bold;
         bold.fontWeight = toolkit::FontWeight::bold();
         bold.color = Color(0xFF1A73E8);
@@ -66,8 +68,9 @@ void BM_PageBuildAndLayout(benchmark::State &state)
     const TextStyle defaults;
     {
         // The first layout fills the font caches.
-        for (const auto &span : spans)
+        for (const auto &span : spans) {
             engine::Paragraph(span, defaults).layout(0, 358);
+        }
     }
     for (auto _ : state) {
         double height = 0;

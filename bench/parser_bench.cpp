@@ -124,9 +124,11 @@ class _OrdersPage%1WidgetState extends State<OrdersPage%1Widget> {
 )"_s;
     QString out;
     out.reserve(targetBytes + page.size() + 256);
-    out += u"import 'package:flutter/material.dart';\nimport '/flutter_flow/flutter_flow_theme.dart';\n\n"_s;
-    for (int i = 0; out.toUtf8().size() < targetBytes; ++i)
+    out +=
+        u"import 'package:flutter/material.dart';\nimport '/flutter_flow/flutter_flow_theme.dart';\n\n"_s;
+    for (int i = 0; out.toUtf8().size() < targetBytes; ++i) {
         out += page.arg(i);
+    }
     return out;
 }
 
@@ -147,7 +149,11 @@ void BM_ParseWidgetFile(benchmark::State &state)
     state.counters["arena_kb"] = double(tree->arenaBytes()) / 1024.0;
     state.counters["tokens"] = double(tree->scan().tokens.size());
 }
-BENCHMARK(BM_ParseWidgetFile)->Arg(25 * 1024)->Arg(100 * 1024)->Arg(400 * 1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseWidgetFile)
+    ->Arg(25 * 1024)
+    ->Arg(100 * 1024)
+    ->Arg(400 * 1024)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ParseExpression(benchmark::State &state)
 {

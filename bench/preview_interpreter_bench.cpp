@@ -20,8 +20,9 @@ namespace {
 void ensureApplication()
 {
     static std::unique_ptr<QGuiApplication> app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
         static int argc = 1;
         static char name[] = "preview_interpreter_bench";
         static char *argv[] = {name, nullptr};

@@ -58,16 +58,18 @@ class ProductCard%1 extends StatelessWidget {
     QString out;
     out.reserve(targetBytes + card.size() + 64);
     out += u"import 'package:flutter/material.dart';\n\n"_s;
-    for (int i = 0; out.size() < targetBytes; ++i)
+    for (int i = 0; out.size() < targetBytes; ++i) {
         out += card.arg(i);
+    }
     return out;
 }
 
 QString repeatedFixture(qsizetype targetBytes)
 {
     QFile file(QStringLiteral(PAVLUNE_FIXTURES) + u"/dart/counter_page.dart"_s);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         return {};
+    }
     const QString one = QString::fromUtf8(file.readAll());
     return one.repeated(targetBytes / one.size() + 1);
 }

@@ -22,16 +22,18 @@ void BM_ColorSchemeFromSeed(benchmark::State &state)
         state.range(0) == 0 ? toolkit::Brightness::light : toolkit::Brightness::dark;
     toolkit::ColorScheme::fromSeed(toolkit::Color(kSeeds[0]), brightness); // warm the tables
     size_t i = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(
             toolkit::ColorScheme::fromSeed(toolkit::Color(kSeeds[i++ % 8]), brightness));
+    }
 }
 BENCHMARK(BM_ColorSchemeFromSeed)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ThemeDataMaterial2(benchmark::State &state)
 {
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(toolkit::ThemeData::make({.useMaterial3 = false}));
+    }
 }
 BENCHMARK(BM_ThemeDataMaterial2)->Unit(benchmark::kMicrosecond);
 
@@ -39,8 +41,9 @@ void BM_ReadProjectThemeSeeded(benchmark::State &state)
 {
     const auto source = u"ThemeData(useMaterial3: true, colorScheme: ColorScheme.fromSeed("
                         u"seedColor: const Color(0xFF2196F3), brightness: Brightness.dark))"_s;
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(core::readProjectTheme(source).localized());
+    }
 }
 BENCHMARK(BM_ReadProjectThemeSeeded)->Unit(benchmark::kMicrosecond);
 

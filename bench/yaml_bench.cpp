@@ -19,8 +19,9 @@ namespace {
 QString pubspec()
 {
     QFile file(QStringLiteral(PAVLUNE_FIXTURES "/yaml/pubspec_300.yaml"));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         throw std::runtime_error("fixture pubspec_300.yaml missing");
+    }
     return QString::fromUtf8(file.readAll());
 }
 

@@ -65,19 +65,24 @@ void check(const std::shared_ptr<const SyntaxTree> &tree, Entry entry)
     const char *name = entry == Entry::Unit         ? "parseCompilationUnit"
                        : entry == Entry::Expression ? "parseExpression"
                                                     : "parseStatements";
-    if (!tree)
+    if (!tree) {
         fail(name, "no tree");
-    if (std::string violation = invariants::treeViolation(*tree, strictness()); !violation.empty())
+    }
+    if (std::string violation = invariants::treeViolation(*tree, strictness());
+        !violation.empty()) {
         fail(name, violation);
+    }
     const Node *root = tree->root();
     const bool rootKindRight = entry == Entry::Unit         ? isa<CompilationUnit>(root)
                                : entry == Entry::Expression ? isa<Expression>(root)
                                                             : isa<Block>(root);
-    if (!rootKindRight)
+    if (!rootKindRight) {
         fail(name, "root is a " + std::string(root->kindName()));
+    }
     // The dump reads every node's source slice; it must cope with whatever the parser built.
-    if (dumpTree(root).isEmpty())
+    if (dumpTree(root).isEmpty()) {
         fail(name, "empty dump");
+    }
 }
 
 [[noreturn]] void failCore(const char *reader, const std::string &what)
@@ -100,15 +105,18 @@ void readWidgetFile(const QString &text)
 {
     const auto parsed = pavlune::core::parseDartFile(QStringLiteral("lib/fuzz.dart"), text, {});
     for (const pavlune::core::WidgetClassInfo &info : parsed->classes) {
-        if (!info.root)
+        if (!info.root) {
             continue;
+        }
         for (const pavlune::core::TeskNode &node : info.root->descendants()) {
-            if (!info.root->find(node.id()))
+            if (!info.root->find(node.id())) {
                 failCore("parseDartFile", "no node found by the id " + node.id().toStdString());
+            }
             for (const pavlune::core::TeskProp &prop : node.props()) {
-                if (!prop.expr)
+                if (!prop.expr) {
                     failCore("parseDartFile",
                              "property " + prop.name.toStdString() + " without a model");
+                }
                 evaluate(prop.expr);
             }
         }
@@ -118,8 +126,9 @@ void readWidgetFile(const QString &text)
 /// Reads `text` as a value typed by the user, and evaluates it.
 void readExpression(const QString &text)
 {
-    if (const pavlune::core::ExprPtr model = pavlune::core::parseExpression(text))
+    if (const pavlune::core::ExprPtr model = pavlune::core::parseExpression(text)) {
         evaluate(model);
+    }
 }
 
 /// Reads `text` as the body of a callback into an action flow.
@@ -127,8 +136,9 @@ void readFlow(const QString &text)
 {
     const pavlune::core::ExprPtr model = pavlune::core::parseExpression(
         QStringLiteral("() async {\n") + text + QStringLiteral("\n}"));
-    if (const auto *function = model ? model->as<pavlune::core::ExprFunction>() : nullptr)
+    if (const auto *function = model ? model->as<pavlune::core::ExprFunction>() : nullptr) {
         pavlune::core::parseFlow(function);
+    }
 }
 
 } // namespace
@@ -144,9 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     switch (data[0]) {
     case 0x00: {
         QString text(restSize / 2, Qt::Uninitialized);
-        for (qsizetype i = 0; i < text.size(); ++i)
+        for (qsizetype i = 0; i < text.size(); ++i) {
             text[i] = QChar(static_cast<char16_t>(static_cast<std::uint8_t>(rest[2 * i]) |
                                                   static_cast<std::uint8_t>(rest[2 * i + 1]) << 8));
+        }
         check(parseCompilationUnit(text), Entry::Unit);
         readWidgetFile(text);
         break;

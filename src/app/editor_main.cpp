@@ -19,8 +19,8 @@
 #include "platform/queued_frame_scheduler.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QDateTime>
+#include <QLocale>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -44,16 +44,16 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     SdkProvider sdk(settings);
     platform::QueuedFrameScheduler frames;
     SystemClipboard clipboard;
-    core::EditorController editor(editorServicesFrom(settings, sdk, appDataDir(), timers,
-                                                          console,
-                                                          &platform::systemFolderWatcher(),
-                                                          &frames, &clipboard));
+    core::EditorController editor(editorServicesFrom(settings, sdk, appDataDir(), timers, console,
+                                                     &platform::systemFolderWatcher(), &frames,
+                                                     &clipboard));
 
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
     QtWindowManager windows(window);
-    const auto logFault = [&console](const QString &text) { console.error(text); };
-    platform::runDetached(runWindowSequence(windows, frames, host), "window sequence",
-                          logFault);
+    const auto logFault = [&console](const QString &text) {
+        console.error(text);
+    };
+    platform::runDetached(runWindowSequence(windows, frames, host), "window sequence", logFault);
     windows.setPreventClose(true);
 
     const QString probe = qEnvironmentVariable(startupProbeVariable);
@@ -65,11 +65,13 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
         .shutdownChildren = [] { return core::ProcessRegistry::instance().killAll(); },
         .afterFirstFrame =
             [&] {
-                if (probe.isEmpty())
+                if (probe.isEmpty()) {
                     return;
+                }
                 if (!writeStartupProbe(probe, QDateTime::currentMSecsSinceEpoch(),
-                                            startupWatch().elapsedMilliseconds()))
+                                       startupWatch().elapsedMilliseconds())) {
                     return;
+                }
                 QTextStream(stdout) << QStringLiteral("Sonda de início: janela \"%1\" %2\n")
                                            .arg(window.windowTitle(),
                                                 window.isVisible() ? QStringLiteral("visível")

@@ -19,8 +19,9 @@ std::string readableName(const char *mangled)
     int status = 0;
     std::unique_ptr<char, void (*)(void *)> readable(
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    if (status == 0 && readable)
+    if (status == 0 && readable) {
         return readable.get();
+    }
 #endif
     return mangled;
 }
@@ -51,11 +52,13 @@ AppScope::~AppScope()
 
 void AppScope::defineErased(const std::type_info &type, ErasedFactory factory)
 {
-    if (m_disposing)
+    if (m_disposing) {
         fault(nameOf(type) + " is defined while the scope is disposed");
+    }
     Entry &entry = m_entries[std::type_index(type)];
-    if (entry.object || entry.making)
+    if (entry.object || entry.making) {
         fault(nameOf(type) + " is already made; define it before its first use");
+    }
     entry.factory = std::move(factory);
 }
 
@@ -68,12 +71,15 @@ void *AppScope::getErased(const std::type_info &type)
 {
     const std::type_index key(type);
     const auto found = m_entries.find(key);
-    if (found != m_entries.end() && found->second.object)
+    if (found != m_entries.end() && found->second.object) {
         return found->second.object;
-    if (m_disposing)
+    }
+    if (m_disposing) {
         fault(nameOf(type) + " is asked for while the scope is disposed");
-    if (found == m_entries.end() || !found->second.factory)
+    }
+    if (found == m_entries.end() || !found->second.factory) {
         fault("no definition of " + nameOf(type));
+    }
 
     // Element references of an unordered_map survive insertions, so a factory may define more.
     Entry &entry = found->second;
@@ -82,8 +88,9 @@ void *AppScope::getErased(const std::type_info &type)
         bool inCycle = false;
         for (const std::type_index &making : m_making) {
             inCycle = inCycle || making == key;
-            if (inCycle)
+            if (inCycle) {
                 chain += nameOf(making) + " -> ";
+            }
         }
         fault("dependency cycle: " + chain + nameOf(type));
     }

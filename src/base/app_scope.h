@@ -24,8 +24,7 @@ namespace pavlune {
 class AppScope
 {
 public:
-    template <typename T>
-    using Factory = std::function<std::unique_ptr<T>(AppScope &scope)>;
+    template <typename T> using Factory = std::function<std::unique_ptr<T>(AppScope &scope)>;
 
     AppScope();
     /// Disposes (see `dispose`).
@@ -35,14 +34,14 @@ public:
 
     /// Defines how the scope makes its `T`. Defining a `T` again before it is made replaces the
     /// definition (how tests override one).
-    template <typename T>
-    void define(Factory<T> factory)
+    template <typename T> void define(Factory<T> factory)
     {
         defineErased(typeid(T), [factory = std::move(factory)](AppScope &scope) {
             std::unique_ptr<T> made = factory(scope);
             T *object = made.get();
-            if (!object)
+            if (!object) {
                 throwEmptyFactory(typeid(T));
+            }
             return Made{object, Owner(made.release(), [](void *p) { delete static_cast<T *>(p); })};
         });
     }
@@ -50,8 +49,7 @@ public:
     /// Defines a `T` that the scope serves but does not own: a process-wide service, or another
     /// of the scope's objects seen through one of its bases
     /// (`[](AppScope &s) -> Clock & { return s.get<TimerSource>(); }`). Disposal forgets it.
-    template <typename T>
-    void defineBorrowed(std::function<T &(AppScope &scope)> lookup)
+    template <typename T> void defineBorrowed(std::function<T &(AppScope &scope)> lookup)
     {
         defineErased(typeid(T), [lookup = std::move(lookup)](AppScope &scope) {
             T &object = lookup(scope);
@@ -73,18 +71,10 @@ public:
     }
 
     /// The scope's `T`, made now when it was not made yet.
-    template <typename T>
-    T &get()
-    {
-        return *static_cast<T *>(getErased(typeid(T)));
-    }
+    template <typename T> T &get() { return *static_cast<T *>(getErased(typeid(T))); }
 
     /// Whether the scope has made its `T`.
-    template <typename T>
-    bool isMade() const
-    {
-        return isMadeErased(typeid(T));
-    }
+    template <typename T> bool isMade() const { return isMadeErased(typeid(T)); }
 
     /// Destroys the made objects, newest first. A destructor may still `get` an object made
     /// before its own (it is alive until its turn); making anything from here on is refused.

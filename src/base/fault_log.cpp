@@ -8,8 +8,9 @@ void logCaughtFault(const char *where)
 {
     QString what = QStringLiteral("unknown exception");
     try {
-        if (const std::exception_ptr current = std::current_exception())
+        if (const std::exception_ptr current = std::current_exception()) {
             std::rethrow_exception(current);
+        }
     } catch (const std::exception &error) {
         what = QString::fromUtf8(error.what());
     } catch (...) {

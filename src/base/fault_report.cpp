@@ -21,8 +21,9 @@ void reportCaughtException(const char *where, const FaultReport &report)
         logCaughtFault(where);
         text = unexpectedFaultText();
     }
-    if (report)
+    if (report) {
         report(text);
+    }
 }
 
 void runGuarded(const char *where, const std::function<void()> &body, const FaultReport &report)

@@ -15,7 +15,8 @@ QString unexpectedFaultText();
 
 /// Ends the exception being handled (call it inside a catch block) as a report: a `Refusal`
 /// gives its message as it is; any other exception is logged as a fault (`logCaughtFault` with
-/// `where`) and gives `unexpectedFaultText()`. `report` may be empty: then a refusal is dropped and a fault is only logged.
+/// `where`) and gives `unexpectedFaultText()`. `report` may be empty: then a refusal is dropped and
+/// a fault is only logged.
 void reportCaughtException(const char *where, const FaultReport &report);
 
 /// Runs `body` so that no exception leaves it: what it throws ends as `reportCaughtException`

@@ -33,8 +33,7 @@ Q_SIGNALS:
 /// it (`select`, base/select.h) and hear only its changes. `setIfChanged` skips an equal state
 /// for types with `==`. Only the controller replaces its state (the setters are protected); a
 /// plain holder re-exports them with `using Notifier<State>::set;`.
-template <typename State>
-class Notifier : public NotifierBase
+template <typename State> class Notifier : public NotifierBase
 {
 public:
     explicit Notifier(State initial = State{}, QObject *parent = nullptr)
@@ -62,15 +61,15 @@ protected:
     bool setIfChanged(State next)
         requires std::equality_comparable<State>
     {
-        if (next == *m_state)
+        if (next == *m_state) {
             return false;
+        }
         set(std::move(next));
         return true;
     }
 
     /// `set(change(state()))`.
-    template <typename Change>
-    void update(Change &&change)
+    template <typename Change> void update(Change &&change)
     {
         set(std::forward<Change>(change)(state()));
     }
@@ -81,8 +80,7 @@ private:
 
 /// A small value (a flag, a counter, the hovered node's id) that announces only real changes:
 /// `set` emits `changed` when the new value differs (`==`) from the held one.
-template <std::equality_comparable T>
-class ValueNotifier : public NotifierBase
+template <std::equality_comparable T> class ValueNotifier : public NotifierBase
 {
 public:
     explicit ValueNotifier(T initial = T{}, QObject *parent = nullptr)
@@ -98,8 +96,9 @@ public:
     /// Holds `value` and emits `changed` when it differs from the held one; gives whether it did.
     bool set(T value)
     {
-        if (value == m_value)
+        if (value == m_value) {
             return false;
+        }
         m_value = std::move(value);
         Q_EMIT changed();
         return true;

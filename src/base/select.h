@@ -14,9 +14,8 @@ namespace pavlune {
 /// A notifier whose state can be read: `Notifier<State>`, `ValueNotifier<T>` and the
 /// controllers derived from them.
 template <typename Source>
-concept StateSource = std::derived_from<Source, NotifierBase> && requires(const Source &source) {
-    source.state();
-};
+concept StateSource =
+    std::derived_from<Source, NotifierBase> && requires(const Source &source) { source.state(); };
 
 /// Listens to one value computed from a notifier's state: `callback` runs after a replacement
 /// only when `projection` of the new state differs (`==`) from its value at the previous call
@@ -41,23 +40,23 @@ QMetaObject::Connection select(const Source &source, const QObject *context, Pro
     Q_ASSERT(context);
 
     Value initial = std::invoke(projection, source.state());
-    return QObject::connect(
-        &source, &NotifierBase::changed, context,
-        [&source, projection = std::move(projection), callback = std::move(callback),
-         last = std::move(initial)]() mutable {
-            Value next = std::invoke(projection, source.state());
-            if (next == last)
-                return;
-            // Kept before the call, so that a callback that replaces the state again compares
-            // the newer value with this one.
-            last = std::move(next);
-            if constexpr (std::is_invocable_v<Callback &, const Value &>) {
-                const Value seen = last;
-                callback(seen);
-            } else {
-                callback();
-            }
-        });
+    return QObject::connect(&source, &NotifierBase::changed, context,
+                            [&source, projection = std::move(projection),
+                             callback = std::move(callback), last = std::move(initial)]() mutable {
+                                Value next = std::invoke(projection, source.state());
+                                if (next == last) {
+                                    return;
+                                }
+                                // Kept before the call, so that a callback that replaces the state
+                                // again compares the newer value with this one.
+                                last = std::move(next);
+                                if constexpr (std::is_invocable_v<Callback &, const Value &>) {
+                                    const Value seen = last;
+                                    callback(seen);
+                                } else {
+                                    callback();
+                                }
+                            });
 }
 
 } // namespace pavlune

@@ -13,7 +13,8 @@ namespace pavlune::dart {
 /// freed singly and their destructors never run, so only trivially destructible types may
 /// live here (the syntax tree's nodes, arrays of node pointers and synthetic tokens).
 /// Not thread-safe: one arena belongs to one parse.
-class Arena {
+class Arena
+{
 public:
     Arena() = default;
     Arena(const Arena &) = delete;
@@ -42,8 +43,9 @@ public:
     template <typename T> T *makeArray(std::size_t count)
     {
         static_assert(std::is_trivially_destructible_v<T>, "arena objects are never destroyed");
-        if (count == 0)
+        if (count == 0) {
             return nullptr;
+        }
         return static_cast<T *>(allocate(sizeof(T) * count, alignof(T)));
     }
 
@@ -56,7 +58,8 @@ public:
     ~Arena();
 
 private:
-    struct Chunk {
+    struct Chunk
+    {
         char *data;
         bool standard;
     };

@@ -42,37 +42,44 @@ QStringView Node::lexeme(const Token *token) const
 
 template <typename F> void AnnotatedNode::walkLeadingChildren(F &f) const
 {
-    for (const Annotation *a : m_metadata)
+    for (const Annotation *a : m_metadata) {
         f(SyntacticEntity{a, nullptr});
+    }
 }
 
 template <typename F> void FormalParameterList::walkOwnChildren(F &f) const
 {
-    if (m_leftParenthesis)
+    if (m_leftParenthesis) {
         f(SyntacticEntity{nullptr, m_leftParenthesis});
+    }
     // The delimiters go where they stand, also when a broken list has parameters after the
     // closing one.
     const Token *delimiters[2] = {m_leftDelimiter, m_rightDelimiter};
     int next = 0;
     for (const FormalParameter *p : m_parameters) {
         while (next < 2 && (!delimiters[next] || delimiters[next]->offset < p->offset())) {
-            if (delimiters[next])
+            if (delimiters[next]) {
                 f(SyntacticEntity{nullptr, delimiters[next]});
+            }
             ++next;
         }
         f(SyntacticEntity{p, nullptr});
     }
-    for (; next < 2; ++next)
-        if (delimiters[next])
+    for (; next < 2; ++next) {
+        if (delimiters[next]) {
             f(SyntacticEntity{nullptr, delimiters[next]});
-    if (m_rightParenthesis)
+        }
+    }
+    if (m_rightParenthesis) {
         f(SyntacticEntity{nullptr, m_rightParenthesis});
+    }
 }
 
 template <typename F> void CompilationUnit::walkOwnChildren(F &f) const
 {
-    if (m_scriptTag)
+    if (m_scriptTag) {
         f(SyntacticEntity{asNode<F>(m_scriptTag), nullptr});
+    }
     int d = 0;
     int m = 0;
     while (d < m_directives.size() || m < m_declarations.size()) {
@@ -92,9 +99,9 @@ template <typename F> void CompilationUnit::walkOwnChildren(F &f) const
 void Node::forEachChildEntity(CallbackRef<const SyntacticEntity &> f) const
 {
     switch (m_kind) {
-#define PAVLUNE_AST_WALK_CASE(name)                                                              \
-    case NodeKind::name:                                                                         \
-        static_cast<const name *>(this)->walkOwnChildren(f);                                     \
+#define PAVLUNE_AST_WALK_CASE(name)                                                                \
+    case NodeKind::name:                                                                           \
+        static_cast<const name *>(this)->walkOwnChildren(f);                                       \
         break;
         PAVLUNE_AST_KINDS(PAVLUNE_AST_WALK_CASE)
 #undef PAVLUNE_AST_WALK_CASE
@@ -104,8 +111,9 @@ void Node::forEachChildEntity(CallbackRef<const SyntacticEntity &> f) const
 void Node::forEachChild(CallbackRef<const Node *> f) const
 {
     forEachChildEntity([&](const SyntacticEntity &e) {
-        if (e.node)
+        if (e.node) {
             f(e.node);
+        }
     });
 }
 
@@ -126,9 +134,9 @@ std::vector<const Node *> Node::childNodes() const
 void Node::accept(AstVisitor &visitor) const
 {
     switch (m_kind) {
-#define PAVLUNE_AST_ACCEPT(name)                                                                 \
-    case NodeKind::name:                                                                         \
-        visitor.visit##name(*static_cast<const name *>(this));                                   \
+#define PAVLUNE_AST_ACCEPT(name)                                                                   \
+    case NodeKind::name:                                                                           \
+        visitor.visit##name(*static_cast<const name *>(this));                                     \
         break;
         PAVLUNE_AST_KINDS(PAVLUNE_AST_ACCEPT)
 #undef PAVLUNE_AST_ACCEPT
@@ -140,8 +148,9 @@ void Node::visitChildren(AstVisitor &visitor) const
     // Every walk of a visitor passes here on its way down, whichever visit methods it
     // overrides; past the limit it goes no deeper.
     const DepthGuard guard(visitor.m_walkDepth, opensNestingLevel(this) ? 1 : 0);
-    if (guard.tooDeep())
+    if (guard.tooDeep()) {
         return;
+    }
     forEachChild([&](const Node *n) { n->accept(visitor); });
 }
 
@@ -152,9 +161,11 @@ bool opensNestingLevel(const Node *node)
 
 bool nestsDeeperThan(const Node *node, int limit)
 {
-    if (!node)
+    if (!node) {
         return false;
-    struct Entry {
+    }
+    struct Entry
+    {
         const Node *node;
         int depth;
     };
@@ -162,8 +173,9 @@ bool nestsDeeperThan(const Node *node, int limit)
     while (!stack.empty()) {
         const Entry entry = stack.back();
         stack.pop_back();
-        if (entry.depth > limit)
+        if (entry.depth > limit) {
             return true;
+        }
         entry.node->forEachChild([&](const Node *child) {
             stack.push_back({child, entry.depth + (opensNestingLevel(child) ? 1 : 0)});
         });
@@ -175,8 +187,9 @@ const Expression *Expression::unParenthesized() const
 {
     const Expression *e = this;
     while (const auto *p = dyn_cast<ParenthesizedExpression>(e)) {
-        if (!p->expression())
+        if (!p->expression()) {
             break;
+        }
         e = p->expression();
     }
     return e;
@@ -184,34 +197,40 @@ const Expression *Expression::unParenthesized() const
 
 QString Identifier::name() const
 {
-    if (const auto *s = dyn_cast<SimpleIdentifier>(this))
+    if (const auto *s = dyn_cast<SimpleIdentifier>(this)) {
         return s->name().toString();
+    }
     const auto *p = cast<PrefixedIdentifier>(this);
     QString out;
-    if (p->prefix())
+    if (p->prefix()) {
         out += p->prefix()->name();
+    }
     out += u'.';
-    if (p->identifier())
+    if (p->identifier()) {
         out += p->identifier()->name();
+    }
     return out;
 }
 
 const Token *AnnotatedNode::firstTokenAfterCommentAndMetadata() const
 {
-    if (m_metadata.empty())
+    if (m_metadata.empty()) {
         return beginToken();
+    }
     const Node *last = m_metadata.last();
     const Token *first = nullptr;
     bool afterMetadata = false;
     forEachChildEntity([&](const SyntacticEntity &e) {
-        if (first)
+        if (first) {
             return;
+        }
         if (e.node == last) {
             afterMetadata = true;
             return;
         }
-        if (afterMetadata)
+        if (afterMetadata) {
             first = e.token ? e.token : e.node->beginToken();
+        }
     });
     return first;
 }
@@ -245,39 +264,45 @@ bool FormalParameter::isNamed() const
 bool FormalParameter::isOptional() const
 {
     const auto *d = dyn_cast<DefaultFormalParameter>(this);
-    if (!d)
+    if (!d) {
         return false;
-    if (!d->isNamedParameter())
+    }
+    if (!d->isNamedParameter()) {
         return true;
+    }
     const NormalFormalParameter *p = d->parameter();
     const Token *required = nullptr;
-    if (const auto *s = dyn_cast<SimpleFormalParameter>(p))
+    if (const auto *s = dyn_cast<SimpleFormalParameter>(p)) {
         required = s->requiredKeyword();
-    else if (const auto *f = dyn_cast<FieldFormalParameter>(p))
+    } else if (const auto *f = dyn_cast<FieldFormalParameter>(p)) {
         required = f->requiredKeyword();
-    else if (const auto *u = dyn_cast<SuperFormalParameter>(p))
+    } else if (const auto *u = dyn_cast<SuperFormalParameter>(p)) {
         required = u->requiredKeyword();
-    else if (const auto *t = dyn_cast<FunctionTypedFormalParameter>(p))
+    } else if (const auto *t = dyn_cast<FunctionTypedFormalParameter>(p)) {
         required = t->requiredKeyword();
+    }
     return required == nullptr;
 }
 
 bool FunctionBody::isAsynchronous() const
 {
     const Token *k = nullptr;
-    if (const auto *b = dyn_cast<BlockFunctionBody>(this))
+    if (const auto *b = dyn_cast<BlockFunctionBody>(this)) {
         k = b->keyword();
-    else if (const auto *e = dyn_cast<ExpressionFunctionBody>(this))
+    } else if (const auto *e = dyn_cast<ExpressionFunctionBody>(this)) {
         k = e->keyword();
+    }
     return k && k->is(TokenKind::KwAsync);
 }
 
 bool FunctionBody::isGenerator() const
 {
-    if (const auto *b = dyn_cast<BlockFunctionBody>(this))
+    if (const auto *b = dyn_cast<BlockFunctionBody>(this)) {
         return b->star() != nullptr;
-    if (const auto *e = dyn_cast<ExpressionFunctionBody>(this))
+    }
+    if (const auto *e = dyn_cast<ExpressionFunctionBody>(this)) {
         return e->star() != nullptr;
+    }
     return false;
 }
 
@@ -295,8 +320,9 @@ bool MethodInvocation::isNullAware() const
 
 bool CascadeExpression::isNullAware() const
 {
-    if (m_cascadeSections.empty())
+    if (m_cascadeSections.empty()) {
         return false;
+    }
     const Token *first = m_cascadeSections[0]->beginToken();
     return first && first->is(TokenKind::QuestionPeriodPeriod);
 }
@@ -308,25 +334,30 @@ bool MethodDeclaration::isAbstract() const
 
 bool SyntaxTree::hasErrors() const
 {
-    for (const Diagnostic &d : m_diagnostics)
-        if (d.severity == Severity::Error)
+    for (const Diagnostic &d : m_diagnostics) {
+        if (d.severity == Severity::Error) {
             return true;
+        }
+    }
     return false;
 }
 
 const Node *SyntaxTree::coveringNode(std::int32_t offset, std::int32_t end) const
 {
     const Node *node = m_root;
-    if (!node || offset < node->offset() || end > node->end())
+    if (!node || offset < node->offset() || end > node->end()) {
         return nullptr;
+    }
     for (;;) {
         const Node *next = nullptr;
         node->forEachChild([&](const Node *child) {
-            if (!next && child->offset() <= offset && child->end() >= end)
+            if (!next && child->offset() <= offset && child->end() >= end) {
                 next = child;
+            }
         });
-        if (!next)
+        if (!next) {
             return node;
+        }
         node = next;
     }
 }

@@ -9,11 +9,13 @@ namespace pavlune::dart {
 QString dumpTree(const Node *node)
 {
     QString out;
-    if (!node)
+    if (!node) {
         return out;
+    }
     // A tree may be deeper than any stack of calls (a long `a + b + ...` chain), so the walk
     // keeps its own: each entry writes its separator, then its node, if any.
-    struct Entry {
+    struct Entry
+    {
         const Node *node;
         char16_t separator;
     };
@@ -22,10 +24,12 @@ QString dumpTree(const Node *node)
     while (!stack.empty()) {
         const Entry entry = stack.back();
         stack.pop_back();
-        if (entry.separator)
+        if (entry.separator) {
             out += QChar(entry.separator);
-        if (!entry.node)
+        }
+        if (!entry.node) {
             continue;
+        }
         const std::string_view name = entry.node->kindName();
         out += QLatin1StringView(name.data(), qsizetype(name.size()));
         children.clear();
@@ -37,8 +41,9 @@ QString dumpTree(const Node *node)
             continue;
         }
         stack.push_back({nullptr, u')'});
-        for (std::size_t i = children.size(); i-- > 0;)
+        for (std::size_t i = children.size(); i-- > 0;) {
             stack.push_back({children[i], i == 0 ? u'(' : u' '});
+        }
     }
     return out;
 }

@@ -7,14 +7,15 @@ namespace pavlune::dart {
 
 /// Visits nodes by kind: `node.accept(visitor)` calls `visit<Kind>`, which by default calls
 /// `visitNode`. Override the kinds of interest.
-class AstVisitor {
+class AstVisitor
+{
 public:
     virtual ~AstVisitor() = default;
 
     /// Called for every kind whose own visit method is not overridden.
     virtual void visitNode(const Node &) {}
 
-#define PAVLUNE_AST_VISIT(name)                                                                  \
+#define PAVLUNE_AST_VISIT(name)                                                                    \
     virtual void visit##name(const name &node) { visitNode(node); }
     PAVLUNE_AST_KINDS(PAVLUNE_AST_VISIT)
 #undef PAVLUNE_AST_VISIT
@@ -31,7 +32,8 @@ private:
 
 /// Visits the whole subtree: the default `visitNode` visits the children. An override that
 /// wants to go deeper calls `node.visitChildren(*this)`.
-class RecursiveAstVisitor : public AstVisitor {
+class RecursiveAstVisitor : public AstVisitor
+{
 public:
     void visitNode(const Node &node) override { node.visitChildren(*this); }
 };

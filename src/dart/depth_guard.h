@@ -25,7 +25,8 @@ inline constexpr int kLevelsPerNestedExpression = 2;
 /// The level count of one recursive walk: the walker holds one and enters a `DepthGuard` at
 /// each level. A walk that went past the limit anywhere stays marked as such, so that its
 /// caller can give up on the whole result when a partial one would be wrong.
-class WalkDepth {
+class WalkDepth
+{
 public:
     explicit WalkDepth(int limit = kMaxNestingDepth) : m_limit(limit) {}
     WalkDepth(const WalkDepth &) = delete;
@@ -46,7 +47,8 @@ private:
 
 /// One level of a walk, entered for the guard's lifetime. When `tooDeep()`, the walker must
 /// not go further down from here: it answers the unknown value of its kind (or refuses) instead.
-class DepthGuard {
+class DepthGuard
+{
 public:
     /// Enters `levels` levels at once: a walker that passes through nodes of several kinds
     /// enters none for a node that is no level of nesting (`opensNestingLevel` for syntax
@@ -54,8 +56,9 @@ public:
     explicit DepthGuard(WalkDepth &walk, int levels = 1) : m_walk(walk), m_levels(levels)
     {
         m_walk.m_depth += m_levels;
-        if (m_walk.m_depth > m_walk.m_limit)
+        if (m_walk.m_depth > m_walk.m_limit) {
             m_walk.m_exceeded = true;
+        }
     }
     ~DepthGuard() { m_walk.m_depth -= m_levels; }
     DepthGuard(const DepthGuard &) = delete;

@@ -9,7 +9,8 @@ namespace pavlune::dart {
 enum class Severity : std::uint8_t { Error, Warning, Info };
 
 /// One problem found while scanning or parsing. Offsets count UTF-16 code units.
-struct Diagnostic {
+struct Diagnostic
+{
     Severity severity = Severity::Error;
     QString message;
     std::int32_t offset = 0;

@@ -112,8 +112,9 @@ struct Chunk
     int unsplitBlockLength() const
     {
         int total = 0;
-        for (const Chunk *child : children)
+        for (const Chunk *child : children) {
             total += child->unsplitLength() + child->unsplitBlockLength();
+        }
         return total;
     }
 };

@@ -8,8 +8,9 @@ namespace {
 
 bool endsWithIdentifierChar(QStringView text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         return false;
+    }
     const QChar c = text.back();
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
            c == u'_';
@@ -48,8 +49,9 @@ Chunk *ChunkBuilder::dummyChunk()
 
 void ChunkBuilder::commitNesting()
 {
-    if (!m_pendingNesting)
+    if (!m_pendingNesting) {
         return;
+    }
     m_nesting = m_pendingNesting;
     m_pendingNesting = nullptr;
 }
@@ -58,8 +60,9 @@ void ChunkBuilder::write(QStringView text, bool mergeEmptySplits, bool soft)
 {
     emitPendingWhitespace(false, mergeEmptySplits);
     writeText(text, nullptr, soft);
-    for (Rule *lazy : m_lazyRules)
+    for (Rule *lazy : m_lazyRules) {
         activateRule(lazy);
+    }
     m_lazyRules.clear();
     commitNesting();
     m_afterComment = false;
@@ -67,14 +70,17 @@ void ChunkBuilder::write(QStringView text, bool mergeEmptySplits, bool soft)
 
 void ChunkBuilder::writeDroppableComma()
 {
-    if (m_chunks->empty())
+    if (m_chunks->empty()) {
         return;
+    }
     Chunk *chunk = m_chunks->back();
     // With a split started but no text yet, the comma goes to the previous chunk.
-    if (chunk->text.isEmpty() && m_chunks->size() > 1)
+    if (chunk->text.isEmpty() && m_chunks->size() > 1) {
         chunk = (*m_chunks)[m_chunks->size() - 2];
-    if (chunk->droppableCommaAt >= 0)
+    }
+    if (chunk->droppableCommaAt >= 0) {
         return;
+    }
     chunk->droppableCommaAt = int(chunk->text.size());
     chunk->text += u',';
     chunk->softLength = m_softOverflow ? chunk->softLength + 1 : 0;
@@ -93,13 +99,15 @@ Chunk *ChunkBuilder::split(bool nest, bool space)
     if (m_preventSplit > 0) {
         m_pendingNewlines = 0;
         m_pendingNested = false;
-        if (space)
+        if (space) {
             m_pendingSpace = true;
+        }
         return dummyChunk();
     }
     // A hard newline already pending (after a line comment) wins over a soft split.
-    if (m_pendingNewlines > 0)
+    if (m_pendingNewlines > 0) {
         return dummyChunk();
+    }
     return writeSplit(false, false, nest, space);
 }
 
@@ -123,16 +131,18 @@ void ChunkBuilder::writeComments(std::vector<SourceComment> &comments, int lines
     // Inline block comments alone on no line of their own must not swallow pending newlines.
     if (linesBeforeToken == 0 && m_pendingNewlines > comments.front().linesBefore &&
         std::all_of(comments.begin(), comments.end(),
-                    [](const SourceComment &c) { return c.type == CommentType::InlineBlock; }))
+                    [](const SourceComment &c) { return c.type == CommentType::InlineBlock; })) {
         comments.front().linesBefore = m_pendingNewlines;
+    }
 
     for (std::size_t i = 0; i < comments.size(); ++i) {
         SourceComment &comment = comments[i];
         Chunk *chunk = chunkForComment(comment, token);
         if (chunk) {
             m_pendingSpace = needsSpaceBeforeComment(comment, chunk);
-            if (m_pendingSpace && chunk != m_chunks->back())
+            if (m_pendingSpace && chunk != m_chunks->back()) {
                 m_chunks->back()->spaceWhenUnsplit = true;
+            }
         } else {
             if (m_pendingNewlines == 0) {
                 if (comment.linesBefore > 0 &&
@@ -148,15 +158,18 @@ void ChunkBuilder::writeComments(std::vector<SourceComment> &comments, int lines
         }
 
         writeText(comment.text, chunk, true);
-        if (comment.type == CommentType::Line)
+        if (comment.type == CommentType::Line) {
             m_wroteLineComment = true;
+        }
         Chunk *target = chunk ? chunk : m_chunks->back();
         const int textLength = int(target->text.size());
-        if (comment.selectionStart >= 0)
+        if (comment.selectionStart >= 0) {
             target->selectionStart =
                 textLength - (int(comment.text.size()) - comment.selectionStart);
-        if (comment.selectionEnd >= 0)
+        }
+        if (comment.selectionEnd >= 0) {
             target->selectionEnd = textLength - (int(comment.text.size()) - comment.selectionEnd);
+        }
 
         int linesAfter;
         if (i + 1 < comments.size()) {
@@ -164,8 +177,9 @@ void ChunkBuilder::writeComments(std::vector<SourceComment> &comments, int lines
         } else {
             linesAfter = linesBeforeToken;
             // A multi-line block comment ends its line unless code may follow it.
-            if (linesAfter == 0 && !codeMayFollow && comments.back().text.contains(u'\n'))
+            if (linesAfter == 0 && !codeMayFollow && comments.back().text.contains(u'\n')) {
                 linesAfter = 1;
+            }
         }
         if (linesAfter > 0) {
             writeNewline(m_pendingNewlines == 2 || linesAfter > 1, false, true);
@@ -187,22 +201,26 @@ void ChunkBuilder::endSpan()
     const OpenSpan open = m_openSpans.back();
     m_openSpans.pop_back();
     const std::size_t end = m_chunks->size();
-    if (open.start == end)
+    if (open.start == end) {
         return;
+    }
     Span *span = m_arena.span(open.cost);
     for (std::size_t i = open.start; i < end; ++i) {
         Chunk *chunk = (*m_chunks)[i];
-        if (!chunk->rule->isHardened())
+        if (!chunk->rule->isHardened()) {
             chunk->spans.push_back(span);
+        }
     }
 }
 
 Rule *ChunkBuilder::startRule(Rule *rule)
 {
-    if (!rule)
+    if (!rule) {
         rule = m_arena.rule<Rule>();
-    for (Rule *lazy : m_lazyRules)
+    }
+    for (Rule *lazy : m_lazyRules) {
         activateRule(lazy);
+    }
     m_lazyRules.clear();
     activateRule(rule);
     return rule;
@@ -211,46 +229,52 @@ Rule *ChunkBuilder::startRule(Rule *rule)
 void ChunkBuilder::activateRule(Rule *rule)
 {
     for (Rule *outer : m_rules) {
-        if (!outer->splitsOnInnerRules())
+        if (!outer->splitsOnInnerRules()) {
             continue;
-        if (outer->anySplitForInnerRules())
+        }
+        if (outer->anySplitForInnerRules()) {
             rule->addRangeConstraint(1, INT_MAX, outer, Rule::MustSplit);
-        else
+        } else {
             rule->constrainWhenSplit(outer);
+        }
     }
     m_rules.push_back(rule);
 }
 
 Rule *ChunkBuilder::startLazyRule(Rule *rule)
 {
-    if (!rule)
+    if (!rule) {
         rule = m_arena.rule<Rule>();
+    }
     m_lazyRules.push_back(rule);
     return rule;
 }
 
 void ChunkBuilder::endRule()
 {
-    if (!m_lazyRules.empty())
+    if (!m_lazyRules.empty()) {
         m_lazyRules.pop_back();
-    else
+    } else {
         m_rules.pop_back();
+    }
 }
 
 void ChunkBuilder::nestExpression(int spaces, bool now)
 {
     NestingLevel *base = m_pendingNesting ? m_pendingNesting : m_nesting;
     m_pendingNesting = m_arena.nesting(base, spaces);
-    if (now)
+    if (now) {
         commitNesting();
+    }
 }
 
 void ChunkBuilder::unnest(bool now)
 {
     NestingLevel *base = m_pendingNesting ? m_pendingNesting : m_nesting;
     m_pendingNesting = base->parent;
-    if (now)
+    if (now) {
         commitNesting();
+    }
 }
 
 NestingLevel *ChunkBuilder::startDetachedNesting()
@@ -277,8 +301,9 @@ void ChunkBuilder::endSelectionFromEnd(int fromEnd)
 {
     // A marker right at a split stays before the newline.
     Chunk *chunk = m_chunks->back();
-    if (chunk->text.isEmpty() && m_chunks->size() > 1)
+    if (chunk->text.isEmpty() && m_chunks->size() > 1) {
         chunk = (*m_chunks)[m_chunks->size() - 2];
+    }
     chunk->selectionEnd = int(chunk->text.size()) - fromEnd;
 }
 
@@ -293,8 +318,9 @@ ChunkBuilder *ChunkBuilder::startBlock(Chunk *argumentChunk, bool indentContents
 
     m_children.push_back(std::unique_ptr<ChunkBuilder>(new ChunkBuilder(this, &chunk->children)));
     ChunkBuilder *builder = m_children.back().get();
-    if (indentContents)
+    if (indentContents) {
         builder->indent();
+    }
     // The block's own hard rule breaks its contents into lines whenever the block splits.
     builder->startRule(m_arena.hardRule());
     builder->split(false, space);
@@ -322,8 +348,9 @@ ChunkBuilder *ChunkBuilder::endBlock(bool forceSplit)
         }
     }
     ChunkBuilder *parent = m_parent;
-    if (forceSplit)
+    if (forceSplit) {
         parent->forceRules();
+    }
     return parent;
 }
 
@@ -337,66 +364,82 @@ LayoutResult ChunkBuilder::end(const QString &lineEnding, bool isCompilationUnit
 
 void ChunkBuilder::emitPendingWhitespace(bool isDouble, bool mergeEmptySplits)
 {
-    if (m_pendingNewlines == 0)
+    if (m_pendingNewlines == 0) {
         return;
-    if (m_pendingNewlines == 2)
+    }
+    if (m_pendingNewlines == 2) {
         isDouble = true;
+    }
     writeSplit(true, isDouble, m_pendingNested, false, mergeEmptySplits);
 }
 
 Chunk *ChunkBuilder::chunkForComment(const SourceComment &comment, QStringView token) const
 {
-    if (m_chunks->empty())
+    if (m_chunks->empty()) {
         return nullptr;
-    if (comment.linesBefore != 0)
+    }
+    if (comment.linesBefore != 0) {
         return nullptr;
-    if (comment.type == CommentType::Doc || comment.type == CommentType::Block)
+    }
+    if (comment.type == CommentType::Doc || comment.type == CommentType::Block) {
         return nullptr;
+    }
     Chunk *chunk = m_chunks->back();
     // With a split started but no text yet, the comment goes to the previous chunk, except a
     // generic method comment that belongs with its "(".
     if (chunk->text.isEmpty() && m_chunks->size() > 1 &&
-        (!isGenericMethodComment(comment) || token != u"("))
+        (!isGenericMethodComment(comment) || token != u"(")) {
         chunk = (*m_chunks)[m_chunks->size() - 2];
+    }
     const QString &text = chunk->text;
-    if (text.endsWith(u',') && comment.type == CommentType::InlineBlock)
+    if (text.endsWith(u',') && comment.type == CommentType::InlineBlock) {
         return nullptr;
+    }
     if (text.endsWith(u'(') || text.endsWith(u'[') ||
-        (text.endsWith(u'{') && !text.endsWith(u"${")))
+        (text.endsWith(u'{') && !text.endsWith(u"${"))) {
         return nullptr;
+    }
     return chunk;
 }
 
 bool ChunkBuilder::needsSpaceBeforeComment(const SourceComment &comment, const Chunk *chunk) const
 {
     const QString &text = chunk->text;
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         return false;
-    if (comment.type == CommentType::Line)
+    }
+    if (comment.type == CommentType::Line) {
         return true;
-    if (isGenericMethodComment(comment) && endsWithIdentifierChar(text))
+    }
+    if (isGenericMethodComment(comment) && endsWithIdentifierChar(text)) {
         return false;
+    }
     return !text.endsWith(u'(') && !text.endsWith(u'[') && !text.endsWith(u'{');
 }
 
 bool ChunkBuilder::needsSpaceAfterComment(const SourceComment &comment, QStringView token) const
 {
-    if (m_chunks->back()->text.isEmpty())
+    if (m_chunks->back()->text.isEmpty()) {
         return false;
-    if (m_pendingNewlines > 0)
+    }
+    if (m_pendingNewlines > 0) {
         return false;
-    if (isGenericMethodComment(comment) && token == u"(")
+    }
+    if (isGenericMethodComment(comment) && token == u"(") {
         return false;
+    }
     return token != u")" && token != u"]" && token != u"}" && token != u"," && token != u";" &&
            !token.isEmpty();
 }
 
 bool ChunkBuilder::needsBlankLineBeforeComment(const SourceComment &comment) const
 {
-    if (comment.linesBefore < 2)
+    if (comment.linesBefore < 2) {
         return false;
-    if (m_chunks->empty())
+    }
+    if (m_chunks->empty()) {
         return false;
+    }
     const QString &text = m_chunks->back()->text;
     return !text.endsWith(u'{') && !text.endsWith(u'[');
 }
@@ -408,33 +451,40 @@ Chunk *ChunkBuilder::writeSplit(bool isHard, bool isDouble, bool nest, bool spac
     if (mergeEmptySplits && !m_chunks->empty() && m_chunks->back()->text.isEmpty()) {
         // A split right after another one updates it instead of adding an empty line.
         chunk = m_chunks->back();
-        if (isHard && !m_rules.empty() && chunk->rule == m_rules.front())
+        if (isHard && !m_rules.empty() && chunk->rule == m_rules.front()) {
             m_mergedHardSplit = true;
+        }
         if (isDouble && m_chunks->size() > 1 &&
-            (*m_chunks)[m_chunks->size() - 2]->text.endsWith(u'{'))
+            (*m_chunks)[m_chunks->size() - 2]->text.endsWith(u'{')) {
             isDouble = false;
+        }
         // A rule whose every split value breaks here need only split, the line splitter
         // picking how; any other is fully split.
         Rule *rule = chunk->rule;
         bool anySplitBreaksHere = isHard && rule->numValues() > 2 && !rule->isHardened();
-        for (int value = 1; anySplitBreaksHere && value < rule->numValues(); ++value)
+        for (int value = 1; anySplitBreaksHere && value < rule->numValues(); ++value) {
             anySplitBreaksHere = rule->isSplit(value, chunk);
-        if (anySplitBreaksHere)
+        }
+        if (anySplitBreaksHere) {
             rule->requireSplit();
-        else
+        } else {
             rule->harden();
+        }
         // A forced line break on one of the block's own splits keeps the block from fitting
         // on one line, as a hard split inside it does.
-        if (isHard)
+        if (isHard) {
             m_hardSplitMerged = true;
+        }
         chunk->flushLeft = m_pendingFlushLeft;
-        if (isDouble)
+        if (isDouble) {
             chunk->isDouble = true;
+        }
     } else {
         chunk = startChunk(nest ? m_nesting : m_arena.nesting(nullptr, 0), isHard, isDouble, space);
     }
-    if (chunk->rule->isHardened())
+    if (chunk->rule->isHardened()) {
         handleHardSplit();
+    }
     m_pendingNewlines = 0;
     m_pendingNested = false;
     return chunk;
@@ -443,8 +493,9 @@ Chunk *ChunkBuilder::writeSplit(bool isHard, bool isDouble, bool nest, bool spac
 void ChunkBuilder::writeText(QStringView text, Chunk *chunk, bool soft)
 {
     if (!chunk) {
-        if (m_chunks->empty())
+        if (m_chunks->empty()) {
             startChunk(m_arena.nesting(nullptr, 0), true);
+        }
         chunk = m_chunks->back();
     }
     int added = int(text.size());
@@ -475,49 +526,60 @@ void ChunkBuilder::divideChunks()
         Chunk *chunk = (*m_chunks)[i];
         const bool canDivide =
             i != 0 && chunk->rule->isHardened() && !chunk->nesting->isNested() && !chunk->isBlock;
-        if (!canDivide)
+        if (!canDivide) {
             chunk->canDivide = false;
+        }
     }
 }
 
 void ChunkBuilder::handleHardSplit()
 {
-    if (m_rules.empty())
+    if (m_rules.empty()) {
         return;
-    if (!m_rules.back()->splitsOnInnerRules())
+    }
+    if (!m_rules.back()->splitsOnInnerRules()) {
         return;
+    }
     Rule *rule = m_rules.back();
-    if (std::find(m_hardSplitRules.begin(), m_hardSplitRules.end(), rule) == m_hardSplitRules.end())
+    if (std::find(m_hardSplitRules.begin(), m_hardSplitRules.end(), rule) ==
+        m_hardSplitRules.end()) {
         m_hardSplitRules.push_back(rule);
+    }
 }
 
 void ChunkBuilder::hardenRules()
 {
-    if (m_hardSplitRules.empty())
+    if (m_hardSplitRules.empty()) {
         return;
+    }
     auto walk = [](auto &&self, Rule *rule) -> void {
         rule->harden();
         for (Rule *other : rule->constrainedRules()) {
-            if (other == rule)
+            if (other == rule) {
                 continue;
-            if (other->isHardened())
+            }
+            if (other->isHardened()) {
                 continue;
+            }
             const int constraint = rule->constrain(rule->fullySplitValue(), other);
             // A rule that must split somehow (or take one of its partial splits) is left to the
             // line splitter to pick its value, unless splitting at all means splitting fully.
             const bool partial =
                 constraint > Rule::Unsplit && constraint < other->fullySplitValue();
-            if ((constraint == Rule::MustSplit || partial) && other->numValues() > 2)
+            if ((constraint == Rule::MustSplit || partial) && other->numValues() > 2) {
                 other->requireSplit();
-            else if (constraint == other->fullySplitValue() || constraint == Rule::MustSplit)
+            } else if (constraint == other->fullySplitValue() || constraint == Rule::MustSplit) {
                 self(self, other);
+            }
         }
     };
-    for (Rule *rule : m_hardSplitRules)
+    for (Rule *rule : m_hardSplitRules) {
         walk(walk, rule);
+    }
     for (Chunk *chunk : *m_chunks) {
-        if (chunk->rule->isHardened())
+        if (chunk->rule->isHardened()) {
             chunk->spans.clear();
+        }
     }
 }
 

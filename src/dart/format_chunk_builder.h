@@ -114,11 +114,13 @@ public:
     /// The chunk that text written now would go to (the one before an empty split chunk).
     Chunk *lastChunk() const
     {
-        if (m_chunks->empty())
+        if (m_chunks->empty()) {
             return nullptr;
+        }
         Chunk *chunk = m_chunks->back();
-        if (chunk->text.isEmpty() && m_chunks->size() > 1)
+        if (chunk->text.isEmpty() && m_chunks->size() > 1) {
             chunk = (*m_chunks)[m_chunks->size() - 2];
+        }
         return chunk;
     }
     int pageWidth() const { return m_pageWidth; }

@@ -13,8 +13,9 @@ const BlockLayout &LineWriter::layoutBlock(const Chunk *block, int column)
 {
     const auto key = std::make_pair(block, column);
     auto found = m_cache.find(key);
-    if (found != m_cache.end())
+    if (found != m_cache.end()) {
         return found->second;
+    }
     LineWriter child(m_arena, m_lineEnding, m_pageWidth, block->children, column, m_cache);
     BlockLayout layout = child.solve();
     return m_cache.emplace(key, std::move(layout)).first->second;
@@ -25,8 +26,9 @@ LayoutResult LineWriter::writeLines(bool isCompilationUnit)
     const BlockLayout layout = solve();
     Output out;
     write(layout, out);
-    if (isCompilationUnit)
+    if (isCompilationUnit) {
         out.text += m_lineEnding;
+    }
     return {std::move(out.text), layout.cost, out.selectionStart, out.selectionEnd};
 }
 
@@ -40,13 +42,15 @@ BlockLayout LineWriter::solve()
     };
     std::size_t start = 0;
     for (std::size_t i = 0; i < m_chunks.size(); ++i) {
-        if (!m_chunks[i]->canDivide)
+        if (!m_chunks[i]->canDivide) {
             continue;
+        }
         solvePiece(start, i);
         start = i;
     }
-    if (start < m_chunks.size())
+    if (start < m_chunks.size()) {
         solvePiece(start, m_chunks.size());
+    }
     return layout;
 }
 
@@ -76,8 +80,9 @@ void LineWriter::write(const BlockLayout &layout, Output &out)
                 // block's newline was written before its contents.
                 if (out.text.size() > begin) {
                     out.text += m_lineEnding;
-                    if (chunk->isDouble)
+                    if (chunk->isDouble) {
                         out.text += m_lineEnding;
+                    }
                 }
                 out.text += QString(splits.columns[i], u' ');
             } else if (chunk->spaceWhenUnsplit) {
@@ -98,22 +103,26 @@ void LineWriter::write(const BlockLayout &layout, Output &out)
     };
     std::size_t start = 0;
     for (std::size_t i = 0; i < m_chunks.size(); ++i) {
-        if (!m_chunks[i]->canDivide)
+        if (!m_chunks[i]->canDivide) {
             continue;
+        }
         writePiece(start, i);
         start = i;
     }
-    if (start < m_chunks.size())
+    if (start < m_chunks.size()) {
         writePiece(start, m_chunks.size());
+    }
 }
 
 void LineWriter::writeUnsplit(const Chunk *block, Output &out)
 {
     for (const Chunk *chunk : block->children) {
-        if (chunk->spaceWhenUnsplit)
+        if (chunk->spaceWhenUnsplit) {
             out.text += u' ';
-        if (chunk->isBlock)
+        }
+        if (chunk->isBlock) {
             writeUnsplit(chunk, out);
+        }
         writeChunk(chunk, out, true);
     }
 }
@@ -124,10 +133,12 @@ void LineWriter::writeChunk(const Chunk *chunk, Output &out, bool inUnsplitBlock
     const auto position = [&](int offset) {
         return int(out.text.size()) + offset - (comma >= 0 && offset > comma ? 1 : 0);
     };
-    if (chunk->selectionStart >= 0)
+    if (chunk->selectionStart >= 0) {
         out.selectionStart = position(chunk->selectionStart);
-    if (chunk->selectionEnd >= 0)
+    }
+    if (chunk->selectionEnd >= 0) {
         out.selectionEnd = position(chunk->selectionEnd);
+    }
     if (comma < 0) {
         out.text += chunk->text;
         return;

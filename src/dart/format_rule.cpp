@@ -6,11 +6,13 @@ namespace pavlune::dart::fmt {
 
 int Rule::constrain(int value, const Rule *other) const
 {
-    if (value == Unsplit)
+    if (value == Unsplit) {
         return NoConstraint;
+    }
     for (const Constraint &c : m_constraints) {
-        if (c.other != other || value < c.min || value > c.max)
+        if (c.other != other || value < c.min || value > c.max) {
             continue;
+        }
         return c.otherValue == FullSplit ? other->fullySplitValue() : c.otherValue;
     }
     return NoConstraint;
@@ -18,8 +20,9 @@ int Rule::constrain(int value, const Rule *other) const
 
 void Rule::addRangeConstraint(int min, int max, Rule *other, int otherValue)
 {
-    if (std::find(m_constrained.begin(), m_constrained.end(), other) == m_constrained.end())
+    if (std::find(m_constrained.begin(), m_constrained.end(), other) == m_constrained.end()) {
         m_constrained.push_back(other);
+    }
     m_constraints.push_back({other, min, max, otherValue});
 }
 
@@ -38,43 +41,53 @@ PositionalRule::PositionalRule(Rule *collectionRule, int argumentCount, int lead
     : m_leadingCollections(leadingCollections), m_trailingCollections(trailingCollections)
 {
     // Moving the whole list to the next line keeps leading collections unsplit.
-    if (leadingCollections > 0)
+    if (leadingCollections > 0) {
         addConstraint(1, collectionRule, Unsplit);
+    }
     // Splitting only around the collections means splitting inside them.
-    if (leadingCollections > 0 || trailingCollections > 0)
+    if (leadingCollections > 0 || trailingCollections > 0) {
         addConstraint(argumentCount + 1, collectionRule, 1);
+    }
     // A split before one collection argument keeps the collections whole.
-    for (int argument = 0; argument < leadingCollections; ++argument)
+    for (int argument = 0; argument < leadingCollections; ++argument) {
         addConstraint(argumentCount - argument + 1, collectionRule, Unsplit);
-    for (int argument = argumentCount - trailingCollections; argument < argumentCount; ++argument)
+    }
+    for (int argument = argumentCount - trailingCollections; argument < argumentCount; ++argument) {
         addConstraint(argumentCount - argument + 1, collectionRule, Unsplit);
+    }
 }
 
 int PositionalRule::numValues() const
 {
     int count = int(m_arguments.size()) + 1;
-    if (m_arguments.size() > 1)
+    if (m_arguments.size() > 1) {
         ++count;
-    if (m_leadingCollections > 0 || m_trailingCollections > 0)
+    }
+    if (m_leadingCollections > 0 || m_trailingCollections > 0) {
         ++count;
+    }
     return count;
 }
 
 bool PositionalRule::isSplitAtValue(int value, const Chunk *chunk) const
 {
     const int count = int(m_arguments.size());
-    if (value == 1)
+    if (value == 1) {
         return chunk == m_arguments.front();
-    if (value <= count)
+    }
+    if (value <= count) {
         return chunk == m_arguments[count - value + 1];
+    }
     if (value == count + 1) {
         for (int i = 0; i < m_leadingCollections; ++i) {
-            if (chunk == m_arguments[i])
+            if (chunk == m_arguments[i]) {
                 return false;
+            }
         }
         for (int i = count - m_trailingCollections; i < count; ++i) {
-            if (chunk == m_arguments[i])
+            if (chunk == m_arguments[i]) {
                 return false;
+            }
         }
         return true;
     }
@@ -89,14 +102,16 @@ void PositionalRule::addNamedArgsConstraints(Rule *named)
 
 NamedRule::NamedRule(Rule *collectionRule, int leadingCollections, int trailingCollections)
 {
-    if (leadingCollections > 0 || trailingCollections > 0)
+    if (leadingCollections > 0 || trailingCollections > 0) {
         addConstraint(1, collectionRule, Unsplit);
+    }
 }
 
 bool NamedRule::isSplitAtValue(int value, const Chunk *chunk) const
 {
-    if (value == 1)
+    if (value == 1) {
         return chunk == m_arguments.front();
+    }
     return true;
 }
 
@@ -131,8 +146,9 @@ bool CombinatorRule::isSplitAtValue(int value, const Chunk *chunk) const
     case 2:
         return inCombinator(0, chunk);
     case 3:
-        if (m_names.size() == 2)
+        if (m_names.size() == 2) {
             return inCombinator(1, chunk);
+        }
         return true;
     default:
         return true;
@@ -141,10 +157,12 @@ bool CombinatorRule::isSplitAtValue(int value, const Chunk *chunk) const
 
 bool TypeArgumentRule::isSplit(int value, const Chunk *chunk) const
 {
-    if (value == Unsplit)
+    if (value == Unsplit) {
         return false;
-    if (value == numValues() - 1)
+    }
+    if (value == numValues() - 1) {
         return true;
+    }
     return chunk == m_arguments[m_arguments.size() - value];
 }
 

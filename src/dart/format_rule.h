@@ -75,10 +75,12 @@ public:
     /// Whether the split point `chunk` breaks when the rule has `value`.
     virtual bool isSplit(int value, const Chunk *chunk) const
     {
-        if (m_hardened)
+        if (m_hardened) {
             return true;
-        if (value == Unsplit)
+        }
+        if (value == Unsplit) {
             return false;
+        }
         return isSplitAtValue(value, chunk);
     }
 
@@ -229,12 +231,15 @@ public:
     void setColon(const Chunk *colon) { m_colon = colon; }
     bool isSplit(int value, const Chunk *chunk) const override
     {
-        if (m_parametersSplit)
+        if (m_parametersSplit) {
             return chunk != m_colon;
-        if (isHardened())
+        }
+        if (isHardened()) {
             value = fullySplitValue();
-        if (value == Unsplit)
+        }
+        if (value == Unsplit) {
             return false;
+        }
         return value == fullySplitValue() || chunk != m_colon;
     }
 
@@ -297,8 +302,9 @@ public:
     void setFirst(const Chunk *chunk) { m_first = chunk; }
     bool isSplit(int value, const Chunk *chunk) const override
     {
-        if (isHardened())
+        if (isHardened()) {
             value = BeforeAll;
+        }
         return value == BeforeAll || (value == AfterFirst && chunk != m_first);
     }
 

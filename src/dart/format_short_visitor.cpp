@@ -21,8 +21,9 @@ using Callback = std::function<void()>;
 /// The expression of an argument: the value of a named one, else the argument itself.
 const Expression *argumentExpression(const Expression *argument)
 {
-    if (const auto *named = dyn_cast<NamedExpression>(argument))
+    if (const auto *named = dyn_cast<NamedExpression>(argument)) {
         return named->expression();
+    }
     return argument;
 }
 
@@ -41,10 +42,12 @@ QString trimmedText(QStringView text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
-    while (start < end && isTrimmableWhitespace(text[start].unicode()))
+    while (start < end && isTrimmableWhitespace(text[start].unicode())) {
         ++start;
-    while (end > start && isTrimmableWhitespace(text[end - 1].unicode()))
+    }
+    while (end > start && isTrimmableWhitespace(text[end - 1].unicode())) {
         --end;
+    }
     return text.mid(start, end - start).toString();
 }
 
@@ -56,22 +59,27 @@ bool isInOptionalSection(const FormalParameter *parameter)
 
 bool looksLikeClassName(QStringView name)
 {
-    if (name == u"bool" || name == u"double" || name == u"int" || name == u"num")
+    if (name == u"bool" || name == u"double" || name == u"int" || name == u"num") {
         return true;
-    if (name.isEmpty())
+    }
+    if (name.isEmpty()) {
         return false;
+    }
     qsizetype start = 0;
     QChar first = name[start++];
     if (first == u'_') {
-        if (name.size() == 1)
+        if (name.size() == 1) {
             return false;
+        }
         first = name[start++];
     }
-    if (first < u'A' || first > u'Z')
+    if (first < u'A' || first > u'Z') {
         return false;
+    }
     for (qsizetype i = start; i < name.size(); ++i) {
-        if (name[i] >= u'a' && name[i] <= u'z')
+        if (name[i] >= u'a' && name[i] <= u'z') {
             return true;
+        }
     }
     return false;
 }
@@ -79,26 +87,32 @@ bool looksLikeClassName(QStringView name)
 bool looksLikeStaticCall(const Node *node)
 {
     const auto *invocation = dyn_cast<MethodInvocation>(node);
-    if (!invocation || !invocation->target())
+    if (!invocation || !invocation->target()) {
         return false;
+    }
     const Expression *target = invocation->target();
     // `Type<T>.named(...)` names a constructor of a generic class.
     if (const auto *generic = dyn_cast<FunctionReference>(target);
-        generic && generic->typeArguments())
+        generic && generic->typeArguments()) {
         target = generic->function();
-    if (isa<SimpleIdentifier>(target) && looksLikeClassName(invocation->methodName()->name()))
+    }
+    if (isa<SimpleIdentifier>(target) && looksLikeClassName(invocation->methodName()->name())) {
         return true;
-    if (const auto *prefixed = dyn_cast<PrefixedIdentifier>(target))
+    }
+    if (const auto *prefixed = dyn_cast<PrefixedIdentifier>(target)) {
         target = prefixed->identifier();
-    if (const auto *simple = dyn_cast<SimpleIdentifier>(target))
+    }
+    if (const auto *simple = dyn_cast<SimpleIdentifier>(target)) {
         return looksLikeClassName(simple->name());
+    }
     return false;
 }
 
 bool isMultilineString(const Node *node)
 {
-    if (const auto *simple = dyn_cast<SimpleStringLiteral>(node))
+    if (const auto *simple = dyn_cast<SimpleStringLiteral>(node)) {
         return simple->isMultiline();
+    }
     if (const auto *interpolation = dyn_cast<StringInterpolation>(node)) {
         const Token *first = interpolation->beginToken();
         return first && first->has(Token::Triple);
@@ -108,12 +122,15 @@ bool isMultilineString(const Node *node)
 
 const ArgumentList *argumentListOf(const Node *node)
 {
-    if (const auto *m = dyn_cast<MethodInvocation>(node))
+    if (const auto *m = dyn_cast<MethodInvocation>(node)) {
         return m->argumentList();
-    if (const auto *i = dyn_cast<InstanceCreationExpression>(node))
+    }
+    if (const auto *i = dyn_cast<InstanceCreationExpression>(node)) {
         return i->argumentList();
-    if (const auto *f = dyn_cast<FunctionExpressionInvocation>(node))
+    }
+    if (const auto *f = dyn_cast<FunctionExpressionInvocation>(node)) {
         return f->argumentList();
+    }
     return nullptr;
 }
 
@@ -128,8 +145,9 @@ public:
     {
         const QString &text = m_scan.text;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == u'\n')
+            if (text[i] == u'\n') {
                 m_newlines.push_back(int(i));
+            }
         }
         m_rootBuilder.setSoftOverflow(tall() && versionAtLeast(3, 13));
     }
@@ -151,10 +169,12 @@ public:
         LayoutResult result = builder->end(m_request.lineEnding, m_request.isCompilationUnit);
         result.droppedTokens = std::move(m_droppedTokens);
         if (m_request.selectionStart >= 0) {
-            if (result.selectionStart < 0)
+            if (result.selectionStart < 0) {
                 result.selectionStart = int(result.text.size());
-            if (result.selectionEnd < 0)
+            }
+            if (result.selectionEnd < 0) {
                 result.selectionEnd = int(result.text.size());
+            }
         }
         return result;
     }
@@ -163,12 +183,14 @@ public:
 
     const Token *nextToken(const Token *token) const
     {
-        if (!token)
+        if (!token) {
             return nullptr;
+        }
         const auto &tokens = m_scan.tokens;
         const int index = m_tree.tokenIndex(token);
-        if (index >= 0)
+        if (index >= 0) {
             return index + 1 < int(tokens.size()) ? &tokens[index + 1] : nullptr;
+        }
         // A token made by the parser: the first scanned token at or after its end.
         auto it = std::lower_bound(tokens.begin(), tokens.end(), token->end(),
                                    [](const Token &t, int offset) { return t.offset < offset; });
@@ -177,12 +199,14 @@ public:
 
     const Token *previousToken(const Token *token) const
     {
-        if (!token)
+        if (!token) {
             return nullptr;
+        }
         const auto &tokens = m_scan.tokens;
         const int index = m_tree.tokenIndex(token);
-        if (index >= 0)
+        if (index >= 0) {
             return index > 0 ? &tokens[index - 1] : nullptr;
+        }
         auto it = std::lower_bound(tokens.begin(), tokens.end(), token->offset,
                                    [](const Token &t, int offset) { return t.end() <= offset; });
         return it == tokens.begin() ? nullptr : &*(it - 1);
@@ -206,8 +230,7 @@ public:
     /// comments. `outerCloser` is a bracket right after the list's own closing one (the `)` of
     /// a parameter list after its optional section), whose inline comments go inside too. With
     /// `keep` the comma stays on one line too (a one-field record's).
-    void tallTrailingComma(const Node *last, const Token *outerCloser = nullptr,
-                           bool keep = false)
+    void tallTrailingComma(const Node *last, const Token *outerCloser = nullptr, bool keep = false)
     {
         tallTrailingCommaAfter(last->endToken(), true, outerCloser, keep);
     }
@@ -218,29 +241,35 @@ public:
                                 const Token *outerCloser = nullptr, bool keep = false)
     {
         const auto writeComma = [&] {
-            if (!addsComma)
+            if (!addsComma) {
                 return;
-            if (keep)
+            }
+            if (keep) {
                 builder->write(u",", true, true);
-            else
+            } else {
                 builder->writeDroppableComma();
+            }
         };
         const Token *comma = commaAfterToken(last);
         // The `;` of an enum without members goes like the comma, and its comments stay.
         const Token *semicolon = nextToken(comma ? comma : last);
-        if (!semicolon || semicolon != m_droppedSemicolon)
+        if (!semicolon || semicolon != m_droppedSemicolon) {
             semicolon = nullptr;
+        }
         // Line comments after the last element keep the comma before them, out of the comment.
         // Neither is written as such: the comma written is the droppable one.
-        if (comma)
+        if (comma) {
             m_skipped.insert(comma);
-        if (semicolon)
+        }
+        if (semicolon) {
             m_skipped.insert(semicolon);
+        }
         if (hasLineCommentBefore(comma ? comma : semicolon)) {
             writeComma();
             writePrecedingCommentsAndNewlines(comma ? comma : semicolon);
-            if (comma && semicolon)
+            if (comma && semicolon) {
                 writePrecedingCommentsAndNewlines(semicolon);
+            }
             m_lastToken = semicolon ? semicolon : comma;
             return;
         }
@@ -250,8 +279,9 @@ public:
         }
         if (semicolon) {
             if (hasLineCommentBefore(semicolon)) {
-                if (addsComma)
+                if (addsComma) {
                     builder->writeDroppableComma();
+                }
                 writePrecedingCommentsAndNewlines(semicolon);
                 m_lastToken = semicolon;
                 return;
@@ -263,17 +293,19 @@ public:
         // comma too.
         const Token *closer = nextToken(semicolon ? semicolon : comma ? comma : last);
         for (const Token *bracket : {closer, outerCloser}) {
-            if (!bracket || bracket->commentCount == 0 || m_suppressed.count(bracket))
+            if (!bracket || bracket->commentCount == 0 || m_suppressed.count(bracket)) {
                 continue;
+            }
             const int line = endLine(last);
             bool allInline = true;
             for (int i = 0; i < bracket->commentCount && allInline; ++i) {
                 const Comment &c = m_scan.comments[bracket->firstComment + i];
                 allInline = c.kind == CommentKind::Block && startLine(c.offset) == line &&
-                          startLine(c.end()) == line;
+                            startLine(c.end()) == line;
             }
-            if (!allInline)
+            if (!allInline) {
                 break;
+            }
             writePrecedingCommentsAndNewlines(bracket);
             m_suppressed.insert(bracket);
         }
@@ -284,8 +316,9 @@ public:
             const Comment &lastComment =
                 m_scan.comments[closer->firstComment + closer->commentCount - 1];
             if (startLine(first.offset) > endLine(last) &&
-                startLine(closer) - startLine(lastComment.end()) > 1)
+                startLine(closer) - startLine(lastComment.end()) > 1) {
                 m_blankBeforeComments = closer;
+            }
         }
         writeComma();
     }
@@ -308,14 +341,16 @@ public:
     void writeBlockCommentsOnLineOf(const Token *token)
     {
         const Token *next = nextToken(token);
-        if (!next || next->commentCount == 0 || m_suppressed.count(next))
+        if (!next || next->commentCount == 0 || m_suppressed.count(next)) {
             return;
+        }
         const int line = endLine(token);
         for (int i = 0; i < next->commentCount; ++i) {
             const Comment &c = m_scan.comments[next->firstComment + i];
             if (c.kind != CommentKind::Block || startLine(c.offset) != line ||
-                startLine(c.end()) != line)
+                startLine(c.end()) != line) {
                 return;
+            }
         }
         writePrecedingCommentsAndNewlines(next);
         m_suppressed.insert(next);
@@ -325,24 +360,28 @@ public:
     /// `token` starts the next line even when the last of them shares its line.
     void writeOwnLineComments(const Token *token)
     {
-        if (!token || token->commentCount == 0 || m_suppressed.count(token))
+        if (!token || token->commentCount == 0 || m_suppressed.count(token)) {
             return;
+        }
         const Token *previous = previousToken(token);
         const Comment &first = m_scan.comments[token->firstComment];
-        if (!previous || startLine(first.offset) == endLine(previous))
+        if (!previous || startLine(first.offset) == endLine(previous)) {
             return;
+        }
         writePrecedingCommentsAndNewlines(token, true, true, 1);
         m_suppressed.insert(token);
     }
 
     bool hasLineCommentBefore(const Token *token) const
     {
-        if (!token)
+        if (!token) {
             return false;
+        }
         for (int i = 0; i < token->commentCount; ++i) {
             const Comment &c = m_scan.comments[token->firstComment + i];
-            if (c.kind == CommentKind::Line || c.kind == CommentKind::DocLine)
+            if (c.kind == CommentKind::Line || c.kind == CommentKind::DocLine) {
                 return true;
+            }
         }
         return false;
     }
@@ -350,8 +389,9 @@ public:
     /// Whether a line comment before `token` starts on the line of the token before it.
     bool hasHangingLineComment(const Token *token) const
     {
-        if (!token || token->commentCount == 0)
+        if (!token || token->commentCount == 0) {
             return false;
+        }
         const Comment &c = m_scan.comments[token->firstComment];
         const Token *previous = previousToken(token);
         return (c.kind == CommentKind::Line || c.kind == CommentKind::DocLine) && previous &&
@@ -362,14 +402,17 @@ public:
     const Token *commaAfterToken(const Token *token) const
     {
         const Token *next = nextToken(token);
-        if (!next)
+        if (!next) {
             return nullptr;
-        if (next->is(TokenKind::Comma))
+        }
+        if (next->is(TokenKind::Comma)) {
             return next;
+        }
         if (next->is(TokenKind::Question)) {
             const Token *after = nextToken(next);
-            if (after && after->is(TokenKind::Comma))
+            if (after && after->is(TokenKind::Comma)) {
                 return after;
+            }
         }
         return nullptr;
     }
@@ -386,8 +429,9 @@ public:
     bool containsLineComments(const NodeList<T> &list, const Token *rightBracket = nullptr) const
     {
         for (const T *element : list) {
-            if (hasLineCommentBefore(element->beginToken()))
+            if (hasLineCommentBefore(element->beginToken())) {
                 return true;
+            }
         }
         return hasLineCommentBefore(rightBracket);
     }
@@ -411,11 +455,13 @@ public:
 
     void token(const Token *token)
     {
-        if (!token)
+        if (!token) {
             return;
+        }
         // `[]` is one token that stands for both brackets of an empty list.
-        if (token == m_lastToken && token->is(TokenKind::Index))
+        if (token == m_lastToken && token->is(TokenKind::Index)) {
             return;
+        }
         writePrecedingCommentsAndNewlines(token);
         writeText(lexeme(token), token);
     }
@@ -423,22 +469,25 @@ public:
     /// `Chunk::softLength`).
     void softToken(const Token *token)
     {
-        if (!token)
+        if (!token) {
             return;
+        }
         writePrecedingCommentsAndNewlines(token);
         writeText(lexeme(token), token, -1, true, true);
     }
     void tokenThenSpace(const Token *t)
     {
-        if (!t)
+        if (!t) {
             return;
+        }
         token(t);
         space();
     }
     void spaceThenToken(const Token *t)
     {
-        if (!t)
+        if (!t) {
             return;
+        }
         space();
         token(t);
     }
@@ -449,17 +498,19 @@ public:
     void twoNewlines() { builder->writeNewline(true); }
     void splitOrNewline()
     {
-        if (linesBeforeNextToken() > 0)
+        if (linesBeforeNextToken() > 0) {
             builder->writeNewline(false, false, true);
-        else
+        } else {
             split();
+        }
     }
     void splitOrTwoNewlines()
     {
-        if (linesBeforeNextToken() > 1)
+        if (linesBeforeNextToken() > 1) {
             twoNewlines();
-        else
+        } else {
             split();
+        }
     }
     void oneOrTwoNewlines() { builder->writeNewline(linesBeforeNextToken() > 1); }
 
@@ -467,12 +518,14 @@ public:
     {
         const Token *previous = m_lastToken;
         const Token *next = nextToken(previous);
-        if (!previous || !next)
+        if (!previous || !next) {
             return 0;
+        }
         int start = next->offset;
         // Comments already written count as part of the previous line.
-        if (next->commentCount > 0 && !m_suppressed.count(next))
+        if (next->commentCount > 0 && !m_suppressed.count(next)) {
             start = m_scan.comments[next->firstComment].offset;
+        }
         return startLine(start) - endLine(previous);
     }
 
@@ -499,10 +552,12 @@ public:
     bool writePrecedingCommentsAndNewlines(const Token *token, bool blankLinesAmong = true,
                                            bool blankLineAfter = true, int minLinesAfter = 0)
     {
-        if (!token || token->commentCount == 0)
+        if (!token || token->commentCount == 0) {
             return false;
-        if (m_suppressed.count(token))
+        }
+        if (m_suppressed.count(token)) {
             return false;
+        }
         const Token *previous = previousToken(token);
         int previousLine = previous ? endLine(previous) : 1;
         // Behind a token left out of the output, its own line comment ends the line: these
@@ -512,19 +567,22 @@ public:
                 m_scan.comments[previous->firstComment + previous->commentCount - 1];
             const Comment &first = m_scan.comments[token->firstComment];
             if ((last.kind == CommentKind::Line || last.kind == CommentKind::DocLine) &&
-                startLine(first.offset) == previousLine)
+                startLine(first.offset) == previousLine) {
                 --previousLine;
+            }
         }
         const int tokenLine = startLine(token);
-        if (previous && previous->is(TokenKind::ScriptTag))
+        if (previous && previous->is(TokenKind::ScriptTag)) {
             previousLine = tokenLine;
+        }
 
         std::vector<SourceComment> comments;
         for (int i = 0; i < token->commentCount; ++i) {
             const Comment &c = m_scan.comments[token->firstComment + i];
             const int commentLine = startLine(c.offset);
-            if (i == 0 && !previous)
+            if (i == 0 && !previous) {
                 previousLine = commentLine;
+            }
             SourceComment comment;
             comment.text = trimmedText(m_scan.lexeme(c));
             comment.linesBefore = commentLine - previousLine;
@@ -535,54 +593,67 @@ public:
             const bool lineDoc = text.startsWith(u"///") && !text.startsWith(u"////");
             if (lineDoc) {
                 comment.flushLeft = false;
-                if (i == 0)
+                if (i == 0) {
                     comment.linesBefore = 2;
+                }
             }
             comment.type = CommentType::Block;
-            if (lineDoc || (text.startsWith(u"/**") && text != u"/**/"))
+            if (lineDoc || (text.startsWith(u"/**") && text != u"/**/")) {
                 comment.type = CommentType::Doc;
-            else if (c.kind == CommentKind::Line || c.kind == CommentKind::DocLine)
+            } else if (c.kind == CommentKind::Line || c.kind == CommentKind::DocLine) {
                 comment.type = CommentType::Line;
-            else if (commentLine == previousLine || commentLine == tokenLine)
+            } else if (commentLine == previousLine || commentLine == tokenLine) {
                 comment.type = CommentType::InlineBlock;
+            }
 
             const int length = int(comment.text.size());
             const int start = selectionStartWithin(c.offset, length);
-            if (start >= 0)
+            if (start >= 0) {
                 comment.selectionStart = start;
+            }
             const int end = selectionEndWithin(c.offset, length);
-            if (end >= 0)
+            if (end >= 0) {
                 comment.selectionEnd = end;
-            if (!blankLinesAmong)
+            }
+            if (!blankLinesAmong) {
                 comment.linesBefore = std::min(comment.linesBefore, 1);
+            }
             comments.push_back(std::move(comment));
             previousLine = startLine(c.offset + c.length);
         }
-        if (std::exchange(m_commentsJoinPreviousLine, nullptr) == token)
+        if (std::exchange(m_commentsJoinPreviousLine, nullptr) == token) {
             comments.front().linesBefore = 0;
-        if (std::exchange(m_noBlankBeforeComments, nullptr) == token)
+        }
+        if (std::exchange(m_noBlankBeforeComments, nullptr) == token) {
             comments.front().linesBefore = std::min(comments.front().linesBefore, 1);
-        if (std::exchange(m_blankBeforeComments, nullptr) == token)
+        }
+        if (std::exchange(m_blankBeforeComments, nullptr) == token) {
             comments.front().linesBefore = std::max(comments.front().linesBefore, 2);
+        }
         int linesAfter = std::max(minLinesAfter, tokenLine - previousLine);
-        if (std::exchange(m_codeJoinsComments, nullptr) == token)
+        if (std::exchange(m_codeJoinsComments, nullptr) == token) {
             linesAfter = 0;
+        }
         if (token == m_commentsOnOwnLines) {
-            for (SourceComment &comment : comments)
+            for (SourceComment &comment : comments) {
                 comment.linesBefore = std::max(comment.linesBefore, 1);
+            }
         }
         if (token == m_noBlankLinesAroundComments) {
-            for (SourceComment &comment : comments)
+            for (SourceComment &comment : comments) {
                 comment.linesBefore = std::min(comment.linesBefore, 1);
+            }
             linesAfter = std::min(linesAfter, 1);
         }
         const bool firstHasLines = comments.front().linesBefore > 0;
         if (token == m_noBlankLineAfterComments &&
             std::any_of(comments.begin(), comments.end(),
-                        [](const SourceComment &c) { return c.linesBefore > 1; }))
+                        [](const SourceComment &c) { return c.linesBefore > 1; })) {
             linesAfter = std::min(linesAfter, 1);
-        if (!blankLineAfter && (!blankLinesAmong || comments.front().linesBefore > 1))
+        }
+        if (!blankLineAfter && (!blankLinesAmong || comments.front().linesBefore > 1)) {
             linesAfter = std::min(linesAfter, 1);
+        }
         builder->writeComments(comments, linesAfter, lexeme(token),
                                token == m_codeAfterMultilineComment);
         return firstHasLines;
@@ -591,47 +662,56 @@ public:
     void writeText(QStringView text, const Token *token, int offset = -1,
                    bool mergeEmptySplits = true, bool soft = false)
     {
-        if (offset < 0)
+        if (offset < 0) {
             offset = token->offset;
+        }
         builder->write(text, mergeEmptySplits, soft);
         const int length = int(text.size());
         const int start = selectionStartWithin(offset, length);
-        if (start >= 0)
+        if (start >= 0) {
             builder->startSelectionFromEnd(length - start);
+        }
         const int end = selectionEndWithin(offset, length);
-        if (end >= 0)
+        if (end >= 0) {
             builder->endSelectionFromEnd(length - end);
+        }
         m_lastToken = token;
     }
 
     int selectionStartWithin(int offset, int length)
     {
-        if (m_request.selectionStart < 0 || m_passedSelectionStart)
+        if (m_request.selectionStart < 0 || m_passedSelectionStart) {
             return -1;
+        }
         int start = std::max(0, m_request.selectionStart - offset);
-        if (start >= length)
+        if (start >= length) {
             return -1;
+        }
         m_passedSelectionStart = true;
         return start;
     }
 
     int selectionEndWithin(int offset, int length)
     {
-        if (m_request.selectionLength < 0 || m_passedSelectionEnd)
+        if (m_request.selectionLength < 0 || m_passedSelectionEnd) {
             return -1;
+        }
         int end = std::max(0, findSelectionEnd() - offset);
-        if (end > length)
+        if (end > length) {
             return -1;
-        if (end == length && findSelectionEnd() == m_request.selectionStart)
+        }
+        if (end == length && findSelectionEnd() == m_request.selectionStart) {
             return -1;
+        }
         m_passedSelectionEnd = true;
         return end;
     }
 
     int findSelectionEnd()
     {
-        if (m_selectionEnd >= 0)
+        if (m_selectionEnd >= 0) {
             return m_selectionEnd;
+        }
         const QString &text = m_scan.text;
         int end = m_request.selectionStart + m_request.selectionLength;
         if (end == int(text.size())) {
@@ -640,8 +720,9 @@ public:
         }
         while (end > m_request.selectionStart) {
             const QChar c = text[end - 1];
-            if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+            if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') {
                 break;
+            }
             --end;
         }
         m_selectionEnd = end;
@@ -652,40 +733,49 @@ public:
 
     void visit(const Node *node)
     {
-        if (!node)
+        if (!node) {
             return;
+        }
         node->accept(*this);
-        if (node == m_headlineTarget)
+        if (node == m_headlineTarget) {
             m_headlineTargetEnd = builder->chunks().size();
+        }
     }
     void visit(const Node *node, const Callback &before, const Callback &after)
     {
-        if (!node)
+        if (!node) {
             return;
-        if (before)
+        }
+        if (before) {
             before();
+        }
         node->accept(*this);
-        if (after)
+        if (after) {
             after();
+        }
     }
 
     template <typename T>
     void visitNodes(const NodeList<T> &nodes, const Callback &between = {},
                     const Callback &after = {}, const Callback &before = {})
     {
-        if (nodes.empty())
+        if (nodes.empty()) {
             return;
-        if (before)
+        }
+        if (before) {
             before();
+        }
         bool first = true;
         for (const T *node : nodes) {
-            if (!first && between)
+            if (!first && between) {
                 between();
+            }
             first = false;
             visit(node);
         }
-        if (after)
+        if (after) {
             after();
+        }
     }
 
     template <typename T>
@@ -694,16 +784,18 @@ public:
         bool first = true;
         for (const T *node : nodes) {
             if (!first) {
-                if (between)
+                if (between) {
                     between();
-                else
+                } else {
                     space();
+                }
             }
             first = false;
             visit(node);
             const Token *next = nextToken(node->endToken());
-            if (next && next->is(TokenKind::Comma))
+            if (next && next->is(TokenKind::Comma)) {
                 token(next);
+            }
         }
     }
 
@@ -716,8 +808,9 @@ public:
             token(comma);
             return;
         }
-        if (!comma)
+        if (!comma) {
             return;
+        }
         writePrecedingCommentsAndNewlines(comma);
         builder->write(lexeme(comma), true, true);
         m_lastToken = comma;
@@ -729,8 +822,9 @@ public:
             metadata, [this] { newline(); }, [this] { newline(); });
         // The tall style keeps a doc comment between the metadata and its declaration right
         // below the metadata.
-        if (tall() && !metadata.empty())
+        if (tall() && !metadata.empty()) {
             m_noBlankBeforeComments = nextToken(metadata.last()->endToken());
+        }
     }
 
     void visitDirectiveMetadata(const Directive &directive)
@@ -742,10 +836,11 @@ public:
             [this, isFirst] {
                 // The short style keeps a blank line after the metadata of the first one (it
                 // may belong to the library); the tall style removes it.
-                if (isFirst && !tall())
+                if (isFirst && !tall()) {
                     oneOrTwoNewlines();
-                else
+                } else {
                     newline();
+                }
             });
     }
 
@@ -775,8 +870,9 @@ public:
     /// forces starts at the statement's indentation.
     void unnestedStatement(const Token *semicolon, const Callback &body)
     {
-        if (!tall())
+        if (!tall()) {
             return simpleStatement(semicolon, body);
+        }
         body();
         token(semicolon);
     }
@@ -807,17 +903,20 @@ public:
                 message = i->message();
             }
             shouldNest = false;
-            if (condition != &node && isa<StringLiteral>(condition))
+            if (condition != &node && isa<StringLiteral>(condition)) {
                 shouldNest = true;
-            if (message && message != &node && isa<StringLiteral>(message))
+            }
+            if (message && message != &node && isa<StringLiteral>(message)) {
                 shouldNest = true;
+            }
         } else if (isa<VariableDeclaration>(parent)) {
             shouldNest = false;
         } else if (const auto *assignment = dyn_cast<AssignmentExpression>(parent)) {
             // The tall style does not indent them after any assignment's `=`.
             if (assignment->rightHandSide() == &node &&
-                (tall() || isa<ExpressionStatement>(assignment->parent())))
+                (tall() || isa<ExpressionStatement>(assignment->parent()))) {
                 shouldNest = false;
+            }
         } else if (isa<NamedExpression>(parent) || isa<ExpressionFunctionBody>(parent)) {
             shouldNest = false;
         } else if (const auto *entry = dyn_cast<MapLiteralEntry>(parent);
@@ -826,8 +925,9 @@ public:
         }
         builder->startSpan();
         builder->startRule();
-        if (shouldNest)
+        if (shouldNest) {
             builder->nestExpression();
+        }
         // The tall style puts every string on its own line; block comments between two
         // strings on one line stay after the first.
         if (tall()) {
@@ -849,8 +949,9 @@ public:
         } else {
             visitNodes(node.strings(), [this] { splitOrNewline(); });
         }
-        if (shouldNest)
+        if (shouldNest) {
             builder->unnest();
+        }
         builder->endRule();
         builder->endSpan();
     }
@@ -863,8 +964,9 @@ public:
         visit(node.typeArguments());
         token(node.period());
         visit(node.constructorName());
-        if (node.arguments())
+        if (node.arguments()) {
             visitArgumentList(*node.arguments(), false);
+        }
         builder->unnest();
     }
 
@@ -885,22 +987,25 @@ public:
                 return;
             }
             token(node.leftParenthesis());
-            if (hasComments(node.rightParenthesis()))
+            if (hasComments(node.rightParenthesis())) {
                 soloZeroSplit();
+            }
             token(node.rightParenthesis());
             return;
         }
         // Inside a string interpolation nothing splits: the arguments stay inline.
         if (tall() && !builder->splitsPrevented()) {
             const bool counting = versionAtLeast(3, 8);
-            if (counting)
+            if (counting) {
                 beginNamedArgumentCount(node);
+            }
             const int blockIndex = blockArgumentIndex(node.arguments());
             if (blockIndex >= 0 && !commaKeepsSplit(node.arguments().last())) {
                 visitTallBlockArgumentList(node, blockIndex);
                 // A list that may split around a block argument is never split eagerly.
-                if (counting)
+                if (counting) {
                     endNamedArgumentCount();
+                }
                 return;
             }
             m_eagerCallPending = counting;
@@ -914,12 +1019,14 @@ public:
                                    node.rightParenthesis());
             return;
         }
-        if (nestExpression)
+        if (nestExpression) {
             builder->nestExpression();
+        }
         visitArguments(node.leftParenthesis(), node.rightParenthesis(),
                        nodeVector(node.arguments()));
-        if (nestExpression)
+        if (nestExpression) {
             builder->unnest();
+        }
     }
 
     /// From 3.8 the tall style splits an argument list that fits when it is hard to read on one
@@ -934,10 +1041,13 @@ public:
     static bool isTrivialArgument(const Expression *expression)
     {
         if (isa<NullLiteral>(expression) || isa<BooleanLiteral>(expression) ||
-            isa<IntegerLiteral>(expression) || isa<DoubleLiteral>(expression))
+            isa<IntegerLiteral>(expression) || isa<DoubleLiteral>(expression)) {
             return true;
-        if (const auto *prefix = dyn_cast<PrefixExpression>(expression))
-            return prefix->operator_()->is(TokenKind::Minus) && isTrivialArgument(prefix->operand());
+        }
+        if (const auto *prefix = dyn_cast<PrefixExpression>(expression)) {
+            return prefix->operator_()->is(TokenKind::Minus) &&
+                   isTrivialArgument(prefix->operand());
+        }
         return false;
     }
 
@@ -946,8 +1056,9 @@ public:
         NamedArgumentCount count;
         for (const Expression *argument : node.arguments()) {
             if (const auto *named = dyn_cast<NamedExpression>(argument);
-                named && !isTrivialArgument(named->expression()))
+                named && !isTrivialArgument(named->expression())) {
                 ++count.own;
+            }
         }
         m_namedArgumentCounts.push_back(count);
     }
@@ -965,8 +1076,9 @@ public:
     {
         const NamedArgumentCount count = m_namedArgumentCounts.back();
         m_namedArgumentCounts.pop_back();
-        if (!m_namedArgumentCounts.empty())
+        if (!m_namedArgumentCounts.empty()) {
             m_namedArgumentCounts.back().nested += count.own + count.nested;
+        }
         return count.own + count.nested > 2 && count.own > 0 && count.nested > 0;
     }
 
@@ -976,44 +1088,52 @@ public:
 
     BlockFormat blockFormatOf(const Expression *expression) const
     {
-        if (const auto *named = dyn_cast<NamedExpression>(expression))
+        if (const auto *named = dyn_cast<NamedExpression>(expression)) {
             expression = named->expression();
+        }
         while (true) {
-            if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression))
+            if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
                 expression = parenthesized->expression();
-            else if (const auto *await = dyn_cast<AwaitExpression>(expression))
+            } else if (const auto *await = dyn_cast<AwaitExpression>(expression)) {
                 expression = await->expression();
-            else
+            } else {
                 break;
+            }
         }
         if (const auto *invocation = dyn_cast<FunctionExpressionInvocation>(expression)) {
             const auto *function = dyn_cast<FunctionExpression>(invocation->function());
-            if (function && blockFormatOf(function) == BlockFormat::Function)
+            if (function && blockFormatOf(function) == BlockFormat::Function) {
                 return BlockFormat::Function;
+            }
             return BlockFormat::None;
         }
         if (const auto *function = dyn_cast<FunctionExpression>(expression)) {
             const auto *body = dyn_cast<BlockFunctionBody>(function->body());
-            if (body && canSplit(body->block()->statements(), body->block()->rightBracket()))
+            if (body && canSplit(body->block()->statements(), body->block()->rightBracket())) {
                 return BlockFormat::Function;
+            }
             return BlockFormat::None;
         }
-        if (const auto *list = dyn_cast<ListLiteral>(expression))
+        if (const auto *list = dyn_cast<ListLiteral>(expression)) {
             return canSplit(list->elements(), list->rightBracket()) ? BlockFormat::Collection
-                                                                   : BlockFormat::None;
-        if (const auto *set = dyn_cast<SetOrMapLiteral>(expression))
+                                                                    : BlockFormat::None;
+        }
+        if (const auto *set = dyn_cast<SetOrMapLiteral>(expression)) {
             return canSplit(set->elements(), set->rightBracket()) ? BlockFormat::Collection
-                                                                 : BlockFormat::None;
-        if (const auto *record = dyn_cast<RecordLiteral>(expression))
-            return canSplit(record->fields(), record->rightParenthesis())
-                       ? BlockFormat::Collection
-                       : BlockFormat::None;
-        if (const auto *switchExpression = dyn_cast<SwitchExpression>(expression))
+                                                                  : BlockFormat::None;
+        }
+        if (const auto *record = dyn_cast<RecordLiteral>(expression)) {
+            return canSplit(record->fields(), record->rightParenthesis()) ? BlockFormat::Collection
+                                                                          : BlockFormat::None;
+        }
+        if (const auto *switchExpression = dyn_cast<SwitchExpression>(expression)) {
             return canSplit(switchExpression->cases(), switchExpression->rightBracket())
                        ? BlockFormat::Collection
                        : BlockFormat::None;
-        if (isMultilineString(expression))
+        }
+        if (isMultilineString(expression)) {
             return BlockFormat::Collection;
+        }
         return BlockFormat::None;
     }
 
@@ -1038,8 +1158,9 @@ public:
         }
         const int candidate = function >= 0 ? function : collection >= 0 ? collection : -1;
         if (candidate < 0 || isa<NamedExpression>(arguments[candidate]) ||
-            candidate < int(arguments.size()) - 2)
+            candidate < int(arguments.size()) - 2) {
             return -1;
+        }
         return candidate;
     }
 
@@ -1065,13 +1186,15 @@ public:
         for (int i = 0; i < int(arguments.size()); ++i) {
             const Expression *argument = arguments[i];
             // A line comment before the argument splits the list, even before a block argument.
-            if (builder->hasPendingNewline())
+            if (builder->hasPendingNewline()) {
                 builder->forceRules();
+            }
             Chunk *before = builder->split(true, i != 0);
             const bool isBlock = i == blockIndex || (leadingStrings && i == 0);
             const std::size_t firstChunk = builder->chunks().size();
-            if (isBlock)
+            if (isBlock) {
                 rule->disableSplitOnInnerRules();
+            }
             builder->startBlockArgumentNesting();
             visit(argument);
             builder->endBlockArgumentNesting();
@@ -1079,8 +1202,9 @@ public:
             if (leadingStrings && !stringsNest && i == 1) {
                 const auto &chunks = builder->chunks();
                 for (std::size_t c = firstChunk - 1; c < chunks.size(); ++c) {
-                    if (!chunks[c]->isBlock)
+                    if (!chunks[c]->isBlock) {
                         continue;
+                    }
                     chunks[c]->indentUnlessSplit = before;
                     chunks[c]->extraIndent = -indent::Block;
                 }
@@ -1093,16 +1217,19 @@ public:
                     chunks[c]->extraIndent = indent::Expression - indent::Block;
                 }
             }
-            if (isBlock)
+            if (isBlock) {
                 rule->enableSplitOnInnerRules();
+            }
             elementComma(argument, arguments.last(), false);
-            if (i + 1 == int(arguments.size()))
+            if (i + 1 == int(arguments.size())) {
                 commaChunk = builder->lastChunk();
+            }
         }
         builder->unnest(true);
         Chunk *closing = builder->split(false, false);
-        if (commaChunk && commaChunk->droppableCommaAt >= 0 && !closing->isDummy)
+        if (commaChunk && commaChunk->droppableCommaAt >= 0 && !closing->isDummy) {
             commaChunk->commaSplit = closing;
+        }
         builder->endRule();
         token(node.rightParenthesis());
     }
@@ -1111,16 +1238,19 @@ public:
     /// token before and end on a line before `token`'s own.
     bool leadingBlockComments(const Token *token) const
     {
-        if (!hasComments(token))
+        if (!hasComments(token)) {
             return false;
+        }
         const Token *previous = previousToken(token);
-        if (!previous)
+        if (!previous) {
             return false;
+        }
         for (int i = 0; i < token->commentCount; ++i) {
             const Comment &c = m_scan.comments[token->firstComment + i];
             if (c.kind != CommentKind::Block || m_scan.lexeme(c).startsWith(u"/**") ||
-                m_scan.lexeme(c).contains(u'\n'))
+                m_scan.lexeme(c).contains(u'\n')) {
                 return false;
+            }
         }
         const Comment &first = m_scan.comments[token->firstComment];
         const Comment &last = m_scan.comments[token->firstComment + token->commentCount - 1];
@@ -1139,8 +1269,9 @@ public:
     bool tallTypeTest(const Node *expression, const Token *keyword, const Token *bang,
                       const TypeAnnotation *type)
     {
-        if (!tall())
+        if (!tall()) {
             return false;
+        }
         if (versionAtLeast(3, 13)) {
             typeTestWithBlockOperand(expression, keyword, bang, type);
             return true;
@@ -1165,43 +1296,50 @@ public:
     /// From 3.13 the operand of `as` or `is` may split like a block with the type after its
     /// last line. As the value of an assignment, that does not split at the `=`; a split
     /// before the operator or inside the type does.
-    void typeTestWithBlockOperand(const Node *expression, const Token *keyword,
-                                  const Token *bang, const TypeAnnotation *type)
+    void typeTestWithBlockOperand(const Node *expression, const Token *keyword, const Token *bang,
+                                  const TypeAnnotation *type)
     {
         Rule *assignRule = nullptr;
-        if (m_blockTypeTestValue.first == expression->parent())
+        if (m_blockTypeTestValue.first == expression->parent()) {
             assignRule = std::exchange(m_blockTypeTestValue, {}).second;
+        }
         builder->startSpan();
         builder->nestExpression();
         visit(expression);
         Rule *operatorRule = soloSplit();
-        if (assignRule)
+        if (assignRule) {
             operatorRule->constrainWhenSplit(assignRule);
+        }
         token(keyword);
         token(bang);
         space();
-        if (assignRule)
+        if (assignRule) {
             builder->startRule(assignRule);
+        }
         visit(type);
-        if (assignRule)
+        if (assignRule) {
             builder->endRule();
+        }
         builder->unnest();
         builder->endSpan();
     }
 
     const Expression *typeTestOperand(const Expression *value) const
     {
-        if (const auto *as = dyn_cast<AsExpression>(value))
+        if (const auto *as = dyn_cast<AsExpression>(value)) {
             return as->expression();
-        if (const auto *is = dyn_cast<IsExpression>(value))
+        }
+        if (const auto *is = dyn_cast<IsExpression>(value)) {
             return is->expression();
+        }
         return nullptr;
     }
 
     void visitAsExpression(const AsExpression &node) override
     {
-        if (tallTypeTest(node.expression(), node.asOperator(), nullptr, node.type()))
+        if (tallTypeTest(node.expression(), node.asOperator(), nullptr, node.type())) {
             return;
+        }
         builder->startSpan();
         builder->nestExpression();
         visit(node.expression());
@@ -1215,8 +1353,9 @@ public:
 
     bool tallAssertArguments(const std::vector<const Node *> &arguments) const
     {
-        if (!tall())
+        if (!tall()) {
             return false;
+        }
         return std::none_of(arguments.begin(), arguments.end(), [this](const Node *argument) {
             return blockFormatOf(cast<Expression>(argument)) != BlockFormat::None;
         });
@@ -1226,8 +1365,9 @@ public:
     {
         token(node.assertKeyword());
         std::vector<const Node *> arguments{node.condition()};
-        if (node.message())
+        if (node.message()) {
             arguments.push_back(node.message());
+        }
         // The tall style splits an assert's arguments as it splits any argument list (an
         // argument that splits like a block keeps the other one beside it, whatever comma
         // follows).
@@ -1247,8 +1387,9 @@ public:
         simpleStatement(node.semicolon(), [&] {
             token(node.assertKeyword());
             std::vector<const Node *> arguments{node.condition()};
-            if (node.message())
+            if (node.message()) {
                 arguments.push_back(node.message());
+            }
             if (tallAssertArguments(arguments) || hasCommaAfter(arguments.back())) {
                 visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
                 return;
@@ -1311,8 +1452,9 @@ public:
     void visitBinary(const Node *node, Precedence precedence, bool nest)
     {
         builder->startSpan();
-        if (nest)
+        if (nest) {
             builder->nestExpression();
+        }
         builder->startLazyRule();
         builder->startBlockArgumentNesting();
         const NodeKind kind = node->kind();
@@ -1349,20 +1491,21 @@ public:
             }
             token(op);
             split();
-            if (tall())
+            if (tall()) {
                 m_noBlankLinesAroundComments = right->beginToken();
+            }
             traverse(right);
         };
         // Inside an interpolation the operators stay on one line, yet a block among the
         // operands still indents with them.
-        const bool blocksMarkedNesting =
-            std::exchange(m_blocksMarkNesting, m_blocksMarkNesting ||
-                                                   (tall() && builder->splitsPrevented()));
+        const bool blocksMarkedNesting = std::exchange(
+            m_blocksMarkNesting, m_blocksMarkNesting || (tall() && builder->splitsPrevented()));
         traverse(node);
         m_blocksMarkNesting = blocksMarkedNesting;
         builder->endBlockArgumentNesting();
-        if (nest)
+        if (nest) {
             builder->unnest();
+        }
         builder->endSpan();
         builder->endRule();
     }
@@ -1371,8 +1514,9 @@ public:
     {
         if (!canSplit(node.statements(), node.rightBracket())) {
             token(node.leftBracket());
-            if (splitEmptyBlock(node))
+            if (splitEmptyBlock(node)) {
                 newline();
+            }
             token(node.rightBracket());
             return;
         }
@@ -1382,8 +1526,9 @@ public:
 
     bool splitEmptyBlock(const Block &node) const
     {
-        if (const auto *ifStatement = dyn_cast<IfStatement>(node.parent()))
+        if (const auto *ifStatement = dyn_cast<IfStatement>(node.parent())) {
             return ifStatement->elseStatement() && ifStatement->thenStatement() == &node;
+        }
         if (const auto *catchClause = dyn_cast<CatchClause>(node.parent())) {
             if (const auto *tryStatement = dyn_cast<TryStatement>(catchClause->parent())) {
                 return tryStatement->finallyBlock() ||
@@ -1398,8 +1543,9 @@ public:
         space();
         softToken(node.keyword());
         softToken(node.star());
-        if (node.keyword())
+        if (node.keyword()) {
             space();
+        }
         visit(node.block());
     }
 
@@ -1415,8 +1561,9 @@ public:
 
     bool cascadeAllowsInline(const CascadeExpression &node) const
     {
-        if (node.cascadeSections().size() > 1)
+        if (node.cascadeSections().size() > 1) {
             return false;
+        }
         const Node *target = node.target();
         return !(isa<ConditionalExpression>(target) || isa<BinaryExpression>(target) ||
                  isa<PrefixExpression>(target) || isa<AwaitExpression>(target));
@@ -1442,19 +1589,23 @@ public:
         auto makeRule = [&]() -> Rule * {
             return cascadeAllowsInline(node) ? m_arena.rule<Rule>() : m_arena.hardRule();
         };
-        if (splitIfTargetSplits)
+        if (splitIfTargetSplits) {
             builder->startLazyRule(makeRule());
+        }
         visit(node.target());
         builder->nestExpression(indent::Cascade, true);
         builder->startBlockArgumentNesting();
-        if (!splitIfTargetSplits)
+        if (!splitIfTargetSplits) {
             builder->startRule(makeRule());
+        }
         zeroSplit();
-        if (!splitIfTargetSplits)
+        if (!splitIfTargetSplits) {
             builder->endRule();
+        }
         visitNodes(node.cascadeSections(), [this] { zeroSplit(); });
-        if (splitIfTargetSplits)
+        if (splitIfTargetSplits) {
             builder->endRule();
+        }
         builder->endBlockArgumentNesting();
         builder->unnest();
     }
@@ -1471,9 +1622,8 @@ public:
         const Expression *target = node.target();
         const Expression *section = node.cascadeSections().first();
         const auto *call = dyn_cast<MethodInvocation>(section);
-        const bool callSplits =
-            call && canSplit(call->argumentList()->arguments(),
-                             call->argumentList()->rightParenthesis());
+        const bool callSplits = call && canSplit(call->argumentList()->arguments(),
+                                                 call->argumentList()->rightParenthesis());
         const bool targetSplitsAlone = canBlockSplit(target);
         // After an operator that stays on its line (from 3.8), the section's arguments split
         // only with the section on its own line:
@@ -1484,13 +1634,15 @@ public:
         //       );
         const bool headline = std::exchange(m_headlineCascade, nullptr) == &node;
         Rule *rule = cascadeAllowsInline(node) ? m_arena.rule<Rule>() : m_arena.hardRule();
-        if (!targetSplitsAlone)
+        if (!targetSplitsAlone) {
             builder->startLazyRule(rule);
+        }
         visit(target);
         builder->nestExpression(indent::Cascade, true);
         builder->startBlockArgumentNesting();
-        if (targetSplitsAlone)
+        if (targetSplitsAlone) {
             builder->startRule(rule);
+        }
         zeroSplit();
         if (callSplits && !headline) {
             builder->endRule();
@@ -1538,8 +1690,9 @@ public:
 
     void visitCastPattern(const CastPattern &node) override
     {
-        if (tallTypeTest(node.pattern(), node.asToken(), nullptr, node.type()))
+        if (tallTypeTest(node.pattern(), node.asToken(), nullptr, node.type())) {
             return;
+        }
         builder->startSpan();
         builder->nestExpression();
         visit(node.pattern());
@@ -1568,8 +1721,9 @@ public:
         tokenThenSpace(node.onKeyword());
         visit(node.exceptionType());
         if (node.catchKeyword()) {
-            if (node.exceptionType())
+            if (node.exceptionType()) {
                 space();
+            }
             token(node.catchKeyword());
             space();
             if (tall()) {
@@ -1626,8 +1780,9 @@ public:
         token(node.colon());
         space();
         visit(node.elseExpression());
-        if (isa<ConditionalExpression>(node.parent()))
+        if (isa<ConditionalExpression>(node.parent())) {
             builder->forceRules();
+        }
         builder->endRule();
         builder->endSpan();
         builder->endBlockArgumentNesting();
@@ -1646,27 +1801,32 @@ public:
         builder->startLazyRule();
         // Before 3.8 the blocks in the condition and the branches line up with the `?` and
         // `:` lines.
-        if (!branchIndent)
+        if (!branchIndent) {
             builder->startBlockArgumentNesting();
+        }
         // An assigned conditional stays after the `=` only while its condition fits there.
         Rule *assignRule = nullptr;
-        if (m_headlineConditional.first == &node)
+        if (m_headlineConditional.first == &node) {
             assignRule = std::exchange(m_headlineConditional, {}).second;
+        }
         const std::size_t conditionStart = builder->chunks().size();
         visit(node.condition());
         // A line comment after the condition splits it from the `=` too.
-        if (assignRule && hasLineCommentBefore(node.question()))
+        if (assignRule && hasLineCommentBefore(node.question())) {
             assignRule->harden();
+        }
         if (assignRule) {
             const auto &chunks = builder->chunks();
             for (std::size_t i = conditionStart; i < chunks.size(); ++i) {
                 // The condition's blocks keep their indentation after a split at the `=`.
-                if (chunks[i]->isBlock)
+                if (chunks[i]->isBlock) {
                     m_conditionBlocks.push_back(chunks[i]);
-                if (chunks[i]->rule->isHardened())
+                }
+                if (chunks[i]->rule->isHardened()) {
                     assignRule->harden();
-                else
+                } else {
                     chunks[i]->rule->constrainWhenSplit(assignRule);
+                }
             }
         }
         if (branchIndent) {
@@ -1680,8 +1840,9 @@ public:
                       isa<ConditionalExpression>(node.thenExpression());
         auto branch = [&](const Token *operator_, const Expression *operand) {
             Chunk *operatorChunk = split();
-            if (branchIndent)
+            if (branchIndent) {
                 m_branchOperatorChunks.insert(operatorChunk);
+            }
             token(operator_);
             space();
             const std::size_t first = builder->chunks().size();
@@ -1691,8 +1852,9 @@ public:
                 // line up with it.
                 const auto &chunks = builder->chunks();
                 for (std::size_t i = first; i < chunks.size(); ++i) {
-                    if (chunks[i]->isBlock || (i > 0 && chunks[i - 1]->isBlock))
+                    if (chunks[i]->isBlock || (i > 0 && chunks[i - 1]->isBlock)) {
                         continue;
+                    }
                     chunks[i]->extraIndent += indent::Block;
                 }
             }
@@ -1708,11 +1870,13 @@ public:
             nested = true;
             branch(conditional->colon(), elseConditional->condition());
             conditional = elseConditional;
-            if (isa<ConditionalExpression>(conditional->thenExpression()))
+            if (isa<ConditionalExpression>(conditional->thenExpression())) {
                 nested = true;
+            }
         }
-        if (nested)
+        if (nested) {
             builder->forceRules();
+        }
         builder->endRule();
         builder->endSpan();
         builder->endBlockArgumentNesting();
@@ -1779,8 +1943,9 @@ public:
         space();
         token(node.leftParenthesis());
         // The tall style never splits a condition from its parentheses.
-        if (!tall())
+        if (!tall()) {
             soloZeroSplit();
+        }
         visit(node.condition());
         token(node.rightParenthesis());
         token(node.semicolon());
@@ -1792,8 +1957,9 @@ public:
         // The periods between the components are tokens of their own.
         bool first = true;
         for (const SimpleIdentifier *component : node.components()) {
-            if (!first)
+            if (!first) {
                 token(previousToken(component->beginToken()));
+            }
             first = false;
             visit(component);
         }
@@ -1817,14 +1983,16 @@ public:
         space();
         token(node.keyword());
         token(node.star());
-        if (node.keyword() || node.star())
+        if (node.keyword() || node.star()) {
             space();
+        }
         if (tall()) {
             token(node.functionDefinition());
             // From 3.8 a declaration's multi-line string body starts on its own line.
             const Node *owner = node.parent();
-            if (owner && isa<FunctionExpression>(owner))
+            if (owner && isa<FunctionExpression>(owner)) {
                 owner = owner->parent();
+            }
             const bool stringOnItsLine =
                 versionAtLeast(3, 8) && isMultilineString(node.expression()) && owner &&
                 (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner));
@@ -1834,26 +2002,33 @@ public:
             return;
         }
         const bool functionExpressionBody = isFunctionExpressionBody(&node);
-        if (functionExpressionBody)
+        if (functionExpressionBody) {
             builder->startSpan();
+        }
         token(node.functionDefinition());
         split();
-        if (!isa<BinaryExpression>(node.expression()))
+        if (!isa<BinaryExpression>(node.expression())) {
             builder->endRule();
-        if (functionExpressionBody)
+        }
+        if (functionExpressionBody) {
             builder->endSpan();
+        }
         bool isArgWithTrailingComma = false;
-        if (isa<FunctionExpression>(node.parent()))
+        if (isa<FunctionExpression>(node.parent())) {
             isArgWithTrailingComma = isTrailingCommaArgument(node.parent());
-        if (!isArgWithTrailingComma)
+        }
+        if (!isArgWithTrailingComma) {
             builder->startBlockArgumentNesting();
+        }
         builder->startSpan();
         visit(node.expression());
         builder->endSpan();
-        if (!isArgWithTrailingComma)
+        if (!isArgWithTrailingComma) {
             builder->endBlockArgumentNesting();
-        if (isa<BinaryExpression>(node.expression()))
+        }
+        if (isa<BinaryExpression>(node.expression())) {
             builder->endRule();
+        }
         token(node.semicolon());
     }
 
@@ -1866,8 +2041,9 @@ public:
     bool isTrailingCommaArgument(const Node *node) const
     {
         const Node *parent = node->parent();
-        if (isa<NamedExpression>(parent))
+        if (isa<NamedExpression>(parent)) {
             parent = parent->parent();
+        }
         const auto *arguments = dyn_cast<ArgumentList>(parent);
         return arguments && listHasCommaAfter(arguments->arguments());
     }
@@ -1895,8 +2071,9 @@ public:
                 split->nesting = before->nesting;
                 split->indent = before->indent;
                 // From 3.8 a conditional branch's lines indent past its operator.
-                if (m_branchOperatorChunks.count(before))
+                if (m_branchOperatorChunks.count(before)) {
                     split->extraIndent = before->extraIndent + indent::Block;
+                }
                 // The comment's line break is inside the code before it: the split that
                 // started its line is taken.
                 before->rule->harden();
@@ -1941,25 +2118,30 @@ public:
             builder->startBlockArgumentNesting();
         }
         visit(node.body());
-        if (!isSpreadBody)
+        if (!isSpreadBody) {
             builder->endBlockArgumentNesting();
+        }
         builder->unnest();
-        if (isControlFlowElement(node.body()))
+        if (isControlFlowElement(node.body())) {
             builder->forceRules();
+        }
         builder->endRule();
     }
 
     const Token *spreadCollectionBracket(const Node *node) const
     {
         const auto *spread = dyn_cast<SpreadElement>(node);
-        if (!spread)
+        if (!spread) {
             return nullptr;
+        }
         if (const auto *list = dyn_cast<ListLiteral>(spread->expression())) {
-            if (canSplit(list->elements(), list->rightBracket()))
+            if (canSplit(list->elements(), list->rightBracket())) {
                 return list->leftBracket();
+            }
         } else if (const auto *set = dyn_cast<SetOrMapLiteral>(spread->expression())) {
-            if (canSplit(set->elements(), set->rightBracket()))
+            if (canSplit(set->elements(), set->rightBracket())) {
                 return set->leftBracket();
+            }
         }
         return nullptr;
     }
@@ -1990,11 +2172,13 @@ public:
             builder->nestExpression();
             visit(node.forLoopParts());
             const bool hanging = hasHangingLineComment(node.rightParenthesis());
-            if (!hanging)
+            if (!hanging) {
                 builder->unnest();
+            }
             token(node.rightParenthesis());
-            if (hanging)
+            if (hanging) {
                 builder->unnest();
+            }
             visitLoopBody(node.body());
             return;
         }
@@ -2027,14 +2211,16 @@ public:
             visitNodes(
                 metadata, [this] { split(); }, [this] { split(); });
         }
-        if (tall())
+        if (tall()) {
             builder->startLazyRule();
+        }
     }
 
     void visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node) override
     {
-        if (tall())
+        if (tall()) {
             builder->startLazyRule();
+        }
         visit(node.identifier());
         forEachIn(node.inKeyword(), node.iterable());
     }
@@ -2059,14 +2245,17 @@ public:
             token(inKeyword);
             space();
             const bool block = canBlockSplit(iterable, true);
-            if (block)
+            if (block) {
                 builder->endRule();
+            }
             visit(iterable);
             // A line comment after the iterable splits before `in` too.
-            if (hasHangingLineComment(nextToken(iterable->endToken())))
+            if (hasHangingLineComment(nextToken(iterable->endToken()))) {
                 builder->forceRules();
-            if (!block)
+            }
+            if (!block) {
                 builder->endRule();
+            }
             return;
         }
         soloSplit();
@@ -2163,8 +2352,9 @@ public:
         builder->split(false, hasInitializer || condition || !updaters.empty());
         visit(condition);
         token(rightSeparator);
-        if (updaters.empty())
+        if (updaters.empty()) {
             return;
+        }
         builder->split(false, true);
         // The updaters split apart only when they do not fit on their line, or when the
         // input's trailing comma keeps them split.
@@ -2193,8 +2383,9 @@ public:
                                    const NodeList<Expression> &updaters)
     {
         token(leftSeparator);
-        if (condition)
+        if (condition) {
             split();
+        }
         visit(condition);
         token(rightSeparator);
         if (!updaters.empty()) {
@@ -2219,15 +2410,17 @@ public:
     {
         // The tall style splits an invoked function literal's body as freely as a bare one's.
         const bool span = !(tall() && isa<FunctionExpression>(node.function()));
-        if (span)
+        if (span) {
             builder->startSpan();
+        }
         builder->nestExpression();
         visit(node.function());
         visit(node.typeArguments());
         visitArgumentList(*node.argumentList(), false);
         builder->unnest();
-        if (span)
+        if (span) {
             builder->endSpan();
+        }
     }
 
     void visitFunctionReference(const FunctionReference &node) override
@@ -2240,12 +2433,14 @@ public:
     {
         builder->startLazyRule();
         // The tall style starts `Function` where the return type started.
-        if (!tall())
+        if (!tall()) {
             builder->nestExpression();
+        }
         visit(node.returnType(), {}, [this] { split(); });
         token(node.functionKeyword());
-        if (!tall())
+        if (!tall()) {
             builder->unnest();
+        }
         builder->endRule();
         visitParameterSignature(node.typeParameters(), node.parameters());
         token(node.question());
@@ -2281,16 +2476,18 @@ public:
                 if (element->elseKeyword() &&
                     (hasLineCommentBefore(element->elseKeyword()) ||
                      (spreads.count(element->elseElement()) &&
-                      hasLineCommentBefore(element->elseElement()->beginToken()))))
+                      hasLineCommentBefore(element->elseElement()->beginToken())))) {
                     spreadRule->harden();
+                }
             }
         }
 
         auto visitChild = [&](const Node *element, const Node *child) {
             const bool isSpread = spreads.count(element) > 0;
             const bool nest = !tall() || !isSpread || !hasLineCommentBefore(child->beginToken());
-            if (nest)
+            if (nest) {
                 builder->nestExpression(2, true);
+            }
             if (isSpread) {
                 space();
             } else {
@@ -2298,10 +2495,12 @@ public:
                 builder->startBlockArgumentNesting();
             }
             visit(child);
-            if (!isSpread)
+            if (!isSpread) {
                 builder->endBlockArgumentNesting();
-            if (nest)
+            }
+            if (nest) {
                 builder->unnest();
+            }
         };
 
         builder->startLazyRule();
@@ -2311,25 +2510,30 @@ public:
                              element->expression(), element->caseClause(),
                              element->rightParenthesis());
             visitChild(element, element->thenElement());
-            if (isControlFlowElement(element->thenElement()))
+            if (isControlFlowElement(element->thenElement())) {
                 hasInnerControlFlow = true;
+            }
             if (element->elseElement()) {
-                if (spreads.count(element))
+                if (spreads.count(element)) {
                     space();
-                else
+                } else {
                     split();
+                }
                 token(element->elseKeyword());
-                if (element != ifElements.back())
+                if (element != ifElements.back()) {
                     space();
+                }
             }
         }
         if (lastElse) {
             visitChild(lastElse, lastElse);
-            if (isControlFlowElement(lastElse))
+            if (isControlFlowElement(lastElse)) {
                 hasInnerControlFlow = true;
+            }
         }
-        if (hasInnerControlFlow)
+        if (hasInnerControlFlow) {
             builder->forceRules();
+        }
         builder->endRule();
     }
 
@@ -2344,8 +2548,9 @@ public:
                              : nullptr;
         visitIfCondition(node.ifKeyword(), node.leftParenthesis(), node.expression(),
                          node.caseClause(), node.rightParenthesis());
-        if (thenRule)
+        if (thenRule) {
             builder->endRule();
+        }
         const auto *parentIf = dyn_cast<IfStatement>(node.parent());
         const bool chained =
             node.elseStatement() || (tall() && parentIf && parentIf->elseStatement() == &node);
@@ -2356,10 +2561,11 @@ public:
             } else {
                 builder->indent();
                 builder->startRule(clause == then ? thenRule : nullptr);
-                if (chained)
+                if (chained) {
                     builder->writeNewline();
-                else
+                } else {
                     builder->split(false, true);
+                }
                 visit(clause);
                 builder->endRule();
                 builder->unindent();
@@ -2367,10 +2573,11 @@ public:
         };
         visitClause(node.thenStatement());
         if (node.elseStatement()) {
-            if (isa<Block>(node.thenStatement()))
+            if (isa<Block>(node.thenStatement())) {
                 space();
-            else
+            } else {
                 newline();
+            }
             token(node.elseKeyword());
             visitClause(node.elseStatement());
         }
@@ -2383,8 +2590,9 @@ public:
         // The tall style does not indent the lines that comments force inside the
         // parentheses.
         const bool nest = !tall() || caseClause;
-        if (nest)
+        if (nest) {
             builder->nestExpression();
+        }
         token(ifKeyword);
         space();
         token(leftParenthesis);
@@ -2430,14 +2638,16 @@ public:
             // From 3.13 a delimited pattern whose type arguments split is no block.
             if (caseRule && versionAtLeast(3, 13)) {
                 const TypeArgumentList *typeArguments = nullptr;
-                if (const auto *list = dyn_cast<ListPattern>(pattern))
+                if (const auto *list = dyn_cast<ListPattern>(pattern)) {
                     typeArguments = list->typeArguments();
-                else if (const auto *map = dyn_cast<MapPattern>(pattern))
+                } else if (const auto *map = dyn_cast<MapPattern>(pattern)) {
                     typeArguments = map->typeArguments();
+                }
                 if (typeArguments) {
                     auto typeRule = m_blockRules.find(typeArguments->leftBracket());
-                    if (typeRule != m_blockRules.end())
+                    if (typeRule != m_blockRules.end()) {
                         typeRule->second->constrainWhenSplit(caseRule);
+                    }
                 }
             }
             // A line comment after the pattern splits before `case`, and the `)` after it
@@ -2455,20 +2665,23 @@ public:
                 builder->chunks().back()->extraIndent = indent::Expression;
             }
             builder->endBlockArgumentNesting();
-            if (!caseRule)
+            if (!caseRule) {
                 builder->endRule();
+            }
             if (whenClause) {
                 Rule *whenRule = builder->startRule();
-                if (caseRule)
+                if (caseRule) {
                     whenRule->constrainWhenSplit(caseRule);
+                }
                 // From 3.13 a pattern that splits, as a block too, puts the guard on its own
                 // line.
                 if (tall() && versionAtLeast(3, 13)) {
                     const auto &chunks = builder->chunks();
                     for (std::size_t i = patternStart; i < patternEnd; ++i) {
                         if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened() &&
-                            chunks[i]->rule != builder->rule())
+                            chunks[i]->rule != builder->rule()) {
                             chunks[i]->rule->constrainWhenSplit(whenRule);
+                        }
                     }
                 }
                 split();
@@ -2481,8 +2694,9 @@ public:
             }
         }
         token(rightParenthesis);
-        if (nest)
+        if (nest) {
             builder->unnest();
+        }
     }
 
     void writeWhenClause(const WhenClause *whenClause)
@@ -2495,10 +2709,11 @@ public:
     void visitIndexExpression(const IndexExpression &node) override
     {
         builder->nestExpression();
-        if (node.isCascaded())
+        if (node.isCascaded()) {
             token(node.period());
-        else
+        } else {
             visit(node.target());
+        }
         finishIndexExpression(node);
         builder->unnest();
     }
@@ -2513,13 +2728,15 @@ public:
             token(node.rightBracket());
             return;
         }
-        if (isa<IndexExpression>(node.target()))
+        if (isa<IndexExpression>(node.target())) {
             soloZeroSplit();
+        }
         builder->startSpan(cost::Index);
         token(node.question());
         token(node.leftBracket());
-        if (!tall())
+        if (!tall()) {
             soloZeroSplit();
+        }
         visit(node.index());
         token(node.rightBracket());
         builder->endSpan();
@@ -2555,8 +2772,9 @@ public:
         // taken before the string or not.
         const bool detached = tall() && isMultilineString(node.parent());
         NestingLevel *outer = detached ? builder->startDetachedNesting() : nullptr;
-        if (detached)
+        if (detached) {
             builder->startBlockArgumentNesting();
+        }
         builder->startSpan();
         visit(node.expression());
         builder->endSpan();
@@ -2575,8 +2793,9 @@ public:
 
     void visitIsExpression(const IsExpression &node) override
     {
-        if (tallTypeTest(node.expression(), node.isOperator(), node.notOperator(), node.type()))
+        if (tallTypeTest(node.expression(), node.isOperator(), node.notOperator(), node.type())) {
             return;
+        }
         builder->startSpan();
         builder->nestExpression();
         visit(node.expression());
@@ -2650,8 +2869,9 @@ public:
                 writePrecedingCommentsAndNewlines(begin);
                 m_suppressed.insert(begin);
             }
-            if (builder->hasPendingNewline())
+            if (builder->hasPendingNewline()) {
                 builder->write(QStringView());
+            }
         }
         const std::size_t keyStart = builder->chunks().size();
         visit(node.key());
@@ -2663,14 +2883,17 @@ public:
             const auto &chunks = builder->chunks();
             for (std::size_t i = keyStart; i < chunks.size(); ++i) {
                 Rule *rule = chunks[i]->rule;
-                if (std::find(keyRules.begin(), keyRules.end(), rule) == keyRules.end())
+                if (std::find(keyRules.begin(), keyRules.end(), rule) == keyRules.end()) {
                     keyRules.push_back(rule);
+                }
             }
             m_rulesForcingAssignSplit = std::move(keyRules);
-            const Chunk *separatorSplit = tallAssignedValue(node.value(), true, node.valueQuestion());
+            const Chunk *separatorSplit =
+                tallAssignedValue(node.value(), true, node.valueQuestion());
             // A line comment after the value's `?` splits after the `:` too.
-            if (node.valueQuestion() && hasLineCommentBefore(node.value()->beginToken()))
+            if (node.valueQuestion() && hasLineCommentBefore(node.value()->beginToken())) {
                 separatorSplit->rule->harden();
+            }
             builder->unnest();
             return;
         }
@@ -2711,13 +2934,15 @@ public:
                 visit(node.target());
                 // The tall style keeps what looks like a class and its named constructor or
                 // static method together.
-                if (!tall())
+                if (!tall()) {
                     soloZeroSplit();
+                }
             }
             token(node.operator_());
             visit(node.methodName());
-            if (node.target())
+            if (node.target()) {
                 builder->endSpan();
+            }
             builder->nestExpression();
             visit(node.typeArguments());
             visitArgumentList(*node.argumentList(), false);
@@ -2752,8 +2977,9 @@ public:
             space();
         } else {
             Rule *splitRule = soloSplit();
-            if (rule)
+            if (rule) {
                 splitRule->constrainWhenSplit(rule);
+            }
         }
         visit(node);
         builder->endSpan();
@@ -2771,8 +2997,9 @@ public:
             builder->startSpan();
             token(prefix->name());
             // The tall style never splits after an import prefix.
-            if (!tall())
+            if (!tall()) {
                 soloZeroSplit();
+            }
             token(prefix->period());
             token(node.name());
             builder->endSpan();
@@ -2799,8 +3026,9 @@ public:
     {
         token(node.question());
         // A comment between the `?` and its value keeps no blank line before it.
-        if (tall())
+        if (tall()) {
             m_noBlankLinesAroundComments = node.value()->beginToken();
+        }
         visit(node.value());
     }
 
@@ -2869,14 +3097,17 @@ public:
     {
         const auto &chunks = builder->chunks();
         std::vector<Rule *> targetRules;
-        if (targetSplits)
+        if (targetSplits) {
             targetRules.push_back(m_arena.hardRule());
+        }
         for (std::size_t i = targetStart; i < chunks.size(); ++i) {
             Rule *rule = chunks[i]->rule;
-            if (chunks[i]->isBlock || rule->isHardened())
+            if (chunks[i]->isBlock || rule->isHardened()) {
                 continue;
-            if (std::find(targetRules.begin(), targetRules.end(), rule) == targetRules.end())
+            }
+            if (std::find(targetRules.begin(), targetRules.end(), rule) == targetRules.end()) {
                 targetRules.push_back(rule);
+            }
         }
         space();
         token(equals);
@@ -2956,10 +3187,12 @@ public:
         builder->unnest();
         const auto &chunks = builder->chunks();
         for (std::size_t i = firstChunk; i < endChunk && equalsSplit; ++i) {
-            if (!chunks[i]->rule->isHardened() && chunks[i]->rule != equalsSplit->rule)
+            if (!chunks[i]->rule->isHardened() && chunks[i]->rule != equalsSplit->rule) {
                 chunks[i]->rule->constrainWhenSplit(equalsSplit->rule);
-            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0)
+            }
+            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0) {
                 continue;
+            }
             chunks[i]->indentUnlessSplit = equalsSplit;
             chunks[i]->extraIndent = indent::Expression;
             chunks[i]->extraIndentWhenSplit = true;
@@ -2986,8 +3219,9 @@ public:
         token(node.operator_());
         if (const auto *operand = dyn_cast<PrefixExpression>(node.operand())) {
             const QStringView op = lexeme(operand->operator_());
-            if (op == u"-" || op == u"--")
+            if (op == u"-" || op == u"--") {
                 space();
+            }
         }
         visit(node.operand());
     }
@@ -3050,11 +3284,13 @@ public:
         visit(node.expression(), [this] { space(); }, {});
         const bool commentBeforeSemicolon =
             node.expression() && hasLineCommentBefore(node.semicolon());
-        if (commentBeforeSemicolon)
+        if (commentBeforeSemicolon) {
             splitRulesSince(firstChunk);
+        }
         token(node.semicolon());
-        if (commentBeforeSemicolon)
+        if (commentBeforeSemicolon) {
             builder->lastChunk()->extraIndent += indent::Expression;
+        }
     }
 
     void visitSetOrMapLiteral(const SetOrMapLiteral &node) override
@@ -3079,8 +3315,9 @@ public:
 
     void visitStringInterpolation(const StringInterpolation &node) override
     {
-        for (const InterpolationElement *element : node.elements())
+        for (const InterpolationElement *element : node.elements()) {
             visit(element);
+        }
     }
 
     void visitSuperExpression(const SuperExpression &node) override { token(node.superKeyword()); }
@@ -3105,8 +3342,9 @@ public:
         if (inlineComments) {
             const Token *right = node.rightBracket();
             for (int i = 0; i < right->commentCount; ++i) {
-                if (i > 0)
+                if (i > 0) {
                     space();
+                }
                 const Comment &comment = m_scan.comments[right->firstComment + i];
                 builder->write(trimmedText(m_scan.lexeme(comment)), true, true);
             }
@@ -3140,16 +3378,19 @@ public:
     /// their own (a line break both before and after them).
     bool inlineBlockComments(const Token *left, const Token *right) const
     {
-        if (right->commentCount == 0)
+        if (right->commentCount == 0) {
             return false;
+        }
         for (int i = 0; i < right->commentCount; ++i) {
             const Comment &c = m_scan.comments[right->firstComment + i];
-            if (c.kind != CommentKind::Block || startLine(c.offset) != startLine(c.end()))
+            if (c.kind != CommentKind::Block || startLine(c.offset) != startLine(c.end())) {
                 return false;
+            }
         }
         const Comment &first = m_scan.comments[right->firstComment];
         const Comment &last = m_scan.comments[right->firstComment + right->commentCount - 1];
-        return startLine(first.offset) == endLine(left) || startLine(last.end()) == startLine(right);
+        return startLine(first.offset) == endLine(left) ||
+               startLine(last.end()) == startLine(right);
     }
 
     void visitSwitchExpressionCase(const SwitchExpressionCase &node) override
@@ -3183,15 +3424,17 @@ public:
         const WhenClause *whenClause = node.guardedPattern()->whenClause();
         // Without a guard the last operand's own splits indent from the case's start; the
         // body after `=>` gets the block indentation.
-        if (whenClause || !tall())
+        if (whenClause || !tall()) {
             builder->nestExpression(indent::Block);
+        }
         if (whenClause) {
             builder->startLazyRule();
             builder->nestExpression(indent::Block);
         }
         visit(orBranches.back());
-        if (!whenClause && tall())
+        if (!whenClause && tall()) {
             builder->nestExpression(indent::Block);
+        }
         if (whenClause) {
             split();
             builder->startBlockArgumentNesting();
@@ -3206,13 +3449,15 @@ public:
             // A block-like body splits inside before the line splits after `=>`.
             split();
             const bool block = canBlockSplit(node.expression());
-            if (block)
+            if (block) {
                 builder->endRule();
+            }
             builder->startBlockArgumentNesting();
             visit(node.expression());
             builder->endBlockArgumentNesting();
-            if (!block)
+            if (!block) {
                 builder->endRule();
+            }
             builder->unnest();
             return;
         }
@@ -3255,11 +3500,13 @@ public:
                 if (!whenClause) {
                     // The tall style indents a split pattern from `case` only by its own
                     // nesting; a delimited one splits like a block.
-                    if (!tall())
+                    if (!tall()) {
                         builder->indent();
+                    }
                     visit(c->guardedPattern()->pattern());
-                    if (!tall())
+                    if (!tall()) {
                         builder->unindent();
+                    }
                 } else {
                     builder->startRule();
                     builder->nestExpression();
@@ -3283,8 +3530,9 @@ public:
                 builder->writeNewline();
             }
         }
-        if (!node.members().empty())
+        if (!node.members().empty()) {
             newline();
+        }
         endBody(node.rightBracket(),
                 !node.members().empty() || (tall() && hasComments(node.rightBracket())));
     }
@@ -3297,8 +3545,9 @@ public:
         space();
         token(leftParenthesis);
         // The tall style never splits inside a switch's parentheses.
-        if (!tall())
+        if (!tall()) {
             soloZeroSplit();
+        }
         visit(value);
         token(rightParenthesis);
         space();
@@ -3310,8 +3559,9 @@ public:
         token(node.poundSign());
         for (const Token *component : node.components()) {
             const Token *previous = previousToken(component);
-            if (previous && lexeme(previous) == u".")
+            if (previous && lexeme(previous) == u".") {
                 token(previous);
+            }
             token(component);
         }
     }
@@ -3386,8 +3636,9 @@ public:
     void visitVariableDeclaration(const VariableDeclaration &node) override
     {
         token(node.name());
-        if (!node.initializer())
+        if (!node.initializer()) {
             return;
+        }
         const auto *list = dyn_cast<VariableDeclarationList>(node.parent());
         const bool hasMultipleVariables = list && list->variables().size() > 1;
         // In the tall style a line comment before `=` or after the value splits after `=`,
@@ -3410,8 +3661,9 @@ public:
     {
         const auto &chunks = builder->chunks();
         for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
-            if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened())
+            if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened()) {
                 chunks[i]->rule->harden();
+            }
         }
     }
 
@@ -3430,11 +3682,13 @@ public:
         builder->endSpan();
         builder->startRule();
         const bool multiple = node.variables().size() > 1;
-        if (multiple)
+        if (multiple) {
             builder->startBlockArgumentNesting();
+        }
         visitCommaSeparatedNodes(node.variables(), [this] { split(); });
-        if (multiple)
+        if (multiple) {
             builder->endBlockArgumentNesting();
+        }
         builder->endRule();
     }
 
@@ -3458,11 +3712,13 @@ public:
                                           isa<FieldDeclaration>(parent) ||
                                           isa<TopLevelVariableDeclaration>(parent);
             afterType = builder->startLazyRule(m_arena.rule<Rule>(cost::AssignBlockTall + 1));
-            if (statementNesting)
+            if (statementNesting) {
                 builder->unnest(false);
+            }
             visit(type);
-            if (statementNesting)
+            if (statementNesting) {
                 builder->nestExpression();
+            }
             typeSplit = builder->split(false, true);
             builder->endRule();
         }
@@ -3473,20 +3729,23 @@ public:
             return;
         }
         Rule *between = builder->startRule();
-        if (afterType)
+        if (afterType) {
             afterType->constrainWhenSplit(between);
+        }
         builder->startBlockArgumentNesting();
         const std::size_t firstChunk = builder->chunks().size();
         visitCommaSeparatedNodes(node.variables(), [this] { split(); });
         builder->endBlockArgumentNesting();
         builder->endRule();
-        if (!typeSplit || typeSplit->isDummy)
+        if (!typeSplit || typeSplit->isDummy) {
             return;
+        }
         // After a split at the type the names do not indent.
         const auto &chunks = builder->chunks();
         for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
-            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0)
+            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0) {
                 continue;
+            }
             chunks[i]->indentUnlessSplit = typeSplit;
             chunks[i]->extraIndent = -indent::Expression;
             chunks[i]->extraIndentWhenSplit = true;
@@ -3505,18 +3764,19 @@ public:
             // puts a body without braces on its own line. Lines that comments force inside the
             // parentheses start at the statement's indentation.
             const Statement *body = node.body();
-            Rule *bodyRule = isa<Block>(body) || isa<EmptyStatement>(body)
-                                 ? nullptr
-                                 : builder->startLazyRule();
+            Rule *bodyRule =
+                isa<Block>(body) || isa<EmptyStatement>(body) ? nullptr : builder->startLazyRule();
             token(node.whileKeyword());
             space();
             token(node.leftParenthesis());
             visit(node.condition());
             token(node.rightParenthesis());
-            if (bodyRule)
+            if (bodyRule) {
                 builder->endRule();
-            if (isa<EmptyStatement>(body))
+            }
+            if (isa<EmptyStatement>(body)) {
                 space();
+            }
             visitLoopBody(body, bodyRule);
             return;
         }
@@ -3580,16 +3840,21 @@ public:
     /// The `;` that stands for the empty body of a type declaration, or null.
     static const Token *emptyBodyOf(const Node *declaration)
     {
-        if (const auto *c = dyn_cast<ClassDeclaration>(declaration))
+        if (const auto *c = dyn_cast<ClassDeclaration>(declaration)) {
             return c->emptyBody();
-        if (const auto *e = dyn_cast<EnumDeclaration>(declaration))
+        }
+        if (const auto *e = dyn_cast<EnumDeclaration>(declaration)) {
             return e->emptyBody();
-        if (const auto *e = dyn_cast<ExtensionDeclaration>(declaration))
+        }
+        if (const auto *e = dyn_cast<ExtensionDeclaration>(declaration)) {
             return e->emptyBody();
-        if (const auto *m = dyn_cast<MixinDeclaration>(declaration))
+        }
+        if (const auto *m = dyn_cast<MixinDeclaration>(declaration)) {
             return m->emptyBody();
-        if (const auto *e = dyn_cast<ExtensionTypeDeclaration>(declaration))
+        }
+        if (const auto *e = dyn_cast<ExtensionTypeDeclaration>(declaration)) {
             return e->emptyBody();
+        }
         return nullptr;
     }
 
@@ -3600,8 +3865,9 @@ public:
         int first = 0;
         if (!directives.empty() && isa<LibraryDirective>(directives[0])) {
             visit(directives[0]);
-            if (tall())
+            if (tall()) {
                 writeBlockCommentsOnLineOf(directives[0]->endToken());
+            }
             twoNewlines();
             first = 1;
         }
@@ -3610,44 +3876,50 @@ public:
         DirectiveSection previousSection = DirectiveSection::None;
         for (int i = first; i < directives.size(); ++i) {
             const DirectiveSection section = directiveSection(directives[i]);
-            if (tall() && i > 0)
+            if (tall() && i > 0) {
                 writeBlockCommentsOnLineOf(directives[i - 1]->endToken());
+            }
             if (i > first) {
                 if (separatesSections && section != DirectiveSection::None &&
-                    previousSection != DirectiveSection::None && section != previousSection)
+                    previousSection != DirectiveSection::None && section != previousSection) {
                     twoNewlines();
-                else
+                } else {
                     oneOrTwoNewlines();
+                }
             }
             previousSection = section;
-            if (tall())
+            if (tall()) {
                 writeOwnLineComments(directives[i]->beginToken());
+            }
             visit(directives[i]);
         }
         // From 3.13 the tall style puts blank lines around mixins and extension types too.
         const bool spacesAllTypes = tall() && versionAtLeast(3, 13);
         bool needsDouble = true;
         for (const CompilationUnitMember *declaration : node.declarations()) {
-            bool hasBody = (isa<ClassDeclaration>(declaration) ||
-                            isa<EnumDeclaration>(declaration) ||
-                            isa<ExtensionDeclaration>(declaration) ||
-                            (spacesAllTypes && (isa<MixinDeclaration>(declaration) ||
-                                                isa<ExtensionTypeDeclaration>(declaration)))) &&
-                           !emptyBodyOf(declaration);
-            if (hasBody)
+            bool hasBody =
+                (isa<ClassDeclaration>(declaration) || isa<EnumDeclaration>(declaration) ||
+                 isa<ExtensionDeclaration>(declaration) ||
+                 (spacesAllTypes && (isa<MixinDeclaration>(declaration) ||
+                                     isa<ExtensionTypeDeclaration>(declaration)))) &&
+                !emptyBodyOf(declaration);
+            if (hasBody) {
                 needsDouble = true;
-            if (needsDouble)
+            }
+            if (needsDouble) {
                 twoNewlines();
-            else
+            } else {
                 oneOrTwoNewlines();
+            }
             visit(declaration);
             needsDouble = false;
             if (hasBody) {
                 needsDouble = true;
             } else if (const auto *function = dyn_cast<FunctionDeclaration>(declaration)) {
                 if (const auto *body =
-                        dyn_cast<BlockFunctionBody>(function->functionExpression()->body()))
+                        dyn_cast<BlockFunctionBody>(function->functionExpression()->body())) {
                     needsDouble = !body->block()->statements().empty();
+                }
             }
         }
     }
@@ -3658,22 +3930,28 @@ public:
     DirectiveSection directiveSection(const Directive *directive) const
     {
         const StringLiteral *uri = nullptr;
-        if (const auto *import = dyn_cast<ImportDirective>(directive))
+        if (const auto *import = dyn_cast<ImportDirective>(directive)) {
             uri = import->uri();
-        else if (const auto *export_ = dyn_cast<ExportDirective>(directive))
+        } else if (const auto *export_ = dyn_cast<ExportDirective>(directive)) {
             uri = export_->uri();
+        }
         const auto *simple = uri ? dyn_cast<SimpleStringLiteral>(uri) : nullptr;
-        if (!simple || !simple->literal())
+        if (!simple || !simple->literal()) {
             return DirectiveSection::None;
+        }
         QStringView text = lexeme(simple->literal());
-        if (text.startsWith(u'r'))
+        if (text.startsWith(u'r')) {
             text = text.mid(1);
-        while (text.startsWith(u'\'') || text.startsWith(u'"'))
+        }
+        while (text.startsWith(u'\'') || text.startsWith(u'"')) {
             text = text.mid(1);
-        if (text.startsWith(u"dart:"))
+        }
+        if (text.startsWith(u"dart:")) {
             return DirectiveSection::Dart;
-        if (text.startsWith(u"package:"))
+        }
+        if (text.startsWith(u"package:")) {
             return DirectiveSection::Package;
+        }
         return DirectiveSection::Other;
     }
 
@@ -3702,11 +3980,13 @@ public:
         const bool commentBeforeTypeParameters =
             tall() && node.typeParameters() &&
             hasLineCommentBefore(node.typeParameters()->leftBracket());
-        if (commentBeforeTypeParameters)
+        if (commentBeforeTypeParameters) {
             builder->unnest();
+        }
         visit(node.typeParameters());
-        if (commentBeforeTypeParameters)
+        if (commentBeforeTypeParameters) {
             builder->nestExpression(indent::Expression, true);
+        }
         visit(node.primaryConstructor());
         if (tall() && node.primaryConstructor()) {
             visitPrimaryClauses(tallClauses(node.extendsClause(), nullptr, node.withClause(),
@@ -3728,8 +4008,9 @@ public:
                 visit(native->name());
             }
         }
-        if (node.leftBracket())
+        if (node.leftBracket()) {
             space();
+        }
         builder->unnest();
         visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
     }
@@ -3738,10 +4019,11 @@ public:
     void visitClassBody(const Token *leftBracket, const NodeList<ClassMember> &members,
                         const Token *rightBracket, const Token *emptyBody)
     {
-        if (emptyBody)
+        if (emptyBody) {
             token(emptyBody);
-        else
+        } else {
             visitTypeBody(leftBracket, nodeVector(members), rightBracket);
+        }
     }
 
     /// `.name(parameters)` after a class or enum's name.
@@ -3772,12 +4054,13 @@ public:
             token(node.equals());
             space();
             visit(node.superclass());
-            if (tall())
+            if (tall()) {
                 visitTallClauses(
                     tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()),
                     false, typeParameterRule(node.typeParameters()));
-            else
+            } else {
                 visitClauses(node.withClause(), node.implementsClause());
+            }
         });
     }
 
@@ -3793,24 +4076,29 @@ public:
                                                const ImplementsClause *implementsClause)
     {
         std::vector<TallClause> clauses;
-        if (extendsClause)
+        if (extendsClause) {
             clauses.push_back({extendsClause->extendsKeyword(), {extendsClause->superclass()}});
-        if (onClause)
+        }
+        if (onClause) {
             clauses.push_back(
                 {onClause->onKeyword(), nodeVector(onClause->superclassConstraints())});
-        if (withClause)
+        }
+        if (withClause) {
             clauses.push_back({withClause->withKeyword(), nodeVector(withClause->mixinTypes())});
-        if (implementsClause)
-            clauses.push_back(
-                {implementsClause->implementsKeyword(), nodeVector(implementsClause->interfaces())});
+        }
+        if (implementsClause) {
+            clauses.push_back({implementsClause->implementsKeyword(),
+                               nodeVector(implementsClause->interfaces())});
+        }
         return clauses;
     }
 
     /// The rule of the type parameters `list` was written with, if any.
     Rule *typeParameterRule(const TypeParameterList *list) const
     {
-        if (!list)
+        if (!list) {
             return nullptr;
+        }
         const auto rule = m_blockRules.find(list->leftBracket());
         return rule != m_blockRules.end() ? rule->second : nullptr;
     }
@@ -3826,19 +4114,23 @@ public:
     {
         const std::array<Rule *, 2> headerRules{headerRule, secondHeaderRule};
         for (Rule *rule : headerRules) {
-            if (rule && bodyRule)
+            if (rule && bodyRule) {
                 rule->constrainWhenSplit(bodyRule);
+            }
         }
-        if (clauses.empty())
+        if (clauses.empty()) {
             return;
+        }
         hasLeadingClause = hasLeadingClause && clauses.size() > 1;
         auto *clauseRule = m_arena.rule<ClauseListRule>(hasLeadingClause);
         for (Rule *rule : headerRules) {
-            if (rule)
+            if (rule) {
                 rule->constrainWhenSplit(clauseRule);
+            }
         }
-        if (bodyRule)
+        if (bodyRule) {
             clauseRule->constrainWhenSplit(bodyRule);
+        }
         std::size_t next = 0;
         if (hasLeadingClause) {
             // The leading clause splits exactly when every clause does.
@@ -3867,26 +4159,30 @@ public:
     {
         Rule *parameters = m_primaryParameterRule;
         m_primaryParameterRule = nullptr;
-        if (clauses.empty())
+        if (clauses.empty()) {
             return;
+        }
         auto *rule = m_arena.rule<PrimaryClauseRule>(parameters != nullptr);
         std::vector<Rule *> inner;
         builder->startRule(rule);
         for (const TallClause &clause : clauses) {
             const Chunk *chunk = split();
-            if (&clause == &clauses.front())
+            if (&clause == &clauses.front()) {
                 rule->setFirst(chunk);
+            }
             inner.push_back(visitTallClause(clause));
         }
         builder->endRule();
-        if (!parameters)
+        if (!parameters) {
             return;
+        }
         rule->addConstraint(PrimaryClauseRule::BeforeAll, parameters, Rule::Unsplit);
         rule->addRangeConstraint(PrimaryClauseRule::Inline, PrimaryClauseRule::AfterFirst,
                                  parameters, 1);
         parameters->addConstraint(1, rule, Rule::MustSplit);
-        for (Rule *clauseRule : inner)
+        for (Rule *clauseRule : inner) {
             rule->addConstraint(PrimaryClauseRule::Inline, clauseRule, Rule::Unsplit);
+        }
     }
 
     Rule *visitTallClause(const TallClause &clause)
@@ -3906,8 +4202,9 @@ public:
             if (next && next->is(TokenKind::Comma)) {
                 token(next);
                 // In an extension type's header, block comments on the comma's line stay there.
-                if (m_bracketAfterClauses)
+                if (m_bracketAfterClauses) {
                     writeBlockCommentsOnLineOf(next);
+                }
             }
             // The body's bracket after a line comment lines up with the clause's types.
             if (next && next == m_bracketAfterClauses && hasLineCommentBefore(next)) {
@@ -3969,13 +4266,15 @@ public:
         rule->addName(split());
         bool first = true;
         for (const Node *node : nodes) {
-            if (!first)
+            if (!first) {
                 rule->addName(split());
+            }
             first = false;
             visit(node);
             const Token *next = nextToken(node->endToken());
-            if (next && next->is(TokenKind::Comma))
+            if (next && next->is(TokenKind::Comma)) {
                 token(next);
+            }
         }
         builder->unnest();
     }
@@ -3993,8 +4292,9 @@ public:
         if (tall()) {
             visitTallClauses(tallClauses(nullptr, onClause, nullptr, node.implementsClause()),
                              onClause != nullptr, typeParameterRule(node.typeParameters()));
-            if (!node.emptyBody())
+            if (!node.emptyBody()) {
                 space();
+            }
             builder->unnest();
             visitClassBody(node.leftBracket(), node.members(), node.rightBracket(),
                            node.emptyBody());
@@ -4007,12 +4307,14 @@ public:
             visit(onClause->superclassConstraints()[0]);
         }
         builder->startRule(m_arena.rule<CombinatorRule>());
-        if (onClause && onClause->superclassConstraints().size() > 1)
+        if (onClause && onClause->superclassConstraints().size() > 1) {
             visit(onClause);
+        }
         visit(node.implementsClause());
         builder->endRule();
-        if (!node.emptyBody())
+        if (!node.emptyBody()) {
             space();
+        }
         builder->unnest();
         visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
     }
@@ -4040,8 +4342,9 @@ public:
             visitTallClauses(
                 tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()), false,
                 typeParameterRule(node.typeParameters()), bodyRule);
-        } else
+        } else {
             visitClauses(node.withClause(), node.implementsClause());
+        }
         if (node.emptyBody()) {
             builder->unnest();
             token(node.emptyBody());
@@ -4055,8 +4358,9 @@ public:
         // one line, or one a line with a trailing comma.
         // A `;` with no members after it goes.
         if (tall() && node.members().empty() && !constants.empty()) {
-            if (node.semicolon())
+            if (node.semicolon()) {
                 m_droppedTokens.push_back(node.semicolon()->offset);
+            }
             // After a primary constructor the values go one a line.
             m_forceCollectionSplitPending = node.primaryConstructor() != nullptr;
             const Token *outerSemicolon = std::exchange(m_droppedSemicolon, node.semicolon());
@@ -4079,8 +4383,9 @@ public:
             const bool keepsComma = versionAtLeast(3, 10) && commaKeepsSplit(constants.last());
             beginBody(node.leftBracket(), true);
             for (const EnumConstantDeclaration *constant : constants) {
-                if (constant != constants[0])
+                if (constant != constants[0]) {
                     splitOrTwoNewlines();
+                }
                 visit(constant);
                 if (constant != constants.last() || keepsComma) {
                     writeCommaAfter(constant);
@@ -4091,8 +4396,9 @@ public:
                 }
             }
             builder->forceRules();
-            if (keepsComma)
+            if (keepsComma) {
                 newline();
+            }
             token(node.semicolon());
             if (!node.members().empty()) {
                 writeBlockCommentsOnLineOf(node.semicolon());
@@ -4105,15 +4411,18 @@ public:
         beginBody(node.leftBracket(), true);
         visitCommaSeparatedNodes(constants, [this] { splitOrTwoNewlines(); });
         const Token *trailingComma = constants.empty() ? nullptr : commaAfter(constants.last());
-        if (trailingComma)
+        if (trailingComma) {
             builder->forceRules();
+        }
         const Token *semicolon = node.semicolon();
         if (semicolon) {
-            if (trailingComma)
+            if (trailingComma) {
                 newline();
+            }
             token(semicolon);
-            if (!node.members().empty())
+            if (!node.members().empty()) {
                 twoNewlines();
+            }
         }
         visitBodyContents(nodeVector(node.members()));
         endBody(node.rightBracket(), semicolon || trailingComma || !node.members().empty() ||
@@ -4145,8 +4454,9 @@ public:
         visit(node.typeParameters());
         if (tall()) {
             std::vector<TallClause> clauses;
-            if (const ExtensionOnClause *onClause = node.onClause())
+            if (const ExtensionOnClause *onClause = node.onClause()) {
                 clauses.push_back({onClause->onKeyword(), {onClause->extendedType()}});
+            }
             visitTallClauses(clauses, false, typeParameterRule(node.typeParameters()));
         } else if (const ExtensionOnClause *onClause = node.onClause()) {
             soloSplit();
@@ -4154,8 +4464,9 @@ public:
             space();
             visit(onClause->extendedType());
         }
-        if (!node.emptyBody())
+        if (!node.emptyBody()) {
             space();
+        }
         builder->unnest();
         visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
     }
@@ -4165,8 +4476,9 @@ public:
         visitMetadata(node.metadata());
         // The tall style does not indent the header's own words on the lines that line
         // comments start, only its clauses.
-        if (!tall())
+        if (!tall()) {
             builder->nestExpression();
+        }
         // In the tall style comments before `extension` take lines of their own.
         if (tall() && hasComments(node.extensionKeyword())) {
             writePrecedingCommentsAndNewlines(node.extensionKeyword(), true, true, 1);
@@ -4185,12 +4497,14 @@ public:
             // constructor's parameters: a split representation may keep a clause on its `)`
             // line while the clause's types split.
             const bool primaryClauses = !versionAtLeast(3, 8);
-            if (primaryClauses)
+            if (primaryClauses) {
                 m_primaryParameterRule = representationRule;
+            }
             // From 3.8 a split representation splits the clauses like one in the type
             // parameters; from 3.13 it is a parameter list that the clauses may follow.
-            if (!versionAtLeast(3, 8) || versionAtLeast(3, 13))
+            if (!versionAtLeast(3, 8) || versionAtLeast(3, 13)) {
                 representationRule = nullptr;
+            }
             // Before 3.8 a line comment that puts `implements` on a line of its own leaves it
             // unindented.
             const ImplementsClause *implements = node.implementsClause();
@@ -4203,26 +4517,30 @@ public:
             }
             const bool nestClauses = versionAtLeast(3, 8) || !implements ||
                                      !hasLineCommentBefore(implements->implementsKeyword());
-            if (nestClauses)
+            if (nestClauses) {
                 builder->nestExpression(indent::Expression, true);
+            }
             m_bracketAfterClauses = node.leftBracket();
-            if (primaryClauses)
+            if (primaryClauses) {
                 visitPrimaryClauses(tallClauses(nullptr, nullptr, nullptr, implements));
-            else
+            } else {
                 visitTallClauses(tallClauses(nullptr, nullptr, nullptr, implements), false,
                                  typeParameterRule(node.typeParameters()), nullptr,
                                  representationRule);
+            }
             m_bracketAfterClauses = nullptr;
-            if (!nestClauses)
+            if (!nestClauses) {
                 builder->nestExpression();
+            }
         } else {
             visit(node.representation());
             builder->startRule(m_arena.rule<CombinatorRule>());
             visit(node.implementsClause());
             builder->endRule();
         }
-        if (!node.emptyBody())
+        if (!node.emptyBody()) {
             space();
+        }
         builder->unnest();
         visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
     }
@@ -4237,8 +4555,9 @@ public:
             token(name->name());
         }
         const Token *comma = nextToken(node.fieldName());
-        if (comma && !comma->is(TokenKind::Comma))
+        if (comma && !comma->is(TokenKind::Comma)) {
             comma = nullptr;
+        }
         const bool addsComma = versionAtLeast(3, 13);
         const bool force = addsComma && comma && m_request.preserveTrailingCommas;
         Rule *rule = force ? m_arena.hardRule() : m_arena.rule<Rule>();
@@ -4246,8 +4565,9 @@ public:
         const Token *leftParenthesis = node.leftParenthesis();
         if (hasComments(leftParenthesis) && !m_suppressed.count(leftParenthesis)) {
             const Comment &first = m_scan.comments[leftParenthesis->firstComment];
-            if (startLine(first.offset) > endLine(previousToken(leftParenthesis)))
+            if (startLine(first.offset) > endLine(previousToken(leftParenthesis))) {
                 builder->writeNewline();
+            }
         }
         token(leftParenthesis);
         builder->startRule(rule);
@@ -4418,11 +4738,13 @@ public:
         builder->endSpan();
         const bool expressionBody = isa<ExpressionFunctionBody>(body);
         visitFunctionBody(typeParameters, parameters, body, [&] {
-            if (!expressionBody)
+            if (!expressionBody) {
                 builder->unnest();
+            }
         });
-        if (expressionBody)
+        if (expressionBody) {
             builder->unnest();
+        }
     }
 
     void visitFunctionBody(const TypeParameterList *typeParameters,
@@ -4434,15 +4756,18 @@ public:
             builder->nestExpression();
             // The tall style splits after `=>` like after `=` (its own rule, see
             // `visitExpressionFunctionBody`); a split parameter list does not force it.
-            if (!tall())
+            if (!tall()) {
                 builder->startLazyRule(m_arena.rule<Rule>(cost::Arrow));
+            }
         }
         visitParameterSignature(typeParameters, parameters);
-        if (beforeBody)
+        if (beforeBody) {
             beforeBody();
+        }
         visit(body);
-        if (expressionBody)
+        if (expressionBody) {
             builder->unnest();
+        }
     }
 
     void visitParameterSignature(const TypeParameterList *typeParameters,
@@ -4452,8 +4777,9 @@ public:
         visit(typeParameters);
         if (parameters) {
             visitFormalParameterList(*parameters, false);
-            if (parameters == m_headlineTarget)
+            if (parameters == m_headlineTarget) {
                 m_headlineTargetEnd = builder->chunks().size();
+            }
         }
         builder->unnest();
     }
@@ -4476,15 +4802,17 @@ public:
         }
         m_parameterListRule = nullptr;
         const bool hasInitializers = !node.initializers().empty();
-        if (hasInitializers && !node.redirectedConstructor())
+        if (hasInitializers && !node.redirectedConstructor()) {
             builder->startRule();
-        else if (hasInitializers)
+        } else if (hasInitializers) {
             builder->startRule();
+        }
         // The tall style does not indent a `=` that a line comment pushed to the next line.
         const bool nestsRedirect =
             node.redirectedConstructor() && !(tall() && hasLineCommentBefore(node.separator()));
-        if (nestsRedirect)
+        if (nestsRedirect) {
             builder->nestExpression();
+        }
         visitFunctionBody(nullptr, node.parameters(), node.body(), [&] {
             if (const ConstructorName *redirect = node.redirectedConstructor()) {
                 spaceThenToken(node.separator());
@@ -4498,22 +4826,25 @@ public:
                     builder->endBlockArgumentNesting();
                     if (const TypeArgumentList *arguments = redirect->type()->typeArguments()) {
                         const auto typeRule = m_blockRules.find(arguments->leftBracket());
-                        if (typeRule != m_blockRules.end())
+                        if (typeRule != m_blockRules.end()) {
                             typeRule->second->constrainWhenSplit(rule);
+                        }
                     }
                 } else {
                     visit(redirect);
                 }
-                if (nestsRedirect)
+                if (nestsRedirect) {
                     builder->unnest();
+                }
             } else if (hasInitializers) {
                 visitConstructorInitializers(node.parameters(), node.separator(),
                                              node.initializers());
                 builder->endRule();
             }
         });
-        if (hasInitializers && node.redirectedConstructor())
+        if (hasInitializers && node.redirectedConstructor()) {
             builder->endRule();
+        }
     }
 
     /// The body of the primary constructor: `this`, its initializers as a constructor's, and
@@ -4556,8 +4887,9 @@ public:
             // A line comment on the line after the `:` moves up behind it.
             const Token *first = initializers.first()->beginToken();
             if (first->commentCount > 0 &&
-                m_scan.comments[first->firstComment].kind == CommentKind::Line)
+                m_scan.comments[first->firstComment].kind == CommentKind::Line) {
                 m_commentsJoinPreviousLine = first;
+            }
             builder->indent(indent::Block);
             const bool named = parameterList && parameterList->rightDelimiter() != nullptr;
             const std::size_t firstChunk = builder->chunks().size();
@@ -4582,8 +4914,9 @@ public:
                 const auto &chunks = builder->chunks();
                 for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
                     if (chunks[i] == colon || chunks[i]->indentUnlessSplit ||
-                        chunks[i]->extraIndent != 0)
+                        chunks[i]->extraIndent != 0) {
                         continue;
+                    }
                     chunks[i]->indentUnlessSplit = colon;
                     chunks[i]->extraIndent = 1;
                 }
@@ -4605,8 +4938,9 @@ public:
             space();
             if (initializers.size() > 1) {
                 QString padding = QStringLiteral("  ");
-                if (isInOptionalSection(parameters.last()))
+                if (isInOptionalSection(parameters.last())) {
                     padding = QStringLiteral(" ");
+                }
                 writeText(padding, separator);
             }
             token(separator);
@@ -4627,8 +4961,9 @@ public:
             visit(initializers[i]);
         }
         builder->unindent();
-        if (!hasTrailingComma)
+        if (!hasTrailingComma) {
             builder->unindent();
+        }
     }
 
     void visitConstructorFieldInitializer(const ConstructorFieldInitializer &node) override
@@ -4721,8 +5056,9 @@ public:
     {
         bool first = true;
         for (const SimpleIdentifier *component : node.components()) {
-            if (!first)
+            if (!first) {
                 token(previousToken(component->beginToken()));
+            }
             first = false;
             visit(component);
         }
@@ -4784,8 +5120,9 @@ public:
 
     void visitConfigurations(const NodeList<Configuration> &configurations)
     {
-        if (configurations.empty())
+        if (configurations.empty()) {
             return;
+        }
         builder->startRule();
         for (const Configuration *configuration : configurations) {
             split();
@@ -4843,8 +5180,9 @@ public:
         }
         if (parameters.empty()) {
             softToken(node.leftParenthesis());
-            if (hasComments(node.rightParenthesis()))
+            if (hasComments(node.rightParenthesis())) {
                 soloZeroSplit();
+            }
             softToken(node.rightParenthesis());
             return;
         }
@@ -4855,29 +5193,33 @@ public:
         std::vector<const FormalParameter *> required;
         std::vector<const FormalParameter *> optional;
         for (const FormalParameter *parameter : parameters) {
-            if (isInOptionalSection(parameter))
+            if (isInOptionalSection(parameter)) {
                 optional.push_back(parameter);
-            else
+            } else {
                 required.push_back(parameter);
+            }
         }
-        if (nestExpression)
+        if (nestExpression) {
             builder->nestExpression();
+        }
         token(node.leftParenthesis());
         PositionalRule *rule = nullptr;
         if (!required.empty()) {
             rule = m_arena.rule<PositionalRule>(nullptr, int(required.size()), 0, 0);
             builder->startRule(rule);
-            if (isFunctionExpressionBody(&node))
+            if (isFunctionExpressionBody(&node)) {
                 rule->beforeArgument(nullptr);
-            else
+            } else {
                 rule->beforeArgument(zeroSplit());
+            }
             builder->startBlockArgumentNesting();
             builder->startSpan();
             for (const FormalParameter *parameter : required) {
                 visit(parameter);
                 writeCommaAfter(parameter);
-                if (parameter != required.back())
+                if (parameter != required.back()) {
                     rule->beforeArgument(split());
+                }
             }
             builder->endBlockArgumentNesting();
             builder->endSpan();
@@ -4885,8 +5227,9 @@ public:
         }
         if (!optional.empty()) {
             auto *namedRule = m_arena.rule<NamedRule>(nullptr, 0, 0);
-            if (rule)
+            if (rule) {
                 rule->addNamedArgsConstraints(namedRule);
+            }
             builder->startRule(namedRule);
             builder->startBlockArgumentNesting();
             namedRule->beforeArgument(builder->split(true, !required.empty()));
@@ -4894,16 +5237,18 @@ public:
             for (const FormalParameter *parameter : optional) {
                 visit(parameter);
                 writeCommaAfter(parameter);
-                if (parameter != optional.back())
+                if (parameter != optional.back()) {
                     namedRule->beforeArgument(split());
+                }
             }
             builder->endBlockArgumentNesting();
             builder->endRule();
             token(node.rightDelimiter());
         }
         token(node.rightParenthesis());
-        if (nestExpression)
+        if (nestExpression) {
             builder->unnest();
+        }
     }
 
     void visitTrailingCommaParameterList(const FormalParameterList &node)
@@ -4920,29 +5265,32 @@ public:
         const FormalParameter *lastRequired = nullptr;
         for (int i = 0; i < parameters.size(); ++i) {
             if (isInOptionalSection(parameters[i])) {
-                if (i > 0)
+                if (i > 0) {
                     lastRequired = parameters[i - 1];
+                }
                 break;
             }
         }
-        if (isInOptionalSection(parameters[0]))
+        if (isInOptionalSection(parameters[0])) {
             token(node.leftDelimiter());
+        }
         builder = startTallBlock();
         bool afterDelimiter = true;
         for (const FormalParameter *parameter : parameters) {
-            if (tall())
+            if (tall()) {
                 builder->split(false, !afterDelimiter);
-            else
+            } else {
                 builder->writeNewline();
+            }
             afterDelimiter = false;
             visit(parameter);
             const Token *leftDelimiter = parameter == lastRequired ? node.leftDelimiter() : nullptr;
-            if (tall() && parameter == parameters.last())
-                tallTrailingComma(parameter, node.rightDelimiter() ? node.rightParenthesis()
-                                                                   : nullptr);
-            else if (!tall())
+            if (tall() && parameter == parameters.last()) {
+                tallTrailingComma(parameter,
+                                  node.rightDelimiter() ? node.rightParenthesis() : nullptr);
+            } else if (!tall()) {
                 writeCommaAfter(parameter);
-            else if (tallParameterComma(parameter, leftDelimiter)) {
+            } else if (tallParameterComma(parameter, leftDelimiter)) {
                 lastRequired = nullptr;
                 afterDelimiter = true;
                 continue;
@@ -4964,12 +5312,11 @@ public:
             node.rightDelimiter() ? node.rightDelimiter() : node.rightParenthesis();
         // In the tall style, comments between the optional section and the `)` go inside the
         // section.
-        const Token *outerDelimiter =
-            tall() && firstDelimiter != node.rightParenthesis() &&
-                    hasComments(node.rightParenthesis()) &&
-                    !m_suppressed.count(node.rightParenthesis())
-                ? node.rightParenthesis()
-                : nullptr;
+        const Token *outerDelimiter = tall() && firstDelimiter != node.rightParenthesis() &&
+                                              hasComments(node.rightParenthesis()) &&
+                                              !m_suppressed.count(node.rightParenthesis())
+                                          ? node.rightParenthesis()
+                                          : nullptr;
         bool commentsBeforeDelimiter = false;
         if (hasComments(firstDelimiter) || outerDelimiter) {
             builder->writeNewline();
@@ -4983,8 +5330,9 @@ public:
         builder = builder->endBlock(force || commentsBeforeDelimiter);
         builder->endRule();
         writeText(lexeme(firstDelimiter), firstDelimiter);
-        if (firstDelimiter != node.rightParenthesis())
+        if (firstDelimiter != node.rightParenthesis()) {
             token(node.rightParenthesis());
+        }
     }
 
     /// The comma after a parameter in the tall style: before the comments that precede it
@@ -5026,11 +5374,13 @@ public:
     /// moved from before it; a doc comment keeps its blank line.
     void writeCommentsAfterDelimiter(const Token *token)
     {
-        if (!hasComments(token) || m_suppressed.count(token))
+        if (!hasComments(token) || m_suppressed.count(token)) {
             return;
+        }
         const QStringView first = m_scan.lexeme(m_scan.comments[token->firstComment]);
-        if (first.startsWith(u"///") || (first.startsWith(u"/**") && first != u"/**/"))
+        if (first.startsWith(u"///") || (first.startsWith(u"/**") && first != u"/**/")) {
             builder->writeNewline(true);
+        }
         writePrecedingCommentsAndNewlines(token);
         m_suppressed.insert(token);
     }
@@ -5042,8 +5392,9 @@ public:
         int line = previous ? endLine(previous) : 0;
         for (int i = 0; i < token->commentCount; ++i) {
             const Comment &c = m_scan.comments[token->firstComment + i];
-            if (startLine(c.offset) != line)
+            if (startLine(c.offset) != line) {
                 return true;
+            }
             line = startLine(c.end());
         }
         return false;
@@ -5069,8 +5420,9 @@ public:
             beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
             modifier(node.keyword());
             visit(node.type());
-            if (node.name())
+            if (node.name()) {
                 separatorBetweenTypeAndVariable(node.type());
+            }
             token(node.name());
             endFormalParameter();
         });
@@ -5144,11 +5496,13 @@ public:
             builder->endBlockArgumentNesting();
             Rule *rule = m_arena.rule<Rule>(assignmentCost(node.defaultValue()));
             auto list = m_parameterListRules.find(function->parameters());
-            if (list != m_parameterListRules.end())
+            if (list != m_parameterListRules.end()) {
                 list->second->constrainWhenSplit(rule);
+            }
             builder->startRule(rule);
-            if (node.separator()->is(TokenKind::Eq))
+            if (node.separator()->is(TokenKind::Eq)) {
                 space();
+            }
             token(node.separator());
             split();
             visit(node.defaultValue());
@@ -5157,12 +5511,14 @@ public:
             return;
         }
         visit(node.parameter());
-        if (!node.separator())
+        if (!node.separator()) {
             return;
+        }
         if (tall()) {
             // A value that splits like a block stays after the `=` or `:`.
-            if (node.separator()->is(TokenKind::Eq))
+            if (node.separator()->is(TokenKind::Eq)) {
                 space();
+            }
             token(node.separator());
             builder->nestExpression(indent::Expression, true);
             tallAssignedValue(node.defaultValue(), true);
@@ -5171,8 +5527,9 @@ public:
         }
         builder->startSpan();
         builder->nestExpression();
-        if (node.separator()->is(TokenKind::Eq))
+        if (node.separator()->is(TokenKind::Eq)) {
             space();
+        }
         token(node.separator());
         soloSplit(assignmentCost(node.defaultValue()));
         visit(node.defaultValue());
@@ -5193,8 +5550,9 @@ public:
 
     void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false)
     {
-        if (!type)
+        if (!type) {
             return;
+        }
         bool isBlockType = false;
         if (tall()) {
             // The tall style splits after any type that splits.
@@ -5204,16 +5562,17 @@ public:
         } else if (isa<RecordTypeAnnotation>(type)) {
             isBlockType = true;
         }
-        if (isBlockType)
+        if (isBlockType) {
             space();
-        else if (isSolo && tall())
+        } else if (isSolo && tall()) {
             soloUnnestedSplit();
-        else if (isSolo)
+        } else if (isSolo) {
             soloSplit();
-        else if (tall())
+        } else if (tall()) {
             builder->split(false, true);
-        else
+        } else {
             split();
+        }
     }
 
     /// The tall style's split between a type and the name after it: the name starts its line
@@ -5231,34 +5590,38 @@ public:
         const auto positional = node.positionalFields();
         if (positional.empty() && !namedFields) {
             token(node.leftParenthesis());
-            if (hasComments(node.rightParenthesis()))
+            if (hasComments(node.rightParenthesis())) {
                 soloZeroSplit();
+            }
             token(node.rightParenthesis());
             token(node.question());
             return;
         }
         token(node.leftParenthesis());
         builder->startRule();
-        if (positional.empty())
+        if (positional.empty()) {
             token(namedFields->leftBracket());
+        }
         builder = startTallBlock();
         // The tall style writes its own trailing comma when the fields split; a lone
         // positional field keeps its comma on one line too.
         const Node *lastField = nullptr;
-        if (namedFields && !namedFields->fields().empty())
+        if (namedFields && !namedFields->fields().empty()) {
             lastField = namedFields->fields().last();
-        else if (!namedFields && !positional.empty())
+        } else if (!namedFields && !positional.empty()) {
             lastField = positional.last();
+        }
         const bool keepsComma = !namedFields && positional.size() == 1;
         auto fieldComma = [&](const Node *field) {
-            if (tall() && field == lastField && !keepsComma)
+            if (tall() && field == lastField && !keepsComma) {
                 tallTrailingComma(field, namedFields ? node.rightParenthesis() : nullptr);
-            else if (tall() && field == lastField)
+            } else if (tall() && field == lastField) {
                 elementComma(field, lastField, keepsComma);
-            else if (tall())
+            } else if (tall()) {
                 elementComma(field, nullptr, false);
-            else
+            } else {
                 writeCommaAfter(field);
+            }
         };
         for (const auto *field : positional) {
             builder->split(false, field != positional.first());
@@ -5274,8 +5637,9 @@ public:
                 writeText(lexeme(namedFields->leftBracket()), namedFields->leftBracket());
                 writeCommentsAfterDelimiter(namedFields->leftBracket());
                 if (!fields.empty() && hasLineCommentBefore(fields.first()->beginToken()) &&
-                    !commentStartsLine(fields.first()->beginToken()))
+                    !commentStartsLine(fields.first()->beginToken())) {
                     writeCommentsAfterDelimiter(fields.first()->beginToken());
+                }
             } else if (!positional.empty()) {
                 space();
                 token(namedFields->leftBracket());
@@ -5289,11 +5653,11 @@ public:
         }
         // In the tall style, comments between the named fields and the `)` go inside the
         // braces.
-        const Token *outerDelimiter =
-            tall() && namedFields && hasComments(node.rightParenthesis()) &&
-                    !m_suppressed.count(node.rightParenthesis())
-                ? node.rightParenthesis()
-                : nullptr;
+        const Token *outerDelimiter = tall() && namedFields &&
+                                              hasComments(node.rightParenthesis()) &&
+                                              !m_suppressed.count(node.rightParenthesis())
+                                          ? node.rightParenthesis()
+                                          : nullptr;
         if (hasComments(firstClosingDelimiter) || outerDelimiter) {
             newline();
             writePrecedingCommentsAndNewlines(firstClosingDelimiter);
@@ -5303,17 +5667,19 @@ public:
             }
         }
         bool force;
-        if (tall())
+        if (tall()) {
             force = lastField && !keepsComma && commaKeepsSplit(lastField);
-        else if (!namedFields)
+        } else if (!namedFields) {
             force = positional.size() > 1 && hasCommaAfter(positional.last());
-        else
+        } else {
             force = !namedFields->fields().empty() && hasCommaAfter(namedFields->fields().last());
+        }
         builder = builder->endBlock(force);
         builder->endRule();
         writeText(lexeme(firstClosingDelimiter), firstClosingDelimiter);
-        if (namedFields)
+        if (namedFields) {
             token(node.rightParenthesis());
+        }
         token(node.question());
     }
 
@@ -5367,12 +5733,13 @@ public:
     static bool hasNonEmptyBody(const Node *node)
     {
         const FunctionBody *body = nullptr;
-        if (const auto *method = dyn_cast<MethodDeclaration>(node))
+        if (const auto *method = dyn_cast<MethodDeclaration>(node)) {
             body = method->body();
-        else if (const auto *statement = dyn_cast<FunctionDeclarationStatement>(node))
+        } else if (const auto *statement = dyn_cast<FunctionDeclarationStatement>(node)) {
             body = statement->functionDeclaration()->functionExpression()->body();
-        else if (const auto *function = dyn_cast<FunctionDeclaration>(node))
+        } else if (const auto *function = dyn_cast<FunctionDeclaration>(node)) {
             body = function->functionExpression()->body();
+        }
         const auto *block = dyn_cast<BlockFunctionBody>(body);
         return block && !block->block()->statements().empty();
     }
@@ -5382,10 +5749,11 @@ public:
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             visit(nodes[i]);
             if (i + 1 < nodes.size()) {
-                if (hasNonEmptyBody(nodes[i]))
+                if (hasNonEmptyBody(nodes[i])) {
                     twoNewlines();
-                else
+                } else {
                     oneOrTwoNewlines();
+                }
             }
         }
     }
@@ -5393,8 +5761,9 @@ public:
     void beforeBlock(const Token *bracket, Rule *rule, Chunk *previousChunk)
     {
         m_blockRules[bracket] = rule;
-        if (previousChunk)
+        if (previousChunk) {
             m_blockPreviousChunks[bracket] = previousChunk;
+        }
     }
 
     /// Starts a bracketed block; in the tall style its closing line follows the indentation of
@@ -5404,23 +5773,25 @@ public:
     {
         ChunkBuilder *child = builder->startBlock(argumentChunk, indentContents, space);
         if (tall() && !m_blocksMarkNesting &&
-            (m_branchBuilders.empty() || m_branchBuilders.back() != builder))
+            (m_branchBuilders.empty() || m_branchBuilders.back() != builder)) {
             builder->chunks().back()->marksNesting = false;
+        }
         return child;
     }
 
     void beginBody(const Token *leftBracket, bool spaceInside = false, bool softBracket = false)
     {
-        if (softBracket)
+        if (softBracket) {
             softToken(leftBracket);
-        else
+        } else {
             token(leftBracket);
+        }
         auto rule = m_blockRules.find(leftBracket);
         builder->startRule(rule != m_blockRules.end() ? rule->second : nullptr);
         auto previous = m_blockPreviousChunks.find(leftBracket);
-        builder = startTallBlock(previous != m_blockPreviousChunks.end() ? previous->second
-                                                                         : nullptr,
-                                 true, spaceInside);
+        builder =
+            startTallBlock(previous != m_blockPreviousChunks.end() ? previous->second : nullptr,
+                           true, spaceInside);
     }
 
     void endBody(const Token *rightBracket, bool forceSplit = false)
@@ -5445,8 +5816,9 @@ public:
         visitBodyContents(nodes);
         // In the tall style, comments alone in a block that a line comment splits take a
         // line each.
-        if (tall() && nodes.empty() && hasLineCommentBefore(rightBracket))
+        if (tall() && nodes.empty() && hasLineCommentBefore(rightBracket)) {
             m_commentsOnOwnLines = rightBracket;
+        }
         endBody(rightBracket, !nodes.empty() || splitComments);
     }
 
@@ -5467,8 +5839,9 @@ public:
                                      const Token *rightBracket) const
     {
         for (const Node *element : elements) {
-            if (hasLineCommentBefore(element->beginToken()))
+            if (hasLineCommentBefore(element->beginToken())) {
                 return true;
+            }
         }
         return hasLineCommentBefore(rightBracket);
     }
@@ -5486,14 +5859,16 @@ public:
         const bool forceSplit = std::exchange(m_forceCollectionSplitPending, false);
         const bool namedCollection =
             std::exchange(m_namedCollectionPending, false) && !elements.empty();
-        if (namedCollection)
+        if (namedCollection) {
             m_namedArgumentCounts.push_back({});
+        }
         modifier(constKeyword);
         if (typeArguments && tall()) {
             visitGenericList(typeArguments->leftBracket(), typeArguments->rightBracket(),
                              nodeVector(typeArguments->arguments()));
-            if (typeArguments == m_headlineTarget)
+            if (typeArguments == m_headlineTarget) {
                 m_headlineTargetEnd = builder->chunks().size();
+            }
         } else if (typeArguments) {
             builder->startSpan();
             builder->nestExpression();
@@ -5504,8 +5879,9 @@ public:
                 visit(argument);
                 if (argument != arguments.last()) {
                     const Token *comma = nextToken(argument->endToken());
-                    if (comma && lexeme(comma) == u"?")
+                    if (comma && lexeme(comma) == u"?") {
                         comma = nextToken(comma);
+                    }
                     token(comma);
                     split();
                 }
@@ -5551,8 +5927,9 @@ public:
                 } else {
                     static_cast<TypeArgumentRule *>(rule)->beforeArgument(split());
                 }
-                if (tall() && element != elements.front())
+                if (tall() && element != elements.front()) {
                     m_noBlankLineAfterComments = begin;
+                }
                 visit(element);
                 elementComma(element, elements.back(), keepsRecordComma);
             }
@@ -5567,8 +5944,9 @@ public:
                 if (isArgumentList && element != elements.front() && leadingBlockComments(begin)) {
                     for (int i = 0; i < begin->commentCount; ++i) {
                         const Comment &c = m_scan.comments[begin->firstComment + i];
-                        if (i > 0)
+                        if (i > 0) {
                             space();
+                        }
                         writeText(trimmedText(m_scan.lexeme(c)), m_lastToken, c.offset);
                     }
                     builder->split(false, true);
@@ -5588,19 +5966,24 @@ public:
         }
         const bool isSingleElementRecord = isRecord && elements.size() == 1;
         if (tall() ? commaKeepsSplit(elements.back()) && !keepsRecordComma
-                   : hasCommaAfter(elements.back()) && !isSingleElementRecord)
+                   : hasCommaAfter(elements.back()) && !isSingleElementRecord) {
             force = true;
-        if (eagerCall && endNamedArgumentCount())
+        }
+        if (eagerCall && endNamedArgumentCount()) {
             force = true;
-        if (forceSplit)
+        }
+        if (forceSplit) {
             force = true;
+        }
         if (namedCollection) {
             const NamedArgumentCount count = m_namedArgumentCounts.back();
             m_namedArgumentCounts.pop_back();
-            if (!m_namedArgumentCounts.empty())
+            if (!m_namedArgumentCounts.empty()) {
                 m_namedArgumentCounts.back().nested += count.nested;
-            if (elements.size() > 1 && count.nested > 0)
+            }
+            if (elements.size() > 1 && count.nested > 0) {
                 force = true;
+            }
         }
         endBody(rightBracket, force);
     }
@@ -5609,17 +5992,20 @@ public:
     /// that splits.
     void keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first)
     {
-        if (!tall() || element == first || chunk->isDummy)
+        if (!tall() || element == first || chunk->isDummy) {
             return;
+        }
         const Token *begin = element->beginToken();
-        if (begin->commentCount == 0 && startLine(begin) - endLine(previousToken(begin)) > 1)
+        if (begin->commentCount == 0 && startLine(begin) - endLine(previousToken(begin)) > 1) {
             chunk->isDouble = true;
+        }
     }
 
     static bool isNamedRecordField(const Node *field)
     {
-        if (const auto *patternField = dyn_cast<PatternField>(field))
+        if (const auto *patternField = dyn_cast<PatternField>(field)) {
             return patternField->name() != nullptr;
+        }
         return isa<NamedExpression>(field);
     }
 
@@ -5655,8 +6041,9 @@ public:
                 visit(node);
                 if (node != nodes.back()) {
                     const Token *comma = nextToken(node->endToken());
-                    if (comma && lexeme(comma) == u"?")
+                    if (comma && lexeme(comma) == u"?") {
                         comma = nextToken(comma);
+                    }
                     token(comma);
                 }
             }
@@ -5674,8 +6061,9 @@ public:
             visit(node);
             if (node != nodes.back()) {
                 const Token *comma = nextToken(node->endToken());
-                if (comma && lexeme(comma) == u"?")
+                if (comma && lexeme(comma) == u"?") {
                     comma = nextToken(comma);
+                }
                 token(comma);
                 rule->beforeArgument(split());
             }
@@ -5690,8 +6078,9 @@ public:
     static int assignmentCost(const Expression *rightHandSide)
     {
         if (isa<ListLiteral>(rightHandSide) || isa<SetOrMapLiteral>(rightHandSide) ||
-            isa<CascadeExpression>(rightHandSide))
+            isa<CascadeExpression>(rightHandSide)) {
             return cost::AssignBlock;
+        }
         return cost::Assign;
     }
 
@@ -5706,14 +6095,16 @@ public:
             builder->unnest();
             return;
         }
-        if (nest)
+        if (nest) {
             builder->nestExpression(indent::Expression, true);
+        }
         soloSplit(assignmentCost(rightHandSide));
         builder->startSpan();
         visit(rightHandSide);
         builder->endSpan();
-        if (nest)
+        if (nest) {
             builder->unnest();
+        }
     }
 
     /// The cost of the tall style's split after `=` (or, without `callsAreBlocks`, `=>`).
@@ -5721,14 +6112,17 @@ public:
     {
         // A split after `=>` before a collection costs as much as one in the parameters, which
         // then stay whole; from 3.8 the line splits after `=>` before anything else at no cost.
-        if (!callsAreBlocks && (isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value)))
+        if (!callsAreBlocks && (isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value))) {
             return cost::Assign;
-        if (!callsAreBlocks && versionAtLeast(3, 8))
+        }
+        if (!callsAreBlocks && versionAtLeast(3, 8)) {
             return cost::Arrow;
+        }
         int splitCost = canBlockSplit(value, callsAreBlocks) ? cost::AssignBlockTall : cost::Assign;
         // From 3.8 a chain with calls rather splits than moves to the next line.
-        if (callsAreBlocks && versionAtLeast(3, 8) && chainHasCalls(value))
+        if (callsAreBlocks && versionAtLeast(3, 8) && chainHasCalls(value)) {
             splitCost += 2;
+        }
         return splitCost;
     }
 
@@ -5748,11 +6142,10 @@ public:
         // a split at the operator, which is only as dear.
         const bool headline =
             !block && (canBlockSplit(value, true) ||
-                       (versionAtLeast(3, 8) && (isa<FunctionExpression>(value) ||
-                                                 isa<ConditionalExpression>(value) ||
-                                                 isa<CascadeExpression>(value) ||
-                                                 isa<AssignmentExpression>(value) ||
-                                                 isCallChain(value))));
+                       (versionAtLeast(3, 8) &&
+                        (isa<FunctionExpression>(value) || isa<ConditionalExpression>(value) ||
+                         isa<CascadeExpression>(value) || isa<AssignmentExpression>(value) ||
+                         isCallChain(value))));
         return tallAssignedValue(value, block, headline, callsAreBlocks, marker, blockTypeTest,
                                  operatorRule);
     }
@@ -5768,24 +6161,29 @@ public:
         const auto *expression = dyn_cast<Expression>(value);
         int splitCost = expression ? tallAssignmentCost(expression, callsAreBlocks)
                                    : (block ? cost::AssignBlockTall : cost::Assign);
-        if (blockTypeTest && callsAreBlocks)
+        if (blockTypeTest && callsAreBlocks) {
             splitCost = cost::AssignBlockTall;
-        Rule *assignRule = builder->startRule(operatorRule ? operatorRule
-                                                           : m_arena.rule<Rule>(splitCost));
-        if (headline && versionAtLeast(3, 8) && isa<ConditionalExpression>(value))
+        }
+        Rule *assignRule =
+            builder->startRule(operatorRule ? operatorRule : m_arena.rule<Rule>(splitCost));
+        if (headline && versionAtLeast(3, 8) && isa<ConditionalExpression>(value)) {
             m_headlineConditional = {value, builder->rule()};
+        }
         // A value that splits like a block may follow a target that split.
         for (Rule *rule : std::exchange(m_rulesForcingAssignSplit, {})) {
-            if (block)
+            if (block) {
                 continue;
-            if (rule->isHardened())
+            }
+            if (rule->isHardened()) {
                 builder->rule()->harden();
-            else
+            } else {
                 rule->constrainWhenSplit(builder->rule());
+            }
         }
         Chunk *operatorSplit = split();
-        if (blockTypeTest)
+        if (blockTypeTest) {
             m_blockTypeTestValue = {value, builder->rule()};
+        }
         // A chain or cascade that stays on the operator's line keeps its target whole (from 3.8):
         //
         //     value =
@@ -5797,8 +6195,9 @@ public:
         //     final provider =
         //         Provider.family<LongTypeArgument, AnotherTypeArgument>(create);
         const Node *headlineTarget = nullptr;
-        if (expression && versionAtLeast(3, 8) && !isCallChain(expression))
+        if (expression && versionAtLeast(3, 8) && !isCallChain(expression)) {
             headlineTarget = leadingTypeArguments(expression);
+        }
         if (headline && expression && versionAtLeast(3, 8) && !headlineTarget) {
             if (const auto *cascade = dyn_cast<CascadeExpression>(expression)) {
                 headlineTarget = cascade->target();
@@ -5813,29 +6212,34 @@ public:
                 headlineTarget = unwrapTarget(expression, calls);
             }
             if (headlineTarget && isa<Expression>(headlineTarget) &&
-                canBlockSplit(cast<Expression>(headlineTarget), true))
+                canBlockSplit(cast<Expression>(headlineTarget), true)) {
                 headlineTarget = nullptr;
+            }
             // A line comment after the target splits it from the operator's line.
-            if (headlineTarget && hasLineCommentBefore(nextToken(headlineTarget->endToken())))
+            if (headlineTarget && hasLineCommentBefore(nextToken(headlineTarget->endToken()))) {
                 assignRule->harden();
+            }
         }
         // From 3.8 a block-bodied function literal is block-like only while its parameters
         // stay whole: the rule ends before its body.
         const auto *function = dyn_cast<FunctionExpression>(value);
-        const bool parametersSplitOperator = block && versionAtLeast(3, 8) && function &&
-                                             isa<BlockFunctionBody>(function->body());
-        if (parametersSplitOperator)
+        const bool parametersSplitOperator =
+            block && versionAtLeast(3, 8) && function && isa<BlockFunctionBody>(function->body());
+        if (parametersSplitOperator) {
             m_operatorRuleFunction = function;
-        else if (block || headline)
+        } else if (block || headline) {
             builder->endRule();
+        }
         // In a conditional's branch a function literal's blocks indent from the branch's line.
-        const bool inBranch = !callsAreBlocks && !m_branchBuilders.empty() &&
-                              m_branchBuilders.back() == builder;
-        if (!inBranch)
+        const bool inBranch =
+            !callsAreBlocks && !m_branchBuilders.empty() && m_branchBuilders.back() == builder;
+        if (!inBranch) {
             builder->startBlockArgumentNesting();
+        }
         const std::size_t firstChunk = builder->chunks().size();
-        if (headline && isa<CascadeExpression>(value))
+        if (headline && isa<CascadeExpression>(value)) {
             m_headlineCascade = static_cast<const Expression *>(value);
+        }
         token(marker);
         const Node *outerTarget = std::exchange(m_headlineTarget, headlineTarget);
         const std::size_t outerTargetEnd = std::exchange(m_headlineTargetEnd, 0);
@@ -5846,14 +6250,17 @@ public:
         if (headlineTarget) {
             const auto &chunks = builder->chunks();
             for (std::size_t i = firstChunk; i < targetEnd; ++i) {
-                if (chunks[i]->rule != assignRule && !chunks[i]->rule->isHardened())
+                if (chunks[i]->rule != assignRule && !chunks[i]->rule->isHardened()) {
                     chunks[i]->rule->constrainWhenSplit(assignRule);
+                }
             }
         }
-        if (parametersSplitOperator && std::exchange(m_operatorRuleFunction, nullptr))
+        if (parametersSplitOperator && std::exchange(m_operatorRuleFunction, nullptr)) {
             builder->endRule();
-        if (!inBranch)
+        }
+        if (!inBranch) {
             builder->endBlockArgumentNesting();
+        }
         // The operands of a binary value on its own line after `=` or `:` line up with its
         // first one (after `=>` they do already).
         // So do a conditional's from 3.8.
@@ -5863,8 +6270,9 @@ public:
             for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
                 if (chunks[i]->outdentWhenSplit ||
                     std::find(conditionBlocks.begin(), conditionBlocks.end(), chunks[i]) !=
-                        conditionBlocks.end())
+                        conditionBlocks.end()) {
                     continue;
+                }
                 chunks[i]->outdentWhenSplit = operatorSplit;
                 chunks[i]->outdent = indent::Expression;
             }
@@ -5874,46 +6282,56 @@ public:
             const auto &chunks = builder->chunks();
             for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
                 if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0 ||
-                    chunks[i]->rule->isHardened())
+                    chunks[i]->rule->isHardened()) {
                     continue;
+                }
                 chunks[i]->indentUnlessSplit = operatorSplit;
                 chunks[i]->extraIndent = -indent::Expression;
                 chunks[i]->extraIndentWhenSplit = true;
             }
         }
-        if (!block && !headline)
+        if (!block && !headline) {
             builder->endRule();
+        }
         return operatorSplit;
     }
 
     /// The type arguments a call, constructor call or collection starts with.
     static const TypeArgumentList *leadingTypeArguments(const Expression *expression)
     {
-        if (const auto *invocation = dyn_cast<MethodInvocation>(expression))
+        if (const auto *invocation = dyn_cast<MethodInvocation>(expression)) {
             return invocation->typeArguments();
-        if (const auto *call = dyn_cast<FunctionExpressionInvocation>(expression))
+        }
+        if (const auto *call = dyn_cast<FunctionExpressionInvocation>(expression)) {
             return call->typeArguments();
-        if (const auto *creation = dyn_cast<InstanceCreationExpression>(expression))
+        }
+        if (const auto *creation = dyn_cast<InstanceCreationExpression>(expression)) {
             return creation->constructorName()->type()->typeArguments();
-        if (const auto *list = dyn_cast<ListLiteral>(expression))
+        }
+        if (const auto *list = dyn_cast<ListLiteral>(expression)) {
             return list->typeArguments();
-        if (const auto *map = dyn_cast<SetOrMapLiteral>(expression))
+        }
+        if (const auto *map = dyn_cast<SetOrMapLiteral>(expression)) {
             return map->typeArguments();
+        }
         return nullptr;
     }
 
     /// A call chain with a method call among its selectors.
     static bool chainHasCalls(const Expression *expression)
     {
-        if (!isCallChain(expression))
+        if (!isCallChain(expression)) {
             return false;
+        }
         while (expression) {
-            if (const auto *invocation = dyn_cast<MethodInvocation>(expression))
+            if (const auto *invocation = dyn_cast<MethodInvocation>(expression)) {
                 return invocation->target() != nullptr;
-            if (const auto *access = dyn_cast<PropertyAccess>(expression))
+            }
+            if (const auto *access = dyn_cast<PropertyAccess>(expression)) {
                 expression = access->target();
-            else
+            } else {
                 return false;
+            }
         }
         return false;
     }
@@ -5922,12 +6340,15 @@ public:
     /// `visitCallChain`, which may split before its dots.
     static bool isCallChain(const Expression *expression)
     {
-        if (looksLikeStaticCall(expression))
+        if (looksLikeStaticCall(expression)) {
             return false;
-        if (const auto *invocation = dyn_cast<MethodInvocation>(expression))
+        }
+        if (const auto *invocation = dyn_cast<MethodInvocation>(expression)) {
             return invocation->target() != nullptr;
-        if (const auto *access = dyn_cast<PropertyAccess>(expression))
+        }
+        if (const auto *access = dyn_cast<PropertyAccess>(expression)) {
             return access->target() != nullptr;
+        }
         return isa<PrefixedIdentifier>(expression);
     }
 
@@ -5935,16 +6356,21 @@ public:
     /// or a constant that can.
     bool canBlockSplit(const DartPattern *pattern) const
     {
-        if (const auto *constant = dyn_cast<ConstantPattern>(pattern))
+        if (const auto *constant = dyn_cast<ConstantPattern>(pattern)) {
             return canBlockSplit(constant->expression());
-        if (const auto *list = dyn_cast<ListPattern>(pattern))
+        }
+        if (const auto *list = dyn_cast<ListPattern>(pattern)) {
             return canSplit(list->elements(), list->rightBracket());
-        if (const auto *map = dyn_cast<MapPattern>(pattern))
+        }
+        if (const auto *map = dyn_cast<MapPattern>(pattern)) {
             return canSplit(map->elements(), map->rightBracket());
-        if (const auto *record = dyn_cast<RecordPattern>(pattern))
+        }
+        if (const auto *record = dyn_cast<RecordPattern>(pattern)) {
             return canSplit(record->fields(), record->rightParenthesis());
-        if (const auto *object = dyn_cast<ObjectPattern>(pattern))
+        }
+        if (const auto *object = dyn_cast<ObjectPattern>(pattern)) {
             return canSplit(object->fields(), object->rightParenthesis());
+        }
         return false;
     }
 
@@ -5952,38 +6378,47 @@ public:
     /// literal, a switch expression, or (with `calls`) a call with arguments.
     bool canBlockSplit(const Expression *expression, bool calls = true) const
     {
-        if (blockFormatOf(expression) != BlockFormat::None)
+        if (blockFormatOf(expression) != BlockFormat::None) {
             return true;
-        // A nested assignment, and (from 3.13) a type test or cast, split like their value.
-        if (const auto *assignment = dyn_cast<AssignmentExpression>(expression))
-            return versionAtLeast(3, 8) && canBlockSplit(assignment->rightHandSide(), calls);
-        if (versionAtLeast(3, 13)) {
-            if (const auto *as = dyn_cast<AsExpression>(expression))
-                return canBlockSplit(as->expression(), calls);
-            if (const auto *is = dyn_cast<IsExpression>(expression))
-                return canBlockSplit(is->expression(), calls);
         }
-        if (!calls)
+        // A nested assignment, and (from 3.13) a type test or cast, split like their value.
+        if (const auto *assignment = dyn_cast<AssignmentExpression>(expression)) {
+            return versionAtLeast(3, 8) && canBlockSplit(assignment->rightHandSide(), calls);
+        }
+        if (versionAtLeast(3, 13)) {
+            if (const auto *as = dyn_cast<AsExpression>(expression)) {
+                return canBlockSplit(as->expression(), calls);
+            }
+            if (const auto *is = dyn_cast<IsExpression>(expression)) {
+                return canBlockSplit(is->expression(), calls);
+            }
+        }
+        if (!calls) {
             return false;
+        }
         // A cascade of one section splits like a call when its target does.
         if (const auto *cascade = dyn_cast<CascadeExpression>(expression);
-            cascade && cascade->cascadeSections().size() == 1)
+            cascade && cascade->cascadeSections().size() == 1) {
             return canBlockSplit(cascade->target(), calls);
-        while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression))
+        }
+        while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
             expression = parenthesized->expression();
-        if (const auto *await = dyn_cast<AwaitExpression>(expression))
+        }
+        if (const auto *await = dyn_cast<AwaitExpression>(expression)) {
             expression = await->expression();
+        }
         const ArgumentList *arguments = nullptr;
-        if (const auto *m = dyn_cast<MethodInvocation>(expression))
+        if (const auto *m = dyn_cast<MethodInvocation>(expression)) {
             arguments = m->argumentList();
-        else if (const auto *c = dyn_cast<InstanceCreationExpression>(expression))
+        } else if (const auto *c = dyn_cast<InstanceCreationExpression>(expression)) {
             arguments = c->argumentList();
-        else if (const auto *f = dyn_cast<FunctionExpressionInvocation>(expression))
+        } else if (const auto *f = dyn_cast<FunctionExpressionInvocation>(expression)) {
             arguments = f->argumentList();
-        else if (const auto *d = dyn_cast<DotShorthandInvocation>(expression))
+        } else if (const auto *d = dyn_cast<DotShorthandInvocation>(expression)) {
             arguments = d->argumentList();
-        else if (const auto *n = dyn_cast<DotShorthandConstructorInvocation>(expression))
+        } else if (const auto *n = dyn_cast<DotShorthandConstructorInvocation>(expression)) {
             arguments = n->argumentList();
+        }
         return arguments && canSplit(arguments->arguments(), arguments->rightParenthesis());
     }
 
@@ -6000,17 +6435,19 @@ public:
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (text[i] == u'\r' || text[i] == u'\n') {
                 lines.push_back(text.mid(start, i - start));
-                if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
                     ++i;
+                }
                 start = i + 1;
             }
         }
         lines.push_back(text.mid(start));
         int offset = string->offset;
-        if (lines.size() > 1)
+        if (lines.size() > 1) {
             writeStringFirstLine(lines.front(), string, offset, soft);
-        else
+        } else {
             writeText(lines.front(), string, offset, true, soft);
+        }
         offset += int(lines.front().size());
         for (std::size_t i = 1; i < lines.size(); ++i) {
             builder->writeNewline(false, true, true);
@@ -6033,20 +6470,23 @@ public:
                 if (c == u'\\') {
                     cursor += 1;
                     ++backslashCount;
-                    if (cursor >= line.size())
+                    if (cursor >= line.size()) {
                         break;
+                    }
                     c = line[cursor];
                 }
-                if (c != u' ' && c != u'\t')
+                if (c != u' ' && c != u'\t') {
                     break;
+                }
                 ++cursor;
             } while (cursor < line.size());
             if (cursor == line.size()) {
                 QString firstLine = line.left(quoteEnd).toString();
                 if (backslashCount > 0) {
                     firstLine += u'\\';
-                    while (--backslashCount > 0)
+                    while (--backslashCount > 0) {
                         firstLine += QStringLiteral(" \\");
+                    }
                 }
                 writeText(firstLine, string, offset, true, soft);
                 return;
@@ -6082,15 +6522,19 @@ public:
     const Token *argumentBlockToken(const Expression *argument) const
     {
         const Expression *expression = argumentExpression(argument);
-        if (const auto *list = dyn_cast<ListLiteral>(expression))
+        if (const auto *list = dyn_cast<ListLiteral>(expression)) {
             return list->leftBracket();
-        if (const auto *record = dyn_cast<RecordLiteral>(expression))
+        }
+        if (const auto *record = dyn_cast<RecordLiteral>(expression)) {
             return record->leftParenthesis();
-        if (const auto *set = dyn_cast<SetOrMapLiteral>(expression))
+        }
+        if (const auto *set = dyn_cast<SetOrMapLiteral>(expression)) {
             return set->leftBracket();
+        }
         if ((isa<SimpleStringLiteral>(expression) || isa<StringInterpolation>(expression)) &&
-            isMultilineString(expression))
+            isMultilineString(expression)) {
             return expression->beginToken();
+        }
         return nullptr;
     }
 
@@ -6102,52 +6546,62 @@ public:
         bool inNamed = false;
         bool mixed = false;
         for (const Expression *argument : arguments) {
-            if (isa<NamedExpression>(argument))
+            if (isa<NamedExpression>(argument)) {
                 inNamed = true;
-            else if (inNamed)
+            } else if (inNamed) {
                 mixed = true;
+            }
         }
         if (mixed) {
             sub.named = arguments;
         } else {
             for (const Expression *argument : arguments) {
-                if (isa<NamedExpression>(argument))
+                if (isa<NamedExpression>(argument)) {
                     sub.named.push_back(argument);
-                else
+                } else {
                     sub.positional.push_back(argument);
+                }
             }
         }
         for (const Expression *argument : arguments) {
-            if (const Token *bracket = argumentBlockToken(argument))
+            if (const Token *bracket = argumentBlockToken(argument)) {
                 sub.blocks[argument] = bracket;
+            }
         }
         for (const Expression *argument : arguments) {
-            if (!sub.blocks.count(argument))
+            if (!sub.blocks.count(argument)) {
                 break;
+            }
             ++sub.leadingBlocks;
         }
         if (sub.leadingBlocks != int(arguments.size())) {
             for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) {
-                if (!sub.blocks.count(*it))
+                if (!sub.blocks.count(*it)) {
                     break;
+                }
                 ++sub.trailingBlocks;
             }
         }
-        if (sub.leadingBlocks != int(sub.blocks.size()))
+        if (sub.leadingBlocks != int(sub.blocks.size())) {
             sub.leadingBlocks = 0;
-        if (sub.trailingBlocks != int(sub.blocks.size()))
+        }
+        if (sub.trailingBlocks != int(sub.blocks.size())) {
             sub.trailingBlocks = 0;
-        if (sub.leadingBlocks == 0 && sub.trailingBlocks == 0)
+        }
+        if (sub.leadingBlocks == 0 && sub.trailingBlocks == 0) {
             sub.blocks.clear();
+        }
         return sub;
     }
 
     static bool isValidWrappingTarget(const Expression *expression)
     {
-        if (!expression)
+        if (!expression) {
             return true;
-        while (const auto *access = dyn_cast<PropertyAccess>(expression))
+        }
+        while (const auto *access = dyn_cast<PropertyAccess>(expression)) {
             expression = access->target();
+        }
         return isa<PrefixedIdentifier>(expression) || isa<SimpleIdentifier>(expression);
     }
 
@@ -6155,8 +6609,9 @@ public:
     {
         const Expression *expression = argumentExpression(argument);
         if (const auto *invocation = dyn_cast<MethodInvocation>(expression)) {
-            if (!isValidWrappingTarget(invocation->target()))
+            if (!isValidWrappingTarget(invocation->target())) {
                 return false;
+            }
             const auto arguments = invocation->argumentList()->arguments();
             return arguments.size() == 1 && isBlockFunction(arguments[0]);
         }
@@ -6165,18 +6620,22 @@ public:
             return arguments.size() == 1 && isBlockFunction(arguments[0]);
         }
         if (const auto *call = dyn_cast<FunctionExpressionInvocation>(expression)) {
-            if (!call->argumentList()->arguments().empty())
+            if (!call->argumentList()->arguments().empty()) {
                 return false;
+            }
             expression = call->function();
         }
-        while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression))
+        while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
             expression = parenthesized->expression();
+        }
         const auto *function = dyn_cast<FunctionExpression>(expression);
-        if (!function)
+        if (!function) {
             return false;
+        }
         const auto *body = dyn_cast<BlockFunctionBody>(function->body());
-        if (!body)
+        if (!body) {
             return false;
+        }
         return !body->block()->statements().empty() || hasComments(body->block()->rightBracket());
     }
 
@@ -6189,10 +6648,12 @@ public:
         int functionsEnd = -1;
         bool valid = true;
         for (int i = 0; i < int(arguments.size()); ++i) {
-            if (!isBlockFunction(arguments[i]))
+            if (!isBlockFunction(arguments[i])) {
                 continue;
-            if (functionsStart < 0)
+            }
+            if (functionsStart < 0) {
                 functionsStart = i;
+            }
             if (functionsEnd != -1 && functionsEnd != i) {
                 valid = false;
                 break;
@@ -6205,25 +6666,29 @@ public:
         };
         if (valid && functionsStart >= 0) {
             if (allNamed(arguments.begin(), arguments.end()) &&
-                (functionsStart > 0 || functionsEnd < int(arguments.size())))
+                (functionsStart > 0 || functionsEnd < int(arguments.size()))) {
                 valid = false;
+            }
         }
         if (valid && functionsStart >= 0 &&
             allNamed(arguments.begin() + functionsStart, arguments.begin() + functionsEnd)) {
             auto isNamedArrow = [](const Expression *a) {
                 const auto *named = dyn_cast<NamedExpression>(a);
-                if (!named)
+                if (!named) {
                     return false;
+                }
                 const auto *function = dyn_cast<FunctionExpression>(named->expression());
                 return function && isa<ExpressionFunctionBody>(function->body());
             };
             for (int i = 0; i < functionsStart; ++i) {
-                if (isNamedArrow(arguments[i]))
+                if (isNamedArrow(arguments[i])) {
                     valid = false;
+                }
             }
             for (int i = functionsEnd; i < int(arguments.size()); ++i) {
-                if (isNamedArrow(arguments[i]))
+                if (isNamedArrow(arguments[i])) {
                     valid = false;
+                }
             }
         }
         if (!valid || functionsStart < 0) {
@@ -6246,24 +6711,28 @@ public:
                         const std::vector<const Node *> &nodes)
     {
         std::vector<const Expression *> arguments;
-        for (const Node *node : nodes)
+        for (const Node *node : nodes) {
             arguments.push_back(cast<Expression>(node));
+        }
         ArgumentLayout layout = layoutArguments(arguments);
         const bool isSingle = arguments.size() == 1 && !isa<NamedExpression>(arguments[0]);
-        if (isSingle)
+        if (isSingle) {
             builder->startSpan();
+        }
         builder->startSpan();
         token(leftParenthesis);
         visitSublist(layout.before);
         builder->endSpan();
         if (layout.hasFunctions) {
-            if (layout.functions.front() == arguments.front())
+            if (layout.functions.front() == arguments.front()) {
                 soloZeroSplit();
-            else
+            } else {
                 soloSplit();
+            }
             for (const Expression *argument : layout.functions) {
-                if (argument != layout.functions.front())
+                if (argument != layout.functions.front()) {
                     space();
+                }
                 visit(argument);
                 const Token *comma = commaAfter(argument);
                 if (comma && tall() && argument == arguments.back()) {
@@ -6280,14 +6749,16 @@ public:
             builder->endSpan();
         }
         token(rightParenthesis);
-        if (isSingle)
+        if (isSingle) {
             builder->endSpan();
+        }
     }
 
     void visitSublist(ArgumentSublist &sub)
     {
-        if (!sub.blocks.empty())
+        if (!sub.blocks.empty()) {
             sub.blockRule = m_arena.rule<Rule>(cost::SplitBlocks);
+        }
         PositionalRule *positionalRule = nullptr;
         if (!sub.positional.empty()) {
             const int leading = std::min(sub.leadingBlocks, int(sub.positional.size()));
@@ -6300,8 +6771,9 @@ public:
             const int leading = std::max(sub.leadingBlocks - int(sub.positional.size()), 0);
             const int trailing = std::min(sub.trailingBlocks, int(sub.named.size()));
             auto *namedRule = m_arena.rule<NamedRule>(sub.blockRule, leading, trailing);
-            if (positionalRule)
+            if (positionalRule) {
                 positionalRule->addNamedArgsConstraints(namedRule);
+            }
             visitSublistArguments(sub, sub.named, namedRule, false);
         }
     }
@@ -6313,8 +6785,9 @@ public:
         builder->startRule(rule);
         sub.previousSplit = builder->split(true, arguments.front() != sub.all.front());
         rule->beforeArgument(sub.previousSplit);
-        if (positional)
+        if (positional) {
             builder->startSpan(cost::PositionalArguments);
+        }
         for (const Expression *argument : arguments) {
             visitSublistArgument(sub, rule, argument);
             if (argument != arguments.back()) {
@@ -6322,8 +6795,9 @@ public:
                 rule->beforeArgument(sub.previousSplit);
             }
         }
-        if (positional)
+        if (positional) {
             builder->endSpan();
+        }
         builder->endRule();
     }
 
@@ -6346,14 +6820,16 @@ public:
         } else {
             visit(argument);
         }
-        if (isBlock)
+        if (isBlock) {
             rule->enableSplitOnInnerRules();
-        else if (nestBlockArguments)
+        } else if (nestBlockArguments) {
             builder->endBlockArgumentNesting();
-        else if (!isa<NamedExpression>(argument))
+        } else if (!isa<NamedExpression>(argument)) {
             rule->enableSplitOnInnerRules();
-        if (hasCommaAfter(argument))
+        }
+        if (hasCommaAfter(argument)) {
             token(nextToken(argument->endToken()));
+        }
     }
 
     // ---- Call chains ----------------------------------------------------------------------
@@ -6393,21 +6869,28 @@ public:
 
     const Expression *unwrapTarget(const Expression *node, std::vector<Selector> &calls) const
     {
-        if (looksLikeStaticCall(node))
+        if (looksLikeStaticCall(node)) {
             return node;
-        if (const auto *m = dyn_cast<MethodInvocation>(node); m && m->target())
+        }
+        if (const auto *m = dyn_cast<MethodInvocation>(node); m && m->target()) {
             return unwrapSelector(m->target(), m, calls);
-        if (const auto *p = dyn_cast<PropertyAccess>(node); p && p->target())
+        }
+        if (const auto *p = dyn_cast<PropertyAccess>(node); p && p->target()) {
             return unwrapSelector(p->target(), p, calls);
-        if (const auto *p = dyn_cast<PrefixedIdentifier>(node))
+        }
+        if (const auto *p = dyn_cast<PrefixedIdentifier>(node)) {
             return unwrapSelector(p->prefix(), p, calls);
-        if (const auto *i = dyn_cast<IndexExpression>(node); i && i->target())
+        }
+        if (const auto *i = dyn_cast<IndexExpression>(node); i && i->target()) {
             return unwrapPostfix(node, i->target(), calls);
-        if (const auto *f = dyn_cast<FunctionExpressionInvocation>(node))
+        }
+        if (const auto *f = dyn_cast<FunctionExpressionInvocation>(node)) {
             return unwrapPostfix(node, f->function(), calls);
+        }
         if (const auto *p = dyn_cast<PostfixExpression>(node);
-            p && p->operator_()->is(TokenKind::Bang))
+            p && p->operator_()->is(TokenKind::Bang)) {
             return unwrapPostfix(node, p->operand(), calls);
+        }
         return node;
     }
 
@@ -6415,8 +6898,9 @@ public:
                                     std::vector<Selector> &calls) const
     {
         target = unwrapTarget(target, calls);
-        if (calls.empty())
+        if (calls.empty()) {
             return node;
+        }
         calls.back().postfixes.push_back(node);
         return target;
     }
@@ -6432,8 +6916,9 @@ public:
     bool isBlockCall(const Selector &selector) const
     {
         const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
-        if (!invocation)
+        if (!invocation) {
             return false;
+        }
         const auto arguments = invocation->argumentList()->arguments();
         return layoutArguments(std::vector<const Expression *>(arguments.begin(), arguments.end()))
             .hasBlockArguments();
@@ -6447,13 +6932,15 @@ public:
         chain.target = unwrapTarget(node, calls);
         const Expression *unwrapped = chain.target;
         if (const auto *postfix = dyn_cast<PostfixExpression>(unwrapped);
-            postfix && postfix->operator_()->is(TokenKind::Bang))
+            postfix && postfix->operator_()->is(TokenKind::Bang)) {
             unwrapped = postfix->operand();
+        }
         std::size_t propertyCount = 0;
         // The tall style keeps the properties right after any target together.
         if (tall() || isa<SimpleIdentifier>(unwrapped)) {
-            while (propertyCount < calls.size() && calls[propertyCount].isProperty())
+            while (propertyCount < calls.size() && calls[propertyCount].isProperty()) {
                 ++propertyCount;
+            }
         }
         chain.properties.assign(calls.begin(), calls.begin() + propertyCount);
         calls.erase(calls.begin(), calls.begin() + propertyCount);
@@ -6487,12 +6974,13 @@ public:
             const bool isBlock =
                 blockCallsValid &&
                 std::find(blockIndexes.begin(), blockIndexes.end(), i) != blockIndexes.end();
-            if (isBlock)
+            if (isBlock) {
                 chain.blockCalls.push_back(calls[i]);
-            else if (blockCallsValid && hangingIndex && *hangingIndex == i)
+            } else if (blockCallsValid && hangingIndex && *hangingIndex == i) {
                 chain.hangingCall = calls[i];
-            else
+            } else {
                 remaining.push_back(calls[i]);
+            }
         }
         chain.hasBlockCalls = blockCallsValid;
         chain.calls = std::move(remaining);
@@ -6524,48 +7012,59 @@ public:
     void chooseTallBlockCall(CallChain &chain, std::vector<Selector> &calls) const
     {
         chain.calls = std::move(calls);
-        if (chain.calls.empty())
+        if (chain.calls.empty()) {
             return;
+        }
         std::size_t last = chain.calls.size() - 1;
         std::size_t leadingUnsplittable = 0;
         while (leadingUnsplittable < chain.calls.size() &&
-               !callCanSplit(chain.calls[leadingUnsplittable]))
+               !callCanSplit(chain.calls[leadingUnsplittable])) {
             ++leadingUnsplittable;
-        if (!callCanSplit(chain.calls[last]) && last > 0 && isTallBlockCall(chain.calls[last - 1]))
+        }
+        if (!callCanSplit(chain.calls[last]) && last > 0 &&
+            isTallBlockCall(chain.calls[last - 1])) {
             --last;
-        const bool block =
-            (leadingUnsplittable == last && callCanSplit(chain.calls[last])) ||
-            isTallBlockCall(chain.calls[last]);
+        }
+        const bool block = (leadingUnsplittable == last && callCanSplit(chain.calls[last])) ||
+                           isTallBlockCall(chain.calls[last]);
         // A lone call is written as a plain last call, whose arguments split the same way.
-        if (!block || (last == 0 && chain.calls.size() == 1))
+        if (!block || (last == 0 && chain.calls.size() == 1)) {
             return;
+        }
         chain.hasBlockCalls = true;
         chain.blockCalls.push_back(chain.calls[last]);
-        if (last + 1 < chain.calls.size())
+        if (last + 1 < chain.calls.size()) {
             chain.hangingCall = chain.calls[last + 1];
+        }
         chain.calls.resize(last);
     }
 
     bool forcesSplit(const Expression *expression) const
     {
-        while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression))
+        while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
             expression = parenthesized->expression();
-        if (isCollectionLiteral(expression))
+        }
+        if (isCollectionLiteral(expression)) {
             return false;
+        }
         if (const auto *function = dyn_cast<FunctionExpression>(expression)) {
             const auto *body = dyn_cast<BlockFunctionBody>(function->body());
-            if (!body)
+            if (!body) {
                 return false;
+            }
             return body->block()->statements().empty();
         }
         const ArgumentList *arguments = argumentListOf(expression);
-        if (!arguments)
+        if (!arguments) {
             return true;
-        if (arguments->arguments().empty())
+        }
+        if (arguments->arguments().empty()) {
             return true;
+        }
         const Expression *last = arguments->arguments().last();
-        if (hasCommaAfter(last))
+        if (hasCommaAfter(last)) {
             return false;
+        }
         return forcesSplit(argumentExpression(last));
     }
 
@@ -6579,25 +7078,28 @@ public:
     /// From 3.13 a target with one argument or element rather keeps together.
     bool tallTargetSplitsAlone(const Expression *target) const
     {
-        if (!tall())
+        if (!tall()) {
             return false;
+        }
         // Up to 3.7 the target's kind is judged before a call, index or `!` after it.
         if (!versionAtLeast(3, 8)) {
             while (true) {
-                if (const auto *call = dyn_cast<FunctionExpressionInvocation>(target))
+                if (const auto *call = dyn_cast<FunctionExpressionInvocation>(target)) {
                     target = call->function();
-                else if (const auto *index = dyn_cast<IndexExpression>(target);
-                         index && index->target())
+                } else if (const auto *index = dyn_cast<IndexExpression>(target);
+                           index && index->target()) {
                     target = index->target();
-                else if (const auto *bang = dyn_cast<PostfixExpression>(target);
-                         bang && bang->operator_()->is(TokenKind::Bang))
+                } else if (const auto *bang = dyn_cast<PostfixExpression>(target);
+                           bang && bang->operator_()->is(TokenKind::Bang)) {
                     target = bang->operand();
-                else
+                } else {
                     break;
+                }
             }
         }
-        if (!canBlockSplit(target, true))
+        if (!canBlockSplit(target, true)) {
             return false;
+        }
         return !(versionAtLeast(3, 13) && hasSingleElement(target));
     }
 
@@ -6606,23 +7108,28 @@ public:
     static bool hasSingleElement(const Expression *expression)
     {
         while (true) {
-            if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression))
+            if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
                 expression = parenthesized->expression();
-            else if (const auto *await = dyn_cast<AwaitExpression>(expression))
+            } else if (const auto *await = dyn_cast<AwaitExpression>(expression)) {
                 expression = await->expression();
-            else if (const auto *postfix = dyn_cast<PostfixExpression>(expression))
+            } else if (const auto *postfix = dyn_cast<PostfixExpression>(expression)) {
                 expression = postfix->operand();
-            else
+            } else {
                 break;
+            }
         }
-        if (const ArgumentList *arguments = argumentListOf(expression))
+        if (const ArgumentList *arguments = argumentListOf(expression)) {
             return arguments->arguments().size() == 1;
-        if (const auto *list = dyn_cast<ListLiteral>(expression))
+        }
+        if (const auto *list = dyn_cast<ListLiteral>(expression)) {
             return list->elements().size() == 1;
-        if (const auto *set = dyn_cast<SetOrMapLiteral>(expression))
+        }
+        if (const auto *set = dyn_cast<SetOrMapLiteral>(expression)) {
             return set->elements().size() == 1;
-        if (const auto *record = dyn_cast<RecordLiteral>(expression))
+        }
+        if (const auto *record = dyn_cast<RecordLiteral>(expression)) {
             return record->fields().size() == 1;
+        }
         return false;
     }
 
@@ -6630,55 +7137,63 @@ public:
     /// first, so the chain costs one more than the target's own split (a call's span included).
     int chainSplitCost(const CallChain &chain) const
     {
-        if (!chain.targetSplitsAlone)
+        if (!chain.targetSplitsAlone) {
             return cost::Normal;
+        }
         // Parentheses, `await` and `!` around a call leave its span.
         const Expression *target = chain.target;
         while (true) {
-            if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(target))
+            if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(target)) {
                 target = parenthesized->expression();
-            else if (const auto *await = dyn_cast<AwaitExpression>(target))
+            } else if (const auto *await = dyn_cast<AwaitExpression>(target)) {
                 target = await->expression();
-            else if (const auto *bang = dyn_cast<PostfixExpression>(target);
-                     bang && bang->operator_()->is(TokenKind::Bang))
+            } else if (const auto *bang = dyn_cast<PostfixExpression>(target);
+                       bang && bang->operator_()->is(TokenKind::Bang)) {
                 target = bang->operand();
-            else
+            } else {
                 break;
+            }
         }
         return cost::Normal + (argumentListOf(target) ? 2 : 1);
     }
 
     void chainEnableRule(CallChain &chain, bool lazy = false)
     {
-        if (chain.ruleEnabled)
+        if (chain.ruleEnabled) {
             return;
+        }
         // A target that splits alone is split before the chain is: the chain's rule costs one
         // more than the target's split (a call's own span included).
         Rule *rule = m_arena.rule<Rule>(chainSplitCost(chain));
         chain.rule = rule;
-        if (chain.propertyRule)
+        if (chain.propertyRule) {
             chain.propertyRule->addNamedArgsConstraints(rule);
-        if (chain.tallPropertyRule)
+        }
+        if (chain.tallPropertyRule) {
             chain.tallPropertyRule->constrainWhenSplit(rule);
-        if (lazy)
+        }
+        if (lazy) {
             builder->startLazyRule(rule);
-        else
+        } else {
             builder->startRule(rule);
+        }
         chain.ruleEnabled = true;
     }
 
     void chainDisableRule(CallChain &chain)
     {
-        if (!chain.ruleEnabled)
+        if (!chain.ruleEnabled) {
             return;
+        }
         builder->endRule();
         chain.ruleEnabled = false;
     }
 
     void chainEndSpan(CallChain &chain)
     {
-        if (chain.spanEnded)
+        if (chain.spanEnded) {
             return;
+        }
         builder->endSpan();
         chain.spanEnded = true;
     }
@@ -6730,31 +7245,35 @@ public:
         const bool inBranch = !m_branchBuilders.empty() && m_branchBuilders.back() == builder;
         const bool blockNesting =
             chain.calls.size() > 1 || (tall() && !chain.calls.empty() && !inBranch);
-        if (blockNesting)
+        if (blockNesting) {
             builder->startBlockArgumentNesting();
+        }
         for (const Selector &call : chain.calls) {
             chainEnableRule(chain);
             indentTargetBlocks(chain, zeroSplit());
             writeSelector(chain, call);
         }
-        if (blockNesting)
+        if (blockNesting) {
             builder->endBlockArgumentNesting();
+        }
         // From 3.8 a target call whose type arguments split is no block: the chain splits.
         if (tall() && versionAtLeast(3, 8) && chain.rule && !chain.calls.empty()) {
             const auto *call = dyn_cast<MethodInvocation>(chain.target);
             const TypeArgumentList *typeArguments = call ? call->typeArguments() : nullptr;
-            const auto rule =
-                typeArguments ? m_blockRules.find(typeArguments->leftBracket()) : m_blockRules.end();
-            if (rule != m_blockRules.end())
+            const auto rule = typeArguments ? m_blockRules.find(typeArguments->leftBracket())
+                                            : m_blockRules.end();
+            if (rule != m_blockRules.end()) {
                 rule->second->constrainWhenSplit(chain.rule);
+            }
         }
         if (chain.hasBlockCalls) {
             chainEnableRule(chain);
             indentTargetBlocks(chain, zeroSplit());
             chainDisableRule(chain);
             Rule *blockCallRule = chain.rule;
-            for (const Selector &blockCall : chain.blockCalls)
+            for (const Selector &blockCall : chain.blockCalls) {
                 writeSelector(chain, blockCall);
+            }
             if (chain.hangingCall) {
                 // In the tall style a chain split before its block call puts the call after
                 // it on its own line too.
@@ -6802,20 +7321,23 @@ public:
     ///         .another();
     void indentTargetBlocks(CallChain &chain, Chunk *split)
     {
-        if (!tall() || std::exchange(chain.targetIndented, true) || split->isDummy)
+        if (!tall() || std::exchange(chain.targetIndented, true) || split->isDummy) {
             return;
+        }
         const auto &chunks = builder->chunks();
         // Blocks nested inside the chain's own nesting indent with it already.
         auto insideChain = [split](const NestingLevel *nesting) {
             for (; nesting; nesting = nesting->parent) {
-                if (nesting == split->nesting)
+                if (nesting == split->nesting) {
                     return true;
+                }
             }
             return false;
         };
         for (std::size_t i = chain.targetBegin; i < chain.targetEnd && i < chunks.size(); ++i) {
-            if (chunks[i]->isBlock && !chunks[i]->argument && !insideChain(chunks[i]->nesting))
+            if (chunks[i]->isBlock && !chunks[i]->argument && !insideChain(chunks[i]->nesting)) {
                 chunks[i]->argument = split;
+            }
         }
     }
 
@@ -6828,11 +7350,13 @@ public:
         chain.tallPropertyRule = m_arena.rule<Rule>(
             std::max(chainSplitCost(chain),
                      onlyProperties && versionAtLeast(3, 8) ? cost::Normal + 1 : cost::Normal));
-        if (splitOnTarget)
+        if (splitOnTarget) {
             builder->startLazyRule(chain.tallPropertyRule);
+        }
         visitChainTarget(chain);
-        if (!splitOnTarget)
+        if (!splitOnTarget) {
             builder->startRule(chain.tallPropertyRule);
+        }
         for (const Selector &property : chain.properties) {
             indentTargetBlocks(chain, zeroSplit());
             writeSelector(chain, property);
@@ -6850,24 +7374,28 @@ public:
             // argument does not force the chain to split.
             // (In the tall style only a lone call; the block call was chosen before.)
             if (!chain.hasBlockCalls && !chain.calls.empty() &&
-                chain.calls.back().node == selector.node && (!tall() || chain.calls.size() == 1))
+                chain.calls.back().node == selector.node && (!tall() || chain.calls.size() == 1)) {
                 chainDisableRule(chain);
+            }
             if (chain.properties.empty() && chain.calls.size() == 1 && !chain.hasBlockCalls &&
-                isa<SimpleIdentifier>(chain.target))
+                isa<SimpleIdentifier>(chain.target)) {
                 chainEndSpan(chain);
+            }
             // A lone call after a target that may split alone rather leaves its arguments
             // whole, the chain staying unsplit: `Tween(\n  begin: 0,\n).animate(c)`.
             const bool dearArguments = tall() && chain.targetSplitsAlone &&
                                        chain.properties.empty() && chain.calls.size() == 1 &&
                                        !chain.hasBlockCalls;
-            if (dearArguments)
+            if (dearArguments) {
                 builder->startSpan(cost::Normal + 1);
+            }
             builder->nestExpression();
             visit(invocation->typeArguments());
             visitArgumentList(*invocation->argumentList(), false);
             builder->unnest();
-            if (dearArguments)
+            if (dearArguments) {
                 builder->endSpan();
+            }
         } else if (const auto *prefixed = dyn_cast<PrefixedIdentifier>(selector.node)) {
             token(prefixed->period());
             visit(prefixed->identifier());
@@ -6878,8 +7406,9 @@ public:
         builder->nestExpression();
         for (const Expression *postfix : selector.postfixes) {
             if (const auto *call = dyn_cast<FunctionExpressionInvocation>(postfix)) {
-                if (!tall())
+                if (!tall()) {
                     soloZeroSplit();
+                }
                 visit(call->typeArguments());
                 visitArgumentList(*call->argumentList());
             } else if (const auto *index = dyn_cast<IndexExpression>(postfix)) {
@@ -6987,8 +7516,9 @@ std::optional<LayoutResult> formatShortStyle(const SyntaxTree &tree, const Node 
 {
     // The walk recurses along the tree in many places (visits, binary runs, call chains, block
     // chunks laid out by child writers); one check of the whole tree first bounds them all.
-    if (nestsDeeperThan(&node, kMaxNestingDepth))
+    if (nestsDeeperThan(&node, kMaxNestingDepth)) {
         return std::nullopt;
+    }
     ShortVisitor visitor(tree, request);
     return visitor.run(node);
 }

@@ -28,8 +28,9 @@ bool isShortStyleVersion(int major, int minor)
 QString inferLineEnding(const QString &text)
 {
     const qsizetype newline = text.indexOf(u'\n');
-    if (newline >= 1 && text[newline - 1] == u'\r')
+    if (newline >= 1 && text[newline - 1] == u'\r') {
         return QStringLiteral("\r\n");
+    }
     return QStringLiteral("\n");
 }
 
@@ -38,33 +39,40 @@ bool parseVersionComment(QStringView text, int &major, int &minor)
 {
     qsizetype i = 0;
     auto skipSpaces = [&] {
-        while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) {
             ++i;
+        }
     };
     auto expect = [&](QStringView word) {
-        if (!text.mid(i).startsWith(word))
+        if (!text.mid(i).startsWith(word)) {
             return false;
+        }
         i += word.size();
         return true;
     };
     auto number = [&](int &value) {
         const qsizetype start = i;
         value = 0;
-        while (i < text.size() && text[i].isDigit() && i - start < 6)
+        while (i < text.size() && text[i].isDigit() && i - start < 6) {
             value = value * 10 + text[i++].digitValue();
+        }
         return i > start;
     };
-    if (!expect(u"//"))
+    if (!expect(u"//")) {
         return false;
+    }
     skipSpaces();
-    if (!expect(u"@dart"))
+    if (!expect(u"@dart")) {
         return false;
+    }
     skipSpaces();
-    if (!expect(u"="))
+    if (!expect(u"=")) {
         return false;
+    }
     skipSpaces();
-    if (!number(major) || !expect(u".") || !number(minor))
+    if (!number(major) || !expect(u".") || !number(minor)) {
         return false;
+    }
     skipSpaces();
     return i == text.size();
 }
@@ -73,13 +81,15 @@ bool parseVersionComment(QStringView text, int &major, int &minor)
 bool languageVersionComment(const SyntaxTree &tree, const Node &first, int &major, int &minor)
 {
     const Token *token = first.beginToken();
-    if (!token)
+    if (!token) {
         return false;
+    }
     const Scan &scan = tree.scan();
     for (int i = 0; i < token->commentCount; ++i) {
         const Comment &comment = scan.comments[token->firstComment + i];
-        if (parseVersionComment(scan.lexeme(comment), major, minor))
+        if (parseVersionComment(scan.lexeme(comment), major, minor)) {
             return true;
+        }
     }
     return false;
 }
@@ -89,21 +99,24 @@ bool languageVersionComment(const SyntaxTree &tree, const Node &first, int &majo
 std::optional<int> pageWidthComment(const SyntaxTree &tree, const Node &first)
 {
     const Token *token = first.beginToken();
-    if (!token)
+    if (!token) {
         return std::nullopt;
+    }
     const Scan &scan = tree.scan();
     static constexpr QStringView prefix = u"// dart format width=";
     for (int i = 0; i < token->commentCount; ++i) {
         const QStringView text = scan.lexeme(scan.comments[token->firstComment + i]);
-        if (!text.startsWith(prefix))
+        if (!text.startsWith(prefix)) {
             continue;
+        }
         const QStringView digits = text.mid(prefix.size());
         const auto isDigit = [](QChar c) {
             return c >= u'0' && c <= u'9';
         };
         if (digits.isEmpty() || digits.size() > 6 ||
-            !std::all_of(digits.begin(), digits.end(), isDigit))
+            !std::all_of(digits.begin(), digits.end(), isDigit)) {
             continue;
+        }
         return digits.toInt();
     }
     return std::nullopt;
@@ -124,14 +137,18 @@ bool equalIgnoringWhitespace(QStringView a, QStringView b)
     qsizetype i = 0;
     qsizetype j = 0;
     while (true) {
-        while (i < a.size() && isIgnoredByCheck(a[i]))
+        while (i < a.size() && isIgnoredByCheck(a[i])) {
             ++i;
-        while (j < b.size() && isIgnoredByCheck(b[j]))
+        }
+        while (j < b.size() && isIgnoredByCheck(b[j])) {
             ++j;
-        if (i == a.size() || j == b.size())
+        }
+        if (i == a.size() || j == b.size()) {
             return i == a.size() && j == b.size();
-        if (a[i] != b[j])
+        }
+        if (a[i] != b[j]) {
             return false;
+        }
         ++i;
         ++j;
     }
@@ -144,16 +161,19 @@ bool equalIgnoringWhitespace(QStringView a, QStringView b)
 /// comment cut by a lone carriage return into one comment.
 bool sameCodeAndComments(const Scan &before, const Scan &after)
 {
-    if (!after.diagnostics.empty())
+    if (!after.diagnostics.empty()) {
         return false;
+    }
     auto joined = [](const Scan &s, bool comments) {
         QString text;
         if (comments) {
-            for (const Comment &c : s.comments)
+            for (const Comment &c : s.comments) {
                 text += s.lexeme(c);
+            }
         } else {
-            for (const Token &t : s.tokens)
+            for (const Token &t : s.tokens) {
                 text += s.lexeme(t);
+            }
         }
         return text;
     };
@@ -192,20 +212,24 @@ QStringList codePieces(const Scan &scan, bool withComments = true,
             comment.removeIf([](QChar ch) { return isTrimmableWhitespace(ch.unicode()); });
             pieces.append(u'#' + comment);
         }
-        if (token.kind == TokenKind::Eof)
+        if (token.kind == TokenKind::Eof) {
             break;
+        }
         // A trailing comma may come and go: before a closing bracket, and before the `;` that
         // ends an enum's values (the only place where `,;` is valid).
         if (token.kind == TokenKind::Comma && i + 1 < scan.tokens.size() &&
             (closesBracket(scan.tokens[i + 1].kind) ||
-             scan.tokens[i + 1].kind == TokenKind::Semicolon))
+             scan.tokens[i + 1].kind == TokenKind::Semicolon)) {
             continue;
+        }
         if (std::find(droppedTokens.begin(), droppedTokens.end(), token.offset) !=
-            droppedTokens.end())
+            droppedTokens.end()) {
             continue;
+        }
         QString piece = scan.lexeme(token).toString();
-        if (token.kind == TokenKind::String && isMultilineStringPart(piece))
+        if (token.kind == TokenKind::String && isMultilineStringPart(piece)) {
             piece.removeIf([](QChar ch) { return isTrimmableWhitespace(ch.unicode()); });
+        }
         pieces.append(piece);
     }
     return pieces;
@@ -221,8 +245,9 @@ bool sameCodeIgnoringLayout(const QString &before, const QString &after)
 bool formatKeptTheCode(const QString &before, const QString &after,
                        const std::vector<int> &droppedTokens)
 {
-    if (!equalIgnoringWhitespace(before, after))
+    if (!equalIgnoringWhitespace(before, after)) {
         return false;
+    }
     // The code's text as well, joined without layout: the loose comparison lets punctuation
     // move anywhere, and would not see a lost semicolon or brace. Joined, because the formatter
     // may join tokens (`[` `]` into `[]`, `>` `=` into `>=`).
@@ -268,8 +293,9 @@ std::vector<UnformattedRegion> unformattedRegions(const Scan &scan)
             start = -1;
         }
     }
-    if (start >= 0)
+    if (start >= 0) {
         regions.push_back({start, int(scan.text.size()), offComment, -1});
+    }
     return regions;
 }
 
@@ -281,11 +307,13 @@ void restoreUnformattedRegions(const Scan &source, int sourceEnd, fmt::LayoutRes
                                int selectionStart, int selectionEnd)
 {
     const std::vector<UnformattedRegion> regions = unformattedRegions(source);
-    if (regions.empty())
+    if (regions.empty()) {
         return;
+    }
     const Scan output = scan(layout.text);
-    if (output.comments.size() != source.comments.size())
+    if (output.comments.size() != source.comments.size()) {
         return;
+    }
     QString text;
     int copied = 0;
     int shift = 0;
@@ -295,12 +323,14 @@ void restoreUnformattedRegions(const Scan &source, int sourceEnd, fmt::LayoutRes
     // follows the source text.
     const auto move = [&](int position, int sourcePosition, int &moved,
                           const UnformattedRegion &region, int outStart, int outEnd, int delta) {
-        if (position < 0)
+        if (position < 0) {
             return;
-        if (position > outStart && position <= outEnd && sourcePosition >= region.start)
+        }
+        if (position > outStart && position <= outEnd && sourcePosition >= region.start) {
             moved = outStart + shift + std::min(sourcePosition, region.end) - region.start;
-        else if (position > outEnd)
+        } else if (position > outEnd) {
             moved += delta;
+        }
     };
     for (const UnformattedRegion &region : regions) {
         const Comment &off = output.comments[region.offComment];
@@ -340,27 +370,32 @@ std::optional<fmt::LayoutResult> layOut(const QString &text, const FormatOptions
         options.statement ? statementPrefix + text + QStringLiteral("\n }") : text;
     const int inputOffset = options.statement ? int(statementPrefix.size()) : 0;
     const std::shared_ptr<const SyntaxTree> tree = parseCompilationUnit(source);
-    if (!tree || tree->hasErrors())
+    if (!tree || tree->hasErrors()) {
         return std::nullopt;
+    }
     const CompilationUnit *unit = tree->unit();
-    if (!unit)
+    if (!unit) {
         return std::nullopt;
+    }
 
     const Node *node = unit;
     if (options.statement) {
-        if (unit->declarations().size() != 1)
+        if (unit->declarations().size() != 1) {
             return std::nullopt;
+        }
         const auto *function = dyn_cast<FunctionDeclaration>(unit->declarations()[0]);
         const auto *body = function
                                ? dyn_cast<BlockFunctionBody>(function->functionExpression()->body())
                                : nullptr;
-        if (!body || body->block()->statements().empty())
+        if (!body || body->block()->statements().empty()) {
             return std::nullopt;
+        }
         node = body->block()->statements()[0];
         // Exactly one statement.
         if (tree->tokenIndex(node->endToken()) + 1 !=
-            tree->tokenIndex(body->block()->rightBracket()))
+            tree->tokenIndex(body->block()->rightBracket())) {
             return std::nullopt;
+        }
     }
 
     // A `// @dart=X.Y` comment picks the version, and so the style, of its own file.
@@ -380,12 +415,14 @@ std::optional<fmt::LayoutResult> layOut(const QString &text, const FormatOptions
     }
     request.languageMajor = versionMajor;
     request.languageMinor = versionMinor;
-    if (isShortStyleVersion(versionMajor, versionMinor))
+    if (isShortStyleVersion(versionMajor, versionMinor)) {
         return fmt::formatShortStyle(*tree, *node, request);
+    }
     request.preserveTrailingCommas = options.preserveTrailingCommas;
     if (!options.statement) {
-        if (const std::optional<int> width = pageWidthComment(*tree, *unit))
+        if (const std::optional<int> width = pageWidthComment(*tree, *unit)) {
             request.pageWidth = *width;
+        }
     }
     std::optional<fmt::LayoutResult> layout = fmt::formatTallStyle(*tree, *node, request);
     if (layout && source.contains(u"dart format off")) {
@@ -404,13 +441,15 @@ std::optional<fmt::LayoutResult> layOut(const QString &text, const FormatOptions
 std::optional<FormattedSource> formatDart(const QString &text, const FormatOptions &options)
 {
     const std::optional<fmt::LayoutResult> laidOut = layOut(text, options);
-    if (!laidOut)
+    if (!laidOut) {
         return std::nullopt;
+    }
     const fmt::LayoutResult &layout = *laidOut;
     // The engine only ever changes layout; anything else is a fault in it, and the text is
     // left alone. This is the one check of this engine's output: callers rely on it.
-    if (!formatKeptTheCode(text, layout.text, layout.droppedTokens))
+    if (!formatKeptTheCode(text, layout.text, layout.droppedTokens)) {
         return std::nullopt;
+    }
 
     FormattedSource result;
     result.text = layout.text;
@@ -438,8 +477,9 @@ bool isFormattedDart(const QString &text, const FormatOptions &options)
 std::optional<QString> formatDartSource(const QString &text, const FormatOptions &options)
 {
     auto result = formatDart(text, options);
-    if (!result)
+    if (!result) {
         return std::nullopt;
+    }
     return std::move(result->text);
 }
 

@@ -38,8 +38,9 @@ public:
     int value(int index) const
     {
         const Rule *rule = m_splitter.m_rules[index];
-        if (rule->isHardened())
+        if (rule->isHardened()) {
             return rule->fullySplitValue();
+        }
         return m_values[index] == Unbound ? Rule::Unsplit : m_values[index];
     }
     int overflowChars() const { return m_overflow; }
@@ -103,8 +104,9 @@ LineSplitter::LineSplitter(LineWriter &writer, std::span<Chunk *const> chunks, i
 {
     for (Chunk *chunk : chunks) {
         Rule *rule = chunk->rule;
-        if (rule->splitterSerial == m_serial)
+        if (rule->splitterSerial == m_serial) {
             continue;
+        }
         rule->splitterSerial = m_serial;
         rule->splitterIndex = int(m_rules.size());
         m_rules.push_back(rule);
@@ -113,8 +115,9 @@ LineSplitter::LineSplitter(LineWriter &writer, std::span<Chunk *const> chunks, i
     m_constrained.resize(m_rules.size());
     for (std::size_t i = 0; i < m_rules.size(); ++i) {
         for (const Rule *other : m_rules[i]->constrainedRules()) {
-            if (other->splitterSerial == m_serial)
+            if (other->splitterSerial == m_serial) {
                 m_constrained[i].push_back(other->splitterIndex);
+            }
         }
     }
     m_allConstrained.resize(m_rules.size());
@@ -123,12 +126,14 @@ LineSplitter::LineSplitter(LineWriter &writer, std::span<Chunk *const> chunks, i
         std::vector<int> stack{int(i)};
         // Depth-first, in the order the constraints were added.
         auto visit = [&](auto &&self, int index) -> void {
-            if (seen[index])
+            if (seen[index]) {
                 return;
+            }
             seen[index] = 1;
             m_allConstrained[i].push_back(index);
-            for (int other : m_constrained[index])
+            for (int other : m_constrained[index]) {
                 self(self, other);
+            }
         };
         visit(visit, int(i));
     }
@@ -151,11 +156,13 @@ SplitSet LineSplitter::apply()
         SolveState *state = queue.removeFirst();
         if (state->isBetterThan(*best)) {
             best = state;
-            if (best->overflowChars() == 0)
+            if (best->overflowChars() == 0) {
                 break;
+            }
         }
-        if (attempts++ > MaxAttempts || states.size() > MaxStates)
+        if (attempts++ > MaxAttempts || states.size() > MaxStates) {
             break;
+        }
         state->expand(states, enqueue);
     }
     return best->splits();
@@ -169,8 +176,9 @@ SolveState::SolveState(LineSplitter &splitter, std::vector<int> values)
     // A rule that must split is still to be decided while it is unsplit.
     const auto &rules = m_splitter.m_rules;
     for (std::size_t i = 0; i < rules.size(); ++i) {
-        if (!rules[i]->mustSplit() || rules[i]->isHardened() || value(int(i)) != Rule::Unsplit)
+        if (!rules[i]->mustSplit() || rules[i]->isHardened() || value(int(i)) != Rule::Unsplit) {
             continue;
+        }
         m_isComplete = false;
         if (m_values[i] == Unbound && !m_live[i]) {
             m_live[i] = 1;
@@ -181,19 +189,23 @@ SolveState::SolveState(LineSplitter &splitter, std::vector<int> values)
 
 int SolveState::valueOf(const Rule *rule) const
 {
-    if (rule->splitterSerial == m_splitter.m_serial)
+    if (rule->splitterSerial == m_splitter.m_serial) {
         return value(rule->splitterIndex);
+    }
     return rule->isHardened() ? rule->fullySplitValue() : Rule::Unsplit;
 }
 
 bool SolveState::isBetterThan(const SolveState &other) const
 {
-    if (!m_isComplete)
+    if (!m_isComplete) {
         return false;
-    if (!other.m_isComplete)
+    }
+    if (!other.m_isComplete) {
         return true;
-    if (m_overflow != other.m_overflow)
+    }
+    if (m_overflow != other.m_overflow) {
         return m_overflow < other.m_overflow;
+    }
     return cost() < other.cost();
 }
 
@@ -210,27 +222,31 @@ bool SolveState::tryBind(std::vector<int> &values, int index, int value,
         if (otherValue == Unbound) {
             if (constraint == Rule::MustSplit) {
                 if (other->numValues() == 2) {
-                    if (!tryBind(values, otherIndex, 1, mustSplit))
+                    if (!tryBind(values, otherIndex, 1, mustSplit)) {
                         return false;
+                    }
                 } else if (mustSplit) {
                     mustSplit->push_back(otherIndex);
                 }
             } else if (constraint != Rule::NoConstraint) {
-                if (!tryBind(values, otherIndex, constraint, mustSplit))
+                if (!tryBind(values, otherIndex, constraint, mustSplit)) {
                     return false;
+                }
             }
             continue;
         }
         if (constraint == Rule::MustSplit) {
-            if (otherValue == Rule::Unsplit)
+            if (otherValue == Rule::Unsplit) {
                 return false;
+            }
         } else if (constraint != Rule::NoConstraint && otherValue != constraint) {
             return false;
         }
         constraint = other->constrain(otherValue, rule);
         if (constraint == Rule::MustSplit) {
-            if (value == Rule::Unsplit)
+            if (value == Rule::Unsplit) {
                 return false;
+            }
         } else if (constraint != Rule::NoConstraint && value != constraint) {
             return false;
         }
@@ -246,8 +262,9 @@ void SolveState::calculateSplits()
     std::vector<char> isSplit(chunks.size(), 0);
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         const Chunk *chunk = chunks[i];
-        if (!chunk->rule->isSplit(valueOf(chunk->rule), chunk))
+        if (!chunk->rule->isSplit(valueOf(chunk->rule), chunk)) {
             continue;
+        }
         isSplit[i] = 1;
         if (chunk->marksNesting && chunk->nesting->usedMark != mark) {
             chunk->nesting->usedMark = mark;
@@ -255,38 +272,46 @@ void SolveState::calculateSplits()
         }
     }
     auto total = [mark](auto &&self, NestingLevel *level) -> int {
-        if (level->totalMark == mark)
+        if (level->totalMark == mark) {
             return level->totalUsedIndent;
+        }
         int sum = level->parent ? self(self, level->parent) : 0;
-        if (level->usedMark == mark)
+        if (level->usedMark == mark) {
             sum += level->indent;
+        }
         level->totalMark = mark;
         level->totalUsedIndent = sum;
         return sum;
     };
-    for (NestingLevel *level : used)
+    for (NestingLevel *level : used) {
         total(total, level);
+    }
 
     m_splits.columns.assign(chunks.size(), -1);
     for (std::size_t i = 0; i < chunks.size(); ++i) {
-        if (!isSplit[i])
+        if (!isSplit[i]) {
             continue;
+        }
         const Chunk *chunk = chunks[i];
         int column = 0;
         if (!chunk->flushLeft) {
             column = m_splitter.m_blockIndentation + chunk->indent + total(total, chunk->nesting);
             if (chunk->isBlock && chunk->argument) {
                 const Chunk *argument = chunk->argument;
-                if (argument->isDummy || argument->rule->isSplit(valueOf(argument->rule), argument))
+                if (argument->isDummy ||
+                    argument->rule->isSplit(valueOf(argument->rule), argument)) {
                     column += indent::Expression;
+                }
             }
             if (const Chunk *other = chunk->indentUnlessSplit;
                 !other ||
-                other->rule->isSplit(valueOf(other->rule), other) == chunk->extraIndentWhenSplit)
+                other->rule->isSplit(valueOf(other->rule), other) == chunk->extraIndentWhenSplit) {
                 column += chunk->extraIndent;
+            }
             if (const Chunk *other = chunk->outdentWhenSplit;
-                other && other->rule->isSplit(valueOf(other->rule), other))
+                other && other->rule->isSplit(valueOf(other->rule), other)) {
                 column -= chunk->outdent;
+            }
         }
         m_splits.columns[i] = column;
     }
@@ -294,12 +319,14 @@ void SolveState::calculateSplits()
 
 bool SolveState::addLiveRules(const Rule *rule)
 {
-    if (rule->splitterSerial != m_splitter.m_serial)
+    if (rule->splitterSerial != m_splitter.m_serial) {
         return false;
+    }
     bool added = false;
     for (int index : m_splitter.m_allConstrained[rule->splitterIndex]) {
-        if (contains(index))
+        if (contains(index)) {
             continue;
+        }
         if (!m_live[index]) {
             m_live[index] = 1;
             ++m_liveCount;
@@ -327,15 +354,17 @@ void SolveState::calculateCost()
             int overflow = length - pageWidth;
             // Soft characters hanging past the page count as one: a long string or comment
             // is the user's to break, not a reason to split the code in front of it.
-            if (trailingSoft > 0)
+            if (trailingSoft > 0) {
                 overflow = trailingSoft >= overflow ? 1 : overflow - trailingSoft + 1;
+            }
             m_overflow += overflow;
             // Only the rules of the first overlong line are worth trying: one of them has to
             // split.
             if (!foundOverflowRules) {
                 for (std::size_t i = start; i < end; ++i) {
-                    if (addLiveRules(chunks[i]->rule))
+                    if (addLiveRules(chunks[i]->rule)) {
                         foundOverflowRules = true;
+                    }
                 }
             }
         }
@@ -364,8 +393,9 @@ void SolveState::calculateCost()
             if (chunk->marksNesting) {
                 if (previousNesting && totalIndent != 0 && !chunk->isBlock &&
                     totalIndent == previousNesting->totalUsedIndent &&
-                    chunk->nesting != previousNesting && m_splits.columns[i] == previousColumn)
+                    chunk->nesting != previousNesting && m_splits.columns[i] == previousColumn) {
                     m_overflow += 10000;
+                }
                 previousNesting = chunk->nesting;
                 previousColumn = m_splits.columns[i];
             }
@@ -373,8 +403,9 @@ void SolveState::calculateCost()
             trailingSoft = 0;
         } else if (chunk->spaceWhenUnsplit) {
             ++length;
-            if (chunk->isAllSoft())
+            if (chunk->isAllSoft()) {
                 ++trailingSoft;
+            }
         }
         if (chunk->isBlock) {
             if (split) {
@@ -385,21 +416,24 @@ void SolveState::calculateCost()
             }
         }
         length += int(chunk->text.size());
-        if (chunk->isAllSoft())
+        if (chunk->isAllSoft()) {
             trailingSoft += chunk->softLength;
-        else
+        } else {
             trailingSoft = chunk->softLength;
-        if (chunk->commaSplit &&
-            !chunk->commaSplit->rule->isSplit(valueOf(chunk->commaSplit->rule), chunk->commaSplit)) {
+        }
+        if (chunk->commaSplit && !chunk->commaSplit->rule->isSplit(valueOf(chunk->commaSplit->rule),
+                                                                   chunk->commaSplit)) {
             --length;
-            if (trailingSoft > 0)
+            if (trailingSoft > 0) {
                 --trailingSoft;
+            }
         }
     }
 
     for (std::size_t i = 0; i < m_values.size(); ++i) {
-        if (m_values[i] != Unbound && m_values[i] != Rule::Unsplit)
+        if (m_values[i] != Unbound && m_values[i] != Rule::Unsplit) {
             cost += m_splitter.m_rules[i]->cost();
+        }
     }
     endLine(chunks.size());
     m_splits.cost = cost;
@@ -417,8 +451,9 @@ void SolveState::expand(std::vector<std::unique_ptr<SolveState>> &created,
             for (int v = 1; v < rules[i]->numValues(); ++v) {
                 std::vector<int> bound = unsplitValues;
                 std::vector<int> mustSplit;
-                if (!tryBind(bound, index, v, &mustSplit))
+                if (!tryBind(bound, index, v, &mustSplit)) {
                     continue;
+                }
                 created.push_back(std::make_unique<SolveState>(m_splitter, std::move(bound)));
                 SolveState *state = created.back().get();
                 if (!mustSplit.empty()) {
@@ -432,20 +467,23 @@ void SolveState::expand(std::vector<std::unique_ptr<SolveState>> &created,
                 }
                 enqueue(state);
             }
-            if (++tried == m_liveCount)
+            if (++tried == m_liveCount) {
                 break;
+            }
         }
         if (!contains(index)) {
-            if (!tryBind(unsplitValues, index, 0, nullptr))
+            if (!tryBind(unsplitValues, index, 0, nullptr)) {
                 break;
+            }
         }
     }
 }
 
 void SolveState::computeOverlapData()
 {
-    if (m_overlapReady)
+    if (m_overlapReady) {
         return;
+    }
     m_overlapReady = true;
     const auto chunks = m_splitter.m_chunks;
     const auto &rules = m_splitter.m_rules;
@@ -466,42 +504,51 @@ void SolveState::computeOverlapData()
         hasUnbound = false;
     };
     for (std::size_t i = 0; i < chunks.size(); ++i) {
-        if (m_splits.shouldSplitAt(i))
+        if (m_splits.shouldSplitAt(i)) {
             flush();
+        }
         const int r = chunks[i]->rule->splitterIndex;
-        if (contains(r))
+        if (contains(r)) {
             boundInLine.push_back(r);
-        else
+        } else {
             hasUnbound = true;
+        }
     }
     flush();
     std::sort(m_boundInUnboundLines.begin(), m_boundInUnboundLines.end());
 
     for (std::size_t b = 0; b < rules.size(); ++b) {
-        if (!contains(int(b)))
+        if (!contains(int(b))) {
             continue;
+        }
         for (int u : m_splitter.m_constrained[b]) {
-            if (contains(u))
+            if (contains(u)) {
                 continue;
+            }
             const int c = rules[b]->constrain(value(int(b)), rules[u]);
-            if (c != Rule::NoConstraint)
+            if (c != Rule::NoConstraint) {
                 m_constraints[u] = c;
+            }
         }
     }
 
     for (std::size_t u = 0; u < rules.size(); ++u) {
-        if (contains(int(u)))
+        if (contains(int(u))) {
             continue;
+        }
         for (int b : m_splitter.m_constrained[u]) {
-            if (!contains(b))
+            if (!contains(b)) {
                 continue;
+            }
             const int boundValue = value(b);
             for (int v = 0; v < rules[u]->numValues(); ++v) {
                 const int c = rules[u]->constrain(v, rules[b]);
-                if (c == Rule::NoConstraint || c == boundValue)
+                if (c == Rule::NoConstraint || c == boundValue) {
                     continue;
-                if (c == Rule::MustSplit && boundValue != Rule::Unsplit)
+                }
+                if (c == Rule::MustSplit && boundValue != Rule::Unsplit) {
                     continue;
+                }
                 m_unboundConstraints[int(u)].insert(v);
             }
         }
@@ -512,11 +559,13 @@ bool SolveState::isOverlapping(SolveState &other)
 {
     computeOverlapData();
     other.computeOverlapData();
-    if (m_boundInUnboundLines != other.m_boundInUnboundLines)
+    if (m_boundInUnboundLines != other.m_boundInUnboundLines) {
         return false;
+    }
     for (int r : m_boundInUnboundLines) {
-        if (value(r) != other.value(r))
+        if (value(r) != other.value(r)) {
             return false;
+        }
     }
     return m_constraints == other.m_constraints &&
            m_unboundConstraints == other.m_unboundConstraints;
@@ -524,23 +573,27 @@ bool SolveState::isOverlapping(SolveState &other)
 
 int SolveState::compareOverlap(SolveState &other)
 {
-    if (!isOverlapping(other))
+    if (!isOverlapping(other)) {
         return 0;
+    }
     for (std::size_t i = 0; i < m_values.size(); ++i) {
         const int a = value(int(i));
         const int b = other.value(int(i));
-        if (a != b)
+        if (a != b) {
             return a < b ? -1 : 1;
+        }
     }
     return 0;
 }
 
 int SolveStateQueue::compareScore(const SolveState *a, const SolveState *b)
 {
-    if (a->cost() != b->cost())
+    if (a->cost() != b->cost()) {
         return a->cost() < b->cost() ? -1 : 1;
-    if (a->overflowChars() != b->overflowChars())
+    }
+    if (a->overflowChars() != b->overflowChars()) {
         return a->overflowChars() < b->overflowChars() ? -1 : 1;
+    }
     return 0;
 }
 
@@ -549,8 +602,9 @@ int SolveStateQueue::compareRules(const SolveState *a, const SolveState *b) cons
     for (std::size_t i = 0; i < m_splitter.m_rules.size(); ++i) {
         const int x = a->value(int(i));
         const int y = b->value(int(i));
-        if (x != y)
+        if (x != y) {
             return x < y ? -1 : 1;
+        }
     }
     return 0;
 }
@@ -563,8 +617,9 @@ int SolveStateQueue::compare(const SolveState *a, const SolveState *b) const
 
 void SolveStateQueue::add(SolveState *state)
 {
-    if (tryOverlap(state))
+    if (tryOverlap(state)) {
         return;
+    }
     m_heap.push_back(state);
     bubbleUp(state, m_heap.size() - 1);
 }
@@ -574,16 +629,18 @@ SolveState *SolveStateQueue::removeFirst()
     SolveState *result = m_heap.front();
     SolveState *last = m_heap.back();
     m_heap.pop_back();
-    if (!m_heap.empty())
+    if (!m_heap.empty()) {
         bubbleDown(last, 0);
+    }
     return result;
 }
 
 bool SolveStateQueue::tryOverlap(SolveState *state)
 {
     const std::size_t length = m_heap.size();
-    if (length == 0)
+    if (length == 0) {
         return false;
+    }
     // Pre-order walk of the heap (positions count from one), skipping the subtrees whose root
     // already sorts after the new state.
     std::size_t position = 1;
@@ -593,8 +650,9 @@ bool SolveStateQueue::tryOverlap(SolveState *state)
         int comparison = compareScore(enqueued, state);
         if (comparison == 0) {
             const int overlap = enqueued->compareOverlap(*state);
-            if (overlap < 0)
+            if (overlap < 0) {
                 return true;
+            }
             if (overlap > 0) {
                 m_heap[index] = state;
                 return true;
@@ -609,8 +667,9 @@ bool SolveStateQueue::tryOverlap(SolveState *state)
             }
         }
         do {
-            while (position & 1)
+            while (position & 1) {
                 position >>= 1;
+            }
             position += 1;
         } while (position > length);
     } while (position != 1);
@@ -622,8 +681,9 @@ void SolveStateQueue::bubbleUp(SolveState *state, std::size_t index)
     while (index > 0) {
         const std::size_t parentIndex = (index - 1) / 2;
         SolveState *parent = m_heap[parentIndex];
-        if (compare(state, parent) > 0)
+        if (compare(state, parent) > 0) {
             break;
+        }
         m_heap[index] = parent;
         index = parentIndex;
     }

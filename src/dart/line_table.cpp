@@ -31,15 +31,17 @@ LineTable::LineTable(QStringView text)
             }
             i += 8;
         }
-        if (i >= size)
+        if (i >= size) {
             break;
+        }
 #endif
         const char16_t c = begin[i];
         if (c == u'\n') {
             m_starts.push_back(static_cast<std::int32_t>(i + 1));
         } else if (c == u'\r') {
-            if (i + 1 < size && begin[i + 1] == u'\n')
+            if (i + 1 < size && begin[i + 1] == u'\n') {
                 ++i;
+            }
             m_starts.push_back(static_cast<std::int32_t>(i + 1));
         }
         ++i;
@@ -48,8 +50,9 @@ LineTable::LineTable(QStringView text)
 
 LineColumn LineTable::location(std::int32_t offset) const
 {
-    if (offset < 0)
+    if (offset < 0) {
         offset = 0;
+    }
     // The last line start not after `offset`.
     auto it = std::upper_bound(m_starts.begin(), m_starts.end(), offset);
     const auto index = static_cast<int>(it - m_starts.begin()) - 1;
@@ -58,10 +61,12 @@ LineColumn LineTable::location(std::int32_t offset) const
 
 std::int32_t LineTable::lineStart(int line) const
 {
-    if (line < 1)
+    if (line < 1) {
         return 0;
-    if (line > lineCount())
+    }
+    if (line > lineCount()) {
         return m_starts.back();
+    }
     return m_starts[static_cast<size_t>(line - 1)];
 }
 

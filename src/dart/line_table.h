@@ -8,14 +8,16 @@
 namespace pavlune::dart {
 
 /// 1-based line and column of a position; the column counts UTF-16 code units.
-struct LineColumn {
+struct LineColumn
+{
     int line = 1;
     int column = 1;
     friend bool operator==(const LineColumn &, const LineColumn &) = default;
 };
 
 /// Where each line of a text starts. "\n", "\r\n" and a lone "\r" each end a line.
-class LineTable {
+class LineTable
+{
 public:
     LineTable() = default;
     explicit LineTable(QStringView text);

@@ -22,12 +22,13 @@ CompilationUnit *Parser::parseCompilationUnit()
         const Token *beforeOverride = m_override;
         const Node *member = parseTopLevel();
         if (member) {
-            if (isa<Directive>(member) && declarations.empty())
+            if (isa<Directive>(member) && declarations.empty()) {
                 directives.push_back(member);
-            else if (isa<Directive>(member))
+            } else if (isa<Directive>(member)) {
                 directives.push_back(member);
-            else
+            } else {
                 declarations.push_back(member);
+            }
         }
         if (m_pos == before && m_override == beforeOverride) {
             report(u"Expected a declaration, but got '"_s % m_tree.lexeme(&cur()) % u"'."_s,
@@ -36,12 +37,14 @@ CompilationUnit *Parser::parseCompilationUnit()
         }
     }
     std::size_t mark = m_scratch.size();
-    for (const Node *d : directives)
+    for (const Node *d : directives) {
         push(d);
+    }
     unit->m_directives = list<Directive>(mark);
     mark = m_scratch.size();
-    for (const Node *d : declarations)
+    for (const Node *d : declarations) {
         push(d);
+    }
     unit->m_declarations = list<CompilationUnitMember>(mark);
     auto *result = finish(unit);
     // The unit spans the whole text, comments included.
@@ -54,8 +57,9 @@ void Parser::skipToNextTopLevel()
 {
     advanceBalanced();
     while (!is(K::Eof)) {
-        if (cur().has(Token::NewlineBefore) && startsTopLevel())
+        if (cur().has(Token::NewlineBefore) && startsTopLevel()) {
             return;
+        }
         advanceBalanced();
     }
 }
@@ -107,8 +111,9 @@ void Parser::advanceBalanced()
 
 void Parser::takeDocComment(AnnotatedNode *node, const Token &t)
 {
-    if (t.commentCount == 0)
+    if (t.commentCount == 0) {
         return;
+    }
     const auto &comments = m_tree.m_scan.comments;
     int last = t.firstComment + t.commentCount - 1;
     int first = last;
@@ -118,10 +123,13 @@ void Parser::takeDocComment(AnnotatedNode *node, const Token &t)
         node->m_docCount = 1;
         return;
     }
-    if (c.kind != CommentKind::DocLine)
+    if (c.kind != CommentKind::DocLine) {
         return;
-    while (first > t.firstComment && comments[std::size_t(first - 1)].kind == CommentKind::DocLine)
+    }
+    while (first > t.firstComment &&
+           comments[std::size_t(first - 1)].kind == CommentKind::DocLine) {
         --first;
+    }
     node->m_docFirst = first;
     node->m_docCount = last - first + 1;
 }
@@ -129,8 +137,9 @@ void Parser::takeDocComment(AnnotatedNode *node, const Token &t)
 NodeList<Annotation> Parser::parseMetadata()
 {
     std::size_t mark = m_scratch.size();
-    while (is(K::At))
+    while (is(K::At)) {
         push(parseAnnotation());
+    }
     return list<Annotation>(mark);
 }
 
@@ -149,8 +158,9 @@ Annotation *Parser::parseAnnotation()
     } else {
         a->m_name = first;
     }
-    if (is(K::Lt) && skipTypeArguments(m_pos) > 0)
+    if (is(K::Lt) && skipTypeArguments(m_pos) > 0) {
         a->m_typeArguments = parseTypeArguments();
+    }
     if (is(K::Period) && isIdent(peekKind(1))) {
         a->m_period = advance();
         a->m_constructorName = parseSimpleIdentifier();
@@ -165,8 +175,9 @@ Annotation *Parser::parseAnnotation()
             m_prev && cur().offset != m_prev->end() && typeThenName(m_pos) &&
             (isIdent(inside) || inside == K::OpenParen || inside == K::OpenCurly ||
              inside == K::CloseParen || inside == K::At || inside == K::KwVoid);
-        if (!recordType)
+        if (!recordType) {
             a->m_arguments = parseArgumentList();
+        }
     }
     return finish(a);
 }
@@ -193,47 +204,57 @@ AnnotatedNode *Parser::parseTopLevelAfterMetadata()
 {
     switch (kind()) {
     case K::KwImport:
-        if (peekKind(1) == K::String)
+        if (peekKind(1) == K::String) {
             return parseImport();
+        }
         break;
     case K::KwExport:
-        if (peekKind(1) == K::String)
+        if (peekKind(1) == K::String) {
             return parseExport();
+        }
         break;
     case K::KwLibrary:
-        if (peekKind(1) != K::OpenParen && peekKind(1) != K::Eq)
+        if (peekKind(1) != K::OpenParen && peekKind(1) != K::Eq) {
             return parseLibrary();
+        }
         break;
     case K::KwPart:
-        if (peekKind(1) == K::String)
+        if (peekKind(1) == K::String) {
             return parsePart();
-        if (peekKind(1) == K::KwOf)
+        }
+        if (peekKind(1) == K::KwOf) {
             return parsePartOf();
+        }
         break;
     case K::KwTypedef:
-        if (isIdent(peekKind(1)) || peekKind(1) == K::KwVoid || peekKind(1) == K::OpenParen)
+        if (isIdent(peekKind(1)) || peekKind(1) == K::KwVoid || peekKind(1) == K::OpenParen) {
             return parseTypedef();
+        }
         break;
     case K::KwEnum:
         return parseEnum();
     case K::KwExtension:
-        if (peekKind(1) == K::KwType && (isIdent(peekKind(2)) || peekKind(2) == K::KwConst))
+        if (peekKind(1) == K::KwType && (isIdent(peekKind(2)) || peekKind(2) == K::KwConst)) {
             return parseExtensionType();
-        if (peekKind(1) != K::OpenParen && peekKind(1) != K::Period)
+        }
+        if (peekKind(1) != K::OpenParen && peekKind(1) != K::Period) {
             return parseExtension();
+        }
         break;
     default:
         break;
     }
-    if (AnnotatedNode *c = tryParseClassLike())
+    if (AnnotatedNode *c = tryParseClassLike()) {
         return c;
+    }
     return parseTopLevelFunctionOrVariable();
 }
 
 StringLiteral *Parser::parseUri()
 {
-    if (is(K::String))
+    if (is(K::String)) {
         return parseStringLiteral();
+    }
     report(u"Expected a string literal."_s, cur().offset, cur().length);
     auto *s = make<SimpleStringLiteral>();
     s->m_literal = synthetic(K::String);
@@ -338,8 +359,9 @@ LibraryDirective *Parser::parseLibrary()
 {
     auto *d = make<LibraryDirective>();
     d->m_libraryKeyword = advance();
-    if (isIdent(kind()))
+    if (isIdent(kind())) {
         d->m_name = parseLibraryIdentifier();
+    }
     d->m_semicolon = expect(K::Semicolon);
     return finish(d);
 }
@@ -359,10 +381,11 @@ PartOfDirective *Parser::parsePartOf()
     auto *d = make<PartOfDirective>();
     d->m_partKeyword = advance();
     d->m_ofKeyword = advance();
-    if (is(K::String))
+    if (is(K::String)) {
         d->m_uri = parseStringLiteral();
-    else
+    } else {
         d->m_libraryName = parseLibraryIdentifier();
+    }
     d->m_semicolon = expect(K::Semicolon);
     return finish(d);
 }
@@ -375,21 +398,25 @@ AnnotatedNode *Parser::tryParseClassLike()
         TokenKind k = at(i).kind;
         if (k == K::KwAbstract || k == K::KwSealed || k == K::KwBase || k == K::KwInterface ||
             k == K::KwFinal || k == K::KwMixin) {
-            if (k == K::KwMixin)
+            if (k == K::KwMixin) {
                 sawMixin = true;
+            }
             ++i;
-            if (k == K::KwMixin && at(i).kind != K::KwClass)
+            if (k == K::KwMixin && at(i).kind != K::KwClass) {
                 break;
+            }
             continue;
         }
         break;
     }
     TokenKind k = at(i).kind;
     if (k == K::KwClass &&
-        (isIdent(at(i + 1).kind) || (at(i + 1).kind == K::KwConst && isIdent(at(i + 2).kind))))
+        (isIdent(at(i + 1).kind) || (at(i + 1).kind == K::KwConst && isIdent(at(i + 2).kind)))) {
         return parseClass();
-    if (sawMixin && at(i - 1).kind == K::KwMixin && isIdent(k))
+    }
+    if (sawMixin && at(i - 1).kind == K::KwMixin && isIdent(k)) {
         return parseMixin();
+    }
     return nullptr;
 }
 
@@ -426,8 +453,9 @@ Parser::ClassModifiers Parser::parseClassModifiers()
             rank = 1;
             break;
         case K::KwMixin:
-            if (peekKind(1) != K::KwClass)
+            if (peekKind(1) != K::KwClass) {
                 return m;
+            }
             slot = &m.mixinKeyword;
             rank = 2;
             break;
@@ -443,17 +471,18 @@ Parser::ClassModifiers Parser::parseClassModifiers()
         }
         const QString word = m_tree.lexeme(t).toString();
         const QString before = m_tree.lexeme(lastToken).toString();
-        if (rank == lastRank && word == before)
+        if (rank == lastRank && word == before) {
             report(u"The modifier '"_s % word % u"' was already specified."_s, t->offset,
                    t->length);
-        else if (rank == lastRank)
+        } else if (rank == lastRank) {
             report(u"Members can't be declared to be both '"_s % before % u"' and '"_s % word %
                        u"'."_s,
                    t->offset, t->length);
-        else
+        } else {
             report(u"The modifier '"_s % word % u"' should be before the modifier '"_s % before %
                        u"'."_s,
                    t->offset, t->length);
+        }
     }
 }
 
@@ -477,10 +506,12 @@ AnnotatedNode *Parser::parseClass()
         a->m_typeParameters = typeParameters;
         a->m_equals = advance();
         a->m_superclass = parseNamedType();
-        if (is(K::KwWith))
+        if (is(K::KwWith)) {
             a->m_withClause = parseWithClause();
-        if (is(K::KwImplements))
+        }
+        if (is(K::KwImplements)) {
             a->m_implementsClause = parseImplementsClause();
+        }
         a->m_semicolon = expect(K::Semicolon);
         return finish(a);
     }
@@ -496,23 +527,27 @@ AnnotatedNode *Parser::parseClass()
     c->m_name = name;
     c->m_typeParameters = typeParameters;
     c->m_primaryConstructor = parsePrimaryConstructor();
-    if (constKeyword && !c->m_primaryConstructor)
+    if (constKeyword && !c->m_primaryConstructor) {
         reportExpected(K::OpenParen);
+    }
     if (is(K::KwExtends)) {
         auto *e = make<ExtendsClause>();
         e->m_extendsKeyword = advance();
         e->m_superclass = parseNamedType();
         c->m_extendsClause = finish(e);
     }
-    if (is(K::KwWith))
+    if (is(K::KwWith)) {
         c->m_withClause = parseWithClause();
-    if (is(K::KwImplements))
+    }
+    if (is(K::KwImplements)) {
         c->m_implementsClause = parseImplementsClause();
+    }
     if (atNative() && peekKind(1) != K::Semicolon) {
         auto *n = make<NativeClause>();
         n->m_nativeKeyword = advance();
-        if (is(K::String))
+        if (is(K::String)) {
             n->m_name = parseStringLiteral();
+        }
         c->m_nativeClause = finish(n);
     }
     parseClassBody(c->m_leftBracket, c->m_members, c->m_rightBracket, c->m_emptyBody,
@@ -522,8 +557,9 @@ AnnotatedNode *Parser::parseClass()
 
 PrimaryConstructor *Parser::parsePrimaryConstructor()
 {
-    if (!is(K::OpenParen) && !(is(K::Period) && isIdentOrNew(peekKind(1))))
+    if (!is(K::OpenParen) && !(is(K::Period) && isIdentOrNew(peekKind(1)))) {
         return nullptr;
+    }
     auto *p = make<PrimaryConstructor>();
     if (is(K::Period)) {
         p->m_period = advance();
@@ -535,8 +571,9 @@ PrimaryConstructor *Parser::parsePrimaryConstructor()
 
 bool Parser::atNative() const
 {
-    if (!is(K::Identifier) || m_tree.lexeme(&cur()) != u"native")
+    if (!is(K::Identifier) || m_tree.lexeme(&cur()) != u"native") {
         return false;
+    }
     const TokenKind next = peekKind(1);
     return next == K::String || next == K::Semicolon || next == K::OpenCurly;
 }
@@ -575,8 +612,9 @@ MixinDeclaration *Parser::parseMixin()
     m->m_baseKeyword = optional(K::KwBase);
     m->m_mixinKeyword = expect(K::KwMixin);
     m->m_name = expectName();
-    if (is(K::Lt))
+    if (is(K::Lt)) {
         m->m_typeParameters = parseTypeParameters();
+    }
     if (is(K::KwOn)) {
         auto *on = make<MixinOnClause>();
         on->m_onKeyword = advance();
@@ -589,8 +627,9 @@ MixinDeclaration *Parser::parseMixin()
         on->m_superclassConstraints = list<NamedType>(mark);
         m->m_onClause = finish(on);
     }
-    if (is(K::KwImplements))
+    if (is(K::KwImplements)) {
         m->m_implementsClause = parseImplementsClause();
+    }
     parseClassBody(m->m_leftBracket, m->m_members, m->m_rightBracket, m->m_emptyBody,
                    lexemeOf(m->m_name));
     return finish(m);
@@ -600,10 +639,12 @@ ExtensionDeclaration *Parser::parseExtension()
 {
     auto *e = make<ExtensionDeclaration>();
     e->m_extensionKeyword = advance();
-    if (isIdent(kind()) && !is(K::KwOn))
+    if (isIdent(kind()) && !is(K::KwOn)) {
         e->m_name = advance();
-    if (is(K::Lt))
+    }
+    if (is(K::Lt)) {
         e->m_typeParameters = parseTypeParameters();
+    }
     auto *on = make<ExtensionOnClause>();
     on->m_onKeyword = expect(K::KwOn);
     on->m_extendedType = parseType();
@@ -620,8 +661,9 @@ ExtensionTypeDeclaration *Parser::parseExtensionType()
     e->m_typeKeyword = advance();
     e->m_constKeyword = optional(K::KwConst);
     e->m_name = expectName();
-    if (is(K::Lt))
+    if (is(K::Lt)) {
         e->m_typeParameters = parseTypeParameters();
+    }
     auto *r = make<RepresentationDeclaration>();
     if (is(K::Period)) {
         auto *cn = make<RepresentationConstructorName>();
@@ -633,12 +675,14 @@ ExtensionTypeDeclaration *Parser::parseExtensionType()
     r->m_fieldMetadata = parseMetadata();
     r->m_fieldType = parseType();
     r->m_fieldName = expectName();
-    if (is(K::Comma))
+    if (is(K::Comma)) {
         advance();
+    }
     r->m_rightParenthesis = expect(K::CloseParen);
     e->m_representation = finish(r);
-    if (is(K::KwImplements))
+    if (is(K::KwImplements)) {
         e->m_implementsClause = parseImplementsClause();
+    }
     parseClassBody(e->m_leftBracket, e->m_members, e->m_rightBracket, e->m_emptyBody,
                    lexemeOf(e->m_name));
     return finish(e);
@@ -648,18 +692,23 @@ EnumDeclaration *Parser::parseEnum()
 {
     auto *e = make<EnumDeclaration>();
     e->m_enumKeyword = advance();
-    if (is(K::KwConst) && isIdent(peekKind(1)))
+    if (is(K::KwConst) && isIdent(peekKind(1))) {
         e->m_constKeyword = advance();
+    }
     e->m_name = expectName();
-    if (is(K::Lt))
+    if (is(K::Lt)) {
         e->m_typeParameters = parseTypeParameters();
+    }
     e->m_primaryConstructor = parsePrimaryConstructor();
-    if (e->m_constKeyword && !e->m_primaryConstructor)
+    if (e->m_constKeyword && !e->m_primaryConstructor) {
         reportExpected(K::OpenParen);
-    if (is(K::KwWith))
+    }
+    if (is(K::KwWith)) {
         e->m_withClause = parseWithClause();
-    if (is(K::KwImplements))
+    }
+    if (is(K::KwImplements)) {
         e->m_implementsClause = parseImplementsClause();
+    }
     if (is(K::Semicolon)) {
         e->m_emptyBody = advance();
         return finish(e);
@@ -674,8 +723,9 @@ EnumDeclaration *Parser::parseEnum()
         c->m_name = expectName();
         if (is(K::Lt) || is(K::Period) || is(K::OpenParen)) {
             auto *args = make<EnumConstantArguments>();
-            if (is(K::Lt))
+            if (is(K::Lt)) {
                 args->m_typeArguments = parseTypeArguments();
+            }
             if (is(K::Period)) {
                 auto *sel = make<ConstructorSelector>();
                 sel->m_period = advance();
@@ -691,8 +741,9 @@ EnumDeclaration *Parser::parseEnum()
             advance();
             continue;
         }
-        if (m_pos == before)
+        if (m_pos == before) {
             advance();
+        }
         if (!is(K::Semicolon) && !is(K::CloseCurly)) {
             reportExpected(K::CloseCurly);
             break;
@@ -742,8 +793,9 @@ NodeList<ClassMember> Parser::parseClassMembers(QStringView className)
             continue;
         }
         ClassMember *member = parseClassMember(className);
-        if (member)
+        if (member) {
             push(member);
+        }
         if (m_pos == before && m_override == beforeOverride) {
             report(u"Expected a class member."_s, cur().offset, cur().length);
             skipToNextMember();
@@ -760,8 +812,9 @@ void Parser::skipToNextMember()
             advance();
             return;
         }
-        if (startsMember())
+        if (startsMember()) {
             return;
+        }
         advanceBalanced();
     }
 }
@@ -802,8 +855,9 @@ ClassMember *Parser::parseClassMember(QStringView className)
     const Token &first = cur();
     NodeList<Annotation> metadata = parseMetadata();
     ClassMember *member = parseClassMemberAfterMetadata(className);
-    if (!member)
+    if (!member) {
         return nullptr;
+    }
     member->m_metadata = metadata;
     takeDocComment(member, first);
     return finish(member);
@@ -822,8 +876,9 @@ ClassMember *Parser::parseClassMemberAfterMetadata(QStringView className)
     int lastModifier = -1;
     auto inOrder = [&](int rank) {
         if (rank <= lastModifier || (rank == 0 && staticKeyword) ||
-            (rank == 2 && abstractKeyword))
+            (rank == 2 && abstractKeyword)) {
             return false;
+        }
         lastModifier = rank;
         return true;
     };
@@ -837,30 +892,34 @@ ClassMember *Parser::parseClassMemberAfterMetadata(QStringView className)
             followed =
                 close > 0 && (isIdent(at(close + 1).kind) || at(close + 1).kind == K::Question);
         }
-        if (is(K::KwExternal) && followed && inOrder(1))
+        if (is(K::KwExternal) && followed && inOrder(1)) {
             externalKeyword = advance();
-        else if (is(K::KwStatic) && followed && inOrder(2))
+        } else if (is(K::KwStatic) && followed && inOrder(2)) {
             staticKeyword = advance();
-        else if (is(K::KwAbstract) && followed && inOrder(0))
+        } else if (is(K::KwAbstract) && followed && inOrder(0)) {
             abstractKeyword = advance();
-        else if (is(K::KwCovariant) && followed && inOrder(3))
+        } else if (is(K::KwCovariant) && followed && inOrder(3)) {
             covariantKeyword = advance();
-        else
+        } else {
             break;
+        }
     }
     // Constructors.
     if (is(K::KwThis) && !externalKeyword && !staticKeyword && !abstractKeyword &&
         !covariantKeyword &&
-        (peekKind(1) == K::Colon || peekKind(1) == K::OpenCurly || peekKind(1) == K::Semicolon))
+        (peekKind(1) == K::Colon || peekKind(1) == K::OpenCurly || peekKind(1) == K::Semicolon)) {
         return parsePrimaryConstructorBody();
-    if (is(K::KwFactory) && (isIdent(peekKind(1)) || peekKind(1) == K::OpenParen))
+    }
+    if (is(K::KwFactory) && (isIdent(peekKind(1)) || peekKind(1) == K::OpenParen)) {
         return parseConstructor(externalKeyword, nullptr, advance(), nullptr, className);
+    }
     if (is(K::KwConst) && (peekKind(1) == K::KwFactory)) {
         const Token *c = advance();
         return parseConstructor(externalKeyword, c, advance(), nullptr, className);
     }
-    if (is(K::KwNew) && (peekKind(1) == K::OpenParen || isIdent(peekKind(1))))
+    if (is(K::KwNew) && (peekKind(1) == K::OpenParen || isIdent(peekKind(1)))) {
         return parseConstructor(externalKeyword, nullptr, nullptr, advance());
+    }
     if (is(K::KwConst) && peekKind(1) == K::KwNew) {
         const Token *c = advance();
         return parseConstructor(externalKeyword, c, nullptr, advance());
@@ -871,8 +930,9 @@ ClassMember *Parser::parseClassMemberAfterMetadata(QStringView className)
     }
     if (isIdent(kind()) && !className.isEmpty() && m_tree.lexeme(&cur()) == className &&
         (peekKind(1) == K::OpenParen ||
-         (peekKind(1) == K::Period && isIdent(peekKind(2)) && peekKind(3) == K::OpenParen)))
+         (peekKind(1) == K::Period && isIdent(peekKind(2)) && peekKind(3) == K::OpenParen))) {
         return parseConstructor(externalKeyword, nullptr, nullptr);
+    }
     // Fields.
     if (is(K::KwVar) || is(K::KwFinal) || is(K::KwConst) || is(K::KwLate)) {
         auto *f = make<FieldDeclaration>();
@@ -886,12 +946,15 @@ ClassMember *Parser::parseClassMemberAfterMetadata(QStringView className)
     }
     // Methods, getters, setters, operators and typed fields.
     TypeAnnotation *type = nullptr;
-    if (startsMethodWithType())
+    if (startsMethodWithType()) {
         type = parseType();
-    if (is(K::KwOperator) && peekKind(1) != K::OpenParen && !isIdent(peekKind(1)))
+    }
+    if (is(K::KwOperator) && peekKind(1) != K::OpenParen && !isIdent(peekKind(1))) {
         return parseMethod(externalKeyword, staticKeyword ? staticKeyword : abstractKeyword, type);
-    if ((is(K::KwGet) || is(K::KwSet)) && isIdent(peekKind(1)))
+    }
+    if ((is(K::KwGet) || is(K::KwSet)) && isIdent(peekKind(1))) {
         return parseMethod(externalKeyword, staticKeyword ? staticKeyword : abstractKeyword, type);
+    }
     if (!isIdent(kind())) {
         if (type) {
             report(u"Expected an identifier."_s, cur().offset, cur().length);
@@ -905,8 +968,9 @@ ClassMember *Parser::parseClassMemberAfterMetadata(QStringView className)
         }
         return nullptr;
     }
-    if (peekKind(1) == K::OpenParen || peekKind(1) == K::Lt)
+    if (peekKind(1) == K::OpenParen || peekKind(1) == K::Lt) {
         return parseMethod(externalKeyword, staticKeyword ? staticKeyword : abstractKeyword, type);
+    }
     auto *f = make<FieldDeclaration>();
     f->m_abstractKeyword = abstractKeyword;
     f->m_externalKeyword = externalKeyword;
@@ -919,8 +983,9 @@ ClassMember *Parser::parseClassMemberAfterMetadata(QStringView className)
 
 bool Parser::isConstructorName(int i, QStringView className) const
 {
-    if (!isIdent(at(i).kind) || className.isEmpty() || m_tree.lexeme(&at(i)) != className)
+    if (!isIdent(at(i).kind) || className.isEmpty() || m_tree.lexeme(&at(i)) != className) {
         return false;
+    }
     return at(i + 1).kind == K::OpenParen ||
            (at(i + 1).kind == K::Period && isIdent(at(i + 2).kind) &&
             at(i + 3).kind == K::OpenParen);
@@ -929,11 +994,13 @@ bool Parser::isConstructorName(int i, QStringView className) const
 bool Parser::startsMethodWithType() const
 {
     if ((is(K::KwGet) || is(K::KwSet) || is(K::KwOperator)) && isIdent(peekKind(1)) &&
-        peekKind(2) != K::Semicolon && peekKind(2) != K::Eq && peekKind(2) != K::Comma)
+        peekKind(2) != K::Semicolon && peekKind(2) != K::Eq && peekKind(2) != K::Comma) {
         return false;
+    }
     int j = skipType(m_pos);
-    if (j <= m_pos)
+    if (j <= m_pos) {
         return false;
+    }
     TokenKind k = at(j).kind;
     return isIdent(k);
 }
@@ -945,8 +1012,9 @@ MethodDeclaration *Parser::parseMethod(const Token *externalKeyword, const Token
     m->m_externalKeyword = externalKeyword;
     m->m_modifierKeyword = modifier;
     m->m_returnType = returnType;
-    if ((is(K::KwGet) || is(K::KwSet)) && isIdent(peekKind(1)))
+    if ((is(K::KwGet) || is(K::KwSet)) && isIdent(peekKind(1))) {
         m->m_propertyKeyword = advance();
+    }
     if (is(K::KwOperator) && peekKind(1) != K::OpenParen && !isIdent(peekKind(1))) {
         m->m_operatorKeyword = advance();
         // `[]`, `[]=`, `==`, `-`, `~`, ... : the operator token is the name.
@@ -954,8 +1022,9 @@ MethodDeclaration *Parser::parseMethod(const Token *externalKeyword, const Token
             // Some scanners leave `[]` in two tokens; keep the first as the name.
             m->m_name = advance();
             advance();
-            if (is(K::Eq))
+            if (is(K::Eq)) {
                 advance();
+            }
         } else if (is(K::Eof)) {
             m->m_name = expectName();
         } else {
@@ -964,10 +1033,12 @@ MethodDeclaration *Parser::parseMethod(const Token *externalKeyword, const Token
     } else {
         m->m_name = expectName();
     }
-    if (is(K::Lt))
+    if (is(K::Lt)) {
         m->m_typeParameters = parseTypeParameters();
-    if (!m->m_propertyKeyword || !m->m_propertyKeyword->is(K::KwGet) || is(K::OpenParen))
+    }
+    if (!m->m_propertyKeyword || !m->m_propertyKeyword->is(K::KwGet) || is(K::OpenParen)) {
         m->m_parameters = parseFormalParameterList();
+    }
     m->m_body = parseFunctionBody(false, true);
     return finish(m);
 }
@@ -990,8 +1061,9 @@ ConstructorDeclaration *Parser::parseConstructor(const Token *externalKeyword,
          (is(K::OpenParen) || (isIdent(kind()) && peekKind(1) == K::OpenParen &&
                                !className.isEmpty() && m_tree.lexeme(&cur()) != className)));
     if (ownNameOnly) {
-        if (isIdent(kind()))
+        if (isIdent(kind())) {
             c->m_name = advance();
+        }
     } else {
         c->m_returnType = parseSimpleIdentifier();
         if (is(K::Period)) {
@@ -1017,8 +1089,9 @@ NodeList<ConstructorInitializer> Parser::parseConstructorInitializers()
     do {
         int before = m_pos;
         push(parseConstructorInitializer());
-        if (m_pos == before)
+        if (m_pos == before) {
             break;
+        }
     } while (is(K::Comma) && advance());
     return list<ConstructorInitializer>(mark);
 }
@@ -1076,10 +1149,12 @@ ConstructorInitializer *Parser::parseConstructorInitializer()
         a->m_condition = parseExpression();
         if (is(K::Comma)) {
             a->m_comma = advance();
-            if (!is(K::CloseParen))
+            if (!is(K::CloseParen)) {
                 a->m_message = parseExpression();
-            if (is(K::Comma))
+            }
+            if (is(K::Comma)) {
                 advance();
+            }
         }
         a->m_rightParenthesis = expect(K::CloseParen);
         return finish(a);
@@ -1092,8 +1167,9 @@ ConstructorInitializer *Parser::parseConstructorInitializer()
     f->m_fieldName = parseSimpleIdentifier();
     f->m_equals = expect(K::Eq);
     f->m_expression = parseExpressionNoCascade(true);
-    if (is(K::PeriodPeriod) || is(K::QuestionPeriodPeriod))
+    if (is(K::PeriodPeriod) || is(K::QuestionPeriodPeriod)) {
         f->m_expression = parseCascade(const_cast<Expression *>(f->m_expression));
+    }
     return finish(f);
 }
 
@@ -1118,8 +1194,9 @@ AnnotatedNode *Parser::parseTypedef()
             auto *g = make<GenericTypeAlias>();
             g->m_typedefKeyword = typedefKeyword;
             g->m_name = advance();
-            if (is(K::Lt))
+            if (is(K::Lt)) {
                 g->m_typeParameters = parseTypeParameters();
+            }
             g->m_equals = advance();
             g->m_type = parseType();
             g->m_semicolon = expect(K::Semicolon);
@@ -1128,11 +1205,13 @@ AnnotatedNode *Parser::parseTypedef()
     }
     auto *f = make<FunctionTypeAlias>();
     f->m_typedefKeyword = typedefKeyword;
-    if (typeThenName(m_pos))
+    if (typeThenName(m_pos)) {
         f->m_returnType = parseType();
+    }
     f->m_name = expectName();
-    if (is(K::Lt))
+    if (is(K::Lt)) {
         f->m_typeParameters = parseTypeParameters();
+    }
     f->m_parameters = parseFormalParameterList();
     f->m_semicolon = expect(K::Semicolon);
     return finish(f);
@@ -1144,8 +1223,9 @@ AnnotatedNode *Parser::parseTopLevelFunctionOrVariable()
     // `external(...)` declares a function named `external`, unless the parentheses are a
     // record type that a name follows: `external (int, int) f();`.
     if (is(K::KwExternal) && peekKind(1) != K::Eq &&
-        (peekKind(1) != K::OpenParen || typeThenName(m_pos + 1)))
+        (peekKind(1) != K::OpenParen || typeThenName(m_pos + 1))) {
         externalKeyword = advance();
+    }
     if (is(K::KwVar) || is(K::KwFinal) || is(K::KwConst) || is(K::KwLate)) {
         auto *v = make<TopLevelVariableDeclaration>();
         v->m_externalKeyword = externalKeyword;
@@ -1154,8 +1234,9 @@ AnnotatedNode *Parser::parseTopLevelFunctionOrVariable()
         return finish(v);
     }
     TypeAnnotation *type = nullptr;
-    if (startsMethodWithType())
+    if (startsMethodWithType()) {
         type = parseType();
+    }
     if ((is(K::KwGet) || is(K::KwSet)) && isIdent(peekKind(1))) {
         return parseFunctionDeclaration(externalKeyword, type);
     }
@@ -1171,8 +1252,9 @@ AnnotatedNode *Parser::parseTopLevelFunctionOrVariable()
         }
         return nullptr;
     }
-    if (peekKind(1) == K::OpenParen || peekKind(1) == K::Lt)
+    if (peekKind(1) == K::OpenParen || peekKind(1) == K::Lt) {
         return parseFunctionDeclaration(externalKeyword, type);
+    }
     if (!type &&
         !(peekKind(1) == K::Eq || peekKind(1) == K::Semicolon || peekKind(1) == K::Comma)) {
         return nullptr;
@@ -1190,14 +1272,17 @@ FunctionDeclaration *Parser::parseFunctionDeclaration(const Token *externalKeywo
     auto *f = make<FunctionDeclaration>();
     f->m_externalKeyword = externalKeyword;
     f->m_returnType = returnType;
-    if ((is(K::KwGet) || is(K::KwSet)) && isIdent(peekKind(1)))
+    if ((is(K::KwGet) || is(K::KwSet)) && isIdent(peekKind(1))) {
         f->m_propertyKeyword = advance();
+    }
     f->m_name = expectName();
     auto *fe = make<FunctionExpression>();
-    if (is(K::Lt))
+    if (is(K::Lt)) {
         fe->m_typeParameters = parseTypeParameters();
-    if (!f->m_propertyKeyword || !f->m_propertyKeyword->is(K::KwGet) || is(K::OpenParen))
+    }
+    if (!f->m_propertyKeyword || !f->m_propertyKeyword->is(K::KwGet) || is(K::OpenParen)) {
         fe->m_parameters = parseFormalParameterList();
+    }
     fe->m_body = parseFunctionBody(false, true);
     f->m_functionExpression = finish(fe);
     return finish(f);
@@ -1210,12 +1295,14 @@ VariableDeclarationList *Parser::parseVariableDeclarationList(NodeList<Annotatio
     vl->m_metadata = metadata;
     if (!type) {
         vl->m_lateKeyword = optional(K::KwLate);
-        if (is(K::KwVar) || is(K::KwFinal) || is(K::KwConst))
+        if (is(K::KwVar) || is(K::KwFinal) || is(K::KwConst)) {
             vl->m_keyword = advance();
-        if (typeThenName(m_pos))
+        }
+        if (typeThenName(m_pos)) {
             type = parseType();
-        else if (!vl->m_keyword && !isIdent(kind()))
+        } else if (!vl->m_keyword && !isIdent(kind())) {
             type = parseType();
+        }
     }
     vl->m_type = type;
     std::size_t mark = m_scratch.size();

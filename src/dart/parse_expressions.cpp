@@ -64,8 +64,9 @@ Expression *Parser::parseExpression()
 {
     DepthGuard guard(*this);
     if (guard.tooDeep()) {
-        if (!is(K::Eof))
+        if (!is(K::Eof)) {
             advanceBalanced();
+        }
         return identifierFrom(synthetic(K::Identifier));
     }
     if (is(K::KwThrow)) {
@@ -74,11 +75,13 @@ Expression *Parser::parseExpression()
         t->m_expression = parseExpression();
         return finish(t);
     }
-    if (Expression *pa = tryParsePatternAssignment())
+    if (Expression *pa = tryParsePatternAssignment()) {
         return pa;
+    }
     Expression *e = parseConditional();
-    if (is(K::PeriodPeriod) || is(K::QuestionPeriodPeriod))
+    if (is(K::PeriodPeriod) || is(K::QuestionPeriodPeriod)) {
         e = parseCascade(e);
+    }
     if (isAssignmentOperator(kind())) {
         auto *a = make<AssignmentExpression>();
         a->m_leftHandSide = e;
@@ -93,8 +96,9 @@ Expression *Parser::parseExpressionNoCascade(bool allowAssign)
 {
     DepthGuard guard(*this);
     if (guard.tooDeep()) {
-        if (!is(K::Eof))
+        if (!is(K::Eof)) {
             advanceBalanced();
+        }
         return identifierFrom(synthetic(K::Identifier));
     }
     if (is(K::KwThrow)) {
@@ -119,36 +123,43 @@ int Parser::patternAssignmentEnd(int i) const
     TokenKind k = at(i).kind;
     if (k == K::Lt) {
         i = skipTypeArguments(i);
-        if (i < 0)
+        if (i < 0) {
             return -1;
+        }
         k = at(i).kind;
-        if (k != K::OpenSquare && k != K::OpenCurly && k != K::Index)
+        if (k != K::OpenSquare && k != K::OpenCurly && k != K::Index) {
             return -1;
+        }
     } else if (isIdent(k)) {
         // Object pattern: `Type(...)`, `prefix.Type(...)`, with optional type arguments.
         ++i;
-        if (at(i).kind == K::Period && isIdent(at(i + 1).kind))
+        if (at(i).kind == K::Period && isIdent(at(i + 1).kind)) {
             i += 2;
+        }
         if (at(i).kind == K::Lt) {
             i = skipTypeArguments(i);
-            if (i < 0)
+            if (i < 0) {
                 return -1;
+            }
         }
-        if (at(i).kind != K::OpenParen)
+        if (at(i).kind != K::OpenParen) {
             return -1;
+        }
     } else if (k != K::OpenParen && k != K::OpenSquare && k != K::OpenCurly && k != K::Index) {
         return -1;
     }
     int close = at(i).kind == K::Index ? i : matching(i);
-    if (close < 0 || at(close + 1).kind != K::Eq)
+    if (close < 0 || at(close + 1).kind != K::Eq) {
         return -1;
+    }
     return close + 1;
 }
 
 Expression *Parser::tryParsePatternAssignment()
 {
-    if (m_override || patternAssignmentEnd(m_pos) < 0)
+    if (m_override || patternAssignmentEnd(m_pos) < 0) {
         return nullptr;
+    }
     auto *p = make<PatternAssignment>();
     p->m_pattern = parsePattern(PatternContext::Assignment);
     p->m_equals = expect(K::Eq);
@@ -187,8 +198,9 @@ Expression *Parser::parseCascade(Expression *target)
 Expression *Parser::parseConditional()
 {
     Expression *condition = parseBinary(Precedence::IfNull);
-    if (!is(K::Question))
+    if (!is(K::Question)) {
         return condition;
+    }
     auto *c = make<ConditionalExpression>();
     c->m_condition = condition;
     c->m_question = advance();
@@ -204,8 +216,9 @@ Expression *Parser::parseBinary(Precedence minPrecedence)
     while (true) {
         TokenKind k = kind();
         const Precedence prec = binaryPrecedence(k);
-        if (prec == Precedence::None || prec < minPrecedence)
+        if (prec == Precedence::None || prec < minPrecedence) {
             return left;
+        }
         if (k == K::KwIs) {
             auto *e = make<IsExpression>();
             e->m_expression = left;
@@ -236,8 +249,9 @@ Expression *Parser::parseUnary()
 {
     DepthGuard guard(*this);
     if (guard.tooDeep()) {
-        if (!is(K::Eof))
+        if (!is(K::Eof)) {
             advanceBalanced();
+        }
         return identifierFrom(synthetic(K::Identifier));
     }
     switch (kind()) {
@@ -339,15 +353,17 @@ Expression *Parser::parseSelectors(Expression *e, bool inCascade)
         }
         case K::Lt: {
             int after = skipTypeArguments(m_pos);
-            if (after < 0 || !followsTypeArguments(at(after).kind))
+            if (after < 0 || !followsTypeArguments(at(after).kind)) {
                 return e;
+            }
             TypeArgumentList *args = parseTypeArguments();
             e = afterTypeArguments(e, args);
             continue;
         }
         case K::Bang: {
-            if (m_inConstantPattern)
+            if (m_inConstantPattern) {
                 return e;
+            }
             auto *p = make<PostfixExpression>();
             p->m_operand = e;
             p->m_operator_ = advance();
@@ -373,8 +389,9 @@ bool Parser::isNullAwareIndex() const
     // `c ? [a] : b` is a conditional; `a?[i]` an index. An index closes before `:` is
     // reached at the same level.
     int close = matching(m_pos + 1);
-    if (close < 0)
+    if (close < 0) {
         return false;
+    }
     TokenKind after = at(close + 1).kind;
     return after != K::Colon;
 }
@@ -457,11 +474,12 @@ NamedType *Parser::namedTypeFrom(Expression *e, TypeArgumentList *args)
 Expression *Parser::constructorReference(Expression *e, const Token *period, SimpleIdentifier *name)
 {
     NamedType *type = nullptr;
-    if (auto *fr = dyn_cast<FunctionReference>(e))
+    if (auto *fr = dyn_cast<FunctionReference>(e)) {
         type = namedTypeFrom(const_cast<Expression *>(fr->function()),
                              const_cast<TypeArgumentList *>(fr->typeArguments()));
-    else
+    } else {
         type = namedTypeFrom(e, nullptr);
+    }
     auto *cn = make<ConstructorName>();
     cn->m_type = type;
     cn->m_period = period;
@@ -483,9 +501,9 @@ Expression *Parser::parseMemberSuffix(Expression *target, const Token *op, Simpl
     TypeArgumentList *typeArgs = nullptr;
     if (is(K::Lt)) {
         int after = skipTypeArguments(m_pos);
-        if (after > 0 && at(after).kind == K::OpenParen)
+        if (after > 0 && at(after).kind == K::OpenParen) {
             typeArgs = parseTypeArguments();
-        else if (after > 0 && followsTypeArguments(at(after).kind)) {
+        } else if (after > 0 && followsTypeArguments(at(after).kind)) {
             // `a.b<T>` generic instantiation of a member.
             Expression *member = memberAccess(target, op, name);
             auto *f = make<FunctionReference>();
@@ -527,8 +545,9 @@ Expression *Parser::parseIndexSuffix(Expression *target, const Token *cascadeOp)
     auto *ix = make<IndexExpression>();
     ix->m_target = target;
     ix->m_period = cascadeOp;
-    if (is(K::Question))
+    if (is(K::Question)) {
         ix->m_question = advance();
+    }
     if (is(K::Index)) {
         // `a[]` is not valid Dart; keep the token as both brackets.
         const Token *t = advance();
@@ -560,10 +579,11 @@ ArgumentList *Parser::parseArgumentList()
             l->m_label = parseSimpleIdentifier();
             l->m_colon = advance();
             n->m_name = finish(l);
-            if (is(K::Comma) || is(K::CloseParen))
+            if (is(K::Comma) || is(K::CloseParen)) {
                 n->m_expression = syntheticIdentifier();
-            else
+            } else {
                 n->m_expression = parseExpression();
+            }
             push(finish(n));
         } else {
             push(parseExpression());
@@ -573,8 +593,9 @@ ArgumentList *Parser::parseArgumentList()
             continue;
         }
         if (!is(K::CloseParen)) {
-            if (m_pos == before && !is(K::Eof) && !isCloser(kind()))
+            if (m_pos == before && !is(K::Eof) && !isCloser(kind())) {
                 advance();
+            }
             // A missing comma between arguments on separate lines: keep going.
             if (!isCloser(kind()) && !is(K::Eof) && !is(K::Semicolon) &&
                 startsExpressionToken(kind())) {
@@ -649,8 +670,9 @@ Expression *Parser::parsePrimary()
     case K::KwSwitch:
         return parseSwitchExpression();
     case K::Period:
-        if (isIdentOrNew(peekKind(1)))
+        if (isIdentOrNew(peekKind(1))) {
             return parseDotShorthand(nullptr);
+        }
         break;
     case K::KwThrow: {
         auto *t = make<ThrowExpression>();
@@ -659,8 +681,9 @@ Expression *Parser::parsePrimary()
         return finish(t);
     }
     default:
-        if (isIdent(kind()))
+        if (isIdent(kind())) {
             return identifierFrom(advance());
+        }
         break;
     }
     return syntheticIdentifier();
@@ -671,13 +694,14 @@ Expression *Parser::parseSymbol()
     auto *s = make<SymbolLiteral>();
     s->m_poundSign = advance();
     std::vector<const Token *> parts;
-    if (isIdent(kind()) || isKeyword(kind()))
+    if (isIdent(kind()) || isKeyword(kind())) {
         parts.push_back(advance());
-    else if (binaryPrecedence(kind()) != Precedence::None || is(K::Tilde) || is(K::Index) || is(K::IndexEq) ||
-             is(K::Minus))
+    } else if (binaryPrecedence(kind()) != Precedence::None || is(K::Tilde) || is(K::Index) ||
+               is(K::IndexEq) || is(K::Minus)) {
         parts.push_back(advance());
-    else
+    } else {
         parts.push_back(expectName());
+    }
     while (is(K::Period) && (isIdent(peekKind(1)) || isKeyword(peekKind(1)))) {
         advance();
         parts.push_back(advance());
@@ -689,13 +713,15 @@ Expression *Parser::parseSymbol()
 StringLiteral *Parser::parseStringLiteral()
 {
     StringLiteral *first = parseSingleString();
-    if (!is(K::String))
+    if (!is(K::String)) {
         return first;
+    }
     auto *a = make<AdjacentStrings>();
     std::size_t mark = m_scratch.size();
     push(first);
-    while (is(K::String))
+    while (is(K::String)) {
         push(parseSingleString());
+    }
     a->m_strings = list<StringLiteral>(mark);
     return finish(a);
 }
@@ -772,8 +798,9 @@ Expression *Parser::parseNewOrConst()
     case K::OpenParen:
         return parseRecordLiteral(keyword);
     case K::Period:
-        if (keyword->is(K::KwConst))
+        if (keyword->is(K::KwConst)) {
             return parseDotShorthand(keyword);
+        }
         break;
     default:
         break;
@@ -790,15 +817,17 @@ Expression *Parser::parseNewOrConst()
         type->m_importPrefix = finish(prefix);
     }
     type->m_name = expectName();
-    if (is(K::Lt))
+    if (is(K::Lt)) {
         type->m_typeArguments = parseTypeArguments();
+    }
     cn->m_type = finish(type);
     if (is(K::Period)) {
         cn->m_period = advance();
-        if (is(K::KwNew))
+        if (is(K::KwNew)) {
             cn->m_name = identifierFrom(advance());
-        else
+        } else {
             cn->m_name = parseSimpleIdentifier();
+        }
     }
     ic->m_constructorName = finish(cn);
     ic->m_argumentList = parseArgumentList();
@@ -813,8 +842,9 @@ Expression *Parser::parseDotShorthand(const Token *constKeyword)
     TypeArgumentList *typeArgs = nullptr;
     if (is(K::Lt)) {
         int after = skipTypeArguments(m_pos);
-        if (after > 0 && at(after).kind == K::OpenParen)
+        if (after > 0 && at(after).kind == K::OpenParen) {
             typeArgs = parseTypeArguments();
+        }
     }
     if (is(K::OpenParen) || constKeyword || isNew) {
         if (constKeyword || isNew) {
@@ -843,13 +873,16 @@ Expression *Parser::parseGenericLiteralOrFunction(const Token *constKeyword)
 {
     // `<T>[...]`, `<K, V>{...}`, or a generic function literal `<T>(T x) => x`.
     int after = skipTypeArguments(m_pos);
-    if (!constKeyword && after > 0 && at(after).kind == K::OpenParen)
+    if (!constKeyword && after > 0 && at(after).kind == K::OpenParen) {
         return parseFunctionExpression();
+    }
     TypeArgumentList *args = parseTypeArguments();
-    if (is(K::OpenSquare) || is(K::Index))
+    if (is(K::OpenSquare) || is(K::Index)) {
         return parseListLiteral(constKeyword, args);
-    if (is(K::OpenCurly))
+    }
+    if (is(K::OpenCurly)) {
         return parseSetOrMapLiteral(constKeyword, args);
+    }
     reportExpected(K::OpenSquare);
     auto *l = make<ListLiteral>();
     l->m_constKeyword = constKeyword;
@@ -912,8 +945,9 @@ NodeList<CollectionElement> Parser::parseElements(TokenKind closer)
             continue;
         }
         if (!is(closer)) {
-            if (m_pos == before && !isCloser(kind()))
+            if (m_pos == before && !isCloser(kind())) {
                 advance();
+            }
             if (!isCloser(kind()) && !is(K::Eof) && !is(K::Semicolon) &&
                 startsExpressionToken(kind())) {
                 reportExpected(K::Comma);
@@ -930,8 +964,9 @@ CollectionElement *Parser::parseElement()
 {
     DepthGuard guard(*this);
     if (guard.tooDeep()) {
-        if (!is(K::Eof))
+        if (!is(K::Eof)) {
             advanceBalanced();
+        }
         return identifierFrom(synthetic(K::Identifier));
     }
     switch (kind()) {
@@ -947,8 +982,9 @@ CollectionElement *Parser::parseElement()
         e->m_ifKeyword = advance();
         e->m_leftParenthesis = expect(K::OpenParen);
         e->m_expression = parseExpression();
-        if (is(K::KwCase))
+        if (is(K::KwCase)) {
             e->m_caseClause = parseCaseClause();
+        }
         e->m_rightParenthesis = expect(K::CloseParen);
         e->m_thenElement = parseElement();
         if (is(K::KwElse)) {
@@ -984,8 +1020,9 @@ CollectionElement *Parser::parseElement()
         // shorthand.
         const Token *q = is(K::QuestionPeriod) ? takeQuestionOfQuestionPeriod() : advance();
         Expression *value = parseExpression();
-        if (is(K::Colon))
+        if (is(K::Colon)) {
             return parseMapEntryRest(q, value);
+        }
         auto *n = make<NullAwareElement>();
         n->m_question = q;
         n->m_value = value;
@@ -995,8 +1032,9 @@ CollectionElement *Parser::parseElement()
         break;
     }
     Expression *e = parseExpression();
-    if (is(K::Colon))
+    if (is(K::Colon)) {
         return parseMapEntryRest(nullptr, e);
+    }
     return e;
 }
 
@@ -1006,8 +1044,9 @@ CollectionElement *Parser::parseMapEntryRest(const Token *keyQuestion, Expressio
     m->m_keyQuestion = keyQuestion;
     m->m_key = key;
     m->m_separator = advance();
-    if (is(K::Question) && !startsConditionalAfterQuestion())
+    if (is(K::Question) && !startsConditionalAfterQuestion()) {
         m->m_valueQuestion = advance();
+    }
     m->m_value = parseExpression();
     return finish(m);
 }
@@ -1021,8 +1060,9 @@ Expression *Parser::parseRecordLiteral(const Token *constKeyword)
     while (!is(K::CloseParen) && !is(K::Eof)) {
         int before = m_pos;
         push(parseRecordField());
-        if (!is(K::Comma) || m_pos == before)
+        if (!is(K::Comma) || m_pos == before) {
             break;
+        }
         advance();
     }
     r->m_fields = list<Expression>(mark);
@@ -1052,10 +1092,12 @@ Expression *Parser::parseParenthesized()
         bool function = after == K::OpenCurly || after == K::FunctionArrow;
         if ((after == K::KwAsync || after == K::KwSync) &&
             (at(close + 2).kind == K::OpenCurly || at(close + 2).kind == K::FunctionArrow ||
-             at(close + 2).kind == K::Star))
+             at(close + 2).kind == K::Star)) {
             function = true;
-        if (function && looksLikeParameters(m_pos, close))
+        }
+        if (function && looksLikeParameters(m_pos, close)) {
             return parseFunctionExpression();
+        }
     }
     return parseParenthesizedOrRecord();
 }
@@ -1063,8 +1105,9 @@ Expression *Parser::parseParenthesized()
 Expression *Parser::parseParenthesizedOrRecord()
 {
     // Record literal: empty, a named field first, or a comma at the top level.
-    if (peekKind(1) == K::CloseParen || (isIdent(peekKind(1)) && peekKind(2) == K::Colon))
+    if (peekKind(1) == K::CloseParen || (isIdent(peekKind(1)) && peekKind(2) == K::Colon)) {
         return parseRecordLiteral(nullptr);
+    }
     const Token *open = advance();
     bool saveCurly = m_statementStartCurlyIsBlock;
     m_statementStartCurlyIsBlock = false;
@@ -1076,12 +1119,14 @@ Expression *Parser::parseParenthesizedOrRecord()
         push(inner);
         while (is(K::Comma)) {
             advance();
-            if (is(K::CloseParen))
+            if (is(K::CloseParen)) {
                 break;
+            }
             int before = m_pos;
             push(parseRecordField());
-            if (m_pos == before)
+            if (m_pos == before) {
                 break;
+            }
         }
         r->m_fields = list<Expression>(mark);
         m_statementStartCurlyIsBlock = saveCurly;
@@ -1111,36 +1156,44 @@ bool Parser::looksLikeParameters(int open, int close) const
         }
         while (at(i).kind == K::At) {
             ++i;
-            while (isIdent(at(i).kind) || at(i).kind == K::Period)
+            while (isIdent(at(i).kind) || at(i).kind == K::Period) {
                 ++i;
+            }
             if (at(i).kind == K::OpenParen) {
                 int m = matching(i);
-                if (m < 0)
+                if (m < 0) {
                     return false;
+                }
                 i = m + 1;
             }
         }
         while (at(i).kind == K::KwFinal || at(i).kind == K::KwVar || at(i).kind == K::KwConst ||
-               at(i).kind == K::KwRequired || at(i).kind == K::KwCovariant)
+               at(i).kind == K::KwRequired || at(i).kind == K::KwCovariant) {
             ++i;
+        }
         int j = skipType(i);
-        if (j > i && (isIdent(at(j).kind) || at(j).kind == K::KwThis || at(j).kind == K::KwSuper))
+        if (j > i && (isIdent(at(j).kind) || at(j).kind == K::KwThis || at(j).kind == K::KwSuper)) {
             i = j;
+        }
         if (at(i).kind == K::KwThis || at(i).kind == K::KwSuper) {
-            if (at(i + 1).kind != K::Period)
+            if (at(i + 1).kind != K::Period) {
                 return false;
+            }
             i += 2;
         }
-        if (!isIdent(at(i).kind))
+        if (!isIdent(at(i).kind)) {
             return false;
+        }
         ++i;
         if (at(i).kind == K::OpenParen) {
             int m = matching(i);
-            if (m < 0)
+            if (m < 0) {
                 return false;
+            }
             i = m + 1;
-            if (at(i).kind == K::Question)
+            if (at(i).kind == K::Question) {
                 ++i;
+            }
         }
         TokenKind after = at(i).kind;
         if (after == K::Eq || after == K::Colon) {
@@ -1150,16 +1203,18 @@ bool Parser::looksLikeParameters(int open, int close) const
                    at(i).kind != K::CloseCurly) {
                 if (isOpener(at(i).kind)) {
                     int m = matching(i);
-                    if (m < 0)
+                    if (m < 0) {
                         return false;
+                    }
                     i = m;
                 }
                 ++i;
             }
             continue;
         }
-        if (i < close && after != K::Comma && after != K::CloseSquare && after != K::CloseCurly)
+        if (i < close && after != K::Comma && after != K::CloseSquare && after != K::CloseCurly) {
             return false;
+        }
     }
     return true;
 }
@@ -1167,8 +1222,9 @@ bool Parser::looksLikeParameters(int open, int close) const
 FunctionExpression *Parser::parseFunctionExpression()
 {
     auto *f = make<FunctionExpression>();
-    if (is(K::Lt))
+    if (is(K::Lt)) {
         f->m_typeParameters = parseTypeParameters();
+    }
     f->m_parameters = parseFormalParameterList();
     bool saveCurly = m_statementStartCurlyIsBlock;
     m_statementStartCurlyIsBlock = true;
@@ -1199,10 +1255,12 @@ Expression *Parser::parseSwitchExpression()
             advance();
             continue;
         }
-        if (m_pos == before)
+        if (m_pos == before) {
             advanceBalanced();
-        if (!is(K::CloseCurly))
+        }
+        if (!is(K::CloseCurly)) {
             break;
+        }
     }
     m_statementStartCurlyIsBlock = saveCurly;
     s->m_cases = list<SwitchExpressionCase>(mark);

@@ -10,8 +10,9 @@ DartPattern *Parser::parsePattern(PatternContext ctx)
 {
     DepthGuard guard(*this);
     if (guard.tooDeep()) {
-        if (!is(K::Eof))
+        if (!is(K::Eof)) {
             advanceBalanced();
+        }
         auto *w = make<WildcardPattern>();
         w->m_name = synthetic(K::Identifier);
         return finish(w);
@@ -42,19 +43,22 @@ DartPattern *Parser::parseLogicalAndPattern(PatternContext ctx)
 
 bool Parser::atTypedCollectionPattern() const
 {
-    if (m_override || !is(K::Lt))
+    if (m_override || !is(K::Lt)) {
         return false;
+    }
     int m = skipTypeArguments(m_pos);
-    if (m < 0)
+    if (m < 0) {
         return false;
+    }
     TokenKind after = at(m).kind;
     return after == K::OpenSquare || after == K::Index || after == K::OpenCurly;
 }
 
 DartPattern *Parser::parseRelationalPattern(PatternContext ctx)
 {
-    if (atTypedCollectionPattern())
+    if (atTypedCollectionPattern()) {
         return parseUnaryPattern(ctx);
+    }
     switch (kind()) {
     case K::EqEq:
     case K::BangEq:
@@ -116,16 +120,18 @@ DartPattern *Parser::parsePrimaryPattern(PatternContext ctx)
         return parseMapPattern(ctx, nullptr);
     case K::Lt: {
         TypeArgumentList *args = parseTypeArguments();
-        if (is(K::OpenCurly))
+        if (is(K::OpenCurly)) {
             return parseMapPattern(ctx, args);
+        }
         return parseListPattern(ctx, args);
     }
     case K::KwVar:
     case K::KwFinal: {
         const Token *keyword = advance();
         TypeAnnotation *type = nullptr;
-        if (typeThenPatternName(m_pos))
+        if (typeThenPatternName(m_pos)) {
             type = parseType();
+        }
         const Token *name = expectName();
         return variablePattern(keyword, type, name);
     }
@@ -157,15 +163,18 @@ DartPattern *Parser::parsePrimaryPattern(PatternContext ctx)
         }
         // Object pattern.
         int k = m_pos + 1;
-        if (at(k).kind == K::Period && isIdent(at(k + 1).kind))
+        if (at(k).kind == K::Period && isIdent(at(k + 1).kind)) {
             k += 2;
+        }
         if (at(k).kind == K::Lt) {
             int m = skipTypeArguments(k);
-            if (m > 0)
+            if (m > 0) {
                 k = m;
+            }
         }
-        if (at(k).kind == K::OpenParen)
+        if (at(k).kind == K::OpenParen) {
             return parseObjectPattern(ctx);
+        }
         if (m_tree.lexeme(&cur()) == u"_" && !(peekKind(1) == K::Period)) {
             auto *w = make<WildcardPattern>();
             w->m_name = advance();
@@ -203,8 +212,9 @@ Expression *Parser::parseConstPatternCreation()
         type->m_importPrefix = finish(prefix);
     }
     type->m_name = expectName();
-    if (is(K::Lt))
+    if (is(K::Lt)) {
         type->m_typeArguments = parseTypeArguments();
+    }
     cn->m_type = finish(type);
     if (is(K::Period)) {
         cn->m_period = advance();
@@ -287,15 +297,17 @@ void Parser::parsePatternFields(PatternContext ctx, std::size_t)
         auto *f = make<PatternField>();
         if (is(K::Colon) || (isIdent(kind()) && peekKind(1) == K::Colon)) {
             auto *n = make<PatternFieldName>();
-            if (isIdent(kind()))
+            if (isIdent(kind())) {
                 n->m_name = advance();
+            }
             n->m_colon = advance();
             f->m_name = finish(n);
         }
         f->m_pattern = parsePattern(ctx);
         push(finish(f));
-        if (!is(K::Comma) || m_pos == before)
+        if (!is(K::Comma) || m_pos == before) {
             break;
+        }
         advance();
     }
 }
@@ -330,14 +342,16 @@ DartPattern *Parser::parseListPattern(PatternContext ctx, TypeArgumentList *args
         if (is(K::PeriodPeriodPeriod)) {
             auto *r = make<RestPatternElement>();
             r->m_operator_ = advance();
-            if (!is(K::Comma) && !is(K::CloseSquare))
+            if (!is(K::Comma) && !is(K::CloseSquare)) {
                 r->m_pattern = parsePattern(ctx);
+            }
             push(finish(r));
         } else {
             push(parsePattern(ctx));
         }
-        if (!is(K::Comma) || m_pos == before)
+        if (!is(K::Comma) || m_pos == before) {
             break;
+        }
         advance();
     }
     l->m_elements = list<Node>(mark);
@@ -364,8 +378,9 @@ DartPattern *Parser::parseMapPattern(PatternContext ctx, TypeArgumentList *args)
             e->m_value = parsePattern(ctx);
             push(finish(e));
         }
-        if (!is(K::Comma) || m_pos == before)
+        if (!is(K::Comma) || m_pos == before) {
             break;
+        }
         advance();
     }
     m->m_elements = list<Node>(mark);

@@ -40,8 +40,9 @@ FunctionBody *Parser::parseFunctionBody(bool inExpression, bool allowEmpty)
     } else if (allowEmpty && !keyword && atNative()) {
         auto *b = make<NativeFunctionBody>();
         b->m_nativeKeyword = advance();
-        if (is(K::String))
+        if (is(K::String)) {
             b->m_stringLiteral = parseStringLiteral();
+        }
         b->m_semicolon = expect(K::Semicolon);
         result = finish(b);
     } else if (allowEmpty && is(K::Semicolon) && !keyword) {
@@ -91,15 +92,17 @@ Statement *Parser::parseStatement()
     if (guard.tooDeep()) {
         auto *s = make<EmptyStatement>();
         s->m_semicolon = synthetic(K::Semicolon);
-        if (!is(K::Eof))
+        if (!is(K::Eof)) {
             advance();
+        }
         return finish(s);
     }
     switch (kind()) {
     case K::OpenCurly:
         // `{k: v} = e;` is a map pattern assignment; any other `{` opens a block.
-        if (!(patternAssignmentEnd(m_pos) > 0))
+        if (!(patternAssignmentEnd(m_pos) > 0)) {
             return parseBlock();
+        }
         break;
     case K::Semicolon: {
         auto *s = make<EmptyStatement>();
@@ -131,32 +134,36 @@ Statement *Parser::parseStatement()
         return finish(s);
     }
     case K::KwSwitch:
-        if (peekKind(1) == K::OpenParen && isSwitchStatement())
+        if (peekKind(1) == K::OpenParen && isSwitchStatement()) {
             return parseSwitchStatement();
+        }
         break;
     case K::KwTry:
         return parseTryStatement();
     case K::KwReturn: {
         auto *s = make<ReturnStatement>();
         s->m_returnKeyword = advance();
-        if (!is(K::Semicolon) && !is(K::CloseCurly) && !is(K::Eof))
+        if (!is(K::Semicolon) && !is(K::CloseCurly) && !is(K::Eof)) {
             s->m_expression = parseExpression();
+        }
         s->m_semicolon = expect(K::Semicolon);
         return finish(s);
     }
     case K::KwBreak: {
         auto *s = make<BreakStatement>();
         s->m_breakKeyword = advance();
-        if (isIdent(kind()))
+        if (isIdent(kind())) {
             s->m_label = parseSimpleIdentifier();
+        }
         s->m_semicolon = expect(K::Semicolon);
         return finish(s);
     }
     case K::KwContinue: {
         auto *s = make<ContinueStatement>();
         s->m_continueKeyword = advance();
-        if (isIdent(kind()))
+        if (isIdent(kind())) {
             s->m_label = parseSimpleIdentifier();
+        }
         s->m_semicolon = expect(K::Semicolon);
         return finish(s);
     }
@@ -167,10 +174,12 @@ Statement *Parser::parseStatement()
         s->m_condition = parseExpression();
         if (is(K::Comma)) {
             s->m_comma = advance();
-            if (!is(K::CloseParen))
+            if (!is(K::CloseParen)) {
                 s->m_message = parseExpression();
-            if (is(K::Comma))
+            }
+            if (is(K::Comma)) {
                 advance();
+            }
         }
         s->m_rightParenthesis = expect(K::CloseParen);
         s->m_semicolon = expect(K::Semicolon);
@@ -251,16 +260,20 @@ bool Parser::startsExpressionToken(TokenKind k)
 bool Parser::isSwitchStatement() const
 {
     int close = matching(m_pos + 1);
-    if (close < 0)
+    if (close < 0) {
         return true;
-    if (at(close + 1).kind != K::OpenCurly)
+    }
+    if (at(close + 1).kind != K::OpenCurly) {
         return true;
+    }
     TokenKind k = at(close + 2).kind;
-    if (k == K::KwCase || k == K::KwDefault || k == K::CloseCurly)
+    if (k == K::KwCase || k == K::KwDefault || k == K::CloseCurly) {
         return true;
+    }
     // Labels before a case.
-    if (isIdent(k) && at(close + 3).kind == K::Colon)
+    if (isIdent(k) && at(close + 3).kind == K::Colon) {
         return true;
+    }
     return false;
 }
 
@@ -298,8 +311,9 @@ Statement *Parser::parseDeclarationOrExpressionStatement()
         s->m_semicolon = expect(K::Semicolon);
         return finish(s);
     }
-    if (isLocalFunction())
+    if (isLocalFunction()) {
         return parseLocalFunction();
+    }
     if (isLocalVariable()) {
         auto *s = make<VariableDeclarationStatement>();
         s->m_variables = parseVariableDeclarationList({}, nullptr);
@@ -318,19 +332,23 @@ bool Parser::startsPatternAfterKeyword(int i) const
     if (k == K::OpenParen) {
         // `final (int, String) pair = ...` declares a variable of a record type.
         int j = skipType(i);
-        if (j > i && isIdent(at(j).kind))
+        if (j > i && isIdent(at(j).kind)) {
             return false;
+        }
     }
-    if (k == K::OpenParen || k == K::OpenSquare || k == K::OpenCurly || k == K::Index)
+    if (k == K::OpenParen || k == K::OpenSquare || k == K::OpenCurly || k == K::Index) {
         return true;
+    }
     if (isIdent(k)) {
         int j = i + 1;
-        if (at(j).kind == K::Period && isIdent(at(j + 1).kind))
+        if (at(j).kind == K::Period && isIdent(at(j + 1).kind)) {
             j += 2;
+        }
         if (at(j).kind == K::Lt) {
             int m = skipTypeArguments(j);
-            if (m < 0)
+            if (m < 0) {
                 return false;
+            }
             j = m;
         }
         return at(j).kind == K::OpenParen;
@@ -342,17 +360,20 @@ int Parser::localFunctionName() const
 {
     int i = m_pos;
     int j = skipType(i);
-    if (j > i && isIdent(at(j).kind) && isFunctionAfterName(j))
+    if (j > i && isIdent(at(j).kind) && isFunctionAfterName(j)) {
         return j;
-    if (isIdent(at(i).kind) && isFunctionAfterName(i))
+    }
+    if (isIdent(at(i).kind) && isFunctionAfterName(i)) {
         return i;
+    }
     return -1;
 }
 
 bool Parser::isLocalFunction() const
 {
-    if (is(K::KwAwait) && m_inAsync)
+    if (is(K::KwAwait) && m_inAsync) {
         return false;
+    }
     return localFunctionName() >= 0;
 }
 
@@ -361,35 +382,43 @@ bool Parser::isFunctionAfterName(int nameAt) const
     int k = nameAt + 1;
     if (at(k).kind == K::Lt) {
         k = skipTypeArguments(k);
-        if (k < 0)
+        if (k < 0) {
             return false;
+        }
     }
-    if (at(k).kind != K::OpenParen)
+    if (at(k).kind != K::OpenParen) {
         return false;
+    }
     int close = matching(k);
-    if (close < 0)
+    if (close < 0) {
         return false;
+    }
     TokenKind after = at(close + 1).kind;
-    if (after == K::OpenCurly || after == K::FunctionArrow)
+    if (after == K::OpenCurly || after == K::FunctionArrow) {
         return true;
+    }
     if ((after == K::KwAsync || after == K::KwSync) &&
         (at(close + 2).kind == K::OpenCurly || at(close + 2).kind == K::FunctionArrow ||
-         at(close + 2).kind == K::Star))
+         at(close + 2).kind == K::Star)) {
         return true;
+    }
     return false;
 }
 
 bool Parser::isLocalVariable() const
 {
-    if (is(K::KwAwait) && m_inAsync)
+    if (is(K::KwAwait) && m_inAsync) {
         return false;
+    }
     int j = skipType(m_pos);
-    if (j <= m_pos || !isIdent(at(j).kind))
+    if (j <= m_pos || !isIdent(at(j).kind)) {
         return false;
+    }
     TokenKind after = at(j + 1).kind;
     // `a ? b : c` is a conditional, not the nullable type `a?` and a name.
-    if (after == K::Colon && at(j - 1).kind == K::Question)
+    if (after == K::Colon && at(j - 1).kind == K::Question) {
         return false;
+    }
     return after == K::Eq || after == K::Semicolon || after == K::Comma || after == K::KwIn ||
            after == K::Colon;
 }
@@ -398,8 +427,9 @@ Statement *Parser::parseLocalFunction()
 {
     auto *s = make<FunctionDeclarationStatement>();
     TypeAnnotation *returnType = nullptr;
-    if (localFunctionName() != m_pos)
+    if (localFunctionName() != m_pos) {
         returnType = parseType();
+    }
     s->m_functionDeclaration = parseFunctionDeclaration(nullptr, returnType);
     return finish(s);
 }
@@ -421,8 +451,9 @@ Statement *Parser::parseIfStatement()
     s->m_ifKeyword = advance();
     s->m_leftParenthesis = expect(K::OpenParen);
     s->m_expression = parseExpression();
-    if (is(K::KwCase))
+    if (is(K::KwCase)) {
         s->m_caseClause = parseCaseClause();
+    }
     s->m_rightParenthesis = expect(K::CloseParen);
     s->m_thenStatement = parseStatement();
     if (is(K::KwElse)) {
@@ -502,18 +533,21 @@ ForLoopParts *Parser::parseForLoopParts()
         {
             int i = m_pos;
             while (at(i).kind == K::KwVar || at(i).kind == K::KwFinal || at(i).kind == K::KwConst ||
-                   at(i).kind == K::KwLate)
+                   at(i).kind == K::KwLate) {
                 ++i;
+            }
             int j = skipType(i);
             nameAt = (j > i && isIdent(at(j).kind)) ? j : i;
         }
         if (at(nameAt + 1).kind == K::KwIn) {
             auto *id = make<DeclaredIdentifier>();
             id->m_metadata = metadata;
-            if (is(K::KwVar) || is(K::KwFinal) || is(K::KwConst))
+            if (is(K::KwVar) || is(K::KwFinal) || is(K::KwConst)) {
                 id->m_keyword = advance();
-            if (m_pos < nameAt)
+            }
+            if (m_pos < nameAt) {
                 id->m_type = parseType();
+            }
             id->m_name = expectName();
             auto *p = make<ForEachPartsWithDeclaration>();
             p->m_loopVariable = finish(id);
@@ -534,8 +568,9 @@ ForLoopParts *Parser::parseForLoopParts()
         return finish(p);
     }
     auto *p = make<ForPartsWithExpression>();
-    if (!is(K::Semicolon))
+    if (!is(K::Semicolon)) {
         p->m_initialization = parseExpression();
+    }
     parseForPartsRest(p->m_leftSeparator, p->m_condition, p->m_rightSeparator, p->m_updaters);
     return finish(p);
 }
@@ -544,15 +579,17 @@ void Parser::parseForPartsRest(const Token *&leftSeparator, const Expression *&c
                                const Token *&rightSeparator, NodeList<Expression> &updaters)
 {
     leftSeparator = expect(K::Semicolon);
-    if (!is(K::Semicolon))
+    if (!is(K::Semicolon)) {
         condition = parseExpression();
+    }
     rightSeparator = expect(K::Semicolon);
     std::size_t mark = m_scratch.size();
     while (!is(K::CloseParen) && !is(K::Eof)) {
         int before = m_pos;
         push(parseExpression());
-        if (!is(K::Comma) || m_pos == before)
+        if (!is(K::Comma) || m_pos == before) {
             break;
+        }
         advance();
     }
     updaters = list<Expression>(mark);
@@ -594,8 +631,9 @@ Statement *Parser::parseSwitchStatement()
             push(finish(c));
         } else {
             report(u"Expected to find 'case'."_s, cur().offset, cur().length);
-            if (m_pos == before)
+            if (m_pos == before) {
                 advanceBalanced();
+            }
         }
     }
     s->m_members = list<SwitchMember>(mark);
@@ -657,9 +695,10 @@ Statement *Parser::parseTryStatement()
         s->m_finallyKeyword = advance();
         s->m_finallyBlock = parseBlock();
     }
-    if (s->m_catchClauses.empty() && !s->m_finallyKeyword)
+    if (s->m_catchClauses.empty() && !s->m_finallyKeyword) {
         report(u"A try block must be followed by an 'on', 'catch', or 'finally' clause."_s,
                s->m_tryKeyword->offset, s->m_tryKeyword->length);
+    }
     return finish(s);
 }
 

@@ -59,18 +59,21 @@ NamedType *Parser::parseNamedType()
         t->m_importPrefix = finish(prefix);
     }
     t->m_name = expectName();
-    if (is(K::Lt) && (!m_typeInExpression || skipTypeArguments(m_pos) > 0))
+    if (is(K::Lt) && (!m_typeInExpression || skipTypeArguments(m_pos) > 0)) {
         t->m_typeArguments = parseTypeArguments();
+    }
     t->m_question = takeNullableQuestion();
     return finish(t);
 }
 
 const Token *Parser::takeNullableQuestion()
 {
-    if (!is(K::Question))
+    if (!is(K::Question)) {
         return nullptr;
-    if (m_typeInExpression && startsExpressionToken(peekKind(1)))
+    }
+    if (m_typeInExpression && startsExpressionToken(peekKind(1))) {
         return nullptr;
+    }
     return advance();
 }
 
@@ -83,10 +86,11 @@ TypeAnnotation *Parser::parseType()
         t->m_name = synthetic(K::Identifier);
         return finish(t);
     }
-    if (is(K::OpenParen))
+    if (is(K::OpenParen)) {
         type = parseRecordType();
-    else if (!is(K::KwFunction) || (peekKind(1) != K::OpenParen && peekKind(1) != K::Lt))
+    } else if (!is(K::KwFunction) || (peekKind(1) != K::OpenParen && peekKind(1) != K::Lt)) {
         type = parseNamedType();
+    }
     while (is(K::KwFunction)) {
         auto *g = make<GenericFunctionType>();
         g->m_returnType = type;
@@ -94,8 +98,9 @@ TypeAnnotation *Parser::parseType()
         // Inside the brackets a `?` makes a type nullable, also after `is` and `as`.
         const bool typeInExpression = m_typeInExpression;
         m_typeInExpression = false;
-        if (is(K::Lt))
+        if (is(K::Lt)) {
             g->m_typeParameters = parseTypeParameters();
+        }
         g->m_parameters = parseFormalParameterList(true);
         m_typeInExpression = typeInExpression;
         g->m_question = takeNullableQuestion();
@@ -127,11 +132,13 @@ RecordTypeAnnotation *Parser::parseRecordType()
         auto *f = make<RecordTypeAnnotationPositionalField>();
         f->m_metadata = parseMetadata();
         f->m_type = parseType();
-        if (isIdent(kind()))
+        if (isIdent(kind())) {
             f->m_name = advance();
+        }
         push(finish(f));
-        if (!is(K::Comma) || m_pos == before)
+        if (!is(K::Comma) || m_pos == before) {
             break;
+        }
         advance();
     }
     r->m_positionalFields = list<RecordTypeAnnotationPositionalField>(mark);
@@ -146,8 +153,9 @@ RecordTypeAnnotation *Parser::parseRecordType()
             f->m_type = parseType();
             f->m_name = expectName();
             push(finish(f));
-            if (!is(K::Comma) || m_pos == before)
+            if (!is(K::Comma) || m_pos == before) {
                 break;
+            }
             advance();
         }
         named->m_fields = list<RecordTypeAnnotationNamedField>(m2);
@@ -198,17 +206,20 @@ FormalParameterList *Parser::parseFormalParameterList(bool inFunctionType)
             advance();
             continue;
         }
-        if (group != 0 && (is(K::CloseSquare) || is(K::CloseCurly)))
+        if (group != 0 && (is(K::CloseSquare) || is(K::CloseCurly))) {
             continue;
+        }
         if (!is(K::CloseParen)) {
-            if (m_pos == before)
+            if (m_pos == before) {
                 advance();
+            }
             reportExpected(K::CloseParen);
             break;
         }
     }
-    if (group != 0 && !l->m_rightDelimiter)
+    if (group != 0 && !l->m_rightDelimiter) {
         l->m_rightDelimiter = expect(group == 1 ? K::CloseSquare : K::CloseCurly);
+    }
     l->m_parameters = list<FormalParameter>(mark);
     l->m_rightParenthesis = expect(K::CloseParen);
     return finish(l);
@@ -223,32 +234,37 @@ NormalFormalParameter *Parser::parseNormalFormalParameter(bool inFunctionType)
     if (is(K::KwRequired) &&
         (isIdent(peekKind(1)) || peekKind(1) == K::KwVoid || peekKind(1) == K::KwFinal ||
          peekKind(1) == K::KwVar || peekKind(1) == K::KwCovariant || peekKind(1) == K::KwThis ||
-         peekKind(1) == K::KwSuper || peekKind(1) == K::OpenParen || peekKind(1) == K::At))
+         peekKind(1) == K::KwSuper || peekKind(1) == K::OpenParen || peekKind(1) == K::At)) {
         requiredKeyword = advance();
+    }
     if (is(K::At)) {
         // Annotations belong before `required`; ones after it are read and reported but not
         // kept, since the parameter starts at its first token.
         const std::int32_t start = cur().offset;
         NodeList<Annotation> more = parseMetadata();
-        if (metadata.empty() && !requiredKeyword)
+        if (metadata.empty() && !requiredKeyword) {
             metadata = more;
-        else if (requiredKeyword)
+        } else if (requiredKeyword) {
             report(u"Annotations must come before 'required'."_s, start,
                    m_prev->offset + m_prev->length - start);
+        }
     }
     if (is(K::KwCovariant) &&
         (isIdent(peekKind(1)) || peekKind(1) == K::KwVoid || peekKind(1) == K::KwFinal ||
-         peekKind(1) == K::KwVar || peekKind(1) == K::OpenParen))
+         peekKind(1) == K::KwVar || peekKind(1) == K::OpenParen)) {
         covariantKeyword = advance();
-    if (is(K::KwFinal) || is(K::KwVar) || is(K::KwConst))
+    }
+    if (is(K::KwFinal) || is(K::KwVar) || is(K::KwConst)) {
         keyword = advance();
+    }
     TypeAnnotation *type = nullptr;
     // A type comes first when a name (or this./super.) follows it.
     int j = skipType(m_pos);
     if (j > m_pos && (isIdent(at(j).kind) || at(j).kind == K::KwThis || at(j).kind == K::KwSuper)) {
         // `Function(int) f` vs. function-typed `f(int)`: a name then `(` is the latter.
-        if (!(isIdent(kind()) && !is(K::KwFunction) && peekKind(1) == K::OpenParen))
+        if (!(isIdent(kind()) && !is(K::KwFunction) && peekKind(1) == K::OpenParen)) {
             type = parseType();
+        }
     }
     if (!type && j > m_pos &&
         (at(j).kind == K::Comma || at(j).kind == K::CloseParen || at(j).kind == K::CloseSquare ||
@@ -295,14 +311,16 @@ NormalFormalParameter *Parser::parseNormalFormalParameter(bool inFunctionType)
         return finish(p);
     }
     if (!type && !keyword && !isIdent(kind()) &&
-        (is(K::KwVoid) || is(K::OpenParen) || is(K::KwFunction)))
+        (is(K::KwVoid) || is(K::OpenParen) || is(K::KwFunction))) {
         type = parseType();
+    }
     const Token *name = nullptr;
-    if (isIdent(kind()))
+    if (isIdent(kind())) {
         name = advance();
-    else if (!type ||
-             !(is(K::Comma) || is(K::CloseParen) || is(K::CloseCurly) || is(K::CloseSquare)))
+    } else if (!type ||
+               !(is(K::Comma) || is(K::CloseParen) || is(K::CloseCurly) || is(K::CloseSquare))) {
         name = expectName();
+    }
     if (name && (is(K::OpenParen) || is(K::Lt))) {
         auto *p = make<FunctionTypedFormalParameter>();
         p->m_metadata = metadata;
@@ -311,8 +329,9 @@ NormalFormalParameter *Parser::parseNormalFormalParameter(bool inFunctionType)
         p->m_keyword = keyword;
         p->m_returnType = type;
         p->m_name = name;
-        if (is(K::Lt))
+        if (is(K::Lt)) {
             p->m_typeParameters = parseTypeParameters();
+        }
         p->m_parameters = parseFormalParameterList();
         p->m_question = optional(K::Question);
         return finish(p);

@@ -59,8 +59,9 @@ void Parser::parseUnit()
 void Parser::parseStandaloneExpression()
 {
     const Expression *e = parseExpression();
-    if (kind() != K::Eof)
+    if (kind() != K::Eof) {
         unexpected(cur());
+    }
     m_tree.m_root = e;
     finishDiagnostics();
 }
@@ -90,10 +91,11 @@ void Parser::reportExpected(TokenKind k)
     QString message = u"Expected to find '"_s % spellingOf(k) % u"'."_s;
     // Like the analyzer, a missing token is reported on the token before the gap.
     if (m_prev && (k == K::Semicolon || k == K::CloseParen || k == K::CloseSquare ||
-                   k == K::CloseCurly || k == K::Gt))
+                   k == K::CloseCurly || k == K::Gt)) {
         report(message, m_prev->offset, m_prev->length);
-    else
+    } else {
         report(message, cur().offset, cur().length);
+    }
 }
 
 const Token *Parser::synthetic(TokenKind k)
@@ -108,8 +110,9 @@ const Token *Parser::synthetic(TokenKind k)
 const Token *Parser::takeGt()
 {
     const Token &t = cur();
-    if (t.kind == K::Gt)
+    if (t.kind == K::Gt) {
         return advance();
+    }
     TokenKind rest;
     switch (t.kind) {
     case K::GtGt:
@@ -158,17 +161,20 @@ const Token *Parser::takeFirstCharacter(TokenKind firstKind, TokenKind restKind)
 void Parser::report(const QString &message, std::int32_t offset, std::int32_t length)
 {
     // One diagnostic per position keeps cascades of recovery errors short.
-    if (!m_diags.empty() && m_diags.back().offset == offset)
+    if (!m_diags.empty() && m_diags.back().offset == offset) {
         return;
-    if (m_diags.size() > 10000)
+    }
+    if (m_diags.size() > 10000) {
         return;
+    }
     m_diags.push_back(Diagnostic{Severity::Error, message, offset, length});
 }
 
 void Parser::unexpected(const Token &t)
 {
-    if (t.kind == K::Eof)
+    if (t.kind == K::Eof) {
         return;
+    }
     report(u"Unexpected text '"_s % m_tree.lexeme(&t) % u"'."_s, t.offset, t.length);
 }
 
@@ -183,10 +189,12 @@ void Parser::finishDiagnostics()
 
 bool Parser::ensureProgress(int before, const Token *beforeOverride)
 {
-    if (m_pos != before || m_override != beforeOverride)
+    if (m_pos != before || m_override != beforeOverride) {
         return true;
-    if (kind() == K::Eof)
+    }
+    if (kind() == K::Eof) {
         return false;
+    }
     unexpected(cur());
     advance();
     return false;
@@ -216,8 +224,9 @@ void Parser::buildBracketMatches()
 
 int Parser::skipTypeArguments(int i) const
 {
-    if (at(i).kind != K::Lt)
+    if (at(i).kind != K::Lt) {
         return -1;
+    }
     int depth = 0;
     for (int j = i; j < m_count; ++j) {
         TokenKind k = m_toks[j].kind;
@@ -247,27 +256,32 @@ int Parser::skipTypeArguments(int i) const
         case K::OpenCurly:
         case K::OpenSquare: {
             int m = matching(j);
-            if (m < 0)
+            if (m < 0) {
                 return -1;
+            }
             j = m;
             break;
         }
         default:
-            if (!isIdent(k))
+            if (!isIdent(k)) {
                 return -1;
+            }
         }
-        if (depth == 0)
+        if (depth == 0) {
             return j + 1;
-        if (depth < 0)
+        }
+        if (depth < 0) {
             return -1;
+        }
     }
     return -1;
 }
 
 int Parser::typeParametersEndingInGtEq(int i) const
 {
-    if (at(i).kind != K::Lt)
+    if (at(i).kind != K::Lt) {
         return -1;
+    }
     int depth = 0;
     for (int j = i; j < m_count; ++j) {
         switch (m_toks[j].kind) {
@@ -299,17 +313,20 @@ int Parser::typeParametersEndingInGtEq(int i) const
         case K::OpenParen:
         case K::OpenSquare: {
             int m = matching(j);
-            if (m < 0)
+            if (m < 0) {
                 return -1;
+            }
             j = m;
             break;
         }
         default:
-            if (!isIdent(m_toks[j].kind))
+            if (!isIdent(m_toks[j].kind)) {
                 return -1;
+            }
         }
-        if (depth <= 0)
+        if (depth <= 0) {
             return -1;
+        }
     }
     return -1;
 }
@@ -322,28 +339,34 @@ int Parser::skipType(int i) const
     } else if (k == K::KwFunction && at(i + 1).kind != K::OpenParen && at(i + 1).kind != K::Lt) {
         // `Function` used as a plain type.
         ++i;
-        if (at(i).kind == K::Question)
+        if (at(i).kind == K::Question) {
             ++i;
+        }
     } else if (k == K::KwFunction) {
         // handled by the loop below
     } else if (k == K::OpenParen) {
         int m = matching(i);
-        if (m < 0)
+        if (m < 0) {
             return -1;
+        }
         i = m + 1;
-        if (at(i).kind == K::Question)
+        if (at(i).kind == K::Question) {
             ++i;
+        }
     } else if (isIdent(k)) {
         ++i;
-        if (at(i).kind == K::Period && isIdent(at(i + 1).kind))
+        if (at(i).kind == K::Period && isIdent(at(i + 1).kind)) {
             i += 2;
+        }
         if (at(i).kind == K::Lt) {
             i = skipTypeArguments(i);
-            if (i < 0)
+            if (i < 0) {
                 return -1;
+            }
         }
-        if (at(i).kind == K::Question)
+        if (at(i).kind == K::Question) {
             ++i;
+        }
     } else {
         return -1;
     }
@@ -351,17 +374,21 @@ int Parser::skipType(int i) const
         ++i;
         if (at(i).kind == K::Lt) {
             i = skipTypeArguments(i);
-            if (i < 0)
+            if (i < 0) {
                 return -1;
+            }
         }
-        if (at(i).kind != K::OpenParen)
+        if (at(i).kind != K::OpenParen) {
             return -1;
+        }
         int m = matching(i);
-        if (m < 0)
+        if (m < 0) {
             return -1;
+        }
         i = m + 1;
-        if (at(i).kind == K::Question)
+        if (at(i).kind == K::Question) {
             ++i;
+        }
     }
     return i;
 }
@@ -380,8 +407,9 @@ bool Parser::typeThenName(int i) const
 
 TokenList Parser::tokenList(const std::vector<const Token *> &tokens)
 {
-    if (tokens.empty())
+    if (tokens.empty()) {
         return {};
+    }
     const Token **items = m_tree.m_arena.makeArray<const Token *>(tokens.size());
     std::copy(tokens.begin(), tokens.end(), items);
     return TokenList(items, std::int32_t(tokens.size()));
@@ -394,10 +422,12 @@ void Parser::finishNode(Node *n)
     SyntacticEntity first;
     SyntacticEntity last;
     n->forEachChildEntity([&](const SyntacticEntity &e) {
-        if (e.node)
+        if (e.node) {
             const_cast<Node *>(e.node)->m_parent = n;
-        if (!first.node && !first.token)
+        }
+        if (!first.node && !first.token) {
             first = e;
+        }
         last = e;
     });
     if (first.node) {
@@ -427,16 +457,18 @@ void Parser::finishNode(Node *n)
 
 SimpleIdentifier *Parser::parseSimpleIdentifier()
 {
-    if (isIdent(kind()))
+    if (isIdent(kind())) {
         return identifierFrom(advance());
+    }
     report(u"Expected an identifier."_s, cur().offset, cur().length);
     return identifierFrom(synthetic(K::Identifier));
 }
 
 const Token *Parser::expectName()
 {
-    if (isIdent(kind()))
+    if (isIdent(kind())) {
         return advance();
+    }
     report(u"Expected an identifier."_s, cur().offset, cur().length);
     return synthetic(K::Identifier);
 }

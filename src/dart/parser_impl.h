@@ -59,8 +59,9 @@ private:
     {
         const Token *t = m_override ? m_override : &m_toks[m_pos];
         m_override = nullptr;
-        if (m_pos < m_count - 1)
+        if (m_pos < m_count - 1) {
             ++m_pos;
+        }
         m_prev = t;
         return t;
     }
@@ -70,10 +71,12 @@ private:
     /// The current token when it has kind `k`; otherwise a diagnostic and a synthetic token.
     const Token *expect(TokenKind k)
     {
-        if (is(k))
+        if (is(k)) {
             return advance();
-        if (k == K::Gt && isGtLike(kind()))
+        }
+        if (k == K::Gt && isGtLike(kind())) {
             return takeGt();
+        }
         reportExpected(k);
         return synthetic(k);
     }
@@ -138,18 +141,21 @@ private:
 
     void push(const Node *n)
     {
-        if (n)
+        if (n) {
             m_scratch.push_back(n);
+        }
     }
 
     template <typename T> NodeList<T> list(std::size_t mark)
     {
         std::size_t n = m_scratch.size() - mark;
-        if (n == 0)
+        if (n == 0) {
             return {};
+        }
         const T **items = m_tree.m_arena.makeArray<const T *>(n);
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < n; ++i) {
             items[i] = static_cast<const T *>(m_scratch[mark + i]);
+        }
         m_scratch.resize(mark);
         return NodeList<T>(items, std::int32_t(n));
     }
@@ -275,8 +281,7 @@ private:
     /// A constructor from its class's name, or, after `new` or a `factory` that no class
     /// name follows (`factory named()`), from its own name alone.
     ConstructorDeclaration *parseConstructor(const Token *externalKeyword,
-                                             const Token *constKeyword,
-                                             const Token *factoryKeyword,
+                                             const Token *constKeyword, const Token *factoryKeyword,
                                              const Token *newKeyword = nullptr,
                                              QStringView className = {});
 
@@ -346,8 +351,9 @@ private:
         bool tooDeep()
         {
             using namespace Qt::StringLiterals;
-            if (p.m_depth <= kMaxDepth)
+            if (p.m_depth <= kMaxDepth) {
                 return false;
+            }
             if (!p.m_reportedDepth) {
                 p.report(u"The code is nested too deeply."_s, p.cur().offset, p.cur().length);
                 p.m_reportedDepth = true;

@@ -28,18 +28,24 @@ constexpr std::array<std::uint8_t, 128> makeCharClasses()
         std::uint8_t f = 0;
         const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         const bool digit = c >= '0' && c <= '9';
-        if (letter || c == '_' || c == '$')
+        if (letter || c == '_' || c == '$') {
             f |= IdStart | IdPart;
-        if (digit)
+        }
+        if (digit) {
             f |= IdPart | Digit | HexDigit;
-        if (letter || digit || c == '_')
+        }
+        if (letter || digit || c == '_') {
             f |= NoDollarId;
-        if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))
+        }
+        if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) {
             f |= HexDigit;
-        if (c == ' ' || c == '\t')
+        }
+        if (c == ' ' || c == '\t') {
             f |= Blank;
-        if (c == '\n' || c == '\r')
+        }
+        if (c == '\n' || c == '\r') {
             f |= LineBreak;
+        }
         table[static_cast<size_t>(c)] = f;
     }
     return table;
@@ -59,8 +65,9 @@ constexpr int kMaxKeywordLength = 10;
 constexpr std::array<std::uint8_t, 128> makeKeywordCodes()
 {
     std::array<std::uint8_t, 128> table{};
-    for (int c = 'a'; c <= 'z'; ++c)
+    for (int c = 'a'; c <= 'z'; ++c) {
         table[static_cast<size_t>(c)] = static_cast<std::uint8_t>(c - 'a' + 1);
+    }
     table['F'] = 27;
     return table;
 }
@@ -82,10 +89,12 @@ public:
     TokenKind find(std::uint64_t key) const
     {
         for (size_t i = slotOf(key);; i = (i + 1) % kSlots) {
-            if (m_slots[i].key == key)
+            if (m_slots[i].key == key) {
                 return m_slots[i].kind;
-            if (m_slots[i].key == 0)
+            }
+            if (m_slots[i].key == 0) {
                 return TokenKind::Identifier;
+            }
         }
     }
 
@@ -97,19 +106,18 @@ private:
         TokenKind kind = TokenKind::Identifier;
     };
 
-    static size_t slotOf(std::uint64_t key)
-    {
-        return (key * 0x9E3779B97F4A7C15ull) >> 56;
-    }
+    static size_t slotOf(std::uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 56; }
 
     void add(std::string_view spelling, TokenKind kind)
     {
         std::uint64_t key = 0;
-        for (char c : spelling)
+        for (char c : spelling) {
             key = (key << 5) | kKeywordCodes[static_cast<size_t>(c)];
+        }
         size_t i = slotOf(key);
-        while (m_slots[i].key != 0)
+        while (m_slots[i].key != 0) {
             i = (i + 1) % kSlots;
+        }
         m_slots[i] = {key, kind};
     }
 
@@ -161,20 +169,23 @@ public:
         }
         if (m_end - m_p >= 2 && m_p[0] == u'#' && m_p[1] == u'!') {
             const char16_t *start = m_p;
-            while (m_p < m_end && !hasClass(*m_p, LineBreak))
+            while (m_p < m_end && !hasClass(*m_p, LineBreak)) {
                 ++m_p;
+            }
             push(TokenKind::ScriptTag, start);
         }
         for (;;) {
             skipTrivia();
-            if (m_p >= m_end)
+            if (m_p >= m_end) {
                 break;
+            }
             scanToken();
         }
         // `${` left open: each enclosing string misses its end.
-        for (auto it = m_interpolations.rbegin(); it != m_interpolations.rend(); ++it)
+        for (auto it = m_interpolations.rbegin(); it != m_interpolations.rend(); ++it) {
             diagnose(u"Unterminated string literal."_s, it->stringStart,
                      offsetOf(m_end) - it->stringStart);
+        }
         push(TokenKind::Eof, m_end);
     }
 
@@ -192,8 +203,9 @@ private:
         token.length = static_cast<std::int32_t>(m_p - start);
         token.kind = kind;
         token.flags = flags;
-        if (m_newlineSinceToken)
+        if (m_newlineSinceToken) {
             token.flags |= Token::NewlineBefore;
+        }
         const auto commentCount = static_cast<std::int32_t>(m_out.comments.size()) - m_firstComment;
         token.firstComment = m_firstComment;
         token.commentCount =
@@ -221,16 +233,18 @@ private:
             const char16_t c = *m_p;
             if (c == u' ' || c == u'\t') {
                 ++m_p;
-                while (*m_p == u' ')
+                while (*m_p == u' ') {
                     ++m_p;
+                }
             } else if (c == u'\n' || c == u'\r') {
                 sawLineBreak();
                 ++m_p;
             } else if (c == u'/' && m_p + 1 < m_end && (m_p[1] == u'/' || m_p[1] == u'*')) {
-                if (m_p[1] == u'/')
+                if (m_p[1] == u'/') {
                     lineComment();
-                else
+                } else {
                     blockComment();
+                }
             } else if (c >= 0x80 && isNonAsciiSpaceCharacter(c)) {
                 diagnose(u"The non-ASCII space character "_s + codePointName(c) +
                              u" can only be used in strings and comments."_s,
@@ -244,8 +258,9 @@ private:
 
     void addComment(const char16_t *start, CommentKind kind, std::uint8_t flags)
     {
-        if (m_newlineSinceItem)
+        if (m_newlineSinceItem) {
             flags |= Comment::NewlineBefore;
+        }
         m_out.comments.push_back(
             {offsetOf(start), static_cast<std::int32_t>(m_p - start), kind, flags});
         m_newlineSinceItem = false;
@@ -256,8 +271,9 @@ private:
         const char16_t *start = m_p;
         m_p += 2;
         const bool doc = m_p < m_end && *m_p == u'/' && !(m_p + 1 < m_end && m_p[1] == u'/');
-        while (m_p < m_end && *m_p != u'\n' && *m_p != u'\r')
+        while (m_p < m_end && *m_p != u'\n' && *m_p != u'\r') {
             ++m_p;
+        }
         addComment(start, doc ? CommentKind::DocLine : CommentKind::Line, 0);
     }
 
@@ -272,14 +288,16 @@ private:
             const char16_t c = *m_p;
             if (c == u'*' && m_p + 1 < m_end && m_p[1] == u'/') {
                 m_p += 2;
-                if (--depth == 0)
+                if (--depth == 0) {
                     break;
+                }
             } else if (c == u'/' && m_p + 1 < m_end && m_p[1] == u'*') {
                 m_p += 2;
                 ++depth;
             } else {
-                if (c == u'\n' || c == u'\r')
+                if (c == u'\n' || c == u'\r') {
                     lineBreak = true;
+                }
                 ++m_p;
             }
         }
@@ -290,8 +308,9 @@ private:
                      static_cast<std::int32_t>(m_p - start));
         }
         addComment(start, doc ? CommentKind::DocBlock : CommentKind::Block, flags);
-        if (lineBreak)
+        if (lineBreak) {
             m_newlineSinceToken = true;
+        }
     }
 
     bool at(std::ptrdiff_t ahead, char16_t c) const
@@ -339,14 +358,16 @@ private:
         case u')':
             return op(TokenKind::CloseParen, 1);
         case u'[':
-            if (at(1, u']'))
+            if (at(1, u']')) {
                 return at(2, u'=') ? op(TokenKind::IndexEq, 3) : op(TokenKind::Index, 2);
+            }
             return op(TokenKind::OpenSquare, 1);
         case u']':
             return op(TokenKind::CloseSquare, 1);
         case u'{':
-            if (!m_interpolations.empty())
+            if (!m_interpolations.empty()) {
                 ++m_interpolations.back().braceDepth;
+            }
             return op(TokenKind::OpenCurly, 1);
         case u'}':
             closeCurly();
@@ -369,50 +390,60 @@ private:
                 return;
             }
             if (at(1, u'.')) {
-                if (at(2, u'.'))
+                if (at(2, u'.')) {
                     return at(3, u'?') ? op(TokenKind::PeriodPeriodPeriodQuestion, 4)
                                        : op(TokenKind::PeriodPeriodPeriod, 3);
+                }
                 return op(TokenKind::PeriodPeriod, 2);
             }
             return op(TokenKind::Period, 1);
         case u'?':
-            if (at(1, u'?'))
+            if (at(1, u'?')) {
                 return at(2, u'=') ? op(TokenKind::QuestionQuestionEq, 3)
                                    : op(TokenKind::QuestionQuestion, 2);
+            }
             if (at(1, u'.')) {
-                if (at(2, u'.'))
+                if (at(2, u'.')) {
                     return op(TokenKind::QuestionPeriodPeriod, 3);
+                }
                 // `c ?.5 : 1` is a conditional with a double, not a null-aware access.
-                if (!(m_p + 2 < m_end && hasClass(m_p[2], Digit)))
+                if (!(m_p + 2 < m_end && hasClass(m_p[2], Digit))) {
                     return op(TokenKind::QuestionPeriod, 2);
+                }
             }
             return op(TokenKind::Question, 1);
         case u'=':
-            if (at(1, u'='))
+            if (at(1, u'=')) {
                 return op(TokenKind::EqEq, 2);
-            if (at(1, u'>'))
+            }
+            if (at(1, u'>')) {
                 return op(TokenKind::FunctionArrow, 2);
+            }
             return op(TokenKind::Eq, 1);
         case u'!':
             return at(1, u'=') ? op(TokenKind::BangEq, 2) : op(TokenKind::Bang, 1);
         case u'<':
-            if (at(1, u'<'))
+            if (at(1, u'<')) {
                 return at(2, u'=') ? op(TokenKind::LtLtEq, 3) : op(TokenKind::LtLt, 2);
+            }
             return at(1, u'=') ? op(TokenKind::LtEq, 2) : op(TokenKind::Lt, 1);
         case u'>':
             if (at(1, u'>')) {
-                if (at(2, u'>'))
+                if (at(2, u'>')) {
                     return at(3, u'=') ? op(TokenKind::GtGtGtEq, 4) : op(TokenKind::GtGtGt, 3);
+                }
                 return at(2, u'=') ? op(TokenKind::GtGtEq, 3) : op(TokenKind::GtGt, 2);
             }
             return at(1, u'=') ? op(TokenKind::GtEq, 2) : op(TokenKind::Gt, 1);
         case u'+':
-            if (at(1, u'+'))
+            if (at(1, u'+')) {
                 return op(TokenKind::PlusPlus, 2);
+            }
             return at(1, u'=') ? op(TokenKind::PlusEq, 2) : op(TokenKind::Plus, 1);
         case u'-':
-            if (at(1, u'-'))
+            if (at(1, u'-')) {
                 return op(TokenKind::MinusMinus, 2);
+            }
             return at(1, u'=') ? op(TokenKind::MinusEq, 2) : op(TokenKind::Minus, 1);
         case u'*':
             return at(1, u'=') ? op(TokenKind::StarEq, 2) : op(TokenKind::Star, 1);
@@ -421,16 +452,19 @@ private:
         case u'%':
             return at(1, u'=') ? op(TokenKind::PercentEq, 2) : op(TokenKind::Percent, 1);
         case u'~':
-            if (at(1, u'/'))
+            if (at(1, u'/')) {
                 return at(2, u'=') ? op(TokenKind::TildeSlashEq, 3) : op(TokenKind::TildeSlash, 2);
+            }
             return op(TokenKind::Tilde, 1);
         case u'&':
-            if (at(1, u'&'))
+            if (at(1, u'&')) {
                 return at(2, u'=') ? op(TokenKind::AmpAmpEq, 3) : op(TokenKind::AmpAmp, 2);
+            }
             return at(1, u'=') ? op(TokenKind::AmpEq, 2) : op(TokenKind::Amp, 1);
         case u'|':
-            if (at(1, u'|'))
+            if (at(1, u'|')) {
                 return at(2, u'=') ? op(TokenKind::BarBarEq, 3) : op(TokenKind::BarBar, 2);
+            }
             return at(1, u'=') ? op(TokenKind::BarEq, 2) : op(TokenKind::Bar, 1);
         case u'^':
             return at(1, u'=') ? op(TokenKind::CaretEq, 2) : op(TokenKind::Caret, 1);
@@ -447,8 +481,9 @@ private:
     void closeCurly()
     {
         if (m_interpolations.empty() || m_interpolations.back().braceDepth > 0) {
-            if (!m_interpolations.empty())
+            if (!m_interpolations.empty()) {
                 --m_interpolations.back().braceDepth;
+            }
             op(TokenKind::CloseCurly, 1);
             return;
         }
@@ -462,8 +497,9 @@ private:
     {
         const char16_t *start = m_p;
         char32_t codePoint = *m_p++;
-        if (QChar::isHighSurrogate(codePoint) && m_p < m_end && QChar::isLowSurrogate(*m_p))
+        if (QChar::isHighSurrogate(codePoint) && m_p < m_end && QChar::isLowSurrogate(*m_p)) {
             codePoint = QChar::surrogateToUcs4(static_cast<char16_t>(codePoint), *m_p++);
+        }
         const auto length = static_cast<std::int32_t>(m_p - start);
         const QString character = QString(reinterpret_cast<const QChar *>(start), length);
         if (codePoint >= 0x80) {
@@ -489,18 +525,21 @@ private:
         bool keywordPossible = true;
         for (;;) {
             const char16_t c = *m_p;
-            if (c >= 128 || !(kCharClasses[c] & part))
+            if (c >= 128 || !(kCharClasses[c] & part)) {
                 break;
+            }
             const std::uint8_t code = kKeywordCodes[c];
-            if (code == 0)
+            if (code == 0) {
                 keywordPossible = false;
+            }
             key = (key << 5) | code;
             ++m_p;
         }
         const auto length = m_p - start;
         TokenKind kind = TokenKind::Identifier;
-        if (keywordPossible && length >= 2 && length <= kMaxKeywordLength)
+        if (keywordPossible && length >= 2 && length <= kMaxKeywordLength) {
             kind = m_keywords.find(key);
+        }
         push(kind, start);
     }
 
@@ -509,15 +548,19 @@ private:
     {
         const std::uint8_t cls = hex ? HexDigit : Digit;
         for (;;) {
-            while (hasClass(*m_p, cls))
+            while (hasClass(*m_p, cls)) {
                 ++m_p;
-            if (*m_p != u'_')
+            }
+            if (*m_p != u'_') {
                 return;
+            }
             const char16_t *separators = m_p;
-            while (*m_p == u'_')
+            while (*m_p == u'_') {
                 ++m_p;
-            if (hasClass(*m_p, cls))
+            }
+            if (hasClass(*m_p, cls)) {
                 continue;
+            }
             diagnose(u"Digit separators ('_') in a number literal can only be placed between "
                      "two digits."_s,
                      offsetOf(separators), static_cast<std::int32_t>(m_p - separators));
@@ -530,16 +573,18 @@ private:
         const char16_t *start = m_p;
         if (*m_p == u'0' && (at(1, u'x') || at(1, u'X'))) {
             m_p += 2;
-            if (m_p < m_end && hasClass(*m_p, HexDigit))
+            if (m_p < m_end && hasClass(*m_p, HexDigit)) {
                 digits(true);
-            else
+            } else {
                 diagnose(u"Hexadecimal digit expected."_s, offsetOf(start), 2);
+            }
             push(TokenKind::HexInteger, start);
             return;
         }
         TokenKind kind = TokenKind::Integer;
-        if (*m_p != u'.')
+        if (*m_p != u'.') {
             digits(false);
+        }
         if (m_p + 1 < m_end && *m_p == u'.' && hasClass(m_p[1], Digit)) {
             ++m_p;
             digits(false);
@@ -547,13 +592,15 @@ private:
         }
         if (m_p < m_end && (*m_p == u'e' || *m_p == u'E')) {
             const char16_t *exponent = m_p + 1;
-            if (exponent < m_end && (*exponent == u'+' || *exponent == u'-'))
+            if (exponent < m_end && (*exponent == u'+' || *exponent == u'-')) {
                 ++exponent;
+            }
             m_p = exponent;
-            if (m_p < m_end && hasClass(*m_p, Digit))
+            if (m_p < m_end && hasClass(*m_p, Digit)) {
                 digits(false);
-            else
+            } else {
                 diagnose(u"Decimal digit expected."_s, offsetOf(m_p), 0);
+            }
             kind = TokenKind::Double;
         }
         push(kind, start);
@@ -562,13 +609,15 @@ private:
     /// A string literal from its opening quote (or `r`).
     void string(const char16_t *start, std::uint8_t flags)
     {
-        if (flags & Token::Raw)
+        if (flags & Token::Raw) {
             ++m_p;
+        }
         const char16_t quote = *m_p;
         bool triple = at(1, quote) && at(2, quote);
         m_p += triple ? 3 : 1;
-        if (triple)
+        if (triple) {
             flags |= Token::Triple;
+        }
         stringContent(start, offsetOf(start), quote, triple, flags);
     }
 
@@ -577,8 +626,9 @@ private:
     void stringContent(const char16_t *partStart, std::int32_t stringStart, char16_t quote,
                        bool triple, std::uint8_t flags)
     {
-        if (triple)
+        if (triple) {
             flags |= Token::Triple;
+        }
         const bool raw = flags & Token::Raw;
         for (;;) {
             // Plain content first: everything but the quote, `\\`, `$` and control characters.
@@ -587,8 +637,9 @@ private:
                 ++m_p;
                 c = *m_p;
             }
-            if (m_p >= m_end)
+            if (m_p >= m_end) {
                 break;
+            }
             if (c == quote) {
                 if (!triple) {
                     ++m_p;
@@ -644,8 +695,9 @@ private:
     {
         const char16_t *start = m_p;
         ++m_p;
-        if (m_p >= m_end)
+        if (m_p >= m_end) {
             return;
+        }
         const char16_t kind = *m_p++;
         auto hexRun = [this](int max) {
             int count = 0;
@@ -660,10 +712,11 @@ private:
             return std::pair{count, value};
         };
         if (kind == u'x') {
-            if (hexRun(2).first != 2)
+            if (hexRun(2).first != 2) {
                 diagnose(u"An escape sequence starting with '\\x' must be followed by 2 "
                          "hexadecimal digits."_s,
                          offsetOf(start), static_cast<std::int32_t>(m_p - start));
+            }
         } else if (kind == u'u') {
             if (m_p < m_end && *m_p == u'{') {
                 ++m_p;
@@ -683,10 +736,11 @@ private:
                              offsetOf(start), length);
                 }
             } else if (m_p < m_end && hasClass(*m_p, HexDigit)) {
-                if (hexRun(4).first != 4)
+                if (hexRun(4).first != 4) {
                     diagnose(u"An escape sequence starting with '\\u' must be followed by 4 "
                              "hexadecimal digits."_s,
                              offsetOf(start), static_cast<std::int32_t>(m_p - start));
+                }
             } else {
                 diagnose(u"An escape sequence starting with '\\u' must be followed by 4 "
                          "hexadecimal digits or from 1 to 6 digits between '{' and '}'."_s,

@@ -13,7 +13,8 @@ namespace pavlune::dart {
 
 /// The tokens of one text. `tokens` always ends with an `Eof` token, whose comments are the
 /// comments after the last real token.
-struct Scan {
+struct Scan
+{
     QString text;
     std::vector<Token> tokens;
     std::vector<Comment> comments;

@@ -34,11 +34,13 @@ const VariableDeclaration *onlyVariable(const CompilationUnitMember *member, std
 {
     const auto *decl = dyn_cast<TopLevelVariableDeclaration>(member);
     if (!decl || !decl->metadata().empty() || decl->externalKeyword() || !decl->variables() ||
-        !decl->semicolon() || decl->semicolon()->offset != semicolon)
+        !decl->semicolon() || decl->semicolon()->offset != semicolon) {
         return nullptr;
+    }
     const NodeList<VariableDeclaration> variables = decl->variables()->variables();
-    if (variables.size() != 1 || !variables[0]->initializer())
+    if (variables.size() != 1 || !variables[0]->initializer()) {
         return nullptr;
+    }
     return variables[0];
 }
 
@@ -63,8 +65,9 @@ Snippet::Snippet(Kind kind, const QString &text, std::int32_t origin)
         mapped.length = toSnippet(d.offset + d.length) - mapped.offset;
         m_diagnostics.push_back(std::move(mapped));
     }
-    if (!hasErrors())
+    if (!hasErrors()) {
         checkShape();
+    }
 }
 
 Snippet Snippet::expression(const QString &text, std::int32_t origin)
@@ -104,16 +107,18 @@ void Snippet::checkShape()
 {
     const CompilationUnit *unit = m_tree->unit();
     if (!unit || unit->scriptTag() || !unit->directives().empty() ||
-        unit->declarations().size() != 1)
+        unit->declarations().size() != 1) {
         return;
+    }
     const CompilationUnitMember *member = unit->declarations()[0];
     // Where the wrapper's own text after the snippet starts.
     const std::int32_t holeEnd = m_prefixLength + static_cast<std::int32_t>(m_text.size());
 
     switch (m_kind) {
     case Kind::Expression:
-        if (const VariableDeclaration *v = onlyVariable(member, holeEnd))
+        if (const VariableDeclaration *v = onlyVariable(member, holeEnd)) {
             m_expression = v->initializer();
+        }
         break;
     case Kind::Condition: {
         const VariableDeclaration *v = onlyVariable(member, holeEnd + 1);
@@ -121,8 +126,9 @@ void Snippet::checkShape()
         // The parentheses must be the wrapper's: "a) || (b" parses, as "(a) || (b)".
         if (parens && parens->leftParenthesis() &&
             parens->leftParenthesis()->offset == m_prefixLength - 1 && parens->rightParenthesis() &&
-            parens->rightParenthesis()->offset == holeEnd)
+            parens->rightParenthesis()->offset == holeEnd) {
             m_expression = parens->expression();
+        }
         break;
     }
     case Kind::FunctionBody: {
@@ -132,8 +138,9 @@ void Snippet::checkShape()
         const Block *block = body ? body->block() : nullptr;
         // The braces must be the wrapper's: "} void g() {" parses, as two functions.
         if (block && block->leftBracket() && block->leftBracket()->offset == m_prefixLength - 2 &&
-            block->rightBracket() && block->rightBracket()->offset == holeEnd + 1)
+            block->rightBracket() && block->rightBracket()->offset == holeEnd + 1) {
             m_block = block;
+        }
         break;
     }
     }

@@ -70,16 +70,18 @@ public:
     void write(const Node *n)
     {
         const DepthGuard guard(m_depth, opensNestingLevel(n) ? 1 : 0);
-        if (guard.tooDeep())
+        if (guard.tooDeep()) {
             m_out += n->source();
-        else
+        } else {
             n->accept(*this);
+        }
     }
 
     void node(const Node *n, QStringView prefix = {}, QStringView suffix = {})
     {
-        if (!n)
+        if (!n) {
             return;
+        }
         m_out += prefix;
         write(n);
         m_out += suffix;
@@ -89,13 +91,15 @@ public:
     void list(NodeList<T> items, QStringView separator, QStringView prefix = {},
               QStringView suffix = {})
     {
-        if (items.empty())
+        if (items.empty()) {
             return;
+        }
         m_out += prefix;
         bool first = true;
         for (const T *item : items) {
-            if (!first)
+            if (!first) {
                 m_out += separator;
+            }
             first = false;
             write(item);
         }
@@ -104,8 +108,9 @@ public:
 
     void token(const Node &owner, const Token *t, QStringView prefix = {}, QStringView suffix = {})
     {
-        if (!t)
+        if (!t) {
             return;
+        }
         m_out += prefix;
         m_out += owner.lexeme(t);
         m_out += suffix;
@@ -115,23 +120,28 @@ public:
 
     void operand(Precedence parentPrecedence, const Expression *e)
     {
-        if (!e)
+        if (!e) {
             return;
+        }
         const bool parens = precedenceOf(e) < parentPrecedence;
-        if (parens)
+        if (parens) {
             m_out += u'(';
+        }
         write(e);
-        if (parens)
+        if (parens) {
             m_out += u')';
+        }
     }
 
     /// A body after a signature: a blank before it unless it is the `;` of an empty body.
     void functionBody(const FunctionBody *body)
     {
-        if (!body)
+        if (!body) {
             return;
-        if (!isa<EmptyFunctionBody>(body))
+        }
+        if (!isa<EmptyFunctionBody>(body)) {
             m_out += u' ';
+        }
         write(body);
     }
 
@@ -156,8 +166,9 @@ public:
         m_out += u'#';
         bool first = true;
         for (const Token *t : n.components()) {
-            if (!first)
+            if (!first) {
                 m_out += u'.';
+            }
             first = false;
             m_out += n.lexeme(t);
         }
@@ -187,8 +198,9 @@ public:
     }
     void visitPropertyAccess(const PropertyAccess &n) override
     {
-        if (!n.isCascaded())
+        if (!n.isCascaded()) {
             node(n.target());
+        }
         token(n, n.operator_());
         node(n.propertyName());
     }
@@ -229,10 +241,11 @@ public:
     }
     void visitIndexExpression(const IndexExpression &n) override
     {
-        if (n.isCascaded())
+        if (n.isCascaded()) {
             token(n, n.period());
-        else
+        } else {
             node(n.target());
+        }
         token(n, n.question());
         token(n, n.leftBracket());
         node(n.index());
@@ -417,8 +430,9 @@ public:
     }
     void visitForStatement(const ForStatement &n) override
     {
-        if (n.awaitKeyword())
+        if (n.awaitKeyword()) {
             m_out += u"await ";
+        }
         m_out += u"for (";
         node(n.forLoopParts());
         m_out += u") ";
@@ -517,8 +531,9 @@ public:
         m_out += u"import ";
         node(n.uri());
         list(n.configurations(), u" ", u" ");
-        if (n.deferredKeyword())
+        if (n.deferredKeyword()) {
             m_out += u" deferred";
+        }
         node(n.prefix(), u" as ");
         list(n.combinators(), u" ", u" ");
         m_out += u';';
@@ -566,8 +581,9 @@ public:
     template <typename C> void classModifiers(const C &n)
     {
         for (const Token *t : {n.abstractKeyword(), n.sealedKeyword(), n.baseKeyword(),
-                               n.interfaceKeyword(), n.finalKeyword(), n.mixinKeyword()})
+                               n.interfaceKeyword(), n.finalKeyword(), n.mixinKeyword()}) {
             token(n, t, {}, u" ");
+        }
     }
 
     void visitClassDeclaration(const ClassDeclaration &n) override
@@ -746,8 +762,9 @@ public:
         node(n.importPrefix());
         token(n, n.name());
         node(n.typeArguments());
-        if (n.question())
+        if (n.question()) {
             m_out += u'?';
+        }
     }
     void visitGenericFunctionType(const GenericFunctionType &n) override
     {
@@ -756,21 +773,24 @@ public:
         m_out += u" Function";
         node(n.typeParameters());
         node(n.parameters());
-        if (n.question())
+        if (n.question()) {
             m_out += u'?';
+        }
     }
     void visitRecordTypeAnnotation(const RecordTypeAnnotation &n) override
     {
         m_out += u'(';
         if (!n.positionalFields().empty()) {
             list(n.positionalFields(), u", ");
-            if (n.namedFields())
+            if (n.namedFields()) {
                 m_out += u", ";
+            }
         }
         node(n.namedFields());
         m_out += u')';
-        if (n.question())
+        if (n.question()) {
             m_out += u'?';
+        }
     }
 
     // ---- Formal parameters ------------------------------------------------------------------
@@ -782,8 +802,9 @@ public:
         token(n, n.covariantKeyword(), {}, u" ");
         token(n, n.keyword(), {}, u" ");
         node(n.type());
-        if (n.type() && n.name())
+        if (n.type() && n.name()) {
             m_out += u' ';
+        }
         token(n, n.name());
     }
     /// `this.x` and `super.x`, possibly typed and function-typed.
@@ -798,8 +819,9 @@ public:
         token(n, n.name());
         node(n.typeParameters());
         node(n.parameters());
-        if (n.question())
+        if (n.question()) {
             m_out += u'?';
+        }
     }
     void visitFieldFormalParameter(const FieldFormalParameter &n) override
     {
@@ -819,15 +841,17 @@ public:
         token(n, n.name());
         node(n.typeParameters());
         node(n.parameters());
-        if (n.question())
+        if (n.question()) {
             m_out += u'?';
+        }
     }
     void visitDefaultFormalParameter(const DefaultFormalParameter &n) override
     {
         node(n.parameter());
         if (const Token *separator = n.separator()) {
-            if (separator->isNot(TokenKind::Colon))
+            if (separator->isNot(TokenKind::Colon)) {
                 m_out += u' ';
+            }
             token(n, separator);
             node(n.defaultValue(), u" ");
         }
@@ -839,8 +863,9 @@ public:
         QStringView groupEnd;
         bool first = true;
         for (const FormalParameter *p : n.parameters()) {
-            if (!first)
+            if (!first) {
                 m_out += u", ";
+            }
             first = false;
             if (groupEnd.isEmpty()) {
                 if (const auto *d = dyn_cast<DefaultFormalParameter>(p)) {
@@ -858,11 +883,13 @@ public:
 
     void bodyKeyword(const FunctionBody &n, const Token *keyword, const Token *star)
     {
-        if (!keyword)
+        if (!keyword) {
             return;
+        }
         token(n, keyword);
-        if (star)
+        if (star) {
             m_out += u'*';
+        }
         m_out += u' ';
     }
     void visitBlockFunctionBody(const BlockFunctionBody &n) override
@@ -875,8 +902,9 @@ public:
         bodyKeyword(n, n.keyword(), n.star());
         token(n, n.functionDefinition(), {}, u" ");
         node(n.expression());
-        if (n.semicolon())
+        if (n.semicolon()) {
             m_out += u';';
+        }
     }
     void visitEmptyFunctionBody(const EmptyFunctionBody &) override { m_out += u';'; }
     void visitNativeFunctionBody(const NativeFunctionBody &n) override
@@ -1013,8 +1041,9 @@ public:
     {
         m_out += u'(';
         list(n.fields(), u", ");
-        if (n.fields().size() == 1)
+        if (n.fields().size() == 1) {
             m_out += u',';
+        }
         m_out += u')';
     }
     void visitObjectPattern(const ObjectPattern &n) override
@@ -1228,8 +1257,9 @@ public:
     {
         node(n.exceptionType(), u"on ");
         if (n.catchKeyword()) {
-            if (n.exceptionType())
+            if (n.exceptionType()) {
                 m_out += u' ';
+            }
             m_out += u"catch (";
             node(n.exceptionParameter());
             node(n.stackTraceParameter(), u", ");
@@ -1336,8 +1366,9 @@ private:
 QString SourcePrinter::print(const Node *node)
 {
     QString out;
-    if (!node)
+    if (!node) {
         return out;
+    }
     out.reserve(node->length());
     Writer writer(out);
     writer.write(node);

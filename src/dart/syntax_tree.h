@@ -16,7 +16,8 @@ namespace pavlune::dart {
 /// The result of one parse: the scanned text, the nodes (in an arena) and the diagnostics of
 /// scanner and parser. Immutable once built; shared as `std::shared_ptr<const SyntaxTree>`
 /// and safe to read from several threads.
-class SyntaxTree {
+class SyntaxTree
+{
 public:
     SyntaxTree(const SyntaxTree &) = delete;
     SyntaxTree &operator=(const SyntaxTree &) = delete;
@@ -51,8 +52,9 @@ public:
     int tokenIndex(const Token *token) const
     {
         const Token *first = m_scan.tokens.data();
-        if (token < first || token >= first + m_scan.tokens.size())
+        if (token < first || token >= first + m_scan.tokens.size()) {
             return -1;
+        }
         return static_cast<int>(token - first);
     }
 

@@ -5,7 +5,8 @@
 namespace pavlune::dart {
 namespace {
 
-struct KindInfo {
+struct KindInfo
+{
     std::string_view name;
     std::string_view spelling;
     KeywordGroup group;
@@ -21,14 +22,20 @@ constexpr std::array kKindInfo = {
 
 } // namespace
 
-std::string_view tokenKindName(TokenKind kind) { return kKindInfo[static_cast<size_t>(kind)].name; }
+std::string_view tokenKindName(TokenKind kind)
+{
+    return kKindInfo[static_cast<size_t>(kind)].name;
+}
 
 std::string_view tokenSpelling(TokenKind kind)
 {
     return kKindInfo[static_cast<size_t>(kind)].spelling;
 }
 
-KeywordGroup keywordGroup(TokenKind kind) { return kKindInfo[static_cast<size_t>(kind)].group; }
+KeywordGroup keywordGroup(TokenKind kind)
+{
+    return kKindInfo[static_cast<size_t>(kind)].group;
+}
 
 Precedence binaryPrecedence(TokenKind kind)
 {

@@ -28,152 +28,152 @@ namespace pavlune::dart {
 //
 // `>>`, `>>>`, `>=`, `>>=` and `>>>=` are scanned whole; the parser splits them where a `>`
 // closes type arguments.
-#define PAVLUNE_DART_TOKENS(TOKEN, KEYWORD)                                                      \
-    TOKEN(Eof, "")                                                                               \
-    TOKEN(Identifier, "")                                                                        \
-    TOKEN(Integer, "")                                                                           \
-    TOKEN(HexInteger, "")                                                                        \
-    TOKEN(Double, "")                                                                            \
-    TOKEN(String, "")                                                                            \
-    TOKEN(InterpolationExpression, "${")                                                         \
-    TOKEN(InterpolationIdentifier, "$")                                                          \
-    TOKEN(ScriptTag, "")                                                                         \
-    TOKEN(Unknown, "")                                                                           \
-    /* separators */                                                                             \
-    TOKEN(OpenParen, "(")                                                                        \
-    TOKEN(CloseParen, ")")                                                                       \
-    TOKEN(OpenSquare, "[")                                                                       \
-    TOKEN(CloseSquare, "]")                                                                      \
-    TOKEN(OpenCurly, "{")                                                                        \
-    TOKEN(CloseCurly, "}")                                                                       \
-    TOKEN(Semicolon, ";")                                                                        \
-    TOKEN(Comma, ",")                                                                            \
-    TOKEN(Colon, ":")                                                                            \
-    TOKEN(Hash, "#")                                                                             \
-    TOKEN(At, "@")                                                                               \
-    TOKEN(Backslash, "\\")                                                                       \
-    /* operators */                                                                              \
-    TOKEN(Period, ".")                                                                           \
-    TOKEN(PeriodPeriod, "..")                                                                    \
-    TOKEN(PeriodPeriodPeriod, "...")                                                             \
-    TOKEN(PeriodPeriodPeriodQuestion, "...?")                                                    \
-    TOKEN(Question, "?")                                                                         \
-    TOKEN(QuestionPeriod, "?.")                                                                  \
-    TOKEN(QuestionPeriodPeriod, "?..")                                                           \
-    TOKEN(QuestionQuestion, "??")                                                                \
-    TOKEN(QuestionQuestionEq, "?\?=")                                                            \
-    TOKEN(Eq, "=")                                                                               \
-    TOKEN(EqEq, "==")                                                                            \
-    TOKEN(FunctionArrow, "=>")                                                                   \
-    TOKEN(Bang, "!")                                                                             \
-    TOKEN(BangEq, "!=")                                                                          \
-    TOKEN(Lt, "<")                                                                               \
-    TOKEN(LtEq, "<=")                                                                            \
-    TOKEN(LtLt, "<<")                                                                            \
-    TOKEN(LtLtEq, "<<=")                                                                         \
-    TOKEN(Gt, ">")                                                                               \
-    TOKEN(GtEq, ">=")                                                                            \
-    TOKEN(GtGt, ">>")                                                                            \
-    TOKEN(GtGtEq, ">>=")                                                                         \
-    TOKEN(GtGtGt, ">>>")                                                                         \
-    TOKEN(GtGtGtEq, ">>>=")                                                                      \
-    TOKEN(Plus, "+")                                                                             \
-    TOKEN(PlusEq, "+=")                                                                          \
-    TOKEN(PlusPlus, "++")                                                                        \
-    TOKEN(Minus, "-")                                                                            \
-    TOKEN(MinusEq, "-=")                                                                         \
-    TOKEN(MinusMinus, "--")                                                                      \
-    TOKEN(Star, "*")                                                                             \
-    TOKEN(StarEq, "*=")                                                                          \
-    TOKEN(Slash, "/")                                                                            \
-    TOKEN(SlashEq, "/=")                                                                         \
-    TOKEN(Percent, "%")                                                                          \
-    TOKEN(PercentEq, "%=")                                                                       \
-    TOKEN(TildeSlash, "~/")                                                                      \
-    TOKEN(TildeSlashEq, "~/=")                                                                   \
-    TOKEN(Tilde, "~")                                                                            \
-    TOKEN(Amp, "&")                                                                              \
-    TOKEN(AmpEq, "&=")                                                                           \
-    TOKEN(AmpAmp, "&&")                                                                          \
-    TOKEN(AmpAmpEq, "&&=")                                                                       \
-    TOKEN(Bar, "|")                                                                              \
-    TOKEN(BarEq, "|=")                                                                           \
-    TOKEN(BarBar, "||")                                                                          \
-    TOKEN(BarBarEq, "||=")                                                                       \
-    TOKEN(Caret, "^")                                                                            \
-    TOKEN(CaretEq, "^=")                                                                         \
-    TOKEN(Index, "[]")                                                                           \
-    TOKEN(IndexEq, "[]=")                                                                        \
-    /* reserved words */                                                                         \
-    KEYWORD(KwAssert, "assert", Reserved)                                                        \
-    KEYWORD(KwBreak, "break", Reserved)                                                          \
-    KEYWORD(KwCase, "case", Reserved)                                                            \
-    KEYWORD(KwCatch, "catch", Reserved)                                                          \
-    KEYWORD(KwClass, "class", Reserved)                                                          \
-    KEYWORD(KwConst, "const", Reserved)                                                          \
-    KEYWORD(KwContinue, "continue", Reserved)                                                    \
-    KEYWORD(KwDefault, "default", Reserved)                                                      \
-    KEYWORD(KwDo, "do", Reserved)                                                                \
-    KEYWORD(KwElse, "else", Reserved)                                                            \
-    KEYWORD(KwEnum, "enum", Reserved)                                                            \
-    KEYWORD(KwExtends, "extends", Reserved)                                                      \
-    KEYWORD(KwFalse, "false", Reserved)                                                          \
-    KEYWORD(KwFinal, "final", Reserved)                                                          \
-    KEYWORD(KwFinally, "finally", Reserved)                                                      \
-    KEYWORD(KwFor, "for", Reserved)                                                              \
-    KEYWORD(KwIf, "if", Reserved)                                                                \
-    KEYWORD(KwIn, "in", Reserved)                                                                \
-    KEYWORD(KwIs, "is", Reserved)                                                                \
-    KEYWORD(KwNew, "new", Reserved)                                                              \
-    KEYWORD(KwNull, "null", Reserved)                                                            \
-    KEYWORD(KwRethrow, "rethrow", Reserved)                                                      \
-    KEYWORD(KwReturn, "return", Reserved)                                                        \
-    KEYWORD(KwSuper, "super", Reserved)                                                          \
-    KEYWORD(KwSwitch, "switch", Reserved)                                                        \
-    KEYWORD(KwThis, "this", Reserved)                                                            \
-    KEYWORD(KwThrow, "throw", Reserved)                                                          \
-    KEYWORD(KwTrue, "true", Reserved)                                                            \
-    KEYWORD(KwTry, "try", Reserved)                                                              \
-    KEYWORD(KwVar, "var", Reserved)                                                              \
-    KEYWORD(KwVoid, "void", Reserved)                                                            \
-    KEYWORD(KwWhile, "while", Reserved)                                                          \
-    KEYWORD(KwWith, "with", Reserved)                                                            \
-    /* built-in identifiers */                                                                   \
-    KEYWORD(KwAbstract, "abstract", BuiltIn)                                                     \
-    KEYWORD(KwAs, "as", BuiltIn)                                                                 \
-    KEYWORD(KwCovariant, "covariant", BuiltIn)                                                   \
-    KEYWORD(KwDeferred, "deferred", BuiltIn)                                                     \
-    KEYWORD(KwDynamic, "dynamic", BuiltIn)                                                       \
-    KEYWORD(KwExport, "export", BuiltIn)                                                         \
-    KEYWORD(KwExtension, "extension", BuiltIn)                                                   \
-    KEYWORD(KwExternal, "external", BuiltIn)                                                     \
-    KEYWORD(KwFactory, "factory", BuiltIn)                                                       \
-    KEYWORD(KwFunction, "Function", BuiltIn)                                                     \
-    KEYWORD(KwGet, "get", BuiltIn)                                                               \
-    KEYWORD(KwImplements, "implements", BuiltIn)                                                 \
-    KEYWORD(KwImport, "import", BuiltIn)                                                         \
-    KEYWORD(KwInterface, "interface", BuiltIn)                                                   \
-    KEYWORD(KwLate, "late", BuiltIn)                                                             \
-    KEYWORD(KwLibrary, "library", BuiltIn)                                                       \
-    KEYWORD(KwMixin, "mixin", BuiltIn)                                                           \
-    KEYWORD(KwOperator, "operator", BuiltIn)                                                     \
-    KEYWORD(KwPart, "part", BuiltIn)                                                             \
-    KEYWORD(KwRequired, "required", BuiltIn)                                                     \
-    KEYWORD(KwSet, "set", BuiltIn)                                                               \
-    KEYWORD(KwStatic, "static", BuiltIn)                                                         \
-    KEYWORD(KwTypedef, "typedef", BuiltIn)                                                       \
-    /* pseudo keywords */                                                                        \
-    KEYWORD(KwAsync, "async", Pseudo)                                                            \
-    KEYWORD(KwAwait, "await", Pseudo)                                                            \
-    KEYWORD(KwBase, "base", Pseudo)                                                              \
-    KEYWORD(KwHide, "hide", Pseudo)                                                              \
-    KEYWORD(KwOf, "of", Pseudo)                                                                  \
-    KEYWORD(KwOn, "on", Pseudo)                                                                  \
-    KEYWORD(KwSealed, "sealed", Pseudo)                                                          \
-    KEYWORD(KwShow, "show", Pseudo)                                                              \
-    KEYWORD(KwSync, "sync", Pseudo)                                                              \
-    KEYWORD(KwType, "type", Pseudo)                                                              \
-    KEYWORD(KwWhen, "when", Pseudo)                                                              \
+#define PAVLUNE_DART_TOKENS(TOKEN, KEYWORD)                                                        \
+    TOKEN(Eof, "")                                                                                 \
+    TOKEN(Identifier, "")                                                                          \
+    TOKEN(Integer, "")                                                                             \
+    TOKEN(HexInteger, "")                                                                          \
+    TOKEN(Double, "")                                                                              \
+    TOKEN(String, "")                                                                              \
+    TOKEN(InterpolationExpression, "${")                                                           \
+    TOKEN(InterpolationIdentifier, "$")                                                            \
+    TOKEN(ScriptTag, "")                                                                           \
+    TOKEN(Unknown, "")                                                                             \
+    /* separators */                                                                               \
+    TOKEN(OpenParen, "(")                                                                          \
+    TOKEN(CloseParen, ")")                                                                         \
+    TOKEN(OpenSquare, "[")                                                                         \
+    TOKEN(CloseSquare, "]")                                                                        \
+    TOKEN(OpenCurly, "{")                                                                          \
+    TOKEN(CloseCurly, "}")                                                                         \
+    TOKEN(Semicolon, ";")                                                                          \
+    TOKEN(Comma, ",")                                                                              \
+    TOKEN(Colon, ":")                                                                              \
+    TOKEN(Hash, "#")                                                                               \
+    TOKEN(At, "@")                                                                                 \
+    TOKEN(Backslash, "\\")                                                                         \
+    /* operators */                                                                                \
+    TOKEN(Period, ".")                                                                             \
+    TOKEN(PeriodPeriod, "..")                                                                      \
+    TOKEN(PeriodPeriodPeriod, "...")                                                               \
+    TOKEN(PeriodPeriodPeriodQuestion, "...?")                                                      \
+    TOKEN(Question, "?")                                                                           \
+    TOKEN(QuestionPeriod, "?.")                                                                    \
+    TOKEN(QuestionPeriodPeriod, "?..")                                                             \
+    TOKEN(QuestionQuestion, "??")                                                                  \
+    TOKEN(QuestionQuestionEq, "?\?=")                                                              \
+    TOKEN(Eq, "=")                                                                                 \
+    TOKEN(EqEq, "==")                                                                              \
+    TOKEN(FunctionArrow, "=>")                                                                     \
+    TOKEN(Bang, "!")                                                                               \
+    TOKEN(BangEq, "!=")                                                                            \
+    TOKEN(Lt, "<")                                                                                 \
+    TOKEN(LtEq, "<=")                                                                              \
+    TOKEN(LtLt, "<<")                                                                              \
+    TOKEN(LtLtEq, "<<=")                                                                           \
+    TOKEN(Gt, ">")                                                                                 \
+    TOKEN(GtEq, ">=")                                                                              \
+    TOKEN(GtGt, ">>")                                                                              \
+    TOKEN(GtGtEq, ">>=")                                                                           \
+    TOKEN(GtGtGt, ">>>")                                                                           \
+    TOKEN(GtGtGtEq, ">>>=")                                                                        \
+    TOKEN(Plus, "+")                                                                               \
+    TOKEN(PlusEq, "+=")                                                                            \
+    TOKEN(PlusPlus, "++")                                                                          \
+    TOKEN(Minus, "-")                                                                              \
+    TOKEN(MinusEq, "-=")                                                                           \
+    TOKEN(MinusMinus, "--")                                                                        \
+    TOKEN(Star, "*")                                                                               \
+    TOKEN(StarEq, "*=")                                                                            \
+    TOKEN(Slash, "/")                                                                              \
+    TOKEN(SlashEq, "/=")                                                                           \
+    TOKEN(Percent, "%")                                                                            \
+    TOKEN(PercentEq, "%=")                                                                         \
+    TOKEN(TildeSlash, "~/")                                                                        \
+    TOKEN(TildeSlashEq, "~/=")                                                                     \
+    TOKEN(Tilde, "~")                                                                              \
+    TOKEN(Amp, "&")                                                                                \
+    TOKEN(AmpEq, "&=")                                                                             \
+    TOKEN(AmpAmp, "&&")                                                                            \
+    TOKEN(AmpAmpEq, "&&=")                                                                         \
+    TOKEN(Bar, "|")                                                                                \
+    TOKEN(BarEq, "|=")                                                                             \
+    TOKEN(BarBar, "||")                                                                            \
+    TOKEN(BarBarEq, "||=")                                                                         \
+    TOKEN(Caret, "^")                                                                              \
+    TOKEN(CaretEq, "^=")                                                                           \
+    TOKEN(Index, "[]")                                                                             \
+    TOKEN(IndexEq, "[]=")                                                                          \
+    /* reserved words */                                                                           \
+    KEYWORD(KwAssert, "assert", Reserved)                                                          \
+    KEYWORD(KwBreak, "break", Reserved)                                                            \
+    KEYWORD(KwCase, "case", Reserved)                                                              \
+    KEYWORD(KwCatch, "catch", Reserved)                                                            \
+    KEYWORD(KwClass, "class", Reserved)                                                            \
+    KEYWORD(KwConst, "const", Reserved)                                                            \
+    KEYWORD(KwContinue, "continue", Reserved)                                                      \
+    KEYWORD(KwDefault, "default", Reserved)                                                        \
+    KEYWORD(KwDo, "do", Reserved)                                                                  \
+    KEYWORD(KwElse, "else", Reserved)                                                              \
+    KEYWORD(KwEnum, "enum", Reserved)                                                              \
+    KEYWORD(KwExtends, "extends", Reserved)                                                        \
+    KEYWORD(KwFalse, "false", Reserved)                                                            \
+    KEYWORD(KwFinal, "final", Reserved)                                                            \
+    KEYWORD(KwFinally, "finally", Reserved)                                                        \
+    KEYWORD(KwFor, "for", Reserved)                                                                \
+    KEYWORD(KwIf, "if", Reserved)                                                                  \
+    KEYWORD(KwIn, "in", Reserved)                                                                  \
+    KEYWORD(KwIs, "is", Reserved)                                                                  \
+    KEYWORD(KwNew, "new", Reserved)                                                                \
+    KEYWORD(KwNull, "null", Reserved)                                                              \
+    KEYWORD(KwRethrow, "rethrow", Reserved)                                                        \
+    KEYWORD(KwReturn, "return", Reserved)                                                          \
+    KEYWORD(KwSuper, "super", Reserved)                                                            \
+    KEYWORD(KwSwitch, "switch", Reserved)                                                          \
+    KEYWORD(KwThis, "this", Reserved)                                                              \
+    KEYWORD(KwThrow, "throw", Reserved)                                                            \
+    KEYWORD(KwTrue, "true", Reserved)                                                              \
+    KEYWORD(KwTry, "try", Reserved)                                                                \
+    KEYWORD(KwVar, "var", Reserved)                                                                \
+    KEYWORD(KwVoid, "void", Reserved)                                                              \
+    KEYWORD(KwWhile, "while", Reserved)                                                            \
+    KEYWORD(KwWith, "with", Reserved)                                                              \
+    /* built-in identifiers */                                                                     \
+    KEYWORD(KwAbstract, "abstract", BuiltIn)                                                       \
+    KEYWORD(KwAs, "as", BuiltIn)                                                                   \
+    KEYWORD(KwCovariant, "covariant", BuiltIn)                                                     \
+    KEYWORD(KwDeferred, "deferred", BuiltIn)                                                       \
+    KEYWORD(KwDynamic, "dynamic", BuiltIn)                                                         \
+    KEYWORD(KwExport, "export", BuiltIn)                                                           \
+    KEYWORD(KwExtension, "extension", BuiltIn)                                                     \
+    KEYWORD(KwExternal, "external", BuiltIn)                                                       \
+    KEYWORD(KwFactory, "factory", BuiltIn)                                                         \
+    KEYWORD(KwFunction, "Function", BuiltIn)                                                       \
+    KEYWORD(KwGet, "get", BuiltIn)                                                                 \
+    KEYWORD(KwImplements, "implements", BuiltIn)                                                   \
+    KEYWORD(KwImport, "import", BuiltIn)                                                           \
+    KEYWORD(KwInterface, "interface", BuiltIn)                                                     \
+    KEYWORD(KwLate, "late", BuiltIn)                                                               \
+    KEYWORD(KwLibrary, "library", BuiltIn)                                                         \
+    KEYWORD(KwMixin, "mixin", BuiltIn)                                                             \
+    KEYWORD(KwOperator, "operator", BuiltIn)                                                       \
+    KEYWORD(KwPart, "part", BuiltIn)                                                               \
+    KEYWORD(KwRequired, "required", BuiltIn)                                                       \
+    KEYWORD(KwSet, "set", BuiltIn)                                                                 \
+    KEYWORD(KwStatic, "static", BuiltIn)                                                           \
+    KEYWORD(KwTypedef, "typedef", BuiltIn)                                                         \
+    /* pseudo keywords */                                                                          \
+    KEYWORD(KwAsync, "async", Pseudo)                                                              \
+    KEYWORD(KwAwait, "await", Pseudo)                                                              \
+    KEYWORD(KwBase, "base", Pseudo)                                                                \
+    KEYWORD(KwHide, "hide", Pseudo)                                                                \
+    KEYWORD(KwOf, "of", Pseudo)                                                                    \
+    KEYWORD(KwOn, "on", Pseudo)                                                                    \
+    KEYWORD(KwSealed, "sealed", Pseudo)                                                            \
+    KEYWORD(KwShow, "show", Pseudo)                                                                \
+    KEYWORD(KwSync, "sync", Pseudo)                                                                \
+    KEYWORD(KwType, "type", Pseudo)                                                                \
+    KEYWORD(KwWhen, "when", Pseudo)                                                                \
     KEYWORD(KwYield, "yield", Pseudo)
 
 enum class TokenKind : std::uint8_t {
@@ -191,7 +191,10 @@ std::string_view tokenKindName(TokenKind kind);
 /// The fixed spelling of an operator, separator or keyword; empty for the other kinds.
 std::string_view tokenSpelling(TokenKind kind);
 KeywordGroup keywordGroup(TokenKind kind);
-inline bool isKeyword(TokenKind kind) { return keywordGroup(kind) != KeywordGroup::None; }
+inline bool isKeyword(TokenKind kind)
+{
+    return keywordGroup(kind) != KeywordGroup::None;
+}
 /// An identifier, or a built-in or pseudo keyword (which may stand for an identifier).
 inline bool isIdentifierLike(TokenKind kind)
 {
@@ -235,7 +238,8 @@ enum class CommentKind : std::uint8_t {
 };
 
 /// One comment, kept as trivia of the token that follows it.
-struct Comment {
+struct Comment
+{
     enum Flag : std::uint8_t {
         /// A line break stands between the previous token or comment and this comment (for the
         /// first thing in the text: between the start of the text and this comment).
@@ -255,7 +259,8 @@ struct Comment {
 
 /// A flat token: where it stands in the text and what it is. The lexeme is a view of the
 /// scanned text (`Scan::lexeme`), never a copy. Offsets and lengths count UTF-16 code units.
-struct Token {
+struct Token
+{
     enum Flag : std::uint8_t {
         /// A line break stands somewhere between the end of the previous token and this token,
         /// comments included (for the first token: between the start of the text and it).

@@ -35,7 +35,8 @@ LRESULT CALLBACK applicationWindowProc(HWND window, UINT message, WPARAM wParam,
         break;
     case WM_SETTINGCHANGE:
         // Switching between light and dark apps announces itself this way.
-        if (lParam && std::wcscmp(reinterpret_cast<const wchar_t *>(lParam), L"ImmersiveColorSet") == 0) {
+        if (lParam &&
+            std::wcscmp(reinterpret_cast<const wchar_t *>(lParam), L"ImmersiveColorSet") == 0) {
             applyTitleBarTheme(window);
         }
         break;

@@ -111,7 +111,7 @@ using WindowAttributeSetter = HRESULT(WINAPI *)(HWND, DWORD, LPCVOID, DWORD);
 void setWindowAttributeSetter(WindowAttributeSetter setter);
 HRESULT setWindowAttribute(HWND window, DWORD attribute, const void *value, DWORD size);
 
-inline constexpr DWORD darkModeAttribute = 20;       // DWMWA_USE_IMMERSIVE_DARK_MODE
+inline constexpr DWORD darkModeAttribute = 20;         // DWMWA_USE_IMMERSIVE_DARK_MODE
 inline constexpr DWORD cornerPreferenceAttribute = 33; // DWMWA_WINDOW_CORNER_PREFERENCE
 inline constexpr DWORD roundCorners = 2;               // DWMWCP_ROUND
 

@@ -94,8 +94,7 @@ void showNativeSplash(HINSTANCE instance, SplashTimer &timer, UINT dpi)
     if (splashWindow || splashBitmap) {
         return; // shown already
     }
-    splashBitmap = static_cast<HBITMAP>(LoadImageW(instance,
-                                                   MAKEINTRESOURCEW(splashBitmapResource),
+    splashBitmap = static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(splashBitmapResource),
                                                    IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (!splashBitmap) {
         return;
@@ -111,9 +110,9 @@ void showNativeSplash(HINSTANCE instance, SplashTimer &timer, UINT dpi)
     RECT area{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     const POINT origin = centredIn(area, size);
-    splashWindow = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, splashWindowClass, L"Pavlune",
-                                   WS_POPUP, origin.x, origin.y, size.cx, size.cy, nullptr,
-                                   nullptr, instance, nullptr);
+    splashWindow =
+        CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, splashWindowClass, L"Pavlune", WS_POPUP,
+                        origin.x, origin.y, size.cx, size.cy, nullptr, nullptr, instance, nullptr);
     if (!splashWindow) {
         return; // the bitmap stays until closeNativeSplash
     }

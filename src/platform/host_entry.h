@@ -19,7 +19,8 @@ enum {
 };
 
 /* The host's side of the channel "pavlune/splash". */
-typedef struct PavluneHost {
+typedef struct PavluneHost
+{
     /* The size of this structure as the host knows it, so that a later host can add members. */
     unsigned int size;
     void *context;

@@ -4,16 +4,14 @@
 
 namespace pavlune::platform {
 
-HostEntryChannel::HostEntryChannel(const PavluneHost *host)
-    : m_host(host)
-{
-}
+HostEntryChannel::HostEntryChannel(const PavluneHost *host) : m_host(host) {}
 
 QCoro::Task<HostReply> HostEntryChannel::invoke(QString method)
 {
     // A host that knows fewer members than this one has no usable `invoke`.
-    const bool usable = m_host && m_host->size >= offsetof(PavluneHost, invoke) + sizeof m_host->invoke
-                        && m_host->invoke;
+    const bool usable = m_host &&
+                        m_host->size >= offsetof(PavluneHost, invoke) + sizeof m_host->invoke &&
+                        m_host->invoke;
     if (!usable) {
         co_return HostReply::NotImplemented;
     }

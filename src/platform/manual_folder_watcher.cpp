@@ -59,9 +59,9 @@ int ManualFolderWatcher::report(const FolderEvent &event)
     std::vector<std::shared_ptr<Slot>> receivers;
     for (const std::weak_ptr<Slot> &weak : m_slots) {
         const std::shared_ptr<Slot> slot = weak.lock();
-        if (slot && slot->active
-            && (paths::equal(slot->root, event.path, rules)
-                || paths::isWithin(slot->root, event.path, rules))) {
+        if (slot && slot->active &&
+            (paths::equal(slot->root, event.path, rules) ||
+             paths::isWithin(slot->root, event.path, rules))) {
             receivers.push_back(slot);
         }
     }

@@ -30,8 +30,9 @@ ManualWindowManager::~ManualWindowManager() = default;
 void ManualWindowManager::record(const QString &name, const QString &arguments)
 {
     m_calls.append(name + u'(' + arguments + u')');
-    if (!m_failing.isEmpty() && name == m_failing)
+    if (!m_failing.isEmpty() && name == m_failing) {
         throw std::runtime_error("window operation failed: " + name.toStdString());
+    }
 }
 
 QCoro::Task<void> ManualWindowManager::waitUntilReady()
@@ -62,8 +63,9 @@ void ManualWindowManager::maximize()
 void ManualWindowManager::unmaximize()
 {
     record(QStringLiteral("unmaximize"));
-    if (!m_maximized)
+    if (!m_maximized) {
         return;
+    }
     m_maximized = false;
     Q_EMIT unmaximized();
 }
@@ -149,11 +151,13 @@ void ManualWindowManager::setPreventClose(bool preventClose)
 void ManualWindowManager::setReady(bool ready)
 {
     m_ready = ready;
-    if (!ready)
+    if (!ready) {
         return;
+    }
     const std::vector<std::coroutine_handle<>> waiters = std::exchange(m_readyWaiters, {});
-    for (const std::coroutine_handle<> waiter : waiters)
+    for (const std::coroutine_handle<> waiter : waiters) {
         waiter.resume();
+    }
 }
 
 void ManualWindowManager::setWindowState(bool fullScreen, bool maximized, bool minimized)
@@ -165,8 +169,9 @@ void ManualWindowManager::setWindowState(bool fullScreen, bool maximized, bool m
 
 void ManualWindowManager::unmaximizeBySystem()
 {
-    if (!m_maximized)
+    if (!m_maximized) {
         return;
+    }
     m_maximized = false;
     Q_EMIT unmaximized();
 }
@@ -178,8 +183,9 @@ void ManualWindowManager::requestCloseBySystem()
 
 void ManualWindowManager::closeRequest()
 {
-    if (m_closed)
+    if (m_closed) {
         return;
+    }
     if (m_preventClose) {
         Q_EMIT closeRequested();
         return;

@@ -307,8 +307,8 @@ QString canonical(const QString &path, const QString &base, PathRules rules)
 {
     // `join` keeps the drive of `base` for a root-relative "\\x" under Windows rules.
     QString result = normalize(path.isEmpty() ? base : join(base, path, rules), rules);
-    if (rules == PathRules::Windows && result.size() >= 2 && result[1] == u':'
-        && isAsciiLetter(result[0])) {
+    if (rules == PathRules::Windows && result.size() >= 2 && result[1] == u':' &&
+        isAsciiLetter(result[0])) {
         result[0] = result[0].toUpper();
     }
     return result;

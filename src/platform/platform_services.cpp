@@ -18,9 +18,8 @@ void definePlatformServices(AppScope &scope)
 {
     scope.define<TimerSource>([](AppScope &) { return std::make_unique<QtTimerSource>(); });
     defineClockAsTimers(scope);
-    scope.defineBorrowed<FolderWatcher>([](AppScope &) -> FolderWatcher & {
-        return systemFolderWatcher();
-    });
+    scope.defineBorrowed<FolderWatcher>(
+        [](AppScope &) -> FolderWatcher & { return systemFolderWatcher(); });
     scope.define<Clipboard>([](AppScope &) { return std::make_unique<MemoryClipboard>(); });
     scope.define<FrameScheduler>(
         [](AppScope &) { return std::make_unique<QueuedFrameScheduler>(); });

@@ -31,9 +31,9 @@ QCoro::Task<QStringList> findOnSearchPath(QString program, QProcessEnvironment e
 {
 #ifdef _WIN32
     QStringList found;
-    const std::vector<std::wstring> files = win::findOnSearchPath(
-        program.toStdWString(), environment.value(u"PATH"_s).toStdWString(),
-        environment.value(u"PATHEXT"_s).toStdWString());
+    const std::vector<std::wstring> files =
+        win::findOnSearchPath(program.toStdWString(), environment.value(u"PATH"_s).toStdWString(),
+                              environment.value(u"PATHEXT"_s).toStdWString());
     for (const std::wstring &file : files) {
         found.append(QString::fromStdWString(file));
     }

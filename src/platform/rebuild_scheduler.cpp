@@ -9,14 +9,16 @@ RebuildScheduler::RebuildScheduler(FrameScheduler &frames, std::function<void()>
 
 RebuildScheduler::~RebuildScheduler()
 {
-    if (m_pending != 0)
+    if (m_pending != 0) {
         m_frames.cancel(m_pending);
+    }
 }
 
 void RebuildScheduler::request()
 {
-    if (m_pending == 0)
+    if (m_pending == 0) {
         m_pending = m_frames.postFrameCallback([this] { run(); });
+    }
 }
 
 void RebuildScheduler::run()

@@ -22,8 +22,7 @@ namespace pavlune::platform {
 /// time), a task still running when it runs out calls `timedOut`, which must not return: the
 /// task may still refer to the caller's objects.
 template <typename T, typename TimedOut>
-T runToEnd(QCoro::Task<T> task, std::optional<std::chrono::milliseconds> guard,
-           TimedOut &&timedOut)
+T runToEnd(QCoro::Task<T> task, std::optional<std::chrono::milliseconds> guard, TimedOut &&timedOut)
 {
     QEventLoop loop;
     bool done = false;

@@ -28,8 +28,9 @@ constexpr NamedPosition kNamed[] = {
 QString alignmentText(QStringView type, double x, double y, bool directional)
 {
     for (const auto &named : kNamed) {
-        if (named.x == x && named.y == y)
+        if (named.x == x && named.y == y) {
             return type + u'.' + QStringView(directional ? named.directional : named.plain);
+        }
     }
     return type + u'(' + fixedText(x, 1) + u", "_s + fixedText(y, 1) + u')';
 }

@@ -15,12 +15,14 @@ Border Border::all(Color color, double width, BorderStyle style, double strokeAl
 
 QString Border::toString() const
 {
-    if (isUniform())
+    if (isUniform()) {
         return u"Border.all("_s + top.toString() + u')';
+    }
     QStringList sides;
     const auto add = [&](const char16_t *name, const BorderSide &side) {
-        if (side != BorderSide::none())
+        if (side != BorderSide::none()) {
             sides.append(QStringView(name) + u": "_s + side.toString());
+        }
     };
     add(u"top", top);
     add(u"right", right);

@@ -9,22 +9,28 @@ namespace pavlune::toolkit {
 QString BoxDecoration::toString() const
 {
     QStringList parts;
-    if (color)
+    if (color) {
         parts.append(u"color: "_s + color->toString());
-    if (border)
+    }
+    if (border) {
         parts.append(u"border: "_s + border->toString());
-    if (borderRadius)
+    }
+    if (borderRadius) {
         parts.append(u"borderRadius: "_s + borderRadius->toString());
+    }
     if (boxShadow) {
         QStringList shadows;
-        for (const auto &shadow : *boxShadow)
+        for (const auto &shadow : *boxShadow) {
             shadows.append(shadow.toString());
+        }
         parts.append(u"boxShadow: ["_s + shadows.join(u", "_s) + u']');
     }
-    if (gradient)
+    if (gradient) {
         parts.append(u"gradient: "_s + gradient->toString());
-    if (shape != BoxShape::rectangle)
+    }
+    if (shape != BoxShape::rectangle) {
         parts.append(u"shape: "_s + EnumValue::of(shape).toString());
+    }
     return u"BoxDecoration("_s + parts.join(u", "_s) + u')';
 }
 

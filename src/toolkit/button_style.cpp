@@ -26,9 +26,10 @@ QString ButtonStyle::toString() const
 {
     QStringList parts;
     const auto add = [&parts](QStringView name, const auto &property) {
-        if (property)
-            parts.append(name + u": WidgetStatePropertyAll("_s + describe(property->value())
-                         + u')');
+        if (property) {
+            parts.append(name + u": WidgetStatePropertyAll("_s + describe(property->value()) +
+                         u')');
+        }
     };
     add(u"textStyle", textStyle);
     add(u"backgroundColor", backgroundColor);
@@ -44,8 +45,9 @@ QString ButtonStyle::toString() const
     add(u"iconSize", iconSize);
     add(u"side", side);
     add(u"shape", shape);
-    if (visualDensity)
+    if (visualDensity) {
         parts.append(u"visualDensity: "_s + visualDensity->toString());
+    }
     return u"ButtonStyle("_s + parts.join(u", "_s) + u')';
 }
 

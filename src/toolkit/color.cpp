@@ -131,8 +131,9 @@ double Color::computeLuminance() const
 std::optional<Color> Color::shade(int shade) const
 {
     for (const auto &[number, color] : shades()) {
-        if (number == shade)
+        if (number == shade) {
             return color;
+        }
     }
     return std::nullopt;
 }
@@ -161,8 +162,9 @@ QString Color::toString() const
 bool operator==(const Color &left, const Color &right)
 {
     if (left.m_kind != right.m_kind || left.m_a != right.m_a || left.m_r != right.m_r ||
-        left.m_g != right.m_g || left.m_b != right.m_b)
+        left.m_g != right.m_g || left.m_b != right.m_b) {
         return false;
+    }
     return left.m_shades == right.m_shades || left.shades() == right.shades();
 }
 
@@ -173,8 +175,9 @@ MaterialColor::MaterialColor(std::uint32_t primary, ColorShades shades)
 
 std::optional<MaterialColor> MaterialColor::from(const Color &color)
 {
-    if (color.kind() != ColorKind::material)
+    if (color.kind() != ColorKind::material) {
         return std::nullopt;
+    }
     return MaterialColor(color);
 }
 
@@ -186,8 +189,9 @@ MaterialAccentColor::MaterialAccentColor(std::uint32_t primary, ColorShades shad
 
 std::optional<MaterialAccentColor> MaterialAccentColor::from(const Color &color)
 {
-    if (color.kind() != ColorKind::materialAccent)
+    if (color.kind() != ColorKind::materialAccent) {
         return std::nullopt;
+    }
     return MaterialAccentColor(color);
 }
 

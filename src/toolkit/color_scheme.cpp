@@ -125,8 +125,9 @@ using RoleColors = std::initializer_list<std::pair<ColorRole, std::uint32_t>>;
 
 ColorScheme withRoles(ColorScheme scheme, RoleColors roles)
 {
-    for (const auto &[role, argb] : roles)
+    for (const auto &[role, argb] : roles) {
         scheme = scheme.with(role, Color(argb));
+    }
     return scheme;
 }
 
@@ -169,8 +170,9 @@ Color ColorScheme::role(ColorRole role) const
 {
     // Each stand-in chain is at most two steps long and ends at a required role.
     for (std::optional<ColorRole> current = role; current; current = standIn(*current)) {
-        if (const auto &color = explicitRole(*current))
+        if (const auto &color = explicitRole(*current)) {
             return *color;
+        }
     }
     return Color(0xFF000000u); // shadow and scrim
 }
@@ -289,9 +291,10 @@ QString ColorScheme::toString() const
 {
     QStringList parts{u"brightness: "_s + EnumValue::of(m_brightness).toString()};
     for (int i = 0; i < colorRoleCount; ++i) {
-        if (m_roles[static_cast<size_t>(i)])
+        if (m_roles[static_cast<size_t>(i)]) {
             parts.append(QLatin1StringView(kRoleNames[i]) + u": "_s +
                          m_roles[static_cast<size_t>(i)]->toString());
+        }
     }
     return u"ColorScheme("_s + parts.join(u", "_s) + u')';
 }
@@ -316,8 +319,8 @@ Brightness estimateBrightnessForColor(const Color &color)
 }
 
 ColorScheme ColorScheme::fromSwatch(const Color &primarySwatch, std::optional<Color> accentColor,
-                                    std::optional<Color> cardColor,
-                                    std::optional<Color> errorColor, Brightness brightness)
+                                    std::optional<Color> cardColor, std::optional<Color> errorColor,
+                                    Brightness brightness)
 {
     const bool dark = brightness == Brightness::dark;
     const auto onColor = [](const Color &color) {

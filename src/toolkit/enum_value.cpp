@@ -74,8 +74,9 @@ const EnumDescription &describeEnum(EnumKind kind)
 std::optional<EnumKind> enumKindNamed(QStringView typeName)
 {
     for (int i = 0; i < enumKindCount; ++i) {
-        if (typeName == QLatin1StringView(kDescriptions[i].typeName))
+        if (typeName == QLatin1StringView(kDescriptions[i].typeName)) {
             return static_cast<EnumKind>(i);
+        }
     }
     return std::nullopt;
 }

@@ -148,8 +148,9 @@ public:
     /// The member as the C++ enumeration `E`; none when the value belongs to another one.
     template <class E> std::optional<E> as() const
     {
-        if (m_kind != EnumTraits<E>::kind)
+        if (m_kind != EnumTraits<E>::kind) {
             return std::nullopt;
+        }
         return static_cast<E>(m_index);
     }
     template <class E> bool is() const { return m_kind == EnumTraits<E>::kind; }

@@ -6,8 +6,9 @@ namespace pavlune::toolkit {
 
 std::optional<FontWeight> FontWeight::fromValue(int value)
 {
-    if (value < 100 || value > 900 || value % 100 != 0)
+    if (value < 100 || value > 900 || value % 100 != 0) {
         return std::nullopt;
+    }
     return FontWeight(value);
 }
 

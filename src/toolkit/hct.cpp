@@ -213,26 +213,30 @@ double ratioOfYs(double y1, double y2)
 
 double lighterTone(double tone, double ratio)
 {
-    if (tone < 0.0 || tone > 100.0)
+    if (tone < 0.0 || tone > 100.0) {
         return -1.0;
+    }
     const double darkY = yFromLstar(tone);
     const double lightY = ratio * (darkY + 5.0) - 5.0;
     const double real = ratioOfYs(lightY, darkY);
-    if (real < ratio && std::abs(real - ratio) > 0.04)
+    if (real < ratio && std::abs(real - ratio) > 0.04) {
         return -1.0;
+    }
     const double result = lstarFromY(lightY) + 0.4;
     return result < 0 || result > 100 ? -1.0 : result;
 }
 
 double darkerTone(double tone, double ratio)
 {
-    if (tone < 0.0 || tone > 100.0)
+    if (tone < 0.0 || tone > 100.0) {
         return -1.0;
+    }
     const double lightY = yFromLstar(tone);
     const double darkY = (lightY + 5.0) / ratio - 5.0;
     const double real = ratioOfYs(lightY, darkY);
-    if (real < ratio && std::abs(real - ratio) > 0.04)
+    if (real < ratio && std::abs(real - ratio) > 0.04) {
         return -1.0;
+    }
     const double result = lstarFromY(darkY) - 0.4;
     return result < 0 || result > 100 ? -1.0 : result;
 }
@@ -351,8 +355,9 @@ std::pair<Vec3, Vec3> bisectToSegment(double y, double targetHue)
     bool uncut = true;
     for (int n = 0; n < 12; ++n) {
         const Vec3 mid = nthVertex(y, n);
-        if (mid[0] < 0)
+        if (mid[0] < 0) {
             continue;
+        }
         const double midHue = hueOf(mid);
         if (!initialized) {
             left = right = mid;
@@ -396,8 +401,9 @@ Vec3 bisectToLimit(double y, double targetHue)
     double leftHue = hueOf(left);
     const auto &planes = criticalPlanes();
     for (size_t axis = 0; axis < 3; ++axis) {
-        if (left[axis] == right[axis])
+        if (left[axis] == right[axis]) {
             continue;
+        }
         int lPlane;
         int rPlane;
         if (left[axis] < right[axis]) {
@@ -451,15 +457,18 @@ std::uint32_t findResultByJ(double hueRadians, double chroma, double y)
             colorscience::multiply({inverseChromaticAdaptation(rA), inverseChromaticAdaptation(gA),
                                     inverseChromaticAdaptation(bA)},
                                    kLinearFromScaledDiscount);
-        if (linear[0] < 0 || linear[1] < 0 || linear[2] < 0)
+        if (linear[0] < 0 || linear[1] < 0 || linear[2] < 0) {
             return 0;
+        }
         const double fnj =
             kYFromLinear[0] * linear[0] + kYFromLinear[1] * linear[1] + kYFromLinear[2] * linear[2];
-        if (fnj <= 0)
+        if (fnj <= 0) {
             return 0;
+        }
         if (round == 4 || std::abs(fnj - y) < 0.002) {
-            if (linear[0] > 100.01 || linear[1] > 100.01 || linear[2] > 100.01)
+            if (linear[0] > 100.01 || linear[1] > 100.01 || linear[2] > 100.01) {
                 return 0;
+            }
             return colorscience::argbFromLinear(linear);
         }
         // Newton's step, with the derivative of Y by J approximated as 2 * Y / J.
@@ -472,12 +481,14 @@ std::uint32_t findResultByJ(double hueRadians, double chroma, double y)
 
 std::uint32_t Hct::solve(double hue, double chroma, double tone)
 {
-    if (chroma < 0.0001 || tone < 0.0001 || tone > 99.9999)
+    if (chroma < 0.0001 || tone < 0.0001 || tone > 99.9999) {
         return colorscience::argbFromLstar(tone);
+    }
     const double hueRadians = colorscience::sanitizeDegrees(hue) / 180 * std::numbers::pi;
     const double y = colorscience::yFromLstar(tone);
-    if (const std::uint32_t exact = findResultByJ(hueRadians, chroma, y))
+    if (const std::uint32_t exact = findResultByJ(hueRadians, chroma, y)) {
         return exact;
+    }
     return colorscience::argbFromLinear(bisectToLimit(y, hueRadians));
 }
 

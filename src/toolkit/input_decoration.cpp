@@ -10,8 +10,9 @@ InputDecoration InputDecoration::withDefaults(const InputDecoration &theme) cons
 {
     InputDecoration result = *this;
     const auto fill = [](auto &member, const auto &fallback) {
-        if (!member)
+        if (!member) {
             member = fallback;
+        }
     };
     fill(result.labelStyle, theme.labelStyle);
     fill(result.hintStyle, theme.hintStyle);
@@ -30,36 +31,47 @@ QString InputDecoration::toString() const
 {
     QStringList parts;
     const auto text = [&](const char16_t *name, const std::optional<QString> &value) {
-        if (value)
+        if (value) {
             parts.append(QStringView(name) + u": \""_s + *value + u'"');
+        }
     };
     text(u"labelText", labelText);
-    if (labelStyle)
+    if (labelStyle) {
         parts.append(u"labelStyle: "_s + labelStyle->toString());
+    }
     text(u"hintText", hintText);
-    if (hintStyle)
+    if (hintStyle) {
         parts.append(u"hintStyle: "_s + hintStyle->toString());
+    }
     text(u"helperText", helperText);
     text(u"errorText", errorText);
     text(u"counterText", counterText);
     text(u"prefixText", prefixText);
     text(u"suffixText", suffixText);
-    if (isDense)
+    if (isDense) {
         parts.append(u"isDense: "_s + (*isDense ? u"true"_s : u"false"_s));
-    if (contentPadding)
+    }
+    if (contentPadding) {
         parts.append(u"contentPadding: "_s + contentPadding->toString());
-    if (filled)
+    }
+    if (filled) {
         parts.append(u"filled: true"_s);
-    if (fillColor)
+    }
+    if (fillColor) {
         parts.append(u"fillColor: "_s + fillColor->toString());
-    if (border)
+    }
+    if (border) {
         parts.append(u"border: "_s + border->toString());
-    if (enabledBorder)
+    }
+    if (enabledBorder) {
         parts.append(u"enabledBorder: "_s + enabledBorder->toString());
-    if (focusedBorder)
+    }
+    if (focusedBorder) {
         parts.append(u"focusedBorder: "_s + focusedBorder->toString());
-    if (errorBorder)
+    }
+    if (errorBorder) {
         parts.append(u"errorBorder: "_s + errorBorder->toString());
+    }
     return u"InputDecoration("_s + parts.join(u", "_s) + u')';
 }
 

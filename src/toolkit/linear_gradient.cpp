@@ -11,13 +11,15 @@ namespace pavlune::toolkit {
 QString LinearGradient::toString() const
 {
     QStringList colorTexts;
-    for (const auto &color : colors)
+    for (const auto &color : colors) {
         colorTexts.append(color.toString());
+    }
     QString stopsText = u"null"_s;
     if (stops) {
         QStringList stopTexts;
-        for (double stop : *stops)
+        for (double stop : *stops) {
             stopTexts.append(doubleText(stop));
+        }
         stopsText = u'[' + stopTexts.join(u", "_s) + u']';
     }
     return u"LinearGradient("_s + begin.toString() + u", "_s + end.toString() + u", ["_s +

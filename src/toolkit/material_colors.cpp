@@ -39,19 +39,22 @@ Table buildTable()
             ++i;
         } else {
             ColorShades shades;
-            for (; i < count && name == QLatin1StringView(kRows[i].name); ++i)
+            for (; i < count && name == QLatin1StringView(kRows[i].name); ++i) {
                 shades.emplace_back(kRows[i].shade, Color(kRows[i].argb));
+            }
             const bool accent = name.endsWith(QLatin1StringView("Accent"));
             const int primaryShade = accent ? 200 : 500;
             std::uint32_t primary = 0;
             for (const auto &[number, color] : shades) {
-                if (number == primaryShade)
+                if (number == primaryShade) {
                     primary = color.toARGB32();
+                }
             }
-            if (accent)
+            if (accent) {
                 table.colors.push_back({name, MaterialAccentColor(primary, std::move(shades))});
-            else
+            } else {
                 table.colors.push_back({name, MaterialColor(primary, std::move(shades))});
+            }
         }
         table.byName.insert(table.colors.back().name,
                             static_cast<qsizetype>(table.colors.size()) - 1);
@@ -76,8 +79,9 @@ std::optional<Color> materialColor(QStringView name)
 {
     const auto &t = table();
     const auto it = t.byName.constFind(name.toString());
-    if (it == t.byName.constEnd())
+    if (it == t.byName.constEnd()) {
         return std::nullopt;
+    }
     return t.colors[static_cast<size_t>(*it)].color;
 }
 

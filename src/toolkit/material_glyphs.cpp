@@ -24,11 +24,12 @@ constexpr GlyphRow kGlyphs[] = {
 
 std::optional<MaterialGlyph> materialGlyph(int flutterCodePoint)
 {
-    const auto *found = std::lower_bound(
-        std::begin(kGlyphs), std::end(kGlyphs), flutterCodePoint,
-        [](const GlyphRow &row, int code) { return row.flutterCodePoint < code; });
-    if (found == std::end(kGlyphs) || found->flutterCodePoint != flutterCodePoint)
+    const auto *found =
+        std::lower_bound(std::begin(kGlyphs), std::end(kGlyphs), flutterCodePoint,
+                         [](const GlyphRow &row, int code) { return row.flutterCodePoint < code; });
+    if (found == std::end(kGlyphs) || found->flutterCodePoint != flutterCodePoint) {
         return std::nullopt;
+    }
     return MaterialGlyph{static_cast<MaterialIconStyle>(found->style),
                          static_cast<char32_t>(found->fontCodePoint)};
 }

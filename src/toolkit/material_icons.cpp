@@ -18,8 +18,9 @@ const QHash<QString, int> &iconIndex()
     static const QHash<QString, int> index = [] {
         QHash<QString, int> built;
         built.reserve(static_cast<qsizetype>(std::size(kIcons)));
-        for (int i = 0; i < static_cast<int>(std::size(kIcons)); ++i)
+        for (int i = 0; i < static_cast<int>(std::size(kIcons)); ++i) {
             built.insert(QLatin1StringView(kIcons[i].name).toString(), i);
+        }
         return built;
     }();
     return index;
@@ -41,8 +42,9 @@ std::optional<IconData> materialIcon(QStringView name)
 {
     const auto &index = iconIndex();
     const auto it = index.constFind(name.toString());
-    if (it == index.constEnd())
+    if (it == index.constEnd()) {
         return std::nullopt;
+    }
     return kIcons[*it].iconData();
 }
 

@@ -12,8 +12,9 @@ namespace pavlune::toolkit {
 inline std::optional<int> indexOfName(std::span<const char *const> names, QStringView name)
 {
     for (size_t i = 0; i < names.size(); ++i) {
-        if (name == QLatin1StringView(names[i]))
+        if (name == QLatin1StringView(names[i])) {
             return static_cast<int>(i);
+        }
     }
     return std::nullopt;
 }

@@ -13,12 +13,15 @@ namespace pavlune::toolkit {
 
 QString doubleText(double value)
 {
-    if (std::isnan(value))
+    if (std::isnan(value)) {
         return u"NaN"_s;
-    if (std::isinf(value))
+    }
+    if (std::isinf(value)) {
         return value > 0 ? u"Infinity"_s : u"-Infinity"_s;
-    if (value == 0)
+    }
+    if (value == 0) {
         return std::signbit(value) ? u"-0.0"_s : u"0.0"_s;
+    }
 
     // Shortest round-trip digits in scientific form, "d.ddde±x", then laid out the way Dart (and
     // ECMAScript's Number::toString) places the decimal point.
@@ -30,8 +33,9 @@ QString doubleText(double value)
     const auto ePos = text.find('e');
     std::string digits;
     for (size_t i = negative ? 1 : 0; i < ePos; ++i) {
-        if (text[i] != '.')
+        if (text[i] != '.') {
             digits.push_back(text[i]);
+        }
     }
     const int exponent = std::stoi(text.substr(ePos + 1));
     const int k = static_cast<int>(digits.size());
@@ -65,8 +69,9 @@ QString doubleText(double value)
 
 QString fixedText(double value, int digits)
 {
-    if (!std::isfinite(value) || std::fabs(value) >= 1e21)
+    if (!std::isfinite(value) || std::fabs(value) >= 1e21) {
         return doubleText(value);
+    }
     digits = std::clamp(digits, 0, 20);
     // printf rounds ties to even; Dart rounds them away from zero. So take the exact decimal
     // expansion of the double and round it here: up exactly when the first dropped digit is 5
@@ -79,18 +84,21 @@ QString fixedText(double value, int digits)
     const int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", precision, value);
     std::string text(buffer.data(), static_cast<size_t>(length));
     const bool negative = text.front() == '-';
-    if (negative)
+    if (negative) {
         text.erase(0, 1);
+    }
     const auto point = text.find('.');
     std::string kept = text.substr(0, point) + text.substr(point + 1, static_cast<size_t>(digits));
     if (text[point + 1 + static_cast<size_t>(digits)] >= '5') {
         int i = static_cast<int>(kept.size()) - 1;
-        for (; i >= 0 && kept[static_cast<size_t>(i)] == '9'; --i)
+        for (; i >= 0 && kept[static_cast<size_t>(i)] == '9'; --i) {
             kept[static_cast<size_t>(i)] = '0';
-        if (i >= 0)
+        }
+        if (i >= 0) {
             ++kept[static_cast<size_t>(i)];
-        else
+        } else {
             kept.insert(kept.begin(), '1');
+        }
     }
     const size_t integerDigits = kept.size() - static_cast<size_t>(digits);
     std::string out = negative ? "-" : "";

@@ -8,8 +8,9 @@ namespace pavlune::toolkit {
 
 QString Radius::toString() const
 {
-    if (x == y)
+    if (x == y) {
         return u"Radius.circular("_s + fixedText(x, 1) + u')';
+    }
     return u"Radius.elliptical("_s + fixedText(x, 1) + u", "_s + fixedText(y, 1) + u')';
 }
 

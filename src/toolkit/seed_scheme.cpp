@@ -23,14 +23,18 @@ struct Curve
 
     double at(double level) const
     {
-        if (level <= -1.0)
+        if (level <= -1.0) {
             return low;
-        if (level < 0.0)
+        }
+        if (level < 0.0) {
             return std::lerp(low, normal, level + 1.0);
-        if (level < 0.5)
+        }
+        if (level < 0.5) {
             return std::lerp(normal, medium, level / 0.5);
-        if (level < 1.0)
+        }
+        if (level < 1.0) {
             return std::lerp(medium, high, (level - 0.5) / 0.5);
+        }
         return high;
     }
 };
@@ -197,8 +201,9 @@ public:
     double tone(ColorRole role)
     {
         const auto index = static_cast<size_t>(role);
-        if (!m_tones[index])
+        if (!m_tones[index]) {
             m_tones[index] = solve(m_rules[index], role);
+        }
         return *m_tones[index];
     }
 
@@ -211,34 +216,42 @@ private:
     double solve(const RoleRule &rule, ColorRole role)
     {
         const bool decreasing = m_level < 0;
-        if (rule.pair)
+        if (rule.pair) {
             return solvePair(rule, role);
+        }
         double answer = rule.tone.at(m_level);
-        if (!rule.background || !rule.contrast)
+        if (!rule.background || !rule.contrast) {
             return answer;
+        }
         const double bgTone = tone(*rule.background);
         const double desired = rule.contrast->at(m_level);
-        if (colorscience::contrastRatioOfTones(bgTone, answer) < desired || decreasing)
+        if (colorscience::contrastRatioOfTones(bgTone, answer) < desired || decreasing) {
             answer = foregroundTone(bgTone, desired);
-        if (rule.isBackground && 50 <= answer && answer < 60)
+        }
+        if (rule.isBackground && 50 <= answer && answer < 60) {
             answer = colorscience::contrastRatioOfTones(49, bgTone) >= desired ? 49 : 60;
-        if (!rule.secondBackground)
+        }
+        if (!rule.secondBackground) {
             return answer;
+        }
         // Against two backgrounds: keep the tone when it contrasts with both, else go lighter
         // than the lighter one or darker than the darker one.
         const double bgTone2 = tone(*rule.secondBackground);
         const double upper = std::max(bgTone, bgTone2);
         const double lower = std::min(bgTone, bgTone2);
         if (colorscience::contrastRatioOfTones(upper, answer) >= desired &&
-            colorscience::contrastRatioOfTones(lower, answer) >= desired)
+            colorscience::contrastRatioOfTones(lower, answer) >= desired) {
             return answer;
+        }
         const double lightOption = colorscience::lighterTone(upper, desired);
         const double darkOption = colorscience::darkerTone(lower, desired);
-        if (prefersLightForeground(bgTone) || prefersLightForeground(bgTone2))
+        if (prefersLightForeground(bgTone) || prefersLightForeground(bgTone2)) {
             return lightOption < 0 ? 100 : lightOption;
+        }
         const int available = (lightOption != -1 ? 1 : 0) + (darkOption != -1 ? 1 : 0);
-        if (available == 1)
+        if (available == 1) {
             return lightOption != -1 ? lightOption : darkOption;
+        }
         return darkOption < 0 ? 0 : darkOption;
     }
 
@@ -259,15 +272,18 @@ private:
             const double bgTone = tone(*rule.background);
             const double nContrast = nRule.contrast->at(m_level);
             const double fContrast = fRule.contrast->at(m_level);
-            if (colorscience::contrastRatioOfTones(bgTone, nTone) < nContrast || m_level < 0)
+            if (colorscience::contrastRatioOfTones(bgTone, nTone) < nContrast || m_level < 0) {
                 nTone = foregroundTone(bgTone, nContrast);
-            if (colorscience::contrastRatioOfTones(bgTone, fTone) < fContrast || m_level < 0)
+            }
+            if (colorscience::contrastRatioOfTones(bgTone, fTone) < fContrast || m_level < 0) {
                 fTone = foregroundTone(bgTone, fContrast);
+            }
         }
         if ((fTone - nTone) * expansion < pair.delta) {
             fTone = std::clamp(nTone + pair.delta * expansion, 0.0, 100.0);
-            if ((fTone - nTone) * expansion < pair.delta)
+            if ((fTone - nTone) * expansion < pair.delta) {
                 nTone = std::clamp(fTone - pair.delta * expansion, 0.0, 100.0);
+            }
         }
         // Keep both out of the band 50..60, where neither black nor white text reads well.
         const auto avoidMiddle = [&] {
@@ -278,10 +294,11 @@ private:
         if (50 <= nTone && nTone < 60) {
             avoidMiddle();
         } else if (50 <= fTone && fTone < 60) {
-            if (pair.stayTogether)
+            if (pair.stayTogether) {
                 avoidMiddle();
-            else
+            } else {
                 fTone = expansion > 0 ? 60 : 49;
+            }
         }
         return role == nearer ? nTone : fTone;
     }
@@ -320,8 +337,9 @@ ColorScheme ColorScheme::fromSeed(const Color &seed, Brightness brightness, doub
         color(ColorRole::onError), color(ColorRole::surface), color(ColorRole::onSurface)});
     for (int i = 0; i < colorRoleCount; ++i) {
         const auto role = static_cast<ColorRole>(i);
-        if (!scheme.explicitRole(role))
+        if (!scheme.explicitRole(role)) {
             scheme.m_roles[static_cast<size_t>(i)] = color(role);
+        }
     }
     return scheme;
 }

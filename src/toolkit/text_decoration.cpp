@@ -8,17 +8,22 @@ namespace pavlune::toolkit {
 
 QString TextDecoration::toString() const
 {
-    if (m_mask == 0)
+    if (m_mask == 0) {
         return u"TextDecoration.none"_s;
+    }
     QStringList lines;
-    if (contains(underline()))
+    if (contains(underline())) {
         lines.append(u"underline"_s);
-    if (contains(overline()))
+    }
+    if (contains(overline())) {
         lines.append(u"overline"_s);
-    if (contains(lineThrough()))
+    }
+    if (contains(lineThrough())) {
         lines.append(u"lineThrough"_s);
-    if (lines.size() == 1)
+    }
+    if (lines.size() == 1) {
         return u"TextDecoration."_s + lines.front();
+    }
     return u"TextDecoration.combine(["_s + lines.join(u", "_s) + u"])"_s;
 }
 

@@ -18,8 +18,9 @@ public:
     static constexpr TextDecoration combine(std::initializer_list<TextDecoration> decorations)
     {
         int mask = 0;
-        for (const auto decoration : decorations)
+        for (const auto decoration : decorations) {
             mask |= decoration.m_mask;
+        }
         return TextDecoration(mask);
     }
 

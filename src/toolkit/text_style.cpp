@@ -12,16 +12,18 @@ namespace {
 
 template <class T> void take(std::optional<T> &into, const std::optional<T> &from)
 {
-    if (from)
+    if (from) {
         into = from;
+    }
 }
 
 } // namespace
 
 TextStyle TextStyle::merge(const TextStyle &other) const
 {
-    if (!other.inherit)
+    if (!other.inherit) {
         return other;
+    }
     TextStyle merged = *this;
     take(merged.color, other.color);
     take(merged.backgroundColor, other.backgroundColor);
@@ -56,32 +58,45 @@ TextStyle TextStyle::applyColors(const std::optional<Color> &newColor,
 QString TextStyle::toString() const
 {
     QStringList parts{u"inherit: "_s + (inherit ? u"true"_s : u"false"_s)};
-    if (color)
+    if (color) {
         parts.append(u"color: "_s + color->toString());
-    if (backgroundColor)
+    }
+    if (backgroundColor) {
         parts.append(u"backgroundColor: "_s + backgroundColor->toString());
-    if (fontFamily)
+    }
+    if (fontFamily) {
         parts.append(u"family: "_s + *fontFamily);
-    if (fontSize)
+    }
+    if (fontSize) {
         parts.append(u"size: "_s + fixedText(*fontSize, 1));
-    if (fontWeight)
+    }
+    if (fontWeight) {
         parts.append(u"weight: "_s + QString::number(fontWeight->value()));
-    if (fontStyle)
+    }
+    if (fontStyle) {
         parts.append(u"style: "_s + EnumValue::of(*fontStyle).name());
-    if (letterSpacing)
+    }
+    if (letterSpacing) {
         parts.append(u"letterSpacing: "_s + fixedText(*letterSpacing, 1));
-    if (wordSpacing)
+    }
+    if (wordSpacing) {
         parts.append(u"wordSpacing: "_s + fixedText(*wordSpacing, 1));
-    if (textBaseline)
+    }
+    if (textBaseline) {
         parts.append(u"baseline: "_s + EnumValue::of(*textBaseline).name());
-    if (height)
+    }
+    if (height) {
         parts.append(u"height: "_s + fixedText(*height, 1) + u'x');
-    if (leadingDistribution)
+    }
+    if (leadingDistribution) {
         parts.append(u"leadingDistribution: "_s + EnumValue::of(*leadingDistribution).name());
-    if (decoration)
+    }
+    if (decoration) {
         parts.append(u"decoration: "_s + decoration->toString());
-    if (decorationColor)
+    }
+    if (decorationColor) {
         parts.append(u"decorationColor: "_s + decorationColor->toString());
+    }
     return u"TextStyle("_s + parts.join(u", "_s) + u')';
 }
 

@@ -59,10 +59,11 @@ TextTheme TextTheme::merge(const TextTheme &other) const
     for (size_t i = 0; i < m_styles.size(); ++i) {
         auto &mine = merged.m_styles[i];
         const auto &theirs = other.m_styles[i];
-        if (mine)
+        if (mine) {
             mine = mine->merge(theirs);
-        else
+        } else {
             mine = theirs;
+        }
     }
     return merged;
 }
@@ -87,8 +88,9 @@ QString TextTheme::toString() const
 {
     QStringList parts;
     for (int i = 0; i < textRoleCount; ++i) {
-        if (const auto &style = m_styles[static_cast<size_t>(i)])
+        if (const auto &style = m_styles[static_cast<size_t>(i)]) {
             parts.append(QLatin1StringView(kRoleNames[i]) + u": "_s + style->toString());
+        }
     }
     return u"TextTheme("_s + parts.join(u", "_s) + u')';
 }

@@ -32,12 +32,13 @@ ThemeData::ThemeData(const ThemeDataArgs &args) : colorScheme(ColorScheme::mater
 
     if (args.colorSchemeSeed || useMaterial3) {
         // The scheme drives the colours.
-        if (args.colorSchemeSeed)
+        if (args.colorSchemeSeed) {
             colorScheme = ColorScheme::fromSeed(*args.colorSchemeSeed, brightness);
-        else if (args.colorScheme)
+        } else if (args.colorScheme) {
             colorScheme = *args.colorScheme;
-        else if (dark)
+        } else if (dark) {
             colorScheme = ColorScheme::materialDark();
+        }
         const Color surface = colorScheme.surface();
         primaryColor =
             args.primaryColor ? *args.primaryColor : (dark ? surface : colorScheme.primary());

@@ -79,8 +79,9 @@ TextTheme geometry(const Geometry (&rows)[N], TextBaseline baseline, bool evenLe
         style.letterSpacing = g.letterSpacing;
         style.height = g.height;
         style.textBaseline = baseline;
-        if (evenLeading)
+        if (evenLeading) {
             style.leadingDistribution = TextLeadingDistribution::even;
+        }
         built = built.with(g.role, style);
     }
     return built;

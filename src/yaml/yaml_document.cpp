@@ -32,18 +32,21 @@ constexpr qint64 kMaxAliasNodes = 100000;
 qint64 nodeCount(const YamlNode &node)
 {
     qint64 count = 1;
-    for (const YamlMapEntry &e : node.entries())
+    for (const YamlMapEntry &e : node.entries()) {
         count += nodeCount(e.key) + nodeCount(e.value);
-    for (const YamlNode &item : node.items())
+    }
+    for (const YamlNode &item : node.items()) {
         count += nodeCount(item);
+    }
     return count;
 }
 
 /// Portuguese wording of libyaml's problem texts; an unknown text is shown as it is.
 QString translateProblem(const char *problem)
 {
-    if (!problem)
+    if (!problem) {
         return u"erro de sintaxe"_s;
+    }
     struct Row
     {
         const char *english;
@@ -89,8 +92,9 @@ QString translateProblem(const char *problem)
         {"found an indentation indicator equal to 0", u"o indicador de indentação não pode ser 0"},
     };
     for (const Row &row : rows) {
-        if (qstrcmp(problem, row.english) == 0)
+        if (qstrcmp(problem, row.english) == 0) {
             return QString::fromUtf16(row.portuguese);
+        }
     }
     return QString::fromUtf8(problem);
 }
@@ -150,8 +154,9 @@ public:
         m_utf8 = QStringView(m_text).mid(m_base).toUtf8();
         const QByteArray &utf8 = m_utf8;
         yaml_parser_t parser;
-        if (!yaml_parser_initialize(&parser))
+        if (!yaml_parser_initialize(&parser)) {
             throw YamlException(u"Memória insuficiente para ler o YAML."_s);
+        }
         const std::unique_ptr<yaml_parser_t, void (*)(yaml_parser_t *)> guard(&parser,
                                                                               yaml_parser_delete);
         yaml_parser_set_input_string(&parser,
@@ -163,8 +168,9 @@ public:
         bool done = false;
         while (!done) {
             yaml_event_t event;
-            if (!yaml_parser_parse(&parser, &event))
+            if (!yaml_parser_parse(&parser, &event)) {
                 throwParserError(parser);
+            }
             const std::unique_ptr<yaml_event_t, void (*)(yaml_event_t *)> eventGuard(
                 &event, yaml_event_delete);
             switch (event.type) {
@@ -179,8 +185,9 @@ public:
                 }
                 break;
             case YAML_DOCUMENT_END_EVENT:
-                if (!event.data.document_end.implicit)
+                if (!event.data.document_end.implicit) {
                     doc.m_contentEnd = offset(event.start_mark);
+                }
                 break;
             case YAML_SCALAR_EVENT:
                 add(scalar(event), event.data.scalar.anchor, doc);
@@ -227,8 +234,9 @@ private:
 
     static QString tagOf(const yaml_char_t *tag)
     {
-        if (!tag)
+        if (!tag) {
             return {};
+        }
         return QString::fromUtf8(reinterpret_cast<const char *>(tag));
     }
 
@@ -256,8 +264,9 @@ private:
         int end = offset(event.end_mark);
         if (style == YamlScalarStyle::Literal || style == YamlScalarStyle::Folded) {
             // A block scalar's end mark lies after its trailing line breaks.
-            while (end > start && m_text.at(end - 1).isSpace())
+            while (end > start && m_text.at(end - 1).isSpace()) {
                 --end;
+            }
         }
         const QString text =
             QString::fromUtf8(reinterpret_cast<const char *>(s.value), qsizetype(s.length));
@@ -281,8 +290,10 @@ private:
         }
         const YamlResolvedScalar r = resolvePlainScalar(text);
         auto require = [&](YamlValueType type, const QString &what) {
-            if (r.type != type && !(type == YamlValueType::Double && r.type == YamlValueType::Int))
+            if (r.type != type &&
+                !(type == YamlValueType::Double && r.type == YamlValueType::Int)) {
                 throw YamlException(m_text, at, u"o valor \"%1\" não é %2"_s.arg(text, what));
+            }
         };
         if (tag == core + u"null") {
             require(YamlValueType::Null, u"nulo"_s);
@@ -331,8 +342,9 @@ private:
             QString::fromUtf8(reinterpret_cast<const char *>(event.data.alias.anchor));
         const int start = offset(event.start_mark);
         const auto it = m_anchors.constFind(name);
-        if (it == m_anchors.constEnd())
+        if (it == m_anchors.constEnd()) {
             throw YamlException(m_text, start, u"o alias \"*%1\" não foi definido"_s.arg(name));
+        }
         m_aliasNodes += it->second;
         if (m_aliasNodes > kMaxAliasNodes) {
             throw YamlException(m_text, start, u"os aliases do documento repetem valores demais"_s);
@@ -357,8 +369,9 @@ private:
         frame.node = YamlNodeBuilder::collection(
             isMap ? YamlNodeKind::Map : YamlNodeKind::Sequence, {start, 0},
             flow ? YamlCollectionStyle::Flow : YamlCollectionStyle::Block, tagOf(tag));
-        if (anchor)
+        if (anchor) {
             frame.anchor = QString::fromUtf8(reinterpret_cast<const char *>(anchor));
+        }
         if (m_stack.size() >= kMaxDepth) {
             throw YamlException(
                 m_text, start,
@@ -382,8 +395,9 @@ private:
         } else if (node.isSequence() && !node.items().empty()) {
             end = node.items().back().span().end();
             // An empty last item ("-" alone) ends after its dash.
-            if (node.items().back().span().length == 0)
+            if (node.items().back().span().length == 0) {
                 end = std::max(end, node.items().back().span().offset);
+            }
         }
         YamlNodeBuilder::setSpan(node, {start, end - start});
         const QString anchor = frame.anchor;
@@ -393,13 +407,15 @@ private:
     void add(YamlNode node, const yaml_char_t *anchor, YamlDocument &doc,
              const QString &collectionAnchor = {})
     {
-        if (anchor)
+        if (anchor) {
             YamlNodeBuilder::setAnchor(node,
                                        QString::fromUtf8(reinterpret_cast<const char *>(anchor)));
-        else if (!collectionAnchor.isEmpty())
+        } else if (!collectionAnchor.isEmpty()) {
             YamlNodeBuilder::setAnchor(node, collectionAnchor);
-        if (!node.anchor().isEmpty())
+        }
+        if (!node.anchor().isEmpty()) {
             m_anchors.insert(node.anchor(), {node, nodeCount(node)});
+        }
 
         if (m_stack.empty()) {
             doc.m_root = std::move(node);
@@ -424,8 +440,9 @@ private:
 
     void checkDuplicate(const YamlNode &map, const YamlNode &key) const
     {
-        if (!key.isScalar())
+        if (!key.isScalar()) {
             return;
+        }
         for (const YamlMapEntry &e : map.entries()) {
             if (e.key.isScalar() && e.key.sameValue(key)) {
                 throw YamlException(

@@ -32,11 +32,13 @@ bool isBreak(QChar c)
 /// The quoted style of a scalar being replaced by a string, which the new text keeps.
 std::optional<YamlScalarStyle> keptStyle(const YamlNode &old, const YamlValue &value)
 {
-    if (!old.isScalar() || value.type() != YamlValue::Type::String)
+    if (!old.isScalar() || value.type() != YamlValue::Type::String) {
         return std::nullopt;
+    }
     if (old.scalarStyle() == YamlScalarStyle::SingleQuoted ||
-        old.scalarStyle() == YamlScalarStyle::DoubleQuoted)
+        old.scalarStyle() == YamlScalarStyle::DoubleQuoted) {
         return old.scalarStyle();
+    }
     return std::nullopt;
 }
 
@@ -56,10 +58,12 @@ bool keysSorted(const YamlNode &map)
 {
     for (size_t i = 0; i < map.entries().size(); ++i) {
         const YamlNode &key = map.entries()[i].key;
-        if (!key.isString())
+        if (!key.isString()) {
             return false;
-        if (i > 0 && map.entries()[i - 1].key.scalarText() > key.scalarText())
+        }
+        if (i > 0 && map.entries()[i - 1].key.scalarText() > key.scalarText()) {
             return false;
+        }
     }
     return true;
 }
@@ -68,25 +72,31 @@ bool keysSorted(const YamlNode &map)
 /// edit at the anchor changes on purpose.
 bool sameOutsideAliases(const YamlNode &a, const YamlNode &b)
 {
-    if (a.isAlias() || b.isAlias())
+    if (a.isAlias() || b.isAlias()) {
         return true;
-    if (a.kind() != b.kind())
+    }
+    if (a.kind() != b.kind()) {
         return false;
-    if (a.isScalar())
+    }
+    if (a.isScalar()) {
         return a.sameValue(b);
-    if (a.size() != b.size())
+    }
+    if (a.size() != b.size()) {
         return false;
+    }
     if (a.isMap()) {
         for (size_t i = 0; i < a.entries().size(); ++i) {
             if (!a.entries()[i].key.sameValue(b.entries()[i].key) ||
-                !sameOutsideAliases(a.entries()[i].value, b.entries()[i].value))
+                !sameOutsideAliases(a.entries()[i].value, b.entries()[i].value)) {
                 return false;
+            }
         }
         return true;
     }
     for (size_t i = 0; i < a.items().size(); ++i) {
-        if (!sameOutsideAliases(a.items()[i], b.items()[i]))
+        if (!sameOutsideAliases(a.items()[i], b.items()[i])) {
             return false;
+        }
     }
     return true;
 }
@@ -96,59 +106,72 @@ bool sameOutsideAliases(const YamlNode &a, const YamlNode &b)
 bool restUnchanged(const YamlNode &before, const YamlNode &after, const YamlPath &path, int depth,
                    YamlEditor::Change change)
 {
-    if (depth >= path.size() || before.isAlias() || after.isAlias())
+    if (depth >= path.size() || before.isAlias() || after.isAlias()) {
         return true;
+    }
     const YamlPathElement &step = path[depth];
     const bool last = depth == path.size() - 1;
     if (before.isMap() && step.isKey()) {
-        if (!after.isMap())
+        if (!after.isMap()) {
             return false;
+        }
         std::vector<const YamlMapEntry *> a;
         std::vector<const YamlMapEntry *> b;
         for (const YamlMapEntry &e : before.entries()) {
-            if (!(e.key.isString() && e.key.scalarText() == step.key()))
+            if (!(e.key.isString() && e.key.scalarText() == step.key())) {
                 a.push_back(&e);
+            }
         }
         for (const YamlMapEntry &e : after.entries()) {
-            if (!(e.key.isString() && e.key.scalarText() == step.key()))
+            if (!(e.key.isString() && e.key.scalarText() == step.key())) {
                 b.push_back(&e);
+            }
         }
-        if (a.size() != b.size())
+        if (a.size() != b.size()) {
             return false;
+        }
         for (size_t i = 0; i < a.size(); ++i) {
-            if (!a[i]->key.sameValue(b[i]->key) || !sameOutsideAliases(a[i]->value, b[i]->value))
+            if (!a[i]->key.sameValue(b[i]->key) || !sameOutsideAliases(a[i]->value, b[i]->value)) {
                 return false;
+            }
         }
         const YamlNode *nextBefore = before.value(step.key());
         const YamlNode *nextAfter = after.value(step.key());
-        if (last || !nextBefore)
+        if (last || !nextBefore) {
             return true;
+        }
         return nextAfter && restUnchanged(*nextBefore, *nextAfter, path, depth + 1, change);
     }
     if (before.isSequence() && step.isIndex()) {
-        if (!after.isSequence())
+        if (!after.isSequence()) {
             return false;
+        }
         const int i = step.index();
         const bool skipBefore = !(last && change == YamlEditor::Change::Insert);
         const bool skipAfter = !(last && change == YamlEditor::Change::Remove);
         std::vector<const YamlNode *> a;
         std::vector<const YamlNode *> b;
         for (int k = 0; k < before.size(); ++k) {
-            if (!(skipBefore && k == i))
+            if (!(skipBefore && k == i)) {
                 a.push_back(&before.items()[size_t(k)]);
+            }
         }
         for (int k = 0; k < after.size(); ++k) {
-            if (!(skipAfter && k == i))
+            if (!(skipAfter && k == i)) {
                 b.push_back(&after.items()[size_t(k)]);
+            }
         }
-        if (a.size() != b.size())
+        if (a.size() != b.size()) {
             return false;
-        for (size_t k = 0; k < a.size(); ++k) {
-            if (!sameOutsideAliases(*a[k], *b[k]))
-                return false;
         }
-        if (last || i < 0 || i >= before.size() || i >= after.size())
+        for (size_t k = 0; k < a.size(); ++k) {
+            if (!sameOutsideAliases(*a[k], *b[k])) {
+                return false;
+            }
+        }
+        if (last || i < 0 || i >= before.size() || i >= after.size()) {
             return true;
+        }
         return restUnchanged(before.items()[size_t(i)], after.items()[size_t(i)], path, depth + 1,
                              change);
     }
@@ -161,8 +184,9 @@ bool restUnchanged(const YamlNode &before, const YamlNode &after, const YamlPath
 YamlEditor::YamlEditor(const QString &text) : m_doc(YamlDocument::load(text))
 {
     m_lineEnding = m_doc.lineEnding();
-    if (!m_doc.text().contains(u'\n') && m_doc.text().contains(u'\r'))
+    if (!m_doc.text().contains(u'\n') && m_doc.text().contains(u'\r')) {
         m_lineEnding = u"\r"_s; // old Mac line ends
+    }
 }
 
 // Text positions --------------------------------------------------------------------------------
@@ -171,18 +195,21 @@ int YamlEditor::lineStart(int pos) const
 {
     const QString &t = text();
     // The "\n" of a "\r\n" belongs to the line that the "\r" ends.
-    if (pos > 0 && pos < t.size() && t.at(pos) == u'\n' && t.at(pos - 1) == u'\r')
+    if (pos > 0 && pos < t.size() && t.at(pos) == u'\n' && t.at(pos - 1) == u'\r') {
         --pos;
-    while (pos > 0 && !isBreak(t.at(pos - 1)))
+    }
+    while (pos > 0 && !isBreak(t.at(pos - 1))) {
         --pos;
+    }
     return pos;
 }
 
 int YamlEditor::lineEnd(int pos) const
 {
     const QString &t = text();
-    while (pos < t.size() && t.at(pos) != u'\n' && t.at(pos) != u'\r')
+    while (pos < t.size() && t.at(pos) != u'\n' && t.at(pos) != u'\r') {
         ++pos;
+    }
     return pos;
 }
 
@@ -190,8 +217,9 @@ int YamlEditor::nextLineStart(int pos) const
 {
     const QString &t = text();
     const int end = lineEnd(pos);
-    if (end >= t.size())
+    if (end >= t.size()) {
         return int(t.size());
+    }
     return t.at(end) == u'\r' && end + 1 < t.size() && t.at(end + 1) == u'\n' ? end + 2 : end + 1;
 }
 
@@ -199,8 +227,9 @@ bool YamlEditor::onlyBlanksBefore(int pos) const
 {
     const QString &t = text();
     for (int i = lineStart(pos); i < pos; ++i) {
-        if (!isBlank(t.at(i)))
+        if (!isBlank(t.at(i))) {
             return false;
+        }
     }
     return true;
 }
@@ -209,8 +238,9 @@ bool YamlEditor::isBlankLine(int start) const
 {
     const QString &t = text();
     for (int i = start; i < t.size() && !isBreak(t.at(i)); ++i) {
-        if (!isBlank(t.at(i)))
+        if (!isBlank(t.at(i))) {
             return false;
+        }
     }
     return true;
 }
@@ -219,8 +249,9 @@ int YamlEditor::colonAfter(int keyEnd) const
 {
     const QString &t = text();
     int i = keyEnd;
-    while (i < t.size() && t.at(i).isSpace())
+    while (i < t.size() && t.at(i).isSpace()) {
         ++i;
+    }
     return i < t.size() && t.at(i) == u':' ? i : -1;
 }
 
@@ -228,20 +259,24 @@ int YamlEditor::dashBefore(const YamlNode &item) const
 {
     const QString &t = text();
     int i = item.span().offset;
-    if (i < t.size() && t.at(i) == u'-' && item.span().length == 0)
+    if (i < t.size() && t.at(i) == u'-' && item.span().length == 0) {
         return i;
-    while (i > 0 && t.at(i - 1).isSpace())
+    }
+    while (i > 0 && t.at(i - 1).isSpace()) {
         --i;
+    }
     return i > 0 && t.at(i - 1) == u'-' ? i - 1 : item.span().offset;
 }
 
 int YamlEditor::elementStart(const YamlNode &parent, int index) const
 {
-    if (parent.isMap())
+    if (parent.isMap()) {
         return parent.entries()[size_t(index)].key.span().offset;
+    }
     const YamlNode &item = parent.items()[size_t(index)];
-    if (parent.collectionStyle() == YamlCollectionStyle::Block)
+    if (parent.collectionStyle() == YamlCollectionStyle::Block) {
         return dashBefore(item);
+    }
     return item.span().offset;
 }
 
@@ -253,8 +288,9 @@ int YamlEditor::elementEnd(const YamlNode &parent, int index) const
     }
     const YamlNode &item = parent.items()[size_t(index)];
     int end = item.span().end();
-    if (parent.collectionStyle() == YamlCollectionStyle::Block)
+    if (parent.collectionStyle() == YamlCollectionStyle::Block) {
         end = qMax(end, dashBefore(item) + 1);
+    }
     return end;
 }
 
@@ -269,18 +305,21 @@ int YamlEditor::indentStep() const
                     v.collectionStyle() == YamlCollectionStyle::Block && v.size() > 0) {
                     const int step =
                         column(v.entries().front().key.span().offset) - column(e.key.span().offset);
-                    if (step > 0 && lineStart(v.span().offset) > e.key.span().offset)
+                    if (step > 0 && lineStart(v.span().offset) > e.key.span().offset) {
                         return step;
+                    }
                 }
                 const int inner = find(v);
-                if (inner > 0)
+                if (inner > 0) {
                     return inner;
+                }
             }
         } else if (node.isSequence()) {
             for (const YamlNode &item : node.items()) {
                 const int inner = find(item);
-                if (inner > 0)
+                if (inner > 0) {
                     return inner;
+                }
             }
         }
         return 0;
@@ -301,18 +340,21 @@ int YamlEditor::sequenceIndent() const
                     v.collectionStyle() == YamlCollectionStyle::Block && v.size() > 0 &&
                     lineStart(v.span().offset) > e.key.span().offset) {
                     const int offset = column(elementStart(v, 0)) - column(e.key.span().offset);
-                    if (offset >= 0)
+                    if (offset >= 0) {
                         return offset;
+                    }
                 }
                 const int inner = find(v);
-                if (inner >= 0)
+                if (inner >= 0) {
                     return inner;
+                }
             }
         } else if (node.isSequence()) {
             for (const YamlNode &item : node.items()) {
                 const int inner = find(item);
-                if (inner >= 0)
+                if (inner >= 0) {
                     return inner;
+                }
             }
         }
         return -1;
@@ -330,17 +372,20 @@ int YamlEditor::childIndent(const YamlValue &value, int keyColumn) const
 
 QString YamlEditor::renderBlock(const YamlValue &value, int indent) const
 {
-    if (isInline(value))
+    if (isInline(value)) {
         return YamlScalarWriter::write(value, Context::Block);
+    }
     const QString separator = m_lineEnding + spaces(indent);
     QStringList parts;
     if (value.type() == YamlValue::Type::Map) {
-        for (const auto &[key, v] : value.entries())
+        for (const auto &[key, v] : value.entries()) {
             parts << YamlScalarWriter::writeString(key, Context::Block) + u':' +
                          renderAfterKey(v, indent);
+        }
     } else {
-        for (const YamlValue &item : value.items())
+        for (const YamlValue &item : value.items()) {
             parts << u'-' + renderAfterDash(item, indent + 2);
+        }
     }
     return parts.join(separator);
 }
@@ -348,31 +393,36 @@ QString YamlEditor::renderBlock(const YamlValue &value, int indent) const
 QString YamlEditor::renderAfterKey(const YamlValue &value, int indent,
                                    std::optional<YamlScalarStyle> keep) const
 {
-    if (isInline(value))
+    if (isInline(value)) {
         return u' ' + YamlScalarWriter::write(value, Context::Block, keep);
+    }
     const int inner = childIndent(value, indent);
     return m_lineEnding + spaces(inner) + renderBlock(value, inner);
 }
 
 QString YamlEditor::renderAfterDash(const YamlValue &value, int indent) const
 {
-    if (isInline(value))
+    if (isInline(value)) {
         return u' ' + YamlScalarWriter::write(value, Context::Block);
+    }
     return u' ' + renderBlock(value, indent);
 }
 
 QString YamlEditor::renderFlow(const YamlValue &value, std::optional<YamlScalarStyle> keep) const
 {
-    if (value.isScalar())
+    if (value.isScalar()) {
         return YamlScalarWriter::write(value, Context::Flow, keep);
+    }
     QStringList parts;
     if (value.type() == YamlValue::Type::Map) {
-        for (const auto &[key, v] : value.entries())
+        for (const auto &[key, v] : value.entries()) {
             parts << YamlScalarWriter::writeString(key, Context::Flow) + u": "_s + renderFlow(v);
+        }
         return u'{' + parts.join(u", "_s) + u'}';
     }
-    for (const YamlValue &item : value.items())
+    for (const YamlValue &item : value.items()) {
         parts << renderFlow(item);
+    }
     return u'[' + parts.join(u", "_s) + u']';
 }
 
@@ -384,16 +434,19 @@ YamlEditor::Replacement YamlEditor::replaceRoot(const YamlValue &value) const
     if (m_doc.isEmpty() || (r.isNull() && r.span().length == 0)) {
         const int pos = m_doc.contentEnd();
         QString prefix;
-        if (pos > 0 && !isBreak(text().at(pos - 1)))
+        if (pos > 0 && !isBreak(text().at(pos - 1))) {
             prefix = m_lineEnding;
+        }
         return {pos, 0, prefix + renderBlock(value, 0) + m_lineEnding};
     }
     const QString anchor = anchorPrefix(r);
-    if (!r.isScalar() && r.collectionStyle() == YamlCollectionStyle::Flow)
+    if (!r.isScalar() && r.collectionStyle() == YamlCollectionStyle::Flow) {
         return {r.span().offset, r.span().length, anchor + renderFlow(value, keptStyle(r, value))};
-    if (isInline(value))
+    }
+    if (isInline(value)) {
         return {r.span().offset, r.span().length,
                 anchor + YamlScalarWriter::write(value, Context::Block, keptStyle(r, value))};
+    }
     if (!anchor.isEmpty()) {
         const int indent = column(r.span().offset);
         return {r.span().offset, r.span().length,
@@ -413,10 +466,12 @@ YamlEditor::Replacement YamlEditor::replaceInMap(const YamlNode &map, int index,
     const int colon = colonAfter(entry.key.span().end());
 
     if (map.collectionStyle() == YamlCollectionStyle::Flow) {
-        if (oldSpan.length > 0)
+        if (oldSpan.length > 0) {
             return {oldSpan.offset, oldSpan.length, anchor + renderFlow(value, keep)};
-        if (colon >= 0)
+        }
+        if (colon >= 0) {
             return {colon + 1, 0, u' ' + renderFlow(value, keep)};
+        }
         return {entry.key.span().end(), 0, u": "_s + renderFlow(value, keep)};
     }
 
@@ -433,16 +488,19 @@ YamlEditor::Replacement YamlEditor::replaceInMap(const YamlNode &map, int index,
     QString comment;
     if (onLaterLine) {
         const QString rest = text().mid(colonEnd, lineEnd(colonEnd) - colonEnd).trimmed();
-        if (rest.startsWith(u'#'))
+        if (rest.startsWith(u'#')) {
             comment = rest;
+        }
     }
 
     if (isInline(value)) {
         const QString written = YamlScalarWriter::write(value, Context::Block, keep);
-        if (empty)
+        if (empty) {
             return {colonEnd, 0, u' ' + written};
-        if (!onLaterLine)
+        }
+        if (!onLaterLine) {
             return {oldSpan.offset, oldSpan.length, anchor + written};
+        }
         return {colonEnd, oldSpan.end() - colonEnd,
                 u' ' + written + (comment.isEmpty() ? QString() : u' ' + comment)};
     }
@@ -451,8 +509,9 @@ YamlEditor::Replacement YamlEditor::replaceInMap(const YamlNode &map, int index,
                            ? column(oldSpan.offset)
                            : childIndent(value, keyColumn);
     QString block = m_lineEnding + spaces(indent) + renderBlock(value, indent);
-    if (!onLaterLine && !anchor.isEmpty())
+    if (!onLaterLine && !anchor.isEmpty()) {
         block = u' ' + anchor.trimmed() + block;
+    }
     if (empty) {
         const int at = lineEnd(colonEnd);
         return {at, 0, block};
@@ -463,8 +522,9 @@ YamlEditor::Replacement YamlEditor::replaceInMap(const YamlNode &map, int index,
     }
     const int oldLineEnd = lineEnd(oldSpan.end());
     const QString trailing = text().mid(oldSpan.end(), oldLineEnd - oldSpan.end()).trimmed();
-    if (trailing.startsWith(u'#'))
+    if (trailing.startsWith(u'#')) {
         return {colonEnd, oldLineEnd - colonEnd, u' ' + trailing + block};
+    }
     return {colonEnd, oldSpan.end() - colonEnd, block};
 }
 
@@ -475,15 +535,17 @@ YamlEditor::Replacement YamlEditor::addToMap(const YamlNode &map, bool isRoot, c
     int index = count;
     if (!isRoot && count > 0 && keysSorted(map)) {
         index = 0;
-        while (index < count && map.entries()[size_t(index)].key.scalarText() <= key)
+        while (index < count && map.entries()[size_t(index)].key.scalarText() <= key) {
             ++index;
+        }
     }
 
     if (map.collectionStyle() == YamlCollectionStyle::Flow) {
         const QString entry =
             YamlScalarWriter::writeString(key, Context::Flow) + u": "_s + renderFlow(value);
-        if (count == 0)
+        if (count == 0) {
             return {map.span().offset, map.span().length, u'{' + entry + u'}'};
+        }
         return insertInFlow(map, index, entry);
     }
 
@@ -492,18 +554,21 @@ YamlEditor::Replacement YamlEditor::addToMap(const YamlNode &map, bool isRoot, c
         YamlScalarWriter::writeString(key, Context::Block) + u':' + renderAfterKey(value, col);
     if (index < count) {
         const int pos = elementStart(map, index);
-        if (onlyBlanksBefore(pos))
+        if (onlyBlanksBefore(pos)) {
             return {lineStart(pos), 0, spaces(col) + entry + m_lineEnding};
+        }
         return {pos, 0, entry + m_lineEnding + spaces(col)};
     }
     if (isRoot) {
         // A new top-level key goes at the end of the document, after its trailing comments.
         const int pos = m_doc.contentEnd();
         QString prefix;
-        if (pos > 0 && !isBreak(text().at(pos - 1)))
+        if (pos > 0 && !isBreak(text().at(pos - 1))) {
             prefix = m_lineEnding;
-        if (!isInline(value) && pos > 0 && !isBlankLine(lineStart(pos - 1)))
+        }
+        if (!isInline(value) && pos > 0 && !isBlankLine(lineStart(pos - 1))) {
             prefix += m_lineEnding;
+        }
         return {pos, 0, prefix + spaces(col) + entry + m_lineEnding};
     }
     return appendLine(elementEnd(map, count - 1), map.entries().back().value, spaces(col) + entry);
@@ -513,19 +578,23 @@ bool YamlEditor::keepsTrailingLines(const YamlNode &node) const
 {
     const YamlNode *leaf = &node;
     while (!leaf->isAlias() && leaf->size() > 0 &&
-           leaf->collectionStyle() == YamlCollectionStyle::Block)
+           leaf->collectionStyle() == YamlCollectionStyle::Block) {
         leaf = leaf->isMap() ? &leaf->entries().back().value : &leaf->items().back();
+    }
     if (!leaf->isScalar() || (leaf->scalarStyle() != YamlScalarStyle::Literal &&
-                              leaf->scalarStyle() != YamlScalarStyle::Folded))
+                              leaf->scalarStyle() != YamlScalarStyle::Folded)) {
         return false;
+    }
     // The header ("|+", ">2+", "|+ # note") after any anchor or tag.
     const QString &t = text();
     int i = leaf->span().offset;
-    while (i < leaf->span().end() && t.at(i) != u'|' && t.at(i) != u'>')
+    while (i < leaf->span().end() && t.at(i) != u'|' && t.at(i) != u'>') {
         ++i;
+    }
     for (; i < t.size() && !isBreak(t.at(i)) && t.at(i) != u'#'; ++i) {
-        if (t.at(i) == u'+')
+        if (t.at(i) == u'+') {
             return true;
+        }
     }
     return false;
 }
@@ -533,14 +602,16 @@ bool YamlEditor::keepsTrailingLines(const YamlNode &node) const
 YamlEditor::Replacement YamlEditor::appendLine(int elementEnd, const YamlNode &last,
                                                const QString &line) const
 {
-    if (!keepsTrailingLines(last))
+    if (!keepsTrailingLines(last)) {
         return {lineEnd(elementEnd), 0, m_lineEnding + line};
+    }
     // A block scalar with the keep indicator owns the blank lines after it: the new line goes
     // after them.
     const QString &t = text();
     int pos = nextLineStart(elementEnd);
-    while (pos < t.size() && isBlankLine(pos))
+    while (pos < t.size() && isBlankLine(pos)) {
         pos = nextLineStart(pos);
+    }
     const QString before = pos > 0 && !isBreak(t.at(pos - 1)) ? m_lineEnding : QString();
     return {pos, 0, before + line + m_lineEnding};
 }
@@ -551,13 +622,15 @@ YamlEditor::Replacement YamlEditor::replaceInList(const YamlNode &list, int inde
     const YamlNode &item = list.items()[size_t(index)];
     const auto keep = keptStyle(item, value);
     const QString anchor = anchorPrefix(item);
-    if (list.collectionStyle() == YamlCollectionStyle::Flow)
+    if (list.collectionStyle() == YamlCollectionStyle::Flow) {
         return {item.span().offset, item.span().length, anchor + renderFlow(value, keep)};
+    }
     const int dash = dashBefore(item);
     if (isInline(value)) {
         const QString written = YamlScalarWriter::write(value, Context::Block, keep);
-        if (item.span().length == 0)
+        if (item.span().length == 0) {
             return {dash + 1, 0, u' ' + written};
+        }
         return {item.span().offset, item.span().length, anchor + written};
     }
     const int end = qMax(item.span().end(), dash + 1);
@@ -576,17 +649,20 @@ YamlEditor::Replacement YamlEditor::insertInList(const YamlNode &list, int index
     const int count = list.size();
     if (list.collectionStyle() == YamlCollectionStyle::Flow) {
         const QString item = renderFlow(value);
-        if (count == 0)
+        if (count == 0) {
             return {list.span().offset, list.span().length, u'[' + item + u']'};
+        }
         return insertInFlow(list, index, item);
     }
     const int col = column(elementStart(list, 0));
     const QString item = u'-' + renderAfterDash(value, col + 2);
-    if (index == count)
+    if (index == count) {
         return appendLine(elementEnd(list, count - 1), list.items().back(), spaces(col) + item);
+    }
     const int pos = elementStart(list, index);
-    if (onlyBlanksBefore(pos))
+    if (onlyBlanksBefore(pos)) {
         return {lineStart(pos), 0, spaces(col) + item + m_lineEnding};
+    }
     return {pos, 0, item + m_lineEnding + spaces(col)};
 }
 
@@ -601,16 +677,19 @@ YamlEditor::Replacement YamlEditor::insertInFlow(const YamlNode &collection, int
         onlyBlanksBefore(lastStart) && lineStart(collection.span().end() - 1) > lineStart(lastEnd);
     if (index < count) {
         const int pos = elementStart(collection, index);
-        if (lineEach && onlyBlanksBefore(pos))
+        if (lineEach && onlyBlanksBefore(pos)) {
             return {lineStart(pos), 0, spaces(column(pos)) + element + u',' + m_lineEnding};
+        }
         return {pos, 0, element + u", "_s};
     }
-    if (!lineEach)
+    if (!lineEach) {
         return {lastEnd, 0, u", "_s + element};
+    }
     const QString &t = text();
     int after = lastEnd;
-    while (after < t.size() && isBlank(t.at(after)))
+    while (after < t.size() && isBlank(t.at(after))) {
         ++after;
+    }
     const QString line = m_lineEnding + spaces(column(lastStart)) + element;
     if (after < t.size() && t.at(after) == u',') {
         // A trailing comma stays trailing.
@@ -631,8 +710,9 @@ YamlEditor::Replacement YamlEditor::emptyCollection(const YamlNode &collection,
         if (parent && parent->isMap()) {
             const int i = parent->indexOfKey(path.last().key());
             const int colon = colonAfter(parent->entries()[size_t(i)].key.span().end());
-            if (colon >= 0)
+            if (colon >= 0) {
                 indicatorEnd = colon + 1;
+            }
         } else if (parent && parent->isSequence()) {
             indicatorEnd = dashBefore(collection) + 1;
         }
@@ -643,10 +723,12 @@ YamlEditor::Replacement YamlEditor::emptyCollection(const YamlNode &collection,
             const qsizetype lastBreak =
                 qMax(between.lastIndexOf(u'\n'), between.lastIndexOf(u'\r'));
             between = lastBreak < 0 ? QString() : between.left(lastBreak);
-            if (between.endsWith(u'\r'))
+            if (between.endsWith(u'\r')) {
                 between.chop(1);
-            if (between.trimmed().isEmpty())
+            }
+            if (between.trimmed().isEmpty()) {
                 between.clear();
+            }
             return {indicatorEnd, span.end() - indicatorEnd, u' ' + empty + between};
         }
     }
@@ -657,20 +739,23 @@ YamlEditor::Replacement YamlEditor::removeFrom(const YamlNode &parent, const Yam
                                                int index) const
 {
     const int count = parent.size();
-    if (count == 1)
+    if (count == 1) {
         return emptyCollection(parent, parentPath);
+    }
     const int start = elementStart(parent, index);
     const int end = elementEnd(parent, index);
     if (parent.collectionStyle() == YamlCollectionStyle::Flow) {
-        if (index < count - 1)
+        if (index < count - 1) {
             return {start, elementStart(parent, index + 1) - start, QString()};
+        }
         const int previousEnd = elementEnd(parent, index - 1);
         return {previousEnd, end - previousEnd, QString()};
     }
     if (!onlyBlanksBefore(start)) {
         // The first element of a collection that starts on its parent's line ("- a: 1").
-        if (index < count - 1)
+        if (index < count - 1) {
             return {start, elementStart(parent, index + 1) - start, QString()};
+        }
         const int from = lineEnd(elementEnd(parent, index - 1));
         return {from, lineEnd(end) - from, QString()};
     }
@@ -685,10 +770,11 @@ YamlEditor::Replacement YamlEditor::removeFrom(const YamlNode &parent, const Yam
     // Do not leave two blank lines where one separated the removed lines from their neighbours.
     const bool blankBefore = from > 0 && isBlankLine(lineStart(from - 1));
     if (blankBefore) {
-        if (to >= t.size())
+        if (to >= t.size()) {
             from = lineStart(from - 1);
-        else if (isBlankLine(to))
+        } else if (isBlankLine(to)) {
             to = nextLineStart(to);
+        }
     }
     return {from, to - from, QString()};
 }
@@ -724,8 +810,9 @@ void YamlEditor::refuseAliasOnTheWay(const YamlPath &path, bool includeLast) con
     const int steps = int(path.size()) - (includeLast ? 0 : 1);
     for (int i = 1; i <= steps; ++i) {
         const YamlNode *node = m_doc.at(path.mid(0, i));
-        if (!node)
+        if (!node) {
             return;
+        }
         if (node->isAlias()) {
             throw YamlException(u"O valor em %1 é um alias; altere o valor original, onde ele é "
                                 "definido."_s.arg(yamlPathToString(path.mid(0, i))));
@@ -742,8 +829,9 @@ void YamlEditor::update(const YamlPath &path, const YamlValue &value)
     }
     // The longest prefix of the path that exists.
     int existing = 0;
-    while (existing < path.size() - 1 && m_doc.at(path.mid(0, existing + 1)))
+    while (existing < path.size() - 1 && m_doc.at(path.mid(0, existing + 1))) {
         ++existing;
+    }
     if (existing < path.size() - 1) {
         // Missing keys on the way become nested maps around the value.
         YamlValue nested = value;
@@ -791,8 +879,9 @@ void YamlEditor::update(const YamlPath &path, const YamlValue &value)
 
 void YamlEditor::remove(const YamlPath &path)
 {
-    if (path.isEmpty() || !m_doc.at(path))
+    if (path.isEmpty() || !m_doc.at(path)) {
         throw YamlException(u"O caminho %1 não existe no documento."_s.arg(yamlPathToString(path)));
+    }
     refuseAliasOnTheWay(path, false);
     const YamlPath parentPath = path.mid(0, path.size() - 1);
     const YamlNode *parent = m_doc.at(parentPath);
@@ -823,13 +912,15 @@ void YamlEditor::insertIntoList(const YamlPath &path, int index, const YamlValue
     refuseAliasOnTheWay(path, true);
     const YamlNode *node = m_doc.at(path);
     if (!node || node->isNull()) {
-        if (index != 0)
+        if (index != 0) {
             throw YamlException(u"A lista em %1 não existe."_s.arg(yamlPathToString(path)));
+        }
         update(path, YamlValue::list({value}));
         return;
     }
-    if (!node->isSequence())
+    if (!node->isSequence()) {
         throw YamlException(u"O valor em %1 não é uma lista."_s.arg(yamlPathToString(path)));
+    }
     if (index < 0 || index > node->size()) {
         throw YamlException(u"A lista em %1 não tem a posição %2."_s.arg(yamlPathToString(path),
                                                                          QString::number(index)));

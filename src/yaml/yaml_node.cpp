@@ -31,14 +31,16 @@ QString YamlNode::toText() const
         return m_text;
     case YamlNodeKind::Map: {
         QStringList parts;
-        for (const YamlMapEntry &e : m_entries)
+        for (const YamlMapEntry &e : m_entries) {
             parts << e.key.toText() + u": "_s + e.value.toText();
+        }
         return u'{' + parts.join(u", "_s) + u'}';
     }
     case YamlNodeKind::Sequence: {
         QStringList parts;
-        for (const YamlNode &item : m_items)
+        for (const YamlNode &item : m_items) {
             parts << item.toText();
+        }
         return u'[' + parts.join(u", "_s) + u']';
     }
     }
@@ -47,21 +49,25 @@ QString YamlNode::toText() const
 
 int YamlNode::size() const
 {
-    if (m_kind == YamlNodeKind::Map)
+    if (m_kind == YamlNodeKind::Map) {
         return int(m_entries.size());
-    if (m_kind == YamlNodeKind::Sequence)
+    }
+    if (m_kind == YamlNodeKind::Sequence) {
         return int(m_items.size());
+    }
     return 0;
 }
 
 int YamlNode::indexOfKey(QStringView key) const
 {
-    if (m_kind != YamlNodeKind::Map)
+    if (m_kind != YamlNodeKind::Map) {
         return -1;
+    }
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const YamlNode &k = m_entries[i].key;
-        if (k.isString() && k.m_text == key)
+        if (k.isString() && k.m_text == key) {
             return int(i);
+        }
     }
     return -1;
 }
@@ -83,20 +89,23 @@ const YamlNode *YamlNode::at(const YamlPath &path) const
         } else {
             node = nullptr;
         }
-        if (!node)
+        if (!node) {
             return nullptr;
+        }
     }
     return node;
 }
 
 bool YamlNode::sameValue(const YamlNode &other) const
 {
-    if (m_kind != other.m_kind)
+    if (m_kind != other.m_kind) {
         return false;
+    }
     switch (m_kind) {
     case YamlNodeKind::Scalar:
-        if (m_valueType != other.m_valueType)
+        if (m_valueType != other.m_valueType) {
             return false;
+        }
         switch (m_valueType) {
         case YamlValueType::Null:
             return true;
@@ -112,20 +121,24 @@ bool YamlNode::sameValue(const YamlNode &other) const
         }
         return false;
     case YamlNodeKind::Map:
-        if (m_entries.size() != other.m_entries.size())
+        if (m_entries.size() != other.m_entries.size()) {
             return false;
+        }
         for (size_t i = 0; i < m_entries.size(); ++i) {
             if (!m_entries[i].key.sameValue(other.m_entries[i].key) ||
-                !m_entries[i].value.sameValue(other.m_entries[i].value))
+                !m_entries[i].value.sameValue(other.m_entries[i].value)) {
                 return false;
+            }
         }
         return true;
     case YamlNodeKind::Sequence:
-        if (m_items.size() != other.m_items.size())
+        if (m_items.size() != other.m_items.size()) {
             return false;
+        }
         for (size_t i = 0; i < m_items.size(); ++i) {
-            if (!m_items[i].sameValue(other.m_items[i]))
+            if (!m_items[i].sameValue(other.m_items[i])) {
                 return false;
+            }
         }
         return true;
     }

@@ -8,11 +8,13 @@ namespace pavlune::yaml {
 
 QString yamlPathToString(const YamlPath &path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         return u"(raiz)"_s;
+    }
     QStringList parts;
-    for (const YamlPathElement &e : path)
+    for (const YamlPathElement &e : path) {
         parts << e.toString();
+    }
     return parts.join(u" → "_s);
 }
 

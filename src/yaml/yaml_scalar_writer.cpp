@@ -17,15 +17,19 @@ namespace {
 bool needsEscape(QStringView text, qsizetype i)
 {
     const char16_t c = text.at(i).unicode();
-    if (c == u'\t')
+    if (c == u'\t') {
         return false;
+    }
     if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0xFEFF || c == 0xFFFE ||
-        c == 0xFFFF)
+        c == 0xFFFF) {
         return true;
-    if (QChar::isHighSurrogate(c))
+    }
+    if (QChar::isHighSurrogate(c)) {
         return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
-    if (QChar::isLowSurrogate(c))
+    }
+    if (QChar::isLowSurrogate(c)) {
         return i == 0 || !text.at(i - 1).isHighSurrogate();
+    }
     return false;
 }
 
@@ -51,41 +55,51 @@ bool YamlScalarWriter::isSingleQuotable(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x85) || c == QChar(0x2028) ||
-            c == QChar(0x2029) || needsEscape(text, i))
+            c == QChar(0x2029) || needsEscape(text, i)) {
             return false;
+        }
     }
     return true;
 }
 
 bool YamlScalarWriter::isPlainSafe(QStringView text, Context context)
 {
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         return false;
+    }
     if (resolvePlainScalar(text).type != YamlValueType::String || isYaml11Boolean(text) ||
-        looksLikeYaml11Number(text))
+        looksLikeYaml11Number(text)) {
         return false;
-    if (!isSingleQuotable(text))
+    }
+    if (!isSingleQuotable(text)) {
         return false;
-    if (isBlank(text.front()) || isBlank(text.back()))
+    }
+    if (isBlank(text.front()) || isBlank(text.back())) {
         return false;
+    }
     const QChar first = text.front();
     static const QString indicators = u"-?:,[]{}#&*!|>'\"%@`"_s;
     if (indicators.contains(first)) {
         // "-", "?" and ":" may start a plain scalar when a non-blank follows them.
         const bool followed = text.size() > 1 && !isBlank(text.at(1));
-        if (!((first == u'-' || first == u'?' || first == u':') && followed))
+        if (!((first == u'-' || first == u'?' || first == u':') && followed)) {
             return false;
-        if (context == Context::Flow && text.size() > 1 && u",[]{}"_s.contains(text.at(1)))
+        }
+        if (context == Context::Flow && text.size() > 1 && u",[]{}"_s.contains(text.at(1))) {
             return false;
+        }
     }
-    if (text.startsWith(u"---") || text.startsWith(u"..."))
+    if (text.startsWith(u"---") || text.startsWith(u"...")) {
         return false;
-    if (text.contains(u": ") || text.contains(u" #") || text.endsWith(u':'))
+    }
+    if (text.contains(u": ") || text.contains(u" #") || text.endsWith(u':')) {
         return false;
+    }
     if (context == Context::Flow) {
         for (QChar c : text) {
-            if (c == u',' || c == u'[' || c == u']' || c == u'{' || c == u'}' || c == u':')
+            if (c == u',' || c == u'[' || c == u']' || c == u'{' || c == u'}' || c == u':') {
                 return false;
+            }
         }
     }
     return true;
@@ -97,8 +111,9 @@ QString YamlScalarWriter::singleQuoted(QStringView text)
     out.reserve(text.size() + 2);
     out += u'\'';
     for (QChar c : text) {
-        if (c == u'\'')
+        if (c == u'\'') {
             out += u'\'';
+        }
         out += c;
     }
     out += u'\'';
@@ -135,10 +150,11 @@ QString YamlScalarWriter::doubleQuoted(QStringView text)
             break;
         }
         if (needsEscape(text, i) || c == QChar(0x85) || c == QChar(0x2028) || c == QChar(0x2029)) {
-            if (c.unicode() <= 0xFF)
+            if (c.unicode() <= 0xFF) {
                 out += u"\\x"_s + QString::number(c.unicode(), 16).rightJustified(2, u'0');
-            else
+            } else {
                 out += u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0');
+            }
             continue;
         }
         out += c;
@@ -150,14 +166,18 @@ QString YamlScalarWriter::doubleQuoted(QStringView text)
 QString YamlScalarWriter::writeString(QStringView text, Context context,
                                       std::optional<YamlScalarStyle> keep)
 {
-    if (keep == YamlScalarStyle::DoubleQuoted)
+    if (keep == YamlScalarStyle::DoubleQuoted) {
         return doubleQuoted(text);
-    if (keep == YamlScalarStyle::SingleQuoted && isSingleQuotable(text))
+    }
+    if (keep == YamlScalarStyle::SingleQuoted && isSingleQuotable(text)) {
         return singleQuoted(text);
-    if (isPlainSafe(text, context))
+    }
+    if (isPlainSafe(text, context)) {
         return text.toString();
-    if (isSingleQuotable(text))
+    }
+    if (isSingleQuotable(text)) {
         return singleQuoted(text);
+    }
     return doubleQuoted(text);
 }
 
@@ -173,10 +193,12 @@ QString YamlScalarWriter::write(const YamlValue &value, Context context,
         return QString::number(value.intValue());
     case YamlValue::Type::Double: {
         const double d = value.doubleValue();
-        if (std::isnan(d))
+        if (std::isnan(d)) {
             return u".nan"_s;
-        if (std::isinf(d))
+        }
+        if (std::isinf(d)) {
             return d < 0 ? u"-.inf"_s : u".inf"_s;
+        }
         return dartDoubleToString(d);
     }
     case YamlValue::Type::String:

@@ -49,14 +49,16 @@ YamlValue YamlValue::fromNode(const YamlNode &node)
     switch (node.kind()) {
     case YamlNodeKind::Map: {
         std::vector<std::pair<QString, YamlValue>> entries;
-        for (const YamlMapEntry &e : node.entries())
+        for (const YamlMapEntry &e : node.entries()) {
             entries.emplace_back(e.key.toText(), fromNode(e.value));
+        }
         return map(std::move(entries));
     }
     case YamlNodeKind::Sequence: {
         std::vector<YamlValue> items;
-        for (const YamlNode &item : node.items())
+        for (const YamlNode &item : node.items()) {
             items.push_back(fromNode(item));
+        }
         return list(std::move(items));
     }
     case YamlNodeKind::Scalar:
@@ -92,21 +94,25 @@ bool YamlValue::matches(const YamlNode &node) const
     case Type::String:
         return node.isString() && node.scalarText() == m_text;
     case Type::Map:
-        if (!node.isMap() || node.size() != int(m_entries.size()))
+        if (!node.isMap() || node.size() != int(m_entries.size())) {
             return false;
+        }
         for (size_t i = 0; i < m_entries.size(); ++i) {
             const YamlMapEntry &e = node.entries()[i];
             if (!e.key.isString() || e.key.scalarText() != m_entries[i].first ||
-                !m_entries[i].second.matches(e.value))
+                !m_entries[i].second.matches(e.value)) {
                 return false;
+            }
         }
         return true;
     case Type::List:
-        if (!node.isSequence() || node.size() != int(m_items.size()))
+        if (!node.isSequence() || node.size() != int(m_items.size())) {
             return false;
+        }
         for (size_t i = 0; i < m_items.size(); ++i) {
-            if (!m_items[i].matches(node.items()[i]))
+            if (!m_items[i].matches(node.items()[i])) {
                 return false;
+            }
         }
         return true;
     }

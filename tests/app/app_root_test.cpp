@@ -2,8 +2,8 @@
 #include "app/root/startup_probe.h"
 
 #include "app/look/editor_look.h"
-#include "app/settings/settings_controller.h"
 #include "app/look/tesk_colors.h"
+#include "app/settings/settings_controller.h"
 #include "app/widgets/snack_bar.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
@@ -103,8 +103,9 @@ protected:
     QPushButton *dialogButton(const QString &text) const
     {
         for (QPushButton *button : root->findChildren<QPushButton *>()) {
-            if (button->text() == text && button->isVisible())
+            if (button->text() == text && button->isVisible()) {
                 return button;
+            }
         }
         return nullptr;
     }
@@ -127,7 +128,6 @@ protected:
     }
 
     QString diskText() const { return QString::fromUtf8(testing::fileBytes(pagePath)); }
-
 
     QTemporaryDir temp;
     QTemporaryDir data;
@@ -214,8 +214,9 @@ TEST_F(AppRootTest, FirstFrameWritesTheStartUpTimeOnce)
     int lines = 0;
     for (const core::LogLine &line : console.lines()) {
         if (line.text().startsWith(u"Inicialização até o primeiro quadro: "_s) &&
-            line.text().endsWith(u" ms"_s))
+            line.text().endsWith(u" ms"_s)) {
             ++lines;
+        }
     }
     EXPECT_EQ(lines, 1);
 }
@@ -381,10 +382,9 @@ TEST_P(AppRootCloseTest, AnswerDecidesWhetherTheWindowCloses)
     }
     EXPECT_EQ(dialogButton(u"Salvar"_s), nullptr);
     // A failed save says why; the other answers write nothing to the console's error level.
-    const bool saveError = std::any_of(console.lines().cbegin(), console.lines().cend(),
-                                       [](const core::LogLine &line) {
-                                           return line.text().startsWith(u"Erro ao salvar"_s);
-                                       });
+    const bool saveError = std::any_of(
+        console.lines().cbegin(), console.lines().cend(),
+        [](const core::LogLine &line) { return line.text().startsWith(u"Erro ao salvar"_s); });
     EXPECT_EQ(saveError, c.blockSave);
     if (!c.closes) {
         // The window stays usable: asking again shows the dialog again.

@@ -106,7 +106,6 @@ protected:
     std::unique_ptr<QWidget> m_window;
     QPointer<QLineEdit> m_field;
     QPointer<QPushButton> m_button;
-
 };
 
 TEST_F(DialogTest, EachWayOfClosingGivesItsResult)
@@ -124,14 +123,14 @@ TEST_F(DialogTest, EachWayOfClosingGivesItsResult)
              click(o.ok);
          },
          QStringLiteral("Contato")},
-        {"OK accepts an empty text as typed", [](const Opened &o) {
+        {"OK accepts an empty text as typed",
+         [](const Opened &o) {
              o.edit->clear();
              click(o.ok);
          },
          QString()},
         {"Cancelar rejects", [](const Opened &o) { click(o.cancel); }, std::nullopt},
-        {"Esc in the field rejects", [](const Opened &) { press(Qt::Key_Escape); },
-         std::nullopt},
+        {"Esc in the field rejects", [](const Opened &) { press(Qt::Key_Escape); }, std::nullopt},
         {"a click on the scrim's corner rejects",
          [](const Opened &o) { click(o.layer, QPoint(3, 3)); }, std::nullopt},
         {"a click on the scrim just right of the panel rejects",
@@ -216,10 +215,11 @@ TEST_F(DialogTest, OpenerThatHadTheFocusDeletedWhileOpenEndsTheDialogSafely)
         auto *edit = new QLineEdit(opener);
         opener->setFocusPolicy(Qt::StrongFocus);
         opener->show();
-        if (inside)
+        if (inside) {
             edit->setFocus();
-        else
+        } else {
             opener->setFocus();
+        }
         Opened opened;
         auto task = askText(opener, &opened);
         delete opener;
@@ -367,8 +367,9 @@ TEST_F(DialogTest, DrawsTheScrimAndThePanelInTheLooksColours)
         Opened opened;
         auto task = askText(m_field, &opened);
         const QImage image = m_window->grab().toImage();
-        if (dark)
+        if (dark) {
             image.save(QStringLiteral("/tmp/dialog-dark.png"));
+        }
 
         // Outside the panel: the window's background under black at 54 %.
         const QColor corner = image.pixelColor(image.width() - 3, image.height() - 3);

@@ -59,16 +59,18 @@ void type(const QString &text)
 QStringList labelsOf(const QList<PickItem> &items)
 {
     QStringList labels;
-    for (const PickItem &item : items)
+    for (const PickItem &item : items) {
         labels.append(item.label);
+    }
     return labels;
 }
 
 QStringList valuesOf(const QList<PickItem> &items)
 {
     QStringList values;
-    for (const PickItem &item : items)
+    for (const PickItem &item : items) {
         values.append(item.value);
+    }
     return values;
 }
 
@@ -103,8 +105,9 @@ protected:
     {
         ModalLayer *top = nullptr;
         for (ModalLayer *layer : m_window->findChildren<ModalLayer *>(Qt::FindDirectChildrenOnly)) {
-            if (!layer->isFinished())
+            if (!layer->isFinished()) {
                 top = layer;
+            }
         }
         return top;
     }
@@ -112,11 +115,13 @@ protected:
     QPushButton *button(const QString &text) const
     {
         ModalLayer *layer = openLayer();
-        if (layer == nullptr)
+        if (layer == nullptr) {
             return nullptr;
+        }
         for (QPushButton *candidate : layer->findChildren<QPushButton *>()) {
-            if (candidate->text() == text)
+            if (candidate->text() == text) {
                 return candidate;
+            }
         }
         return nullptr;
     }
@@ -174,8 +179,9 @@ TEST_F(DismissingTest, ConfirmIsTrueOnlyForOk)
         {"OK", [this] { click(button(u"OK"_s)); }, true},
         {"Cancelar", [this] { click(button(u"Cancelar"_s)); }, false},
     };
-    for (const Dismissal &dismissal : dismissals())
+    for (const Dismissal &dismissal : dismissals()) {
         cases.push_back({dismissal.name, [this, dismissal] { dismissal.act(*this); }, false});
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto task = confirm(m_field, u"Excluir página?"_s, u"A página Home será excluída."_s);
@@ -203,9 +209,10 @@ TEST_F(DismissingTest, TextInputGivesTheTextAsTypedOrNothing)
         {"Enter in the field", [] { press(Qt::Key_Return); }, u"  Nova pagina "_s},
         {"Cancelar", [this] { click(button(u"Cancelar"_s)); }, std::nullopt},
     };
-    for (const Dismissal &dismissal : dismissals())
+    for (const Dismissal &dismissal : dismissals()) {
         cases.push_back(
             {dismissal.name, [this, dismissal] { dismissal.act(*this); }, std::nullopt});
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto task =
@@ -328,9 +335,10 @@ TEST_F(DismissingTest, PickerGivesTheChosenValueOrNothing)
         {"a click on a row", [this] { click(picker()->rows(), picker()->rowRect(3).center()); },
          u"center"_s},
     };
-    for (const Dismissal &dismissal : dismissals())
+    for (const Dismissal &dismissal : dismissals()) {
         cases.push_back(
             {dismissal.name, [this, dismissal] { dismissal.act(*this); }, std::nullopt});
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto task = pick(m_field, u"Inserir widget (Ctrl+K)"_s, layoutItems());
@@ -391,9 +399,10 @@ TEST_F(EditorDialogsTest, PickerHighlightMovesWithinTheRowsAndResetsOnTyping)
 TEST_F(EditorDialogsTest, PickerSitsInTheUpperPartWithItsSizesAndColours)
 {
     QList<PickItem> many;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 30; ++i) {
         many.append(
             {u"Item %1"_s.arg(i), iconNamed(u"widgets"_s), QString::number(i), u"detalhe"_s});
+    }
     auto task = pick(m_field, u"Buscar"_s, many);
     ModalLayer *layer = openLayer();
     PickerPanel *panel = picker();
@@ -420,8 +429,9 @@ TEST_F(EditorDialogsTest, PickerSitsInTheUpperPartWithItsSizesAndColours)
 
     // The highlighted row on the selected colour; moving past the bottom scrolls it into view.
     const TeskColors &colors = TeskColors::of(panel);
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
         press(Qt::Key_Down);
+    }
     EXPECT_EQ(panel->highlight(), 20);
     QCoreApplication::processEvents();
     const QImage image = m_window->grab().toImage();

@@ -33,8 +33,9 @@ double inkShare(const QImage &image)
 {
     int inked = 0;
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < image.width(); ++x) {
             inked += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        }
     }
     return double(inked) / (image.width() * image.height());
 }
@@ -42,7 +43,11 @@ double inkShare(const QImage &image)
 TEST_F(EditorIconsTest, EveryStyleFontHoldsTheGlyphsOfItsConstants)
 {
     // One constant per style, and the fonts built into the program draw each of them.
-    struct Case { const char16_t *name; toolkit::MaterialIconStyle style; };
+    struct Case
+    {
+        const char16_t *name;
+        toolkit::MaterialIconStyle style;
+    };
     const Case cases[] = {
         {u"home", toolkit::MaterialIconStyle::filled},
         {u"home_outlined", toolkit::MaterialIconStyle::outlined},
@@ -64,8 +69,9 @@ TEST_F(EditorIconsTest, EveryStyleFontHoldsTheGlyphsOfItsConstants)
 
     // Every constant of Flutter's table has a glyph.
     int without = 0;
-    for (const auto &entry : toolkit::materialIconTable())
+    for (const auto &entry : toolkit::materialIconTable()) {
         without += toolkit::materialGlyph(entry.codePoint) ? 0 : 1;
+    }
     EXPECT_EQ(without, 0);
 }
 
@@ -77,9 +83,10 @@ TEST_F(EditorIconsTest, NamesResolveThroughCommonIconsThenWidgetIconsThenTheFall
     EXPECT_EQ(app::iconNamed(u"no_such_icon"_s), icon(u"now_widgets_outlined"));
 
     // The catalogue's own icon names are all known: none falls back.
-    for (const auto &entry : core::widgetSpecs())
+    for (const auto &entry : core::widgetSpecs()) {
         EXPECT_NE(app::iconNamed(entry.icon), icon(u"now_widgets_outlined"))
             << entry.name.toStdString();
+    }
 }
 
 TEST_F(EditorIconsTest, NodeIconsFollowTheKindAndTheBaseType)
@@ -92,7 +99,12 @@ TEST_F(EditorIconsTest, NodeIconsFollowTheKindAndTheBaseType)
         return core::TeskNode::make(std::move(fields));
     };
     const QString listIcon = core::specFor(u"ListView"_s)->icon;
-    struct Case { core::TeskNodeKind kind; QString type; toolkit::IconData expected; };
+    struct Case
+    {
+        core::TeskNodeKind kind;
+        QString type;
+        toolkit::IconData expected;
+    };
     const Case cases[] = {
         {core::TeskNodeKind::widget, u"ListView"_s, app::iconNamed(listIcon)},
         {core::TeskNodeKind::widget, u"ListView.separated"_s, app::iconNamed(listIcon)},
@@ -103,8 +115,9 @@ TEST_F(EditorIconsTest, NodeIconsFollowTheKindAndTheBaseType)
         {core::TeskNodeKind::loop, u"for"_s, icon(u"repeat")},
         {core::TeskNodeKind::opaque, u"code"_s, icon(u"code")},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(app::iconForNode(*node(c.kind, c.type)), c.expected) << c.type.toStdString();
+    }
 }
 
 TEST_F(EditorIconsTest, IconsDrawInTheirColourAtTheAskedSize)

@@ -79,7 +79,7 @@ TEST(TeskColorsTest, LerpSwitchesSetsAtTheHalfWayPoint)
         const TeskColors *expected;
     };
     const Case cases[] = {
-        {0.0, &light, &dark},  {0.25, &light, &dark}, {0.4999, &light, &dark},
+        {0.0, &light, &dark},  {0.25, &light, &dark},  {0.4999, &light, &dark},
         {0.5, &light, &light}, {0.75, &light, &light}, {1.0, &light, &light},
         {0.5, nullptr, &dark}, {1.0, nullptr, &dark},
     };
@@ -99,10 +99,14 @@ TEST(TeskThemeTest, PaletteRolesComeFromTheSet)
         QColor TeskColors::*member;
     };
     const Case cases[] = {
-        {QPalette::Window, &TeskColors::background},  {QPalette::WindowText, &TeskColors::text},
-        {QPalette::Base, &TeskColors::raised},        {QPalette::Text, &TeskColors::text},
-        {QPalette::Button, &TeskColors::raised},      {QPalette::ButtonText, &TeskColors::text},
-        {QPalette::ToolTipBase, &TeskColors::raised}, {QPalette::ToolTipText, &TeskColors::text},
+        {QPalette::Window, &TeskColors::background},
+        {QPalette::WindowText, &TeskColors::text},
+        {QPalette::Base, &TeskColors::raised},
+        {QPalette::Text, &TeskColors::text},
+        {QPalette::Button, &TeskColors::raised},
+        {QPalette::ButtonText, &TeskColors::text},
+        {QPalette::ToolTipBase, &TeskColors::raised},
+        {QPalette::ToolTipText, &TeskColors::text},
         {QPalette::PlaceholderText, &TeskColors::hint},
         {QPalette::Highlight, &TeskColors::accent},
         {QPalette::HighlightedText, &TeskColors::onAccent},
@@ -265,7 +269,6 @@ protected:
         const QImage image = widget.grab().toImage();
         return image.pixelColor(image.width() / 2, image.height() / 2);
     }
-
 };
 
 TEST_F(AppliedLookTest, FilledButtonAndInputDrawTheSetsColours)

@@ -40,8 +40,7 @@ protected:
     void SetUp() override { EditorLook::apply(true); }
     void TearDown() override { m_window.reset(); }
 
-    template<typename W>
-    W *show(std::unique_ptr<W> widget)
+    template <typename W> W *show(std::unique_ptr<W> widget)
     {
         m_window = std::make_unique<QWidget>();
         auto *raw = widget.release();
@@ -69,7 +68,6 @@ protected:
 
     std::unique_ptr<QWidget> m_window;
     QLineEdit *m_other = nullptr;
-
 };
 
 TEST_F(SharedWidgetsTest, SyncedFieldKeepsTheUsersTextWhileFocusedAndTakesTheValueAfter)
@@ -79,7 +77,9 @@ TEST_F(SharedWidgetsTest, SyncedFieldKeepsTheUsersTextWhileFocusedAndTakesTheVal
         std::vector<QString> changes;
         SyncedTextField::Options options;
         options.maxLines = maxLines;
-        options.onChanged = [&](const QString &text) { changes.push_back(text); };
+        options.onChanged = [&](const QString &text) {
+            changes.push_back(text);
+        };
         auto *field = show(std::make_unique<SyncedTextField>(QStringLiteral("abc"), options));
         EXPECT_EQ(field->text(), u"abc"_s);
 
@@ -106,7 +106,9 @@ TEST_F(SharedWidgetsTest, SyncedFieldSubmitsOneLineAndBreaksLinesInMultiLine)
 {
     std::vector<QString> submitted;
     SyncedTextField::Options options;
-    options.onSubmitted = [&](const QString &text) { submitted.push_back(text); };
+    options.onSubmitted = [&](const QString &text) {
+        submitted.push_back(text);
+    };
     auto *single = show(std::make_unique<SyncedTextField>(QStringLiteral("x"), options));
     ASSERT_NE(qobject_cast<QLineEdit *>(single->editor()), nullptr);
     focus(single->editor());
@@ -157,24 +159,32 @@ QString hex(const QColor &color)
 bool hasColor(const QImage &image, const QRect &area, const QColor &color)
 {
     const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (image.pixelColor(x, y) == color)
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (image.pixelColor(x, y) == color) {
                 return true;
+            }
+        }
+    }
     return false;
 }
 
 TEST(NumberFieldText, DisplayForm)
 {
-    const struct {
+    const struct
+    {
         NumberField::Value value;
         const char *shown;
     } cases[] = {
-        {std::nullopt, ""}, {2.0, "2"}, {-3.0, "-3"}, {0.0, "0"}, {1.5, "1.5"},
-        {0.1, "0.1"}, {-0.25, "-0.25"}, {infinity, "∞"}, {-infinity, "∞"}, {1e15, "1000000000000000"},
+        {std::nullopt, ""}, {2.0, "2"},
+        {-3.0, "-3"},       {0.0, "0"},
+        {1.5, "1.5"},       {0.1, "0.1"},
+        {-0.25, "-0.25"},   {infinity, "∞"},
+        {-infinity, "∞"},   {1e15, "1000000000000000"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(NumberField::displayText(c.value), QString::fromUtf8(c.shown)) << c.shown;
+    }
 }
 
 TEST(NumberFieldText, ParsingOfIntegerAndDecimalFields)
@@ -182,7 +192,8 @@ TEST(NumberFieldText, ParsingOfIntegerAndDecimalFields)
     using Parsed = std::optional<NumberField::Value>;
     const Parsed nothing = NumberField::Value{};
     const Parsed invalid = std::nullopt;
-    const struct {
+    const struct
+    {
         const char *text;
         bool integer;
         Parsed expected;
@@ -262,8 +273,9 @@ TEST_F(SharedWidgetsTest, SectionOpensAndClosesOnTapsOfItsHeaderAndDrawsItsLook)
             EXPECT_EQ(child->isVisible(), !initiallyOpen);
             QTest::mouseClick(shown->header(), Qt::LeftButton);
             EXPECT_EQ(shown->isOpen(), initiallyOpen);
-            if (!initiallyOpen)
+            if (!initiallyOpen) {
                 continue;
+            }
 
             // Header: 14 above and 10 below the text; body: 16 on both sides, 14 below.
             const QRect header = shown->header()->geometry();
@@ -274,7 +286,9 @@ TEST_F(SharedWidgetsTest, SectionOpensAndClosesOnTapsOfItsHeaderAndDrawsItsLook)
             const QRect body = shown->body()->geometry();
             EXPECT_EQ(child->geometry().left(), 16);
             EXPECT_EQ(child->geometry().width(), body.width() - 32);
-            EXPECT_EQ(body.bottom() - shown->body()->mapTo(shown, child->geometry().bottomLeft()).y(), 14);
+            EXPECT_EQ(body.bottom() -
+                          shown->body()->mapTo(shown, child->geometry().bottomLeft()).y(),
+                      14);
 
             const QImage image = drawn(shown);
             EXPECT_EQ(hex(image.pixelColor(150, image.height() - 1)), hex(colors.divider));
@@ -293,8 +307,11 @@ TEST_F(SharedWidgetsTest, FieldRowLaysOutLabelChildAndClearSlot)
         SCOPED_TRACE(withClear);
         auto *child = new QLineEdit;
         std::function<void()> onClear;
-        if (withClear)
-            onClear = [&] { ++cleared; };
+        if (withClear) {
+            onClear = [&] {
+                ++cleared;
+            };
+        }
         auto *row = show(std::make_unique<FieldRow>(QStringLiteral("Largura"), child, onClear));
         row->resize(300, row->sizeHint().height());
         QApplication::processEvents();
@@ -317,7 +334,8 @@ TEST_F(SharedWidgetsTest, FieldRowLaysOutLabelChildAndClearSlot)
 
 TEST_F(SharedWidgetsTest, FieldRowLabelTakesTwoLinesAtMostAndCutsTheRest)
 {
-    const QString longLabel = QStringLiteral("Espaçamento entre os itens do eixo principal da linha");
+    const QString longLabel =
+        QStringLiteral("Espaçamento entre os itens do eixo principal da linha");
     auto *row = show(std::make_unique<FieldRow>(longLabel, new QLineEdit, nullptr,
                                                 FieldRow::animationLabelWidth));
     row->resize(300, row->sizeHint().height());
@@ -362,8 +380,11 @@ TEST_F(SharedWidgetsTest, ToolButtonStatesAndColours)
     const QColor custom(0xFF, 0x80, 0x00);
     const TeskColors &colors = TeskColors::dark();
     int pressed = 0;
-    const auto press = [&] { ++pressed; };
-    const struct {
+    const auto press = [&] {
+        ++pressed;
+    };
+    const struct
+    {
         const char *name;
         std::function<void()> action;
         std::optional<QColor> color;
@@ -386,10 +407,11 @@ TEST_F(SharedWidgetsTest, ToolButtonStatesAndColours)
         EXPECT_EQ(hex(button->iconColor()), hex(c.iconColor));
         const QImage image = drawn(button);
         EXPECT_EQ(hex(image.pixelColor(image.width() / 2, image.height() / 2)), hex(c.iconColor));
-        if (c.background)
+        if (c.background) {
             EXPECT_EQ(hex(image.pixelColor(image.width() / 2, 2)), hex(*c.background));
-        else
+        } else {
             EXPECT_NE(hex(image.pixelColor(image.width() / 2, 2)), hex(colors.strong));
+        }
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(pressed, c.action ? 1 : 0);
     }
@@ -399,8 +421,8 @@ TEST_F(SharedWidgetsTest, ResizeHandleReportsEachMovementAndTheEnd)
 {
     std::vector<double> moves;
     int ends = 0;
-    auto *handle = show(std::make_unique<ResizeHandle>([&](double dx) { moves.push_back(dx); },
-                                                       [&] { ++ends; }));
+    auto *handle = show(
+        std::make_unique<ResizeHandle>([&](double dx) { moves.push_back(dx); }, [&] { ++ends; }));
     handle->resize(5, 100);
     EXPECT_EQ(handle->width(), 5);
     EXPECT_EQ(handle->cursor().shape(), Qt::SplitHCursor);
@@ -451,8 +473,8 @@ TEST_F(SharedWidgetsTest, SegmentedReportsEveryTapAndHighlightsTheSelectedSegmen
     std::vector<QVariant> reports;
     const QList<Segment> segments{{1, QStringLiteral("Linha"), {}, QStringLiteral("Em linha")},
                                   {2, QStringLiteral("Coluna"), {}, QStringLiteral("Em coluna")}};
-    auto *control = show(std::make_unique<Segmented>(
-        segments, 2, [&](const QVariant &v) { reports.push_back(v); }));
+    auto *control = show(
+        std::make_unique<Segmented>(segments, 2, [&](const QVariant &v) { reports.push_back(v); }));
     QApplication::processEvents();
     const QList<QAbstractButton *> buttons = control->buttons();
     ASSERT_EQ(buttons.size(), 2);
@@ -490,11 +512,14 @@ TEST_F(SharedWidgetsTest, DotsAndDividerColours)
         SCOPED_TRACE(dark ? "dark" : "light");
         EditorLook::apply(dark);
         const TeskColors &colors = dark ? TeskColors::dark() : TeskColors::light();
-        const struct {
+        const struct
+        {
             bool active, square;
             QColor expected;
-        } dots[] = {{true, true, colors.accent}, {true, false, colors.accent},
-                    {false, true, colors.dotSquare}, {false, false, colors.dot}};
+        } dots[] = {{true, true, colors.accent},
+                    {true, false, colors.accent},
+                    {false, true, colors.dotSquare},
+                    {false, false, colors.dot}};
         for (const auto &d : dots) {
             ListDot dot(d.active, d.square);
             EXPECT_EQ(dot.size(), QSize(6, 6));
@@ -505,9 +530,9 @@ TEST_F(SharedWidgetsTest, DotsAndDividerColours)
         const auto cornerDistance = [&](bool square) {
             ListDot dot(true, square);
             const QColor corner = drawn(&dot).pixelColor(0, 0);
-            return std::abs(corner.red() - colors.accent.red())
-                   + std::abs(corner.green() - colors.accent.green())
-                   + std::abs(corner.blue() - colors.accent.blue());
+            return std::abs(corner.red() - colors.accent.red()) +
+                   std::abs(corner.green() - colors.accent.green()) +
+                   std::abs(corner.blue() - colors.accent.blue());
         };
         EXPECT_LT(cornerDistance(true) * 2, cornerDistance(false));
         StatusDot status(QColor(0x22, 0xAA, 0x44));
@@ -539,8 +564,8 @@ TEST_F(SharedWidgetsTest, CardAndSectionLabel)
     EXPECT_EQ(taps, 1);
 
     auto *trailing = new QLabel(QStringLiteral("+"));
-    auto *label = show(std::make_unique<SectionLabel>(QStringLiteral("Telas"), 12, trailing,
-                                                      [&] { ++taps; }));
+    auto *label = show(
+        std::make_unique<SectionLabel>(QStringLiteral("Telas"), 12, trailing, [&] { ++taps; }));
     label->resize(200, label->sizeHint().height());
     QApplication::processEvents();
     EXPECT_EQ(label->label()->text(), u"TELAS"_s);

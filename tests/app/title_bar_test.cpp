@@ -40,7 +40,6 @@ void sendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButtons b
     QCoreApplication::sendEvent(widget, &event);
 }
 
-
 /// Title bars drawn offscreen under the applied look, against a window manager of a maximised
 /// window.
 class TitleBarTest : public testing::WidgetApplicationTest
@@ -85,17 +84,18 @@ protected:
     {
         const QImage image = button->grab().toImage();
         ButtonPixels pixels{image.pixelColor(2, 2), false};
-        for (int y = 0; y < image.height() && !pixels.iconColourSeen; ++y)
-            for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height() && !pixels.iconColourSeen; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
                 if (image.pixelColor(x, y).rgba() == iconColour.rgba()) {
                     pixels.iconColourSeen = true;
                     break;
                 }
+            }
+        }
         return pixels;
     }
 
     ManualWindowManager m_windows;
-
 };
 
 TEST_F(TitleBarTest, GeometryOfTheBarAndItsButtons)

@@ -30,9 +30,15 @@ using platform::ManualFrameScheduler;
 using platform::ManualHostChannel;
 using platform::ManualWindowManager;
 
-class WindowSequenceTest : public testing::WidgetApplicationTest {};
-class StartupWatchTest : public testing::WidgetApplicationTest {};
-class QtWindowManagerTest : public testing::WidgetApplicationTest {};
+class WindowSequenceTest : public testing::WidgetApplicationTest
+{
+};
+class StartupWatchTest : public testing::WidgetApplicationTest
+{
+};
+class QtWindowManagerTest : public testing::WidgetApplicationTest
+{
+};
 
 /// A sequence under way on manual parts: it runs up to its first frame wait on construction.
 struct Sequence
@@ -54,10 +60,14 @@ struct Sequence
 };
 
 const QStringList shapingCalls{
-    QStringLiteral("setSize(1440x900)"),       QStringLiteral("setPosition(240,70)"),
-    QStringLiteral("setMinimumSize(1200x720)"), QStringLiteral("setBackgroundColor(#ff0c0d0f)"),
-    QStringLiteral("setTitle(Pavlune)"),       QStringLiteral("maximize()"),
-    QStringLiteral("setResizable(false)"),     QStringLiteral("show()"),
+    QStringLiteral("setSize(1440x900)"),
+    QStringLiteral("setPosition(240,70)"),
+    QStringLiteral("setMinimumSize(1200x720)"),
+    QStringLiteral("setBackgroundColor(#ff0c0d0f)"),
+    QStringLiteral("setTitle(Pavlune)"),
+    QStringLiteral("maximize()"),
+    QStringLiteral("setResizable(false)"),
+    QStringLiteral("show()"),
     QStringLiteral("focus()"),
 };
 
@@ -70,8 +80,8 @@ TEST_F(WindowSequenceTest, ShapesShowsAndClosesTheSplashTwoFramesAfterShowing)
 
     run.window.setReady(true);
     EXPECT_EQ(run.window.calls(),
-              (QStringList{QStringLiteral("waitUntilReady()"), QStringLiteral("hideTitleBar()")}
-                  + shapingCalls));
+              (QStringList{QStringLiteral("waitUntilReady()"), QStringLiteral("hideTitleBar()")} +
+               shapingCalls));
     EXPECT_TRUE(run.window.isVisible());
     EXPECT_TRUE(run.window.isMaximized());
     // The restore bounds: 1440 × 900 centred in the work area 1920 × 1040.
@@ -116,9 +126,9 @@ TEST_F(WindowSequenceTest, BringsAnyStartStateToNormalBeforeShapingAndMaximisesA
         run.window.setWindowState(c.fullScreen, c.maximized, c.minimized);
         run.start();
         run.finish();
-        EXPECT_EQ(run.window.calls(),
-                  (QStringList{QStringLiteral("waitUntilReady()"), QStringLiteral("hideTitleBar()")}
-                      + c.backToNormal + shapingCalls));
+        EXPECT_EQ(run.window.calls(), (QStringList{QStringLiteral("waitUntilReady()"),
+                                                   QStringLiteral("hideTitleBar()")} +
+                                       c.backToNormal + shapingCalls));
         EXPECT_FALSE(run.window.isFullScreen());
         EXPECT_TRUE(run.window.isMaximized());
         EXPECT_FALSE(run.window.isMinimized());

@@ -1,7 +1,7 @@
 #include "base/app_scope.h"
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
@@ -67,7 +67,8 @@ void defineControllers(AppScope &scope, Log &log)
 {
     scope.define<Settings>([&log](AppScope &) { return std::make_unique<Settings>(log); });
     scope.define<Console>([&log](AppScope &) { return std::make_unique<Console>(log); });
-    scope.define<Sdk>([&log](AppScope &s) { return std::make_unique<Sdk>(log, s.get<Settings>()); });
+    scope.define<Sdk>(
+        [&log](AppScope &s) { return std::make_unique<Sdk>(log, s.get<Settings>()); });
     scope.define<Editor>([&log](AppScope &s) {
         // Asks for the console before the SDK: the made order follows the asking.
         Console &console = s.get<Console>();
@@ -136,7 +137,8 @@ TEST(AppScope, BorrowedObjectsAreServedButNotDestroyed)
         scope.defineBorrowed<Console>([&outside](AppScope &) -> Console & { return outside; });
         // A base seen through the scope's own object.
         scope.define<FakeService>([](AppScope &) { return std::make_unique<FakeService>(); });
-        scope.defineBorrowed<Service>([](AppScope &s) -> Service & { return s.get<FakeService>(); });
+        scope.defineBorrowed<Service>(
+            [](AppScope &s) -> Service & { return s.get<FakeService>(); });
         EXPECT_EQ(&scope.get<Console>(), &outside);
         EXPECT_EQ(&scope.get<Service>(), &scope.get<FakeService>());
     }
@@ -146,11 +148,14 @@ TEST(AppScope, BorrowedObjectsAreServedButNotDestroyed)
 TEST(AppScope, ReportsACycleWithItsChainAndStaysUsable)
 {
     struct A
-    {};
+    {
+    };
     struct B
-    {};
+    {
+    };
     struct C
-    {};
+    {
+    };
     AppScope scope;
     scope.define<A>([](AppScope &s) {
         s.get<B>();
@@ -169,8 +174,8 @@ TEST(AppScope, ReportsACycleWithItsChainAndStaysUsable)
         FAIL() << "no cycle reported";
     } catch (const std::logic_error &error) {
         // The chain starts where the cycle closes, not at A.
-        EXPECT_THAT(error.what(),
-                    ::testing::ContainsRegex("dependency cycle: [^ ]*::B -> [^ ]*::C -> [^ ]*::B$"));
+        EXPECT_THAT(error.what(), ::testing::ContainsRegex(
+                                      "dependency cycle: [^ ]*::B -> [^ ]*::C -> [^ ]*::B$"));
         EXPECT_THAT(error.what(), ::testing::Not(HasSubstr("::A")));
     }
     EXPECT_FALSE(scope.isMade<A>());
@@ -186,8 +191,9 @@ TEST(AppScope, FactoryFailuresAndUnknownTypesLeaveNothingMade)
     AppScope scope;
     int attempts = 0;
     scope.define<Service>([&attempts](AppScope &) -> std::unique_ptr<Service> {
-        if (++attempts == 1)
+        if (++attempts == 1) {
             throw std::runtime_error("settings folder missing");
+        }
         return std::make_unique<RealService>();
     });
     EXPECT_THROW(scope.get<Service>(), std::runtime_error);

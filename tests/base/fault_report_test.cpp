@@ -20,10 +20,14 @@ TEST(RunGuarded, RefusalsBecomeTheirMessageAndFaultsAreLoggedAndReportedGenerica
     };
     const std::vector<Case> cases = {
         {"nothing thrown", [] {}, {}, 0},
-        {"refusal", [] { throw Refusal(u"Não foi possível salvar o arquivo."_s); },
-         {u"Não foi possível salvar o arquivo."_s}, 0},
-        {"runtime error", [] { throw std::runtime_error("index out of range"); },
-         {unexpectedFaultText()}, 1},
+        {"refusal",
+         [] { throw Refusal(u"Não foi possível salvar o arquivo."_s); },
+         {u"Não foi possível salvar o arquivo."_s},
+         0},
+        {"runtime error",
+         [] { throw std::runtime_error("index out of range"); },
+         {unexpectedFaultText()},
+         1},
         {"not an exception", [] { throw 42; }, {unexpectedFaultText()}, 1},
     };
     for (const Case &c : cases) {

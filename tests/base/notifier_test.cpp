@@ -80,8 +80,8 @@ TEST(ValueNotifier, AnnouncesOnlyChanges)
         bool changes;
     };
     const std::vector<Case> cases = {
-        {std::nullopt, false}, {u"a/b"_s, true}, {u"a/b"_s, false},
-        {u"a"_s, true},       {std::nullopt, true}, {std::nullopt, false},
+        {std::nullopt, false}, {u"a/b"_s, true},     {u"a/b"_s, false},
+        {u"a"_s, true},        {std::nullopt, true}, {std::nullopt, false},
     };
     ValueNotifier<std::optional<QString>> hovered;
     QObject context;
@@ -103,17 +103,21 @@ TEST(Select, CallsBackOnlyWhenTheProjectionChanges)
     std::vector<QString> names;
     std::vector<int> revisions;
     int loadingCalls = 0;
-    select(project, &context, [](const Project &p) { return p.name; },
-           [&](const QString &name) { names.push_back(name); });
-    select(project, &context, &Project::revision, [&](int revision) { revisions.push_back(revision); });
-    select(project, &context, [](const Project &p) { return p.loading; }, [&] { ++loadingCalls; });
+    select(
+        project, &context, [](const Project &p) { return p.name; },
+        [&](const QString &name) { names.push_back(name); });
+    select(project, &context, &Project::revision,
+           [&](int revision) { revisions.push_back(revision); });
+    select(
+        project, &context, [](const Project &p) { return p.loading; }, [&] { ++loadingCalls; });
 
     const std::vector<Project> states = {
         {u"a"_s, 0}, // nothing selected changed
         {u"a"_s, 1}, {u"b"_s, 1}, {u"b"_s, 1, true}, {u"b"_s, 2, true}, {u"a"_s, 2, false},
     };
-    for (const Project &state : states)
+    for (const Project &state : states) {
         project.set(state);
+    }
 
     EXPECT_EQ(names, (std::vector<QString>{u"b"_s, u"a"_s}));
     EXPECT_EQ(revisions, (std::vector<int>{1, 2}));
@@ -149,10 +153,12 @@ TEST(Select, ACallbackThatReplacesTheStateIsSeenOnceByEveryone)
     std::vector<int> second;
     select(project, &context, &Project::revision, [&](int revision) {
         first.push_back(revision);
-        if (revision % 2 == 1)
+        if (revision % 2 == 1) {
             project.set(Project{{}, revision + 1});
+        }
     });
-    select(project, &context, &Project::revision, [&](int revision) { second.push_back(revision); });
+    select(project, &context, &Project::revision,
+           [&](int revision) { second.push_back(revision); });
 
     project.set(Project{{}, 1});
     project.set(Project{{}, 2}); // already there: nobody hears it

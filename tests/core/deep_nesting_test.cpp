@@ -8,12 +8,12 @@
 #include "core/actions/condition.h"
 #include "core/actions/flow_reader.h"
 #include "core/app_state/app_state_wiring.h"
-#include "core/format/code_formatter.h"
 #include "core/edits/const_repair.h"
 #include "core/edits/edit_exception.h"
 #include "core/edits/widget_ops.h"
 #include "core/eval/eval_env.h"
 #include "core/eval/expression_evaluator.h"
+#include "core/format/code_formatter.h"
 #include "core/model/expression_reader.h"
 #include "core/widget_tree/dart_file_parser.h"
 #include "dart/depth_guard.h"
@@ -66,17 +66,20 @@ std::vector<const TeskExpr *> childrenOf(const TeskExpr &e)
     std::vector<const TeskExpr *> out;
     if (const auto *call = e.as<ExprCall>()) {
         out.push_back(call->receiver().get());
-        for (const ExprPtr &arg : call->args())
+        for (const ExprPtr &arg : call->args()) {
             out.push_back(arg.get());
-        for (const auto &[name, value] : call->named())
+        }
+        for (const auto &[name, value] : call->named()) {
             out.push_back(value.get());
+        }
     } else if (const auto *property = e.as<ExprProperty>()) {
         out.push_back(&property->target());
     } else if (const auto *index = e.as<ExprIndex>()) {
         out = {&index->target(), &index->index()};
     } else if (const auto *list = e.as<ExprList>()) {
-        for (const ExprPtr &item : list->items())
+        for (const ExprPtr &item : list->items()) {
             out.push_back(item.get());
+        }
     } else if (const auto *arithmetic = e.as<ExprArithmetic>()) {
         out = {arithmetic->left(), &arithmetic->right()};
     } else if (const auto *conditional = e.as<ExprConditional>()) {
@@ -100,10 +103,12 @@ ModelShape shapeOf(const ExprPtr &root)
         const auto [expr, depth] = pending.back();
         pending.pop_back();
         shape.depth = std::max(shape.depth, depth);
-        if (expr->is<ExprUnknown>())
+        if (expr->is<ExprUnknown>()) {
             ++shape.unknowns;
-        for (const TeskExpr *child : childrenOf(*expr))
+        }
+        for (const TeskExpr *child : childrenOf(*expr)) {
             pending.emplace_back(child, depth + 1);
+        }
     }
     return shape;
 }
@@ -115,10 +120,12 @@ std::pair<const TeskNode *, int> deepestNode(const TeskNode &root)
     std::pair<const TeskNode *, int> deepest{&root, 1};
     for (const TeskNode &node : root.descendants()) {
         int depth = 1;
-        for (const TeskNode *up = node.parent(); up; up = up->parent())
+        for (const TeskNode *up = node.parent(); up; up = up->parent()) {
             ++depth;
-        if (depth > deepest.second)
+        }
+        if (depth > deepest.second) {
             deepest = {&node, depth};
+        }
     }
     return deepest;
 }
@@ -137,12 +144,30 @@ void PrintTo(const ExpressionShape &shape, std::ostream *out)
 }
 
 const ExpressionShape kChains[] = {
-    {"numbers", [](int n) { return chained(n, u"1"_s, u" + 1"_s); }},
-    {"strings", [](int n) { return chained(n, u"'a'"_s, u" + 'a'"_s); }},
-    {"differences", [](int n) { return chained(n, u"1.5"_s, u" - 0.5"_s); }},
-    {"methodCalls", [](int n) { return chained(n, u"a"_s, u".b()"_s); }},
-    {"properties", [](int n) { return chained(n, u"a"_s, u".b"_s); }},
-    {"indexes", [](int n) { return chained(n, u"a"_s, u"[0]"_s); }},
+    {"numbers",
+     [](int n) {
+         return chained(n, u"1"_s, u" + 1"_s);
+     }},
+    {"strings",
+     [](int n) {
+         return chained(n, u"'a'"_s, u" + 'a'"_s);
+     }},
+    {"differences",
+     [](int n) {
+         return chained(n, u"1.5"_s, u" - 0.5"_s);
+     }},
+    {"methodCalls",
+     [](int n) {
+         return chained(n, u"a"_s, u".b()"_s);
+     }},
+    {"properties",
+     [](int n) {
+         return chained(n, u"a"_s, u".b"_s);
+     }},
+    {"indexes",
+     [](int n) {
+         return chained(n, u"a"_s, u"[0]"_s);
+     }},
 };
 
 class ReaderChains : public testing::TestWithParam<ExpressionShape>
@@ -187,16 +212,29 @@ TEST(ReaderNesting, TheDeepestNestingTheParserAcceptsIsReadWhole)
         const char *what;
         std::function<QString(int)> make;
     } shapes[] = {
-        {"widgets", [](int n) { return nested(n, u"Padding(child: "_s, u"1"_s, u")"_s); }},
-        {"lists", [](int n) { return nested(n, u"["_s, u"1"_s, u"]"_s); }},
-        {"parentheses", [](int n) { return nested(n, u"("_s, u"1"_s, u")"_s); }},
-        {"indexes", [](int n) { return nested(n, u"a["_s, u"0"_s, u"]"_s); }},
+        {"widgets",
+         [](int n) {
+             return nested(n, u"Padding(child: "_s, u"1"_s, u")"_s);
+         }},
+        {"lists",
+         [](int n) {
+             return nested(n, u"["_s, u"1"_s, u"]"_s);
+         }},
+        {"parentheses",
+         [](int n) {
+             return nested(n, u"("_s, u"1"_s, u")"_s);
+         }},
+        {"indexes",
+         [](int n) {
+             return nested(n, u"a["_s, u"0"_s, u"]"_s);
+         }},
     };
     for (const auto &shape : shapes) {
         SCOPED_TRACE(shape.what);
         int deepest = 1;
-        while (parseExpression(shape.make(deepest + 1)))
+        while (parseExpression(shape.make(deepest + 1))) {
             ++deepest;
+        }
         EXPECT_LT(deepest, kMaxNestingDepth);
         const ExprPtr model = onSmallStack([&] { return parseExpression(shape.make(deepest)); });
         ASSERT_TRUE(model);
@@ -222,7 +260,9 @@ TEST(ReaderNesting, ConditionalChainsPastTheModelLimitEndInAnUnknown)
 
 TEST(EvaluatorLimit, SumsWithinTheLimitHaveAValueDeeperOnesAreUnknown)
 {
-    const auto sum = [](int terms) { return parseExpression(chained(terms - 1, u"1"_s, u" + 1"_s)); };
+    const auto sum = [](int terms) {
+        return parseExpression(chained(terms - 1, u"1"_s, u" + 1"_s));
+    };
     const ExprPtr shallow = sum(kModelLevels / 2);
     const ExprPtr deep = sum(kChainLength);
     onSmallStack([&] {
@@ -257,9 +297,10 @@ TEST(EvaluatorLimit, StopsOnAModelDeeperThanTheReaderMakes)
     };
     const auto sumOf = [&](int terms) {
         ExprPtr model = one();
-        for (int i = 1; i < terms; ++i)
+        for (int i = 1; i < terms; ++i) {
             model = std::make_shared<ExprArithmetic>(ExprOrigin::standalone(u"1 + 1"_s), u"+"_s,
                                                      model, one());
+        }
         return model;
     };
     const ExprPtr within = sumOf(kModelLevels);
@@ -278,9 +319,11 @@ TEST(EvaluatorLimit, StopsOnAModelDeeperThanTheReaderMakes)
 QString helperChain(int n, const QString &padding = u"EdgeInsets.zero"_s)
 {
     QString members;
-    for (int i = 0; i < n; ++i)
-        members += u"  Widget h%1() => Padding(padding: %3, child: h%2());\n"_s.arg(i).arg(i + 1).arg(
-            padding);
+    for (int i = 0; i < n; ++i) {
+        members +=
+            u"  Widget h%1() => Padding(padding: %3, child: h%2());\n"_s.arg(i).arg(i + 1).arg(
+                padding);
+    }
     members += u"  Widget h%1() => Text('end');\n"_s.arg(n);
     return page(u"h0()"_s, members);
 }
@@ -312,8 +355,9 @@ TEST_P(WidgetFiles, TreeStopsAtTheLimit)
     onSmallStack([&] {
         std::shared_ptr<const ParsedFile> parsed = parseDartFile(u"lib/p.dart"_s, c.text, {});
         bool reported = false;
-        for (const SyntaxProblem &problem : parsed->problems)
+        for (const SyntaxProblem &problem : parsed->problems) {
             reported = reported || problem.message == u"The code is nested too deeply.";
+        }
         EXPECT_EQ(reported, c.nestedTooDeeply);
         ASSERT_EQ(parsed->classes.size(), 1u);
         const TeskNode *root = parsed->classes[0].root.get();
@@ -351,16 +395,18 @@ TEST(WidgetFileNesting, TheDeepestWidgetNestingTheParserAcceptsIsReadWhole)
         return page(nested(n, u"Padding(child: "_s, u"Text('x')"_s, u")"_s));
     };
     int deepest = 1;
-    while (parseDartFile(u"lib/p.dart"_s, text(deepest + 1), {})->problems.empty())
+    while (parseDartFile(u"lib/p.dart"_s, text(deepest + 1), {})->problems.empty()) {
         ++deepest;
+    }
     onSmallStack([&] {
         const auto parsed = parseDartFile(u"lib/p.dart"_s, text(deepest), {});
         const TeskNode &root = *parsed->classes.at(0).root;
         const auto [leaf, depth] = deepestNode(root);
         EXPECT_EQ(depth, deepest + 1);
         EXPECT_EQ(leaf->type(), u"Text");
-        for (const TeskNode &node : root.descendants())
+        for (const TeskNode &node : root.descendants()) {
             EXPECT_NE(node.kind(), TeskNodeKind::opaque) << node.id().toStdString();
+        }
     });
 }
 
@@ -451,8 +497,7 @@ TEST(ActionReaders, AnimationsAreFoundPastADeepChain)
 TEST(ActionReaders, RunAppIsFoundPastADeepChain)
 {
     const QString text = u"void main() {\n  final x = "_s +
-                         chained(kChainLength, u"a"_s, u".b()"_s) +
-                         u";\n  runApp(MyApp());\n}\n"_s;
+                         chained(kChainLength, u"a"_s, u".b()"_s) + u";\n  runApp(MyApp());\n}\n"_s;
     const auto wired = onSmallStack([&] { return wireAppStateInMain(text); });
     ASSERT_TRUE(wired.has_value());
     EXPECT_TRUE(wired->contains(u"runApp(AppStateScope(child: MyApp()));"_s));
@@ -483,8 +528,9 @@ TEST(ActionReaders, FlowsReadNestedConditionsAsDeepAsTheParserGoes)
         return u"() {\n"_s + nested(n, u"if (a) {\n"_s, u"print(1);\n"_s, u"}\n"_s) + u"}"_s;
     };
     int deepest = 1;
-    while (parseExpression(closure(deepest + 1)))
+    while (parseExpression(closure(deepest + 1))) {
         ++deepest;
+    }
     onSmallStack([&] {
         const ExprPtr within = parseExpression(closure(deepest));
         ASSERT_TRUE(within && within->is<ExprFunction>());

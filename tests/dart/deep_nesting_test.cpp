@@ -60,7 +60,10 @@ struct DeepShape
     std::function<QString(int)> make;
 };
 
-void PrintTo(const DeepShape &shape, std::ostream *out) { *out << shape.name; }
+void PrintTo(const DeepShape &shape, std::ostream *out)
+{
+    *out << shape.name;
+}
 
 std::string shapeName(const testing::TestParamInfo<DeepShape> &param)
 {
@@ -69,16 +72,42 @@ std::string shapeName(const testing::TestParamInfo<DeepShape> &param)
 
 // Read by the parser's loops into trees as deep as they are long.
 const DeepShape kChains[] = {
-    {"plus", [](int n) { return declaration(chained(n, u"'a'"_s, u" + 'a'"_s)); }},
-    {"logicalAnd", [](int n) { return declaration(chained(n, u"a"_s, u" && a"_s)); }},
-    {"methodCalls", [](int n) { return declaration(chained(n, u"a"_s, u".b()"_s)); }},
-    {"properties", [](int n) { return declaration(chained(n, u"a"_s, u".b"_s)); }},
-    {"indexes", [](int n) { return declaration(chained(n, u"a"_s, u"[0]"_s)); }},
-    {"calls", [](int n) { return declaration(chained(n, u"a"_s, u"()"_s)); }},
-    {"nullAsserts", [](int n) { return declaration(chained(n, u"a"_s, u"!"_s)); }},
-    {"casts", [](int n) { return declaration(chained(n, u"a"_s, u" as T"_s)); }},
+    {"plus",
+     [](int n) {
+         return declaration(chained(n, u"'a'"_s, u" + 'a'"_s));
+     }},
+    {"logicalAnd",
+     [](int n) {
+         return declaration(chained(n, u"a"_s, u" && a"_s));
+     }},
+    {"methodCalls",
+     [](int n) {
+         return declaration(chained(n, u"a"_s, u".b()"_s));
+     }},
+    {"properties",
+     [](int n) {
+         return declaration(chained(n, u"a"_s, u".b"_s));
+     }},
+    {"indexes",
+     [](int n) {
+         return declaration(chained(n, u"a"_s, u"[0]"_s));
+     }},
+    {"calls",
+     [](int n) {
+         return declaration(chained(n, u"a"_s, u"()"_s));
+     }},
+    {"nullAsserts",
+     [](int n) {
+         return declaration(chained(n, u"a"_s, u"!"_s));
+     }},
+    {"casts",
+     [](int n) {
+         return declaration(chained(n, u"a"_s, u" as T"_s));
+     }},
     {"functionTypes",
-     [](int n) -> QString { return chained(n, u"int"_s, u" Function()"_s) + u" x;\n"_s; }},
+     [](int n) -> QString {
+         return chained(n, u"int"_s, u" Function()"_s) + u" x;\n"_s;
+     }},
     {"orPatterns",
      [](int n) {
          return inFunction(u"switch (x) { case "_s + chained(n, u"1"_s, u" || 1"_s) + u": }"_s);
@@ -87,25 +116,50 @@ const DeepShape kChains[] = {
 
 // Read by the parser's recursion, which refuses them past its limit.
 const DeepShape kNestings[] = {
-    {"parentheses", [](int n) { return declaration(nested(n, u"("_s, u"1"_s, u")"_s)); }},
-    {"lists", [](int n) { return declaration(nested(n, u"["_s, u"1"_s, u"]"_s)); }},
-    {"maps", [](int n) { return declaration(nested(n, u"{'k': "_s, u"1"_s, u"}"_s)); }},
+    {"parentheses",
+     [](int n) {
+         return declaration(nested(n, u"("_s, u"1"_s, u")"_s));
+     }},
+    {"lists",
+     [](int n) {
+         return declaration(nested(n, u"["_s, u"1"_s, u"]"_s));
+     }},
+    {"maps",
+     [](int n) {
+         return declaration(nested(n, u"{'k': "_s, u"1"_s, u"}"_s));
+     }},
     {"widgets",
      [](int n) {
          return declaration(nested(n, u"Container(child: "_s, u"Text('x')"_s, u")"_s));
      }},
-    {"negations", [](int n) { return declaration(nested(n, u"- "_s, u"1"_s, QString())); }},
-    {"decrements", [](int n) { return declaration(nested(n, u"--"_s, u"a"_s, QString())); }},
+    {"negations",
+     [](int n) {
+         return declaration(nested(n, u"- "_s, u"1"_s, QString()));
+     }},
+    {"decrements",
+     [](int n) {
+         return declaration(nested(n, u"--"_s, u"a"_s, QString()));
+     }},
     {"conditionals",
-     [](int n) { return declaration(nested(n, u"a ? b : "_s, u"c"_s, QString())); }},
+     [](int n) {
+         return declaration(nested(n, u"a ? b : "_s, u"c"_s, QString()));
+     }},
     {"callbacks",
-     [](int n) { return declaration(nested(n, u"f(() { return "_s, u"1"_s, u"; })"_s)); }},
+     [](int n) {
+         return declaration(nested(n, u"f(() { return "_s, u"1"_s, u"; })"_s));
+     }},
     {"typeArguments",
      [](int n) -> QString {
          return declaration(nested(n, u"<List"_s, u"<int>"_s, u">"_s) + u"[]"_s);
      }},
-    {"blocks", [](int n) { return inFunction(nested(n, u"{"_s, QString(), u"}"_s)); }},
-    {"ifs", [](int n) { return inFunction(nested(n, u"if (a) "_s, u"f();"_s, QString())); }},
+    {"blocks",
+     [](int n) {
+         return inFunction(nested(n, u"{"_s, QString(), u"}"_s));
+     }},
+    {"ifs",
+     [](int n) {
+         return inFunction(nested(n, u"if (a) "_s, u"f();"_s, QString()));
+     }},
 };
 
 constexpr int kChainLength = 10000;
@@ -114,8 +168,9 @@ constexpr int kPastTheParser = 5000;
 bool hasDiagnostic(const SyntaxTree &tree, const QString &message)
 {
     for (const Diagnostic &d : tree.diagnostics()) {
-        if (d.message == message)
+        if (d.message == message) {
             return true;
+        }
     }
     return false;
 }
@@ -127,10 +182,11 @@ int deepestAccepted(const DeepShape &shape)
     int high = kPastTheParser;
     while (low < high) {
         const int mid = (low + high + 1) / 2;
-        if (parseCompilationUnit(shape.make(mid))->hasErrors())
+        if (parseCompilationUnit(shape.make(mid))->hasErrors()) {
             high = mid - 1;
-        else
+        } else {
             low = mid;
+        }
     }
     return low;
 }

@@ -15,8 +15,8 @@
 
 using namespace Qt::StringLiterals;
 using pavlune::dart::formatDart;
-using pavlune::dart::formatKeptTheCode;
 using pavlune::dart::formatDartSource;
+using pavlune::dart::formatKeptTheCode;
 using pavlune::dart::FormatOptions;
 
 namespace {
@@ -197,11 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
              "        : ThemeData.dark(),\n  );\n}\n"},
         // An assignment after `=>` stays on its line while its target does, splitting at its
         // own `=`.
-        Case{"tallAssignmentAfterArrowSplitsAtItsEquals",
-             "// @dart=3.12\nvoid f() {\n  TextButton(onPressed: () => ref.read(todoListFilter"
-             ".notifier).state = TodoListFilter.completedAndArchived);\n}\n",
-             "// @dart=3.12\nvoid f() {\n  TextButton(\n    onPressed: () => ref.read(todoListFilter"
-             ".notifier).state =\n        TodoListFilter.completedAndArchived,\n  );\n}\n"},
+        Case{
+            "tallAssignmentAfterArrowSplitsAtItsEquals",
+            "// @dart=3.12\nvoid f() {\n  TextButton(onPressed: () => ref.read(todoListFilter"
+            ".notifier).state = TodoListFilter.completedAndArchived);\n}\n",
+            "// @dart=3.12\nvoid f() {\n  TextButton(\n    onPressed: () => ref.read(todoListFilter"
+            ".notifier).state =\n        TodoListFilter.completedAndArchived,\n  );\n}\n"},
         // Up to 3.12 an expression-bodied function literal after `=` keeps its parameters whole
         // on the line of `=`; from 3.13 they may split like a block.
         Case{"tallArrowFunctionLiteralMovesBelowTheEqualsUpTo3_12",
@@ -322,8 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.12\nclass P {\n  P._({\n    required (\n      int, {\n"
              "      String? second,\n      double third,\n      bool fourth,\n"
              "      List<String>? fifth,\n    })\n    super.argument,\n  });\n}\n"},
-        Case{"tallEnumWithoutMembersLosesItsSemicolon",
-             "// @dart=3.7\nenum E { a, b; /* c */ }\n",
+        Case{"tallEnumWithoutMembersLosesItsSemicolon", "// @dart=3.7\nenum E { a, b; /* c */ }\n",
              "// @dart=3.7\nenum E { a, b /* c */ }\n"},
         // An extension type's header: a comment before `extension` takes its own line, one
         // that starts the line of the `(` keeps it there, and one after a comma of the
@@ -501,18 +501,21 @@ TEST(FormatDart, SelectionFollowsTheCode)
 TEST(FormatDart, NodeKindWithoutRuleIsReported)
 {
     using namespace pavlune::dart;
-    struct FindKind final : RecursiveAstVisitor {
+    struct FindKind final : RecursiveAstVisitor
+    {
         NodeKind kind;
         const Node *found = nullptr;
         explicit FindKind(NodeKind k) : kind(k) {}
         void visitNode(const Node &node) override
         {
-            if (!found && node.kind() == kind)
+            if (!found && node.kind() == kind) {
                 found = &node;
+            }
             RecursiveAstVisitor::visitNode(node);
         }
     };
-    const auto tree = parseCompilationUnit(u"void f(x) {\n  switch (x) {\n    case 1:\n      break;\n  }\n}\n"_s);
+    const auto tree =
+        parseCompilationUnit(u"void f(x) {\n  switch (x) {\n    case 1:\n      break;\n  }\n}\n"_s);
     ASSERT_TRUE(tree && !tree->hasErrors());
     FindKind find(NodeKind::SwitchPatternCase);
     tree->unit()->accept(find);
@@ -545,12 +548,17 @@ TEST(FormatDart, OwnCheckAllowsLayoutOnly)
         {"a trailing comma", u"f(1,);\n"_s, u"f(1);\n"_s, true},
         {"an enum's comma before its `;`", u"enum E { a,; }\n"_s, u"enum E { a; }\n"_s, true},
         {"a comma turned into a `;`", u"enum E { a, b; }\n"_s, u"enum E { a; b; }\n"_s, false},
-        {"an enum's `;` after its trailing comma", u"enum E() { a,; }\n"_s,
-         u"enum E() {\n  a,\n}\n"_s, true, {13}},
-        {"a statement's `;` before a brace", u"void f() { a; }\n"_s, u"void f() { a }\n"_s,
-         false},
-        {"an enum's `;` after its last value", u"enum E { a, b; }\n"_s, u"enum E { a, b }\n"_s,
-         true, {13}},
+        {"an enum's `;` after its trailing comma",
+         u"enum E() { a,; }\n"_s,
+         u"enum E() {\n  a,\n}\n"_s,
+         true,
+         {13}},
+        {"a statement's `;` before a brace", u"void f() { a; }\n"_s, u"void f() { a }\n"_s, false},
+        {"an enum's `;` after its last value",
+         u"enum E { a, b; }\n"_s,
+         u"enum E { a, b }\n"_s,
+         true,
+         {13}},
         {"a member's `;` before a brace", u"class A { int x; }\n"_s, u"class A { int x }\n"_s,
          false},
         {"tokens joined", u"var a = <int>[ ];\n"_s, u"var a = <int>[];\n"_s, true},
@@ -569,8 +577,9 @@ TEST(FormatDart, OwnCheckAllowsLayoutOnly)
          false,
          {12}},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(formatKeptTheCode(c.before, c.after, c.dropped), c.kept) << c.what;
+    }
 }
 
 // Over real code, the cheap check answers exactly as formatting and comparing, in both line

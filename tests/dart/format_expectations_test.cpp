@@ -115,8 +115,9 @@ std::vector<Expectation> readFile(const QString &root, const QString &relative,
     const QStringList lines = pavlune::testing::fileText(root + u'/' + relative).split(u'\n');
     // The file ends with a newline; drop the empty last element like a line reader would.
     QStringList all = lines;
-    if (!all.isEmpty() && all.last().isEmpty())
+    if (!all.isEmpty() && all.last().isEmpty()) {
         all.removeLast();
+    }
 
     std::vector<Expectation> result;
     const bool statement = relative.endsWith(u".stmt"_s);
@@ -133,8 +134,9 @@ std::vector<Expectation> readFile(const QString &root, const QString &relative,
         ++i;
     }
     auto skipComments = [&] {
-        while (i < all.size() && all[i].startsWith(u"###"_s))
+        while (i < all.size() && all[i].startsWith(u"###"_s)) {
             ++i;
+        }
     };
     skipComments();
     static const QRegularExpression outputPattern(u"^<<<\\s*(\\d+)\\.(\\d+)(.*)$"_s);
@@ -152,8 +154,9 @@ std::vector<Expectation> readFile(const QString &root, const QString &relative,
         e.hasExperiment = options.experiment || fileOptions.experiment;
         skipComments();
         QString input;
-        while (i < all.size() && !all[i].startsWith(u"<<<"_s))
+        while (i < all.size() && !all[i].startsWith(u"<<<"_s)) {
             input += all[i++] + u'\n';
+        }
         e.input =
             extractSelection(unescapeUnicode(input), e.inputSelectionStart, e.inputSelectionLength);
 
@@ -176,10 +179,12 @@ std::vector<Expectation> readFile(const QString &root, const QString &relative,
             }
             skipComments();
             QString output;
-            while (i < all.size() && !all[i].startsWith(u">>>"_s) && !all[i].startsWith(u"<<<"_s))
+            while (i < all.size() && !all[i].startsWith(u">>>"_s) && !all[i].startsWith(u"<<<"_s)) {
                 output += all[i++] + u'\n';
-            if (statement && output.endsWith(u'\n'))
+            }
+            if (statement && output.endsWith(u'\n')) {
                 output.chop(1);
+            }
             section.output = unescapeUnicode(output);
             sections.push_back(std::move(section));
         }
@@ -188,8 +193,9 @@ std::vector<Expectation> readFile(const QString &root, const QString &relative,
             versions.push_back(*fixedVersion);
         } else {
             for (const Section &section : sections) {
-                if (section.output)
+                if (section.output) {
                     versions.emplace_back(section.major, section.minor);
+                }
             }
         }
         for (const auto &[major, minor] : versions) {
@@ -197,13 +203,15 @@ std::vector<Expectation> readFile(const QString &root, const QString &relative,
             atVersion.major = major;
             atVersion.minor = minor;
             for (const Section &section : sections) {
-                if (versionAtMost(section.major, section.minor, major, minor))
+                if (versionAtMost(section.major, section.minor, major, minor)) {
                     atVersion.output = section.output;
+                }
             }
             result.push_back(std::move(atVersion));
         }
-        if (versions.empty())
+        if (versions.empty()) {
             result.push_back(std::move(e));
+        }
     }
     return result;
 }
@@ -212,11 +220,12 @@ QString caseKey(const Expectation &e, const std::map<QString, int> &descriptionC
                 bool withVersion)
 {
     const QString id = e.file + u':';
-    const QString version = withVersion ? u" @"_s + QString::number(e.major) + u'.' +
-                                              QString::number(e.minor)
-                                        : QString();
-    if (!e.description.isEmpty() && descriptionCounts.at(e.file + u'\x1f' + e.description) == 1)
+    const QString version =
+        withVersion ? u" @"_s + QString::number(e.major) + u'.' + QString::number(e.minor)
+                    : QString();
+    if (!e.description.isEmpty() && descriptionCounts.at(e.file + u'\x1f' + e.description) == 1) {
         return id + e.description + version;
+    }
     return id + u"line "_s + QString::number(e.line) + version;
 }
 
@@ -225,20 +234,23 @@ std::set<QString> readKnownFailures(const QString &path)
     std::set<QString> result;
     for (const QString &raw : pavlune::testing::fileText(path).split(u'\n')) {
         const QString line = raw.trimmed();
-        if (!line.isEmpty() && !line.startsWith(u'#'))
+        if (!line.isEmpty() && !line.startsWith(u'#')) {
             result.insert(line);
+        }
     }
     return result;
 }
 
 QString withSelectionMarkers(const QString &text, int start, int length)
 {
-    if (start < 0)
+    if (start < 0) {
         return text;
+    }
     QString result = text;
     const int end = length >= 0 ? start + length : -1;
-    if (end >= 0)
+    if (end >= 0) {
         result.insert(end, u'›');
+    }
     result.insert(start, u'‹');
     return result;
 }
@@ -257,8 +269,9 @@ void runSuite(const Suite &suite)
     QStringList files;
     QDirIterator it(root + u'/' + suite.style, {u"*.unit"_s, u"*.stmt"_s}, QDir::Files,
                     QDirIterator::Subdirectories);
-    while (it.hasNext())
+    while (it.hasNext()) {
         files << QDir(root).relativeFilePath(it.next());
+    }
     files.sort();
     ASSERT_FALSE(files.isEmpty()) << "no expectation files under " << root.toStdString();
 
@@ -270,13 +283,14 @@ void runSuite(const Suite &suite)
     std::map<QString, int> descriptionCounts;
     std::set<std::pair<QString, int>> counted;
     for (const Expectation &e : cases) {
-        if (counted.emplace(e.file, e.line).second)
+        if (counted.emplace(e.file, e.line).second) {
             ++descriptionCounts[e.file + u'\x1f' + e.description];
+        }
     }
     const bool withVersion = !suite.fixedVersion;
 
-    const QString knownPath =
-        pavlune::testing::sourcePath(u"tests/dart/format_"_s + suite.style + u"_known_failures.txt"_s);
+    const QString knownPath = pavlune::testing::sourcePath(u"tests/dart/format_"_s + suite.style +
+                                                           u"_known_failures.txt"_s);
     const std::set<QString> known = readKnownFailures(knownPath);
     std::set<QString> seen;
 
@@ -306,26 +320,28 @@ void runSuite(const Suite &suite)
         int expectedLength = -1;
         const QString expected = extractSelection(*e.output, expectedStart, expectedLength);
         bool ok = result.has_value() && result->text == expected;
-        if (ok && e.inputSelectionStart >= 0)
+        if (ok && e.inputSelectionStart >= 0) {
             ok = withSelectionMarkers(result->text, result->selectionStart,
                                       result->selectionLength) ==
                  withSelectionMarkers(expected, expectedStart, expectedLength);
+        }
         const bool isKnown = known.count(key) > 0;
         if (ok) {
             ++passed;
-            if (isKnown)
+            if (isKnown) {
                 unexpectedPasses << key;
+            }
             continue;
         }
         ++failed;
         // PAVLUNE_SHOW_FAILURES=<text> prints the known failures whose key holds the text.
         const QString show = qEnvironmentVariable("PAVLUNE_SHOW_FAILURES");
-        if (isKnown && !show.isEmpty() && key.contains(show))
+        if (isKnown && !show.isEmpty() && key.contains(show)) {
             std::cout << key.toStdString() << "\n--- input:\n"
                       << e.input.toStdString() << "\n--- expected:\n"
                       << expected.toStdString() << "\n--- actual:\n"
-                      << (result ? result->text.toStdString() : std::string("(no result)"))
-                      << "\n";
+                      << (result ? result->text.toStdString() : std::string("(no result)")) << "\n";
+        }
         if (!isKnown) {
             unexpectedFailures << key;
             ADD_FAILURE()
@@ -347,8 +363,9 @@ void runSuite(const Suite &suite)
             for (const Expectation &e : cases) {
                 const QString key = caseKey(e, descriptionCounts, withVersion);
                 if (e.output && (known.count(key) || unexpectedFailures.contains(key)) &&
-                    !unexpectedPasses.contains(key))
+                    !unexpectedPasses.contains(key)) {
                     all << key;
+                }
             }
             const QString style = suite.style.left(1).toUpper() + suite.style.mid(1);
             out.write((u"# "_s + style +
@@ -359,8 +376,9 @@ void runSuite(const Suite &suite)
     }
     QStringList stale;
     for (const QString &k : known) {
-        if (!seen.count(k))
+        if (!seen.count(k)) {
             stale << k;
+        }
     }
 
     const std::string tag = "[ " + suite.style.toStdString() + " style ] ";
@@ -371,11 +389,11 @@ void runSuite(const Suite &suite)
     // A listed case that passes now is reported (the parser or the engine got better) without
     // failing the suite, so that improvements elsewhere never break it; the list is then
     // shortened by hand or with PAVLUNE_WRITE_KNOWN_FAILURES=1.
-    if (!unexpectedPasses.isEmpty())
-        std::cout << tag << unexpectedPasses.size()
-                  << " known failures pass now; remove them from "
+    if (!unexpectedPasses.isEmpty()) {
+        std::cout << tag << unexpectedPasses.size() << " known failures pass now; remove them from "
                   << knownPath.toStdString() << ":\n"
                   << unexpectedPasses.join(u'\n').toStdString() << "\n";
+    }
     ::testing::Test::RecordProperty("knownFailuresPassingNow", int(unexpectedPasses.size()));
     EXPECT_TRUE(stale.isEmpty()) << "known failures that name no case:\n"
                                  << stale.join(u'\n').toStdString();

@@ -25,8 +25,9 @@ void writeCall(ChunkBuilder &b, const QString &name, const QStringList &args)
     for (qsizetype i = 0; i < args.size(); ++i) {
         b.split(true, i > 0);
         b.write(args[i]);
-        if (i + 1 < args.size())
+        if (i + 1 < args.size()) {
             b.write(u","_s);
+        }
     }
     b.endRule();
     b.endSpan();
@@ -153,11 +154,13 @@ TEST(LineSplitter, BlockStaysInlineWhenShortAndSplitsWhenLong)
             ChunkBuilder *inner = b.startBlock(nullptr, true, false);
             inner->startRule();
             for (qsizetype i = 0; i < elements.size(); ++i) {
-                if (i > 0)
+                if (i > 0) {
                     inner->split(false, true);
+                }
                 inner->write(elements[i]);
-                if (i + 1 < elements.size())
+                if (i + 1 < elements.size()) {
                     inner->write(u","_s);
+                }
             }
             inner->endRule();
             ChunkBuilder *outer = inner->endBlock(false);
@@ -248,8 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SoftOverflowCase{"softStringHangs", true, "'some extremely long operand string'",
                          "veryLongOperand + 'some extremely long operand string';"},
-        SoftOverflowCase{"hardCountsEveryCharacter", false,
-                         "'some extremely long operand string'",
+        SoftOverflowCase{"hardCountsEveryCharacter", false, "'some extremely long operand string'",
                          "veryLongOperand +\n    'some extremely long operand string';"},
         SoftOverflowCase{"splitThatFitsWins", true, "'some loooooooooong operand string'",
                          "veryLongOperand +\n    'some loooooooooong operand string';"}),

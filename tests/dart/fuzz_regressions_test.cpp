@@ -21,7 +21,8 @@ using namespace pavlune::dart;
 
 namespace {
 
-struct Input {
+struct Input
+{
     std::string name;
     QByteArray bytes;
 };
@@ -31,8 +32,9 @@ std::vector<Input> inputsUnder(const QString &folder)
     std::vector<Input> out;
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
-        if (name.startsWith(u'.') || name.endsWith(u".txt") || name.endsWith(u".md"))
+        if (name.startsWith(u'.') || name.endsWith(u".txt") || name.endsWith(u".md")) {
             continue;
+        }
         out.push_back({name.toStdString(), pavlune::testing::fileBytes(dir.filePath(name))});
     }
     return out;
@@ -46,8 +48,9 @@ std::set<std::string> openFindings()
          pavlune::testing::fileBytes(pavlune::testing::sourcePath(u"fuzz/regressions/open.txt"))
              .split('\n')) {
         const QByteArray line = raw.trimmed();
-        if (!line.isEmpty() && !line.startsWith('#'))
+        if (!line.isEmpty() && !line.startsWith('#')) {
             out.insert(line.toStdString());
+        }
     }
     return out;
 }
@@ -57,16 +60,18 @@ enum class Entry { Unit, Expression, Statements };
 /// The entry point and text of one input, decoded as the fuzz target decodes it.
 std::pair<Entry, QString> decode(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
+    if (bytes.isEmpty()) {
         return {Entry::Unit, QString()};
+    }
     const QByteArray rest = bytes.mid(1);
     switch (static_cast<std::uint8_t>(bytes.at(0))) {
     case 0x00: {
         QString text(rest.size() / 2, Qt::Uninitialized);
-        for (qsizetype i = 0; i < text.size(); ++i)
-            text[i] = QChar(static_cast<char16_t>(static_cast<std::uint8_t>(rest.at(2 * i)) |
-                                                  static_cast<std::uint8_t>(rest.at(2 * i + 1))
-                                                      << 8));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            text[i] =
+                QChar(static_cast<char16_t>(static_cast<std::uint8_t>(rest.at(2 * i)) |
+                                            static_cast<std::uint8_t>(rest.at(2 * i + 1)) << 8));
+        }
         return {Entry::Unit, text};
     }
     case 0x01:
@@ -106,12 +111,14 @@ TEST(FuzzRegressions, EveryFoundInputKeepsTheTreeInvariants)
     const QString folder = pavlune::testing::sourcePath(u"fuzz/regressions");
     const std::vector<Input> found = inputsUnder(folder);
     ASSERT_FALSE(found.empty()) << "no inputs under " << folder.toStdString();
-    for (const Input &input : found)
+    for (const Input &input : found) {
         checkInput(input, open.count(input.name) > 0);
-    for (const std::string &name : open)
-        EXPECT_TRUE(std::any_of(found.begin(), found.end(),
-                                [&](const Input &i) { return i.name == name; }))
+    }
+    for (const std::string &name : open) {
+        EXPECT_TRUE(
+            std::any_of(found.begin(), found.end(), [&](const Input &i) { return i.name == name; }))
             << "open.txt names a missing file: " << name;
+    }
 }
 
 TEST(FuzzRegressions, EverySeedKeepsTheTreeInvariants)
@@ -119,8 +126,9 @@ TEST(FuzzRegressions, EverySeedKeepsTheTreeInvariants)
     const QString folder = pavlune::testing::sourcePath(u"fuzz/corpus/dart");
     const std::vector<Input> seeds = inputsUnder(folder);
     ASSERT_GE(seeds.size(), 5u) << "seed corpus missing under " << folder.toStdString();
-    for (const Input &input : seeds)
+    for (const Input &input : seeds) {
         checkInput(input);
+    }
 }
 
 } // namespace

@@ -15,151 +15,602 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct ShapeCase {
+struct ShapeCase
+{
     const char16_t *source;
     const char16_t *dump;
 };
 
-class UnitShape : public ::testing::TestWithParam<ShapeCase> {};
+class UnitShape : public ::testing::TestWithParam<ShapeCase>
+{
+};
 
 TEST_P(UnitShape, ParsesToTheAnalyzerShape)
 {
     const ShapeCase &c = GetParam();
     const auto tree = parseCompilationUnit(QString::fromUtf16(c.source));
-    EXPECT_TRUE(tree->diagnostics().empty())
-        << tree->diagnostics().front().message.toStdString();
+    EXPECT_TRUE(tree->diagnostics().empty()) << tree->diagnostics().front().message.toStdString();
     EXPECT_EQ(dumpTree(tree->root()), QString::fromUtf16(c.dump));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnitShape, ::testing::Values(
-        ShapeCase{u"import 'a.dart' deferred as a show b, c hide d;", u"CompilationUnit(ImportDirective(SimpleStringLiteral['a.dart'] SimpleIdentifier[a] ShowCombinator(SimpleIdentifier[b] SimpleIdentifier[c]) HideCombinator(SimpleIdentifier[d])))"},
-        ShapeCase{u"export 'b.dart' if (dart.library.io) 'c.dart';", u"CompilationUnit(ExportDirective(SimpleStringLiteral['b.dart'] Configuration(DottedName(SimpleIdentifier[dart] SimpleIdentifier[library] SimpleIdentifier[io]) SimpleStringLiteral['c.dart'])))"},
-        ShapeCase{u"part 'p.dart';", u"CompilationUnit(PartDirective(SimpleStringLiteral['p.dart']))"},
-        ShapeCase{u"part of 'lib.dart';", u"CompilationUnit(PartOfDirective(SimpleStringLiteral['lib.dart']))"},
-        ShapeCase{u"library x.y;", u"CompilationUnit(LibraryDirective(LibraryIdentifier(SimpleIdentifier[x] SimpleIdentifier[y])))"},
-        ShapeCase{u"abstract base class A<T extends Object> extends B<T> with M implements I {}", u"CompilationUnit(ClassDeclaration(TypeParameterList(TypeParameter(NamedType[Object])) ExtendsClause(NamedType(TypeArgumentList(NamedType[T]))) WithClause(NamedType[M]) ImplementsClause(NamedType[I])))"},
-        ShapeCase{u"class C = B with M;", u"CompilationUnit(ClassTypeAlias(NamedType[B] WithClause(NamedType[M])))"},
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnitShape,
+    ::testing::Values(
+        ShapeCase{u"import 'a.dart' deferred as a show b, c hide d;",
+                  u"CompilationUnit(ImportDirective(SimpleStringLiteral['a.dart'] "
+                  u"SimpleIdentifier[a] ShowCombinator(SimpleIdentifier[b] SimpleIdentifier[c]) "
+                  u"HideCombinator(SimpleIdentifier[d])))"},
+        ShapeCase{u"export 'b.dart' if (dart.library.io) 'c.dart';",
+                  u"CompilationUnit(ExportDirective(SimpleStringLiteral['b.dart'] "
+                  u"Configuration(DottedName(SimpleIdentifier[dart] SimpleIdentifier[library] "
+                  u"SimpleIdentifier[io]) SimpleStringLiteral['c.dart'])))"},
+        ShapeCase{u"part 'p.dart';",
+                  u"CompilationUnit(PartDirective(SimpleStringLiteral['p.dart']))"},
+        ShapeCase{u"part of 'lib.dart';",
+                  u"CompilationUnit(PartOfDirective(SimpleStringLiteral['lib.dart']))"},
+        ShapeCase{u"library x.y;", u"CompilationUnit(LibraryDirective(LibraryIdentifier("
+                                   u"SimpleIdentifier[x] SimpleIdentifier[y])))"},
+        ShapeCase{u"abstract base class A<T extends Object> extends B<T> with M implements I {}",
+                  u"CompilationUnit(ClassDeclaration(TypeParameterList(TypeParameter(NamedType["
+                  u"Object])) ExtendsClause(NamedType(TypeArgumentList(NamedType[T]))) "
+                  u"WithClause(NamedType[M]) ImplementsClause(NamedType[I])))"},
+        ShapeCase{u"class C = B with M;",
+                  u"CompilationUnit(ClassTypeAlias(NamedType[B] WithClause(NamedType[M])))"},
         ShapeCase{u"sealed class S {}", u"CompilationUnit(ClassDeclaration[sealed class S {}])"},
         ShapeCase{u"mixin class MC {}", u"CompilationUnit(ClassDeclaration[mixin class MC {}])"},
-        ShapeCase{u"base mixin BM on A implements I {}", u"CompilationUnit(MixinDeclaration(MixinOnClause(NamedType[A]) ImplementsClause(NamedType[I])))"},
-        ShapeCase{u"enum E { a, b(1), c.named(2); const E([this.v]); final int? v; }", u"CompilationUnit(EnumDeclaration(EnumConstantDeclaration[a] EnumConstantDeclaration(EnumConstantArguments(ArgumentList(IntegerLiteral[1]))) EnumConstantDeclaration(EnumConstantArguments(ConstructorSelector(SimpleIdentifier[named]) ArgumentList(IntegerLiteral[2]))) ConstructorDeclaration(SimpleIdentifier[E] FormalParameterList(DefaultFormalParameter(FieldFormalParameter[this.v])) EmptyFunctionBody[;]) FieldDeclaration(VariableDeclarationList(NamedType[int?] VariableDeclaration[v]))))"},
-        ShapeCase{u"extension X on String { int get n => length; }", u"CompilationUnit(ExtensionDeclaration(ExtensionOnClause(NamedType[String]) MethodDeclaration(NamedType[int] ExpressionFunctionBody(SimpleIdentifier[length]))))"},
-        ShapeCase{u"extension type const Id(int value) implements Object {}", u"CompilationUnit(ExtensionTypeDeclaration(RepresentationDeclaration(NamedType[int]) ImplementsClause(NamedType[Object])))"},
-        ShapeCase{u"typedef F = void Function(int);", u"CompilationUnit(GenericTypeAlias(GenericFunctionType(NamedType[void] FormalParameterList(SimpleFormalParameter(NamedType[int])))))"},
-        ShapeCase{u"typedef Foo<A,B>=Function(A a, B b);", u"CompilationUnit(GenericTypeAlias(TypeParameterList(TypeParameter[A] TypeParameter[B]) GenericFunctionType(FormalParameterList(SimpleFormalParameter(NamedType[A]) SimpleFormalParameter(NamedType[B])))))"},
-        ShapeCase{u"typedef F<T extends List<int>>=void Function(T);", u"CompilationUnit(GenericTypeAlias(TypeParameterList(TypeParameter(NamedType(TypeArgumentList(NamedType[int])))) GenericFunctionType(NamedType[void] FormalParameterList(SimpleFormalParameter(NamedType[T])))))"},
-        ShapeCase{u"typedef void G(int x);", u"CompilationUnit(FunctionTypeAlias(NamedType[void] FormalParameterList(SimpleFormalParameter(NamedType[int]))))"},
-        ShapeCase{u"class A { static const x = 1, y = 2; late final int _z; }", u"CompilationUnit(ClassDeclaration(FieldDeclaration(VariableDeclarationList(VariableDeclaration(IntegerLiteral[1]) VariableDeclaration(IntegerLiteral[2]))) FieldDeclaration(VariableDeclarationList(NamedType[int] VariableDeclaration[_z]))))"},
-        ShapeCase{u"class A { A(this.x, {required super.key, int? y = 2}) : _z = 1, super(x); }", u"CompilationUnit(ClassDeclaration(ConstructorDeclaration(SimpleIdentifier[A] FormalParameterList(FieldFormalParameter[this.x] DefaultFormalParameter(SuperFormalParameter[required super.key]) DefaultFormalParameter(SimpleFormalParameter(NamedType[int?]) IntegerLiteral[2])) ConstructorFieldInitializer(SimpleIdentifier[_z] IntegerLiteral[1]) SuperConstructorInvocation(ArgumentList(SimpleIdentifier[x])) EmptyFunctionBody[;])))"},
-        ShapeCase{u"class A { const A.named([this.x = 0]); factory A.make() = _A; A.r() : this(1); }", u"CompilationUnit(ClassDeclaration(ConstructorDeclaration(SimpleIdentifier[A] FormalParameterList(DefaultFormalParameter(FieldFormalParameter[this.x] IntegerLiteral[0])) EmptyFunctionBody[;]) ConstructorDeclaration(SimpleIdentifier[A] FormalParameterList[()] ConstructorName(NamedType[_A]) EmptyFunctionBody[;]) ConstructorDeclaration(SimpleIdentifier[A] FormalParameterList[()] RedirectingConstructorInvocation(ArgumentList(IntegerLiteral[1])) EmptyFunctionBody[;])))"},
-        ShapeCase{u"class A { int get z => _z; set z(int v) {} bool operator ==(Object other) => true; }", u"CompilationUnit(ClassDeclaration(MethodDeclaration(NamedType[int] ExpressionFunctionBody(SimpleIdentifier[_z])) MethodDeclaration(FormalParameterList(SimpleFormalParameter(NamedType[int])) BlockFunctionBody(Block[{}])) MethodDeclaration(NamedType[bool] FormalParameterList(SimpleFormalParameter(NamedType[Object])) ExpressionFunctionBody(BooleanLiteral[true]))))"},
-        ShapeCase{u"class A { external void f<U>(U u, void cb(int x), [int Function(String)? g]); }", u"CompilationUnit(ClassDeclaration(MethodDeclaration(NamedType[void] TypeParameterList(TypeParameter[U]) FormalParameterList(SimpleFormalParameter(NamedType[U]) FunctionTypedFormalParameter(NamedType[void] FormalParameterList(SimpleFormalParameter(NamedType[int]))) DefaultFormalParameter(SimpleFormalParameter(GenericFunctionType(NamedType[int] FormalParameterList(SimpleFormalParameter(NamedType[String])))))) EmptyFunctionBody[;])))"},
-        ShapeCase{u"class A { static (int, String) pair() => (1, ''); }", u"CompilationUnit(ClassDeclaration(MethodDeclaration(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[String])) FormalParameterList[()] ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] SimpleStringLiteral[''])))))"},
-        ShapeCase{u"@immutable class W extends StatelessWidget { const W({super.key}); }", u"CompilationUnit(ClassDeclaration(Annotation(SimpleIdentifier[immutable]) ExtendsClause(NamedType[StatelessWidget]) ConstructorDeclaration(SimpleIdentifier[W] FormalParameterList(DefaultFormalParameter(SuperFormalParameter[super.key])) EmptyFunctionBody[;])))"},
-        ShapeCase{u"Future<Map<String, List<int>>> load() async => {};", u"CompilationUnit(FunctionDeclaration(NamedType(TypeArgumentList(NamedType(TypeArgumentList(NamedType[String] NamedType(TypeArgumentList(NamedType[int])))))) FunctionExpression(FormalParameterList[()] ExpressionFunctionBody(SetOrMapLiteral[{}]))))"},
-        ShapeCase{u"final (int, String) record = (1, 'a');", u"CompilationUnit(TopLevelVariableDeclaration(VariableDeclarationList(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[String])) VariableDeclaration(RecordLiteral(IntegerLiteral[1] SimpleStringLiteral['a'])))))"},
+        ShapeCase{u"base mixin BM on A implements I {}",
+                  u"CompilationUnit(MixinDeclaration(MixinOnClause(NamedType[A]) "
+                  u"ImplementsClause(NamedType[I])))"},
+        ShapeCase{
+            u"enum E { a, b(1), c.named(2); const E([this.v]); final int? v; }",
+            u"CompilationUnit(EnumDeclaration(EnumConstantDeclaration[a] "
+            u"EnumConstantDeclaration(EnumConstantArguments(ArgumentList(IntegerLiteral[1]))) "
+            u"EnumConstantDeclaration(EnumConstantArguments(ConstructorSelector(SimpleIdentifier["
+            u"named]) ArgumentList(IntegerLiteral[2]))) ConstructorDeclaration(SimpleIdentifier[E] "
+            u"FormalParameterList(DefaultFormalParameter(FieldFormalParameter[this.v])) "
+            u"EmptyFunctionBody[;]) FieldDeclaration(VariableDeclarationList(NamedType[int?] "
+            u"VariableDeclaration[v]))))"},
+        ShapeCase{u"extension X on String { int get n => length; }",
+                  u"CompilationUnit(ExtensionDeclaration(ExtensionOnClause(NamedType[String]) "
+                  u"MethodDeclaration(NamedType[int] "
+                  u"ExpressionFunctionBody(SimpleIdentifier[length]))))"},
+        ShapeCase{u"extension type const Id(int value) implements Object {}",
+                  u"CompilationUnit(ExtensionTypeDeclaration(RepresentationDeclaration(NamedType["
+                  u"int]) ImplementsClause(NamedType[Object])))"},
+        ShapeCase{u"typedef F = void Function(int);",
+                  u"CompilationUnit(GenericTypeAlias(GenericFunctionType(NamedType[void] "
+                  u"FormalParameterList(SimpleFormalParameter(NamedType[int])))))"},
+        ShapeCase{u"typedef Foo<A,B>=Function(A a, B b);",
+                  u"CompilationUnit(GenericTypeAlias(TypeParameterList(TypeParameter[A] "
+                  u"TypeParameter[B]) "
+                  u"GenericFunctionType(FormalParameterList(SimpleFormalParameter(NamedType[A]) "
+                  u"SimpleFormalParameter(NamedType[B])))))"},
+        ShapeCase{u"typedef F<T extends List<int>>=void Function(T);",
+                  u"CompilationUnit(GenericTypeAlias(TypeParameterList(TypeParameter(NamedType("
+                  u"TypeArgumentList(NamedType[int])))) GenericFunctionType(NamedType[void] "
+                  u"FormalParameterList(SimpleFormalParameter(NamedType[T])))))"},
+        ShapeCase{u"typedef void G(int x);",
+                  u"CompilationUnit(FunctionTypeAlias(NamedType[void] "
+                  u"FormalParameterList(SimpleFormalParameter(NamedType[int]))))"},
+        ShapeCase{
+            u"class A { static const x = 1, y = 2; late final int _z; }",
+            u"CompilationUnit(ClassDeclaration(FieldDeclaration(VariableDeclarationList("
+            u"VariableDeclaration(IntegerLiteral[1]) VariableDeclaration(IntegerLiteral[2]))) "
+            u"FieldDeclaration(VariableDeclarationList(NamedType[int] VariableDeclaration[_z]))))"},
+        ShapeCase{
+            u"class A { A(this.x, {required super.key, int? y = 2}) : _z = 1, super(x); }",
+            u"CompilationUnit(ClassDeclaration(ConstructorDeclaration(SimpleIdentifier[A] "
+            u"FormalParameterList(FieldFormalParameter[this.x] "
+            u"DefaultFormalParameter(SuperFormalParameter[required super.key]) "
+            u"DefaultFormalParameter(SimpleFormalParameter(NamedType[int?]) IntegerLiteral[2])) "
+            u"ConstructorFieldInitializer(SimpleIdentifier[_z] IntegerLiteral[1]) "
+            u"SuperConstructorInvocation(ArgumentList(SimpleIdentifier[x])) "
+            u"EmptyFunctionBody[;])))"},
+        ShapeCase{
+            u"class A { const A.named([this.x = 0]); factory A.make() = _A; A.r() : this(1); }",
+            u"CompilationUnit(ClassDeclaration(ConstructorDeclaration(SimpleIdentifier[A] "
+            u"FormalParameterList(DefaultFormalParameter(FieldFormalParameter[this.x] "
+            u"IntegerLiteral[0])) EmptyFunctionBody[;]) ConstructorDeclaration(SimpleIdentifier[A] "
+            u"FormalParameterList[()] ConstructorName(NamedType[_A]) EmptyFunctionBody[;]) "
+            u"ConstructorDeclaration(SimpleIdentifier[A] FormalParameterList[()] "
+            u"RedirectingConstructorInvocation(ArgumentList(IntegerLiteral[1])) "
+            u"EmptyFunctionBody[;])))"},
+        ShapeCase{
+            u"class A { int get z => _z; set z(int v) {} bool operator ==(Object other) => true; }",
+            u"CompilationUnit(ClassDeclaration(MethodDeclaration(NamedType[int] "
+            u"ExpressionFunctionBody(SimpleIdentifier[_z])) "
+            u"MethodDeclaration(FormalParameterList(SimpleFormalParameter(NamedType[int])) "
+            u"BlockFunctionBody(Block[{}])) MethodDeclaration(NamedType[bool] "
+            u"FormalParameterList(SimpleFormalParameter(NamedType[Object])) "
+            u"ExpressionFunctionBody(BooleanLiteral[true]))))"},
+        ShapeCase{
+            u"class A { external void f<U>(U u, void cb(int x), [int Function(String)? g]); }",
+            u"CompilationUnit(ClassDeclaration(MethodDeclaration(NamedType[void] "
+            u"TypeParameterList(TypeParameter[U]) "
+            u"FormalParameterList(SimpleFormalParameter(NamedType[U]) "
+            u"FunctionTypedFormalParameter(NamedType[void] "
+            u"FormalParameterList(SimpleFormalParameter(NamedType[int]))) "
+            u"DefaultFormalParameter(SimpleFormalParameter(GenericFunctionType(NamedType[int] "
+            u"FormalParameterList(SimpleFormalParameter(NamedType[String])))))) "
+            u"EmptyFunctionBody[;])))"},
+        ShapeCase{
+            u"class A { static (int, String) pair() => (1, ''); }",
+            u"CompilationUnit(ClassDeclaration(MethodDeclaration(RecordTypeAnnotation("
+            u"RecordTypeAnnotationPositionalField(NamedType[int]) "
+            u"RecordTypeAnnotationPositionalField(NamedType[String])) FormalParameterList[()] "
+            u"ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] SimpleStringLiteral[''])))))"},
+        ShapeCase{
+            u"@immutable class W extends StatelessWidget { const W({super.key}); }",
+            u"CompilationUnit(ClassDeclaration(Annotation(SimpleIdentifier[immutable]) "
+            u"ExtendsClause(NamedType[StatelessWidget]) ConstructorDeclaration(SimpleIdentifier[W] "
+            u"FormalParameterList(DefaultFormalParameter(SuperFormalParameter[super.key])) "
+            u"EmptyFunctionBody[;])))"},
+        ShapeCase{
+            u"Future<Map<String, List<int>>> load() async => {};",
+            u"CompilationUnit(FunctionDeclaration(NamedType(TypeArgumentList(NamedType("
+            u"TypeArgumentList(NamedType[String] NamedType(TypeArgumentList(NamedType[int])))))) "
+            u"FunctionExpression(FormalParameterList[()] "
+            u"ExpressionFunctionBody(SetOrMapLiteral[{}]))))"},
+        ShapeCase{
+            u"final (int, String) record = (1, 'a');",
+            u"CompilationUnit(TopLevelVariableDeclaration(VariableDeclarationList("
+            u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+            u"RecordTypeAnnotationPositionalField(NamedType[String])) "
+            u"VariableDeclaration(RecordLiteral(IntegerLiteral[1] SimpleStringLiteral['a'])))))"},
         // Record types as return types, with trailing commas and `?`, top level and in classes,
         // getters included.
-        ShapeCase{u"(Element?,)? parse(String s) => null;", u"CompilationUnit(FunctionDeclaration(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[Element?])) FunctionExpression(FormalParameterList(SimpleFormalParameter(NamedType[String])) ExpressionFunctionBody(NullLiteral[null]))))"},
-        ShapeCase{u"({int age, String name}) build() => (age: 1, name: 'a');", u"CompilationUnit(FunctionDeclaration(RecordTypeAnnotation(RecordTypeAnnotationNamedFields(RecordTypeAnnotationNamedField(NamedType[int]) RecordTypeAnnotationNamedField(NamedType[String]))) FunctionExpression(FormalParameterList[()] ExpressionFunctionBody(RecordLiteral(NamedExpression(Label(SimpleIdentifier[age]) IntegerLiteral[1]) NamedExpression(Label(SimpleIdentifier[name]) SimpleStringLiteral['a']))))))"},
-        ShapeCase{u"(int, int) get pair => (1, 2);", u"CompilationUnit(FunctionDeclaration(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) FunctionExpression(ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))"},
-        ShapeCase{u"external (int, int) f();", u"CompilationUnit(FunctionDeclaration(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) FunctionExpression(FormalParameterList[()] EmptyFunctionBody[;])))"},
-        ShapeCase{u"class A { (Element?,)? parse(String s) => null; ({int age, String name}) get person => (age: 1, name: 'a'); static (int, int) f() => (1, 2); external (int, int) g(); (int, int) operator +(A o) => (1, 2); }", u"CompilationUnit(ClassDeclaration(MethodDeclaration(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[Element?])) FormalParameterList(SimpleFormalParameter(NamedType[String])) ExpressionFunctionBody(NullLiteral[null])) MethodDeclaration(RecordTypeAnnotation(RecordTypeAnnotationNamedFields(RecordTypeAnnotationNamedField(NamedType[int]) RecordTypeAnnotationNamedField(NamedType[String]))) ExpressionFunctionBody(RecordLiteral(NamedExpression(Label(SimpleIdentifier[age]) IntegerLiteral[1]) NamedExpression(Label(SimpleIdentifier[name]) SimpleStringLiteral['a'])))) MethodDeclaration(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) FormalParameterList[()] ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2]))) MethodDeclaration(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) FormalParameterList[()] EmptyFunctionBody[;]) MethodDeclaration(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) FormalParameterList(SimpleFormalParameter(NamedType[A])) ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))"},
+        ShapeCase{u"(Element?,)? parse(String s) => null;",
+                  u"CompilationUnit(FunctionDeclaration(RecordTypeAnnotation("
+                  u"RecordTypeAnnotationPositionalField(NamedType[Element?])) "
+                  u"FunctionExpression(FormalParameterList(SimpleFormalParameter(NamedType[String])"
+                  u") ExpressionFunctionBody(NullLiteral[null]))))"},
+        ShapeCase{u"({int age, String name}) build() => (age: 1, name: 'a');",
+                  u"CompilationUnit(FunctionDeclaration(RecordTypeAnnotation("
+                  u"RecordTypeAnnotationNamedFields(RecordTypeAnnotationNamedField(NamedType[int]) "
+                  u"RecordTypeAnnotationNamedField(NamedType[String]))) "
+                  u"FunctionExpression(FormalParameterList[()] "
+                  u"ExpressionFunctionBody(RecordLiteral(NamedExpression(Label(SimpleIdentifier["
+                  u"age]) IntegerLiteral[1]) NamedExpression(Label(SimpleIdentifier[name]) "
+                  u"SimpleStringLiteral['a']))))))"},
+        ShapeCase{u"(int, int) get pair => (1, 2);",
+                  u"CompilationUnit(FunctionDeclaration(RecordTypeAnnotation("
+                  u"RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[int])) "
+                  u"FunctionExpression(ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] "
+                  u"IntegerLiteral[2])))))"},
+        ShapeCase{u"external (int, int) f();",
+                  u"CompilationUnit(FunctionDeclaration(RecordTypeAnnotation("
+                  u"RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[int])) "
+                  u"FunctionExpression(FormalParameterList[()] EmptyFunctionBody[;])))"},
+        ShapeCase{
+            u"class A { (Element?,)? parse(String s) => null; ({int age, String name}) get person "
+            u"=> (age: 1, name: 'a'); static (int, int) f() => (1, 2); external (int, int) g(); "
+            u"(int, int) operator +(A o) => (1, 2); }",
+            u"CompilationUnit(ClassDeclaration(MethodDeclaration(RecordTypeAnnotation("
+            u"RecordTypeAnnotationPositionalField(NamedType[Element?])) "
+            u"FormalParameterList(SimpleFormalParameter(NamedType[String])) "
+            u"ExpressionFunctionBody(NullLiteral[null])) "
+            u"MethodDeclaration(RecordTypeAnnotation(RecordTypeAnnotationNamedFields("
+            u"RecordTypeAnnotationNamedField(NamedType[int]) "
+            u"RecordTypeAnnotationNamedField(NamedType[String]))) "
+            u"ExpressionFunctionBody(RecordLiteral(NamedExpression(Label(SimpleIdentifier[age]) "
+            u"IntegerLiteral[1]) NamedExpression(Label(SimpleIdentifier[name]) "
+            u"SimpleStringLiteral['a'])))) "
+            u"MethodDeclaration(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType["
+            u"int]) RecordTypeAnnotationPositionalField(NamedType[int])) FormalParameterList[()] "
+            u"ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2]))) "
+            u"MethodDeclaration(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType["
+            u"int]) RecordTypeAnnotationPositionalField(NamedType[int])) FormalParameterList[()] "
+            u"EmptyFunctionBody[;]) "
+            u"MethodDeclaration(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType["
+            u"int]) RecordTypeAnnotationPositionalField(NamedType[int])) "
+            u"FormalParameterList(SimpleFormalParameter(NamedType[A])) "
+            u"ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))"},
         // Record types in fields, function types, bounds, typedefs, parameters and type arguments.
-        ShapeCase{u"class A { final (int, int) pair; late (int, int)? next; A(this.pair); }", u"CompilationUnit(ClassDeclaration(FieldDeclaration(VariableDeclarationList(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) VariableDeclaration[pair])) FieldDeclaration(VariableDeclarationList(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) VariableDeclaration[next])) ConstructorDeclaration(SimpleIdentifier[A] FormalParameterList(FieldFormalParameter[this.pair]) EmptyFunctionBody[;])))"},
-        ShapeCase{u"(int, int) Function((int, String)) f = g;", u"CompilationUnit(TopLevelVariableDeclaration(VariableDeclarationList(GenericFunctionType(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) FormalParameterList(SimpleFormalParameter(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[String]))))) VariableDeclaration(SimpleIdentifier[g]))))"},
-        ShapeCase{u"class C<T extends (int, int)> {}", u"CompilationUnit(ClassDeclaration(TypeParameterList(TypeParameter(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int]))))))"},
-        ShapeCase{u"typedef P = (int x, int y);", u"CompilationUnit(GenericTypeAlias(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int]))))"},
-        ShapeCase{u"typedef (int x, String s) R(int a);", u"CompilationUnit(FunctionTypeAlias(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[String])) FormalParameterList(SimpleFormalParameter(NamedType[int]))))"},
-        ShapeCase{u"void f((int, int) p, {(String, int)? q, required ({int a}) r}) {}", u"CompilationUnit(FunctionDeclaration(NamedType[void] FunctionExpression(FormalParameterList(SimpleFormalParameter(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int]))) DefaultFormalParameter(SimpleFormalParameter(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[String]) RecordTypeAnnotationPositionalField(NamedType[int])))) DefaultFormalParameter(SimpleFormalParameter(RecordTypeAnnotation(RecordTypeAnnotationNamedFields(RecordTypeAnnotationNamedField(NamedType[int])))))) BlockFunctionBody(Block[{}]))))"},
-        ShapeCase{u"Map<String, (int, {bool ok})> m = {};", u"CompilationUnit(TopLevelVariableDeclaration(VariableDeclarationList(NamedType(TypeArgumentList(NamedType[String] RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationNamedFields(RecordTypeAnnotationNamedField(NamedType[bool]))))) VariableDeclaration(SetOrMapLiteral[{}]))))"},
+        ShapeCase{
+            u"class A { final (int, int) pair; late (int, int)? next; A(this.pair); }",
+            u"CompilationUnit(ClassDeclaration(FieldDeclaration(VariableDeclarationList("
+            u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+            u"RecordTypeAnnotationPositionalField(NamedType[int])) VariableDeclaration[pair])) "
+            u"FieldDeclaration(VariableDeclarationList(RecordTypeAnnotation("
+            u"RecordTypeAnnotationPositionalField(NamedType[int]) "
+            u"RecordTypeAnnotationPositionalField(NamedType[int])) VariableDeclaration[next])) "
+            u"ConstructorDeclaration(SimpleIdentifier[A] "
+            u"FormalParameterList(FieldFormalParameter[this.pair]) EmptyFunctionBody[;])))"},
+        ShapeCase{u"(int, int) Function((int, String)) f = g;",
+                  u"CompilationUnit(TopLevelVariableDeclaration(VariableDeclarationList("
+                  u"GenericFunctionType(RecordTypeAnnotation(RecordTypeAnnotationPositionalField("
+                  u"NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) "
+                  u"FormalParameterList(SimpleFormalParameter(RecordTypeAnnotation("
+                  u"RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[String]))))) "
+                  u"VariableDeclaration(SimpleIdentifier[g]))))"},
+        ShapeCase{u"class C<T extends (int, int)> {}",
+                  u"CompilationUnit(ClassDeclaration(TypeParameterList(TypeParameter("
+                  u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[int]))))))"},
+        ShapeCase{u"typedef P = (int x, int y);",
+                  u"CompilationUnit(GenericTypeAlias(RecordTypeAnnotation("
+                  u"RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[int]))))"},
+        ShapeCase{u"typedef (int x, String s) R(int a);",
+                  u"CompilationUnit(FunctionTypeAlias(RecordTypeAnnotation("
+                  u"RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[String])) "
+                  u"FormalParameterList(SimpleFormalParameter(NamedType[int]))))"},
+        ShapeCase{u"void f((int, int) p, {(String, int)? q, required ({int a}) r}) {}",
+                  u"CompilationUnit(FunctionDeclaration(NamedType[void] "
+                  u"FunctionExpression(FormalParameterList(SimpleFormalParameter("
+                  u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[int]))) "
+                  u"DefaultFormalParameter(SimpleFormalParameter(RecordTypeAnnotation("
+                  u"RecordTypeAnnotationPositionalField(NamedType[String]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[int])))) "
+                  u"DefaultFormalParameter(SimpleFormalParameter(RecordTypeAnnotation("
+                  u"RecordTypeAnnotationNamedFields(RecordTypeAnnotationNamedField(NamedType[int]))"
+                  u")))) BlockFunctionBody(Block[{}]))))"},
+        ShapeCase{u"Map<String, (int, {bool ok})> m = {};",
+                  u"CompilationUnit(TopLevelVariableDeclaration(VariableDeclarationList(NamedType("
+                  u"TypeArgumentList(NamedType[String] "
+                  u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationNamedFields(RecordTypeAnnotationNamedField(NamedType[bool])"
+                  u")))) VariableDeclaration(SetOrMapLiteral[{}]))))"},
         // Enum values that call a named constructor, `new` or a generic constructor.
-        ShapeCase{u"enum E { a.named(1), b.new(2), c<int>.named(3), d(4) }", u"CompilationUnit(EnumDeclaration(EnumConstantDeclaration(EnumConstantArguments(ConstructorSelector(SimpleIdentifier[named]) ArgumentList(IntegerLiteral[1]))) EnumConstantDeclaration(EnumConstantArguments(ConstructorSelector(SimpleIdentifier[new]) ArgumentList(IntegerLiteral[2]))) EnumConstantDeclaration(EnumConstantArguments(TypeArgumentList(NamedType[int]) ConstructorSelector(SimpleIdentifier[named]) ArgumentList(IntegerLiteral[3]))) EnumConstantDeclaration(EnumConstantArguments(ArgumentList(IntegerLiteral[4])))))"},
+        ShapeCase{
+            u"enum E { a.named(1), b.new(2), c<int>.named(3), d(4) }",
+            u"CompilationUnit(EnumDeclaration(EnumConstantDeclaration(EnumConstantArguments("
+            u"ConstructorSelector(SimpleIdentifier[named]) ArgumentList(IntegerLiteral[1]))) "
+            u"EnumConstantDeclaration(EnumConstantArguments(ConstructorSelector(SimpleIdentifier["
+            u"new]) ArgumentList(IntegerLiteral[2]))) "
+            u"EnumConstantDeclaration(EnumConstantArguments(TypeArgumentList(NamedType[int]) "
+            u"ConstructorSelector(SimpleIdentifier[named]) ArgumentList(IntegerLiteral[3]))) "
+            u"EnumConstantDeclaration(EnumConstantArguments(ArgumentList(IntegerLiteral[4])))))"},
         // An annotation's arguments follow its name with nothing between; after a space or a
         // comment the parentheses are the record type of the declaration.
-        ShapeCase{u"class PersonNotifier extends Notifier<({int age, String name})> { @override ({int age, String name}) build() => (age: 1, name: 'a'); }", u"CompilationUnit(ClassDeclaration(ExtendsClause(NamedType(TypeArgumentList(RecordTypeAnnotation(RecordTypeAnnotationNamedFields(RecordTypeAnnotationNamedField(NamedType[int]) RecordTypeAnnotationNamedField(NamedType[String])))))) MethodDeclaration(Annotation(SimpleIdentifier[override]) RecordTypeAnnotation(RecordTypeAnnotationNamedFields(RecordTypeAnnotationNamedField(NamedType[int]) RecordTypeAnnotationNamedField(NamedType[String]))) FormalParameterList[()] ExpressionFunctionBody(RecordLiteral(NamedExpression(Label(SimpleIdentifier[age]) IntegerLiteral[1]) NamedExpression(Label(SimpleIdentifier[name]) SimpleStringLiteral['a']))))))"},
-        ShapeCase{u"class A { @override (int, int) get pair => (1, 2); }", u"CompilationUnit(ClassDeclaration(MethodDeclaration(Annotation(SimpleIdentifier[override]) RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))"},
-        ShapeCase{u"@deprecated (int, String) f() => (1, 'a');", u"CompilationUnit(FunctionDeclaration(Annotation(SimpleIdentifier[deprecated]) RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[String])) FunctionExpression(FormalParameterList[()] ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] SimpleStringLiteral['a'])))))"},
-        ShapeCase{u"@a final (int, int) x = (1, 2);", u"CompilationUnit(TopLevelVariableDeclaration(Annotation(SimpleIdentifier[a]) VariableDeclarationList(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) VariableDeclaration(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))"},
-        ShapeCase{u"class A { @a (int, int)? y; @b static (int, int) z = (1, 2); }", u"CompilationUnit(ClassDeclaration(FieldDeclaration(Annotation(SimpleIdentifier[a]) VariableDeclarationList(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) VariableDeclaration[y])) FieldDeclaration(Annotation(SimpleIdentifier[b]) VariableDeclarationList(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) VariableDeclaration(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2]))))))"},
-        ShapeCase{u"@Meta(1, 2) (int, int) f() => (1, 2);", u"CompilationUnit(FunctionDeclaration(Annotation(SimpleIdentifier[Meta] ArgumentList(IntegerLiteral[1] IntegerLiteral[2])) RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) FunctionExpression(FormalParameterList[()] ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))"},
-        ShapeCase{u"@Meta /* note */ (int, String) g() => (1, '');", u"CompilationUnit(FunctionDeclaration(Annotation(SimpleIdentifier[Meta]) RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[String])) FunctionExpression(FormalParameterList[()] ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] SimpleStringLiteral[''])))))"},
-        ShapeCase{u"@Meta\n(int, int) h() => (1, 2);", u"CompilationUnit(FunctionDeclaration(Annotation(SimpleIdentifier[Meta]) RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) FunctionExpression(FormalParameterList[()] ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))"},
-        ShapeCase{u"void f(@a (int, int) p) {}", u"CompilationUnit(FunctionDeclaration(NamedType[void] FunctionExpression(FormalParameterList(SimpleFormalParameter(Annotation(SimpleIdentifier[a]) RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])))) BlockFunctionBody(Block[{}]))))"},
+        ShapeCase{
+            u"class PersonNotifier extends Notifier<({int age, String name})> { @override ({int "
+            u"age, String name}) build() => (age: 1, name: 'a'); }",
+            u"CompilationUnit(ClassDeclaration(ExtendsClause(NamedType(TypeArgumentList("
+            u"RecordTypeAnnotation(RecordTypeAnnotationNamedFields(RecordTypeAnnotationNamedField("
+            u"NamedType[int]) RecordTypeAnnotationNamedField(NamedType[String])))))) "
+            u"MethodDeclaration(Annotation(SimpleIdentifier[override]) "
+            u"RecordTypeAnnotation(RecordTypeAnnotationNamedFields(RecordTypeAnnotationNamedField("
+            u"NamedType[int]) RecordTypeAnnotationNamedField(NamedType[String]))) "
+            u"FormalParameterList[()] "
+            u"ExpressionFunctionBody(RecordLiteral(NamedExpression(Label(SimpleIdentifier[age]) "
+            u"IntegerLiteral[1]) NamedExpression(Label(SimpleIdentifier[name]) "
+            u"SimpleStringLiteral['a']))))))"},
+        ShapeCase{
+            u"class A { @override (int, int) get pair => (1, 2); }",
+            u"CompilationUnit(ClassDeclaration(MethodDeclaration(Annotation(SimpleIdentifier["
+            u"override]) RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+            u"RecordTypeAnnotationPositionalField(NamedType[int])) "
+            u"ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))"},
+        ShapeCase{u"@deprecated (int, String) f() => (1, 'a');",
+                  u"CompilationUnit(FunctionDeclaration(Annotation(SimpleIdentifier[deprecated]) "
+                  u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[String])) "
+                  u"FunctionExpression(FormalParameterList[()] "
+                  u"ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] "
+                  u"SimpleStringLiteral['a'])))))"},
+        ShapeCase{
+            u"@a final (int, int) x = (1, 2);",
+            u"CompilationUnit(TopLevelVariableDeclaration(Annotation(SimpleIdentifier[a]) "
+            u"VariableDeclarationList(RecordTypeAnnotation(RecordTypeAnnotationPositionalField("
+            u"NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) "
+            u"VariableDeclaration(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))"},
+        ShapeCase{
+            u"class A { @a (int, int)? y; @b static (int, int) z = (1, 2); }",
+            u"CompilationUnit(ClassDeclaration(FieldDeclaration(Annotation(SimpleIdentifier[a]) "
+            u"VariableDeclarationList(RecordTypeAnnotation(RecordTypeAnnotationPositionalField("
+            u"NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) "
+            u"VariableDeclaration[y])) FieldDeclaration(Annotation(SimpleIdentifier[b]) "
+            u"VariableDeclarationList(RecordTypeAnnotation(RecordTypeAnnotationPositionalField("
+            u"NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) "
+            u"VariableDeclaration(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2]))))))"},
+        ShapeCase{u"@Meta(1, 2) (int, int) f() => (1, 2);",
+                  u"CompilationUnit(FunctionDeclaration(Annotation(SimpleIdentifier[Meta] "
+                  u"ArgumentList(IntegerLiteral[1] IntegerLiteral[2])) "
+                  u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[int])) "
+                  u"FunctionExpression(FormalParameterList[()] "
+                  u"ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))"},
+        ShapeCase{
+            u"@Meta /* note */ (int, String) g() => (1, '');",
+            u"CompilationUnit(FunctionDeclaration(Annotation(SimpleIdentifier[Meta]) "
+            u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+            u"RecordTypeAnnotationPositionalField(NamedType[String])) "
+            u"FunctionExpression(FormalParameterList[()] "
+            u"ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] SimpleStringLiteral[''])))))"},
+        ShapeCase{u"@Meta\n(int, int) h() => (1, 2);",
+                  u"CompilationUnit(FunctionDeclaration(Annotation(SimpleIdentifier[Meta]) "
+                  u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[int])) "
+                  u"FunctionExpression(FormalParameterList[()] "
+                  u"ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))"},
+        ShapeCase{u"void f(@a (int, int) p) {}",
+                  u"CompilationUnit(FunctionDeclaration(NamedType[void] "
+                  u"FunctionExpression(FormalParameterList(SimpleFormalParameter(Annotation("
+                  u"SimpleIdentifier[a]) "
+                  u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[int])))) "
+                  u"BlockFunctionBody(Block[{}]))))"},
         // Primary constructors in the header (declaring parameters included) and their body
         // among the members.
-        ShapeCase{u"class const C<T>.named(var int x, {required final String y}) extends S;", u"CompilationUnit(ClassDeclaration(TypeParameterList(TypeParameter[T]) PrimaryConstructor(FormalParameterList(SimpleFormalParameter(NamedType[int]) DefaultFormalParameter(SimpleFormalParameter(NamedType[String])))) ExtendsClause(NamedType[S])))"},
-        ShapeCase{u"class P(covariant var int fn(), final cb(String s)) { this : assert(x > 0), super(x); }", u"CompilationUnit(ClassDeclaration(PrimaryConstructor(FormalParameterList(FunctionTypedFormalParameter(NamedType[int] FormalParameterList[()]) FunctionTypedFormalParameter(FormalParameterList(SimpleFormalParameter(NamedType[String]))))) PrimaryConstructorBody(AssertInitializer(BinaryExpression(SimpleIdentifier[x] IntegerLiteral[0])) SuperConstructorInvocation(ArgumentList(SimpleIdentifier[x])) EmptyFunctionBody[;])))"},
-        ShapeCase{u"class Q() { this {} }", u"CompilationUnit(ClassDeclaration(PrimaryConstructor(FormalParameterList[()]) PrimaryConstructorBody(BlockFunctionBody(Block[{}]))))"},
-        ShapeCase{u"enum const E(final int v) with M { a(1); }", u"CompilationUnit(EnumDeclaration(PrimaryConstructor(FormalParameterList(SimpleFormalParameter(NamedType[int]))) WithClause(NamedType[M]) EnumConstantDeclaration(EnumConstantArguments(ArgumentList(IntegerLiteral[1])))))"},
+        ShapeCase{u"class const C<T>.named(var int x, {required final String y}) extends S;",
+                  u"CompilationUnit(ClassDeclaration(TypeParameterList(TypeParameter[T]) "
+                  u"PrimaryConstructor(FormalParameterList(SimpleFormalParameter(NamedType[int]) "
+                  u"DefaultFormalParameter(SimpleFormalParameter(NamedType[String])))) "
+                  u"ExtendsClause(NamedType[S])))"},
+        ShapeCase{
+            u"class P(covariant var int fn(), final cb(String s)) { this : assert(x > 0), "
+            u"super(x); }",
+            u"CompilationUnit(ClassDeclaration(PrimaryConstructor(FormalParameterList("
+            u"FunctionTypedFormalParameter(NamedType[int] FormalParameterList[()]) "
+            u"FunctionTypedFormalParameter(FormalParameterList(SimpleFormalParameter(NamedType["
+            u"String]))))) "
+            u"PrimaryConstructorBody(AssertInitializer(BinaryExpression(SimpleIdentifier[x] "
+            u"IntegerLiteral[0])) SuperConstructorInvocation(ArgumentList(SimpleIdentifier[x])) "
+            u"EmptyFunctionBody[;])))"},
+        ShapeCase{u"class Q() { this {} }",
+                  u"CompilationUnit(ClassDeclaration(PrimaryConstructor(FormalParameterList[()]) "
+                  u"PrimaryConstructorBody(BlockFunctionBody(Block[{}]))))"},
+        ShapeCase{
+            u"enum const E(final int v) with M { a(1); }",
+            u"CompilationUnit(EnumDeclaration(PrimaryConstructor(FormalParameterList("
+            u"SimpleFormalParameter(NamedType[int]))) WithClause(NamedType[M]) "
+            u"EnumConstantDeclaration(EnumConstantArguments(ArgumentList(IntegerLiteral[1])))))"},
         // Constructors named after `new`, and factories without the class's name; one that
         // starts with the class's name keeps it as the return type.
-        ShapeCase{u"class R { new(int a) : this.named(a); const new named(); external new ext(); }", u"CompilationUnit(ClassDeclaration(ConstructorDeclaration(FormalParameterList(SimpleFormalParameter(NamedType[int])) RedirectingConstructorInvocation(SimpleIdentifier[named] ArgumentList(SimpleIdentifier[a])) EmptyFunctionBody[;]) ConstructorDeclaration(FormalParameterList[()] EmptyFunctionBody[;]) ConstructorDeclaration(FormalParameterList[()] EmptyFunctionBody[;])))"},
-        ShapeCase{u"class F { const factory(int x) = G; factory named() => F(); factory F() = F; }", u"CompilationUnit(ClassDeclaration(ConstructorDeclaration(FormalParameterList(SimpleFormalParameter(NamedType[int])) ConstructorName(NamedType[G]) EmptyFunctionBody[;]) ConstructorDeclaration(FormalParameterList[()] ExpressionFunctionBody(MethodInvocation(SimpleIdentifier[F] ArgumentList[()]))) ConstructorDeclaration(SimpleIdentifier[F] FormalParameterList[()] ConstructorName(NamedType[F]) EmptyFunctionBody[;])))"},
+        ShapeCase{u"class R { new(int a) : this.named(a); const new named(); external new ext(); }",
+                  u"CompilationUnit(ClassDeclaration(ConstructorDeclaration(FormalParameterList("
+                  u"SimpleFormalParameter(NamedType[int])) "
+                  u"RedirectingConstructorInvocation(SimpleIdentifier[named] "
+                  u"ArgumentList(SimpleIdentifier[a])) EmptyFunctionBody[;]) "
+                  u"ConstructorDeclaration(FormalParameterList[()] EmptyFunctionBody[;]) "
+                  u"ConstructorDeclaration(FormalParameterList[()] EmptyFunctionBody[;])))"},
+        ShapeCase{u"class F { const factory(int x) = G; factory named() => F(); factory F() = F; }",
+                  u"CompilationUnit(ClassDeclaration(ConstructorDeclaration(FormalParameterList("
+                  u"SimpleFormalParameter(NamedType[int])) ConstructorName(NamedType[G]) "
+                  u"EmptyFunctionBody[;]) ConstructorDeclaration(FormalParameterList[()] "
+                  u"ExpressionFunctionBody(MethodInvocation(SimpleIdentifier[F] "
+                  u"ArgumentList[()]))) ConstructorDeclaration(SimpleIdentifier[F] "
+                  u"FormalParameterList[()] ConstructorName(NamedType[F]) EmptyFunctionBody[;])))"},
         // `;` for an empty body, and native bodies.
-        ShapeCase{u"class A; mixin M; extension X on int; extension type T(int i); enum F<T>;", u"CompilationUnit(ClassDeclaration[class A;] MixinDeclaration[mixin M;] ExtensionDeclaration(ExtensionOnClause(NamedType[int])) ExtensionTypeDeclaration(RepresentationDeclaration(NamedType[int])) EnumDeclaration(TypeParameterList(TypeParameter[T])))"},
-        ShapeCase{u"class N native \"N\" {} class O { O() native; int f() native \"f\"; }", u"CompilationUnit(ClassDeclaration(NativeClause(SimpleStringLiteral[\"N\"])) ClassDeclaration(ConstructorDeclaration(SimpleIdentifier[O] FormalParameterList[()] NativeFunctionBody[native;]) MethodDeclaration(NamedType[int] FormalParameterList[()] NativeFunctionBody(SimpleStringLiteral[\"f\"]))))"}));
+        ShapeCase{u"class A; mixin M; extension X on int; extension type T(int i); enum F<T>;",
+                  u"CompilationUnit(ClassDeclaration[class A;] MixinDeclaration[mixin M;] "
+                  u"ExtensionDeclaration(ExtensionOnClause(NamedType[int])) "
+                  u"ExtensionTypeDeclaration(RepresentationDeclaration(NamedType[int])) "
+                  u"EnumDeclaration(TypeParameterList(TypeParameter[T])))"},
+        ShapeCase{
+            u"class N native \"N\" {} class O { O() native; int f() native \"f\"; }",
+            u"CompilationUnit(ClassDeclaration(NativeClause(SimpleStringLiteral[\"N\"])) "
+            u"ClassDeclaration(ConstructorDeclaration(SimpleIdentifier[O] FormalParameterList[()] "
+            u"NativeFunctionBody[native;]) MethodDeclaration(NamedType[int] "
+            u"FormalParameterList[()] NativeFunctionBody(SimpleStringLiteral[\"f\"]))))"}));
 
-class StatementShape : public ::testing::TestWithParam<ShapeCase> {};
+class StatementShape : public ::testing::TestWithParam<ShapeCase>
+{
+};
 
 TEST_P(StatementShape, ParsesToTheAnalyzerShape)
 {
     const ShapeCase &c = GetParam();
     const auto tree = parseStatements(QString::fromUtf16(c.source));
-    EXPECT_TRUE(tree->diagnostics().empty())
-        << tree->diagnostics().front().message.toStdString();
+    EXPECT_TRUE(tree->diagnostics().empty()) << tree->diagnostics().front().message.toStdString();
     EXPECT_EQ(dumpTree(tree->root()), QString::fromUtf16(c.dump));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StatementShape, ::testing::Values(
-        ShapeCase{u"outer: for (int i = 0, j = 1; i < 3; i++, j--) { continue outer; }", u"Block(LabeledStatement(Label(SimpleIdentifier[outer]) ForStatement(ForPartsWithDeclarations(VariableDeclarationList(NamedType[int] VariableDeclaration(IntegerLiteral[0]) VariableDeclaration(IntegerLiteral[1])) BinaryExpression(SimpleIdentifier[i] IntegerLiteral[3]) PostfixExpression(SimpleIdentifier[i]) PostfixExpression(SimpleIdentifier[j])) Block(ContinueStatement(SimpleIdentifier[outer])))))"},
-        ShapeCase{u"for (final (a, b) in pairs) {}", u"Block(ForStatement(ForEachPartsWithPattern(RecordPattern(PatternField(DeclaredVariablePattern[a]) PatternField(DeclaredVariablePattern[b])) SimpleIdentifier[pairs]) Block[{}]))"},
-        ShapeCase{u"await for (var x in stream) yield x;", u"Block(ForStatement(ForEachPartsWithDeclaration(DeclaredIdentifier[var x] SimpleIdentifier[stream]) YieldStatement(SimpleIdentifier[x])))"},
-        ShapeCase{u"var (a, [b, c]) = f();", u"Block(PatternVariableDeclarationStatement(PatternVariableDeclaration(RecordPattern(PatternField(DeclaredVariablePattern[a]) PatternField(ListPattern(DeclaredVariablePattern[b] DeclaredVariablePattern[c]))) MethodInvocation(SimpleIdentifier[f] ArgumentList[()]))))"},
-        ShapeCase{u"final Point(:x, y: yy) = p;", u"Block(PatternVariableDeclarationStatement(PatternVariableDeclaration(ObjectPattern(NamedType[Point] PatternField(PatternFieldName[:] DeclaredVariablePattern[x]) PatternField(PatternFieldName[y:] DeclaredVariablePattern[yy])) SimpleIdentifier[p])))"},
-        ShapeCase{u"if (json case {'name': String name} when name.isNotEmpty) print(name);", u"Block(IfStatement(SimpleIdentifier[json] CaseClause(GuardedPattern(MapPattern(MapPatternEntry(SimpleStringLiteral['name'] DeclaredVariablePattern(NamedType[String]))) WhenClause(PrefixedIdentifier(SimpleIdentifier[name] SimpleIdentifier[isNotEmpty])))) ExpressionStatement(MethodInvocation(SimpleIdentifier[print] ArgumentList(SimpleIdentifier[name])))))"},
-        ShapeCase{u"switch (x) { case 1: case 2: break; l: case int n when n > 3: f(); default: g(); }", u"Block(SwitchStatement(SimpleIdentifier[x] SwitchPatternCase(GuardedPattern(ConstantPattern(IntegerLiteral[1]))) SwitchPatternCase(GuardedPattern(ConstantPattern(IntegerLiteral[2])) BreakStatement[break;]) SwitchPatternCase(Label(SimpleIdentifier[l]) GuardedPattern(DeclaredVariablePattern(NamedType[int]) WhenClause(BinaryExpression(SimpleIdentifier[n] IntegerLiteral[3]))) ExpressionStatement(MethodInvocation(SimpleIdentifier[f] ArgumentList[()]))) SwitchDefault(ExpressionStatement(MethodInvocation(SimpleIdentifier[g] ArgumentList[()])))))"},
-        ShapeCase{u"try { a(); } on E catch (e, s) { rethrow; } catch (e) {} finally { b(); }", u"Block(TryStatement(Block(ExpressionStatement(MethodInvocation(SimpleIdentifier[a] ArgumentList[()]))) CatchClause(NamedType[E] CatchClauseParameter[e] CatchClauseParameter[s] Block(ExpressionStatement(RethrowExpression[rethrow]))) CatchClause(CatchClauseParameter[e] Block[{}]) Block(ExpressionStatement(MethodInvocation(SimpleIdentifier[b] ArgumentList[()])))))"},
-        ShapeCase{u"do x++; while (x < 3);", u"Block(DoStatement(ExpressionStatement(PostfixExpression(SimpleIdentifier[x])) BinaryExpression(SimpleIdentifier[x] IntegerLiteral[3])))"},
-        ShapeCase{u"assert(x > 0, 'msg');", u"Block(AssertStatement(BinaryExpression(SimpleIdentifier[x] IntegerLiteral[0]) SimpleStringLiteral['msg']))"},
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatementShape,
+    ::testing::Values(
+        ShapeCase{u"outer: for (int i = 0, j = 1; i < 3; i++, j--) { continue outer; }",
+                  u"Block(LabeledStatement(Label(SimpleIdentifier[outer]) "
+                  u"ForStatement(ForPartsWithDeclarations(VariableDeclarationList(NamedType[int] "
+                  u"VariableDeclaration(IntegerLiteral[0]) VariableDeclaration(IntegerLiteral[1])) "
+                  u"BinaryExpression(SimpleIdentifier[i] IntegerLiteral[3]) "
+                  u"PostfixExpression(SimpleIdentifier[i]) PostfixExpression(SimpleIdentifier[j])) "
+                  u"Block(ContinueStatement(SimpleIdentifier[outer])))))"},
+        ShapeCase{u"for (final (a, b) in pairs) {}",
+                  u"Block(ForStatement(ForEachPartsWithPattern(RecordPattern(PatternField("
+                  u"DeclaredVariablePattern[a]) PatternField(DeclaredVariablePattern[b])) "
+                  u"SimpleIdentifier[pairs]) Block[{}]))"},
+        ShapeCase{u"await for (var x in stream) yield x;",
+                  u"Block(ForStatement(ForEachPartsWithDeclaration(DeclaredIdentifier[var x] "
+                  u"SimpleIdentifier[stream]) YieldStatement(SimpleIdentifier[x])))"},
+        ShapeCase{
+            u"var (a, [b, c]) = f();",
+            u"Block(PatternVariableDeclarationStatement(PatternVariableDeclaration(RecordPattern("
+            u"PatternField(DeclaredVariablePattern[a]) "
+            u"PatternField(ListPattern(DeclaredVariablePattern[b] DeclaredVariablePattern[c]))) "
+            u"MethodInvocation(SimpleIdentifier[f] ArgumentList[()]))))"},
+        ShapeCase{u"final Point(:x, y: yy) = p;",
+                  u"Block(PatternVariableDeclarationStatement(PatternVariableDeclaration("
+                  u"ObjectPattern(NamedType[Point] PatternField(PatternFieldName[:] "
+                  u"DeclaredVariablePattern[x]) PatternField(PatternFieldName[y:] "
+                  u"DeclaredVariablePattern[yy])) SimpleIdentifier[p])))"},
+        ShapeCase{u"if (json case {'name': String name} when name.isNotEmpty) print(name);",
+                  u"Block(IfStatement(SimpleIdentifier[json] "
+                  u"CaseClause(GuardedPattern(MapPattern(MapPatternEntry(SimpleStringLiteral['name'"
+                  u"] DeclaredVariablePattern(NamedType[String]))) "
+                  u"WhenClause(PrefixedIdentifier(SimpleIdentifier[name] "
+                  u"SimpleIdentifier[isNotEmpty])))) "
+                  u"ExpressionStatement(MethodInvocation(SimpleIdentifier[print] "
+                  u"ArgumentList(SimpleIdentifier[name])))))"},
+        ShapeCase{
+            u"switch (x) { case 1: case 2: break; l: case int n when n > 3: f(); default: g(); }",
+            u"Block(SwitchStatement(SimpleIdentifier[x] "
+            u"SwitchPatternCase(GuardedPattern(ConstantPattern(IntegerLiteral[1]))) "
+            u"SwitchPatternCase(GuardedPattern(ConstantPattern(IntegerLiteral[2])) "
+            u"BreakStatement[break;]) SwitchPatternCase(Label(SimpleIdentifier[l]) "
+            u"GuardedPattern(DeclaredVariablePattern(NamedType[int]) "
+            u"WhenClause(BinaryExpression(SimpleIdentifier[n] IntegerLiteral[3]))) "
+            u"ExpressionStatement(MethodInvocation(SimpleIdentifier[f] ArgumentList[()]))) "
+            u"SwitchDefault(ExpressionStatement(MethodInvocation(SimpleIdentifier[g] "
+            u"ArgumentList[()])))))"},
+        ShapeCase{
+            u"try { a(); } on E catch (e, s) { rethrow; } catch (e) {} finally { b(); }",
+            u"Block(TryStatement(Block(ExpressionStatement(MethodInvocation(SimpleIdentifier[a] "
+            u"ArgumentList[()]))) CatchClause(NamedType[E] CatchClauseParameter[e] "
+            u"CatchClauseParameter[s] Block(ExpressionStatement(RethrowExpression[rethrow]))) "
+            u"CatchClause(CatchClauseParameter[e] Block[{}]) "
+            u"Block(ExpressionStatement(MethodInvocation(SimpleIdentifier[b] "
+            u"ArgumentList[()])))))"},
+        ShapeCase{u"do x++; while (x < 3);",
+                  u"Block(DoStatement(ExpressionStatement(PostfixExpression(SimpleIdentifier[x])) "
+                  u"BinaryExpression(SimpleIdentifier[x] IntegerLiteral[3])))"},
+        ShapeCase{u"assert(x > 0, 'msg');",
+                  u"Block(AssertStatement(BinaryExpression(SimpleIdentifier[x] IntegerLiteral[0]) "
+                  u"SimpleStringLiteral['msg']))"},
         ShapeCase{u"yield* xs;", u"Block(YieldStatement(SimpleIdentifier[xs]))"},
-        ShapeCase{u"void local<T>(T t) => t;", u"Block(FunctionDeclarationStatement(FunctionDeclaration(NamedType[void] FunctionExpression(TypeParameterList(TypeParameter[T]) FormalParameterList(SimpleFormalParameter(NamedType[T])) ExpressionFunctionBody(SimpleIdentifier[t])))))"},
-        ShapeCase{u"int Function(int) h = (x) => x;", u"Block(VariableDeclarationStatement(VariableDeclarationList(GenericFunctionType(NamedType[int] FormalParameterList(SimpleFormalParameter(NamedType[int]))) VariableDeclaration(FunctionExpression(FormalParameterList(SimpleFormalParameter[x]) ExpressionFunctionBody(SimpleIdentifier[x]))))))"},
-        ShapeCase{u"List<int> list = [];", u"Block(VariableDeclarationStatement(VariableDeclarationList(NamedType(TypeArgumentList(NamedType[int])) VariableDeclaration(ListLiteral[[]]))))"},
-        ShapeCase{u"x.y = 3;", u"Block(ExpressionStatement(AssignmentExpression(PrefixedIdentifier(SimpleIdentifier[x] SimpleIdentifier[y]) IntegerLiteral[3])))"},
+        ShapeCase{u"void local<T>(T t) => t;",
+                  u"Block(FunctionDeclarationStatement(FunctionDeclaration(NamedType[void] "
+                  u"FunctionExpression(TypeParameterList(TypeParameter[T]) "
+                  u"FormalParameterList(SimpleFormalParameter(NamedType[T])) "
+                  u"ExpressionFunctionBody(SimpleIdentifier[t])))))"},
+        ShapeCase{u"int Function(int) h = (x) => x;",
+                  u"Block(VariableDeclarationStatement(VariableDeclarationList(GenericFunctionType("
+                  u"NamedType[int] FormalParameterList(SimpleFormalParameter(NamedType[int]))) "
+                  u"VariableDeclaration(FunctionExpression(FormalParameterList("
+                  u"SimpleFormalParameter[x]) ExpressionFunctionBody(SimpleIdentifier[x]))))))"},
+        ShapeCase{u"List<int> list = [];",
+                  u"Block(VariableDeclarationStatement(VariableDeclarationList(NamedType("
+                  u"TypeArgumentList(NamedType[int])) VariableDeclaration(ListLiteral[[]]))))"},
+        ShapeCase{u"x.y = 3;", u"Block(ExpressionStatement(AssignmentExpression(PrefixedIdentifier("
+                               u"SimpleIdentifier[x] SimpleIdentifier[y]) IntegerLiteral[3])))"},
         ShapeCase{u";", u"Block(EmptyStatement[;])"},
         // A cascade after a conditional applies to the whole conditional.
-        ShapeCase{u"a ? b : c..d();", u"Block(ExpressionStatement(CascadeExpression(ConditionalExpression(SimpleIdentifier[a] SimpleIdentifier[b] SimpleIdentifier[c]) MethodInvocation(SimpleIdentifier[d] ArgumentList[()]))))"},
-        ShapeCase{u"int? b = c;", u"Block(VariableDeclarationStatement(VariableDeclarationList(NamedType[int?] VariableDeclaration(SimpleIdentifier[c]))))"},
+        ShapeCase{u"a ? b : c..d();",
+                  u"Block(ExpressionStatement(CascadeExpression(ConditionalExpression("
+                  u"SimpleIdentifier[a] SimpleIdentifier[b] SimpleIdentifier[c]) "
+                  u"MethodInvocation(SimpleIdentifier[d] ArgumentList[()]))))"},
+        ShapeCase{u"int? b = c;", u"Block(VariableDeclarationStatement(VariableDeclarationList("
+                                  u"NamedType[int?] VariableDeclaration(SimpleIdentifier[c]))))"},
         // List patterns with type arguments, empty list and map patterns.
-        ShapeCase{u"switch (o) { case <int>[_]: case <Map<A, B>>[e]: case [ ]: case []: case {}: break; }", u"Block(SwitchStatement(SimpleIdentifier[o] SwitchPatternCase(GuardedPattern(ListPattern(TypeArgumentList(NamedType[int]) WildcardPattern[_]))) SwitchPatternCase(GuardedPattern(ListPattern(TypeArgumentList(NamedType(TypeArgumentList(NamedType[A] NamedType[B]))) ConstantPattern(SimpleIdentifier[e])))) SwitchPatternCase(GuardedPattern(ListPattern[[ ]])) SwitchPatternCase(GuardedPattern(ListPattern[[]])) SwitchPatternCase(GuardedPattern(MapPattern[{}]) BreakStatement[break;])))"},
-        ShapeCase{u"switch (o) { case < 1 || <int, int>{}: }", u"Block(SwitchStatement(SimpleIdentifier[o] SwitchPatternCase(GuardedPattern(LogicalOrPattern(RelationalPattern(IntegerLiteral[1]) MapPattern(TypeArgumentList(NamedType[int] NamedType[int])))))))"},
-        ShapeCase{u"if (o case <Map<A, B>>[e]) {}", u"Block(IfStatement(SimpleIdentifier[o] CaseClause(GuardedPattern(ListPattern(TypeArgumentList(NamedType(TypeArgumentList(NamedType[A] NamedType[B]))) ConstantPattern(SimpleIdentifier[e])))) Block[{}]))"},
+        ShapeCase{u"switch (o) { case <int>[_]: case <Map<A, B>>[e]: case [ ]: case []: case {}: "
+                  u"break; }",
+                  u"Block(SwitchStatement(SimpleIdentifier[o] "
+                  u"SwitchPatternCase(GuardedPattern(ListPattern(TypeArgumentList(NamedType[int]) "
+                  u"WildcardPattern[_]))) "
+                  u"SwitchPatternCase(GuardedPattern(ListPattern(TypeArgumentList(NamedType("
+                  u"TypeArgumentList(NamedType[A] NamedType[B]))) "
+                  u"ConstantPattern(SimpleIdentifier[e])))) "
+                  u"SwitchPatternCase(GuardedPattern(ListPattern[[ ]])) "
+                  u"SwitchPatternCase(GuardedPattern(ListPattern[[]])) "
+                  u"SwitchPatternCase(GuardedPattern(MapPattern[{}]) BreakStatement[break;])))"},
+        ShapeCase{
+            u"switch (o) { case < 1 || <int, int>{}: }",
+            u"Block(SwitchStatement(SimpleIdentifier[o] "
+            u"SwitchPatternCase(GuardedPattern(LogicalOrPattern(RelationalPattern(IntegerLiteral[1]"
+            u") MapPattern(TypeArgumentList(NamedType[int] NamedType[int])))))))"},
+        ShapeCase{
+            u"if (o case <Map<A, B>>[e]) {}",
+            u"Block(IfStatement(SimpleIdentifier[o] "
+            u"CaseClause(GuardedPattern(ListPattern(TypeArgumentList(NamedType(TypeArgumentList("
+            u"NamedType[A] NamedType[B]))) ConstantPattern(SimpleIdentifier[e])))) Block[{}]))"},
         // Constant records in patterns.
-        ShapeCase{u"if (o case (f: const (first: 1, second: 2))) {}", u"Block(IfStatement(SimpleIdentifier[o] CaseClause(GuardedPattern(RecordPattern(PatternField(PatternFieldName[f:] ConstantPattern(RecordLiteral(NamedExpression(Label(SimpleIdentifier[first]) IntegerLiteral[1]) NamedExpression(Label(SimpleIdentifier[second]) IntegerLiteral[2]))))))) Block[{}]))"},
-        ShapeCase{u"if (o case Foo(f: const (1, 2))) {}", u"Block(IfStatement(SimpleIdentifier[o] CaseClause(GuardedPattern(ObjectPattern(NamedType[Foo] PatternField(PatternFieldName[f:] ConstantPattern(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))) Block[{}]))"},
-        ShapeCase{u"if (o case const (1)) {}", u"Block(IfStatement(SimpleIdentifier[o] CaseClause(GuardedPattern(ConstantPattern(ParenthesizedExpression(IntegerLiteral[1])))) Block[{}]))"},
+        ShapeCase{u"if (o case (f: const (first: 1, second: 2))) {}",
+                  u"Block(IfStatement(SimpleIdentifier[o] "
+                  u"CaseClause(GuardedPattern(RecordPattern(PatternField(PatternFieldName[f:] "
+                  u"ConstantPattern(RecordLiteral(NamedExpression(Label(SimpleIdentifier[first]) "
+                  u"IntegerLiteral[1]) NamedExpression(Label(SimpleIdentifier[second]) "
+                  u"IntegerLiteral[2]))))))) Block[{}]))"},
+        ShapeCase{
+            u"if (o case Foo(f: const (1, 2))) {}",
+            u"Block(IfStatement(SimpleIdentifier[o] "
+            u"CaseClause(GuardedPattern(ObjectPattern(NamedType[Foo] "
+            u"PatternField(PatternFieldName[f:] ConstantPattern(RecordLiteral(IntegerLiteral[1] "
+            u"IntegerLiteral[2])))))) Block[{}]))"},
+        ShapeCase{u"if (o case const (1)) {}",
+                  u"Block(IfStatement(SimpleIdentifier[o] "
+                  u"CaseClause(GuardedPattern(ConstantPattern(ParenthesizedExpression("
+                  u"IntegerLiteral[1])))) Block[{}]))"},
         // Pattern assignments start with an outer pattern directly followed by `=`.
-        ShapeCase{u"{'k': a, ...} = v;", u"Block(ExpressionStatement(PatternAssignment(MapPattern(MapPatternEntry(SimpleStringLiteral['k'] AssignedVariablePattern[a]) RestPatternElement[...]) SimpleIdentifier[v])))"},
-        ShapeCase{u"Foo(:a, b: c) = v;", u"Block(ExpressionStatement(PatternAssignment(ObjectPattern(NamedType[Foo] PatternField(PatternFieldName[:] AssignedVariablePattern[a]) PatternField(PatternFieldName[b:] AssignedVariablePattern[c])) SimpleIdentifier[v])))"},
-        ShapeCase{u"p.Foo<int>(:a) = v;", u"Block(ExpressionStatement(PatternAssignment(ObjectPattern(NamedType(ImportPrefixReference[p.] TypeArgumentList(NamedType[int])) PatternField(PatternFieldName[:] AssignedVariablePattern[a])) SimpleIdentifier[v])))"},
-        ShapeCase{u"(a && b) = o;", u"Block(ExpressionStatement(PatternAssignment(ParenthesizedPattern(LogicalAndPattern(AssignedVariablePattern[a] AssignedVariablePattern[b])) SimpleIdentifier[o])))"},
-        ShapeCase{u"<int>[a, _] = v;", u"Block(ExpressionStatement(PatternAssignment(ListPattern(TypeArgumentList(NamedType[int]) AssignedVariablePattern[a] WildcardPattern[_]) SimpleIdentifier[v])))"},
-        ShapeCase{u"{ a; } b = c;", u"Block(Block(ExpressionStatement(SimpleIdentifier[a])) ExpressionStatement(AssignmentExpression(SimpleIdentifier[b] SimpleIdentifier[c])))"},
-        ShapeCase{u"f(a) == v;", u"Block(ExpressionStatement(BinaryExpression(MethodInvocation(SimpleIdentifier[f] ArgumentList(SimpleIdentifier[a])) SimpleIdentifier[v])))"},
+        ShapeCase{u"{'k': a, ...} = v;",
+                  u"Block(ExpressionStatement(PatternAssignment(MapPattern(MapPatternEntry("
+                  u"SimpleStringLiteral['k'] AssignedVariablePattern[a]) RestPatternElement[...]) "
+                  u"SimpleIdentifier[v])))"},
+        ShapeCase{u"Foo(:a, b: c) = v;",
+                  u"Block(ExpressionStatement(PatternAssignment(ObjectPattern(NamedType[Foo] "
+                  u"PatternField(PatternFieldName[:] AssignedVariablePattern[a]) "
+                  u"PatternField(PatternFieldName[b:] AssignedVariablePattern[c])) "
+                  u"SimpleIdentifier[v])))"},
+        ShapeCase{u"p.Foo<int>(:a) = v;",
+                  u"Block(ExpressionStatement(PatternAssignment(ObjectPattern(NamedType("
+                  u"ImportPrefixReference[p.] TypeArgumentList(NamedType[int])) "
+                  u"PatternField(PatternFieldName[:] AssignedVariablePattern[a])) "
+                  u"SimpleIdentifier[v])))"},
+        ShapeCase{
+            u"(a && b) = o;",
+            u"Block(ExpressionStatement(PatternAssignment(ParenthesizedPattern(LogicalAndPattern("
+            u"AssignedVariablePattern[a] AssignedVariablePattern[b])) SimpleIdentifier[o])))"},
+        ShapeCase{
+            u"<int>[a, _] = v;",
+            u"Block(ExpressionStatement(PatternAssignment(ListPattern(TypeArgumentList(NamedType["
+            u"int]) AssignedVariablePattern[a] WildcardPattern[_]) SimpleIdentifier[v])))"},
+        ShapeCase{
+            u"{ a; } b = c;",
+            u"Block(Block(ExpressionStatement(SimpleIdentifier[a])) "
+            u"ExpressionStatement(AssignmentExpression(SimpleIdentifier[b] SimpleIdentifier[c])))"},
+        ShapeCase{u"f(a) == v;",
+                  u"Block(ExpressionStatement(BinaryExpression(MethodInvocation(SimpleIdentifier[f]"
+                  u" ArgumentList(SimpleIdentifier[a])) SimpleIdentifier[v])))"},
         // Record types in local declarations and in patterns' types.
-        ShapeCase{u"(int, int) p = (1, 2);", u"Block(VariableDeclarationStatement(VariableDeclarationList(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) VariableDeclaration(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))"},
-        ShapeCase{u"const (int, int) p = (1, 2);", u"Block(VariableDeclarationStatement(VariableDeclarationList(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) VariableDeclaration(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))"},
-        ShapeCase{u"var (int a, (String, int) b) = x;", u"Block(PatternVariableDeclarationStatement(PatternVariableDeclaration(RecordPattern(PatternField(DeclaredVariablePattern(NamedType[int])) PatternField(DeclaredVariablePattern(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[String]) RecordTypeAnnotationPositionalField(NamedType[int]))))) SimpleIdentifier[x])))"},
-        ShapeCase{u"final ((int, int) a, int b) = x;", u"Block(PatternVariableDeclarationStatement(PatternVariableDeclaration(RecordPattern(PatternField(DeclaredVariablePattern(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])))) PatternField(DeclaredVariablePattern(NamedType[int]))) SimpleIdentifier[x])))"},
-        ShapeCase{u"switch (o) { case (int, int) x: case (int, int)? y: break; }", u"Block(SwitchStatement(SimpleIdentifier[o] SwitchPatternCase(GuardedPattern(DeclaredVariablePattern(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int]))))) SwitchPatternCase(GuardedPattern(DeclaredVariablePattern(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])))) BreakStatement[break;])))"},
-        ShapeCase{u"if (o case (int, String) y) {}", u"Block(IfStatement(SimpleIdentifier[o] CaseClause(GuardedPattern(DeclaredVariablePattern(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[String]))))) Block[{}]))"},
-        ShapeCase{u"for ((int, int) p in pairs) {}", u"Block(ForStatement(ForEachPartsWithDeclaration(DeclaredIdentifier(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int]))) SimpleIdentifier[pairs]) Block[{}]))"},
-        ShapeCase{u"(int, int) g() => (1, 2);", u"Block(FunctionDeclarationStatement(FunctionDeclaration(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])) FunctionExpression(FormalParameterList[()] ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2]))))))"}));
+        ShapeCase{u"(int, int) p = (1, 2);",
+                  u"Block(VariableDeclarationStatement(VariableDeclarationList("
+                  u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[int])) "
+                  u"VariableDeclaration(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))"},
+        ShapeCase{u"const (int, int) p = (1, 2);",
+                  u"Block(VariableDeclarationStatement(VariableDeclarationList("
+                  u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[int])) "
+                  u"VariableDeclaration(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2])))))"},
+        ShapeCase{
+            u"var (int a, (String, int) b) = x;",
+            u"Block(PatternVariableDeclarationStatement(PatternVariableDeclaration(RecordPattern("
+            u"PatternField(DeclaredVariablePattern(NamedType[int])) "
+            u"PatternField(DeclaredVariablePattern(RecordTypeAnnotation("
+            u"RecordTypeAnnotationPositionalField(NamedType[String]) "
+            u"RecordTypeAnnotationPositionalField(NamedType[int]))))) SimpleIdentifier[x])))"},
+        ShapeCase{u"final ((int, int) a, int b) = x;",
+                  u"Block(PatternVariableDeclarationStatement(PatternVariableDeclaration("
+                  u"RecordPattern(PatternField(DeclaredVariablePattern(RecordTypeAnnotation("
+                  u"RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[int])))) "
+                  u"PatternField(DeclaredVariablePattern(NamedType[int]))) SimpleIdentifier[x])))"},
+        ShapeCase{
+            u"switch (o) { case (int, int) x: case (int, int)? y: break; }",
+            u"Block(SwitchStatement(SimpleIdentifier[o] "
+            u"SwitchPatternCase(GuardedPattern(DeclaredVariablePattern(RecordTypeAnnotation("
+            u"RecordTypeAnnotationPositionalField(NamedType[int]) "
+            u"RecordTypeAnnotationPositionalField(NamedType[int]))))) "
+            u"SwitchPatternCase(GuardedPattern(DeclaredVariablePattern(RecordTypeAnnotation("
+            u"RecordTypeAnnotationPositionalField(NamedType[int]) "
+            u"RecordTypeAnnotationPositionalField(NamedType[int])))) BreakStatement[break;])))"},
+        ShapeCase{u"if (o case (int, String) y) {}",
+                  u"Block(IfStatement(SimpleIdentifier[o] "
+                  u"CaseClause(GuardedPattern(DeclaredVariablePattern(RecordTypeAnnotation("
+                  u"RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[String]))))) Block[{}]))"},
+        ShapeCase{u"for ((int, int) p in pairs) {}",
+                  u"Block(ForStatement(ForEachPartsWithDeclaration(DeclaredIdentifier("
+                  u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[int]))) SimpleIdentifier[pairs]) "
+                  u"Block[{}]))"},
+        ShapeCase{
+            u"(int, int) g() => (1, 2);",
+            u"Block(FunctionDeclarationStatement(FunctionDeclaration(RecordTypeAnnotation("
+            u"RecordTypeAnnotationPositionalField(NamedType[int]) "
+            u"RecordTypeAnnotationPositionalField(NamedType[int])) "
+            u"FunctionExpression(FormalParameterList[()] "
+            u"ExpressionFunctionBody(RecordLiteral(IntegerLiteral[1] IntegerLiteral[2]))))))"}));
 
 TEST(UnitShape, DeclarationSpanStartsAtItsDocumentationComment)
 {
-    const QString text = u"// licence\n\n/// A widget.\n@immutable\nclass W extends StatelessWidget {\n  /// The build.\n  @override\n  Widget build(BuildContext context) => Text('a');\n}\n"_s;
+    const QString text =
+        u"// licence\n\n/// A widget.\n@immutable\nclass W extends StatelessWidget {\n  /// The build.\n  @override\n  Widget build(BuildContext context) => Text('a');\n}\n"_s;
     const auto tree = parseCompilationUnit(text);
     ASSERT_TRUE(tree->diagnostics().empty());
     const auto *cls = cast<ClassDeclaration>(tree->unit()->declarations()[0]);
@@ -186,11 +637,15 @@ TEST(UnitShape, ParameterKinds)
     ASSERT_TRUE(tree->diagnostics().empty());
     const auto *cls = cast<ClassDeclaration>(tree->unit()->declarations()[0]);
     std::vector<const FormalParameter *> params;
-    for (const ClassMember *m : cls->members())
-        for (const FormalParameter *p : cast<ConstructorDeclaration>(m)->parameters()->parameters())
+    for (const ClassMember *m : cls->members()) {
+        for (const FormalParameter *p :
+             cast<ConstructorDeclaration>(m)->parameters()->parameters()) {
             params.push_back(p);
+        }
+    }
     ASSERT_EQ(params.size(), 5u);
-    struct Expect {
+    struct Expect
+    {
         const char16_t *name;
         bool named;
         bool optional;
@@ -227,8 +682,8 @@ TEST(UnitShape, NewDeclarationFormsKeepTheirTokens)
     EXPECT_EQ(tree->lexeme(c->name()), u"C");
     ASSERT_TRUE(c->primaryConstructor());
     EXPECT_EQ(tree->lexeme(c->primaryConstructor()->name()), u"named");
-    const auto *f = cast<FunctionTypedFormalParameter>(
-        c->primaryConstructor()->parameters()->parameters()[0]);
+    const auto *f =
+        cast<FunctionTypedFormalParameter>(c->primaryConstructor()->parameters()->parameters()[0]);
     EXPECT_EQ(tree->lexeme(f->keyword()), u"var");
     EXPECT_EQ(tree->lexeme(f->name()), u"f");
     const auto members = c->members();
@@ -315,7 +770,9 @@ namespace {
 
 TEST(ParserThreads, SeveralThreadsParseAtOnce)
 {
-    const QString text = u"class A extends StatelessWidget {\n  const A({super.key});\n  @override\n  Widget build(BuildContext context) => Column(children: [for (final x in xs) Text('$x'), const SizedBox(height: 8)]);\n}\n"_s.repeated(50);
+    const QString text =
+        u"class A extends StatelessWidget {\n  const A({super.key});\n  @override\n  Widget build(BuildContext context) => Column(children: [for (final x in xs) Text('$x'), const SizedBox(height: 8)]);\n}\n"_s
+            .repeated(50);
     const QString expected = dumpTree(parseCompilationUnit(text)->root());
     std::vector<QString> results(4);
     std::vector<std::thread> threads;
@@ -323,15 +780,18 @@ TEST(ParserThreads, SeveralThreadsParseAtOnce)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 20; ++i) {
                 const auto tree = parseCompilationUnit(text);
-                if (i == 19)
+                if (i == 19) {
                     results[std::size_t(t)] = dumpTree(tree->root());
+                }
             }
         });
     }
-    for (std::thread &thread : threads)
+    for (std::thread &thread : threads) {
         thread.join();
-    for (const QString &r : results)
+    }
+    for (const QString &r : results) {
         EXPECT_EQ(r, expected);
+    }
 }
 
 } // namespace

@@ -8,19 +8,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct ShapeCase {
+struct ShapeCase
+{
     const char16_t *source;
     const char16_t *dump;
 };
 
-class ExpressionShape : public ::testing::TestWithParam<ShapeCase> {};
+class ExpressionShape : public ::testing::TestWithParam<ShapeCase>
+{
+};
 
 TEST_P(ExpressionShape, ParsesToTheAnalyzerShape)
 {
     const ShapeCase &c = GetParam();
     const auto tree = parseExpression(QString::fromUtf16(c.source));
-    EXPECT_TRUE(tree->diagnostics().empty())
-        << tree->diagnostics().front().message.toStdString();
+    EXPECT_TRUE(tree->diagnostics().empty()) << tree->diagnostics().front().message.toStdString();
     EXPECT_EQ(dumpTree(tree->root()), QString::fromUtf16(c.dump));
 }
 
@@ -28,79 +30,203 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ExpressionShape,
     ::testing::Values(
         // Calls without new/const are method invocations; type arguments stay on them.
-        ShapeCase{u"Text('a')", u"MethodInvocation(SimpleIdentifier[Text] ArgumentList(SimpleStringLiteral['a']))"},
-        ShapeCase{u"EdgeInsets.all(8)", u"MethodInvocation(SimpleIdentifier[EdgeInsets] SimpleIdentifier[all] ArgumentList(IntegerLiteral[8]))"},
-        ShapeCase{u"f<int>(x)", u"MethodInvocation(SimpleIdentifier[f] TypeArgumentList(NamedType[int]) ArgumentList(SimpleIdentifier[x]))"},
-        ShapeCase{u"a.b.c()", u"MethodInvocation(PrefixedIdentifier(SimpleIdentifier[a] SimpleIdentifier[b]) SimpleIdentifier[c] ArgumentList[()])"},
+        ShapeCase{
+            u"Text('a')",
+            u"MethodInvocation(SimpleIdentifier[Text] ArgumentList(SimpleStringLiteral['a']))"},
+        ShapeCase{u"EdgeInsets.all(8)", u"MethodInvocation(SimpleIdentifier[EdgeInsets] "
+                                        u"SimpleIdentifier[all] ArgumentList(IntegerLiteral[8]))"},
+        ShapeCase{u"f<int>(x)",
+                  u"MethodInvocation(SimpleIdentifier[f] TypeArgumentList(NamedType[int]) "
+                  u"ArgumentList(SimpleIdentifier[x]))"},
+        ShapeCase{u"a.b.c()", u"MethodInvocation(PrefixedIdentifier(SimpleIdentifier[a] "
+                              u"SimpleIdentifier[b]) SimpleIdentifier[c] ArgumentList[()])"},
         // new/const and A<T>.b() are instance creations.
-        ShapeCase{u"const EdgeInsets.all(8)", u"InstanceCreationExpression(ConstructorName(NamedType(ImportPrefixReference[EdgeInsets.])) ArgumentList(IntegerLiteral[8]))"},
-        ShapeCase{u"new p.Text.named()", u"InstanceCreationExpression(ConstructorName(NamedType(ImportPrefixReference[p.]) SimpleIdentifier[named]) ArgumentList[()])"},
-        ShapeCase{u"A<int>.b()", u"InstanceCreationExpression(ConstructorName(NamedType(TypeArgumentList(NamedType[int])) SimpleIdentifier[b]) ArgumentList[()])"},
-        ShapeCase{u"List<List<int>>.empty()", u"InstanceCreationExpression(ConstructorName(NamedType(TypeArgumentList(NamedType(TypeArgumentList(NamedType[int])))) SimpleIdentifier[empty]) ArgumentList[()])"},
+        ShapeCase{u"const EdgeInsets.all(8)",
+                  u"InstanceCreationExpression(ConstructorName(NamedType(ImportPrefixReference["
+                  u"EdgeInsets.])) ArgumentList(IntegerLiteral[8]))"},
+        ShapeCase{u"new p.Text.named()",
+                  u"InstanceCreationExpression(ConstructorName(NamedType(ImportPrefixReference[p.])"
+                  u" SimpleIdentifier[named]) ArgumentList[()])"},
+        ShapeCase{u"A<int>.b()",
+                  u"InstanceCreationExpression(ConstructorName(NamedType(TypeArgumentList("
+                  u"NamedType[int])) SimpleIdentifier[b]) ArgumentList[()])"},
+        ShapeCase{
+            u"List<List<int>>.empty()",
+            u"InstanceCreationExpression(ConstructorName(NamedType(TypeArgumentList(NamedType("
+            u"TypeArgumentList(NamedType[int])))) SimpleIdentifier[empty]) ArgumentList[()])"},
         // Tear-offs and generic instantiation.
-        ShapeCase{u"List<int>.filled", u"ConstructorReference(ConstructorName(NamedType(TypeArgumentList(NamedType[int])) SimpleIdentifier[filled]))"},
-        ShapeCase{u"A.new", u"ConstructorReference(ConstructorName(NamedType[A] SimpleIdentifier[new]))"},
-        ShapeCase{u"f<int>", u"FunctionReference(SimpleIdentifier[f] TypeArgumentList(NamedType[int]))"},
+        ShapeCase{u"List<int>.filled",
+                  u"ConstructorReference(ConstructorName(NamedType(TypeArgumentList(NamedType[int])"
+                  u") SimpleIdentifier[filled]))"},
+        ShapeCase{u"A.new",
+                  u"ConstructorReference(ConstructorName(NamedType[A] SimpleIdentifier[new]))"},
+        ShapeCase{u"f<int>",
+                  u"FunctionReference(SimpleIdentifier[f] TypeArgumentList(NamedType[int]))"},
         // Property reads.
         ShapeCase{u"a.b", u"PrefixedIdentifier(SimpleIdentifier[a] SimpleIdentifier[b])"},
-        ShapeCase{u"a.b.c", u"PropertyAccess(PrefixedIdentifier(SimpleIdentifier[a] SimpleIdentifier[b]) SimpleIdentifier[c])"},
-        ShapeCase{u"x().y", u"PropertyAccess(MethodInvocation(SimpleIdentifier[x] ArgumentList[()]) SimpleIdentifier[y])"},
+        ShapeCase{u"a.b.c", u"PropertyAccess(PrefixedIdentifier(SimpleIdentifier[a] "
+                            u"SimpleIdentifier[b]) SimpleIdentifier[c])"},
+        ShapeCase{u"x().y", u"PropertyAccess(MethodInvocation(SimpleIdentifier[x] "
+                            u"ArgumentList[()]) SimpleIdentifier[y])"},
         ShapeCase{u"a?.b", u"PropertyAccess(SimpleIdentifier[a] SimpleIdentifier[b])"},
-        ShapeCase{u"Theme.of(context).textTheme", u"PropertyAccess(MethodInvocation(SimpleIdentifier[Theme] SimpleIdentifier[of] ArgumentList(SimpleIdentifier[context])) SimpleIdentifier[textTheme])"},
+        ShapeCase{u"Theme.of(context).textTheme",
+                  u"PropertyAccess(MethodInvocation(SimpleIdentifier[Theme] SimpleIdentifier[of] "
+                  u"ArgumentList(SimpleIdentifier[context])) SimpleIdentifier[textTheme])"},
         ShapeCase{u"this.x", u"PropertyAccess(ThisExpression[this] SimpleIdentifier[x])"},
         // Cascades: sections without target.
-        ShapeCase{u"a..b()..c = 1", u"CascadeExpression(SimpleIdentifier[a] MethodInvocation(SimpleIdentifier[b] ArgumentList[()]) AssignmentExpression(PropertyAccess(SimpleIdentifier[c]) IntegerLiteral[1]))"},
-        ShapeCase{u"a?..b..[0] = 2", u"CascadeExpression(SimpleIdentifier[a] PropertyAccess(SimpleIdentifier[b]) AssignmentExpression(IndexExpression(IntegerLiteral[0]) IntegerLiteral[2]))"},
+        ShapeCase{u"a..b()..c = 1",
+                  u"CascadeExpression(SimpleIdentifier[a] MethodInvocation(SimpleIdentifier[b] "
+                  u"ArgumentList[()]) AssignmentExpression(PropertyAccess(SimpleIdentifier[c]) "
+                  u"IntegerLiteral[1]))"},
+        ShapeCase{u"a?..b..[0] = 2",
+                  u"CascadeExpression(SimpleIdentifier[a] PropertyAccess(SimpleIdentifier[b]) "
+                  u"AssignmentExpression(IndexExpression(IntegerLiteral[0]) IntegerLiteral[2]))"},
         // Dot shorthands.
         ShapeCase{u".center", u"DotShorthandPropertyAccess(SimpleIdentifier[center])"},
-        ShapeCase{u".all(8)", u"DotShorthandInvocation(SimpleIdentifier[all] ArgumentList(IntegerLiteral[8]))"},
-        ShapeCase{u".new()", u"DotShorthandConstructorInvocation(SimpleIdentifier[new] ArgumentList[()])"},
+        ShapeCase{u".all(8)",
+                  u"DotShorthandInvocation(SimpleIdentifier[all] ArgumentList(IntegerLiteral[8]))"},
+        ShapeCase{u".new()",
+                  u"DotShorthandConstructorInvocation(SimpleIdentifier[new] ArgumentList[()])"},
         // Operators.
         ShapeCase{u"a >>> b", u"BinaryExpression(SimpleIdentifier[a] SimpleIdentifier[b])"},
-        ShapeCase{u"a ?? b ?? c", u"BinaryExpression(BinaryExpression(SimpleIdentifier[a] SimpleIdentifier[b]) SimpleIdentifier[c])"},
-        ShapeCase{u"a + b * c", u"BinaryExpression(SimpleIdentifier[a] BinaryExpression(SimpleIdentifier[b] SimpleIdentifier[c]))"},
-        ShapeCase{u"a || b && c", u"BinaryExpression(SimpleIdentifier[a] BinaryExpression(SimpleIdentifier[b] SimpleIdentifier[c]))"},
+        ShapeCase{u"a ?? b ?? c", u"BinaryExpression(BinaryExpression(SimpleIdentifier[a] "
+                                  u"SimpleIdentifier[b]) SimpleIdentifier[c])"},
+        ShapeCase{u"a + b * c", u"BinaryExpression(SimpleIdentifier[a] "
+                                u"BinaryExpression(SimpleIdentifier[b] SimpleIdentifier[c]))"},
+        ShapeCase{u"a || b && c", u"BinaryExpression(SimpleIdentifier[a] "
+                                  u"BinaryExpression(SimpleIdentifier[b] SimpleIdentifier[c]))"},
         ShapeCase{u"x is! int", u"IsExpression(SimpleIdentifier[x] NamedType[int])"},
-        ShapeCase{u"x is T ? a : b", u"ConditionalExpression(IsExpression(SimpleIdentifier[x] NamedType[T]) SimpleIdentifier[a] SimpleIdentifier[b])"},
-        ShapeCase{u"x as int < 10", u"BinaryExpression(AsExpression(SimpleIdentifier[x] NamedType[int]) IntegerLiteral[10])"},
+        ShapeCase{u"x is T ? a : b", u"ConditionalExpression(IsExpression(SimpleIdentifier[x] "
+                                     u"NamedType[T]) SimpleIdentifier[a] SimpleIdentifier[b])"},
+        ShapeCase{u"x as int < 10", u"BinaryExpression(AsExpression(SimpleIdentifier[x] "
+                                    u"NamedType[int]) IntegerLiteral[10])"},
         ShapeCase{u"-a!", u"PrefixExpression(PostfixExpression(SimpleIdentifier[a]))"},
-        ShapeCase{u"await f()", u"AwaitExpression(MethodInvocation(SimpleIdentifier[f] ArgumentList[()]))"},
+        ShapeCase{u"await f()",
+                  u"AwaitExpression(MethodInvocation(SimpleIdentifier[f] ArgumentList[()]))"},
         ShapeCase{u"throw e", u"ThrowExpression(SimpleIdentifier[e])"},
         ShapeCase{u"a += 1", u"AssignmentExpression(SimpleIdentifier[a] IntegerLiteral[1])"},
-        ShapeCase{u"(a, b) = (b, a)", u"PatternAssignment(RecordPattern(PatternField(AssignedVariablePattern[a]) PatternField(AssignedVariablePattern[b])) RecordLiteral(SimpleIdentifier[b] SimpleIdentifier[a]))"},
-        ShapeCase{u"f(a < b, c > (d))", u"MethodInvocation(SimpleIdentifier[f] ArgumentList(MethodInvocation(SimpleIdentifier[a] TypeArgumentList(NamedType[b] NamedType[c]) ArgumentList(SimpleIdentifier[d]))))"},
+        ShapeCase{u"(a, b) = (b, a)",
+                  u"PatternAssignment(RecordPattern(PatternField(AssignedVariablePattern[a]) "
+                  u"PatternField(AssignedVariablePattern[b])) RecordLiteral(SimpleIdentifier[b] "
+                  u"SimpleIdentifier[a]))"},
+        ShapeCase{
+            u"f(a < b, c > (d))",
+            u"MethodInvocation(SimpleIdentifier[f] "
+            u"ArgumentList(MethodInvocation(SimpleIdentifier[a] TypeArgumentList(NamedType[b] "
+            u"NamedType[c]) ArgumentList(SimpleIdentifier[d]))))"},
         // Functions and records.
-        ShapeCase{u"(x) => x + 1", u"FunctionExpression(FormalParameterList(SimpleFormalParameter[x]) ExpressionFunctionBody(BinaryExpression(SimpleIdentifier[x] IntegerLiteral[1])))"},
-        ShapeCase{u"(x) async { await x; }", u"FunctionExpression(FormalParameterList(SimpleFormalParameter[x]) BlockFunctionBody(Block(ExpressionStatement(AwaitExpression(SimpleIdentifier[x])))))"},
-        ShapeCase{u"(1, b: 2)", u"RecordLiteral(IntegerLiteral[1] NamedExpression(Label(SimpleIdentifier[b]) IntegerLiteral[2]))"},
+        ShapeCase{
+            u"(x) => x + 1",
+            u"FunctionExpression(FormalParameterList(SimpleFormalParameter[x]) "
+            u"ExpressionFunctionBody(BinaryExpression(SimpleIdentifier[x] IntegerLiteral[1])))"},
+        ShapeCase{u"(x) async { await x; }",
+                  u"FunctionExpression(FormalParameterList(SimpleFormalParameter[x]) "
+                  u"BlockFunctionBody(Block(ExpressionStatement(AwaitExpression(SimpleIdentifier[x]"
+                  u")))))"},
+        ShapeCase{u"(1, b: 2)", u"RecordLiteral(IntegerLiteral[1] "
+                                u"NamedExpression(Label(SimpleIdentifier[b]) IntegerLiteral[2]))"},
         ShapeCase{u"(a)", u"ParenthesizedExpression(SimpleIdentifier[a])"},
         // Collections.
-        ShapeCase{u"[1, if (c) 2 else 3, for (var x in xs) x, ...ys, ?z]", u"ListLiteral(IntegerLiteral[1] IfElement(SimpleIdentifier[c] IntegerLiteral[2] IntegerLiteral[3]) ForElement(ForEachPartsWithDeclaration(DeclaredIdentifier[var x] SimpleIdentifier[xs]) SimpleIdentifier[x]) SpreadElement(SimpleIdentifier[ys]) NullAwareElement(SimpleIdentifier[z]))"},
+        ShapeCase{
+            u"[1, if (c) 2 else 3, for (var x in xs) x, ...ys, ?z]",
+            u"ListLiteral(IntegerLiteral[1] IfElement(SimpleIdentifier[c] IntegerLiteral[2] "
+            u"IntegerLiteral[3]) ForElement(ForEachPartsWithDeclaration(DeclaredIdentifier[var x] "
+            u"SimpleIdentifier[xs]) SimpleIdentifier[x]) SpreadElement(SimpleIdentifier[ys]) "
+            u"NullAwareElement(SimpleIdentifier[z]))"},
         // A null-aware element whose value is a dot shorthand: the scanner's `?.` is split.
-        ShapeCase{u"[?.a, ?.b(), ? .new(), {?.k: 1}]", u"ListLiteral(NullAwareElement(DotShorthandPropertyAccess(SimpleIdentifier[a])) NullAwareElement(DotShorthandInvocation(SimpleIdentifier[b] ArgumentList[()])) NullAwareElement(DotShorthandConstructorInvocation(SimpleIdentifier[new] ArgumentList[()])) SetOrMapLiteral(MapLiteralEntry(DotShorthandPropertyAccess(SimpleIdentifier[k]) IntegerLiteral[1])))"},
-        ShapeCase{u"{'a': 1, ?'b': ?c}", u"SetOrMapLiteral(MapLiteralEntry(SimpleStringLiteral['a'] IntegerLiteral[1]) MapLiteralEntry(SimpleStringLiteral['b'] SimpleIdentifier[c]))"},
+        ShapeCase{u"[?.a, ?.b(), ? .new(), {?.k: 1}]",
+                  u"ListLiteral(NullAwareElement(DotShorthandPropertyAccess(SimpleIdentifier[a])) "
+                  u"NullAwareElement(DotShorthandInvocation(SimpleIdentifier[b] ArgumentList[()])) "
+                  u"NullAwareElement(DotShorthandConstructorInvocation(SimpleIdentifier[new] "
+                  u"ArgumentList[()])) "
+                  u"SetOrMapLiteral(MapLiteralEntry(DotShorthandPropertyAccess(SimpleIdentifier[k])"
+                  u" IntegerLiteral[1])))"},
+        ShapeCase{u"{'a': 1, ?'b': ?c}",
+                  u"SetOrMapLiteral(MapLiteralEntry(SimpleStringLiteral['a'] IntegerLiteral[1]) "
+                  u"MapLiteralEntry(SimpleStringLiteral['b'] SimpleIdentifier[c]))"},
         ShapeCase{u"<int>{}", u"SetOrMapLiteral(TypeArgumentList(NamedType[int]))"},
         ShapeCase{u"const []", u"ListLiteral[const []]"},
         // Strings.
-        ShapeCase{u"'a${b}c$d'", u"StringInterpolation(InterpolationString['a] InterpolationExpression(SimpleIdentifier[b]) InterpolationString[c] InterpolationExpression(SimpleIdentifier[d]) InterpolationString['])"},
-        ShapeCase{u"'a' 'b'", u"AdjacentStrings(SimpleStringLiteral['a'] SimpleStringLiteral['b'])"},
+        ShapeCase{u"'a${b}c$d'",
+                  u"StringInterpolation(InterpolationString['a] "
+                  u"InterpolationExpression(SimpleIdentifier[b]) InterpolationString[c] "
+                  u"InterpolationExpression(SimpleIdentifier[d]) InterpolationString['])"},
+        ShapeCase{u"'a' 'b'",
+                  u"AdjacentStrings(SimpleStringLiteral['a'] SimpleStringLiteral['b'])"},
         ShapeCase{u"#foo.bar", u"SymbolLiteral[#foo.bar]"},
         // Switch expressions and patterns.
-        ShapeCase{u"switch (x) { 1 => 'a', var y when y > 2 => 'b', _ => 'c' }", u"SwitchExpression(SimpleIdentifier[x] SwitchExpressionCase(GuardedPattern(ConstantPattern(IntegerLiteral[1])) SimpleStringLiteral['a']) SwitchExpressionCase(GuardedPattern(DeclaredVariablePattern[var y] WhenClause(BinaryExpression(SimpleIdentifier[y] IntegerLiteral[2]))) SimpleStringLiteral['b']) SwitchExpressionCase(GuardedPattern(WildcardPattern[_]) SimpleStringLiteral['c']))"},
-        ShapeCase{u"switch (p) { (int a, :var b) || [_, ...] => 0, Point(x: > 0 && < 9) => 1, {'k': final v?} => 2, String s as Object => 3, null! => 4 }", u"SwitchExpression(SimpleIdentifier[p] SwitchExpressionCase(GuardedPattern(LogicalOrPattern(RecordPattern(PatternField(DeclaredVariablePattern(NamedType[int])) PatternField(PatternFieldName[:] DeclaredVariablePattern[var b])) ListPattern(WildcardPattern[_] RestPatternElement[...]))) IntegerLiteral[0]) SwitchExpressionCase(GuardedPattern(ObjectPattern(NamedType[Point] PatternField(PatternFieldName[x:] LogicalAndPattern(RelationalPattern(IntegerLiteral[0]) RelationalPattern(IntegerLiteral[9]))))) IntegerLiteral[1]) SwitchExpressionCase(GuardedPattern(MapPattern(MapPatternEntry(SimpleStringLiteral['k'] NullCheckPattern(DeclaredVariablePattern[final v])))) IntegerLiteral[2]) SwitchExpressionCase(GuardedPattern(CastPattern(DeclaredVariablePattern(NamedType[String]) NamedType[Object])) IntegerLiteral[3]) SwitchExpressionCase(GuardedPattern(NullAssertPattern(ConstantPattern(NullLiteral[null]))) IntegerLiteral[4]))"},
-        ShapeCase{u"switch (o) { <int>[_] => 0, [] => 1, {} => 2, _ => 3 }", u"SwitchExpression(SimpleIdentifier[o] SwitchExpressionCase(GuardedPattern(ListPattern(TypeArgumentList(NamedType[int]) WildcardPattern[_])) IntegerLiteral[0]) SwitchExpressionCase(GuardedPattern(ListPattern[[]]) IntegerLiteral[1]) SwitchExpressionCase(GuardedPattern(MapPattern[{}]) IntegerLiteral[2]) SwitchExpressionCase(GuardedPattern(WildcardPattern[_]) IntegerLiteral[3]))"},
+        ShapeCase{
+            u"switch (x) { 1 => 'a', var y when y > 2 => 'b', _ => 'c' }",
+            u"SwitchExpression(SimpleIdentifier[x] "
+            u"SwitchExpressionCase(GuardedPattern(ConstantPattern(IntegerLiteral[1])) "
+            u"SimpleStringLiteral['a']) "
+            u"SwitchExpressionCase(GuardedPattern(DeclaredVariablePattern[var y] "
+            u"WhenClause(BinaryExpression(SimpleIdentifier[y] IntegerLiteral[2]))) "
+            u"SimpleStringLiteral['b']) SwitchExpressionCase(GuardedPattern(WildcardPattern[_]) "
+            u"SimpleStringLiteral['c']))"},
+        ShapeCase{
+            u"switch (p) { (int a, :var b) || [_, ...] => 0, Point(x: > 0 && < 9) => 1, {'k': "
+            u"final v?} => 2, String s as Object => 3, null! => 4 }",
+            u"SwitchExpression(SimpleIdentifier[p] "
+            u"SwitchExpressionCase(GuardedPattern(LogicalOrPattern(RecordPattern(PatternField("
+            u"DeclaredVariablePattern(NamedType[int])) PatternField(PatternFieldName[:] "
+            u"DeclaredVariablePattern[var b])) ListPattern(WildcardPattern[_] "
+            u"RestPatternElement[...]))) IntegerLiteral[0]) "
+            u"SwitchExpressionCase(GuardedPattern(ObjectPattern(NamedType[Point] "
+            u"PatternField(PatternFieldName[x:] "
+            u"LogicalAndPattern(RelationalPattern(IntegerLiteral[0]) "
+            u"RelationalPattern(IntegerLiteral[9]))))) IntegerLiteral[1]) "
+            u"SwitchExpressionCase(GuardedPattern(MapPattern(MapPatternEntry(SimpleStringLiteral['"
+            u"k'] NullCheckPattern(DeclaredVariablePattern[final v])))) IntegerLiteral[2]) "
+            u"SwitchExpressionCase(GuardedPattern(CastPattern(DeclaredVariablePattern(NamedType["
+            u"String]) NamedType[Object])) IntegerLiteral[3]) "
+            u"SwitchExpressionCase(GuardedPattern(NullAssertPattern(ConstantPattern(NullLiteral["
+            u"null]))) IntegerLiteral[4]))"},
+        ShapeCase{u"switch (o) { <int>[_] => 0, [] => 1, {} => 2, _ => 3 }",
+                  u"SwitchExpression(SimpleIdentifier[o] "
+                  u"SwitchExpressionCase(GuardedPattern(ListPattern(TypeArgumentList(NamedType[int]"
+                  u") WildcardPattern[_])) IntegerLiteral[0]) "
+                  u"SwitchExpressionCase(GuardedPattern(ListPattern[[]]) IntegerLiteral[1]) "
+                  u"SwitchExpressionCase(GuardedPattern(MapPattern[{}]) IntegerLiteral[2]) "
+                  u"SwitchExpressionCase(GuardedPattern(WildcardPattern[_]) IntegerLiteral[3]))"},
         // Index.
         ShapeCase{u"a?[0]", u"IndexExpression(SimpleIdentifier[a] IntegerLiteral[0])"},
         // Record types after `as` and `is` and as type arguments; inside the parentheses a `?`
         // makes a type nullable.
-        ShapeCase{u"Notifier<({int age, String name})>()", u"MethodInvocation(SimpleIdentifier[Notifier] TypeArgumentList(RecordTypeAnnotation(RecordTypeAnnotationNamedFields(RecordTypeAnnotationNamedField(NamedType[int]) RecordTypeAnnotationNamedField(NamedType[String])))) ArgumentList[()])"},
-        ShapeCase{u"value as (int, {String? second, double third})", u"AsExpression(SimpleIdentifier[value] RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationNamedFields(RecordTypeAnnotationNamedField(NamedType[String?]) RecordTypeAnnotationNamedField(NamedType[double]))))"},
-        ShapeCase{u"x is (int, String,)?", u"IsExpression(SimpleIdentifier[x] RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[String])))"},
-        ShapeCase{u"x is (int, int)? ? a : b", u"ConditionalExpression(IsExpression(SimpleIdentifier[x] RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int]))) SimpleIdentifier[a] SimpleIdentifier[b])"},
-        ShapeCase{u"x is! (int,)", u"IsExpression(SimpleIdentifier[x] RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int])))"},
-        ShapeCase{u"x is void Function(int? a)", u"IsExpression(SimpleIdentifier[x] GenericFunctionType(NamedType[void] FormalParameterList(SimpleFormalParameter(NamedType[int?]))))"},
-        ShapeCase{u"switch (o) { (int, int) x => x, _ => null }", u"SwitchExpression(SimpleIdentifier[o] SwitchExpressionCase(GuardedPattern(DeclaredVariablePattern(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int])))) SimpleIdentifier[x]) SwitchExpressionCase(GuardedPattern(WildcardPattern[_]) NullLiteral[null]))"},
-        ShapeCase{u"<(int, int)>[]", u"ListLiteral(TypeArgumentList(RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) RecordTypeAnnotationPositionalField(NamedType[int]))))"}));
+        ShapeCase{u"Notifier<({int age, String name})>()",
+                  u"MethodInvocation(SimpleIdentifier[Notifier] "
+                  u"TypeArgumentList(RecordTypeAnnotation(RecordTypeAnnotationNamedFields("
+                  u"RecordTypeAnnotationNamedField(NamedType[int]) "
+                  u"RecordTypeAnnotationNamedField(NamedType[String])))) ArgumentList[()])"},
+        ShapeCase{u"value as (int, {String? second, double third})",
+                  u"AsExpression(SimpleIdentifier[value] "
+                  u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationNamedFields(RecordTypeAnnotationNamedField(NamedType["
+                  u"String?]) RecordTypeAnnotationNamedField(NamedType[double]))))"},
+        ShapeCase{u"x is (int, String,)?",
+                  u"IsExpression(SimpleIdentifier[x] "
+                  u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[String])))"},
+        ShapeCase{u"x is (int, int)? ? a : b",
+                  u"ConditionalExpression(IsExpression(SimpleIdentifier[x] "
+                  u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[int]))) SimpleIdentifier[a] "
+                  u"SimpleIdentifier[b])"},
+        ShapeCase{u"x is! (int,)",
+                  u"IsExpression(SimpleIdentifier[x] "
+                  u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int])))"},
+        ShapeCase{u"x is void Function(int? a)",
+                  u"IsExpression(SimpleIdentifier[x] GenericFunctionType(NamedType[void] "
+                  u"FormalParameterList(SimpleFormalParameter(NamedType[int?]))))"},
+        ShapeCase{u"switch (o) { (int, int) x => x, _ => null }",
+                  u"SwitchExpression(SimpleIdentifier[o] "
+                  u"SwitchExpressionCase(GuardedPattern(DeclaredVariablePattern("
+                  u"RecordTypeAnnotation(RecordTypeAnnotationPositionalField(NamedType[int]) "
+                  u"RecordTypeAnnotationPositionalField(NamedType[int])))) SimpleIdentifier[x]) "
+                  u"SwitchExpressionCase(GuardedPattern(WildcardPattern[_]) NullLiteral[null]))"},
+        ShapeCase{u"<(int, int)>[]", u"ListLiteral(TypeArgumentList(RecordTypeAnnotation("
+                                     u"RecordTypeAnnotationPositionalField(NamedType[int]) "
+                                     u"RecordTypeAnnotationPositionalField(NamedType[int]))))"}));
 
 TEST(ExpressionShape, ConstCreationReadsPrefixAndNameUnresolved)
 {

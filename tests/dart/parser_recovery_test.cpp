@@ -13,7 +13,8 @@ namespace {
 
 /// Names of the classes, functions, methods and named constructors that a tree holds, in source
 /// order.
-class DeclarationNames : public RecursiveAstVisitor {
+class DeclarationNames : public RecursiveAstVisitor
+{
 public:
     QStringList names;
 
@@ -35,8 +36,9 @@ public:
     /// A named constructor by its own name, the body of the primary constructor as `this`.
     void visitConstructorDeclaration(const ConstructorDeclaration &n) override
     {
-        if (n.name())
+        if (n.name()) {
             names << n.lexeme(n.name()).toString();
+        }
         n.visitChildren(*this);
     }
     void visitPrimaryConstructorBody(const PrimaryConstructorBody &n) override
@@ -56,14 +58,17 @@ QString diagnosticsText(const SyntaxTree &tree)
     return out.join(u" | "_s);
 }
 
-struct RecoveryCase {
+struct RecoveryCase
+{
     const char *name;
     const char16_t *source;
     const char16_t *diagnostics;
     const char16_t *survivors;
 };
 
-class Recovery : public ::testing::TestWithParam<RecoveryCase> {};
+class Recovery : public ::testing::TestWithParam<RecoveryCase>
+{
+};
 
 TEST_P(Recovery, ReportsAndKeepsTheRest)
 {
@@ -87,24 +92,28 @@ INSTANTIATE_TEST_SUITE_P(
                      u"1:13 Expected to find ']'.", u"g"},
         RecoveryCase{"MissingBraceAtEnd", u"class A {\n  void f() {\n    x();\n",
                      u"3:8 Expected to find '}'.", u"A f"},
-        RecoveryCase{"MissingBraceBeforeNextClass",
-                     u"class A {\n  void f() {\n    if (x {\n    }\n  }\nclass B {\n  void g() {}\n}\n",
-                     u"3:9 Expected to find ')'. | 5:3 Expected to find '}'.", u"A f B g"},
+        RecoveryCase{
+            "MissingBraceBeforeNextClass",
+            u"class A {\n  void f() {\n    if (x {\n    }\n  }\nclass B {\n  void g() {}\n}\n",
+            u"3:9 Expected to find ')'. | 5:3 Expected to find '}'.", u"A f B g"},
         RecoveryCase{"UnterminatedStringAtEnd", u"void f() {}\nvar s = 'abc",
                      u"2:9 Unterminated string literal. | 2:9 Expected to find ';'.", u"f"},
         RecoveryCase{"HalfWrittenNamedArgument",
                      u"Widget f() => Text('a', style: );\nvoid g() {}\n",
                      u"1:32 Expected an identifier.", u"f g"},
-        RecoveryCase{"GarbageBetweenMembers", u"class A {\n  void f() {}\n  %%% ]\n  void g() {}\n}\n",
+        RecoveryCase{"GarbageBetweenMembers",
+                     u"class A {\n  void f() {}\n  %%% ]\n  void g() {}\n}\n",
                      u"3:3 Expected a class member.", u"A f g"},
         RecoveryCase{"BrokenMethodKeepsOtherMembers",
                      u"class A {\n  void f() { final y = ; }\n  void g() {}\n}\nclass B {}\n",
                      u"2:24 Expected an identifier.", u"A f g B"},
         RecoveryCase{"UnmatchedBraceInInterpolation", u"var s = '${a';\nvoid g() {}\n",
-                     u"1:9 Unterminated string literal. | 1:12 Expected to find '}'. | 1:13 Unterminated string literal. | 1:13 Expected to find ';'.",
+                     u"1:9 Unterminated string literal. | 1:12 Expected to find '}'. | 1:13 "
+                     u"Unterminated string literal. | 1:13 Expected to find ';'.",
                      u"g"},
         RecoveryCase{"FileCutOffInAWidgetTree",
-                     u"class A extends StatelessWidget {\n  Widget build(BuildContext c) {\n    return Column(children: [Text('a'),",
+                     u"class A extends StatelessWidget {\n  Widget build(BuildContext c) {\n    "
+                     u"return Column(children: [Text('a'),",
                      u"3:39 Expected to find ']'.", u"A build"},
         RecoveryCase{"HalfTypedPrimaryConstructor",
                      u"class const C(int x, {required\nclass D {\n  void g() {}\n}\n",
@@ -125,7 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
         RecoveryCase{"AnnotationAfterRequired",
                      u"class C {\n  C({required @a this.x});\n  void m() {}\n}\n",
                      u"2:15 Annotations must come before 'required'.", u"C m"}),
-    [](const ::testing::TestParamInfo<RecoveryCase> &param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<RecoveryCase> &param) {
+        return std::string(param.param.name);
+    });
 
 TEST(RecoveryRobustness, EveryPrefixOfAFileParsesIntoAConsistentTree)
 {
@@ -165,7 +176,8 @@ class _HomePageState extends State<HomePage> {
 
 TEST(RecoveryRobustness, DeepNestingIsReportedNotOverflowed)
 {
-    const QString text = u"var x = "_s + u"("_s.repeated(20000) + u"1"_s + u")"_s.repeated(20000) + u";"_s;
+    const QString text =
+        u"var x = "_s + u"("_s.repeated(20000) + u"1"_s + u")"_s.repeated(20000) + u";"_s;
     const auto tree = parseCompilationUnit(text);
     ASSERT_FALSE(tree->diagnostics().empty());
     EXPECT_EQ(tree->diagnostics().front().message, u"The code is nested too deeply.");

@@ -27,8 +27,9 @@ std::vector<std::string> describe(const Scan &scan)
 {
     std::vector<std::string> out;
     for (const Token &token : scan.tokens) {
-        if (token.is(TokenKind::Eof))
+        if (token.is(TokenKind::Eof)) {
             break;
+        }
         out.push_back(std::string(tokenKindName(token.kind)) + " " + toStd(scan.lexeme(token)));
     }
     return out;
@@ -42,9 +43,10 @@ template <typename Case> std::string caseName(const testing::TestParamInfo<Case>
 std::string messages(const Scan &scan)
 {
     std::string out;
-    for (const Diagnostic &d : scan.diagnostics)
+    for (const Diagnostic &d : scan.diagnostics) {
         out += toStd(d.message) + " @" + std::to_string(d.offset) + "+" + std::to_string(d.length) +
                "\n";
+    }
     return out;
 }
 
@@ -97,8 +99,9 @@ TEST(ScannerSpellings, EverySpelledKindScansToItself)
         const auto kind = static_cast<TokenKind>(k);
         const std::string_view spelling = tokenSpelling(kind);
         if (spelling.empty() || kind == TokenKind::InterpolationExpression ||
-            kind == TokenKind::InterpolationIdentifier)
+            kind == TokenKind::InterpolationIdentifier) {
             continue;
+        }
         const QString text = QString::fromLatin1(spelling.data(), qsizetype(spelling.size()));
         const Scan s = scan(text);
         ASSERT_EQ(s.tokens.size(), 2u) << spelling;
@@ -367,8 +370,9 @@ TEST(ScannerLines, NewlineBeforeForEachLineBreakKind)
 {
     const Scan s = scan(u"a\nb\r\nc\rd e\n\n f"_s);
     std::vector<bool> flags;
-    for (const Token &t : s.tokens)
+    for (const Token &t : s.tokens) {
         flags.push_back(t.has(Token::NewlineBefore));
+    }
     EXPECT_EQ(flags, (std::vector<bool>{false, true, true, true, false, true, false}));
 }
 
@@ -390,8 +394,9 @@ TEST(LineTable, LinesAndColumns)
         {0, {1, 1}}, {1, {1, 2}}, {2, {1, 3}}, {3, {2, 1}},  {4, {2, 2}},  {5, {2, 3}},
         {6, {3, 1}}, {7, {3, 2}}, {8, {4, 1}}, {10, {4, 3}}, {11, {4, 4}}, {12, {5, 1}},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(lines.location(c.offset), c.expected) << "offset " << c.offset;
+    }
     EXPECT_EQ(lines.lineStart(1), 0);
     EXPECT_EQ(lines.lineStart(2), 3);
     EXPECT_EQ(lines.lineStart(3), 6);
@@ -548,7 +553,8 @@ INSTANTIATE_TEST_SUITE_P(Scanner, ScannerBroken, testing::ValuesIn(kBroken), cas
 // non-ASCII spaces between tokens, while the formatter trims what Dart's `String.trim()` trims.
 TEST(ScannerSpaceCharacters, SetsDifferWhereDartToolsDiffer)
 {
-    struct Row {
+    struct Row
+    {
         char16_t c;
         bool reportedAsSpace;
         bool trimmable;
@@ -559,8 +565,7 @@ TEST(ScannerSpaceCharacters, SetsDifferWhereDartToolsDiffer)
         {0x0085, false, true}, // next line: White_Space, but no space to the front end
         {0x180E, true, false}, // Mongolian vowel separator: left White_Space in Unicode 6.3
         {0x200B, true, false}, // zero width space: never White_Space, yet a space to the front end
-        {0x00A0, true, true},
-        {0xFEFF, true, true},
+        {0x00A0, true, true},  {0xFEFF, true, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(QString::number(row.c, 16).toStdString());
@@ -645,8 +650,9 @@ TEST(ScannerFiles, EveryPrefixOfTheFixtureIsWellFormed)
     for (qsizetype cut = 0; cut <= text.size(); ++cut) {
         const Scan s = scan(text.left(cut));
         expectWellFormed(s, "prefix " + std::to_string(cut));
-        if (HasFatalFailure())
+        if (HasFatalFailure()) {
             return;
+        }
     }
 }
 
@@ -663,20 +669,24 @@ TEST(ScannerFiles, TextWithoutTerminatorEndsAtItsSize)
 bool sameTokens(const Scan &a, const Scan &b)
 {
     if (a.tokens.size() != b.tokens.size() || a.comments.size() != b.comments.size() ||
-        a.diagnostics.size() != b.diagnostics.size())
+        a.diagnostics.size() != b.diagnostics.size()) {
         return false;
+    }
     for (size_t i = 0; i < a.tokens.size(); ++i) {
         const Token &x = a.tokens[i];
         const Token &y = b.tokens[i];
         if (x.offset != y.offset || x.length != y.length || x.kind != y.kind ||
             x.flags != y.flags || x.firstComment != y.firstComment ||
-            x.commentCount != y.commentCount)
+            x.commentCount != y.commentCount) {
             return false;
+        }
     }
-    for (size_t i = 0; i < a.diagnostics.size(); ++i)
+    for (size_t i = 0; i < a.diagnostics.size(); ++i) {
         if (a.diagnostics[i].message != b.diagnostics[i].message ||
-            a.diagnostics[i].offset != b.diagnostics[i].offset)
+            a.diagnostics[i].offset != b.diagnostics[i].offset) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -692,14 +702,17 @@ TEST(ScannerThreads, ConcurrentScansAgree)
     std::vector<std::thread> threads;
     for (size_t t = 0; t < agreed.size(); ++t) {
         threads.emplace_back([&, t] {
-            for (int round = 0; round < 5; ++round)
+            for (int round = 0; round < 5; ++round) {
                 agreed[t] += sameTokens(scan(big), reference);
+            }
         });
     }
-    for (std::thread &thread : threads)
+    for (std::thread &thread : threads) {
         thread.join();
-    for (int count : agreed)
+    }
+    for (int count : agreed) {
         EXPECT_EQ(count, 5);
+    }
 }
 
 } // namespace

@@ -316,8 +316,9 @@ TEST(SourcePrinterFixtures, PrintedDeclarationsReparseAndPrintTheSame)
     while (it.hasNext()) {
         const QString path = it.next();
         const auto tree = parseCompilationUnit(pavlune::testing::fileText(path));
-        if (tree->hasErrors())
+        if (tree->hasErrors()) {
             continue;
+        }
         for (const CompilationUnitMember *member : tree->unit()->declarations()) {
             const QString printed = SourcePrinter::print(member);
             const auto again = parseCompilationUnit(printed);

@@ -12,8 +12,8 @@ using toolkit::Alignment;
 using toolkit::BoxFit;
 using toolkit::Size;
 
-constexpr BoxFit allFits[] = {BoxFit::fill,      BoxFit::contain, BoxFit::cover,
-                              BoxFit::fitWidth,  BoxFit::fitHeight, BoxFit::none,
+constexpr BoxFit allFits[] = {BoxFit::fill,     BoxFit::contain,   BoxFit::cover,
+                              BoxFit::fitWidth, BoxFit::fitHeight, BoxFit::none,
                               BoxFit::scaleDown};
 
 TEST(BoxFit, FittedSizesAsFlutterComputesThem)
@@ -85,27 +85,29 @@ TEST(BoxFit, PlacementFollowsTheAlignmentInTheOutputAndInThePicture)
         // A cover cuts the picture's middle, or the side the alignment names.
         {BoxFit::cover, Alignment::center(), {200, 100}, {50, 0, 100, 100}, {10, 20, 100, 100}},
         {BoxFit::cover, Alignment::topLeft(), {200, 100}, {0, 0, 100, 100}, {10, 20, 100, 100}},
-        {BoxFit::cover, Alignment::centerRight(), {200, 100}, {100, 0, 100, 100},
+        {BoxFit::cover,
+         Alignment::centerRight(),
+         {200, 100},
+         {100, 0, 100, 100},
          {10, 20, 100, 100}},
         // A contain leaves room that the alignment distributes.
         {BoxFit::contain, Alignment::center(), {200, 100}, {0, 0, 200, 100}, {10, 45, 100, 50}},
-        {BoxFit::contain, Alignment::bottomCenter(), {200, 100}, {0, 0, 200, 100},
+        {BoxFit::contain,
+         Alignment::bottomCenter(),
+         {200, 100},
+         {0, 0, 200, 100},
          {10, 70, 100, 50}},
-        {BoxFit::contain, Alignment::topCenter(), {200, 100}, {0, 0, 200, 100},
-         {10, 20, 100, 50}},
+        {BoxFit::contain, Alignment::topCenter(), {200, 100}, {0, 0, 200, 100}, {10, 20, 100, 50}},
         {BoxFit::none, Alignment::center(), {200, 100}, {50, 0, 100, 100}, {10, 20, 100, 100}},
         {BoxFit::scaleDown, Alignment::center(), {50, 20}, {0, 0, 50, 20}, {35, 60, 50, 20}},
-        {BoxFit::scaleDown, Alignment::bottomRight(), {50, 20}, {0, 0, 50, 20},
-         {60, 100, 50, 20}},
+        {BoxFit::scaleDown, Alignment::bottomRight(), {50, 20}, {0, 0, 50, 20}, {60, 100, 50, 20}},
         {BoxFit::fill, Alignment::topLeft(), {200, 100}, {0, 0, 200, 100}, {10, 20, 100, 100}},
-        {BoxFit::fitWidth, Alignment::center(), {100, 200}, {0, 50, 100, 100},
-         {10, 20, 100, 100}},
-        {BoxFit::fitHeight, Alignment{0.5, 0}, {200, 100}, {75, 0, 100, 100},
-         {10, 20, 100, 100}},
+        {BoxFit::fitWidth, Alignment::center(), {100, 200}, {0, 50, 100, 100}, {10, 20, 100, 100}},
+        {BoxFit::fitHeight, Alignment{0.5, 0}, {200, 100}, {75, 0, 100, 100}, {10, 20, 100, 100}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(::testing::Message() << "fit " << int(c.fit) << " alignment "
-                                          << c.alignment.x << "," << c.alignment.y);
+        SCOPED_TRACE(::testing::Message() << "fit " << int(c.fit) << " alignment " << c.alignment.x
+                                          << "," << c.alignment.y);
         const ImagePlacement placement = placeImage(c.fit, c.alignment, c.image, output);
         EXPECT_EQ(placement.source, c.source);
         EXPECT_EQ(placement.destination, c.destination);

@@ -36,7 +36,8 @@ class RenderProbe : public RenderProxyBox
 public:
     explicit RenderProbe(QString name, std::vector<QString> *log = nullptr)
         : name(std::move(name)), log(log)
-    {}
+    {
+    }
     QString name;
     std::vector<QString> *log;
     int attachCount = 0;
@@ -46,14 +47,16 @@ protected:
     void onAttach() override
     {
         ++attachCount;
-        if (log != nullptr)
+        if (log != nullptr) {
             log->push_back(u"attach " + name + (attached() ? u" attached" : u" detached"));
+        }
     }
     void onDetach() override
     {
         ++detachCount;
-        if (log != nullptr)
+        if (log != nullptr) {
             log->push_back(u"detach " + name + (attached() ? u" attached" : u" detached"));
+        }
     }
 };
 
@@ -62,7 +65,8 @@ class Probe : public SingleChildRenderObjectWidget
 public:
     Probe(QString name, WidgetPtr child = {}, std::vector<QString> *log = nullptr)
         : SingleChildRenderObjectWidget(std::move(child)), name(std::move(name)), log(log)
-    {}
+    {
+    }
     QString name;
     std::vector<QString> *log;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &) const override
@@ -96,8 +100,9 @@ protected:
     }
     void performLayout() override
     {
-        if (m_child != nullptr)
+        if (m_child != nullptr) {
             m_child->layout(childConstraints, true);
+        }
     }
 };
 
@@ -106,7 +111,8 @@ class Constrain : public SingleChildRenderObjectWidget
 public:
     Constrain(BoxConstraints constraints, WidgetPtr child)
         : SingleChildRenderObjectWidget(std::move(child)), constraints(constraints)
-    {}
+    {
+    }
     BoxConstraints constraints;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &) const override
     {
@@ -125,14 +131,17 @@ public:
 /// The box of the probe named `name` below `root`; null when there is none.
 inline RenderProbe *findProbe(RenderBox *root, const QString &name)
 {
-    if (root == nullptr)
+    if (root == nullptr) {
         return nullptr;
-    if (auto *found = dynamic_cast<RenderProbe *>(root); found != nullptr && found->name == name)
+    }
+    if (auto *found = dynamic_cast<RenderProbe *>(root); found != nullptr && found->name == name) {
         return found;
+    }
     RenderProbe *result = nullptr;
     root->visitChildren([&](RenderBox &child) {
-        if (result == nullptr)
+        if (result == nullptr) {
             result = findProbe(&child, name);
+        }
     });
     return result;
 }
@@ -146,8 +155,9 @@ inline RenderProbe *findProbe(View &view, const QString &name)
 inline QRectF probeRect(View &view, const QString &name)
 {
     RenderProbe *box = findProbe(view, name);
-    if (box == nullptr)
+    if (box == nullptr) {
         return {-1, -1, -1, -1};
+    }
     const Offset origin = box->localToGlobal({});
     return {origin.dx, origin.dy, box->size().width, box->size().height};
 }
@@ -172,10 +182,10 @@ inline WidgetPtr colored(std::uint32_t argb, WidgetPtr child = {})
 // child.
 inline WidgetPtr flutterContainer()
 {
-    auto container = std::make_shared<Container>(
-        probe(QStringLiteral("inner"), make<SizedBox>(25.0, 33.0,
-                                         make<DecoratedBox>(toolkit::BoxDecoration{
-                                             toolkit::Color(0xFFFFFF00u)}))));
+    auto container = std::make_shared<Container>(probe(
+        QStringLiteral("inner"),
+        make<SizedBox>(25.0, 33.0,
+                       make<DecoratedBox>(toolkit::BoxDecoration{toolkit::Color(0xFFFFFF00u)}))));
     container->alignment = Alignment::bottomRight();
     container->padding = EdgeInsets::all(7);
     container->color = toolkit::Color(0xFF00FF00u);

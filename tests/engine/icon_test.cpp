@@ -58,11 +58,10 @@ TEST_F(IconTest, SizeAndColourComeFromTheIconOrItsTheme)
         Color expectedColor;
     };
     const Case cases[] = {
-        {"no theme, default size", std::nullopt, std::nullopt, std::nullopt, 24,
-         Color(0xFF000000)},
+        {"no theme, default size", std::nullopt, std::nullopt, std::nullopt, 24, Color(0xFF000000)},
         {"no theme, explicit size", std::nullopt, 96, std::nullopt, 96, Color(0xFF000000)},
-        {"sized theme", IconThemeData{36, std::nullopt, std::nullopt}, std::nullopt,
-         std::nullopt, 36, Color(0xFF000000)},
+        {"sized theme", IconThemeData{36, std::nullopt, std::nullopt}, std::nullopt, std::nullopt,
+         36, Color(0xFF000000)},
         {"sized theme, explicit size", IconThemeData{36, std::nullopt, std::nullopt}, 48,
          std::nullopt, 48, Color(0xFF000000)},
         {"sizeless theme, default size", IconThemeData{std::nullopt, Color(0xFF0000FF), 1.0},
@@ -78,8 +77,9 @@ TEST_F(IconTest, SizeAndColourComeFromTheIconOrItsTheme)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         WidgetPtr icon = std::make_shared<Icon>(home, c.size, c.color);
-        if (c.theme)
+        if (c.theme) {
             icon = std::make_shared<IconTheme>(*c.theme, icon);
+        }
         View view(Size{390, 844});
         view.setRoot(icon);
         view.drawFrame();
@@ -162,8 +162,9 @@ Ink drawIcon(const IconData &data, double size, QRgb color)
             const bool coloured = std::abs(c.red() - want.red()) < 40 &&
                                   std::abs(c.green() - want.green()) < 40 &&
                                   std::abs(c.blue() - want.blue()) < 40;
-            if (coloured)
+            if (coloured) {
                 (box.contains(x, y) ? ink.inside : ink.outside) += 1;
+            }
         }
     }
     return ink;

@@ -2,8 +2,8 @@
 // Image widget that loads through the cache, lays out again when the picture arrives and shows
 // its error builder when it cannot.
 
-#include "toolkit/engine/image_widgets.h"
 #include "toolkit/engine/box_fit.h"
+#include "toolkit/engine/image_widgets.h"
 #include "toolkit/engine/painting_context.h"
 #include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/view.h"
@@ -59,14 +59,10 @@ TEST_F(ImageWidgetsTest, TheBoxKeepsThePicturesAspectWithinTheConstraints)
     };
     const Size square{10, 10}, wide{20, 10}, tall{10, 20};
     const Case cases[] = {
-        {square, {25, 100, 25, 100}, {25, 25}},
-        {wide, {5, 100, 30, 100}, {60, 30}},
-        {tall, {50, 75, 5, 75}, {50, 75}},
-        {wide, {5, 100, 5, 100}, {20, 10}},
-        {wide, {5, 16, 5, 16}, {16, 8}},
-        {tall, {5, 16, 5, 16}, {8, 16}},
-        {square, {4, 8, 4, 8}, {8, 8}},
-        {wide, {20, 30, 20, 30}, {30, 20}},
+        {square, {25, 100, 25, 100}, {25, 25}}, {wide, {5, 100, 30, 100}, {60, 30}},
+        {tall, {50, 75, 5, 75}, {50, 75}},      {wide, {5, 100, 5, 100}, {20, 10}},
+        {wide, {5, 16, 5, 16}, {16, 8}},        {tall, {5, 16, 5, 16}, {8, 16}},
+        {square, {4, 8, 4, 8}, {8, 8}},         {wide, {20, 30, 20, 30}, {30, 20}},
         {tall, {20, 30, 20, 30}, {20, 30}},
     };
     for (const auto &c : cases) {
@@ -151,23 +147,28 @@ TEST_F(ImageWidgetsTest, ThePictureIsPaintedByItsFit)
 QImage gradientPicture(int width, int height, int hue)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixelColor(x, y, QColor::fromHsv((hue + x * 3) % 360, 55 + y * 200 / height,
-                                                      255 - (x * 7 + y * 5) % 128));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixelColor(x, y,
+                                QColor::fromHsv((hue + x * 3) % 360, 55 + y * 200 / height,
+                                                255 - (x * 7 + y * 5) % 128));
+        }
+    }
     return image;
 }
 
 int largestDifference(const QImage &a, const QImage &b)
 {
     int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
+    for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            largest =
+                std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
         }
+    }
     return largest;
 }
 
@@ -209,9 +210,8 @@ TEST_F(ImageWidgetsTest, APictureShownAgainLeavesThePixelsOfDrawingItDirectly)
             config.width = 40;
             config.height = 30;
             if (direct) {
-                const ImagePlacement placement =
-                    placeImage(c.fit, c.alignment, {90, 50},
-                               QRectF(c.offset.dx, c.offset.dy, 40, 30));
+                const ImagePlacement placement = placeImage(
+                    c.fit, c.alignment, {90, 50}, QRectF(c.offset.dx, c.offset.dy, 40, 30));
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
                 painter.setClipRect(QRectF(c.offset.dx, c.offset.dy, 40, 30));
                 painter.drawImage(placement.destination, picture, placement.source);
@@ -378,12 +378,14 @@ TEST_F(ImageWidgetsTest, ThePlaceholderIsAFaintBoxWithAnImageIcon)
     EXPECT_LT(corner.blue(), 255);
     EXPECT_GT(corner.red(), 230);
     int slate = 0;
-    for (int y = 55 - 12; y < 55 + 12; ++y)
+    for (int y = 55 - 12; y < 55 + 12; ++y) {
         for (int x = 70 - 12; x < 70 + 12; ++x) {
             const QColor c = canvas.pixelColor(x, y);
-            if (std::abs(c.red() - 0x94) < 20 && std::abs(c.blue() - 0xB8) < 20)
+            if (std::abs(c.red() - 0x94) < 20 && std::abs(c.blue() - 0xB8) < 20) {
                 ++slate;
+            }
         }
+    }
     EXPECT_GT(slate, 30);
     EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::white));
     EXPECT_EQ(canvas.pixelColor(135, 105), QColor(Qt::white));

@@ -5,10 +5,10 @@
 #include "engine_test_support.h"
 
 #include "toolkit/engine/icon_widgets.h"
-#include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/material/text_field.h"
-#include "toolkit/material_icons.h"
 #include "toolkit/engine/material/theme.h"
+#include "toolkit/engine/text_widgets.h"
+#include "toolkit/material_icons.h"
 
 #include "support/gui_application.h"
 
@@ -24,24 +24,27 @@ using toolkit::InputDecoration;
 
 RenderInputDecorator *findDecorator(RenderBox *root)
 {
-    if (root == nullptr)
+    if (root == nullptr) {
         return nullptr;
-    if (auto *found = dynamic_cast<RenderInputDecorator *>(root))
+    }
+    if (auto *found = dynamic_cast<RenderInputDecorator *>(root)) {
         return found;
+    }
     RenderInputDecorator *result = nullptr;
     root->visitChildren([&](RenderBox &child) {
-        if (result == nullptr)
+        if (result == nullptr) {
             result = findDecorator(&child);
+        }
     });
     return result;
 }
 
 struct Geometry
 {
-    double height;          // the whole decorator
-    double container;       // the bordered part
-    double inputTop;        // the input line's top (or the hint's when empty)
-    std::optional<double> labelTop;  // an inline label's top
+    double height;                  // the whole decorator
+    double container;               // the bordered part
+    double inputTop;                // the input line's top (or the hint's when empty)
+    std::optional<double> labelTop; // an inline label's top
     std::optional<double> helperTop;
 };
 
@@ -82,46 +85,69 @@ std::vector<DecoratorCase> decoratorCases()
         // Underline (the default): a 16-pixel floating-label band above 8 + 24 + 8; the label's
         // line is forced to its font size, 16, centred: 20 above and below.
         {"underline with label", true, decorated(u"label"_s), {}, {56, 56, 24, 20, {}}},
-        {"underline with label and text", true, decorated(u"label"_s), u"text"_s,
+        {"underline with label and text",
+         true,
+         decorated(u"label"_s),
+         u"text"_s,
          {56, 56, 24, {}, {}}},
         // Without a label the 40 of content grows to the 48 minimum, centred.
         {"underline without label", true, decorated({}), u"text"_s, {48, 48, 12, {}, {}}},
         {"hint only", true, hintOnly, {}, {48, 48, 12, {}, {}}},
-        {"filled dense", true, decorated(u"label"_s, {}, true, true), u"text"_s,
+        {"filled dense",
+         true,
+         decorated(u"label"_s, {}, true, true),
+         u"text"_s,
          {48, 48, 20, {}, {}}},
-        {"dense without label shrinks below the minimum", true, decorated({}, {}, false, true),
-         u"text"_s, {32, 32, 4, {}, {}}},
+        {"dense without label shrinks below the minimum",
+         true,
+         decorated({}, {}, false, true),
+         u"text"_s,
+         {32, 32, 4, {}, {}}},
         // Outline: no band, 20 + 24 + 12, the text centred.
-        {"outline with label", true, decorated(u"label"_s, InputBorder::outline()), u"text"_s,
+        {"outline with label",
+         true,
+         decorated(u"label"_s, InputBorder::outline()),
+         u"text"_s,
          {56, 56, 16, {}, {}}},
-        {"outline dense", true, decorated(u"label"_s, InputBorder::outline(), false, true),
-         u"text"_s, {48, 48, 12, {}, {}}},
+        {"outline dense",
+         true,
+         decorated(u"label"_s, InputBorder::outline(), false, true),
+         u"text"_s,
+         {48, 48, 12, {}, {}}},
         // The helper line: a gap of 4, then bodySmall's line (12 × 1.33).
         {"helper under the field", true, withHelper, u"text"_s, {56 + 4 + 15.96, 56, 24, {}, 60}},
         {"content padding given", true, padded, u"text"_s, {80, 80, 46, {}, {}}},
         // Windows' compact density takes 8 off the content and lifts the text by 4.
-        {"compact underline with label", false, decorated(u"label"_s), u"text"_s,
+        {"compact underline with label",
+         false,
+         decorated(u"label"_s),
+         u"text"_s,
          {48, 48, 20, {}, {}}},
-        {"compact outline", false, decorated(u"label"_s, InputBorder::outline()), u"text"_s,
+        {"compact outline",
+         false,
+         decorated(u"label"_s, InputBorder::outline()),
+         u"text"_s,
          {48, 48, 12, {}, {}}},
     };
 }
 
 class DecoratorGeometry : public pavlune::testing::GuiApplicationParamTest<DecoratorCase>
-{};
+{
+};
 
 TEST_P(DecoratorGeometry, MatchesFlutter)
 {
     const DecoratorCase &c = GetParam();
     toolkit::ThemeDataArgs args;
-    if (c.standardDensity)
+    if (c.standardDensity) {
         args.visualDensity = toolkit::VisualDensity{};
+    }
     const ThemeData theme = ThemeData::make(args);
     View view({800, 600});
-    view.setRoot(make<Theme>(theme, make<Align>(Alignment::topLeft(),
-                                                 make<SizedBox>(800.0, std::nullopt,
-                                                                make<TextField>(c.decoration,
-                                                                                c.text)))));
+    view.setRoot(make<Theme>(
+        theme,
+        make<Align>(Alignment::topLeft(),
+                    make<SizedBox>(800.0, std::nullopt, make<TextField>(c.decoration, c.text)))));
     view.layoutFrame();
     RenderInputDecorator *decorator = findDecorator(view.renderView());
     ASSERT_NE(decorator, nullptr);
@@ -174,30 +200,53 @@ TEST_F(InputDecoratorLook, BordersAndFillTakeTheThemeColours)
     std::vector<LookCase> cases{
         // Unfilled borders take the outline colour whatever their kind, filled ones the active
         // indicator's (onSurfaceVariant).
-        {"m3 underline", m3, decorated({}), {100, 47},
-         [](const ThemeData &t) { return t.colorScheme.outline(); }},
-        {"m3 filled underline", m3, decorated({}, {}, true), {100, 47},
-         [](const ThemeData &t) { return t.colorScheme.onSurfaceVariant(); }},
-        {"m3 outline left edge", m3, decorated({}, InputBorder::outline()), {0, 20},
-         [](const ThemeData &t) { return t.colorScheme.outline(); }},
-        {"m3 fill", m3, decorated({}, {}, true), {100, 20},
-         [](const ThemeData &t) { return t.colorScheme.surfaceContainerHighest(); }},
+        {"m3 underline",
+         m3,
+         decorated({}),
+         {100, 47},
+         [](const ThemeData &t) {
+             return t.colorScheme.outline();
+         }},
+        {"m3 filled underline",
+         m3,
+         decorated({}, {}, true),
+         {100, 47},
+         [](const ThemeData &t) {
+             return t.colorScheme.onSurfaceVariant();
+         }},
+        {"m3 outline left edge",
+         m3,
+         decorated({}, InputBorder::outline()),
+         {0, 20},
+         [](const ThemeData &t) {
+             return t.colorScheme.outline();
+         }},
+        {"m3 fill",
+         m3,
+         decorated({}, {}, true),
+         {100, 20},
+         [](const ThemeData &t) {
+             return t.colorScheme.surfaceContainerHighest();
+         }},
     };
     for (const LookCase &c : cases) {
         SCOPED_TRACE(c.name);
         View view({200, 100});
-        view.setRoot(make<Theme>(c.theme, make<Align>(Alignment::topLeft(),
-                                                        make<SizedBox>(200.0, std::nullopt,
-                                                                       make<TextField>(c.decoration)))));
+        view.setRoot(make<Theme>(
+            c.theme,
+            make<Align>(Alignment::topLeft(),
+                        make<SizedBox>(200.0, std::nullopt, make<TextField>(c.decoration)))));
         view.drawFrame();
         EXPECT_EQ(view.image().pixel(c.probe), c.colour(c.theme).toARGB32());
     }
     // Material 2's fill is 4 % black over the page.
     View view({200, 100});
-    view.setRoot(make<Theme>(m2, make<ColoredBox>(toolkit::Color(0xFFFFFFFFu),
-                                                  make<Align>(Alignment::topLeft(),
-                                                              make<SizedBox>(200.0, std::nullopt,
-                                                                             make<TextField>(decorated({}, {}, true)))))));
+    view.setRoot(make<Theme>(
+        m2,
+        make<ColoredBox>(toolkit::Color(0xFFFFFFFFu),
+                         make<Align>(Alignment::topLeft(),
+                                     make<SizedBox>(200.0, std::nullopt,
+                                                    make<TextField>(decorated({}, {}, true)))))));
     view.drawFrame();
     const QColor fill = view.image().pixelColor(100, 20);
     EXPECT_NEAR(fill.red(), 245, 1);
@@ -209,11 +258,14 @@ TEST_F(InputDecoratorLook, FloatingLabelOpensAGapInTheOutline)
     const ThemeData theme = ThemeData::light(true);
     auto paintField = [&theme](const QString &text) {
         View view({300, 100});
-        view.setRoot(make<Theme>(theme, make<Padding>(EdgeInsets::all(20),
-                                                       make<Align>(Alignment::topLeft(),
-                                                                   make<SizedBox>(260.0, std::nullopt,
-                                                                                  make<TextField>(decorated(u"Nome completo"_s, InputBorder::outline()),
-                                                                                                  text))))));
+        view.setRoot(make<Theme>(
+            theme, make<Padding>(
+                       EdgeInsets::all(20),
+                       make<Align>(Alignment::topLeft(),
+                                   make<SizedBox>(260.0, std::nullopt,
+                                                  make<TextField>(decorated(u"Nome completo"_s,
+                                                                            InputBorder::outline()),
+                                                                  text))))));
         view.drawFrame();
         return view.image();
     };
@@ -250,8 +302,9 @@ std::ostream &operator<<(std::ostream &os, const AccessoryCase &c)
 QRectF boxOf(const RenderInputDecorator &decorator, DecoratorSlot slot)
 {
     RenderBox *box = decorator.child(slot);
-    if (box == nullptr)
+    if (box == nullptr) {
         return {-1, -1, -1, -1};
+    }
     const Offset at = box->parentData()->offset;
     return {at.dx, at.dy, box->size().width, box->size().height};
 }
@@ -268,23 +321,64 @@ std::vector<AccessoryCase> accessoryCases()
     const InputDecoration filled = decorated({}, {}, true);
     return {
         // The icon sits outside the container with 16 after it; the container starts there.
-        {"icon beside an underline", true, plain, true, false, false, QRectF(0, 12, 40, 24), {},
-         {}, QRectF(40, 12, 760, 24), 40, 48},
+        {"icon beside an underline",
+         true,
+         plain,
+         true,
+         false,
+         false,
+         QRectF(0, 12, 40, 24),
+         {},
+         {},
+         QRectF(40, 12, 760, 24),
+         40,
+         48},
         // A prefix icon takes the start padding; a 48 box, 4 before the input (Material 3).
-        {"outline with prefix icon", true, outlined, false, true, false, {}, QRectF(0, 4, 48, 48),
-         {}, QRectF(52, 16, 800 - 52 - 16, 24), 0, 56},
-        {"m2 outline with prefix icon", false, outlined, false, true, false, {},
-         QRectF(0, 8, 48, 48), {}, QRectF(48, 20, 800 - 48 - 12, 24), 0, 64},
+        {"outline with prefix icon",
+         true,
+         outlined,
+         false,
+         true,
+         false,
+         {},
+         QRectF(0, 4, 48, 48),
+         {},
+         QRectF(52, 16, 800 - 52 - 16, 24),
+         0,
+         56},
+        {"m2 outline with prefix icon",
+         false,
+         outlined,
+         false,
+         true,
+         false,
+         {},
+         QRectF(0, 8, 48, 48),
+         {},
+         QRectF(48, 20, 800 - 48 - 12, 24),
+         0,
+         64},
         // Filled: 12 of padding and 4 of input gap before the text; the suffix icon at the end.
-        {"filled with suffix icon", true, filled, false, false, true, {}, {},
-         QRectF(752, 0, 48, 48), QRectF(16, 8, 800 - 16 - 52, 24), 0, 48},
+        {"filled with suffix icon",
+         true,
+         filled,
+         false,
+         false,
+         true,
+         {},
+         {},
+         QRectF(752, 0, 48, 48),
+         QRectF(16, 8, 800 - 16 - 52, 24),
+         0,
+         48},
         {"icon and both side icons", true, plain, true, true, true, QRectF(0, 12, 40, 24),
          QRectF(40, 0, 48, 48), QRectF(752, 0, 48, 48), QRectF(92, 8, 800 - 92 - 52, 24), 40, 48},
     };
 }
 
 class DecoratorAccessories : public pavlune::testing::GuiApplicationParamTest<AccessoryCase>
-{};
+{
+};
 
 TEST_P(DecoratorAccessories, PlacedAsFlutterPlacesThem)
 {
@@ -297,22 +391,25 @@ TEST_P(DecoratorAccessories, PlacedAsFlutterPlacesThem)
     line.fontSize = 16;
     line.height = 1.5;
     field->style = line;
-    if (c.icon)
+    if (c.icon) {
         field->widgets.icon = starIcon();
-    if (c.prefixIcon)
+    }
+    if (c.prefixIcon) {
         field->widgets.prefixIcon = starIcon();
-    if (c.suffixIcon)
+    }
+    if (c.suffixIcon) {
         field->widgets.suffixIcon = starIcon();
+    }
     View view({800, 600});
-    view.setRoot(make<Theme>(ThemeData::make(args),
-                             make<Align>(Alignment::topLeft(),
-                                         make<SizedBox>(800.0, std::nullopt, field))));
+    view.setRoot(
+        make<Theme>(ThemeData::make(args),
+                    make<Align>(Alignment::topLeft(), make<SizedBox>(800.0, std::nullopt, field))));
     view.layoutFrame();
     RenderInputDecorator *decorator = findDecorator(view.renderView());
     ASSERT_NE(decorator, nullptr);
     EXPECT_DOUBLE_EQ(decorator->containerHeight(), c.container);
-    EXPECT_EQ(decorator->containerRect(), QRectF(c.containerLeft, 0, 800 - c.containerLeft,
-                                                 c.container));
+    EXPECT_EQ(decorator->containerRect(),
+              QRectF(c.containerLeft, 0, 800 - c.containerLeft, c.container));
     EXPECT_EQ(boxOf(*decorator, DecoratorSlot::input), c.inputBox);
     if (c.iconBox) {
         EXPECT_EQ(boxOf(*decorator, DecoratorSlot::icon), *c.iconBox);
@@ -333,8 +430,8 @@ protected:
     RenderInputDecorator *layOut(View &view, const std::shared_ptr<TextField> &field,
                                  const ThemeData &theme)
     {
-        view.setRoot(make<Theme>(theme, make<Align>(Alignment::topLeft(),
-                                                    make<SizedBox>(400.0, std::nullopt, field))));
+        view.setRoot(make<Theme>(
+            theme, make<Align>(Alignment::topLeft(), make<SizedBox>(400.0, std::nullopt, field))));
         view.drawFrame();
         return findDecorator(view.renderView());
     }
@@ -361,8 +458,8 @@ TEST_F(DecoratorParts, PrefixAndSuffixShareTheInputsBaseline)
         EXPECT_DOUBLE_EQ(input.right(), suffix.left());
         const auto baseline = [decorator](DecoratorSlot slot) {
             RenderBox *box = decorator->child(slot);
-            return box->parentData()->offset.dy
-                   + *box->getDistanceToBaseline(toolkit::TextBaseline::alphabetic);
+            return box->parentData()->offset.dy +
+                   *box->getDistanceToBaseline(toolkit::TextBaseline::alphabetic);
         };
         EXPECT_DOUBLE_EQ(baseline(DecoratorSlot::prefix), decorator->inputBaseline());
         EXPECT_DOUBLE_EQ(baseline(DecoratorSlot::suffix), decorator->inputBaseline());
@@ -388,8 +485,8 @@ TEST_F(DecoratorParts, CounterEndsTheHelperLine)
     EXPECT_DOUBLE_EQ(decorator->size().height, decorator->containerHeight() + 4 + 15.96);
     // An empty counter text is no counter.
     decoration.counterText = QString();
-    decorator = layOut(view, std::make_shared<TextField>(decoration, u"abc"_s),
-                       ThemeData::light(true));
+    decorator =
+        layOut(view, std::make_shared<TextField>(decoration, u"abc"_s), ThemeData::light(true));
     EXPECT_EQ(decorator->child(DecoratorSlot::counter), nullptr);
 }
 
@@ -419,17 +516,16 @@ TEST_F(DecoratorParts, ErrorReplacesTheHelperAndColoursTheBorder)
         RenderInputDecorator *decorator =
             layOut(view, std::make_shared<TextField>(c.decoration, u"x"_s), c.theme);
         ASSERT_NE(decorator, nullptr);
-        auto *subtext = dynamic_cast<RenderParagraph *>(
-            decorator->child(DecoratorSlot::helperError));
+        auto *subtext =
+            dynamic_cast<RenderParagraph *>(decorator->child(DecoratorSlot::helperError));
         ASSERT_NE(subtext, nullptr);
         EXPECT_EQ(subtext->config().text.plainText(), u"Campo obrigatório"_s);
         ASSERT_TRUE(subtext->config().text.style.has_value());
         EXPECT_EQ(subtext->config().text.style->color, c.theme.colorScheme.error());
         const QRgb error = c.theme.colorScheme.error().toARGB32();
-        EXPECT_EQ(view.image().pixel(c.borderProbe.x(),
-                                     c.borderProbe.y() == 39
-                                         ? int(decorator->containerHeight()) - 1
-                                         : c.borderProbe.y()),
+        EXPECT_EQ(view.image().pixel(c.borderProbe.x(), c.borderProbe.y() == 39
+                                                            ? int(decorator->containerHeight()) - 1
+                                                            : c.borderProbe.y()),
                   error);
     }
 }
@@ -446,8 +542,12 @@ TEST_F(DecoratorParts, IconsTakeTheThemeColourAndDenseSize)
         std::function<toolkit::Color(const ThemeData &)> prefix;
         std::function<toolkit::Color(const ThemeData &)> suffix;
     };
-    const auto variant = [](const ThemeData &t) { return t.colorScheme.onSurfaceVariant(); };
-    const auto error = [](const ThemeData &t) { return t.colorScheme.error(); };
+    const auto variant = [](const ThemeData &t) {
+        return t.colorScheme.onSurfaceVariant();
+    };
+    const auto error = [](const ThemeData &t) {
+        return t.colorScheme.error();
+    };
     const std::vector<IconCase> cases{
         {"m3", ThemeData::light(true), false, false, 24, variant, variant},
         {"m3 dense", ThemeData::light(true), true, false, 18, variant, variant},
@@ -455,17 +555,22 @@ TEST_F(DecoratorParts, IconsTakeTheThemeColourAndDenseSize)
          error},
         {"m2 light: black 45 %", ThemeData::light(false), false, false, 24,
          [](const ThemeData &) { return toolkit::Color(0x73000000u); },
-         [](const ThemeData &) { return toolkit::Color(0x73000000u); }},
+         [](const ThemeData &) {
+             return toolkit::Color(0x73000000u);
+         }},
         {"m2 dark: white 70 %", ThemeData::dark(false), false, false, 24,
          [](const ThemeData &) { return toolkit::Color(0xB3FFFFFFu); },
-         [](const ThemeData &) { return toolkit::Color(0xB3FFFFFFu); }},
+         [](const ThemeData &) {
+             return toolkit::Color(0xB3FFFFFFu);
+         }},
     };
     for (const IconCase &c : cases) {
         SCOPED_TRACE(c.name);
         InputDecoration decoration;
         decoration.isDense = c.dense;
-        if (c.error)
+        if (c.error) {
             decoration.errorText = u"erro"_s;
+        }
         auto field = std::make_shared<TextField>(decoration, u"x"_s);
         field->widgets.prefixIcon = starIcon();
         field->widgets.suffixIcon = starIcon();
@@ -475,10 +580,11 @@ TEST_F(DecoratorParts, IconsTakeTheThemeColourAndDenseSize)
         const auto iconIn = [decorator](DecoratorSlot slot) -> RenderIcon * {
             RenderIcon *found = nullptr;
             std::function<void(RenderBox &)> visit = [&](RenderBox &box) {
-                if (auto *icon = dynamic_cast<RenderIcon *>(&box))
+                if (auto *icon = dynamic_cast<RenderIcon *>(&box)) {
                     found = icon;
-                else
+                } else {
                     box.visitChildren(visit);
+                }
             };
             visit(*decorator->child(slot));
             return found;

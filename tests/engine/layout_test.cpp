@@ -84,17 +84,19 @@ WidgetPtr wrap(std::vector<WidgetPtr> children,
 std::vector<WidgetPtr> probedBoxes(const std::vector<Size> &sizes)
 {
     std::vector<WidgetPtr> children;
-    for (std::size_t i = 0; i < sizes.size(); ++i)
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
         children.push_back(probe(QString::number(i), box(sizes[i].width, sizes[i].height)));
+    }
     return children;
 }
 
 std::vector<Expected> at(const std::vector<QPointF> &origins, const std::vector<Size> &sizes)
 {
     std::vector<Expected> expected;
-    for (std::size_t i = 0; i < origins.size(); ++i)
-        expected.push_back({QString::number(i), QRectF(origins[i], QSizeF(sizes[i].width,
-                                                                           sizes[i].height))});
+    for (std::size_t i = 0; i < origins.size(); ++i) {
+        expected.push_back(
+            {QString::number(i), QRectF(origins[i], QSizeF(sizes[i].width, sizes[i].height))});
+    }
     return expected;
 }
 
@@ -114,42 +116,47 @@ std::vector<LayoutCase> layoutCases()
     const Size screen{800, 600};
     return {
         // Flex (Flutter's rendering/flex_test).
-        {"flex fills tight constraints", screen,
+        {"flex fills tight constraints",
+         screen,
          [] {
              return in(BoxConstraints::tight({200, 200}),
                        probe(u"flex"_s, flex(Axis::horizontal, {decorated()})));
          },
          {{u"flex"_s, {0, 0, 200, 200}}}},
-        {"flex without flexible children", screen,
+        {"flex without flexible children",
+         screen,
          [] {
              return in(loose(100, 100),
                        probe(u"flex"_s, flex(Axis::horizontal, {probe(u"a"_s, decorated()),
                                                                 probe(u"b"_s, decorated())})));
          },
          {{u"flex"_s, {0, 0, 100, 0}}, {u"a"_s, {0, 0, 0, 0}}, {u"b"_s, {0, 0, 0, 0}}}},
-        {"expanded child takes the free space", screen,
+        {"expanded child takes the free space",
+         screen,
          [] {
              return in(loose(100, 100),
                        flex(Axis::horizontal, {probe(u"a"_s, decorated()),
                                                make<Expanded>(probe(u"b"_s, decorated()))}));
          },
          {{u"a"_s, {0, 0, 0, 0}}, {u"b"_s, {0, 0, 100, 0}}}},
-        {"row stretch", screen,
+        {"row stretch",
+         screen,
          [] {
-             return in(loose(100, 100),
-                       flex(Axis::horizontal,
-                            {probe(u"a"_s, decorated()), make<Expanded>(probe(u"b"_s, decorated()), 2)},
-                            MainAxisAlignment::start, MainAxisSize::max,
-                            CrossAxisAlignment::stretch));
+             return in(
+                 loose(100, 100),
+                 flex(Axis::horizontal,
+                      {probe(u"a"_s, decorated()), make<Expanded>(probe(u"b"_s, decorated()), 2)},
+                      MainAxisAlignment::start, MainAxisSize::max, CrossAxisAlignment::stretch));
          },
          {{u"a"_s, {0, 0, 0, 100}}, {u"b"_s, {0, 0, 100, 100}}}},
-        {"column stretch", screen,
+        {"column stretch",
+         screen,
          [] {
-             return in(loose(100, 100),
-                       flex(Axis::vertical,
-                            {probe(u"a"_s, decorated()), make<Expanded>(probe(u"b"_s, decorated()), 2)},
-                            MainAxisAlignment::start, MainAxisSize::max,
-                            CrossAxisAlignment::stretch));
+             return in(
+                 loose(100, 100),
+                 flex(Axis::vertical,
+                      {probe(u"a"_s, decorated()), make<Expanded>(probe(u"b"_s, decorated()), 2)},
+                      MainAxisAlignment::start, MainAxisSize::max, CrossAxisAlignment::stretch));
          },
          {{u"a"_s, {0, 0, 100, 0}}, {u"b"_s, {0, 0, 100, 100}}}},
         {"row space evenly", screen,
@@ -160,8 +167,8 @@ std::vector<LayoutCase> layoutCases()
          at({{50, 0}, {200, 0}, {350, 0}}, kSquares)},
         {"column space evenly", screen,
          [] {
-             return in(loose(500, 400), flex(Axis::vertical, probedBoxes(kSquares),
-                                             MainAxisAlignment::spaceEvenly));
+             return in(loose(500, 400),
+                       flex(Axis::vertical, probedBoxes(kSquares), MainAxisAlignment::spaceEvenly));
          },
          at({{0, 25}, {0, 150}, {0, 275}}, kSquares)},
         {"row start", screen,
@@ -181,11 +188,12 @@ std::vector<LayoutCase> layoutCases()
          at({{100, 0}, {200, 0}, {300, 0}}, kSquares)},
         {"column space around", screen,
          [] {
-             return in(loose(400, 600), flex(Axis::vertical, probedBoxes(kSquares),
-                                             MainAxisAlignment::spaceAround));
+             return in(loose(400, 600),
+                       flex(Axis::vertical, probedBoxes(kSquares), MainAxisAlignment::spaceAround));
          },
          at({{0, 50}, {0, 250}, {0, 450}}, kSquares)},
-        {"cross start, centre and end", screen,
+        {"cross start, centre and end",
+         screen,
          [] {
              const auto column = [](CrossAxisAlignment cross, const QString &name) {
                  return flex(Axis::vertical, {box(60, 10), probe(name, box(20, 10))},
@@ -197,13 +205,15 @@ std::vector<LayoutCase> layoutCases()
                                                column(CrossAxisAlignment::end, u"e"_s)}));
          },
          {{u"s"_s, {0, 10, 20, 10}}, {u"c"_s, {80, 10, 20, 10}}, {u"e"_s, {160, 10, 20, 10}}}},
-        {"baseline alignment without text baselines aligns to the top", screen,
+        {"baseline alignment without text baselines aligns to the top",
+         screen,
          [] {
-             return in(loose(100, 100),
-                       probe(u"row"_s, flex(Axis::horizontal,
-                                            {probe(u"a"_s, box(10, 20)), probe(u"b"_s, box(10, 30))},
-                                            MainAxisAlignment::start, MainAxisSize::min,
-                                            CrossAxisAlignment::baseline)));
+             return in(
+                 loose(100, 100),
+                 probe(u"row"_s, flex(Axis::horizontal,
+                                      {probe(u"a"_s, box(10, 20)), probe(u"b"_s, box(10, 30))},
+                                      MainAxisAlignment::start, MainAxisSize::min,
+                                      CrossAxisAlignment::baseline)));
          },
          {{u"row"_s, {0, 0, 20, 30}}, {u"a"_s, {0, 0, 10, 20}}, {u"b"_s, {10, 0, 10, 30}}}},
         {"row space between", screen,
@@ -212,7 +222,8 @@ std::vector<LayoutCase> layoutCases()
                                              MainAxisAlignment::spaceBetween));
          },
          at({{0, 0}, {200, 0}, {400, 0}}, kSquares)},
-        {"loose flexible no wider than its share", screen,
+        {"loose flexible no wider than its share",
+         screen,
          [] {
              return in(loose(500, 400),
                        flex(Axis::horizontal,
@@ -232,38 +243,42 @@ std::vector<LayoutCase> layoutCases()
              expected.push_back({u"flex"_s, {0, 0, 300, 100}});
              return expected;
          }()},
-        {"main axis size min with an expanded child", screen,
+        {"main axis size min with an expanded child",
+         screen,
          [] {
-             return in(loose(500, 400),
-                       probe(u"flex"_s,
-                             flex(Axis::horizontal,
-                                  {make<Expanded>(probe(u"a"_s, box(100, 100))),
-                                   probe(u"b"_s, box(100, 100)), probe(u"c"_s, box(100, 100))},
-                                  MainAxisAlignment::spaceBetween, MainAxisSize::min)));
+             return in(
+                 loose(500, 400),
+                 probe(u"flex"_s, flex(Axis::horizontal,
+                                       {make<Expanded>(probe(u"a"_s, box(100, 100))),
+                                        probe(u"b"_s, box(100, 100)), probe(u"c"_s, box(100, 100))},
+                                       MainAxisAlignment::spaceBetween, MainAxisSize::min)));
          },
          {{u"flex"_s, {0, 0, 500, 100}},
           {u"a"_s, {0, 0, 300, 100}},
           {u"b"_s, {300, 0, 100, 100}},
           {u"c"_s, {400, 0, 100, 100}}}},
-        {"flexible in an unbounded row lays out at its own size", screen,
+        {"flexible in an unbounded row lays out at its own size",
+         screen,
          [] {
              return in(BoxConstraints{0, kInfinity, 0, 400},
-                       probe(u"flex"_s, flex(Axis::horizontal,
-                                             {box(100, 100), make<Flexible>(box(100, 100)),
-                                              box(100, 100)},
-                                             MainAxisAlignment::start, MainAxisSize::min)));
+                       probe(u"flex"_s,
+                             flex(Axis::horizontal,
+                                  {box(100, 100), make<Flexible>(box(100, 100)), box(100, 100)},
+                                  MainAxisAlignment::start, MainAxisSize::min)));
          },
          {{u"flex"_s, {0, 0, 300, 100}}}},
-        {"loose flexible with a bounded row of minimum size", screen,
+        {"loose flexible with a bounded row of minimum size",
+         screen,
          [] {
              return in(BoxConstraints{0, 500, 0, 400},
-                       probe(u"flex"_s, flex(Axis::horizontal,
-                                             {box(100, 100), make<Flexible>(box(100, 100)),
-                                              box(100, 100)},
-                                             MainAxisAlignment::start, MainAxisSize::min)));
+                       probe(u"flex"_s,
+                             flex(Axis::horizontal,
+                                  {box(100, 100), make<Flexible>(box(100, 100)), box(100, 100)},
+                                  MainAxisAlignment::start, MainAxisSize::min)));
          },
          {{u"flex"_s, {0, 0, 300, 100}}}},
-        {"tight flexible with a bounded row of minimum size", screen,
+        {"tight flexible with a bounded row of minimum size",
+         screen,
          [] {
              return in(BoxConstraints{0, 500, 0, 400},
                        probe(u"flex"_s,
@@ -272,25 +287,27 @@ std::vector<LayoutCase> layoutCases()
                                   MainAxisAlignment::start, MainAxisSize::min)));
          },
          {{u"flex"_s, {0, 0, 500, 100}}}},
-        {"expanded child after an overflowing one gets nothing", screen,
+        {"expanded child after an overflowing one gets nothing",
+         screen,
          [] {
              return in(loose(100, 100),
                        flex(Axis::vertical,
                             {make<SizedBox>(std::nullopt, 200.0),
-                             make<Expanded>(probe(u"e"_s, make<ConstrainedBox>(
-                                                              BoxConstraints::expand())))}));
+                             make<Expanded>(
+                                 probe(u"e"_s, make<ConstrainedBox>(BoxConstraints::expand())))}));
          },
          {{u"e"_s, {0, 200, 100, 0}}}},
-        {"row spacing with start, centre and space between", screen,
+        {"row spacing with start, centre and space between",
+         screen,
          [] {
              auto row = flex(Axis::horizontal, probedBoxes({{20, 20}, {20, 20}, {20, 20}}));
              row->configuration.spacing = 10;
              auto centred = flex(Axis::horizontal, {probe(u"c"_s, box(20, 20)), box(20, 20)},
                                  MainAxisAlignment::center);
              centred->configuration.spacing = 10;
-             auto between = flex(Axis::horizontal,
-                                 {box(20, 20), probe(u"m"_s, box(20, 20)), box(20, 20)},
-                                 MainAxisAlignment::spaceBetween);
+             auto between =
+                 flex(Axis::horizontal, {box(20, 20), probe(u"m"_s, box(20, 20)), box(20, 20)},
+                      MainAxisAlignment::spaceBetween);
              between->configuration.spacing = 10;
              return in(loose(200, 200),
                        make<Column>(std::vector<WidgetPtr>{make<SizedBox>(200.0, 20.0, row),
@@ -302,97 +319,131 @@ std::vector<LayoutCase> layoutCases()
           {u"2"_s, {60, 0, 20, 20}},
           {u"c"_s, {75, 20, 20, 20}},
           {u"m"_s, {90, 40, 20, 20}}}},
-        {"cross axis end and rtl start", screen,
+        {"cross axis end and rtl start",
+         screen,
          [] {
-             auto row = flex(Axis::horizontal, {probe(u"a"_s, box(10, 10)), probe(u"b"_s, box(20, 40))},
-                             MainAxisAlignment::start, MainAxisSize::max, CrossAxisAlignment::end);
+             auto row =
+                 flex(Axis::horizontal, {probe(u"a"_s, box(10, 10)), probe(u"b"_s, box(20, 40))},
+                      MainAxisAlignment::start, MainAxisSize::max, CrossAxisAlignment::end);
              row->configuration.textDirection = toolkit::TextDirection::rtl;
              return in(loose(100, 100), row);
          },
          {{u"a"_s, {90, 30, 10, 10}}, {u"b"_s, {70, 0, 20, 40}}}},
 
         // Aligned boxes (Flutter's rendering/positioned_box_test).
-        {"align expands", screen,
-         [] { return in(loose(200, 200), probe(u"p"_s, make<Align>(Alignment::center(), box(100, 100)))); },
+        {"align expands",
+         screen,
+         [] {
+             return in(loose(200, 200),
+                       probe(u"p"_s, make<Align>(Alignment::center(), box(100, 100))));
+         },
          {{u"p"_s, {0, 0, 200, 200}}}},
-        {"align shrink-wraps width", screen,
+        {"align shrink-wraps width",
+         screen,
          [] {
              return in(loose(200, 200),
                        probe(u"p"_s, make<Align>(Alignment::center(), box(100, 100), 1.0)));
          },
          {{u"p"_s, {0, 0, 100, 200}}}},
-        {"align shrink-wraps height", screen,
+        {"align shrink-wraps height",
+         screen,
          [] {
-             return in(loose(200, 200), probe(u"p"_s, make<Align>(Alignment::center(), box(100, 100),
-                                                                 std::nullopt, 1.0)));
+             return in(
+                 loose(200, 200),
+                 probe(u"p"_s, make<Align>(Alignment::center(), box(100, 100), std::nullopt, 1.0)));
          },
          {{u"p"_s, {0, 0, 200, 100}}}},
-        {"align factors one and zero", screen,
+        {"align factors one and zero",
+         screen,
          [] {
              return in(loose(200, 200),
                        probe(u"p"_s, make<Align>(Alignment::center(), box(100, 100), 1.0, 0.0)));
          },
          {{u"p"_s, {0, 0, 100, 0}}}},
-        {"align factors of a half", screen,
+        {"align factors of a half",
+         screen,
          [] {
              return in(loose(200, 200),
                        probe(u"p"_s, make<Align>(Alignment::center(), box(100, 100), 0.5, 0.5)));
          },
          {{u"p"_s, {0, 0, 50, 50}}}},
-        {"align bottom right places the child", screen,
-         [] { return in(loose(200, 200), make<Align>(Alignment::bottomRight(), probe(u"c"_s, box(50, 20)))); },
+        {"align bottom right places the child",
+         screen,
+         [] {
+             return in(loose(200, 200),
+                       make<Align>(Alignment::bottomRight(), probe(u"c"_s, box(50, 20))));
+         },
          {{u"c"_s, {150, 180, 50, 20}}}},
 
         // Aspect ratio (Flutter's rendering/aspect_ratio_test, sizing).
-        {"aspect ratio fills a tight view", screen,
+        {"aspect ratio fills a tight view",
+         screen,
          [] { return probe(u"a"_s, make<AspectRatio>(1.0)); },
          {{u"a"_s, {0, 0, 800, 600}}}},
-        {"aspect ratio 1 in 100x90", screen,
+        {"aspect ratio 1 in 100x90",
+         screen,
          [] { return in(loose(100, 90), probe(u"a"_s, make<AspectRatio>(1.0))); },
          {{u"a"_s, {0, 0, 90, 90}}}},
-        {"aspect ratio 1 in 90x100", screen,
+        {"aspect ratio 1 in 90x100",
+         screen,
          [] { return in(loose(90, 100), probe(u"a"_s, make<AspectRatio>(1.0))); },
          {{u"a"_s, {0, 0, 90, 90}}}},
-        {"aspect ratio 1 unbounded width", screen,
+        {"aspect ratio 1 unbounded width",
+         screen,
          [] { return in(loose(kInfinity, 90), probe(u"a"_s, make<AspectRatio>(1.0))); },
          {{u"a"_s, {0, 0, 90, 90}}}},
-        {"aspect ratio 2 in 100x90", screen,
+        {"aspect ratio 2 in 100x90",
+         screen,
          [] { return in(loose(100, 90), probe(u"a"_s, make<AspectRatio>(2.0))); },
          {{u"a"_s, {0, 0, 100, 50}}}},
-        {"aspect ratio 2 in 90x100", screen,
+        {"aspect ratio 2 in 90x100",
+         screen,
          [] { return in(loose(90, 100), probe(u"a"_s, make<AspectRatio>(2.0))); },
          {{u"a"_s, {0, 0, 90, 45}}}},
-        {"aspect ratio 2 unbounded width", screen,
+        {"aspect ratio 2 unbounded width",
+         screen,
          [] { return in(loose(kInfinity, 90), probe(u"a"_s, make<AspectRatio>(2.0))); },
          {{u"a"_s, {0, 0, 180, 90}}}},
-        {"aspect ratio 2 unbounded height", screen,
+        {"aspect ratio 2 unbounded height",
+         screen,
          [] { return in(loose(90, kInfinity), probe(u"a"_s, make<AspectRatio>(2.0))); },
          {{u"a"_s, {0, 0, 90, 45}}}},
-        {"aspect ratio 2 with minima of 80", screen,
-         [] { return in(BoxConstraints{80, 100, 80, 90}, probe(u"a"_s, make<AspectRatio>(2.0))); },
-         {{u"a"_s, {0, 0, 100, 80}}}},
-        {"aspect ratio 2 with minima of 80, narrower", screen,
-         [] { return in(BoxConstraints{80, 90, 80, 100}, probe(u"a"_s, make<AspectRatio>(2.0))); },
-         {{u"a"_s, {0, 0, 90, 80}}}},
-        {"aspect ratio 2 with minima of 80, unbounded height", screen,
+        {"aspect ratio 2 with minima of 80",
+         screen,
          [] {
-             return in(BoxConstraints{80, 90, 80, kInfinity}, probe(u"a"_s, make<AspectRatio>(2.0)));
+             return in(BoxConstraints{80, 100, 80, 90}, probe(u"a"_s, make<AspectRatio>(2.0)));
+         },
+         {{u"a"_s, {0, 0, 100, 80}}}},
+        {"aspect ratio 2 with minima of 80, narrower",
+         screen,
+         [] {
+             return in(BoxConstraints{80, 90, 80, 100}, probe(u"a"_s, make<AspectRatio>(2.0)));
+         },
+         {{u"a"_s, {0, 0, 90, 80}}}},
+        {"aspect ratio 2 with minima of 80, unbounded height",
+         screen,
+         [] {
+             return in(BoxConstraints{80, 90, 80, kInfinity},
+                       probe(u"a"_s, make<AspectRatio>(2.0)));
          },
          {{u"a"_s, {0, 0, 90, 80}}}},
 
         // Wrap (Flutter's widgets/wrap_test, in an 800x600 view).
         {"wrap start", screen, [] { return wrap(probedBoxes(kFourWide)); },
          at({{0, 0}, {300, 0}, {0, 100}, {300, 100}}, kFourWide)},
-        {"wrap centre", screen,
-         [] { return wrap(probedBoxes(kFourWide), WrapAlignment::center); },
+        {"wrap centre", screen, [] { return wrap(probedBoxes(kFourWide), WrapAlignment::center); },
          at({{100, 0}, {400, 0}, {100, 100}, {400, 100}}, kFourWide)},
         {"wrap end", screen, [] { return wrap(probedBoxes(kFourWide), WrapAlignment::end); },
          at({{200, 0}, {500, 0}, {200, 100}, {500, 100}}, kFourWide)},
         {"wrap cross centre", screen,
-         [] { return wrap(probedBoxes(kFourMixed), WrapAlignment::start, WrapCrossAlignment::center); },
+         [] {
+             return wrap(probedBoxes(kFourMixed), WrapAlignment::start, WrapCrossAlignment::center);
+         },
          at({{0, 25}, {300, 0}, {0, 100}, {300, 125}}, kFourMixed)},
         {"wrap cross end", screen,
-         [] { return wrap(probedBoxes(kFourMixed), WrapAlignment::start, WrapCrossAlignment::end); },
+         [] {
+             return wrap(probedBoxes(kFourMixed), WrapAlignment::start, WrapCrossAlignment::end);
+         },
          at({{0, 50}, {300, 0}, {0, 100}, {300, 150}}, kFourMixed)},
         {"wrap rtl start", screen,
          [] {
@@ -402,16 +453,19 @@ std::vector<LayoutCase> layoutCases()
          at({{500, 0}, {200, 0}, {500, 100}, {200, 100}}, kFourWide)},
         {"wrap upwards", screen,
          [] {
-             return wrap(probedBoxes(kFourMixed), WrapAlignment::start, WrapCrossAlignment::start, 0,
-                         toolkit::TextDirection::ltr, VerticalDirection::up);
+             return wrap(probedBoxes(kFourMixed), WrapAlignment::start, WrapCrossAlignment::start,
+                         0, toolkit::TextDirection::ltr, VerticalDirection::up);
          },
          at({{0, 550}, {300, 500}, {0, 400}, {300, 450}}, kFourMixed)},
         {"wrap centre with spacing", screen,
-         [] { return wrap(probedBoxes(kThree), WrapAlignment::center, WrapCrossAlignment::start, 5); },
+         [] {
+             return wrap(probedBoxes(kThree), WrapAlignment::center, WrapCrossAlignment::start, 5);
+         },
          at({{95, 0}, {200, 0}, {405, 0}}, kThree)},
         {"wrap space between with spacing", screen,
          [] {
-             return wrap(probedBoxes(kThree), WrapAlignment::spaceBetween, WrapCrossAlignment::start, 5);
+             return wrap(probedBoxes(kThree), WrapAlignment::spaceBetween,
+                         WrapCrossAlignment::start, 5);
          },
          at({{0, 0}, {200, 0}, {500, 0}}, kThree)},
         {"wrap space around with spacing", screen,
@@ -440,53 +494,61 @@ std::vector<LayoutCase> layoutCases()
                          WrapAlignment::spaceBetween, 5);
          },
          at({{0, 0}, {100, 0}, {300, 0}, {0, 265}, {0, 540}}, kFive)},
-        {"empty wrap in a centre is empty", screen,
+        {"empty wrap in a centre is empty",
+         screen,
          [] { return make<Center>(probe(u"w"_s, wrap({}, WrapAlignment::center))); },
          {{u"w"_s, {400, 300, 0, 0}}}},
 
         // Stack (Flutter's widgets/stack_test).
-        {"positioned left in a stack of positioned children", screen,
+        {"positioned left in a stack of positioned children",
+         screen,
          [] {
              auto positioned = std::make_shared<Positioned>(probe(u"c"_s, box(10, 10)));
              positioned->left = 10;
              return make<Stack>(std::vector<WidgetPtr>{positioned});
          },
          {{u"c"_s, {10, 0, 10, 10}}}},
-        {"positioned right", screen,
+        {"positioned right",
+         screen,
          [] {
              auto positioned = std::make_shared<Positioned>(probe(u"c"_s, box(10, 10)));
              positioned->right = 10;
              return make<Stack>(std::vector<WidgetPtr>{positioned});
          },
          {{u"c"_s, {780, 0, 10, 10}}}},
-        {"positioned fill ignores the child's size", screen,
+        {"positioned fill ignores the child's size",
+         screen,
          [] {
              return make<Center>(make<Stack>(std::vector<WidgetPtr>{
                  box(100, 80), Positioned::fill(probe(u"f"_s, box(10, 10)), 10, 5, 20, 15)}));
          },
          {{u"f"_s, {360, 265, 70, 60}}}},
-        {"stack sized by unpositioned children, aligned", screen,
+        {"stack sized by unpositioned children, aligned",
+         screen,
          [] {
-             return make<Center>(probe(u"s"_s, make<Stack>(std::vector<WidgetPtr>{
-                                                               box(100, 50),
-                                                               probe(u"c"_s, box(40, 80))},
-                                                           Alignment::bottomRight())));
+             return make<Center>(
+                 probe(u"s"_s,
+                       make<Stack>(std::vector<WidgetPtr>{box(100, 50), probe(u"c"_s, box(40, 80))},
+                                   Alignment::bottomRight())));
          },
          {{u"s"_s, {350, 260, 100, 80}}, {u"c"_s, {410, 260, 40, 80}}}},
-        {"stack fit expand", screen,
+        {"stack fit expand",
+         screen,
          [] {
-             return make<Center>(make<SizedBox>(
-                 100.0, 100.0,
-                 make<Stack>(std::vector<WidgetPtr>{probe(u"c"_s, box(10, 10))},
-                             Alignment::topLeft(), toolkit::StackFit::expand)));
+             return make<Center>(
+                 make<SizedBox>(100.0, 100.0,
+                                make<Stack>(std::vector<WidgetPtr>{probe(u"c"_s, box(10, 10))},
+                                            Alignment::topLeft(), toolkit::StackFit::expand)));
          },
          {{u"c"_s, {350, 250, 100, 100}}}},
 
         // Container (Flutter's widgets/container_test) and the sizing boxes.
-        {"container nesting", screen,
+        {"container nesting",
+         screen,
          [] { return make<Align>(Alignment::topLeft(), probe(u"outer"_s, flutterContainer())); },
          {{u"outer"_s, {0, 0, 63, 88}}, {u"inner"_s, {26, 43, 25, 33}}}},
-        {"container border widens the padding", screen,
+        {"container border widens the padding",
+         screen,
          [] {
              toolkit::BoxDecoration decoration;
              decoration.border = toolkit::Border::all(toolkit::Color(0xFF000000u), 4);
@@ -496,29 +558,36 @@ std::vector<LayoutCase> layoutCases()
              return make<Align>(Alignment::topLeft(), probe(u"o"_s, outer));
          },
          {{u"o"_s, {0, 0, 22, 22}}, {u"c"_s, {6, 6, 10, 10}}}},
-        {"childless container expands", screen,
+        {"childless container expands",
+         screen,
          [] { return make<Center>(probe(u"c"_s, make<Container>())); },
          {{u"c"_s, {0, 0, 800, 600}}}},
-        {"childless container in a column is flat", screen,
-         [] {
-             return make<Column>(std::vector<WidgetPtr>{probe(u"c"_s, make<Container>())});
-         },
+        {"childless container in a column is flat",
+         screen,
+         [] { return make<Column>(std::vector<WidgetPtr>{probe(u"c"_s, make<Container>())}); },
          {{u"c"_s, {0, 0, 800, 0}}}},
-        {"fractionally sized box", screen,
-         [] {
-             return make<FractionallySizedBox>(0.5, 0.25, probe(u"c"_s, make<Container>()));
-         },
+        {"fractionally sized box",
+         screen,
+         [] { return make<FractionallySizedBox>(0.5, 0.25, probe(u"c"_s, make<Container>())); },
          {{u"c"_s, {200, 225, 400, 150}}}},
-        {"limited box limits unbounded axes", screen,
+        {"limited box limits unbounded axes",
+         screen,
          [] {
-             return in(BoxConstraints{}, probe(u"l"_s, make<LimitedBox>(100.0, 200.0, make<ConstrainedBox>(
-                                                                                  BoxConstraints::expand()))));
+             return in(
+                 BoxConstraints{},
+                 probe(u"l"_s, make<LimitedBox>(100.0, 200.0,
+                                                make<ConstrainedBox>(BoxConstraints::expand()))));
          },
          {{u"l"_s, {0, 0, 100, 200}}}},
-        {"padding adds its insets", screen,
-         [] { return in(loose(200, 200), probe(u"p"_s, make<Padding>(EdgeInsets::all(10), probe(u"c"_s, box(20, 20))))); },
+        {"padding adds its insets",
+         screen,
+         [] {
+             return in(loose(200, 200), probe(u"p"_s, make<Padding>(EdgeInsets::all(10),
+                                                                    probe(u"c"_s, box(20, 20)))));
+         },
          {{u"p"_s, {0, 0, 40, 40}}, {u"c"_s, {10, 10, 20, 20}}}},
-        {"sized box square and shrink", screen,
+        {"sized box square and shrink",
+         screen,
          [] {
              return in(loose(200, 200),
                        make<Column>(std::vector<WidgetPtr>{probe(u"sq"_s, SizedBox::square(30.0)),
@@ -526,7 +595,8 @@ std::vector<LayoutCase> layoutCases()
          },
          // A column is as wide as its widest child.
          {{u"sq"_s, {0, 0, 30, 30}}, {u"sh"_s, {15, 30, 0, 0}}}},
-        {"fitted box scales to its minimum width", screen,
+        {"fitted box scales to its minimum width",
+         screen,
          [] {
              return in(BoxConstraints{200, 200, 0, 200},
                        probe(u"f"_s, make<FittedBox>(box(100, 50))));
@@ -534,25 +604,31 @@ std::vector<LayoutCase> layoutCases()
          {{u"f"_s, {0, 0, 200, 100}}}},
 
         // Deterministic fallbacks where Flutter's debug build would fail.
-        {"expand in an unbounded column takes its finite bound", screen,
-         [] { return in(BoxConstraints{0, 100, 0, kInfinity}, probe(u"e"_s, SizedBox::expand())); },
-         {{u"e"_s, {0, 0, 100, 0}}}},
-        {"expanded in an unbounded column keeps its own height", screen,
+        {"expand in an unbounded column takes its finite bound",
+         screen,
          [] {
-             return in(BoxConstraints{0, 100, 0, kInfinity},
-                       probe(u"col"_s, make<Column>(std::vector<WidgetPtr>{
-                                           make<Expanded>(probe(u"e"_s, box(50, 40))),
-                                           box(10, 10)})));
+             return in(BoxConstraints{0, 100, 0, kInfinity}, probe(u"e"_s, SizedBox::expand()));
+         },
+         {{u"e"_s, {0, 0, 100, 0}}}},
+        {"expanded in an unbounded column keeps its own height",
+         screen,
+         [] {
+             return in(
+                 BoxConstraints{0, 100, 0, kInfinity},
+                 probe(u"col"_s, make<Column>(std::vector<WidgetPtr>{
+                                     make<Expanded>(probe(u"e"_s, box(50, 40))), box(10, 10)})));
          },
          {{u"col"_s, {0, 0, 50, 50}}, {u"e"_s, {0, 0, 50, 40}}}},
-        {"aspect ratio unbounded both ways sizes from its child", screen,
+        {"aspect ratio unbounded both ways sizes from its child",
+         screen,
          [] { return in(BoxConstraints{}, probe(u"a"_s, make<AspectRatio>(2.0, box(90, 70)))); },
          {{u"a"_s, {0, 0, 90, 45}}}},
     };
 }
 
 class LayoutCases : public ::testing::TestWithParam<LayoutCase>
-{};
+{
+};
 
 TEST_P(LayoutCases, PlacesBoxesAsFlutterDoes)
 {
@@ -578,7 +654,8 @@ class RenderBaselineBox : public RenderConstrainedBox
 public:
     RenderBaselineBox(Size size, double baseline)
         : RenderConstrainedBox(BoxConstraints::tight(size)), m_baseline(baseline)
-    {}
+    {
+    }
 
 protected:
     std::optional<double> computeDistanceToActualBaseline(toolkit::TextBaseline) const override
@@ -605,15 +682,17 @@ public:
 TEST(Baselines, RowsAlignTextBaselinesAndColumnsReportTheFirst)
 {
     View view({400, 400});
-    auto row = flex(Axis::horizontal,
-                    {probe(u"a"_s, make<BaselineBox>(Size{10, 20}, 15)),
-                     probe(u"b"_s, make<BaselineBox>(Size{10, 30}, 10)), probe(u"c"_s, box(10, 12))},
-                    toolkit::MainAxisAlignment::start, toolkit::MainAxisSize::min,
-                    toolkit::CrossAxisAlignment::baseline);
-    view.setRoot(make<Align>(Alignment::topLeft(),
-                             probe(u"column"_s,
-                                   make<Column>(std::vector<WidgetPtr>{
-                                       box(10, 7), make<Padding>(EdgeInsets::all(2), probe(u"row"_s, row))}))));
+    auto row =
+        flex(Axis::horizontal,
+             {probe(u"a"_s, make<BaselineBox>(Size{10, 20}, 15)),
+              probe(u"b"_s, make<BaselineBox>(Size{10, 30}, 10)), probe(u"c"_s, box(10, 12))},
+             toolkit::MainAxisAlignment::start, toolkit::MainAxisSize::min,
+             toolkit::CrossAxisAlignment::baseline);
+    view.setRoot(make<Align>(
+        Alignment::topLeft(),
+        probe(u"column"_s,
+              make<Column>(std::vector<WidgetPtr>{
+                  box(10, 7), make<Padding>(EdgeInsets::all(2), probe(u"row"_s, row))}))));
     view.layoutFrame();
     // Ascent 15, descent max(5, 20): 35 high; the box without a baseline sits at the top.
     EXPECT_EQ(probeRect(view, u"row"_s), QRectF(2, 9, 30, 35));
@@ -645,8 +724,9 @@ TEST(Intrinsics, AspectRatioAnswersFromTheGivenExtentOrItsChild)
                                            {0.5, true, 400, 200, 800}}) {
         RenderAspectRatio ratio(row.ratio);
         RenderConstrainedBox child(BoxConstraints::tight({90, 70}));
-        if (row.child)
+        if (row.child) {
             ratio.setChild(&child);
+        }
         EXPECT_DOUBLE_EQ(ratio.getMinIntrinsicWidth(row.extent), row.width);
         EXPECT_DOUBLE_EQ(ratio.getMaxIntrinsicWidth(row.extent), row.width);
         EXPECT_DOUBLE_EQ(ratio.getMinIntrinsicHeight(row.extent), row.height);
@@ -661,16 +741,17 @@ TEST(Intrinsics, FlexSumsAlongAndTakesTheLargestAcross)
     for (const Axis axis : {Axis::vertical, Axis::horizontal}) {
         const bool vertical = axis == Axis::vertical;
         View view({100, 100});
-        view.setRoot(probe(u"flex"_s, flex(axis, {vertical ? make<SizedBox>(std::nullopt, 200.0)
-                                                           : make<SizedBox>(200.0, std::nullopt),
-                                                  make<Expanded>(make<ConstrainedBox>(
-                                                      BoxConstraints::expand()))})));
+        view.setRoot(
+            probe(u"flex"_s,
+                  flex(axis, {vertical ? make<SizedBox>(std::nullopt, 200.0)
+                                       : make<SizedBox>(200.0, std::nullopt),
+                              make<Expanded>(make<ConstrainedBox>(BoxConstraints::expand()))})));
         view.layoutFrame();
         RenderBox *flexBox = static_cast<RenderProxyBox *>(findProbe(view, u"flex"_s))->child();
-        const double along = vertical ? flexBox->getMinIntrinsicHeight(100)
-                                      : flexBox->getMinIntrinsicWidth(100);
-        const double across = vertical ? flexBox->getMaxIntrinsicWidth(100)
-                                       : flexBox->getMaxIntrinsicHeight(100);
+        const double along =
+            vertical ? flexBox->getMinIntrinsicHeight(100) : flexBox->getMinIntrinsicWidth(100);
+        const double across =
+            vertical ? flexBox->getMaxIntrinsicWidth(100) : flexBox->getMaxIntrinsicHeight(100);
         EXPECT_DOUBLE_EQ(along, 200);
         EXPECT_DOUBLE_EQ(across, 0);
     }
@@ -679,9 +760,9 @@ TEST(Intrinsics, FlexSumsAlongAndTakesTheLargestAcross)
 TEST(Intrinsics, PaddingAndSizedBoxesAddUp)
 {
     View view({400, 400});
-    view.setRoot(probe(u"p"_s, make<Padding>(EdgeInsets::fromLTRB(1, 2, 3, 4),
-                                              make<SizedBox>(50.0, std::nullopt,
-                                                             make<AspectRatio>(2.0)))));
+    view.setRoot(
+        probe(u"p"_s, make<Padding>(EdgeInsets::fromLTRB(1, 2, 3, 4),
+                                    make<SizedBox>(50.0, std::nullopt, make<AspectRatio>(2.0)))));
     view.layoutFrame();
     RenderBox *padding = findProbe(view, u"p"_s)->child();
     EXPECT_DOUBLE_EQ(padding->getMinIntrinsicWidth(kInfinity), 54);
@@ -713,9 +794,11 @@ TEST(BoxConstraintsTest, OperationsFollowFlutter)
     EXPECT_EQ(c.constrain({5, 500}), (Size{10, 200}));
     EXPECT_EQ(BoxConstraints::tightFor(5.0), (BoxConstraints{5, 5, 0, kInfinity}));
     EXPECT_EQ(BoxConstraints::tightForFinite(kInfinity, 7), (BoxConstraints{0, kInfinity, 7, 7}));
-    EXPECT_EQ(BoxConstraints::expand(std::nullopt, 3.0), (BoxConstraints{kInfinity, kInfinity, 3, 3}));
-    EXPECT_EQ((BoxConstraints{0, 100, 0, 100}).constrainSizeAndAttemptToPreserveAspectRatio({200, 100}),
-              (Size{100, 50}));
+    EXPECT_EQ(BoxConstraints::expand(std::nullopt, 3.0),
+              (BoxConstraints{kInfinity, kInfinity, 3, 3}));
+    EXPECT_EQ(
+        (BoxConstraints{0, 100, 0, 100}).constrainSizeAndAttemptToPreserveAspectRatio({200, 100}),
+        (Size{100, 50}));
     EXPECT_EQ((BoxConstraints{-5, 10, 30, 20}).normalize(), (BoxConstraints{0, 10, 20, 20}));
     EXPECT_TRUE(BoxConstraints::tight({1, 2}).isTight());
     EXPECT_FALSE(BoxConstraints{}.hasBoundedWidth());

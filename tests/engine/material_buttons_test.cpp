@@ -71,10 +71,11 @@ QRgb blend(const Color &over, std::uint32_t under)
 {
     if (std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
         std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
-        std::abs(qBlue(actual) - qBlue(expected)) <= tolerance)
+        std::abs(qBlue(actual) - qBlue(expected)) <= tolerance) {
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << QColor(actual).name().toStdString() << " is not " << QColor(expected).name().toStdString();
+    }
+    return ::testing::AssertionFailure() << QColor(actual).name().toStdString() << " is not "
+                                         << QColor(expected).name().toStdString();
 }
 
 TEST_F(MaterialButtonsTest, ButtonSizesPerDesignAndDensity)
@@ -116,8 +117,7 @@ TEST_F(MaterialButtonsTest, ButtonSizesPerDesignAndDensity)
         {"text M2 compact", ButtonVariant::text, false, compact, 20, {56, 28}},
     };
     for (const Case &c : cases) {
-        const WidgetPtr button =
-            make<ButtonStyleButton>(c.variant, box(c.child, c.child));
+        const WidgetPtr button = make<ButtonStyleButton>(c.variant, box(c.child, c.child));
         EXPECT_EQ(sizeIn(themeOf(c.m3, c.density), button), c.expected) << c.name;
     }
 }
@@ -147,8 +147,9 @@ TEST_F(MaterialButtonsTest, IconFormsPadTheRowOfIconGapAndLabel)
     // The icon takes the style's icon size (18) through the icon theme.
     const ThemeData theme = themeOf(true);
     const WidgetPtr withIcon = buttonWithIcon(
-        ButtonVariant::filled, probe(QStringLiteral("icon"), make<Icon>(toolkit::IconData{
-                                                                  0xe318, QStringLiteral("MaterialIcons")})),
+        ButtonVariant::filled,
+        probe(QStringLiteral("icon"),
+              make<Icon>(toolkit::IconData{0xe318, QStringLiteral("MaterialIcons")})),
         box(40, 20));
     View view({400, 200});
     view.setRoot(make<Theme>(theme, make<Center>(withIcon)));
@@ -172,8 +173,9 @@ TEST_F(MaterialButtonsTest, IconButtonAndFloatingActionButtonSizes)
         {"M2 standard 48", false, VisualDensity::standard(), {48, 48}},
         {"M2 compact 40", false, VisualDensity::compact(), {40, 40}},
     };
-    for (const IconCase &c : iconCases)
+    for (const IconCase &c : iconCases) {
         EXPECT_EQ(sizeIn(themeOf(c.m3, c.density), make<IconButton>(icon)), c.expected) << c.name;
+    }
 
     using Fab = FloatingActionButton;
     struct FabCase
@@ -194,8 +196,9 @@ TEST_F(MaterialButtonsTest, IconButtonAndFloatingActionButtonSizes)
         {"extended M2", false, Fab::extended(box(50, 20), icon), {118, 48}},
         {"extended without icon", true, Fab::extended(box(50, 20)), {90, 56}},
     };
-    for (const FabCase &c : fabCases)
+    for (const FabCase &c : fabCases) {
         EXPECT_EQ(sizeIn(themeOf(c.m3), c.fab), c.expected) << c.name;
+    }
 }
 
 /// Fills its box with the colour of the enclosing default text style and records the icon
@@ -228,7 +231,9 @@ TEST_F(MaterialButtonsTest, ColoursPerThemeAndState)
         Color background;
         Color foreground;
     };
-    auto s = [](const ThemeData &theme) { return theme.colorScheme; };
+    auto s = [](const ThemeData &theme) {
+        return theme.colorScheme;
+    };
     const Case cases[] = {
         {"elevated M3", light, ButtonVariant::elevated, true, s(light).surfaceContainerLow(),
          s(light).primary()},
@@ -236,8 +241,7 @@ TEST_F(MaterialButtonsTest, ColoursPerThemeAndState)
          s(dark).primary()},
         {"elevated M3 disabled", light, ButtonVariant::elevated, false,
          s(light).onSurface().withValues(0.12), s(light).onSurface().withValues(0.38)},
-        {"filled M3", light, ButtonVariant::filled, true, s(light).primary(),
-         s(light).onPrimary()},
+        {"filled M3", light, ButtonVariant::filled, true, s(light).primary(), s(light).onPrimary()},
         {"filled M3 disabled", light, ButtonVariant::filled, false,
          s(light).onSurface().withValues(0.12), s(light).onSurface().withValues(0.38)},
         {"tonal M3", light, ButtonVariant::filledTonal, true, s(light).secondaryContainer(),
@@ -245,14 +249,12 @@ TEST_F(MaterialButtonsTest, ColoursPerThemeAndState)
         {"elevated M2 blue", m2, ButtonVariant::elevated, true, Color(0xFF2196F3u),
          Color(0xFFFFFFFFu)},
         {"text M3", light, ButtonVariant::text, true, Color(0x00000000u), s(light).primary()},
-        {"outlined M2", m2, ButtonVariant::outlined, true, Color(0x00000000u),
-         Color(0xFF2196F3u)},
+        {"outlined M2", m2, ButtonVariant::outlined, true, Color(0x00000000u), Color(0xFF2196F3u)},
     };
     for (const Case &c : cases) {
         std::optional<Color> iconColor;
         const WidgetPtr button = make<ButtonStyleButton>(
-            c.variant, make<SizedBox>(60.0, 40.0,
-                                      make<Center>(make<ForegroundSwatch>(&iconColor))),
+            c.variant, make<SizedBox>(60.0, 40.0, make<Center>(make<ForegroundSwatch>(&iconColor))),
             c.enabled);
         const QImage image = frameOf(c.theme, button);
         // The button spans 60 + padding across and 40 down around the centre (100, 100).
@@ -324,8 +326,8 @@ TEST_F(MaterialButtonsTest, IconButtonAndFloatingActionButtonColours)
     };
     for (const Case &c : cases) {
         std::optional<Color> iconColor;
-        const QImage image =
-            frameOf(c.theme, c.button(make<SizedBox>(24.0, 24.0, make<ForegroundSwatch>(&iconColor))));
+        const QImage image = frameOf(
+            c.theme, c.button(make<SizedBox>(24.0, 24.0, make<ForegroundSwatch>(&iconColor))));
         // Between the 24-pixel icon and the button's edge (40 wide at least): the background.
         EXPECT_TRUE(near(image.pixel(100, 83), blend(c.background, 0xFFFFFFFFu))) << c.name;
         ASSERT_TRUE(iconColor.has_value()) << c.name;
@@ -376,24 +378,44 @@ TEST_F(MaterialButtonsTest, StyleSizesOverTheDefaults)
         Size expected;
     } cases[] = {
         {"defaults", true, {}, {88, 40}},
-        {"fixed size", true,
-         styled([](auto &s) { s.fixedSize.emplace(Size{200, 50}); }), {200, 50}},
-        {"fixed width only", true,
-         styled([](auto &s) { s.fixedSize.emplace(Size{120, kInfinity}); }), {120, 40}},
-        {"fixed size within the maximum", true, styled([](auto &s) {
+        {"fixed size",
+         true,
+         styled([](auto &s) {
+             s.fixedSize.emplace(Size{200, 50});
+         }),
+         {200, 50}},
+        {"fixed width only",
+         true,
+         styled([](auto &s) {
+             s.fixedSize.emplace(Size{120, kInfinity});
+         }),
+         {120, 40}},
+        {"fixed size within the maximum",
+         true,
+         styled([](auto &s) {
              s.fixedSize.emplace(Size{300, 50});
              s.maximumSize.emplace(Size{150, 45});
          }),
          {150, 45}},
-        {"minimum size", true,
-         styled([](auto &s) { s.minimumSize.emplace(Size{100, 60}); }), {100, 60}},
-        {"minimum size with the compact density of the style", true, styled([](auto &s) {
+        {"minimum size",
+         true,
+         styled([](auto &s) {
+             s.minimumSize.emplace(Size{100, 60});
+         }),
+         {100, 60}},
+        {"minimum size with the compact density of the style",
+         true,
+         styled([](auto &s) {
              s.minimumSize.emplace(Size{100, 60});
              s.visualDensity = VisualDensity::compact();
          }),
          {92, 52}},
-        {"m2 fixed size", false,
-         styled([](auto &s) { s.fixedSize.emplace(Size{70, 70}); }), {70, 70}},
+        {"m2 fixed size",
+         false,
+         styled([](auto &s) {
+             s.fixedSize.emplace(Size{70, 70});
+         }),
+         {70, 70}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -460,12 +482,18 @@ TEST_F(MaterialButtonsTest, StyleLookOverTheDefaults)
         {"stadium corner stays white", filledButton(box(40, 20)), {1, 1}, 0xFFFFFFFFu},
         {"square corner is filled", filledButton(box(40, 20), true, squared), {1, 1}, primary},
         {"given side", outlinedButton(box(40, 20), true, redSide), {1, 20}, 0xFFFF0000u},
-        {"given side over a given shape", outlinedButton(box(40, 20), true, redSideOverSquare),
-         {0, 3}, 0xFFFF0000u},
-        {"no side at a stadium's corner", outlinedButton(box(40, 20), true, redSide), {0, 3},
+        {"given side over a given shape",
+         outlinedButton(box(40, 20), true, redSideOverSquare),
+         {0, 3},
+         0xFFFF0000u},
+        {"no side at a stadium's corner",
+         outlinedButton(box(40, 20), true, redSide),
+         {0, 3},
          0xFFFFFFFFu},
-        {"the default side over a given shape", outlinedButton(box(40, 20), true, squareOutline),
-         {0, 3}, outline},
+        {"the default side over a given shape",
+         outlinedButton(box(40, 20), true, squareOutline),
+         {0, 3},
+         outline},
     };
     for (const auto &c : pixels) {
         SCOPED_TRACE(c.name);
@@ -478,15 +506,16 @@ TEST_F(MaterialButtonsTest, StyleLookOverTheDefaults)
     iconStyle.iconSize.emplace(30.0);
     iconStyle.iconColor.emplace(Color(0xFF00FF00u));
     View view({400, 200});
-    view.setRoot(make<Theme>(
-        m3, make<Center>(buttonWithIcon(ButtonVariant::elevated,
-                                        make<Icon>(toolkit::materialIcon(u"add")), box(40, 20),
-                                        true, iconStyle))));
+    view.setRoot(
+        make<Theme>(m3, make<Center>(buttonWithIcon(ButtonVariant::elevated,
+                                                    make<Icon>(toolkit::materialIcon(u"add")),
+                                                    box(40, 20), true, iconStyle))));
     view.drawFrame();
     RenderIcon *icon = nullptr;
     std::function<void(RenderBox &)> find = [&](RenderBox &box) {
-        if (auto *found = dynamic_cast<RenderIcon *>(&box))
+        if (auto *found = dynamic_cast<RenderIcon *>(&box)) {
             icon = found;
+        }
         box.visitChildren(find);
     };
     find(*view.renderView());
@@ -554,9 +583,9 @@ TEST_F(MaterialButtonsTest, DividersDrawTheirLineCentredAndInset)
         View view({100, 40});
         view.setRoot(make<Theme>(
             theme, colored(0xFFFFFFFFu, make<Align>(Alignment::topLeft(),
-                                                    box(100, 40, make<Column>(std::vector{
-                                                                     probe(QStringLiteral("d"),
-                                                                           widget)}))))));
+                                                    box(100, 40,
+                                                        make<Column>(std::vector{probe(
+                                                            QStringLiteral("d"), widget)}))))));
         view.drawFrame();
         return std::pair{view.image(), probeRect(view, QStringLiteral("d"))};
     };
@@ -586,9 +615,9 @@ TEST_F(MaterialButtonsTest, DividersDrawTheirLineCentredAndInset)
     View view({100, 40});
     view.setRoot(make<Theme>(
         m3, colored(0xFFFFFFFFu,
-                    make<Align>(Alignment::topLeft(),
-                                box(100, 40, make<Row>(std::vector<WidgetPtr>{
-                                                 probe(QStringLiteral("v"), vertical)}))))));
+                    make<Align>(Alignment::topLeft(), box(100, 40,
+                                                          make<Row>(std::vector<WidgetPtr>{probe(
+                                                              QStringLiteral("v"), vertical)}))))));
     view.drawFrame();
     EXPECT_EQ(probeRect(view, QStringLiteral("v")), QRectF(0, 0, 16, 40));
     EXPECT_TRUE(near(view.image().pixel(7, 20), line));

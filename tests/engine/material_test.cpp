@@ -51,15 +51,16 @@ public:
 
 TEST_F(MaterialTest, ThemeOfGivesTheEnclosingThemeOrTheFallbackAndRebuildsOnChange)
 {
-    auto primary = [](const ThemeData &theme) { return theme.colorScheme.primary(); };
+    auto primary = [](const ThemeData &theme) {
+        return theme.colorScheme.primary();
+    };
     // No theme: the fallback, Material 3's baseline primary.
     const QImage fallback = paintFrame(make<ThemeSwatch>(primary), {10, 10});
     EXPECT_EQ(fallback.pixel(5, 5), ThemeData::fallback().colorScheme.primary().toARGB32());
 
     View view({10, 10});
     const ThemeData dark = ThemeData::dark();
-    const ThemeData seeded =
-        ThemeData::make({.colorSchemeSeed = Color(0xFFFF0000u)});
+    const ThemeData seeded = ThemeData::make({.colorSchemeSeed = Color(0xFFFF0000u)});
     auto swatch = make<ThemeSwatch>(primary);
     view.setRoot(make<Theme>(dark, swatch));
     view.drawFrame();
@@ -75,9 +76,9 @@ TEST_F(MaterialTest, ThemeOfGivesTheEnclosingThemeOrTheFallbackAndRebuildsOnChan
         Color size;
         auto probeSize = [&size](const ThemeData &theme) {
             const auto style = theme.textTheme.style(toolkit::TextRole::bodyMedium);
-            size = Color(style && style->fontSize ? 0xFF000000u + static_cast<std::uint32_t>(
-                                                                       *style->fontSize)
-                                                  : 0u);
+            size = Color(style && style->fontSize
+                             ? 0xFF000000u + static_cast<std::uint32_t>(*style->fontSize)
+                             : 0u);
             return size;
         };
         paintFrame(make<Theme>(ThemeData::light(m3), make<ThemeSwatch>(probeSize)), {4, 4});
@@ -94,7 +95,7 @@ TEST_F(MaterialTest, SurfaceTintOpacityFollowsTheElevation)
         double elevation;
         int channel;
     };
-    const Case cases[] = {{0, 255}, {1, 242}, {2, 238}, {3, 235}, {6, 227},
+    const Case cases[] = {{0, 255}, {1, 242},  {2, 238},  {3, 235},  {6, 227},
                           {8, 224}, {10, 222}, {12, 219}, {24, 219}, {-1, 255}};
     for (const Case &c : cases) {
         const Color tinted = applySurfaceTint(Color(0xFFFFFFFFu), Color(0xFF000000u), c.elevation);
@@ -129,8 +130,8 @@ TEST_F(MaterialTest, ColourPerKindAndTheme)
         {"given colour", m3, MaterialType::canvas, Color(0xFF123456u), {}, 0, Color(0xFF123456u)},
         {"M3 tint at 3", m3, MaterialType::canvas, Color(0xFFFFFFFFu), Color(0xFF000000u), 3,
          Color(0xFFEBEBEBu)},
-        {"M2 ignores the tint", m2, MaterialType::canvas, Color(0xFFFFFFFFu), Color(0xFF000000u),
-         3, Color(0xFFFFFFFFu)},
+        {"M2 ignores the tint", m2, MaterialType::canvas, Color(0xFFFFFFFFu), Color(0xFF000000u), 3,
+         Color(0xFFFFFFFFu)},
     };
     for (const Case &c : cases) {
         auto material = std::make_shared<Material>();
@@ -138,8 +139,8 @@ TEST_F(MaterialTest, ColourPerKindAndTheme)
         material->color = c.color;
         material->surfaceTintColor = c.tint;
         material->elevation = c.elevation;
-        const QImage image = paintFrame(
-            make<Theme>(c.theme, make<Center>(box(40, 40, material))), {100, 100});
+        const QImage image =
+            paintFrame(make<Theme>(c.theme, make<Center>(box(40, 40, material))), {100, 100});
         EXPECT_EQ(image.pixel(50, 50), c.expected.toARGB32()) << c.name;
     }
 }
@@ -152,7 +153,9 @@ TEST_F(MaterialTest, ShapeClipAndShadow)
         set(*material);
         return make<Center>(box(60, 60, material));
     };
-    auto onWhite = [](WidgetPtr child) { return colored(0xFFFFFFFFu, child); };
+    auto onWhite = [](WidgetPtr child) {
+        return colored(0xFFFFFFFFu, child);
+    };
 
     // A circle leaves the box's corners empty, as does a rounded radius; clipping cuts the
     // child to the shape, without a clip the child fills the box.
@@ -170,9 +173,8 @@ TEST_F(MaterialTest, ShapeClipAndShadow)
     EXPECT_EQ(clipped.pixel(21, 21), rgb(0xFFFFFFFFu));
     EXPECT_EQ(clipped.pixel(50, 50), rgb(0xFF0000FFu));
 
-    const QImage unclipped = paintFrame(onWhite(materialOf([](Material &m) {
-        m.borderRadius = toolkit::BorderRadius::circular(20);
-    })));
+    const QImage unclipped = paintFrame(onWhite(
+        materialOf([](Material &m) { m.borderRadius = toolkit::BorderRadius::circular(20); })));
     EXPECT_EQ(unclipped.pixel(21, 21), rgb(0xFF0000FFu));
 
     // The side is drawn over the child, inside the shape.
@@ -227,11 +229,11 @@ TEST_F(MaterialTest, EqualMaterialsCastEqualShadowsAtAnyScale)
     };
     for (double ratio : {1.0, 2.0}) {
         View view({200, 100}, ratio);
-        view.setRoot(colored(
-            0xFFFFFFFFu, make<Align>(Alignment::topLeft(),
-                                     make<Padding>(toolkit::EdgeInsets::all(20),
-                                                   make<Row>(std::vector<WidgetPtr>{
-                                                       piece(), box(50, 40), piece()})))));
+        view.setRoot(
+            colored(0xFFFFFFFFu, make<Align>(Alignment::topLeft(),
+                                             make<Padding>(toolkit::EdgeInsets::all(20),
+                                                           make<Row>(std::vector<WidgetPtr>{
+                                                               piece(), box(50, 40), piece()})))));
         view.drawFrame();
         const QImage &image = view.image();
         for (int dy : {0, 2, 5, 8}) {
@@ -262,11 +264,8 @@ TEST_F(MaterialTest, OpaqueMaterialOverItsShadowLeavesTheSamePixels)
         double ratio;
         double elevation;
     } cases[] = {
-        {{20, 20}, 12, 1, 1},
-        {{20.5, 19.25}, 12, 1, 6},
-        {{13.3, 21.7}, 4, 2, 2},
-        {{20, 20}, 0, 1.5, 8},
-        {{17.75, 22.5}, 30, 1, 3},
+        {{20, 20}, 12, 1, 1},  {{20.5, 19.25}, 12, 1, 6}, {{13.3, 21.7}, 4, 2, 2},
+        {{20, 20}, 0, 1.5, 8}, {{17.75, 22.5}, 30, 1, 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << "at " << c.at.dx << ", " << c.at.dy << " radius "
@@ -288,14 +287,15 @@ TEST_F(MaterialTest, OpaqueMaterialOverItsShadowLeavesTheSamePixels)
         const QImage opaque = frame(0xFF3366CCu);
         const QImage nearlyOpaque = frame(0xFE3366CCu);
         int largest = 0;
-        for (int y = 0; y < opaque.height(); ++y)
+        for (int y = 0; y < opaque.height(); ++y) {
             for (int x = 0; x < opaque.width(); ++x) {
                 const QRgb p = opaque.pixel(x, y);
                 const QRgb q = nearlyOpaque.pixel(x, y);
-                largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
-                                    std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q))});
+                largest =
+                    std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
             }
+        }
         EXPECT_LE(largest, 2);
         // The shadow shows below the piece.
         const int below = static_cast<int>((c.at.dy + 70.25 + 2) * c.ratio);

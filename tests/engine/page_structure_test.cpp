@@ -6,11 +6,11 @@
 
 #include "toolkit/engine/material/app_bar.h"
 #include "toolkit/engine/material/drawer.h"
-#include "toolkit/engine/material/navigation_bar.h"
-#include "toolkit/engine/material/page_view.h"
 #include "toolkit/engine/material/grid_view.h"
 #include "toolkit/engine/material/list_view.h"
 #include "toolkit/engine/material/material.h"
+#include "toolkit/engine/material/navigation_bar.h"
+#include "toolkit/engine/material/page_view.h"
 #include "toolkit/engine/material/scaffold.h"
 #include "toolkit/engine/material/scroll_view.h"
 #include "toolkit/engine/material/theme.h"
@@ -60,8 +60,9 @@ WidgetPtr filler(const QString &name)
     return probe(name, SizedBox::expand(make<ColoredBox>(Color(0xFF808080u))));
 }
 
-std::shared_ptr<AppBar> makeAppBar(WidgetPtr leading, WidgetPtr title, std::vector<WidgetPtr> actions,
-                               std::optional<bool> centerTitle = std::nullopt)
+std::shared_ptr<AppBar> makeAppBar(WidgetPtr leading, WidgetPtr title,
+                                   std::vector<WidgetPtr> actions,
+                                   std::optional<bool> centerTitle = std::nullopt)
 {
     auto bar = std::make_shared<AppBar>();
     bar->leading = std::move(leading);
@@ -75,9 +76,8 @@ std::shared_ptr<AppBar> makeAppBar(WidgetPtr leading, WidgetPtr title, std::vect
 WidgetPtr topBar(WidgetPtr leading, WidgetPtr title, std::vector<WidgetPtr> actions,
                  std::optional<bool> centerTitle = std::nullopt)
 {
-    return make<Align>(Alignment::topLeft(),
-                       makeAppBar(std::move(leading), std::move(title), std::move(actions),
-                                  centerTitle));
+    return make<Align>(Alignment::topLeft(), makeAppBar(std::move(leading), std::move(title),
+                                                        std::move(actions), centerTitle));
 }
 
 std::shared_ptr<Scaffold> scaffold(WidgetPtr body, WidgetPtr bar = {}, WidgetPtr fab = {},
@@ -94,34 +94,41 @@ std::shared_ptr<Scaffold> scaffold(WidgetPtr body, WidgetPtr bar = {}, WidgetPtr
 std::vector<WidgetPtr> rows(int count, double height)
 {
     std::vector<WidgetPtr> children;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         children.push_back(probe(QString::number(i), box(10, height)));
+    }
     return children;
 }
 
 std::vector<WidgetPtr> tiles(int count)
 {
     std::vector<WidgetPtr> children;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         children.push_back(filler(QString::number(i)));
+    }
     return children;
 }
 
 std::vector<NavigationDestination> destinations(int count)
 {
     std::vector<NavigationDestination> list;
-    for (int i = 0; i < count; ++i)
-        list.push_back({probe(u"icon"_s + QString::number(i), box(24, 24)), {},
+    for (int i = 0; i < count; ++i) {
+        list.push_back({probe(u"icon"_s + QString::number(i), box(24, 24)),
+                        {},
                         u"Item "_s + QString::number(i)});
+    }
     return list;
 }
 
 std::shared_ptr<BottomNavigationBar> bottomBar(int count)
 {
     std::vector<BottomNavigationBarItem> items;
-    for (int i = 0; i < count; ++i)
-        items.push_back({probe(u"icon"_s + QString::number(i), box(24, 24)), {},
-                         u"Item "_s + QString::number(i), {}});
+    for (int i = 0; i < count; ++i) {
+        items.push_back({probe(u"icon"_s + QString::number(i), box(24, 24)),
+                         {},
+                         u"Item "_s + QString::number(i),
+                         {}});
+    }
     return std::make_shared<BottomNavigationBar>(items);
 }
 
@@ -130,162 +137,201 @@ std::vector<PlacementCase> placementCases()
     const Size screen{800, 600};
     return {
         // Scaffold (Flutter's scaffold_test and floating_action_button_location_test).
-        {"scaffold: app bar on top, body below it, button at end float", screen,
+        {"scaffold: app bar on top, body below it, button at end float",
+         screen,
          [] {
              return scaffold(filler(u"body"_s), probe(u"bar"_s, makeAppBar({}, {}, {})),
                              named(u"fab"_s, 56, 56));
          },
-         {{u"bar"_s, {0, 0, 800, 56}}, {u"body"_s, {0, 56, 800, 544}},
+         {{u"bar"_s, {0, 0, 800, 56}},
+          {u"body"_s, {0, 56, 800, 544}},
           {u"fab"_s, {728, 528, 56, 56}}}},
-        {"scaffold: bottom bar at the bottom lifts the button and shortens the body", screen,
+        {"scaffold: bottom bar at the bottom lifts the button and shortens the body",
+         screen,
          [] {
              return scaffold(filler(u"body"_s), probe(u"bar"_s, makeAppBar({}, {}, {})),
                              named(u"fab"_s, 56, 56), named(u"nav"_s, 800, 80));
          },
-         {{u"nav"_s, {0, 520, 800, 80}}, {u"body"_s, {0, 56, 800, 464}},
+         {{u"nav"_s, {0, 520, 800, 80}},
+          {u"body"_s, {0, 56, 800, 464}},
           {u"fab"_s, {728, 448, 56, 56}}}},
-        {"scaffold: the button sits half over a bottom sheet", screen,
+        {"scaffold: the button sits half over a bottom sheet",
+         screen,
          [] {
              return scaffold(filler(u"body"_s), {}, named(u"fab"_s, 56, 56), {},
                              named(u"sheet"_s, 400, 100));
          },
-         {{u"sheet"_s, {200, 500, 400, 100}}, {u"fab"_s, {728, 472, 56, 56}},
+         {{u"sheet"_s, {200, 500, 400, 100}},
+          {u"fab"_s, {728, 472, 56, 56}},
           {u"body"_s, {0, 0, 800, 600}}}},
-        {"scaffold: a body that is smaller stays at the top left", screen,
+        {"scaffold: a body that is smaller stays at the top left",
+         screen,
          [] { return scaffold(named(u"body"_s, 100, 50)); },
          {{u"body"_s, {0, 0, 100, 50}}}},
 
         // A bottom under the toolbar adds its preferred height to the bar's; the body starts
         // below both.
-        {"scaffold: an app bar's bottom lies under the toolbar", screen,
+        {"scaffold: an app bar's bottom lies under the toolbar",
+         screen,
          [] {
              auto bar = makeAppBar({}, named(u"title"_s, 100, 20), {});
              bar->bottom = std::make_shared<PreferredSize>(48.0, filler(u"tabs"_s));
              return scaffold(filler(u"body"_s), probe(u"bar"_s, bar));
          },
-         {{u"bar"_s, {0, 0, 800, 104}}, {u"title"_s, {16, 18, 100, 20}},
-          {u"tabs"_s, {0, 56, 800, 48}}, {u"body"_s, {0, 104, 800, 496}}}},
-        {"scaffold: a bottom under a taller toolbar", screen,
+         {{u"bar"_s, {0, 0, 800, 104}},
+          {u"title"_s, {16, 18, 100, 20}},
+          {u"tabs"_s, {0, 56, 800, 48}},
+          {u"body"_s, {0, 104, 800, 496}}}},
+        {"scaffold: a bottom under a taller toolbar",
+         screen,
          [] {
              auto bar = makeAppBar({}, {}, {});
              bar->toolbarHeight = 70;
              bar->bottom = std::make_shared<PreferredSize>(30.0, filler(u"tabs"_s));
              return scaffold(filler(u"body"_s), probe(u"bar"_s, bar));
          },
-         {{u"bar"_s, {0, 0, 800, 100}}, {u"tabs"_s, {0, 70, 800, 30}},
+         {{u"bar"_s, {0, 0, 800, 100}},
+          {u"tabs"_s, {0, 70, 800, 30}},
           {u"body"_s, {0, 100, 800, 500}}}},
 
         // A bar made taller than its toolbar (an app bar in a PreferredSize of 100): the
         // toolbar keeps its height at the top of the bar, and a bottom lies at its foot.
-        {"scaffold: a taller bar keeps the toolbar at its top", screen,
+        {"scaffold: a taller bar keeps the toolbar at its top",
+         screen,
          [] {
              auto bar = makeAppBar(filler(u"leading"_s), named(u"title"_s, 100, 20),
                                    {probe(u"a"_s, box(48, 10))});
              return scaffold(filler(u"body"_s),
                              probe(u"bar"_s, make<SizedBox>(std::nullopt, 100.0, bar)));
          },
-         {{u"bar"_s, {0, 0, 800, 100}}, {u"leading"_s, {0, 0, 56, 56}},
-          {u"title"_s, {72, 18, 100, 20}}, {u"a"_s, {752, 23, 48, 10}},
+         {{u"bar"_s, {0, 0, 800, 100}},
+          {u"leading"_s, {0, 0, 56, 56}},
+          {u"title"_s, {72, 18, 100, 20}},
+          {u"a"_s, {752, 23, 48, 10}},
           {u"body"_s, {0, 100, 800, 500}}}},
-        {"scaffold: a taller bar with a bottom", screen,
+        {"scaffold: a taller bar with a bottom",
+         screen,
          [] {
              auto bar = makeAppBar({}, named(u"title"_s, 100, 20), {});
              bar->bottom = std::make_shared<PreferredSize>(48.0, filler(u"tabs"_s));
              return scaffold(filler(u"body"_s),
                              probe(u"bar"_s, make<SizedBox>(std::nullopt, 150.0, bar)));
          },
-         {{u"bar"_s, {0, 0, 800, 150}}, {u"title"_s, {16, 18, 100, 20}},
-          {u"tabs"_s, {0, 102, 800, 48}}, {u"body"_s, {0, 150, 800, 450}}}},
-        {"scaffold: a shorter bar squeezes the toolbar", screen,
+         {{u"bar"_s, {0, 0, 800, 150}},
+          {u"title"_s, {16, 18, 100, 20}},
+          {u"tabs"_s, {0, 102, 800, 48}},
+          {u"body"_s, {0, 150, 800, 450}}}},
+        {"scaffold: a shorter bar squeezes the toolbar",
+         screen,
          [] {
              auto bar = makeAppBar({}, named(u"title"_s, 100, 20), {});
              return scaffold(filler(u"body"_s),
                              probe(u"bar"_s, make<SizedBox>(std::nullopt, 40.0, bar)));
          },
-         {{u"bar"_s, {0, 0, 800, 40}}, {u"title"_s, {16, 10, 100, 20}},
+         {{u"bar"_s, {0, 0, 800, 40}},
+          {u"title"_s, {16, 10, 100, 20}},
           {u"body"_s, {0, 40, 800, 560}}}},
 
         // AppBar (Flutter's app_bar_test: leading 56 wide, title after 16 more, actions at
         // the end as tall as the bar, centred title pushed clear of the actions).
-        {"app bar: title starts after the spacing without leading", screen,
+        {"app bar: title starts after the spacing without leading",
+         screen,
          [] { return topBar({}, named(u"title"_s, 100, 20), {}); },
          {{u"title"_s, {16, 18, 100, 20}}}},
-        {"app bar: leading 56 wide and full height, title at 72", screen,
+        {"app bar: leading 56 wide and full height, title at 72",
+         screen,
          [] { return topBar(filler(u"leading"_s), named(u"title"_s, 100, 20), {}); },
          {{u"leading"_s, {0, 0, 56, 56}}, {u"title"_s, {72, 18, 100, 20}}}},
-        {"app bar: actions at the end, centred on the bar", screen,
+        {"app bar: actions at the end, centred on the bar",
+         screen,
          [] {
              return topBar({}, named(u"title"_s, 100, 20),
                            {probe(u"a"_s, box(48, 10)), probe(u"b"_s, box(48, 10))});
          },
          {{u"a"_s, {704, 23, 48, 10}}, {u"b"_s, {752, 23, 48, 10}}}},
-        {"app bar: centred title", screen,
+        {"app bar: centred title",
+         screen,
          [] { return topBar(filler(u"leading"_s), named(u"title"_s, 100, 20), {}, true); },
          {{u"title"_s, {350, 18, 100, 20}}}},
-        {"app bar: centred title pushed clear of the actions", screen,
-         [] {
-             return topBar({}, named(u"title"_s, 600, 20), {probe(u"a"_s, box(150, 10))}, true);
-         },
+        {"app bar: centred title pushed clear of the actions",
+         screen,
+         [] { return topBar({}, named(u"title"_s, 600, 20), {probe(u"a"_s, box(150, 10))}, true); },
          // 800 - 150 - 2 * 16 = 618 available; centred at 100 would overlap the actions
          // (700 > 650), so it ends 16 before them.
          {{u"title"_s, {34, 18, 600, 20}}}},
-        {"app bar: a title wider than the room is squeezed", screen,
+        {"app bar: a title wider than the room is squeezed",
+         screen,
          [] { return topBar(filler(u"leading"_s), named(u"title"_s, 1000, 20), {}); },
          {{u"title"_s, {72, 18, 712, 20}}}},
 
         // ListView (Flutter's list_view_test: children tight to the cross axis).
-        {"list: children stacked at their heights, tight to the width", screen,
+        {"list: children stacked at their heights, tight to the width",
+         screen,
          [] { return make<ListView>(rows(3, 100)); },
-         {{u"0"_s, {0, 0, 800, 100}}, {u"1"_s, {0, 100, 800, 100}},
-          {u"2"_s, {0, 200, 800, 100}}}},
-        {"list: padding insets the content", screen,
+         {{u"0"_s, {0, 0, 800, 100}}, {u"1"_s, {0, 100, 800, 100}}, {u"2"_s, {0, 200, 800, 100}}}},
+        {"list: padding insets the content",
+         screen,
          [] {
              auto list = std::make_shared<ListView>(rows(2, 100));
              list->padding = EdgeInsets::fromLTRB(8, 16, 24, 0);
              return list;
          },
          {{u"0"_s, {8, 16, 768, 100}}, {u"1"_s, {8, 116, 768, 100}}}},
-        {"list: item extent forces each height", screen,
+        {"list: item extent forces each height",
+         screen,
          [] {
              auto list = std::make_shared<ListView>(rows(2, 30));
              list->itemExtent = 50;
              return list;
          },
          {{u"0"_s, {0, 0, 800, 50}}, {u"1"_s, {0, 50, 800, 50}}}},
-        {"list: separated puts a separator between items only", screen,
+        {"list: separated puts a separator between items only",
+         screen,
          [] {
              return ListView::separated(
-                 [](BuildContext &, int i) { return probe(u"item"_s + QString::number(i),
-                                                          box(10, 40)); },
-                 [](BuildContext &, int i) { return probe(u"sep"_s + QString::number(i),
-                                                          box(10, 1)); },
+                 [](BuildContext &, int i) {
+                     return probe(u"item"_s + QString::number(i), box(10, 40));
+                 },
+                 [](BuildContext &, int i) {
+                     return probe(u"sep"_s + QString::number(i), box(10, 1));
+                 },
                  3);
          },
-         {{u"item0"_s, {0, 0, 800, 40}}, {u"sep0"_s, {0, 40, 800, 1}},
-          {u"item1"_s, {0, 41, 800, 40}}, {u"sep1"_s, {0, 81, 800, 1}},
-          {u"item2"_s, {0, 82, 800, 40}}, {u"sep2"_s, {-1, -1, -1, -1}}}},
-        {"list: horizontal, tight to the height", screen,
+         {{u"item0"_s, {0, 0, 800, 40}},
+          {u"sep0"_s, {0, 40, 800, 1}},
+          {u"item1"_s, {0, 41, 800, 40}},
+          {u"sep1"_s, {0, 81, 800, 1}},
+          {u"item2"_s, {0, 82, 800, 40}},
+          {u"sep2"_s, {-1, -1, -1, -1}}}},
+        {"list: horizontal, tight to the height",
+         screen,
          [] {
-             auto list = std::make_shared<ListView>(std::vector<WidgetPtr>{
-                 named(u"0"_s, 120, 10), named(u"1"_s, 80, 10)});
+             auto list = std::make_shared<ListView>(
+                 std::vector<WidgetPtr>{named(u"0"_s, 120, 10), named(u"1"_s, 80, 10)});
              list->scrollDirection = Axis::horizontal;
              return list;
          },
          {{u"0"_s, {0, 0, 120, 600}}, {u"1"_s, {120, 0, 80, 600}}}},
-        {"list: shrink-wrapped in a column takes its content's height", screen,
+        {"list: shrink-wrapped in a column takes its content's height",
+         screen,
          [] {
              auto list = std::make_shared<ListView>(rows(2, 30));
              list->shrinkWrap = true;
-             return make<Column>(std::vector<WidgetPtr>{probe(u"list"_s, list),
-                                                        named(u"after"_s, 10, 10)});
+             return make<Column>(
+                 std::vector<WidgetPtr>{probe(u"list"_s, list), named(u"after"_s, 10, 10)});
          },
          {{u"list"_s, {0, 0, 800, 60}}, {u"after"_s, {395, 60, 10, 10}}}},
 
         // GridView.count (Flutter's grid_view_test: four columns of 200 on 800).
-        {"grid: four square columns", screen, [] { return GridView::count(4, tiles(6)); },
-         {{u"0"_s, {0, 0, 200, 200}}, {u"3"_s, {600, 0, 200, 200}},
-          {u"4"_s, {0, 200, 200, 200}}, {u"5"_s, {200, 200, 200, 200}}}},
-        {"grid: spacing and aspect ratio", screen,
+        {"grid: four square columns",
+         screen,
+         [] { return GridView::count(4, tiles(6)); },
+         {{u"0"_s, {0, 0, 200, 200}},
+          {u"3"_s, {600, 0, 200, 200}},
+          {u"4"_s, {0, 200, 200, 200}},
+          {u"5"_s, {200, 200, 200, 200}}}},
+        {"grid: spacing and aspect ratio",
+         screen,
          [] {
              auto grid = GridView::count(3, tiles(4));
              grid->crossAxisSpacing = 10;
@@ -300,55 +346,64 @@ std::vector<PlacementCase> placementCases()
           {u"3"_s, {5, 5 + 385.0 / 3 + 20, 770.0 / 3, 385.0 / 3}}}},
 
         // PageView shows its first page, tight to the viewport.
-        {"page view: first page fills the view", screen,
+        {"page view: first page fills the view",
+         screen,
          [] {
-             return make<PageView>(std::vector<WidgetPtr>{named(u"first"_s, 10, 10),
-                                                          named(u"second"_s, 10, 10)});
+             return make<PageView>(
+                 std::vector<WidgetPtr>{named(u"first"_s, 10, 10), named(u"second"_s, 10, 10)});
          },
          {{u"first"_s, {0, 0, 800, 600}}, {u"second"_s, {-1, -1, -1, -1}}}},
 
         // Drawer: 304 wide, full height.
-        {"drawer: 304 wide and as tall as allowed", screen,
+        {"drawer: 304 wide and as tall as allowed",
+         screen,
          [] { return make<Align>(Alignment::topLeft(), probe(u"drawer"_s, make<Drawer>())); },
          {{u"drawer"_s, {0, 0, 304, 600}}}},
 
         // NavigationBar: 80 high at the bottom of a scaffold, equal shares, icons centred in
         // them above their labels (a 32 indicator, a gap of 4, labelMedium's 12 × 1.33 line).
-        {"navigation bar: 80 high, equal shares", screen,
+        {"navigation bar: 80 high, equal shares",
+         screen,
          [] {
              return scaffold(filler(u"body"_s), {}, {},
                              probe(u"nav"_s, make<NavigationBar>(destinations(4))));
          },
-         {{u"nav"_s, {0, 520, 800, 80}}, {u"body"_s, {0, 0, 800, 520}},
+         {{u"nav"_s, {0, 520, 800, 80}},
+          {u"body"_s, {0, 0, 800, 520}},
           {u"icon0"_s, {88, 520 + 40 - (32 + 4 + 15.96) / 2.0 + 4, 24, 24}},
           {u"icon3"_s, {688, 520 + 40 - (32 + 4 + 15.96) / 2.0 + 4, 24, 24}}}},
 
         // BottomNavigationBar: fixed shares for three items, the selected one 1.5 times as
         // wide when shifting (four items).
-        {"bottom navigation bar: fixed, three equal items", screen,
+        {"bottom navigation bar: fixed, three equal items",
+         screen,
          [] { return make<Align>(Alignment::bottomLeft(), probe(u"bar"_s, bottomBar(3))); },
-         {{u"icon0"_s, {800 / 6.0 - 12, -1, 24, 24}}, {u"icon2"_s, {800 * 5 / 6.0 - 12, -1, 24, 24}}}},
-        {"bottom navigation bar: shifting from four items", screen,
+         {{u"icon0"_s, {800 / 6.0 - 12, -1, 24, 24}},
+          {u"icon2"_s, {800 * 5 / 6.0 - 12, -1, 24, 24}}}},
+        {"bottom navigation bar: shifting from four items",
+         screen,
          [] { return make<Align>(Alignment::bottomLeft(), probe(u"bar"_s, bottomBar(4))); },
          // Shares 1.5 : 1 : 1 : 1 of 800.
          {{u"icon0"_s, {800 * 0.75 / 4.5 - 12, -1, 24, 24}},
           {u"icon1"_s, {800 * 2.0 / 4.5 - 12, -1, 24, 24}}}},
 
         // SingleChildScrollView (Flutter's single_child_scroll_view_test).
-        {"scroll view: a tall child keeps its height, the viewport fills", screen,
+        {"scroll view: a tall child keeps its height, the viewport fills",
+         screen,
          [] {
-             return probe(u"viewport"_s,
-                          make<SingleChildScrollView>(named(u"child"_s, 100, 1000)));
+             return probe(u"viewport"_s, make<SingleChildScrollView>(named(u"child"_s, 100, 1000)));
          },
          {{u"viewport"_s, {0, 0, 800, 600}}, {u"child"_s, {0, 0, 800, 1000}}}},
-        {"scroll view: padding inside the content", screen,
+        {"scroll view: padding inside the content",
+         screen,
          [] {
              auto view = std::make_shared<SingleChildScrollView>(named(u"child"_s, 100, 100));
              view->padding = EdgeInsets::all(10);
              return make<Center>(probe(u"viewport"_s, view));
          },
          {{u"viewport"_s, {340, 240, 120, 120}}, {u"child"_s, {350, 250, 100, 100}}}},
-        {"scroll view: horizontal child keeps its width", screen,
+        {"scroll view: horizontal child keeps its width",
+         screen,
          [] {
              return probe(u"viewport"_s, make<SingleChildScrollView>(named(u"child"_s, 2000, 50),
                                                                      Axis::horizontal));
@@ -358,7 +413,8 @@ std::vector<PlacementCase> placementCases()
 }
 
 class PagePlacement : public pavlune::testing::GuiApplicationParamTest<PlacementCase>
-{};
+{
+};
 
 TEST_P(PagePlacement, PlacesBoxesAsFlutterDoes)
 {
@@ -429,13 +485,13 @@ TEST_F(PageStructureTest, ListLaysOutAndBuildsOnlyWhatItShows)
 TEST_F(PageStructureTest, ListAndScrollViewClipWhatRunsPastThem)
 {
     // A red list of 200-high rows in a 100-high box above green: the green stays visible.
-    auto list = std::make_shared<ListView>(std::vector<WidgetPtr>{
-        colored(0xFFFF0000u, box(10, 200))});
+    auto list =
+        std::make_shared<ListView>(std::vector<WidgetPtr>{colored(0xFFFF0000u, box(10, 200))});
     View view({50, 200});
     view.setRoot(make<Column>(std::vector<WidgetPtr>{
         make<SizedBox>(50.0, 100.0, list),
-        make<SizedBox>(50.0, 100.0, make<SingleChildScrollView>(
-                                        colored(0xFF0000FFu, box(10, 300)))),
+        make<SizedBox>(50.0, 100.0,
+                       make<SingleChildScrollView>(colored(0xFF0000FFu, box(10, 300)))),
     }));
     view.drawFrame();
     const QImage image = view.image();
@@ -455,15 +511,26 @@ TEST_F(PageStructureTest, AppBarAndScaffoldTakeTheThemeColours)
         std::function<Color(const ThemeData &)> title;
     };
     const std::vector<ColourCase> cases{
-        {"m3 light", ThemeData::light(true), [](const ThemeData &t) { return t.colorScheme.surface(); },
-         [](const ThemeData &t) { return t.colorScheme.onSurface(); }},
-        {"m3 dark", ThemeData::dark(true), [](const ThemeData &t) { return t.colorScheme.surface(); },
-         [](const ThemeData &t) { return t.colorScheme.onSurface(); }},
+        {"m3 light", ThemeData::light(true),
+         [](const ThemeData &t) { return t.colorScheme.surface(); },
+         [](const ThemeData &t) {
+             return t.colorScheme.onSurface();
+         }},
+        {"m3 dark", ThemeData::dark(true),
+         [](const ThemeData &t) { return t.colorScheme.surface(); },
+         [](const ThemeData &t) {
+             return t.colorScheme.onSurface();
+         }},
         {"m2 light", ThemeData::light(false),
          [](const ThemeData &t) { return t.colorScheme.primary(); },
-         [](const ThemeData &t) { return t.colorScheme.onPrimary(); }},
-        {"m2 dark", ThemeData::dark(false), [](const ThemeData &t) { return t.colorScheme.surface(); },
-         [](const ThemeData &t) { return t.colorScheme.onSurface(); }},
+         [](const ThemeData &t) {
+             return t.colorScheme.onPrimary();
+         }},
+        {"m2 dark", ThemeData::dark(false),
+         [](const ThemeData &t) { return t.colorScheme.surface(); },
+         [](const ThemeData &t) {
+             return t.colorScheme.onSurface();
+         }},
     };
     for (const ColourCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -548,21 +615,50 @@ TEST_F(PageStructureTest, NavigationAndDrawerTakeTheThemeColours)
     const ThemeData m3dark = ThemeData::dark(true);
     const ThemeData m2 = ThemeData::light(false);
     const auto navigation = [] {
-        return make<Align>(Alignment::topLeft(),
-                           make<SizedBox>(400.0, std::nullopt, make<NavigationBar>(destinations(2))));
+        return make<Align>(
+            Alignment::topLeft(),
+            make<SizedBox>(400.0, std::nullopt, make<NavigationBar>(destinations(2))));
     };
-    const auto drawer = [] { return make<Align>(Alignment::topLeft(), make<Drawer>()); };
+    const auto drawer = [] {
+        return make<Align>(Alignment::topLeft(), make<Drawer>());
+    };
     const std::vector<ColourCase> cases{
-        {"m3 navigation bar", m3, navigation, {2, 2},
-         [](const ThemeData &t) { return t.colorScheme.surfaceContainer(); }},
-        {"m3 dark navigation bar", m3dark, navigation, {2, 2},
-         [](const ThemeData &t) { return t.colorScheme.surfaceContainer(); }},
+        {"m3 navigation bar",
+         m3,
+         navigation,
+         {2, 2},
+         [](const ThemeData &t) {
+             return t.colorScheme.surfaceContainer();
+         }},
+        {"m3 dark navigation bar",
+         m3dark,
+         navigation,
+         {2, 2},
+         [](const ThemeData &t) {
+             return t.colorScheme.surfaceContainer();
+         }},
         // The selected destination's indicator, beside its icon (centre 100, 64 wide).
-        {"m3 navigation indicator", m3, navigation, {100 - 28, 24},
-         [](const ThemeData &t) { return t.colorScheme.secondaryContainer(); }},
-        {"m3 drawer", m3, drawer, {100, 300},
-         [](const ThemeData &t) { return t.colorScheme.surfaceContainerLow(); }},
-        {"m2 drawer", m2, drawer, {100, 300}, [](const ThemeData &t) { return t.canvasColor; }},
+        {"m3 navigation indicator",
+         m3,
+         navigation,
+         {100 - 28, 24},
+         [](const ThemeData &t) {
+             return t.colorScheme.secondaryContainer();
+         }},
+        {"m3 drawer",
+         m3,
+         drawer,
+         {100, 300},
+         [](const ThemeData &t) {
+             return t.colorScheme.surfaceContainerLow();
+         }},
+        {"m2 drawer",
+         m2,
+         drawer,
+         {100, 300},
+         [](const ThemeData &t) {
+             return t.canvasColor;
+         }},
     };
     for (const ColourCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stdexcept>
 #include <numbers>
+#include <stdexcept>
 
 using namespace pavlune::testing;
 using namespace Qt::StringLiterals;
@@ -36,8 +36,8 @@ toolkit::Color argb(std::uint32_t value)
 
 TEST(Painting, ColoursFillTheirBoxesOnly)
 {
-    const QImage image = paintFrame(
-        make<Padding>(EdgeInsets::fromLTRB(10, 20, 30, 40), colored(0xFFFF0000u)));
+    const QImage image =
+        paintFrame(make<Padding>(EdgeInsets::fromLTRB(10, 20, 30, 40), colored(0xFFFF0000u)));
     EXPECT_EQ(pixel(image, 10, 20), QColor(255, 0, 0));
     EXPECT_EQ(pixel(image, 69, 59), QColor(255, 0, 0));
     EXPECT_EQ(pixel(image, 9, 20).alpha(), 0);
@@ -45,8 +45,8 @@ TEST(Painting, ColoursFillTheirBoxesOnly)
     EXPECT_EQ(pixel(image, 69, 60).alpha(), 0);
 
     // Two physical pixels per logical one.
-    const QImage doubled = paintFrame(make<Padding>(EdgeInsets::fromLTRB(50, 50, 0, 0), colored(0xFF0000FFu)),
-                                      {100, 100}, 2.0);
+    const QImage doubled = paintFrame(
+        make<Padding>(EdgeInsets::fromLTRB(50, 50, 0, 0), colored(0xFF0000FFu)), {100, 100}, 2.0);
     EXPECT_EQ(doubled.size(), QSize(200, 200));
     EXPECT_EQ(pixel(doubled, 100, 100), QColor(0, 0, 255));
     EXPECT_EQ(pixel(doubled, 99, 100).alpha(), 0);
@@ -59,15 +59,16 @@ TEST(Painting, DecorationsDrawRadiiBordersAndCircles)
     rounded.borderRadius = toolkit::BorderRadius::circular(20);
     rounded.border = toolkit::Border::all(argb(0xFF0000FFu), 4);
     const QImage image = paintFrame(make<DecoratedBox>(rounded));
-    EXPECT_EQ(pixel(image, 1, 1).alpha(), 0);            // outside the rounded corner
-    EXPECT_EQ(pixel(image, 50, 1), QColor(0, 0, 255));   // border, inside the box
-    EXPECT_EQ(pixel(image, 50, 6), QColor(0, 255, 0));   // fill, past the 4 wide border
+    EXPECT_EQ(pixel(image, 1, 1).alpha(), 0);          // outside the rounded corner
+    EXPECT_EQ(pixel(image, 50, 1), QColor(0, 0, 255)); // border, inside the box
+    EXPECT_EQ(pixel(image, 50, 6), QColor(0, 255, 0)); // fill, past the 4 wide border
     EXPECT_EQ(pixel(image, 98, 50), QColor(0, 0, 255));
 
     toolkit::BoxDecoration sides;
     sides.color = argb(0xFFFFFFFFu);
-    sides.border = toolkit::Border{toolkit::BorderSide{argb(0xFFFF0000u), 10}, toolkit::BorderSide::none(),
-                                   toolkit::BorderSide::none(), toolkit::BorderSide{argb(0xFF0000FFu), 5}};
+    sides.border =
+        toolkit::Border{toolkit::BorderSide{argb(0xFFFF0000u), 10}, toolkit::BorderSide::none(),
+                        toolkit::BorderSide::none(), toolkit::BorderSide{argb(0xFF0000FFu), 5}};
     const QImage sided = paintFrame(make<DecoratedBox>(sides));
     EXPECT_EQ(pixel(sided, 50, 5), QColor(255, 0, 0));
     EXPECT_EQ(pixel(sided, 2, 50), QColor(0, 0, 255));
@@ -95,7 +96,7 @@ TEST(Painting, ContainerPaintsColourChildAndForegroundInOrder)
     const QColor child = pixel(image, 30, 50);
     EXPECT_NEAR(child.red(), 128, 2);
     EXPECT_NEAR(child.green(), 128, 2);
-    EXPECT_EQ(pixel(image, 4, 4).alpha(), 0);   // the margin
+    EXPECT_EQ(pixel(image, 4, 4).alpha(), 0); // the margin
     EXPECT_EQ(pixel(image, 57, 82).alpha(), 255);
     EXPECT_EQ(pixel(image, 58, 83).alpha(), 0);
 }
@@ -135,9 +136,9 @@ TEST(Painting, ShadowsBlurWithFlutterSigmaAndGrowBySpread)
     spread.color = argb(0xFFFFFFFFu);
     spread.boxShadow = std::vector<toolkit::BoxShadow>{{argb(0xFF000000u), {4, 0}, 0, 5}};
     const QImage sharp = paintFrame(make<Center>(box(50, 50, make<DecoratedBox>(spread))));
-    EXPECT_EQ(pixel(sharp, 82, 50), QColor(0, 0, 0));   // 75 + 4 + 5 = 84
+    EXPECT_EQ(pixel(sharp, 82, 50), QColor(0, 0, 0)); // 75 + 4 + 5 = 84
     EXPECT_EQ(pixel(sharp, 85, 50).alpha(), 0);
-    EXPECT_EQ(pixel(sharp, 23, 50).alpha(), 0);         // 25 + 4 - 5 = 24
+    EXPECT_EQ(pixel(sharp, 23, 50).alpha(), 0); // 25 + 4 - 5 = 24
     EXPECT_EQ(pixel(sharp, 50, 50), QColor(255, 255, 255));
 }
 
@@ -152,8 +153,8 @@ TEST(Painting, OpacityBlendsItsChildrenAsOneGroup)
         return positioned;
     };
     const QImage image = paintFrame(
-        colored(0xFFFFFFFFu, make<Opacity>(0.5, make<Stack>(std::vector<WidgetPtr>{
-                                                     square(0), square(40)}))));
+        colored(0xFFFFFFFFu,
+                make<Opacity>(0.5, make<Stack>(std::vector<WidgetPtr>{square(0), square(40)}))));
     const QColor single = pixel(image, 20, 50);
     const QColor overlap = pixel(image, 50, 50);
     EXPECT_NEAR(single.green(), 128, 2);
@@ -164,9 +165,11 @@ TEST(Painting, OpacityBlendsItsChildrenAsOneGroup)
     shadowed.color = argb(0xFFFFFFFFu);
     shadowed.boxShadow = std::vector<toolkit::BoxShadow>{{argb(0xFF000000u), {}, 10, 0}};
     const QImage faded = paintFrame(make<Opacity>(
-        0.5, make<Center>(box(50, 50, make<Stack>(std::vector<WidgetPtr>{
-                                          make<DecoratedBox>(shadowed, SizedBox::expand()),
-                                          Transform::translate({40, 0}, box(10, 10, colored(0xFFFF0000u)))})))));
+        0.5,
+        make<Center>(box(50, 50,
+                         make<Stack>(std::vector<WidgetPtr>{
+                             make<DecoratedBox>(shadowed, SizedBox::expand()),
+                             Transform::translate({40, 0}, box(10, 10, colored(0xFFFF0000u)))})))));
     EXPECT_NEAR(pixel(faded, 18, 50).alpha(), 19, 6);
     EXPECT_NEAR(pixel(faded, 66, 26).alpha(), 128, 2);
     EXPECT_NEAR(pixel(faded, 80, 50).alpha(), 27, 8);
@@ -179,8 +182,8 @@ TEST(Painting, OpacityBlendsItsChildrenAsOneGroup)
 
 TEST(Painting, ClipsAreSmoothAndShapedByTheirKind)
 {
-    const QImage image = paintFrame(
-        make<ClipRRect>(toolkit::BorderRadius::circular(50), colored(0xFF000000u)));
+    const QImage image =
+        paintFrame(make<ClipRRect>(toolkit::BorderRadius::circular(50), colored(0xFF000000u)));
     EXPECT_EQ(pixel(image, 2, 2).alpha(), 0);
     EXPECT_EQ(pixel(image, 50, 50).alpha(), 255);
     int partial = 0;
@@ -214,8 +217,8 @@ TEST(Painting, TransformsMoveAndTurnTheirChildren)
     EXPECT_EQ(pixel(moved, 15, 25), QColor(255, 0, 0));
     EXPECT_EQ(pixel(moved, 5, 5).alpha(), 0);
 
-    const QImage turned = paintFrame(make<Center>(
-        Transform::rotate(std::numbers::pi / 2, box(100, 20, colored(0xFFFF0000u)))));
+    const QImage turned = paintFrame(
+        make<Center>(Transform::rotate(std::numbers::pi / 2, box(100, 20, colored(0xFFFF0000u)))));
     EXPECT_EQ(pixel(turned, 50, 10), QColor(255, 0, 0));
     EXPECT_EQ(pixel(turned, 10, 50).alpha(), 0);
 }

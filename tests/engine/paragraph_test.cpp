@@ -76,7 +76,8 @@ TEST_F(ParagraphTest, LineHeightFollowsTheFontOrTheHeightMultiplier)
         style.leadingDistribution = c.distribution;
         Paragraph paragraph(span(QStringLiteral("Hello")), style);
         paragraph.layout(0, inf);
-        SCOPED_TRACE(::testing::Message() << "size " << c.size << " height " << c.height.value_or(0));
+        SCOPED_TRACE(::testing::Message()
+                     << "size " << c.size << " height " << c.height.value_or(0));
         EXPECT_NEAR(paragraph.height(), c.lineHeight, 1e-6);
         EXPECT_NEAR(paragraph.alphabeticBaseline(), c.baseline, 1e-6);
         // The ideographic baseline is the bottom of the first line.
@@ -88,8 +89,9 @@ TEST_F(ParagraphTest, ALineIsAsTallAsItsTallestRunAndChildrenInheritTheStyle)
 {
     TextStyle big;
     big.fontSize = 28;
-    Paragraph paragraph(span(QStringLiteral("Small "), roboto(14), {span(QStringLiteral("Big"), big)}),
-                        TextStyle());
+    Paragraph paragraph(
+        span(QStringLiteral("Small "), roboto(14), {span(QStringLiteral("Big"), big)}),
+        TextStyle());
     paragraph.layout(0, inf);
     ASSERT_EQ(paragraph.lines().size(), 1u);
     EXPECT_NEAR(paragraph.height(), 28 * (ascentEm + descentEm), 1e-6);
@@ -132,9 +134,9 @@ TEST_F(ParagraphTest, MaxLinesAndEllipsisLimitTheLines)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << "maxLines " << c.maxLines.value_or(0) << " overflow "
-                                        << int(c.overflow) << " width " << c.maxWidth);
-        Paragraph paragraph(span(text), roboto(10), {TextAlign::start, TextDirection::ltr,
-                                                     c.maxLines, c.overflow});
+                                          << int(c.overflow) << " width " << c.maxWidth);
+        Paragraph paragraph(span(text), roboto(10),
+                            {TextAlign::start, TextDirection::ltr, c.maxLines, c.overflow});
         paragraph.layout(0, c.maxWidth);
         if (c.lines > 0) {
             EXPECT_EQ(static_cast<int>(paragraph.lines().size()), c.lines);
@@ -143,8 +145,9 @@ TEST_F(ParagraphTest, MaxLinesAndEllipsisLimitTheLines)
             EXPECT_GT(paragraph.lines().size(), 3u);
         }
         EXPECT_EQ(paragraph.didExceedMaxLines(), c.exceeded);
-        for (const auto &l : paragraph.lines())
+        for (const auto &l : paragraph.lines()) {
             EXPECT_LE(l.width, paragraph.width() + 1e-6);
+        }
     }
 }
 
@@ -177,10 +180,13 @@ TEST_F(ParagraphTest, TheEllipsisEndsTheLastLineWithinTheWidth)
         paragraph.paint(painter, {0, 0});
     }
     int inkRight = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
                 inkRight = std::max(inkRight, x);
+            }
+        }
+    }
     EXPECT_GT(inkRight, 80);
     EXPECT_LE(inkRight, 100);
 }
@@ -202,8 +208,9 @@ TEST_F(ParagraphTest, IntrinsicWidthsAreTheWidestWordAndTheUnbrokenLine)
     paragraph.layout(0, paragraph.minIntrinsicWidth());
     ASSERT_EQ(paragraph.lines().size(), 3u);
     EXPECT_NEAR(paragraph.height(), 3 * 16 * (ascentEm + descentEm), 1e-6);
-    EXPECT_EQ(paragraph.text().mid(paragraph.lines()[1].start, paragraph.lines()[1].length).trimmed(),
-              QStringLiteral("wonderful"));
+    EXPECT_EQ(
+        paragraph.text().mid(paragraph.lines()[1].start, paragraph.lines()[1].length).trimmed(),
+        QStringLiteral("wonderful"));
 }
 
 TEST_F(ParagraphTest, WidthIsTheLongestLineClampedToTheConstraints)
@@ -239,14 +246,15 @@ TEST_F(ParagraphTest, TheSixAlignmentsPlaceLinesInTheWidth)
         double factor; // of the free space left of the line
     };
     const Case cases[] = {
-        {TextAlign::left, TextDirection::ltr, 0},    {TextAlign::right, TextDirection::ltr, 1},
+        {TextAlign::left, TextDirection::ltr, 0},     {TextAlign::right, TextDirection::ltr, 1},
         {TextAlign::center, TextDirection::ltr, 0.5}, {TextAlign::justify, TextDirection::ltr, 0},
-        {TextAlign::start, TextDirection::ltr, 0},   {TextAlign::end, TextDirection::ltr, 1},
-        {TextAlign::start, TextDirection::rtl, 1},   {TextAlign::end, TextDirection::rtl, 0},
-        {TextAlign::left, TextDirection::rtl, 0},    {TextAlign::justify, TextDirection::rtl, 1},
+        {TextAlign::start, TextDirection::ltr, 0},    {TextAlign::end, TextDirection::ltr, 1},
+        {TextAlign::start, TextDirection::rtl, 1},    {TextAlign::end, TextDirection::rtl, 0},
+        {TextAlign::left, TextDirection::rtl, 0},     {TextAlign::justify, TextDirection::rtl, 1},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(::testing::Message() << "align " << int(c.align) << " dir " << int(c.direction));
+        SCOPED_TRACE(::testing::Message()
+                     << "align " << int(c.align) << " dir " << int(c.direction));
         Paragraph paragraph(span(QStringLiteral("Hi")), roboto(14),
                             {c.align, c.direction, std::nullopt, TextOverflow::clip});
         paragraph.layout(200, 200);
@@ -323,12 +331,15 @@ TEST_F(ParagraphTest, SpansPaintInTheirOwnColours)
             const QColor c = image.pixelColor(x, y);
             const bool isBlack = c.red() < 60 && c.green() < 60 && c.blue() < 60;
             const bool isRed = c.red() > 200 && c.green() < 60 && c.blue() < 60;
-            if (y >= 5 + paragraph.height() && (isBlack || isRed))
+            if (y >= 5 + paragraph.height() && (isBlack || isRed)) {
                 ++below;
-            if (isBlack && x < middle)
+            }
+            if (isBlack && x < middle) {
                 ++black;
-            if (isRed)
+            }
+            if (isRed) {
                 (x < middle ? redLeft : redRight) += 1;
+            }
         }
     }
     EXPECT_GT(black, 50);
@@ -357,7 +368,8 @@ TEST_F(ParagraphTest, DecorationsAndBackgroundsFollowTheirSpanAcrossLines)
                         TextStyle());
     paragraph.layout(0, 120);
     ASSERT_GE(paragraph.lines().size(), 3u);
-    QImage image(140, static_cast<int>(paragraph.height()) + 10, QImage::Format_ARGB32_Premultiplied);
+    QImage image(140, static_cast<int>(paragraph.height()) + 10,
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
@@ -379,10 +391,13 @@ TEST_F(ParagraphTest, DecorationsAndBackgroundsFollowTheirSpanAcrossLines)
     // The highlight is on the last line only.
     int green = 0, greenAbove = 0;
     const ParagraphLine &last = paragraph.lines().back();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y) == QColor(0, 255, 0))
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == QColor(0, 255, 0)) {
                 (y + 1 > last.top ? green : greenAbove) += 1;
+            }
+        }
+    }
     EXPECT_GT(green, 200);
     EXPECT_EQ(greenAbove, 0);
 }

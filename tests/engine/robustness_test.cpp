@@ -69,7 +69,8 @@ TEST(DryLayout, PredictsTheSizeLayoutGives)
     row->configuration.spacing = 3;
     auto column = std::make_shared<Column>(std::vector<WidgetPtr>{box(30, 10), box(50, 12)});
     column->configuration.crossAxisAlignment = toolkit::CrossAxisAlignment::stretch;
-    auto wrapped = std::make_shared<Wrap>(std::vector<WidgetPtr>{box(60, 10), box(60, 20), box(60, 5)});
+    auto wrapped =
+        std::make_shared<Wrap>(std::vector<WidgetPtr>{box(60, 10), box(60, 20), box(60, 5)});
     wrapped->configuration.spacing = 4;
     wrapped->configuration.runSpacing = 6;
     const std::vector<WidgetPtr> subjects{
@@ -84,8 +85,8 @@ TEST(DryLayout, PredictsTheSizeLayoutGives)
         make<FractionallySizedBox>(0.5, std::nullopt, box(10, 10)),
         make<LimitedBox>(30.0, 30.0),
     };
-    const std::vector<BoxConstraints> constraints{{0, 120, 0, 90}, {10, 200, 0, kInfinity},
-                                                  {0, kInfinity, 5, 50}};
+    const std::vector<BoxConstraints> constraints{
+        {0, 120, 0, 90}, {10, 200, 0, kInfinity}, {0, kInfinity, 5, 50}};
     for (std::size_t i = 0; i < subjects.size(); ++i) {
         for (const BoxConstraints &c : constraints) {
             SCOPED_TRACE(testing::Message() << i << " " << c.toString().toStdString());

@@ -19,8 +19,9 @@ using namespace Qt::StringLiterals;
 std::vector<WidgetPtr> items(int count, double width, double height)
 {
     std::vector<WidgetPtr> children;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         children.push_back(probe(QString::number(i), colored(0xFF808080u, box(width, height))));
+    }
     return children;
 }
 
@@ -43,14 +44,17 @@ std::ostream &operator<<(std::ostream &os, const ScrollCase &c)
 }
 
 class Scrolling : public ::testing::TestWithParam<ScrollCase>
-{};
+{
+};
 
 QString hitProbe(View &view, Offset at)
 {
     const HitTestResult result = view.hitTest(at);
-    for (const HitTestEntry &entry : result.path())
-        if (auto *probeBox = dynamic_cast<RenderProbe *>(entry.target))
+    for (const HitTestEntry &entry : result.path()) {
+        if (auto *probeBox = dynamic_cast<RenderProbe *>(entry.target)) {
             return probeBox->name;
+        }
+    }
     return {};
 }
 
@@ -72,52 +76,81 @@ TEST_P(Scrolling, PlacesTheContentAtTheControllersPosition)
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, Scrolling,
-    ::testing::Values(
-        ScrollCase{"list: ten rows of 100 moved by 150",
-                   [](ScrollControllerPtr controller) {
-                       auto list = std::make_shared<ListView>(items(10, 10, 100));
-                       list->controller = std::move(controller);
-                       return list;
-                   },
-                   150, 150, 700, u"3"_s, {0, 150, 400, 100}, u"1"_s},
-        ScrollCase{"list: a jump past the end stops at the end",
-                   [](ScrollControllerPtr controller) {
-                       auto list = std::make_shared<ListView>(items(4, 10, 100));
-                       list->controller = std::move(controller);
-                       return list;
-                   },
-                   1000, 100, 100, u"3"_s, {0, 200, 400, 100}, u"1"_s},
-        ScrollCase{"list: horizontal moves along the width",
-                   [](ScrollControllerPtr controller) {
-                       auto list = std::make_shared<ListView>(items(6, 100, 10));
-                       list->scrollDirection = Axis::horizontal;
-                       list->controller = std::move(controller);
-                       return list;
-                   },
-                   30, 30, 200, u"1"_s, {70, 0, 100, 300}, u"0"_s},
-        ScrollCase{"grid: rows of two squares of 200",
-                   [](ScrollControllerPtr controller) {
-                       auto grid = GridView::count(2, items(6, 10, 10));
-                       grid->controller = std::move(controller);
-                       return grid;
-                   },
-                   250, 250, 300, u"4"_s, {0, 150, 200, 200}, u"2"_s},
-        ScrollCase{"single child: a column of five rows of 100",
-                   [](ScrollControllerPtr controller) {
-                       auto view = std::make_shared<SingleChildScrollView>(
-                           make<Column>(items(5, 10, 100)));
-                       view->controller = std::move(controller);
-                       return view;
-                   },
-                   120, 120, 200, u"2"_s, {195, 80, 10, 100}, u""_s},
-        ScrollCase{"single child: content that fits does not move",
-                   [](ScrollControllerPtr controller) {
-                       auto view = std::make_shared<SingleChildScrollView>(
-                           make<Column>(items(2, 10, 100)));
-                       view->controller = std::move(controller);
-                       return view;
-                   },
-                   50, 0, 0, u"1"_s, {195, 100, 10, 100}, u""_s}));
+    ::testing::Values(ScrollCase{"list: ten rows of 100 moved by 150",
+                                 [](ScrollControllerPtr controller) {
+                                     auto list = std::make_shared<ListView>(items(10, 10, 100));
+                                     list->controller = std::move(controller);
+                                     return list;
+                                 },
+                                 150,
+                                 150,
+                                 700,
+                                 u"3"_s,
+                                 {0, 150, 400, 100},
+                                 u"1"_s},
+                      ScrollCase{"list: a jump past the end stops at the end",
+                                 [](ScrollControllerPtr controller) {
+                                     auto list = std::make_shared<ListView>(items(4, 10, 100));
+                                     list->controller = std::move(controller);
+                                     return list;
+                                 },
+                                 1000,
+                                 100,
+                                 100,
+                                 u"3"_s,
+                                 {0, 200, 400, 100},
+                                 u"1"_s},
+                      ScrollCase{"list: horizontal moves along the width",
+                                 [](ScrollControllerPtr controller) {
+                                     auto list = std::make_shared<ListView>(items(6, 100, 10));
+                                     list->scrollDirection = Axis::horizontal;
+                                     list->controller = std::move(controller);
+                                     return list;
+                                 },
+                                 30,
+                                 30,
+                                 200,
+                                 u"1"_s,
+                                 {70, 0, 100, 300},
+                                 u"0"_s},
+                      ScrollCase{"grid: rows of two squares of 200",
+                                 [](ScrollControllerPtr controller) {
+                                     auto grid = GridView::count(2, items(6, 10, 10));
+                                     grid->controller = std::move(controller);
+                                     return grid;
+                                 },
+                                 250,
+                                 250,
+                                 300,
+                                 u"4"_s,
+                                 {0, 150, 200, 200},
+                                 u"2"_s},
+                      ScrollCase{"single child: a column of five rows of 100",
+                                 [](ScrollControllerPtr controller) {
+                                     auto view = std::make_shared<SingleChildScrollView>(
+                                         make<Column>(items(5, 10, 100)));
+                                     view->controller = std::move(controller);
+                                     return view;
+                                 },
+                                 120,
+                                 120,
+                                 200,
+                                 u"2"_s,
+                                 {195, 80, 10, 100},
+                                 u""_s},
+                      ScrollCase{"single child: content that fits does not move",
+                                 [](ScrollControllerPtr controller) {
+                                     auto view = std::make_shared<SingleChildScrollView>(
+                                         make<Column>(items(2, 10, 100)));
+                                     view->controller = std::move(controller);
+                                     return view;
+                                 },
+                                 50,
+                                 0,
+                                 0,
+                                 u"1"_s,
+                                 {195, 100, 10, 100},
+                                 u""_s}));
 
 TEST(ScrollControllerLife, LosesItsPositionWhenTheBoxLeavesTheTree)
 {

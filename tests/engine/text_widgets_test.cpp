@@ -114,24 +114,27 @@ TEST_F(TextWidgetsTest, IntrinsicsAndBaselinesComeFromTheText)
 
     paragraph.layout(BoxConstraints{0, 400, 0, 400}, true);
     EXPECT_NEAR(paragraph.size().width, maxWidth, 1e-6);
-    EXPECT_NEAR(*paragraph.getDistanceToBaseline(TextBaseline::alphabetic),
-                16 * 1900.0 / 2048.0, 1e-6);
+    EXPECT_NEAR(*paragraph.getDistanceToBaseline(TextBaseline::alphabetic), 16 * 1900.0 / 2048.0,
+                1e-6);
     EXPECT_NEAR(*paragraph.getDistanceToBaseline(TextBaseline::ideographic), 16 * lineEm, 1e-6);
     // The tight width the parent forces does not change where the baseline is.
     paragraph.layout(BoxConstraints::tight({300, 100}), true);
     EXPECT_EQ(paragraph.size(), (Size{300, 100}));
-    EXPECT_NEAR(*paragraph.getDistanceToBaseline(TextBaseline::alphabetic),
-                16 * 1900.0 / 2048.0, 1e-6);
+    EXPECT_NEAR(*paragraph.getDistanceToBaseline(TextBaseline::alphabetic), 16 * 1900.0 / 2048.0,
+                1e-6);
 }
 
 // Counts the dark pixels of each column.
 std::vector<int> inkColumns(const QImage &image)
 {
     std::vector<int> columns(static_cast<std::size_t>(image.width()), 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 100)
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 100) {
                 ++columns[static_cast<std::size_t>(x)];
+            }
+        }
+    }
     return columns;
 }
 
@@ -208,8 +211,9 @@ TEST_F(TextWidgetsTest, AFadedLineThinsOutTowardsItsEnd)
         fadedEnd += fadedInk[static_cast<std::size_t>(x)];
         clippedEnd += clippedInk[static_cast<std::size_t>(x)];
     }
-    for (int x = 131; x < 160; ++x)
+    for (int x = 131; x < 160; ++x) {
         beyond += fadedInk[static_cast<std::size_t>(x)] + clippedInk[static_cast<std::size_t>(x)];
+    }
     EXPECT_EQ(fadedStart, clippedStart);
     EXPECT_GT(clippedEnd, 20);
     EXPECT_LT(fadedEnd, clippedEnd / 4);
@@ -278,8 +282,8 @@ TEST_F(TextWidgetsTest, RichTextKeepsItsSpansUnderTheRootStyle)
 {
     TextStyle bold;
     bold.fontWeight = toolkit::FontWeight::bold();
-    TextSpan rich{QStringLiteral("Preço: "), std::nullopt,
-                  {TextSpan{QStringLiteral("R$ 10"), bold, {}}}};
+    TextSpan rich{
+        QStringLiteral("Preço: "), std::nullopt, {TextSpan{QStringLiteral("R$ 10"), bold, {}}}};
     View view(Size{300, 100});
     view.setRoot(std::make_shared<DefaultTextStyle>(roboto(14), Text::rich(rich)));
     view.drawFrame();
@@ -305,14 +309,18 @@ TEST_F(TextWidgetsTest, WithoutADefaultStyleTextIsBlackFourteenPixels)
         return qAlpha(pixel) > 128 && qGray(pixel) < 80;
     };
     int ink = 0;
-    for (int y = 0; y < 17; ++y)
-        for (int x = 0; x < 60; ++x)
+    for (int y = 0; y < 17; ++y) {
+        for (int x = 0; x < 60; ++x) {
             ink += dark(x, y) ? 1 : 0;
+        }
+    }
     EXPECT_GT(ink, 20);
     int below = 0;
-    for (int y = 18; y < 100; ++y)
-        for (int x = 0; x < 300; ++x)
+    for (int y = 18; y < 100; ++y) {
+        for (int x = 0; x < 300; ++x) {
             below += dark(x, y) ? 1 : 0;
+        }
+    }
     EXPECT_EQ(below, 0);
 }
 
@@ -326,9 +334,9 @@ namespace {
 // smaller text moves down by the difference of the two ascents.
 TEST_F(TextWidgetsTest, TextsInARowShareTheirBaseline)
 {
-    auto row = std::make_shared<Row>(std::vector<WidgetPtr>{
-        std::make_shared<Text>(QStringLiteral("Grande"), roboto(40)),
-        std::make_shared<Text>(QStringLiteral("pequeno"), roboto(10))});
+    auto row = std::make_shared<Row>(
+        std::vector<WidgetPtr>{std::make_shared<Text>(QStringLiteral("Grande"), roboto(40)),
+                               std::make_shared<Text>(QStringLiteral("pequeno"), roboto(10))});
     row->configuration.crossAxisAlignment = toolkit::CrossAxisAlignment::baseline;
     row->configuration.textBaseline = TextBaseline::alphabetic;
     auto column = std::make_shared<Column>(std::vector<WidgetPtr>{row});
@@ -339,8 +347,9 @@ TEST_F(TextWidgetsTest, TextsInARowShareTheirBaseline)
 
     std::vector<RenderParagraph *> texts;
     std::function<void(RenderBox &)> collect = [&](RenderBox &box) {
-        if (auto *text = dynamic_cast<RenderParagraph *>(&box))
+        if (auto *text = dynamic_cast<RenderParagraph *>(&box)) {
             texts.push_back(text);
+        }
         box.visitChildren(collect);
     };
     collect(*view.renderView());
@@ -365,7 +374,10 @@ namespace {
 class MergedDefaults : public StatelessWidget
 {
 public:
-    MergedDefaults(TextStyle style, WidgetPtr child) : style(std::move(style)), child(std::move(child)) {}
+    MergedDefaults(TextStyle style, WidgetPtr child)
+        : style(std::move(style)), child(std::move(child))
+    {
+    }
     TextStyle style;
     WidgetPtr child;
     WidgetPtr build(BuildContext &context) const override
@@ -404,8 +416,9 @@ TEST_F(TextWidgetsTest, MergingADefaultStyleKeepsWhatItDoesNotSet)
 // was shaped with. The same text painted under a second application drew freed glyphs.
 TEST(TextAcrossApplications, TheSameTextPaintsUnderANewApplication)
 {
-    if (QCoreApplication::instance() != nullptr)
+    if (QCoreApplication::instance() != nullptr) {
         GTEST_SKIP() << "needs to make its own applications";
+    }
     int argc = 1;
     char name[] = "text_tests";
     char *argv[] = {name, nullptr};
@@ -417,8 +430,9 @@ TEST(TextAcrossApplications, TheSameTextPaintsUnderANewApplication)
         const QImage &frame = view.image();
         int inked = 0;
         for (int y = 0; y < frame.height(); ++y) {
-            for (int x = 0; x < frame.width(); ++x)
+            for (int x = 0; x < frame.width(); ++x) {
                 inked += qAlpha(frame.pixel(x, y)) > 128 ? 1 : 0;
+            }
         }
         EXPECT_GT(inked, 50) << "round " << round;
         view.setRoot(nullptr);

@@ -90,15 +90,16 @@ TEST(Reconciliation, ATypeChangeReplacesAndKeysFollowTheirChildren)
         widget->key = key;
         return widget;
     };
-    view.setRoot(make<Column>(std::vector<WidgetPtr>{keyed(u"k1"_s, u"one"_s), keyed(u"k2"_s, u"two"_s),
-                                                     keyed(u"k3"_s, u"three"_s)}));
+    view.setRoot(make<Column>(std::vector<WidgetPtr>{
+        keyed(u"k1"_s, u"one"_s), keyed(u"k2"_s, u"two"_s), keyed(u"k3"_s, u"three"_s)}));
     view.layoutFrame();
     RenderProbe *one = findProbe(view, u"one"_s);
     RenderProbe *three = findProbe(view, u"three"_s);
     EXPECT_EQ(one->attachCount, 1);
 
     // Reordered by key: the same render objects, in the new order.
-    view.setRoot(make<Column>(std::vector<WidgetPtr>{keyed(u"k3"_s, u"three"_s), keyed(u"k1"_s, u"one"_s)}));
+    view.setRoot(
+        make<Column>(std::vector<WidgetPtr>{keyed(u"k3"_s, u"three"_s), keyed(u"k1"_s, u"one"_s)}));
     view.layoutFrame();
     EXPECT_EQ(findProbe(view, u"one"_s), one);
     EXPECT_EQ(findProbe(view, u"three"_s), three);
@@ -108,8 +109,8 @@ TEST(Reconciliation, ATypeChangeReplacesAndKeysFollowTheirChildren)
     EXPECT_EQ(one->detachCount, 0);
 
     // Another widget type in the same place: a new render object; the old one detached once.
-    view.setRoot(make<Column>(std::vector<WidgetPtr>{make<Padding>(EdgeInsets::all(1), probe(u"x"_s)),
-                                                     keyed(u"k1"_s, u"one"_s)}));
+    view.setRoot(make<Column>(std::vector<WidgetPtr>{
+        make<Padding>(EdgeInsets::all(1), probe(u"x"_s)), keyed(u"k1"_s, u"one"_s)}));
     view.layoutFrame();
     EXPECT_NE(findProbe(view, u"x"_s), nullptr);
     EXPECT_EQ(findProbe(view, u"three"_s), nullptr);
@@ -158,7 +159,8 @@ TEST(Reconciliation, ProxyBoxHooksRunWhileAttached)
     // A marker-like box registers after it joined the tree and leaves before it goes.
     std::vector<QString> log;
     View view({100, 100});
-    view.setRoot(make<Center>(make<Probe>(u"outer"_s, make<Probe>(u"inner"_s, box(10, 10), &log), &log)));
+    view.setRoot(
+        make<Center>(make<Probe>(u"outer"_s, make<Probe>(u"inner"_s, box(10, 10), &log), &log)));
     EXPECT_EQ(log, (std::vector<QString>{u"attach inner attached"_s, u"attach outer attached"_s}));
     log.clear();
     view.setRoot(make<Center>(make<Probe>(u"outer"_s, box(10, 10), &log)));
@@ -190,7 +192,9 @@ TEST(Frames, ChangesAskForAFrameOnce)
 {
     View view({50, 50});
     int asked = 0;
-    view.onFrameNeeded = [&] { ++asked; };
+    view.onFrameNeeded = [&] {
+        ++asked;
+    };
     view.setRoot(make<Center>(box(10, 10)));
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(view.needsFrame());
@@ -210,8 +214,8 @@ TEST(Frames, MarkingALeafDirtyLaysOutOnlyUpToItsBoundary)
     // beside a sibling in a row.
     auto leaf = make<CountingBox>(20, 20);
     auto sibling = make<CountingBox>(30, 30);
-    view.setRoot(make<Row>(std::vector<WidgetPtr>{make<SizedBox>(100.0, 100.0, make<Center>(leaf)),
-                                                  sibling}));
+    view.setRoot(make<Row>(
+        std::vector<WidgetPtr>{make<SizedBox>(100.0, 100.0, make<Center>(leaf)), sibling}));
     view.layoutFrame();
     auto *row = static_cast<RenderContainerBox *>(view.renderView()->child());
     auto *leafBox = static_cast<RenderCounting *>(
@@ -279,12 +283,14 @@ public:
 
 Element *findStateful(Element *element)
 {
-    if (element == nullptr || dynamic_cast<StatefulElement *>(element) != nullptr)
+    if (element == nullptr || dynamic_cast<StatefulElement *>(element) != nullptr) {
         return element;
+    }
     Element *found = nullptr;
     element->visitChildren([&](Element &child) {
-        if (found == nullptr)
+        if (found == nullptr) {
             found = findStateful(&child);
+        }
     });
     return found;
 }
@@ -347,7 +353,8 @@ TEST(Frames, AFailingBuildShowsWhatTheOwnerChooses)
 
     // Without a handler the failing part shows nothing.
     View bare({100, 100});
-    bare.setRoot(make<Row>(std::vector<WidgetPtr>{make<Failing>(), probe(u"after"_s, box(10, 10))}));
+    bare.setRoot(
+        make<Row>(std::vector<WidgetPtr>{make<Failing>(), probe(u"after"_s, box(10, 10))}));
     EXPECT_NO_THROW(bare.drawFrame());
     EXPECT_DOUBLE_EQ(probeRect(bare, u"after"_s).x(), 0);
 }
@@ -357,11 +364,11 @@ TEST(HitTesting, ThePathRunsInnermostFirst)
     View view({200, 200});
     view.setRoot(probe(u"outer"_s,
                        make<Stack>(std::vector<WidgetPtr>{
-                           probe(u"back"_s, colored(0xFF0000FFu, box(200, 200))),
-                           [] {
+                           probe(u"back"_s, colored(0xFF0000FFu, box(200, 200))), [] {
                                auto positioned = std::make_shared<Positioned>(
-                                   probe(u"middle"_s, make<Padding>(EdgeInsets::all(10),
-                                                                    probe(u"inner"_s, colored(0xFFFF0000u)))));
+                                   probe(u"middle"_s,
+                                         make<Padding>(EdgeInsets::all(10),
+                                                       probe(u"inner"_s, colored(0xFFFF0000u)))));
                                positioned->left = 50;
                                positioned->top = 50;
                                positioned->width = 60;
@@ -372,9 +379,11 @@ TEST(HitTesting, ThePathRunsInnermostFirst)
     const auto names = [&](Offset at) {
         std::vector<QString> result;
         const HitTestResult hit = view.hitTest(at);
-        for (const HitTestEntry &entry : hit.path())
-            if (auto *p = dynamic_cast<RenderProbe *>(entry.target))
+        for (const HitTestEntry &entry : hit.path()) {
+            if (auto *p = dynamic_cast<RenderProbe *>(entry.target)) {
                 result.push_back(p->name);
+            }
+        }
         return result;
     };
     // Inside the inner box: the top child of the stack only (no fall-through to the back).
@@ -400,13 +409,16 @@ TEST(HitTesting, TransformsAndClipsShapeWhatIsHit)
     view.layoutFrame();
     const auto hits = [&](Offset at, const QString &name) {
         const HitTestResult hit = view.hitTest(at);
-        for (const HitTestEntry &entry : hit.path())
-            if (auto *p = dynamic_cast<RenderProbe *>(entry.target); p != nullptr && p->name == name)
+        for (const HitTestEntry &entry : hit.path()) {
+            if (auto *p = dynamic_cast<RenderProbe *>(entry.target);
+                p != nullptr && p->name == name) {
                 return true;
+            }
+        }
         return false;
     };
     EXPECT_TRUE(hits({50, 50}, u"o"_s));
-    EXPECT_FALSE(hits({3, 3}, u"o"_s)); // the oval's corner
+    EXPECT_FALSE(hits({3, 3}, u"o"_s));   // the oval's corner
     EXPECT_TRUE(hits({90, 190}, u"s"_s)); // inside the scaled box, outside its 50x50 layout
     const HitTestResult result = view.hitTest({90, 190});
     EXPECT_EQ(result.path().front().localPosition, (Offset{45, 45}));

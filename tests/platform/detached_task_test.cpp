@@ -20,13 +20,16 @@ enum class Ending { Normally, Refused, Faulted, FaultedAtOnce };
 
 QCoro::Task<void> job(ManualTimerSource *timers, Ending ending, bool *finished)
 {
-    if (ending == Ending::FaultedAtOnce)
+    if (ending == Ending::FaultedAtOnce) {
         throw std::logic_error("broken before the first wait");
+    }
     co_await TimerDelay{*timers, 10ms};
-    if (ending == Ending::Refused)
+    if (ending == Ending::Refused) {
         throw Refusal(u"O projeto não foi encontrado."_s);
-    if (ending == Ending::Faulted)
+    }
+    if (ending == Ending::Faulted) {
         throw std::runtime_error("map::at");
+    }
     *finished = true;
 }
 

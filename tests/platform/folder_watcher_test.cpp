@@ -73,7 +73,9 @@ struct Recorder
 
     FolderListener listener()
     {
-        return [this](const FolderEvent &event) { events.append(event); };
+        return [this](const FolderEvent &event) {
+            events.append(event);
+        };
     }
 
     bool saw(const FolderEvent &event) const { return events.contains(event); }
@@ -107,8 +109,8 @@ protected:
     static void expectInOrder(const Recorder &recorder, const QList<FolderEvent> &expected,
                               const char *what)
     {
-        EXPECT_TRUE(spinUntil([&] { return recorder.sawInOrder(expected); },
-                              std::chrono::seconds(10)))
+        EXPECT_TRUE(
+            spinUntil([&] { return recorder.sawInOrder(expected); }, std::chrono::seconds(10)))
             << what << "; events:\n"
             << recorder.dump();
     }
@@ -117,7 +119,8 @@ protected:
     static void expectAllWithin(const Recorder &recorder, const QString &root, const char *what)
     {
         for (const FolderEvent &event : recorder.events) {
-            EXPECT_EQ(event.path, canonicalPath(event.path)) << what << ": " << describe(event).toStdString();
+            EXPECT_EQ(event.path, canonicalPath(event.path))
+                << what << ": " << describe(event).toStdString();
             EXPECT_TRUE(event.path == root || paths::isWithin(root, event.path, nativePathRules()))
                 << what << ": " << describe(event).toStdString();
         }
@@ -133,8 +136,11 @@ protected:
         ASSERT_TRUE(watch);
         const QString marker = folder + u"/.settle-marker"_s;
         put(marker);
-        ASSERT_TRUE(spinUntil([&] { return sentinel.saw({Kind::Created, canonicalPath(marker)}); },
-                              std::chrono::seconds(10)));
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                return sentinel.saw({Kind::Created, canonicalPath(marker)});
+            },
+            std::chrono::seconds(10)));
         QFile::remove(marker);
     }
 };
@@ -163,17 +169,23 @@ QList<FolderEvent> events(const Tree &tree, const QList<std::pair<Kind, QString>
 
 TEST_F(FolderWatcherTest, ReportsEveryKindOfChangeWithItsCanonicalPath)
 {
-    const auto nothing = [](const Tree &) {};
+    const auto nothing = [](const Tree &) {
+    };
     const ChangeCase cases[] = {
-        {"create", nothing, [](const Tree &t) { put(t.inLib(u"a.dart"_s)); },
+        {"create",
+         nothing,
+         [](const Tree &t) { put(t.inLib(u"a.dart"_s)); },
          {{Kind::Created, u"a.dart"_s}}},
-        {"modify", [](const Tree &t) { put(t.inLib(u"a.dart"_s)); },
+        {"modify",
+         [](const Tree &t) { put(t.inLib(u"a.dart"_s)); },
          [](const Tree &t) { append(t.inLib(u"a.dart"_s), "more"); },
          {{Kind::Modified, u"a.dart"_s}}},
-        {"delete", [](const Tree &t) { put(t.inLib(u"a.dart"_s)); },
+        {"delete",
+         [](const Tree &t) { put(t.inLib(u"a.dart"_s)); },
          [](const Tree &t) { QFile::remove(t.inLib(u"a.dart"_s)); },
          {{Kind::Removed, u"a.dart"_s}}},
-        {"rename within", [](const Tree &t) { put(t.inLib(u"pages/a.dart"_s)); },
+        {"rename within",
+         [](const Tree &t) { put(t.inLib(u"pages/a.dart"_s)); },
          [](const Tree &t) { move(t.inLib(u"pages/a.dart"_s), t.inLib(u"pages/b.dart"_s)); },
          {{Kind::Removed, u"pages/a.dart"_s}, {Kind::Created, u"pages/b.dart"_s}}},
         {"move in from outside",
@@ -183,29 +195,37 @@ TEST_F(FolderWatcherTest, ReportsEveryKindOfChangeWithItsCanonicalPath)
          },
          [](const Tree &t) { move(t.inOutside(u"x.dart"_s), t.inLib(u"pages/x.dart"_s)); },
          {{Kind::Created, u"pages/x.dart"_s}}},
-        {"move out", [](const Tree &t) { put(t.inLib(u"a.dart"_s)); },
+        {"move out",
+         [](const Tree &t) { put(t.inLib(u"a.dart"_s)); },
          [](const Tree &t) { move(t.inLib(u"a.dart"_s), t.inOutside(u"a.dart"_s)); },
          {{Kind::Removed, u"a.dart"_s}}},
-        {"nested folders created, a file written in them at once", nothing,
+        {"nested folders created, a file written in them at once",
+         nothing,
          [](const Tree &t) { put(t.inLib(u"n1/n2/f.dart"_s)); },
-         {{Kind::Created, u"n1"_s}, {Kind::Created, u"n1/n2"_s}, {Kind::Created, u"n1/n2/f.dart"_s}},
+         {{Kind::Created, u"n1"_s},
+          {Kind::Created, u"n1/n2"_s},
+          {Kind::Created, u"n1/n2/f.dart"_s}},
          [](const Tree &t) { put(t.inLib(u"n1/n2/g.dart"_s)); },
          {{Kind::Created, u"n1/n2/g.dart"_s}}},
         {"subfolder deleted, then made again",
          [](const Tree &t) { put(t.inLib(u"sub/deep/y.dart"_s)); },
          [](const Tree &t) { QDir(t.inLib(u"sub"_s)).removeRecursively(); },
-         {{Kind::Removed, u"sub/deep/y.dart"_s}, {Kind::Removed, u"sub/deep"_s},
+         {{Kind::Removed, u"sub/deep/y.dart"_s},
+          {Kind::Removed, u"sub/deep"_s},
           {Kind::Removed, u"sub"_s}},
          [](const Tree &t) { put(t.inLib(u"sub/deep/z.dart"_s)); },
-         {{Kind::Created, u"sub"_s}, {Kind::Created, u"sub/deep"_s},
+         {{Kind::Created, u"sub"_s},
+          {Kind::Created, u"sub/deep"_s},
           {Kind::Created, u"sub/deep/z.dart"_s}}},
-        {"files that are not Dart sources", nothing,
+        {"files that are not Dart sources",
+         nothing,
          [](const Tree &t) {
              put(t.inLib(u"notes.txt"_s));
              put(t.inLib(u".hidden"_s));
              put(t.inLib(u"a.g.dart"_s));
          },
-         {{Kind::Created, u"notes.txt"_s}, {Kind::Created, u".hidden"_s},
+         {{Kind::Created, u"notes.txt"_s},
+          {Kind::Created, u".hidden"_s},
           {Kind::Created, u"a.g.dart"_s}}},
         {"folder with contents moved in from outside",
          [](const Tree &t) {
@@ -213,11 +233,14 @@ TEST_F(FolderWatcherTest, ReportsEveryKindOfChangeWithItsCanonicalPath)
              put(t.inOutside(u"pkg/deep/b.dart"_s));
          },
          [](const Tree &t) { move(t.inOutside(u"pkg"_s), t.inLib(u"pkg"_s)); },
-         {{Kind::Created, u"pkg"_s}, {Kind::Created, u"pkg/a.dart"_s},
-          {Kind::Created, u"pkg/deep"_s}, {Kind::Created, u"pkg/deep/b.dart"_s}},
+         {{Kind::Created, u"pkg"_s},
+          {Kind::Created, u"pkg/a.dart"_s},
+          {Kind::Created, u"pkg/deep"_s},
+          {Kind::Created, u"pkg/deep/b.dart"_s}},
          [](const Tree &t) { append(t.inLib(u"pkg/deep/b.dart"_s), "more"); },
          {{Kind::Modified, u"pkg/deep/b.dart"_s}}},
-        {"folder renamed within", [](const Tree &t) { put(t.inLib(u"old/a.dart"_s)); },
+        {"folder renamed within",
+         [](const Tree &t) { put(t.inLib(u"old/a.dart"_s)); },
          [](const Tree &t) { move(t.inLib(u"old"_s), t.inLib(u"new"_s)); },
          {{Kind::Removed, u"old"_s}, {Kind::Created, u"new"_s}, {Kind::Created, u"new/a.dart"_s}},
          [](const Tree &t) { put(t.inLib(u"new/b.dart"_s)); },
@@ -249,8 +272,8 @@ TEST_F(FolderWatcherTest, NamesEventsByTheCanonicalRootWhateverFormItWasGivenIn)
 {
     const Tree tree;
     Recorder recorder;
-    const std::unique_ptr<FolderWatch> watch = systemFolderWatcher().watch(
-        tree.parent() + u"/outside/../lib//"_s, recorder.listener());
+    const std::unique_ptr<FolderWatch> watch =
+        systemFolderWatcher().watch(tree.parent() + u"/outside/../lib//"_s, recorder.listener());
     ASSERT_TRUE(watch);
     EXPECT_EQ(watch->root(), canonicalPath(tree.lib()));
     put(tree.inLib(u"pages/a.dart"_s));
@@ -278,7 +301,9 @@ TEST_F(FolderWatcherTest, AMissingRootOrAFileGivesNoWatch)
     const Tree tree;
     put(tree.inLib(u"a.dart"_s));
     int calls = 0;
-    const auto listener = [&calls](const FolderEvent &) { ++calls; };
+    const auto listener = [&calls](const FolderEvent &) {
+        ++calls;
+    };
     EXPECT_FALSE(systemFolderWatcher().watch(tree.inLib(u"missing"_s), listener));
     EXPECT_FALSE(systemFolderWatcher().watch(tree.inLib(u"a.dart"_s), listener));
     EXPECT_FALSE(systemFolderWatcher().watch(QString(), listener));
@@ -363,7 +388,8 @@ TEST_F(FolderWatcherTest, TheListenerMayStopOrDestroyTheWatch)
         for (int i = 0; i < 20; ++i) {
             put(tree.inLib(u"f%1.dart"_s.arg(i)));
         }
-        ASSERT_TRUE(spinUntil([&] { return !recorder.events.isEmpty(); }, std::chrono::seconds(10)));
+        ASSERT_TRUE(
+            spinUntil([&] { return !recorder.events.isEmpty(); }, std::chrono::seconds(10)));
         settle(tree.lib());
         EXPECT_EQ(recorder.events.size(), 1) << recorder.dump();
         EXPECT_EQ(watch == nullptr, destroy);
@@ -394,7 +420,8 @@ TEST_F(FolderWatcherTest, AnOverflowIsAScanOfTheRootAndWatchingGoesOn)
     // inotify's queue limit; each new empty file queues two events (created, closed after
     // writing).
     QFile limitFile(u"/proc/sys/fs/inotify/max_queued_events"_s);
-    const int limit = limitFile.open(QIODevice::ReadOnly) ? limitFile.readAll().trimmed().toInt() : 0;
+    const int limit =
+        limitFile.open(QIODevice::ReadOnly) ? limitFile.readAll().trimmed().toInt() : 0;
     if (limit <= 0 || limit > 100000) {
         GTEST_SKIP() << "no queue limit small enough to reach: " << limit;
     }
@@ -415,6 +442,7 @@ TEST_F(FolderWatcherTest, AnOverflowIsAScanOfTheRootAndWatchingGoesOn)
     EXPECT_TRUE(watch->isActive());
 
     put(tree.inLib(u"late/x.dart"_s));
-    expectInOrder(recorder, {{Kind::Rescan, tree.key({})}, {Kind::Created, tree.key(u"late/x.dart"_s)}},
+    expectInOrder(recorder,
+                  {{Kind::Rescan, tree.key({})}, {Kind::Created, tree.key(u"late/x.dart"_s)}},
                   "a file in the folder made during the overflow");
 }

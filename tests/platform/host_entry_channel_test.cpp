@@ -35,8 +35,10 @@ TEST(HostEntryChannel, PassesTheMethodAsUtf8AndMapsTheAnswer)
     const PavluneHost host{sizeof(PavluneHost), &recorder, &RecordingHost::invoke};
     HostEntryChannel channel(&host);
     EXPECT_EQ(pavlune::testing::runTask(channel.invoke(u"close"_s)), HostReply::Done);
-    EXPECT_EQ(pavlune::testing::runTask(channel.invoke(u"releaseInstance"_s)), HostReply::NotImplemented);
-    EXPECT_EQ(pavlune::testing::runTask(channel.invoke(u"fechar-\u00e7"_s)), HostReply::NotImplemented);
+    EXPECT_EQ(pavlune::testing::runTask(channel.invoke(u"releaseInstance"_s)),
+              HostReply::NotImplemented);
+    EXPECT_EQ(pavlune::testing::runTask(channel.invoke(u"fechar-\u00e7"_s)),
+              HostReply::NotImplemented);
     EXPECT_EQ(recorder.calls,
               (std::vector<std::string>{"close", "releaseInstance", "fechar-\xc3\xa7"}));
 }
@@ -48,7 +50,8 @@ TEST(HostEntryChannel, WithoutAUsableHostEveryCallIsNotImplemented)
     // A host that knows only the members before `invoke`.
     const PavluneHost older{unsigned(offsetof(PavluneHost, invoke)), &recorder,
                             &RecordingHost::invoke};
-    for (const PavluneHost *host : {static_cast<const PavluneHost *>(nullptr), &noFunction, &older}) {
+    for (const PavluneHost *host :
+         {static_cast<const PavluneHost *>(nullptr), &noFunction, &older}) {
         HostEntryChannel channel(host);
         EXPECT_EQ(pavlune::testing::runTask(channel.invoke(u"close"_s)), HostReply::NotImplemented);
     }

@@ -45,7 +45,9 @@ TEST(ManualFolderWatcher, StoppedDestroyedAndRootlessWatchesHearNothing)
 {
     ManualFolderWatcher watcher;
     int heard = 0;
-    const auto count = [&heard](const FolderEvent &) { ++heard; };
+    const auto count = [&heard](const FolderEvent &) {
+        ++heard;
+    };
     auto stopped = watcher.watch(root, count);
     auto destroyed = watcher.watch(root, count);
     auto removed = watcher.watch(root, count);

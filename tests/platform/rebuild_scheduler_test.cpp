@@ -22,8 +22,9 @@ TEST(RebuildScheduler, RunsOnceAfterTheFrameHoweverOftenAsked)
         ManualFrameScheduler frames;
         int rebuilds = 0;
         RebuildScheduler rebuild(frames, [&] { ++rebuilds; });
-        for (int i = 0; i < requests; ++i)
+        for (int i = 0; i < requests; ++i) {
             rebuild.request();
+        }
         EXPECT_EQ(rebuilds, 0);
         EXPECT_EQ(rebuild.isPending(), requests > 0);
         frames.runFrame();
@@ -40,8 +41,9 @@ TEST(RebuildScheduler, ARequestDuringTheRebuildWaitsForTheFollowingFrame)
     int rebuilds = 0;
     std::unique_ptr<RebuildScheduler> rebuild;
     rebuild = std::make_unique<RebuildScheduler>(frames, [&] {
-        if (++rebuilds == 1)
+        if (++rebuilds == 1) {
             rebuild->request();
+        }
     });
     rebuild->request();
     frames.runFrame();

@@ -65,15 +65,16 @@ struct Relay
 
     Relay(const QString &root, std::vector<std::vector<RawFolderChange>> reports)
     {
-        watch = std::make_unique<RelayedFolderWatch>(canonicalPath(root), [this](const FolderEvent &e) {
-            onOtherThread = onOtherThread || QThread::currentThread() != qApp->thread();
-            events.append(e);
-            if (extra) {
-                extra(e);
-            }
-        });
-        auto scripted = std::make_unique<ScriptedSource>(watch->sink(), std::move(reports),
-                                                         &sourceDestroyed);
+        watch =
+            std::make_unique<RelayedFolderWatch>(canonicalPath(root), [this](const FolderEvent &e) {
+                onOtherThread = onOtherThread || QThread::currentThread() != qApp->thread();
+                events.append(e);
+                if (extra) {
+                    extra(e);
+                }
+            });
+        auto scripted =
+            std::make_unique<ScriptedSource>(watch->sink(), std::move(reports), &sourceDestroyed);
         source = scripted.get();
         watch->attach(std::move(scripted));
     }
@@ -88,7 +89,10 @@ class RelayedFolderWatchTest : public ProcessTest
 {
 protected:
     QTemporaryDir m_dir;
-    QString key(const QString &relative) const { return canonicalPath(m_dir.path() + u'/' + relative); }
+    QString key(const QString &relative) const
+    {
+        return canonicalPath(m_dir.path() + u'/' + relative);
+    }
 };
 
 } // namespace
@@ -146,7 +150,8 @@ TEST_F(RelayedFolderWatchTest, ReportsWaitingWhenTheWatchEndsAreDropped)
 {
     for (const bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "destroyed" : "stopped");
-        Relay relay(m_dir.path(), {{raw(Action::Added, u"a.dart")}, {raw(Action::Added, u"b.dart")}});
+        Relay relay(m_dir.path(),
+                    {{raw(Action::Added, u"a.dart")}, {raw(Action::Added, u"b.dart")}});
         ScriptedSource *source = relay.source;
         // Every report is posted and none delivered: the event loop does not run meanwhile.
         while (!source->sent()) {
@@ -168,7 +173,9 @@ TEST_F(RelayedFolderWatchTest, TheListenerMayDestroyTheWatch)
 {
     Relay relay(m_dir.path(), {{raw(Action::Added, u"a.dart"), raw(Action::Added, u"b.dart")},
                                {raw(Action::Added, u"c.dart")}});
-    relay.extra = [&relay](const FolderEvent &) { relay.watch.reset(); };
+    relay.extra = [&relay](const FolderEvent &) {
+        relay.watch.reset();
+    };
     ASSERT_TRUE(spinUntil([&] { return !relay.events.isEmpty(); }, std::chrono::seconds(10)));
     QCoreApplication::processEvents();
     EXPECT_EQ(relay.events, (QList<FolderEvent>{{Kind::Created, key(u"a.dart"_s)}}));

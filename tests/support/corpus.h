@@ -36,12 +36,14 @@ namespace detail {
 inline void collectFiles(const QString &folder, const QStringList &nameFilters, QStringList &out)
 {
     const QDir dir(folder);
-    for (const QFileInfo &file : dir.entryInfoList(nameFilters, QDir::Files))
+    for (const QFileInfo &file : dir.entryInfoList(nameFilters, QDir::Files)) {
         out.append(file.filePath());
+    }
     for (const QFileInfo &sub :
          dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden)) {
-        if (!isGeneratedFolder(sub.fileName()))
+        if (!isGeneratedFolder(sub.fileName())) {
             collectFiles(sub.filePath(), nameFilters, out);
+        }
     }
 }
 } // namespace detail
@@ -61,8 +63,9 @@ inline QStringList files(const QString &root, const QStringList &nameFilters)
 inline QStringList projects(const QString &root)
 {
     QStringList projects;
-    for (const QString &pubspec : files(root, {QStringLiteral("pubspec.yaml")}))
+    for (const QString &pubspec : files(root, {QStringLiteral("pubspec.yaml")})) {
         projects.append(QFileInfo(pubspec).absolutePath());
+    }
     return projects;
 }
 
@@ -84,8 +87,9 @@ public:
     int skippedCount() const
     {
         int total = 0;
-        for (const auto &[reason, skip] : m_skipped)
+        for (const auto &[reason, skip] : m_skipped) {
             total += skip.count;
+        }
         return total;
     }
 

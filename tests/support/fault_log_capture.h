@@ -37,12 +37,14 @@ private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
         FaultLogCapture *capture = current();
-        if (capture && context.category && qstrcmp(context.category, faultLog().categoryName()) == 0) {
+        if (capture && context.category &&
+            qstrcmp(context.category, faultLog().categoryName()) == 0) {
             capture->m_lines.append(message);
             return;
         }
-        if (capture && capture->m_previous)
+        if (capture && capture->m_previous) {
             capture->m_previous(type, context, message);
+        }
     }
 
     QtMessageHandler m_previous;

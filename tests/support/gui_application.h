@@ -12,14 +12,14 @@ namespace pavlune::testing {
 
 /// A fixture whose suite has a QGuiApplication (made when the suite starts unless one exists,
 /// ended with it), over the GoogleTest fixture `Base`.
-template <class Base = ::testing::Test>
-class GuiApplicationFixture : public Base
+template <class Base = ::testing::Test> class GuiApplicationFixture : public Base
 {
 protected:
     static void SetUpTestSuite()
     {
-        if (QCoreApplication::instance() == nullptr)
+        if (QCoreApplication::instance() == nullptr) {
             s_app = std::make_unique<QGuiApplication>(s_argc, s_argv);
+        }
     }
     static void TearDownTestSuite() { s_app.reset(); }
 

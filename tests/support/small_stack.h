@@ -25,10 +25,11 @@ template <typename F> auto onSmallStack(F &&work, unsigned stackBytes = kWindows
     std::exception_ptr error;
     std::unique_ptr<QThread> thread(QThread::create([&] {
         try {
-            if constexpr (std::is_void_v<Result>)
+            if constexpr (std::is_void_v<Result>) {
                 work();
-            else
+            } else {
                 result.emplace(work());
+            }
         } catch (...) {
             error = std::current_exception();
         }
@@ -36,10 +37,12 @@ template <typename F> auto onSmallStack(F &&work, unsigned stackBytes = kWindows
     thread->setStackSize(stackBytes);
     thread->start();
     thread->wait();
-    if (error)
+    if (error) {
         std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<Result>)
+    }
+    if constexpr (!std::is_void_v<Result>) {
         return std::move(*result);
+    }
 }
 
 } // namespace pavlune::testing

@@ -20,13 +20,15 @@ class WidgetApplicationTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (QApplication::instance() == nullptr)
+        if (QApplication::instance() == nullptr) {
             s_app = std::make_unique<QApplication>(s_argc, s_argv);
+        }
     }
     static void TearDownTestSuite()
     {
-        if (qApp != nullptr)
+        if (qApp != nullptr) {
             qApp->setStyleSheet(QString());
+        }
         s_app.reset();
     }
 

@@ -55,8 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                  255}),
     [](const auto &row) {
         std::string name = row.param.name;
-        for (char &ch : name)
+        for (char &ch : name) {
             ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        }
         return name;
     });
 

@@ -204,8 +204,9 @@ TEST(FromSeedTest, EveryRoleIsSetAndTheBrightnessKept)
 {
     const auto dark = ColorScheme::fromSeed(Color(0xFF2196F3u), Brightness::dark);
     EXPECT_EQ(dark.brightness(), Brightness::dark);
-    for (int i = 0; i < colorRoleCount; ++i)
+    for (int i = 0; i < colorRoleCount; ++i) {
         EXPECT_TRUE(dark.explicitRole(static_cast<ColorRole>(i)).has_value()) << i;
+    }
 }
 
 // Flutter's spot checks of the primary colour for seeds at the edges: black and white have no
@@ -218,9 +219,10 @@ TEST(FromSeedTest, PrimaryOfEdgeSeeds)
         {0xFF6559F5u, 0xFF5B5891u},
         {0xFFFFFFFFu, 0xFF006874u},
     };
-    for (const auto &[seed, primary] : cases)
+    for (const auto &[seed, primary] : cases) {
         EXPECT_EQ(hex(ColorScheme::fromSeed(Color(seed)).primary().toARGB32()), hex(primary))
             << hex(seed);
+    }
 }
 
 // The seed's alpha plays no part: a translucent seed gives the scheme of its opaque colour.

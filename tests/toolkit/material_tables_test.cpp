@@ -19,8 +19,9 @@ std::vector<QStringList> tsvRows(const QString &fileName)
     std::vector<QStringList> rows;
     const QStringList lines =
         pavlune::testing::testDataText(fileName).split(u'\n', Qt::SkipEmptyParts);
-    for (qsizetype i = 1; i < lines.size(); ++i)
+    for (qsizetype i = 1; i < lines.size(); ++i) {
         rows.push_back(lines[i].split(u'\t'));
+    }
     return rows;
 }
 
@@ -66,8 +67,9 @@ TEST_P(MaterialSwatchTest, KindPrimaryAndShades)
     EXPECT_EQ(color->kind(), c.kind);
     EXPECT_EQ(color->toARGB32(), c.primary);
     std::vector<int> numbers;
-    for (const auto &[number, shade] : color->shades())
+    for (const auto &[number, shade] : color->shades()) {
         numbers.push_back(number);
+    }
     EXPECT_EQ(numbers, c.shades);
 }
 

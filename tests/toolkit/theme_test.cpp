@@ -265,10 +265,10 @@ TEST(ThemeDataTest, MaterialTwoDefaults)
 TEST(ThemeDataTest, MaterialTwoDark)
 {
     const auto theme = ThemeData::dark(false);
-    EXPECT_EQ(theme.primaryColor, Color(0xFF212121u));       // grey[900]
-    EXPECT_EQ(theme.canvasColor, Color(0xFF303030u));        // grey[850]
+    EXPECT_EQ(theme.primaryColor, Color(0xFF212121u)); // grey[900]
+    EXPECT_EQ(theme.canvasColor, Color(0xFF303030u));  // grey[850]
     EXPECT_EQ(theme.scaffoldBackgroundColor, Color(0xFF303030u));
-    EXPECT_EQ(theme.cardColor, Color(0xFF424242u));          // grey[800]
+    EXPECT_EQ(theme.cardColor, Color(0xFF424242u)); // grey[800]
     EXPECT_EQ(theme.dividerColor, Color(0x1FFFFFFFu));
     EXPECT_EQ(theme.disabledColor, Color(0x62FFFFFFu));
     EXPECT_EQ(theme.hintColor, Color(0x99FFFFFFu));
@@ -441,7 +441,8 @@ constexpr auto ideographic = TextBaseline::ideographic;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptGeometry,
     testing::Values(
-        ScriptGeometryCase{false, englishLike, TextRole::displayLarge, 112, 100, {}, {}, alphabetic},
+        ScriptGeometryCase{
+            false, englishLike, TextRole::displayLarge, 112, 100, {}, {}, alphabetic},
         ScriptGeometryCase{false, englishLike, TextRole::titleLarge, 20, 500, {}, {}, alphabetic},
         ScriptGeometryCase{false, englishLike, TextRole::titleSmall, 14, 500, 0.1, {}, alphabetic},
         ScriptGeometryCase{false, englishLike, TextRole::bodyLarge, 14, 500, {}, {}, alphabetic},

@@ -205,10 +205,9 @@ TEST(ValueDefaults, MediaQueryAndButtons)
               u"ButtonStyle(padding: WidgetStatePropertyAll(EdgeInsets.all(8.0)))"_s);
     style.elevation = WidgetStatePropertyAll<double>(2);
     style.fixedSize = WidgetStatePropertyAll<Size>(Size{200, 48});
-    EXPECT_EQ(style.toString(),
-              u"ButtonStyle(elevation: WidgetStatePropertyAll(2.0), "
-              u"padding: WidgetStatePropertyAll(EdgeInsets.all(8.0)), "
-              u"fixedSize: WidgetStatePropertyAll(Size(200.0, 48.0)))"_s);
+    EXPECT_EQ(style.toString(), u"ButtonStyle(elevation: WidgetStatePropertyAll(2.0), "
+                                u"padding: WidgetStatePropertyAll(EdgeInsets.all(8.0)), "
+                                u"fixedSize: WidgetStatePropertyAll(Size(200.0, 48.0)))"_s);
 }
 
 // ---- Directional forms ------------------------------------------------------------------

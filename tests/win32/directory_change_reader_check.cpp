@@ -74,7 +74,8 @@ int main()
 {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    const std::wstring base = std::wstring(temp) + L"pavlune-reader-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring base =
+        std::wstring(temp) + L"pavlune-reader-" + std::to_wstring(GetCurrentProcessId());
     const std::wstring root = base + L"\\lib";
     const std::wstring outside = base + L"\\outside";
     CreateDirectoryW(base.c_str(), nullptr);
@@ -88,7 +89,8 @@ int main()
           "a file gives no reader");
 
     Log log;
-    std::unique_ptr<RawChangeSource> reader = win::startDirectoryChangeReader(u16(root), log.sink());
+    std::unique_ptr<RawChangeSource> reader =
+        win::startDirectoryChangeReader(u16(root), log.sink());
     check(reader != nullptr, "a folder gives a reader");
     if (!reader) {
         return 1;
@@ -99,18 +101,20 @@ int main()
     write(root + L"\\a.dart", "two two");
     check(log.waitFor(RawChangeAction::Modified, u"a.dart"), "a written file is modified");
     MoveFileW((root + L"\\a.dart").c_str(), (root + L"\\b.dart").c_str());
-    check(log.waitFor(RawChangeAction::RenamedFrom, u"a.dart")
-              && log.waitFor(RawChangeAction::RenamedTo, u"b.dart"),
+    check(log.waitFor(RawChangeAction::RenamedFrom, u"a.dart") &&
+              log.waitFor(RawChangeAction::RenamedTo, u"b.dart"),
           "a rename gives both names");
     CreateDirectoryW((root + L"\\sub").c_str(), nullptr);
     write(root + L"\\sub\\c.dart", "c");
-    check(log.waitFor(RawChangeAction::Added, u"sub") && log.waitFor(RawChangeAction::Added, u"sub\\c.dart"),
+    check(log.waitFor(RawChangeAction::Added, u"sub") &&
+              log.waitFor(RawChangeAction::Added, u"sub\\c.dart"),
           "a new folder and a file in it are added, below the root");
     write(root + L"\\sub\\c.dart", "c changed");
-    check(log.waitFor(RawChangeAction::Modified, u"sub\\c.dart"), "a file changed in a subfolder is modified");
+    check(log.waitFor(RawChangeAction::Modified, u"sub\\c.dart"),
+          "a file changed in a subfolder is modified");
     MoveFileW((root + L"\\sub\\c.dart").c_str(), (root + L"\\sub\\d.dart").c_str());
-    check(log.waitFor(RawChangeAction::RenamedFrom, u"sub\\c.dart")
-              && log.waitFor(RawChangeAction::RenamedTo, u"sub\\d.dart"),
+    check(log.waitFor(RawChangeAction::RenamedFrom, u"sub\\c.dart") &&
+              log.waitFor(RawChangeAction::RenamedTo, u"sub\\d.dart"),
           "a rename in a subfolder gives both names");
     MoveFileW((root + L"\\sub\\d.dart").c_str(), (root + L"\\sub\\c.dart").c_str());
     write(outside + L"\\m.dart", "m");
@@ -121,7 +125,8 @@ int main()
     DeleteFileW((root + L"\\sub\\c.dart").c_str());
     DeleteFileW((root + L"\\sub\\m.dart").c_str());
     RemoveDirectoryW((root + L"\\sub").c_str());
-    check(log.waitFor(RawChangeAction::Removed, u"sub\\c.dart") && log.waitFor(RawChangeAction::Removed, u"sub"),
+    check(log.waitFor(RawChangeAction::Removed, u"sub\\c.dart") &&
+              log.waitFor(RawChangeAction::Removed, u"sub"),
           "deleted files and folders are removed");
 
     MoveFileW(root.c_str(), (base + L"\\renamed").c_str());
@@ -130,7 +135,8 @@ int main()
 
     // Destroying a reader whose request is still pending ends its thread: the program would
     // hang here otherwise.
-    std::unique_ptr<RawChangeSource> idle = win::startDirectoryChangeReader(u16(outside), [](auto) {});
+    std::unique_ptr<RawChangeSource> idle =
+        win::startDirectoryChangeReader(u16(outside), [](auto) {});
     check(idle != nullptr, "a second reader starts");
     idle.reset();
 

@@ -81,7 +81,8 @@ void checkSizes()
         UINT dpi;
         SIZE size;
     };
-    const Case cases[] = {{96, {420, 260}}, {120, {525, 325}}, {144, {630, 390}}, {192, {840, 520}}};
+    const Case cases[] = {
+        {96, {420, 260}}, {120, {525, 325}}, {144, {630, 390}}, {192, {840, 520}}};
     bool all = true;
     for (const Case &c : cases) {
         const SIZE size = splashSize(c.dpi);
@@ -91,8 +92,8 @@ void checkSizes()
     // The work area of a taskbar on the left, and an odd remainder that truncates.
     const POINT origin = centredIn(RECT{60, 0, 1920, 1040}, SIZE{630, 390});
     const POINT odd = centredIn(RECT{0, 0, 1001, 601}, SIZE{420, 260});
-    check(origin.x == 60 + (1860 - 630) / 2 && origin.y == (1040 - 390) / 2 && odd.x == 290
-              && odd.y == 170,
+    check(origin.x == 60 + (1860 - 630) / 2 && origin.y == (1040 - 390) / 2 && odd.x == 290 &&
+              odd.y == 170,
           "the splash is centred in the work area, not the screen");
 }
 
@@ -115,15 +116,15 @@ void checkSplash(HINSTANCE instance, UINT dpi)
     const POINT origin = centredIn(area, expected);
     std::snprintf(what, sizeof what, "at %u DPI the splash is %ld x %ld, centred in the work area",
                   dpi, long(expected.cx), long(expected.cy));
-    check(bounds.right - bounds.left == expected.cx && bounds.bottom - bounds.top == expected.cy
-              && bounds.left == origin.x && bounds.top == origin.y,
+    check(bounds.right - bounds.left == expected.cx && bounds.bottom - bounds.top == expected.cy &&
+              bounds.left == origin.x && bounds.top == origin.y,
           what);
     wchar_t className[64] = {};
     GetClassNameW(splash, className, 64);
     const LONG_PTR extended = GetWindowLongPtrW(splash, GWL_EXSTYLE);
     const LONG_PTR style = GetWindowLongPtrW(splash, GWL_STYLE);
-    check(std::wstring(className) == splashWindowClass && (extended & WS_EX_TOPMOST)
-              && (extended & WS_EX_TOOLWINDOW) && (style & WS_POPUP) && !(style & WS_CAPTION),
+    check(std::wstring(className) == splashWindowClass && (extended & WS_EX_TOPMOST) &&
+              (extended & WS_EX_TOOLWINDOW) && (style & WS_POPUP) && !(style & WS_CAPTION),
           "the splash is a topmost tool popup of class PAVLUNE_SPLASH, without a frame");
     const auto corners = callsFor(splash, cornerPreferenceAttribute);
     check(corners.size() == 1 && corners[0].value == roundCorners,
@@ -162,9 +163,9 @@ void checkMethods()
     all = all && handleHostCall(nullptr) == PAVLUNE_HOST_NOT_IMPLEMENTED;
     check(all, "other methods, names differing in case included, answer not implemented");
     const PavluneHost channel = hostChannel();
-    check(channel.size == sizeof(PavluneHost) && channel.invoke
-              && channel.invoke(channel.context, "nope") == PAVLUNE_HOST_NOT_IMPLEMENTED
-              && channel.invoke(channel.context, "close") == PAVLUNE_HOST_DONE,
+    check(channel.size == sizeof(PavluneHost) && channel.invoke &&
+              channel.invoke(channel.context, "nope") == PAVLUNE_HOST_NOT_IMPLEMENTED &&
+              channel.invoke(channel.context, "close") == PAVLUNE_HOST_DONE,
           "the channel handed to the application answers through the same rules");
 }
 
@@ -200,10 +201,10 @@ void checkWindowRule()
         {L"Pavlune", true, 7, true},
         {L"Pavlune \u2014 receitas", true, 7, true},
         {L"Projeto \u2014 Pavlune", true, 7, false}, // ends with the name only
-        {L"pavlune", true, 7, false},                    // case-sensitive
-        {L"Pavlun", true, 7, false},                     // shorter than the prefix
-        {L"Pavlune", false, 7, false},                   // not marked by a host
-        {L"Pavlune", true, 3, false},                    // this process's own window
+        {L"pavlune", true, 7, false},                // case-sensitive
+        {L"Pavlun", true, 7, false},                 // shorter than the prefix
+        {L"Pavlune", false, 7, false},               // not marked by a host
+        {L"Pavlune", true, 3, false},                // this process's own window
     };
     bool all = true;
     for (const Case &c : cases) {
@@ -266,8 +267,9 @@ void checkTheme(HINSTANCE instance)
         const std::optional<DWORD> read = readAppsUseLightTheme();
         applyTitleBarTheme(window);
         const auto calls = callsFor(window, darkModeAttribute);
-        const bool called = c.expected < 0 ? calls.empty()
-                                           : calls.size() == 1 && calls[0].value == DWORD(c.expected);
+        const bool called = c.expected < 0
+                                ? calls.empty()
+                                : calls.size() == 1 && calls[0].value == DWORD(c.expected);
         check(read == c.read && called, c.what);
     }
     key.remove();
@@ -280,17 +282,18 @@ void checkApplicationWindows(HINSTANCE instance)
     key.set(0);
     attributeCalls.clear();
     check(watchApplicationWindows(), "the hook on the application's windows is set");
-    const HWND top = CreateWindowExW(0, L"STATIC", L"Pavlune", WS_OVERLAPPEDWINDOW, 0, 0, 200,
-                                     200, nullptr, nullptr, instance, nullptr);
+    const HWND top = CreateWindowExW(0, L"STATIC", L"Pavlune", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200,
+                                     nullptr, nullptr, instance, nullptr);
     const HWND child = CreateWindowExW(0, L"STATIC", L"Pavlune", WS_CHILD, 0, 0, 10, 10, top,
                                        nullptr, instance, nullptr);
     const HWND hidden = CreateWindowExW(0, L"STATIC", L"Pavlune", 0, 0, 0, 10, 10, HWND_MESSAGE,
                                         nullptr, instance, nullptr);
-    check(GetPropW(top, editorWindowProperty) && !GetPropW(child, editorWindowProperty)
-              && !GetPropW(hidden, editorWindowProperty),
+    check(GetPropW(top, editorWindowProperty) && !GetPropW(child, editorWindowProperty) &&
+              !GetPropW(hidden, editorWindowProperty),
           "a top-level window is marked; a child and a message-only window are not");
     const auto created = callsFor(top, darkModeAttribute);
-    check(created.size() == 1 && created[0].value == 1 && callsFor(child, darkModeAttribute).empty(),
+    check(created.size() == 1 && created[0].value == 1 &&
+              callsFor(child, darkModeAttribute).empty(),
           "a new top-level window gets the title bar of the setting");
     key.set(1);
     SendMessageW(top, WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
@@ -334,16 +337,16 @@ void checkResources(HINSTANCE instance)
         instance, MAKEINTRESOURCEW(splashBitmapResource), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     DIBSECTION section{};
     const bool read = bitmap && GetObjectW(bitmap, sizeof section, &section) == sizeof section;
-    check(read && section.dsBm.bmWidth == 840 && section.dsBm.bmHeight == 520
-              && section.dsBm.bmBitsPixel == 24 && section.dsBmih.biHeight > 0
-              && section.dsBmih.biCompression == BI_RGB,
+    check(read && section.dsBm.bmWidth == 840 && section.dsBm.bmHeight == 520 &&
+              section.dsBm.bmBitsPixel == 24 && section.dsBmih.biHeight > 0 &&
+              section.dsBmih.biCompression == BI_RGB,
           "bitmap 102 is 840 x 520, 24 bits, uncompressed, bottom-up");
     if (bitmap) {
         DeleteObject(bitmap);
     }
     const HRSRC group = FindResourceW(instance, MAKEINTRESOURCEW(iconResource), RT_GROUP_ICON);
-    const auto *header = group ? static_cast<const WORD *>(LockResource(LoadResource(instance, group)))
-                               : nullptr;
+    const auto *header =
+        group ? static_cast<const WORD *>(LockResource(LoadResource(instance, group))) : nullptr;
     // GRPICONDIR: reserved, type 1, count; then 14-byte entries (width, height, ..., bit count).
     bool sizes = header && header[1] == 1 && header[2] == 7;
     const int expected[] = {16, 24, 32, 48, 64, 128, 256};
@@ -356,8 +359,9 @@ void checkResources(HINSTANCE instance)
     check(sizes, "icon group 101 holds seven 32-bit images from 16 to 256 pixels");
     check(FindResourceW(instance, MAKEINTRESOURCEW(1), RT_MANIFEST) != nullptr,
           "the manifest is a resource");
-    check(versionString(L"FileVersion") == L"0.1.2+3" && versionString(L"ProductName") == L"Pavlune"
-              && versionString(L"OriginalFilename") == L"pavlune.exe",
+    check(versionString(L"FileVersion") == L"0.1.2+3" &&
+              versionString(L"ProductName") == L"Pavlune" &&
+              versionString(L"OriginalFilename") == L"pavlune.exe",
           "the version block names Pavlune 0.1.2+3, pavlune.exe");
 }
 

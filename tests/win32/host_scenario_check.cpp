@@ -117,21 +117,25 @@ int main()
 {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    reportPath = std::wstring(temp) + L"pavlune-host-scenario-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    reportPath = std::wstring(temp) + L"pavlune-host-scenario-" +
+                 std::to_wstring(GetCurrentProcessId()) + L".txt";
     DeleteFileW(reportPath.c_str());
 
     // A window of another program with the product's title but without the host's mark: no
     // second start may take it for the editor.
-    const HWND impostor = CreateWindowExW(0, L"STATIC", L"Pavlune", WS_OVERLAPPEDWINDOW, 0, 0, 100,
-                                          100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND impostor =
+        CreateWindowExW(0, L"STATIC", L"Pavlune", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                        nullptr, GetModuleHandleW(nullptr), nullptr);
 
     // First start: the lock, the splash, the hidden window; then two hand-overs (the window
     // hidden, then minimised); then the channel; then releasing the lock.
-    const Start first = start(stage, L"signal:early;wait:windowless;window;marked;splash;dpi;signal:ready;wait:handover;state;"
-                                     L"minimise;signal:minimised;wait:handover2;state;"
-                                     L"call:close;splash;call:close;call:Close;call:show;"
-                                     L"signal:called;wait:release;call:releaseInstance;"
-                                     L"signal:released;wait:end;exit:0");
+    const Start first = start(
+        stage,
+        L"signal:early;wait:windowless;window;marked;splash;dpi;signal:ready;wait:handover;state;"
+        L"minimise;signal:minimised;wait:handover2;state;"
+        L"call:close;splash;call:close;call:Close;call:show;"
+        L"signal:called;wait:release;call:releaseInstance;"
+        L"signal:released;wait:end;exit:0");
     if (!check(first.process && waitFor("early"), "a first start enters the application library")) {
         return pavlune::testing::checkResult("host_scenario_check");
     }
@@ -176,8 +180,8 @@ int main()
     const std::size_t before = reportLines().size();
     const Start third = start(stage, L"splash;exit:0");
     const long thirdCode = third.waitExit(20000);
-    check(thirdCode == 0 && entries() == 2 && reported(before) == "splash 1|"
-              && first.waitExit(0) == -1,
+    check(thirdCode == 0 && entries() == 2 && reported(before) == "splash 1|" &&
+              first.waitExit(0) == -1,
           "after \"releaseInstance\" a new start runs as the first while the old one still runs");
     SetEvent(event("end"));
     check(first.waitExit(20000) == 0, "the first start ends with 0 when the application returns");
@@ -187,7 +191,8 @@ int main()
     check(failing.waitExit(20000) == 1, "an application that fails ends the host with 1");
 
     // The program alone, without its data folder.
-    const std::wstring bare = std::wstring(temp) + L"pavlune-bare-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring bare =
+        std::wstring(temp) + L"pavlune-bare-" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(bare.c_str(), nullptr);
     CopyFileW((stage + L"\\pavlune.exe").c_str(), (bare + L"\\pavlune.exe").c_str(), FALSE);
     const std::size_t entered = std::size_t(entries());

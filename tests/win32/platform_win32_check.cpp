@@ -29,7 +29,8 @@ std::wstring thisProgram()
 // Starts this program as one level of the tree; the handle of the new process.
 HANDLE startLevel(int level, const std::wstring &tag)
 {
-    std::wstring command = L"\"" + thisProgram() + L"\" level " + std::to_wstring(level) + L" " + tag;
+    std::wstring command =
+        L"\"" + thisProgram() + L"\" level " + std::to_wstring(level) + L" " + tag;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -70,9 +71,10 @@ void checkProcessTree()
     }
     const std::uint32_t topId = GetProcessId(top);
     const std::vector<std::uint32_t> below = win::descendantsOf(win::listProcesses(), topId);
-    const std::vector<std::uint32_t> mine = win::descendantsOf(win::listProcesses(), GetCurrentProcessId());
-    check(below.size() == 2 && mine.size() == 3 && mine[0] == topId && mine[1] == below[0]
-              && mine[2] == below[1],
+    const std::vector<std::uint32_t> mine =
+        win::descendantsOf(win::listProcesses(), GetCurrentProcessId());
+    check(below.size() == 2 && mine.size() == 3 && mine[0] == topId && mine[1] == below[0] &&
+              mine[2] == below[1],
           "the listing shows the tree: each process before its own descendants");
     check(win::processRuns(topId) && win::processRuns(below[0]) && win::processRuns(below[1]),
           "every level runs");
@@ -94,8 +96,8 @@ void checkProcessTree()
 
     // The walk on a table given by hand: a cycle and a process listed as its own parent.
     const std::vector<win::ProcessEntry> table = {{2, 1}, {3, 2}, {4, 1}, {1, 3}, {5, 5}, {6, 4}};
-    check(win::descendantsOf(table, 1) == std::vector<std::uint32_t>{2, 3, 4, 6}
-              && win::descendantsOf(table, 5).empty(),
+    check(win::descendantsOf(table, 1) == std::vector<std::uint32_t>{2, 3, 4, 6} &&
+              win::descendantsOf(table, 5).empty(),
           "the walk goes depth first, once through a cycle, and skips self-parents");
 }
 
@@ -109,9 +111,9 @@ void checkSecrets()
 {
     const std::vector<std::byte> plain = bytesOf("sbp_0123456789abcdef token");
     const win::SealResult sealed = win::sealForUser(plain);
-    check(sealed.ok && sealed.error.empty() && sealed.bytes.size() > plain.size()
-              && std::search(sealed.bytes.begin(), sealed.bytes.end(), plain.begin(), plain.end())
-                     == sealed.bytes.end(),
+    check(sealed.ok && sealed.error.empty() && sealed.bytes.size() > plain.size() &&
+              std::search(sealed.bytes.begin(), sealed.bytes.end(), plain.begin(), plain.end()) ==
+                  sealed.bytes.end(),
           "a sealed secret does not show the plain text");
     const win::SealResult revealed = win::revealForUser(sealed.bytes);
     check(revealed.ok && revealed.bytes == plain, "a sealed secret is revealed unchanged");
@@ -123,7 +125,8 @@ void checkSecrets()
     };
     std::vector<std::byte> flipped = sealed.bytes;
     flipped[flipped.size() - 3] ^= std::byte{0x5a};
-    std::vector<std::byte> truncated(sealed.bytes.begin(), sealed.bytes.begin() + sealed.bytes.size() / 2);
+    std::vector<std::byte> truncated(sealed.bytes.begin(),
+                                     sealed.bytes.begin() + sealed.bytes.size() / 2);
     const Damage damages[] = {
         {"a sealed value with a changed byte is refused with a message", flipped},
         {"a truncated sealed value is refused with a message", truncated},
@@ -145,7 +148,8 @@ void checkSearchPath()
 {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    const std::wstring base = std::wstring(temp) + L"pavlune-where-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring base =
+        std::wstring(temp) + L"pavlune-where-" + std::to_wstring(GetCurrentProcessId());
     const std::wstring one = base + L"\\one", two = base + L"\\two with space";
     for (const std::wstring &folder : {base, one, two}) {
         CreateDirectoryW(folder.c_str(), nullptr);
@@ -166,10 +170,13 @@ void checkSearchPath()
     };
     const Case cases[] = {
         {"a bare name is found as given and with each executable extension, in path order",
-         L"flutter", {one + L"\\flutter", one + L"\\flutter.bat", two + L"\\flutter.cmd"}},
-        {"a name with an executable extension is found only as given", L"flutter.bat",
+         L"flutter",
+         {one + L"\\flutter", one + L"\\flutter.bat", two + L"\\flutter.cmd"}},
+        {"a name with an executable extension is found only as given",
+         L"flutter.bat",
          {one + L"\\flutter.bat"}},
-        {"a name with an extension of another kind also gets the executable ones", L"flutter.txt",
+        {"a name with an extension of another kind also gets the executable ones",
+         L"flutter.txt",
          {one + L"\\flutter.txt"}},
         {"a missing program gives nothing", L"dart", {}},
         {"a path in the name gives nothing", L"one\\flutter", {}},
@@ -199,8 +206,8 @@ void checkAppData()
 {
     const std::wstring folder = win::roamingAppDataFolder();
     const DWORD attributes = GetFileAttributesW(folder.c_str());
-    check(folder.size() > 3 && folder[1] == L':' && attributes != INVALID_FILE_ATTRIBUTES
-              && (attributes & FILE_ATTRIBUTE_DIRECTORY),
+    check(folder.size() > 3 && folder[1] == L':' && attributes != INVALID_FILE_ATTRIBUTES &&
+              (attributes & FILE_ATTRIBUTE_DIRECTORY),
           "the roaming app-data folder is an existing absolute folder");
 }
 

@@ -52,7 +52,8 @@ void waitPumping(HANDLE handle)
             report("timeout");
             return;
         }
-        const DWORD woke = MsgWaitForMultipleObjects(1, &handle, FALSE, DWORD(until - now), QS_ALLINPUT);
+        const DWORD woke =
+            MsgWaitForMultipleObjects(1, &handle, FALSE, DWORD(until - now), QS_ALLINPUT);
         if (woke == WAIT_OBJECT_0) {
             return;
         }
@@ -105,16 +106,18 @@ extern "C" __declspec(dllexport) int pavlune_application_main(const PavluneHost 
         } else if (verb == "splash") {
             report(std::string("splash ") + (splashShown() ? "1" : "0"));
         } else if (verb == "marked") {
-            report(std::string("marked ") + (GetPropW(stubWindow, editorWindowProperty) ? "1" : "0"));
+            report(std::string("marked ") +
+                   (GetPropW(stubWindow, editorWindowProperty) ? "1" : "0"));
         } else if (verb == "state") {
-            report("state " + std::to_string(IsWindowVisible(stubWindow) ? 1 : 0) + " "
-                   + std::to_string(IsZoomed(stubWindow) ? 1 : 0) + " "
-                   + std::to_string(IsIconic(stubWindow) ? 1 : 0));
+            report("state " + std::to_string(IsWindowVisible(stubWindow) ? 1 : 0) + " " +
+                   std::to_string(IsZoomed(stubWindow) ? 1 : 0) + " " +
+                   std::to_string(IsIconic(stubWindow) ? 1 : 0));
         } else if (verb == "dpi") {
             report("dpi " + std::to_string(int(GetAwarenessFromDpiAwarenessContext(
                                 GetThreadDpiAwarenessContext()))));
         } else if (verb == "call") {
-            report("call " + argument + " " + std::to_string(host->invoke(host->context, argument.c_str())));
+            report("call " + argument + " " +
+                   std::to_string(host->invoke(host->context, argument.c_str())));
         } else if (verb == "signal") {
             SetEvent(event(argument));
         } else if (verb == "wait") {

@@ -95,8 +95,9 @@ TEST(DartDoubleText, PrintsTheShortestFormInDartsNotation)
         {-0.0, u"-0.0"},
         {std::numeric_limits<double>::infinity(), u"Infinity"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(dartDoubleToString(c.value), QString::fromUtf16(c.text)) << c.value;
+    }
 }
 
 struct SpanCase
@@ -159,8 +160,9 @@ TEST(YamlDocumentLoad, KeepsStylesOrderAndResolvedAliases)
     const YamlNode &root = doc.root();
     ASSERT_TRUE(root.isMap());
     QStringList keys;
-    for (const YamlMapEntry &e : root.entries())
+    for (const YamlMapEntry &e : root.entries()) {
         keys << e.key.scalarText();
+    }
     EXPECT_EQ(keys, (QStringList{u"z"_s, u"y"_s, u"x"_s, u"w"_s, u"v"_s, u"base"_s, u"copy"_s,
                                  u"list"_s}));
     EXPECT_EQ(root.value(u"z")->scalarStyle(), YamlScalarStyle::Plain);
@@ -280,8 +282,9 @@ TEST(MalformedYaml, AliasesThatMultiplyWithoutEndAreRefused)
     QString text = u"a0: &a0 [x, x, x, x, x, x, x, x, x, x]\n"_s;
     for (int level = 1; level <= 9; ++level) {
         QStringList refs;
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < 10; ++i) {
             refs << u"*a"_s + QString::number(level - 1);
+        }
         text += u"a%1: &a%1 [%2]\n"_s.arg(level).arg(refs.join(u", "_s));
     }
     try {
@@ -331,14 +334,17 @@ TEST(YamlDocumentLoad, SeveralThreadsLoadAtOnce)
     std::vector<std::thread> threads;
     for (size_t t = 0; t < results.size(); ++t) {
         threads.emplace_back([&text, &results, t] {
-            for (int i = 0; i < 20; ++i)
+            for (int i = 0; i < 20; ++i) {
                 results[t] = YamlDocument::load(text).root().toText();
+            }
         });
     }
-    for (std::thread &thread : threads)
+    for (std::thread &thread : threads) {
         thread.join();
-    for (const QString &result : results)
+    }
+    for (const QString &result : results) {
         EXPECT_EQ(result, expected);
+    }
 }
 
 } // namespace

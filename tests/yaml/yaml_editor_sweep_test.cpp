@@ -22,8 +22,9 @@ void collectPaths(const YamlNode &node, const YamlPath &at, QList<YamlPath> &out
 {
     if (node.isMap()) {
         for (const YamlMapEntry &e : node.entries()) {
-            if (!e.key.isString())
+            if (!e.key.isString()) {
                 continue; // paths name string keys only
+            }
             YamlPath p = at;
             p.append(e.key.scalarText());
             out.append(p);
@@ -46,13 +47,15 @@ YamlValue changed(const YamlValue &value, const YamlPath &path, int depth, Chang
                   const YamlValue &newValue)
 {
     if (depth == path.size()) {
-        if (change == Change::Set)
+        if (change == Change::Set) {
             return newValue;
+        }
         std::vector<YamlValue> items = value.items();
-        if (change == Change::Append)
+        if (change == Change::Append) {
             items.push_back(newValue);
-        else
+        } else {
             items.insert(items.begin(), newValue);
+        }
         return YamlValue::list(std::move(items));
     }
     const YamlPathElement &step = path[depth];
@@ -60,20 +63,22 @@ YamlValue changed(const YamlValue &value, const YamlPath &path, int depth, Chang
     if (value.type() == YamlValue::Type::Map) {
         std::vector<std::pair<QString, YamlValue>> entries;
         for (const auto &[k, v] : value.entries()) {
-            if (k != step.key())
+            if (k != step.key()) {
                 entries.emplace_back(k, v);
-            else if (!(last && change == Change::Remove))
+            } else if (!(last && change == Change::Remove)) {
                 entries.emplace_back(k, changed(v, path, depth + 1, change, newValue));
+            }
         }
         return YamlValue::map(std::move(entries));
     }
     std::vector<YamlValue> items;
     for (int i = 0; i < int(value.items().size()); ++i) {
         const YamlValue &v = value.items()[size_t(i)];
-        if (i != step.index())
+        if (i != step.index()) {
             items.push_back(v);
-        else if (!(last && change == Change::Remove))
+        } else if (!(last && change == Change::Remove)) {
             items.push_back(changed(v, path, depth + 1, change, newValue));
+        }
     }
     return YamlValue::list(std::move(items));
 }
@@ -91,15 +96,18 @@ class EditorSweep : public testing::TestWithParam<SweepCase>
 
 bool hasAliasesOrOtherKeys(const YamlNode &node)
 {
-    if (node.isAlias())
+    if (node.isAlias()) {
         return true;
+    }
     for (const YamlMapEntry &e : node.entries()) {
-        if (!e.key.isString() || hasAliasesOrOtherKeys(e.value))
+        if (!e.key.isString() || hasAliasesOrOtherKeys(e.value)) {
             return true;
+        }
     }
     for (const YamlNode &item : node.items()) {
-        if (hasAliasesOrOtherKeys(item))
+        if (hasAliasesOrOtherKeys(item)) {
             return true;
+        }
     }
     return false;
 }
@@ -160,8 +168,9 @@ void sweep(const QString &text, bool allMustSucceed)
         }
     };
     for (const YamlPath &path : paths) {
-        for (const YamlValue &value : values)
+        for (const YamlValue &value : values) {
             attempt(path, Change::Set, value);
+        }
         attempt(path, Change::Remove, {});
         if (original.at(path)->isSequence()) {
             attempt(path, Change::Append, values[3]);

@@ -115,7 +115,7 @@ struct Tally
     int applied = 0;
     int unchanged = 0;
     int undone = 0;
-    int backToOriginal = 0; // a removal that gave back the text before the addition
+    int backToOriginal = 0;         // a removal that gave back the text before the addition
     std::map<QString, int> refused; // by message
 };
 
@@ -225,14 +225,14 @@ public:
             undo(done.entries);
             if (const QStringList left = differences(m_controller.liveBuffers(), done.before);
                 !left.isEmpty()) {
-                fail(done.what, u"desfazer não devolveu o texto de "_s + relative(left.front()) +
-                                    more(left));
+                fail(done.what,
+                     u"desfazer não devolveu o texto de "_s + relative(left.front()) + more(left));
             }
             redo(done.entries);
             if (const QStringList left = differences(m_controller.liveBuffers(), done.after);
                 !left.isEmpty()) {
-                fail(done.what, u"refazer não devolveu o texto de "_s + relative(left.front()) +
-                                    more(left));
+                fail(done.what,
+                     u"refazer não devolveu o texto de "_s + relative(left.front()) + more(left));
             }
             undo(done.entries);
             if (!save(done.what)) {
@@ -240,8 +240,8 @@ public:
             }
             const QStringList left = diskDifferences(readDisk(m_root), done.diskBefore);
             if (!left.isEmpty()) {
-                fail(done.what, u"desfeito e gravado, difere no disco: "_s + left.front() +
-                                    more(left));
+                fail(done.what,
+                     u"desfeito e gravado, difere no disco: "_s + left.front() + more(left));
             }
             ++m_tallies[done.name].undone;
         }
@@ -262,7 +262,8 @@ public:
         } else if (!m_dumpFolder.isEmpty()) {
             // Both texts of the first file that differs, to compare them.
             const int number = ++m_dumped;
-            for (const auto &[texts, side] : {std::pair{&was, "antes"}, std::pair{&now, "depois"}}) {
+            for (const auto &[texts, side] :
+                 {std::pair{&was, "antes"}, std::pair{&now, "depois"}}) {
                 QFile dump(u"%1/volta-%2-%3-%4.dart"_s.arg(m_dumpFolder)
                                .arg(number)
                                .arg(QString(name).replace(u' ', u'_'), QString::fromLatin1(side)));
@@ -439,8 +440,7 @@ void pageCommands(Driver &driver, EditorController &controller, int pages, std::
                 after[names[3]] != before.at(names[1]) + before.at(names[3])) {
                 driver.fail(u"renomear página "_s + page,
                             u"identificadores antes %1, %2 e depois %3, %4 (do nome antigo e do "
-                            u"State antigo), novos %5, %6"_s
-                                .arg(before.at(names[0]))
+                            u"State antigo), novos %5, %6"_s.arg(before.at(names[0]))
                                 .arg(before.at(names[1]))
                                 .arg(after[names[0]])
                                 .arg(after[names[1]])
@@ -477,8 +477,9 @@ void pageCommands(Driver &driver, EditorController &controller, int pages, std::
                     core::ActionStep{.kind = core::StepKind::navigate, .page = target})};
             }
             bool attached = false;
-            driver.run(u"fluxo de toque"_s, node,
-                       [&] { attached = controller.setActionFlow(node, core::ActionTrigger::tap, tapFlow); });
+            driver.run(u"fluxo de toque"_s, node, [&] {
+                attached = controller.setActionFlow(node, core::ActionTrigger::tap, tapFlow);
+            });
             if (attached) {
                 const QString selected = controller.state().selectedId.value_or(node);
                 driver.run(u"remover fluxo de toque"_s, selected,
@@ -510,7 +511,8 @@ void pageCommands(Driver &driver, EditorController &controller, int pages, std::
 
 void themeAndStateCommands(Driver &driver, EditorController &controller)
 {
-    driver.run(u"cor do tema"_s, u"9 cor"_s, [&] { controller.themeAddColor(u"9 cor"_s, 0xFF112233); });
+    driver.run(u"cor do tema"_s, u"9 cor"_s,
+               [&] { controller.themeAddColor(u"9 cor"_s, 0xFF112233); });
     std::optional<QString> expression;
     if (driver.run(u"cor do tema"_s, QString(), [&] {
             expression = controller.themeAddColor(u"Cor do Teste Ção"_s, 0xFF123456);
@@ -544,9 +546,8 @@ void themeAndStateCommands(Driver &driver, EditorController &controller)
         for (const auto &[name, type, initial] :
              {std::tuple{u"notaGuardada"_s, u"String"_s, u"''"_s},
               std::tuple{u"preco$total"_s, u"List<String>"_s, u"[]"_s}}) {
-            if (driver.run(u"variável do estado do app"_s, name, [&] {
-                    controller.appStateAdd(name, type, initial, true);
-                })) {
+            if (driver.run(u"variável do estado do app"_s, name,
+                           [&] { controller.appStateAdd(name, type, initial, true); })) {
                 driver.run(u"remover variável do estado do app"_s, name,
                            [&] { controller.appStateRemove(name); });
                 driver.noteRoundTrip(u"remover variável do estado do app"_s);
@@ -602,9 +603,9 @@ void appConfigRun(Driver &driver, EditorController &controller, const QString &r
     }
     const QStringList left = diskDifferences(readDisk(root), before);
     if (!left.isEmpty()) {
-        driver.fail(what, u"restaurada a versão, difere no disco: "_s +
-                              left.mid(0, 5).join(u", "_s) +
-                              (left.size() > 5 ? u" (e mais %1)"_s.arg(left.size() - 5) : QString()));
+        driver.fail(what,
+                    u"restaurada a versão, difere no disco: "_s + left.mid(0, 5).join(u", "_s) +
+                        (left.size() > 5 ? u" (e mais %1)"_s.arg(left.size() - 5) : QString()));
     } else {
         ++tally.undone;
     }
@@ -645,8 +646,9 @@ void appConfigCommands(Driver &driver, EditorController &controller, const QStri
             }
             const std::optional<core::AppConfig> read = controller.readAppConfig();
             if (!read || read->displayName != newName) {
-                driver.fail(what, u"o nome lido de volta é "_s +
-                                      (read ? read->displayName.value_or(u"nenhum"_s) : u"nenhum"_s));
+                driver.fail(what,
+                            u"o nome lido de volta é "_s +
+                                (read ? read->displayName.value_or(u"nenhum"_s) : u"nenhum"_s));
             }
             if (oldId && (!read || read->packageId != newId)) {
                 driver.fail(what, u"o id lido de volta é "_s +
@@ -685,9 +687,9 @@ void appConfigCommands(Driver &driver, EditorController &controller, const QStri
                 bool clean = parse && (*parse)->problems.empty();
                 if (!parse) {
                     QFile file(root + u'/' + path);
-                    clean = file.open(QIODevice::ReadOnly) &&
-                            !dart::parseCompilationUnit(QString::fromUtf8(file.readAll()))
-                                 ->hasErrors();
+                    clean =
+                        file.open(QIODevice::ReadOnly) &&
+                        !dart::parseCompilationUnit(QString::fromUtf8(file.readAll()))->hasErrors();
                 }
                 if (!clean) {
                     driver.fail(renamed, u"o resultado não analisa: "_s + path);
@@ -710,9 +712,9 @@ int runCommands(const QStringList &args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const std::optional<SessionOptions> options = readSessionOptions(
-        args, u"--pages"_s, SessionOptions{.count = 20, .show = 20},
-        "commands PROJETO [--pages N] [--seed S] [--show N] [--keep]", err);
+    const std::optional<SessionOptions> options =
+        readSessionOptions(args, u"--pages"_s, SessionOptions{.count = 20, .show = 20},
+                           "commands PROJETO [--pages N] [--seed S] [--show N] [--keep]", err);
     if (!options) {
         return 2;
     }
@@ -764,8 +766,8 @@ int runCommands(const QStringList &args)
         for (const auto &[message, n] : tally.refused) {
             refused += n;
         }
-        out << "  " << name << ": " << tally.applied << " / " << tally.unchanged << " / "
-            << refused << " / " << tally.undone;
+        out << "  " << name << ": " << tally.applied << " / " << tally.unchanged << " / " << refused
+            << " / " << tally.undone;
         if (name.startsWith(u"remover"_s)) {
             out << " / " << tally.backToOriginal;
         }
@@ -785,9 +787,8 @@ int runCommands(const QStringList &args)
     return failures.isEmpty() ? 0 : 1;
 }
 
-const CommandRegistration registration{
-    Command{"commands", "commands PROJETO [--pages N] [--seed S] [--show N] [--keep]",
-            runCommands}};
+const CommandRegistration registration{Command{
+    "commands", "commands PROJETO [--pages N] [--seed S] [--show N] [--keep]", runCommands}};
 
 } // namespace
 } // namespace pavlune::dev

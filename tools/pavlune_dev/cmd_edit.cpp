@@ -8,10 +8,10 @@
 
 #include "command.h"
 
-#include "core/format/code_formatter.h"
 #include "core/edits/edit_context.h"
 #include "core/edits/edit_exception.h"
 #include "core/edits/widget_ops.h"
+#include "core/format/code_formatter.h"
 #include "core/widget_tree/dart_file_parser.h"
 
 #include <QFile>
@@ -53,14 +53,16 @@ std::optional<EditResult> runOperation(const EditContext &ctx, const QString &op
     bool ok = true;
     if (op == u"insert"_s && (count == 3 || count == 4)) {
         const std::optional<int> index = indexArg(args, 3, ok);
-        if (ok)
+        if (ok) {
             return WidgetOps::insert(ctx, args[0], args[1], args[2], index);
+        }
     } else if (op == u"remove"_s && count == 1) {
         return WidgetOps::remove(ctx, args[0]);
     } else if (op == u"move"_s && (count == 3 || count == 4)) {
         const std::optional<int> index = indexArg(args, 3, ok);
-        if (ok)
+        if (ok) {
             return WidgetOps::move(ctx, args[0], args[1], args[2], index);
+        }
     } else if (op == u"duplicate"_s && count == 1) {
         return WidgetOps::duplicate(ctx, args[0]);
     } else if (op == u"wrap"_s && count == 2) {

@@ -15,13 +15,13 @@
 #include "command.h"
 #include "refusal_kind.h"
 
-#include "core/format/code_formatter.h"
 #include "core/edits/edit_context.h"
 #include "core/edits/edit_exception.h"
 #include "core/edits/widget_ops.h"
+#include "core/format/code_formatter.h"
 #include "core/model/tesk_node.h"
-#include "core/widget_tree/dart_file_parser.h"
 #include "core/schema/widget_catalogue.h"
+#include "core/widget_tree/dart_file_parser.h"
 
 #include "dart_files.h"
 
@@ -79,11 +79,14 @@ struct Stats
             t.refused += s.refused;
             t.failed += s.failed;
         }
-        for (const auto &[message, n] : o.refusals)
+        for (const auto &[message, n] : o.refusals) {
             refusals[message] += n;
-        for (const auto &[name, counts] : o.trips)
-            for (std::size_t i = 0; i < counts.size(); ++i)
+        }
+        for (const auto &[name, counts] : o.trips) {
+            for (std::size_t i = 0; i < counts.size(); ++i) {
                 trips[name][i] += counts[i];
+            }
+        }
         failures += o.failures;
     }
 };
@@ -98,13 +101,16 @@ QString withoutConst(QString text)
 
 Trip compare(const QString &back, const QString &original)
 {
-    if (back == original)
+    if (back == original) {
         return identical;
-    if (withoutConst(back) == withoutConst(original))
+    }
+    if (withoutConst(back) == withoutConst(original)) {
         return constOnly;
+    }
     static const QRegularExpression blanks(u"\\s+"_s);
-    if (withoutConst(back).remove(blanks) == withoutConst(original).remove(blanks))
+    if (withoutConst(back).remove(blanks) == withoutConst(original).remove(blanks)) {
         return layoutOnly;
+    }
     return different;
 }
 
@@ -133,8 +139,9 @@ public:
         ++m_stats.files;
         const EditContext ctx(parsed, noFormatter(), m_text, false);
         for (const core::WidgetClassInfo &info : parsed->classes) {
-            if (!info.root)
+            if (!info.root) {
                 continue;
+            }
             for (const TeskNode &node : info.root->descendants()) {
                 ++m_stats.nodes;
                 checkNode(ctx, node);
@@ -190,8 +197,9 @@ private:
     void trip(const QString &name, Trip result, const QString &id)
     {
         ++m_stats.trips[name][result];
-        if (result == different)
+        if (result == different) {
             fail(name, id, u"o texto não voltou ao original"_s);
+        }
     }
 
     static EditContext contextOf(const std::shared_ptr<const core::ParsedFile> &parsed,
@@ -219,8 +227,9 @@ private:
             if (const auto back = attempt(
                     u"unwrap após wrap"_s, id, [&] { return WidgetOps::unwrap(again, id); },
                     isWidget);
-                back && isWidget)
+                back && isWidget) {
                 trip(u"wrap + unwrap (widgets)"_s, compare(back->source, m_text), id);
+            }
         }
 
         // Duplicate, then remove the copy.
@@ -235,8 +244,9 @@ private:
                 if (result >= layoutOnly && isUnterminatedLastItem(node)) {
                     QString expected = m_text;
                     expected.insert(node.span().end(), u',');
-                    if (compare(back->source, expected) != different)
+                    if (compare(back->source, expected) != different) {
                         result = trailingComma;
+                    }
                 }
                 trip(u"duplicate + remove"_s, result, id);
             }
@@ -246,18 +256,24 @@ private:
         attempt(u"unwrap"_s, id, [&] { return WidgetOps::unwrap(ctx, id); });
         if (const auto same = attempt(u"replaceSource"_s, id, [&] {
                 return WidgetOps::replaceSource(ctx, id, node.source().toString());
-            }))
+            })) {
             trip(u"replaceSource com o próprio código"_s, compare(same->source, m_text), id);
+        }
 
         // Insertions into the node's own slots and into the catalogue's slots it lacks.
         QStringList slots;
-        for (const core::TeskSlot &slot : node.slots())
-            if (slot.argSpan && !slots.contains(slot.name))
+        for (const core::TeskSlot &slot : node.slots()) {
+            if (slot.argSpan && !slots.contains(slot.name)) {
                 slots.append(slot.name);
-        if (const core::WidgetSpec *widgetSpec = core::specFor(node.type()))
-            for (const core::SlotSpec &slot : widgetSpec->slots)
-                if (!slots.contains(slot.name))
+            }
+        }
+        if (const core::WidgetSpec *widgetSpec = core::specFor(node.type())) {
+            for (const core::SlotSpec &slot : widgetSpec->slots) {
+                if (!slots.contains(slot.name)) {
                     slots.append(slot.name);
+                }
+            }
+        }
         for (const QString &slot : slots) {
             attempt(u"insert"_s, id,
                     [&] { return WidgetOps::insert(ctx, id, slot, u"Text('x')"_s, 0); });
@@ -290,20 +306,24 @@ private:
         for (const core::TeskProp &prop : node.props()) {
             const QString key = prop.name;
             const QString value = prop.valueSpan.of(m_text);
-            if (const auto same = attempt(u"setProp mesmo valor"_s, id,
-                                          [&] { return WidgetOps::setProp(ctx, id, key, value); }))
+            if (const auto same = attempt(u"setProp mesmo valor"_s, id, [&] {
+                    return WidgetOps::setProp(ctx, id, key, value);
+                })) {
                 trip(u"setProp com o próprio valor"_s, compare(same->source, m_text), id);
+            }
             attempt(u"setProp limpar"_s, id,
                     [&] { return WidgetOps::setProp(ctx, id, key, std::nullopt); });
         }
-        if (node.baseType() == u"Text" || node.baseType().endsWith(u"Button"))
+        if (node.baseType() == u"Text" || node.baseType().endsWith(u"Button")) {
             attempt(u"setProp aninhado"_s, id,
                     [&] { return WidgetOps::setProp(ctx, id, u"style.color"_s, u"Colors.red"_s); });
-        if (node.baseType() == u"Container")
+        }
+        if (node.baseType() == u"Container") {
             attempt(u"setProp decoração"_s, id, [&] {
                 return WidgetOps::setProp(ctx, id, u"borderRadius"_s,
                                           u"BorderRadius.circular(8)"_s);
             });
+        }
     }
 
     /// The last item of a list literal that has no comma after it.
@@ -324,8 +344,9 @@ private:
 QString readText(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         return {};
+    }
     return QString::fromUtf8(file.readAll());
 }
 
@@ -335,10 +356,11 @@ int runEditCheck(const QStringList &args)
     qsizetype show = 20;
     QStringList projects;
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--show"_s && i + 1 < args.size())
+        if (args[i] == u"--show"_s && i + 1 < args.size()) {
             show = args[++i].toInt();
-        else
+        } else {
             projects.append(args[i]);
+        }
     }
     if (projects.isEmpty()) {
         QTextStream(stderr) << "uso: pavlune-dev edit-check [--show N] PROJETO...\n";
@@ -355,8 +377,9 @@ int runEditCheck(const QStringList &args)
     for (qsizetype p = 0; p < projects.size(); ++p) {
         const QStringList files = dartFiles(projects[p]);
         for (const QString &path : files) {
-            for (const QString &name : core::collectWidgetClassNames(readText(path)))
+            for (const QString &name : core::collectWidgetClassNames(readText(path))) {
                 names[p].insert(name);
+            }
             jobs.push_back({path, &names[p]});
         }
     }
@@ -369,14 +392,16 @@ int runEditCheck(const QStringList &args)
     for (unsigned t = 0; t < threads; ++t) {
         workers.emplace_back([&] {
             Stats local;
-            for (std::size_t i = next++; i < jobs.size(); i = next++)
+            for (std::size_t i = next++; i < jobs.size(); i = next++) {
                 FileCheck(jobs[i].path, readText(jobs[i].path), *jobs[i].names, local).run();
+            }
             const std::lock_guard lock(totalMutex);
             total.add(local);
         });
     }
-    for (std::thread &worker : workers)
+    for (std::thread &worker : workers) {
         worker.join();
+    }
 
     out << "arquivos: " << total.files
         << " (com erros de sintaxe, ignorados: " << total.skippedFiles << "), nós: " << total.nodes
@@ -388,18 +413,21 @@ int runEditCheck(const QStringList &args)
         failures += s.failed;
     }
     out << "\nida e volta: idêntico / só const / vírgula final / só espaços / diferente\n";
-    for (const auto &[name, counts] : total.trips)
+    for (const auto &[name, counts] : total.trips) {
         out << "  " << name << ": " << counts[identical] << " / " << counts[constOnly] << " / "
             << counts[trailingComma] << " / " << counts[layoutOnly] << " / " << counts[different]
             << "\n";
+    }
     out << "\nrecusas:\n";
-    for (const auto &[message, n] : total.refusals)
+    for (const auto &[message, n] : total.refusals) {
         out << "  " << n << "  " << message << "\n";
+    }
     total.failures.sort();
     if (!total.failures.isEmpty()) {
         out << "\nfalhas (" << total.failures.size() << "):\n";
-        for (const QString &failure : total.failures.mid(0, show))
+        for (const QString &failure : total.failures.mid(0, show)) {
             out << "  " << failure << "\n";
+        }
     }
     return total.failures.isEmpty() ? 0 : 1;
 }

@@ -43,11 +43,13 @@ void explainFailure(const QString &path, const QString &text, bool statement, QT
         const dart::LineColumn where = tree->location(diagnostic.offset);
         err << path << ':' << where.line << ':' << where.column << ": " << diagnostic.message
             << '\n';
-        if (++shown == 5)
+        if (++shown == 5) {
             break;
+        }
     }
-    if (shown == 0)
+    if (shown == 0) {
         err << path << ": não foi possível formatar\n";
+    }
 }
 
 int runFormat(const QStringList &args)
@@ -103,8 +105,9 @@ int runFormat(const QStringList &args)
         bool allFormatted = true;
         for (const QString &path : files) {
             QString text;
-            if (!readText(path, text, err))
+            if (!readText(path, text, err)) {
                 return 2;
+            }
             const auto formatted = dart::formatDartSource(text, options);
             if (!formatted || *formatted != text) {
                 out << path << '\n';
@@ -115,8 +118,9 @@ int runFormat(const QStringList &args)
     }
 
     QString text;
-    if (!readText(files.first(), text, err))
+    if (!readText(files.first(), text, err)) {
         return 2;
+    }
     const auto formatted = dart::formatDartSource(text, options);
     if (!formatted) {
         explainFailure(files.first(), text, options.statement, err);
@@ -127,8 +131,10 @@ int runFormat(const QStringList &args)
     return 0;
 }
 
-const CommandRegistration registration{Command{
-    "format", "format --lang X.Y [--width N] [--preserve-commas] [--statement] [--check] ARQUIVO...", runFormat}};
+const CommandRegistration registration{
+    Command{"format",
+            "format --lang X.Y [--width N] [--preserve-commas] [--statement] [--check] ARQUIVO...",
+            runFormat}};
 
 } // namespace
 } // namespace pavlune::dev

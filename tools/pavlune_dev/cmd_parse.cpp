@@ -51,12 +51,14 @@ int runParse(const QStringList &args)
                             : stmt ? dart::parseStatements(text)
                                    : dart::parseCompilationUnit(text);
         nanoseconds += timer.nsecsElapsed();
-        if (tree)
+        if (tree) {
             out << dart::dumpTree(parsed->root()) << '\n';
+        }
         bytes += data.size();
         for (const dart::Diagnostic &d : parsed->diagnostics()) {
-            if (d.severity != dart::Severity::Error)
+            if (d.severity != dart::Severity::Error) {
                 continue;
+            }
             const dart::LineColumn where = parsed->location(d.offset);
             out << path << ':' << where.line << ':' << where.column << ": " << d.message << '\n';
             ++errors;
@@ -69,7 +71,8 @@ int runParse(const QStringList &args)
     return errors == 0 ? 0 : 1;
 }
 
-const CommandRegistration registration({"parse", "parse [--tree] [--expr|--stmt] ARQUIVO...", runParse});
+const CommandRegistration registration({"parse", "parse [--tree] [--expr|--stmt] ARQUIVO...",
+                                        runParse});
 
 } // namespace
 } // namespace pavlune::dev

@@ -65,8 +65,9 @@ std::optional<preview::CanvasState> deviceNamed(const QString &name)
     if (const QRegularExpressionMatch match = custom.match(name); match.hasMatch()) {
         state.device = preview::DeviceKind::custom;
         state.customSize = {match.captured(1).toDouble(), match.captured(2).toDouble()};
-        if (state.customSize.width <= 0 || state.customSize.height <= 0)
+        if (state.customSize.width <= 0 || state.customSize.height <= 0) {
             return std::nullopt;
+        }
         return state;
     }
     for (const preview::DeviceKind kind :
@@ -139,12 +140,15 @@ ProjectInputs projectInputs(const core::EditorController &controller, const Opti
     const core::EditorState &state = controller.state();
     ProjectInputs inputs;
     inputs.environment = preview::projectEnvironmentInputs(controller);
-    for (const auto &[name, info] : state.classes())
+    for (const auto &[name, info] : state.classes()) {
         inputs.classes.emplace(name, info);
+    }
     if (options.onlyClass.isEmpty()) {
-        for (const core::WidgetClassInfo *info : state.pages())
-            if (info->root)
+        for (const core::WidgetClassInfo *info : state.pages()) {
+            if (info->root) {
                 inputs.chosen.push_back(info);
+            }
+        }
     } else if (const auto found = inputs.classes.find(options.onlyClass);
                found != inputs.classes.end() && found->second->root) {
         inputs.chosen.push_back(found->second);
@@ -188,15 +192,17 @@ void settleImages(engine::View &view)
 void printDashed(const std::map<QString, int> &captions, const std::map<QString, int> &codes,
                  QTextStream &out)
 {
-    for (const auto &[caption, count] : captions)
+    for (const auto &[caption, count] : captions) {
         out << "  tracejada " << caption << " ×" << count << '\n';
-    for (const auto &[source, count] : codes)
+    }
+    for (const auto &[source, count] : codes) {
         out << "  código " << source << " ×" << count << '\n';
+    }
 }
 
 // One class built, laid out and painted in the device's screen under the project's theme.
-void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs,
-                  const Options &options, Totals &totals, QTextStream &out)
+void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs, const Options &options,
+                  Totals &totals, QTextStream &out)
 {
     preview::MarkerRegistry registry;
     preview::PreviewVisibility visibility;
@@ -232,21 +238,27 @@ void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs,
         << ", tracejadas " << counts.dashed << ", código " << counts.code << ", erros "
         << counts.errors.size() << ", construção " << millis(buildTime) << " ms, layout "
         << millis(layoutTime) << " ms, pintura " << millis(paintTime) << " ms\n";
-    for (const QString &error : counts.errors)
+    for (const QString &error : counts.errors) {
         out << "  erro " << error << '\n';
-    if (failure)
+    }
+    if (failure) {
         out << "  falha " << *failure << '\n';
+    }
     std::map<QString, int> captions;
-    for (const QString &caption : counts.dashedCaptions)
+    for (const QString &caption : counts.dashedCaptions) {
         ++captions[caption];
+    }
     std::map<QString, int> codes;
     static const QRegularExpression space(u"\\s+"_s);
-    for (const QString &source : counts.codeSources)
+    for (const QString &source : counts.codeSources) {
         ++codes[preview::truncateText(QString(source).replace(space, u" "_s), 60, 60)];
-    if (options.dashed)
+    }
+    if (options.dashed) {
         printDashed(captions, codes, out);
-    if (options.layout && !failure)
+    }
+    if (options.layout && !failure) {
         out << preview::layoutDump(registry, view.renderView(), info.root.get());
+    }
     if (!options.pngDir.isEmpty() && !failure) {
         settleImages(view);
         view.image().save(QDir(options.pngDir).filePath(info.name + u".png"_s));
@@ -260,10 +272,12 @@ void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs,
     totals.code += counts.code;
     totals.errors += int(counts.errors.size());
     totals.failures += failure ? 1 : 0;
-    for (const auto &[caption, count] : captions)
+    for (const auto &[caption, count] : captions) {
         totals.captions[caption] += count;
-    for (const auto &[source, count] : codes)
+    }
+    for (const auto &[source, count] : codes) {
         totals.codes[source] += count;
+    }
 }
 
 int runPreview(const QStringList &args)
@@ -271,37 +285,41 @@ int runPreview(const QStringList &args)
     QTextStream out(stdout);
     QTextStream err(stderr);
     const std::optional<Options> options = readOptions(args, err);
-    if (!options)
+    if (!options) {
         return 2;
+    }
 
     platform::ManualTimerSource timers;
     core::ConsoleModel console(timers);
     core::EditorController controller(timers, console);
-    if (!openProjectIn(controller, options->project, err))
+    if (!openProjectIn(controller, options->project, err)) {
         return 1;
+    }
     ProjectInputs inputs = projectInputs(controller, *options);
     if (inputs.chosen.empty()) {
         err << "nenhuma classe para mostrar\n";
         return 1;
     }
-    if (!options->pngDir.isEmpty())
+    if (!options->pngDir.isEmpty()) {
         QDir().mkpath(options->pngDir);
+    }
 
     out << "projeto " << controller.state().projectName() << ", dispositivo "
         << preview::deviceKindName(options->device.device) << ' '
-        << sizeText(options->device.screenSize()) << ", classes " << inputs.chosen.size()
-        << '\n';
+        << sizeText(options->device.screenSize()) << ", classes " << inputs.chosen.size() << '\n';
     Totals totals;
-    for (const core::WidgetClassInfo *info : inputs.chosen)
+    for (const core::WidgetClassInfo *info : inputs.chosen) {
         previewClass(*info, inputs, *options, totals, out);
+    }
     const double share =
         totals.nodes == 0 ? 0.0 : 100.0 * double(totals.byBuilder) / double(totals.nodes);
     out << "total: classes " << totals.classes << ", nós " << totals.nodes << ", com construtor "
         << totals.byBuilder << " (" << QString::number(share, 'f', 1) << " %), tracejadas "
-        << totals.dashed << ", código " << totals.code << ", erros " << totals.errors
-        << ", falhas " << totals.failures << '\n';
-    if (options->dashed)
+        << totals.dashed << ", código " << totals.code << ", erros " << totals.errors << ", falhas "
+        << totals.failures << '\n';
+    if (options->dashed) {
         printDashed(totals.captions, totals.codes, out);
+    }
     return totals.failures == 0 ? 0 : 1;
 }
 

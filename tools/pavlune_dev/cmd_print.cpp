@@ -31,16 +31,19 @@ int runPrint(const QStringList &args)
     const auto tree = dart::parseCompilationUnit(QString::fromUtf8(file.readAll()));
     const dart::CompilationUnit *unit = tree->unit();
     if (unit) {
-        for (const dart::Directive *d : unit->directives())
+        for (const dart::Directive *d : unit->directives()) {
             out << dart::SourcePrinter::print(d) << '\n';
-        for (const dart::CompilationUnitMember *m : unit->declarations())
+        }
+        for (const dart::CompilationUnitMember *m : unit->declarations()) {
             out << dart::SourcePrinter::print(m) << '\n';
+        }
     }
     // Syntax errors go to the error stream, so that the printed lines stay comparable.
     int errors = 0;
     for (const dart::Diagnostic &d : tree->diagnostics()) {
-        if (d.severity != dart::Severity::Error)
+        if (d.severity != dart::Severity::Error) {
             continue;
+        }
         const dart::LineColumn where = tree->location(d.offset);
         err << path << ':' << where.line << ':' << where.column << ": " << d.message << '\n';
         ++errors;

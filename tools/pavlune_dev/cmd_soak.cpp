@@ -423,9 +423,9 @@ int runSoak(const QStringList &args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const std::optional<SessionOptions> options = readSessionOptions(
-        args, u"--edits"_s, SessionOptions{.count = 300, .show = 10},
-        "soak PROJETO [--edits N] [--seed S] [--show N] [--keep]", err);
+    const std::optional<SessionOptions> options =
+        readSessionOptions(args, u"--edits"_s, SessionOptions{.count = 300, .show = 10},
+                           "soak PROJETO [--edits N] [--seed S] [--show N] [--keep]", err);
     if (!options) {
         return 2;
     }

@@ -17,12 +17,13 @@ QString escaped(QStringView text)
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
-        if (c == u'\n')
+        if (c == u'\n') {
             out += u"\\n"_s;
-        else if (c == u'\r')
+        } else if (c == u'\r') {
             out += u"\\r"_s;
-        else
+        } else {
             out += c;
+        }
     }
     return out;
 }

@@ -39,37 +39,45 @@ QString oneLine(QString text)
 void printNode(QTextStream &out, const TeskNode &node, int depth)
 {
     out << QString(2 * depth, u' ') << node.toString() << ' ' << node.span().toString();
-    if (node.label())
+    if (node.label()) {
         out << " \"" << oneLine(*node.label()) << '"';
-    for (const core::NodeAnimation &animation : node.animations())
+    }
+    for (const core::NodeAnimation &animation : node.animations()) {
         out << " +" << animation.method
             << (animation.key ? u"['"_s + *animation.key + u"']"_s : QString());
+    }
     out << '\n';
     for (const core::TeskSlot &slot : node.slots()) {
-        for (const core::ListOp &op : slot.listOps)
+        for (const core::ListOp &op : slot.listOps) {
             printNode(out, *op.node, depth + 1);
-        for (const auto &child : slot.nodes)
+        }
+        for (const auto &child : slot.nodes) {
             printNode(out, *child, depth + 1);
+        }
     }
 }
 
 void printClass(QTextStream &out, const core::WidgetClassInfo &info)
 {
     out << "classe " << info.name << ' ' << info.span.toString() << '\n';
-    if (info.stateClassName)
+    if (info.stateClassName) {
         out << "  estado " << *info.stateClassName << '\n';
+    }
     for (const core::WidgetParam &param : info.params) {
         out << "  parâmetro " << param.name << (param.isNamed ? " (nomeado)" : " (posicional)");
-        if (param.defaultSource)
+        if (param.defaultSource) {
             out << " = " << oneLine(*param.defaultSource);
+        }
         out << '\n';
     }
-    for (const auto &[name, initializer] : info.constants)
+    for (const auto &[name, initializer] : info.constants) {
         out << "  constante " << name << " = " << oneLine(initializer) << '\n';
-    if (info.root)
+    }
+    if (info.root) {
         printNode(out, *info.root, 1);
-    else
+    } else {
         out << "  (sem árvore)\n";
+    }
 }
 
 // Every node of a tree, list-operation arguments included.
@@ -77,10 +85,12 @@ void collectNodes(const TeskNode &node, std::vector<const TeskNode *> &nodes)
 {
     nodes.push_back(&node);
     for (const core::TeskSlot &slot : node.slots()) {
-        for (const core::ListOp &op : slot.listOps)
+        for (const core::ListOp &op : slot.listOps) {
             collectNodes(*op.node, nodes);
-        for (const auto &child : slot.nodes)
+        }
+        for (const auto &child : slot.nodes) {
             collectNodes(*child, nodes);
+        }
     }
 }
 
@@ -91,8 +101,9 @@ std::optional<core::SourceSpan> classSpan(const QString &text, const QString &na
     if (const dart::CompilationUnit *unit = tree->unit()) {
         for (const dart::CompilationUnitMember *member : unit->declarations()) {
             const auto *declaration = dart::dyn_cast<dart::ClassDeclaration>(member);
-            if (declaration && declaration->lexeme(declaration->name()) == name)
+            if (declaration && declaration->lexeme(declaration->name()) == name) {
                 return core::SourceSpan(declaration->offset(), declaration->length());
+            }
         }
     }
     return std::nullopt;
@@ -103,11 +114,13 @@ std::optional<core::SourceSpan> classSpan(const QString &text, const QString &na
 int checkClass(QTextStream &out, const QString &path, const QString &text,
                const core::WidgetClassInfo &info, int &faults)
 {
-    if (!info.root)
+    if (!info.root) {
         return 0;
+    }
     core::SourceSpan home = info.span;
-    if (info.stateClassName)
+    if (info.stateClassName) {
         home = classSpan(text, *info.stateClassName).value_or(home);
+    }
     std::vector<const TeskNode *> nodes;
     collectNodes(*info.root, nodes);
     QSet<QString> ids;
@@ -145,8 +158,9 @@ int runTree(const QStringList &arguments)
             return 2;
         }
         QString text = QString::fromUtf8(file.readAll());
-        for (const QString &name : core::collectWidgetClassNames(text))
+        for (const QString &name : core::collectWidgetClassNames(text)) {
             widgetNames.insert(name);
+        }
         files.emplace_back(path, std::move(text));
     }
 
@@ -159,16 +173,19 @@ int runTree(const QStringList &arguments)
         const auto parsed = core::parseDartFile(path, text, widgetNames);
         if (check) {
             int nodes = 0;
-            for (const core::WidgetClassInfo &info : parsed->classes)
+            for (const core::WidgetClassInfo &info : parsed->classes) {
                 nodes += checkClass(out, path, text, info, faults);
+            }
             out << path << ": " << parsed->classes.size() << " classes, " << nodes << " nós\n";
             totalClasses += static_cast<int>(parsed->classes.size());
             totalNodes += nodes;
         } else {
-            if (files.size() > 1)
+            if (files.size() > 1) {
                 out << "== " << path << '\n';
-            for (const core::WidgetClassInfo &info : parsed->classes)
+            }
+            for (const core::WidgetClassInfo &info : parsed->classes) {
                 printClass(out, info);
+            }
         }
         out.flush();
         for (const core::SyntaxProblem &problem : parsed->problems) {

@@ -9,12 +9,14 @@ namespace pavlune::dev {
 
 QStringList dartFiles(const QString &path)
 {
-    if (!QFileInfo(path).isDir())
+    if (!QFileInfo(path).isDir()) {
         return {path};
+    }
     QStringList files;
     QDirIterator it(path, {u"*.dart"_s}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
+    while (it.hasNext()) {
         files.append(it.next());
+    }
     files.sort();
     return files;
 }
@@ -22,8 +24,9 @@ QStringList dartFiles(const QString &path)
 QStringList dartFiles(const QStringList &paths)
 {
     QStringList files;
-    for (const QString &path : paths)
+    for (const QString &path : paths) {
         files << dartFiles(path);
+    }
     return files;
 }
 

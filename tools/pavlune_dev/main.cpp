@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <QTextStream>
 #include <memory>
 #include <string_view>
-#include <QTextStream>
 
 #include <map>
 #include <string>
@@ -35,8 +35,9 @@ int main(int argc, char *argv[])
     // The preview lays out and paints text, which needs a GUI application (drawn off screen).
     std::unique_ptr<QCoreApplication> app;
     if (argc > 1 && std::string_view(argv[1]) == "preview") {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
@@ -45,8 +46,9 @@ int main(int argc, char *argv[])
     if (args.isEmpty() || !registry().count(args.first().toStdString())) {
         QTextStream err(stderr);
         err << "uso: pavlune-dev <comando> ...\n";
-        for (const auto &[name, command] : registry())
+        for (const auto &[name, command] : registry()) {
             err << "  " << command.usage << "\n";
+        }
         return 2;
     }
     const Command &command = registry().at(args.takeFirst().toStdString());

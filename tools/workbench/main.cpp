@@ -45,17 +45,17 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == u"--class" && hasValue)
+        if (arg == u"--class" && hasValue) {
             options.className = args[++i];
-        else if (arg == u"--select" && hasValue)
+        } else if (arg == u"--select" && hasValue) {
             options.selectId = args[++i];
-        else if (arg == u"--png" && hasValue)
+        } else if (arg == u"--png" && hasValue) {
             options.png = args[++i];
-        else if (arg == u"--light")
+        } else if (arg == u"--light") {
             options.light = true;
-        else if (!arg.startsWith(u"--") && options.project.isEmpty())
+        } else if (!arg.startsWith(u"--") && options.project.isEmpty()) {
             options.project = arg;
-        else {
+        } else {
             err << "argumento desconhecido: " << arg << '\n';
             return std::nullopt;
         }
@@ -75,8 +75,9 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QTextStream err(stderr);
     const std::optional<Options> options = readOptions(application.arguments(), err);
-    if (!options)
+    if (!options) {
         return 2;
+    }
     app::EditorLook::apply(!options->light);
 
     platform::QtTimerSource timers;
@@ -91,8 +92,9 @@ int main(int argc, char **argv)
         err << "o projeto não abre: " << QString::fromUtf8(failure.what()) << '\n';
         return 1;
     }
-    if (options->className)
+    if (options->className) {
         editor.openClass(*options->className);
+    }
     if (!editor.state().currentClass) {
         err << "nenhuma classe para mostrar\n";
         return 1;
@@ -104,26 +106,28 @@ int main(int argc, char **argv)
     auto *tree = new tree::TreePanel(editor);
     auto *canvas = new canvas::CanvasView(editor, canvasState);
     auto *palette = new palette::PalettePanel(editor);
-    canvas->setNodeMenu([canvas, &editor](QPoint global) {
-        tree::showNodeMenu(canvas, editor, global);
-    });
+    canvas->setNodeMenu(
+        [canvas, &editor](QPoint global) { tree::showNodeMenu(canvas, editor, global); });
     window.addWidget(tree);
     window.addWidget(canvas);
     window.addWidget(palette);
     window.setSizes({280, 900, 300});
     window.resize(1480, 900);
     window.show();
-    if (options->selectId)
+    if (options->selectId) {
         editor.select(*options->selectId);
+    }
 
-    if (!options->png)
+    if (!options->png) {
         return application.exec();
+    }
 
     // Images load on later turns: give the page a moment to settle, then take the picture.
     QElapsedTimer settle;
     settle.start();
-    while (settle.elapsed() < 1500)
+    while (settle.elapsed() < 1500) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     if (!window.grab().save(*options->png)) {
         err << "não foi possível gravar " << *options->png << '\n';
         return 1;

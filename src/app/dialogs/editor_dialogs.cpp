@@ -76,8 +76,9 @@ void buildAlert(ModalLayer *layer, const QString &title, QWidget *content,
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kActionSpacing);
     row->addStretch(1);
-    for (QPushButton *button : actions)
+    for (QPushButton *button : actions) {
         row->addWidget(button);
+    }
     column->addLayout(row);
 }
 
@@ -91,8 +92,9 @@ QLabel *bodyText(const QString &text)
     setWidgetFont(label, font);
     const QFontMetrics metrics(font);
     int widest = 0;
-    for (const QString &line : text.split(QLatin1Char('\n')))
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
         widest = std::max(widest, metrics.horizontalAdvance(line) + 1);
+    }
     label->setFixedWidth(std::clamp(widest, 1, kMaxContentWidth));
     return label;
 }
@@ -136,8 +138,9 @@ QCoro::Task<std::optional<QString>> showTextInput(QWidget *opener, QString title
     Dialog<QString> dialog(opener);
     auto *field = new QLineEdit(initial);
     field->setFixedWidth(kTextFieldWidth);
-    if (hint)
+    if (hint) {
         field->setPlaceholderText(*hint);
+    }
     QPushButton *cancel = actionButton(QStringLiteral("Cancelar"), "text");
     QPushButton *ok = actionButton(action, "filled");
     QObject::connect(cancel, &QPushButton::clicked, cancel, [&dialog] { dialog.reject(); });
@@ -215,8 +218,9 @@ QCoro::Task<void> showEditNodeCodeDialog(QWidget *opener, EditorController &edit
     const EditorState state = editor.state();
     const TeskNode *node = state.selected();
     const auto file = state.currentFile();
-    if (node == nullptr || file == nullptr || file->source.isEmpty())
+    if (node == nullptr || file == nullptr || file->source.isEmpty()) {
         co_return;
+    }
     const QString id = node->id();
     const QString code = file->source.mid(node->span().offset, node->span().length);
 
@@ -266,42 +270,50 @@ QCoro::Task<void> showQuickFind(QWidget *opener, EditorController &editor)
 {
     const EditorState state = editor.state();
     QList<PickItem> items;
-    for (const core::WidgetClassInfo *page : state.pages())
+    for (const core::WidgetClassInfo *page : state.pages()) {
         items.append({core::widgetDisplayName(page->name, page->path),
                       materialOrBlank(u"web_asset"), QStringLiteral("class:") + page->name,
                       QStringLiteral("Página")});
-    for (const core::WidgetClassInfo *component : state.components())
+    }
+    for (const core::WidgetClassInfo *component : state.components()) {
         items.append({core::widgetDisplayName(component->name, component->path),
                       materialOrBlank(u"extension"), QStringLiteral("class:") + component->name,
                       QStringLiteral("Componentes")});
+    }
     if (const core::WidgetClassInfo *shown = state.current(); shown && shown->root) {
-        for (const TeskNode &node : shown->root->descendants())
+        for (const TeskNode &node : shown->root->descendants()) {
             items.append(
                 {node.type(), iconForNode(node), QStringLiteral("node:") + node.id(), node.id()});
+        }
     }
 
     const std::optional<QString> chosen =
         co_await pick(opener, QStringLiteral("Buscar página ou widget (Ctrl+P)"), items);
-    if (!chosen)
+    if (!chosen) {
         co_return;
-    if (chosen->startsWith(QLatin1String("class:")))
+    }
+    if (chosen->startsWith(QLatin1String("class:"))) {
         editor.openClass(chosen->mid(6));
-    else if (chosen->startsWith(QLatin1String("node:")))
+    } else if (chosen->startsWith(QLatin1String("node:"))) {
         editor.select(chosen->mid(5));
+    }
 }
 
 QCoro::Task<void> showQuickInsert(QWidget *opener, EditorController &editor)
 {
     QList<PickItem> items;
-    for (const core::WidgetSpec *entry : core::paletteSpecs())
+    for (const core::WidgetSpec *entry : core::paletteSpecs()) {
         items.append(
             {entry->name, iconNamed(entry->icon), entry->name, categoryName(entry->category)});
+    }
     const std::optional<QString> chosen =
         co_await pick(opener, QStringLiteral("Inserir widget (Ctrl+K)"), items);
-    if (!chosen)
+    if (!chosen) {
         co_return;
-    if (const core::WidgetSpec *entry = core::specFor(*chosen))
+    }
+    if (const core::WidgetSpec *entry = core::specFor(*chosen)) {
         editor.insertSmart(entry->templateSource);
+    }
 }
 
 const QStringList &wrapperNames()
@@ -329,8 +341,9 @@ QCoro::Task<void> showWrapDialog(QWidget *opener, EditorController &editor)
     }
     const std::optional<QString> chosen =
         co_await pick(opener, QStringLiteral("Envolver com…"), items);
-    if (chosen)
+    if (chosen) {
         editor.wrapSelected(*chosen);
+    }
 }
 
 } // namespace pavlune::app

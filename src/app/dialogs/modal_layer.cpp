@@ -26,8 +26,8 @@ constexpr int kPadding = 24;
 
 bool takesTabFocus(const QWidget *widget)
 {
-    return (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isEnabled()
-        && widget->isVisibleTo(widget->window());
+    return (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isEnabled() &&
+           widget->isVisibleTo(widget->window());
 }
 
 } // namespace
@@ -55,8 +55,9 @@ ModalLayer::ModalLayer(QWidget *opener) : QWidget(opener->window())
     QWidget *window = parentWidget();
     window->installEventFilter(this);
     setGeometry(window->rect());
-    if (opener != window)
+    if (opener != window) {
         connect(opener, &QObject::destroyed, this, &ModalLayer::openerDestroyed);
+    }
 
     show();
     raise();
@@ -77,8 +78,9 @@ QColor ModalLayer::scrimColor()
 void ModalLayer::applyColours()
 {
     const TeskColors &colors = TeskColors::of(this);
-    if (m_colors == &colors)
+    if (m_colors == &colors) {
         return;
+    }
     m_colors = &colors;
     m_panel->setStyleSheet(
         QStringLiteral("QFrame#dialogPanel { background: %1; border: 1px solid %2; "
@@ -100,10 +102,11 @@ void ModalLayer::setPanelAlignment(QPointF alignment)
 
 void ModalLayer::placePanel()
 {
-    if (m_centre != nullptr)
+    if (m_centre != nullptr) {
         return;
-    const QRect room = rect().adjusted(kInsetHorizontal, kInsetVertical, -kInsetHorizontal,
-                                       -kInsetVertical);
+    }
+    const QRect room =
+        rect().adjusted(kInsetHorizontal, kInsetVertical, -kInsetHorizontal, -kInsetVertical);
     const QSize size = m_panel->sizeHint()
                            .expandedTo(m_panel->minimumSize())
                            .boundedTo(m_panel->maximumSize())
@@ -121,9 +124,10 @@ void ModalLayer::focusContent()
     // them now (unless they were hidden on purpose) so that they can take the focus at once.
     const QList<QWidget *> children = m_panel->findChildren<QWidget *>();
     for (QWidget *child : children) {
-        if (!child->isWindow() && child->isHidden()
-            && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        if (!child->isWindow() && child->isHidden() &&
+            !child->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
             child->show();
+        }
     }
     for (QWidget *child : children) {
         if (takesTabFocus(child)) {
@@ -151,14 +155,16 @@ void ModalLayer::openerDestroyed(QObject *opener)
 
 void ModalLayer::finish(bool accepted)
 {
-    if (m_outcome->finished)
+    if (m_outcome->finished) {
         return;
+    }
     settle(accepted);
 
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     hide();
-    if (parentWidget() != nullptr)
+    if (parentWidget() != nullptr) {
         parentWidget()->removeEventFilter(this);
+    }
     if (hadFocus && m_focusBefore && !isAncestorOf(m_focusBefore)) {
         m_focusBefore->setFocus(Qt::PopupFocusReason);
     } else if (hadFocus && isAncestorOf(QApplication::focusWidget())) {
@@ -170,8 +176,9 @@ void ModalLayer::finish(bool accepted)
 
 void ModalLayer::settle(bool accepted)
 {
-    if (m_outcome->finished)
+    if (m_outcome->finished) {
         return;
+    }
     m_outcome->finished = true;
     m_outcome->accepted = accepted;
     if (m_outcome->waiter) {
@@ -180,8 +187,9 @@ void ModalLayer::settle(bool accepted)
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [outcome = m_outcome] {
-                if (auto waiter = std::exchange(outcome->waiter, {}))
+                if (auto waiter = std::exchange(outcome->waiter, {})) {
                     waiter.resume();
+                }
             },
             Qt::QueuedConnection);
     }
@@ -197,8 +205,9 @@ bool ModalLayer::event(QEvent *event)
         return true;
     }
     // The user switched between dark and light while the dialog is open.
-    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::StyleChange) {
         applyColours();
+    }
     return QWidget::event(event);
 }
 
@@ -217,16 +226,18 @@ void ModalLayer::resizeEvent(QResizeEvent *event)
 void ModalLayer::mousePressEvent(QMouseEvent *event)
 {
     // Presses inside the panel that its content does not take end here too, without closing.
-    if (!m_panel->geometry().contains(event->position().toPoint()))
+    if (!m_panel->geometry().contains(event->position().toPoint())) {
         reject();
+    }
     event->accept();
 }
 
 void ModalLayer::keyPressEvent(QKeyEvent *event)
 {
     // Keys the content leaves unhandled end at the layer and go no further into the window.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         reject();
+    }
     event->accept();
 }
 
@@ -236,8 +247,9 @@ bool ModalLayer::focusNextPrevChild(bool next)
     QList<QWidget *> chain;
     for (QWidget *widget = m_panel->nextInFocusChain(); widget != m_panel;
          widget = widget->nextInFocusChain()) {
-        if (m_panel->isAncestorOf(widget) && takesTabFocus(widget))
+        if (m_panel->isAncestorOf(widget) && takesTabFocus(widget)) {
             chain.append(widget);
+        }
     }
     if (chain.isEmpty()) {
         m_panel->setFocus(Qt::TabFocusReason);
@@ -245,20 +257,23 @@ bool ModalLayer::focusNextPrevChild(bool next)
     }
     const qsizetype at = chain.indexOf(QApplication::focusWidget());
     qsizetype target = 0;
-    if (at < 0)
+    if (at < 0) {
         target = next ? 0 : chain.size() - 1;
-    else
+    } else {
         target = (at + (next ? 1 : chain.size() - 1)) % chain.size();
+    }
     chain[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 
 bool ModalLayer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
-    if (watched == m_panel && event->type() == QEvent::LayoutRequest)
+    }
+    if (watched == m_panel && event->type() == QEvent::LayoutRequest) {
         placePanel();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

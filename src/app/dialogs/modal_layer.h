@@ -29,8 +29,7 @@ namespace pavlune::app {
 
 struct TeskColors;
 
-template <typename T>
-class DialogResultAwaiter;
+template <typename T> class DialogResultAwaiter;
 
 /// How a dialog ended, shared between the layer and whoever awaits it so that the awaiting
 /// side outlives the layer.
@@ -55,8 +54,9 @@ public:
     ~DialogClosed()
     {
         // A coroutine destroyed while it waits must not be resumed later.
-        if (m_suspended)
+        if (m_suspended) {
             m_outcome->waiter = {};
+        }
     }
 
     bool await_ready() const noexcept { return m_outcome->finished; }
@@ -147,8 +147,7 @@ private:
 ///     dialog.content()->addWidget(ok);
 ///     QObject::connect(ok, &QPushButton::clicked, ok, [&dialog] { dialog.accept(true); });
 ///     const std::optional<bool> answer = co_await dialog.result();
-template <typename T>
-class Dialog
+template <typename T> class Dialog
 {
 public:
     explicit Dialog(QWidget *opener)
@@ -159,8 +158,9 @@ public:
     Dialog &operator=(const Dialog &) = delete;
     ~Dialog()
     {
-        if (m_layer)
+        if (m_layer) {
             m_layer->reject();
+        }
     }
 
     /// Null once the layer is gone.
@@ -177,8 +177,9 @@ public:
     }
     void reject()
     {
-        if (m_layer)
+        if (m_layer) {
             m_layer->reject();
+        }
     }
 
     /// The value given to accept, or none when the dialog was rejected, dismissed or lost its
@@ -190,23 +191,24 @@ private:
     std::shared_ptr<DialogOutcome> m_outcome;
     std::optional<T> m_value;
 
-    template <typename>
-    friend class DialogResultAwaiter;
+    template <typename> friend class DialogResultAwaiter;
 };
 
 /// Awaits a Dialog<T>'s end and gives its value (none unless accepted).
-template <typename T>
-class DialogResultAwaiter
+template <typename T> class DialogResultAwaiter
 {
 public:
-    explicit DialogResultAwaiter(Dialog<T> &dialog) : m_dialog(dialog), m_closed(dialog.m_outcome) {}
+    explicit DialogResultAwaiter(Dialog<T> &dialog) : m_dialog(dialog), m_closed(dialog.m_outcome)
+    {
+    }
 
     bool await_ready() const noexcept { return m_closed.await_ready(); }
     void await_suspend(std::coroutine_handle<> handle) noexcept { m_closed.await_suspend(handle); }
     std::optional<T> await_resume()
     {
-        if (!m_closed.await_resume())
+        if (!m_closed.await_resume()) {
             return std::nullopt;
+        }
         return std::move(m_dialog.m_value);
     }
 
@@ -215,8 +217,7 @@ private:
     DialogClosed m_closed;
 };
 
-template <typename T>
-DialogResultAwaiter<T> Dialog<T>::result()
+template <typename T> DialogResultAwaiter<T> Dialog<T>::result()
 {
     return DialogResultAwaiter<T>(*this);
 }

@@ -71,17 +71,19 @@ protected:
 
 QList<PickItem> filterPickItems(const QList<PickItem> &items, const QString &query)
 {
-    if (query.isEmpty())
+    if (query.isEmpty()) {
         return items;
+    }
     const QString q = query.toLower();
     QList<PickItem> starting;
     QList<PickItem> containing;
     for (const PickItem &item : items) {
         const QString label = item.label.toLower();
-        if (label.startsWith(q))
+        if (label.startsWith(q)) {
             starting.append(item);
-        else if (label.contains(q))
+        } else if (label.contains(q)) {
             containing.append(item);
+        }
     }
     return starting + containing;
 }
@@ -106,8 +108,9 @@ public:
 
     int rowAt(QPoint at) const
     {
-        if (at.y() < 0 || at.x() < 0 || at.x() >= width())
+        if (at.y() < 0 || at.x() < 0 || at.x() >= width()) {
             return -1;
+        }
         const int row = at.y() / PickerPanel::rowHeight;
         return row < m_picker->filtered().size() ? row : -1;
     }
@@ -126,10 +129,11 @@ protected:
             std::min(int(rows.size()) - 1, event->rect().bottom() / PickerPanel::rowHeight);
         for (int index = first; index <= last; ++index) {
             const QRect row = m_picker->rowRect(index);
-            if (index == m_picker->highlight())
+            if (index == m_picker->highlight()) {
                 painter.fillRect(row, colors.selected);
-            else if (index == m_hovered)
+            } else if (index == m_hovered) {
                 painter.fillRect(row, colors.hover);
+            }
             const PickRowLayout parts = m_picker->rowLayout(index);
             paintIcon(painter, rows[index].icon, parts.icon, colors.textMuted);
             painter.setFont(labelFont);
@@ -171,8 +175,9 @@ protected:
         const bool tapped = event->button() == Qt::LeftButton && row >= 0 && row == m_pressed;
         m_pressed = -1;
         event->accept();
-        if (tapped)
+        if (tapped) {
             m_picker->choose(row);
+        }
     }
 
 private:
@@ -209,8 +214,9 @@ PickerPanel::PickerPanel(const QString &title, QList<PickItem> items,
 
     connect(m_field, &QLineEdit::textChanged, this, &PickerPanel::setQuery);
     connect(m_field, &QLineEdit::returnPressed, this, [this] {
-        if (!m_filtered.isEmpty())
+        if (!m_filtered.isEmpty()) {
             choose(highlight());
+        }
     });
     m_field->installEventFilter(this);
 }
@@ -233,8 +239,9 @@ QRect PickerPanel::rowRect(int index) const
 PickRowLayout PickerPanel::rowLayout(int index) const
 {
     PickRowLayout parts;
-    if (index < 0 || index >= m_filtered.size())
+    if (index < 0 || index >= m_filtered.size()) {
         return parts;
+    }
     const PickItem &item = m_filtered[index];
     const QRect row = rowRect(index);
     int x = row.left() + rowPadding;
@@ -297,8 +304,9 @@ void PickerPanel::moveHighlight(int delta)
 {
     // With no rows there is nothing to move to: the highlight stays on the first place.
     const int next = std::clamp(highlight() + delta, 0, std::max(0, int(m_filtered.size()) - 1));
-    if (next == m_highlight)
+    if (next == m_highlight) {
         return;
+    }
     m_highlight = next;
     const QRect row = rowRect(next);
     m_scroll->ensureVisible(row.center().x(), row.center().y(), 0, rowHeight / 2 + 1);
@@ -307,8 +315,9 @@ void PickerPanel::moveHighlight(int delta)
 
 void PickerPanel::choose(int index)
 {
-    if (index < 0 || index >= m_filtered.size() || !m_onChosen)
+    if (index < 0 || index >= m_filtered.size() || !m_onChosen) {
         return;
+    }
     m_onChosen(m_filtered[index].value);
 }
 

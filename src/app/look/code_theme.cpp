@@ -28,8 +28,9 @@ constexpr QRgb fromSet = 0;
 const QTextCharFormat *CodeTheme::find(const QString &scope) const
 {
     for (const auto &entry : scopes) {
-        if (entry.first == scope)
+        if (entry.first == scope) {
             return &entry.second;
+        }
     }
     return nullptr;
 }

@@ -23,14 +23,36 @@ namespace {
 
 // The editor's own icons for catalogue entries, each the Material icon of the same name.
 constexpr std::array kWidgetIcons = {
-    u"crop_square",           u"view_column",     u"view_agenda",       u"open_with",
-    u"padding",               u"filter_center_focus", u"format_align_center", u"unfold_more",
-    u"unfold_less",           u"space_bar",       u"wrap_text",         u"horizontal_rule",
-    u"format_color_text",     u"crop_free",       u"smart_button",      u"check_box_outline_blank",
-    u"touch_app",             u"check_box",       u"toggle_on",         u"arrow_drop_down_circle",
-    u"web_asset",             u"web",             u"pan_tool",          u"ads_click",
-    u"opacity",               u"keyboard",        u"center_focus_strong", u"view_carousel",
-    u"view_list",             u"photo",
+    u"crop_square",
+    u"view_column",
+    u"view_agenda",
+    u"open_with",
+    u"padding",
+    u"filter_center_focus",
+    u"format_align_center",
+    u"unfold_more",
+    u"unfold_less",
+    u"space_bar",
+    u"wrap_text",
+    u"horizontal_rule",
+    u"format_color_text",
+    u"crop_free",
+    u"smart_button",
+    u"check_box_outline_blank",
+    u"touch_app",
+    u"check_box",
+    u"toggle_on",
+    u"arrow_drop_down_circle",
+    u"web_asset",
+    u"web",
+    u"pan_tool",
+    u"ads_click",
+    u"opacity",
+    u"keyboard",
+    u"center_focus_strong",
+    u"view_carousel",
+    u"view_list",
+    u"photo",
 };
 
 toolkit::IconData fallbackIcon()
@@ -40,24 +62,28 @@ toolkit::IconData fallbackIcon()
 
 std::optional<toolkit::IconData> catalogueIcon(const QString &type)
 {
-    if (const auto *entry = core::specFor(type))
+    if (const auto *entry = core::specFor(type)) {
         return iconNamed(entry->icon);
+    }
     return std::nullopt;
 }
 
 class GlyphIconEngine final : public QIconEngine
 {
 public:
-    GlyphIconEngine(toolkit::IconData icon, QColor color) : m_icon(std::move(icon)), m_color(color) {}
+    GlyphIconEngine(toolkit::IconData icon, QColor color) : m_icon(std::move(icon)), m_color(color)
+    {
+    }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
     {
         QColor color = m_color;
-        if (mode == QIcon::Disabled)
+        if (mode == QIcon::Disabled) {
             color = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+        }
         const qreal side = std::min(rect.width(), rect.height());
-        const QRectF box(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2,
-                         side, side);
+        const QRectF box(rect.x() + (rect.width() - side) / 2,
+                         rect.y() + (rect.height() - side) / 2, side, side);
         paintIcon(*painter, m_icon, box, color);
     }
 
@@ -96,11 +122,13 @@ toolkit::IconData materialOrBlank(QStringView name)
 
 toolkit::IconData iconNamed(const QString &name)
 {
-    if (auto common = core::commonIcon(name))
+    if (auto common = core::commonIcon(name)) {
         return *common;
+    }
     for (const auto widgetIcon : kWidgetIcons) {
-        if (name == widgetIcon)
+        if (name == widgetIcon) {
             return materialOrBlank(widgetIcon);
+        }
     }
     return fallbackIcon();
 }
@@ -110,12 +138,14 @@ toolkit::IconData iconForNode(const core::TeskNode &node)
     switch (node.kind()) {
     case core::TeskNodeKind::widget: {
         const QString &type = node.type();
-        if (auto icon = catalogueIcon(type))
+        if (auto icon = catalogueIcon(type)) {
             return *icon;
+        }
         const qsizetype dot = type.indexOf(u'.');
         if (dot > 0) {
-            if (auto icon = catalogueIcon(type.left(dot)))
+            if (auto icon = catalogueIcon(type.left(dot))) {
                 return *icon;
+            }
         }
         return fallbackIcon();
     }
@@ -136,14 +166,17 @@ toolkit::IconData iconForNode(const core::TeskNode &node)
 void paintIcon(QPainter &painter, const toolkit::IconData &icon, const QRectF &box,
                const QColor &color)
 {
-    if (icon.fontFamily != toolkit::materialIconsFontFamily())
+    if (icon.fontFamily != toolkit::materialIconsFontFamily()) {
         return;
+    }
     const auto glyph = toolkit::materialGlyph(icon.codePoint);
-    if (!glyph)
+    if (!glyph) {
         return;
+    }
     const QString family = engine::materialIconFamily(glyph->style);
-    if (family.isEmpty())
+    if (family.isEmpty()) {
         return;
+    }
     QFont font(family);
     font.setPixelSize(std::max(1, qRound(box.height())));
     font.setHintingPreference(QFont::PreferNoHinting);

@@ -37,7 +37,6 @@ void paintIcon(QPainter &painter, const toolkit::IconData &icon, const QRectF &b
 QIcon glyphIcon(const toolkit::IconData &icon, const QColor &color);
 
 /// `size` × `size` logical pixels at the device pixel ratio `dpr`.
-QPixmap iconPixmap(const toolkit::IconData &icon, const QColor &color, int size,
-                   qreal dpr = 1.0);
+QPixmap iconPixmap(const toolkit::IconData &icon, const QColor &color, int size, qreal dpr = 1.0);
 
 } // namespace pavlune::app

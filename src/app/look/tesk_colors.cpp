@@ -9,8 +9,9 @@ namespace {
 TeskColors makeSet(const std::array<QRgb, 23> &values)
 {
     TeskColors colors;
-    for (std::size_t i = 0; i < values.size(); ++i)
+    for (std::size_t i = 0; i < values.size(); ++i) {
         colors.*(TeskColors::fields()[i].member) = QColor::fromRgba(values[i]);
+    }
     return colors;
 }
 
@@ -70,8 +71,9 @@ const TeskColors &TeskColors::light()
 
 const TeskColors &TeskColors::lerp(const TeskColors *other, double t) const
 {
-    if (t < 0.5 || other == nullptr)
+    if (t < 0.5 || other == nullptr) {
         return *this;
+    }
     return *other;
 }
 

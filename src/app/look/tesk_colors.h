@@ -14,28 +14,28 @@ namespace pavlune::app {
 
 struct TeskColors
 {
-    QColor background;     // window and dialog background, text of filled buttons, checkbox tick
-    QColor surface;        // canvas colour of the palette, title bars
-    QColor raised;         // inputs, menus, tooltips, cards, control groups
-    QColor divider;        // dividers, bottom borders of panels, input borders
-    QColor text;           // body text, background of filled buttons
-    QColor textMuted;      // small and label text, section headers, field labels
-    QColor hover;          // hover and highlight, overlay of buttons and tabs
-    QColor selected;       // background of a selected list row
-    QColor strong;         // selected segment and tab, active tool button, disabled filled button
-    QColor border;         // outlines of menus, dialogs, tooltips, outlined buttons; scrollbar thumb
-    QColor icon;           // default icon colour, text and icon buttons
-    QColor hint;           // hint text, icons inside inputs, disabled text, checkbox outline
-    QColor canvas;         // background of the canvas
-    QColor canvasDots;     // the canvas's dot grid
-    QColor textStrong;     // emphasised text, selected tabs, segments and rows
-    QColor textSecondary;  // secondary text
-    QColor textTertiary;   // tertiary text
-    QColor accent;         // focused input border, progress, active list dot
-    QColor onAccent;       // text and icons on the accent
-    QColor dot;            // inactive round list dot
-    QColor dotSquare;      // inactive square list dot
-    QColor cardBorder;     // border of cards
+    QColor background;    // window and dialog background, text of filled buttons, checkbox tick
+    QColor surface;       // canvas colour of the palette, title bars
+    QColor raised;        // inputs, menus, tooltips, cards, control groups
+    QColor divider;       // dividers, bottom borders of panels, input borders
+    QColor text;          // body text, background of filled buttons
+    QColor textMuted;     // small and label text, section headers, field labels
+    QColor hover;         // hover and highlight, overlay of buttons and tabs
+    QColor selected;      // background of a selected list row
+    QColor strong;        // selected segment and tab, active tool button, disabled filled button
+    QColor border;        // outlines of menus, dialogs, tooltips, outlined buttons; scrollbar thumb
+    QColor icon;          // default icon colour, text and icon buttons
+    QColor hint;          // hint text, icons inside inputs, disabled text, checkbox outline
+    QColor canvas;        // background of the canvas
+    QColor canvasDots;    // the canvas's dot grid
+    QColor textStrong;    // emphasised text, selected tabs, segments and rows
+    QColor textSecondary; // secondary text
+    QColor textTertiary;  // tertiary text
+    QColor accent;        // focused input border, progress, active list dot
+    QColor onAccent;      // text and icons on the accent
+    QColor dot;           // inactive round list dot
+    QColor dotSquare;     // inactive square list dot
+    QColor cardBorder;    // border of cards
     QColor codeBackground; // background of code views
 
     /// One colour of the set by name, for walking all of them in their order.

@@ -55,8 +55,9 @@ QPalette makePalette(const TeskColors &c)
     palette.setColor(QPalette::Mid, c.border);
     palette.setColor(QPalette::Dark, c.divider);
     palette.setColor(QPalette::Shadow, c.background);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
         palette.setColor(QPalette::Disabled, role, c.hint);
+    }
     return palette;
 }
 
@@ -142,9 +143,10 @@ QWidget[role="error"] { background: {error}; color: {onError}; }
 QString makeStyleSheet(const TeskColors &c)
 {
     QString sheet = QString::fromUtf8(sheetTemplate);
-    for (const TeskColors::Field &field : TeskColors::fields())
+    for (const TeskColors::Field &field : TeskColors::fields()) {
         sheet.replace(QLatin1Char('{') + QLatin1String(field.name) + QLatin1Char('}'),
                       (c.*field.member).name());
+    }
     sheet.replace(QStringLiteral("{error}"), errorColor.name());
     sheet.replace(QStringLiteral("{onError}"), QColor(Qt::white).name());
     sheet.replace(QStringLiteral("{body}"), points(12.5));
@@ -162,8 +164,9 @@ QFont uiFont(double pixels, int weight, double letterSpacing)
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointsOfLogicalPixels(pixels));
     font.setWeight(static_cast<QFont::Weight>(weight));
-    if (letterSpacing != 0)
+    if (letterSpacing != 0) {
         font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    }
     return font;
 }
 
@@ -197,8 +200,8 @@ TeskTextStyle sectionHeaderStyle(const TeskColors &colors)
 TeskTextStyle monoStyle(double size, std::optional<QColor> color)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Cascadia Mono"), QStringLiteral("Consolas"),
-                      QStringLiteral("monospace")});
+    font.setFamilies(
+        {QStringLiteral("Cascadia Mono"), QStringLiteral("Consolas"), QStringLiteral("monospace")});
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
     font.setPointSizeF(pointsOfLogicalPixels(size));

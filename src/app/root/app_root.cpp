@@ -29,8 +29,9 @@ namespace pavlune::app {
 QString windowTitleFor(const std::optional<QString> &projectName)
 {
     QString title = QStringLiteral("Pavlune");
-    if (projectName)
+    if (projectName) {
         title += QStringLiteral(" — ") + *projectName;
+    }
     return title;
 }
 
@@ -55,8 +56,9 @@ QCoro::Task<std::optional<bool>> confirmUnsaved(QWidget *opener)
     cancel->setFlat(true);
     discard->setFlat(true);
     save->setDefault(true);
-    for (QPushButton *button : {cancel, discard, save})
+    for (QPushButton *button : {cancel, discard, save}) {
         actions->addWidget(button);
+    }
     dialog.content()->addLayout(actions);
     QObject::connect(cancel, &QPushButton::clicked, cancel, [&dialog] { dialog.reject(); });
     QObject::connect(discard, &QPushButton::clicked, discard, [&dialog] { dialog.accept(false); });
@@ -143,10 +145,17 @@ QWidget *makePage(AppRoot::Page kind, platform::WindowManager &windows, QWidget 
     auto *bar = new TitleBar(windows, editor ? TitleBar::editorHeight : TitleBar::pageHeight);
     QString name;
     switch (kind) {
-    case AppRoot::Page::Welcome: name = QStringLiteral("Boas-vindas"); break;
-    case AppRoot::Page::Home: name = QStringLiteral("Início"); break;
-    case AppRoot::Page::Editor: name = QStringLiteral("Editor"); break;
-    case AppRoot::Page::None: break;
+    case AppRoot::Page::Welcome:
+        name = QStringLiteral("Boas-vindas");
+        break;
+    case AppRoot::Page::Home:
+        name = QStringLiteral("Início");
+        break;
+    case AppRoot::Page::Editor:
+        name = QStringLiteral("Editor");
+        break;
+    case AppRoot::Page::None:
+        break;
     }
     auto *title = new QLabel(name);
     title->setObjectName(QStringLiteral("pageTitle"));
@@ -167,32 +176,36 @@ AppRoot::AppRoot(Services services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)), m_overlay(new LoadingOverlay(this))
 {
     applyLook();
-    select(m_services.settings, this, [](const core::Settings &s) { return s.darkTheme; },
-           [this] { changeLook(); });
-    select(m_services.settings, this, [](const core::Settings &s) { return s.welcomeDone; },
-           [this] { rebuild(); });
-    select(m_services.editor, this,
-           [](const core::EditorState &s) {
-               return std::tuple(s.root.has_value(), s.loading, s.projectName(), s.root);
-           },
-           [this] { rebuild(); });
+    select(
+        m_services.settings, this, [](const core::Settings &s) { return s.darkTheme; },
+        [this] { changeLook(); });
+    select(
+        m_services.settings, this, [](const core::Settings &s) { return s.welcomeDone; },
+        [this] { rebuild(); });
+    select(
+        m_services.editor, this,
+        [](const core::EditorState &s) {
+            return std::tuple(s.root.has_value(), s.loading, s.projectName(), s.root);
+        },
+        [this] { rebuild(); });
     connect(&m_services.editor.loadingProgress, &NotifierBase::changed, this,
             [this] { updateOverlay(); });
-    connect(&m_services.editor, &core::EditorController::message, this, [this](const QString &text) {
-        SnackBar::show(this, text, SnackBar::defaultDuration, m_services.timers);
-    });
+    connect(&m_services.editor, &core::EditorController::message, this,
+            [this](const QString &text) {
+                SnackBar::show(this, text, SnackBar::defaultDuration, m_services.timers);
+            });
     connect(&m_services.windows, &platform::WindowManager::closeRequested, this, [this] {
-        platform::runDetached(onWindowClose(), "close", [this](const QString &text) {
-            m_services.console.error(text);
-        });
+        platform::runDetached(onWindowClose(), "close",
+                              [this](const QString &text) { m_services.console.error(text); });
     });
     rebuild();
 }
 
 AppRoot::~AppRoot()
 {
-    if (m_services.timers && m_updateTimer != 0)
+    if (m_services.timers && m_updateTimer != 0) {
         m_services.timers->cancel(m_updateTimer);
+    }
 }
 
 void AppRoot::applyLook()
@@ -225,8 +238,9 @@ void AppRoot::rebuild()
         kind = state.loading ? Page::None : open ? Page::Editor : Page::Home;
         const std::optional<QString> name =
             open ? std::optional<QString>(state.projectName()) : std::nullopt;
-        runGuarded("window title", [&] { m_services.windows.setTitle(windowTitleFor(name)); },
-                   [](const QString &) {});
+        runGuarded(
+            "window title", [&] { m_services.windows.setTitle(windowTitleFor(name)); },
+            [](const QString &) {});
     }
     if (!m_pageKnown || kind != m_pageKind) {
         delete m_page;
@@ -255,11 +269,13 @@ void AppRoot::updateOverlay()
 
 void AppRoot::resizeEvent(QResizeEvent *)
 {
-    if (m_page)
+    if (m_page) {
         m_page->setGeometry(rect());
+    }
     m_overlay->setGeometry(rect());
-    if (m_fade)
+    if (m_fade) {
         m_fade->setGeometry(rect());
+    }
 }
 
 void AppRoot::paintEvent(QPaintEvent *)
@@ -280,36 +296,39 @@ void AppRoot::firstFrame()
     // Only when the welcome had been completed before this start: a first run offers nothing,
     // not even once its welcome is done.
     if (m_services.offerUpdate && m_services.settings.state().welcomeDone) {
-        if (m_services.timers)
+        if (m_services.timers) {
             m_updateTimer = m_services.timers->startSingleShot(updateOfferDelay, [this] {
                 m_updateTimer = 0;
                 offerUpdate();
             });
-        else
+        } else {
             QTimer::singleShot(updateOfferDelay, this, [this] { offerUpdate(); });
+        }
     }
-    if (m_services.afterFirstFrame)
+    if (m_services.afterFirstFrame) {
         m_services.afterFirstFrame();
+    }
 }
 
 void AppRoot::offerUpdate()
 {
-    platform::runDetached(m_services.offerUpdate(this), "update offer",
-                          [console = &m_services.console](const QString &text) {
-                              console->error(text);
-                          });
+    platform::runDetached(
+        m_services.offerUpdate(this), "update offer",
+        [console = &m_services.console](const QString &text) { console->error(text); });
 }
 
 QCoro::Task<void> AppRoot::onWindowClose()
 {
-    if (m_closing)
+    if (m_closing) {
         co_return;
+    }
     m_closing = true;
     QPointer<AppRoot> self(this);
     if (m_services.editor.state().isDirty()) {
         const std::optional<bool> answer = co_await confirmUnsaved(this);
-        if (!self)
+        if (!self) {
             co_return;
+        }
         if (!answer) {
             m_closing = false;
             co_return;
@@ -317,17 +336,20 @@ QCoro::Task<void> AppRoot::onWindowClose()
         // A failed save keeps the window open: the edits must not be lost with it. The save
         // reports why it failed.
         if (*answer && !co_await m_services.editor.save()) {
-            if (self)
+            if (self) {
                 m_closing = false;
+            }
             co_return;
         }
-        if (!self)
+        if (!self) {
             co_return;
+        }
     }
     if (m_services.shutdownChildren) {
         co_await m_services.shutdownChildren();
-        if (!self)
+        if (!self) {
             co_return;
+        }
     }
     m_services.windows.setPreventClose(false);
     m_services.windows.close();

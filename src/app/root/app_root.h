@@ -8,8 +8,8 @@
 
 #include <QPixmap>
 #include <QPointer>
-#include <QVariantAnimation>
 #include <QString>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>

@@ -20,8 +20,9 @@ namespace {
 
 QFont fieldFont(bool monospace)
 {
-    if (!monospace)
+    if (!monospace) {
         return uiFont(SyncedTextField::fontPixels);
+    }
     // The one family, on purpose without the fallbacks of the monospace style.
     QFont font(QStringLiteral("Cascadia Mono"));
     font.setPointSizeF(pointsOfLogicalPixels(SyncedTextField::fontPixels));
@@ -51,12 +52,14 @@ SyncedTextField::SyncedTextField(const QString &value, Options options, QWidget 
         setWidgetFont(m_line, font);
         m_line->setPlaceholderText(m_options.hint);
         connect(m_line, &QLineEdit::textEdited, this, [this](const QString &text) {
-            if (m_options.onChanged)
+            if (m_options.onChanged) {
                 m_options.onChanged(text);
+            }
         });
         connect(m_line, &QLineEdit::returnPressed, this, [this] {
-            if (m_options.onSubmitted)
+            if (m_options.onSubmitted) {
                 m_options.onSubmitted(m_line->text());
+            }
         });
         layout->addWidget(m_line);
     } else {
@@ -71,8 +74,9 @@ SyncedTextField::SyncedTextField(const QString &value, Options options, QWidget 
         m_lines->setMaximumHeight(int(std::ceil(metrics.lineSpacing() * maxLines)) + frame);
         connect(m_lines, &QPlainTextEdit::textChanged, this, [this] {
             // Only the user's edits are reported; setText blocks the editor's signals.
-            if (m_options.onChanged)
+            if (m_options.onChanged) {
                 m_options.onChanged(m_lines->toPlainText());
+            }
         });
         layout->addWidget(m_lines);
     }
@@ -85,8 +89,9 @@ SyncedTextField::SyncedTextField(const QString &value, Options options, QWidget 
 
 void SyncedTextField::setValue(const QString &value)
 {
-    if (editor()->hasFocus() || value == text())
+    if (editor()->hasFocus() || value == text()) {
         return;
+    }
     setText(value);
 }
 
@@ -132,11 +137,13 @@ NumberField::NumberField(Value value, std::function<void(Value)> onChanged, QStr
 
 void NumberField::setValue(Value value)
 {
-    if (m_edit->hasFocus())
+    if (m_edit->hasFocus()) {
         return;
+    }
     const QString shown = displayText(value);
-    if (shown != m_edit->text())
+    if (shown != m_edit->text()) {
         m_edit->setText(shown);
+    }
 }
 
 QString NumberField::text() const
@@ -146,41 +153,50 @@ QString NumberField::text() const
 
 QString NumberField::displayText(Value value)
 {
-    if (!value)
+    if (!value) {
         return {};
+    }
     const double number = *value;
-    if (std::isinf(number))
+    if (std::isinf(number)) {
         return QStringLiteral("∞");
-    if (number == std::round(number))
+    }
+    if (number == std::round(number)) {
         return QString::number(number, 'f', 0);
+    }
     return QString::number(number, 'g', QLocale::FloatingPointShortest);
 }
 
 std::optional<NumberField::Value> NumberField::parse(const QString &text, bool integer)
 {
     const QString cleaned = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-    if (cleaned.isEmpty())
+    if (cleaned.isEmpty()) {
         return Value{};
-    if (cleaned == QStringLiteral("∞") || cleaned.compare(QLatin1String("inf"), Qt::CaseInsensitive) == 0)
+    }
+    if (cleaned == QStringLiteral("∞") ||
+        cleaned.compare(QLatin1String("inf"), Qt::CaseInsensitive) == 0) {
         return Value{std::numeric_limits<double>::infinity()};
+    }
     bool ok = false;
     if (integer) {
         const qlonglong whole = cleaned.toLongLong(&ok, 10);
-        if (ok)
+        if (ok) {
             return Value{double(whole)};
+        }
         return std::nullopt;
     }
     const double number = cleaned.toDouble(&ok);
-    if (ok)
+    if (ok) {
         return Value{number};
+    }
     return std::nullopt;
 }
 
 void NumberField::edited(const QString &text)
 {
     const std::optional<Value> parsed = parse(text, m_integer);
-    if (parsed && m_onChanged)
+    if (parsed && m_onChanged) {
         m_onChanged(*parsed);
+    }
 }
 
 } // namespace pavlune::app

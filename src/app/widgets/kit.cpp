@@ -12,8 +12,8 @@ namespace pavlune::app {
 namespace {
 
 /// Fills the rounded rectangle, with a 1-px border inside its edge when a border colour is given.
-void drawBox(QPainter &painter, const QRect &rect, const QColor &fill,
-             std::optional<QColor> border, double radius)
+void drawBox(QPainter &painter, const QRect &rect, const QColor &fill, std::optional<QColor> border,
+             double radius)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     if (border) {
@@ -45,11 +45,13 @@ public:
     QSize sizeHint() const override
     {
         int content = 0;
-        if (!m_segment.icon.isNull())
+        if (!m_segment.icon.isNull()) {
             content += Segmented::iconSize;
+        }
         if (!m_segment.text.isEmpty()) {
-            if (content > 0)
+            if (content > 0) {
                 content += 6;
+            }
             content += QFontMetrics(font(QFont::Medium)).horizontalAdvance(m_segment.text);
         }
         return {content + 2 * Segmented::segmentPadding, Segmented::segmentHeight};
@@ -61,11 +63,14 @@ protected:
         const TeskColors &colors = TeskColors::of(this);
         const bool selected = isSelected();
         QPainter painter(this);
-        if (selected)
+        if (selected) {
             drawBox(painter, rect(), colors.strong, std::nullopt, Segmented::segmentRadius);
+        }
         const QColor color = selected ? colors.textStrong : colors.textMuted;
-        const QRect inner = rect().adjusted(Segmented::segmentPadding, 0, -Segmented::segmentPadding, 0);
-        int x = inner.left() + (inner.width() - (sizeHint().width() - 2 * Segmented::segmentPadding)) / 2;
+        const QRect inner =
+            rect().adjusted(Segmented::segmentPadding, 0, -Segmented::segmentPadding, 0);
+        int x = inner.left() +
+                (inner.width() - (sizeHint().width() - 2 * Segmented::segmentPadding)) / 2;
         if (!m_segment.icon.isNull()) {
             QPixmap pixmap = m_segment.icon.pixmap(QSize(Segmented::iconSize, Segmented::iconSize),
                                                    devicePixelRatioF());
@@ -102,8 +107,9 @@ ControlGroup::ControlGroup(const QList<QWidget *> &children, QWidget *parent)
     m_row->setContentsMargins(padding, padding, padding, padding);
     m_row->setSpacing(0);
     m_row->setSizeConstraint(QLayout::SetFixedSize);
-    for (QWidget *child : children)
+    for (QWidget *child : children) {
         addChild(child);
+    }
 }
 
 void ControlGroup::addChild(QWidget *child)
@@ -125,8 +131,9 @@ Segmented::Segmented(const QList<Segment> &segments, const QVariant &selected,
     for (const Segment &segment : segments) {
         auto *button = new SegmentButton(segment, this);
         connect(button, &QAbstractButton::clicked, this, [onChanged, value = segment.value] {
-            if (onChanged)
+            if (onChanged) {
                 onChanged(value);
+            }
         });
         m_buttons.append(button);
         addChild(button);
@@ -136,8 +143,9 @@ Segmented::Segmented(const QList<Segment> &segments, const QVariant &selected,
 void Segmented::setSelected(const QVariant &selected)
 {
     m_selected = selected;
-    for (QAbstractButton *button : m_buttons)
+    for (QAbstractButton *button : m_buttons) {
         button->update();
+    }
 }
 
 VDivider::VDivider(int height, int margin, QWidget *parent) : QWidget(parent), m_margin(margin)
@@ -174,8 +182,9 @@ ListDot::ListDot(bool active, bool square, QWidget *parent)
 QColor ListDot::color() const
 {
     const TeskColors &colors = TeskColors::of(this);
-    if (m_active)
+    if (m_active) {
         return colors.accent;
+    }
     return m_square ? colors.dotSquare : colors.dot;
 }
 
@@ -191,14 +200,17 @@ TeskCard::TeskCard(QWidget *child, std::function<void()> onTap, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(padding);
     layout->addWidget(child);
-    if (m_onTap)
+    if (m_onTap) {
         setCursor(Qt::PointingHandCursor);
+    }
 }
 
 void TeskCard::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (m_onTap && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint())) {
         m_onTap();
+    }
 }
 
 void TeskCard::paintEvent(QPaintEvent *)
@@ -230,14 +242,17 @@ SectionLabel::SectionLabel(const QString &label, std::optional<int> count, QWidg
         layout->addSpacing(trailingGap);
         layout->addWidget(trailing);
     }
-    if (m_onTap)
+    if (m_onTap) {
         setCursor(Qt::PointingHandCursor);
+    }
 }
 
 void SectionLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (m_onTap && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint())) {
         m_onTap();
+    }
 }
 
 } // namespace pavlune::app

@@ -88,8 +88,9 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
             m_section->toggle();
+        }
     }
 
     void paintEvent(QPaintEvent *) override
@@ -100,9 +101,11 @@ protected:
         const QRect text = rect().marginsRemoved(pad).adjusted(0, 0, -Section::iconSize, 0);
         painter.setFont(m_style.font);
         painter.setPen(colors.textMuted);
-        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(m_style.font).elidedText(m_title, Qt::ElideRight, text.width()));
-        drawGlyph(painter, m_section->isOpen() ? Glyph::Minus : Glyph::Plus, iconRect(), colors.hint);
+        painter.drawText(
+            text, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(m_style.font).elidedText(m_title, Qt::ElideRight, text.width()));
+        drawGlyph(painter, m_section->isOpen() ? Glyph::Minus : Glyph::Plus, iconRect(),
+                  colors.hint);
     }
 
 private:
@@ -133,10 +136,9 @@ protected:
 
 } // namespace
 
-TextLine::TextLine(const QString &text, const QFont &font, QColor TeskColors::*color,
-                   int maxLines, QWidget *parent)
-    : QWidget(parent), m_text(text), m_font(font), m_color(color),
-      m_maxLines(std::max(1, maxLines))
+TextLine::TextLine(const QString &text, const QFont &font, QColor TeskColors::*color, int maxLines,
+                   QWidget *parent)
+    : QWidget(parent), m_text(text), m_font(font), m_color(color), m_maxLines(std::max(1, maxLines))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
@@ -144,15 +146,17 @@ TextLine::TextLine(const QString &text, const QFont &font, QColor TeskColors::*c
 QStringList TextLine::linesFor(int width) const
 {
     const QFontMetrics metrics(m_font);
-    if (m_maxLines == 1)
+    if (m_maxLines == 1) {
         return {metrics.elidedText(m_text, Qt::ElideRight, width)};
+    }
     QStringList lines;
     QTextLayout layout(m_text, m_font);
     layout.beginLayout();
     for (int i = 0; i < m_maxLines; ++i) {
         QTextLine line = layout.createLine();
-        if (!line.isValid())
+        if (!line.isValid()) {
             break;
+        }
         line.setLineWidth(width);
         if (i == m_maxLines - 1) {
             // The last line holds the rest of the text, cut where it stops fitting.
@@ -195,7 +199,8 @@ void TextLine::paintEvent(QPaintEvent *)
     const int lineHeight = QFontMetrics(m_font).lineSpacing();
     int top = (height() - int(lines.size()) * lineHeight) / 2;
     for (const QString &line : lines) {
-        painter.drawText(QRect(0, top, width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        painter.drawText(QRect(0, top, width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         line);
         top += lineHeight;
     }
 }
@@ -233,8 +238,7 @@ void Section::paintEvent(QPaintEvent *)
 
 FieldRow::FieldRow(const QString &label, QWidget *child, std::function<void()> onClear,
                    int labelWidth, QWidget *parent)
-    : QWidget(parent),
-      m_label(new TextLine(label, uiFont(11.5), &TeskColors::textMuted, 2, this)),
+    : QWidget(parent), m_label(new TextLine(label, uiFont(11.5), &TeskColors::textMuted, 2, this)),
       m_slot(new QWidget(this))
 {
     auto *layout = new QHBoxLayout(this);
@@ -250,7 +254,8 @@ FieldRow::FieldRow(const QString &label, QWidget *child, std::function<void()> o
     slotLayout->setContentsMargins(0, 0, 0, 0);
     if (onClear) {
         m_clear = new ClearButton(m_slot);
-        connect(m_clear, &QAbstractButton::clicked, this, [action = std::move(onClear)] { action(); });
+        connect(m_clear, &QAbstractButton::clicked, this,
+                [action = std::move(onClear)] { action(); });
         slotLayout->addWidget(m_clear);
     }
     layout->addWidget(m_slot);
@@ -270,8 +275,9 @@ PanelHeader::PanelHeader(const QString &title, const QList<QWidget *> &actions, 
         layout->addSpacing(iconGap);
     }
     layout->addWidget(m_title, 1);
-    for (QWidget *action : actions)
+    for (QWidget *action : actions) {
         layout->addWidget(action);
+    }
 }
 
 void PanelHeader::paintEvent(QPaintEvent *)
@@ -289,8 +295,9 @@ ToolButton::ToolButton(const QIcon &icon, const QString &tooltip, std::function<
     setEnabled(bool(m_onPressed));
     setFixedSize(sizeHint());
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_onPressed)
+        if (m_onPressed) {
             m_onPressed();
+        }
     });
 }
 
@@ -303,10 +310,12 @@ void ToolButton::setActive(bool active)
 QColor ToolButton::iconColor() const
 {
     const TeskColors &colors = TeskColors::of(this);
-    if (!m_onPressed)
+    if (!m_onPressed) {
         return colors.hint; // the look's disabled colour
-    if (m_active)
+    }
+    if (m_active) {
         return colors.textStrong;
+    }
     return m_color.value_or(colors.icon);
 }
 
@@ -327,8 +336,9 @@ void ToolButton::paintEvent(QPaintEvent *)
     // The icon as a mask, filled with the colour of the button's state.
     const qreal ratio = devicePixelRatioF();
     QPixmap pixmap = icon().pixmap(QSize(iconSize, iconSize), ratio);
-    if (pixmap.isNull())
+    if (pixmap.isNull()) {
         return;
+    }
     {
         QPainter tint(&pixmap);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -349,29 +359,34 @@ ResizeHandle::ResizeHandle(std::function<void(double)> onDrag, std::function<voi
 
 void ResizeHandle::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         m_lastX = event->globalPosition().x();
+    }
 }
 
 void ResizeHandle::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_lastX)
+    if (!m_lastX) {
         return;
+    }
     // Global positions: the handle itself moves as the panel beside it resizes.
     const double x = event->globalPosition().x();
     const double delta = x - *m_lastX;
     m_lastX = x;
-    if (delta != 0 && m_onDrag)
+    if (delta != 0 && m_onDrag) {
         m_onDrag(delta);
+    }
 }
 
 void ResizeHandle::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !m_lastX)
+    if (event->button() != Qt::LeftButton || !m_lastX) {
         return;
+    }
     m_lastX.reset();
-    if (m_onEnd)
+    if (m_onEnd) {
         m_onEnd();
+    }
 }
 
 void ResizeHandle::paintEvent(QPaintEvent *)
@@ -395,10 +410,12 @@ SearchField::SearchField(const QString &hint, std::function<void(const QString &
                       .arg(font.families().value(0))
                       .arg(font.pointSizeF())
                       .arg(iconBox));
-    connect(this, &QLineEdit::textEdited, this, [action = std::move(onChanged)](const QString &text) {
-        if (action)
-            action(text);
-    });
+    connect(this, &QLineEdit::textEdited, this,
+            [action = std::move(onChanged)](const QString &text) {
+                if (action) {
+                    action(text);
+                }
+            });
 }
 
 QRect SearchField::iconRect() const

@@ -20,14 +20,16 @@ QtWindowManager::QtWindowManager(QWidget &window, QObject *parent)
 
 QtWindowManager::~QtWindowManager()
 {
-    if (m_window)
+    if (m_window) {
         m_window->removeEventFilter(this);
+    }
 }
 
 QWidget &QtWindowManager::widget() const
 {
-    if (!m_window)
+    if (!m_window) {
         throw std::runtime_error("the main window no longer exists");
+    }
     return *m_window;
 }
 
@@ -41,13 +43,15 @@ QCoro::Task<void> QtWindowManager::waitUntilReady()
 void QtWindowManager::hideTitleBar()
 {
     QWidget &window = widget();
-    if (window.windowFlags().testFlag(Qt::FramelessWindowHint))
+    if (window.windowFlags().testFlag(Qt::FramelessWindowHint)) {
         return;
+    }
     const bool visible = window.isVisible();
     // Changing the flags re-creates the native window, which hides it.
     window.setWindowFlag(Qt::FramelessWindowHint, true);
-    if (visible)
+    if (visible) {
         window.show();
+    }
 }
 
 bool QtWindowManager::isFullScreen() const
@@ -75,8 +79,9 @@ void QtWindowManager::setState(Qt::WindowStates state)
     QWidget &window = widget();
     const bool wasEnlarged = isEnlarged();
     const bool enlarges = state & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    if (!wasEnlarged && enlarges)
+    if (!wasEnlarged && enlarges) {
         m_restoreBounds = window.geometry();
+    }
     m_changingState = true;
     window.setWindowState(state);
     m_changingState = false;
@@ -123,10 +128,11 @@ QRect QtWindowManager::bounds() const
 
 void QtWindowManager::setBoundsRect(const QRect &rect)
 {
-    if (isEnlarged())
+    if (isEnlarged()) {
         m_restoreBounds = rect;
-    else
+    } else {
         widget().setGeometry(rect);
+    }
 }
 
 void QtWindowManager::setSize(QSize size)
@@ -166,8 +172,9 @@ void QtWindowManager::setResizable(bool resizable)
 void QtWindowManager::show()
 {
     QWidget &window = widget();
-    if (isMinimized())
+    if (isMinimized()) {
         restore();
+    }
     window.show();
     window.raise();
     window.activateWindow();
@@ -194,11 +201,13 @@ QList<platform::Display> QtWindowManager::displays() const
 {
     QList<platform::Display> result;
     const QScreen *primary = QGuiApplication::primaryScreen();
-    if (primary)
+    if (primary) {
         result.append({primary->geometry(), primary->availableGeometry()});
+    }
     for (const QScreen *screen : QGuiApplication::screens()) {
-        if (screen != primary)
+        if (screen != primary) {
             result.append({screen->geometry(), screen->availableGeometry()});
+        }
     }
     return result;
 }
@@ -210,8 +219,9 @@ QPoint QtWindowManager::pointerPosition() const
 
 bool QtWindowManager::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window)
+    if (watched != m_window) {
         return false;
+    }
     switch (event->type()) {
     case QEvent::Close:
         if (m_preventClose) {
@@ -226,16 +236,19 @@ bool QtWindowManager::eventFilter(QObject *watched, QEvent *event)
         const Qt::WindowStates now = m_window->windowState();
         const Qt::WindowStates enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
         // Enlarged by the system: Qt keeps the rectangle it had.
-        if (!m_changingState && !(change->oldState() & enlarged) && (now & enlarged)
-            && m_window->normalGeometry().isValid())
+        if (!m_changingState && !(change->oldState() & enlarged) && (now & enlarged) &&
+            m_window->normalGeometry().isValid()) {
             m_restoreBounds = m_window->normalGeometry();
+        }
         // Back to the normal state: the window takes its restore bounds, which may have been
         // shaped while it was enlarged.
-        if ((change->oldState() & enlarged) && !(now & enlarged))
+        if ((change->oldState() & enlarged) && !(now & enlarged)) {
             m_window->setGeometry(m_restoreBounds);
-        if (change->oldState().testFlag(Qt::WindowMaximized)
-            && !now.testFlag(Qt::WindowMaximized))
+        }
+        if (change->oldState().testFlag(Qt::WindowMaximized) &&
+            !now.testFlag(Qt::WindowMaximized)) {
             Q_EMIT unmaximized();
+        }
         break;
     }
     default:

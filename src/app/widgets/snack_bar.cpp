@@ -34,17 +34,20 @@ SnackBar::SnackBar(QWidget *host, QString text) : QWidget(host), m_text(std::mov
 
 SnackBar::~SnackBar()
 {
-    if (m_timers && m_timer != 0)
+    if (m_timers && m_timer != 0) {
         m_timers->cancel(m_timer);
+    }
 }
 
 SnackBar *SnackBar::current(QWidget *host)
 {
-    if (host == nullptr)
+    if (host == nullptr) {
         return nullptr;
+    }
     for (SnackBar *bar : host->findChildren<SnackBar *>(Qt::FindDirectChildrenOnly)) {
-        if (!bar->m_expired)
+        if (!bar->m_expired) {
             return bar;
+        }
     }
     return nullptr;
 }
@@ -52,8 +55,9 @@ SnackBar *SnackBar::current(QWidget *host)
 SnackBar *SnackBar::show(QWidget *host, const QString &text, std::chrono::milliseconds duration,
                          platform::TimerSource *timers)
 {
-    if (host == nullptr)
+    if (host == nullptr) {
         return nullptr;
+    }
     delete current(host);
     auto *bar = new SnackBar(host, text);
     bar->m_timers = timers;
@@ -94,8 +98,9 @@ void SnackBar::place()
 
 bool SnackBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
         place();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

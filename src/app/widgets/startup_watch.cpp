@@ -4,8 +4,9 @@ namespace pavlune::app {
 
 void StartupWatch::start()
 {
-    if (!m_timer.isValid())
+    if (!m_timer.isValid()) {
         m_timer.start();
+    }
 }
 
 qint64 StartupWatch::elapsedMilliseconds() const

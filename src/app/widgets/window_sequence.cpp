@@ -15,8 +15,8 @@ namespace {
 QRect workArea(const platform::Display &display)
 {
     const QPoint corner = display.available.isNull() ? QPoint() : display.available.topLeft();
-    const QSize size = display.available.isNull() ? display.geometry.size()
-                                                  : display.available.size();
+    const QSize size =
+        display.available.isNull() ? display.geometry.size() : display.available.size();
     return {corner, size};
 }
 
@@ -30,11 +30,11 @@ QRect pointerArea(const platform::Display &display)
 
 } // namespace
 
-QPoint centredPosition(const QList<platform::Display> &displays, QPoint pointer,
-                       QSize windowSize)
+QPoint centredPosition(const QList<platform::Display> &displays, QPoint pointer, QSize windowSize)
 {
-    if (displays.isEmpty())
+    if (displays.isEmpty()) {
         throw std::runtime_error("no display to centre the window on");
+    }
     const platform::Display *chosen = &displays.front();
     for (const platform::Display &display : displays) {
         if (pointerArea(display).contains(pointer)) {
@@ -49,20 +49,22 @@ QPoint centredPosition(const QList<platform::Display> &displays, QPoint pointer,
 }
 
 QCoro::Task<void> runWindowSequence(platform::WindowManager &window,
-                                    platform::FrameScheduler &frames,
-                                    platform::HostChannel &host)
+                                    platform::FrameScheduler &frames, platform::HostChannel &host)
 {
     co_await window.waitUntilReady();
     window.hideTitleBar();
 
     // Back to the normal state first, so that the size and the centring shape the restore
     // bounds.
-    if (window.isFullScreen())
+    if (window.isFullScreen()) {
         window.setFullScreen(false);
-    if (window.isMaximized())
+    }
+    if (window.isMaximized()) {
         window.unmaximize();
-    if (window.isMinimized())
+    }
+    if (window.isMinimized()) {
         window.restore();
+    }
 
     window.setSize(startup::windowSize);
     const QSize size = window.bounds().size();

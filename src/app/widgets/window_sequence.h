@@ -34,15 +34,13 @@ inline constexpr char16_t windowTitle[] = u"Pavlune";
 /// display whose rectangle (the work area's corner, the display's full size) holds `pointer`,
 /// or of the primary (first) display when none does. A display without a work area counts
 /// with its full size at (0, 0). `displays` must not be empty.
-QPoint centredPosition(const QList<platform::Display> &displays, QPoint pointer,
-                       QSize windowSize);
+QPoint centredPosition(const QList<platform::Display> &displays, QPoint pointer, QSize windowSize);
 
 /// Runs the start-up window sequence on `window`, each step after the previous one ends. A
 /// failing step ends the sequence by throwing: the later steps, removing the splash included,
 /// are left undone. The only failure let through is a host without a handler for the splash
 /// channel.
 QCoro::Task<void> runWindowSequence(platform::WindowManager &window,
-                                    platform::FrameScheduler &frames,
-                                    platform::HostChannel &host);
+                                    platform::FrameScheduler &frames, platform::HostChannel &host);
 
 } // namespace pavlune::app

@@ -184,13 +184,13 @@ public:
             if (pending.active) {
                 const QString text = slice(pending.from, pending.end, pending.width);
                 auto node = makeAction(ActionStep{.kind = StepKind::custom, .code = text});
-                node->source = BlockSource{pending.leading,
-                                           text,
-                                           pending.trailing,
-                                           pending.shift,
-                                           m_text.mid(pending.from, pending.end - pending.from)
-                                               .toString(),
-                                           pending.width};
+                node->source =
+                    BlockSource{pending.leading,
+                                text,
+                                pending.trailing,
+                                pending.shift,
+                                m_text.mid(pending.from, pending.end - pending.from).toString(),
+                                pending.width};
                 nodes.push_back(std::move(node));
                 pending = Pending();
             }

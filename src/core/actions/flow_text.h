@@ -18,8 +18,8 @@ public:
     static QString indented(const QString &code, QStringView indent);
 
     /// Every line of `code` (split at line feeds; a final line feed ends the last line) behind
-    /// `indent`, except lines of only blanks; nothing is trimmed: code the user wrote, moved to a depth.
-    /// Each line ends with a line feed; empty code gives nothing.
+    /// `indent`, except lines of only blanks; nothing is trimmed: code the user wrote, moved to a
+    /// depth. Each line ends with a line feed; empty code gives nothing.
     static QString placed(const QString &code, QStringView indent);
 
     /// `code` as it stood in a text with its first line at the indentation `width`, placed
@@ -28,8 +28,9 @@ public:
     static QString moved(const QString &code, int width, QStringView indent);
 
     /// `code` with up to `width` leading blanks and tabs removed from its second and later
-    /// lines (lines of only blanks stay as they are): a statement cut out of a text at the indentation `width` made free-standing, so
-    /// that `indented` puts it back at any depth without drift.
+    /// lines (lines of only blanks stay as they are): a statement cut out of a text at the
+    /// indentation `width` made free-standing, so that `indented` puts it back at any depth without
+    /// drift.
     static QString dedented(const QString &code, int width);
 
     /// `code` with `indent` put before its second and later lines, except blank ones: code

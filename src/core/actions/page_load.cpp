@@ -129,11 +129,11 @@ QString PageLoad::set(const QString &closure) const
             const qsizetype anchor = function && dyn_cast<BlockFunctionBody>(function->body())
                                          ? argument->end() - 1
                                          : argument->offset();
-            return applyEdits(m_source,
-                              {SourceEdit(argument->offset(), argument->length(),
-                                          FlowText::withLineEnding(
-                                              FlowText::shifted(closure, layout.indentAt(anchor)),
-                                              nl))})
+            return applyEdits(
+                       m_source,
+                       {SourceEdit(argument->offset(), argument->length(),
+                                   FlowText::withLineEnding(
+                                       FlowText::shifted(closure, layout.indentAt(anchor)), nl))})
                 .text;
         }
         // A registration without arguments gets the closure as its argument.

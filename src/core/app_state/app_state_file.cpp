@@ -41,8 +41,9 @@ std::optional<StorageCalls> storageCalls(QStringView type)
         {u"List<String>", {u"getStringList", u"setStringList"}},
     };
     for (const Row &row : rows) {
-        if (row.type == type)
+        if (row.type == type) {
             return row.calls;
+        }
     }
     return std::nullopt;
 }
@@ -50,8 +51,9 @@ std::optional<StorageCalls> storageCalls(QStringView type)
 /// `name` with its first code unit upper-cased; an empty name stays empty.
 QString capitalized(const QString &name)
 {
-    if (name.isEmpty())
+    if (name.isEmpty()) {
         return name;
+    }
     return name.left(1).toUpper() + name.mid(1);
 }
 
@@ -66,8 +68,9 @@ const dart::MethodDeclaration *methodNamed(const dart::ClassDeclaration &declara
 {
     for (const dart::ClassMember *member : declaration.members()) {
         const auto *method = dart::dyn_cast<dart::MethodDeclaration>(member);
-        if (method && method->lexeme(method->name()) == name)
+        if (method && method->lexeme(method->name()) == name) {
             return method;
+        }
     }
     return nullptr;
 }
@@ -76,8 +79,9 @@ const dart::MethodDeclaration *methodNamed(const dart::ClassDeclaration &declara
 const dart::Block *persistedStateBlock(const dart::ClassDeclaration &declaration)
 {
     const dart::MethodDeclaration *method = methodNamed(declaration, u"initializePersistedState");
-    if (!method)
+    if (!method) {
         return nullptr;
+    }
     const auto *body = dart::dyn_cast<dart::BlockFunctionBody>(method->body());
     return body ? body->block() : nullptr;
 }
@@ -101,10 +105,12 @@ const dart::Expression *firstResetTo(const dart::MethodDeclaration &method,
         const dart::Node *node = pending.back();
         pending.pop_back();
         const dart::AssignmentExpression *assign = nullptr;
-        if (const auto *statement = dart::dyn_cast<dart::ExpressionStatement>(node))
+        if (const auto *statement = dart::dyn_cast<dart::ExpressionStatement>(node)) {
             assign = dart::dyn_cast<dart::AssignmentExpression>(statement->expression());
-        if (assign && assign->rightHandSide() && node->source() == assignment)
+        }
+        if (assign && assign->rightHandSide() && node->source() == assignment) {
             return assign->rightHandSide();
+        }
         const std::vector<const dart::Node *> children = node->childNodes();
         pending.insert(pending.end(), children.rbegin(), children.rend());
     }
@@ -117,38 +123,45 @@ std::optional<AppStateFile> AppStateFile::parse(const QString &text)
 {
     std::shared_ptr<const dart::SyntaxTree> tree = dart::parseCompilationUnit(text);
     const dart::CompilationUnit *unit = tree->unit();
-    if (!unit)
+    if (!unit) {
         return std::nullopt;
+    }
     const dart::ClassDeclaration *found = nullptr;
     for (const dart::CompilationUnitMember *member : unit->declarations()) {
         const auto *declaration = dart::dyn_cast<dart::ClassDeclaration>(member);
-        if (!declaration)
+        if (!declaration) {
             continue;
+        }
         const QStringView name = declaration->lexeme(declaration->name());
-        if (name == u"FFAppState" || name == u"AppState")
+        if (name == u"FFAppState" || name == u"AppState") {
             found = declaration;
+        }
     }
-    if (!found)
+    if (!found) {
         return std::nullopt;
+    }
 
     QSet<QString> getters;
     for (const dart::ClassMember *member : found->members()) {
         const auto *method = dart::dyn_cast<dart::MethodDeclaration>(member);
-        if (method && method->isGetter())
+        if (method && method->isGetter()) {
             getters.insert(method->lexeme(method->name()).toString());
+        }
     }
 
     AppStateFile file;
     file.m_source = text;
     for (const dart::ClassMember *member : found->members()) {
         const auto *field = dart::dyn_cast<dart::FieldDeclaration>(member);
-        if (!field || field->isStatic() || !field->fields() || !field->fields()->type())
+        if (!field || field->isStatic() || !field->fields() || !field->fields()->type()) {
             continue;
+        }
         const QString type = field->fields()->type()->source().toString();
         for (const dart::VariableDeclaration *variable : field->fields()->variables()) {
             const QStringView fieldName = variable->lexeme(variable->name());
-            if (!fieldName.startsWith(u'_') || !getters.contains(fieldName.mid(1).toString()))
+            if (!fieldName.startsWith(u'_') || !getters.contains(fieldName.mid(1).toString())) {
                 continue;
+            }
             AppStateVar var;
             var.name = fieldName.mid(1).toString();
             var.type = type;
@@ -161,10 +174,11 @@ std::optional<AppStateFile> AppStateFile::parse(const QString &text)
             file.m_vars.push_back(std::move(var));
         }
     }
-    if (text.contains(u"secureStorage."))
+    if (text.contains(u"secureStorage.")) {
         file.m_storage = u"secureStorage"_s;
-    else if (text.contains(u"prefs."))
+    } else if (text.contains(u"prefs.")) {
         file.m_storage = u"prefs"_s;
+    }
     file.m_tree = std::move(tree);
     file.m_declaration = found;
     return file;
@@ -178,8 +192,9 @@ QString AppStateFile::className() const
 const AppStateVar *AppStateFile::byName(QStringView name) const
 {
     for (const AppStateVar &var : m_vars) {
-        if (var.name == name)
+        if (var.name == name) {
             return &var;
+        }
     }
     return nullptr;
 }
@@ -192,8 +207,9 @@ bool AppStateFile::canPersist(QStringView type)
 QString AppStateFile::add(const QString &name, const QString &type, const QString &initial,
                           bool persist) const
 {
-    if (byName(name))
+    if (byName(name)) {
         throw AppStateException(u"Já existe uma variável \""_s + name + u"\"."_s);
+    }
 
     const TextLayout layout(m_source);
     const QString &nl = layout.lineEnding();
@@ -252,8 +268,9 @@ QString AppStateFile::add(const QString &name, const QString &type, const QStrin
 QString AppStateFile::setDefault(const QString &name, const QString &initial) const
 {
     const AppStateVar *var = byName(name);
-    if (!var || !var->initializerSpan)
+    if (!var || !var->initializerSpan) {
         return m_source;
+    }
     std::vector<SourceEdit> edits;
     edits.emplace_back(var->initializerSpan->offset, var->initializerSpan->length, initial);
 
@@ -261,8 +278,9 @@ QString AppStateFile::setDefault(const QString &name, const QString &initial) co
         methodNamed(*m_declaration, QString(u"delete"_s + capitalized(name)));
     if (deleter && !var->initializer.isEmpty()) {
         const QString assignment = u'_' + name + u" = "_s + var->initializer + u';';
-        if (const dart::Expression *reset = firstResetTo(*deleter, assignment))
+        if (const dart::Expression *reset = firstResetTo(*deleter, assignment)) {
             edits.emplace_back(reset->offset(), reset->length(), initial);
+        }
     }
     return applyEdits(m_source, edits).text;
 }
@@ -287,8 +305,9 @@ QString AppStateFile::remove(const QString &name) const
     std::vector<const dart::Node *> doomed;
     for (const dart::ClassMember *member : m_declaration->members()) {
         if (const auto *fieldDeclaration = dart::dyn_cast<dart::FieldDeclaration>(member)) {
-            if (!fieldDeclaration->fields())
+            if (!fieldDeclaration->fields()) {
                 continue;
+            }
             const auto variables = fieldDeclaration->fields()->variables();
             if (std::any_of(variables.begin(), variables.end(),
                             [&](const dart::VariableDeclaration *v) {
@@ -297,42 +316,52 @@ QString AppStateFile::remove(const QString &name) const
                 doomed.push_back(member);
             }
         } else if (const auto *method = dart::dyn_cast<dart::MethodDeclaration>(member)) {
-            if (methodNames.contains(method->lexeme(method->name()).toString()))
+            if (methodNames.contains(method->lexeme(method->name()).toString())) {
                 doomed.push_back(member);
+            }
         }
     }
     if (const dart::Block *load = persistedStateBlock(*m_declaration)) {
         const QRegularExpression assigns(u"\\b"_s + QRegularExpression::escape(field) + u"\\s*="_s);
         for (const dart::Statement *statement : load->statements()) {
-            if (assigns.match(statement->source()).hasMatch())
+            if (assigns.match(statement->source()).hasMatch()) {
                 doomed.push_back(statement);
+            }
         }
     }
-    if (doomed.empty())
+    if (doomed.empty()) {
         return m_source;
+    }
 
     const TextLayout layout(m_source);
     std::vector<SourceSpan> ranges;
     ranges.reserve(doomed.size());
-    for (const dart::Node *node : doomed)
+    for (const dart::Node *node : doomed) {
         ranges.push_back(wholeLines(layout, node->offset(), node->end()));
+    }
     return applyEdits(m_source, removalEdits(std::move(ranges))).text;
 }
 
 QString defaultFor(QStringView type)
 {
-    if (type == u"String")
+    if (type == u"String") {
         return u"''"_s;
-    if (type == u"bool")
+    }
+    if (type == u"bool") {
         return u"false"_s;
-    if (type == u"int")
+    }
+    if (type == u"int") {
         return u"0"_s;
-    if (type == u"double")
+    }
+    if (type == u"double") {
         return u"0.0"_s;
-    if (type == u"Color")
+    }
+    if (type == u"Color") {
         return u"Color(0xFF000000)"_s;
-    if (type.startsWith(u"List<"))
+    }
+    if (type.startsWith(u"List<")) {
         return u"[]"_s;
+    }
     return u"null"_s;
 }
 

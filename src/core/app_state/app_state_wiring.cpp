@@ -23,8 +23,9 @@ public:
 
     void visitMethodInvocation(const dart::MethodInvocation &node) override
     {
-        if (found)
+        if (found) {
             return;
+        }
         if (!node.target() && node.methodName() && node.methodName()->name() == u"runApp") {
             found = &node;
             return;
@@ -36,13 +37,15 @@ public:
 /// `text` with "import 'app_state.dart';" after its last import line, or first.
 QString addAppStateImport(const QString &text)
 {
-    if (text.contains(u"'app_state.dart'"))
+    if (text.contains(u"'app_state.dart'")) {
         return text;
+    }
     static const QRegularExpression importLine(u"^import [^\\n]*;\\r?\\n"_s,
                                                QRegularExpression::MultilineOption);
     qsizetype at = 0;
-    for (auto it = importLine.globalMatch(text); it.hasNext();)
+    for (auto it = importLine.globalMatch(text); it.hasNext();) {
         at = it.next().capturedEnd();
+    }
     const QString line = u"import 'app_state.dart';"_s + TextLayout(text).lineEnding();
     return QString(text).insert(at, line);
 }
@@ -57,8 +60,9 @@ const QRegularExpression &appStateUse()
 
 std::optional<QString> wireAppStateInMain(const QString &mainText)
 {
-    if (mainText.contains(u"AppStateScope("))
+    if (mainText.contains(u"AppStateScope(")) {
         return mainText;
+    }
     const std::shared_ptr<const dart::SyntaxTree> tree = dart::parseCompilationUnit(mainText);
     RunAppFinder finder;
     tree->root()->accept(finder);
@@ -75,39 +79,48 @@ std::optional<QString> wireAppStateInMain(const QString &mainText)
 
 QString ensureAppStateWatch(const QString &text)
 {
-    if (!appStateUse().match(text).hasMatch())
+    if (!appStateUse().match(text).hasMatch()) {
         return text;
+    }
     const std::shared_ptr<const dart::SyntaxTree> tree = dart::parseCompilationUnit(text);
     const dart::CompilationUnit *unit = tree->unit();
-    if (!unit)
+    if (!unit) {
         return text;
+    }
     const TextLayout layout(text);
     std::vector<SourceEdit> edits;
     for (const dart::CompilationUnitMember *member : unit->declarations()) {
         const auto *declaration = dart::dyn_cast<dart::ClassDeclaration>(member);
-        if (!declaration)
+        if (!declaration) {
             continue;
+        }
         for (const dart::ClassMember *classMember : declaration->members()) {
             const auto *method = dart::dyn_cast<dart::MethodDeclaration>(classMember);
-            if (!method || method->lexeme(method->name()) != u"build")
+            if (!method || method->lexeme(method->name()) != u"build") {
                 continue;
+            }
             const auto *body = dart::dyn_cast<dart::BlockFunctionBody>(method->body());
-            if (!body || !body->block() || !body->block()->leftBracket())
+            if (!body || !body->block() || !body->block()->leftBracket()) {
                 continue;
+            }
             const QStringView bodyText = body->source();
-            if (!appStateUse().match(bodyText).hasMatch() || bodyText.contains(u"AppState.watch("))
+            if (!appStateUse().match(bodyText).hasMatch() ||
+                bodyText.contains(u"AppState.watch(")) {
                 continue;
+            }
             const dart::Block *block = body->block();
             qsizetype indent = 4;
-            if (const dart::Statement *first = block->statements().first())
+            if (const dart::Statement *first = block->statements().first()) {
                 indent = first->offset() - layout.lineStart(first->offset());
+            }
             edits.emplace_back(block->leftBracket()->end(), 0,
                                layout.lineEnding() + QString(indent, u' ') +
                                    u"AppState.watch(context);"_s);
         }
     }
-    if (edits.empty())
+    if (edits.empty()) {
         return text;
+    }
     return applyEdits(text, edits).text;
 }
 
@@ -117,17 +130,18 @@ appStateUsages(const std::vector<std::pair<QString, QString>> &texts, const QStr
 {
     // Dart names may hold "$": the class and the variable are bounded by characters that
     // cannot continue an identifier, not by \b (which sees a boundary before "$").
-    const QRegularExpression pattern(u"(?<![A-Za-z0-9_$])"_s +
-                                     QRegularExpression::escape(className) +
-                                     u"\\(\\)\\s*\\.\\s*"_s + QRegularExpression::escape(name) +
-                                     u"(?![A-Za-z0-9_$])"_s);
+    const QRegularExpression pattern(
+        u"(?<![A-Za-z0-9_$])"_s + QRegularExpression::escape(className) + u"\\(\\)\\s*\\.\\s*"_s +
+        QRegularExpression::escape(name) + u"(?![A-Za-z0-9_$])"_s);
     std::vector<std::pair<QString, int>> result;
     for (const auto &[path, text] : texts) {
         int count = 0;
-        for (auto it = pattern.globalMatch(text); it.hasNext(); it.next())
+        for (auto it = pattern.globalMatch(text); it.hasNext(); it.next()) {
             ++count;
-        if (count > 0)
+        }
+        if (count > 0) {
             result.emplace_back(path, count);
+        }
     }
     return result;
 }

@@ -9,10 +9,12 @@ namespace {
 /// The length of the line break at `pos` ("\r\n" or "\n"), or 0.
 int lineBreakAt(const QString &text, int pos)
 {
-    if (pos < text.size() && text[pos] == u'\n')
+    if (pos < text.size() && text[pos] == u'\n') {
         return 1;
-    if (pos + 1 < text.size() && text[pos] == u'\r' && text[pos + 1] == u'\n')
+    }
+    if (pos + 1 < text.size() && text[pos] == u'\r' && text[pos + 1] == u'\n') {
         return 2;
+    }
     return 0;
 }
 
@@ -21,8 +23,9 @@ int lineBreakAt(const QString &text, int pos)
 SourceSpan wholeLines(const TextLayout &layout, int start, int end)
 {
     const QString &text = layout.text();
-    if (layout.startsLine(start))
+    if (layout.startsLine(start)) {
         start = layout.lineStart(start);
+    }
     const int lineEnd = layout.lineEnd(end);
     if (TextLayout::isBlank(QStringView(text).sliced(end, lineEnd - end))) {
         end = lineEnd + lineBreakAt(text, lineEnd);
@@ -31,8 +34,10 @@ SourceSpan wholeLines(const TextLayout &layout, int start, int end)
         if (end > lineEnd && end < text.size()) {
             const int nextEnd = layout.lineEnd(end);
             const int nextBreak = lineBreakAt(text, nextEnd);
-            if (nextBreak > 0 && TextLayout::isBlank(QStringView(text).sliced(end, nextEnd - end)))
+            if (nextBreak > 0 &&
+                TextLayout::isBlank(QStringView(text).sliced(end, nextEnd - end))) {
                 end = nextEnd + nextBreak;
+            }
         }
     }
     return SourceSpan::fromRange(start, end);

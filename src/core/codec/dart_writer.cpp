@@ -62,28 +62,35 @@ QString DartWriter::number(qint64 value)
 
 QString DartWriter::number(double value)
 {
-    if (std::isnan(value))
+    if (std::isnan(value)) {
         return u"double.nan"_s;
-    if (std::isinf(value))
+    }
+    if (std::isinf(value)) {
         return value > 0 ? u"double.infinity"_s : u"-double.infinity"_s;
-    if (value == std::round(value) && std::fabs(value) < 1e15)
+    }
+    if (value == std::round(value) && std::fabs(value) < 1e15) {
         return QString::number(static_cast<qint64>(value));
+    }
     QString text = toolkit::fixedText(value, 3);
     if (text.contains(u'.') && !text.contains(u'e')) {
-        while (text.endsWith(u'0'))
+        while (text.endsWith(u'0')) {
             text.chop(1);
-        if (text.endsWith(u'.'))
+        }
+        if (text.endsWith(u'.')) {
             text.chop(1);
+        }
     }
-    if (text == u"-0")
+    if (text == u"-0") {
         return u"0"_s;
+    }
     return text;
 }
 
 QString DartWriter::color(const toolkit::Color &color)
 {
-    if (auto name = materialColorName(color))
+    if (auto name = materialColorName(color)) {
         return *std::move(name);
+    }
     return u"Color(0x"_s + QString::number(color.toARGB32(), 16).toUpper().rightJustified(8, u'0') +
            u')';
 }
@@ -107,8 +114,9 @@ QString DartWriter::alignment(const toolkit::Alignment &alignment)
         {toolkit::Alignment::bottomRight(), u"bottomRight"},
     };
     for (const auto &named : kNamed) {
-        if (named.value == alignment)
+        if (named.value == alignment) {
             return u"Alignment."_s + QStringView(named.name);
+        }
     }
     return u"Alignment("_s + number(alignment.x) + u", "_s + number(alignment.y) + u')';
 }
@@ -119,14 +127,17 @@ QString DartWriter::edgeInsets(const toolkit::EdgeInsets &insets)
     const double t = insets.top;
     const double r = insets.right;
     const double b = insets.bottom;
-    if (l == 0 && t == 0 && r == 0 && b == 0)
+    if (l == 0 && t == 0 && r == 0 && b == 0) {
         return u"EdgeInsets.zero"_s;
-    if (l == t && l == r && l == b)
+    }
+    if (l == t && l == r && l == b) {
         return u"EdgeInsets.all("_s + number(l) + u')';
+    }
     QStringList parts;
     const auto add = [&](const char16_t *name, double value) {
-        if (value != 0)
+        if (value != 0) {
             parts.append(QStringView(name) + u": "_s + number(value));
+        }
     };
     if (l != r || t != b) {
         add(u"left", l);
@@ -147,14 +158,16 @@ QString DartWriter::borderRadius(const toolkit::BorderRadius &radius)
     const double bl = radius.bottomLeft.x;
     const double br = radius.bottomRight.x;
     if (tl == tr && tl == bl && tl == br) {
-        if (tl == 0)
+        if (tl == 0) {
             return u"BorderRadius.zero"_s;
+        }
         return u"BorderRadius.all("_s + radiusText(radius.topLeft) + u')';
     }
     QStringList parts;
     const auto add = [&](const char16_t *name, const toolkit::Radius &corner) {
-        if (corner.x != 0)
+        if (corner.x != 0) {
             parts.append(QStringView(name) + u": "_s + radiusText(corner));
+        }
     };
     add(u"topLeft", radius.topLeft);
     add(u"topRight", radius.topRight);
@@ -179,8 +192,9 @@ QString DartWriter::linearGradient(const std::vector<toolkit::Color> &colors,
                                    const toolkit::Alignment &begin, const toolkit::Alignment &end)
 {
     QStringList colorTexts;
-    for (const auto &c : colors)
+    for (const auto &c : colors) {
         colorTexts.append(color(c));
+    }
     return u"LinearGradient(begin: "_s + alignment(begin) + u", end: "_s + alignment(end) +
            u", colors: ["_s + colorTexts.join(u", "_s) + u"])"_s;
 }

@@ -29,8 +29,9 @@ FlutterEnumType fontWeights()
     FlutterEnumType type{u"FontWeight"_s, {}};
     type.members.push_back({u"normal"_s, FontWeight::normal()});
     type.members.push_back({u"bold"_s, FontWeight::bold()});
-    for (int value = 100; value <= 900; value += 100)
+    for (int value = 100; value <= 900; value += 100) {
         type.members.push_back({u"w"_s + QString::number(value), *FontWeight::fromValue(value)});
+    }
     return type;
 }
 
@@ -66,8 +67,9 @@ FlutterEnumType alignments(const QString &typeName, bool directional)
 const FlutterConstant *FlutterEnumType::find(QStringView member) const
 {
     for (const auto &entry : members) {
-        if (entry.name == member)
+        if (entry.name == member) {
             return &entry.value;
+        }
     }
     return nullptr;
 }
@@ -79,8 +81,9 @@ FlutterEnums::FlutterEnums()
          {EnumKind::MainAxisAlignment, EnumKind::CrossAxisAlignment, EnumKind::MainAxisSize,
           EnumKind::TextAlign, EnumKind::TextOverflow, EnumKind::BoxFit, EnumKind::Axis,
           EnumKind::StackFit, EnumKind::FlexFit, EnumKind::FontStyle, EnumKind::BoxShape,
-          EnumKind::Clip, EnumKind::WrapAlignment})
+          EnumKind::Clip, EnumKind::WrapAlignment}) {
         m_types.push_back(enumType(kind));
+    }
     m_types.push_back(textDecorations());
     m_types.push_back(fontWeights());
     m_types.push_back(alignments(u"Alignment"_s, false));
@@ -95,8 +98,9 @@ FlutterEnums::FlutterEnums()
     m_types.push_back({u"BorderSide"_s, {{u"none"_s, BorderSide::none()}}});
     m_types.push_back({u"BorderRadius"_s, {{u"zero"_s, BorderRadius::zero()}}});
     m_types.push_back({u"Offset"_s, {{u"zero"_s, Offset::zero()}}});
-    for (size_t i = 0; i < m_types.size(); ++i)
+    for (size_t i = 0; i < m_types.size(); ++i) {
         m_index.emplace(m_types[i].name, i);
+    }
 }
 
 const FlutterEnumType *FlutterEnums::type(QStringView name) const

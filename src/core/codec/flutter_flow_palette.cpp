@@ -26,8 +26,9 @@ std::optional<FlutterFlowPalette> FlutterFlowPalette::fromSource(const QString &
     std::vector<Entry> colors;
     const auto has = [&colors](QStringView name) {
         for (const auto &entry : colors) {
-            if (entry.first == name)
+            if (entry.first == name) {
                 return true;
+            }
         }
         return false;
     };
@@ -35,18 +36,21 @@ std::optional<FlutterFlowPalette> FlutterFlowPalette::fromSource(const QString &
     while (matches.hasNext()) {
         const auto match = matches.next();
         const QString name = match.captured(1);
-        if (has(name))
+        if (has(name)) {
             continue;
+        }
         // At most eight hexadecimal digits: always fits in 32 bits.
         const auto argb = match.capturedView(2).mid(2).toUInt(nullptr, 16);
         colors.emplace_back(name, toolkit::Color(argb));
     }
-    if (colors.empty())
+    if (colors.empty()) {
         return std::nullopt;
+    }
     const FlutterFlowPalette found(colors);
     const auto addAlias = [&](const QString &alias, QStringView source) {
-        if (!has(alias))
+        if (!has(alias)) {
             colors.emplace_back(alias, found.color(source).value_or(toolkit::Color(0xFF000000u)));
+        }
     };
     addAlias(u"primaryColor"_s, u"primary");
     addAlias(u"secondaryColor"_s, u"secondary");
@@ -57,8 +61,9 @@ std::optional<FlutterFlowPalette> FlutterFlowPalette::fromSource(const QString &
 std::optional<toolkit::Color> FlutterFlowPalette::color(QStringView name) const
 {
     for (const auto &[entryName, entryColor] : m_colors) {
-        if (entryName == name)
+        if (entryName == name) {
             return entryColor;
+        }
     }
     return std::nullopt;
 }

@@ -84,8 +84,9 @@ const Names &names()
             built.colors.push_back({text, color.value_or(toolkit::Color())});
             built.byName.insert(text, static_cast<qsizetype>(built.colors.size()) - 1);
             const auto value = built.colors.back().color.toARGB32();
-            if (!built.byValue.contains(value))
+            if (!built.byValue.contains(value)) {
                 built.byValue.insert(value, u"Colors."_s + text);
+            }
         }
         return built;
     }();
@@ -103,8 +104,9 @@ std::optional<toolkit::Color> namedMaterialColor(QStringView name)
 {
     const auto &table = names();
     const auto it = table.byName.constFind(name.toString());
-    if (it == table.byName.constEnd())
+    if (it == table.byName.constEnd()) {
         return std::nullopt;
+    }
     return table.colors[static_cast<size_t>(*it)].color;
 }
 
@@ -112,24 +114,27 @@ std::optional<QString> materialColorName(const toolkit::Color &color)
 {
     const auto &table = names();
     const auto it = table.byValue.constFind(color.toARGB32());
-    if (it == table.byValue.constEnd())
+    if (it == table.byValue.constEnd()) {
         return std::nullopt;
+    }
     return *it;
 }
 
 std::optional<toolkit::Color> colorSchemeRole(const toolkit::ColorScheme &scheme, QStringView name)
 {
     const auto role = toolkit::colorRoleNamed(name);
-    if (!role)
+    if (!role) {
         return std::nullopt;
+    }
     return scheme.role(*role);
 }
 
 std::optional<toolkit::TextStyle> textThemeRole(const toolkit::TextTheme &theme, QStringView name)
 {
     const auto role = toolkit::textRoleNamed(name);
-    if (!role)
+    if (!role) {
         return std::nullopt;
+    }
     return theme.style(*role);
 }
 

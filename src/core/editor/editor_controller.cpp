@@ -82,8 +82,8 @@ void EditorController::installSnapshot(const ProjectSnapshot &snapshot,
     m_formatTimers.clear();
     m_undoStack.clear();
     m_lastParsed.reset();
-    m_formatter = CodeFormatter(CodeFormatter::languageVersionFromConstraint(
-        snapshot.pubspec().sdk));
+    m_formatter =
+        CodeFormatter(CodeFormatter::languageVersionFromConstraint(snapshot.pubspec().sdk));
 
     OrderedMap<QString> texts;
     ParsedFiles parsed;
@@ -156,12 +156,11 @@ bool EditorController::apply(const QString &label, const Operation &operation,
     }
 
     const QString newText = wireAppState(path, result->source);
-    std::shared_ptr<const ParsedFile> newParse =
-        parseDartFile(path, newText, state->widgetNames);
+    std::shared_ptr<const ParsedFile> newParse = parseDartFile(path, newText, state->widgetNames);
     if (!newParse->problems.empty()) {
         const SyntaxProblem &problem = newParse->problems.front();
-        m_console.error(cancelledEditText % u": "_s % label % u" — "_s % baseName(path) %
-                        u":"_s % QString::number(problem.line) % u": "_s % problem.message);
+        m_console.error(cancelledEditText % u": "_s % label % u" — "_s % baseName(path) % u":"_s %
+                        QString::number(problem.line) % u": "_s % problem.message);
         Q_EMIT message(cancelledEditText);
         return false;
     }
@@ -398,8 +397,8 @@ void EditorController::startFormatting(const QString &path)
     }
     ++m_runningFormats;
     platform::runDetached(formatOnWorker(QPointer<EditorController>(this), path, *text, version),
-                          "deferred formatting", [self = QPointer<EditorController>(this)](
-                                                     const QString &report) {
+                          "deferred formatting",
+                          [self = QPointer<EditorController>(this)](const QString &report) {
                               if (self) {
                                   Q_EMIT self->message(report);
                               }

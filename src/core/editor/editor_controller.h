@@ -2,33 +2,33 @@
 
 #include "base/notifier.h"
 #include "core/actions/action_trigger.h"
+#include "core/actions/animation_map.h"
 #include "core/actions/custom_actions.h"
 #include "core/actions/flow_model.h"
 #include "core/actions/flow_variables.h"
 #include "core/actions/page_load.h"
 #include "core/actions/shortcuts.h"
-#include "core/edits/edit_context.h"
-#include "core/actions/animation_map.h"
+#include "core/app_config/app_config.h"
+#include "core/app_config/ff_splash.h"
+#include "core/app_config/native_splash.h"
+#include "core/app_state/app_state_file.h"
+#include "core/assets/asset_item.h"
 #include "core/backup/backup_service.h"
+#include "core/console/problem.h"
 #include "core/editor/drop_target.h"
 #include "core/editor/editor_state.h"
 #include "core/editor/turn_queue.h"
 #include "core/editor/undo_stack.h"
+#include "core/edits/edit_context.h"
+#include "core/flutter_cli/flutter_sdk.h"
+#include "core/format/code_formatter.h"
 #include "core/history/daily_version.h"
 #include "core/history/project_version.h"
 #include "core/history/version_store.h"
 #include "core/project/project_snapshot.h"
-#include "core/app_config/app_config.h"
-#include "core/app_config/ff_splash.h"
-#include "core/app_config/native_splash.h"
-#include "core/assets/asset_item.h"
-#include "core/console/problem.h"
 #include "core/project/pubspec_deps.h"
-#include "core/flutter_cli/flutter_sdk.h"
-#include "core/format/code_formatter.h"
 #include "core/settings/settings.h"
 #include "core/supabase/supa_table.h"
-#include "core/app_state/app_state_file.h"
 #include "core/theme/theme_colors.h"
 #include "toolkit/color.h"
 
@@ -592,8 +592,7 @@ public:
     std::optional<QString> themeAddColor(const QString &name, std::uint32_t argb);
     /// Sets the colour `name` of `mode` ("Tema claro", "Tema escuro") of the FlutterFlow theme,
     /// or, without a mode or such a theme, of `AppColors`. An unknown name changes nothing.
-    void themeSetColor(const std::optional<QString> &mode, const QString &name,
-                       std::uint32_t argb);
+    void themeSetColor(const std::optional<QString> &mode, const QString &name, std::uint32_t argb);
     /// Removes the colour `name` from the theme; the pages that use it are left as they are.
     void themeRemoveColor(const QString &name);
     /// How many references to the colour `name` ("AppColors.name",
@@ -617,7 +616,6 @@ public:
     /// Per file (relative to the project folder) with a read of the app-state variable `name`,
     /// the number of reads, in the order of the buffers.
     OrderedMap<int> appStateUsagesOf(const QString &name) const;
-
 
     // --- Supabase and versions --------------------------------------------------------------
 

@@ -37,8 +37,8 @@ bool sameFolder(const QString &a, const QString &b)
 // one diagnostic a line; lines that are not diagnostics are skipped.
 QList<Problem> problemsOf(const platform::ProcessResult &result)
 {
-    const QString output = QString::fromUtf8(result.standardOutput) + u'\n' +
-                           QString::fromUtf8(result.standardError);
+    const QString output =
+        QString::fromUtf8(result.standardOutput) + u'\n' + QString::fromUtf8(result.standardError);
     QList<Problem> problems;
     for (const QString &line : output.split(u'\n')) {
         if (std::optional<Problem> problem = Problem::fromAnalyzerLine(line.trimmed())) {

@@ -408,7 +408,8 @@ QCoro::Task<void> EditorController::addUrlLauncher()
     }
     const quint64 opening = m_opening;
     // In the turn of every other "pub add" of the project.
-    QCoro::Task<std::optional<int>> adding = runPubAdd(*sdk, *root, {u"pub"_s, u"add"_s, urlLauncher});
+    QCoro::Task<std::optional<int>> adding =
+        runPubAdd(*sdk, *root, {u"pub"_s, u"add"_s, urlLauncher});
     const std::optional<int> code = co_await adding;
     if (!self || code != 0) {
         co_return;

@@ -3,8 +3,8 @@
 #include "core/editor/editor_view.h"
 #include "core/editor/file_conflict.h"
 #include "core/editor/ordered_map.h"
-#include "core/widget_tree/parsed_file.h"
 #include "core/project/project_pubspec_info.h"
+#include "core/widget_tree/parsed_file.h"
 
 #include <QSet>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/format/code_formatter.h"
 #include "core/edits/separated_list.h"
 #include "core/edits/source_edit.h"
 #include "core/edits/text_layout.h"
+#include "core/format/code_formatter.h"
 #include "core/model/source_span.h"
 
 #include <QString>

@@ -13,23 +13,27 @@ namespace paths = platform::paths;
 
 QString renameIdentifier(const QString &source, const QString &oldName, const QString &newName)
 {
-    if (oldName.isEmpty() || !source.contains(oldName))
+    if (oldName.isEmpty() || !source.contains(oldName)) {
         return source;
+    }
     const QString oldState = u'_' + oldName + u"State"_s;
     const QString newState = u'_' + newName + u"State"_s;
     const dart::Scan scan = dart::scan(source);
     std::vector<SourceEdit> edits;
     for (const dart::Token &token : scan.tokens) {
-        if (token.kind != dart::TokenKind::Identifier)
+        if (token.kind != dart::TokenKind::Identifier) {
             continue;
+        }
         const QStringView lexeme = scan.lexeme(token);
-        if (lexeme == oldName)
+        if (lexeme == oldName) {
             edits.emplace_back(token.offset, token.length, newName);
-        else if (lexeme == oldState)
+        } else if (lexeme == oldState) {
             edits.emplace_back(token.offset, token.length, newState);
+        }
     }
-    if (edits.empty())
+    if (edits.empty()) {
         return source;
+    }
     return applyEdits(source, edits).text;
 }
 
@@ -37,13 +41,15 @@ std::optional<QString> resolveImport(const QString &uri, const QString &importin
                                      const QString &libFolder, const QString &packageName,
                                      platform::PathRules rules)
 {
-    if (uri.startsWith(u"dart:"))
+    if (uri.startsWith(u"dart:")) {
         return std::nullopt;
+    }
     QString joined;
     if (uri.startsWith(u"package:")) {
         const QString ownPrefix = u"package:"_s + packageName + u'/';
-        if (!uri.startsWith(ownPrefix))
+        if (!uri.startsWith(ownPrefix)) {
             return std::nullopt;
+        }
         joined = paths::join(libFolder, uri.mid(ownPrefix.size()), rules);
     } else {
         joined = paths::join(paths::dirname(importingFile, rules), uri, rules);
@@ -71,8 +77,9 @@ QString retargetImports(const QString &source, const QString &importingFile,
         const QRegularExpressionMatch m = it.next();
         const QString uri = m.captured(3);
         const auto resolved = resolveImport(uri, importingFile, libFolder, packageName, rules);
-        if (!resolved || !paths::equal(*resolved, oldPath, rules))
+        if (!resolved || !paths::equal(*resolved, oldPath, rules)) {
             continue;
+        }
         QString newUri;
         if (uri.startsWith(u"package:")) {
             const QString inLib = paths::relative(newPath, libFolder, rules).value_or(newPath);
@@ -84,8 +91,9 @@ QString retargetImports(const QString &source, const QString &importingFile,
                            static_cast<int>(m.capturedLength(0)),
                            m.captured(1) + m.captured(2) + newUri + m.captured(2));
     }
-    if (edits.empty())
+    if (edits.empty()) {
         return source;
+    }
     return applyEdits(source, edits).text;
 }
 
@@ -109,8 +117,9 @@ QString pascalCase(const QString &text)
         }
     }
     QString out;
-    for (const QString &word : spaced.split(u' ', Qt::SkipEmptyParts))
+    for (const QString &word : spaced.split(u' ', Qt::SkipEmptyParts)) {
         out += word.left(1).toUpper() + word.mid(1);
+    }
     return out;
 }
 
@@ -122,8 +131,9 @@ QString snakeCase(const QString &text)
         const char16_t c = text[i].unicode();
         if (i > 0 && c >= u'A' && c <= u'Z') {
             const char16_t p = text[i - 1].unicode();
-            if ((p >= u'a' && p <= u'z') || (p >= u'0' && p <= u'9'))
+            if ((p >= u'a' && p <= u'z') || (p >= u'0' && p <= u'9')) {
                 out += u'_';
+            }
         }
         out += text[i];
     }
@@ -136,10 +146,10 @@ QString asciiFold(const QString &text)
     static const QString to = u"AAAAAAaaaaaaEEEEeeeeIIIIiiiiOOOOOoooooUUUUuuuuCcNn"_s;
     // Letters that have no base letter to decompose into.
     static const QHash<char16_t, QString> spelled = {
-        {u'ß', u"ss"_s}, {u'Æ', u"AE"_s}, {u'æ', u"ae"_s}, {u'Œ', u"OE"_s}, {u'œ', u"oe"_s},
-        {u'Ø', u"O"_s},  {u'ø', u"o"_s},  {u'Đ', u"D"_s},  {u'đ', u"d"_s},  {u'Ð', u"D"_s},
-        {u'ð', u"d"_s},  {u'Þ', u"Th"_s}, {u'þ', u"th"_s}, {u'Ł', u"L"_s},  {u'ł', u"l"_s},
-        {u'ı', u"i"_s},
+        {u'ß', u"ss"_s}, {u'Æ', u"AE"_s}, {u'æ', u"ae"_s}, {u'Œ', u"OE"_s},
+        {u'œ', u"oe"_s}, {u'Ø', u"O"_s},  {u'ø', u"o"_s},  {u'Đ', u"D"_s},
+        {u'đ', u"d"_s},  {u'Ð', u"D"_s},  {u'ð', u"d"_s},  {u'Þ', u"Th"_s},
+        {u'þ', u"th"_s}, {u'Ł', u"L"_s},  {u'ł', u"l"_s},  {u'ı', u"i"_s},
     };
     QString out;
     out.reserve(text.size());
@@ -157,9 +167,11 @@ QString asciiFold(const QString &text)
             continue;
         }
         // Decompose ("ý" is "y" and a combining acute) and keep the ASCII base letters.
-        for (QChar d : QString(c).normalized(QString::NormalizationForm_KD))
-            if (d.unicode() < 0x80)
+        for (QChar d : QString(c).normalized(QString::NormalizationForm_KD)) {
+            if (d.unicode() < 0x80) {
                 out += d;
+            }
+        }
     }
     return out;
 }

@@ -34,8 +34,9 @@ EvalEnv::EvalEnv(EvalEnvFields fields)
     } else {
         m_localizedTheme = defaultLocalizedTheme();
     }
-    if (fields.palette)
+    if (fields.palette) {
         m_palette = std::make_shared<const FlutterFlowPalette>(std::move(*fields.palette));
+    }
     m_appColors = fields.appColors.empty()
                       ? noAppColors()
                       : std::make_shared<const AppColorMap>(std::move(fields.appColors));
@@ -57,8 +58,9 @@ EvalValue EvalEnv::lookup(QStringView name) const
 {
     for (const EvalEnv *scope = this; scope; scope = scope->m_parent.get()) {
         const auto found = scope->m_vars.find(name);
-        if (found != scope->m_vars.end())
+        if (found != scope->m_vars.end()) {
             return found->second;
+        }
     }
     return {};
 }
@@ -66,8 +68,9 @@ EvalValue EvalEnv::lookup(QStringView name) const
 bool EvalEnv::has(QStringView name) const
 {
     for (const EvalEnv *scope = this; scope; scope = scope->m_parent.get()) {
-        if (scope->m_vars.contains(name))
+        if (scope->m_vars.contains(name)) {
             return true;
+        }
     }
     return false;
 }

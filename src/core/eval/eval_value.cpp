@@ -20,16 +20,18 @@ template <class T> struct IsShared<std::shared_ptr<const T>> : std::true_type
 QString paletteText(const FlutterFlowPalette &palette)
 {
     QStringList parts;
-    for (const auto &[name, color] : palette.colors())
+    for (const auto &[name, color] : palette.colors()) {
         parts << name + u": "_s + color.toString();
+    }
     return u"FlutterFlowPalette("_s + parts.join(u", "_s) + u')';
 }
 
 QString functionText(const ExprFunction &function)
 {
     QStringList params;
-    for (const QString &param : function.params())
+    for (const QString &param : function.params()) {
         params << param;
+    }
     return u"Closure: ("_s + params.join(u", "_s) + u')';
 }
 
@@ -53,10 +55,12 @@ QString FaIconData::toString() const
 
 std::optional<double> EvalValue::number() const
 {
-    if (const auto *integer = std::get_if<qint64>(&m_value))
+    if (const auto *integer = std::get_if<qint64>(&m_value)) {
         return static_cast<double>(*integer);
-    if (const auto *real = std::get_if<double>(&m_value))
+    }
+    if (const auto *real = std::get_if<double>(&m_value)) {
         return *real;
+    }
     return std::nullopt;
 }
 
@@ -79,8 +83,9 @@ QString EvalValue::toString() const
                 return value;
             } else if constexpr (std::is_same_v<V, std::shared_ptr<const EvalList>>) {
                 QStringList items;
-                for (const EvalValue &item : *value)
+                for (const EvalValue &item : *value) {
                     items << item.toString();
+                }
                 return u'[' + items.join(u", "_s) + u']';
             } else if constexpr (std::is_same_v<V, std::shared_ptr<const FlutterFlowPalette>>) {
                 return paletteText(*value);
@@ -97,18 +102,20 @@ QString EvalValue::toString() const
 
 bool operator==(const EvalValue &left, const EvalValue &right)
 {
-    if (left.m_value.index() != right.m_value.index())
+    if (left.m_value.index() != right.m_value.index()) {
         return false;
+    }
     return std::visit(
         [&right](const auto &value) -> bool {
             using V = std::decay_t<decltype(value)>;
             const V &other = std::get<V>(right.m_value);
-            if constexpr (std::is_same_v<V, std::shared_ptr<const ExprFunction>>)
+            if constexpr (std::is_same_v<V, std::shared_ptr<const ExprFunction>>) {
                 return value == other; // the same literal
-            else if constexpr (IsShared<V>::value)
+            } else if constexpr (IsShared<V>::value) {
                 return value == other || *value == *other;
-            else
+            } else {
                 return value == other;
+            }
         },
         left.m_value);
 }

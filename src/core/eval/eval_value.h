@@ -104,10 +104,9 @@ private:
         std::is_constructible_v<Storage, Shared<T>> && !std::is_same_v<T, ExprFunction>;
     // Numbers, booleans and texts have constructors of their own; no pointer is a value.
     template <class T>
-    static constexpr bool toolkitHeld = (inlineHeld<T> ||
-                                         sharedHeld<T>)&&!std::is_arithmetic_v<T> &&
-                                        !std::is_same_v<T, QString> && !std::is_pointer_v<T> &&
-                                        !std::is_null_pointer_v<T>;
+    static constexpr bool toolkitHeld =
+        (inlineHeld<T> || sharedHeld<T>)&&!std::is_arithmetic_v<T> && !std::is_same_v<T, QString> &&
+        !std::is_pointer_v<T> && !std::is_null_pointer_v<T>;
 
 public:
     /// None.
@@ -127,10 +126,11 @@ public:
     template <class T, class V = std::decay_t<T>, std::enable_if_t<toolkitHeld<V>, int> = 0>
     EvalValue(T &&value)
     {
-        if constexpr (inlineHeld<V>)
+        if constexpr (inlineHeld<V>) {
             m_value = std::forward<T>(value);
-        else
+        } else {
             m_value = std::make_shared<const V>(std::forward<T>(value));
+        }
     }
     /// A toolkit value already shared elsewhere (a theme's colour scheme, a scope's palette).
     template <class T, std::enable_if_t<sharedHeld<T>, int> = 0>

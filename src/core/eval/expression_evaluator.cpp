@@ -70,25 +70,31 @@ constexpr std::array<ArgumentType, 33> kArgumentTypes{{
 QStringView expectedType(QStringView owner, QStringView argument)
 {
     const auto dot = owner.indexOf(u'.');
-    if (dot >= 0)
+    if (dot >= 0) {
         owner = owner.first(dot);
+    }
     if (argument == u"fit") {
-        if (owner == u"Stack")
+        if (owner == u"Stack") {
             return u"StackFit";
+        }
         return owner == u"Flexible" ? QStringView(u"FlexFit") : QStringView(u"BoxFit");
     }
     if (argument == u"decoration") {
-        if (owner == u"TextStyle")
+        if (owner == u"TextStyle") {
             return u"TextDecoration";
-        if (owner == u"TextField" || owner == u"TextFormField")
+        }
+        if (owner == u"TextField" || owner == u"TextFormField") {
             return u"InputDecoration";
+        }
         return u"BoxDecoration";
     }
-    if (argument == u"alignment")
+    if (argument == u"alignment") {
         return owner == u"Wrap" ? QStringView(u"WrapAlignment") : QStringView(u"Alignment");
+    }
     for (const auto &entry : kArgumentTypes) {
-        if (entry.argument == argument)
+        if (entry.argument == argument) {
             return entry.type;
+        }
     }
     return {};
 }
@@ -98,12 +104,14 @@ QStringView expectedType(QStringView owner, QStringView argument)
 /// The number after "shade" in a member name ("shade300" gives 300); none otherwise.
 std::optional<int> shadeNumber(QStringView name)
 {
-    if (!name.startsWith(u"shade") || name.size() == 5 || name.size() > 14)
+    if (!name.startsWith(u"shade") || name.size() == 5 || name.size() > 14) {
         return std::nullopt;
+    }
     int number = 0;
     for (QChar c : name.sliced(5)) {
-        if (c < u'0' || c > u'9')
+        if (c < u'0' || c > u'9') {
             return std::nullopt;
+        }
         number = number * 10 + (c.unicode() - u'0');
     }
     return number;
@@ -116,8 +124,9 @@ EvalValue fromConstant(const FlutterConstant &constant)
 
 template <class T> std::optional<T> kindOf(const EvalValue &value)
 {
-    if (const T *held = value.as<T>())
+    if (const T *held = value.as<T>()) {
         return *held;
+    }
     return std::nullopt;
 }
 
@@ -131,10 +140,12 @@ qint64 wrap(std::uint64_t value)
 qint64 truncated(double value)
 {
     const double whole = std::trunc(value);
-    if (whole >= 9223372036854775807.0)
+    if (whole >= 9223372036854775807.0) {
         return std::numeric_limits<qint64>::max();
-    if (whole <= -9223372036854775808.0)
+    }
+    if (whole <= -9223372036854775808.0) {
         return std::numeric_limits<qint64>::min();
+    }
     return static_cast<qint64>(whole);
 }
 
@@ -278,10 +289,12 @@ private:
     EvalValue eval(const TeskExpr &expression, QStringView type)
     {
         const dart::DepthGuard guard(m_depth, dart::kLevelsPerNestedExpression);
-        if (guard.tooDeep())
+        if (guard.tooDeep()) {
             return fail();
-        if (m_failed)
+        }
+        if (m_failed) {
             return EvalValue::unknown();
+        }
         switch (expression.kind()) {
         case ExprKind::Literal:
             return literal(*expression.as<ExprLiteral>());
@@ -290,8 +303,9 @@ private:
         case ExprKind::Ref: {
             const auto &parts = expression.as<ExprRef>()->parts();
             if (parts.front() == u".") {
-                if (type.isEmpty())
+                if (type.isEmpty()) {
                     return EvalValue::unknown();
+                }
                 return ref(parts, type);
             }
             return ref(parts, {});
@@ -308,8 +322,9 @@ private:
             EvalList items;
             const auto &models = expression.as<ExprList>()->items();
             items.reserve(models.size());
-            for (const ExprPtr &item : models)
+            for (const ExprPtr &item : models) {
                 items.push_back(eval(*item, {}));
+            }
             return EvalValue(std::move(items));
         }
         case ExprKind::Arithmetic:
@@ -334,10 +349,11 @@ private:
         return std::visit(
             [](const auto &value) -> EvalValue {
                 using V = std::decay_t<decltype(value)>;
-                if constexpr (std::is_same_v<V, std::monostate>)
+                if constexpr (std::is_same_v<V, std::monostate>) {
                     return EvalValue();
-                else
+                } else {
                     return EvalValue(value);
+                }
             },
             literal.value());
     }
@@ -349,10 +365,12 @@ private:
         const QString &op = expression.op();
         if (!expression.left()) {
             const EvalValue operand = eval(expression.right(), {});
-            if (const qint64 *integer = operand.as<qint64>())
+            if (const qint64 *integer = operand.as<qint64>()) {
                 return EvalValue(wrap(0u - static_cast<std::uint64_t>(*integer)));
-            if (const double *real = operand.as<double>())
+            }
+            if (const double *real = operand.as<double>()) {
                 return EvalValue(-*real);
+            }
             return EvalValue::unknown();
         }
         const EvalValue left = eval(*expression.left(), {});
@@ -360,47 +378,59 @@ private:
         if (op == u"+") {
             const QString *leftText = left.as<QString>();
             const QString *rightText = right.as<QString>();
-            if (leftText && rightText)
+            if (leftText && rightText) {
                 return EvalValue(*leftText + *rightText);
+            }
         }
-        if (!left.isNumber() || !right.isNumber())
+        if (!left.isNumber() || !right.isNumber()) {
             return EvalValue::unknown();
+        }
         const qint64 *leftInt = left.as<qint64>();
         const qint64 *rightInt = right.as<qint64>();
         const double a = *left.number();
         const double b = *right.number();
-        if (op == u"/")
+        if (op == u"/") {
             return EvalValue(a / b);
+        }
         if (op == u"~/") {
             if (leftInt && rightInt) {
-                if (*rightInt == 0)
+                if (*rightInt == 0) {
                     return fail();
-                if (*rightInt == -1) // Dart wraps the one quotient that overflows
+                }
+                if (*rightInt == -1) { // Dart wraps the one quotient that overflows
                     return EvalValue(wrap(0u - static_cast<std::uint64_t>(*leftInt)));
+                }
                 return EvalValue(*leftInt / *rightInt);
             }
             const double quotient = a / b;
-            if (!std::isfinite(quotient))
+            if (!std::isfinite(quotient)) {
                 return fail();
+            }
             return EvalValue(truncated(quotient));
         }
         if (leftInt && rightInt) {
             const auto x = static_cast<std::uint64_t>(*leftInt);
             const auto y = static_cast<std::uint64_t>(*rightInt);
-            if (op == u"+")
+            if (op == u"+") {
                 return EvalValue(wrap(x + y));
-            if (op == u"-")
+            }
+            if (op == u"-") {
                 return EvalValue(wrap(x - y));
-            if (op == u"*")
+            }
+            if (op == u"*") {
                 return EvalValue(wrap(x * y));
+            }
             return EvalValue::unknown();
         }
-        if (op == u"+")
+        if (op == u"+") {
             return EvalValue(a + b);
-        if (op == u"-")
+        }
+        if (op == u"-") {
             return EvalValue(a - b);
-        if (op == u"*")
+        }
+        if (op == u"*") {
             return EvalValue(a * b);
+        }
         return EvalValue::unknown();
     }
 
@@ -411,18 +441,22 @@ private:
         const EvalValue target = eval(expression.target(), {});
         const EvalValue position = eval(expression.index(), {});
         const qint64 *number = position.as<qint64>();
-        if (!number)
+        if (!number) {
             return EvalValue::unknown();
+        }
         if (const Color *color = target.as<Color>()) {
-            if (!color->isSwatch() || *number < INT32_MIN || *number > INT32_MAX)
+            if (!color->isSwatch() || *number < INT32_MIN || *number > INT32_MAX) {
                 return EvalValue::unknown();
-            if (auto shade = color->shade(static_cast<int>(*number)))
+            }
+            if (auto shade = color->shade(static_cast<int>(*number))) {
                 return EvalValue(*shade);
+            }
             return EvalValue::unknown();
         }
         if (const EvalList *list = target.as<EvalList>()) {
-            if (*number >= 0 && *number < static_cast<qint64>(list->size()))
+            if (*number >= 0 && *number < static_cast<qint64>(list->size())) {
                 return (*list)[static_cast<size_t>(*number)];
+            }
         }
         return EvalValue::unknown();
     }
@@ -433,13 +467,16 @@ private:
     {
         const QStringView first = firstPart.isEmpty() ? QStringView(parts[0]) : firstPart;
         const size_t count = parts.size();
-        if (count == 1)
+        if (count == 1) {
             return m_env.has(first) ? m_env.lookup(first) : EvalValue::unknown();
-        if (first == u"Colors")
+        }
+        if (first == u"Colors") {
             return namedColor(parts);
+        }
         EvalValue value = pair(first, parts[1]);
-        for (size_t i = 2; i < count && !value.isUnknown(); ++i)
+        for (size_t i = 2; i < count && !value.isUnknown(); ++i) {
             value = property(value, parts[i]);
+        }
         return value;
     }
 
@@ -447,52 +484,63 @@ private:
     static EvalValue namedColor(const std::vector<QString> &parts)
     {
         const auto color = namedMaterialColor(parts[1]);
-        if (!color || parts.size() > 3)
+        if (!color || parts.size() > 3) {
             return EvalValue::unknown();
-        if (parts.size() == 2)
+        }
+        if (parts.size() == 2) {
             return EvalValue(*color);
+        }
         const auto number = shadeNumber(parts[2]);
-        if (!number || !color->isSwatch())
+        if (!number || !color->isSwatch()) {
             return EvalValue::unknown();
-        if (auto shade = color->shade(*number))
+        }
+        if (auto shade = color->shade(*number)) {
             return EvalValue(*shade);
+        }
         return EvalValue::unknown();
     }
 
     /// A two-part reference `first.second`.
     EvalValue pair(QStringView first, QStringView second)
     {
-        if (first == u"widget" && m_env.has(second))
+        if (first == u"widget" && m_env.has(second)) {
             return m_env.lookup(second);
+        }
         if (first == u"AppColors") {
             const auto &colors = m_env.appColors();
             const auto found = colors.find(second);
             return found == colors.end() ? EvalValue::unknown() : EvalValue(found->second);
         }
         if (first == u"FontAwesomeIcons") {
-            if (auto icon = fontAwesomeIcon(second))
+            if (auto icon = fontAwesomeIcon(second)) {
                 return EvalValue(std::move(*icon));
+            }
             return EvalValue::unknown();
         }
         if (first == u"Icons") {
-            if (auto icon = materialIcon(second))
+            if (auto icon = materialIcon(second)) {
                 return EvalValue(std::move(*icon));
-            if (auto icon = commonIcon(second))
+            }
+            if (auto icon = commonIcon(second)) {
                 return EvalValue(std::move(*icon));
+            }
             return EvalValue::unknown();
         }
         if (first == u"double") {
-            if (second == u"infinity")
+            if (second == u"infinity") {
                 return EvalValue(std::numeric_limits<double>::infinity());
-            if (second == u"maxFinite")
+            }
+            if (second == u"maxFinite") {
                 return EvalValue(std::numeric_limits<double>::max());
+            }
         }
         if (const FlutterEnumType *type = flutterEnums().type(first)) {
             const FlutterConstant *constant = type->find(second);
             return constant ? fromConstant(*constant) : EvalValue::unknown();
         }
-        if (!m_env.has(first))
+        if (!m_env.has(first)) {
             return EvalValue::unknown();
+        }
         return property(m_env.lookup(first), second);
     }
 
@@ -501,23 +549,29 @@ private:
     EvalValue property(const EvalValue &value, QStringView name)
     {
         if (const auto *palette = value.as<FlutterFlowPalette>()) {
-            if (auto color = palette->color(name))
+            if (auto color = palette->color(name)) {
                 return EvalValue(*color);
+            }
             auto style = textThemeRole(m_env.localizedTheme()->textTheme, name);
-            if (!style)
+            if (!style) {
                 return EvalValue::unknown();
-            if (auto primaryText = palette->color(u"primaryText"))
+            }
+            if (auto primaryText = palette->color(u"primaryText")) {
                 style->color = *primaryText;
+            }
             return EvalValue(std::move(*style));
         }
         if (const Color *color = value.as<Color>()) {
-            if (color->kind() != ColorKind::material)
+            if (color->kind() != ColorKind::material) {
                 return EvalValue::unknown();
+            }
             const auto number = shadeNumber(name);
-            if (!number)
+            if (!number) {
                 return EvalValue::unknown();
-            if (auto shade = color->shade(*number))
+            }
+            if (auto shade = color->shade(*number)) {
                 return EvalValue(*shade);
+            }
             return EvalValue::unknown();
         }
         if (const auto *themeHolder =
@@ -525,46 +579,57 @@ private:
             return themeMember(*themeHolder, name);
         }
         if (const auto *textTheme = value.as<TextTheme>()) {
-            if (auto style = textThemeRole(*textTheme, name))
+            if (auto style = textThemeRole(*textTheme, name)) {
                 return EvalValue(std::move(*style));
+            }
             return EvalValue::unknown();
         }
         if (const auto *scheme = value.as<ColorScheme>()) {
-            if (auto color = colorSchemeRole(*scheme, name))
+            if (auto color = colorSchemeRole(*scheme, name)) {
                 return EvalValue(*color);
+            }
             return EvalValue::unknown();
         }
         if (const auto *style = value.as<TextStyle>()) {
-            if (name == u"fontSize")
+            if (name == u"fontSize") {
                 return style->fontSize ? EvalValue(*style->fontSize) : EvalValue();
-            if (name == u"color")
+            }
+            if (name == u"color") {
                 return style->color ? EvalValue(*style->color) : EvalValue();
-            if (name == u"fontWeight")
+            }
+            if (name == u"fontWeight") {
                 return style->fontWeight ? EvalValue(*style->fontWeight) : EvalValue();
+            }
             return EvalValue::unknown();
         }
         if (const auto *size = value.as<Size>()) {
-            if (name == u"width")
+            if (name == u"width") {
                 return EvalValue(size->width);
-            if (name == u"height")
+            }
+            if (name == u"height") {
                 return EvalValue(size->height);
+            }
             return EvalValue::unknown();
         }
         if (name == u"length") {
-            if (const auto *text = value.as<QString>())
+            if (const auto *text = value.as<QString>()) {
                 return EvalValue(static_cast<qint64>(text->size()));
-            if (const auto *list = value.as<EvalList>())
+            }
+            if (const auto *list = value.as<EvalList>()) {
                 return EvalValue(static_cast<qint64>(list->size()));
+            }
         }
         return EvalValue::unknown();
     }
 
     static EvalValue themeMember(const std::shared_ptr<const ThemeData> &theme, QStringView name)
     {
-        if (name == u"colorScheme")
+        if (name == u"colorScheme") {
             return EvalValue(std::shared_ptr<const ColorScheme>(theme, &theme->colorScheme));
-        if (name == u"textTheme")
+        }
+        if (name == u"textTheme") {
             return EvalValue(std::shared_ptr<const TextTheme>(theme, &theme->textTheme));
+        }
         const std::pair<QStringView, const Color ThemeData::*> colors[] = {
             {u"primaryColor", &ThemeData::primaryColor},
             {u"scaffoldBackgroundColor", &ThemeData::scaffoldBackgroundColor},
@@ -575,8 +640,9 @@ private:
             {u"hintColor", &ThemeData::hintColor},
         };
         for (const auto &[member, field] : colors) {
-            if (member == name)
+            if (member == name) {
                 return EvalValue((*theme).*field);
+            }
         }
         return EvalValue::unknown();
     }
@@ -594,8 +660,9 @@ private:
         EvalValue positional(size_t i) const
         {
             const auto &args = call.args();
-            if (i >= args.size())
+            if (i >= args.size()) {
                 return EvalValue();
+            }
             return evaluator.eval(*args[i],
                                   radiusPositional ? QStringView(u"Radius") : QStringView());
         }
@@ -603,8 +670,9 @@ private:
         EvalValue namedAs(QStringView name, QStringView typeOwner) const
         {
             const TeskExpr *argument = call.namedArg(name);
-            if (!argument)
+            if (!argument) {
                 return EvalValue();
+            }
             return evaluator.eval(*argument, expectedType(typeOwner, name));
         }
         std::optional<double> number(QStringView name) const { return named(name).number(); }
@@ -622,8 +690,9 @@ private:
             std::array<double, N> values{};
             for (size_t i = 0; i < N; ++i) {
                 const auto value = positional(i).number();
-                if (!value)
+                if (!value) {
                     return std::nullopt;
+                }
                 values[i] = *value;
             }
             return values;
@@ -632,13 +701,15 @@ private:
 
     EvalValue call(const ExprCall &call, QStringView expected)
     {
-        if (!call.type())
+        if (!call.type()) {
             return method(call, expected);
+        }
         QString qualified;
         const QString &type = *call.type();
         if (type == u".") {
-            if (expected.isEmpty())
+            if (expected.isEmpty()) {
                 return EvalValue::unknown();
+            }
             const QString ctor = call.ctor().value_or(QString());
             qualified =
                 ctor == u"new" || ctor.isEmpty() ? expected.toString() : expected + u'.' + ctor;
@@ -647,8 +718,9 @@ private:
         }
         const auto &map = ctors();
         const auto found = map.find(qualified);
-        if (found == map.end())
+        if (found == map.end()) {
             return EvalValue::unknown();
+        }
         const Ctor ctor = found->second;
         return construct(ctor, Arguments{*this, call, qualified, ctor == Ctor::BorderRadiusAll});
     }
@@ -659,8 +731,9 @@ private:
         case Ctor::Color: {
             const EvalValue value = args.positional(0);
             const qint64 *argb = value.as<qint64>();
-            if (!argb)
+            if (!argb) {
                 return EvalValue::unknown();
+            }
             return EvalValue(Color(static_cast<std::uint32_t>(*argb)));
         }
         case Ctor::ColorFromARGB: {
@@ -668,8 +741,9 @@ private:
             for (size_t i = 0; i < 4; ++i) {
                 const EvalValue value = args.positional(i);
                 const qint64 *integer = value.as<qint64>();
-                if (!integer)
+                if (!integer) {
                     return EvalValue::unknown();
+                }
                 bytes[i] = *integer;
             }
             return EvalValue(Color::fromARGB(int(bytes[0] & 0xFF), int(bytes[1] & 0xFF),
@@ -679,12 +753,14 @@ private:
             std::array<EvalValue, 4> values;
             for (size_t i = 0; i < 4; ++i) {
                 values[i] = args.positional(i);
-                if (!values[i].isNumber())
+                if (!values[i].isNumber()) {
                     return EvalValue::unknown();
+                }
             }
             for (size_t i = 0; i < 3; ++i) {
-                if (!values[i].is<qint64>())
+                if (!values[i].is<qint64>()) {
                     return fail(); // Dart's `int` parameter refuses a real number at run time
+                }
             }
             return EvalValue(Color::fromRGBO(
                 int(*values[0].as<qint64>() & 0xFF), int(*values[1].as<qint64>() & 0xFF),
@@ -708,15 +784,17 @@ private:
         case Ctor::EdgeInsetsFromLTRB:
         case Ctor::DirectionalFromSTEB: {
             const auto sides = args.numbers<4>();
-            if (!sides)
+            if (!sides) {
                 return EvalValue::unknown();
+            }
             return EvalValue(EdgeInsets{(*sides)[0], (*sides)[1], (*sides)[2], (*sides)[3]});
         }
         case Ctor::RadiusCircular:
         case Ctor::BorderRadiusCircular: {
             const auto value = args.positional(0).number();
-            if (!value)
+            if (!value) {
                 return EvalValue::unknown();
+            }
             return ctor == Ctor::RadiusCircular ? EvalValue(Radius::circular(*value))
                                                 : EvalValue(BorderRadius::circular(*value));
         }
@@ -763,13 +841,16 @@ private:
         case Ctor::Alignment:
         case Ctor::AlignmentDirectional: {
             const auto xy = args.numbers<2>();
-            if (!xy)
+            if (!xy) {
                 return EvalValue::unknown();
+            }
             const auto [x, y] = *xy;
-            if (ctor == Ctor::Offset)
+            if (ctor == Ctor::Offset) {
                 return EvalValue(toolkit::Offset{x, y});
-            if (ctor == Ctor::Size)
+            }
+            if (ctor == Ctor::Size) {
                 return EvalValue(toolkit::Size{x, y});
+            }
             return EvalValue(toolkit::Alignment{x, y});
         }
         case Ctor::BoxShadow: {
@@ -791,15 +872,17 @@ private:
             if (const EvalList *list = shadows.as<EvalList>()) {
                 std::vector<toolkit::BoxShadow> items;
                 for (const EvalValue &item : *list) {
-                    if (const auto *shadow = item.as<toolkit::BoxShadow>())
+                    if (const auto *shadow = item.as<toolkit::BoxShadow>()) {
                         items.push_back(*shadow);
+                    }
                 }
                 decoration.boxShadow = std::move(items);
             }
             decoration.gradient = args.kind<toolkit::LinearGradient>(u"gradient");
             const EvalValue shape = args.named(u"shape");
-            if (const EnumValue *value = shape.as<EnumValue>())
+            if (const EnumValue *value = shape.as<EnumValue>()) {
                 decoration.shape = value->as<BoxShape>().value_or(BoxShape::rectangle);
+            }
             return EvalValue(std::move(decoration));
         }
         case Ctor::TextStyle:
@@ -817,34 +900,48 @@ private:
             return EvalValue(InputBorder::none());
         case Ctor::StyleFrom: {
             ButtonStyle style;
-            if (auto color = args.kind<Color>(u"backgroundColor"))
+            if (auto color = args.kind<Color>(u"backgroundColor")) {
                 style.backgroundColor.emplace(*color);
-            if (auto color = args.kind<Color>(u"foregroundColor"))
+            }
+            if (auto color = args.kind<Color>(u"foregroundColor")) {
                 style.foregroundColor.emplace(*color);
-            if (auto padding = args.kind<EdgeInsets>(u"padding"))
+            }
+            if (auto padding = args.kind<EdgeInsets>(u"padding")) {
                 style.padding.emplace(*padding);
-            if (auto color = args.kind<Color>(u"shadowColor"))
+            }
+            if (auto color = args.kind<Color>(u"shadowColor")) {
                 style.shadowColor.emplace(*color);
-            if (auto color = args.kind<Color>(u"surfaceTintColor"))
+            }
+            if (auto color = args.kind<Color>(u"surfaceTintColor")) {
                 style.surfaceTintColor.emplace(*color);
-            if (auto color = args.kind<Color>(u"iconColor"))
+            }
+            if (auto color = args.kind<Color>(u"iconColor")) {
                 style.iconColor.emplace(*color);
-            if (auto elevation = args.number(u"elevation"))
+            }
+            if (auto elevation = args.number(u"elevation")) {
                 style.elevation.emplace(*elevation);
-            if (auto textStyle = args.kind<toolkit::TextStyle>(u"textStyle"))
+            }
+            if (auto textStyle = args.kind<toolkit::TextStyle>(u"textStyle")) {
                 style.textStyle.emplace(*textStyle);
-            if (auto size = args.kind<toolkit::Size>(u"minimumSize"))
+            }
+            if (auto size = args.kind<toolkit::Size>(u"minimumSize")) {
                 style.minimumSize.emplace(*size);
-            if (auto size = args.kind<toolkit::Size>(u"fixedSize"))
+            }
+            if (auto size = args.kind<toolkit::Size>(u"fixedSize")) {
                 style.fixedSize.emplace(*size);
-            if (auto size = args.kind<toolkit::Size>(u"maximumSize"))
+            }
+            if (auto size = args.kind<toolkit::Size>(u"maximumSize")) {
                 style.maximumSize.emplace(*size);
-            if (auto iconSize = args.number(u"iconSize"))
+            }
+            if (auto iconSize = args.number(u"iconSize")) {
                 style.iconSize.emplace(*iconSize);
-            if (auto side = args.kind<toolkit::BorderSide>(u"side"))
+            }
+            if (auto side = args.kind<toolkit::BorderSide>(u"side")) {
                 style.side.emplace(*side);
-            if (auto shape = args.kind<toolkit::RoundedRectangleBorder>(u"shape"))
+            }
+            if (auto shape = args.kind<toolkit::RoundedRectangleBorder>(u"shape")) {
                 style.shape.emplace(*shape);
+            }
             return EvalValue(std::move(style));
         }
         case Ctor::IconData:
@@ -852,13 +949,16 @@ private:
         case Ctor::FaIconData: {
             const EvalValue value = args.positional(0);
             const toolkit::IconData *data = value.as<toolkit::IconData>();
-            if (const auto *fa = value.as<core::FaIconData>())
+            if (const auto *fa = value.as<core::FaIconData>()) {
                 data = &fa->data;
-            if (!data)
+            }
+            if (!data) {
                 return EvalValue::unknown();
-            if (auto icon =
-                    faByCode(fontAwesomeKey(data->fontFamily.value_or(QString()), data->codePoint)))
+            }
+            if (auto icon = faByCode(
+                    fontAwesomeKey(data->fontFamily.value_or(QString()), data->codePoint))) {
                 return EvalValue(std::move(*icon));
+            }
             return EvalValue::unknown();
         }
         case Ctor::ThemeOf:
@@ -888,13 +988,15 @@ private:
     {
         const EvalValue colorsValue = args.named(u"colors");
         const EvalList *colorItems = colorsValue.as<EvalList>();
-        if (!colorItems)
+        if (!colorItems) {
             return EvalValue::unknown();
+        }
         toolkit::LinearGradient gradient;
         for (const EvalValue &item : *colorItems) {
             const Color *color = item.as<Color>();
-            if (!color)
+            if (!color) {
                 return EvalValue::unknown();
+            }
             gradient.colors.push_back(*color);
         }
         const EvalValue stopsValue = args.named(u"stops");
@@ -902,12 +1004,14 @@ private:
             stopItems && stopItems->size() == colorItems->size()) {
             std::vector<double> stops;
             for (const EvalValue &item : *stopItems) {
-                if (!item.isNumber())
+                if (!item.isNumber()) {
                     break;
+                }
                 stops.push_back(*item.number());
             }
-            if (stops.size() == stopItems->size())
+            if (stops.size() == stopItems->size()) {
                 gradient.stops = std::move(stops);
+            }
         }
         gradient.begin = args.kind<toolkit::Alignment>(u"begin").value_or(Alignment::centerLeft());
         gradient.end = args.kind<toolkit::Alignment>(u"end").value_or(Alignment::centerRight());
@@ -932,14 +1036,16 @@ private:
             return flag && *flag;
         };
         decoration.filled = exactlyTrue(u"filled");
-        if (args.call.namedArg(u"isDense"))
+        if (args.call.namedArg(u"isDense")) {
             decoration.isDense = exactlyTrue(u"isDense");
+        }
         decoration.fillColor = args.kind<Color>(u"fillColor");
         decoration.contentPadding = args.kind<EdgeInsets>(u"contentPadding");
         decoration.border = args.kind<InputBorder>(u"border");
         decoration.enabledBorder = args.kind<InputBorder>(u"enabledBorder");
-        if (!decoration.enabledBorder)
+        if (!decoration.enabledBorder) {
             decoration.enabledBorder = decoration.border;
+        }
         decoration.focusedBorder = args.kind<InputBorder>(u"focusedBorder");
         decoration.errorBorder = args.kind<InputBorder>(u"errorBorder");
         return EvalValue(std::move(decoration));
@@ -949,17 +1055,20 @@ private:
     {
         const EvalValue code = args.positional(0);
         const qint64 *codePoint = code.as<qint64>();
-        if (!codePoint || *codePoint < 0 || *codePoint > 0x10FFFF)
+        if (!codePoint || *codePoint < 0 || *codePoint > 0x10FFFF) {
             return EvalValue::unknown();
+        }
         const EvalValue family = args.named(u"fontFamily");
         const QString *familyName = family.as<QString>();
         if (familyName && familyName->startsWith(u"FontAwesome")) {
-            if (auto icon = faByCode(fontAwesomeKey(*familyName, static_cast<int>(*codePoint))))
+            if (auto icon = faByCode(fontAwesomeKey(*familyName, static_cast<int>(*codePoint)))) {
                 return EvalValue(std::move(*icon));
+            }
             return EvalValue::unknown();
         }
-        if (auto icon = materialByCode(static_cast<int>(*codePoint)))
+        if (auto icon = materialByCode(static_cast<int>(*codePoint))) {
             return EvalValue(std::move(*icon));
+        }
         return EvalValue::unknown();
     }
 
@@ -974,8 +1083,9 @@ private:
         style.fontSize = named(u"fontSize").number();
         style.color = kindOf<Color>(named(u"color"));
         style.fontWeight = kindOf<FontWeight>(named(u"fontWeight"));
-        if (const auto value = kindOf<EnumValue>(named(u"fontStyle")))
+        if (const auto value = kindOf<EnumValue>(named(u"fontStyle"))) {
             style.fontStyle = value->as<FontStyle>();
+        }
         style.height = named(u"height").number();
         style.letterSpacing = named(u"letterSpacing").number();
         style.decoration = kindOf<TextDecoration>(named(u"decoration"));
@@ -988,19 +1098,23 @@ private:
         const QString name = call.method().value_or(QString());
         const Arguments args{*this, call, {}};
         if (name == u"valueOrDefault") {
-            if (call.receiver() || call.args().size() != 2)
+            if (call.receiver() || call.args().size() != 2) {
                 return EvalValue::unknown();
+            }
             return valueOrDefault(call, expected);
         }
         const EvalValue receiver =
             call.receiver() ? eval(*call.receiver(), {}) : EvalValue::unknown();
-        if (name == u"toString")
+        if (name == u"toString") {
             return receiver.isUnknown() ? receiver : EvalValue(receiver.toString());
+        }
         if (const QString *text = receiver.as<QString>()) {
-            if (name == u"toUpperCase")
+            if (name == u"toUpperCase") {
                 return EvalValue(text->toUpper());
-            if (name == u"toLowerCase")
+            }
+            if (name == u"toLowerCase") {
                 return EvalValue(text->toLower());
+            }
             return EvalValue::unknown();
         }
         if (const Color *color = receiver.as<Color>()) {
@@ -1021,8 +1135,9 @@ private:
             return EvalValue::unknown();
         }
         if (const auto *base = receiver.as<toolkit::TextStyle>()) {
-            if (name == u"copyWith" || name == u"override")
+            if (name == u"copyWith" || name == u"override") {
                 return EvalValue(base->merge(textStyle(call)));
+            }
         }
         return EvalValue::unknown();
     }
@@ -1032,8 +1147,9 @@ private:
     {
         EvalValue value = eval(*call.args()[0], expected);
         const QString *text = value.as<QString>();
-        if (!value.isUnknown() && !value.isNone() && !(text && text->isEmpty()))
+        if (!value.isUnknown() && !value.isNone() && !(text && text->isEmpty())) {
             return value;
+        }
         return eval(*call.args()[1], expected);
     }
 
@@ -1081,14 +1197,16 @@ private:
             } else {
                 const qsizetype start = i + 1;
                 qsizetype end = start + 1;
-                while (end < length && isIdentifierPart(text[end]))
+                while (end < length && isIdentifierPart(text[end])) {
                     ++end;
+                }
                 taken = QStringView(text).sliced(start, end - start);
                 i = end;
             }
             appendValue(result, interpolated(taken));
-            if (m_failed)
+            if (m_failed) {
                 return EvalValue::unknown();
+            }
         }
         return EvalValue(std::move(result));
     }
@@ -1096,11 +1214,13 @@ private:
     EvalValue interpolated(QStringView taken)
     {
         const QStringView name = taken.startsWith(u"widget.") ? taken.sliced(7) : taken;
-        if (m_env.has(name))
+        if (m_env.has(name)) {
             return m_env.lookup(name);
+        }
         const ExprPtr parsed = parseExpression(taken.toString());
-        if (!parsed)
+        if (!parsed) {
             return EvalValue::unknown();
+        }
         // A nested evaluation of its own: a failure inside stays inside this placeholder.
         Evaluator inner(m_env, parsed, m_depth);
         return inner.run(*parsed, {});
@@ -1110,12 +1230,13 @@ private:
     /// without a value reads), the text itself, or the value's text form.
     static void appendValue(QString &result, const EvalValue &value)
     {
-        if (value.isUnknown() || value.isNone())
+        if (value.isUnknown() || value.isNone()) {
             result += QChar(0x2026);
-        else if (const QString *text = value.as<QString>())
+        } else if (const QString *text = value.as<QString>()) {
             result += *text;
-        else
+        } else {
             result += value.toString();
+        }
     }
 
     const EvalEnv &m_env;
@@ -1129,8 +1250,9 @@ private:
 
 EvalValue evalExpr(const ExprPtr &expression, const EvalEnv &env, QStringView type)
 {
-    if (!expression)
+    if (!expression) {
         return EvalValue::unknown();
+    }
     dart::WalkDepth depth;
     Evaluator evaluator(env, expression, depth);
     return evaluator.run(*expression, type);
@@ -1139,8 +1261,9 @@ EvalValue evalExpr(const ExprPtr &expression, const EvalEnv &env, QStringView ty
 std::optional<QString> expectedTypeFor(QStringView owner, QStringView argument)
 {
     const QStringView type = expectedType(owner, argument);
-    if (type.isEmpty())
+    if (type.isEmpty()) {
         return std::nullopt;
+    }
     return type.toString();
 }
 

@@ -36,20 +36,24 @@ template <class T> std::optional<T> evalAs(const ExprPtr &expression, const Eval
         const toolkit::Color *color = value.template as<toolkit::Color>();
         return color ? T::from(*color) : std::nullopt;
     } else {
-        if (const T *held = value.template as<T>())
+        if (const T *held = value.template as<T>()) {
             return *held;
+        }
         if constexpr (std::is_same_v<T, double>) {
-            if (const qint64 *integer = value.template as<qint64>())
+            if (const qint64 *integer = value.template as<qint64>()) {
                 return static_cast<double>(*integer);
+            }
         }
         if constexpr (std::is_same_v<T, qint64>) {
             const double *real = value.template as<double>();
             if (real && std::isfinite(*real)) {
                 const double whole = std::trunc(*real);
-                if (whole >= 9223372036854775807.0)
+                if (whole >= 9223372036854775807.0) {
                     return std::numeric_limits<qint64>::max();
-                if (whole <= -9223372036854775808.0)
+                }
+                if (whole <= -9223372036854775808.0) {
                     return std::numeric_limits<qint64>::min();
+                }
                 return static_cast<qint64>(whole);
             }
         }

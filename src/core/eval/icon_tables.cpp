@@ -22,8 +22,9 @@ const NameMap<int> &fontAwesomeIndex()
     static const NameMap<int> index = [] {
         NameMap<int> built;
         built.reserve(std::size(kFontAwesomeIcons));
-        for (int i = 0; i < static_cast<int>(std::size(kFontAwesomeIcons)); ++i)
+        for (int i = 0; i < static_cast<int>(std::size(kFontAwesomeIcons)); ++i) {
             built.emplace(QLatin1StringView(kFontAwesomeIcons[i].name).toString(), i);
+        }
         return built;
     }();
     return index;
@@ -159,8 +160,9 @@ std::optional<FaIconData> fontAwesomeIcon(QStringView name)
 {
     const auto &index = fontAwesomeIndex();
     const auto found = index.find(name);
-    if (found == index.end())
+    if (found == index.end()) {
         return std::nullopt;
+    }
     return kFontAwesomeIcons[found->second].iconData();
 }
 
@@ -170,8 +172,9 @@ const std::vector<std::pair<QString, toolkit::IconData>> &commonIcons()
         std::vector<std::pair<QString, toolkit::IconData>> built;
         for (const char *name : kCommonIconNames) {
             const QString key = QLatin1StringView(name).toString();
-            if (auto icon = toolkit::materialIcon(key))
+            if (auto icon = toolkit::materialIcon(key)) {
                 built.emplace_back(key, *icon);
+            }
         }
         return built;
     }();
@@ -181,8 +184,9 @@ const std::vector<std::pair<QString, toolkit::IconData>> &commonIcons()
 std::optional<toolkit::IconData> commonIcon(QStringView name)
 {
     for (const auto &[key, icon] : commonIcons()) {
-        if (key == name)
+        if (key == name) {
             return icon;
+        }
     }
     return std::nullopt;
 }
@@ -191,13 +195,15 @@ std::optional<toolkit::IconData> materialByCode(int codePoint)
 {
     static const std::unordered_map<int, toolkit::IconData> byCode = [] {
         std::unordered_map<int, toolkit::IconData> built;
-        for (const auto &entry : toolkit::materialIconTable())
+        for (const auto &entry : toolkit::materialIconTable()) {
             built.insert_or_assign(entry.codePoint, entry.iconData());
+        }
         return built;
     }();
     const auto found = byCode.find(codePoint);
-    if (found == byCode.end())
+    if (found == byCode.end()) {
         return std::nullopt;
+    }
     return found->second;
 }
 
@@ -218,8 +224,9 @@ std::optional<FaIconData> faByCode(QStringView key)
         return built;
     }();
     const auto found = byKey.find(key);
-    if (found == byKey.end())
+    if (found == byKey.end()) {
         return std::nullopt;
+    }
     return found->second;
 }
 

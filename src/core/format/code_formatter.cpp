@@ -41,20 +41,25 @@ CodeFormatter::CodeFormatter(std::optional<QVersionNumber> languageVersion, Form
 
 // The engine formats the short style up to language version 3.6 and the tall style from 3.7 on,
 // with the tall style's later changes up to this version; newer versions format as this one.
-QVersionNumber CodeFormatter::latestLanguageVersion() { return QVersionNumber(3, 13, 0); }
+QVersionNumber CodeFormatter::latestLanguageVersion()
+{
+    return QVersionNumber(3, 13, 0);
+}
 
 FormatRequest CodeFormatter::requestFor(const QString &text) const
 {
     FormatRequest request{m_languageVersion, {}};
-    if (text.contains(u"\r\n"))
+    if (text.contains(u"\r\n")) {
         request.lineEnding = u"\r\n"_s;
+    }
     return request;
 }
 
 std::optional<QString> CodeFormatter::tryFormat(const QString &text) const
 {
-    if (!m_engine)
+    if (!m_engine) {
         return std::nullopt;
+    }
     std::optional<QString> result;
     try {
         result = m_engine(text, requestFor(text));
@@ -62,8 +67,9 @@ std::optional<QString> CodeFormatter::tryFormat(const QString &text) const
         logCaughtFault("CodeFormatter::tryFormat");
         return std::nullopt;
     }
-    if (!result || (!m_engineChecksOutput && !dart::sameCodeIgnoringLayout(text, *result)))
+    if (!result || (!m_engineChecksOutput && !dart::sameCodeIgnoringLayout(text, *result))) {
         return std::nullopt;
+    }
     return result;
 }
 
@@ -72,11 +78,13 @@ std::optional<QString> CodeFormatter::tryFormat(const QString &text) const
 // running its check.
 bool CodeFormatter::isFormatted(const QString &text) const
 {
-    if (!m_engine)
+    if (!m_engine) {
         return false;
+    }
     try {
-        if (m_engineChecksOutput)
+        if (m_engineChecksOutput) {
             return dart::isFormattedDart(text, builtInOptions(requestFor(text)));
+        }
         const std::optional<QString> result = m_engine(text, requestFor(text));
         return result && *result == text;
     } catch (...) {
@@ -88,11 +96,13 @@ bool CodeFormatter::isFormatted(const QString &text) const
 std::optional<QVersionNumber>
 CodeFormatter::languageVersionFromConstraint(const std::optional<QString> &constraint)
 {
-    if (!constraint)
+    if (!constraint) {
         return std::nullopt;
+    }
     const auto range = PubVersionRange::parse(*constraint);
-    if (!range || !range->min || range->isEmpty())
+    if (!range || !range->min || range->isEmpty()) {
         return std::nullopt;
+    }
     return QVersionNumber(range->min->major, range->min->minor, 0);
 }
 

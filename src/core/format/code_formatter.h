@@ -9,7 +9,8 @@
 namespace pavlune::core {
 
 /// What the formatting engine is asked to do with one text.
-struct FormatRequest {
+struct FormatRequest
+{
     QVersionNumber languageVersion;
     /// "\r\n" to end every output line with CRLF; empty to keep the engine's default ("\n").
     QString lineEnding;
@@ -26,7 +27,8 @@ using FormatEngine = std::function<std::optional<QString>(const QString &, const
 /// comments differ from the input's (apart from whitespace and trailing commas) is treated as a
 /// failure, so a fault in the engine can never alter the user's code.
 /// Reentrant: the project loader calls it from its worker thread.
-class CodeFormatter {
+class CodeFormatter
+{
 public:
     /// The built-in Dart formatter; the newest language version when none is given.
     explicit CodeFormatter(std::optional<QVersionNumber> languageVersion = std::nullopt);

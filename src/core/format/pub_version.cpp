@@ -9,7 +9,10 @@ using namespace Qt::StringLiterals;
 namespace pavlune::core {
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 bool isIdentifierChar(QChar c)
 {
@@ -23,8 +26,9 @@ bool readNumber(QStringView text, qsizetype &pos, int &value)
     qint64 v = 0;
     while (pos < text.size() && isDigit(text[pos])) {
         v = v * 10 + (text[pos].unicode() - u'0');
-        if (v > std::numeric_limits<int>::max())
+        if (v > std::numeric_limits<int>::max()) {
             return false;
+        }
         ++pos;
     }
     value = static_cast<int>(v);
@@ -37,10 +41,12 @@ bool readIdentifiers(QStringView text, qsizetype &pos, QString &out)
     const qsizetype start = pos;
     while (true) {
         const qsizetype part = pos;
-        while (pos < text.size() && isIdentifierChar(text[pos]))
+        while (pos < text.size() && isIdentifierChar(text[pos])) {
             ++pos;
-        if (pos == part)
+        }
+        if (pos == part) {
             return false;
+        }
         if (pos < text.size() && text[pos] == u'.' && pos + 1 < text.size() &&
             isIdentifierChar(text[pos + 1])) {
             ++pos;
@@ -56,42 +62,51 @@ bool readIdentifiers(QStringView text, qsizetype &pos, QString &out)
 std::optional<PubVersion> readVersion(QStringView text, qsizetype &pos)
 {
     PubVersion v;
-    if (!readNumber(text, pos, v.major) || pos >= text.size() || text[pos] != u'.')
+    if (!readNumber(text, pos, v.major) || pos >= text.size() || text[pos] != u'.') {
         return std::nullopt;
+    }
     ++pos;
-    if (!readNumber(text, pos, v.minor) || pos >= text.size() || text[pos] != u'.')
+    if (!readNumber(text, pos, v.minor) || pos >= text.size() || text[pos] != u'.') {
         return std::nullopt;
+    }
     ++pos;
-    if (!readNumber(text, pos, v.patch))
+    if (!readNumber(text, pos, v.patch)) {
         return std::nullopt;
+    }
     if (pos < text.size() && text[pos] == u'-') {
         ++pos;
-        if (!readIdentifiers(text, pos, v.preRelease))
+        if (!readIdentifiers(text, pos, v.preRelease)) {
             return std::nullopt;
+        }
     }
     if (pos < text.size() && text[pos] == u'+') {
         ++pos;
-        if (!readIdentifiers(text, pos, v.build))
+        if (!readIdentifiers(text, pos, v.build)) {
             return std::nullopt;
+        }
     }
     return v;
 }
 
 void skipBlanks(QStringView text, qsizetype &pos)
 {
-    while (pos < text.size() && text[pos].isSpace())
+    while (pos < text.size() && text[pos].isSpace()) {
         ++pos;
+    }
 }
 
 /// Compares one dot-separated pre-release identifier list the way semantic versioning does.
 int comparePreRelease(const QString &a, const QString &b)
 {
-    if (a == b)
+    if (a == b) {
         return 0;
-    if (a.isEmpty())
+    }
+    if (a.isEmpty()) {
         return 1; // a release sorts after its pre-releases
-    if (b.isEmpty())
+    }
+    if (b.isEmpty()) {
         return -1;
+    }
     const QStringList pa = a.split(u'.');
     const QStringList pb = b.split(u'.');
     for (qsizetype i = 0; i < std::min(pa.size(), pb.size()); ++i) {
@@ -99,8 +114,9 @@ int comparePreRelease(const QString &a, const QString &b)
         const qlonglong ia = pa[i].toLongLong(&na);
         const qlonglong ib = pb[i].toLongLong(&nb);
         if (na && nb) {
-            if (ia != ib)
+            if (ia != ib) {
                 return ia < ib ? -1 : 1;
+            }
         } else if (na != nb) {
             return na ? -1 : 1; // numeric identifiers sort first
         } else if (const int c = pa[i].compare(pb[i]); c != 0) {
@@ -116,36 +132,43 @@ std::optional<PubVersion> PubVersion::parse(QStringView text)
 {
     qsizetype pos = 0;
     auto v = readVersion(text, pos);
-    if (!v || pos != text.size())
+    if (!v || pos != text.size()) {
         return std::nullopt;
+    }
     return v;
 }
 
 QString PubVersion::toString() const
 {
     QString s = u"%1.%2.%3"_s.arg(major).arg(minor).arg(patch);
-    if (!preRelease.isEmpty())
+    if (!preRelease.isEmpty()) {
         s += u'-' + preRelease;
-    if (!build.isEmpty())
+    }
+    if (!build.isEmpty()) {
         s += u'+' + build;
+    }
     return s;
 }
 
 int PubVersion::compare(const PubVersion &other) const
 {
-    if (major != other.major)
+    if (major != other.major) {
         return major < other.major ? -1 : 1;
-    if (minor != other.minor)
+    }
+    if (minor != other.minor) {
         return minor < other.minor ? -1 : 1;
-    if (patch != other.patch)
+    }
+    if (patch != other.patch) {
         return patch < other.patch ? -1 : 1;
+    }
     return comparePreRelease(preRelease, other.preRelease);
 }
 
 bool PubVersionRange::isEmpty() const
 {
-    if (!min || !max)
+    if (!min || !max) {
         return false;
+    }
     const int c = min->compare(*max);
     return c > 0 || (c == 0 && !(includeMin && includeMax));
 }
@@ -153,23 +176,23 @@ bool PubVersionRange::isEmpty() const
 std::optional<PubVersionRange> PubVersionRange::parse(QStringView text)
 {
     text = text.trimmed();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         return std::nullopt;
-    if (text == u"any")
+    }
+    if (text == u"any") {
         return PubVersionRange{};
+    }
 
     PubVersionRange range;
     // Tightens the lower bound to `v` when `v` is above it.
     auto raiseMin = [&range](const PubVersion &v, bool inclusive) {
-        if (!range.min || v.compare(*range.min) > 0 ||
-            (v.compare(*range.min) == 0 && !inclusive)) {
+        if (!range.min || v.compare(*range.min) > 0 || (v.compare(*range.min) == 0 && !inclusive)) {
             range.min = v;
             range.includeMin = inclusive;
         }
     };
     auto lowerMax = [&range](const PubVersion &v, bool inclusive) {
-        if (!range.max || v.compare(*range.max) < 0 ||
-            (v.compare(*range.max) == 0 && !inclusive)) {
+        if (!range.max || v.compare(*range.max) < 0 || (v.compare(*range.max) == 0 && !inclusive)) {
             range.max = v;
             range.includeMax = inclusive;
         }
@@ -179,21 +202,24 @@ std::optional<PubVersionRange> PubVersionRange::parse(QStringView text)
     bool any = false;
     while (pos < text.size()) {
         skipBlanks(text, pos);
-        if (pos >= text.size())
+        if (pos >= text.size()) {
             break;
+        }
         if (text[pos] == u'^') {
             ++pos;
             auto v = readVersion(text, pos);
-            if (!v)
+            if (!v) {
                 return std::nullopt;
+            }
             // ^1.2.3 means >=1.2.3 <2.0.0; below 1.0.0 the minor number is the breaking one.
             PubVersion next;
-            if (v->major > 0)
+            if (v->major > 0) {
                 next.major = v->major + 1;
-            else if (v->minor > 0)
+            } else if (v->minor > 0) {
                 next.minor = v->minor + 1;
-            else
+            } else {
                 next.patch = v->patch + 1;
+            }
             raiseMin(*v, true);
             lowerMax(next, false);
             any = true;
@@ -208,24 +234,26 @@ std::optional<PubVersionRange> PubVersionRange::parse(QStringView text)
         }
         pos += op.size();
         auto v = readVersion(text, pos);
-        if (!v)
+        if (!v) {
             return std::nullopt;
-        if (op == u">=")
+        }
+        if (op == u">=") {
             raiseMin(*v, true);
-        else if (op == u">")
+        } else if (op == u">") {
             raiseMin(*v, false);
-        else if (op == u"<=")
+        } else if (op == u"<=") {
             lowerMax(*v, true);
-        else if (op == u"<")
+        } else if (op == u"<") {
             lowerMax(*v, false);
-        else {
+        } else {
             raiseMin(*v, true);
             lowerMax(*v, true);
         }
         any = true;
     }
-    if (!any)
+    if (!any) {
         return std::nullopt;
+    }
     return range;
 }
 

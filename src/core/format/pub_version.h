@@ -9,7 +9,8 @@ namespace pavlune::core {
 
 /// A semantic version as pub writes it: major.minor.patch, optionally followed by a pre-release
 /// ("-dev.1") and build ("+42") part.
-struct PubVersion {
+struct PubVersion
+{
     int major = 0;
     int minor = 0;
     int patch = 0;
@@ -33,7 +34,8 @@ struct PubVersion {
 /// A version constraint in pubspec syntax, reduced to one range: "any", "^1.2.3", an exact
 /// version, or comparisons (">=1.0.0 <2.0.0", with or without blanks between them), which
 /// intersect.
-struct PubVersionRange {
+struct PubVersionRange
+{
     std::optional<PubVersion> min;
     std::optional<PubVersion> max;
     bool includeMin = false;

@@ -24,8 +24,8 @@ namespace pavlune::core {
 //
 // The caller drives it from one coroutine: look at the state, and when it needs more, await
 // `nextChange`, which resumes the coroutine once, from the event loop, after the reply has news
-// or a time limit has passed (at once when the transfer has already finished). Certificates are verified against the system's authorities and
-// `trusted`.
+// or a time limit has passed (at once when the transfer has already finished). Certificates are
+// verified against the system's authorities and `trusted`.
 class HttpsRequest : public QObject
 {
 public:

@@ -21,8 +21,9 @@ using toolkit::ThemeDataArgs;
 ExprPtr argument(const ExprCall &call, QStringView name)
 {
     for (const auto &[argName, value] : call.named()) {
-        if (argName == name)
+        if (argName == name) {
             return value;
+        }
     }
     return nullptr;
 }
@@ -37,8 +38,9 @@ template <class T> std::optional<T> evaluated(const ExprCall &call, QStringView 
 std::optional<Brightness> readBrightness(const TeskExpr *expr)
 {
     const auto *ref = expr ? expr->as<ExprRef>() : nullptr;
-    if (!ref || ref->parts().size() != 2 || ref->first() != u"Brightness")
+    if (!ref || ref->parts().size() != 2 || ref->first() != u"Brightness") {
         return std::nullopt;
+    }
     return ref->last() == u"dark" ? Brightness::dark : Brightness::light;
 }
 
@@ -46,19 +48,23 @@ std::optional<ColorScheme> readScheme(const TeskExpr *expr)
 {
     const auto *call = expr ? expr->as<ExprCall>() : nullptr;
     const auto name = call ? call->qualifiedName() : std::nullopt;
-    if (!name)
+    if (!name) {
         return std::nullopt;
+    }
     if (*name == u"ColorScheme.fromSeed") {
         const auto seed = evaluated<Color>(*call, u"seedColor");
-        if (!seed)
+        if (!seed) {
             return std::nullopt;
+        }
         return ColorScheme::fromSeed(
             *seed, readBrightness(call->namedArg(u"brightness")).value_or(Brightness::light));
     }
-    if (*name == u"ColorScheme.light")
+    if (*name == u"ColorScheme.light") {
         return ColorScheme::light();
-    if (*name == u"ColorScheme.dark")
+    }
+    if (*name == u"ColorScheme.dark") {
         return ColorScheme::dark();
+    }
     return std::nullopt;
 }
 
@@ -67,11 +73,13 @@ const ExprCall *callNamed(const TeskExpr *expr, std::initializer_list<QStringVie
 {
     const auto *call = expr ? expr->as<ExprCall>() : nullptr;
     const auto name = call ? call->qualifiedName() : std::nullopt;
-    if (!name)
+    if (!name) {
         return nullptr;
+    }
     for (QStringView candidate : names) {
-        if (*name == candidate)
+        if (*name == candidate) {
             return call;
+        }
     }
     return nullptr;
 }
@@ -79,8 +87,9 @@ const ExprCall *callNamed(const TeskExpr *expr, std::initializer_list<QStringVie
 std::optional<toolkit::CardThemeData> readCardTheme(const TeskExpr *expr)
 {
     const ExprCall *call = callNamed(expr, {u"CardTheme", u"CardThemeData"});
-    if (!call)
+    if (!call) {
         return std::nullopt;
+    }
     toolkit::CardThemeData card;
     card.color = evaluated<Color>(*call, u"color");
     card.shadowColor = evaluated<Color>(*call, u"shadowColor");
@@ -94,8 +103,9 @@ std::optional<toolkit::CardThemeData> readCardTheme(const TeskExpr *expr)
 std::optional<toolkit::AppBarThemeData> readAppBarTheme(const TeskExpr *expr)
 {
     const ExprCall *call = callNamed(expr, {u"AppBarTheme", u"AppBarThemeData"});
-    if (!call)
+    if (!call) {
         return std::nullopt;
+    }
     toolkit::AppBarThemeData bar;
     bar.backgroundColor = evaluated<Color>(*call, u"backgroundColor");
     bar.foregroundColor = evaluated<Color>(*call, u"foregroundColor");
@@ -119,10 +129,10 @@ std::optional<toolkit::ButtonStyle> readButtonTheme(const TeskExpr *expr, QStrin
 
 std::optional<toolkit::InputDecoration> readInputDecorationTheme(const TeskExpr *expr)
 {
-    const ExprCall *call =
-        callNamed(expr, {u"InputDecorationTheme", u"InputDecorationThemeData"});
-    if (!call)
+    const ExprCall *call = callNamed(expr, {u"InputDecorationTheme", u"InputDecorationThemeData"});
+    if (!call) {
         return std::nullopt;
+    }
     toolkit::InputDecoration theme;
     theme.labelStyle = evaluated<toolkit::TextStyle>(*call, u"labelStyle");
     theme.hintStyle = evaluated<toolkit::TextStyle>(*call, u"hintStyle");
@@ -140,8 +150,9 @@ std::optional<toolkit::InputDecoration> readInputDecorationTheme(const TeskExpr 
 std::optional<toolkit::IconThemeValues> readIconTheme(const TeskExpr *expr)
 {
     const ExprCall *call = callNamed(expr, {u"IconThemeData"});
-    if (!call)
+    if (!call) {
         return std::nullopt;
+    }
     toolkit::IconThemeValues icons;
     icons.color = evaluated<Color>(*call, u"color");
     icons.size = evaluated<double>(*call, u"size");
@@ -152,8 +163,9 @@ std::optional<toolkit::IconThemeValues> readIconTheme(const TeskExpr *expr)
 std::optional<toolkit::DividerThemeData> readDividerTheme(const TeskExpr *expr)
 {
     const ExprCall *call = callNamed(expr, {u"DividerThemeData"});
-    if (!call)
+    if (!call) {
         return std::nullopt;
+    }
     toolkit::DividerThemeData dividers;
     dividers.color = evaluated<Color>(*call, u"color");
     dividers.thickness = evaluated<double>(*call, u"thickness");
@@ -166,8 +178,9 @@ std::optional<toolkit::DividerThemeData> readDividerTheme(const TeskExpr *expr)
 std::optional<toolkit::FloatingActionButtonThemeData> readFabTheme(const TeskExpr *expr)
 {
     const ExprCall *call = callNamed(expr, {u"FloatingActionButtonThemeData"});
-    if (!call)
+    if (!call) {
         return std::nullopt;
+    }
     toolkit::FloatingActionButtonThemeData fab;
     fab.backgroundColor = evaluated<Color>(*call, u"backgroundColor");
     fab.foregroundColor = evaluated<Color>(*call, u"foregroundColor");
@@ -179,13 +192,16 @@ std::optional<toolkit::FloatingActionButtonThemeData> readFabTheme(const TeskExp
 std::optional<ThemeData> readTheme(const TeskExpr *expr)
 {
     const auto *call = expr ? expr->as<ExprCall>() : nullptr;
-    if (!call)
+    if (!call) {
         return std::nullopt;
+    }
     const auto name = call->qualifiedName();
-    if (name == u"ThemeData.dark")
+    if (name == u"ThemeData.dark") {
         return ThemeData::dark(true);
-    if (name == u"ThemeData.light")
+    }
+    if (name == u"ThemeData.light") {
         return ThemeData::light(true);
+    }
     if (name == u"ThemeData") {
         ThemeDataArgs args;
         args.colorSchemeSeed = evaluated<Color>(*call, u"colorSchemeSeed");
@@ -194,8 +210,9 @@ std::optional<ThemeData> readTheme(const TeskExpr *expr)
         args.colorScheme = readScheme(call->namedArg(u"colorScheme"));
         args.scaffoldBackgroundColor = evaluated<Color>(*call, u"scaffoldBackgroundColor");
         args.primaryColor = evaluated<Color>(*call, u"primaryColor");
-        if (const auto swatch = evaluated<toolkit::MaterialColor>(*call, u"primarySwatch"))
+        if (const auto swatch = evaluated<toolkit::MaterialColor>(*call, u"primarySwatch")) {
             args.primarySwatch = *swatch;
+        }
         args.components.card = readCardTheme(call->namedArg(u"cardTheme"));
         args.components.appBar = readAppBarTheme(call->namedArg(u"appBarTheme"));
         args.components.elevatedButton =
@@ -223,8 +240,9 @@ std::optional<ThemeData> readTheme(const TeskExpr *expr)
         }
         return ThemeData::make(args);
     }
-    if (!name && call->method() == u"copyWith" && call->receiver())
+    if (!name && call->method() == u"copyWith" && call->receiver()) {
         return readTheme(call->receiver().get());
+    }
     return std::nullopt;
 }
 
@@ -233,8 +251,9 @@ std::optional<ThemeData> readTheme(const TeskExpr *expr)
 ThemeData readProjectTheme(const std::optional<QString> &source)
 {
     if (source) {
-        if (auto theme = readTheme(parseExpression(*source).get()))
+        if (auto theme = readTheme(parseExpression(*source).get())) {
             return std::move(*theme);
+        }
     }
     return ThemeData::make({.useMaterial3 = true});
 }

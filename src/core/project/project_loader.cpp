@@ -1,9 +1,9 @@
 #include "core/project/project_loader.h"
 
 #include "core/format/code_formatter.h"
-#include "core/widget_tree/dart_file_parser.h"
 #include "core/project/project_file_reader.h"
 #include "core/project/project_worker.h"
+#include "core/widget_tree/dart_file_parser.h"
 #include "platform/path_rules.h"
 
 #include <QFileInfo>
@@ -153,7 +153,8 @@ ProjectSnapshot loadProjectSync(const QString &projectFolder, const LoadProgress
     // Every class name is known before the first parse, so a file sees the widgets that
     // files after it declare. The names are gathered per file and joined in file order.
     std::vector<QStringList> declared(static_cast<size_t>(total));
-    forEachIndex(total, [&](int i) { declared[size_t(i)] = collectWidgetClassNames(texts[size_t(i)]); });
+    forEachIndex(total,
+                 [&](int i) { declared[size_t(i)] = collectWidgetClassNames(texts[size_t(i)]); });
     QStringList widgetNames;
     QSet<QString> widgetNameSet;
     for (const QStringList &names : declared) {
@@ -182,9 +183,8 @@ ProjectSnapshot loadProjectSync(const QString &projectFolder, const LoadProgress
     });
     const std::vector<bool> formatted(clean.cbegin(), clean.cend());
 
-    return ProjectSnapshot(platform::canonicalPath(projectFolder),
-                           std::move(pubspec), std::move(files), std::move(formatted),
-                           std::move(widgetNames));
+    return ProjectSnapshot(platform::canonicalPath(projectFolder), std::move(pubspec),
+                           std::move(files), std::move(formatted), std::move(widgetNames));
 }
 
 bool isProjectDartFile(const QString &path)

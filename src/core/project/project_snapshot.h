@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/widget_tree/parsed_file.h"
 #include "core/project/project_pubspec_info.h"
+#include "core/widget_tree/parsed_file.h"
 
 #include <QHash>
 #include <QSet>

@@ -9,8 +9,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -58,8 +58,9 @@ QCoro::Task<T> runOnWorker(F work)
     // Awaited as a future without a value: awaiting the typed one reads its result, and a future
     // the pool cancelled (it refuses work while the application object goes away) has none.
     co_await QFuture<void>(future);
-    if (future.isCanceled() || future.resultCount() == 0)
+    if (future.isCanceled() || future.resultCount() == 0) {
         throw WorkerDroppedException();
+    }
     detail::WorkerOutcome<T> outcome = future.result();
     if (outcome.error) {
         std::rethrow_exception(outcome.error);

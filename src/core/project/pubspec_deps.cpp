@@ -103,14 +103,17 @@ QList<PubDep> readDeps(const QString &pubspecText)
         return deps;
     }
     const YamlNode &root = doc->root();
-    if (!root.isMap())
+    if (!root.isMap()) {
         return deps;
+    }
     for (DepSection section : allDepSections()) {
         const YamlNode *map = root.value(depSectionKey(section));
-        if (!map || !map->isMap())
+        if (!map || !map->isMap()) {
             continue;
-        for (const yaml::YamlMapEntry &entry : map->entries())
+        }
+        for (const yaml::YamlMapEntry &entry : map->entries()) {
             deps.append(readEntry(entry.key.toText(), section, entry.value));
+        }
     }
     return deps;
 }
@@ -122,10 +125,11 @@ QString setDep(const QString &pubspecText, DepSection section, const QString &na
     const QString key = depSectionKey(section);
     const YamlNode &root = editor.root();
     const YamlNode *map = root.isMap() ? root.value(key) : nullptr;
-    if (map && map->isMap())
+    if (map && map->isMap()) {
         editor.update({key, name}, YamlValue(constraint));
-    else
+    } else {
         editor.update({key}, YamlValue::map({{name, YamlValue(constraint)}}));
+    }
     return editor.text();
 }
 
@@ -135,13 +139,15 @@ QString removeDep(const QString &pubspecText, DepSection section, const QString 
     const QString key = depSectionKey(section);
     const YamlNode &root = doc.root();
     const YamlNode *map = root.isMap() ? root.value(key) : nullptr;
-    if (!map || !map->isMap() || !map->containsKey(name))
+    if (!map || !map->isMap() || !map->containsKey(name)) {
         return pubspecText;
+    }
     YamlEditor editor(pubspecText);
-    if (map->size() == 1 && section != DepSection::dependencies)
+    if (map->size() == 1 && section != DepSection::dependencies) {
         editor.remove({key});
-    else
+    } else {
         editor.remove({key, name});
+    }
     return editor.text();
 }
 

@@ -183,8 +183,9 @@ QList<WidgetSpec> buildCatalogue()
         widgetSpec.category = category;
         widgetSpec.templateSource = std::move(templateSource);
         widgetSpec.slots = QList<SlotSpec>(slots);
-        for (int row : rows)
+        for (int row : rows) {
             widgetSpec.props.append(p[row - 1]);
+        }
         widgetSpec.events = std::move(events);
         widgetSpec.icon = std::move(icon);
         specs.append(std::move(widgetSpec));
@@ -331,8 +332,9 @@ const WidgetSpec *specFor(const QString &type)
 {
     static const QHash<QString, const WidgetSpec *> byName = [] {
         QHash<QString, const WidgetSpec *> map;
-        for (const WidgetSpec &widgetSpec : widgetSpecs())
+        for (const WidgetSpec &widgetSpec : widgetSpecs()) {
             map.insert(widgetSpec.name, &widgetSpec);
+        }
         return map;
     }();
     return byName.value(type, nullptr);
@@ -348,16 +350,21 @@ QList<const WidgetSpec *> paletteSpecs()
                                        u"Visibility"_s};
     QList<const WidgetSpec *> result;
     for (const WidgetSpec &widgetSpec : widgetSpecs()) {
-        if (!hidden.contains(widgetSpec.name))
+        if (!hidden.contains(widgetSpec.name)) {
             result.append(&widgetSpec);
+        }
     }
     return result;
 }
 
 bool isDefaultListSlot(QStringView name)
 {
-    static const QStringList names = {u"children"_s,     u"actions"_s, u"items"_s,
-                                      u"destinations"_s, u"tabs"_s,    u"slivers"_s,
+    static const QStringList names = {u"children"_s,
+                                      u"actions"_s,
+                                      u"items"_s,
+                                      u"destinations"_s,
+                                      u"tabs"_s,
+                                      u"slivers"_s,
                                       u"persistentFooterButtons"_s};
     return names.contains(name);
 }

@@ -4,16 +4,18 @@ namespace pavlune::core {
 
 QString PropSpec::key() const
 {
-    if (positionalIndex)
+    if (positionalIndex) {
         return QLatin1Char('#') + QString::number(*positionalIndex);
+    }
     return name;
 }
 
 const SlotSpec *WidgetSpec::slot(const QString &slotName) const
 {
     for (const SlotSpec &s : slots) {
-        if (s.name == slotName)
+        if (s.name == slotName) {
             return &s;
+        }
     }
     return nullptr;
 }
@@ -21,8 +23,9 @@ const SlotSpec *WidgetSpec::slot(const QString &slotName) const
 const PropSpec *WidgetSpec::prop(const QString &key) const
 {
     for (const PropSpec &p : props) {
-        if (p.name == key || p.key() == key)
+        if (p.name == key || p.key() == key) {
             return &p;
+        }
     }
     return nullptr;
 }

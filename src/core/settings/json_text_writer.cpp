@@ -166,8 +166,9 @@ QString JsonTextWriter::valueText(const QJsonValue &value)
     case QJsonValue::Bool:
         return value.toBool() ? u"true"_s : u"false"_s;
     case QJsonValue::Double:
-        if (value.toVariant().typeId() == QMetaType::LongLong)
+        if (value.toVariant().typeId() == QMetaType::LongLong) {
             return QString::number(value.toInteger());
+        }
         return number(value.toDouble());
     case QJsonValue::Array:
         return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));

@@ -43,17 +43,20 @@ const dart::IntegerLiteral *colorLiteral(const dart::Expression *initializer)
     if (const auto *creation = dart::dyn_cast<dart::InstanceCreationExpression>(initializer)) {
         const dart::ConstructorName *constructor = creation->constructorName();
         if (!constructor || constructor->name() || !constructor->type() ||
-            constructor->lexeme(constructor->type()->name()) != u"Color")
+            constructor->lexeme(constructor->type()->name()) != u"Color") {
             return nullptr;
+        }
         arguments = creation->argumentList();
     } else if (const auto *call = dart::dyn_cast<dart::MethodInvocation>(initializer)) {
         if (call->target() || call->operator_() || !call->methodName() ||
-            call->methodName()->name() != u"Color")
+            call->methodName()->name() != u"Color") {
             return nullptr;
+        }
         arguments = call->argumentList();
     }
-    if (!arguments || arguments->arguments().empty())
+    if (!arguments || arguments->arguments().empty()) {
         return nullptr;
+    }
     return dart::dyn_cast<dart::IntegerLiteral>(arguments->arguments().first());
 }
 
@@ -61,11 +64,13 @@ const dart::IntegerLiteral *colorLiteral(const dart::Expression *initializer)
 std::optional<ThemeColorEntry> colorEntry(const dart::VariableDeclaration &variable)
 {
     const dart::IntegerLiteral *literal = colorLiteral(variable.initializer());
-    if (!literal)
+    if (!literal) {
         return std::nullopt;
+    }
     const std::optional<std::int64_t> value = integerValue(literal->lexeme(literal->literal()));
-    if (!value)
+    if (!value) {
         return std::nullopt;
+    }
     return ThemeColorEntry{variable.lexeme(variable.name()).toString(), *value,
                            SourceSpan::fromRange(literal->offset(), literal->end())};
 }
@@ -111,8 +116,9 @@ std::optional<AppColorsFile> AppColorsFile::parse(const QString &text)
 {
     const std::shared_ptr<const dart::SyntaxTree> tree = dart::parseCompilationUnit(text);
     const dart::CompilationUnit *unit = tree->unit();
-    if (!unit)
+    if (!unit) {
         return std::nullopt;
+    }
     const dart::ClassDeclaration *found = nullptr;
     for (const dart::CompilationUnitMember *member : unit->declarations()) {
         const auto *declaration = dart::dyn_cast<dart::ClassDeclaration>(member);
@@ -122,18 +128,21 @@ std::optional<AppColorsFile> AppColorsFile::parse(const QString &text)
         }
     }
     if (!found || !found->leftBracket() || tree->isSynthetic(found->leftBracket()) ||
-        !found->rightBracket())
+        !found->rightBracket()) {
         return std::nullopt;
+    }
 
     AppColorsFile file;
     file.m_source = text;
     for (const dart::ClassMember *member : found->members()) {
         const auto *field = dart::dyn_cast<dart::FieldDeclaration>(member);
-        if (!field || !field->isStatic() || !field->fields())
+        if (!field || !field->isStatic() || !field->fields()) {
             continue;
+        }
         for (const dart::VariableDeclaration *variable : field->fields()->variables()) {
-            if (std::optional<ThemeColorEntry> entry = colorEntry(*variable))
+            if (std::optional<ThemeColorEntry> entry = colorEntry(*variable)) {
                 file.m_colors.push_back(std::move(*entry));
+            }
         }
     }
     file.m_insertOffset = found->rightBracket()->offset;
@@ -144,8 +153,9 @@ QString AppColorsFile::addColor(const QString &name, std::uint32_t argb) const
 {
     const bool taken = std::any_of(m_colors.begin(), m_colors.end(),
                                    [&](const ThemeColorEntry &e) { return e.name == name; });
-    if (taken)
+    if (taken) {
         throw ThemeColorException(duplicateMessage(name));
+    }
     const QString line = u"  static const Color "_s + name + u" = Color("_s + hex(argb) + u");"_s +
                          TextLayout(m_source).lineEnding();
     return QString(m_source).insert(m_insertOffset, line);
@@ -154,8 +164,9 @@ QString AppColorsFile::addColor(const QString &name, std::uint32_t argb) const
 QString AppColorsFile::setColor(QStringView name, std::uint32_t argb) const
 {
     for (const ThemeColorEntry &entry : m_colors) {
-        if (entry.name == name)
+        if (entry.name == name) {
             return QString(m_source).replace(entry.span.offset, entry.span.length, hex(argb));
+        }
     }
     return m_source;
 }
@@ -170,10 +181,12 @@ QString AppColorsFile::removeColor(const QString &name) const
 
 QStringView FlutterFlowThemeFile::modeLabel(QStringView className)
 {
-    if (className == u"LightModeTheme")
+    if (className == u"LightModeTheme") {
         return u"Tema claro";
-    if (className == u"DarkModeTheme")
+    }
+    if (className == u"DarkModeTheme") {
         return u"Tema escuro";
+    }
     return {};
 }
 
@@ -181,25 +194,29 @@ std::optional<FlutterFlowThemeFile> FlutterFlowThemeFile::parse(const QString &t
 {
     const std::shared_ptr<const dart::SyntaxTree> tree = dart::parseCompilationUnit(text);
     const dart::CompilationUnit *unit = tree->unit();
-    if (!unit)
+    if (!unit) {
         return std::nullopt;
+    }
 
     FlutterFlowThemeFile file;
     file.m_source = text;
     for (const dart::CompilationUnitMember *member : unit->declarations()) {
         const auto *declaration = dart::dyn_cast<dart::ClassDeclaration>(member);
-        if (!declaration)
+        if (!declaration) {
             continue;
+        }
         const QStringView name = className(*declaration);
         const bool isAbstract = name == u"FlutterFlowTheme";
         const QString label = modeLabel(name).toString();
-        if (!isAbstract && label.isEmpty())
+        if (!isAbstract && label.isEmpty()) {
             continue;
+        }
         for (const dart::ClassMember *classMember : declaration->members()) {
             const auto *field = dart::dyn_cast<dart::FieldDeclaration>(classMember);
             if (!field || !field->fields() || !field->fields()->type() ||
-                field->fields()->type()->source() != u"Color")
+                field->fields()->type()->source() != u"Color") {
                 continue;
+            }
             if (isAbstract) {
                 file.m_abstractInsertOffset = afterSemicolon(*field);
                 continue;
@@ -207,32 +224,37 @@ std::optional<FlutterFlowThemeFile> FlutterFlowThemeFile::parse(const QString &t
             auto offset =
                 std::find_if(file.m_modeInsertOffsets.begin(), file.m_modeInsertOffsets.end(),
                              [&](const auto &entry) { return entry.first == label; });
-            if (offset == file.m_modeInsertOffsets.end())
+            if (offset == file.m_modeInsertOffsets.end()) {
                 file.m_modeInsertOffsets.emplace_back(label, afterSemicolon(*field));
-            else
+            } else {
                 offset->second = afterSemicolon(*field);
+            }
             for (const dart::VariableDeclaration *variable : field->fields()->variables()) {
                 std::optional<ThemeColorEntry> entry = colorEntry(*variable);
-                if (!entry)
+                if (!entry) {
                     continue;
+                }
                 auto mode = std::find_if(file.m_colors.begin(), file.m_colors.end(),
                                          [&](const ModeColors &m) { return m.first == label; });
-                if (mode == file.m_colors.end())
+                if (mode == file.m_colors.end()) {
                     mode = file.m_colors.insert(file.m_colors.end(), ModeColors{label, {}});
+                }
                 mode->second.push_back(std::move(*entry));
             }
         }
     }
-    if (file.m_colors.empty())
+    if (file.m_colors.empty()) {
         return std::nullopt;
+    }
     return file;
 }
 
 const std::vector<ThemeColorEntry> *FlutterFlowThemeFile::colorsOf(QStringView mode) const
 {
     for (const ModeColors &colors : m_colors) {
-        if (colors.first == mode)
+        if (colors.first == mode) {
             return &colors.second;
+        }
     }
     return nullptr;
 }
@@ -247,16 +269,19 @@ bool FlutterFlowThemeFile::has(QStringView name) const
 
 QString FlutterFlowThemeFile::addColor(const QString &name, std::uint32_t argb) const
 {
-    if (has(name))
+    if (has(name)) {
         throw ThemeColorException(duplicateMessage(name));
+    }
     const QString &nl = TextLayout(m_source).lineEnding();
     std::vector<SourceEdit> edits;
-    if (m_abstractInsertOffset)
+    if (m_abstractInsertOffset) {
         edits.emplace_back(*m_abstractInsertOffset, 0, nl + u"  late Color "_s + name + u';');
+    }
     const QString modeLine =
         nl + u"  late Color "_s + name + u" = const Color("_s + hex(argb) + u");"_s;
-    for (const auto &[label, offset] : m_modeInsertOffsets)
+    for (const auto &[label, offset] : m_modeInsertOffsets) {
         edits.emplace_back(offset, 0, modeLine);
+    }
     return applyEdits(m_source, edits).text;
 }
 
@@ -264,8 +289,9 @@ QString FlutterFlowThemeFile::setColor(QStringView mode, QStringView name, std::
 {
     if (const std::vector<ThemeColorEntry> *colors = colorsOf(mode)) {
         for (const ThemeColorEntry &entry : *colors) {
-            if (entry.name == name)
+            if (entry.name == name) {
                 return QString(m_source).replace(entry.span.offset, entry.span.length, hex(argb));
+            }
         }
     }
     return m_source;
@@ -282,8 +308,9 @@ std::optional<SourceSpan> seedColorSpan(const QString &expression, int base)
 {
     static const QRegularExpression seed(u"(colorSchemeSeed|seedColor)\\s*:\\s*"_s);
     const QRegularExpressionMatch match = seed.match(expression);
-    if (!match.hasMatch())
+    if (!match.hasMatch()) {
         return std::nullopt;
+    }
     const int start = static_cast<int>(match.capturedEnd());
     int depth = 0;
     int end = start;
@@ -292,15 +319,17 @@ std::optional<SourceSpan> seedColorSpan(const QString &expression, int base)
         if (c == u'(' || c == u'[') {
             ++depth;
         } else if (c == u')' || c == u']') {
-            if (depth == 0)
+            if (depth == 0) {
                 break;
+            }
             --depth;
         } else if (c == u',' && depth == 0) {
             break;
         }
     }
-    while (end > start && TextLayout::isTrimSpace(expression[end - 1]))
+    while (end > start && TextLayout::isTrimSpace(expression[end - 1])) {
         --end;
+    }
     return SourceSpan(base + start, end - start);
 }
 

@@ -24,8 +24,9 @@ enum class WidgetBase { none, stateless, stateful };
 QStringView superclassName(const ClassDeclaration *declaration)
 {
     const ExtendsClause *extends = declaration->extendsClause();
-    if (!extends || !extends->superclass())
+    if (!extends || !extends->superclass()) {
         return {};
+    }
     const NamedType *type = extends->superclass();
     return type->lexeme(type->name());
 }
@@ -33,10 +34,12 @@ QStringView superclassName(const ClassDeclaration *declaration)
 WidgetBase widgetBase(const ClassDeclaration *declaration)
 {
     const QStringView name = superclassName(declaration);
-    if (name == u"StatelessWidget"_s)
+    if (name == u"StatelessWidget"_s) {
         return WidgetBase::stateless;
-    if (name == u"StatefulWidget"_s)
+    }
+    if (name == u"StatefulWidget"_s) {
         return WidgetBase::stateful;
+    }
     return WidgetBase::none;
 }
 
@@ -50,8 +53,9 @@ std::vector<const ClassDeclaration *> classDeclarations(const SyntaxTree &tree)
     std::vector<const ClassDeclaration *> classes;
     if (const CompilationUnit *unit = tree.unit()) {
         for (const CompilationUnitMember *member : unit->declarations()) {
-            if (const auto *declaration = dyn_cast<ClassDeclaration>(member))
+            if (const auto *declaration = dyn_cast<ClassDeclaration>(member)) {
                 classes.push_back(declaration);
+            }
         }
     }
     return classes;
@@ -64,16 +68,19 @@ const ClassDeclaration *stateClassOf(const std::vector<const ClassDeclaration *>
     for (const ClassDeclaration *candidate : classes) {
         const ExtendsClause *extends = candidate->extendsClause();
         const NamedType *super = extends ? extends->superclass() : nullptr;
-        if (!super || super->importPrefix() || super->lexeme(super->name()) != u"State"_s)
+        if (!super || super->importPrefix() || super->lexeme(super->name()) != u"State"_s) {
             continue;
+        }
         const TypeArgumentList *args = super->typeArguments();
-        if (!args || args->arguments().size() != 1)
+        if (!args || args->arguments().size() != 1) {
             continue;
+        }
         // A generic widget's State names it with its own type arguments: State<Picker<T>>.
         const auto *argument = dyn_cast<NamedType>(args->arguments()[0]);
         if (argument && !argument->importPrefix() &&
-            argument->lexeme(argument->name()) == widgetName)
+            argument->lexeme(argument->name()) == widgetName) {
             return candidate;
+        }
     }
     return nullptr;
 }
@@ -83,8 +90,9 @@ QHash<QString, const MethodDeclaration *> methodsOf(const ClassDeclaration *decl
     QHash<QString, const MethodDeclaration *> methods;
     for (const ClassMember *member : declaration->members()) {
         if (const auto *method = dyn_cast<MethodDeclaration>(member)) {
-            if (method->name())
+            if (method->name()) {
                 methods.insert(method->lexeme(method->name()).toString(), method);
+            }
         }
     }
     return methods;
@@ -97,13 +105,15 @@ QString renderNormalised(const Node *node)
     const SyntaxTree &tree = node->tree();
     const int first = tree.tokenIndex(node->beginToken());
     const int last = tree.tokenIndex(node->endToken());
-    if (first < 0 || last < first)
+    if (first < 0 || last < first) {
         return node->source().toString();
+    }
     const std::vector<Token> &tokens = tree.scan().tokens;
     QString out;
     for (int i = first; i <= last; ++i) {
-        if (i > first && tokens[i].offset > tokens[i - 1].end())
+        if (i > first && tokens[i].offset > tokens[i - 1].end()) {
             out += u' ';
+        }
         out += tree.lexeme(&tokens[i]);
     }
     return out;
@@ -115,12 +125,14 @@ QString renderNormalised(const Node *node)
 const FormalParameterList *unnamedConstructorParameters(const ClassDeclaration *declaration)
 {
     if (const PrimaryConstructor *primary = declaration->primaryConstructor();
-        primary && !primary->name())
+        primary && !primary->name()) {
         return primary->parameters();
+    }
     for (const ClassMember *member : declaration->members()) {
         const auto *constructor = dyn_cast<ConstructorDeclaration>(member);
-        if (constructor && !constructor->name())
+        if (constructor && !constructor->name()) {
             return constructor->parameters();
+        }
     }
     return nullptr;
 }
@@ -129,17 +141,20 @@ std::vector<WidgetParam> paramsOf(const ClassDeclaration *declaration)
 {
     std::vector<WidgetParam> params;
     const FormalParameterList *parameters = unnamedConstructorParameters(declaration);
-    if (!parameters)
+    if (!parameters) {
         return params;
+    }
     for (const FormalParameter *parameter : parameters->parameters()) {
         const Token *name = parameter->nameToken();
         const QString paramName = name ? parameter->lexeme(name).toString() : QString();
-        if (paramName.isEmpty() || paramName == u"key"_s)
+        if (paramName.isEmpty() || paramName == u"key"_s) {
             continue;
+        }
         WidgetParam param{paramName, parameter->isNamed(), std::nullopt};
         if (const auto *withDefault = dyn_cast<DefaultFormalParameter>(parameter)) {
-            if (withDefault->defaultValue())
+            if (withDefault->defaultValue()) {
                 param.defaultSource = renderNormalised(withDefault->defaultValue());
+            }
         }
         params.push_back(std::move(param));
     }
@@ -151,22 +166,26 @@ void addConstants(const ClassDeclaration *declaration,
 {
     for (const ClassMember *member : declaration->members()) {
         const auto *field = dyn_cast<FieldDeclaration>(member);
-        if (!field || !field->staticKeyword() || !field->fields())
+        if (!field || !field->staticKeyword() || !field->fields()) {
             continue;
+        }
         const Token *keyword = field->fields()->keyword();
-        if (!keyword || !keyword->isOneOf(TokenKind::KwConst, TokenKind::KwFinal))
+        if (!keyword || !keyword->isOneOf(TokenKind::KwConst, TokenKind::KwFinal)) {
             continue;
+        }
         for (const VariableDeclaration *variable : field->fields()->variables()) {
-            if (!variable->name() || !variable->initializer())
+            if (!variable->name() || !variable->initializer()) {
                 continue;
+            }
             const QString name = variable->lexeme(variable->name()).toString();
             const QString initializer = variable->initializer()->source().toString();
             auto same = std::find_if(constants.begin(), constants.end(),
                                      [&](const auto &entry) { return entry.first == name; });
-            if (same != constants.end())
+            if (same != constants.end()) {
                 same->second = initializer;
-            else
+            } else {
                 constants.emplace_back(name, initializer);
+            }
         }
     }
 }
@@ -182,8 +201,9 @@ std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QStri
 
     const std::shared_ptr<const SyntaxTree> tree = parseCompilationUnit(source);
     for (const Diagnostic &diagnostic : tree->diagnostics()) {
-        if (diagnostic.severity != Severity::Error)
+        if (diagnostic.severity != Severity::Error) {
             continue;
+        }
         const LineColumn at = tree->location(diagnostic.offset);
         parsed->problems.push_back(
             SyntaxProblem{diagnostic.message, diagnostic.offset, at.line, at.column});
@@ -192,14 +212,16 @@ std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QStri
     const std::vector<const ClassDeclaration *> classes = classDeclarations(*tree);
     QSet<QString> names = widgetNames;
     for (const ClassDeclaration *declaration : classes) {
-        if (widgetBase(declaration) != WidgetBase::none)
+        if (widgetBase(declaration) != WidgetBase::none) {
             names.insert(className(declaration));
+        }
     }
 
     for (const ClassDeclaration *declaration : classes) {
         const WidgetBase base = widgetBase(declaration);
-        if (base == WidgetBase::none)
+        if (base == WidgetBase::none) {
             continue;
+        }
         WidgetClassInfo info;
         info.name = className(declaration);
         info.path = path;
@@ -207,8 +229,9 @@ std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QStri
 
         const ClassDeclaration *state =
             base == WidgetBase::stateful ? stateClassOf(classes, info.name) : nullptr;
-        if (state)
+        if (state) {
             info.stateClassName = className(state);
+        }
         const QHash<QString, const MethodDeclaration *> methods =
             methodsOf(state ? state : declaration);
         if (const MethodDeclaration *build = methods.value(u"build"_s)) {
@@ -227,8 +250,9 @@ std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QStri
         }
         info.params = paramsOf(declaration);
         addConstants(declaration, info.constants);
-        if (state)
+        if (state) {
             addConstants(state, info.constants);
+        }
         parsed->classes.push_back(std::move(info));
     }
     return parsed;
@@ -239,11 +263,13 @@ QStringList collectWidgetClassNames(const QString &source)
     const std::shared_ptr<const SyntaxTree> tree = parseCompilationUnit(source);
     QStringList names;
     for (const ClassDeclaration *declaration : classDeclarations(*tree)) {
-        if (widgetBase(declaration) == WidgetBase::none)
+        if (widgetBase(declaration) == WidgetBase::none) {
             continue;
+        }
         const QString name = className(declaration);
-        if (!name.isEmpty() && !names.contains(name))
+        if (!name.isEmpty() && !names.contains(name)) {
             names << name;
+        }
     }
     return names;
 }

@@ -11,16 +11,18 @@ namespace pavlune::core {
 std::optional<QString> WidgetClassInfo::constant(QStringView constantName) const
 {
     for (const auto &[field, initializer] : constants) {
-        if (field == constantName)
+        if (field == constantName) {
             return initializer;
+        }
     }
     return std::nullopt;
 }
 
 bool WidgetClassInfo::isPage() const
 {
-    if (!root)
+    if (!root) {
         return false;
+    }
     const auto nodes = root->descendants();
     return std::any_of(nodes.begin(), nodes.end(),
                        [](const TeskNode &node) { return node.type() == u"Scaffold"_s; });
@@ -29,8 +31,9 @@ bool WidgetClassInfo::isPage() const
 const WidgetClassInfo *ParsedFile::findClass(QStringView name) const
 {
     for (const WidgetClassInfo &info : classes) {
-        if (info.name == name)
+        if (info.name == name) {
             return &info;
+        }
     }
     return nullptr;
 }
@@ -38,8 +41,9 @@ const WidgetClassInfo *ParsedFile::findClass(QStringView name) const
 const TeskNode *ParsedFile::findNode(QStringView id) const
 {
     const WidgetClassInfo *info = findClass(node_id::className(id));
-    if (!info || !info->root)
+    if (!info || !info->root) {
         return nullptr;
+    }
     return info->root->find(id);
 }
 

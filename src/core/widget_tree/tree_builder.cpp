@@ -120,20 +120,23 @@ QString identifierName(const SimpleIdentifier *identifier)
 bool looksLikeWidget(const Expression *value)
 {
     if (isa<StringLiteral>(value) || isa<NullLiteral>(value) || isa<IntegerLiteral>(value) ||
-        isa<DoubleLiteral>(value) || isa<BooleanLiteral>(value))
+        isa<DoubleLiteral>(value) || isa<BooleanLiteral>(value)) {
         return false;
+    }
     if (const auto *creation = dyn_cast<InstanceCreationExpression>(value)) {
         if (creation->keyword() && creation->constructorName() &&
             creation->constructorName()->type()) {
             const NamedType *type = creation->constructorName()->type();
-            if (nonWidgetTypeNames().contains(type->lexeme(type->name()).toString()))
+            if (nonWidgetTypeNames().contains(type->lexeme(type->name()).toString())) {
                 return false;
+            }
         }
     }
     if (const auto *call = dyn_cast<MethodInvocation>(value)) {
         if (const auto *target = dyn_cast<SimpleIdentifier>(call->target())) {
-            if (nonWidgetTypeNames().contains(identifierName(target)))
+            if (nonWidgetTypeNames().contains(identifierName(target))) {
                 return false;
+            }
         }
     }
     return true;
@@ -142,20 +145,24 @@ bool looksLikeWidget(const Expression *value)
 // The key of an animation call's first argument: animationsMap['key'] or animationsMap['key']!.
 std::optional<QString> animationKey(const ArgumentList *args, const QString &text)
 {
-    if (!args || args->arguments().empty())
+    if (!args || args->arguments().empty()) {
         return std::nullopt;
+    }
     const Expression *first = args->arguments()[0];
     if (const auto *bang = dyn_cast<PostfixExpression>(first)) {
-        if (bang->operator_() && bang->operator_()->is(TokenKind::Bang))
+        if (bang->operator_() && bang->operator_()->is(TokenKind::Bang)) {
             first = bang->operand();
+        }
     }
     const auto *index = dyn_cast<IndexExpression>(first);
-    if (!index || !index->target() || !isa<SimpleStringLiteral>(index->index()))
+    if (!index || !index->target() || !isa<SimpleStringLiteral>(index->index())) {
         return std::nullopt;
+    }
     const ExprPtr model = exprFromAst(*index->index(), text);
     if (const auto *literal = model->as<ExprLiteral>()) {
-        if (const auto *value = std::get_if<QString>(&literal->value()))
+        if (const auto *value = std::get_if<QString>(&literal->value())) {
             return *value;
+        }
     }
     return std::nullopt;
 }
@@ -163,8 +170,9 @@ std::optional<QString> animationKey(const ArgumentList *args, const QString &tex
 QStringList parameterNames(const FormalParameterList *parameters)
 {
     QStringList names;
-    if (!parameters)
+    if (!parameters) {
         return names;
+    }
     for (const FormalParameter *parameter : parameters->parameters()) {
         const Token *name = parameter->nameToken();
         const QStringView lexeme = name ? parameter->lexeme(name) : QStringView();
@@ -177,15 +185,18 @@ QStringList parameterNames(const FormalParameterList *parameters)
 
 const dart::Expression *returnedExpression(const dart::FunctionBody *body)
 {
-    if (const auto *arrow = dyn_cast<ExpressionFunctionBody>(body))
+    if (const auto *arrow = dyn_cast<ExpressionFunctionBody>(body)) {
         return arrow->expression();
+    }
     const auto *blockBody = dyn_cast<BlockFunctionBody>(body);
-    if (!blockBody || !blockBody->block())
+    if (!blockBody || !blockBody->block()) {
         return nullptr;
+    }
     const NodeList<Statement> statements = blockBody->block()->statements();
     for (int i = statements.size() - 1; i >= 0; --i) {
-        if (const auto *ret = dyn_cast<ReturnStatement>(statements[i]))
+        if (const auto *ret = dyn_cast<ReturnStatement>(statements[i])) {
             return ret->expression();
+        }
     }
     return nullptr;
 }
@@ -221,22 +232,27 @@ TeskNodeFields TreeBuilder::fieldsFor(const dart::Node *node, const QString &id,
 std::unique_ptr<TeskNode> TreeBuilder::node(const dart::Expression *expression, const QString &id)
 {
     const DepthGuard guard(m_depth, kLevelsPerNestedExpression);
-    if (guard.tooDeep())
+    if (guard.tooDeep()) {
         return opaque(expression, id, false);
+    }
     if (const auto *parens = dyn_cast<ParenthesizedExpression>(expression)) {
-        if (parens->expression())
+        if (parens->expression()) {
             return node(parens->expression(), id);
+        }
         return opaque(expression, id, false);
     }
     if (const auto *creation = dyn_cast<InstanceCreationExpression>(expression)) {
-        if (creation->keyword() && creation->constructorName())
+        if (creation->keyword() && creation->constructorName()) {
             return widget(expression, id, creationName(*creation), creation->argumentList());
+        }
         return opaque(expression, id, false);
     }
-    if (const auto *call = dyn_cast<MethodInvocation>(expression))
+    if (const auto *call = dyn_cast<MethodInvocation>(expression)) {
         return invocation(call, id);
-    if (const auto *choice = dyn_cast<ConditionalExpression>(expression))
+    }
+    if (const auto *choice = dyn_cast<ConditionalExpression>(expression)) {
         return conditional(choice, id);
+    }
     return opaque(expression, id, false);
 }
 
@@ -244,8 +260,9 @@ std::unique_ptr<TeskNode> TreeBuilder::conditional(const dart::ConditionalExpres
                                                    const QString &id)
 {
     const Expression *condition = choice->condition();
-    if (!condition || !choice->thenExpression() || !choice->elseExpression())
+    if (!condition || !choice->thenExpression() || !choice->elseExpression()) {
         return opaque(choice, id, false);
+    }
     TeskNodeFields fields = fieldsFor(choice, id, TeskNodeKind::conditional, u"?:"_s);
     fields.label = condition->source().toString();
     fields.conditionSpan = spanOf(condition);
@@ -275,27 +292,33 @@ std::unique_ptr<TeskNode> TreeBuilder::invocation(const dart::MethodInvocation *
                 NodeAnimation{name, animationKey(call->argumentList(), m_text)});
         }
     }
-    if (!target && isUpperName(name))
+    if (!target && isUpperName(name)) {
         return widget(call, id, name, call->argumentList());
+    }
     if (const auto *type = dyn_cast<SimpleIdentifier>(target)) {
         const QString typeName = identifierName(type);
-        if (isUpperName(typeName) && !nonWidgetTypeNames().contains(typeName))
+        if (isUpperName(typeName) && !nonWidgetTypeNames().contains(typeName)) {
             return widget(call, id, typeName + u'.' + name, call->argumentList());
+        }
     }
     if (!target) {
-        if (std::unique_ptr<TeskNode> helperNode = helper(call, id))
+        if (std::unique_ptr<TeskNode> helperNode = helper(call, id)) {
             return helperNode;
+        }
         // A function that wraps a child, such as a model wrapper around a component.
         if (const ArgumentList *args = call->argumentList()) {
             for (const Expression *arg : args->arguments()) {
                 const auto *named = dyn_cast<NamedExpression>(arg);
-                if (named && named->name() && identifierName(named->name()->label()) == u"child"_s)
+                if (named && named->name() &&
+                    identifierName(named->name()->label()) == u"child"_s) {
                     return widget(call, id, name, args);
+                }
             }
         }
     }
-    if (std::unique_ptr<TeskNode> loop = mapLoop(call, id, call))
+    if (std::unique_ptr<TeskNode> loop = mapLoop(call, id, call)) {
         return loop;
+    }
     return opaque(call, id, false);
 }
 
@@ -305,10 +328,12 @@ std::unique_ptr<TeskNode> TreeBuilder::widget(const dart::Expression *call, cons
     const WidgetSpec *widgetSpec = specFor(type);
     TeskNodeFields fields = fieldsFor(call, id, TeskNodeKind::widget, type);
     const QString baseType = type.section(u'.', 0, 0);
-    if (!widgetSpec && m_widgetNames.contains(baseType))
+    if (!widgetSpec && m_widgetNames.contains(baseType)) {
         fields.kind = TeskNodeKind::customWidget;
-    if (args)
+    }
+    if (args) {
         fields.argListSpan = spanOf(args);
+    }
 
     int positional = 0;
     for (const Expression *arg : args ? args->arguments() : NodeList<Expression>()) {
@@ -341,8 +366,9 @@ std::unique_ptr<TeskNode> TreeBuilder::widget(const dart::Expression *call, cons
                 slot.listSpan = spanOf(inner.list);
                 slot.listOps = std::move(inner.ops);
                 int index = 0;
-                for (const CollectionElement *item : inner.list->elements())
+                for (const CollectionElement *item : inner.list->elements()) {
                     slot.nodes.push_back(element(item, node_id::listElement(id, argName, index++)));
+                }
                 fields.slots.push_back(std::move(slot));
                 continue;
             }
@@ -389,8 +415,9 @@ TreeBuilder::ListWithOps TreeBuilder::listWithOps(const dart::Expression *value,
     while (const auto *call = dyn_cast<MethodInvocation>(current)) {
         const QString name = identifierName(call->methodName());
         const ArgumentList *args = call->argumentList();
-        if (!call->target() || !isListOperation(name) || !args || args->arguments().size() != 1)
+        if (!call->target() || !isListOperation(name) || !args || args->arguments().size() != 1) {
             break;
+        }
         std::unique_ptr<TeskNode> argNode = node(args->arguments()[0], slotId + u'~' + name);
         result.ops.insert(result.ops.begin(), ListOp{name, std::move(argNode)});
         current = call->target();
@@ -403,8 +430,9 @@ std::unique_ptr<TeskNode> TreeBuilder::helper(const dart::MethodInvocation *call
 {
     const QString name = identifierName(call->methodName());
     const auto method = m_methods.constFind(name);
-    if (method == m_methods.cend() || m_helperStack.contains(name))
+    if (method == m_methods.cend() || m_helperStack.contains(name)) {
         return nullptr;
+    }
 
     // Popped again on every way out, an exception included.
     struct StackEntry
@@ -430,16 +458,19 @@ std::unique_ptr<TeskNode> TreeBuilder::mapLoop(const dart::MethodInvocation *cal
                                                const QString &id, const dart::Node *outer)
 {
     if (identifierName(call->methodName()) == u"toList"_s) {
-        if (const auto *inner = dyn_cast<MethodInvocation>(call->target()))
+        if (const auto *inner = dyn_cast<MethodInvocation>(call->target())) {
             call = inner;
+        }
     }
     if (identifierName(call->methodName()) != u"map"_s || !call->argumentList() ||
-        call->argumentList()->arguments().size() != 1)
+        call->argumentList()->arguments().size() != 1) {
         return nullptr;
+    }
     const auto *function = dyn_cast<FunctionExpression>(call->argumentList()->arguments()[0]);
     const Expression *returned = function ? returnedExpression(function->body()) : nullptr;
-    if (!returned)
+    if (!returned) {
         return nullptr;
+    }
 
     const QStringList params = parameterNames(function->parameters());
     const QString variable = params.isEmpty() ? u"_"_s : params.first();
@@ -458,18 +489,23 @@ std::unique_ptr<TeskNode> TreeBuilder::element(const dart::CollectionElement *it
                                                const QString &id)
 {
     const DepthGuard guard(m_depth);
-    if (guard.tooDeep())
+    if (guard.tooDeep()) {
         return opaque(item, id, true);
-    if (const auto *expression = dyn_cast<Expression>(item))
+    }
+    if (const auto *expression = dyn_cast<Expression>(item)) {
         return node(expression, id);
-    if (const auto *choice = dyn_cast<IfElement>(item))
+    }
+    if (const auto *choice = dyn_cast<IfElement>(item)) {
         return ifElement(choice, id);
-    if (const auto *loop = dyn_cast<ForElement>(item))
+    }
+    if (const auto *loop = dyn_cast<ForElement>(item)) {
         return forElement(loop, id);
+    }
     if (const auto *spread = dyn_cast<SpreadElement>(item)) {
         if (const auto *call = dyn_cast<MethodInvocation>(spread->expression())) {
-            if (std::unique_ptr<TeskNode> loop = mapLoop(call, id, spread))
+            if (std::unique_ptr<TeskNode> loop = mapLoop(call, id, spread)) {
                 return loop;
+            }
         }
     }
     return opaque(item, id, true);
@@ -478,8 +514,9 @@ std::unique_ptr<TeskNode> TreeBuilder::element(const dart::CollectionElement *it
 std::unique_ptr<TeskNode> TreeBuilder::ifElement(const dart::IfElement *choice, const QString &id)
 {
     const Expression *condition = choice->expression();
-    if (!condition || !choice->thenElement())
+    if (!condition || !choice->thenElement()) {
         return opaque(choice, id, true);
+    }
     TeskNodeFields fields = fieldsFor(choice, id, TeskNodeKind::conditional, u"if"_s);
     fields.label = condition->source().toString();
     fields.conditionSpan = spanOf(condition);
@@ -499,8 +536,9 @@ std::unique_ptr<TeskNode> TreeBuilder::ifElement(const dart::IfElement *choice, 
 
 std::unique_ptr<TeskNode> TreeBuilder::forElement(const dart::ForElement *loop, const QString &id)
 {
-    if (!loop->forLoopParts() || !loop->body())
+    if (!loop->forLoopParts() || !loop->body()) {
         return opaque(loop, id, true);
+    }
     TeskNodeFields fields = fieldsFor(loop, id, TeskNodeKind::loop, u"for"_s);
     fields.label = loop->forLoopParts()->source().toString();
     fields.isCollectionElement = true;

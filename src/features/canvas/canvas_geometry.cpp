@@ -17,8 +17,9 @@ void dashEdge(std::vector<QLineF> &out, QPointF from, QPointF to)
 {
     const QLineF edge(from, to);
     const double length = edge.length();
-    if (length <= 0)
+    if (length <= 0) {
         return;
+    }
     for (double at = 0; at < length; at += 8) {
         const double end = std::min(at + 4, length);
         out.emplace_back(edge.pointAt(at / length), edge.pointAt(end / length));
@@ -29,8 +30,9 @@ void dashEdge(std::vector<QLineF> &out, QPointF from, QPointF to)
 
 std::optional<FrameView> fitFrame(QSizeF viewport, QSizeF device)
 {
-    if (!(viewport.width() > 0) || !(viewport.height() > 0) || device.isEmpty())
+    if (!(viewport.width() > 0) || !(viewport.height() > 0) || device.isEmpty()) {
         return std::nullopt;
+    }
     const double zoom = std::clamp(std::min((viewport.width() - 2 * kFitMargin) / device.width(),
                                             (viewport.height() - 2 * kFitMargin) / device.height()),
                                    kMinZoom, kFitCeiling);
@@ -49,8 +51,9 @@ QString statusText(QSizeF device, double zoom, std::optional<double> lastEditMs)
                        .arg(qint64(std::trunc(device.width())))
                        .arg(qint64(std::trunc(device.height())))
                        .arg(qint64(std::llround(zoom * 100)));
-    if (lastEditMs)
+    if (lastEditMs) {
         text += QStringLiteral(" · edição %1 ms").arg(*lastEditMs, 0, 'f', 1);
+    }
     return text;
 }
 
@@ -80,8 +83,9 @@ QPointF labelTextOrigin(const QRectF &pill)
 std::optional<bool> bandSide(double along, double start, double extent, bool takesChildren)
 {
     const double band = takesChildren ? std::min(extent / 4, 12.0) : extent / 2;
-    if (along < start + band || along > start + extent - band)
+    if (along < start + band || along > start + extent - band) {
         return along > start + extent / 2;
+    }
     return std::nullopt;
 }
 
@@ -97,9 +101,11 @@ QRectF dropLine(const QRectF &rect, bool vertical, bool after)
 
 int insertionIndex(const std::vector<std::optional<double>> &centres, double pointer)
 {
-    for (std::size_t at = 0; at < centres.size(); ++at)
-        if (centres[at] && *centres[at] > pointer)
+    for (std::size_t at = 0; at < centres.size(); ++at) {
+        if (centres[at] && *centres[at] > pointer) {
             return int(at);
+        }
+    }
     return int(centres.size());
 }
 

@@ -3,9 +3,9 @@
 #include "app/look/tesk_colors.h"
 #include "app/look/tesk_theme.h"
 #include "app/widgets/snack_bar.h"
+#include "core/editor/deleted_marker.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/editor_state.h"
-#include "core/editor/deleted_marker.h"
 #include "core/model/tesk_expr.h"
 #include "core/preview/theme_reader.h"
 #include "core/project/project_app_entry.h"
@@ -59,17 +59,21 @@ struct TextLiteral
 
 std::optional<TextLiteral> textLiteral(const core::TeskNode &node)
 {
-    if (node.type() != u"Text")
+    if (node.type() != u"Text") {
         return std::nullopt;
+    }
     const core::TeskProp *first = node.prop(u"#0");
-    if (first == nullptr || !first->expr)
+    if (first == nullptr || !first->expr) {
         return std::nullopt;
+    }
     const auto *literal = first->expr->as<core::ExprLiteral>();
-    if (literal == nullptr)
+    if (literal == nullptr) {
         return std::nullopt;
+    }
     const QString *value = std::get_if<QString>(&literal->value());
-    if (value == nullptr)
+    if (value == nullptr) {
         return std::nullopt;
+    }
     return TextLiteral{*value, first->source().toString()};
 }
 
@@ -88,29 +92,36 @@ int shadowMargin(double sigma)
 // One pass of a box blur of `reach` on each side along rows (`step` 1) or columns.
 void boxBlur(std::vector<float> &values, int width, int height, int reach, bool rows)
 {
-    if (reach <= 0)
+    if (reach <= 0) {
         return;
+    }
     const int lines = rows ? height : width;
     const int length = rows ? width : height;
     const int stride = rows ? 1 : width;
     std::vector<float> line(std::size_t(length), 0);
     const float scale = 1.0f / float(2 * reach + 1);
     for (int at = 0; at < lines; ++at) {
-        float *first = values.data() + (rows ? std::size_t(at) * std::size_t(width) : std::size_t(at));
-        for (int i = 0; i < length; ++i)
+        float *first =
+            values.data() + (rows ? std::size_t(at) * std::size_t(width) : std::size_t(at));
+        for (int i = 0; i < length; ++i) {
             line[std::size_t(i)] = first[std::size_t(i) * std::size_t(stride)];
+        }
         float sum = 0;
-        for (int i = -reach; i <= reach; ++i)
-            if (i >= 0 && i < length)
+        for (int i = -reach; i <= reach; ++i) {
+            if (i >= 0 && i < length) {
                 sum += line[std::size_t(i)];
+            }
+        }
         for (int i = 0; i < length; ++i) {
             first[std::size_t(i) * std::size_t(stride)] = sum * scale;
             const int leaving = i - reach;
             const int entering = i + reach + 1;
-            if (leaving >= 0)
+            if (leaving >= 0) {
                 sum -= line[std::size_t(leaving)];
-            if (entering < length)
+            }
+            if (entering < length) {
                 sum += line[std::size_t(entering)];
+            }
         }
     }
 }
@@ -141,8 +152,9 @@ QImage blurredShadow(QSizeF size, double radius, double sigma, QColor color)
     std::vector<float> values(std::size_t(width) * std::size_t(height));
     for (int y = 0; y < height; ++y) {
         const uchar *row = mask.constScanLine(y);
-        for (int x = 0; x < width; ++x)
+        for (int x = 0; x < width; ++x) {
             values[std::size_t(y) * std::size_t(width) + std::size_t(x)] = float(row[x]) / 255.0f;
+        }
     }
     // Three boxes of width w have the variance of a Gaussian of sigma when w² = 4σ² + 1.
     const double scaled = sigma / step;
@@ -169,8 +181,9 @@ QImage blurredShadow(QSizeF size, double radius, double sigma, QColor color)
 // positive deltas scroll towards the end.
 QPointF scrollDelta(const QWheelEvent &event)
 {
-    if (!event.pixelDelta().isNull())
+    if (!event.pixelDelta().isNull()) {
         return -QPointF(event.pixelDelta());
+    }
     return -QPointF(event.angleDelta()) / 2.0;
 }
 
@@ -218,16 +231,18 @@ CanvasView::~CanvasView()
 {
     qApp->removeEventFilter(this);
     // The hover the pointer over the page set goes with the page: the outline would keep it.
-    if (m_editorAlive && m_hovering && m_editor.hoveredId.value() == m_hovering)
+    if (m_editorAlive && m_hovering && m_editor.hoveredId.value() == m_hovering) {
         m_editor.hoveredId.set(std::nullopt);
+    }
     // The page's render tree unregisters its markers and scroll positions before they go.
     m_view.reset();
 }
 
 void CanvasView::scheduleRefresh()
 {
-    if (m_refreshQueued)
+    if (m_refreshQueued) {
         return;
+    }
     m_refreshQueued = true;
     QTimer::singleShot(0, this, [this] { refresh(); });
 }
@@ -249,8 +264,9 @@ void CanvasView::fit()
 {
     const preview::CanvasState &state = m_canvas.state();
     const std::optional<FrameView> fitted = fitFrame(m_viewport, qSize(state.screenSize()));
-    if (fitted)
+    if (fitted) {
         m_canvas.setView({fitted->offset.x(), fitted->offset.y()}, fitted->zoom);
+    }
 }
 
 // The preview ----------------------------------------------------------------------------------
@@ -261,16 +277,22 @@ void CanvasView::buildPreview()
     const preview::CanvasState &canvas = m_canvas.state();
     MemoKey memo{state.revision, state.currentClass, canvas.device, canvas.customSize,
                  state.previewVisibility};
-    if (m_memoKey == memo)
+    if (m_memoKey == memo) {
         return;
+    }
     ++m_previewBuilds;
 
     std::vector<std::shared_ptr<const core::ParsedFile>> files;
     files.reserve(std::size_t(state.parsed.size()));
-    for (const auto &[path, parsed] : state.parsed)
+    for (const auto &[path, parsed] : state.parsed) {
         files.push_back(parsed);
-    CacheKey cacheKey{state.currentClass, core::findAppEntry(files).themeSource, canvas.device,
-                      canvas.customSize, state.widgetNames.size(), state.previewVisibility};
+    }
+    CacheKey cacheKey{state.currentClass,
+                      core::findAppEntry(files).themeSource,
+                      canvas.device,
+                      canvas.customSize,
+                      state.widgetNames.size(),
+                      state.previewVisibility};
     if (m_cacheKey != cacheKey) {
         m_cacheKey = cacheKey;
         m_cache.clear();
@@ -299,15 +321,18 @@ void CanvasView::buildPreview()
 engine::WidgetPtr CanvasView::interpretPage(const core::EditorState &state, const CacheKey &key)
 {
     const core::WidgetClassInfo *current = state.current();
-    if (current == nullptr || !current->root)
+    if (current == nullptr || !current->root) {
         return std::make_shared<engine::Center>(std::make_shared<engine::Text>(kNoBuild));
+    }
 
     m_classes.clear();
-    for (const auto &[name, info] : state.classes())
+    for (const auto &[name, info] : state.classes()) {
         m_classes.emplace(name, info);
+    }
     m_visibility.clear();
-    for (const auto &[id, shown] : state.previewVisibility)
+    for (const auto &[id, shown] : state.previewVisibility) {
         m_visibility.emplace(id, shown);
+    }
 
     preview::PageEnvironmentInputs inputs = preview::projectEnvironmentInputs(m_editor);
     inputs.page = current;
@@ -321,10 +346,9 @@ engine::WidgetPtr CanvasView::interpretPage(const core::EditorState &state, cons
     scope.scrollControllers = &m_scrollControllers;
     scope.projectDir = state.root.value_or(QString());
     scope.env = std::make_shared<core::EvalEnv>(preview::pageEnvironment(inputs));
-    scope.environmentKey = key.themeSource.value_or(QString()) + u'|' +
-                           preview::deviceKindName(key.device) + u'|' +
-                           QString::number(key.customSize.width) + u'x' +
-                           QString::number(key.customSize.height);
+    scope.environmentKey =
+        key.themeSource.value_or(QString()) + u'|' + preview::deviceKindName(key.device) + u'|' +
+        QString::number(key.customSize.width) + u'x' + QString::number(key.customSize.height);
     engine::WidgetPtr built = m_interpreter.build(*current->root, scope);
     m_cache.advance();
     return built;
@@ -382,27 +406,31 @@ std::optional<QString> CanvasView::hit(QPointF position)
 {
     buildPreview();
     engine::RenderView *root = m_view->renderView();
-    if (root == nullptr || !root->hasSize() || !insideContent(position))
+    if (root == nullptr || !root->hasSize() || !insideContent(position)) {
         return std::nullopt;
+    }
     const QPointF page = toPage(position);
-    if (preview::RenderNodeMarker *marker = preview::hitMarker(*root, {page.x(), page.y()}))
+    if (preview::RenderNodeMarker *marker = preview::hitMarker(*root, {page.x(), page.y()})) {
         return marker->nodeId();
+    }
     return std::nullopt;
 }
 
 std::vector<QRectF> CanvasView::rectsOf(const QString &id)
 {
     std::vector<QRectF> rects;
-    for (const preview::RenderNodeMarker *marker : m_registry.boxesFor(id))
+    for (const preview::RenderNodeMarker *marker : m_registry.boxesFor(id)) {
         rects.push_back(toCanvas(*marker));
+    }
     return rects;
 }
 
 std::optional<QRectF> CanvasView::rectOf(const QString &id)
 {
     const std::vector<preview::RenderNodeMarker *> markers = m_registry.boxesFor(id);
-    if (markers.empty())
+    if (markers.empty()) {
         return std::nullopt;
+    }
     return toCanvas(*markers.front());
 }
 
@@ -420,9 +448,9 @@ QRect CanvasView::visiblePagePixels(double devicePixelRatio) const
     const QRect whole = wholePagePixels(devicePixelRatio);
     const QPointF topLeft = -contentOrigin() * devicePixelRatio;
     const QPointF bottomRight = topLeft + QPointF(width(), height()) * devicePixelRatio;
-    const QRect visible(QPoint(int(std::floor(topLeft.x())), int(std::floor(topLeft.y()))),
-                        QPoint(int(std::ceil(bottomRight.x())) - 1,
-                               int(std::ceil(bottomRight.y())) - 1));
+    const QRect visible(
+        QPoint(int(std::floor(topLeft.x())), int(std::floor(topLeft.y()))),
+        QPoint(int(std::ceil(bottomRight.x())) - 1, int(std::ceil(bottomRight.y())) - 1));
     return visible.intersected(whole);
 }
 
@@ -431,8 +459,9 @@ const QImage &CanvasView::pageImage(double devicePixelRatio)
     const double scale = m_canvas.state().zoom * devicePixelRatio;
     const QRect visible = visiblePagePixels(devicePixelRatio);
     if (!m_pageImageStale && scale == m_pageImageScale && !m_view->needsFrame() &&
-        (visible.isEmpty() || m_pageImageRect.contains(visible)))
+        (visible.isEmpty() || m_pageImageRect.contains(visible))) {
         return m_pageImage;
+    }
 
     // Only the visible part of the page and a margin around it are drawn, so the image stays
     // the size of the viewport whatever the zoom, and small pans reuse it.
@@ -440,8 +469,9 @@ const QImage &CanvasView::pageImage(double devicePixelRatio)
     const QRect covered = visible.isEmpty() ? QRect()
                                             : visible.adjusted(-margin, -margin, margin, margin) &
                                                   wholePagePixels(devicePixelRatio);
-    if (m_pageImage.size() != covered.size())
+    if (m_pageImage.size() != covered.size()) {
         m_pageImage = QImage(covered.size(), QImage::Format_ARGB32_Premultiplied);
+    }
     m_pageImage.fill(Qt::transparent);
     if (!m_pageImage.isNull()) {
         QPainter painter(&m_pageImage);
@@ -533,8 +563,9 @@ CanvasView::OverlayShapes CanvasView::overlayShapes()
     const core::EditorState &state = m_editor.state();
     const std::optional<QString> &hovered = m_editor.hoveredId.value();
     const std::optional<QString> &selected = state.selectedId;
-    if (hovered && hovered != selected)
+    if (hovered && hovered != selected) {
         shapes.hovered = rectsOf(*hovered);
+    }
     if (selected) {
         shapes.selected = rectsOf(*selected);
         const std::shared_ptr<const core::ParsedFile> file = state.currentFile();
@@ -542,8 +573,9 @@ CanvasView::OverlayShapes CanvasView::overlayShapes()
         if (node != nullptr && !shapes.selected.empty()) {
             shapes.label = node->type();
             const QFontMetricsF metrics(app::monoStyle(10.5).font);
-            shapes.labelPill = labelPill(shapes.selected.front(),
-                                         {metrics.horizontalAdvance(shapes.label), metrics.height()});
+            shapes.labelPill =
+                labelPill(shapes.selected.front(),
+                          {metrics.horizontalAdvance(shapes.label), metrics.height()});
         }
     }
     return shapes;
@@ -559,13 +591,16 @@ void CanvasView::paintOverlay(QPainter &painter)
     QColor hoverColor = colors.accent;
     hoverColor.setAlphaF(0.55);
     painter.setPen(QPen(hoverColor, 1));
-    for (const QRectF &rect : shapes.hovered)
-        for (const QLineF &dash : dashedOutline(rect))
+    for (const QRectF &rect : shapes.hovered) {
+        for (const QLineF &dash : dashedOutline(rect)) {
             painter.drawLine(dash);
+        }
+    }
 
     painter.setPen(QPen(colors.accent, 1));
-    for (const QRectF &rect : shapes.selected)
+    for (const QRectF &rect : shapes.selected) {
         painter.drawRect(rect);
+    }
     if (shapes.labelPill) {
         const QRectF pill = *shapes.labelPill;
         QPainterPath path;
@@ -656,8 +691,9 @@ void CanvasView::resizeEvent(QResizeEvent *event)
 void CanvasView::setHovered(const std::optional<QString> &id)
 {
     m_hovering = id;
-    if (m_editor.hoveredId.value() != id)
+    if (m_editor.hoveredId.value() != id) {
         m_editor.hoveredId.set(id);
+    }
 }
 
 void CanvasView::mousePressEvent(QMouseEvent *event)
@@ -668,8 +704,9 @@ void CanvasView::mousePressEvent(QMouseEvent *event)
 
 void CanvasView::onPress(QMouseEvent *event)
 {
-    if (m_inline)
+    if (m_inline) {
         return;
+    }
     const Qt::MouseButtons buttons = event->buttons();
     const QPointF position = event->position();
     if (buttons == Qt::MiddleButton || (buttons == Qt::LeftButton && m_spaceHeld)) {
@@ -681,17 +718,21 @@ void CanvasView::onPress(QMouseEvent *event)
     }
     if (buttons == Qt::RightButton) {
         const std::optional<QString> id = hit(position);
-        if (!id)
+        if (!id) {
             return;
+        }
         m_editor.select(id);
-        if (m_nodeMenu)
+        if (m_nodeMenu) {
             m_nodeMenu(event->globalPosition().toPoint());
+        }
         return;
     }
-    if (buttons != Qt::LeftButton)
+    if (buttons != Qt::LeftButton) {
         return;
-    if (m_editorFocus)
+    }
+    if (m_editorFocus) {
         m_editorFocus->setFocus(Qt::MouseFocusReason);
+    }
     const std::optional<QString> id = hit(position);
     const quint64 now = event->timestamp();
     const bool doubleClick = id && id == m_lastClickId && m_lastClickTime &&
@@ -699,8 +740,9 @@ void CanvasView::onPress(QMouseEvent *event)
     m_lastClickTime = now;
     m_lastClickId = id;
     m_editor.select(id ? id : m_editor.state().currentClass);
-    if (doubleClick)
+    if (doubleClick) {
         startInline(id);
+    }
 }
 
 void CanvasView::mouseMoveEvent(QMouseEvent *event)
@@ -710,14 +752,16 @@ void CanvasView::mouseMoveEvent(QMouseEvent *event)
         m_canvas.setView({offset.x(), offset.y()}, m_canvas.state().zoom);
         return;
     }
-    if (event->buttons() == Qt::NoButton)
+    if (event->buttons() == Qt::NoButton) {
         setHovered(hit(event->position()));
+    }
 }
 
 void CanvasView::mouseReleaseEvent(QMouseEvent *)
 {
-    if (!m_panning)
+    if (!m_panning) {
         return;
+    }
     m_panning = false;
     m_panStart.reset();
     unsetCursor();
@@ -746,8 +790,9 @@ void CanvasView::wheelEvent(QWheelEvent *event)
     // Some platforms turn Shift and the wheel into a horizontal delta already.
     const double dy = delta.y() != 0 ? delta.y() : (shift ? delta.x() : 0);
     const double dx = delta.y() != 0 || !shift ? delta.x() : 0;
-    if (scrollPreview(position, dx, dy, shift))
+    if (scrollPreview(position, dx, dy, shift)) {
         return;
+    }
     const QPointF pan = shift ? QPointF(-dy, 0) : QPointF(-dx, -dy);
     m_canvas.setView({view.offset.x() + pan.x(), view.offset.y() + pan.y()}, view.zoom);
 }
@@ -756,24 +801,25 @@ bool CanvasView::scrollPreview(QPointF position, double dx, double dy, bool shif
 {
     buildPreview();
     engine::RenderView *root = m_view->renderView();
-    if (root == nullptr || !root->hasSize() || !insideContent(position))
+    if (root == nullptr || !root->hasSize() || !insideContent(position)) {
         return false;
+    }
     const QPointF page = toPage(position);
     for (preview::RenderNodeMarker *marker : preview::hitMarkers(*root, {page.x(), page.y()})) {
         const auto found = m_scrollControllers.find(marker->nodeId());
-        if (found == m_scrollControllers.end() || !found->second ||
-            !found->second->hasPosition())
+        if (found == m_scrollControllers.end() || !found->second || !found->second->hasPosition()) {
             continue;
+        }
         engine::ScrollController &controller = *found->second;
-        const double delta =
-            controller.axis() == engine::Axis::vertical || shift ? dy : dx;
-        if (delta == 0)
+        const double delta = controller.axis() == engine::Axis::vertical || shift ? dy : dx;
+        if (delta == 0) {
             continue;
+        }
         const double next = std::clamp(controller.pixels() + delta / m_canvas.state().zoom,
-                                       controller.minScrollExtent(),
-                                       controller.maxScrollExtent());
-        if (next == controller.pixels())
+                                       controller.minScrollExtent(), controller.maxScrollExtent());
+        if (next == controller.pixels()) {
             continue;
+        }
         controller.jumpTo(next);
         m_view->layoutFrame();
         m_pageImageStale = true;
@@ -789,20 +835,22 @@ bool CanvasView::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     // A Space let go while another window had the keys never reaches us: the window going
     // inactive ends the hold, else every later press would pan.
-    if (type == QEvent::WindowDeactivate && watched == window())
+    if (type == QEvent::WindowDeactivate && watched == window()) {
         m_spaceHeld = false;
+    }
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Space && !key->isAutoRepeat())
+        if (key->key() == Qt::Key_Space && !key->isAutoRepeat()) {
             m_spaceHeld = type == QEvent::KeyPress;
-        if (watched == m_inlineField && type == QEvent::KeyPress &&
-            key->key() == Qt::Key_Escape) {
+        }
+        if (watched == m_inlineField && type == QEvent::KeyPress && key->key() == Qt::Key_Escape) {
             commitInline(true);
             return true;
         }
     }
-    if (watched == m_inlineField && type == QEvent::FocusOut && m_inline)
+    if (watched == m_inlineField && type == QEvent::FocusOut && m_inline) {
         commitInline();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -825,16 +873,19 @@ std::optional<DropIndicator> CanvasView::computeDrop(QPointF position,
     const core::EditorState &state = m_editor.state();
     const std::shared_ptr<const core::ParsedFile> file = state.currentFile();
     engine::RenderView *root = m_view->renderView();
-    if (!file || root == nullptr || !root->hasSize() || !insideContent(position))
+    if (!file || root == nullptr || !root->hasSize() || !insideContent(position)) {
         return std::nullopt;
+    }
     const QPointF page = toPage(position);
     for (preview::RenderNodeMarker *marker : preview::hitMarkers(*root, {page.x(), page.y()})) {
         const core::TeskNode *node = file->findNode(marker->nodeId());
-        if (node == nullptr || editor::isInside(node->id(), payload.moveId))
+        if (node == nullptr || editor::isInside(node->id(), payload.moveId)) {
             continue;
+        }
         const std::optional<QRectF> rect = rectOf(node->id());
-        if (!rect)
+        if (!rect) {
             continue;
+        }
         const std::optional<core::DropTarget> accepts = core::EditorController::acceptsChild(*node);
         const core::TeskNode *parent = node->parent();
         const core::TeskSlot *slot =
@@ -846,13 +897,14 @@ std::optional<DropIndicator> CanvasView::computeDrop(QPointF position,
             const double extent = vertical ? rect->height() : rect->width();
             if (const std::optional<bool> after =
                     bandSide(along, start, extent, accepts.has_value())) {
-                return DropIndicator{
-                    core::DropTarget{parent->id(), slot->name, node->indexInParent() + (*after ? 1 : 0)},
-                    dropLine(*rect, vertical, *after), true};
+                return DropIndicator{core::DropTarget{parent->id(), slot->name,
+                                                      node->indexInParent() + (*after ? 1 : 0)},
+                                     dropLine(*rect, vertical, *after), true};
             }
         }
-        if (!accepts)
+        if (!accepts) {
             continue;
+        }
         std::optional<int> index = accepts->index;
         const core::TeskSlot *own = node->slot(accepts->slot);
         if (own != nullptr && own->isList && !own->nodes.empty()) {
@@ -860,10 +912,11 @@ std::optional<DropIndicator> CanvasView::computeDrop(QPointF position,
             std::vector<std::optional<double>> centres;
             for (const std::unique_ptr<core::TeskNode> &child : own->nodes) {
                 const std::optional<QRectF> childRect = rectOf(child->id());
-                if (childRect)
+                if (childRect) {
                     centres.push_back(vertical ? childRect->center().y() : childRect->center().x());
-                else
+                } else {
                     centres.push_back(std::nullopt);
+                }
             }
             index = insertionIndex(centres, vertical ? position.y() : position.x());
         }
@@ -875,8 +928,9 @@ std::optional<DropIndicator> CanvasView::computeDrop(QPointF position,
 
 void CanvasView::setDrop(std::optional<DropIndicator> drop)
 {
-    if (m_drop == drop)
+    if (m_drop == drop) {
         return;
+    }
     m_drop = std::move(drop);
     update();
 }
@@ -917,8 +971,9 @@ void CanvasView::dropEvent(QDropEvent *event)
     const std::optional<DropIndicator> drop = computeDrop(event->position(), *payload);
     setDrop(std::nullopt);
     event->acceptProposedAction();
-    if (drop)
+    if (drop) {
         editor::performDrop(m_editor, *payload, drop->target);
+    }
 }
 
 // Inline text editing --------------------------------------------------------------------------
@@ -935,12 +990,14 @@ void CanvasView::showMessage(const QString &text)
 
 void CanvasView::startInline(const std::optional<QString> &id)
 {
-    if (!id)
+    if (!id) {
         return;
+    }
     const std::shared_ptr<const core::ParsedFile> file = m_editor.state().currentFile();
     const core::TeskNode *node = file ? file->findNode(*id) : nullptr;
-    if (node == nullptr || node->type() != u"Text")
+    if (node == nullptr || node->type() != u"Text") {
         return;
+    }
     const std::optional<TextLiteral> literal = textLiteral(*node);
     if (!literal) {
         showMessage(kExpressionText);
@@ -948,8 +1005,9 @@ void CanvasView::startInline(const std::optional<QString> &id)
     }
     buildPreview();
     const std::optional<QRectF> rect = rectOf(*id);
-    if (!rect)
+    if (!rect) {
         return;
+    }
     const double fontPixels = 14 * m_canvas.state().zoom;
     m_inline = InlineEdit{*id, *rect, fontPixels, literal->source};
 
@@ -967,8 +1025,9 @@ void CanvasView::startInline(const std::optional<QString> &id)
     m_inlineField->show();
     m_inlineField->raise();
     QTimer::singleShot(0, m_inlineField, [this] {
-        if (!m_inline)
+        if (!m_inline) {
             return;
+        }
         m_inlineField->setFocus(Qt::OtherFocusReason);
         m_inlineField->selectAll();
     });
@@ -977,27 +1036,29 @@ void CanvasView::startInline(const std::optional<QString> &id)
 
 void CanvasView::commitInline(bool cancel)
 {
-    if (!m_inline)
+    if (!m_inline) {
         return;
+    }
     const InlineEdit edit = *m_inline;
     const QString text = m_inlineField->text();
     m_inline.reset();
     m_inlineField->hide();
     update();
-    if (cancel)
+    if (cancel) {
         return;
+    }
     // Ids are positions in the tree: after a reload or an undo the id may name another node. The
     // text goes only to the literal that was edited.
     const std::shared_ptr<const core::ParsedFile> file = m_editor.state().currentFile();
     const core::TeskNode *node = file ? file->findNode(edit.id) : nullptr;
-    const std::optional<TextLiteral> literal =
-        node != nullptr ? textLiteral(*node) : std::nullopt;
+    const std::optional<TextLiteral> literal = node != nullptr ? textLiteral(*node) : std::nullopt;
     if (!literal || literal->source != edit.literalSource) {
         showMessage(kStaleInline);
         return;
     }
-    if (literal->value == text)
+    if (literal->value == text) {
         return;
+    }
     m_editor.setProp(edit.id, u"#0"_s, core::EditorController::dartStringLiteral(text));
 }
 

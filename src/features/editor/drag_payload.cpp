@@ -25,17 +25,22 @@ constexpr int kPadY = 6;
 constexpr double kRadius = 6;
 constexpr double kFontPixels = 12;
 
-QFont chipFont() { return app::uiFont(kFontPixels); }
+QFont chipFont()
+{
+    return app::uiFont(kFontPixels);
+}
 
 } // namespace
 
 QMimeData *toMimeData(const DragPayload &payload)
 {
     QJsonObject object;
-    if (payload.source)
+    if (payload.source) {
         object[u"source"_s] = *payload.source;
-    if (payload.moveId)
+    }
+    if (payload.moveId) {
         object[u"moveId"_s] = *payload.moveId;
+    }
     auto *data = new QMimeData;
     data->setData(QString::fromLatin1(kDragPayloadMime),
                   QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -45,54 +50,62 @@ QMimeData *toMimeData(const DragPayload &payload)
 std::optional<DragPayload> payloadFrom(const QMimeData *data)
 {
     const QString mime = QString::fromLatin1(kDragPayloadMime);
-    if (data == nullptr || !data->hasFormat(mime))
+    if (data == nullptr || !data->hasFormat(mime)) {
         return std::nullopt;
+    }
     const QJsonDocument document = QJsonDocument::fromJson(data->data(mime));
-    if (!document.isObject())
+    if (!document.isObject()) {
         return std::nullopt;
+    }
     const QJsonObject object = document.object();
     DragPayload payload;
-    if (object.value(u"source"_s).isString())
+    if (object.value(u"source"_s).isString()) {
         payload.source = object.value(u"source"_s).toString();
-    if (object.value(u"moveId"_s).isString())
+    }
+    if (object.value(u"moveId"_s).isString()) {
         payload.moveId = object.value(u"moveId"_s).toString();
+    }
     return payload;
 }
 
 void performDrop(core::EditorController &controller, const DragPayload &payload,
                  const core::DropTarget &target)
 {
-    if (payload.moveId)
+    if (payload.moveId) {
         controller.moveTo(*payload.moveId, target);
-    else if (payload.source)
+    } else if (payload.source) {
         controller.insertAt(target, *payload.source);
+    }
 }
 
 bool isInside(const QString &id, const std::optional<QString> &other)
 {
-    if (!other)
+    if (!other) {
         return false;
-    if (id == *other)
+    }
+    if (id == *other) {
         return true;
+    }
     return id.size() > other->size() && id.startsWith(*other) && id.at(other->size()) == u'/';
 }
 
 Qt::Orientation childAxis(const core::TeskNode &node)
 {
     const QString &type = node.type();
-    if (type == u"Row" || type == u"Wrap" || type == u"AppBar")
+    if (type == u"Row" || type == u"Wrap" || type == u"AppBar") {
         return Qt::Horizontal;
+    }
     const core::TeskProp *axis = node.prop(u"scrollDirection");
-    if (axis == nullptr)
+    if (axis == nullptr) {
         axis = node.prop(u"direction");
-    if (axis != nullptr && axis->source().contains(u"horizontal"))
+    }
+    if (axis != nullptr && axis->source().contains(u"horizontal")) {
         return Qt::Horizontal;
+    }
     return Qt::Vertical;
 }
 
-DragChip::DragChip(QString label, QWidget *parent)
-    : QWidget(parent)
-    , m_label(std::move(label))
+DragChip::DragChip(QString label, QWidget *parent) : QWidget(parent), m_label(std::move(label))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     resize(sizeHint());

@@ -119,8 +119,9 @@ QList<const core::WidgetSpec *> paletteEntriesFor(const QString &query)
     const QString needle = query.toLower();
     QList<const core::WidgetSpec *> shown;
     for (const core::WidgetSpec *entry : core::paletteSpecs()) {
-        if (needle.isEmpty() || entry->name.toLower().contains(needle))
+        if (needle.isEmpty() || entry->name.toLower().contains(needle)) {
             shown.append(entry);
+        }
     }
     return shown;
 }
@@ -190,19 +191,22 @@ void PaletteTile::leaveEvent(QEvent *)
 
 void PaletteTile::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton) {
         return QWidget::mousePressEvent(event);
+    }
     m_pressed = true;
     m_pressAt = event->position().toPoint();
 }
 
 void PaletteTile::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_pressed || !(event->buttons() & Qt::LeftButton))
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton)) {
         return QWidget::mouseMoveEvent(event);
+    }
     if ((event->position().toPoint() - m_pressAt).manhattanLength() <
-        QApplication::startDragDistance())
+        QApplication::startDragDistance()) {
         return;
+    }
     // A drag, not a click: the release after it inserts nothing.
     m_pressed = false;
     QDrag *drag = editor::makeWidgetDrag(this, dragPayload(), dragLabel());
@@ -214,8 +218,9 @@ void PaletteTile::mouseReleaseEvent(QMouseEvent *event)
     const bool click = m_pressed && event->button() == Qt::LeftButton &&
                        rect().contains(event->position().toPoint());
     m_pressed = false;
-    if (click)
+    if (click) {
         m_editor.insertSmart(m_entry.templateSource);
+    }
 }
 
 // --- PaletteGrid ------------------------------------------------------------------------------
@@ -230,8 +235,9 @@ public:
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
-        for (const core::WidgetSpec *entry : core::paletteSpecs())
+        for (const core::WidgetSpec *entry : core::paletteSpecs()) {
             m_tiles.append(new PaletteTile(*entry, editor, this));
+        }
         setQuery(QString());
     }
 
@@ -239,8 +245,9 @@ public:
     {
         m_query = query;
         const QList<const core::WidgetSpec *> shown = paletteEntriesFor(query);
-        for (PaletteTile *tile : std::as_const(m_tiles))
+        for (PaletteTile *tile : std::as_const(m_tiles)) {
             tile->setVisible(shown.contains(&tile->entry()));
+        }
         place(width());
         updateGeometry();
         update();
@@ -262,8 +269,9 @@ protected:
         QPainter painter(this);
         painter.setFont(headerFont());
         painter.setPen(app::TeskColors::of(this).textMuted);
-        for (const PalettePanel::Group &group : std::as_const(m_groups))
+        for (const PalettePanel::Group &group : std::as_const(m_groups)) {
             painter.drawText(group.header, Qt::AlignLeft | Qt::AlignTop, group.title.toUpper());
+        }
     }
 
 private:
@@ -286,28 +294,33 @@ private:
         for (core::WidgetCategory category : paletteGroupOrder()) {
             QList<PaletteTile *> shown;
             for (PaletteTile *tile : m_tiles) {
-                if (tile->entry().category == category && !tile->isHidden())
+                if (tile->entry().category == category && !tile->isHidden()) {
                     shown.append(tile);
+                }
             }
-            if (shown.isEmpty())
+            if (shown.isEmpty()) {
                 continue;
+            }
             y += kHeaderTop;
             const QRect header(kListSide + kHeaderLeft, y, std::max(0, inner - kHeaderLeft),
                                lineHeight);
             y += lineHeight + kHeaderBottom;
             for (qsizetype i = 0; i < shown.size(); ++i) {
                 const int column = int(i % kColumns);
-                if (i > 0 && column == 0)
+                if (i > 0 && column == 0) {
                     y += PaletteTile::tileHeight + kTileGap;
+                }
                 const double left = kListSide + column * (tileWidth + kTileGap);
                 const int x0 = int(std::lround(left));
                 const int x1 = int(std::lround(left + tileWidth));
-                if (groups != nullptr)
+                if (groups != nullptr) {
                     shown[i]->setGeometry(x0, y, x1 - x0, PaletteTile::tileHeight);
+                }
             }
             y += PaletteTile::tileHeight;
-            if (groups != nullptr)
+            if (groups != nullptr) {
                 groups->append({category, paletteGroupTitle(category), header, shown});
+            }
         }
         return y + kListBottom;
     }

@@ -30,38 +30,45 @@ std::optional<std::pair<double, double>> visiblePart(QPointF a, QPointF unit, do
     double from = 0;
     double to = length;
     const auto clip = [&](double start, double step, double low, double high) {
-        if (step == 0)
+        if (step == 0) {
             return start >= low && start <= high;
+        }
         double t0 = (low - start) / step;
         double t1 = (high - start) / step;
-        if (t0 > t1)
+        if (t0 > t1) {
             std::swap(t0, t1);
+        }
         from = std::max(from, t0);
         to = std::min(to, t1);
         return from <= to;
     };
     if (!clip(a.x(), unit.x(), box.left(), box.right()) ||
-        !clip(a.y(), unit.y(), box.top(), box.bottom()))
+        !clip(a.y(), unit.y(), box.top(), box.bottom())) {
         return std::nullopt;
+    }
     return std::pair(from, to);
 }
 
 void paintDashes(QPainter &painter, QPointF a, QPointF b)
 {
     const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
-    if (!(length > 0) || !std::isfinite(length))
+    if (!(length > 0) || !std::isfinite(length)) {
         return;
+    }
     const QPointF unit = (b - a) / length;
     // Only the dashes that can reach the image: a box laid out far larger than the page (an
     // unbounded fallback) would otherwise draw millions of them.
     QRectF visible = painter.transform().inverted().mapRect(QRectF(painter.viewport()));
-    if (painter.hasClipping())
+    if (painter.hasClipping()) {
         visible &= painter.clipBoundingRect();
+    }
     const auto part = visiblePart(a, unit, length, visible.adjusted(-1, -1, 1, 1));
-    if (!part)
+    if (!part) {
         return;
-    for (double c = std::floor(part->first / 8) * 8; c < part->second; c += 8)
+    }
+    for (double c = std::floor(part->first / 8) * 8; c < part->second; c += 8) {
         painter.drawLine(a + unit * c, a + unit * std::min(c + 4, length));
+    }
 }
 
 class Dashed : public engine::CustomPaint
@@ -70,7 +77,8 @@ public:
     Dashed(QString caption, WidgetPtr child)
         : engine::CustomPaint({}, std::move(child), {}, painterFor(caption)),
           caption(std::move(caption))
-    {}
+    {
+    }
     QString caption;
 
 private:
@@ -112,15 +120,17 @@ QString truncateText(QStringView text, int keep, int limit)
     qsizetype count = 0;
     qsizetype cut = -1;
     for (qsizetype at = 0; at < text.size();) {
-        if (count == keep)
+        if (count == keep) {
             cut = at;
+        }
         at += (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
                   ? 2
                   : 1;
         ++count;
     }
-    if (count <= limit || cut < 0)
+    if (count <= limit || cut < 0) {
         return text.toString();
+    }
     return text.left(cut).toString() + u'…';
 }
 
@@ -158,8 +168,9 @@ WidgetPtr errorBox(const QString &type, const QString &message)
 
 std::optional<QString> dashedCaption(const engine::Widget &widget)
 {
-    if (const auto *dashed = dynamic_cast<const Dashed *>(&widget))
+    if (const auto *dashed = dynamic_cast<const Dashed *>(&widget)) {
         return dashed->caption;
+    }
     return std::nullopt;
 }
 

@@ -64,8 +64,9 @@ WidgetPtr flexible(NodeContext &ctx, toolkit::FlexFit fit, WidgetPtr inner)
 {
     const int factor = ctx.i(u"flex").value_or(1);
     WidgetPtr marked = ctx.markInner(std::move(inner));
-    if (fit == toolkit::FlexFit::tight)
+    if (fit == toolkit::FlexFit::tight) {
         return make<Expanded>(std::move(marked), factor);
+    }
     return make<Flexible>(std::move(marked), factor, fit);
 }
 
@@ -91,11 +92,13 @@ WidgetPtr container(NodeContext &ctx)
     widget->decoration = ctx.as<toolkit::BoxDecoration>(u"decoration");
     widget->width = ctx.d(u"width");
     widget->height = ctx.d(u"height");
-    if (widget->decoration && widget->color)
+    if (widget->decoration && widget->color) {
         widget->color.reset(); // Flutter refuses both; the decoration's colour wins here
+    }
     // A decorated container clips whenever the source asks for any clip at all.
-    if (widget->decoration && ctx.has(u"clipBehavior"))
+    if (widget->decoration && ctx.has(u"clipBehavior")) {
         widget->clipBehavior = toolkit::Clip::antiAlias;
+    }
     return widget;
 }
 
@@ -104,12 +107,15 @@ WidgetPtr material(NodeContext &ctx)
     auto widget = std::make_shared<engine::Material>(ctx.child());
     widget->color = ctx.color(u"color");
     widget->elevation = ctx.d(u"elevation").value_or(0);
-    if (const auto shape = ctx.as<toolkit::RoundedRectangleBorder>(u"shape"))
+    if (const auto shape = ctx.as<toolkit::RoundedRectangleBorder>(u"shape")) {
         widget->shape = MaterialShape::from(*shape);
-    if (!ctx.has(u"shape"))
+    }
+    if (!ctx.has(u"shape")) {
         widget->borderRadius = ctx.as<toolkit::BorderRadius>(u"borderRadius");
-    if (ctx.has(u"clipBehavior"))
+    }
+    if (ctx.has(u"clipBehavior")) {
         widget->clipBehavior = toolkit::Clip::antiAlias;
+    }
     return widget;
 }
 
@@ -152,10 +158,12 @@ WidgetPtr text(NodeContext &ctx)
 WidgetPtr icon(NodeContext &ctx)
 {
     std::optional<toolkit::IconData> data = ctx.as<toolkit::IconData>(u"#0");
-    if (const auto fa = ctx.as<core::FaIconData>(u"#0"))
+    if (const auto fa = ctx.as<core::FaIconData>(u"#0")) {
         data = fa->data;
-    if (!data)
+    }
+    if (!data) {
         data = toolkit::materialIcon(u"help_outline");
+    }
     return make<Icon>(data, ctx.d(u"size"), ctx.color(u"color"));
 }
 
@@ -165,24 +173,29 @@ WidgetPtr icon(NodeContext &ctx)
 std::optional<TextSpan> span(const core::ExprPtr &expr, const core::EvalEnv &env)
 {
     const auto *call = expr ? expr->as<core::ExprCall>() : nullptr;
-    if (call == nullptr || call->type() != u"TextSpan" || call->ctor() || call->receiver())
+    if (call == nullptr || call->type() != u"TextSpan" || call->ctor() || call->receiver()) {
         return std::nullopt;
+    }
     TextSpan result;
     for (const auto &[name, argument] : call->named()) {
         if (name == u"text") {
             const core::EvalValue value = core::evalExpr(argument, env);
-            if (const QString *string = value.as<QString>())
+            if (const QString *string = value.as<QString>()) {
                 result.text = *string;
+            }
         } else if (name == u"style") {
             const core::EvalValue value = core::evalExpr(
                 argument, env, core::expectedTypeFor(u"TextSpan", u"style").value_or(QString()));
-            if (const auto *style = value.as<toolkit::TextStyle>())
+            if (const auto *style = value.as<toolkit::TextStyle>()) {
                 result.style = *style;
+            }
         } else if (name == u"children") {
             if (const auto *list = argument->as<core::ExprList>()) {
-                for (const core::ExprPtr &item : list->items())
-                    if (std::optional<TextSpan> inner = span(item, env))
+                for (const core::ExprPtr &item : list->items()) {
+                    if (std::optional<TextSpan> inner = span(item, env)) {
                         result.children.push_back(std::move(*inner));
+                    }
+                }
             }
         }
     }
@@ -194,8 +207,9 @@ std::shared_ptr<Text> richText(NodeContext &ctx, QStringView argument, QStringVi
 {
     const core::TeskProp *prop = ctx.node.prop(argument);
     std::optional<TextSpan> root = prop ? span(prop->expr, *ctx.scope.env) : std::nullopt;
-    if (!root)
+    if (!root) {
         root = TextSpan{fallback.toString(), {}, {}};
+    }
     return Text::rich(std::move(*root));
 }
 
@@ -208,8 +222,9 @@ WidgetPtr image(NodeContext &ctx, engine::Image::Source source)
     const std::optional<double> height = ctx.d(u"height");
     const std::optional<QString> location = ctx.as<QString>(u"#0");
     if (!location || (source == engine::Image::Source::file && ctx.scope.projectDir.isEmpty()) ||
-        (source == engine::Image::Source::network && !location->startsWith(u"http")))
+        (source == engine::Image::Source::network && !location->startsWith(u"http"))) {
         return make<ImagePlaceholder>(width, height);
+    }
     const QString where = source == engine::Image::Source::file
                               ? QDir(ctx.scope.projectDir).filePath(*location)
                               : *location;
@@ -234,8 +249,12 @@ const std::unordered_map<QStringView, Builder> &table()
 {
     static const std::unordered_map<QStringView, Builder> builders = [] {
         std::unordered_map<QStringView, Builder> t;
-        t[u"Row"] = [](NodeContext &ctx) { return flex(ctx, Axis::horizontal); };
-        t[u"Column"] = [](NodeContext &ctx) { return flex(ctx, Axis::vertical); };
+        t[u"Row"] = [](NodeContext &ctx) {
+            return flex(ctx, Axis::horizontal);
+        };
+        t[u"Column"] = [](NodeContext &ctx) {
+            return flex(ctx, Axis::vertical);
+        };
         t[u"Flex"] = [](NodeContext &ctx) {
             return flex(ctx, ctx.enumValue<Axis>(u"direction").value_or(Axis::horizontal));
         };
@@ -251,9 +270,9 @@ const std::unordered_map<QStringView, Builder> &table()
             return flexible(ctx, toolkit::FlexFit::tight, emptyBox());
         };
         t[u"Stack"] = [](NodeContext &ctx) {
-            return make<Stack>(ctx.kids(), ctx.align().value_or(Alignment::topLeft()),
-                               ctx.enumValue<toolkit::StackFit>(u"fit").value_or(
-                                   toolkit::StackFit::loose));
+            return make<Stack>(
+                ctx.kids(), ctx.align().value_or(Alignment::topLeft()),
+                ctx.enumValue<toolkit::StackFit>(u"fit").value_or(toolkit::StackFit::loose));
         };
         t[u"Positioned"] = positioned;
         t[u"Positioned.fill"] = [](NodeContext &ctx) -> WidgetPtr {
@@ -270,8 +289,7 @@ const std::unordered_map<QStringView, Builder> &table()
             return widget;
         };
         const Builder padding = [](NodeContext &ctx) {
-            return make<Padding>(ctx.edge(u"padding").value_or(toolkit::EdgeInsets()),
-                                 ctx.child());
+            return make<Padding>(ctx.edge(u"padding").value_or(toolkit::EdgeInsets()), ctx.child());
         };
         t[u"Padding"] = padding;
         t[u"AnimatedPadding"] = padding;
@@ -286,8 +304,12 @@ const std::unordered_map<QStringView, Builder> &table()
         t[u"SizedBox"] = [](NodeContext &ctx) {
             return make<SizedBox>(ctx.d(u"width"), ctx.d(u"height"), ctx.child());
         };
-        t[u"SizedBox.shrink"] = [](NodeContext &ctx) { return SizedBox::shrink(ctx.child()); };
-        t[u"SizedBox.expand"] = [](NodeContext &ctx) { return SizedBox::expand(ctx.child()); };
+        t[u"SizedBox.shrink"] = [](NodeContext &ctx) {
+            return SizedBox::shrink(ctx.child());
+        };
+        t[u"SizedBox.expand"] = [](NodeContext &ctx) {
+            return SizedBox::expand(ctx.child());
+        };
         t[u"SizedBox.square"] = [](NodeContext &ctx) {
             return SizedBox::square(ctx.d(u"dimension"), ctx.child());
         };
@@ -308,8 +330,7 @@ const std::unordered_map<QStringView, Builder> &table()
             return make<ColoredBox>(ctx.color(u"color").value_or(toolkit::Color(0)), ctx.child());
         };
         const Builder opacity = [](NodeContext &ctx) {
-            return make<Opacity>(std::clamp(ctx.d(u"opacity").value_or(1), 0.0, 1.0),
-                                 ctx.child());
+            return make<Opacity>(std::clamp(ctx.d(u"opacity").value_or(1), 0.0, 1.0), ctx.child());
         };
         t[u"Opacity"] = opacity;
         t[u"AnimatedOpacity"] = opacity;
@@ -318,13 +339,16 @@ const std::unordered_map<QStringView, Builder> &table()
                 ctx.as<toolkit::BoxDecoration>(u"decoration").value_or(toolkit::BoxDecoration()),
                 ctx.child());
         };
-        t[u"ClipOval"] = [](NodeContext &ctx) { return make<ClipOval>(ctx.child()); };
+        t[u"ClipOval"] = [](NodeContext &ctx) {
+            return make<ClipOval>(ctx.child());
+        };
         t[u"Material"] = material;
         t[u"BackdropFilter"] = [](NodeContext &ctx) -> WidgetPtr {
             const std::optional<toolkit::ImageFilter> filter =
                 ctx.as<toolkit::ImageFilter>(u"filter");
-            if (!filter)
+            if (!filter) {
                 return childOrEmpty(ctx);
+            }
             return make<BackdropFilter>(*filter, childOrEmpty(ctx));
         };
         // The widget the builder function returns: the tree of the slot "builder".
@@ -355,18 +379,21 @@ const std::unordered_map<QStringView, Builder> &table()
             bool shown = ctx.b(u"visible").value_or(true);
             if (ctx.scope.previewVisibility != nullptr) {
                 const auto found = ctx.scope.previewVisibility->find(ctx.node.id());
-                if (found != ctx.scope.previewVisibility->end())
+                if (found != ctx.scope.previewVisibility->end()) {
                     shown = found->second;
+                }
             }
-            if (shown)
+            if (shown) {
                 return childOrEmpty(ctx);
+            }
             WidgetPtr replacement = ctx.child(u"replacement");
             return replacement ? replacement : emptyBox();
         };
         for (QStringView name : {u"GestureDetector", u"InkWell", u"ConstrainedBox", u"Form",
                                  u"Hero", u"Tooltip", u"Shortcuts", u"Focus", u"SafeArea",
-                                 u"CallbackShortcuts", u"DropdownButtonHideUnderline"})
+                                 u"CallbackShortcuts", u"DropdownButtonHideUnderline"}) {
             t[name] = childOnly;
+        }
         const Builder textBuilder = text;
         t[u"Text"] = textBuilder;
         t[u"SelectableText"] = textBuilder;
@@ -381,7 +408,9 @@ const std::unordered_map<QStringView, Builder> &table()
         };
         t[u"Icon"] = icon;
         t[u"FaIcon"] = icon;
-        t[u"Image.asset"] = [](NodeContext &ctx) { return image(ctx, engine::Image::Source::file); };
+        t[u"Image.asset"] = [](NodeContext &ctx) {
+            return image(ctx, engine::Image::Source::file);
+        };
         t[u"Image.network"] = [](NodeContext &ctx) {
             return image(ctx, engine::Image::Source::network);
         };

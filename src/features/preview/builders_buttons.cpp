@@ -36,24 +36,28 @@ bool buttonEnabled(const NodeContext &ctx)
 WidgetPtr materialButton(NodeContext &ctx, ButtonVariant variant)
 {
     WidgetPtr label = ctx.child(u"child");
-    if (!label)
+    if (!label) {
         label = ctx.child(u"label");
-    if (!label)
+    }
+    if (!label) {
         label = SizedBox::shrink();
+    }
     WidgetPtr icon = ctx.child(u"icon");
     const bool enabled = buttonEnabled(ctx);
     std::optional<toolkit::ButtonStyle> style = ctx.as<toolkit::ButtonStyle>(u"style");
-    if (ctx.node.type().endsWith(u".icon") && icon)
+    if (ctx.node.type().endsWith(u".icon") && icon) {
         return buttonWithIcon(variant, std::move(icon), std::move(label), enabled,
                               std::move(style));
+    }
     return make<ButtonStyleButton>(variant, std::move(label), enabled, std::move(style));
 }
 
 WidgetPtr iconButton(NodeContext &ctx)
 {
     WidgetPtr icon = ctx.child(u"icon");
-    if (!icon)
+    if (!icon) {
         icon = make<Icon>(toolkit::materialIcon(u"help_outline"));
+    }
     auto widget = std::make_shared<IconButton>(std::move(icon), bool(ctx.cb(u"onPressed")));
     widget->iconSize = ctx.d(u"iconSize");
     widget->color = ctx.color(u"color");
@@ -71,8 +75,9 @@ WidgetPtr floatingActionButton(NodeContext &ctx)
 WidgetPtr extendedFloatingActionButton(NodeContext &ctx)
 {
     WidgetPtr label = ctx.child(u"label");
-    if (!label)
+    if (!label) {
         label = make<Text>(QString());
+    }
     auto widget = FloatingActionButton::extended(std::move(label), ctx.child(u"icon"));
     widget->backgroundColor = ctx.color(u"backgroundColor");
     widget->foregroundColor = ctx.color(u"foregroundColor");
@@ -85,19 +90,22 @@ toolkit::InputDecoration readableDecoration(const NodeContext &ctx)
 {
     const core::TeskProp *prop = ctx.node.prop(u"decoration");
     const auto *call = prop ? prop->expr->as<core::ExprCall>() : nullptr;
-    if (call == nullptr)
+    if (call == nullptr) {
         return {};
+    }
     toolkit::InputDecoration decoration;
     for (const auto &[name, expr] : call->named()) {
         std::optional<QString> *slot = name == u"labelText"    ? &decoration.labelText
                                        : name == u"hintText"   ? &decoration.hintText
                                        : name == u"helperText" ? &decoration.helperText
                                                                : nullptr;
-        if (slot == nullptr)
+        if (slot == nullptr) {
             continue;
+        }
         const core::EvalValue value = core::evalExpr(expr, *ctx.scope.env);
-        if (const QString *string = value.as<QString>())
+        if (const QString *string = value.as<QString>()) {
             *slot = *string;
+        }
     }
     decoration.border = toolkit::InputBorder::outline();
     return decoration;
@@ -109,8 +117,9 @@ DecorationWidgets decorationWidgets(const NodeContext &ctx)
     DecorationWidgets widgets;
     const core::TeskProp *prop = ctx.node.prop(u"decoration");
     const auto *call = prop ? prop->expr->as<core::ExprCall>() : nullptr;
-    if (call == nullptr || call->type() != u"InputDecoration" || call->receiver())
+    if (call == nullptr || call->type() != u"InputDecoration" || call->receiver()) {
         return widgets;
+    }
     for (const auto &[name, expr] : call->named()) {
         WidgetPtr *slot = name == u"icon"         ? &widgets.icon
                           : name == u"prefixIcon" ? &widgets.prefixIcon
@@ -119,8 +128,9 @@ DecorationWidgets decorationWidgets(const NodeContext &ctx)
                           : name == u"suffix"     ? &widgets.suffix
                           : name == u"counter"    ? &widgets.counter
                                                   : nullptr;
-        if (slot != nullptr)
+        if (slot != nullptr) {
             *slot = ctx.widgetOf(expr);
+        }
     }
     return widgets;
 }
@@ -145,9 +155,10 @@ WidgetPtr slider(NodeContext &ctx)
     const double min = ctx.d(u"min").value_or(0);
     const double max = ctx.d(u"max").value_or(1);
     const double value = ctx.d(u"value").value_or(min);
-    if (min > max) // Flutter refuses such a slider
+    if (min > max) { // Flutter refuses such a slider
         throw std::invalid_argument("min " + QString::number(min).toStdString() +
                                     " maior que max " + QString::number(max).toStdString());
+    }
     auto widget = std::make_shared<Slider>(std::clamp(value, min, std::max(min, max)));
     widget->min = min;
     widget->max = max;
@@ -165,11 +176,13 @@ WidgetPtr dropdownButton(NodeContext &ctx)
     const core::TeskSlot *items = ctx.node.slot(u"items");
     if (items != nullptr && !items->nodes.empty()) {
         const core::TeskSlot *inner = items->nodes.front()->slot(u"child");
-        if (inner != nullptr && !inner->nodes.empty())
+        if (inner != nullptr && !inner->nodes.empty()) {
             shown = ctx.interpreter.build(*inner->nodes.front(), ctx.scope.child({}, false));
+        }
     }
-    if (!shown)
+    if (!shown) {
         shown = make<Text>(QStringLiteral("…"));
+    }
     auto row = std::make_shared<Flex>(
         toolkit::Axis::horizontal,
         std::vector<WidgetPtr>{std::move(shown),
@@ -191,7 +204,9 @@ void addButtonBuilders(std::unordered_map<QStringView, Builder> &t)
     const Builder outlined = [](NodeContext &ctx) {
         return materialButton(ctx, ButtonVariant::outlined);
     };
-    const Builder text = [](NodeContext &ctx) { return materialButton(ctx, ButtonVariant::text); };
+    const Builder text = [](NodeContext &ctx) {
+        return materialButton(ctx, ButtonVariant::text);
+    };
     t[u"ElevatedButton"] = elevated;
     t[u"ElevatedButton.icon"] = elevated;
     t[u"FilledButton"] = filled;

@@ -74,25 +74,28 @@ class ButtonOptions
 public:
     explicit ButtonOptions(const NodeContext &ctx) : m_ctx(ctx)
     {
-        if (const core::TeskProp *prop = ctx.node.prop(u"options"))
+        if (const core::TeskProp *prop = ctx.node.prop(u"options")) {
             m_call = prop->expr->as<core::ExprCall>();
+        }
     }
 
     /// The argument's value; none when it is absent or not computable.
     std::optional<EvalValue> opt(QStringView name, QStringView type = {}) const
     {
-        if (m_call == nullptr)
+        if (m_call == nullptr) {
             return std::nullopt;
+        }
         for (const auto &[argument, expr] : m_call->named()) {
-            if (argument != name)
+            if (argument != name) {
                 continue;
+            }
             const QString expected =
-                type.isEmpty()
-                    ? core::expectedTypeFor(u"FFButtonOptions", name).value_or(QString())
-                    : type.toString();
+                type.isEmpty() ? core::expectedTypeFor(u"FFButtonOptions", name).value_or(QString())
+                               : type.toString();
             EvalValue value = core::evalExpr(expr, *m_ctx.scope.env, expected);
-            if (value.isUnknown())
+            if (value.isUnknown()) {
                 return std::nullopt;
+            }
             return value;
         }
         return std::nullopt;
@@ -105,25 +108,27 @@ public:
     }
 
     /// A value that must be a `T` when it is given: another kind fails the builder.
-    template<class T>
+    template <class T>
     std::optional<T> strict(QStringView name, QStringView type, const char *kind) const
     {
         const std::optional<EvalValue> value = opt(name, type);
-        if (!value || value->isNone())
+        if (!value || value->isNone()) {
             return std::nullopt;
-        if (const T *held = value->as<T>())
+        }
+        if (const T *held = value->as<T>()) {
             return *held;
-        throw std::invalid_argument("FFButtonOptions." + name.toString().toStdString() +
-                                    " não é " + kind + ": " + value->toString().toStdString());
+        }
+        throw std::invalid_argument("FFButtonOptions." + name.toString().toStdString() + " não é " +
+                                    kind + ": " + value->toString().toStdString());
     }
 
     /// A value used only when it is a `T`.
-    template<class T>
-    std::optional<T> loose(QStringView name, QStringView type = {}) const
+    template <class T> std::optional<T> loose(QStringView name, QStringView type = {}) const
     {
         const std::optional<EvalValue> value = opt(name, type);
-        if (const T *held = value ? value->as<T>() : nullptr)
+        if (const T *held = value ? value->as<T>() : nullptr) {
             return *held;
+        }
         return std::nullopt;
     }
 
@@ -137,8 +142,9 @@ WidgetPtr ffButton(NodeContext &ctx)
     const ButtonOptions options(ctx);
     const toolkit::BorderRadius corners = options.loose<toolkit::BorderRadius>(u"borderRadius")
                                               .value_or(toolkit::BorderRadius::circular(8.0));
-    const toolkit::BorderSide side = options.loose<toolkit::BorderSide>(u"borderSide", u"BorderSide")
-                                         .value_or(toolkit::BorderSide::none());
+    const toolkit::BorderSide side =
+        options.loose<toolkit::BorderSide>(u"borderSide", u"BorderSide")
+            .value_or(toolkit::BorderSide::none());
     const std::optional<toolkit::TextStyle> textStyle =
         options.strict<toolkit::TextStyle>(u"textStyle", u"TextStyle", "um TextStyle");
     const std::optional<toolkit::Color> color =
@@ -151,8 +157,8 @@ WidgetPtr ffButton(NodeContext &ctx)
     label->overflow = toolkit::TextOverflow::ellipsis;
     WidgetPtr content = label;
     if (WidgetPtr icon = ctx.child(u"icon")) {
-        auto row = flexOf(Axis::horizontal, {std::move(icon), make<SizedBox>(8.0, std::nullopt),
-                                             std::move(content)});
+        auto row = flexOf(Axis::horizontal,
+                          {std::move(icon), make<SizedBox>(8.0, std::nullopt), std::move(content)});
         row->configuration.mainAxisSize = toolkit::MainAxisSize::min;
         content = row;
     }
@@ -162,8 +168,7 @@ WidgetPtr ffButton(NodeContext &ctx)
     face->elevation = options.number(u"elevation").value_or(2.0);
     face->color = color.value_or(scopeScheme(ctx).primary());
     face->shape = MaterialShape{MaterialShape::Kind::rectangle, corners, side};
-    return make<SizedBox>(options.number(u"width"), options.number(u"height").value_or(40.0),
-                          face);
+    return make<SizedBox>(options.number(u"width"), options.number(u"height").value_or(40.0), face);
 }
 
 // --- Icon button and drop-down ----------------------------------------------------------------
@@ -185,10 +190,9 @@ WidgetPtr ffIconButton(NodeContext &ctx)
     box->width = size;
     box->height = size;
     box->alignment = Alignment::center();
-    box->decoration = outlinedFill(ctx.color(u"fillColor"),
-                                   ctx.color(u"borderColor").value_or(kTransparent),
-                                   ctx.d(u"borderWidth").value_or(0.0),
-                                   ctx.d(u"borderRadius").value_or(size / 2.0));
+    box->decoration = outlinedFill(
+        ctx.color(u"fillColor"), ctx.color(u"borderColor").value_or(kTransparent),
+        ctx.d(u"borderWidth").value_or(0.0), ctx.d(u"borderRadius").value_or(size / 2.0));
     return box;
 }
 
@@ -200,18 +204,17 @@ WidgetPtr ffDropDown(NodeContext &ctx)
         ctx.has(u"hintText") ? ctx.text(u"hintText") : u"Selecione…"_s, style);
     hint->maxLines = 1;
     hint->overflow = toolkit::TextOverflow::ellipsis;
-    auto row = flexOf(Axis::horizontal,
-                      {make<Expanded>(hint, 1),
-                       materialIconWidget(u"keyboard_arrow_down_rounded", std::nullopt,
-                                          style ? style->color : std::nullopt)});
+    auto row =
+        flexOf(Axis::horizontal, {make<Expanded>(hint, 1),
+                                  materialIconWidget(u"keyboard_arrow_down_rounded", std::nullopt,
+                                                     style ? style->color : std::nullopt)});
     auto box = std::make_shared<Container>(row);
     box->width = ctx.d(u"width");
     box->height = ctx.d(u"height").value_or(48.0);
     box->padding = ctx.edge(u"margin").value_or(toolkit::EdgeInsets::symmetric(12.0, 0.0));
-    box->decoration = outlinedFill(ctx.color(u"fillColor"),
-                                   ctx.color(u"borderColor").value_or(kTransparent),
-                                   ctx.d(u"borderWidth").value_or(0.0),
-                                   ctx.d(u"borderRadius").value_or(8.0));
+    box->decoration =
+        outlinedFill(ctx.color(u"fillColor"), ctx.color(u"borderColor").value_or(kTransparent),
+                     ctx.d(u"borderWidth").value_or(0.0), ctx.d(u"borderRadius").value_or(8.0));
     return box;
 }
 
@@ -222,21 +225,25 @@ WidgetPtr ffDropDown(NodeContext &ctx)
 std::optional<QStringList> optionTexts(const NodeContext &ctx)
 {
     const core::TeskProp *prop = ctx.node.prop(u"options");
-    if (prop == nullptr)
+    if (prop == nullptr) {
         return std::nullopt;
+    }
     core::ExprPtr expr = prop->expr;
     if (const auto *call = expr->as<core::ExprCall>();
-        call && call->method() == u"toList" && call->receiver() && call->args().empty())
+        call && call->method() == u"toList" && call->receiver() && call->args().empty()) {
         expr = call->receiver();
+    }
     const EvalValue value = core::evalExpr(expr, *ctx.scope.env);
     const core::EvalList *items = value.as<core::EvalList>();
-    if (items == nullptr)
+    if (items == nullptr) {
         return std::nullopt;
+    }
     QStringList texts;
     for (const EvalValue &item : *items) {
         const QString *text = item.as<QString>();
-        if (text == nullptr)
+        if (text == nullptr) {
             return std::nullopt;
+        }
         texts.push_back(*text);
     }
     return texts;
@@ -247,22 +254,26 @@ std::optional<QStringList> optionTexts(const NodeContext &ctx)
 QStringList controllerStart(const NodeContext &ctx, QStringView name)
 {
     const core::TeskProp *prop = ctx.node.prop(name);
-    if (prop == nullptr)
+    if (prop == nullptr) {
         return {};
+    }
     const QStringView source = prop->source();
     const qsizetype at = source.indexOf(u"FormFieldController");
-    if (at < 0)
+    if (at < 0) {
         return {};
+    }
     const qsizetype open = source.indexOf(u'(', at);
-    if (open < 0)
+    if (open < 0) {
         return {};
+    }
     int depth = 0;
     qsizetype close = open;
     for (; close < source.size(); ++close) {
-        if (source[close] == u'(')
+        if (source[close] == u'(') {
             ++depth;
-        else if (source[close] == u')' && --depth == 0)
+        } else if (source[close] == u')' && --depth == 0) {
             break;
+        }
     }
     static const QRegularExpression literal(uR"re('([^'\\]*)'|"([^"\\]*)")re"_s);
     QStringList values;
@@ -337,11 +348,15 @@ WidgetPtr ffCheckboxGroup(NodeContext &ctx)
 {
     const QStringList options = optionTexts(ctx).value_or(QStringList{ctx.text(u"options")});
     QStringList checked = controllerStart(ctx, u"controller");
-    if (const std::optional<EvalValue> initial = ctx.v(u"initiallySelected"))
-        if (const core::EvalList *list = initial->as<core::EvalList>())
-            for (const EvalValue &item : *list)
-                if (const QString *text = item.as<QString>())
+    if (const std::optional<EvalValue> initial = ctx.v(u"initiallySelected")) {
+        if (const core::EvalList *list = initial->as<core::EvalList>()) {
+            for (const EvalValue &item : *list) {
+                if (const QString *text = item.as<QString>()) {
                     checked.push_back(*text);
+                }
+            }
+        }
+    }
     const std::optional<toolkit::TextStyle> style = ctx.style(u"textStyle");
     std::vector<WidgetPtr> rows;
     for (const QString &option : options) {
@@ -350,8 +365,8 @@ WidgetPtr ffCheckboxGroup(NodeContext &ctx)
         box->checkColor = ctx.color(u"checkColor");
         auto row = flexOf(Axis::horizontal, {box, make<Text>(option, style)});
         row->configuration.mainAxisSize = toolkit::MainAxisSize::min;
-        rows.push_back(make<Padding>(ctx.edge(u"itemPadding").value_or(toolkit::EdgeInsets()),
-                                     row));
+        rows.push_back(
+            make<Padding>(ctx.edge(u"itemPadding").value_or(toolkit::EdgeInsets()), row));
     }
     auto column = flexOf(Axis::vertical, std::move(rows));
     column->configuration.mainAxisSize = toolkit::MainAxisSize::min;
@@ -372,20 +387,22 @@ WidgetPtr preferredSize(NodeContext &ctx)
         if (call && call->type() == u"Size" && call->args().size() == 1) {
             const std::optional<double> height =
                 core::evalExpr(call->args().front(), *ctx.scope.env).number();
-            if (height && call->ctor() == u"fromHeight")
+            if (height && call->ctor() == u"fromHeight") {
                 size = toolkit::Size{kInfinity, *height};
-            else if (height && call->ctor() == u"fromWidth")
+            } else if (height && call->ctor() == u"fromWidth") {
                 size = toolkit::Size{*height, kInfinity};
-            else if (height && call->ctor() == u"square")
+            } else if (height && call->ctor() == u"square") {
                 size = toolkit::Size{*height, *height};
+            }
         }
     }
     const Size preferred = size ? Size{size->width, size->height} : Size{kInfinity, kToolbarHeight};
     WidgetPtr child = ctx.child();
-    if (!child)
+    if (!child) {
         child = emptyBox();
-    else if (preferredSizeOf(*child) && std::isfinite(preferred.height))
+    } else if (preferredSizeOf(*child) && std::isfinite(preferred.height)) {
         child = make<SizedBox>(std::nullopt, preferred.height, child);
+    }
     return make<PreferredSize>(preferred, child);
 }
 
@@ -395,36 +412,43 @@ WidgetPtr preferredSize(NodeContext &ctx)
 // any other home shows its source.
 WidgetPtr materialApp(NodeContext &ctx)
 {
-    if (WidgetPtr home = ctx.child(u"home"))
+    if (WidgetPtr home = ctx.child(u"home")) {
         return home;
+    }
     const core::TeskProp *prop = ctx.node.prop(u"home");
-    if (prop == nullptr)
+    if (prop == nullptr) {
         return emptyBox();
+    }
     const auto *call = prop->expr->as<core::ExprCall>();
     const core::WidgetClassInfo *info = nullptr;
     if (call && call->type() && !call->receiver() && ctx.scope.projectClasses != nullptr) {
         const auto found = ctx.scope.projectClasses->find(*call->type());
-        if (found != ctx.scope.projectClasses->end())
+        if (found != ctx.scope.projectClasses->end()) {
             info = found->second;
+        }
     }
-    if (info == nullptr || !info->root || ctx.scope.depth >= 5)
+    if (info == nullptr || !info->root || ctx.scope.depth >= 5) {
         return codeBox(prop->source());
+    }
     core::EvalVars vars = classConstants(*info, *ctx.scope.env);
     int position = 0;
     for (const core::WidgetParam &param : info->params) {
         core::ExprPtr given;
         if (param.isNamed) {
-            for (const auto &[name, expr] : call->named())
-                if (name == param.name)
+            for (const auto &[name, expr] : call->named()) {
+                if (name == param.name) {
                     given = expr;
+                }
+            }
         } else if (position < int(call->args().size())) {
             given = call->args()[std::size_t(position++)];
         }
         EvalValue value;
-        if (given)
+        if (given) {
             value = core::evalExpr(given, *ctx.scope.env);
-        else if (param.defaultSource)
+        } else if (param.defaultSource) {
             value = core::evalExpr(core::parseExpression(*param.defaultSource), *ctx.scope.env);
+        }
         vars.insert_or_assign(param.name, std::move(value));
     }
     auto env = std::make_shared<const core::EvalEnv>(ctx.scope.env->fresh(std::move(vars)));
@@ -437,8 +461,9 @@ WidgetPtr bottomNavigationBar(NodeContext &ctx)
     if (const core::TeskSlot *slot = ctx.node.slot(u"items")) {
         const PreviewScope unmarked = ctx.scope.child({}, false);
         for (const auto &node : slot->nodes) {
-            if (node->type() != u"BottomNavigationBarItem")
+            if (node->type() != u"BottomNavigationBarItem") {
                 continue;
+            }
             const core::TeskSlot *iconSlot = node->slot(u"icon");
             WidgetPtr icon = iconSlot && !iconSlot->nodes.empty()
                                  ? ctx.interpreter.build(*iconSlot->nodes.front(), unmarked)
@@ -463,9 +488,11 @@ WidgetPtr bottomNavigationBar(NodeContext &ctx)
 WidgetPtr navigationBar(NodeContext &ctx)
 {
     std::vector<WidgetPtr> destinations;
-    if (const core::TeskSlot *slot = ctx.node.slot(u"destinations"))
-        for (const auto &node : slot->nodes)
+    if (const core::TeskSlot *slot = ctx.node.slot(u"destinations")) {
+        for (const auto &node : slot->nodes) {
             destinations.push_back(ctx.interpreter.build(*node, ctx.scope));
+        }
+    }
     auto row = flexOf(Axis::horizontal, std::move(destinations));
     row->configuration.mainAxisAlignment = toolkit::MainAxisAlignment::spaceAround;
     return row;
@@ -474,8 +501,9 @@ WidgetPtr navigationBar(NodeContext &ctx)
 WidgetPtr navigationDestination(NodeContext &ctx)
 {
     WidgetPtr icon = ctx.child(u"icon");
-    if (!icon)
+    if (!icon) {
         icon = materialIconWidget(u"circle");
+    }
     toolkit::TextStyle labelStyle;
     labelStyle.fontSize = 12.0;
     auto column = flexOf(Axis::vertical, {icon, make<Text>(ctx.text(u"label"), labelStyle)});
@@ -520,15 +548,17 @@ void addFlutterFlowBuilders(std::unordered_map<QStringView, Builder> &t)
         {u"FlutterFlowStaticMap", u"map_outlined", u"Mapa"_s},
         {u"FlutterFlowWebView", u"public", u"Página web"_s},
     };
-    for (const auto &entry : panels)
+    for (const auto &entry : panels) {
         t[entry.type] = [icon = entry.icon, title = entry.title](NodeContext &ctx) {
             return panel(ctx, icon, title);
         };
+    }
     // The signed-in user's stream: what its builder function returns.
     t[u"AuthUserStreamWidget"] = [](NodeContext &ctx) -> WidgetPtr {
         const core::TeskSlot *slot = ctx.node.slot(u"builder");
-        if (slot == nullptr || slot->nodes.empty())
+        if (slot == nullptr || slot->nodes.empty()) {
             return emptyBox();
+        }
         return ctx.interpreter.build(*slot->nodes.front(), ctx.scope);
     };
 }

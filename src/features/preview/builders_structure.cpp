@@ -31,8 +31,9 @@ using toolkit::Axis;
 WidgetPtr scaffoldAppBar(const NodeContext &ctx)
 {
     WidgetPtr bar = ctx.child(u"appBar");
-    if (!bar)
+    if (!bar) {
         return nullptr;
+    }
     std::optional<Size> preferred = preferredSizeOf(*bar);
     if (!preferred) {
         preferred = Size{kInfinity, kToolbarHeight};
@@ -143,18 +144,21 @@ std::vector<WidgetPtr> builtItems(const NodeContext &ctx, QStringView slotName, 
 {
     std::vector<WidgetPtr> items;
     const core::TeskSlot *slot = ctx.node.slot(slotName);
-    if (slot == nullptr || slot->nodes.empty())
+    if (slot == nullptr || slot->nodes.empty()) {
         return items;
+    }
     const core::TeskNode &body = *slot->nodes.front();
     QString indexName;
     if (slot->builderParams && slot->builderParams->size() >= 2 &&
-        slot->builderParams->at(1) != u"_")
+        slot->builderParams->at(1) != u"_") {
         indexName = slot->builderParams->at(1);
+    }
     items.reserve(std::size_t(count));
     for (int index = 0; index < count; ++index) {
         core::EvalVars vars;
-        if (!indexName.isEmpty())
+        if (!indexName.isEmpty()) {
             vars.emplace(indexName, core::EvalValue(qint64(index)));
+        }
         auto env =
             std::make_shared<const core::EvalEnv>(core::EvalEnv::nested(ctx.scope.env, vars));
         items.push_back(ctx.interpreter.build(body, ctx.scope.child(env)));
@@ -208,8 +212,9 @@ WidgetPtr listViewSeparated(NodeContext &ctx)
     children.reserve(items.size() + separators.size());
     for (std::size_t index = 0; index < items.size(); ++index) {
         children.push_back(items[index]);
-        if (index < separators.size() && index + 1 < items.size())
+        if (index < separators.size() && index + 1 < items.size()) {
             children.push_back(separators[index]);
+        }
     }
     auto widget = std::make_shared<ListView>(std::move(children));
     applyListOptions(ctx, *widget);
@@ -218,8 +223,7 @@ WidgetPtr listViewSeparated(NodeContext &ctx)
 
 WidgetPtr gridViewCount(NodeContext &ctx)
 {
-    auto widget =
-        GridView::count(std::max(1, ctx.i(u"crossAxisCount").value_or(1)), ctx.kids());
+    auto widget = GridView::count(std::max(1, ctx.i(u"crossAxisCount").value_or(1)), ctx.kids());
     widget->mainAxisSpacing = ctx.d(u"mainAxisSpacing").value_or(0);
     widget->crossAxisSpacing = ctx.d(u"crossAxisSpacing").value_or(0);
     const double ratio = ctx.d(u"childAspectRatio").value_or(1);

@@ -25,9 +25,11 @@ QString deviceKindName(DeviceKind kind)
 
 DeviceKind deviceKindNamed(QStringView name)
 {
-    for (std::size_t at = 0; at < kDeviceNames.size(); ++at)
-        if (name == QStringView(kDeviceNames[at].data(), qsizetype(kDeviceNames[at].size())))
+    for (std::size_t at = 0; at < kDeviceNames.size(); ++at) {
+        if (name == QStringView(kDeviceNames[at].data(), qsizetype(kDeviceNames[at].size()))) {
             return static_cast<DeviceKind>(at);
+        }
+    }
     return DeviceKind::phone;
 }
 
@@ -53,7 +55,8 @@ double CanvasState::frameRadius() const
 
 CanvasController::CanvasController(QStringView defaultDevice)
     : Notifier<CanvasState>(CanvasState{.device = deviceKindNamed(defaultDevice)})
-{}
+{
+}
 
 const CanvasState &CanvasController::zoomBy(double factor)
 {

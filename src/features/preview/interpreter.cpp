@@ -34,16 +34,47 @@ std::uint64_t hashText(QStringView text)
 
 const std::unordered_set<QStringView> &passThroughTypes()
 {
-    static const std::unordered_set<QStringView> names = {
-        u"PopScope", u"WillPopScope", u"Provider", u"ChangeNotifierProvider", u"MultiProvider",
-        u"Consumer", u"Selector", u"KeyedSubtree", u"Semantics", u"MergeSemantics",
-        u"ExcludeSemantics", u"RepaintBoundary", u"Directionality", u"AbsorbPointer",
-        u"IgnorePointer", u"Listener", u"MouseRegion", u"DefaultTextStyle", u"Theme",
-        u"MediaQuery", u"FocusScope", u"SelectionArea", u"ScrollConfiguration", u"Scrollbar",
-        u"NotificationListener", u"AutofillGroup", u"Form", u"Hero", u"Tooltip", u"Builder",
-        u"StreamBuilder", u"FutureBuilder", u"ValueListenableBuilder", u"AnimatedBuilder",
-        u"AnimatedSwitcher", u"wrapWithModel", u"KeyboardVisibilityBuilder", u"Title",
-        u"Shortcuts", u"Actions", u"FocusTraversalGroup"};
+    static const std::unordered_set<QStringView> names = {u"PopScope",
+                                                          u"WillPopScope",
+                                                          u"Provider",
+                                                          u"ChangeNotifierProvider",
+                                                          u"MultiProvider",
+                                                          u"Consumer",
+                                                          u"Selector",
+                                                          u"KeyedSubtree",
+                                                          u"Semantics",
+                                                          u"MergeSemantics",
+                                                          u"ExcludeSemantics",
+                                                          u"RepaintBoundary",
+                                                          u"Directionality",
+                                                          u"AbsorbPointer",
+                                                          u"IgnorePointer",
+                                                          u"Listener",
+                                                          u"MouseRegion",
+                                                          u"DefaultTextStyle",
+                                                          u"Theme",
+                                                          u"MediaQuery",
+                                                          u"FocusScope",
+                                                          u"SelectionArea",
+                                                          u"ScrollConfiguration",
+                                                          u"Scrollbar",
+                                                          u"NotificationListener",
+                                                          u"AutofillGroup",
+                                                          u"Form",
+                                                          u"Hero",
+                                                          u"Tooltip",
+                                                          u"Builder",
+                                                          u"StreamBuilder",
+                                                          u"FutureBuilder",
+                                                          u"ValueListenableBuilder",
+                                                          u"AnimatedBuilder",
+                                                          u"AnimatedSwitcher",
+                                                          u"wrapWithModel",
+                                                          u"KeyboardVisibilityBuilder",
+                                                          u"Title",
+                                                          u"Shortcuts",
+                                                          u"Actions",
+                                                          u"FocusTraversalGroup"};
     return names;
 }
 
@@ -54,8 +85,9 @@ bool isParentData(const WidgetPtr &widget)
 
 const core::WidgetClassInfo *projectClass(const TeskNode &node, const PreviewScope &scope)
 {
-    if (scope.projectClasses == nullptr)
+    if (scope.projectClasses == nullptr) {
         return nullptr;
+    }
     const auto found = scope.projectClasses->find(node.baseType().toString());
     return found == scope.projectClasses->end() ? nullptr : found->second;
 }
@@ -65,12 +97,14 @@ std::uint64_t nodeDeepKey(const TeskNode &node, const PreviewScope &scope);
 // The project page that an app widget's `home` argument calls; the app draws that page.
 const core::WidgetClassInfo *appHomeClass(const TeskNode &node, const PreviewScope &scope)
 {
-    if (node.baseType() != u"MaterialApp" || scope.projectClasses == nullptr)
+    if (node.baseType() != u"MaterialApp" || scope.projectClasses == nullptr) {
         return nullptr;
+    }
     const core::TeskProp *home = node.prop(u"home");
     const auto *call = home ? home->expr->as<core::ExprCall>() : nullptr;
-    if (call == nullptr || !call->type() || call->receiver())
+    if (call == nullptr || !call->type() || call->receiver()) {
         return nullptr;
+    }
     const auto found = scope.projectClasses->find(*call->type());
     return found == scope.projectClasses->end() ? nullptr : found->second;
 }
@@ -81,13 +115,16 @@ const core::WidgetClassInfo *appHomeClass(const TeskNode &node, const PreviewSco
 std::uint64_t classDeepKey(const core::WidgetClassInfo &info, const PreviewScope &scope)
 {
     PassMemo &memo = *scope.memo;
-    if (const auto found = memo.classKeys.find(&info); found != memo.classKeys.end())
+    if (const auto found = memo.classKeys.find(&info); found != memo.classKeys.end()) {
         return found->second;
-    if (!memo.classesInProgress.insert(&info).second)
+    }
+    if (!memo.classesInProgress.insert(&info).second) {
         return hashText(info.name);
+    }
     std::uint64_t key = hashText(info.name);
-    for (const auto &[name, source] : info.constants)
+    for (const auto &[name, source] : info.constants) {
         key = mix(mix(key, hashText(name)), hashText(source));
+    }
     for (const core::WidgetParam &param : info.params) {
         key = mix(mix(key, hashText(param.name)), param.isNamed ? 1 : 2);
         key = mix(key, param.defaultSource ? hashText(*param.defaultSource) : 3);
@@ -103,31 +140,39 @@ std::uint64_t classDeepKey(const core::WidgetClassInfo &info, const PreviewScope
 std::uint64_t nodeDeepKey(const TeskNode &node, const PreviewScope &scope)
 {
     PassMemo &memo = *scope.memo;
-    if (const auto found = memo.nodeKeys.find(&node); found != memo.nodeKeys.end())
+    if (const auto found = memo.nodeKeys.find(&node); found != memo.nodeKeys.end()) {
         return found->second;
+    }
     std::uint64_t key = hashText(node.source());
     for (const TeskNode &inner : node.descendants()) {
-        if (&inner == &node)
+        if (&inner == &node) {
             continue;
+        }
         if (inner.kind() == TeskNodeKind::helperCall) {
-            if (const TeskSlot *helper = inner.slot(u"helper"); helper && !helper->nodes.empty())
+            if (const TeskSlot *helper = inner.slot(u"helper"); helper && !helper->nodes.empty()) {
                 key = mix(key, hashText(helper->nodes.front()->source()));
+            }
         } else if (inner.kind() == TeskNodeKind::customWidget) {
-            if (const core::WidgetClassInfo *info = projectClass(inner, scope))
+            if (const core::WidgetClassInfo *info = projectClass(inner, scope)) {
                 key = mix(key, classDeepKey(*info, scope));
+            }
         }
     }
     if (node.kind() == TeskNodeKind::customWidget) {
-        if (const core::WidgetClassInfo *info = projectClass(node, scope))
+        if (const core::WidgetClassInfo *info = projectClass(node, scope)) {
             key = mix(key, classDeepKey(*info, scope));
+        }
     }
     if (node.kind() == TeskNodeKind::helperCall) {
-        if (const TeskSlot *helper = node.slot(u"helper"); helper && !helper->nodes.empty())
+        if (const TeskSlot *helper = node.slot(u"helper"); helper && !helper->nodes.empty()) {
             key = mix(key, hashText(helper->nodes.front()->source()));
+        }
     }
-    for (const TeskNode &inner : node.descendants())
-        if (const core::WidgetClassInfo *home = appHomeClass(inner, scope))
+    for (const TeskNode &inner : node.descendants()) {
+        if (const core::WidgetClassInfo *home = appHomeClass(inner, scope)) {
             key = mix(key, classDeepKey(*home, scope));
+        }
+    }
     memo.nodeKeys.emplace(&node, key);
     return key;
 }
@@ -137,29 +182,36 @@ std::uint64_t nodeDeepKey(const TeskNode &node, const PreviewScope &scope)
 std::uint64_t environmentFingerprint(const PreviewScope &scope)
 {
     PassMemo &memo = *scope.memo;
-    if (memo.envFingerprint)
+    if (memo.envFingerprint) {
         return *memo.envFingerprint;
+    }
     std::uint64_t key = hashText(scope.environmentKey);
     for (const core::EvalEnv *env = scope.env.get(); env != nullptr; env = env->parent().get()) {
         std::map<QString, QString> vars;
-        for (const auto &[name, value] : env->vars())
+        for (const auto &[name, value] : env->vars()) {
             vars.emplace(name, value.toString());
-        for (const auto &[name, text] : vars)
+        }
+        for (const auto &[name, text] : vars) {
             key = mix(mix(key, hashText(name)), hashText(text));
+        }
         key = mix(key, 0xA5);
     }
     const core::EvalEnv &env = *scope.env;
     std::map<QString, QString> colours;
-    for (const auto &[name, colour] : env.appColors())
+    for (const auto &[name, colour] : env.appColors()) {
         colours.emplace(name, colour.toString());
-    for (const auto &[name, text] : colours)
-        key = mix(mix(key, hashText(name)), hashText(text));
-    if (env.palette()) {
-        for (const auto &[name, colour] : env.palette()->colors())
-            key = mix(mix(key, hashText(name)), hashText(colour.toString()));
     }
-    if (env.theme())
+    for (const auto &[name, text] : colours) {
+        key = mix(mix(key, hashText(name)), hashText(text));
+    }
+    if (env.palette()) {
+        for (const auto &[name, colour] : env.palette()->colors()) {
+            key = mix(mix(key, hashText(name)), hashText(colour.toString()));
+        }
+    }
+    if (env.theme()) {
         key = mix(key, hashText(env.theme()->toString()));
+    }
     key = mix(key, qHash(env.screenSize().width));
     key = mix(key, qHash(env.screenSize().height));
     memo.envFingerprint = key;
@@ -183,8 +235,9 @@ QString describeFailure(std::exception_ptr failure)
 
 WidgetPtr WidgetCache::read(const QString &key)
 {
-    if (const auto found = current.find(key); found != current.end())
+    if (const auto found = current.find(key); found != current.end()) {
         return found->second;
+    }
     if (const auto found = previous.find(key); found != previous.end()) {
         current[key] = found->second;
         return found->second;
@@ -214,10 +267,12 @@ PreviewScope PreviewScope::child(std::shared_ptr<const core::EvalEnv> newEnv,
         copy.env = std::move(newEnv);
         copy.widgetCache = nullptr;
     }
-    if (newMarkIds)
+    if (newMarkIds) {
         copy.markIds = *newMarkIds;
-    if (newDepth)
+    }
+    if (newDepth) {
         copy.depth = *newDepth;
+    }
     return copy;
 }
 
@@ -233,11 +288,13 @@ QString Interpreter::cacheKey(const TeskNode &node, const PreviewScope &scope) c
 
 WidgetPtr Interpreter::build(const TeskNode &node, const PreviewScope &scope) const
 {
-    if (scope.widgetCache == nullptr || !scope.markIds)
+    if (scope.widgetCache == nullptr || !scope.markIds) {
         return buildUncached(node, scope);
+    }
     const QString key = cacheKey(node, scope);
-    if (WidgetPtr cached = scope.widgetCache->read(key))
+    if (WidgetPtr cached = scope.widgetCache->read(key)) {
         return cached;
+    }
     WidgetPtr built = buildUncached(node, scope);
     scope.widgetCache->write(key, built);
     return built;
@@ -254,8 +311,9 @@ WidgetPtr Interpreter::buildUncached(const TeskNode &node, const PreviewScope &s
         case TeskNodeKind::widget:
         case TeskNodeKind::customWidget: {
             const Builder *builder = findBuilder(node.type());
-            if (builder == nullptr)
+            if (builder == nullptr) {
                 builder = findBuilder(node.baseType());
+            }
             if (builder != nullptr) {
                 NodeContext context(*this, node, scope);
                 result = (*builder)(context);
@@ -274,23 +332,25 @@ WidgetPtr Interpreter::buildUncached(const TeskNode &node, const PreviewScope &s
                 result = codeBox(node.source());
                 ++counts.code;
                 counts.codeSources.push_back(node.source().toString());
-            }
-            else
+            } else {
                 result = build(*helper->nodes.front(), scope);
+            }
             break;
         }
         case TeskNodeKind::conditional: {
             bool shown = true;
             if (scope.previewVisibility != nullptr) {
                 const auto found = scope.previewVisibility->find(node.id());
-                if (found != scope.previewVisibility->end())
+                if (found != scope.previewVisibility->end()) {
                     shown = found->second;
+                }
             }
             const TeskSlot *branch = node.slot(shown ? u"then" : u"else");
-            if (branch == nullptr || branch->nodes.empty())
+            if (branch == nullptr || branch->nodes.empty()) {
                 result = engine::SizedBox::shrink();
-            else
+            } else {
                 result = build(*branch->nodes.front(), scope);
+            }
             break;
         }
         case TeskNodeKind::loop: {
@@ -314,28 +374,33 @@ WidgetPtr Interpreter::buildUncached(const TeskNode &node, const PreviewScope &s
         result = errorBox(node.type(), failure);
         marked = false;
     }
-    if (!result)
+    if (!result) {
         result = engine::SizedBox::shrink();
-    if (!scope.markIds || marked)
+    }
+    if (!scope.markIds || marked) {
         return result;
+    }
     return mark(node, std::move(result), scope);
 }
 
 WidgetPtr Interpreter::mark(const TeskNode &node, WidgetPtr widget, const PreviewScope &scope) const
 {
-    if (isParentData(widget))
+    if (isParentData(widget)) {
         return widget;
-    if (const std::optional<engine::Size> preferred = preferredSizeOf(*widget))
+    }
+    if (const std::optional<engine::Size> preferred = preferredSizeOf(*widget)) {
         return engine::make<PreferredNodeMarker>(node.id(), scope.registry, std::move(widget),
                                                  *preferred);
+    }
     return engine::make<NodeMarker>(node.id(), scope.registry, std::move(widget));
 }
 
 WidgetPtr Interpreter::custom(const TeskNode &node, const PreviewScope &scope) const
 {
     const core::WidgetClassInfo *info = projectClass(node, scope);
-    if (info == nullptr || !info->root || scope.depth >= 5)
+    if (info == nullptr || !info->root || scope.depth >= 5) {
         return unknown(node, scope);
+    }
     core::EvalVars vars = classConstants(*info, *scope.env);
     auto widgetArgs = std::make_shared<std::unordered_map<QString, WidgetPtr>>();
     int position = 0;
@@ -370,16 +435,20 @@ WidgetPtr Interpreter::unknown(const TeskNode &node, const PreviewScope &scope) 
     }
     const QString caption =
         node.kind() == TeskNodeKind::customWidget ? node.type() : node.type() + u'?';
-    if (kids.size() == 1 && isParentData(kids.front()))
+    if (kids.size() == 1 && isParentData(kids.front())) {
         return kids.front();
-    if (kids.size() == 1 && passThroughTypes().contains(node.baseType()))
+    }
+    if (kids.size() == 1 && passThroughTypes().contains(node.baseType())) {
         return kids.front();
+    }
     ++scope.memo->counts.dashed;
     scope.memo->counts.dashedCaptions.push_back(caption);
-    if (kids.empty())
+    if (kids.empty()) {
         return dashedBox(caption, engine::make<engine::SizedBox>(80.0, 32.0));
-    if (kids.size() == 1)
+    }
+    if (kids.size() == 1) {
         return dashedBox(caption, kids.front());
+    }
     auto column = std::make_shared<engine::Column>(std::move(kids));
     column->configuration.mainAxisSize = toolkit::MainAxisSize::min;
     return dashedBox(caption, column);
@@ -391,13 +460,16 @@ WidgetPtr Interpreter::opaque(const TeskNode &node, const PreviewScope &scope) c
     // argument of the enclosing project widget (`child`, `widget.child`, `widget.child!`).
     if (scope.widgetArgs) {
         QStringView name = node.source().trimmed();
-        if (name.startsWith(u"widget."))
+        if (name.startsWith(u"widget.")) {
             name = name.mid(7);
-        if (name.endsWith(u'!'))
+        }
+        if (name.endsWith(u'!')) {
             name.chop(1);
+        }
         const auto found = scope.widgetArgs->find(name.toString());
-        if (found != scope.widgetArgs->end() && found->second)
+        if (found != scope.widgetArgs->end() && found->second) {
             return found->second;
+        }
     }
     ++scope.memo->counts.code;
     scope.memo->counts.codeSources.push_back(node.source().toString());
@@ -409,8 +481,9 @@ WidgetPtr Interpreter::opaque(const TeskNode &node, const PreviewScope &scope) c
 std::vector<WidgetPtr> Interpreter::children(const TeskSlot *slot, const PreviewScope &scope) const
 {
     std::vector<WidgetPtr> list;
-    if (slot == nullptr)
+    if (slot == nullptr) {
         return list;
+    }
     const std::unordered_set<const TeskNode *> hidden =
         hiddenAlternatives(slot->nodes, scope.previewVisibility);
     for (const std::unique_ptr<TeskNode> &owned : slot->nodes) {
@@ -418,11 +491,13 @@ std::vector<WidgetPtr> Interpreter::children(const TeskSlot *slot, const Preview
         bool isHidden = hidden.contains(&node);
         if (scope.previewVisibility != nullptr) {
             const auto found = scope.previewVisibility->find(node.id());
-            if (found != scope.previewVisibility->end())
+            if (found != scope.previewVisibility->end()) {
                 isHidden = !found->second;
+            }
         }
-        if (isHidden && node.kind() == TeskNodeKind::conditional && node.slot(u"else") == nullptr)
+        if (isHidden && node.kind() == TeskNodeKind::conditional && node.slot(u"else") == nullptr) {
             continue;
+        }
         if (node.kind() == TeskNodeKind::loop) {
             std::vector<WidgetPtr> copies = loopCopies(node, scope);
             list.insert(list.end(), copies.begin(), copies.end());
@@ -432,14 +507,18 @@ std::vector<WidgetPtr> Interpreter::children(const TeskSlot *slot, const Preview
     }
     const PreviewScope unmarked = scope.child({}, false);
     for (const core::ListOp &op : slot->listOps) {
-        if (!op.node)
+        if (!op.node) {
             continue;
-        auto made = [&] { return build(*op.node, unmarked); };
+        }
+        auto made = [&] {
+            return build(*op.node, unmarked);
+        };
         if (op.op == u"divide") {
             std::vector<WidgetPtr> divided;
             for (std::size_t at = 0; at < list.size(); ++at) {
-                if (at > 0)
+                if (at > 0) {
                     divided.push_back(made());
+                }
                 divided.push_back(list[at]);
             }
             list = std::move(divided);
@@ -455,31 +534,37 @@ std::vector<WidgetPtr> Interpreter::children(const TeskSlot *slot, const Preview
     return list;
 }
 
-std::vector<WidgetPtr> Interpreter::loopCopies(const TeskNode &loop, const PreviewScope &scope) const
+std::vector<WidgetPtr> Interpreter::loopCopies(const TeskNode &loop,
+                                               const PreviewScope &scope) const
 {
     std::vector<WidgetPtr> copies;
     const TeskSlot *body = loop.slot(u"body");
-    if (body == nullptr || body->nodes.empty())
+    if (body == nullptr || body->nodes.empty()) {
         return copies;
+    }
     static const QRegularExpression header(QStringLiteral("(\\w+)\\s+in\\s+(.+)$"));
     const QRegularExpressionMatch match = header.match(loop.label().value_or(QString()));
     std::vector<core::EvalValue> items;
     if (match.hasMatch()) {
         const core::EvalValue value =
             core::evalExpr(core::parseExpression(match.captured(2).trimmed()), *scope.env);
-        if (const auto *list = value.as<core::EvalList>(); list && !list->empty())
+        if (const auto *list = value.as<core::EvalList>(); list && !list->empty()) {
             items.assign(list->begin(), list->begin() + std::min<std::ptrdiff_t>(8, list->size()));
+        }
     }
-    if (items.empty())
+    if (items.empty()) {
         items = {QStringLiteral("item 1"), QStringLiteral("item 2"), QStringLiteral("item 3")};
+    }
     for (const core::EvalValue &item : items) {
         core::EvalVars vars;
-        if (match.hasMatch())
+        if (match.hasMatch()) {
             vars.emplace(match.captured(1), item);
+        }
         auto env = std::make_shared<const core::EvalEnv>(core::EvalEnv::nested(scope.env, vars));
         WidgetPtr copy = build(*body->nodes.front(), scope.child(env));
-        if (scope.markIds)
+        if (scope.markIds) {
             copy = engine::make<NodeMarker>(loop.id(), scope.registry, std::move(copy));
+        }
         copies.push_back(std::move(copy));
     }
     return copies;
@@ -488,13 +573,15 @@ std::vector<WidgetPtr> Interpreter::loopCopies(const TeskNode &loop, const Previ
 std::optional<IfCondition> ifCondition(const TeskNode &node)
 {
     if (node.kind() != TeskNodeKind::conditional || node.type() != u"if" ||
-        node.slot(u"else") != nullptr)
+        node.slot(u"else") != nullptr) {
         return std::nullopt;
+    }
     QString s = node.label().value_or(QString());
     s.remove(QRegularExpression(QStringLiteral("\\s")));
     auto unwrap = [&s] {
-        while (s.size() >= 2 && s.startsWith(u'(') && s.endsWith(u')'))
+        while (s.size() >= 2 && s.startsWith(u'(') && s.endsWith(u')')) {
             s = s.mid(1, s.size() - 2);
+        }
     };
     unwrap();
     bool negated = false;
@@ -505,34 +592,41 @@ std::optional<IfCondition> ifCondition(const TeskNode &node)
     }
     const qsizetype notEqual = s.indexOf(u"!=");
     const qsizetype equal = s.indexOf(u"==");
-    if (notEqual >= 1 && (equal < 0 || notEqual < equal))
+    if (notEqual >= 1 && (equal < 0 || notEqual < equal)) {
         return IfCondition{!negated, s.left(notEqual), s.mid(notEqual + 2)};
-    if (equal >= 1)
+    }
+    if (equal >= 1) {
         return IfCondition{negated, s.left(equal), s.mid(equal + 2)};
+    }
     return IfCondition{negated, s, QString()};
 }
 
-std::unordered_set<const TeskNode *> hiddenAlternatives(
-    const std::vector<std::unique_ptr<TeskNode>> &nodes, const PreviewVisibility *choices)
+std::unordered_set<const TeskNode *>
+hiddenAlternatives(const std::vector<std::unique_ptr<TeskNode>> &nodes,
+                   const PreviewVisibility *choices)
 {
     auto userHid = [choices](const TeskNode &node) {
-        if (choices == nullptr)
+        if (choices == nullptr) {
             return false;
+        }
         const auto found = choices->find(node.id());
         return found != choices->end() && !found->second;
     };
     std::vector<std::optional<IfCondition>> parsed;
     parsed.reserve(nodes.size());
-    for (const auto &node : nodes)
+    for (const auto &node : nodes) {
         parsed.push_back(ifCondition(*node));
+    }
     std::unordered_set<const TeskNode *> hidden;
     for (std::size_t j = 0; j < nodes.size(); ++j) {
-        if (!parsed[j])
+        if (!parsed[j]) {
             continue;
+        }
         for (std::size_t k = j + 1; k < nodes.size() && parsed[k]; ++k) {
             if (parsed[k]->subject == parsed[j]->subject && parsed[k]->value == parsed[j]->value &&
-                parsed[k]->negated != parsed[j]->negated)
+                parsed[k]->negated != parsed[j]->negated) {
                 hidden.insert(parsed[j]->negated ? nodes[k].get() : nodes[j].get());
+            }
         }
     }
     std::size_t j = 0;
@@ -561,11 +655,13 @@ bool defaultPreviewShown(const TeskNode &node)
         return visible == nullptr || visible->source().trimmed() != u"false";
     }
     if (node.kind() != TeskNodeKind::conditional || node.type() != u"if" ||
-        node.slot(u"else") != nullptr)
+        node.slot(u"else") != nullptr) {
         return true;
+    }
     const TeskNode *parent = node.parent();
-    if (parent == nullptr || !node.slotName())
+    if (parent == nullptr || !node.slotName()) {
         return true;
+    }
     const TeskSlot *slot = parent->slot(*node.slotName());
     return slot == nullptr || !hiddenAlternatives(slot->nodes).contains(&node);
 }
@@ -580,8 +676,9 @@ core::EvalVars classConstants(const core::WidgetClassInfo &info, const core::Eva
     core::EvalVars result;
     for (const auto &[name, source] : info.constants) {
         core::EvalValue value = core::evalExpr(core::parseExpression(source), env.fresh(result));
-        if (!value.isUnknown())
+        if (!value.isUnknown()) {
             result.insert_or_assign(name, std::move(value));
+        }
     }
     return result;
 }

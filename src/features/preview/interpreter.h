@@ -144,9 +144,9 @@ struct IfCondition
 std::optional<IfCondition> ifCondition(const core::TeskNode &node);
 /// The siblings hidden by default among `nodes`: of complementary or chained alternatives, all
 /// but one. A chain whose first element the user hid (in `choices`) hides nothing by itself.
-std::unordered_set<const core::TeskNode *> hiddenAlternatives(
-    const std::vector<std::unique_ptr<core::TeskNode>> &nodes,
-    const PreviewVisibility *choices = nullptr);
+std::unordered_set<const core::TeskNode *>
+hiddenAlternatives(const std::vector<std::unique_ptr<core::TeskNode>> &nodes,
+                   const PreviewVisibility *choices = nullptr);
 /// Whether the preview shows `node` when the user has not chosen.
 bool defaultPreviewShown(const core::TeskNode &node);
 /// Whether `node` gets a show/hide toggle.

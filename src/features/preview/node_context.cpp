@@ -17,12 +17,14 @@ namespace pavlune::preview {
 std::optional<core::EvalValue> NodeContext::v(QStringView name) const
 {
     const core::TeskProp *prop = node.prop(name);
-    if (prop == nullptr)
+    if (prop == nullptr) {
         return std::nullopt;
+    }
     const std::optional<QString> expected = core::expectedTypeFor(node.type(), name);
     core::EvalValue value = core::evalExpr(prop->expr, *scope.env, expected.value_or(QString()));
-    if (value.isUnknown())
+    if (value.isUnknown()) {
         return std::nullopt;
+    }
     return value;
 }
 
@@ -35,10 +37,12 @@ std::optional<double> NodeContext::d(QStringView name) const
 std::optional<int> NodeContext::i(QStringView name) const
 {
     const std::optional<double> number = d(name);
-    if (!number)
+    if (!number) {
         return std::nullopt;
-    if (!std::isfinite(*number))
+    }
+    if (!std::isfinite(*number)) {
         throw std::domain_error("número sem valor inteiro: " + std::to_string(*number));
+    }
     return static_cast<int>(std::trunc(*number));
 }
 
@@ -50,25 +54,31 @@ std::optional<bool> NodeContext::b(QStringView name) const
 std::optional<toolkit::TextStyle> NodeContext::style(QStringView name) const
 {
     const std::optional<core::EvalValue> value = v(name);
-    if (!value)
+    if (!value) {
         return std::nullopt;
-    if (const auto *style = value->as<toolkit::TextStyle>())
+    }
+    if (const auto *style = value->as<toolkit::TextStyle>()) {
         return *style;
+    }
     return std::nullopt;
 }
 
 QString NodeContext::text(QStringView name) const
 {
     const core::TeskProp *prop = node.prop(name);
-    if (prop == nullptr)
+    if (prop == nullptr) {
         return {};
+    }
     const core::EvalValue value = core::evalExpr(prop->expr, *scope.env);
-    if (const QString *string = value.as<QString>())
+    if (const QString *string = value.as<QString>()) {
         return *string;
-    if (!value.isUnknown() && !value.isNone())
+    }
+    if (!value.isUnknown() && !value.isNone()) {
         return value.toString();
-    if (const auto *interpolation = prop->expr->as<core::ExprInterpolation>())
+    }
+    if (const auto *interpolation = prop->expr->as<core::ExprInterpolation>()) {
         return interpolation->text();
+    }
     // A FlutterFlow export's localised text carries the text it stands for in a comment after
     // its key: `FFLocalizations.of(context).getText('k3y' /* Entrar */)`.
     static const QRegularExpression localised(
@@ -76,8 +86,9 @@ QString NodeContext::text(QStringView name) const
         QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression space(QStringLiteral("\\s+"));
     QString source = prop->expr->sourceText();
-    if (const QRegularExpressionMatch match = localised.match(source); match.hasMatch())
+    if (const QRegularExpressionMatch match = localised.match(source); match.hasMatch()) {
         return match.captured(2);
+    }
     source.replace(space, QStringLiteral(" "));
     return truncateText(source, 22, 24);
 }
@@ -85,18 +96,22 @@ QString NodeContext::text(QStringView name) const
 std::function<void()> NodeContext::cb(QStringView name) const
 {
     const core::TeskProp *prop = node.prop(name);
-    if (prop == nullptr)
+    if (prop == nullptr) {
         return {};
-    if (const auto *literal = prop->expr->as<core::ExprLiteral>(); literal && literal->isNull())
+    }
+    if (const auto *literal = prop->expr->as<core::ExprLiteral>(); literal && literal->isNull()) {
         return {};
-    return [] {};
+    }
+    return [] {
+    };
 }
 
 WidgetPtr NodeContext::child(QStringView name) const
 {
     const core::TeskSlot *slot = node.slot(name);
-    if (slot == nullptr || slot->nodes.empty())
+    if (slot == nullptr || slot->nodes.empty()) {
         return nullptr;
+    }
     return interpreter.build(*slot->nodes.front(), scope);
 }
 
@@ -120,17 +135,19 @@ std::unique_ptr<core::TeskNode> nodeOfCall(const core::TeskExpr &expr,
                                            const ProjectClasses *projectClasses)
 {
     const auto *call = expr.as<core::ExprCall>();
-    if (call == nullptr || call->receiver() || !startsUpper(call->type()))
+    if (call == nullptr || call->receiver() || !startsUpper(call->type())) {
         return nullptr;
+    }
     const QString type = call->qualifiedName().value_or(QString());
     const core::WidgetSpec *entry = core::specFor(type);
-    if (entry == nullptr)
+    if (entry == nullptr) {
         entry = core::specFor(*call->type());
+    }
     core::TeskNodeFields fields;
-    fields.kind = entry == nullptr && projectClasses != nullptr
-                          && projectClasses->contains(*call->type())
-                      ? core::TeskNodeKind::customWidget
-                      : core::TeskNodeKind::widget;
+    fields.kind =
+        entry == nullptr && projectClasses != nullptr && projectClasses->contains(*call->type())
+            ? core::TeskNodeKind::customWidget
+            : core::TeskNodeKind::widget;
     fields.type = type;
     fields.text = expr.sourceText();
     fields.span = core::SourceSpan(0, int(fields.text.size()));
@@ -152,20 +169,23 @@ std::unique_ptr<core::TeskNode> nodeOfCall(const core::TeskExpr &expr,
     }
     for (const auto &[name, value] : call->named()) {
         const core::SlotSpec *slotEntry = entry != nullptr ? entry->slot(name) : nullptr;
-        const bool single = slotEntry != nullptr ? slotEntry->isSingle()
-                                                : entry == nullptr && name == u"child";
+        const bool single =
+            slotEntry != nullptr ? slotEntry->isSingle() : entry == nullptr && name == u"child";
         const auto *list = value->as<core::ExprList>();
         core::TeskSlot slot;
         slot.name = name;
         slot.valueSpan = within(*value);
         if (single) {
-            if (std::unique_ptr<core::TeskNode> inner = nodeOfCall(*value, projectClasses))
+            if (std::unique_ptr<core::TeskNode> inner = nodeOfCall(*value, projectClasses)) {
                 slot.nodes.push_back(std::move(inner));
+            }
         } else if (slotEntry != nullptr && slotEntry->isList && list != nullptr) {
             slot.isList = true;
-            for (const core::ExprPtr &item : list->items())
-                if (std::unique_ptr<core::TeskNode> inner = nodeOfCall(*item, projectClasses))
+            for (const core::ExprPtr &item : list->items()) {
+                if (std::unique_ptr<core::TeskNode> inner = nodeOfCall(*item, projectClasses)) {
                     slot.nodes.push_back(std::move(inner));
+                }
+            }
         }
         if (!slot.nodes.empty() || slot.isList) {
             fields.slots.push_back(std::move(slot));
@@ -184,19 +204,22 @@ std::unique_ptr<core::TeskNode> nodeOfCall(const core::TeskExpr &expr,
 
 WidgetPtr NodeContext::widgetOf(const core::ExprPtr &expr) const
 {
-    if (!expr)
+    if (!expr) {
         return nullptr;
+    }
     const std::unique_ptr<core::TeskNode> inner = nodeOfCall(*expr, scope.projectClasses);
-    if (!inner)
+    if (!inner) {
         return nullptr;
+    }
     // Unmarked, the build bypasses the widget cache, which keys nodes by their ids.
     return interpreter.build(*inner, scope.child({}, false));
 }
 
 WidgetPtr NodeContext::markInner(WidgetPtr widget)
 {
-    if (!scope.markIds)
+    if (!scope.markIds) {
         return widget;
+    }
     marked = true;
     return interpreter.mark(node, std::move(widget), scope);
 }
@@ -207,15 +230,16 @@ WidgetPtr placeholderPanel(const NodeContext &ctx, const toolkit::IconData &icon
     using namespace engine;
     const core::EvalEnv &env = *ctx.scope.env;
     std::optional<toolkit::Color> themed;
-    if (env.palette())
+    if (env.palette()) {
         themed = env.palette()->color(u"secondaryText");
+    }
     const toolkit::Color colour = themed.value_or(toolkit::Color(0xFF94A3B8u));
     toolkit::TextStyle titleStyle;
     titleStyle.color = colour;
     titleStyle.fontSize = 12;
-    auto content = std::make_shared<Column>(std::vector<WidgetPtr>{
-        make<Icon>(icon, std::nullopt, colour), make<SizedBox>(std::nullopt, 6.0),
-        make<Text>(title, titleStyle)});
+    auto content = std::make_shared<Column>(
+        std::vector<WidgetPtr>{make<Icon>(icon, std::nullopt, colour),
+                               make<SizedBox>(std::nullopt, 6.0), make<Text>(title, titleStyle)});
     content->configuration.mainAxisSize = toolkit::MainAxisSize::min;
     auto panel = std::make_shared<Container>(std::move(content));
     panel->width = ctx.d(u"width");
@@ -231,11 +255,13 @@ WidgetPtr placeholderPanel(const NodeContext &ctx, const toolkit::IconData &icon
 
 engine::ScrollControllerPtr NodeContext::scrollController() const
 {
-    if (scope.scrollControllers == nullptr || !scope.markIds)
+    if (scope.scrollControllers == nullptr || !scope.markIds) {
         return {};
+    }
     engine::ScrollControllerPtr &held = (*scope.scrollControllers)[node.id()];
-    if (!held)
+    if (!held) {
         held = std::make_shared<engine::ScrollController>();
+    }
     return held;
 }
 

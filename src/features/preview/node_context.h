@@ -18,9 +18,11 @@ namespace pavlune::preview {
 class NodeContext
 {
 public:
-    NodeContext(const Interpreter &interpreter, const core::TeskNode &node, const PreviewScope &scope)
+    NodeContext(const Interpreter &interpreter, const core::TeskNode &node,
+                const PreviewScope &scope)
         : interpreter(interpreter), node(node), scope(scope)
-    {}
+    {
+    }
 
     const Interpreter &interpreter;
     const core::TeskNode &node;
@@ -35,18 +37,18 @@ public:
     /// Truncated towards zero; throws on a number without integer value.
     std::optional<int> i(QStringView name) const;
     std::optional<bool> b(QStringView name) const;
-    template<class T>
-    std::optional<T> as(QStringView name) const
+    template <class T> std::optional<T> as(QStringView name) const
     {
         const std::optional<core::EvalValue> value = v(name);
-        if (!value)
+        if (!value) {
             return std::nullopt;
-        if (const T *held = value->as<T>())
+        }
+        if (const T *held = value->as<T>()) {
             return *held;
+        }
         return std::nullopt;
     }
-    template<class E>
-    std::optional<E> enumValue(QStringView name) const
+    template <class E> std::optional<E> enumValue(QStringView name) const
     {
         const std::optional<toolkit::EnumValue> value = as<toolkit::EnumValue>(name);
         return value ? value->as<E>() : std::nullopt;

@@ -11,11 +11,14 @@ std::vector<RenderNodeMarker *> MarkerRegistry::boxesFor(const QString &id) cons
 {
     std::vector<RenderNodeMarker *> boxes;
     const auto found = m_markers.find(id);
-    if (found == m_markers.end())
+    if (found == m_markers.end()) {
         return boxes;
-    for (RenderNodeMarker *marker : found->second)
-        if (marker->attached() && marker->hasSize())
+    }
+    for (RenderNodeMarker *marker : found->second) {
+        if (marker->attached() && marker->hasSize()) {
             boxes.push_back(marker);
+        }
+    }
     return boxes;
 }
 
@@ -23,8 +26,9 @@ std::vector<QString> MarkerRegistry::ids() const
 {
     std::vector<QString> ids;
     ids.reserve(m_markers.size());
-    for (const auto &[id, markers] : m_markers)
+    for (const auto &[id, markers] : m_markers) {
         ids.push_back(id);
+    }
     std::sort(ids.begin(), ids.end());
     return ids;
 }
@@ -32,44 +36,51 @@ std::vector<QString> MarkerRegistry::ids() const
 void MarkerRegistry::add(RenderNodeMarker &marker)
 {
     std::vector<RenderNodeMarker *> &set = m_markers[marker.nodeId()];
-    if (std::find(set.begin(), set.end(), &marker) == set.end())
+    if (std::find(set.begin(), set.end(), &marker) == set.end()) {
         set.push_back(&marker);
+    }
 }
 
 void MarkerRegistry::remove(RenderNodeMarker &marker)
 {
     const auto found = m_markers.find(marker.nodeId());
-    if (found == m_markers.end())
+    if (found == m_markers.end()) {
         return;
+    }
     std::erase(found->second, &marker);
-    if (found->second.empty())
+    if (found->second.empty()) {
         m_markers.erase(found);
+    }
 }
 
 RenderNodeMarker::~RenderNodeMarker()
 {
-    if (m_registered && m_registry != nullptr)
+    if (m_registered && m_registry != nullptr) {
         m_registry->remove(*this);
+    }
 }
 
 void RenderNodeMarker::onAttach()
 {
-    if (m_registry != nullptr)
+    if (m_registry != nullptr) {
         m_registry->add(*this);
+    }
     m_registered = true;
 }
 
 void RenderNodeMarker::onDetach()
 {
-    if (m_registry != nullptr)
+    if (m_registry != nullptr) {
         m_registry->remove(*this);
+    }
     m_registered = false;
 }
 
 void RenderNodeMarker::setNodeId(const QString &nodeId)
 {
-    if (nodeId == m_nodeId)
+    if (nodeId == m_nodeId) {
         return;
+    }
     if (m_registered && m_registry != nullptr) {
         m_registry->remove(*this);
         m_nodeId = nodeId;
@@ -81,14 +92,17 @@ void RenderNodeMarker::setNodeId(const QString &nodeId)
 
 void RenderNodeMarker::setRegistry(MarkerRegistry *registry)
 {
-    if (registry == m_registry)
+    if (registry == m_registry) {
         return;
+    }
     if (m_registered) {
-        if (m_registry != nullptr)
+        if (m_registry != nullptr) {
             m_registry->remove(*this);
+        }
         m_registry = registry;
-        if (m_registry != nullptr)
+        if (m_registry != nullptr) {
             m_registry->add(*this);
+        }
     } else {
         m_registry = registry;
     }
@@ -97,10 +111,13 @@ void RenderNodeMarker::setRegistry(MarkerRegistry *registry)
 bool RenderNodeMarker::hitTest(engine::HitTestResult &result, engine::Offset position)
 {
     const engine::Size box = size();
-    if (position.dx < 0 || position.dx >= box.width || position.dy < 0 || position.dy >= box.height)
+    if (position.dx < 0 || position.dx >= box.width || position.dy < 0 ||
+        position.dy >= box.height) {
         return false;
-    if (m_child != nullptr)
+    }
+    if (m_child != nullptr) {
         m_child->hitTest(result, position);
+    }
     result.add(*this, position);
     return true;
 }
@@ -122,9 +139,11 @@ std::vector<RenderNodeMarker *> hitMarkers(engine::RenderBox &box, engine::Offse
     engine::HitTestResult result;
     box.hitTest(result, box.globalToLocal(globalPosition));
     std::vector<RenderNodeMarker *> markers;
-    for (const engine::HitTestEntry &entry : result.path())
-        if (auto *marker = dynamic_cast<RenderNodeMarker *>(entry.target))
+    for (const engine::HitTestEntry &entry : result.path()) {
+        if (auto *marker = dynamic_cast<RenderNodeMarker *>(entry.target)) {
             markers.push_back(marker);
+        }
+    }
     return markers;
 }
 
@@ -142,9 +161,11 @@ QString layoutDump(const MarkerRegistry &registry, const engine::RenderBox *root
                    const core::TeskNode *tree)
 {
     std::unordered_map<QString, QString> types;
-    if (tree != nullptr)
-        for (const core::TeskNode &node : tree->descendants())
+    if (tree != nullptr) {
+        for (const core::TeskNode &node : tree->descendants()) {
             types.emplace(node.id(), node.type());
+        }
+    }
     QString out;
     for (const QString &id : registry.ids()) {
         for (RenderNodeMarker *marker : registry.boxesFor(id)) {

@@ -48,7 +48,8 @@ class RenderNodeMarker : public engine::RenderProxyBox
 public:
     RenderNodeMarker(QString nodeId, MarkerRegistry *registry)
         : m_nodeId(std::move(nodeId)), m_registry(registry)
-    {}
+    {
+    }
     ~RenderNodeMarker() override;
 
     const QString &nodeId() const { return m_nodeId; }
@@ -74,7 +75,8 @@ public:
     NodeMarker(QString nodeId, MarkerRegistry *registry, engine::WidgetPtr child)
         : SingleChildRenderObjectWidget(std::move(child)), nodeId(std::move(nodeId)),
           registry(registry)
-    {}
+    {
+    }
     QString nodeId;
     MarkerRegistry *registry;
 

@@ -11,10 +11,12 @@ engine::WidgetPtr PreferredSize::build(engine::BuildContext &) const
 
 std::optional<engine::Size> preferredSizeOf(const engine::Widget &widget)
 {
-    if (const auto *preferred = dynamic_cast<const PreferredSizeWidget *>(&widget))
+    if (const auto *preferred = dynamic_cast<const PreferredSizeWidget *>(&widget)) {
         return preferred->preferredSize();
-    if (const auto *appBar = dynamic_cast<const engine::AppBar *>(&widget))
+    }
+    if (const auto *appBar = dynamic_cast<const engine::AppBar *>(&widget)) {
         return engine::Size{engine::kInfinity, appBar->preferredHeight()};
+    }
     return std::nullopt;
 }
 

@@ -23,9 +23,9 @@ public:
 class PreferredSize : public engine::StatelessWidget, public PreferredSizeWidget
 {
 public:
-    PreferredSize(engine::Size size, engine::WidgetPtr child)
-        : size(size), child(std::move(child))
-    {}
+    PreferredSize(engine::Size size, engine::WidgetPtr child) : size(size), child(std::move(child))
+    {
+    }
     engine::Size size;
     engine::WidgetPtr child;
 
@@ -41,7 +41,8 @@ public:
     PreferredNodeMarker(QString nodeId, MarkerRegistry *registry, engine::WidgetPtr child,
                         engine::Size size)
         : NodeMarker(std::move(nodeId), registry, std::move(child)), size(size)
-    {}
+    {
+    }
     engine::Size size;
 
     engine::Size preferredSize() const override { return size; }

@@ -17,33 +17,48 @@ namespace {
 const core::ExprCall *findCallSite(const core::TeskExpr &expr, const QString &name)
 {
     const auto *call = expr.as<core::ExprCall>();
-    if (call == nullptr)
+    if (call == nullptr) {
         return nullptr;
-    if (call->type() == name && !call->ctor())
+    }
+    if (call->type() == name && !call->ctor()) {
         return call;
-    for (const auto &[argName, arg] : call->named())
-        if (arg)
-            if (const core::ExprCall *found = findCallSite(*arg, name))
+    }
+    for (const auto &[argName, arg] : call->named()) {
+        if (arg) {
+            if (const core::ExprCall *found = findCallSite(*arg, name)) {
                 return found;
-    for (const core::ExprPtr &arg : call->args())
-        if (arg)
-            if (const core::ExprCall *found = findCallSite(*arg, name))
+            }
+        }
+    }
+    for (const core::ExprPtr &arg : call->args()) {
+        if (arg) {
+            if (const core::ExprCall *found = findCallSite(*arg, name)) {
                 return found;
+            }
+        }
+    }
     return nullptr;
 }
 
 const core::ExprCall *findCallSite(const PageEnvironmentInputs &inputs)
 {
-    for (const auto &file : inputs.files)
+    for (const auto &file : inputs.files) {
         for (const core::WidgetClassInfo &info : file->classes) {
-            if (!info.root)
+            if (!info.root) {
                 continue;
-            for (const core::TeskNode &node : info.root->descendants())
-                for (const core::TeskProp &prop : node.props())
-                    if (prop.expr)
-                        if (const core::ExprCall *found = findCallSite(*prop.expr, inputs.page->name))
+            }
+            for (const core::TeskNode &node : info.root->descendants()) {
+                for (const core::TeskProp &prop : node.props()) {
+                    if (prop.expr) {
+                        if (const core::ExprCall *found =
+                                findCallSite(*prop.expr, inputs.page->name)) {
                             return found;
+                        }
+                    }
+                }
+            }
         }
+    }
     return nullptr;
 }
 
@@ -53,8 +68,9 @@ PageEnvironmentInputs projectEnvironmentInputs(const core::EditorController &edi
 {
     const core::EditorState &state = editor.state();
     PageEnvironmentInputs inputs;
-    for (const auto &[path, parsed] : state.parsed)
+    for (const auto &[path, parsed] : state.parsed) {
         inputs.files.push_back(parsed);
+    }
     inputs.theme = core::readProjectTheme(core::findAppEntry(inputs.files).themeSource);
     for (const auto &[path, text] : state.buffers) {
         if (path.endsWith(u"flutter_flow_theme.dart") && !core::isDeletedMarker(text)) {
@@ -62,9 +78,11 @@ PageEnvironmentInputs projectEnvironmentInputs(const core::EditorController &edi
             break;
         }
     }
-    if (const std::optional<core::AppColorsFile> colors = editor.appColors())
-        for (const core::ThemeColorEntry &entry : colors->colors())
+    if (const std::optional<core::AppColorsFile> colors = editor.appColors()) {
+        for (const core::ThemeColorEntry &entry : colors->colors()) {
             inputs.appColors.emplace(entry.name, toolkit::Color(std::uint32_t(entry.value)));
+        }
+    }
     return inputs;
 }
 
@@ -79,26 +97,32 @@ core::EvalEnv fixedEnvironment(const std::optional<toolkit::ThemeData> &theme)
 core::EvalVars pageArguments(const PageEnvironmentInputs &inputs, const core::EvalEnv &fixed)
 {
     core::EvalVars values;
-    if (inputs.page == nullptr || inputs.page->params.empty())
+    if (inputs.page == nullptr || inputs.page->params.empty()) {
         return values;
+    }
     const core::ExprCall *site = findCallSite(inputs);
     std::size_t position = 0;
     for (const core::WidgetParam &param : inputs.page->params) {
         core::ExprPtr expr;
         if (site != nullptr && param.isNamed) {
-            for (const auto &[name, arg] : site->named())
-                if (name == param.name)
+            for (const auto &[name, arg] : site->named()) {
+                if (name == param.name) {
                     expr = arg;
+                }
+            }
         } else if (site != nullptr && position < site->args().size()) {
             expr = site->args()[position++];
         }
-        if (!expr && param.defaultSource)
+        if (!expr && param.defaultSource) {
             expr = core::parseExpression(*param.defaultSource);
-        if (!expr)
+        }
+        if (!expr) {
             continue;
+        }
         core::EvalValue value = core::evalExpr(expr, fixed);
-        if (!value.isUnknown())
+        if (!value.isUnknown()) {
             values.insert_or_assign(param.name, std::move(value));
+        }
     }
     return values;
 }
@@ -113,8 +137,9 @@ core::EvalEnv pageEnvironment(const PageEnvironmentInputs &inputs)
     fields.appColors = inputs.appColors;
     if (inputs.page != nullptr) {
         fields.vars = classConstants(*inputs.page, fixed);
-        for (auto &[name, value] : pageArguments(inputs, fixed))
+        for (auto &[name, value] : pageArguments(inputs, fixed)) {
             fields.vars.insert_or_assign(name, std::move(value));
+        }
     }
     return core::EvalEnv(std::move(fields));
 }

@@ -29,34 +29,36 @@ void runCommand(const QString &value, QWidget *opener, core::EditorController &e
 {
     const QPointer<core::EditorController> guard(&editor);
     const auto report = [guard](const QString &text) {
-        if (guard)
+        if (guard) {
             Q_EMIT guard->message(text);
+        }
     };
-    if (value == u"wrap")
+    if (value == u"wrap") {
         platform::runDetached(app::showWrapDialog(opener, editor), "wrap dialog", report);
-    else if (value == u"unwrap")
+    } else if (value == u"unwrap") {
         editor.unwrapSelected();
-    else if (value == u"duplicate")
+    } else if (value == u"duplicate") {
         editor.duplicateSelected();
-    else if (value == u"copy")
+    } else if (value == u"copy") {
         editor.copySelected();
-    else if (value == u"cut")
+    } else if (value == u"cut") {
         editor.copySelected(true);
-    else if (value == u"paste")
+    } else if (value == u"paste") {
         platform::runDetached(editor.paste(), "paste", report);
-    else if (value == u"up")
+    } else if (value == u"up") {
         editor.moveSibling(-1);
-    else if (value == u"down")
+    } else if (value == u"down") {
         editor.moveSibling(1);
-    else if (value == u"parent")
+    } else if (value == u"parent") {
         editor.selectParent();
-    else if (value == u"code")
+    } else if (value == u"code") {
         editor.toggleCode(true);
-    else if (value == u"edit")
+    } else if (value == u"edit") {
         platform::runDetached(app::showEditNodeCodeDialog(opener, editor), "node code dialog",
                               report);
-    else if (value == u"remove")
+    } else if (value == u"remove") {
         editor.removeSelected();
+    }
 }
 
 } // namespace
@@ -93,8 +95,9 @@ bool nodeMenuEnabled(const NodeMenuEntry &entry, const core::TeskNode &node)
                node.kind() == core::TeskNodeKind::customWidget;
     case When::inList: {
         const core::TeskNode *parent = node.parent();
-        if (!parent || !node.slotName())
+        if (!parent || !node.slotName()) {
             return false;
+        }
         const core::TeskSlot *slot = parent->slot(*node.slotName());
         return slot && slot->isList;
     }
@@ -108,8 +111,9 @@ QMenu *showNodeMenu(QWidget *opener, core::EditorController &editor, QPoint glob
 {
     const auto state = editor.snapshot();
     const core::TeskNode *node = state->selected();
-    if (!node)
+    if (!node) {
         return nullptr;
+    }
     auto *menu = new QMenu(opener);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setFont(app::uiFont(kFontPixels));
@@ -129,8 +133,9 @@ QMenu *showNodeMenu(QWidget *opener, core::EditorController &editor, QPoint glob
         // The opener as context: a menu that outlives it runs nothing.
         QObject::connect(action, &QAction::triggered, opener,
                          [value = entry.value, opener, editor = QPointer(&editor)] {
-                             if (editor)
+                             if (editor) {
                                  runCommand(value, opener, *editor);
+                             }
                          });
     }
     menu->popup(globalPos);

@@ -186,10 +186,12 @@ TreePanel::TreePanel(core::EditorController &editor, QWidget *editorFocus, QWidg
     // A hover change repaints the rows of the old and the new hovered node, nothing else.
     select(editor.hoveredId, m_list, std::identity{},
            [this, last = editor.hoveredId.value()](const std::optional<QString> &id) mutable {
-               if (last)
+               if (last) {
                    updateRow(*last);
-               if (id)
+               }
+               if (id) {
                    updateRow(*id);
+               }
                last = id;
            });
     rebuild();
@@ -197,8 +199,9 @@ TreePanel::TreePanel(core::EditorController &editor, QWidget *editorFocus, QWidg
 
 TreePanel::~TreePanel()
 {
-    if (m_editorAlive)
+    if (m_editorAlive) {
         m_list->clearHover();
+    }
 }
 
 QAbstractScrollArea *TreePanel::list() const
@@ -209,8 +212,9 @@ QAbstractScrollArea *TreePanel::list() const
 void TreePanel::markDirty()
 {
     m_dirty = true;
-    if (m_refreshQueued)
+    if (m_refreshQueued) {
         return;
+    }
     m_refreshQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_refreshQueued = false;
@@ -220,8 +224,9 @@ void TreePanel::markDirty()
 
 void TreePanel::ensureRows()
 {
-    if (m_dirty)
+    if (m_dirty) {
         rebuild();
+    }
 }
 
 const std::vector<TreeRow> &TreePanel::rows()
@@ -289,15 +294,17 @@ void TreePanel::scrollToRow(const QString &id)
     ensureRows();
     const auto found = std::find_if(m_rows.begin(), m_rows.end(),
                                     [&](const TreeRow &row) { return row.node->id() == id; });
-    if (found == m_rows.end())
+    if (found == m_rows.end()) {
         return;
+    }
     QScrollBar *bar = m_list->verticalScrollBar();
     const int top = int(found - m_rows.begin()) * kRowHeight;
     const int offset = bar->value();
     const int height = m_list->viewport()->height();
     // The rows start below the list's padding.
-    if (kListPadding + top >= offset && kListPadding + top + kRowHeight <= offset + height)
+    if (kListPadding + top >= offset && kListPadding + top + kRowHeight <= offset + height) {
         return;
+    }
     const int target = std::clamp(top - height / 3, 0, bar->maximum());
     m_scroll->stop();
     m_scroll->setStartValue(offset);
@@ -307,28 +314,33 @@ void TreePanel::scrollToRow(const QString &id)
 
 int TreePanel::scrollTarget() const
 {
-    if (m_scroll->state() == QAbstractAnimation::Running)
+    if (m_scroll->state() == QAbstractAnimation::Running) {
         return m_scroll->endValue().toInt();
+    }
     return m_list->verticalScrollBar()->value();
 }
 
 void TreePanel::toggleCollapsed(const QString &id)
 {
-    if (!m_collapsed.remove(id))
+    if (!m_collapsed.remove(id)) {
         m_collapsed.insert(id);
+    }
     markDirty();
     ensureRows();
 }
 
 void TreePanel::setDropHover(std::optional<std::pair<QString, DropZone>> hover)
 {
-    if (hover == m_dropHover)
+    if (hover == m_dropHover) {
         return;
+    }
     const std::optional<std::pair<QString, DropZone>> old = std::exchange(m_dropHover, hover);
-    if (old)
+    if (old) {
         updateRow(old->first);
-    if (m_dropHover && (!old || old->first != m_dropHover->first))
+    }
+    if (m_dropHover && (!old || old->first != m_dropHover->first)) {
         updateRow(m_dropHover->first);
+    }
 }
 
 QRect TreePanel::rowRect(int index) const
@@ -340,8 +352,9 @@ QRect TreePanel::rowRect(int index) const
 void TreePanel::updateRow(const QString &id)
 {
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].node->id() == id)
+        if (m_rows[i].node->id() == id) {
             m_list->viewport()->update(rowRect(int(i)));
+        }
     }
 }
 
@@ -349,8 +362,9 @@ int TreePanel::rowAt(QPoint point)
 {
     ensureRows();
     const int y = point.y() - kListPadding + m_list->verticalScrollBar()->value();
-    if (y < 0 || point.x() < 0 || point.x() >= m_list->viewport()->width())
+    if (y < 0 || point.x() < 0 || point.x() >= m_list->viewport()->width()) {
         return -1;
+    }
     const int index = y / kRowHeight;
     return index < int(m_rows.size()) ? index : -1;
 }
@@ -363,8 +377,9 @@ TreePanel::LabelSpans TreePanel::labelOf(const TeskNode &node)
 bool TreePanel::eyeShown(const TeskNode &node)
 {
     ensureRows();
-    if (const bool *choice = m_state->previewVisibility.find(node.id()))
+    if (const bool *choice = m_state->previewVisibility.find(node.id())) {
         return *choice;
+    }
     return preview::defaultPreviewShown(node);
 }
 
@@ -384,15 +399,17 @@ TreePanel::RowParts TreePanel::rowParts(int index)
 {
     ensureRows();
     RowParts parts;
-    if (index < 0 || index >= int(m_rows.size()))
+    if (index < 0 || index >= int(m_rows.size())) {
         return parts;
+    }
     const TreeRow &row = m_rows[std::size_t(index)];
     const TeskNode &node = *row.node;
     parts.row = rowRect(index);
     const int left =
         parts.row.left() + kEdge + kLeftPadding + std::min(row.depth * kIndentStep, kMaxIndent);
-    if (row.hasChildren)
+    if (row.hasChildren) {
         parts.chevron = QRect(left, parts.row.top(), kChevronBox, kRowHeight);
+    }
     parts.icon = iconBox(parts.row, left + kChevronBox, kIconSize);
 
     // The badges from the right end leftwards, then put back in their order.
@@ -400,8 +417,8 @@ TreePanel::RowParts TreePanel::rowParts(int index)
     std::vector<Badge> fromRight;
     if (preview::hasPreviewToggle(node)) {
         const int width = kEyeSize + 2 * kEyePadding;
-        fromRight.push_back({Badge::Kind::eye, QRect(right - width, parts.row.top(), width,
-                                                     kRowHeight),
+        fromRight.push_back({Badge::Kind::eye,
+                             QRect(right - width, parts.row.top(), width, kRowHeight),
                              eyeTooltip(node, eyeShown(node))});
         right -= width;
     }
@@ -411,12 +428,15 @@ TreePanel::RowParts TreePanel::rowParts(int index)
         fromRight.push_back({kind, iconBox(parts.row, right - size, size), std::move(tooltip)});
         right -= size;
     };
-    if (hasActions(node))
+    if (hasActions(node)) {
         addBadge(Badge::Kind::actions, 6, kBadgeSize, {});
-    if (&node == m_root && m_hasPageLoad)
+    }
+    if (&node == m_root && m_hasPageLoad) {
         addBadge(Badge::Kind::pageLoad, 4, kBadgeSize, u"Tem ações ao carregar"_s);
-    if (!node.animations().empty())
+    }
+    if (!node.animations().empty()) {
         addBadge(Badge::Kind::animation, 4, kAnimationBadge, u"Tem animação"_s);
+    }
     parts.badges.assign(fromRight.rbegin(), fromRight.rend());
     const int labelLeft = parts.icon.right() + 1 + kLabelGap;
     parts.label = QRect(labelLeft, parts.row.top(), std::max(0, right - labelLeft), kRowHeight);
@@ -425,8 +445,9 @@ TreePanel::RowParts TreePanel::rowParts(int index)
 
 std::optional<std::pair<editor::DragPayload, QString>> TreePanel::rowDrag(const TeskNode &node)
 {
-    if (!node.parent())
+    if (!node.parent()) {
         return std::nullopt;
+    }
     editor::DragPayload payload;
     payload.moveId = outerNode(node).id();
     return std::make_pair(payload, node.type());
@@ -436,15 +457,17 @@ void TreePanel::startDrag(int index)
 {
     const TeskNode &node = *m_rows[std::size_t(index)].node;
     const auto drag = rowDrag(node);
-    if (!drag)
+    if (!drag) {
         return;
+    }
     m_dragged = node.id();
     updateRow(*m_dragged);
     const QPointer<TreePanel> self(this);
     QDrag *qdrag = editor::makeWidgetDrag(m_list->viewport(), drag->first, drag->second);
     qdrag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
-    if (!self)
+    if (!self) {
         return;
+    }
     m_dragged.reset();
     setDropHover(std::nullopt);
     m_list->viewport()->update();
@@ -476,14 +499,17 @@ bool TreeList::viewportEvent(QEvent *event)
 
 void TreeList::hover(const std::optional<QString> &id)
 {
-    if (id == m_hovering)
+    if (id == m_hovering) {
         return;
+    }
     ValueNotifier<std::optional<QString>> &hovered = m_panel.m_editor.hoveredId;
-    if (m_hovering && hovered.value() == m_hovering)
+    if (m_hovering && hovered.value() == m_hovering) {
         hovered.set(std::nullopt);
+    }
     m_hovering = id;
-    if (id)
+    if (id) {
         hovered.set(id);
+    }
 }
 
 void TreeList::paintEvent(QPaintEvent *event)
@@ -492,13 +518,14 @@ void TreeList::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     const int offset = verticalScrollBar()->value();
-    const int first = std::max(0, (event->rect().top() + offset - TreePanel::kListPadding) /
-                                      kRowHeight);
-    const int last = std::min(int(m_panel.m_rows.size()) - 1,
-                              (event->rect().bottom() + offset - TreePanel::kListPadding) /
-                                  kRowHeight);
-    for (int i = first; i <= last; ++i)
+    const int first =
+        std::max(0, (event->rect().top() + offset - TreePanel::kListPadding) / kRowHeight);
+    const int last =
+        std::min(int(m_panel.m_rows.size()) - 1,
+                 (event->rect().bottom() + offset - TreePanel::kListPadding) / kRowHeight);
+    for (int i = first; i <= last; ++i) {
         paintRow(painter, i);
+    }
 }
 
 void TreeList::paintRow(QPainter &painter, int index)
@@ -512,15 +539,18 @@ void TreeList::paintRow(QPainter &painter, int index)
     const bool hovered = m_panel.m_editor.hoveredId.value() == node.id();
 
     painter.save();
-    if (m_panel.m_dragged == node.id())
+    if (m_panel.m_dragged == node.id()) {
         painter.setOpacity(kDraggedOpacity);
-    if (selected)
+    }
+    if (selected) {
         painter.fillRect(box, colors.selected);
-    else if (hovered)
+    } else if (hovered) {
         painter.fillRect(box, colors.hover);
-    if (selected)
+    }
+    if (selected) {
         painter.fillRect(QRect(box.left(), box.top(), TreePanel::kEdge, box.height()),
                          colors.accent);
+    }
 
     if (row.hasChildren) {
         const bool closed = m_panel.m_collapsed.contains(node.id());
@@ -538,11 +568,13 @@ void TreeList::paintRow(QPainter &painter, int index)
         QColor colour;
     };
     std::vector<Span> line;
-    if (spans.prefix)
+    if (spans.prefix) {
         line.push_back({*spans.prefix, kSmallPixels, colors.textMuted});
+    }
     line.push_back({spans.title, kTitlePixels, colors.text});
-    if (spans.hint)
+    if (spans.hint) {
         line.push_back({u"  "_s + *spans.hint, kSmallPixels, colors.textMuted});
+    }
     const QFontMetricsF titleMetrics(app::uiFont(kTitlePixels));
     const double baseline =
         box.top() + (box.height() + titleMetrics.ascent() - titleMetrics.descent()) / 2.0;
@@ -553,13 +585,14 @@ void TreeList::paintRow(QPainter &painter, int index)
         const QFontMetricsF metrics(font);
         const double width = metrics.horizontalAdvance(span.text);
         const bool fits = x + width <= end;
-        const QString text = fits ? span.text
-                                  : metrics.elidedText(span.text, Qt::ElideRight, end - x);
+        const QString text =
+            fits ? span.text : metrics.elidedText(span.text, Qt::ElideRight, end - x);
         painter.setFont(font);
         painter.setPen(span.colour);
         painter.drawText(QPointF(x, baseline), text);
-        if (!fits)
+        if (!fits) {
             break;
+        }
         x += width;
     }
 
@@ -612,9 +645,10 @@ void TreeList::mousePressEvent(QMouseEvent *event)
     const int index = m_panel.rowAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton) {
         m_press.reset();
-        if (index >= 0)
+        if (index >= 0) {
             m_press = Press{event->position().toPoint(), index,
                             m_panel.m_rows[std::size_t(index)].node, m_panel.m_state};
+        }
         event->accept();
         return;
     }
@@ -639,8 +673,9 @@ void TreeList::mouseMoveEvent(QMouseEvent *event)
     if (m_press && (at - m_press->at).manhattanLength() >= QApplication::startDragDistance()) {
         const std::optional<int> pressed = pressedRow();
         m_press.reset();
-        if (pressed)
+        if (pressed) {
             m_panel.startDrag(*pressed);
+        }
     }
 }
 
@@ -649,20 +684,23 @@ std::optional<int> TreeList::pressedRow()
     m_panel.ensureRows();
     const std::vector<TreeRow> &rows = m_panel.m_rows;
     if (!m_press || m_press->index >= int(rows.size()) ||
-        rows[std::size_t(m_press->index)].node != m_press->node)
+        rows[std::size_t(m_press->index)].node != m_press->node) {
         return std::nullopt;
+    }
     return m_press->index;
 }
 
 void TreeList::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !m_press)
+    if (event->button() != Qt::LeftButton || !m_press) {
         return;
+    }
     const std::optional<int> pressed = pressedRow();
     m_press.reset();
     const QPoint at = event->position().toPoint();
-    if (!pressed || m_panel.rowAt(at) != *pressed)
+    if (!pressed || m_panel.rowAt(at) != *pressed) {
         return;
+    }
     const int index = *pressed;
     const TreePanel::RowParts parts = m_panel.rowParts(index);
     const TeskNode &node = *m_panel.m_rows[std::size_t(index)].node;
@@ -677,16 +715,18 @@ void TreeList::mouseReleaseEvent(QMouseEvent *event)
         }
     }
     m_panel.m_editor.select(node.id());
-    if (m_panel.m_editorFocus)
+    if (m_panel.m_editorFocus) {
         m_panel.m_editorFocus->setFocus(Qt::MouseFocusReason);
+    }
 }
 
 void TreeList::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (editor::payloadFrom(event->mimeData()))
+    if (editor::payloadFrom(event->mimeData())) {
         event->acceptProposedAction();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void TreeList::dragMoveEvent(QDragMoveEvent *event)
@@ -702,10 +742,11 @@ void TreeList::dragMoveEvent(QDragMoveEvent *event)
     const TeskNode &node = *m_panel.m_rows[std::size_t(index)].node;
     const DropZone zone = zoneFor(node, at.y() - m_panel.rowRect(index).top());
     m_panel.setDropHover(std::make_pair(node.id(), zone));
-    if (editor::isInside(node.id(), payload->moveId))
+    if (editor::isInside(node.id(), payload->moveId)) {
         event->ignore();
-    else
+    } else {
         event->acceptProposedAction();
+    }
 }
 
 void TreeList::dragLeaveEvent(QDragLeaveEvent *)
@@ -730,8 +771,9 @@ void TreeList::dropEvent(QDropEvent *event)
     }
     const DropZone zone = hover && hover->first == node.id() ? hover->second : DropZone::inside;
     event->acceptProposedAction();
-    if (const std::optional<core::DropTarget> target = targetFor(node, zone))
+    if (const std::optional<core::DropTarget> target = targetFor(node, zone)) {
         editor::performDrop(m_panel.m_editor, *payload, *target);
+    }
 }
 
 } // namespace pavlune::tree

@@ -101,8 +101,8 @@ public:
     static QString eyeTooltip(const core::TeskNode &node, bool shown);
 
     /// What dragging `node`'s row carries and the chip's label; none for the root's row.
-    static std::optional<std::pair<editor::DragPayload, QString>> rowDrag(
-        const core::TeskNode &node);
+    static std::optional<std::pair<editor::DragPayload, QString>>
+    rowDrag(const core::TeskNode &node);
 
     QAbstractScrollArea *list() const;
     app::SearchField *searchField() const { return m_search; }

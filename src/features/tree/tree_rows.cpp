@@ -33,8 +33,9 @@ const TeskNode *wrappedChild(const TeskNode &wrapper)
 /// The node that gets the row of `node`: `node`, or the node inside its gesture wrappers.
 const TeskNode *rowNode(const TeskNode *node)
 {
-    while (node && WidgetEvents::isGestureWrapper(*node))
+    while (node && WidgetEvents::isGestureWrapper(*node)) {
         node = wrappedChild(*node);
+    }
     return node;
 }
 
@@ -57,28 +58,34 @@ public:
     void walk(const TeskNode &node, int depth)
     {
         const TeskNode *shown = rowNode(&node);
-        if (!shown)
+        if (!shown) {
             return;
+        }
         rows.push_back({shown, depth, hasChildNodes(*shown)});
-        if (m_collapsed.contains(shown->id()))
+        if (m_collapsed.contains(shown->id())) {
             return;
-        for (const TeskNode &child : shown->children())
+        }
+        for (const TeskNode &child : shown->children()) {
             walk(child, depth + 1);
+        }
     }
 
     /// Keeps the rows of `node`'s subtree only when something in it matches.
     bool filter(const TeskNode &node, int depth)
     {
         const TeskNode *shown = rowNode(&node);
-        if (!shown)
+        if (!shown) {
             return false;
+        }
         const std::size_t start = rows.size();
         rows.push_back({shown, depth, hasChildNodes(*shown)});
         bool matched = matches(*shown);
-        for (const TeskNode &child : shown->children())
+        for (const TeskNode &child : shown->children()) {
             matched = filter(child, depth + 1) || matched;
-        if (!matched)
+        }
+        if (!matched) {
             rows.resize(start);
+        }
         return matched;
     }
 
@@ -124,18 +131,21 @@ std::optional<QString> nodeHint(const TeskNode &node)
     }
     if (node.type() == u"Text") {
         const core::TeskProp *first = node.prop(u"#0");
-        if (!first)
+        if (!first) {
             return std::nullopt;
+        }
         if (const auto *literal = first->expr->as<core::ExprLiteral>()) {
-            if (const auto *text = std::get_if<QString>(&literal->value()))
+            if (const auto *text = std::get_if<QString>(&literal->value())) {
                 return u'"' + preview::truncateText(*text, kTextHint, kTextHint) + u'"';
+            }
         }
         return first->source().toString();
     }
     if (node.type() == u"Icon") {
         if (const core::TeskProp *first = node.prop(u"#0")) {
-            if (const auto *ref = first->expr->as<core::ExprRef>())
+            if (const auto *ref = first->expr->as<core::ExprRef>()) {
                 return ref->last();
+            }
         }
     }
     return std::nullopt;
@@ -145,8 +155,9 @@ std::optional<QString> slotPrefix(const TeskNode &node)
 {
     const std::optional<QString> &slot = node.slotName();
     if (!slot || slot->isEmpty() || *slot == u"child" || *slot == u"children" ||
-        *slot == u"helper")
+        *slot == u"helper") {
         return std::nullopt;
+    }
     return *slot + u": "_s;
 }
 
@@ -154,29 +165,33 @@ std::vector<TreeRow> flattenTree(const TeskNode &root, const QSet<QString> &coll
                                  const QString &query)
 {
     Flattener flattener(collapsed, query.trimmed().toLower());
-    if (query.trimmed().isEmpty())
+    if (query.trimmed().isEmpty()) {
         flattener.walk(root, 0);
-    else
+    } else {
         flattener.filter(root, 0);
+    }
     return std::move(flattener.rows);
 }
 
 const TeskNode &outerNode(const TeskNode &node)
 {
     const TeskNode *outer = &node;
-    while (outer->parent() && WidgetEvents::isGestureWrapper(*outer->parent()))
+    while (outer->parent() && WidgetEvents::isGestureWrapper(*outer->parent())) {
         outer = outer->parent();
+    }
     return *outer;
 }
 
 std::optional<QString> shownSelection(const core::EditorState &state)
 {
-    if (!state.selectedId)
+    if (!state.selectedId) {
         return std::nullopt;
+    }
     if (const TeskNode *selected = state.selected();
         selected && WidgetEvents::isGestureWrapper(*selected)) {
-        if (const TeskNode *child = wrappedChild(*selected))
+        if (const TeskNode *child = wrappedChild(*selected)) {
             return child->id();
+        }
     }
     return state.selectedId;
 }
@@ -184,19 +199,23 @@ std::optional<QString> shownSelection(const core::EditorState &state)
 DropZone zoneFor(const TeskNode &node, double y)
 {
     y = std::clamp(y, 0.0, double(kRowHeight));
-    if (!core::EditorController::acceptsChild(node))
+    if (!core::EditorController::acceptsChild(node)) {
         return y < kRowHeight / 2.0 ? DropZone::before : DropZone::after;
-    if (y < kRowHeight / 4.0)
+    }
+    if (y < kRowHeight / 4.0) {
         return DropZone::before;
-    if (y > kRowHeight * 3 / 4.0)
+    }
+    if (y > kRowHeight * 3 / 4.0) {
         return DropZone::after;
+    }
     return DropZone::inside;
 }
 
 std::optional<core::DropTarget> targetFor(const TeskNode &node, DropZone zone)
 {
-    if (zone == DropZone::inside)
+    if (zone == DropZone::inside) {
         return core::EditorController::acceptsChild(node);
+    }
     const TeskNode &outer = outerNode(node);
     if (const TeskNode *parent = outer.parent(); parent && outer.slotName()) {
         const core::TeskSlot *slot = parent->slot(*outer.slotName());

@@ -29,9 +29,9 @@ namespace pavlune::platform {
 
 namespace {
 
-constexpr uint32_t folderMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB
-                                | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF
-                                | IN_ONLYDIR | IN_EXCL_UNLINK;
+constexpr uint32_t folderMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB |
+                                IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
+                                IN_ONLYDIR | IN_EXCL_UNLINK;
 
 QString childPath(const QString &folder, const QString &name)
 {
@@ -50,11 +50,15 @@ QFileInfoList listFolder(const QString &folder)
 // True when both paths lead (through links) to the same folder on the same device.
 bool sameFolder(const QString &a, const QString &b)
 {
-    struct stat sa{};
-    struct stat sb{};
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0
-           && ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev
-           && sa.st_ino == sb.st_ino;
+    struct stat sa
+    {
+    };
+    struct stat sb
+    {
+    };
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 class InotifyFolderWatch final : public FolderWatch
@@ -196,8 +200,7 @@ private:
     // leads there (a second link to it, or a link back up), or cannot have one.
     bool addWatch(const QString &folder, QSet<int> &visited)
     {
-        const int wd =
-            inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), folderMask);
+        const int wd = inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), folderMask);
         if (wd < 0 || visited.contains(wd)) {
             return false;
         }

@@ -17,9 +17,9 @@ namespace pavlune::platform::win {
 
 namespace {
 
-constexpr DWORD changeFilter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME
-                               | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE
-                               | FILE_NOTIFY_CHANGE_CREATION;
+constexpr DWORD changeFilter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
+                               FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE |
+                               FILE_NOTIFY_CHANGE_CREATION;
 
 // 64 KiB is the largest buffer a request on a network share accepts.
 constexpr std::size_t bufferBytes = 64 * 1024;
@@ -115,8 +115,8 @@ public:
     DirectoryChangeReader(std::wstring path, HANDLE folder, RawChangeSink sink)
         : m_path(std::move(path)), m_folder(folder), m_sink(std::move(sink)),
           m_stop(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-          m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_buffer(bufferBytes / sizeof(DWORD)),
-          m_finalPath(finalPath(folder))
+          m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          m_buffer(bufferBytes / sizeof(DWORD)), m_finalPath(finalPath(folder))
     {
     }
 
@@ -151,10 +151,9 @@ private:
         m_overlapped = OVERLAPPED{};
         m_overlapped.hEvent = m_done;
         ResetEvent(m_done);
-        m_pending = ReadDirectoryChangesW(m_folder, m_buffer.data(),
-                                          DWORD(m_buffer.size() * sizeof(DWORD)), TRUE,
-                                          changeFilter, nullptr, &m_overlapped, nullptr)
-                    != FALSE;
+        m_pending =
+            ReadDirectoryChangesW(m_folder, m_buffer.data(), DWORD(m_buffer.size() * sizeof(DWORD)),
+                                  TRUE, changeFilter, nullptr, &m_overlapped, nullptr) != FALSE;
         return m_pending;
     }
 
@@ -171,13 +170,13 @@ private:
     bool folderStays() const
     {
         FILE_STANDARD_INFO standard{};
-        if (GetFileInformationByHandleEx(m_folder, FileStandardInfo, &standard, sizeof standard)
-            && standard.DeletePending) {
+        if (GetFileInformationByHandleEx(m_folder, FileStandardInfo, &standard, sizeof standard) &&
+            standard.DeletePending) {
             return false;
         }
         const DWORD attributes = GetFileAttributesW(m_path.c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
-               && finalPath(m_folder) == m_finalPath;
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+               finalPath(m_folder) == m_finalPath;
     }
 
     void run()
@@ -247,8 +246,8 @@ std::unique_ptr<RawChangeSource> startDirectoryChangeReader(const std::u16string
         return nullptr;
     }
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(folder, &information)
-        || !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (!GetFileInformationByHandle(folder, &information) ||
+        !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         CloseHandle(folder);
         return nullptr;
     }

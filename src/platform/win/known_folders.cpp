@@ -13,8 +13,9 @@ std::wstring roamingAppDataFolder()
 {
     PWSTR path = nullptr;
     std::wstring folder;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &path))
-        && path) {
+    if (SUCCEEDED(
+            SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &path)) &&
+        path) {
         folder = path;
     }
     CoTaskMemFree(path);

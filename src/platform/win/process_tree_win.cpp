@@ -23,7 +23,8 @@ public:
     {
         QList<qint64> result;
         if (pid > 0 && pid <= 0xffffffffLL) {
-            for (std::uint32_t child : win::descendantsOf(win::listProcesses(), std::uint32_t(pid))) {
+            for (std::uint32_t child :
+                 win::descendantsOf(win::listProcesses(), std::uint32_t(pid))) {
                 result.append(child);
             }
         }

@@ -38,8 +38,8 @@ bool terminate(std::uint32_t pid)
     if (!process) {
         return GetLastError() == ERROR_INVALID_PARAMETER; // no such process: ended already
     }
-    const bool ended = TerminateProcess(process, 1) != FALSE
-                       || WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    const bool ended =
+        TerminateProcess(process, 1) != FALSE || WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
     // The process ends asynchronously; wait briefly, so that a new look at the table no longer
     // finds it.
     WaitForSingleObject(process, 2000);
@@ -69,7 +69,8 @@ std::vector<ProcessEntry> listProcesses()
     std::map<std::uint32_t, std::optional<ULONGLONG>> created;
     const auto timeOf = [&](std::uint32_t pid) {
         const auto it = created.find(pid);
-        return it != created.end() ? it->second : created.emplace(pid, creationTime(pid)).first->second;
+        return it != created.end() ? it->second
+                                   : created.emplace(pid, creationTime(pid)).first->second;
     };
     for (ProcessEntry &process : processes) {
         if (process.parent == 0 || process.parent == process.pid) {

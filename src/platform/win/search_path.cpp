@@ -60,7 +60,8 @@ std::wstring fileName(const std::wstring &path)
         return {};
     }
     FindClose(search);
-    return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? std::wstring() : std::wstring(data.cFileName);
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? std::wstring()
+                                                              : std::wstring(data.cFileName);
 }
 
 } // namespace
@@ -73,7 +74,8 @@ std::vector<std::wstring> findOnSearchPath(const std::wstring &program,
     if (program.empty() || program.find_first_of(L"\\/:") != std::wstring::npos) {
         return found;
     }
-    std::vector<std::wstring> suffixes = splitList(extensions.empty() ? L".COM;.EXE;.BAT;.CMD" : extensions);
+    std::vector<std::wstring> suffixes =
+        splitList(extensions.empty() ? L".COM;.EXE;.BAT;.CMD" : extensions);
     const std::size_t dot = program.rfind(L'.');
     const std::wstring ownExtension = dot == std::wstring::npos ? L"" : program.substr(dot);
     bool hasExecutableExtension = false;

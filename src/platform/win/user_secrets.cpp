@@ -20,7 +20,8 @@ std::wstring systemMessage(DWORD code)
     if (text) {
         LocalFree(text);
     }
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
+    while (!message.empty() &&
+           (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
         message.pop_back();
     }
     return message + (message.empty() ? L"" : L" ") + L"(" + std::to_wstring(code) + L")";

@@ -15,10 +15,12 @@ namespace {
 // constraints that are not normalized still give an answer.
 double clampTo(double value, double lower, double upper)
 {
-    if (value > upper)
+    if (value > upper) {
         value = upper;
-    if (value < lower)
+    }
+    if (value < lower) {
         value = lower;
+    }
     return value;
 }
 
@@ -99,8 +101,9 @@ BoxConstraints BoxConstraints::scaled(double factor) const
 
 BoxConstraints BoxConstraints::normalize() const
 {
-    if (isNormalized())
+    if (isNormalized()) {
         return *this;
+    }
     // NaN bounds become the widest ones.
     const double maxW = std::isnan(maxWidth) ? kInfinity : maxWidth;
     const double maxH = std::isnan(maxHeight) ? kInfinity : maxHeight;
@@ -131,12 +134,14 @@ Size BoxConstraints::constrainDimensions(double width, double height) const
 
 Size BoxConstraints::constrainSizeAndAttemptToPreserveAspectRatio(Size size) const
 {
-    if (isTight())
+    if (isTight()) {
         return smallest();
+    }
     double width = size.width;
     double height = size.height;
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0) {
         return constrain(size);
+    }
     const double aspectRatio = width / height;
     if (width > maxWidth) {
         width = maxWidth;
@@ -169,8 +174,8 @@ Size BoxConstraints::smallest() const
 
 bool BoxConstraints::isSatisfiedBy(Size size) const
 {
-    return minWidth <= size.width && size.width <= maxWidth && minHeight <= size.height
-           && size.height <= maxHeight;
+    return minWidth <= size.width && size.width <= maxWidth && minHeight <= size.height &&
+           size.height <= maxHeight;
 }
 
 bool BoxConstraints::isNormalized() const
@@ -184,7 +189,7 @@ QString BoxConstraints::toString() const
         return value == kInfinity ? u"Infinity"_s : toolkit::doubleText(value);
     };
     return u"BoxConstraints(%1<=w<=%2, %3<=h<=%4)"_s.arg(number(minWidth), number(maxWidth),
-                                                          number(minHeight), number(maxHeight));
+                                                         number(minHeight), number(maxHeight));
 }
 
 } // namespace pavlune::engine

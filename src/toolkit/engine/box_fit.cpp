@@ -8,8 +8,7 @@ using toolkit::Size;
 ImagePlacement placeImage(BoxFit fit, toolkit::Alignment alignment, Size imageSize,
                           const QRectF &output)
 {
-    const FittedSizes fitted =
-        applyBoxFit(fit, imageSize, Size{output.width(), output.height()});
+    const FittedSizes fitted = applyBoxFit(fit, imageSize, Size{output.width(), output.height()});
     const double halfWidth = (output.width() - fitted.destination.width) / 2;
     const double halfHeight = (output.height() - fitted.destination.height) / 2;
     const QRectF destination(output.left() + halfWidth + alignment.x * halfWidth,

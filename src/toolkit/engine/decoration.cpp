@@ -32,8 +32,9 @@ bool hasRadius(const toolkit::BoxDecoration &decoration)
 QPainterPath circleIn(const QRectF &rect, double radius)
 {
     QPainterPath path;
-    if (radius > 0)
+    if (radius > 0) {
         path.addEllipse(rect.center(), radius, radius);
+    }
     return path;
 }
 
@@ -53,13 +54,16 @@ void fillBlurred(QPainter &painter, const QPainterPath &path, const QColor &colo
     const double scale = std::sqrt(std::abs(world.determinant()));
     const double deviceSigma = sigma * scale;
     const int margin = static_cast<int>(std::ceil(3 * deviceSigma)) + 1;
-    QRect bounds = world.mapRect(path.boundingRect()).toAlignedRect().adjusted(-margin, -margin,
-                                                                               margin, margin);
-    if (QPaintDevice *device = painter.device())
-        bounds &= QRect(-margin, -margin, device->width() + 2 * margin,
-                        device->height() + 2 * margin);
-    if (bounds.isEmpty())
+    QRect bounds = world.mapRect(path.boundingRect())
+                       .toAlignedRect()
+                       .adjusted(-margin, -margin, margin, margin);
+    if (QPaintDevice *device = painter.device()) {
+        bounds &=
+            QRect(-margin, -margin, device->width() + 2 * margin, device->height() + 2 * margin);
+    }
+    if (bounds.isEmpty()) {
         return;
+    }
     QImage layer(bounds.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
@@ -94,8 +98,9 @@ void paintSides(QPainter &painter, const QRectF &rect, const toolkit::Border &bo
     const double r = rect.right();
     const double b = rect.bottom();
     const auto side = [&](const BorderSide &s, QPolygonF polygon, QPointF from, QPointF to) {
-        if (s.style != BorderStyle::solid)
+        if (s.style != BorderStyle::solid) {
             return;
+        }
         if (s.width == 0) {
             paintSideHairline(painter, from, to, toQColor(s.color));
             return;
@@ -107,7 +112,8 @@ void paintSides(QPainter &painter, const QRectF &rect, const toolkit::Border &bo
     const double rw = border.right.style == BorderStyle::solid ? border.right.width : 0;
     const double bw = border.bottom.style == BorderStyle::solid ? border.bottom.width : 0;
     const double lw = border.left.style == BorderStyle::solid ? border.left.width : 0;
-    side(border.top, QPolygonF({{l, t}, {r, t}, {r - rw, t + tw}, {l + lw, t + tw}}), {l, t}, {r, t});
+    side(border.top, QPolygonF({{l, t}, {r, t}, {r - rw, t + tw}, {l + lw, t + tw}}), {l, t},
+         {r, t});
     side(border.right, QPolygonF({{r, t}, {r, b}, {r - rw, b - bw}, {r - rw, t + tw}}), {r, t},
          {r, b});
     side(border.bottom, QPolygonF({{r, b}, {l, b}, {l + lw, b - bw}, {r - rw, b - bw}}), {r, b},
@@ -124,13 +130,13 @@ void paintBorder(QPainter &painter, const QRectF &rect, const toolkit::BoxDecora
     const bool rounded = !circle && hasRadius(decoration);
     if (border.isUniform()) {
         const BorderSide &side = border.top;
-        if (side.style != BorderStyle::solid)
+        if (side.style != BorderStyle::solid) {
             return;
+        }
         const QColor color = toQColor(side.color);
         if (circle) {
-            const double radius = (std::min(rect.width(), rect.height())
-                                   + side.width * side.strokeAlign)
-                                  / 2;
+            const double radius =
+                (std::min(rect.width(), rect.height()) + side.width * side.strokeAlign) / 2;
             QPen pen(color);
             pen.setWidthF(side.width);
             painter.setPen(pen);
@@ -175,11 +181,10 @@ void paintBorder(QPainter &painter, const QRectF &rect, const toolkit::BoxDecora
     if (rounded || circle) {
         // Sides of one colour and different widths: the outer shape less the inner one, each
         // side deflated by its own width (the top side's colour when colours differ).
-        const QColor color = toQColor(border.top.style == BorderStyle::solid ? border.top.color
-                                                                             : border.left.color);
+        const QColor color =
+            toQColor(border.top.style == BorderStyle::solid ? border.top.color : border.left.color);
         const QRectF inner = rect.adjusted(strokeInset(border.left), strokeInset(border.top),
-                                           -strokeInset(border.right),
-                                           -strokeInset(border.bottom));
+                                           -strokeInset(border.right), -strokeInset(border.bottom));
         QPainterPath outerPath = decorationShape(decoration, rect);
         QPainterPath innerPath;
         if (circle) {
@@ -208,8 +213,9 @@ QBrush gradientBrush(const toolkit::LinearGradient &gradient, const QRectF &rect
 {
     QLinearGradient linear(withinRect(gradient.begin, rect), withinRect(gradient.end, rect));
     const std::size_t count = gradient.colors.size();
-    if (count == 0)
+    if (count == 0) {
         return QBrush(Qt::transparent);
+    }
     if (count == 1) {
         linear.setColorAt(0, toQColor(gradient.colors[0]));
         linear.setColorAt(1, toQColor(gradient.colors[0]));
@@ -243,8 +249,9 @@ double strokeInset(const BorderSide &side)
 
 toolkit::EdgeInsets decorationPadding(const toolkit::BoxDecoration &decoration)
 {
-    if (!decoration.border)
+    if (!decoration.border) {
         return {};
+    }
     const toolkit::Border &border = *decoration.border;
     return {strokeInset(border.left), strokeInset(border.top), strokeInset(border.right),
             strokeInset(border.bottom)};
@@ -252,10 +259,12 @@ toolkit::EdgeInsets decorationPadding(const toolkit::BoxDecoration &decoration)
 
 QPainterPath decorationShape(const toolkit::BoxDecoration &decoration, const QRectF &rect)
 {
-    if (decoration.shape == BoxShape::circle)
+    if (decoration.shape == BoxShape::circle) {
         return circleIn(rect, std::min(rect.width(), rect.height()) / 2);
-    if (hasRadius(decoration))
+    }
+    if (hasRadius(decoration)) {
         return RRect{rect, *decoration.borderRadius}.toPath();
+    }
     QPainterPath path;
     path.addRect(rect);
     return path;
@@ -270,8 +279,9 @@ bool decorationHitTest(const toolkit::BoxDecoration &decoration, Size size, Offs
         const double dy = position.dy - rect.center().y();
         return dx * dx + dy * dy <= radius * radius;
     }
-    if (hasRadius(decoration))
+    if (hasRadius(decoration)) {
         return RRect{rect, *decoration.borderRadius}.toPath().contains(toPoint(position));
+    }
     return true;
 }
 
@@ -294,13 +304,15 @@ void paintBoxDecoration(QPainter &painter, const QRectF &rect,
         const QBrush brush = decoration.gradient ? gradientBrush(*decoration.gradient, rect)
                                                  : QBrush(toQColor(*decoration.color));
         // A plain rectangle fills the same pixels without going through a path.
-        if (decoration.shape == BoxShape::rectangle && !hasRadius(decoration))
+        if (decoration.shape == BoxShape::rectangle && !hasRadius(decoration)) {
             painter.fillRect(rect, brush);
-        else
+        } else {
             painter.fillPath(decorationShape(decoration, rect), brush);
+        }
     }
-    if (decoration.border)
+    if (decoration.border) {
         paintBorder(painter, rect, decoration);
+    }
     painter.restore();
 }
 

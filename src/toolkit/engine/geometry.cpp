@@ -14,8 +14,9 @@ toolkit::Radius nonNegative(toolkit::Radius radius)
 double minScale(double scale, double first, double second, double limit)
 {
     const double sum = first + second;
-    if (sum > limit && sum != 0)
+    if (sum > limit && sum != 0) {
         return std::min(scale, limit / sum);
+    }
     return scale;
 }
 
@@ -24,7 +25,9 @@ double minScale(double scale, double first, double second, double limit)
 bool RRect::isRect() const
 {
     const BorderRadius r = scaledRadii();
-    const auto zero = [](toolkit::Radius radius) { return radius.x == 0 || radius.y == 0; };
+    const auto zero = [](toolkit::Radius radius) {
+        return radius.x == 0 || radius.y == 0;
+    };
     return zero(r.topLeft) && zero(r.topRight) && zero(r.bottomLeft) && zero(r.bottomRight);
 }
 
@@ -50,8 +53,9 @@ BorderRadius RRect::scaledRadii() const
     scale = minScale(scale, r.topRight.y, r.bottomRight.y, height);
     scale = minScale(scale, r.bottomRight.x, r.bottomLeft.x, width);
     if (scale < 1.0) {
-        for (toolkit::Radius *radius : {&r.topLeft, &r.topRight, &r.bottomLeft, &r.bottomRight})
+        for (toolkit::Radius *radius : {&r.topLeft, &r.topRight, &r.bottomLeft, &r.bottomRight}) {
             *radius = {radius->x * scale, radius->y * scale};
+        }
     }
     return r;
 }
@@ -66,22 +70,26 @@ QPainterPath RRect::toPath() const
     const double bottom = rect.bottom();
     path.moveTo(left + r.topLeft.x, top);
     path.lineTo(right - r.topRight.x, top);
-    if (r.topRight.x > 0 && r.topRight.y > 0)
+    if (r.topRight.x > 0 && r.topRight.y > 0) {
         path.arcTo(QRectF(right - 2 * r.topRight.x, top, 2 * r.topRight.x, 2 * r.topRight.y), 90,
                    -90);
+    }
     path.lineTo(right, bottom - r.bottomRight.y);
-    if (r.bottomRight.x > 0 && r.bottomRight.y > 0)
+    if (r.bottomRight.x > 0 && r.bottomRight.y > 0) {
         path.arcTo(QRectF(right - 2 * r.bottomRight.x, bottom - 2 * r.bottomRight.y,
                           2 * r.bottomRight.x, 2 * r.bottomRight.y),
                    0, -90);
+    }
     path.lineTo(left + r.bottomLeft.x, bottom);
-    if (r.bottomLeft.x > 0 && r.bottomLeft.y > 0)
-        path.arcTo(QRectF(left, bottom - 2 * r.bottomLeft.y, 2 * r.bottomLeft.x,
-                          2 * r.bottomLeft.y),
-                   270, -90);
+    if (r.bottomLeft.x > 0 && r.bottomLeft.y > 0) {
+        path.arcTo(
+            QRectF(left, bottom - 2 * r.bottomLeft.y, 2 * r.bottomLeft.x, 2 * r.bottomLeft.y), 270,
+            -90);
+    }
     path.lineTo(left, top + r.topLeft.y);
-    if (r.topLeft.x > 0 && r.topLeft.y > 0)
+    if (r.topLeft.x > 0 && r.topLeft.y > 0) {
         path.arcTo(QRectF(left, top, 2 * r.topLeft.x, 2 * r.topLeft.y), 180, -90);
+    }
     path.closeSubpath();
     return path;
 }

@@ -14,8 +14,14 @@ using toolkit::BorderRadius;
 using toolkit::Offset;
 using toolkit::Size;
 
-inline QPointF toPoint(Offset offset) { return {offset.dx, offset.dy}; }
-inline Offset toOffset(QPointF point) { return {point.x(), point.y()}; }
+inline QPointF toPoint(Offset offset)
+{
+    return {offset.dx, offset.dy};
+}
+inline Offset toOffset(QPointF point)
+{
+    return {point.x(), point.y()};
+}
 inline QRectF rectOf(Offset origin, Size size)
 {
     return {origin.dx, origin.dy, size.width, size.height};

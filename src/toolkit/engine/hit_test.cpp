@@ -14,8 +14,9 @@ bool HitTestResult::addWithPaintTransform(
 {
     bool invertible = false;
     const QTransform inverse = transform.inverted(&invertible);
-    if (!invertible)
+    if (!invertible) {
         return false;
+    }
     const QPointF local = inverse.map(QPointF(position.dx, position.dy));
     return hitTest(*this, {local.x(), local.y()});
 }

@@ -23,7 +23,10 @@ struct HitTestEntry
 class HitTestResult
 {
 public:
-    void add(RenderBox &target, Offset localPosition) { m_path.push_back({&target, localPosition}); }
+    void add(RenderBox &target, Offset localPosition)
+    {
+        m_path.push_back({&target, localPosition});
+    }
     const std::vector<HitTestEntry> &path() const { return m_path; }
     bool empty() const { return m_path.empty(); }
 
@@ -37,12 +40,13 @@ public:
                                const std::function<bool(HitTestResult &, Offset)> &hitTest);
 
     /// The first box of the path of type T, innermost first.
-    template<class T>
-    T *first() const
+    template <class T> T *first() const
     {
-        for (const HitTestEntry &entry : m_path)
-            if (auto *found = dynamic_cast<T *>(entry.target))
+        for (const HitTestEntry &entry : m_path) {
+            if (auto *found = dynamic_cast<T *>(entry.target)) {
                 return found;
+            }
+        }
         return nullptr;
     }
 

@@ -12,10 +12,9 @@ namespace pavlune::engine {
 
 namespace {
 
-constexpr std::array kFontFiles = {u":/pavlune/fonts/material-icons.ttf",
-                                   u":/pavlune/fonts/material-icons-outlined.ttf",
-                                   u":/pavlune/fonts/material-icons-round.ttf",
-                                   u":/pavlune/fonts/material-icons-sharp.ttf"};
+constexpr std::array kFontFiles = {
+    u":/pavlune/fonts/material-icons.ttf", u":/pavlune/fonts/material-icons-outlined.ttf",
+    u":/pavlune/fonts/material-icons-round.ttf", u":/pavlune/fonts/material-icons-sharp.ttf"};
 
 } // namespace
 
@@ -33,7 +32,8 @@ QString materialIconFamily(toolkit::MaterialIconStyle style)
     if (!registered || (application != nullptr && registeredFor != application)) {
         for (std::size_t i = 0; i < kFontFiles.size(); ++i) {
             const int id = QFontDatabase::addApplicationFont(QString::fromUtf16(kFontFiles[i]));
-            const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+            const QStringList names =
+                id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
             families[i] = names.value(0);
         }
         registeredFor = application;

@@ -59,19 +59,23 @@ std::optional<IconGlyph> iconGlyph(const toolkit::IconData &icon)
     const QString family = icon.fontFamily.value_or(QString());
     if (family == u"MaterialIcons"_s || family.isEmpty()) {
         const auto glyph = toolkit::materialGlyph(icon.codePoint);
-        if (!glyph)
+        if (!glyph) {
             return std::nullopt;
+        }
         return IconGlyph{{materialIconFamily(glyph->style), 400}, glyph->fontCodePoint};
     }
-    if (family == u"FontAwesomeSolid"_s)
+    if (family == u"FontAwesomeSolid"_s) {
         return IconGlyph{fontAwesomeFace(FontAwesomeFont::solid),
                          static_cast<char32_t>(icon.codePoint)};
-    if (family == u"FontAwesomeRegular"_s)
+    }
+    if (family == u"FontAwesomeRegular"_s) {
         return IconGlyph{fontAwesomeFace(FontAwesomeFont::regular),
                          static_cast<char32_t>(icon.codePoint)};
-    if (family == u"FontAwesomeBrands"_s)
+    }
+    if (family == u"FontAwesomeBrands"_s) {
         return IconGlyph{fontAwesomeFace(FontAwesomeFont::brands),
                          static_cast<char32_t>(icon.codePoint)};
+    }
     return IconGlyph{{family, 400}, static_cast<char32_t>(icon.codePoint)};
 }
 

@@ -18,12 +18,15 @@ IconThemeData IconThemeData::fallback()
 IconThemeData IconThemeData::merge(const IconThemeData &other) const
 {
     IconThemeData merged = *this;
-    if (other.size)
+    if (other.size) {
         merged.size = other.size;
-    if (other.color)
+    }
+    if (other.color) {
         merged.color = other.color;
-    if (other.opacity)
+    }
+    if (other.opacity) {
         merged.opacity = other.opacity;
+    }
     return merged;
 }
 
@@ -42,11 +45,13 @@ namespace {
 
 std::unique_ptr<Paragraph> glyphParagraph(const IconConfig &config)
 {
-    if (!config.icon)
+    if (!config.icon) {
         return nullptr;
+    }
     const auto glyph = iconGlyph(*config.icon);
-    if (!glyph)
+    if (!glyph) {
         return nullptr;
+    }
     TextStyle style;
     style.inherit = false;
     style.fontFamily = glyph->face.family;
@@ -59,8 +64,8 @@ std::unique_ptr<Paragraph> glyphParagraph(const IconConfig &config)
         style.leadingDistribution = toolkit::TextLeadingDistribution::even;
     }
     const char32_t code = glyph->codePoint;
-    auto paragraph = std::make_unique<Paragraph>(TextSpan{QString::fromUcs4(&code, 1), style, {}},
-                                                 TextStyle());
+    auto paragraph =
+        std::make_unique<Paragraph>(TextSpan{QString::fromUcs4(&code, 1), style, {}}, TextStyle());
     paragraph->layout(0, kInfinity);
     return paragraph;
 }
@@ -76,15 +81,17 @@ RenderIcon::~RenderIcon() = default;
 
 void RenderIcon::setConfig(IconConfig config)
 {
-    if (config == m_config)
+    if (config == m_config) {
         return;
+    }
     const bool sameSize = config.size == m_config.size;
     m_config = std::move(config);
     m_glyph = glyphParagraph(m_config);
-    if (sameSize)
+    if (sameSize) {
         markNeedsPaint();
-    else
+    } else {
         markNeedsLayout();
+    }
 }
 
 Size RenderIcon::computeDryLayout(const BoxConstraints &constraints) const
@@ -98,15 +105,28 @@ void RenderIcon::performLayout()
     // Sized by the constraints alone (performResize); there is no child to place.
 }
 
-double RenderIcon::computeMinIntrinsicWidth(double) const { return std::max(0.0, m_config.size); }
-double RenderIcon::computeMaxIntrinsicWidth(double) const { return std::max(0.0, m_config.size); }
-double RenderIcon::computeMinIntrinsicHeight(double) const { return std::max(0.0, m_config.size); }
-double RenderIcon::computeMaxIntrinsicHeight(double) const { return std::max(0.0, m_config.size); }
+double RenderIcon::computeMinIntrinsicWidth(double) const
+{
+    return std::max(0.0, m_config.size);
+}
+double RenderIcon::computeMaxIntrinsicWidth(double) const
+{
+    return std::max(0.0, m_config.size);
+}
+double RenderIcon::computeMinIntrinsicHeight(double) const
+{
+    return std::max(0.0, m_config.size);
+}
+double RenderIcon::computeMaxIntrinsicHeight(double) const
+{
+    return std::max(0.0, m_config.size);
+}
 
 void RenderIcon::paint(PaintingContext &context, Offset offset)
 {
-    if (!m_glyph)
+    if (!m_glyph) {
         return;
+    }
     const double dx = (size().width - m_glyph->width()) / 2;
     const double dy = (size().height - m_glyph->height()) / 2;
     m_glyph->paint(context.canvas(), QPointF(offset.dx + dx, offset.dy + dy));
@@ -120,8 +140,9 @@ WidgetPtr Icon::build(BuildContext &context) const
     config.size = size.value_or(theme.size.value_or(24.0));
     Color iconColor = color.value_or(theme.color.value_or(Color(0xFF000000)));
     const double opacity = theme.opacity.value_or(1.0);
-    if (opacity != 1.0)
+    if (opacity != 1.0) {
         iconColor = iconColor.withOpacity(iconColor.opacity() * opacity);
+    }
     config.color = iconColor;
     return std::make_shared<RawIcon>(std::move(config));
 }

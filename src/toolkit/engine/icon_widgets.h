@@ -33,7 +33,8 @@ class IconTheme : public InheritedWidget
 public:
     IconTheme(IconThemeData data, WidgetPtr child)
         : InheritedWidget(std::move(child)), data(std::move(data))
-    {}
+    {
+    }
     IconThemeData data;
 
     /// The enclosing theme merged over the fallback, so every member is set (its changes
@@ -92,7 +93,8 @@ public:
     explicit Icon(std::optional<toolkit::IconData> icon, std::optional<double> size = std::nullopt,
                   std::optional<toolkit::Color> color = std::nullopt)
         : icon(std::move(icon)), size(size), color(std::move(color))
-    {}
+    {
+    }
     std::optional<toolkit::IconData> icon;
     std::optional<double> size;
     std::optional<toolkit::Color> color;

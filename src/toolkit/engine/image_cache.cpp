@@ -24,8 +24,9 @@ constexpr qint64 keptBytes = 100LL * 1024 * 1024;
 QImage decodeBytes(const QByteArray &bytes)
 {
     QImage image;
-    if (!image.loadFromData(bytes))
+    if (!image.loadFromData(bytes)) {
         return {};
+    }
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
@@ -33,8 +34,9 @@ QImage decodeBytes(const QByteArray &bytes)
 
 int ImageEntry::listen(std::function<void()> listener)
 {
-    if (m_state != State::loading)
+    if (m_state != State::loading) {
         return -1;
+    }
     const int key = m_nextKey++;
     m_listeners.emplace(key, std::move(listener));
     return key;
@@ -47,13 +49,15 @@ void ImageEntry::unlisten(int key)
 
 void ImageEntry::finish(QImage image)
 {
-    if (m_state != State::loading)
+    if (m_state != State::loading) {
         return;
+    }
     m_image = std::move(image);
     m_state = m_image.isNull() ? State::failed : State::ready;
     auto listeners = std::exchange(m_listeners, {});
-    for (auto &[key, listener] : listeners)
+    for (auto &[key, listener] : listeners) {
         listener();
+    }
 }
 
 ImageCache &ImageCache::shared()
@@ -67,8 +71,9 @@ ImageCache::ImageCache() = default;
 std::shared_ptr<ImageEntry> ImageCache::network(const QString &url)
 {
     const QString key = u"net:"_s + url;
-    if (const auto found = m_entries.constFind(key); found != m_entries.constEnd())
+    if (const auto found = m_entries.constFind(key); found != m_entries.constEnd()) {
         return *found;
+    }
     auto entry = std::make_shared<ImageEntry>();
     m_entries.insert(key, entry);
     trim();
@@ -77,8 +82,9 @@ std::shared_ptr<ImageEntry> ImageCache::network(const QString &url)
         entry->finish({});
         return entry;
     }
-    if (!m_network)
+    if (!m_network) {
         m_network = new QNetworkAccessManager(this);
+    }
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -88,8 +94,9 @@ std::shared_ptr<ImageEntry> ImageCache::network(const QString &url)
     connect(reply, &QNetworkReply::finished, this, [this, reply, weak] {
         reply->deleteLater();
         const auto waiting = weak.lock();
-        if (!waiting)
+        if (!waiting) {
             return;
+        }
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || status >= 400) {
             waiting->finish({});
@@ -114,8 +121,9 @@ std::shared_ptr<ImageEntry> ImageCache::file(const QString &path)
     const QString key = u"file:"_s + info.absoluteFilePath() + u'@' +
                         QString::number(modified.time_since_epoch().count()) + u'@' +
                         QString::number(size);
-    if (const auto found = m_entries.constFind(key); found != m_entries.constEnd())
+    if (const auto found = m_entries.constFind(key); found != m_entries.constEnd()) {
         return *found;
+    }
     auto entry = std::make_shared<ImageEntry>();
     m_entries.insert(key, entry);
     trim();
@@ -125,8 +133,9 @@ std::shared_ptr<ImageEntry> ImageCache::file(const QString &path)
     }
     decode(entry, [path = info.absoluteFilePath()] {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly)) {
             return QImage();
+        }
         return decodeBytes(file.readAll());
     });
     return entry;
@@ -138,8 +147,9 @@ void ImageCache::decode(const std::shared_ptr<ImageEntry> &entry, std::function<
     std::weak_ptr<ImageEntry> weak = entry;
     connect(watcher, &QFutureWatcher<QImage>::finished, this, [watcher, weak] {
         watcher->deleteLater();
-        if (const auto waiting = weak.lock())
+        if (const auto waiting = weak.lock()) {
             waiting->finish(watcher->result());
+        }
     });
     watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
@@ -152,10 +162,12 @@ void ImageCache::clear()
 void ImageCache::trim()
 {
     qint64 bytes = 0;
-    for (const auto &entry : std::as_const(m_entries))
+    for (const auto &entry : std::as_const(m_entries)) {
         bytes += entry->image().sizeInBytes();
-    if (bytes <= keptBytes)
+    }
+    if (bytes <= keptBytes) {
         return;
+    }
     // Drop the ready pictures that nothing else holds.
     for (auto it = m_entries.begin(); it != m_entries.end() && bytes > keptBytes;) {
         if (it.value().use_count() == 1 && it.value()->state() != ImageEntry::State::loading) {

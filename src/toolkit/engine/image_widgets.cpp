@@ -15,24 +15,28 @@ RenderImage::RenderImage(ImageConfig config) : m_config(std::move(config)) {}
 
 void RenderImage::setConfig(ImageConfig config)
 {
-    if (config == m_config)
+    if (config == m_config) {
         return;
+    }
     const bool sameLayout = config.width == m_config.width && config.height == m_config.height &&
                             config.image.size() == m_config.image.size();
     m_config = std::move(config);
-    if (sameLayout)
+    if (sameLayout) {
         markNeedsPaint();
-    else
+    } else {
         markNeedsLayout();
+    }
 }
 
 Size RenderImage::sizeFor(const BoxConstraints &constraints) const
 {
     const BoxConstraints c =
         BoxConstraints::tightFor(m_config.width, m_config.height).enforce(constraints);
-    if (m_config.image.isNull())
+    if (m_config.image.isNull()) {
         return c.smallest();
-    const double ratio = m_config.image.devicePixelRatio() > 0 ? m_config.image.devicePixelRatio() : 1.0;
+    }
+    const double ratio =
+        m_config.image.devicePixelRatio() > 0 ? m_config.image.devicePixelRatio() : 1.0;
     return c.constrainSizeAndAttemptToPreserveAspectRatio(
         {m_config.image.width() / ratio, m_config.image.height() / ratio});
 }
@@ -49,8 +53,9 @@ bool RenderImage::hitTestSelf(Offset) const
 
 double RenderImage::computeMinIntrinsicWidth(double height) const
 {
-    if (!m_config.width && !m_config.height)
+    if (!m_config.width && !m_config.height) {
         return 0;
+    }
     return computeMaxIntrinsicWidth(height);
 }
 
@@ -61,8 +66,9 @@ double RenderImage::computeMaxIntrinsicWidth(double height) const
 
 double RenderImage::computeMinIntrinsicHeight(double width) const
 {
-    if (!m_config.width && !m_config.height)
+    if (!m_config.width && !m_config.height) {
         return 0;
+    }
     return computeMaxIntrinsicHeight(width);
 }
 
@@ -82,8 +88,9 @@ void drawPicture(QPainter &canvas, const ImageConfig &config, Size size, Offset 
         placeImage(config.fit.value_or(toolkit::BoxFit::scaleDown), config.alignment,
                    {image.width() / ratio, image.height() / ratio},
                    QRectF(offset.dx, offset.dy, size.width, size.height));
-    if (placement.destination.isEmpty())
+    if (placement.destination.isEmpty()) {
         return;
+    }
     canvas.save();
     canvas.setRenderHint(QPainter::SmoothPixmapTransform);
     // A fit that overflows the box (none, or a cover) is clipped to it.
@@ -145,11 +152,13 @@ const QImage &pictureTile(const PictureTileKey &key, QSize pixelSize,
         draw(painter);
     }
     qsizetype bytes = pixels.sizeInBytes();
-    for (const PictureTile &tile : tiles)
+    for (const PictureTile &tile : tiles) {
         bytes += tile.pixels.sizeInBytes();
+    }
     auto kept = tiles.begin();
-    while (bytes > kTileBytesKept && kept != tiles.end())
+    while (bytes > kTileBytesKept && kept != tiles.end()) {
         bytes -= (kept++)->pixels.sizeInBytes();
+    }
     tiles.erase(tiles.begin(), kept);
     tiles.push_back({key, std::move(pixels)});
     return tiles.back().pixels;
@@ -160,20 +169,20 @@ const QImage &pictureTile(const PictureTileKey &key, QSize pixelSize,
 void RenderImage::paint(PaintingContext &context, Offset offset)
 {
     const QImage &image = m_config.image;
-    if (image.isNull() || size().width <= 0 || size().height <= 0)
+    if (image.isNull() || size().width <= 0 || size().height <= 0) {
         return;
+    }
     QPainter &canvas = context.canvas();
     const QTransform world = canvas.worldTransform();
-    const QRectF device =
-        world.mapRect(QRectF(offset.dx, offset.dy, size().width, size().height));
+    const QRectF device = world.mapRect(QRectF(offset.dx, offset.dy, size().width, size().height));
     const double left = std::floor(device.left());
     const double top = std::floor(device.top());
     const QSize pixelSize(static_cast<int>(std::ceil(device.right()) - left),
                           static_cast<int>(std::ceil(device.bottom()) - top));
     const qsizetype tileBytes = qsizetype{4} * pixelSize.width() * pixelSize.height();
     // Rotated, mirrored or huge boxes are drawn directly.
-    if (world.type() > QTransform::TxScale || world.m11() <= 0 || world.m22() <= 0
-        || pixelSize.isEmpty() || tileBytes > kLargestTileBytes) {
+    if (world.type() > QTransform::TxScale || world.m11() <= 0 || world.m22() <= 0 ||
+        pixelSize.isEmpty() || tileBytes > kLargestTileBytes) {
         drawPicture(canvas, m_config, size(), offset);
         return;
     }
@@ -220,8 +229,9 @@ public:
     void didUpdateWidget(const Widget &oldWidget) override
     {
         const auto &old = static_cast<const Image &>(oldWidget);
-        if (old.source != widget().source || old.location != widget().location)
+        if (old.source != widget().source || old.location != widget().location) {
             resolve();
+        }
     }
 
     void dispose() override { stopListening(); }
@@ -229,11 +239,13 @@ public:
     WidgetPtr build(BuildContext &context) override
     {
         const Image &image = widget();
-        if (m_entry && m_entry->state() == ImageEntry::State::failed && image.errorBuilder)
+        if (m_entry && m_entry->state() == ImageEntry::State::failed && image.errorBuilder) {
             return image.errorBuilder(context);
+        }
         ImageConfig config;
-        if (m_entry && m_entry->state() == ImageEntry::State::ready)
+        if (m_entry && m_entry->state() == ImageEntry::State::ready) {
             config.image = m_entry->image();
+        }
         config.width = image.width;
         config.height = image.height;
         config.fit = image.fit;
@@ -251,17 +263,19 @@ private:
         const Image &image = widget();
         m_entry = image.source == Image::Source::network ? cache.network(image.location)
                                                          : cache.file(image.location);
-        if (m_entry->state() == ImageEntry::State::loading)
+        if (m_entry->state() == ImageEntry::State::loading) {
             m_listenKey = m_entry->listen([this] {
                 m_listenKey = -1;
                 setState([] {});
             });
+        }
     }
 
     void stopListening()
     {
-        if (m_entry && m_listenKey >= 0)
+        if (m_entry && m_listenKey >= 0) {
             m_entry->unlisten(m_listenKey);
+        }
         m_listenKey = -1;
     }
 
@@ -295,8 +309,9 @@ WidgetPtr ImagePlaceholder::build(BuildContext &context) const
     config.icon.size = theme.size.value_or(24.0);
     toolkit::Color color(0xFF94A3B8);
     const double opacity = theme.opacity.value_or(1.0);
-    if (opacity != 1.0)
+    if (opacity != 1.0) {
         color = color.withOpacity(color.opacity() * opacity);
+    }
     config.icon.color = color;
     return std::make_shared<RawImagePlaceholder>(std::move(config));
 }
@@ -308,15 +323,17 @@ RenderImagePlaceholder::RenderImagePlaceholder(PlaceholderConfig config)
 
 void RenderImagePlaceholder::setConfig(PlaceholderConfig config)
 {
-    if (config == m_config)
+    if (config == m_config) {
         return;
+    }
     const bool sameSize = config.size == m_config.size && config.icon.size == m_config.icon.size;
     m_config = std::move(config);
     m_icon.setConfig(m_config.icon);
-    if (sameSize)
+    if (sameSize) {
         markNeedsPaint();
-    else
+    } else {
         markNeedsLayout();
+    }
 }
 
 Size RenderImagePlaceholder::computeDryLayout(const BoxConstraints &constraints) const
@@ -340,11 +357,10 @@ bool RenderImagePlaceholder::hitTestSelf(Offset) const
 void RenderImagePlaceholder::paint(PaintingContext &context, Offset offset)
 {
     const toolkit::Color &fill = m_config.fill;
-    context.canvas().fillRect(QRectF(offset.dx, offset.dy, size().width, size().height),
-                              QColor::fromRgbF(static_cast<float>(fill.r()),
-                                               static_cast<float>(fill.g()),
-                                               static_cast<float>(fill.b()),
-                                               static_cast<float>(fill.a())));
+    context.canvas().fillRect(
+        QRectF(offset.dx, offset.dy, size().width, size().height),
+        QColor::fromRgbF(static_cast<float>(fill.r()), static_cast<float>(fill.g()),
+                         static_cast<float>(fill.b()), static_cast<float>(fill.a())));
     const Size icon = m_icon.size();
     m_icon.paint(context, {offset.dx + (size().width - icon.width) / 2,
                            offset.dy + (size().height - icon.height) / 2});

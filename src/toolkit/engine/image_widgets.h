@@ -103,7 +103,8 @@ public:
     explicit ImagePlaceholder(std::optional<double> width = std::nullopt,
                               std::optional<double> height = std::nullopt)
         : width(width), height(height)
-    {}
+    {
+    }
     std::optional<double> width;
     std::optional<double> height;
 

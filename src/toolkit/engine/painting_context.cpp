@@ -17,8 +17,9 @@ namespace {
 QImage *imageOf(QPainter &painter)
 {
     QPaintDevice *device = painter.device();
-    if (device != nullptr && device->devType() == QInternal::Image)
+    if (device != nullptr && device->devType() == QInternal::Image) {
         return static_cast<QImage *>(device);
+    }
     return nullptr;
 }
 
@@ -42,15 +43,16 @@ void withLayer(QPainter &outer, const QRect &bounds,
                const std::function<void(QPainter &layer)> &paintLayer,
                const std::function<void(QPainter &outerPainter, const QImage &layer)> &composite)
 {
-    if (bounds.isEmpty())
+    if (bounds.isEmpty()) {
         return;
+    }
     QImage layer(bounds.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
         QPainter layerPainter(&layer);
         layerPainter.setRenderHints(outer.renderHints());
-        layerPainter.setWorldTransform(outer.worldTransform()
-                                       * QTransform::fromTranslate(-bounds.x(), -bounds.y()));
+        layerPainter.setWorldTransform(outer.worldTransform() *
+                                       QTransform::fromTranslate(-bounds.x(), -bounds.y()));
         paintLayer(layerPainter);
     }
     outer.save();
@@ -65,16 +67,18 @@ std::vector<int> boxSizesForGauss(double sigma)
     constexpr int passes = 3;
     const double ideal = std::sqrt(12 * sigma * sigma / passes + 1);
     int lower = static_cast<int>(std::floor(ideal));
-    if (lower % 2 == 0)
+    if (lower % 2 == 0) {
         --lower;
+    }
     const int upper = lower + 2;
-    const double idealCount = (12 * sigma * sigma - passes * lower * lower - 4.0 * passes * lower
-                               - 3.0 * passes)
-                              / (-4.0 * lower - 4);
+    const double idealCount =
+        (12 * sigma * sigma - passes * lower * lower - 4.0 * passes * lower - 3.0 * passes) /
+        (-4.0 * lower - 4);
     const int count = static_cast<int>(std::lround(idealCount));
     std::vector<int> sizes;
-    for (int i = 0; i < passes; ++i)
+    for (int i = 0; i < passes; ++i) {
         sizes.push_back(i < count ? lower : upper);
+    }
     return sizes;
 }
 
@@ -82,35 +86,44 @@ std::vector<int> boxSizesForGauss(double sigma)
 void boxBlurLine(const uchar *source, uchar *target, int count, int step, int radius, bool clamp)
 {
     if (radius <= 0 || count <= 0) {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             std::copy_n(source + i * step, 4, target + i * step);
+        }
         return;
     }
     const int window = 2 * radius + 1;
     int sums[4] = {0, 0, 0, 0};
     const auto pixel = [&](int index) -> const uchar * {
         if (index < 0 || index >= count) {
-            if (!clamp)
+            if (!clamp) {
                 return nullptr;
+            }
             index = std::clamp(index, 0, count - 1);
         }
         return source + index * step;
     };
     for (int i = -radius; i <= radius; ++i) {
-        if (const uchar *p = pixel(i))
-            for (int c = 0; c < 4; ++c)
+        if (const uchar *p = pixel(i)) {
+            for (int c = 0; c < 4; ++c) {
                 sums[c] += p[c];
+            }
+        }
     }
     for (int i = 0; i < count; ++i) {
         uchar *out = target + i * step;
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < 4; ++c) {
             out[c] = static_cast<uchar>((sums[c] + window / 2) / window);
-        if (const uchar *leaving = pixel(i - radius))
-            for (int c = 0; c < 4; ++c)
+        }
+        if (const uchar *leaving = pixel(i - radius)) {
+            for (int c = 0; c < 4; ++c) {
                 sums[c] -= leaving[c];
-        if (const uchar *entering = pixel(i + radius + 1))
-            for (int c = 0; c < 4; ++c)
+            }
+        }
+        if (const uchar *entering = pixel(i + radius + 1)) {
+            for (int c = 0; c < 4; ++c) {
                 sums[c] += entering[c];
+            }
+        }
     }
 }
 
@@ -120,8 +133,9 @@ PaintingContext::PaintingContext(QPainter &painter) : m_painter(&painter) {}
 
 void PaintingContext::paintChild(RenderBox &child, Offset offset)
 {
-    if (child.hasSize())
+    if (child.hasSize()) {
         child.paint(*this, offset);
+    }
 }
 
 void PaintingContext::pushClipRect(Offset offset, const QRectF &clip, toolkit::Clip behavior,
@@ -155,8 +169,8 @@ void PaintingContext::pushClipPath(Offset offset, const QPainterPath &clip, tool
     paintClipped(offset, clip, behavior, paint);
 }
 
-void PaintingContext::paintClipped(Offset offset, const QPainterPath &clip,
-                                   toolkit::Clip behavior, const PaintCallback &paint)
+void PaintingContext::paintClipped(Offset offset, const QPainterPath &clip, toolkit::Clip behavior,
+                                   const PaintCallback &paint)
 {
     if (behavior == toolkit::Clip::none) {
         paint(*this, offset);
@@ -166,11 +180,12 @@ void PaintingContext::paintClipped(Offset offset, const QPainterPath &clip,
     // to the pixels the path covers instead (a region).
     const QPainterPath path = clip.translated(offset.dx, offset.dy);
     m_painter->save();
-    if (behavior == toolkit::Clip::hardEdge)
+    if (behavior == toolkit::Clip::hardEdge) {
         m_painter->setClipRegion(QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill),
                                  Qt::IntersectClip);
-    else
+    } else {
         m_painter->setClipPath(path, Qt::IntersectClip);
+    }
     paint(*this, offset);
     m_painter->restore();
 }
@@ -178,8 +193,9 @@ void PaintingContext::paintClipped(Offset offset, const QPainterPath &clip,
 void PaintingContext::pushOpacity(Offset offset, int alpha, const PaintCallback &paint,
                                   std::optional<QRectF> extent)
 {
-    if (alpha <= 0)
+    if (alpha <= 0) {
         return;
+    }
     if (alpha >= 255) {
         paint(*this, offset);
         return;
@@ -207,8 +223,8 @@ void PaintingContext::pushOpacity(Offset offset, int alpha, const PaintCallback 
 void PaintingContext::pushTransform(Offset offset, const QTransform &transform,
                                     const PaintCallback &paint)
 {
-    const QTransform effective = QTransform::fromTranslate(-offset.dx, -offset.dy) * transform
-                                 * QTransform::fromTranslate(offset.dx, offset.dy);
+    const QTransform effective = QTransform::fromTranslate(-offset.dx, -offset.dy) * transform *
+                                 QTransform::fromTranslate(offset.dx, offset.dy);
     m_painter->save();
     m_painter->setWorldTransform(effective, true);
     paint(*this, offset);
@@ -243,10 +259,12 @@ void PaintingContext::pushBackdropBlur(Offset offset, double sigmaX, double sigm
 
 void gaussianBlur(QImage &image, double sigmaX, double sigmaY, BlurEdges edges)
 {
-    if (image.isNull())
+    if (image.isNull()) {
         return;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+    }
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) {
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
     const bool clamp = edges == BlurEdges::clamp;
     const int width = image.width();
     const int height = image.height();
@@ -269,11 +287,13 @@ void gaussianBlur(QImage &image, double sigmaX, double sigmaY, BlurEdges edges)
         for (int size : boxSizesForGauss(sigmaY)) {
             const int radius = (size - 1) / 2;
             for (int x = 0; x < width; ++x) {
-                for (int y = 0; y < height; ++y)
+                for (int y = 0; y < height; ++y) {
                     std::copy_n(bits + y * stride + x * 4, 4, column.data() + y * 4);
+                }
                 boxBlurLine(column.data(), out.data(), height, 4, radius, clamp);
-                for (int y = 0; y < height; ++y)
+                for (int y = 0; y < height; ++y) {
                     std::copy_n(out.data() + y * 4, 4, bits + y * stride + x * 4);
+                }
             }
         }
     }

@@ -77,14 +77,16 @@ QTextCharFormat formatOf(const Segment &segment)
     QTextCharFormat format;
     format.setFont(segment.font, QTextCharFormat::FontPropertiesSpecifiedOnly);
     format.setForeground(segment.color);
-    if (segment.style.backgroundColor)
+    if (segment.style.backgroundColor) {
         format.setBackground(toQColor(*segment.style.backgroundColor));
+    }
     if (const auto decoration = segment.style.decoration) {
         format.setFontUnderline(decoration->contains(toolkit::TextDecoration::underline()));
         format.setFontOverline(decoration->contains(toolkit::TextDecoration::overline()));
         format.setFontStrikeOut(decoration->contains(toolkit::TextDecoration::lineThrough()));
-        if (segment.style.decorationColor)
+        if (segment.style.decorationColor) {
             format.setUnderlineColor(toQColor(*segment.style.decorationColor));
+        }
     }
     return format;
 }
@@ -106,28 +108,31 @@ void drawDecoration(QPainter &painter, const Segment &segment, double left, doub
 {
     const QFontMetricsF metrics(segment.font);
     const double thickness = std::max(1.0, metrics.lineWidth());
-    const QColor color = segment.style.decorationColor ? toQColor(*segment.style.decorationColor)
-                                                       : segment.color;
+    const QColor color =
+        segment.style.decorationColor ? toQColor(*segment.style.decorationColor) : segment.color;
     const toolkit::TextDecoration decoration = *segment.style.decoration;
     auto line = [&](double y) {
         painter.fillRect(QRectF(left, y - thickness / 2, right - left, thickness), color);
     };
-    if (decoration.contains(toolkit::TextDecoration::underline()))
+    if (decoration.contains(toolkit::TextDecoration::underline())) {
         line(baseline + metrics.underlinePos());
-    if (decoration.contains(toolkit::TextDecoration::overline()))
+    }
+    if (decoration.contains(toolkit::TextDecoration::overline())) {
         line(baseline - metrics.ascent());
-    if (decoration.contains(toolkit::TextDecoration::lineThrough()))
+    }
+    if (decoration.contains(toolkit::TextDecoration::lineThrough())) {
         line(baseline - metrics.strikeOutPos());
+    }
 }
 
 } // namespace
 
 struct Paragraph::Impl
 {
-    QString text;   // as given
+    QString text;       // as given
     QString layoutText; // line breaks as line separators
     ParagraphOptions options;
-    Segment base;   // the root style, for empty text and the ellipsis of an empty line
+    Segment base; // the root style, for empty text and the ellipsis of an empty line
     std::vector<Segment> segments;
     QTextLayout layout;
 
@@ -150,9 +155,9 @@ struct Paragraph::Impl
     // the positions measured there, without shaping again for another width.
     struct BreakPoint
     {
-        int pos = 0;             // a line may start here
-        int visiblePos = 0;      // `pos` with the spaces before it left out
-        mutable double x = -1;   // the x of `pos`, once measured
+        int pos = 0;                  // a line may start here
+        int visiblePos = 0;           // `pos` with the spaces before it left out
+        mutable double x = -1;        // the x of `pos`, once measured
         mutable double visibleX = -1; // the x of `visiblePos`, once measured
     };
     struct HardLine
@@ -178,15 +183,17 @@ struct Paragraph::Impl
     // Measured when first needed: lines that fit as a whole never measure their breaks.
     double xOf(const HardLine &hard, const BreakPoint &point) const
     {
-        if (point.x < 0)
+        if (point.x < 0) {
             point.x = xAt(hard, point.pos);
+        }
         return point.x;
     }
     double visibleXOf(const HardLine &hard, const BreakPoint &point) const
     {
-        if (point.visibleX < 0)
+        if (point.visibleX < 0) {
             point.visibleX =
                 point.visiblePos == point.pos ? xOf(hard, point) : xAt(hard, point.visiblePos);
+        }
         return point.visibleX;
     }
     void breakLines(double maxWidth);
@@ -196,8 +203,8 @@ struct Paragraph::Impl
     // The glyph runs of each line's part of each segment, undecorated, made at the first paint
     // of a layout (a laid-out paragraph is painted in frame after frame); by line, then segment.
     mutable std::vector<std::optional<QList<QGlyphRun>>> paintedRuns;
-    const QList<QGlyphRun> &runsOf(std::size_t line, std::size_t segment,
-                                   const QTextLine &textLine, int from, int to) const;
+    const QList<QGlyphRun> &runsOf(std::size_t line, std::size_t segment, const QTextLine &textLine,
+                                   int from, int to) const;
     void placeLines();
     bool shaped = false;
     std::vector<HardLine> hardLines;
@@ -225,26 +232,30 @@ void Paragraph::Impl::flatten(const TextSpan &span, const TextStyle &inherited)
         text += span.text;
         segments.push_back(std::move(segment));
     }
-    for (const auto &child : span.children)
+    for (const auto &child : span.children) {
         flatten(child, style);
+    }
 }
 
 std::optional<int> Paragraph::Impl::effectiveMaxLines() const
 {
-    if (options.maxLines)
+    if (options.maxLines) {
         return std::max(1, *options.maxLines);
-    if (options.overflow == TextOverflow::ellipsis)
+    }
+    if (options.overflow == TextOverflow::ellipsis) {
         return 1;
+    }
     return std::nullopt;
 }
 
 const Segment &Paragraph::Impl::segmentAt(int position) const
 {
-    const auto found = std::upper_bound(
-        segments.begin(), segments.end(), position,
-        [](int value, const Segment &segment) { return value < segment.start; });
-    if (found == segments.begin())
+    const auto found =
+        std::upper_bound(segments.begin(), segments.end(), position,
+                         [](int value, const Segment &segment) { return value < segment.start; });
+    if (found == segments.begin()) {
         return segments.empty() ? base : segments.front();
+    }
     return *(found - 1);
 }
 
@@ -254,10 +265,12 @@ void Paragraph::Impl::measureRange(int start, int end, ParagraphLine &out) const
     double descent = 0;
     bool any = false;
     for (const auto &segment : segments) {
-        if (segment.start >= end)
+        if (segment.start >= end) {
             break;
-        if (segment.start + segment.length <= start)
+        }
+        if (segment.start + segment.length <= start) {
             continue;
+        }
         ascent = std::max(ascent, segment.ascent);
         descent = std::max(descent, segment.descent);
         any = true;
@@ -288,8 +301,9 @@ double Paragraph::Impl::xAt(const HardLine &hard, int position) const
 
 void Paragraph::Impl::shapeOnce()
 {
-    if (shaped)
+    if (shaped) {
         return;
+    }
     shaped = true;
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -306,11 +320,13 @@ void Paragraph::Impl::shapeOnce()
 
     QTextBoundaryFinder finder(QTextBoundaryFinder::Line, layoutText);
     std::vector<int> boundaries;
-    for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary())
+    for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary()) {
         boundaries.push_back(static_cast<int>(at));
+    }
     auto trimmed = [&](int position, int start) {
-        while (position > start && layoutText.at(position - 1).isSpace())
+        while (position > start && layoutText.at(position - 1).isSpace()) {
             --position;
+        }
         return position;
     };
     hardLines.resize(static_cast<std::size_t>(layout.lineCount()));
@@ -320,13 +336,15 @@ void Paragraph::Impl::shapeOnce()
         HardLine &hard = hardLines[static_cast<std::size_t>(i)];
         hard.start = line.textStart();
         hard.end = hard.start + line.textLength();
-        if (hard.end > hard.start && layoutText.at(hard.end - 1) == QChar::LineSeparator)
+        if (hard.end > hard.start && layoutText.at(hard.end - 1) == QChar::LineSeparator) {
             --hard.end;
+        }
         hard.x0 = xAt(hard, hard.start);
         hard.endX = xAt(hard, hard.end);
         hard.visibleEndX = xAt(hard, trimmed(hard.end, hard.start));
-        while (next < boundaries.size() && boundaries[next] <= hard.start)
+        while (next < boundaries.size() && boundaries[next] <= hard.start) {
             ++next;
+        }
         for (; next < boundaries.size() && boundaries[next] < hard.end; ++next) {
             const int at = boundaries[next];
             hard.breaks.push_back({at, trimmed(at, hard.start)});
@@ -335,8 +353,9 @@ void Paragraph::Impl::shapeOnce()
             {hard.end, trimmed(hard.end, hard.start), hard.endX, hard.visibleEndX});
     }
     double widest = 0;
-    for (const auto &hard : hardLines)
+    for (const auto &hard : hardLines) {
         widest = std::max(widest, hard.endX - hard.x0);
+    }
     maxIntrinsic = widest;
     maxIntrinsicIsBound = false;
 }
@@ -403,8 +422,9 @@ void Paragraph::Impl::breakLines(double maxWidth)
             for (int after = layout.nextCursorPosition(cut); after <= point.pos && after > cut;
                  after = layout.nextCursorPosition(after)) {
                 const double afterX = xAt(hard, after);
-                if (afterX - xStart > limit)
+                if (afterX - xStart > limit) {
                     break;
+                }
                 cut = after;
                 cutX = afterX;
             }
@@ -412,11 +432,13 @@ void Paragraph::Impl::breakLines(double maxWidth)
             start = cut;
             xStart = cutX;
         }
-        if (!more)
+        if (!more) {
             break;
+        }
         if (start < hard.end || start == hard.start) {
-            if (!emit(hardIndex, start, hard.end, xStart, hard.endX - xStart))
+            if (!emit(hardIndex, start, hard.end, xStart, hard.endX - xStart)) {
                 break;
+            }
         }
     }
     if (lines.empty()) {
@@ -431,16 +453,15 @@ void Paragraph::Impl::breakLines(double maxWidth)
     height = top;
 }
 
-void Paragraph::Impl::ellipsizeOwn(ParagraphLine &line, const Piece &piece,
-                                   double lineWidth) const
+void Paragraph::Impl::ellipsizeOwn(ParagraphLine &line, const Piece &piece, double lineWidth) const
 {
-    if (hardLines.empty())
+    if (hardLines.empty()) {
         return;
+    }
     const HardLine &hard = hardLines[static_cast<std::size_t>(piece.hard)];
     const int end = line.start + line.length;
     const Segment &last = segmentAt(std::max(line.start, end - 1));
-    const double ellipsisWidth =
-        QFontMetricsF(last.font).horizontalAdvance(QString(ellipsisChar));
+    const double ellipsisWidth = QFontMetricsF(last.font).horizontalAdvance(QString(ellipsisChar));
     int cut = end;
     double cutX = xAt(hard, cut);
     while (cut > line.start && cutX - piece.xStart + ellipsisWidth > lineWidth) {
@@ -460,18 +481,22 @@ void Paragraph::Impl::paintOwn(QPainter &painter, QPointF offset) const
         const HardLine &hard = hardLines[static_cast<std::size_t>(piece.hard)];
         const QTextLine textLine = layout.lineAt(piece.hard);
         int end = line.start + line.length;
-        if (!line.ellipsized)
-            while (end > line.start && layoutText.at(end - 1).isSpace())
+        if (!line.ellipsized) {
+            while (end > line.start && layoutText.at(end - 1).isSpace()) {
                 --end;
+            }
+        }
         const QPointF shift(offset.x() + line.left - piece.xStart,
                             offset.y() + line.baseline - textLine.y() - textLine.ascent());
         for (const auto &segment : segments) {
             const int from = std::max(segment.start, line.start);
             const int to = std::min(segment.start + segment.length, end);
-            if (segment.start >= end)
+            if (segment.start >= end) {
                 break;
-            if (from >= to)
+            }
+            if (from >= to) {
                 continue;
+            }
             if (segment.style.backgroundColor) {
                 const double left = xAt(hard, from);
                 painter.fillRect(QRectF(shift.x() + left, offset.y() + line.top,
@@ -479,10 +504,10 @@ void Paragraph::Impl::paintOwn(QPainter &painter, QPointF offset) const
                                  toQColor(*segment.style.backgroundColor));
             }
             painter.setPen(segment.color);
-            for (const QGlyphRun &run :
-                 runsOf(i, static_cast<std::size_t>(&segment - segments.data()), textLine, from,
-                        to))
+            for (const QGlyphRun &run : runsOf(
+                     i, static_cast<std::size_t>(&segment - segments.data()), textLine, from, to)) {
                 painter.drawGlyphRun(shift, run);
+            }
             if (segment.style.decoration && segment.style.decoration->mask() != 0) {
                 const double left = shift.x() + xAt(hard, from);
                 drawDecoration(painter, segment, left, shift.x() + xAt(hard, to),
@@ -500,17 +525,18 @@ void Paragraph::Impl::paintOwn(QPainter &painter, QPointF offset) const
 }
 
 const QList<QGlyphRun> &Paragraph::Impl::runsOf(std::size_t line, std::size_t segment,
-                                                const QTextLine &textLine, int from,
-                                                int to) const
+                                                const QTextLine &textLine, int from, int to) const
 {
     const std::size_t count = lines.size() * segments.size();
-    if (paintedRuns.size() != count)
+    if (paintedRuns.size() != count) {
         paintedRuns.assign(count, std::nullopt);
+    }
     std::optional<QList<QGlyphRun>> &runs = paintedRuns[line * segments.size() + segment];
     if (!runs) {
         runs.emplace();
-        for (const QGlyphRun &run : textLine.glyphRuns(from, to - from))
+        for (const QGlyphRun &run : textLine.glyphRuns(from, to - from)) {
             runs->append(plainRun(run));
+        }
     }
     return *runs;
 }
@@ -536,14 +562,16 @@ void Paragraph::Impl::runLines(double lineWidth, bool wrap, bool keepAll)
     layout.beginLayout();
     for (int index = 0;; ++index) {
         QTextLine line = layout.createLine();
-        if (!line.isValid())
+        if (!line.isValid()) {
             break;
+        }
         line.setLineWidth(wrap ? lineWidth : unboundedLine);
         widest = std::max(widest, line.naturalTextWidth());
         if (maxLines && static_cast<int>(lines.size()) >= *maxLines) {
             exceeded = true;
-            if (!keepAll)
+            if (!keepAll) {
                 break;
+            }
             continue;
         }
         ParagraphLine kept;
@@ -575,18 +603,19 @@ void Paragraph::Impl::ellipsize(ParagraphLine &line, const QTextLine &textLine,
 {
     // The line keeps its trailing space before the ellipsis; a line break does not stay.
     int end = line.start + line.length;
-    if (end > line.start && layoutText.at(end - 1) == QChar::LineSeparator)
+    if (end > line.start && layoutText.at(end - 1) == QChar::LineSeparator) {
         --end;
+    }
     const Segment &last = segmentAt(std::max(line.start, end - 1));
-    const double ellipsisWidth =
-        QFontMetricsF(last.font).horizontalAdvance(QString(ellipsisChar));
+    const double ellipsisWidth = QFontMetricsF(last.font).horizontalAdvance(QString(ellipsisChar));
     int startCursor = line.start;
     const double startX = textLine.cursorToX(&startCursor);
     int cut = end;
     while (cut > line.start) {
         int cursor = cut;
-        if (textLine.cursorToX(&cursor) - startX + ellipsisWidth <= lineWidth)
+        if (textLine.cursorToX(&cursor) - startX + ellipsisWidth <= lineWidth) {
             break;
+        }
         cut = layout.previousCursorPosition(cut);
     }
     int cursor = cut;
@@ -595,24 +624,25 @@ void Paragraph::Impl::ellipsize(ParagraphLine &line, const QTextLine &textLine,
     line.ellipsized = true;
 }
 
-void Paragraph::Impl::paintEllipsized(QPainter &painter, QPointF offset,
-                                      const ParagraphLine &line, const QTextLine &textLine) const
+void Paragraph::Impl::paintEllipsized(QPainter &painter, QPointF offset, const ParagraphLine &line,
+                                      const QTextLine &textLine) const
 {
     const int end = line.start + line.length;
     for (const auto &segment : segments) {
         const int from = std::max(segment.start, line.start);
         const int to = std::min(segment.start + segment.length, end);
-        if (from >= to)
+        if (from >= to) {
             continue;
+        }
         painter.setPen(segment.color);
-        for (const QGlyphRun &run : textLine.glyphRuns(from, to - from))
+        for (const QGlyphRun &run : textLine.glyphRuns(from, to - from)) {
             painter.drawGlyphRun(offset, plainRun(run));
+        }
         if (segment.style.decoration && segment.style.decoration->mask() != 0) {
             int fromCursor = from;
             int toCursor = to;
             drawDecoration(painter, segment, offset.x() + textLine.cursorToX(&fromCursor),
-                           offset.x() + textLine.cursorToX(&toCursor),
-                           offset.y() + line.baseline);
+                           offset.x() + textLine.cursorToX(&toCursor), offset.y() + line.baseline);
         }
     }
     const Segment &last = segmentAt(std::max(line.start, end - 1));
@@ -625,8 +655,7 @@ void Paragraph::Impl::paintEllipsized(QPainter &painter, QPointF offset,
                      QString(ellipsisChar));
 }
 
-Paragraph::Paragraph(const TextSpan &text, const TextStyle &defaultStyle,
-                     ParagraphOptions options)
+Paragraph::Paragraph(const TextSpan &text, const TextStyle &defaultStyle, ParagraphOptions options)
     : d(std::make_unique<Impl>())
 {
     d->options = options;
@@ -640,8 +669,9 @@ Paragraph::Paragraph(const TextSpan &text, const TextStyle &defaultStyle,
     d->layout.setCacheEnabled(true);
     QList<QTextLayout::FormatRange> formats;
     formats.reserve(static_cast<qsizetype>(d->segments.size()));
-    for (const auto &segment : d->segments)
+    for (const auto &segment : d->segments) {
         formats.append({segment.start, segment.length, formatOf(segment)});
+    }
     d->layout.setFormats(formats);
 }
 
@@ -655,11 +685,12 @@ void Paragraph::layout(double minWidth, double maxWidth)
     maxWidth = bounded ? std::max(minWidth, maxWidth) : maxWidth;
     if (d->ownBreaking()) {
         d->breakLines(bounded ? maxWidth : std::numeric_limits<double>::infinity());
-        d->width = std::max(minWidth, bounded ? std::min(d->maxIntrinsic, maxWidth)
-                                              : d->maxIntrinsic);
-        if (d->exceeded && d->options.overflow == TextOverflow::ellipsis)
+        d->width =
+            std::max(minWidth, bounded ? std::min(d->maxIntrinsic, maxWidth) : d->maxIntrinsic);
+        if (d->exceeded && d->options.overflow == TextOverflow::ellipsis) {
             d->ellipsizeOwn(d->lines.back(), d->pieces.back(),
                             std::min(bounded ? maxWidth : unboundedLine, d->width));
+        }
         d->placeLines();
         return;
     }
@@ -669,12 +700,15 @@ void Paragraph::layout(double minWidth, double maxWidth)
                            d->options.align != TextAlign::justify && d->maxIntrinsic >= 0 &&
                            !d->maxIntrinsicIsBound && d->maxIntrinsic <= maxWidth;
     if (keepLines) {
-        for (auto &line : d->lines)
-            if (line.ellipsized)
+        for (auto &line : d->lines) {
+            if (line.ellipsized) {
                 d->laidOut = false;
+            }
+        }
     }
-    if (!(keepLines && d->laidOut))
+    if (!(keepLines && d->laidOut)) {
         d->runLines(bounded ? maxWidth : unboundedLine, bounded, !bounded);
+    }
     d->laidOut = true;
     d->brokenLines = false;
     if (bounded) {
@@ -686,8 +720,9 @@ void Paragraph::layout(double minWidth, double maxWidth)
         for (const auto &line : d->lines) {
             widest = std::max(widest, line.width);
             const int end = line.start + line.length;
-            if (end < d->layoutText.size() && d->layoutText.at(end - 1) != QChar::LineSeparator)
+            if (end < d->layoutText.size() && d->layoutText.at(end - 1) != QChar::LineSeparator) {
                 broken = true;
+            }
         }
         d->brokenLines = broken;
         if (broken) {
@@ -709,9 +744,11 @@ void Paragraph::layout(double minWidth, double maxWidth)
 
     d->width = std::max(minWidth, bounded ? std::min(textWidth, maxWidth) : textWidth);
     const double lineWidth = bounded ? maxWidth : unboundedLine;
-    if (d->exceeded && d->options.overflow == TextOverflow::ellipsis && !d->layoutLineIndex.empty())
+    if (d->exceeded && d->options.overflow == TextOverflow::ellipsis &&
+        !d->layoutLineIndex.empty()) {
         d->ellipsize(d->lines.back(), d->layout.lineAt(d->layoutLineIndex.back()),
                      std::min(lineWidth, d->width));
+    }
 
     d->placeLines();
 }
@@ -744,9 +781,8 @@ void Paragraph::Impl::placeLines()
     for (std::size_t i = 0; i < lines.size(); ++i) {
         ParagraphLine &line = lines[i];
         longest = std::max(longest, line.width);
-        const bool justified =
-            options.align == TextAlign::justify && i < layoutLineIndex.size() &&
-            layoutLineIndex[i] + 1 < layout.lineCount() && !line.ellipsized;
+        const bool justified = options.align == TextAlign::justify && i < layoutLineIndex.size() &&
+                               layoutLineIndex[i] + 1 < layout.lineCount() && !line.ellipsized;
         line.left = justified ? 0 : factor * (width - line.width);
         if (i < layoutLineIndex.size()) {
             QTextLine textLine = layout.lineAt(layoutLineIndex[i]);
@@ -755,14 +791,24 @@ void Paragraph::Impl::placeLines()
     }
 }
 
-double Paragraph::width() const { return d->width; }
-double Paragraph::height() const { return d->height; }
-double Paragraph::longestLine() const { return d->longest; }
+double Paragraph::width() const
+{
+    return d->width;
+}
+double Paragraph::height() const
+{
+    return d->height;
+}
+double Paragraph::longestLine() const
+{
+    return d->longest;
+}
 
 double Paragraph::maxIntrinsicWidth() const
 {
-    if (d->maxIntrinsic >= 0 && !d->maxIntrinsicIsBound)
+    if (d->maxIntrinsic >= 0 && !d->maxIntrinsicIsBound) {
         return d->maxIntrinsic;
+    }
     // Measured apart, so that the laid-out lines stay as they are.
     QTextLayout unbroken(d->layoutText, d->base.font);
     unbroken.setFormats(d->layout.formats());
@@ -784,8 +830,9 @@ double Paragraph::maxIntrinsicWidth() const
 
 double Paragraph::minIntrinsicWidth() const
 {
-    if (d->minIntrinsic >= 0)
+    if (d->minIntrinsic >= 0) {
         return d->minIntrinsic;
+    }
     QTextLayout words(d->layoutText, d->base.font);
     words.setFormats(d->layout.formats());
     QTextOption option;
@@ -813,10 +860,22 @@ double Paragraph::ideographicBaseline() const
     return d->lines.empty() ? 0 : d->lines.front().top + d->lines.front().height();
 }
 
-bool Paragraph::didExceedMaxLines() const { return d->exceeded; }
-const std::vector<ParagraphLine> &Paragraph::lines() const { return d->lines; }
-const QString &Paragraph::text() const { return d->text; }
-const TextStyle &Paragraph::rootStyle() const { return d->base.style; }
+bool Paragraph::didExceedMaxLines() const
+{
+    return d->exceeded;
+}
+const std::vector<ParagraphLine> &Paragraph::lines() const
+{
+    return d->lines;
+}
+const QString &Paragraph::text() const
+{
+    return d->text;
+}
+const TextStyle &Paragraph::rootStyle() const
+{
+    return d->base.style;
+}
 
 void Paragraph::paint(QPainter &painter, QPointF offset) const
 {
@@ -829,10 +888,11 @@ void Paragraph::paint(QPainter &painter, QPointF offset) const
     for (std::size_t i = 0; i < d->layoutLineIndex.size() && i < d->lines.size(); ++i) {
         const ParagraphLine &line = d->lines[i];
         const QTextLine textLine = d->layout.lineAt(d->layoutLineIndex[i]);
-        if (line.ellipsized)
+        if (line.ellipsized) {
             d->paintEllipsized(painter, offset, line, textLine);
-        else
+        } else {
             textLine.draw(&painter, offset);
+        }
     }
     painter.restore();
 }

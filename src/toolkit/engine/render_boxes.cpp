@@ -21,8 +21,9 @@ Offset alignOffset(Alignment alignment, Size outer, Size inner)
 
 void RenderConstrainedBox::setAdditionalConstraints(const BoxConstraints &constraints)
 {
-    if (assignIfChanged(m_additional, constraints))
+    if (assignIfChanged(m_additional, constraints)) {
         markNeedsLayout();
+    }
 }
 
 Size RenderConstrainedBox::computeDryLayout(const BoxConstraints &constraints) const
@@ -44,32 +45,36 @@ void RenderConstrainedBox::performLayout()
 
 double RenderConstrainedBox::computeMinIntrinsicWidth(double height) const
 {
-    if (m_additional.hasBoundedWidth() && m_additional.hasTightWidth())
+    if (m_additional.hasBoundedWidth() && m_additional.hasTightWidth()) {
         return m_additional.minWidth;
+    }
     const double width = RenderProxyBox::computeMinIntrinsicWidth(height);
     return m_additional.hasInfiniteWidth() ? width : m_additional.constrainWidth(width);
 }
 
 double RenderConstrainedBox::computeMaxIntrinsicWidth(double height) const
 {
-    if (m_additional.hasBoundedWidth() && m_additional.hasTightWidth())
+    if (m_additional.hasBoundedWidth() && m_additional.hasTightWidth()) {
         return m_additional.minWidth;
+    }
     const double width = RenderProxyBox::computeMaxIntrinsicWidth(height);
     return m_additional.hasInfiniteWidth() ? width : m_additional.constrainWidth(width);
 }
 
 double RenderConstrainedBox::computeMinIntrinsicHeight(double width) const
 {
-    if (m_additional.hasBoundedHeight() && m_additional.hasTightHeight())
+    if (m_additional.hasBoundedHeight() && m_additional.hasTightHeight()) {
         return m_additional.minHeight;
+    }
     const double height = RenderProxyBox::computeMinIntrinsicHeight(width);
     return m_additional.hasInfiniteHeight() ? height : m_additional.constrainHeight(height);
 }
 
 double RenderConstrainedBox::computeMaxIntrinsicHeight(double width) const
 {
-    if (m_additional.hasBoundedHeight() && m_additional.hasTightHeight())
+    if (m_additional.hasBoundedHeight() && m_additional.hasTightHeight()) {
         return m_additional.minHeight;
+    }
     const double height = RenderProxyBox::computeMaxIntrinsicHeight(width);
     return m_additional.hasInfiniteHeight() ? height : m_additional.constrainHeight(height);
 }
@@ -78,8 +83,9 @@ double RenderConstrainedBox::computeMaxIntrinsicHeight(double width) const
 
 void RenderLimitedBox::setLimits(double maxWidth, double maxHeight)
 {
-    if (maxWidth == m_maxWidth && maxHeight == m_maxHeight)
+    if (maxWidth == m_maxWidth && maxHeight == m_maxHeight) {
         return;
+    }
     m_maxWidth = maxWidth;
     m_maxHeight = maxHeight;
     markNeedsLayout();
@@ -97,8 +103,9 @@ BoxConstraints RenderLimitedBox::limit(const BoxConstraints &constraints) const
 
 Size RenderLimitedBox::computeDryLayout(const BoxConstraints &constraints) const
 {
-    if (m_child == nullptr)
+    if (m_child == nullptr) {
         return limit(constraints).constrain({});
+    }
     return constraints.constrain(m_child->getDryLayout(limit(constraints)));
 }
 
@@ -116,14 +123,16 @@ void RenderLimitedBox::performLayout()
 
 void RenderPadding::setPadding(EdgeInsets padding)
 {
-    if (assignIfChanged(m_padding, padding))
+    if (assignIfChanged(m_padding, padding)) {
         markNeedsLayout();
+    }
 }
 
 Size RenderPadding::computeDryLayout(const BoxConstraints &constraints) const
 {
-    if (m_child == nullptr)
+    if (m_child == nullptr) {
         return constraints.constrain({m_padding.horizontal(), m_padding.vertical()});
+    }
     const Size child = m_child->getDryLayout(constraints.deflate(m_padding));
     return constraints.constrain(
         {m_padding.horizontal() + child.width, m_padding.vertical() + child.height});
@@ -143,33 +152,37 @@ void RenderPadding::performLayout()
 
 double RenderPadding::computeMinIntrinsicWidth(double height) const
 {
-    const double inner = m_child != nullptr
-                             ? m_child->getMinIntrinsicWidth(std::max(0.0, height - m_padding.vertical()))
-                             : 0;
+    const double inner =
+        m_child != nullptr
+            ? m_child->getMinIntrinsicWidth(std::max(0.0, height - m_padding.vertical()))
+            : 0;
     return inner + m_padding.horizontal();
 }
 
 double RenderPadding::computeMaxIntrinsicWidth(double height) const
 {
-    const double inner = m_child != nullptr
-                             ? m_child->getMaxIntrinsicWidth(std::max(0.0, height - m_padding.vertical()))
-                             : 0;
+    const double inner =
+        m_child != nullptr
+            ? m_child->getMaxIntrinsicWidth(std::max(0.0, height - m_padding.vertical()))
+            : 0;
     return inner + m_padding.horizontal();
 }
 
 double RenderPadding::computeMinIntrinsicHeight(double width) const
 {
-    const double inner = m_child != nullptr ? m_child->getMinIntrinsicHeight(
-                                                  std::max(0.0, width - m_padding.horizontal()))
-                                            : 0;
+    const double inner =
+        m_child != nullptr
+            ? m_child->getMinIntrinsicHeight(std::max(0.0, width - m_padding.horizontal()))
+            : 0;
     return inner + m_padding.vertical();
 }
 
 double RenderPadding::computeMaxIntrinsicHeight(double width) const
 {
-    const double inner = m_child != nullptr ? m_child->getMaxIntrinsicHeight(
-                                                  std::max(0.0, width - m_padding.horizontal()))
-                                            : 0;
+    const double inner =
+        m_child != nullptr
+            ? m_child->getMaxIntrinsicHeight(std::max(0.0, width - m_padding.horizontal()))
+            : 0;
     return inner + m_padding.vertical();
 }
 
@@ -181,20 +194,22 @@ void RenderPositionedBox::setConfiguration(Alignment alignment, std::optional<do
     bool changed = assignIfChanged(m_alignment, alignment);
     changed |= assignIfChanged(m_widthFactor, widthFactor);
     changed |= assignIfChanged(m_heightFactor, heightFactor);
-    if (changed)
+    if (changed) {
         markNeedsLayout();
+    }
 }
 
 Size RenderPositionedBox::computeDryLayout(const BoxConstraints &constraints) const
 {
     const bool shrinkWidth = m_widthFactor.has_value() || !constraints.hasBoundedWidth();
     const bool shrinkHeight = m_heightFactor.has_value() || !constraints.hasBoundedHeight();
-    if (m_child == nullptr)
+    if (m_child == nullptr) {
         return constraints.constrain({shrinkWidth ? 0 : kInfinity, shrinkHeight ? 0 : kInfinity});
+    }
     const Size child = m_child->getDryLayout(constraints.loosen());
-    return constraints.constrain({shrinkWidth ? child.width * m_widthFactor.value_or(1) : kInfinity,
-                                  shrinkHeight ? child.height * m_heightFactor.value_or(1)
-                                               : kInfinity});
+    return constraints.constrain(
+        {shrinkWidth ? child.width * m_widthFactor.value_or(1) : kInfinity,
+         shrinkHeight ? child.height * m_heightFactor.value_or(1) : kInfinity});
 }
 
 void RenderPositionedBox::performLayout()
@@ -215,12 +230,14 @@ void RenderPositionedBox::performLayout()
 
 double RenderPositionedBox::computeMinIntrinsicWidth(double height) const
 {
-    return m_child != nullptr ? m_child->getMinIntrinsicWidth(height) * m_widthFactor.value_or(1) : 0;
+    return m_child != nullptr ? m_child->getMinIntrinsicWidth(height) * m_widthFactor.value_or(1)
+                              : 0;
 }
 
 double RenderPositionedBox::computeMaxIntrinsicWidth(double height) const
 {
-    return m_child != nullptr ? m_child->getMaxIntrinsicWidth(height) * m_widthFactor.value_or(1) : 0;
+    return m_child != nullptr ? m_child->getMaxIntrinsicWidth(height) * m_widthFactor.value_or(1)
+                              : 0;
 }
 
 double RenderPositionedBox::computeMinIntrinsicHeight(double width) const
@@ -244,8 +261,9 @@ void RenderFractionallySizedBox::setConfiguration(Alignment alignment,
     bool changed = assignIfChanged(m_alignment, alignment);
     changed |= assignIfChanged(m_widthFactor, widthFactor);
     changed |= assignIfChanged(m_heightFactor, heightFactor);
-    if (changed)
+    if (changed) {
         markNeedsLayout();
+    }
 }
 
 BoxConstraints RenderFractionallySizedBox::inner(const BoxConstraints &constraints) const
@@ -255,15 +273,17 @@ BoxConstraints RenderFractionallySizedBox::inner(const BoxConstraints &constrain
         result.minWidth = result.maxWidth = constraints.maxWidth * std::max(0.0, *m_widthFactor);
     }
     if (m_heightFactor && constraints.hasBoundedHeight()) {
-        result.minHeight = result.maxHeight = constraints.maxHeight * std::max(0.0, *m_heightFactor);
+        result.minHeight = result.maxHeight =
+            constraints.maxHeight * std::max(0.0, *m_heightFactor);
     }
     return result;
 }
 
 Size RenderFractionallySizedBox::computeDryLayout(const BoxConstraints &constraints) const
 {
-    if (m_child != nullptr)
+    if (m_child != nullptr) {
         return constraints.constrain(m_child->getDryLayout(inner(constraints)));
+    }
     return constraints.constrain(inner(constraints).constrain({}));
 }
 
@@ -297,32 +317,36 @@ double timesFactor(double extent, std::optional<double> factor)
 
 double RenderFractionallySizedBox::computeMinIntrinsicWidth(double height) const
 {
-    if (m_child == nullptr)
+    if (m_child == nullptr) {
         return 0;
+    }
     return dividedByFactor(m_child->getMinIntrinsicWidth(timesFactor(height, m_heightFactor)),
                            m_widthFactor);
 }
 
 double RenderFractionallySizedBox::computeMaxIntrinsicWidth(double height) const
 {
-    if (m_child == nullptr)
+    if (m_child == nullptr) {
         return 0;
+    }
     return dividedByFactor(m_child->getMaxIntrinsicWidth(timesFactor(height, m_heightFactor)),
                            m_widthFactor);
 }
 
 double RenderFractionallySizedBox::computeMinIntrinsicHeight(double width) const
 {
-    if (m_child == nullptr)
+    if (m_child == nullptr) {
         return 0;
+    }
     return dividedByFactor(m_child->getMinIntrinsicHeight(timesFactor(width, m_widthFactor)),
                            m_heightFactor);
 }
 
 double RenderFractionallySizedBox::computeMaxIntrinsicHeight(double width) const
 {
-    if (m_child == nullptr)
+    if (m_child == nullptr) {
         return 0;
+    }
     return dividedByFactor(m_child->getMaxIntrinsicHeight(timesFactor(width, m_widthFactor)),
                            m_heightFactor);
 }
@@ -331,8 +355,9 @@ double RenderFractionallySizedBox::computeMaxIntrinsicHeight(double width) const
 
 void RenderAspectRatio::setAspectRatio(double aspectRatio)
 {
-    if (assignIfChanged(m_aspectRatio, aspectRatio))
+    if (assignIfChanged(m_aspectRatio, aspectRatio)) {
         markNeedsLayout();
+    }
 }
 
 double RenderAspectRatio::ratio() const
@@ -342,8 +367,9 @@ double RenderAspectRatio::ratio() const
 
 Size RenderAspectRatio::computeDryLayout(const BoxConstraints &constraints) const
 {
-    if (constraints.isTight())
+    if (constraints.isTight()) {
         return constraints.smallest();
+    }
     const double aspect = ratio();
     double width = constraints.maxWidth;
     double height = 0;
@@ -382,35 +408,40 @@ Size RenderAspectRatio::computeDryLayout(const BoxConstraints &constraints) cons
 void RenderAspectRatio::performLayout()
 {
     setSize(computeDryLayout(constraints()));
-    if (m_child != nullptr)
+    if (m_child != nullptr) {
         m_child->layout(BoxConstraints::tight(size()));
+    }
 }
 
 double RenderAspectRatio::computeMinIntrinsicWidth(double height) const
 {
-    if (std::isfinite(height))
+    if (std::isfinite(height)) {
         return height * ratio();
+    }
     return m_child != nullptr ? m_child->getMinIntrinsicWidth(height) : 0;
 }
 
 double RenderAspectRatio::computeMaxIntrinsicWidth(double height) const
 {
-    if (std::isfinite(height))
+    if (std::isfinite(height)) {
         return height * ratio();
+    }
     return m_child != nullptr ? m_child->getMaxIntrinsicWidth(height) : 0;
 }
 
 double RenderAspectRatio::computeMinIntrinsicHeight(double width) const
 {
-    if (std::isfinite(width))
+    if (std::isfinite(width)) {
         return width / ratio();
+    }
     return m_child != nullptr ? m_child->getMinIntrinsicHeight(width) : 0;
 }
 
 double RenderAspectRatio::computeMaxIntrinsicHeight(double width) const
 {
-    if (std::isfinite(width))
+    if (std::isfinite(width)) {
         return width / ratio();
+    }
     return m_child != nullptr ? m_child->getMaxIntrinsicHeight(width) : 0;
 }
 
@@ -418,14 +449,16 @@ double RenderAspectRatio::computeMaxIntrinsicHeight(double width) const
 
 void RenderColoredBox::setColor(const toolkit::Color &color)
 {
-    if (assignIfChanged(m_color, color))
+    if (assignIfChanged(m_color, color)) {
         markNeedsPaint();
+    }
 }
 
 void RenderColoredBox::paint(PaintingContext &context, Offset offset)
 {
-    if (size().width > 0 && size().height > 0 && m_color.alpha() > 0)
+    if (size().width > 0 && size().height > 0 && m_color.alpha() > 0) {
         context.canvas().fillRect(rectOf(offset, size()), toQColor(m_color));
+    }
     RenderProxyBox::paint(context, offset);
 }
 
@@ -440,17 +473,20 @@ void RenderDecoratedBox::setDecoration(const toolkit::BoxDecoration &decoration,
 {
     bool changed = assignIfChanged(m_decoration, decoration);
     changed |= assignIfChanged(m_foreground, foreground);
-    if (changed)
+    if (changed) {
         markNeedsPaint();
+    }
 }
 
 void RenderDecoratedBox::paint(PaintingContext &context, Offset offset)
 {
-    if (!m_foreground)
+    if (!m_foreground) {
         paintBoxDecoration(context.canvas(), rectOf(offset, size()), m_decoration);
+    }
     RenderProxyBox::paint(context, offset);
-    if (m_foreground)
+    if (m_foreground) {
         paintBoxDecoration(context.canvas(), rectOf(offset, size()), m_decoration);
+    }
 }
 
 QRectF RenderDecoratedBox::paintExtent() const
@@ -458,8 +494,8 @@ QRectF RenderDecoratedBox::paintExtent() const
     QRectF extent = RenderProxyBox::paintExtent();
     if (m_decoration.boxShadow) {
         for (const toolkit::BoxShadow &shadow : *m_decoration.boxShadow) {
-            const double reach = std::max(0.0, shadow.spreadRadius)
-                                 + 3 * blurRadiusToSigma(shadow.blurRadius) + 1;
+            const double reach =
+                std::max(0.0, shadow.spreadRadius) + 3 * blurRadiusToSigma(shadow.blurRadius) + 1;
             extent = extent.united(paintBounds()
                                        .translated(shadow.offset.dx, shadow.offset.dy)
                                        .adjusted(-reach, -reach, reach, reach));
@@ -484,14 +520,16 @@ bool RenderDecoratedBox::hitTestSelf(Offset position) const
 void RenderOpacity::setOpacity(double opacity)
 {
     const double clamped = std::isnan(opacity) ? 1.0 : std::clamp(opacity, 0.0, 1.0);
-    if (assignIfChanged(m_alpha, static_cast<int>(std::lround(clamped * 255))))
+    if (assignIfChanged(m_alpha, static_cast<int>(std::lround(clamped * 255)))) {
         markNeedsPaint();
+    }
 }
 
 void RenderOpacity::paint(PaintingContext &context, Offset offset)
 {
-    if (m_child == nullptr || m_alpha == 0)
+    if (m_child == nullptr || m_alpha == 0) {
         return;
+    }
     context.pushOpacity(
         offset, m_alpha,
         [this](PaintingContext &inner, Offset at) { RenderProxyBox::paint(inner, at); },
@@ -502,14 +540,16 @@ void RenderOpacity::paint(PaintingContext &context, Offset offset)
 
 void RenderClipBox::setBehavior(toolkit::Clip behavior)
 {
-    if (assignIfChanged(m_behavior, behavior))
+    if (assignIfChanged(m_behavior, behavior)) {
         markNeedsPaint();
+    }
 }
 
 void RenderClipBox::setBorderRadius(const BorderRadius &radius)
 {
-    if (assignIfChanged(m_radius, radius))
+    if (assignIfChanged(m_radius, radius)) {
         markNeedsPaint();
+    }
 }
 
 void RenderClipBox::setPathBuilder(ClipPathBuilder builder)
@@ -533,10 +573,11 @@ QPainterPath RenderClipBox::clipPath() const
         path.addEllipse(rect);
         break;
     case Shape::path:
-        if (m_pathBuilder)
+        if (m_pathBuilder) {
             path = m_pathBuilder(size());
-        else
+        } else {
             path.addRect(rect);
+        }
         break;
     }
     return path;
@@ -544,15 +585,17 @@ QPainterPath RenderClipBox::clipPath() const
 
 QRectF RenderClipBox::paintExtent() const
 {
-    if (m_behavior == toolkit::Clip::none)
+    if (m_behavior == toolkit::Clip::none) {
         return RenderProxyBox::paintExtent();
+    }
     return clipPath().boundingRect().intersected(RenderProxyBox::paintExtent());
 }
 
 void RenderClipBox::paint(PaintingContext &context, Offset offset)
 {
-    if (m_child == nullptr)
+    if (m_child == nullptr) {
         return;
+    }
     const auto paintChild = [this](PaintingContext &inner, Offset at) {
         RenderProxyBox::paint(inner, at);
     };
@@ -572,9 +615,10 @@ void RenderClipBox::paint(PaintingContext &context, Offset offset)
 
 bool RenderClipBox::hitTest(HitTestResult &result, Offset position)
 {
-    if (m_behavior != toolkit::Clip::none && m_shape != Shape::rect
-        && !clipPath().contains(toPoint(position)))
+    if (m_behavior != toolkit::Clip::none && m_shape != Shape::rect &&
+        !clipPath().contains(toPoint(position))) {
         return false;
+    }
     return RenderProxyBox::hitTest(result, position);
 }
 
@@ -587,27 +631,32 @@ void RenderTransform::setConfiguration(const QTransform &transform, std::optiona
     changed |= assignIfChanged(m_origin, origin);
     changed |= assignIfChanged(m_alignment, alignment);
     m_transformHitTests = transformHitTests;
-    if (changed)
+    if (changed) {
         markNeedsPaint();
+    }
 }
 
 QTransform RenderTransform::effectiveTransform() const
 {
-    if (!m_origin && !m_alignment)
+    if (!m_origin && !m_alignment) {
         return m_transform;
+    }
     Offset shift;
-    if (m_origin)
+    if (m_origin) {
         shift = shift + *m_origin;
-    if (m_alignment)
+    }
+    if (m_alignment) {
         shift = shift + alignOffset(*m_alignment, size(), {});
-    return QTransform::fromTranslate(-shift.dx, -shift.dy) * m_transform
-           * QTransform::fromTranslate(shift.dx, shift.dy);
+    }
+    return QTransform::fromTranslate(-shift.dx, -shift.dy) * m_transform *
+           QTransform::fromTranslate(shift.dx, shift.dy);
 }
 
 void RenderTransform::paint(PaintingContext &context, Offset offset)
 {
-    if (m_child == nullptr)
+    if (m_child == nullptr) {
         return;
+    }
     context.pushTransform(offset, effectiveTransform(), [this](PaintingContext &inner, Offset at) {
         RenderProxyBox::paint(inner, at);
     });
@@ -620,14 +669,15 @@ void RenderTransform::applyPaintTransform(const RenderBox &, QTransform &transfo
 
 bool RenderTransform::hitTestChildren(HitTestResult &result, Offset position)
 {
-    if (m_child == nullptr)
+    if (m_child == nullptr) {
         return false;
-    if (!m_transformHitTests)
+    }
+    if (!m_transformHitTests) {
         return m_child->hitTest(result, position);
-    return result.addWithPaintTransform(effectiveTransform(), position,
-                                        [this](HitTestResult &inner, Offset local) {
-                                            return m_child->hitTest(inner, local);
-                                        });
+    }
+    return result.addWithPaintTransform(
+        effectiveTransform(), position,
+        [this](HitTestResult &inner, Offset local) { return m_child->hitTest(inner, local); });
 }
 
 // RenderFittedBox -----------------------------------------------------------------------------
@@ -635,8 +685,9 @@ bool RenderTransform::hitTestChildren(HitTestResult &result, Offset position)
 FittedSizes applyBoxFit(toolkit::BoxFit fit, Size input, Size output)
 {
     using toolkit::BoxFit;
-    if (input.width <= 0 || input.height <= 0 || output.width <= 0 || output.height <= 0)
+    if (input.width <= 0 || input.height <= 0 || output.width <= 0 || output.height <= 0) {
         return {};
+    }
     Size source;
     Size destination;
     const bool outputWider = output.width / output.height > input.width / input.height;
@@ -647,8 +698,9 @@ FittedSizes applyBoxFit(toolkit::BoxFit fit, Size input, Size output)
         break;
     case BoxFit::contain:
         source = input;
-        destination = outputWider ? Size{source.width * output.height / source.height, output.height}
-                                  : Size{output.width, source.height * output.width / source.width};
+        destination = outputWider
+                          ? Size{source.width * output.height / source.height, output.height}
+                          : Size{output.width, source.height * output.width / source.width};
         break;
     case BoxFit::cover:
         source = outputWider ? Size{input.width, input.width * output.height / output.width}
@@ -681,10 +733,12 @@ FittedSizes applyBoxFit(toolkit::BoxFit fit, Size input, Size output)
         source = input;
         destination = input;
         const double aspectRatio = input.width / input.height;
-        if (destination.height > output.height)
+        if (destination.height > output.height) {
             destination = {output.height * aspectRatio, output.height};
-        if (destination.width > output.width)
+        }
+        if (destination.width > output.width) {
             destination = {output.width, output.width / aspectRatio};
+        }
         break;
     }
     }
@@ -697,18 +751,21 @@ void RenderFittedBox::setConfiguration(toolkit::BoxFit fit, Alignment alignment,
     bool changed = assignIfChanged(m_fit, fit);
     changed |= assignIfChanged(m_alignment, alignment);
     changed |= assignIfChanged(m_behavior, behavior);
-    if (changed)
+    if (changed) {
         markNeedsLayout();
+    }
 }
 
 Size RenderFittedBox::computeDryLayout(const BoxConstraints &constraints) const
 {
-    if (m_child == nullptr)
+    if (m_child == nullptr) {
         return constraints.smallest();
+    }
     const Size child = m_child->getDryLayout(BoxConstraints());
-    if (m_fit == toolkit::BoxFit::scaleDown)
+    if (m_fit == toolkit::BoxFit::scaleDown) {
         return constraints.constrain(
             constraints.loosen().constrainSizeAndAttemptToPreserveAspectRatio(child));
+    }
     return constraints.constrainSizeAndAttemptToPreserveAspectRatio(child);
 }
 
@@ -720,34 +777,39 @@ void RenderFittedBox::performLayout()
     }
     m_child->layout(BoxConstraints(), true);
     const Size child = m_child->size();
-    if (m_fit == toolkit::BoxFit::scaleDown)
+    if (m_fit == toolkit::BoxFit::scaleDown) {
         setSize(constraints().constrain(
             constraints().loosen().constrainSizeAndAttemptToPreserveAspectRatio(child)));
-    else
+    } else {
         setSize(constraints().constrainSizeAndAttemptToPreserveAspectRatio(child));
+    }
 }
 
 QTransform RenderFittedBox::childTransform() const
 {
-    if (m_child == nullptr)
+    if (m_child == nullptr) {
         return {};
+    }
     const Size childSize = m_child->size();
     const FittedSizes sizes = applyBoxFit(m_fit, childSize, size());
-    if (sizes.source.width <= 0 || sizes.source.height <= 0)
+    if (sizes.source.width <= 0 || sizes.source.height <= 0) {
         return QTransform::fromScale(0, 0);
+    }
     const double scaleX = sizes.destination.width / sizes.source.width;
     const double scaleY = sizes.destination.height / sizes.source.height;
     const Offset source = alignOffset(m_alignment, childSize, sizes.source);
     const Offset destination = alignOffset(m_alignment, size(), sizes.destination);
-    return QTransform::fromTranslate(-source.dx, -source.dy) * QTransform::fromScale(scaleX, scaleY)
-           * QTransform::fromTranslate(destination.dx, destination.dy);
+    return QTransform::fromTranslate(-source.dx, -source.dy) *
+           QTransform::fromScale(scaleX, scaleY) *
+           QTransform::fromTranslate(destination.dx, destination.dy);
 }
 
 void RenderFittedBox::paint(PaintingContext &context, Offset offset)
 {
-    if (m_child == nullptr || size().width <= 0 || size().height <= 0
-        || m_child->size().width <= 0 || m_child->size().height <= 0)
+    if (m_child == nullptr || size().width <= 0 || size().height <= 0 ||
+        m_child->size().width <= 0 || m_child->size().height <= 0) {
         return;
+    }
     const QTransform transform = childTransform();
     const auto paintChild = [this, transform](PaintingContext &inner, Offset at) {
         inner.pushTransform(at, transform, [this](PaintingContext &innermost, Offset childAt) {
@@ -755,12 +817,13 @@ void RenderFittedBox::paint(PaintingContext &context, Offset offset)
         });
     };
     const FittedSizes sizes = applyBoxFit(m_fit, m_child->size(), size());
-    const bool overflows = sizes.source.width < m_child->size().width
-                           || sizes.source.height < m_child->size().height;
-    if (overflows && m_behavior != toolkit::Clip::none)
+    const bool overflows =
+        sizes.source.width < m_child->size().width || sizes.source.height < m_child->size().height;
+    if (overflows && m_behavior != toolkit::Clip::none) {
         context.pushClipRect(offset, paintBounds(), m_behavior, paintChild);
-    else
+    } else {
         paintChild(context, offset);
+    }
 }
 
 void RenderFittedBox::applyPaintTransform(const RenderBox &, QTransform &transform) const
@@ -770,12 +833,12 @@ void RenderFittedBox::applyPaintTransform(const RenderBox &, QTransform &transfo
 
 bool RenderFittedBox::hitTestChildren(HitTestResult &result, Offset position)
 {
-    if (m_child == nullptr || size().width <= 0 || size().height <= 0)
+    if (m_child == nullptr || size().width <= 0 || size().height <= 0) {
         return false;
-    return result.addWithPaintTransform(childTransform(), position,
-                                        [this](HitTestResult &inner, Offset local) {
-                                            return m_child->hitTest(inner, local);
-                                        });
+    }
+    return result.addWithPaintTransform(
+        childTransform(), position,
+        [this](HitTestResult &inner, Offset local) { return m_child->hitTest(inner, local); });
 }
 
 // RenderCustomPaint ---------------------------------------------------------------------------
@@ -785,15 +848,17 @@ void RenderCustomPaint::setConfiguration(BoxPainter painter, BoxPainter foregrou
 {
     m_painter = std::move(painter);
     m_foregroundPainter = std::move(foregroundPainter);
-    if (assignIfChanged(m_preferredSize, preferredSize))
+    if (assignIfChanged(m_preferredSize, preferredSize)) {
         markNeedsLayout();
+    }
     markNeedsPaint();
 }
 
 Size RenderCustomPaint::computeDryLayout(const BoxConstraints &constraints) const
 {
-    if (m_child != nullptr)
+    if (m_child != nullptr) {
         return m_child->getDryLayout(constraints);
+    }
     return constraints.constrain(m_preferredSize);
 }
 
@@ -810,8 +875,9 @@ void RenderCustomPaint::performLayout()
 void RenderCustomPaint::paint(PaintingContext &context, Offset offset)
 {
     const auto run = [&](const BoxPainter &painter) {
-        if (!painter)
+        if (!painter) {
             return;
+        }
         QPainter &canvas = context.canvas();
         canvas.save();
         canvas.translate(offset.dx, offset.dy);
@@ -829,8 +895,9 @@ void RenderCustomPaint::paint(PaintingContext &context, Offset offset)
 
 QRectF RenderCustomPaint::paintExtent() const
 {
-    if (!m_painter && !m_foregroundPainter)
+    if (!m_painter && !m_foregroundPainter) {
         return RenderProxyBox::paintExtent();
+    }
     constexpr double far = 1e7;
     return {-far, -far, 2 * far, 2 * far};
 }
@@ -846,14 +913,16 @@ void RenderBackdropFilter::setSigmas(double sigmaX, double sigmaY)
 {
     bool changed = assignIfChanged(m_sigmaX, sigmaX);
     changed |= assignIfChanged(m_sigmaY, sigmaY);
-    if (changed)
+    if (changed) {
         markNeedsPaint();
+    }
 }
 
 void RenderBackdropFilter::paint(PaintingContext &context, Offset offset)
 {
-    if (m_child == nullptr)
+    if (m_child == nullptr) {
         return;
+    }
     context.pushBackdropBlur(offset, m_sigmaX, m_sigmaY, [this](PaintingContext &inner, Offset at) {
         RenderProxyBox::paint(inner, at);
     });

@@ -25,11 +25,11 @@ using toolkit::EdgeInsets;
 Offset alignOffset(Alignment alignment, Size outer, Size inner);
 
 /// Sets `field` to `value`; true when it changed.
-template<class T>
-bool assignIfChanged(T &field, const T &value)
+template <class T> bool assignIfChanged(T &field, const T &value)
 {
-    if (field == value)
+    if (field == value) {
         return false;
+    }
     field = value;
     return true;
 }
@@ -58,8 +58,10 @@ private:
 class RenderLimitedBox : public RenderProxyBox
 {
 public:
-    RenderLimitedBox(double maxWidth, double maxHeight) : m_maxWidth(maxWidth), m_maxHeight(maxHeight)
-    {}
+    RenderLimitedBox(double maxWidth, double maxHeight)
+        : m_maxWidth(maxWidth), m_maxHeight(maxHeight)
+    {
+    }
     void setLimits(double maxWidth, double maxHeight);
 
 protected:
@@ -99,7 +101,8 @@ public:
     RenderPositionedBox(Alignment alignment, std::optional<double> widthFactor,
                         std::optional<double> heightFactor)
         : m_alignment(alignment), m_widthFactor(widthFactor), m_heightFactor(heightFactor)
-    {}
+    {
+    }
     void setConfiguration(Alignment alignment, std::optional<double> widthFactor,
                           std::optional<double> heightFactor);
 
@@ -124,7 +127,8 @@ public:
     RenderFractionallySizedBox(Alignment alignment, std::optional<double> widthFactor,
                                std::optional<double> heightFactor)
         : m_alignment(alignment), m_widthFactor(widthFactor), m_heightFactor(heightFactor)
-    {}
+    {
+    }
     void setConfiguration(Alignment alignment, std::optional<double> widthFactor,
                           std::optional<double> heightFactor);
 
@@ -184,7 +188,8 @@ class RenderDecoratedBox : public RenderProxyBox
 public:
     explicit RenderDecoratedBox(toolkit::BoxDecoration decoration, bool foreground = false)
         : m_decoration(std::move(decoration)), m_foreground(foreground)
-    {}
+    {
+    }
     void setDecoration(const toolkit::BoxDecoration &decoration, bool foreground = false);
     const toolkit::BoxDecoration &decoration() const { return m_decoration; }
     void paint(PaintingContext &context, Offset offset) override;
@@ -271,7 +276,8 @@ class RenderFittedBox : public RenderProxyBox
 public:
     RenderFittedBox(toolkit::BoxFit fit, Alignment alignment, toolkit::Clip behavior)
         : m_fit(fit), m_alignment(alignment), m_behavior(behavior)
-    {}
+    {
+    }
     void setConfiguration(toolkit::BoxFit fit, Alignment alignment, toolkit::Clip behavior);
     void paint(PaintingContext &context, Offset offset) override;
     void applyPaintTransform(const RenderBox &child, QTransform &transform) const override;
@@ -297,7 +303,8 @@ public:
     RenderCustomPaint(BoxPainter painter, BoxPainter foregroundPainter, Size preferredSize)
         : m_painter(std::move(painter)), m_foregroundPainter(std::move(foregroundPainter)),
           m_preferredSize(preferredSize)
-    {}
+    {
+    }
     void setConfiguration(BoxPainter painter, BoxPainter foregroundPainter, Size preferredSize);
     void paint(PaintingContext &context, Offset offset) override;
     /// A painter may paint anywhere: unbounded.

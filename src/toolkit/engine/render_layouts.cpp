@@ -38,12 +38,14 @@ std::pair<double, double> distribute(MainAxisAlignment alignment, double free, i
     case MainAxisAlignment::center:
         return {free / 2, spacing};
     case MainAxisAlignment::spaceBetween:
-        if (count < 2)
+        if (count < 2) {
             return {flipped ? free : 0.0, spacing};
+        }
         return {0.0, free / (count - 1) + spacing};
     case MainAxisAlignment::spaceAround:
-        if (count == 0)
+        if (count == 0) {
             return {flipped ? free : 0.0, spacing};
+        }
         return {free / count / 2, free / count + spacing};
     case MainAxisAlignment::spaceEvenly:
         return {free / (count + 1), free / (count + 1) + spacing};
@@ -62,8 +64,9 @@ std::pair<double, double> distributeWrap(WrapAlignment alignment, double free, i
     case WrapAlignment::center:
         return {free / 2, spacing};
     case WrapAlignment::spaceBetween:
-        if (count < 2)
+        if (count < 2) {
             return {0.0, spacing};
+        }
         return {0.0, free / (count - 1) + spacing};
     case WrapAlignment::spaceAround:
         return {free / count / 2, free / count + spacing};
@@ -99,8 +102,9 @@ Offset offsetOf(Axis axis, double main, double cross)
 
 void RenderFlex::setConfiguration(const Configuration &configuration)
 {
-    if (assignIfChanged(m_config, configuration))
+    if (assignIfChanged(m_config, configuration)) {
         markNeedsLayout();
+    }
 }
 
 void RenderFlex::setupParentData(RenderBox &child) const
@@ -115,19 +119,17 @@ RenderFlex::Sizes RenderFlex::computeSizes(const BoxConstraints &constraints, bo
     const double maxMain = horizontal ? constraints.maxWidth : constraints.maxHeight;
     const bool canFlex = std::isfinite(maxMain);
     const bool stretch = m_config.crossAxisAlignment == CrossAxisAlignment::stretch;
-    const bool baselineAligned = m_config.crossAxisAlignment == CrossAxisAlignment::baseline
-                                 && horizontal;
-    const BoxConstraints nonFlex = horizontal
-                                       ? (stretch ? BoxConstraints::tightFor(std::nullopt,
-                                                                             constraints.maxHeight)
-                                                  : BoxConstraints{0, kInfinity, 0,
-                                                                   constraints.maxHeight})
-                                       : (stretch ? BoxConstraints::tightFor(constraints.maxWidth)
-                                                  : BoxConstraints{0, constraints.maxWidth, 0,
-                                                                   kInfinity});
+    const bool baselineAligned =
+        m_config.crossAxisAlignment == CrossAxisAlignment::baseline && horizontal;
+    const BoxConstraints nonFlex =
+        horizontal ? (stretch ? BoxConstraints::tightFor(std::nullopt, constraints.maxHeight)
+                              : BoxConstraints{0, kInfinity, 0, constraints.maxHeight})
+                   : (stretch ? BoxConstraints::tightFor(constraints.maxWidth)
+                              : BoxConstraints{0, constraints.maxWidth, 0, kInfinity});
     const auto layoutChild = [dry](RenderBox &child, const BoxConstraints &childConstraints) {
-        if (dry)
+        if (dry) {
             return child.getDryLayout(childConstraints);
+        }
         child.layout(childConstraints, true);
         return child.size();
     };
@@ -135,8 +137,9 @@ RenderFlex::Sizes RenderFlex::computeSizes(const BoxConstraints &constraints, bo
     double descent = 0;
     bool anyBaseline = false;
     const auto account = [&](RenderBox &child, Size childSize) {
-        if (!baselineAligned || dry)
+        if (!baselineAligned || dry) {
             return;
+        }
         if (const auto distance = child.getDistanceToBaseline(m_config.textBaseline, true)) {
             anyBaseline = true;
             ascent = std::max(ascent, *distance);
@@ -164,34 +167,36 @@ RenderFlex::Sizes RenderFlex::computeSizes(const BoxConstraints &constraints, bo
         const double spacePerFlex = flexSpace / totalFlex;
         for (RenderBox *child : m_children) {
             const int flex = flexOf(*child);
-            if (flex == 0)
+            if (flex == 0) {
                 continue;
+            }
             const double maxExtent = spacePerFlex * flex;
             const double minExtent = fitOf(*child) == toolkit::FlexFit::tight ? maxExtent : 0.0;
-            const BoxConstraints childConstraints
-                = horizontal ? BoxConstraints{minExtent, maxExtent,
-                                              stretch ? constraints.maxHeight : 0.0,
-                                              constraints.maxHeight}
-                             : BoxConstraints{stretch ? constraints.maxWidth : 0.0,
-                                              constraints.maxWidth, minExtent, maxExtent};
+            const BoxConstraints childConstraints =
+                horizontal
+                    ? BoxConstraints{minExtent, maxExtent, stretch ? constraints.maxHeight : 0.0,
+                                     constraints.maxHeight}
+                    : BoxConstraints{stretch ? constraints.maxWidth : 0.0, constraints.maxWidth,
+                                     minExtent, maxExtent};
             const Size childSize = layoutChild(*child, childConstraints);
             accumulatedMain += mainOf(axis, childSize);
             accumulatedCross = std::max(accumulatedCross, crossOf(axis, childSize));
             account(*child, childSize);
         }
     }
-    if (anyBaseline)
+    if (anyBaseline) {
         accumulatedCross = std::max(accumulatedCross, ascent + descent);
-    const double idealMain = m_config.mainAxisSize == toolkit::MainAxisSize::max && canFlex
-                                 ? maxMain
-                                 : accumulatedMain;
+    }
+    const double idealMain =
+        m_config.mainAxisSize == toolkit::MainAxisSize::max && canFlex ? maxMain : accumulatedMain;
     const Size constrained = constraints.constrain(sizeOf(axis, idealMain, accumulatedCross));
     Sizes sizes;
     sizes.mainSize = mainOf(axis, constrained);
     sizes.crossSize = crossOf(axis, constrained);
     sizes.allocated = accumulatedMain;
-    if (anyBaseline)
+    if (anyBaseline) {
         sizes.baseline = ascent;
+    }
     return sizes;
 }
 
@@ -209,24 +214,22 @@ void RenderFlex::performLayout()
     const double freeSpace = sizes.mainSize - sizes.allocated;
     m_overflow = std::max(0.0, -freeSpace);
     const int count = static_cast<int>(m_children.size());
-    const bool flipMain = count > 0
-                          && (axis == Axis::horizontal
-                                  ? m_config.textDirection == toolkit::TextDirection::rtl
-                                  : m_config.verticalDirection == VerticalDirection::up);
-    const bool flipCross = count > 0
-                           && (axis == Axis::vertical
-                                   ? m_config.textDirection == toolkit::TextDirection::rtl
-                                   : m_config.verticalDirection == VerticalDirection::up);
-    const auto [leading, between] = distribute(m_config.mainAxisAlignment,
-                                               std::max(0.0, freeSpace), count, flipMain,
-                                               m_config.spacing);
+    const bool flipMain = count > 0 && (axis == Axis::horizontal
+                                            ? m_config.textDirection == toolkit::TextDirection::rtl
+                                            : m_config.verticalDirection == VerticalDirection::up);
+    const bool flipCross =
+        count > 0 && (axis == Axis::vertical ? m_config.textDirection == toolkit::TextDirection::rtl
+                                             : m_config.verticalDirection == VerticalDirection::up);
+    const auto [leading, between] = distribute(m_config.mainAxisAlignment, std::max(0.0, freeSpace),
+                                               count, flipMain, m_config.spacing);
     double position = leading;
     const auto place = [&](RenderBox *child) {
         const double childCross = crossOf(axis, child->size());
         double cross = 0;
         std::optional<double> childBaseline;
-        if (sizes.baseline)
+        if (sizes.baseline) {
             childBaseline = child->getDistanceToBaseline(m_config.textBaseline, true);
+        }
         if (childBaseline) {
             cross = *sizes.baseline - *childBaseline;
         } else {
@@ -250,10 +253,11 @@ void RenderFlex::performLayout()
         child->parentData()->offset = offsetOf(axis, position, cross);
         position += mainOf(axis, child->size()) + between;
     };
-    if (flipMain)
+    if (flipMain) {
         std::for_each(m_children.rbegin(), m_children.rend(), place);
-    else
+    } else {
         std::for_each(m_children.begin(), m_children.end(), place);
+    }
 }
 
 void RenderFlex::paint(PaintingContext &context, Offset offset)
@@ -262,8 +266,9 @@ void RenderFlex::paint(PaintingContext &context, Offset offset)
         defaultPaint(context, offset);
         return;
     }
-    if (size().width <= 0 || size().height <= 0)
+    if (size().width <= 0 || size().height <= 0) {
         return;
+    }
     context.pushClipRect(offset, paintBounds(), m_config.clipBehavior,
                          [this](PaintingContext &inner, Offset at) { defaultPaint(inner, at); });
 }
@@ -271,8 +276,9 @@ void RenderFlex::paint(PaintingContext &context, Offset offset)
 double RenderFlex::intrinsic(Axis sizing, double extent, bool maxSize) const
 {
     const auto childSize = [&](const RenderBox &child, double along) {
-        if (sizing == Axis::horizontal)
+        if (sizing == Axis::horizontal) {
             return maxSize ? child.getMaxIntrinsicWidth(along) : child.getMinIntrinsicWidth(along);
+        }
         return maxSize ? child.getMaxIntrinsicHeight(along) : child.getMinIntrinsicHeight(along);
     };
     const int count = static_cast<int>(m_children.size());
@@ -287,10 +293,11 @@ double RenderFlex::intrinsic(Axis sizing, double extent, bool maxSize) const
             const int flex = flexOf(*child);
             totalFlex += flex;
             const double size = childSize(*child, extent);
-            if (flex > 0)
+            if (flex > 0) {
                 maxFlexFraction = std::max(maxFlexFraction, size / flex);
-            else
+            } else {
                 inflexible += size;
+            }
         }
         return maxFlexFraction * totalFlex + inflexible;
     }
@@ -301,20 +308,22 @@ double RenderFlex::intrinsic(Axis sizing, double extent, bool maxSize) const
     for (RenderBox *child : m_children) {
         const int flex = flexOf(*child);
         totalFlex += flex;
-        if (flex > 0)
+        if (flex > 0) {
             continue;
+        }
         const double main = m_config.direction == Axis::horizontal
                                 ? child->getMaxIntrinsicWidth(kInfinity)
                                 : child->getMaxIntrinsicHeight(kInfinity);
         inflexible += main;
         maxCross = std::max(maxCross, childSize(*child, main));
     }
-    const double spacePerFlex = totalFlex > 0 ? std::max(0.0, (extent - inflexible) / totalFlex)
-                                              : 0.0;
+    const double spacePerFlex =
+        totalFlex > 0 ? std::max(0.0, (extent - inflexible) / totalFlex) : 0.0;
     for (RenderBox *child : m_children) {
         const int flex = flexOf(*child);
-        if (flex > 0)
+        if (flex > 0) {
             maxCross = std::max(maxCross, childSize(*child, spacePerFlex * flex));
+        }
     }
     return maxCross;
 }
@@ -339,8 +348,8 @@ double RenderFlex::computeMaxIntrinsicHeight(double width) const
     return intrinsic(Axis::vertical, width, true);
 }
 
-std::optional<double> RenderFlex::computeDistanceToActualBaseline(
-    toolkit::TextBaseline baseline) const
+std::optional<double>
+RenderFlex::computeDistanceToActualBaseline(toolkit::TextBaseline baseline) const
 {
     return m_config.direction == Axis::horizontal
                ? defaultComputeDistanceToHighestActualBaseline(baseline)
@@ -354,10 +363,12 @@ void RenderStack::setConfiguration(Alignment alignment, toolkit::StackFit fit,
 {
     bool changed = assignIfChanged(m_alignment, alignment);
     changed |= assignIfChanged(m_fit, fit);
-    if (changed)
+    if (changed) {
         markNeedsLayout();
-    if (assignIfChanged(m_clipBehavior, clipBehavior))
+    }
+    if (assignIfChanged(m_clipBehavior, clipBehavior)) {
         markNeedsPaint();
+    }
 }
 
 void RenderStack::setupParentData(RenderBox &child) const
@@ -387,8 +398,9 @@ Size RenderStack::computeSize(const BoxConstraints &constraints, bool dry) const
     bool hasNonPositioned = false;
     for (RenderBox *child : m_children) {
         const auto *data = child->parentDataAs<StackParentData>();
-        if (data != nullptr && data->isPositioned())
+        if (data != nullptr && data->isPositioned()) {
             continue;
+        }
         hasNonPositioned = true;
         Size childSize;
         if (dry) {
@@ -400,8 +412,9 @@ Size RenderStack::computeSize(const BoxConstraints &constraints, bool dry) const
         width = std::max(width, childSize.width);
         height = std::max(height, childSize.height);
     }
-    if (hasNonPositioned)
+    if (hasNonPositioned) {
         return {width, height};
+    }
     const Size biggest = constraints.biggest();
     return isFinite(biggest) ? biggest : constraints.smallest();
 }
@@ -422,15 +435,19 @@ void RenderStack::performLayout()
             child->parentData()->offset = alignOffset(m_alignment, stackSize, child->size());
         } else {
             std::optional<double> width = data->width;
-            if (data->left && data->right)
+            if (data->left && data->right) {
                 width = std::max(0.0, stackSize.width - *data->right - *data->left);
+            }
             std::optional<double> height = data->height;
-            if (data->top && data->bottom)
+            if (data->top && data->bottom) {
                 height = std::max(0.0, stackSize.height - *data->bottom - *data->top);
-            if (width)
+            }
+            if (width) {
                 width = std::max(0.0, *width);
-            if (height)
+            }
+            if (height) {
                 height = std::max(0.0, *height);
+            }
             child->layout(BoxConstraints::tightFor(width, height), true);
             const Size childSize = child->size();
             const Offset aligned = alignOffset(m_alignment, stackSize, childSize);
@@ -443,17 +460,19 @@ void RenderStack::performLayout()
             data->offset = {x, y};
         }
         const Offset at = child->parentData()->offset;
-        if (at.dx < 0 || at.dy < 0 || at.dx + child->size().width > stackSize.width
-            || at.dy + child->size().height > stackSize.height)
+        if (at.dx < 0 || at.dy < 0 || at.dx + child->size().width > stackSize.width ||
+            at.dy + child->size().height > stackSize.height) {
             m_overflows = true;
+        }
     }
 }
 
 void RenderStack::paint(PaintingContext &context, Offset offset)
 {
     if (m_clipBehavior != toolkit::Clip::none && m_overflows) {
-        context.pushClipRect(offset, paintBounds(), m_clipBehavior,
-                             [this](PaintingContext &inner, Offset at) { defaultPaint(inner, at); });
+        context.pushClipRect(
+            offset, paintBounds(), m_clipBehavior,
+            [this](PaintingContext &inner, Offset at) { defaultPaint(inner, at); });
         return;
     }
     defaultPaint(context, offset);
@@ -461,14 +480,15 @@ void RenderStack::paint(PaintingContext &context, Offset offset)
 
 namespace {
 
-template<class Measure>
+template <class Measure>
 double maxOverUnpositioned(const std::vector<RenderBox *> &children, Measure measure)
 {
     double result = 0;
     for (RenderBox *child : children) {
         const auto *data = child->parentDataAs<StackParentData>();
-        if (data == nullptr || !data->isPositioned())
+        if (data == nullptr || !data->isPositioned()) {
             result = std::max(result, measure(*child));
+        }
     }
     return result;
 }
@@ -499,8 +519,8 @@ double RenderStack::computeMaxIntrinsicHeight(double width) const
                                [width](RenderBox &c) { return c.getMaxIntrinsicHeight(width); });
 }
 
-std::optional<double> RenderStack::computeDistanceToActualBaseline(
-    toolkit::TextBaseline baseline) const
+std::optional<double>
+RenderStack::computeDistanceToActualBaseline(toolkit::TextBaseline baseline) const
 {
     return defaultComputeDistanceToHighestActualBaseline(baseline);
 }
@@ -509,17 +529,18 @@ std::optional<double> RenderStack::computeDistanceToActualBaseline(
 
 void RenderWrap::setConfiguration(const Configuration &configuration)
 {
-    if (assignIfChanged(m_config, configuration))
+    if (assignIfChanged(m_config, configuration)) {
         markNeedsLayout();
+    }
 }
 
 RenderWrap::Runs RenderWrap::measure(const BoxConstraints &constraints, bool dry) const
 {
     const Axis axis = m_config.direction;
     const bool horizontal = axis == Axis::horizontal;
-    const BoxConstraints childConstraints = horizontal
-                                                ? BoxConstraints{0, constraints.maxWidth, 0, kInfinity}
-                                                : BoxConstraints{0, kInfinity, 0, constraints.maxHeight};
+    const BoxConstraints childConstraints =
+        horizontal ? BoxConstraints{0, constraints.maxWidth, 0, kInfinity}
+                   : BoxConstraints{0, kInfinity, 0, constraints.maxHeight};
     const double limit = horizontal ? constraints.maxWidth : constraints.maxHeight;
     Runs result;
     Run current;
@@ -536,22 +557,25 @@ RenderWrap::Runs RenderWrap::measure(const BoxConstraints &constraints, bool dry
         if (current.childCount > 0 && current.mainExtent + m_config.spacing + childMain > limit) {
             result.mainExtent = std::max(result.mainExtent, current.mainExtent);
             result.crossExtent += current.crossExtent;
-            if (!result.runs.empty())
+            if (!result.runs.empty()) {
                 result.crossExtent += m_config.runSpacing;
+            }
             result.runs.push_back(current);
             current = {};
         }
         current.mainExtent += childMain;
-        if (current.childCount > 0)
+        if (current.childCount > 0) {
             current.mainExtent += m_config.spacing;
+        }
         current.crossExtent = std::max(current.crossExtent, childCross);
         ++current.childCount;
     }
     if (current.childCount > 0) {
         result.mainExtent = std::max(result.mainExtent, current.mainExtent);
         result.crossExtent += current.crossExtent;
-        if (!result.runs.empty())
+        if (!result.runs.empty()) {
             result.crossExtent += m_config.runSpacing;
+        }
         result.runs.push_back(current);
     }
     result.size = constraints.constrain(sizeOf(axis, result.mainExtent, result.crossExtent));
@@ -560,8 +584,9 @@ RenderWrap::Runs RenderWrap::measure(const BoxConstraints &constraints, bool dry
 
 Size RenderWrap::computeDryLayout(const BoxConstraints &constraints) const
 {
-    if (m_children.empty())
+    if (m_children.empty()) {
         return constraints.smallest();
+    }
     return measure(constraints, true).size;
 }
 
@@ -587,17 +612,18 @@ void RenderWrap::performLayout()
     const int runCount = static_cast<int>(runs.runs.size());
     const double crossFree = std::max(0.0, containerCross - runs.crossExtent);
     // The flips are applied below, walking from the far edge: the distribution is unflipped.
-    const auto [runLeading, runBetween] = distributeWrap(m_config.runAlignment, crossFree,
-                                                         runCount, m_config.runSpacing);
+    const auto [runLeading, runBetween] =
+        distributeWrap(m_config.runAlignment, crossFree, runCount, m_config.runSpacing);
     double crossOffset = flipCross ? containerCross - runLeading : runLeading;
     std::size_t childIndex = 0;
     for (const Run &run : runs.runs) {
         const double mainFree = std::max(0.0, containerMain - run.mainExtent);
-        const auto [leading, between] = distributeWrap(m_config.alignment, mainFree, run.childCount,
-                                                       m_config.spacing);
+        const auto [leading, between] =
+            distributeWrap(m_config.alignment, mainFree, run.childCount, m_config.spacing);
         double mainPosition = flipMain ? containerMain - leading : leading;
-        if (flipCross)
+        if (flipCross) {
             crossOffset -= run.crossExtent;
+        }
         for (int i = 0; i < run.childCount; ++i, ++childIndex) {
             RenderBox *child = m_children[childIndex];
             const double childMain = mainOf(axis, child->size());
@@ -614,26 +640,30 @@ void RenderWrap::performLayout()
                 crossInRun = (run.crossExtent - childCross) / 2;
                 break;
             }
-            if (flipMain)
+            if (flipMain) {
                 mainPosition -= childMain;
+            }
             child->parentData()->offset = offsetOf(axis, mainPosition, crossOffset + crossInRun);
-            if (flipMain)
+            if (flipMain) {
                 mainPosition -= between;
-            else
+            } else {
                 mainPosition += childMain + between;
+            }
         }
-        if (flipCross)
+        if (flipCross) {
             crossOffset -= runBetween;
-        else
+        } else {
             crossOffset += run.crossExtent + runBetween;
+        }
     }
 }
 
 void RenderWrap::paint(PaintingContext &context, Offset offset)
 {
     if (m_overflows && m_config.clipBehavior != toolkit::Clip::none) {
-        context.pushClipRect(offset, paintBounds(), m_config.clipBehavior,
-                             [this](PaintingContext &inner, Offset at) { defaultPaint(inner, at); });
+        context.pushClipRect(
+            offset, paintBounds(), m_config.clipBehavior,
+            [this](PaintingContext &inner, Offset at) { defaultPaint(inner, at); });
         return;
     }
     defaultPaint(context, offset);
@@ -643,8 +673,9 @@ double RenderWrap::computeMinIntrinsicWidth(double height) const
 {
     if (m_config.direction == Axis::horizontal) {
         double result = 0;
-        for (RenderBox *child : m_children)
+        for (RenderBox *child : m_children) {
             result = std::max(result, child->getMinIntrinsicWidth(kInfinity));
+        }
         return result;
     }
     return getDryLayout(BoxConstraints{0, kInfinity, 0, height}).width;
@@ -654,8 +685,9 @@ double RenderWrap::computeMaxIntrinsicWidth(double height) const
 {
     if (m_config.direction == Axis::horizontal) {
         double result = 0;
-        for (RenderBox *child : m_children)
+        for (RenderBox *child : m_children) {
             result += child->getMaxIntrinsicWidth(kInfinity);
+        }
         return result + m_config.spacing * std::max(0, static_cast<int>(m_children.size()) - 1);
     }
     return getDryLayout(BoxConstraints{0, kInfinity, 0, height}).width;
@@ -665,8 +697,9 @@ double RenderWrap::computeMinIntrinsicHeight(double width) const
 {
     if (m_config.direction == Axis::vertical) {
         double result = 0;
-        for (RenderBox *child : m_children)
+        for (RenderBox *child : m_children) {
             result = std::max(result, child->getMinIntrinsicHeight(kInfinity));
+        }
         return result;
     }
     return getDryLayout(BoxConstraints{0, width, 0, kInfinity}).height;
@@ -676,8 +709,9 @@ double RenderWrap::computeMaxIntrinsicHeight(double width) const
 {
     if (m_config.direction == Axis::vertical) {
         double result = 0;
-        for (RenderBox *child : m_children)
+        for (RenderBox *child : m_children) {
             result += child->getMaxIntrinsicHeight(kInfinity);
+        }
         return result + m_config.spacing * std::max(0, static_cast<int>(m_children.size()) - 1);
     }
     return getDryLayout(BoxConstraints{0, width, 0, kInfinity}).height;

@@ -56,8 +56,8 @@ protected:
     double computeMaxIntrinsicWidth(double height) const override;
     double computeMinIntrinsicHeight(double width) const override;
     double computeMaxIntrinsicHeight(double width) const override;
-    std::optional<double> computeDistanceToActualBaseline(
-        toolkit::TextBaseline baseline) const override;
+    std::optional<double>
+    computeDistanceToActualBaseline(toolkit::TextBaseline baseline) const override;
 
 private:
     struct Sizes
@@ -93,7 +93,8 @@ class RenderStack : public RenderContainerBox
 public:
     RenderStack(Alignment alignment, toolkit::StackFit fit, toolkit::Clip clipBehavior)
         : m_alignment(alignment), m_fit(fit), m_clipBehavior(clipBehavior)
-    {}
+    {
+    }
     void setConfiguration(Alignment alignment, toolkit::StackFit fit, toolkit::Clip clipBehavior);
     void paint(PaintingContext &context, Offset offset) override;
 
@@ -105,8 +106,8 @@ protected:
     double computeMaxIntrinsicWidth(double height) const override;
     double computeMinIntrinsicHeight(double width) const override;
     double computeMaxIntrinsicHeight(double width) const override;
-    std::optional<double> computeDistanceToActualBaseline(
-        toolkit::TextBaseline baseline) const override;
+    std::optional<double>
+    computeDistanceToActualBaseline(toolkit::TextBaseline baseline) const override;
 
 private:
     Size computeSize(const BoxConstraints &constraints, bool dry) const;

@@ -14,13 +14,16 @@ namespace {
 // constraints allow, or zero: Flutter's release builds draw nothing sensible for these either.
 double saneExtent(double value, double minimum, double maximum)
 {
-    if (std::isfinite(value) && value >= 0)
+    if (std::isfinite(value) && value >= 0) {
         return value;
-    if (std::isfinite(value) || std::isnan(value))
+    }
+    if (std::isfinite(value) || std::isnan(value)) {
         return std::isfinite(minimum) ? minimum : 0;
+    }
     // Infinite: the largest finite bound there is.
-    if (std::isfinite(maximum))
+    if (std::isfinite(maximum)) {
         return maximum;
+    }
     return std::isfinite(minimum) ? minimum : 0;
 }
 
@@ -32,8 +35,9 @@ RenderObject::RenderObject() = default;
 
 RenderObject::~RenderObject()
 {
-    if (m_owner != nullptr)
+    if (m_owner != nullptr) {
         m_owner->forget(*this);
+    }
 }
 
 void RenderObject::attach(PipelineOwner &owner)
@@ -41,8 +45,9 @@ void RenderObject::attach(PipelineOwner &owner)
     m_owner = &owner;
     m_depth = m_parent != nullptr ? m_parent->m_depth + 1 : 0;
     visitChildren([&owner](RenderBox &child) { child.attach(owner); });
-    if (m_needsLayout && (m_relayoutBoundary || m_parent == nullptr))
+    if (m_needsLayout && (m_relayoutBoundary || m_parent == nullptr)) {
         owner.requestLayout(*this);
+    }
     owner.requestVisualUpdate();
 }
 
@@ -68,24 +73,28 @@ void RenderObject::markNeedsLayout()
     RenderObject *at = this;
     while (true) {
         at->m_needsLayout = true;
-        if (at->m_relayoutBoundary || at->m_parent == nullptr)
+        if (at->m_relayoutBoundary || at->m_parent == nullptr) {
             break;
+        }
         at = at->m_parent;
     }
-    if (at->m_owner != nullptr)
+    if (at->m_owner != nullptr) {
         at->m_owner->requestLayout(*at);
+    }
 }
 
 void RenderObject::markNeedsPaint()
 {
-    if (m_owner != nullptr)
+    if (m_owner != nullptr) {
         m_owner->requestVisualUpdate();
+    }
 }
 
 void RenderObject::setupParentData(RenderBox &child) const
 {
-    if (!child.m_parentData)
+    if (!child.m_parentData) {
         child.m_parentData = std::make_unique<ParentData>();
+    }
 }
 
 void RenderObject::adoptChild(RenderBox &child)
@@ -93,15 +102,17 @@ void RenderObject::adoptChild(RenderBox &child)
     setupParentData(child);
     child.m_parent = static_cast<RenderBox *>(this);
     child.m_depth = m_depth + 1;
-    if (m_owner != nullptr)
+    if (m_owner != nullptr) {
         child.attach(*m_owner);
+    }
     markNeedsLayout();
 }
 
 void RenderObject::dropChild(RenderBox &child)
 {
-    if (child.m_owner != nullptr)
+    if (child.m_owner != nullptr) {
         child.detach();
+    }
     child.m_parent = nullptr;
     child.m_relayoutBoundary = false;
     markNeedsLayout();
@@ -112,14 +123,17 @@ void RenderObject::dropChild(RenderBox &child)
 void RenderBox::layout(const BoxConstraints &constraints, bool parentUsesSize)
 {
     const BoxConstraints normalized = constraints.normalize();
-    const bool boundary = !parentUsesSize || sizedByParent() || normalized.isTight()
-                          || m_parent == nullptr;
-    if (!m_needsLayout && m_hasSize && normalized == m_constraints && boundary == m_relayoutBoundary)
+    const bool boundary =
+        !parentUsesSize || sizedByParent() || normalized.isTight() || m_parent == nullptr;
+    if (!m_needsLayout && m_hasSize && normalized == m_constraints &&
+        boundary == m_relayoutBoundary) {
         return;
+    }
     m_constraints = normalized;
     m_relayoutBoundary = boundary;
-    if (sizedByParent())
+    if (sizedByParent()) {
         performResize();
+    }
     performLayout();
     m_size = {saneExtent(m_size.width, m_constraints.minWidth, m_constraints.maxWidth),
               saneExtent(m_size.height, m_constraints.minHeight, m_constraints.maxHeight)};
@@ -130,8 +144,9 @@ void RenderBox::layout(const BoxConstraints &constraints, bool parentUsesSize)
 
 void RenderBox::layoutAgain()
 {
-    if (!m_hasSize && m_parent != nullptr)
+    if (!m_hasSize && m_parent != nullptr) {
         return;
+    }
     m_needsLayout = true;
     layout(m_constraints, !m_relayoutBoundary);
 }
@@ -171,10 +186,12 @@ double RenderBox::getMaxIntrinsicHeight(double width) const
 std::optional<double> RenderBox::getDistanceToBaseline(toolkit::TextBaseline baseline,
                                                        bool onlyReal) const
 {
-    if (const auto real = computeDistanceToActualBaseline(baseline))
+    if (const auto real = computeDistanceToActualBaseline(baseline)) {
         return real;
-    if (onlyReal)
+    }
+    if (onlyReal) {
         return std::nullopt;
+    }
     return m_size.height;
 }
 
@@ -186,10 +203,11 @@ void RenderBox::paint(PaintingContext &context, Offset offset)
 
 bool RenderBox::hitTest(HitTestResult &result, Offset position)
 {
-    if (!m_hasSize)
+    if (!m_hasSize) {
         return false;
-    if (position.dx >= 0 && position.dx < m_size.width && position.dy >= 0
-        && position.dy < m_size.height) {
+    }
+    if (position.dx >= 0 && position.dx < m_size.width && position.dy >= 0 &&
+        position.dy < m_size.height) {
         if (hitTestChildren(result, position) || hitTestSelf(position)) {
             result.add(*this, position);
             return true;
@@ -200,22 +218,25 @@ bool RenderBox::hitTest(HitTestResult &result, Offset position)
 
 void RenderBox::applyPaintTransform(const RenderBox &child, QTransform &transform) const
 {
-    if (const ParentData *data = child.parentData())
+    if (const ParentData *data = child.parentData()) {
         transform.translate(data->offset.dx, data->offset.dy);
+    }
 }
 
 QTransform RenderBox::getTransformTo(const RenderBox *ancestor) const
 {
     std::vector<const RenderBox *> chain;
-    for (const RenderBox *at = this; at != ancestor && at != nullptr; at = at->parent())
+    for (const RenderBox *at = this; at != ancestor && at != nullptr; at = at->parent()) {
         chain.push_back(at);
+    }
     // From the top down, each parent puts the map of its child's coordinates into its own in
     // front of what maps its own further up.
     QTransform transform;
     for (std::size_t i = chain.size(); i-- > 0;) {
         const RenderBox *node = chain[i];
-        if (node->parent() != nullptr)
+        if (node->parent() != nullptr) {
             node->parent()->applyPaintTransform(*node, transform);
+        }
     }
     return transform;
 }
@@ -224,8 +245,9 @@ QRectF RenderBox::paintExtent() const
 {
     QRectF extent = paintBounds();
     visitChildren([&](RenderBox &child) {
-        if (!child.hasSize())
+        if (!child.hasSize()) {
             return;
+        }
         QTransform transform;
         applyPaintTransform(child, transform);
         extent = extent.united(transform.mapRect(child.paintExtent()));
@@ -242,8 +264,9 @@ Offset RenderBox::globalToLocal(Offset point, const RenderBox *ancestor) const
 {
     bool invertible = false;
     const QTransform inverse = getTransformTo(ancestor).inverted(&invertible);
-    if (!invertible)
+    if (!invertible) {
         return {};
+    }
     return toOffset(inverse.map(toPoint(point)));
 }
 
@@ -254,8 +277,9 @@ void RenderBox::performResize()
 
 void RenderBox::performLayout()
 {
-    if (!sizedByParent())
+    if (!sizedByParent()) {
         m_size = computeDryLayout(m_constraints);
+    }
 }
 
 bool RenderBox::hitTestSelf(Offset position) const
@@ -295,8 +319,8 @@ double RenderBox::computeMaxIntrinsicHeight(double width) const
     return 0;
 }
 
-std::optional<double> RenderBox::computeDistanceToActualBaseline(
-    toolkit::TextBaseline baseline) const
+std::optional<double>
+RenderBox::computeDistanceToActualBaseline(toolkit::TextBaseline baseline) const
 {
     (void)baseline;
     return std::nullopt;
@@ -306,27 +330,32 @@ std::optional<double> RenderBox::computeDistanceToActualBaseline(
 
 void RenderSingleChildBox::setChild(RenderBox *child)
 {
-    if (child == m_child)
+    if (child == m_child) {
         return;
-    if (m_child != nullptr)
+    }
+    if (m_child != nullptr) {
         dropChild(*m_child);
+    }
     m_child = child;
-    if (m_child != nullptr)
+    if (m_child != nullptr) {
         adoptChild(*m_child);
+    }
 }
 
 void RenderSingleChildBox::visitChildren(const std::function<void(RenderBox &)> &visit) const
 {
-    if (m_child != nullptr)
+    if (m_child != nullptr) {
         visit(*m_child);
+    }
 }
 
 // RenderProxyBox ------------------------------------------------------------------------------
 
 void RenderProxyBox::paint(PaintingContext &context, Offset offset)
 {
-    if (m_child != nullptr)
+    if (m_child != nullptr) {
         context.paintChild(*m_child, offset);
+    }
 }
 
 void RenderProxyBox::attach(PipelineOwner &owner)
@@ -381,8 +410,8 @@ double RenderProxyBox::computeMaxIntrinsicHeight(double width) const
     return m_child != nullptr ? m_child->getMaxIntrinsicHeight(width) : 0;
 }
 
-std::optional<double> RenderProxyBox::computeDistanceToActualBaseline(
-    toolkit::TextBaseline baseline) const
+std::optional<double>
+RenderProxyBox::computeDistanceToActualBaseline(toolkit::TextBaseline baseline) const
 {
     return m_child != nullptr ? m_child->getDistanceToBaseline(baseline, true) : std::nullopt;
 }
@@ -391,18 +420,19 @@ std::optional<double> RenderProxyBox::computeDistanceToActualBaseline(
 
 void RenderShiftedBox::paint(PaintingContext &context, Offset offset)
 {
-    if (m_child != nullptr)
+    if (m_child != nullptr) {
         context.paintChild(*m_child, offset + m_child->parentData()->offset);
+    }
 }
 
 bool RenderShiftedBox::hitTestChildren(HitTestResult &result, Offset position)
 {
-    if (m_child == nullptr)
+    if (m_child == nullptr) {
         return false;
-    return result.addWithPaintOffset(m_child->parentData()->offset, position,
-                                     [this](HitTestResult &inner, Offset local) {
-                                         return m_child->hitTest(inner, local);
-                                     });
+    }
+    return result.addWithPaintOffset(
+        m_child->parentData()->offset, position,
+        [this](HitTestResult &inner, Offset local) { return m_child->hitTest(inner, local); });
 }
 
 double RenderShiftedBox::computeMinIntrinsicWidth(double height) const
@@ -425,14 +455,16 @@ double RenderShiftedBox::computeMaxIntrinsicHeight(double width) const
     return m_child != nullptr ? m_child->getMaxIntrinsicHeight(width) : 0;
 }
 
-std::optional<double> RenderShiftedBox::computeDistanceToActualBaseline(
-    toolkit::TextBaseline baseline) const
+std::optional<double>
+RenderShiftedBox::computeDistanceToActualBaseline(toolkit::TextBaseline baseline) const
 {
-    if (m_child == nullptr)
+    if (m_child == nullptr) {
         return std::nullopt;
+    }
     const auto distance = m_child->getDistanceToBaseline(baseline, true);
-    if (!distance)
+    if (!distance) {
         return std::nullopt;
+    }
     return *distance + m_child->parentData()->offset.dy;
 }
 
@@ -440,14 +472,19 @@ std::optional<double> RenderShiftedBox::computeDistanceToActualBaseline(
 
 void RenderContainerBox::setChildren(std::vector<RenderBox *> children)
 {
-    if (children == m_children)
+    if (children == m_children) {
         return;
-    for (RenderBox *old : m_children)
-        if (std::find(children.begin(), children.end(), old) == children.end())
+    }
+    for (RenderBox *old : m_children) {
+        if (std::find(children.begin(), children.end(), old) == children.end()) {
             dropChild(*old);
-    for (RenderBox *child : children)
-        if (std::find(m_children.begin(), m_children.end(), child) == m_children.end())
+        }
+    }
+    for (RenderBox *child : children) {
+        if (std::find(m_children.begin(), m_children.end(), child) == m_children.end()) {
             adoptChild(*child);
+        }
+    }
     m_children = std::move(children);
     markNeedsLayout();
 }
@@ -455,16 +492,18 @@ void RenderContainerBox::setChildren(std::vector<RenderBox *> children)
 void RenderContainerBox::removeChild(RenderBox *child)
 {
     const auto found = std::find(m_children.begin(), m_children.end(), child);
-    if (found == m_children.end())
+    if (found == m_children.end()) {
         return;
+    }
     m_children.erase(found);
     dropChild(*child);
 }
 
 void RenderContainerBox::visitChildren(const std::function<void(RenderBox &)> &visit) const
 {
-    for (RenderBox *child : m_children)
+    for (RenderBox *child : m_children) {
         visit(*child);
+    }
 }
 
 void RenderContainerBox::paint(PaintingContext &context, Offset offset)
@@ -474,8 +513,9 @@ void RenderContainerBox::paint(PaintingContext &context, Offset offset)
 
 void RenderContainerBox::defaultPaint(PaintingContext &context, Offset offset)
 {
-    for (RenderBox *child : m_children)
+    for (RenderBox *child : m_children) {
         context.paintChild(*child, offset + child->parentData()->offset);
+    }
 }
 
 bool RenderContainerBox::hitTestChildren(HitTestResult &result, Offset position)
@@ -485,8 +525,9 @@ bool RenderContainerBox::hitTestChildren(HitTestResult &result, Offset position)
         const bool hit = result.addWithPaintOffset(
             child->parentData()->offset, position,
             [child](HitTestResult &inner, Offset local) { return child->hitTest(inner, local); });
-        if (hit)
+        if (hit) {
             return true;
+        }
     }
     return false;
 }
@@ -495,8 +536,9 @@ std::optional<double> RenderContainerBox::defaultComputeDistanceToFirstActualBas
     toolkit::TextBaseline baseline) const
 {
     for (RenderBox *child : m_children) {
-        if (const auto distance = child->getDistanceToBaseline(baseline, true))
+        if (const auto distance = child->getDistanceToBaseline(baseline, true)) {
             return *distance + child->parentData()->offset.dy;
+        }
     }
     return std::nullopt;
 }

@@ -38,23 +38,20 @@ public:
 
     RenderBox *parent() const { return m_parent; }
     ParentData *parentData() const { return m_parentData.get(); }
-    template<class T>
-    T *parentDataAs() const
-    {
-        return dynamic_cast<T *>(m_parentData.get());
-    }
+    template <class T> T *parentDataAs() const { return dynamic_cast<T *>(m_parentData.get()); }
     /// The parent data of type T, made when this object has none of that type (a parent-data
     /// widget may set it before the parent adopts this object; the parent keeps it when it is of
     /// the parent's kind).
-    template<class T>
-    T &ensureParentData()
+    template <class T> T &ensureParentData()
     {
-        if (auto *existing = dynamic_cast<T *>(m_parentData.get()))
+        if (auto *existing = dynamic_cast<T *>(m_parentData.get())) {
             return *existing;
+        }
         auto made = std::make_unique<T>();
         T &result = *made;
-        if (m_parentData)
+        if (m_parentData) {
             made->offset = m_parentData->offset;
+        }
         m_parentData = std::move(made);
         return result;
     }
@@ -170,8 +167,8 @@ protected:
     virtual double computeMaxIntrinsicWidth(double height) const;
     virtual double computeMinIntrinsicHeight(double width) const;
     virtual double computeMaxIntrinsicHeight(double width) const;
-    virtual std::optional<double> computeDistanceToActualBaseline(
-        toolkit::TextBaseline baseline) const;
+    virtual std::optional<double>
+    computeDistanceToActualBaseline(toolkit::TextBaseline baseline) const;
 
 private:
     BoxConstraints m_constraints;
@@ -215,9 +212,8 @@ protected:
     double computeMaxIntrinsicWidth(double height) const override;
     double computeMinIntrinsicHeight(double width) const override;
     double computeMaxIntrinsicHeight(double width) const override;
-    std::optional<double> computeDistanceToActualBaseline(
-        toolkit::TextBaseline baseline) const override;
-
+    std::optional<double>
+    computeDistanceToActualBaseline(toolkit::TextBaseline baseline) const override;
 };
 
 /// A box with at most one child placed at an offset of its choice (padding, alignment).
@@ -232,9 +228,8 @@ protected:
     double computeMaxIntrinsicWidth(double height) const override;
     double computeMinIntrinsicHeight(double width) const override;
     double computeMaxIntrinsicHeight(double width) const override;
-    std::optional<double> computeDistanceToActualBaseline(
-        toolkit::TextBaseline baseline) const override;
-
+    std::optional<double>
+    computeDistanceToActualBaseline(toolkit::TextBaseline baseline) const override;
 };
 
 /// A box with a list of children in paint order, each at the offset of its parent data.
@@ -254,10 +249,10 @@ protected:
     void defaultPaint(PaintingContext &context, Offset offset);
     /// Hit-tests the children last to first; true at the first hit.
     bool hitTestChildren(HitTestResult &result, Offset position) override;
-    std::optional<double> defaultComputeDistanceToFirstActualBaseline(
-        toolkit::TextBaseline baseline) const;
-    std::optional<double> defaultComputeDistanceToHighestActualBaseline(
-        toolkit::TextBaseline baseline) const;
+    std::optional<double>
+    defaultComputeDistanceToFirstActualBaseline(toolkit::TextBaseline baseline) const;
+    std::optional<double>
+    defaultComputeDistanceToHighestActualBaseline(toolkit::TextBaseline baseline) const;
 
     std::vector<RenderBox *> m_children;
 };

@@ -24,8 +24,9 @@ QMutex &cacheLock()
 
 qint16 readInt16(const QByteArray &table, int offset)
 {
-    if (offset + 2 > table.size())
+    if (offset + 2 > table.size()) {
         return 0;
+    }
     const auto *bytes = reinterpret_cast<const uchar *>(table.constData()) + offset;
     return static_cast<qint16>((bytes[0] << 8) | bytes[1]);
 }
@@ -34,27 +35,31 @@ FontExtent extentOfTables(const QRawFont &raw)
 {
     FontExtent extent;
     const double unitsPerEm = raw.unitsPerEm();
-    if (!raw.isValid() || unitsPerEm <= 0)
+    if (!raw.isValid() || unitsPerEm <= 0) {
         return extent;
+    }
     // OS/2 fsSelection bit 7 (USE_TYPO_METRICS): the font's typographic ascender and descender
     // are the ones it wants lines measured with.
     const QByteArray os2 = raw.fontTable("OS/2");
     if (os2.size() >= 72 && (readInt16(os2, 62) & 0x80)) {
         const int ascender = readInt16(os2, 68);
         const int descender = readInt16(os2, 70);
-        if (ascender - descender > 0)
+        if (ascender - descender > 0) {
             return {ascender / unitsPerEm, -descender / unitsPerEm};
+        }
     }
     const QByteArray hhea = raw.fontTable("hhea");
     if (hhea.size() >= 8) {
         const int ascender = readInt16(hhea, 4);
         const int descender = readInt16(hhea, 6);
-        if (ascender - descender > 0)
+        if (ascender - descender > 0) {
             return {ascender / unitsPerEm, -descender / unitsPerEm};
+        }
     }
     const double size = raw.pixelSize();
-    if (size > 0)
+    if (size > 0) {
         return {raw.ascent() / size, raw.descent() / size};
+    }
     return extent;
 }
 
@@ -71,15 +76,17 @@ QString resolveFontFamily(const QString &family)
     QMutexLocker locker(&cacheLock());
     const QString wanted = family.isEmpty() ? defaultFontFamily() : family;
     const auto found = resolved.constFind(wanted);
-    if (found != resolved.constEnd())
+    if (found != resolved.constEnd()) {
         return *found;
+    }
     QString result;
-    if (QFontDatabase::hasFamily(wanted))
+    if (QFontDatabase::hasFamily(wanted)) {
         result = wanted;
-    else if (QFontDatabase::hasFamily(defaultFontFamily()))
+    } else if (QFontDatabase::hasFamily(defaultFontFamily())) {
         result = defaultFontFamily();
-    else
+    } else {
         result = u"Roboto"_s;
+    }
     resolved.insert(wanted, result);
     return result;
 }
@@ -92,10 +99,12 @@ QFont fontForStyle(const toolkit::TextStyle &style)
     font.setWeight(static_cast<QFont::Weight>(
         style.fontWeight ? style.fontWeight->value() : toolkit::FontWeight::normal().value()));
     font.setItalic(style.fontStyle == toolkit::FontStyle::italic);
-    if (style.letterSpacing)
+    if (style.letterSpacing) {
         font.setLetterSpacing(QFont::AbsoluteSpacing, *style.letterSpacing);
-    if (style.wordSpacing)
+    }
+    if (style.wordSpacing) {
         font.setWordSpacing(*style.wordSpacing);
+    }
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
@@ -108,8 +117,9 @@ FontExtent fontExtent(const QFont &font)
     {
         QMutexLocker locker(&cacheLock());
         const auto found = extents.constFind(key);
-        if (found != extents.constEnd())
+        if (found != extents.constEnd()) {
             return *found;
+        }
     }
     const FontExtent extent = extentOfTables(QRawFont::fromFont(font));
     QMutexLocker locker(&cacheLock());

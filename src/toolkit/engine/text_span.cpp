@@ -7,8 +7,9 @@ namespace {
 void appendText(const TextSpan &span, QString &out)
 {
     out += span.text;
-    for (const auto &child : span.children)
+    for (const auto &child : span.children) {
         appendText(child, out);
+    }
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QHashFunctions>
 #include <QImage>
 #include <QLinearGradient>
-#include <QHashFunctions>
 #include <QPainter>
 
 #include <cmath>
@@ -34,16 +34,18 @@ public:
         const auto range = m_entries.equal_range(key);
         for (auto it = range.first; it != range.second; ++it) {
             const Entry &entry = it->second;
-            if (entry.minWidth == minWidth && entry.maxWidth == maxWidth
-                && entry.config == config)
+            if (entry.minWidth == minWidth && entry.maxWidth == maxWidth &&
+                entry.config == config) {
                 return entry.paragraph;
+            }
         }
-        if (m_entries.size() >= kTrimAt)
+        if (m_entries.size() >= kTrimAt) {
             trim();
-        auto paragraph = std::make_shared<Paragraph>(
-            config.text, toolkit::TextStyle(),
-            ParagraphOptions{config.textAlign, config.textDirection, config.maxLines,
-                             config.overflow});
+        }
+        auto paragraph =
+            std::make_shared<Paragraph>(config.text, toolkit::TextStyle(),
+                                        ParagraphOptions{config.textAlign, config.textDirection,
+                                                         config.maxLines, config.overflow});
         paragraph->layout(minWidth, maxWidth);
         m_entries.emplace(key, Entry{config, minWidth, maxWidth, paragraph});
         return paragraph;
@@ -62,10 +64,12 @@ private:
     // Forgets the paragraphs no box shows; all of them when that is not enough.
     void trim()
     {
-        for (auto it = m_entries.begin(); it != m_entries.end();)
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
             it = it->second.paragraph.use_count() == 1 ? m_entries.erase(it) : std::next(it);
-        if (m_entries.size() >= kTrimAt / 2)
+        }
+        if (m_entries.size() >= kTrimAt / 2) {
             m_entries.clear();
+        }
     }
 
     std::unordered_multimap<size_t, Entry> m_entries;
@@ -108,8 +112,9 @@ RenderParagraph::~RenderParagraph() = default;
 
 void RenderParagraph::setConfig(ParagraphConfig config)
 {
-    if (config == m_config)
+    if (config == m_config) {
         return;
+    }
     m_config = std::move(config);
     m_paragraph.reset();
     m_laidMin = m_laidMax = -1;
@@ -119,10 +124,11 @@ void RenderParagraph::setConfig(ParagraphConfig config)
 const Paragraph &RenderParagraph::paragraph() const
 {
     // Intrinsic measuring may have laid the text out for another width meanwhile.
-    if (hasSize())
+    if (hasSize()) {
         layoutText(constraints().minWidth, constraints().maxWidth);
-    else if (!m_paragraph)
+    } else if (!m_paragraph) {
         layoutText(0, kInfinity);
+    }
     return *m_paragraph;
 }
 
@@ -130,8 +136,9 @@ void RenderParagraph::layoutText(double minWidth, double maxWidth) const
 {
     const bool widthMatters = m_config.softWrap || m_config.overflow == TextOverflow::ellipsis;
     const double width = widthMatters ? maxWidth : kInfinity;
-    if (m_paragraph && minWidth == m_laidMin && width == m_laidMax)
+    if (m_paragraph && minWidth == m_laidMin && width == m_laidMax) {
         return;
+    }
     m_paragraph = laidOutParagraphs().get(m_config, minWidth, width);
     m_laidMin = minWidth;
     m_laidMax = width;
@@ -150,13 +157,13 @@ void RenderParagraph::performLayout()
     const Size textSize{m_paragraph->width(), m_paragraph->height()};
     const Size size = c.constrain(textSize);
     setSize(size);
-    const bool overflowHeight =
-        size.height < textSize.height || m_paragraph->didExceedMaxLines();
+    const bool overflowHeight = size.height < textSize.height || m_paragraph->didExceedMaxLines();
     const bool overflowWidth = size.width < textSize.width;
     m_needsClipping = false;
     m_fade = Fade::none;
-    if (!(overflowHeight || overflowWidth))
+    if (!(overflowHeight || overflowWidth)) {
         return;
+    }
     switch (m_config.overflow) {
     case TextOverflow::visible:
         break;
@@ -208,8 +215,7 @@ double RenderParagraph::computeMaxIntrinsicHeight(double width) const
     return m_paragraph->height();
 }
 
-std::optional<double> RenderParagraph::computeDistanceToActualBaseline(
-    TextBaseline baseline) const
+std::optional<double> RenderParagraph::computeDistanceToActualBaseline(TextBaseline baseline) const
 {
     layoutText(constraints().minWidth, constraints().maxWidth);
     return baseline == TextBaseline::alphabetic ? m_paragraph->alphabeticBaseline()
@@ -223,12 +229,14 @@ void RenderParagraph::paint(PaintingContext &context, Offset offset)
     QPainter &canvas = context.canvas();
     const QRectF box(offset.dx, offset.dy, size().width, size().height);
     canvas.save();
-    if (m_needsClipping)
+    if (m_needsClipping) {
         canvas.setClipRect(box, Qt::IntersectClip);
-    if (m_fade != Fade::none)
+    }
+    if (m_fade != Fade::none) {
         paintFaded(canvas, offset);
-    else
+    } else {
         m_paragraph->paint(canvas, toPoint(offset));
+    }
     canvas.restore();
 }
 
@@ -262,8 +270,7 @@ void RenderParagraph::paintFaded(QPainter &canvas, Offset offset) const
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         painter.fillRect(QRectF(0, 0, size().width, size().height), gradient);
     }
-    canvas.drawImage(QRectF(offset.dx, offset.dy, pixels.width() / scale,
-                            pixels.height() / scale),
+    canvas.drawImage(QRectF(offset.dx, offset.dy, pixels.width() / scale, pixels.height() / scale),
                      layer);
 }
 
@@ -279,8 +286,9 @@ void RichText::updateRenderObject(BuildContext &, RenderBox &renderObject) const
 
 const DefaultTextStyle &DefaultTextStyle::of(BuildContext &context)
 {
-    if (const auto *found = context.dependOnInheritedWidgetOfExactType<DefaultTextStyle>())
+    if (const auto *found = context.dependOnInheritedWidgetOfExactType<DefaultTextStyle>()) {
         return *found;
+    }
     static const DefaultTextStyle fallback(toolkit::TextStyle(), nullptr);
     return fallback;
 }
@@ -317,14 +325,14 @@ std::shared_ptr<Text> Text::rich(TextSpan span, std::optional<toolkit::TextStyle
 WidgetPtr Text::build(BuildContext &context) const
 {
     const DefaultTextStyle &defaults = DefaultTextStyle::of(context);
-    toolkit::TextStyle effective =
-        style && !style->inherit ? *style : defaults.style.merge(style);
+    toolkit::TextStyle effective = style && !style->inherit ? *style : defaults.style.merge(style);
     ParagraphConfig config;
     config.text.style = effective;
-    if (textSpan)
+    if (textSpan) {
         config.text.children.push_back(*textSpan);
-    else
+    } else {
         config.text.text = data;
+    }
     config.textAlign = textAlign.value_or(defaults.textAlign.value_or(toolkit::TextAlign::start));
     config.softWrap = softWrap.value_or(defaults.softWrap);
     config.overflow = overflow.value_or(defaults.overflow);

@@ -53,8 +53,8 @@ protected:
     double computeMaxIntrinsicWidth(double height) const override;
     double computeMinIntrinsicHeight(double width) const override;
     double computeMaxIntrinsicHeight(double width) const override;
-    std::optional<double> computeDistanceToActualBaseline(
-        toolkit::TextBaseline baseline) const override;
+    std::optional<double>
+    computeDistanceToActualBaseline(toolkit::TextBaseline baseline) const override;
 
 private:
     enum class Fade : std::uint8_t { none, horizontal, vertical };
@@ -87,7 +87,10 @@ public:
 class DefaultTextStyle : public InheritedWidget
 {
 public:
-    DefaultTextStyle(toolkit::TextStyle style, WidgetPtr child) : InheritedWidget(std::move(child)), style(std::move(style)) {}
+    DefaultTextStyle(toolkit::TextStyle style, WidgetPtr child)
+        : InheritedWidget(std::move(child)), style(std::move(style))
+    {
+    }
 
     toolkit::TextStyle style;
     std::optional<toolkit::TextAlign> textAlign;
@@ -118,7 +121,8 @@ class Text : public StatelessWidget
 public:
     explicit Text(QString data, std::optional<toolkit::TextStyle> style = std::nullopt)
         : data(std::move(data)), style(std::move(style))
-    {}
+    {
+    }
     /// Text.rich: the span under the root style.
     static std::shared_ptr<Text> rich(TextSpan span,
                                       std::optional<toolkit::TextStyle> style = std::nullopt);

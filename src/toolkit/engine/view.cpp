@@ -16,8 +16,10 @@ namespace {
 class ViewRoot : public SingleChildRenderObjectWidget
 {
 public:
-    ViewRoot(WidgetPtr child, Size size) : SingleChildRenderObjectWidget(std::move(child)), size(size)
-    {}
+    ViewRoot(WidgetPtr child, Size size)
+        : SingleChildRenderObjectWidget(std::move(child)), size(size)
+    {
+    }
     Size size;
 
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &) const override
@@ -36,15 +38,17 @@ public:
 // block fresh from the system comes zeroed, so a new frame need not be cleared pixel by pixel.
 QImage transparentImage(QSize pixels)
 {
-    if (pixels.isEmpty())
+    if (pixels.isEmpty()) {
         return {};
+    }
     const qsizetype bytesPerLine = qsizetype{4} * pixels.width();
     void *memory = std::calloc(static_cast<size_t>(bytesPerLine * pixels.height()), 1);
-    if (memory == nullptr)
+    if (memory == nullptr) {
         return {};
-    return QImage(static_cast<uchar *>(memory), pixels.width(), pixels.height(), bytesPerLine,
-                  QImage::Format_ARGB32_Premultiplied,
-                  [](void *block) { std::free(block); }, memory);
+    }
+    return QImage(
+        static_cast<uchar *>(memory), pixels.width(), pixels.height(), bytesPerLine,
+        QImage::Format_ARGB32_Premultiplied, [](void *block) { std::free(block); }, memory);
 }
 
 } // namespace
@@ -53,9 +57,10 @@ QImage transparentImage(QSize pixels)
 
 void PipelineOwner::requestLayout(RenderObject &boundary)
 {
-    if (std::find(m_needingLayout.begin(), m_needingLayout.end(), &boundary)
-        == m_needingLayout.end())
+    if (std::find(m_needingLayout.begin(), m_needingLayout.end(), &boundary) ==
+        m_needingLayout.end()) {
         m_needingLayout.push_back(&boundary);
+    }
     requestVisualUpdate();
 }
 
@@ -69,8 +74,9 @@ void PipelineOwner::requestVisualUpdate()
 {
     const bool wasClean = !m_needsPaint;
     m_needsPaint = true;
-    if (wasClean && onNeedVisualUpdate)
+    if (wasClean && onNeedVisualUpdate) {
         onNeedVisualUpdate();
+    }
 }
 
 void PipelineOwner::flushLayout()
@@ -78,12 +84,14 @@ void PipelineOwner::flushLayout()
     while (!m_needingLayout.empty()) {
         std::vector<RenderObject *> dirty = std::move(m_needingLayout);
         m_needingLayout.clear();
-        std::sort(dirty.begin(), dirty.end(),
-                  [](const RenderObject *a, const RenderObject *b) { return a->depth() < b->depth(); });
+        std::sort(dirty.begin(), dirty.end(), [](const RenderObject *a, const RenderObject *b) {
+            return a->depth() < b->depth();
+        });
         for (RenderObject *object : dirty) {
             // Laid out meanwhile by an ancestor, or left the tree (then forgotten).
-            if (object->m_needsLayout && object->m_owner == this)
+            if (object->m_needsLayout && object->m_owner == this) {
                 static_cast<RenderBox *>(object)->layoutAgain();
+            }
         }
     }
 }
@@ -92,8 +100,9 @@ void PipelineOwner::flushLayout()
 
 void RenderView::setConfiguration(Size size)
 {
-    if (size == m_configuration)
+    if (size == m_configuration) {
         return;
+    }
     m_configuration = size;
     markNeedsLayout();
 }
@@ -105,8 +114,9 @@ Size RenderView::computeDryLayout(const BoxConstraints &constraints) const
 
 void RenderView::performLayout()
 {
-    if (m_child != nullptr)
+    if (m_child != nullptr) {
         m_child->layout(BoxConstraints::tight(size()));
+    }
 }
 
 bool RenderView::hitTestSelf(Offset position) const
@@ -119,14 +129,19 @@ bool RenderView::hitTestSelf(Offset position) const
 
 View::View(Size size, double devicePixelRatio) : m_size(size), m_devicePixelRatio(devicePixelRatio)
 {
-    m_buildOwner.onBuildScheduled = [this] { frameNeeded(); };
-    m_pipeline.onNeedVisualUpdate = [this] { frameNeeded(); };
+    m_buildOwner.onBuildScheduled = [this] {
+        frameNeeded();
+    };
+    m_pipeline.onNeedVisualUpdate = [this] {
+        frameNeeded();
+    };
 }
 
 View::~View()
 {
-    if (m_rootElement)
+    if (m_rootElement) {
         m_rootElement->unmount();
+    }
     m_rootElement.reset();
 }
 
@@ -146,18 +161,21 @@ void View::setRoot(WidgetPtr root)
 
 void View::setSize(Size size)
 {
-    if (size == m_size)
+    if (size == m_size) {
         return;
+    }
     m_size = size;
-    if (RenderView *view = renderView())
+    if (RenderView *view = renderView()) {
         view->setConfiguration(size);
+    }
     frameNeeded();
 }
 
 void View::setDevicePixelRatio(double ratio)
 {
-    if (ratio <= 0 || ratio == m_devicePixelRatio)
+    if (ratio <= 0 || ratio == m_devicePixelRatio) {
         return;
+    }
     m_devicePixelRatio = ratio;
     m_pipeline.requestVisualUpdate();
     frameNeeded();
@@ -180,8 +198,9 @@ void View::layoutFrame()
 void View::paint(QPainter &painter)
 {
     RenderView *view = renderView();
-    if (view == nullptr || !view->hasSize())
+    if (view == nullptr || !view->hasSize()) {
         return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     PaintingContext context(painter);
@@ -192,12 +211,14 @@ void View::paint(QPainter &painter)
 void View::drawFrame()
 {
     layoutFrame();
-    const QSize pixels(std::max(0, static_cast<int>(std::ceil(m_size.width * m_devicePixelRatio))),
-                       std::max(0, static_cast<int>(std::ceil(m_size.height * m_devicePixelRatio))));
-    if (m_image.size() != pixels)
+    const QSize pixels(
+        std::max(0, static_cast<int>(std::ceil(m_size.width * m_devicePixelRatio))),
+        std::max(0, static_cast<int>(std::ceil(m_size.height * m_devicePixelRatio))));
+    if (m_image.size() != pixels) {
         m_image = transparentImage(pixels);
-    else
+    } else {
         m_image.fill(Qt::transparent);
+    }
     if (!m_image.isNull()) {
         QPainter painter(&m_image);
         painter.scale(m_devicePixelRatio, m_devicePixelRatio);
@@ -220,8 +241,9 @@ void View::finishFrame()
     // Callbacks queued by these callbacks wait for the next frame.
     std::vector<std::function<void()>> callbacks = std::move(m_postFrameCallbacks);
     m_postFrameCallbacks.clear();
-    for (const auto &callback : callbacks)
+    for (const auto &callback : callbacks) {
         callback();
+    }
 }
 
 bool View::needsFrame() const
@@ -237,18 +259,21 @@ void View::addPostFrameCallback(std::function<void()> callback)
 HitTestResult View::hitTest(Offset position)
 {
     HitTestResult result;
-    if (RenderView *view = renderView())
+    if (RenderView *view = renderView()) {
         view->hitTest(result, position);
+    }
     return result;
 }
 
 void View::frameNeeded()
 {
-    if (m_frameScheduled)
+    if (m_frameScheduled) {
         return;
+    }
     m_frameScheduled = true;
-    if (onFrameNeeded)
+    if (onFrameNeeded) {
         onFrameNeeded();
+    }
 }
 
 } // namespace pavlune::engine

@@ -47,14 +47,16 @@ public:
     }
     void unmount() override
     {
-        if (m_child)
+        if (m_child) {
             m_child->unmount();
+        }
         RenderObjectElement::unmount();
     }
     void visitChildren(const std::function<void(Element &)> &visit) const override
     {
-        if (m_child)
+        if (m_child) {
             visit(*m_child);
+        }
     }
     void insertRenderObjectChild(RenderBox &child, int) override
     {
@@ -65,8 +67,9 @@ public:
         // Only the child it has: a replacement may have been inserted already.
         bool isChild = false;
         m_renderObject->visitChildren([&](RenderBox &existing) { isChild |= &existing == &child; });
-        if (isChild)
+        if (isChild) {
             singleWidget().setRenderChild(*m_renderObject, nullptr);
+        }
     }
 
 private:
@@ -96,24 +99,28 @@ public:
     }
     void unmount() override
     {
-        for (auto &child : m_children)
+        for (auto &child : m_children) {
             child->unmount();
+        }
         RenderObjectElement::unmount();
     }
     void visitChildren(const std::function<void(Element &)> &visit) const override
     {
-        for (const auto &child : m_children)
+        for (const auto &child : m_children) {
             visit(*child);
+        }
     }
     void insertRenderObjectChild(RenderBox &, int) override
     {
-        if (!m_updating)
+        if (!m_updating) {
             syncRenderChildren();
+        }
     }
     void removeRenderObjectChild(RenderBox &child, int) override
     {
-        if (auto *container = dynamic_cast<RenderContainerBox *>(m_renderObject.get()))
+        if (auto *container = dynamic_cast<RenderContainerBox *>(m_renderObject.get())) {
             container->removeChild(&child);
+        }
     }
 
 private:
@@ -123,9 +130,11 @@ private:
     {
         std::vector<WidgetPtr> widgets;
         for (const WidgetPtr &widgetPtr :
-             static_cast<const MultiChildRenderObjectWidget &>(widget()).children)
-            if (widgetPtr)
+             static_cast<const MultiChildRenderObjectWidget &>(widget()).children) {
+            if (widgetPtr) {
                 widgets.push_back(widgetPtr);
+            }
+        }
         std::vector<std::unique_ptr<Element>> old = std::move(m_children);
         std::vector<std::unique_ptr<Element>> result(widgets.size());
         m_updating = true;
@@ -133,14 +142,14 @@ private:
         int newTop = 0;
         int oldBottom = static_cast<int>(old.size()) - 1;
         int newBottom = static_cast<int>(widgets.size()) - 1;
-        while (oldTop <= oldBottom && newTop <= newBottom
-               && Widget::canUpdate(old[oldTop]->widget(), *widgets[newTop])) {
+        while (oldTop <= oldBottom && newTop <= newBottom &&
+               Widget::canUpdate(old[oldTop]->widget(), *widgets[newTop])) {
             result[newTop] = updateChild(std::move(old[oldTop]), widgets[newTop], newTop);
             ++oldTop;
             ++newTop;
         }
-        while (oldTop <= oldBottom && newTop <= newBottom
-               && Widget::canUpdate(old[oldBottom]->widget(), *widgets[newBottom])) {
+        while (oldTop <= oldBottom && newTop <= newBottom &&
+               Widget::canUpdate(old[oldBottom]->widget(), *widgets[newBottom])) {
             --oldBottom;
             --newBottom;
         }
@@ -158,9 +167,10 @@ private:
             const WidgetPtr &next = widgets[newTop];
             if (!next->key.isEmpty()) {
                 const auto found = keyed.constFind(next->key);
-                if (found != keyed.cend() && old[*found]
-                    && Widget::canUpdate(old[*found]->widget(), *next))
+                if (found != keyed.cend() && old[*found] &&
+                    Widget::canUpdate(old[*found]->widget(), *next)) {
                     match = std::move(old[*found]);
+                }
             }
             result[newTop] = updateChild(std::move(match), next, newTop);
         }
@@ -171,9 +181,10 @@ private:
             }
         }
         for (++oldBottom, ++newBottom; newBottom < static_cast<int>(widgets.size());
-             ++oldBottom, ++newBottom)
-            result[newBottom] = updateChild(std::move(old[oldBottom]), widgets[newBottom],
-                                            newBottom);
+             ++oldBottom, ++newBottom) {
+            result[newBottom] =
+                updateChild(std::move(old[oldBottom]), widgets[newBottom], newBottom);
+        }
         m_children = std::move(result);
         m_updating = false;
         syncRenderChildren();
@@ -182,13 +193,16 @@ private:
     void syncRenderChildren()
     {
         auto *container = dynamic_cast<RenderContainerBox *>(m_renderObject.get());
-        if (container == nullptr)
+        if (container == nullptr) {
             return;
+        }
         std::vector<RenderBox *> boxes;
         boxes.reserve(m_children.size());
-        for (const auto &child : m_children)
-            if (RenderBox *box = child->renderObject())
+        for (const auto &child : m_children) {
+            if (RenderBox *box = child->renderObject()) {
                 boxes.push_back(box);
+            }
+        }
         container->setChildren(std::move(boxes));
     }
 
@@ -204,9 +218,11 @@ public:
     /// Writes the parent data into `box` (the render object of a descendant).
     void applyTo(RenderBox &box) const
     {
-        if (static_cast<const ParentDataWidget &>(widget()).applyParentData(box))
-            if (box.parent() != nullptr)
+        if (static_cast<const ParentDataWidget &>(widget()).applyParentData(box)) {
+            if (box.parent() != nullptr) {
                 box.parent()->markNeedsLayout();
+            }
+        }
     }
 
 protected:
@@ -214,8 +230,9 @@ protected:
     void performRebuild() override
     {
         ComponentElement::performRebuild();
-        if (RenderBox *box = renderObject())
+        if (RenderBox *box = renderObject()) {
             applyTo(*box);
+        }
     }
 };
 
@@ -252,10 +269,11 @@ std::unique_ptr<Element> SingleChildRenderObjectWidget::createElement() const
 
 void SingleChildRenderObjectWidget::setRenderChild(RenderBox &parent, RenderBox *child) const
 {
-    if (auto *proxy = dynamic_cast<RenderProxyBox *>(&parent))
+    if (auto *proxy = dynamic_cast<RenderProxyBox *>(&parent)) {
         proxy->setChild(child);
-    else if (auto *shifted = dynamic_cast<RenderShiftedBox *>(&parent))
+    } else if (auto *shifted = dynamic_cast<RenderShiftedBox *>(&parent)) {
         shifted->setChild(child);
+    }
 }
 
 std::unique_ptr<Element> MultiChildRenderObjectWidget::createElement() const
@@ -292,11 +310,13 @@ void Element::update(WidgetPtr newWidget)
 
 void Element::unmount()
 {
-    for (Element *inherited : m_dependencies)
+    for (Element *inherited : m_dependencies) {
         static_cast<InheritedElement *>(inherited)->removeDependent(*this);
+    }
     m_dependencies.clear();
-    if (m_inDirtyList && m_owner != nullptr)
+    if (m_inDirtyList && m_owner != nullptr) {
         m_owner->forget(*this);
+    }
     m_mounted = false;
 }
 
@@ -312,17 +332,20 @@ RenderBox *Element::renderObject() const
 
 void Element::markNeedsBuild()
 {
-    if (!m_mounted || m_dirty)
+    if (!m_mounted || m_dirty) {
         return;
+    }
     m_dirty = true;
-    if (m_owner != nullptr)
+    if (m_owner != nullptr) {
         m_owner->scheduleBuildFor(*this);
+    }
 }
 
 void Element::rebuild()
 {
-    if (!m_mounted || !m_dirty)
+    if (!m_mounted || !m_dirty) {
         return;
+    }
     performRebuild();
     m_dirty = false;
 }
@@ -331,19 +354,22 @@ std::unique_ptr<Element> Element::updateChild(std::unique_ptr<Element> child,
                                               const WidgetPtr &newWidget, int slot)
 {
     if (!newWidget) {
-        if (child)
+        if (child) {
             child->unmount();
+        }
         return nullptr;
     }
     if (child) {
         if (child->m_widget.get() == newWidget.get()) {
-            if (child->m_slot != slot)
+            if (child->m_slot != slot) {
                 child->updateSlot(slot);
+            }
             return child;
         }
         if (Widget::canUpdate(*child->m_widget, *newWidget)) {
-            if (child->m_slot != slot)
+            if (child->m_slot != slot) {
                 child->updateSlot(slot);
+            }
             child->update(newWidget);
             return child;
         }
@@ -372,16 +398,20 @@ void Element::didChangeDependencies()
 
 Element *Element::inheritedElementOf(const std::type_info &type) const
 {
-    for (Element *at = m_parent; at != nullptr; at = at->m_parent)
-        if (typeid(at->widget()) == type && dynamic_cast<InheritedElement *>(at) != nullptr)
+    for (Element *at = m_parent; at != nullptr; at = at->m_parent) {
+        if (typeid(at->widget()) == type && dynamic_cast<InheritedElement *>(at) != nullptr) {
             return at;
+        }
+    }
     return nullptr;
 }
 
 void Element::registerDependency(Element &inherited)
 {
-    if (std::find(m_dependencies.begin(), m_dependencies.end(), &inherited) != m_dependencies.end())
+    if (std::find(m_dependencies.begin(), m_dependencies.end(), &inherited) !=
+        m_dependencies.end()) {
         return;
+    }
     m_dependencies.push_back(&inherited);
     static_cast<InheritedElement &>(inherited).addDependent(*this);
 }
@@ -390,19 +420,22 @@ void Element::registerDependency(Element &inherited)
 
 void BuildOwner::scheduleBuildFor(Element &element)
 {
-    if (element.m_inDirtyList)
+    if (element.m_inDirtyList) {
         return;
+    }
     element.m_inDirtyList = true;
     m_dirty.push_back(&element);
-    if (m_dirty.size() == 1 && onBuildScheduled)
+    if (m_dirty.size() == 1 && onBuildScheduled) {
         onBuildScheduled();
+    }
 }
 
 void BuildOwner::forget(Element &element)
 {
     const auto found = std::find(m_dirty.begin(), m_dirty.end(), &element);
-    if (found != m_dirty.end())
+    if (found != m_dirty.end()) {
         m_dirty.erase(found);
+    }
     element.m_inDirtyList = false;
 }
 
@@ -439,15 +472,17 @@ void ComponentElement::update(WidgetPtr newWidget)
 
 void ComponentElement::unmount()
 {
-    if (m_child)
+    if (m_child) {
         m_child->unmount();
+    }
     Element::unmount();
 }
 
 void ComponentElement::visitChildren(const std::function<void(Element &)> &visit) const
 {
-    if (m_child)
+    if (m_child) {
         visit(*m_child);
+    }
 }
 
 RenderBox *ComponentElement::renderObject() const
@@ -475,8 +510,9 @@ void ComponentElement::performRebuild()
 void ComponentElement::updateSlot(int slot)
 {
     Element::updateSlot(slot);
-    if (m_child)
+    if (m_child) {
         m_child->updateSlot(slot);
+    }
 }
 
 // State ----------------------------------------------------------------------------------------
@@ -485,10 +521,12 @@ State::~State() = default;
 
 void State::setState(const std::function<void()> &change)
 {
-    if (change)
+    if (change) {
         change();
-    if (m_element != nullptr)
+    }
+    if (m_element != nullptr) {
         m_element->markNeedsBuild();
+    }
 }
 
 BuildContext *State::context() const
@@ -510,8 +548,9 @@ StatefulElement::StatefulElement(WidgetPtr widget)
 
 StatefulElement::~StatefulElement()
 {
-    if (m_state)
+    if (m_state) {
         m_state->m_element = nullptr;
+    }
 }
 
 void StatefulElement::mount(Element *parent, int slot)
@@ -557,9 +596,11 @@ void InheritedElement::update(WidgetPtr newWidget)
     const WidgetPtr old = m_widget;
     Element::update(std::move(newWidget));
     if (static_cast<const InheritedWidget &>(widget()).updateShouldNotify(
-            static_cast<const InheritedWidget &>(*old)))
-        for (Element *dependent : std::vector<Element *>(m_dependents))
+            static_cast<const InheritedWidget &>(*old))) {
+        for (Element *dependent : std::vector<Element *>(m_dependents)) {
             dependent->didChangeDependencies();
+        }
+    }
     m_dirty = true;
     rebuild();
 }
@@ -576,8 +617,9 @@ void InheritedElement::unmount()
 
 void InheritedElement::addDependent(Element &element)
 {
-    if (std::find(m_dependents.begin(), m_dependents.end(), &element) == m_dependents.end())
+    if (std::find(m_dependents.begin(), m_dependents.end(), &element) == m_dependents.end()) {
         m_dependents.push_back(&element);
+    }
 }
 
 void InheritedElement::removeDependent(Element &element)
@@ -611,11 +653,13 @@ void RenderObjectElement::mount(Element *parent, int slot)
             m_ancestorRenderObjectElement = ancestor;
             break;
         }
-        if (auto *parentData = dynamic_cast<ParentDataElement *>(at))
+        if (auto *parentData = dynamic_cast<ParentDataElement *>(at)) {
             parentData->applyTo(*m_renderObject);
+        }
     }
-    if (m_ancestorRenderObjectElement != nullptr)
+    if (m_ancestorRenderObjectElement != nullptr) {
         m_ancestorRenderObjectElement->insertRenderObjectChild(*m_renderObject, slot);
+    }
     m_dirty = false;
 }
 
@@ -628,10 +672,11 @@ void RenderObjectElement::update(WidgetPtr newWidget)
 
 void RenderObjectElement::unmount()
 {
-    if (m_ancestorRenderObjectElement != nullptr)
+    if (m_ancestorRenderObjectElement != nullptr) {
         m_ancestorRenderObjectElement->removeRenderObjectChild(*m_renderObject, m_slot);
-    else if (m_renderObject && m_renderObject->attached())
+    } else if (m_renderObject && m_renderObject->attached()) {
         m_renderObject->detach();
+    }
     m_ancestorRenderObjectElement = nullptr;
     Element::unmount();
 }

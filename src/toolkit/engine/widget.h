@@ -85,22 +85,23 @@ public:
 
     /// The nearest enclosing widget of type T whose changes rebuild this element; null when
     /// there is none.
-    template<class T>
-    const T *dependOnInheritedWidgetOfExactType()
+    template <class T> const T *dependOnInheritedWidgetOfExactType()
     {
         Element *found = inheritedElementOf(typeid(T));
-        if (found == nullptr)
+        if (found == nullptr) {
             return nullptr;
+        }
         registerDependency(*found);
         return static_cast<const T *>(&found->widget());
     }
     /// The nearest enclosing element of type T (its widget's element type).
-    template<class T>
-    T *findAncestorElementOfType() const
+    template <class T> T *findAncestorElementOfType() const
     {
-        for (Element *at = m_parent; at != nullptr; at = at->m_parent)
-            if (auto *found = dynamic_cast<T *>(at))
+        for (Element *at = m_parent; at != nullptr; at = at->m_parent) {
+            if (auto *found = dynamic_cast<T *>(at)) {
                 return found;
+            }
+        }
         return nullptr;
     }
 
@@ -326,7 +327,8 @@ class MultiChildRenderObjectWidget : public RenderObjectWidget
 public:
     explicit MultiChildRenderObjectWidget(std::vector<WidgetPtr> children = {})
         : children(std::move(children))
-    {}
+    {
+    }
     std::vector<WidgetPtr> children;
     std::unique_ptr<Element> createElement() const override;
 };

@@ -8,8 +8,7 @@ namespace pavlune::engine {
 
 namespace {
 
-template<class R>
-R &as(RenderBox &renderObject)
+template <class R> R &as(RenderBox &renderObject)
 {
     return static_cast<R &>(renderObject);
 }
@@ -17,11 +16,13 @@ R &as(RenderBox &renderObject)
 // Padding plus the room the decoration's border takes (Flutter adds them for Container).
 std::optional<EdgeInsets> paddingIncludingDecoration(const Container &container)
 {
-    if (!container.decoration || !container.decoration->border)
+    if (!container.decoration || !container.decoration->border) {
         return container.padding;
+    }
     const EdgeInsets border = decorationPadding(*container.decoration);
-    if (!container.padding)
+    if (!container.padding) {
         return border;
+    }
     const EdgeInsets &p = *container.padding;
     return EdgeInsets{p.left + border.left, p.top + border.top, p.right + border.right,
                       p.bottom + border.bottom};
@@ -105,19 +106,22 @@ void DecoratedBox::updateRenderObject(BuildContext &, RenderBox &renderObject) c
 WidgetPtr Container::build(BuildContext &) const
 {
     std::optional<BoxConstraints> effectiveConstraints = constraints;
-    if (width || height)
+    if (width || height) {
         effectiveConstraints = constraints ? constraints->tighten(width, height)
                                            : BoxConstraints::tightFor(width, height);
+    }
     WidgetPtr current = child;
     if (!child && (!effectiveConstraints || !effectiveConstraints->isTight())) {
         current = make<LimitedBox>(0.0, 0.0, make<ConstrainedBox>(BoxConstraints::expand()));
     } else if (alignment) {
         current = make<Align>(*alignment, current);
     }
-    if (const auto inset = paddingIncludingDecoration(*this))
+    if (const auto inset = paddingIncludingDecoration(*this)) {
         current = make<Padding>(*inset, current);
-    if (color && !decoration)
+    }
+    if (color && !decoration) {
         current = make<ColoredBox>(*color, current);
+    }
     if (clipBehavior != toolkit::Clip::none && decoration) {
         const BoxDecoration shape = *decoration;
         current = make<ClipPath>(
@@ -126,15 +130,19 @@ WidgetPtr Container::build(BuildContext &) const
             },
             current, clipBehavior);
     }
-    if (decoration)
+    if (decoration) {
         current = make<DecoratedBox>(*decoration, current);
-    if (foregroundDecoration)
-        current = make<DecoratedBox>(*foregroundDecoration, current,
-                                     DecorationPosition::foreground);
-    if (effectiveConstraints)
+    }
+    if (foregroundDecoration) {
+        current =
+            make<DecoratedBox>(*foregroundDecoration, current, DecorationPosition::foreground);
+    }
+    if (effectiveConstraints) {
         current = make<ConstrainedBox>(*effectiveConstraints, current);
-    if (margin)
+    }
+    if (margin) {
         current = make<Padding>(*margin, current);
+    }
     if (transform) {
         auto transformed = std::make_shared<Transform>(*transform, current);
         transformed->alignment = transformAlignment;
@@ -210,8 +218,8 @@ WidgetPtr Transform::rotate(double radians, WidgetPtr child, Alignment alignment
 
 WidgetPtr Transform::scale(double scaleX, double scaleY, WidgetPtr child, Alignment alignment)
 {
-    auto widget = std::make_shared<Transform>(QTransform::fromScale(scaleX, scaleY),
-                                              std::move(child));
+    auto widget =
+        std::make_shared<Transform>(QTransform::fromScale(scaleX, scaleY), std::move(child));
     widget->alignment = alignment;
     return widget;
 }
@@ -230,8 +238,8 @@ std::unique_ptr<RenderBox> Transform::createRenderObject(BuildContext &) const
 
 void Transform::updateRenderObject(BuildContext &, RenderBox &renderObject) const
 {
-    as<RenderTransform>(renderObject).setConfiguration(transform, origin, alignment,
-                                                       transformHitTests);
+    as<RenderTransform>(renderObject)
+        .setConfiguration(transform, origin, alignment, transformHitTests);
 }
 
 std::unique_ptr<RenderBox> AspectRatio::createRenderObject(BuildContext &) const

@@ -22,8 +22,7 @@ using toolkit::BoxDecoration;
 using toolkit::Color;
 
 /// Makes a widget description (descriptions are shared and immutable once made).
-template<class W, class... Args>
-std::shared_ptr<const W> make(Args &&...args)
+template <class W, class... Args> std::shared_ptr<const W> make(Args &&...args)
 {
     return std::make_shared<const W>(std::forward<Args>(args)...);
 }
@@ -34,8 +33,12 @@ class SizedBox : public SingleChildRenderObjectWidget
 public:
     SizedBox(std::optional<double> width, std::optional<double> height, WidgetPtr child = {})
         : SingleChildRenderObjectWidget(std::move(child)), width(width), height(height)
-    {}
-    static WidgetPtr shrink(WidgetPtr child = {}) { return make<SizedBox>(0.0, 0.0, std::move(child)); }
+    {
+    }
+    static WidgetPtr shrink(WidgetPtr child = {})
+    {
+        return make<SizedBox>(0.0, 0.0, std::move(child));
+    }
     static WidgetPtr expand(WidgetPtr child = {})
     {
         return make<SizedBox>(kInfinity, kInfinity, std::move(child));
@@ -57,7 +60,8 @@ class ConstrainedBox : public SingleChildRenderObjectWidget
 public:
     ConstrainedBox(BoxConstraints constraints, WidgetPtr child = {})
         : SingleChildRenderObjectWidget(std::move(child)), constraints(constraints)
-    {}
+    {
+    }
     BoxConstraints constraints;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
     void updateRenderObject(BuildContext &context, RenderBox &renderObject) const override;
@@ -68,7 +72,8 @@ class LimitedBox : public SingleChildRenderObjectWidget
 public:
     LimitedBox(double maxWidth = kInfinity, double maxHeight = kInfinity, WidgetPtr child = {})
         : SingleChildRenderObjectWidget(std::move(child)), maxWidth(maxWidth), maxHeight(maxHeight)
-    {}
+    {
+    }
     double maxWidth;
     double maxHeight;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
@@ -80,7 +85,8 @@ class Padding : public SingleChildRenderObjectWidget
 public:
     Padding(EdgeInsets padding, WidgetPtr child = {})
         : SingleChildRenderObjectWidget(std::move(child)), padding(padding)
-    {}
+    {
+    }
     EdgeInsets padding;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
     void updateRenderObject(BuildContext &context, RenderBox &renderObject) const override;
@@ -94,7 +100,8 @@ public:
           std::optional<double> heightFactor = std::nullopt)
         : SingleChildRenderObjectWidget(std::move(child)), alignment(alignment),
           widthFactor(widthFactor), heightFactor(heightFactor)
-    {}
+    {
+    }
     Alignment alignment;
     std::optional<double> widthFactor;
     std::optional<double> heightFactor;
@@ -108,7 +115,8 @@ public:
     explicit Center(WidgetPtr child = {}, std::optional<double> widthFactor = std::nullopt,
                     std::optional<double> heightFactor = std::nullopt)
         : Align(Alignment::center(), std::move(child), widthFactor, heightFactor)
-    {}
+    {
+    }
 };
 
 class ColoredBox : public SingleChildRenderObjectWidget
@@ -116,7 +124,8 @@ class ColoredBox : public SingleChildRenderObjectWidget
 public:
     ColoredBox(Color color, WidgetPtr child = {})
         : SingleChildRenderObjectWidget(std::move(child)), color(color)
-    {}
+    {
+    }
     Color color;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
     void updateRenderObject(BuildContext &context, RenderBox &renderObject) const override;
@@ -131,7 +140,8 @@ public:
                  DecorationPosition position = DecorationPosition::background)
         : SingleChildRenderObjectWidget(std::move(child)), decoration(std::move(decoration)),
           position(position)
-    {}
+    {
+    }
     BoxDecoration decoration;
     DecorationPosition position;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
@@ -167,7 +177,8 @@ class Opacity : public SingleChildRenderObjectWidget
 public:
     Opacity(double opacity, WidgetPtr child = {})
         : SingleChildRenderObjectWidget(std::move(child)), opacity(opacity)
-    {}
+    {
+    }
     double opacity;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
     void updateRenderObject(BuildContext &context, RenderBox &renderObject) const override;
@@ -178,7 +189,8 @@ class ClipRect : public SingleChildRenderObjectWidget
 public:
     explicit ClipRect(WidgetPtr child = {}, toolkit::Clip clipBehavior = toolkit::Clip::hardEdge)
         : SingleChildRenderObjectWidget(std::move(child)), clipBehavior(clipBehavior)
-    {}
+    {
+    }
     toolkit::Clip clipBehavior;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
     void updateRenderObject(BuildContext &context, RenderBox &renderObject) const override;
@@ -191,7 +203,8 @@ public:
               toolkit::Clip clipBehavior = toolkit::Clip::antiAlias)
         : SingleChildRenderObjectWidget(std::move(child)), borderRadius(borderRadius),
           clipBehavior(clipBehavior)
-    {}
+    {
+    }
     BorderRadius borderRadius;
     toolkit::Clip clipBehavior;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
@@ -203,7 +216,8 @@ class ClipOval : public SingleChildRenderObjectWidget
 public:
     explicit ClipOval(WidgetPtr child = {}, toolkit::Clip clipBehavior = toolkit::Clip::antiAlias)
         : SingleChildRenderObjectWidget(std::move(child)), clipBehavior(clipBehavior)
-    {}
+    {
+    }
     toolkit::Clip clipBehavior;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
     void updateRenderObject(BuildContext &context, RenderBox &renderObject) const override;
@@ -216,7 +230,8 @@ public:
              toolkit::Clip clipBehavior = toolkit::Clip::antiAlias)
         : SingleChildRenderObjectWidget(std::move(child)), clipper(std::move(clipper)),
           clipBehavior(clipBehavior)
-    {}
+    {
+    }
     ClipPathBuilder clipper;
     toolkit::Clip clipBehavior;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
@@ -228,7 +243,8 @@ class Transform : public SingleChildRenderObjectWidget
 public:
     Transform(QTransform transform, WidgetPtr child = {})
         : SingleChildRenderObjectWidget(std::move(child)), transform(transform)
-    {}
+    {
+    }
     /// Rotated by `radians` clockwise around the alignment (the centre by default).
     static WidgetPtr rotate(double radians, WidgetPtr child,
                             Alignment alignment = Alignment::center());
@@ -249,7 +265,8 @@ class AspectRatio : public SingleChildRenderObjectWidget
 public:
     AspectRatio(double aspectRatio, WidgetPtr child = {})
         : SingleChildRenderObjectWidget(std::move(child)), aspectRatio(aspectRatio)
-    {}
+    {
+    }
     double aspectRatio;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
     void updateRenderObject(BuildContext &context, RenderBox &renderObject) const override;
@@ -262,7 +279,8 @@ public:
                          WidgetPtr child = {}, Alignment alignment = Alignment::center())
         : SingleChildRenderObjectWidget(std::move(child)), widthFactor(widthFactor),
           heightFactor(heightFactor), alignment(alignment)
-    {}
+    {
+    }
     std::optional<double> widthFactor;
     std::optional<double> heightFactor;
     Alignment alignment;
@@ -278,7 +296,8 @@ public:
                        toolkit::Clip clipBehavior = toolkit::Clip::none)
         : SingleChildRenderObjectWidget(std::move(child)), fit(fit), alignment(alignment),
           clipBehavior(clipBehavior)
-    {}
+    {
+    }
     toolkit::BoxFit fit;
     Alignment alignment;
     toolkit::Clip clipBehavior;
@@ -293,7 +312,8 @@ public:
                 BoxPainter foregroundPainter = {})
         : SingleChildRenderObjectWidget(std::move(child)), painter(std::move(painter)),
           foregroundPainter(std::move(foregroundPainter)), size(size)
-    {}
+    {
+    }
     BoxPainter painter;
     BoxPainter foregroundPainter;
     Size size;
@@ -306,7 +326,8 @@ class BackdropFilter : public SingleChildRenderObjectWidget
 public:
     BackdropFilter(toolkit::ImageFilter filter, WidgetPtr child = {})
         : SingleChildRenderObjectWidget(std::move(child)), filter(filter)
-    {}
+    {
+    }
     toolkit::ImageFilter filter;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
     void updateRenderObject(BuildContext &context, RenderBox &renderObject) const override;
@@ -331,7 +352,8 @@ class Row : public Flex
 {
 public:
     explicit Row(std::vector<WidgetPtr> children = {}) : Flex(Axis::horizontal, std::move(children))
-    {}
+    {
+    }
 };
 
 class Column : public Flex
@@ -339,7 +361,8 @@ class Column : public Flex
 public:
     explicit Column(std::vector<WidgetPtr> children = {})
         : Flex(Axis::vertical, std::move(children))
-    {}
+    {
+    }
 };
 
 class Flexible : public ParentDataWidget
@@ -347,7 +370,8 @@ class Flexible : public ParentDataWidget
 public:
     Flexible(WidgetPtr child, int flex = 1, toolkit::FlexFit fit = toolkit::FlexFit::loose)
         : ParentDataWidget(std::move(child)), flex(flex), fit(fit)
-    {}
+    {
+    }
     int flex;
     toolkit::FlexFit fit;
     bool applyParentData(RenderBox &renderObject) const override;
@@ -358,7 +382,8 @@ class Expanded : public Flexible
 public:
     explicit Expanded(WidgetPtr child, int flex = 1)
         : Flexible(std::move(child), flex, toolkit::FlexFit::tight)
-    {}
+    {
+    }
 };
 
 /// An empty Expanded: takes its share of the free space of a flex.
@@ -375,13 +400,13 @@ public:
 class Stack : public MultiChildRenderObjectWidget
 {
 public:
-    explicit Stack(std::vector<WidgetPtr> children = {},
-                   Alignment alignment = Alignment::topLeft(),
+    explicit Stack(std::vector<WidgetPtr> children = {}, Alignment alignment = Alignment::topLeft(),
                    toolkit::StackFit fit = toolkit::StackFit::loose,
                    toolkit::Clip clipBehavior = toolkit::Clip::hardEdge)
         : MultiChildRenderObjectWidget(std::move(children)), alignment(alignment), fit(fit),
           clipBehavior(clipBehavior)
-    {}
+    {
+    }
     Alignment alignment;
     toolkit::StackFit fit;
     toolkit::Clip clipBehavior;
@@ -412,7 +437,8 @@ class Wrap : public MultiChildRenderObjectWidget
 public:
     explicit Wrap(std::vector<WidgetPtr> children = {})
         : MultiChildRenderObjectWidget(std::move(children))
-    {}
+    {
+    }
     RenderWrap::Configuration configuration;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
     void updateRenderObject(BuildContext &context, RenderBox &renderObject) const override;

@@ -445,17 +445,21 @@ INSTANTIATE_TEST_SUITE_P(
         KeepCase{"UntouchedCallbackIsItsOwnText",
                  u"() async {\n      // Greets first.\n"
                  u"      context.pushNamed(D.routeName, queryParameters: {'id':  x});   \n\n"
-                 u"      await "_s + kDialog + u"; // asks\n"
-                 u"      await showModalBottomSheet(context: context, builder: (context) {\n"
-                 u"        return Padding(padding: MediaQuery.viewInsetsOf(context), "
-                 u"child: Sheet(),);\n      },);\n      // done\n    }"_s,
+                 u"      await "_s +
+                     kDialog +
+                     u"; // asks\n"
+                     u"      await showModalBottomSheet(context: context, builder: (context) {\n"
+                     u"        return Padding(padding: MediaQuery.viewInsetsOf(context), "
+                     u"child: Sheet(),);\n      },);\n      // done\n    }"_s,
                  leaveAlone,
                  u"() async {\n      // Greets first.\n"
                  u"      context.pushNamed(D.routeName, queryParameters: {'id':  x});   \n\n"
-                 u"      await "_s + kDialog + u"; // asks\n"
-                 u"      await showModalBottomSheet(context: context, builder: (context) {\n"
-                 u"        return Padding(padding: MediaQuery.viewInsetsOf(context), "
-                 u"child: Sheet(),);\n      },);\n      // done\n    }"_s},
+                 u"      await "_s +
+                     kDialog +
+                     u"; // asks\n"
+                     u"      await showModalBottomSheet(context: context, builder: (context) {\n"
+                     u"        return Padding(padding: MediaQuery.viewInsetsOf(context), "
+                     u"child: Sheet(),);\n      },);\n      // done\n    }"_s},
         KeepCase{"CommentsTravelWithTheirStepsAndTheEndStays",
                  u"() {\n      // first\n      debugPrint('a');\n      // second\n"
                  u"      debugPrint('b'); // after b\n      // the end\n    }"_s,
@@ -493,8 +497,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](ActionFlow &flow) { stepAt(flow, 1).text = u"b"_s; },
                  u"() {\n      run(() async {\n        await load();\n      });\n"
                  u"      debugPrint('b');\n    }"_s},
-        KeepCase{"TypedParametersStay",
-                 u"(String? value) {\n      debugPrint('a');\n    }"_s,
+        KeepCase{"TypedParametersStay", u"(String? value) {\n      debugPrint('a');\n    }"_s,
                  [](ActionFlow &flow) { stepAt(flow, 0).text = u"b"_s; },
                  u"(String? value) {\n      debugPrint('b');\n    }"_s},
         KeepCase{"ReadResultWithoutProtocolGetsNone",
@@ -503,8 +506,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](ActionFlow &flow) { stepAt(flow, 1).text = u"b"_s; },
                  u"() async {\n      _model.out = await actions.load(context);\n"
                  u"      debugPrint('b');\n    }"_s},
-        KeepCase{"BodyKeepsItsDepth",
-                 u"() {\n        foo( 1 );\n        debugPrint('a');\n    }"_s,
+        KeepCase{"BodyKeepsItsDepth", u"() {\n        foo( 1 );\n        debugPrint('a');\n    }"_s,
                  [](ActionFlow &flow) { stepAt(flow, 1).text = u"b"_s; },
                  u"() {\n        foo( 1 );\n        debugPrint('b');\n    }"_s},
         KeepCase{"ChangedBranchKeepsTheLayoutOfItsIf",
@@ -559,15 +561,16 @@ TEST(KeepUserText, NewFlowIsAsyncOnlyForItsOwnAwait)
     ActionFlow nested;
     nested.nodes.push_back(makeAction(
         ActionStep{.kind = StepKind::custom, .code = u"run(() async {\n  await x();\n});"_s}));
-    nested.nodes.push_back(makeAction(ActionStep{.kind = StepKind::custom,
-                                                 .code = u"debugPrint('await me');"_s}));
-    EXPECT_TRUE(buildFlowClosure(nested).startsWith(u"() {"_s)) << buildFlowClosure(nested).toStdString();
+    nested.nodes.push_back(
+        makeAction(ActionStep{.kind = StepKind::custom, .code = u"debugPrint('await me');"_s}));
+    EXPECT_TRUE(buildFlowClosure(nested).startsWith(u"() {"_s))
+        << buildFlowClosure(nested).toStdString();
     ActionFlow own;
     own.nodes.push_back(makeAction(ActionStep{.kind = StepKind::wait, .value = u"1"_s}));
     EXPECT_TRUE(buildFlowClosure(own).startsWith(u"() async {"_s));
     ActionFlow arrow;
-    arrow.nodes.push_back(makeAction(
-        ActionStep{.kind = StepKind::custom, .code = u"list.forEach((e) async => await e.go());"_s}));
+    arrow.nodes.push_back(makeAction(ActionStep{
+        .kind = StepKind::custom, .code = u"list.forEach((e) async => await e.go());"_s}));
     EXPECT_TRUE(buildFlowClosure(arrow).startsWith(u"() {"_s));
 }
 

@@ -270,24 +270,24 @@ TEST_P(PageLoadRoundTrip, KeepsTheFile)
     EXPECT_EQ(load.set(buildFlowClosure(flow)).toStdString(), text.toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PageLoadRoundTrip,
-    testing::Values(
-        RoundTripCase{"OnTheRegistrationLine",
-                      u"    SchedulerBinding.instance.addPostFrameCallback((_) async {\n"
-                      u"      if (widget.id == null) {\n        return;\n      }\n"
-                      u"      await loadItems(\n        context,\n      );\n"
-                      u"      _model.count = _model.count + 1;\n"
-                      u"      safeSetState(() {});\n    });\n"_s},
-        // The formatter's layout of a long registration: the call on a line of its own,
-        // deeper than the body and the closing brace.
-        RoundTripCase{"CallOnTheLineAfterItsTarget",
-                      u"    SchedulerBinding.instance\n"
-                      u"        .addPostFrameCallback((_) async {\n"
-                      u"      await loadItems(\n        context,\n      );\n"
-                      u"      safeSetState(() {});\n    });\n"_s},
-        RoundTripCase{"ClosureOnTheLineAfterTheCall",
-                      u"    WidgetsBinding.instance.addPostFrameCallback(\n"
-                      u"        (_) {\n      go();\n    });\n"_s}));
+INSTANTIATE_TEST_SUITE_P(Cases, PageLoadRoundTrip,
+                         testing::Values(
+                             RoundTripCase{
+                                 "OnTheRegistrationLine",
+                                 u"    SchedulerBinding.instance.addPostFrameCallback((_) async {\n"
+                                 u"      if (widget.id == null) {\n        return;\n      }\n"
+                                 u"      await loadItems(\n        context,\n      );\n"
+                                 u"      _model.count = _model.count + 1;\n"
+                                 u"      safeSetState(() {});\n    });\n"_s},
+                             // The formatter's layout of a long registration: the call on a line of
+                             // its own, deeper than the body and the closing brace.
+                             RoundTripCase{"CallOnTheLineAfterItsTarget",
+                                           u"    SchedulerBinding.instance\n"
+                                           u"        .addPostFrameCallback((_) async {\n"
+                                           u"      await loadItems(\n        context,\n      );\n"
+                                           u"      safeSetState(() {});\n    });\n"_s},
+                             RoundTripCase{"ClosureOnTheLineAfterTheCall",
+                                           u"    WidgetsBinding.instance.addPostFrameCallback(\n"
+                                           u"        (_) {\n      go();\n    });\n"_s}));
 
 } // namespace

@@ -35,14 +35,16 @@ inline QString describe(const ActionStep &s)
     parts << u"flutterFlow="_s + (s.flutterFlow ? u"true"_s : u"false"_s);
     parts << u"extra='"_s + s.extra + u"'"_s;
     QStringList options;
-    for (const auto &[name, value] : s.options)
+    for (const auto &[name, value] : s.options) {
         options << name + u": "_s + value;
+    }
     parts << u"options={"_s + options.join(u", "_s) + u"}"_s;
     parts << u"stateClass="_s + s.stateClass;
     parts << u"filters="_s + QString::number(s.filters.size());
     QStringList updates;
-    for (const StateUpdate &u : s.updates)
+    for (const StateUpdate &u : s.updates) {
         updates << u.field + u" "_s + updateModeName(u.mode) + u" '"_s + u.value + u"'"_s;
+    }
     parts << u"updates=["_s + updates.join(u", "_s) + u"]"_s;
     parts << u"rebuildCall='"_s + s.rebuildCall + u"'"_s;
     return parts.join(u" "_s);
@@ -55,10 +57,11 @@ inline void PrintTo(const ActionStep &step, std::ostream *os)
 
 inline void PrintTo(const std::optional<ActionStep> &step, std::ostream *os)
 {
-    if (step)
+    if (step) {
         PrintTo(*step, os);
-    else
+    } else {
         *os << "(nothing)";
+    }
 }
 
 /// `code` read as a callback body: the step its first statement is. Fails the test when the code

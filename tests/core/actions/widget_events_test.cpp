@@ -457,13 +457,14 @@ INSTANTIATE_TEST_SUITE_P(
                     QString(kLateFlag).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
         InPlaceCase{"RedrawGuardKeepsItsLinesAndItsCall", kSplitGuard, printB({1}),
                     QString(kSplitGuard).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
-        InPlaceCase{"BlankLineBeforeTheClosingRedrawStays",
-                    QString(kLateFlag).replace(u"        if (_shouldSetState)"_s,
-                                               u"\n        if (_shouldSetState)"_s),
-                    printB({2}),
-                    QString(kLateFlag)
-                        .replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)
-                        .replace(u"        if (_shouldSetState)"_s, u"\n        if (_shouldSetState)"_s)},
+        InPlaceCase{
+            "BlankLineBeforeTheClosingRedrawStays",
+            QString(kLateFlag).replace(u"        if (_shouldSetState)"_s,
+                                       u"\n        if (_shouldSetState)"_s),
+            printB({2}),
+            QString(kLateFlag)
+                .replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)
+                .replace(u"        if (_shouldSetState)"_s, u"\n        if (_shouldSetState)"_s)},
         InPlaceCase{"LineShallowerThanItsStatementStays", kShallowLine, printB({0, 2}),
                     QString(kShallowLine).replace(u"debugPrint('a')"_s, u"debugPrint('b')"_s)},
         InPlaceCase{"BlankLineBeforeTheRedrawMarkStays",

@@ -36,8 +36,9 @@ namespace {
 std::vector<QString> names(const AppStateFile &file)
 {
     std::vector<QString> out;
-    for (const AppStateVar &var : file.vars())
+    for (const AppStateVar &var : file.vars()) {
         out.push_back(var.name);
+    }
     return out;
 }
 
@@ -46,8 +47,9 @@ QStringList libFolders(const QString &root)
 {
     QStringList folders;
     for (const QString &project : pavlune::corpus::projects(root)) {
-        if (QFileInfo(project + u"/lib"_s).isDir())
+        if (QFileInfo(project + u"/lib"_s).isDir()) {
             folders.push_back(project + u"/lib"_s);
+        }
     }
     return folders;
 }
@@ -145,8 +147,9 @@ TEST(AppStateCorpus, ReadAndEditEveryVariable)
 
         // FlutterFlow's pages read FFAppState(), which the plain state's watch ignores.
         if (flutterFlow) {
-            for (const auto &[path, source] : sources)
+            for (const auto &[path, source] : sources) {
                 EXPECT_EQ(ensureAppStateWatch(source), source) << path.toStdString();
+            }
         }
 
         const QString mainPath = lib + u"/main.dart"_s;
@@ -154,8 +157,9 @@ TEST(AppStateCorpus, ReadAndEditEveryVariable)
         if (!mainText.isEmpty()) {
             const std::optional<QString> wired = wireAppStateInMain(mainText);
             // A plain project may start its app some other way than runApp(oneArgument).
-            if (!flutterFlow && !wired)
+            if (!flutterFlow && !wired) {
                 continue;
+            }
             ASSERT_TRUE(wired);
             EXPECT_TRUE(wired->contains(u"runApp(AppStateScope(child: "_s));
             EXPECT_TRUE(wired->contains(u"import 'app_state.dart';"_s));

@@ -22,8 +22,9 @@ QString fixture(const QString &name)
 AppStateFile parsed(const QString &text)
 {
     std::optional<AppStateFile> file = AppStateFile::parse(text);
-    if (!file)
+    if (!file) {
         throw std::runtime_error("no app-state class in the test text");
+    }
     return *file;
 }
 
@@ -151,8 +152,9 @@ TEST(AppStateFileParse, NotAnAppStateFile)
         u"class AppStates {\n  int _a = 0;\n  int get a => _a;\n}\n"_s,
         u"mixin AppState {}\n"_s,
     };
-    for (const QString &text : texts)
+    for (const QString &text : texts) {
         EXPECT_FALSE(AppStateFile::parse(text)) << text.toStdString();
+    }
 }
 
 TEST(AppStateFileParse, FlutterFlowFixture)
@@ -234,13 +236,11 @@ const QString prefsFile = uR"(class FFAppState extends ChangeNotifier {
 std::vector<AddCase> addCases()
 {
     return {
-        {"a string in a plain file",
-         uR"(class AppState extends ChangeNotifier {
+        {"a string in a plain file", uR"(class AppState extends ChangeNotifier {
   void update(VoidCallback change) {}
 }
 )"_s,
-         u"title"_s, u"String"_s, u"'Olá'"_s, false,
-         uR"(class AppState extends ChangeNotifier {
+         u"title"_s, u"String"_s, u"'Olá'"_s, false, uR"(class AppState extends ChangeNotifier {
   void update(VoidCallback change) {}
 
   String _title = 'Olá';
@@ -250,9 +250,8 @@ std::vector<AddCase> addCases()
   }
 }
 )"_s},
-        {"a persisted string list with its helpers and load statement",
-         prefsFile, u"tags"_s, u"List<String>"_s, u"[]"_s, true,
-         uR"(class FFAppState extends ChangeNotifier {
+        {"a persisted string list with its helpers and load statement", prefsFile, u"tags"_s,
+         u"List<String>"_s, u"[]"_s, true, uR"(class FFAppState extends ChangeNotifier {
   Future initializePersistedState() async {
     prefs = await SharedPreferences.getInstance();
     await _safeInitAsync(() async {
@@ -281,9 +280,8 @@ std::vector<AddCase> addCases()
   }
 }
 )"_s},
-        {"a colour cannot be stored: no storage line, no load statement",
-         prefsFile, u"brand"_s, u"Color"_s, u"Color(0xFF000000)"_s, true,
-         uR"(class FFAppState extends ChangeNotifier {
+        {"a colour cannot be stored: no storage line, no load statement", prefsFile, u"brand"_s,
+         u"Color"_s, u"Color(0xFF000000)"_s, true, uR"(class FFAppState extends ChangeNotifier {
   Future initializePersistedState() async {
     prefs = await SharedPreferences.getInstance();
   }
@@ -298,9 +296,8 @@ std::vector<AddCase> addCases()
   }
 }
 )"_s},
-        {"an int list is never stored; its helpers take an int",
-         prefsFile, u"scores"_s, u"List<int>"_s, u"[1, 2]"_s, true,
-         uR"(class FFAppState extends ChangeNotifier {
+        {"an int list is never stored; its helpers take an int", prefsFile, u"scores"_s,
+         u"List<int>"_s, u"[1, 2]"_s, true, uR"(class FFAppState extends ChangeNotifier {
   Future initializePersistedState() async {
     prefs = await SharedPreferences.getInstance();
   }
@@ -323,8 +320,7 @@ std::vector<AddCase> addCases()
   }
 }
 )"_s},
-        {"secure storage: a persisted bool",
-         uR"(class FFAppState {
+        {"secure storage: a persisted bool", uR"(class FFAppState {
   Future initializePersistedState() async {
     secureStorage = FlutterSecureStorage();
   }
@@ -332,8 +328,7 @@ std::vector<AddCase> addCases()
   void f() => secureStorage.deleteAll();
 }
 )"_s,
-         u"dark"_s, u"bool"_s, u"false"_s, true,
-         uR"(class FFAppState {
+         u"dark"_s, u"bool"_s, u"false"_s, true, uR"(class FFAppState {
   Future initializePersistedState() async {
     secureStorage = FlutterSecureStorage();
     await _safeInitAsync(() async {
@@ -351,9 +346,8 @@ std::vector<AddCase> addCases()
   }
 }
 )"_s},
-        {"without a storage object, persist is ignored",
-         u"class AppState {\n}\n"_s, u"n"_s, u"double"_s, u"1.5"_s, true,
-         uR"(class AppState {
+        {"without a storage object, persist is ignored", u"class AppState {\n}\n"_s, u"n"_s,
+         u"double"_s, u"1.5"_s, true, uR"(class AppState {
 
   double _n = 1.5;
   double get n => _n;
@@ -368,8 +362,7 @@ std::vector<AddCase> addCases()
   void clear() => prefs.clear();
 }
 )"_s,
-         u"n"_s, u"int"_s, u"7"_s, true,
-         uR"(class FFAppState {
+         u"n"_s, u"int"_s, u"7"_s, true, uR"(class FFAppState {
   late SharedPreferences prefs;
   void clear() => prefs.clear();
 
@@ -381,15 +374,13 @@ std::vector<AddCase> addCases()
   }
 }
 )"_s},
-        {"a load method on one line gets the statement as its last one",
-         uR"(class FFAppState {
+        {"a load method on one line gets the statement as its last one", uR"(class FFAppState {
   Future initializePersistedState() async { prefs = await SharedPreferences.getInstance(); }
   late SharedPreferences prefs;
   void clear() => prefs.clear();
 }
 )"_s,
-         u"s"_s, u"String"_s, u"''"_s, true,
-         uR"(class FFAppState {
+         u"s"_s, u"String"_s, u"''"_s, true, uR"(class FFAppState {
   Future initializePersistedState() async { prefs = await SharedPreferences.getInstance(); 
     await _safeInitAsync(() async {
       _s = await prefs.getString('ff_s') ?? _s;
@@ -407,8 +398,7 @@ std::vector<AddCase> addCases()
 }
 )"_s},
         {"a class closed on the line of its last member",
-         u"class AppState { int _a = 0; int get a => _a; }"_s, u"b"_s, u"bool"_s, u"true"_s,
-         false,
+         u"class AppState { int _a = 0; int get a => _a; }"_s, u"b"_s, u"bool"_s, u"true"_s, false,
          uR"(class AppState { int _a = 0; int get a => _a; 
   bool _b = true;
   bool get b => _b;
@@ -437,8 +427,9 @@ TEST(AppStateFileAdd, WritesTheMembers)
 TEST(AppStateFileAdd, KeepsCrLfLineEndings)
 {
     for (const AddCase &c : addCases()) {
-        if (!c.text.contains(u'\n'))
+        if (!c.text.contains(u'\n')) {
             continue; // a one-line text has no line ending of its own to keep
+        }
         SCOPED_TRACE(c.what);
         const QString result = parsed(crlf(c.text)).add(c.name, c.type, c.initial, c.persist);
         EXPECT_EQ(result, crlf(c.expected));
@@ -469,7 +460,8 @@ TEST(AppStateFileAdd, FlutterFlowFixture)
     const AppStateFile file = parsed(text);
     const QString result = file.add(u"level"_s, u"int"_s, u"1"_s, true);
 
-    const QString loadAnchor = u"      _favorites = prefs.getStringList('ff_favorites') ?? _favorites;\n    });\n"_s;
+    const QString loadAnchor =
+        u"      _favorites = prefs.getStringList('ff_favorites') ?? _favorites;\n    });\n"_s;
     const QString load = uR"(    await _safeInitAsync(() async {
       _level = await prefs.getInt('ff_level') ?? _level;
     });
@@ -501,14 +493,14 @@ TEST(AppStateFileSetDefault, ReplacesTheInitializer)
         QString initial;
         QString expected;
     } const cases[] = {
-        {"a plain field",
-         u"class AppState {\n  String _t = 'a';\n  String get t => _t;\n}\n"_s, u"t"_s,
-         u"'b c'"_s, u"class AppState {\n  String _t = 'b c';\n  String get t => _t;\n}\n"_s},
+        {"a plain field", u"class AppState {\n  String _t = 'a';\n  String get t => _t;\n}\n"_s,
+         u"t"_s, u"'b c'"_s,
+         u"class AppState {\n  String _t = 'b c';\n  String get t => _t;\n}\n"_s},
         {"a multi-line initializer becomes one line",
          u"class AppState {\n  List<int> _l = [\n    1,\n    2,\n  ];\n  List<int> get l => _l;\n}\n"_s,
-         u"l"_s, u"[]"_s, u"class AppState {\n  List<int> _l = [];\n  List<int> get l => _l;\n}\n"_s},
-        {"the reset in the delete method follows",
-         uR"(class AppState {
+         u"l"_s, u"[]"_s,
+         u"class AppState {\n  List<int> _l = [];\n  List<int> get l => _l;\n}\n"_s},
+        {"the reset in the delete method follows", uR"(class AppState {
   int _n = 3;
   int get n => _n;
   void deleteN() {
@@ -516,8 +508,7 @@ TEST(AppStateFileSetDefault, ReplacesTheInitializer)
     _n = 3;
   }
 })"_s,
-         u"n"_s, u"5"_s,
-         uR"(class AppState {
+         u"n"_s, u"5"_s, uR"(class AppState {
   int _n = 5;
   int get n => _n;
   void deleteN() {
@@ -525,8 +516,7 @@ TEST(AppStateFileSetDefault, ReplacesTheInitializer)
     _n = 3;
   }
 })"_s},
-        {"comments of the delete method are left alone",
-         uR"(class AppState {
+        {"comments of the delete method are left alone", uR"(class AppState {
   int _n = 3;
   int get n => _n;
   /// Back to _n = 3; the start.
@@ -536,8 +526,7 @@ TEST(AppStateFileSetDefault, ReplacesTheInitializer)
     _n = 3;
   }
 })"_s,
-         u"n"_s, u"5"_s,
-         uR"(class AppState {
+         u"n"_s, u"5"_s, uR"(class AppState {
   int _n = 5;
   int get n => _n;
   /// Back to _n = 3; the start.
@@ -551,16 +540,14 @@ TEST(AppStateFileSetDefault, ReplacesTheInitializer)
          u"class AppState {\n  int _n = 3;\n  int get n => _n;\n  void deleteN() {\n    if (a) {\n      _n = 3;\n    }\n  }\n}\n"_s,
          u"n"_s, u"5"_s,
          u"class AppState {\n  int _n = 5;\n  int get n => _n;\n  void deleteN() {\n    if (a) {\n      _n = 5;\n    }\n  }\n}\n"_s},
-        {"an assignment with other spacing in the delete method stays",
-         uR"(class AppState {
+        {"an assignment with other spacing in the delete method stays", uR"(class AppState {
   int _n = 3;
   int get n => _n;
   void deleteN() {
     _n=3;
   }
 })"_s,
-         u"n"_s, u"5"_s,
-         uR"(class AppState {
+         u"n"_s, u"5"_s, uR"(class AppState {
   int _n = 5;
   int get n => _n;
   void deleteN() {
@@ -622,8 +609,7 @@ TEST(AppStateFileRemove, TakesEveryMemberAsWholeLines)
   void keep() {}
 }
 )"_s,
-         u"count"_s,
-         uR"(class AppState {
+         u"count"_s, uR"(class AppState {
   int _countLimit = 9;
   int get countLimit => _countLimit;
   int get counter => 1;
@@ -654,8 +640,7 @@ TEST(AppStateFileRemove, TakesEveryMemberAsWholeLines)
   }
 }
 )"_s,
-         u"name"_s,
-         uR"(class FFAppState {
+         u"name"_s, uR"(class FFAppState {
   Future initializePersistedState() async {
     prefs = await SharedPreferences.getInstance();
     await _safeInitAsync(() async {
@@ -674,8 +659,7 @@ TEST(AppStateFileRemove, TakesEveryMemberAsWholeLines)
   int get b => _b; int keep = 0;
 }
 )"_s,
-         u"b"_s,
-         uR"(class AppState {
+         u"b"_s, uR"(class AppState {
  // pair
   int get a => _a;
  int keep = 0;
@@ -688,8 +672,8 @@ TEST(AppStateFileRemove, TakesEveryMemberAsWholeLines)
          u"class AppState {\n  int _a = 0;\n  int get a => _a;\n}\n"_s, u"b"_s,
          u"class AppState {\n  int _a = 0;\n  int get a => _a;\n}\n"_s},
         {"members without a variable still go",
-         u"class AppState {\n  int get a => 1;\n\n  void deleteA() {}\n  int b = 0;\n}\n"_s,
-         u"a"_s, u"class AppState {\n  int b = 0;\n}\n"_s},
+         u"class AppState {\n  int get a => 1;\n\n  void deleteA() {}\n  int b = 0;\n}\n"_s, u"a"_s,
+         u"class AppState {\n  int b = 0;\n}\n"_s},
         {"the last member at the end of a text without a final line break",
          u"class AppState {\n  int _a = 0;\n  int get a => _a;\n}"_s, u"a"_s,
          u"class AppState {\n}"_s},

@@ -19,8 +19,7 @@ TEST(WireAppStateInMain, WrapsTheAppAndImportsTheState)
         QString text;
         std::optional<QString> expected;
     } const cases[] = {
-        {"after the last import line",
-         uR"(import 'package:flutter/material.dart';
+        {"after the last import line", uR"(import 'package:flutter/material.dart';
 import 'pages/home.dart';
 
 void main() {
@@ -60,8 +59,7 @@ Future<void> main() async {
         {"an import line must end its line to count",
          u"import 'a.dart';\nimport 'b.dart'; // second\nvoid main() { runApp(App()); }\n"_s,
          u"import 'a.dart';\nimport 'app_state.dart';\nimport 'b.dart'; // second\nvoid main() { runApp(AppStateScope(child: App())); }\n"_s},
-        {"already wired: unchanged",
-         u"void main() { runApp(AppStateScope(child: App())); }\n"_s,
+        {"already wired: unchanged", u"void main() { runApp(AppStateScope(child: App())); }\n"_s,
          u"void main() { runApp(AppStateScope(child: App())); }\n"_s},
         {"two arguments", u"void main() { runApp(App(), 1); }\n"_s, std::nullopt},
         {"no argument", u"void main() { runApp(); }\n"_s, std::nullopt},
@@ -86,8 +84,7 @@ TEST(EnsureAppStateWatch, RegistersEveryBuildThatReadsTheState)
         QString text;
         QString expected;
     } const cases[] = {
-        {"first statement indented by four spaces",
-         uR"(class _HomeState extends State<Home> {
+        {"first statement indented by four spaces", uR"(class _HomeState extends State<Home> {
   @override
   Widget build(BuildContext context) {
     // Title from the state.
@@ -164,18 +161,21 @@ TEST(EnsureAppStateWatch, EmptyBuildBodyGetsFourSpaces)
 {
     // The block has no statement; its use stands in a comment, which the text search counts.
     const QString text = u"class A {\n  Widget build(c) { /* AppState() */ }\n}\n"_s;
-    EXPECT_EQ(ensureAppStateWatch(text),
-              u"class A {\n  Widget build(c) {\n    AppState.watch(context); /* AppState() */ }\n}\n"_s);
+    EXPECT_EQ(
+        ensureAppStateWatch(text),
+        u"class A {\n  Widget build(c) {\n    AppState.watch(context); /* AppState() */ }\n}\n"_s);
 }
 
 TEST(AppStateUsages, CountsReadsPerFile)
 {
     const std::vector<std::pair<QString, QString>> texts = {
-        {u"lib/a.dart"_s, u"FFAppState().userName; FFAppState() . userName;\nFFAppState()\n    .userName"_s},
+        {u"lib/a.dart"_s,
+         u"FFAppState().userName; FFAppState() . userName;\nFFAppState()\n    .userName"_s},
         {u"lib/b.dart"_s, u"FFAppState().userNameList; MyFFAppState().userName"_s},
         {u"lib/c.dart"_s, u"x = FFAppState().userName + AppState().userName;"_s},
         // Dart names may hold "$": neither \b nor a pattern character.
-        {u"lib/d.dart"_s, u"FFAppState().total$; FFAppState().a$b; FFAppState().a; $FFAppState().a"_s},
+        {u"lib/d.dart"_s,
+         u"FFAppState().total$; FFAppState().a$b; FFAppState().a; $FFAppState().a"_s},
     };
     struct Case
     {
@@ -193,8 +193,9 @@ TEST(AppStateUsages, CountsReadsPerFile)
         {u"a"_s, u"FFAppState"_s, {{u"lib/d.dart"_s, 1}}},
         {u"a$b"_s, u"FFAppState"_s, {{u"lib/d.dart"_s, 1}}},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(appStateUsages(texts, c.name, c.className), c.expected) << c.name.toStdString();
+    }
 }
 
 } // namespace

@@ -20,8 +20,9 @@ inline int syntaxErrors(const QString &text)
 {
     const auto tree = pavlune::dart::parseCompilationUnit(text);
     int errors = 0;
-    for (const auto &diagnostic : tree->diagnostics())
+    for (const auto &diagnostic : tree->diagnostics()) {
         errors += diagnostic.severity == pavlune::dart::Severity::Error;
+    }
     return errors;
 }
 

@@ -22,11 +22,13 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 std::optional<QString> literalString(const QString &source)
 {
     const auto expr = parseExpression(source);
-    if (!expr)
+    if (!expr) {
         return std::nullopt;
+    }
     const auto *literal = expr->as<ExprLiteral>();
-    if (!literal || !std::holds_alternative<QString>(literal->value()))
+    if (!literal || !std::holds_alternative<QString>(literal->value())) {
         return std::nullopt;
+    }
     return std::get<QString>(literal->value());
 }
 

@@ -46,8 +46,9 @@ TEST(FlutterEnumsTable, TypesAndMembersInOrder)
     QStringList actual;
     for (const auto &type : flutterEnums().types()) {
         QStringList members;
-        for (const auto &member : type.members)
+        for (const auto &member : type.members) {
             members.append(member.name);
+        }
         actual.append(type.name + u':' + members.join(u' '));
     }
     EXPECT_EQ(actual, expected);

@@ -16,8 +16,9 @@ namespace {
 QStringList describe(const FlutterFlowPalette &palette)
 {
     QStringList out;
-    for (const auto &[name, color] : palette.colors())
+    for (const auto &[name, color] : palette.colors()) {
         out.append(name + u'=' + QString::number(color.toARGB32(), 16).toUpper());
+    }
     return out;
 }
 

@@ -116,9 +116,10 @@ TEST(TextThemeRoleTest, FifteenRolesOnly)
     ASSERT_TRUE(body.has_value());
     EXPECT_EQ(body->fontSize, 14.0);
     EXPECT_EQ(textThemeRole(theme, u"labelSmall")->fontSize, 11.0);
-    for (const auto name : {u"body", u"headline1", u"caption", u"BodyMedium", u""})
+    for (const auto name : {u"body", u"headline1", u"caption", u"BodyMedium", u""}) {
         EXPECT_FALSE(textThemeRole(theme, name).has_value())
             << QStringView(name).toString().toStdString();
+    }
     // A role that the theme leaves unset gives none.
     EXPECT_FALSE(textThemeRole(TextTheme(), u"bodyMedium").has_value());
 }

@@ -97,8 +97,9 @@ protected:
     std::deque<QFuture<void>> gates;
     platform::ManualTimerSource timers;
     ConsoleModel console{timers};
-    EditorController controller{EditorServices{
-        .timers = timers, .console = console, .sdk = [this] { return locate(); }}};
+    EditorController controller{EditorServices{.timers = timers, .console = console, .sdk = [this] {
+                                                   return locate();
+                                               }}};
     // Every value `analyzing` took, in order.
     QList<bool> busy;
 };
@@ -209,10 +210,18 @@ TEST_F(AnalysisTest, ARunOutlivedByItsProjectPublishesNothing)
         std::function<void()> meanwhile;
     };
     for (const Case &c : {
-             Case{"project closed while locating", true, [&] { controller.cancelAnalysis(); }},
-             Case{"project closed while running", false, [&] { controller.cancelAnalysis(); }},
+             Case{"project closed while locating", true,
+                  [&] {
+                      controller.cancelAnalysis();
+                  }},
+             Case{"project closed while running", false,
+                  [&] {
+                      controller.cancelAnalysis();
+                  }},
              Case{"another project opened while running", false,
-                  [&] { controller.installProject(other.load()); }},
+                  [&] {
+                      controller.installProject(other.load());
+                  }},
          }) {
         SCOPED_TRACE(c.name);
         controller.installProject(project.load());
@@ -252,8 +261,10 @@ TEST_F(AnalysisTest, AControllerGoneDuringARunLeavesNothingBehind)
     analysisPrints({errorLine(project.path(u"lib/home.dart"_s), 1, u"x"_s)});
     for (const bool whileLocating : {true, false}) {
         SCOPED_TRACE(whileLocating ? "while locating" : "while running");
-        auto owned = std::make_unique<EditorController>(EditorServices{
-            .timers = timers, .console = console, .sdk = [this] { return locate(); }});
+        auto owned = std::make_unique<EditorController>(
+            EditorServices{.timers = timers, .console = console, .sdk = [this] {
+                               return locate();
+                           }});
         owned->installProject(project.load());
         std::shared_ptr<QPromise<void>> gate;
         if (whileLocating) {
@@ -299,8 +310,9 @@ TEST_F(AnalysisTest, CancellingClearsTheProblemsAndTheBusyMark)
 TEST_F(AnalysisTest, WithoutAnSdkNothingRuns)
 {
     console.setAnalyzerProblems(errors(1));
-    EditorController withoutSdk{
-        EditorServices{.timers = timers, .console = console, .sdk = [] { return noSdk(); }}};
+    EditorController withoutSdk{EditorServices{.timers = timers, .console = console, .sdk = [] {
+                                                   return noSdk();
+                                               }}};
     EditorController withoutLocator{timers, console};
     for (EditorController *c : {&withoutSdk, &withoutLocator}) {
         c->installProject(project.load());
@@ -326,10 +338,10 @@ TEST_F(AnalysisTest, WithoutAnSdkNothingRuns)
 TEST_F(AnalysisTest, AnSdkWhoseToolCannotStartSaysSo)
 {
     FakeSdk empty(false);
-    EditorController broken{EditorServices{
-        .timers = timers, .console = console, .sdk = [&empty] {
-            return sdkAfter(QtFuture::makeReadyFuture(), empty.root());
-        }}};
+    EditorController broken{EditorServices{.timers = timers, .console = console, .sdk = [&empty] {
+                                               return sdkAfter(QtFuture::makeReadyFuture(),
+                                                               empty.root());
+                                           }}};
     broken.installProject(project.load());
     console.setAnalyzerProblems(errors(1));
 
@@ -337,8 +349,8 @@ TEST_F(AnalysisTest, AnSdkWhoseToolCannotStartSaysSo)
 
     ASSERT_EQ(console.lines().size(), 1);
     EXPECT_EQ(console.lines().front().level(), LogLevel::Error);
-    EXPECT_TRUE(console.lines().front().text().startsWith(
-        u"A análise de código não pôde ser executada."_s))
+    EXPECT_TRUE(
+        console.lines().front().text().startsWith(u"A análise de código não pôde ser executada."_s))
         << console.lines().front().text().toStdString();
     EXPECT_EQ(console.analyzerProblems(), errors(1));
     EXPECT_FALSE(broken.analyzing.value());
@@ -364,8 +376,8 @@ TEST_F(AnalysisTest, SyntaxProblemsOfEveryParse)
         }
     }
     // In the order of the parses; the file without errors gives none.
-    EXPECT_EQ(files, (QStringList{project.path(u"lib/broken.dart"_s),
-                                  project.path(u"lib/zeta.dart"_s)}));
+    EXPECT_EQ(files,
+              (QStringList{project.path(u"lib/broken.dart"_s), project.path(u"lib/zeta.dart"_s)}));
     EXPECT_EQ(problems.back().line, 3);
     EXPECT_EQ(problems.back().file, project.path(u"lib/zeta.dart"_s));
 }

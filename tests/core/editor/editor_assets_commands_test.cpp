@@ -185,19 +185,31 @@ TEST_F(AssetsCommandsTest, AnImageAssetReplacesASelectedAssetPathOrGoesWhereAPal
     };
     const QString newAsset = u"Image.asset('assets/images/new.png')"_s;
     const Case cases[] = {
-        {u"Gallery"_s, u"Gallery/body/children.0"_s, u"assets/images/new.png"_s,
+        {u"Gallery"_s,
+         u"Gallery/body/children.0"_s,
+         u"assets/images/new.png"_s,
          u"Image.asset('assets/images/new.png'),\n      Image.network("_s,
          u"Gallery/body/children.0:#0"_s,
          {}},
         // An Image.network is not an Image.asset: the new image goes right after it.
-        {u"Gallery"_s, u"Gallery/body/children.1"_s, u"assets/images/new.png"_s,
+        {u"Gallery"_s,
+         u"Gallery/body/children.1"_s,
+         u"assets/images/new.png"_s,
          u"Image.network('https://example.com/a.png'),\n      "_s + newAsset,
-         u"-"_s, {}},
+         u"-"_s,
+         {}},
         // A path is written as a Dart string, quotes and dollar signs escaped.
-        {u"Gallery"_s, u"Gallery/body/children.0"_s, u"assets/images/it's $5.png"_s,
+        {u"Gallery"_s,
+         u"Gallery/body/children.0"_s,
+         u"assets/images/it's $5.png"_s,
          u"Image.asset('assets/images/it\\'s \\$5.png')"_s,
-         u"Gallery/body/children.0:#0"_s, {}},
-        {u"Lone"_s, u"Lone"_s, u"assets/images/new.png"_s, {}, {},
+         u"Gallery/body/children.0:#0"_s,
+         {}},
+        {u"Lone"_s,
+         u"Lone"_s,
+         u"assets/images/new.png"_s,
+         {},
+         {},
          u"Selecione um widget que aceite filhos (ou uma lista)."_s},
     };
     for (const Case &c : cases) {

@@ -199,11 +199,11 @@ TEST_F(ConfigCommandsTest, ARenamedPackageKeepsItsVersionsAndBackupsAndCanGoBack
     const QString mainBefore = diskText(file(u"lib/main.dart"_s));
     const DataFolder folder(data.path());
 
-    ASSERT_EQ(runTask(controller.applyAppConfig(
-                  u"Detalhes do app"_s,
-                  [this](AppConfigPlan &plan) {
-                      plan.renameProject(u"demo"_s, u"loja"_s, packageRenameFiles(root));
-                  })),
+    ASSERT_EQ(runTask(controller.applyAppConfig(u"Detalhes do app"_s,
+                                                [this](AppConfigPlan &plan) {
+                                                    plan.renameProject(u"demo"_s, u"loja"_s,
+                                                                       packageRenameFiles(root));
+                                                })),
               2);
 
     EXPECT_EQ(state().projectName(), u"loja"_s);
@@ -229,10 +229,9 @@ TEST_F(ConfigCommandsTest, ARenamedPackageKeepsItsVersionsAndBackupsAndCanGoBack
     // Restoring brings the old name back, and the history follows it again.
     EXPECT_EQ(state().projectName(), u"demo"_s);
     EXPECT_EQ(diskText(file(u"lib/main.dart"_s)), mainBefore);
-    EXPECT_EQ(versionSubjects(),
-              (QStringList{u"Restaurado: Antes de: Detalhes do app"_s,
-                           u"Antes de restaurar \"Antes de: Detalhes do app\""_s,
-                           u"Antes de: Detalhes do app"_s}));
+    EXPECT_EQ(versionSubjects(), (QStringList{u"Restaurado: Antes de: Detalhes do app"_s,
+                                              u"Antes de restaurar \"Antes de: Detalhes do app\""_s,
+                                              u"Antes de: Detalhes do app"_s}));
     EXPECT_FALSE(QFileInfo::exists(folder.historyGitDir(u"loja"_s, root)));
 }
 

@@ -30,7 +30,8 @@ const QString otherPath = u"/p/lib/other.dart"_s;
 // A widget class `name` whose build returns `expression`; a Scaffold makes it a page.
 QString widgetClass(const QString &name, const QString &expression)
 {
-    return u"class "_s % name % u" extends StatelessWidget {\n  @override\n  Widget build(BuildContext context) {\n    return "_s %
+    return u"class "_s % name %
+           u" extends StatelessWidget {\n  @override\n  Widget build(BuildContext context) {\n    return "_s %
            expression % u";\n  }\n}\n"_s;
 }
 
@@ -76,7 +77,9 @@ const QString validPage = page(u"Home"_s, u"Text('a')"_s);
 EditorController::Operation setProp(const QString &id, const QString &key,
                                     const std::optional<QString> &value)
 {
-    return [=](const EditContext &ctx) { return WidgetOps::setProp(ctx, id, key, value); };
+    return [=](const EditContext &ctx) {
+        return WidgetOps::setProp(ctx, id, key, value);
+    };
 }
 
 class EditorControllerTest : public testing::Test
@@ -111,8 +114,9 @@ protected:
     ConsoleModel console{timers};
     EditorController controller{timers, console};
     QStringList messages;
-    QMetaObject::Connection listening = QObject::connect(
-        &controller, &EditorController::message, [this](const QString &text) { messages.append(text); });
+    QMetaObject::Connection listening =
+        QObject::connect(&controller, &EditorController::message,
+                         [this](const QString &text) { messages.append(text); });
 };
 
 TEST_F(EditorControllerTest, AnEditIsRecordedAndUndoneAndRedone)
@@ -243,8 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RefusalCase{"file without buffer", validPage, setProp(u"Home/body"_s, u"x"_s, u"1"_s),
                     u"/p/lib/missing.dart"_s, std::nullopt},
-        RefusalCase{"deleted file", validPage, setProp(u"Home/body"_s, u"x"_s, u"1"_s),
-                    otherPath, std::nullopt},
+        RefusalCase{"deleted file", validPage, setProp(u"Home/body"_s, u"x"_s, u"1"_s), otherPath,
+                    std::nullopt},
         RefusalCase{"file with syntax errors", validPage + u"class {"_s,
                     setProp(u"Home/body"_s, u"x"_s, u"1"_s), std::nullopt,
                     u"Este arquivo tem erros de sintaxe. A edição visual fica bloqueada até "
@@ -264,15 +268,14 @@ TEST_F(EditorControllerTest, AResultThatDoesNotParseIsNeverCommitted)
     const EditorState before = controller.state();
     const QString broken = validPage + u"\nclass {\n"_s;
 
-    EXPECT_FALSE(controller.apply(
-        u"Trocar texto"_s, [&](const EditContext &) { return EditResult(broken); }));
+    EXPECT_FALSE(controller.apply(u"Trocar texto"_s,
+                                  [&](const EditContext &) { return EditResult(broken); }));
 
     EXPECT_EQ(controller.state().buffers, before.buffers);
     EXPECT_EQ(controller.state().revision, before.revision);
     EXPECT_TRUE(controller.undoStack().undoList().empty());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages.front(),
-              u"Edição cancelada: ela geraria código inválido"_s);
+    EXPECT_EQ(messages.front(), u"Edição cancelada: ela geraria código inválido"_s);
     const SyntaxProblem problem = parseDartFile(homePath, broken, {})->problems.front();
     ASSERT_FALSE(console.lines().isEmpty());
     EXPECT_EQ(console.lines().back().text(),
@@ -293,8 +296,8 @@ TEST_F(EditorControllerTest, ANewWidgetClassReparsesTheOtherFilesOnlyThen)
 
     // Declaring Badge makes the other file's Badge() a custom widget.
     const QString withBadge = buffer(homePath) + widgetClass(u"Badge"_s, u"Text('b')"_s);
-    ASSERT_TRUE(controller.apply(u"Novo"_s,
-                                 [&](const EditContext &) { return EditResult(withBadge); }));
+    ASSERT_TRUE(
+        controller.apply(u"Novo"_s, [&](const EditContext &) { return EditResult(withBadge); }));
     EXPECT_TRUE(controller.state().widgetNames.contains(u"Badge"_s));
     const auto reparsed = *controller.state().parsed.find(otherPath);
     EXPECT_NE(reparsed, otherParse);
@@ -308,16 +311,17 @@ TEST_F(EditorControllerTest, ANewWidgetClassReparsesTheOtherFilesOnlyThen)
 TEST_F(EditorControllerTest, AChangeOfSeveralFilesKnowsAllTheirNewWidgetClasses)
 {
     const QString thirdPath = u"/p/lib/third.dart"_s;
-    open({{homePath, page(u"Home"_s, u"Badge()"_s)}, {otherPath, page(u"Other"_s, u"Text('o')"_s)},
+    open({{homePath, page(u"Home"_s, u"Badge()"_s)},
+          {otherPath, page(u"Other"_s, u"Text('o')"_s)},
           {thirdPath, page(u"Third"_s, u"Text('t')"_s)}});
     ASSERT_EQ((*controller.state().parsed.find(homePath))->findNode(u"Home/body"_s)->kind(),
               TeskNodeKind::widget);
 
-    controller.commit({{otherPath, page(u"Other"_s, u"Badge()"_s)},
-                       {thirdPath, page(u"Third"_s, u"Text('t')"_s) +
-                                       widgetClass(u"Badge"_s, u"Text('b')"_s)}});
-    for (const auto &[path, id] : {std::pair{homePath, u"Home/body"_s},
-                                   std::pair{otherPath, u"Other/body"_s}}) {
+    controller.commit(
+        {{otherPath, page(u"Other"_s, u"Badge()"_s)},
+         {thirdPath, page(u"Third"_s, u"Text('t')"_s) + widgetClass(u"Badge"_s, u"Text('b')"_s)}});
+    for (const auto &[path, id] :
+         {std::pair{homePath, u"Home/body"_s}, std::pair{otherPath, u"Other/body"_s}}) {
         SCOPED_TRACE(path.toStdString());
         const auto parse = *controller.state().parsed.find(path);
         EXPECT_EQ(parse->source, buffer(path));
@@ -366,7 +370,8 @@ TEST_P(EditorControllerSelectionRepair, FallsBackToTheLongestPrefixThatStillExis
 {
     const SelectionCase &c = GetParam();
     open({{homePath,
-           page(u"Home"_s, u"Column(children: [Text('a'), Center(child: Card(child: Text('b')))])"_s)}});
+           page(u"Home"_s,
+                u"Column(children: [Text('a'), Center(child: Card(child: Text('b')))])"_s)}});
     controller.select(c.selected);
     ASSERT_NE(controller.state().selected(), nullptr);
 
@@ -377,17 +382,16 @@ TEST_P(EditorControllerSelectionRepair, FallsBackToTheLongestPrefixThatStillExis
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditorControllerSelectionRepair,
-    testing::Values(
-        SelectionCase{"node kept", u"Home/body/children.1/child"_s,
-                      u"Column(children: [Text('a'), Center(child: Card())])"_s,
-                      u"Home/body/children.1/child"_s},
-        SelectionCase{"child gone", u"Home/body/children.1/child/child"_s,
-                      u"Column(children: [Text('a'), Center(child: Card())])"_s,
-                      u"Home/body/children.1/child"_s},
-        SelectionCase{"list item gone", u"Home/body/children.1/child/child"_s,
-                      u"Column(children: [Text('a')])"_s, u"Home/body"_s},
-        SelectionCase{"list gone", u"Home/body/children.1"_s, u"Text('x')"_s,
-                      u"Home/body"_s}),
+    testing::Values(SelectionCase{"node kept", u"Home/body/children.1/child"_s,
+                                  u"Column(children: [Text('a'), Center(child: Card())])"_s,
+                                  u"Home/body/children.1/child"_s},
+                    SelectionCase{"child gone", u"Home/body/children.1/child/child"_s,
+                                  u"Column(children: [Text('a'), Center(child: Card())])"_s,
+                                  u"Home/body/children.1/child"_s},
+                    SelectionCase{"list item gone", u"Home/body/children.1/child/child"_s,
+                                  u"Column(children: [Text('a')])"_s, u"Home/body"_s},
+                    SelectionCase{"list gone", u"Home/body/children.1"_s, u"Text('x')"_s,
+                                  u"Home/body"_s}),
     [](const testing::TestParamInfo<SelectionCase> &param) {
         std::string name = param.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -435,8 +439,8 @@ QString cleanPageOfLength(qsizetype length)
     for (int i = 0; i < 480; ++i) {
         items += u"Text('item "_s % QString::number(i) % u"'), "_s;
     }
-    QString text = *CodeFormatter().tryFormat(
-        page(u"Home"_s, u"Column(children: ["_s % items % u"])"_s));
+    QString text =
+        *CodeFormatter().tryFormat(page(u"Home"_s, u"Column(children: ["_s % items % u"])"_s));
     const qsizetype missing = length - text.size() - 4;
     if (missing < 0) {
         return {};
@@ -606,8 +610,8 @@ TEST_P(EditorControllerAppStateWiring, AnEditThatReadsTheAppStateWatchesAndImpor
     const QString pagePath = u"/p/lib/pages/home.dart"_s;
     open({{u"/p/lib/app_state.dart"_s, c.appStateText}, {pagePath, validPage}});
 
-    ASSERT_TRUE(controller.apply(u"Texto"_s,
-                                 setProp(u"Home/body"_s, u"#0"_s, c.read), std::nullopt));
+    ASSERT_TRUE(
+        controller.apply(u"Texto"_s, setProp(u"Home/body"_s, u"#0"_s, c.read), std::nullopt));
 
     const QString text = buffer(pagePath);
     EXPECT_TRUE(text.contains(c.read)) << text.toStdString();
@@ -616,7 +620,8 @@ TEST_P(EditorControllerAppStateWiring, AnEditThatReadsTheAppStateWatchesAndImpor
 }
 
 const QString plainAppState =
-    u"class AppState extends ChangeNotifier {\n  static AppState _instance = AppState._internal();\n"
+    u"class AppState extends ChangeNotifier {\n  static AppState _instance = "
+    u"AppState._internal();\n"
     u"\n  factory AppState() => _instance;\n\n  AppState._internal();\n\n  String nome = '';\n}\n"_s;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -625,8 +630,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WiringCase{"exported app state",
                                QString(plainAppState).replace(u"AppState"_s, u"FFAppState"_s),
                                u"FFAppState().nome"_s, false},
-                    WiringCase{"no app state file", u"// nada\n"_s, u"AppState().nome"_s,
-                               false}),
+                    WiringCase{"no app state file", u"// nada\n"_s, u"AppState().nome"_s, false}),
     [](const testing::TestParamInfo<WiringCase> &param) {
         std::string name = param.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');

@@ -223,7 +223,7 @@ TEST_P(DiskWatchConflicts, AnOutsideChangeOfAFileWithUnsavedEditsIsAConflict)
 
 INSTANTIATE_TEST_SUITE_P(Timings, DiskWatchConflicts,
                          ::testing::Values(EditTiming{"edit before the change", false},
-                                         EditTiming{"edit during the debounce", true}));
+                                           EditTiming{"edit during the debounce", true}));
 
 TEST_F(DiskWatchTest, SettlingAConflict)
 {
@@ -249,8 +249,7 @@ TEST_F(DiskWatchTest, SettlingAConflict)
         }
         settle();
         ASSERT_EQ(state().conflicts.size(), 1u);
-        EXPECT_EQ(state().conflicts.front()->diskText,
-                  c.deletedOnDisk ? deletedMarker() : outside);
+        EXPECT_EQ(state().conflicts.front()->diskText, c.deletedOnDisk ? deletedMarker() : outside);
         const int revision = state().revision;
 
         controller.resolveConflict(state().conflicts.front(), c.reload);
@@ -316,9 +315,8 @@ TEST_F(DiskWatchTest, OnlyDartFilesBelowLibJoinTheProject)
     settle();
 
     const QString added = project.path(u"lib/pages/fresh.dart"_s);
-    EXPECT_EQ(state().buffers.keys(),
-              (QStringList{project.path(u"lib/about.dart"_s), project.path(u"lib/home.dart"_s),
-                           added}));
+    EXPECT_EQ(state().buffers.keys(), (QStringList{project.path(u"lib/about.dart"_s),
+                                                   project.path(u"lib/home.dart"_s), added}));
     EXPECT_EQ(disk(u"lib/pages/fresh.dart"_s), fresh);
     ASSERT_TRUE(state().parsed.contains(added));
     // A file read from disk is no file the editor made: no formatting flag, no new names.

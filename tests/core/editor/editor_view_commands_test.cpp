@@ -202,10 +202,10 @@ TEST_F(ViewCommandsTest, ProjectDartFilesListTheSourceFoldersInTheirOrder)
     }
     EXPECT_EQ(files, lib + rest) << "lib comes first";
     lib.sort();
-    EXPECT_EQ(lib, (QStringList{u"lib/home.dart"_s, u"lib/main.dart"_s,
-                                u"lib/pages/deep/page.dart"_s}));
-    EXPECT_EQ(rest, (QStringList{u"integration_test/app_test.dart"_s,
-                                 u"test_driver/linked.dart"_s, u"bin/tool.dart"_s}));
+    EXPECT_EQ(lib,
+              (QStringList{u"lib/home.dart"_s, u"lib/main.dart"_s, u"lib/pages/deep/page.dart"_s}));
+    EXPECT_EQ(rest, (QStringList{u"integration_test/app_test.dart"_s, u"test_driver/linked.dart"_s,
+                                 u"bin/tool.dart"_s}));
 }
 
 } // namespace

@@ -35,10 +35,7 @@ inline QString pageSource(const QString &name, const QString &body)
 class TemporaryProject
 {
 public:
-    TemporaryProject()
-    {
-        write(QStringLiteral("pubspec.yaml"), QStringLiteral("name: demo\n"));
-    }
+    TemporaryProject() { write(QStringLiteral("pubspec.yaml"), QStringLiteral("name: demo\n")); }
 
     /// The project folder in canonical form, as the loader keys it.
     QString root() const { return platform::canonicalPath(m_dir.path()); }

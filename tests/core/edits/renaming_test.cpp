@@ -44,14 +44,16 @@ class _StartPageState extends State<StartPage> {
 
 TEST(ImportPaths, ResolveImport)
 {
-    struct Case {
+    struct Case
+    {
         PathRules rules;
         QString uri, importing, lib;
         std::optional<QString> expected;
     };
     const Case cases[] = {
         {PathRules::Posix, u"dart:async"_s, u"/p/lib/main.dart"_s, u"/p/lib"_s, std::nullopt},
-        {PathRules::Posix, u"package:other/x.dart"_s, u"/p/lib/main.dart"_s, u"/p/lib"_s, std::nullopt},
+        {PathRules::Posix, u"package:other/x.dart"_s, u"/p/lib/main.dart"_s, u"/p/lib"_s,
+         std::nullopt},
         {PathRules::Posix, u"package:loja/pages/a.dart"_s, u"/p/lib/main.dart"_s, u"/p/lib"_s,
          u"/p/lib/pages/a.dart"_s},
         {PathRules::Posix, u"../widgets/card.dart"_s, u"/p/lib/pages/home_page.dart"_s, u"/p/lib"_s,
@@ -65,8 +67,9 @@ TEST(ImportPaths, ResolveImport)
         SCOPED_TRACE(c.uri.toStdString());
         EXPECT_EQ(resolveImport(c.uri, c.importing, c.lib, u"loja"_s, c.rules), c.expected);
     }
-    EXPECT_EQ(relativeImport(u"lib/pages/home_page.dart"_s, u"lib/widgets/card.dart"_s, PathRules::Posix),
-              u"../widgets/card.dart"_s);
+    EXPECT_EQ(
+        relativeImport(u"lib/pages/home_page.dart"_s, u"lib/widgets/card.dart"_s, PathRules::Posix),
+        u"../widgets/card.dart"_s);
     EXPECT_EQ(relativeImport(u"C:\\p\\lib\\main.dart"_s, u"C:\\p\\lib\\pages\\a.dart"_s,
                              PathRules::Windows),
               u"pages/a.dart"_s);
@@ -106,14 +109,19 @@ import 'package:flutter/material.dart';
 TEST(NameForms, PascalSnakeAndFold)
 {
     const std::pair<QString, QString> pascal[] = {
-        {u"minha página 2"_s, u"MinhaPágina2"_s}, {u"lista-de_compras"_s, u"ListaDeCompras"_s},
-        {u""_s, u""_s},                             {u"--- !!"_s, u""_s},
-        {u"2 colunas"_s, u"2Colunas"_s},            {u"  já  está "_s, u"JáEstá"_s},
+        {u"minha página 2"_s, u"MinhaPágina2"_s},
+        {u"lista-de_compras"_s, u"ListaDeCompras"_s},
+        {u""_s, u""_s},
+        {u"--- !!"_s, u""_s},
+        {u"2 colunas"_s, u"2Colunas"_s},
+        {u"  já  está "_s, u"JáEstá"_s},
         // Signs inside the accented range separate words like any other sign.
-        {u"preço×quantidade"_s, u"PreçoQuantidade"_s}, {u"total÷2"_s, u"Total2"_s},
+        {u"preço×quantidade"_s, u"PreçoQuantidade"_s},
+        {u"total÷2"_s, u"Total2"_s},
     };
-    for (const auto &[in, out] : pascal)
+    for (const auto &[in, out] : pascal) {
         EXPECT_EQ(pascalCase(in), out) << in.toStdString();
+    }
 
     const std::pair<QString, QString> snake[] = {
         {u"HomePage"_s, u"home_page"_s},
@@ -121,8 +129,9 @@ TEST(NameForms, PascalSnakeAndFold)
         {u"PDFViewer"_s, u"pdfviewer"_s},
         {u"lower"_s, u"lower"_s},
     };
-    for (const auto &[in, out] : snake)
+    for (const auto &[in, out] : snake) {
         EXPECT_EQ(snakeCase(in), out) << in.toStdString();
+    }
 
     const std::pair<QString, QString> fold[] = {
         {u"Configurações"_s, u"Configuracoes"_s},
@@ -133,7 +142,8 @@ TEST(NameForms, PascalSnakeAndFold)
         {u"ýÿ Ærø"_s, u"yy AEro"_s},
         {u"café ☕ 😀"_s, u"cafe  "_s},
     };
-    for (const auto &[in, out] : fold)
+    for (const auto &[in, out] : fold) {
         EXPECT_EQ(asciiFold(in), out) << in.toStdString();
+    }
     EXPECT_EQ(pascalCase(asciiFold(u"minha página 2"_s)), u"MinhaPagina2"_s);
 }

@@ -418,8 +418,9 @@ TEST(PaletteEval, WithoutPaletteEverythingIsUnknown)
     for (const QString &text :
          {u"FlutterFlowTheme.of(context)"_s, u"FlutterFlowTheme.of(context).primary"_s,
           u"FlutterFlowTheme.of(context).bodyMedium"_s,
-          u"FlutterFlowTheme.of(context).bodyMedium.override(fontSize: 20)"_s})
+          u"FlutterFlowTheme.of(context).bodyMedium.override(fontSize: 20)"_s}) {
         EXPECT_TRUE(evalText(text).isUnknown()) << text.toStdString();
+    }
 }
 
 TEST(PaletteEval, WithoutPrimaryTextTheRoleKeepsItsColour)
@@ -499,11 +500,11 @@ TEST(CompositeEval, InputDecorationAndButtonStyle)
     EXPECT_EQ(buttonStyle->padding->resolve(), EdgeInsets::all(4));
 
     // The sizes, shape, side, elevation and text style of styleFrom.
-    const EvalValue sized = evalText(
-        u"OutlinedButton.styleFrom(fixedSize: Size(200, 48), minimumSize: Size(10, 10), "
-        u"elevation: 2, iconSize: 20, side: BorderSide(color: Colors.red, width: 2), "
-        u"shape: RoundedRectangleBorder(borderRadius: BorderRadius.circular(6)), "
-        u"textStyle: TextStyle(fontSize: 12))"_s);
+    const EvalValue sized =
+        evalText(u"OutlinedButton.styleFrom(fixedSize: Size(200, 48), minimumSize: Size(10, 10), "
+                 u"elevation: 2, iconSize: 20, side: BorderSide(color: Colors.red, width: 2), "
+                 u"shape: RoundedRectangleBorder(borderRadius: BorderRadius.circular(6)), "
+                 u"textStyle: TextStyle(fontSize: 12))"_s);
     const auto *sizedStyle = sized.as<ButtonStyle>();
     ASSERT_TRUE(sizedStyle);
     EXPECT_EQ(sizedStyle->fixedSize->resolve(), (pavlune::toolkit::Size{200, 48}));
@@ -525,7 +526,8 @@ TEST(CompositeEval, InputDecorationAndButtonStyle)
     EXPECT_EQ(textsDecoration->counterText, u"0/10"_s);
     EXPECT_EQ(textsDecoration->prefixText, u"R$ "_s);
     EXPECT_EQ(textsDecoration->suffixText, u"kg"_s);
-    EXPECT_EQ(textsDecoration->errorBorder, InputBorder::outline(BorderSide(), BorderRadius::circular(4)));
+    EXPECT_EQ(textsDecoration->errorBorder,
+              InputBorder::outline(BorderSide(), BorderRadius::circular(4)));
 }
 
 // ---- Icons -----------------------------------------------------------------------------
@@ -630,9 +632,10 @@ TEST(DeepEval, NestingBeyondTheLimitIsUnknownNotACrash)
     const auto nested = [](int depth) {
         ExprPtr expression =
             std::make_shared<ExprLiteral>(ExprOrigin::standalone(u"1"_s), qint64(1));
-        for (int i = 0; i < depth; ++i)
+        for (int i = 0; i < depth; ++i) {
             expression = std::make_shared<ExprArithmetic>(ExprOrigin::standalone(u"-"_s), u"-"_s,
                                                           nullptr, expression);
+        }
         return expression;
     };
     // Each level of the model counts two of the shared nesting limit; the literal is one too.
@@ -645,8 +648,9 @@ TEST(DeepEval, NestingBeyondTheLimitIsUnknownNotACrash)
 
     // A long sum read from text.
     QString sum = u"1"_s;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 3000; ++i) {
         sum += u" + 1"_s;
+    }
     const ExprPtr parsed = parseExpression(sum);
     ASSERT_TRUE(parsed);
     EXPECT_TRUE(evalExpr(parsed, EvalEnv::defaults()).isUnknown());

@@ -110,8 +110,9 @@ TEST(CommonIcons, AreMaterialIconsByTheirNames)
         EXPECT_EQ(materialIcon(name), icon) << name.toStdString();
         EXPECT_EQ(commonIcon(name), icon);
     }
-    for (const QString &name : {u"home"_s, u"flag"_s, u"text_fields"_s, u"smart_button"_s})
+    for (const QString &name : {u"home"_s, u"flag"_s, u"text_fields"_s, u"smart_button"_s}) {
         EXPECT_TRUE(names.contains(name)) << name.toStdString();
+    }
     EXPECT_FALSE(commonIcon(u"not_an_icon"));
 }
 

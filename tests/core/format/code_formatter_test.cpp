@@ -12,14 +12,17 @@ namespace {
 // with the requested line ending, and refuses texts with an unbalanced parenthesis.
 std::optional<QString> squeezeEngine(const QString &text, const FormatRequest &request)
 {
-    if (text.count(u'(') != text.count(u')'))
+    if (text.count(u'(') != text.count(u')')) {
         return std::nullopt;
+    }
     QString out = text;
     out.replace(u"\r\n"_s, u"\n"_s);
-    while (out.contains(u"  "))
+    while (out.contains(u"  ")) {
         out.replace(u"  "_s, u" "_s);
-    if (!request.lineEnding.isEmpty())
+    }
+    if (!request.lineEnding.isEmpty()) {
         out.replace(u"\n"_s, request.lineEnding);
+    }
     return out;
 }
 
@@ -55,20 +58,23 @@ TEST(CodeFormatter, FailuresGiveNothing)
     EXPECT_FALSE(refusing.tryFormat(u"f(1;\n"_s));
     EXPECT_FALSE(refusing.isFormatted(u"f(1;\n"_s));
 
-    CodeFormatter throwing(std::nullopt, [](const QString &, const FormatRequest &) -> std::optional<QString> {
-        throw std::runtime_error("engine fault");
-    });
+    CodeFormatter throwing(std::nullopt,
+                           [](const QString &, const FormatRequest &) -> std::optional<QString> {
+                               throw std::runtime_error("engine fault");
+                           });
     pavlune::testing::FaultLogCapture faults;
     EXPECT_FALSE(throwing.tryFormat(u"var a = 1;\n"_s));
     EXPECT_FALSE(throwing.isFormatted(u"var a = 1;\n"_s));
     ASSERT_EQ(faults.lines().size(), 2);
-    for (const QString &line : faults.lines())
+    for (const QString &line : faults.lines()) {
         EXPECT_TRUE(line.contains(u"engine fault"_s)) << line.toStdString();
+    }
 }
 
 TEST(CodeFormatter, RejectsAnEngineThatChangesTheCode)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         QString input;
         QString engineOutput;
@@ -96,7 +102,8 @@ TEST(CodeFormatter, RejectsAnEngineThatChangesTheCode)
 TEST(CodeFormatter, BuiltInEngineFormatsShortStyle)
 {
     const CodeFormatter formatter(QVersionNumber(3, 0, 0));
-    EXPECT_EQ(formatter.tryFormat(u"void main(){print( 1 );}"_s), u"void main() {\n  print(1);\n}\n"_s);
+    EXPECT_EQ(formatter.tryFormat(u"void main(){print( 1 );}"_s),
+              u"void main() {\n  print(1);\n}\n"_s);
     EXPECT_EQ(formatter.tryFormat(u"void main(){\r\nprint( 1 );}\n"_s),
               u"void main() {\r\n  print(1);\r\n}\r\n"_s);
     EXPECT_TRUE(formatter.isFormatted(u"void main() {\n  print(1);\n}\n"_s));
@@ -109,7 +116,8 @@ TEST(CodeFormatter, BuiltInEngineFormatsShortStyle)
     // The engine cuts trailing blanks after the opening quotes of a multi-line string, a change
     // inside a token that it checks and allows itself; the check for injected engines would
     // refuse it.
-    EXPECT_EQ(formatter.tryFormat(u"var x = \'\'\' \nz\'\'\';\n"_s), u"var x = \'\'\'\nz\'\'\';\n"_s);
+    EXPECT_EQ(formatter.tryFormat(u"var x = \'\'\' \nz\'\'\';\n"_s),
+              u"var x = \'\'\'\nz\'\'\';\n"_s);
 }
 
 TEST(CodeFormatter, BuiltInEnginePicksTheStyleByLanguageVersion)
@@ -117,11 +125,13 @@ TEST(CodeFormatter, BuiltInEnginePicksTheStyleByLanguageVersion)
     // A call too long for one line, and a short one with a trailing comma.
     const QString input = u"void main() {\n  someFunction(argumentNumberOne, argumentNumberTwo, "
                           u"argumentNumberThree, fourth);\n  f(a,);\n}\n"_s;
-    const QString shortStyle = u"void main() {\n  someFunction(\n      argumentNumberOne, "
-                               u"argumentNumberTwo, argumentNumberThree, fourth);\n  f(\n    a,\n  );\n}\n"_s;
-    const QString tallStyle = u"void main() {\n  someFunction(\n    argumentNumberOne,\n"
-                              u"    argumentNumberTwo,\n    argumentNumberThree,\n    fourth,\n  );\n"
-                              u"  f(a);\n}\n"_s;
+    const QString shortStyle =
+        u"void main() {\n  someFunction(\n      argumentNumberOne, "
+        u"argumentNumberTwo, argumentNumberThree, fourth);\n  f(\n    a,\n  );\n}\n"_s;
+    const QString tallStyle =
+        u"void main() {\n  someFunction(\n    argumentNumberOne,\n"
+        u"    argumentNumberTwo,\n    argumentNumberThree,\n    fourth,\n  );\n"
+        u"  f(a);\n}\n"_s;
     EXPECT_EQ(CodeFormatter(QVersionNumber(3, 6, 0)).tryFormat(input), shortStyle);
     EXPECT_EQ(CodeFormatter(QVersionNumber(3, 7, 0)).tryFormat(input), tallStyle);
     EXPECT_EQ(CodeFormatter().tryFormat(input), tallStyle);

@@ -17,8 +17,10 @@ TEST(PubVersion, ParsesAndOrdersVersions)
     EXPECT_EQ(v->build, u"build.7"_s);
     EXPECT_EQ(v->toString(), u"1.2.3-beta.2+build.7"_s);
 
-    for (const char16_t *bad : {u"1.2", u"1.2.3.4", u"v1.2.3", u"1.2.x", u"1.2.3-", u" 1.2.3", u""})
+    for (const char16_t *bad :
+         {u"1.2", u"1.2.3.4", u"v1.2.3", u"1.2.x", u"1.2.3-", u" 1.2.3", u""}) {
         EXPECT_FALSE(PubVersion::parse(QStringView(bad))) << QString::fromUtf16(bad).toStdString();
+    }
 
     auto cmp = [](const char16_t *a, const char16_t *b) {
         return PubVersion::parse(QStringView(a))->compare(*PubVersion::parse(QStringView(b)));
@@ -32,7 +34,8 @@ TEST(PubVersion, ParsesAndOrdersVersions)
 
 TEST(PubVersionRange, ReducesConstraintsToOneRange)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t *text;
         const char16_t *min; // empty: no lower bound
         const char16_t *max; // empty: no upper bound
@@ -64,13 +67,17 @@ TEST(PubVersionRange, ReducesConstraintsToOneRange)
             EXPECT_EQ(range->includeMax, c.includeMax);
         }
     }
-    for (const char16_t *bad : {u"", u"   ", u"^3.5", u">=", u"latest", u"3.0.0 || 4.0.0", u">=3.0.0 junk"})
-        EXPECT_FALSE(PubVersionRange::parse(QStringView(bad))) << QString::fromUtf16(bad).toStdString();
+    for (const char16_t *bad :
+         {u"", u"   ", u"^3.5", u">=", u"latest", u"3.0.0 || 4.0.0", u">=3.0.0 junk"}) {
+        EXPECT_FALSE(PubVersionRange::parse(QStringView(bad)))
+            << QString::fromUtf16(bad).toStdString();
+    }
 }
 
 TEST(LanguageVersionFromConstraint, TakesMajorAndMinorOfTheLowerBound)
 {
-    struct Case {
+    struct Case
+    {
         std::optional<QString> constraint;
         std::optional<QVersionNumber> expected;
     };

@@ -28,8 +28,8 @@ TEST(HttpsRequest, WaitingAfterTheEndGoesOnAtOnce)
     server.route(u"/manifest.json"_s, Response{200, "{}"});
     platform::ManualTimerSource timers;
 
-    const auto request = HttpsRequest::get(QUrl(server.url(u"/manifest.json"_s)),
-                                           {certificate.certificate}, timers);
+    const auto request =
+        HttpsRequest::get(QUrl(server.url(u"/manifest.json"_s)), {certificate.certificate}, timers);
     const int waits = runTask([](HttpsRequest &r) -> QCoro::Task<int> {
         int count = 0;
         while (!r.finished()) {

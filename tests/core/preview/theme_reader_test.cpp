@@ -87,20 +87,22 @@ std::vector<ReaderCase> readerCases()
          u"ThemeData(cardTheme: CardTheme(color: Colors.white, elevation: 0, "
          u"margin: EdgeInsets.all(8), "
          u"shape: RoundedRectangleBorder(borderRadius: BorderRadius.circular(16))))",
-         ThemeData::make({.components = {.card = CardThemeData{
-                              .color = Color(0xFFFFFFFFu),
-                              .elevation = 0.0,
-                              .margin = EdgeInsets::all(8),
-                              .shape = RoundedRectangleBorder{BorderSide::none(),
-                                                              BorderRadius::circular(16)}}}})},
+         ThemeData::make(
+             {.components = {.card = CardThemeData{.color = Color(0xFFFFFFFFu),
+                                                   .elevation = 0.0,
+                                                   .margin = EdgeInsets::all(8),
+                                                   .shape =
+                                                       RoundedRectangleBorder{
+                                                           BorderSide::none(),
+                                                           BorderRadius::circular(16)}}}})},
         {"AppBarThemeData",
          u"ThemeData(appBarTheme: AppBarThemeData(backgroundColor: Color(0xFF101010), "
          u"foregroundColor: Colors.white, centerTitle: true, elevation: 2))",
-         ThemeData::make({.components = {.appBar = AppBarThemeData{
-                              .backgroundColor = Color(0xFF101010u),
-                              .foregroundColor = Color(0xFFFFFFFFu),
-                              .elevation = 2.0,
-                              .centerTitle = true}}})},
+         ThemeData::make(
+             {.components = {.appBar = AppBarThemeData{.backgroundColor = Color(0xFF101010u),
+                                                       .foregroundColor = Color(0xFFFFFFFFu),
+                                                       .elevation = 2.0,
+                                                       .centerTitle = true}}})},
         {"ButtonThemes",
          u"ThemeData(elevatedButtonTheme: ElevatedButtonThemeData(style: "
          u"ElevatedButton.styleFrom(backgroundColor: Color(0xFF101010))), "
@@ -136,8 +138,9 @@ std::vector<ReaderCase> readerCases()
              {.components = {.divider = DividerThemeData{.color = Color(0xFFFFFFFFu),
                                                          .thickness = 2.0,
                                                          .space = 24.0},
-                             .floatingActionButton = FloatingActionButtonThemeData{
-                                 .backgroundColor = Color(0xFF101010u), .elevation = 0.0}}})},
+                             .floatingActionButton =
+                                 FloatingActionButtonThemeData{
+                                     .backgroundColor = Color(0xFF101010u), .elevation = 0.0}}})},
         {"ComponentThemeOfAnotherKindIsIgnored",
          u"ThemeData(cardTheme: AppBarTheme(elevation: 3), appBarTheme: appBarTheme)", m3()},
     };

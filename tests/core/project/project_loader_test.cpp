@@ -1,9 +1,9 @@
 #include "core/format/code_formatter.h"
 #include "core/model/tesk_node.h"
-#include "core/widget_tree/dart_file_parser.h"
 #include "core/project/project_file_reader.h"
 #include "core/project/project_loader.h"
 #include "core/project/project_test_files.h"
+#include "core/widget_tree/dart_file_parser.h"
 #include "platform/path_rules.h"
 #include "support/files.h"
 #include "yaml/yaml_exception.h"
@@ -297,7 +297,8 @@ TEST(ProjectLoader, ParsesOnThePoolWithTheResultOfOneThread)
         QByteArray text = "import 'package:flutter/material.dart';\n\nclass Page" + n +
                           " extends StatelessWidget {\n  const Page" + n +
                           "({super.key});\n\n  @override\n  Widget build(BuildContext context) {\n"
-                          "    return Center(child: Page" + next + "());\n  }\n}\n";
+                          "    return Center(child: Page" +
+                          next + "());\n  }\n}\n";
         if (i % 3 == 1) {
             text.replace("Center(child", "Center(  child");
         }
@@ -310,14 +311,15 @@ TEST(ProjectLoader, ParsesOnThePoolWithTheResultOfOneThread)
     std::vector<int> parsingReports;
     std::atomic<int> inside = 0;
     bool overlapped = false;
-    const ProjectSnapshot snapshot = loadProjectSync(dir.path(), [&](LoadStage stage, int done, int total) {
-        overlapped = overlapped || inside.fetch_add(1) != 0;
-        EXPECT_EQ(total, count);
-        if (stage == LoadStage::parsing) {
-            parsingReports.push_back(done);
-        }
-        inside.fetch_sub(1);
-    });
+    const ProjectSnapshot snapshot =
+        loadProjectSync(dir.path(), [&](LoadStage stage, int done, int total) {
+            overlapped = overlapped || inside.fetch_add(1) != 0;
+            EXPECT_EQ(total, count);
+            if (stage == LoadStage::parsing) {
+                parsingReports.push_back(done);
+            }
+            inside.fetch_sub(1);
+        });
 
     std::vector<int> upward(count);
     std::iota(upward.begin(), upward.end(), 1);

@@ -92,8 +92,9 @@ TEST(ReadDeps, ReadsTheThreeSectionsInOrderWithEachForm)
     };
     const QList<PubDep> deps = readDeps(kPubspec);
     ASSERT_EQ(deps.size(), expected.size());
-    for (qsizetype i = 0; i < deps.size(); ++i)
+    for (qsizetype i = 0; i < deps.size(); ++i) {
         EXPECT_EQ(deps[i], expected[i]) << i;
+    }
 }
 
 TEST(ReadDeps, GivesNothingForTextsThatAreNotAMapOfSections)
@@ -106,8 +107,9 @@ TEST(ReadDeps, GivesNothingForTextsThatAreNotAMapOfSections)
         u"just text\n"_s,
         u"dependencies: [http]\ndev_dependencies: ~\n"_s, // sections that are not maps
     };
-    for (const QString &text : cases)
+    for (const QString &text : cases) {
         EXPECT_TRUE(readDeps(text).isEmpty()) << text.toStdString();
+    }
 }
 
 TEST(ReadDeps, ReadsTheSectionsThatExist)

@@ -21,16 +21,18 @@ namespace {
 QString slotSummary(const WidgetSpec &widgetSpec)
 {
     QStringList parts;
-    for (const SlotSpec &slot : widgetSpec.slots)
+    for (const SlotSpec &slot : widgetSpec.slots) {
         parts << slot.name + (slot.isList ? u"[]"_s : slot.isBuilder ? u"()"_s : QString());
+    }
     return parts.join(u' ');
 }
 
 QString propSummary(const WidgetSpec &widgetSpec)
 {
     QStringList parts;
-    for (const PropSpec &prop : widgetSpec.props)
+    for (const PropSpec &prop : widgetSpec.props) {
         parts << prop.key();
+    }
     return parts.join(u' ');
 }
 
@@ -67,15 +69,17 @@ TEST(WidgetCatalogue, CountsAndPaletteOrder)
                                   u"Visibility"_s};
     QList<const WidgetSpec *> expected;
     for (const WidgetSpec &widgetSpec : specs) {
-        if (!hidden.contains(widgetSpec.name))
+        if (!hidden.contains(widgetSpec.name)) {
             expected << &widgetSpec;
+        }
     }
     EXPECT_EQ(palette, expected);
 
     QStringList interaction;
     for (const WidgetSpec *widgetSpec : palette) {
-        if (widgetSpec->category == WidgetCategory::interaction)
+        if (widgetSpec->category == WidgetCategory::interaction) {
             interaction << widgetSpec->name;
+        }
     }
     EXPECT_EQ(interaction, (QStringList{u"GestureDetector"_s, u"InkWell"_s}));
 
@@ -203,12 +207,15 @@ TEST(WidgetCatalogue, SpecForIsSafeFromSeveralThreads)
 {
     std::vector<std::thread> threads;
     std::vector<const WidgetSpec *> found(8, nullptr);
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
         threads.emplace_back([&found, i] { found[i] = specFor(u"Scaffold"_s); });
-    for (std::thread &t : threads)
+    }
+    for (std::thread &t : threads) {
         t.join();
-    for (const WidgetSpec *widgetSpec : found)
+    }
+    for (const WidgetSpec *widgetSpec : found) {
         EXPECT_EQ(widgetSpec, &widgetSpecs().at(41));
+    }
 }
 
 TEST(WidgetCatalogue, SelectedEntries)

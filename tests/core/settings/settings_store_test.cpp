@@ -362,13 +362,14 @@ TEST(JsonTextWriter, DecodedValuesAsDartShowsThem)
     const QJsonDocument doc = QJsonDocument::fromJson(
         R"([7, 7.0, 0.5, "texto", true, null, [1, "a"], {"k": 2}, -12345678901])");
     // Qt's reader keeps no mark of a written fraction: 7.0 decodes as the whole number 7.
-    const QStringList expected = {u"7"_s,    u"7"_s,        u"0.5"_s,       u"texto"_s,
-                                  u"true"_s, u"null"_s,       u"[1,\"a\"]"_s, u"{\"k\":2}"_s,
-                                  u"-12345678901"_s};
+    const QStringList expected = {u"7"_s,         u"7"_s,         u"0.5"_s,
+                                  u"texto"_s,     u"true"_s,      u"null"_s,
+                                  u"[1,\"a\"]"_s, u"{\"k\":2}"_s, u"-12345678901"_s};
     const QJsonArray values = doc.array();
     ASSERT_EQ(values.size(), expected.size());
-    for (qsizetype i = 0; i < values.size(); ++i)
+    for (qsizetype i = 0; i < values.size(); ++i) {
         EXPECT_EQ(JsonTextWriter::valueText(values.at(i)), expected.at(i)) << i;
+    }
     EXPECT_EQ(JsonTextWriter::valueText(QJsonValue(QJsonValue::Undefined)), u"null"_s);
 }
 

@@ -1,9 +1,9 @@
 #include "core/supabase/supabase_schema_exception.h"
 #include "core/supabase/supabase_schema_service.h"
-#include "support/loopback_https_server.h"
-#include "support/run_task.h"
 #include "platform/manual_timer_source.h"
 #include "supabase_test_support.h"
+#include "support/loopback_https_server.h"
+#include "support/run_task.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -22,16 +22,18 @@ QString fixture(const QString &name)
 AppColorsFile appColors(const QString &text)
 {
     std::optional<AppColorsFile> file = AppColorsFile::parse(text);
-    if (!file)
+    if (!file) {
         throw std::runtime_error("no AppColors class in the test text");
+    }
     return *file;
 }
 
 FlutterFlowThemeFile flutterFlowTheme(const QString &text)
 {
     std::optional<FlutterFlowThemeFile> file = FlutterFlowThemeFile::parse(text);
-    if (!file)
+    if (!file) {
         throw std::runtime_error("no mode colours in the test text");
+    }
     return *file;
 }
 
@@ -40,8 +42,9 @@ QString withInsertions(QString text, const std::vector<std::pair<QString, QStrin
 {
     for (const auto &[anchor, piece] : insertions) {
         const qsizetype at = text.indexOf(anchor);
-        if (at < 0)
+        if (at < 0) {
             throw std::runtime_error("anchor missing: " + anchor.toStdString());
+        }
         text.insert(at + anchor.size(), piece);
     }
     return text;
@@ -72,11 +75,13 @@ TEST(ThemeColors, Hex)
         std::uint32_t argb;
         QString hex;
     } const cases[] = {
-        {4281558732u, u"0xFF3366CC"_s}, {255u, u"0x000000FF"_s},    {0u, u"0x00000000"_s},
-        {4278255360u, u"0xFF00FF00"_s}, {0xFFFFFFFFu, u"0xFFFFFFFF"_s}, {0x0ABCDEF0u, u"0x0ABCDEF0"_s},
+        {4281558732u, u"0xFF3366CC"_s}, {255u, u"0x000000FF"_s},
+        {0u, u"0x00000000"_s},          {4278255360u, u"0xFF00FF00"_s},
+        {0xFFFFFFFFu, u"0xFFFFFFFF"_s}, {0x0ABCDEF0u, u"0x0ABCDEF0"_s},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(hex(c.argb), c.hex) << c.argb;
+    }
 }
 
 // ---- app_colors.dart -----------------------------------------------------------------------
@@ -151,8 +156,9 @@ TEST(AppColorsFileParse, NotAnAppColorsFile)
         u"class AppColors;\n"_s,
         u"enum AppColors { a }\n"_s,
     };
-    for (const QString &text : texts)
+    for (const QString &text : texts) {
         EXPECT_FALSE(AppColorsFile::parse(text)) << text.toStdString();
+    }
 }
 
 TEST(AppColorsFileEdit, AddColor)
@@ -336,23 +342,26 @@ TEST(FlutterFlowThemeFileParse, Shapes)
 class LightModeTheme {
   static const Color c = Color(3);
 })"_s,
-         {u"Tema escuro"_s, u"Tema claro"_s}, QString()},
+         {u"Tema escuro"_s, u"Tema claro"_s},
+         QString()},
         {"a mode without colour fields is left out",
          u"abstract class FlutterFlowTheme {\n  late Color a;\n}\nclass LightModeTheme extends FlutterFlowTheme {\n  late Color a = const Color(1);\n}\nclass DarkModeTheme extends FlutterFlowTheme {}\n"_s,
-         {u"Tema claro"_s}, u"  late Color a;"_s},
+         {u"Tema claro"_s},
+         u"  late Color a;"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const FlutterFlowThemeFile file = flutterFlowTheme(c.text);
         std::vector<QString> labels;
-        for (const ModeColors &mode : file.colors())
+        for (const ModeColors &mode : file.colors()) {
             labels.push_back(mode.first);
+        }
         EXPECT_EQ(labels, c.labels);
         const std::optional<int> offset =
             c.abstractAfter.isNull()
                 ? std::nullopt
-                : std::optional(static_cast<int>(c.text.indexOf(c.abstractAfter) +
-                                                 c.abstractAfter.size()));
+                : std::optional(
+                      static_cast<int>(c.text.indexOf(c.abstractAfter) + c.abstractAfter.size()));
         EXPECT_EQ(file.abstractInsertOffset(), offset);
     }
 }
@@ -365,19 +374,20 @@ TEST(FlutterFlowThemeFileParse, NoModeColours)
         u"class LightModeTheme {\n  late Color primary = Colors.blue;\n  late Color? b = Color(1);\n}\n"_s,
         u"class LightTheme {\n  late Color primary = const Color(1);\n}\n"_s,
     };
-    for (const QString &text : texts)
+    for (const QString &text : texts) {
         EXPECT_FALSE(FlutterFlowThemeFile::parse(text)) << text.toStdString();
+    }
 }
 
 TEST(FlutterFlowThemeFileEdit, AddColor)
 {
     const QString text = fixture(u"flutter_flow_theme.dart"_s);
-    const QString expected = withInsertions(
-        text, {{u"  late Color alternate;"_s, u"\n  late Color accent;"_s},
-               {u"  late Color alternate = Colors.grey;"_s,
-                u"\n  late Color accent = const Color(0xFF00FF00);"_s},
-               {u"  late Color alternate = const Color(0xff262d34);"_s,
-                u"\n  late Color accent = const Color(0xFF00FF00);"_s}});
+    const QString expected =
+        withInsertions(text, {{u"  late Color alternate;"_s, u"\n  late Color accent;"_s},
+                              {u"  late Color alternate = Colors.grey;"_s,
+                               u"\n  late Color accent = const Color(0xFF00FF00);"_s},
+                              {u"  late Color alternate = const Color(0xff262d34);"_s,
+                               u"\n  late Color accent = const Color(0xFF00FF00);"_s}});
     const QString result = flutterFlowTheme(text).addColor(u"accent"_s, 0xFF00FF00);
     EXPECT_EQ(result, expected);
     EXPECT_EQ(flutterFlowTheme(crlf(text)).addColor(u"accent"_s, 0xFF00FF00), crlf(expected));
@@ -428,7 +438,8 @@ class DarkModeTheme extends FlutterFlowTheme {
 
 TEST(FlutterFlowThemeFileEdit, AddColorRefusesANameOfAnyMode)
 {
-    const QString text = u"class LightModeTheme {\n  late Color a = const Color(1);\n}\nclass DarkModeTheme {\n  late Color onlyDark = const Color(2);\n}\n"_s;
+    const QString text =
+        u"class LightModeTheme {\n  late Color a = const Color(1);\n}\nclass DarkModeTheme {\n  late Color onlyDark = const Color(2);\n}\n"_s;
     const FlutterFlowThemeFile file = flutterFlowTheme(text);
     for (const QString &name : {u"a"_s, u"onlyDark"_s}) {
         try {
@@ -455,8 +466,8 @@ TEST(FlutterFlowThemeFileEdit, SetColor)
          u"alternate = const Color(0xFF00FF00)"_s},
         {u"Tema claro"_s, u"primary"_s, u"primary = const Color(0xFF3366CC)"_s,
          u"primary = const Color(0xFF00FF00)"_s},
-        {u"Tema claro"_s, u"alternate"_s, QString(), QString()}, // not a colour constant
-        {u"DarkModeTheme"_s, u"primary"_s, QString(), QString()},  // labels name the modes
+        {u"Tema claro"_s, u"alternate"_s, QString(), QString()},  // not a colour constant
+        {u"DarkModeTheme"_s, u"primary"_s, QString(), QString()}, // labels name the modes
         {u"Tema escuro"_s, u"accent"_s, QString(), QString()},
     };
     for (const Case &c : cases) {

@@ -36,8 +36,9 @@ std::vector<std::tuple<QString, QString, std::int64_t>> flat(const FlutterFlowTh
 {
     std::vector<std::tuple<QString, QString, std::int64_t>> out;
     for (const ModeColors &mode : file.colors()) {
-        for (const ThemeColorEntry &entry : mode.second)
+        for (const ThemeColorEntry &entry : mode.second) {
             out.emplace_back(mode.first, entry.name, entry.value);
+        }
     }
     return out;
 }
@@ -147,8 +148,9 @@ TEST(ThemeCorpus, AppColorsFiles)
             const std::optional<AppColorsFile> removed = AppColorsFile::parse(removedText);
             ASSERT_TRUE(removed);
             EXPECT_EQ(removed->colors().size(), file->colors().size() - 1);
-            for (const ThemeColorEntry &left : removed->colors())
+            for (const ThemeColorEntry &left : removed->colors()) {
                 EXPECT_NE(left.name, entry.name);
+            }
         }
         const QString addedText = file->addColor(u"probeColor"_s, 0xFF112233);
         EXPECT_LE(syntaxErrors(addedText), errors);

@@ -26,18 +26,23 @@ QString readFixture(const QString &name)
 void dump(const TeskNode &node, QStringList &lines)
 {
     QString line = node.id() + u' ' + teskNodeKindName(node.kind()) + u' ' + node.type();
-    if (node.label())
+    if (node.label()) {
         line += u" \""_s + *node.label() + u'"';
-    if (node.isCollectionElement())
+    }
+    if (node.isCollectionElement()) {
         line += u" element"_s;
-    for (const NodeAnimation &animation : node.animations())
+    }
+    for (const NodeAnimation &animation : node.animations()) {
         line += u" +"_s + animation.method + u'[' + animation.key.value_or(u"-"_s) + u']';
+    }
     lines << line;
     for (const TeskSlot &slot : node.slots()) {
-        for (const ListOp &op : slot.listOps)
+        for (const ListOp &op : slot.listOps) {
             dump(*op.node, lines);
-        for (const auto &child : slot.nodes)
+        }
+        for (const auto &child : slot.nodes) {
             dump(*child, lines);
+        }
     }
 }
 
@@ -45,8 +50,9 @@ QStringList dumpClass(const ParsedFile &file, const QString &className)
 {
     QStringList lines;
     const WidgetClassInfo *info = file.findClass(className);
-    if (info && info->root)
+    if (info && info->root) {
         dump(*info->root, lines);
+    }
     return lines;
 }
 
@@ -67,8 +73,9 @@ std::shared_ptr<const ParsedFile> parseSnippet(const QString &expression,
 // The root of the first class; a missing one fails the test through the exception.
 const TeskNode &rootOf(const ParsedFile &file)
 {
-    if (file.classes.empty() || !file.classes.front().root)
+    if (file.classes.empty() || !file.classes.front().root) {
         throw std::runtime_error("the snippet has no tree");
+    }
     return *file.classes.front().root;
 }
 
@@ -199,8 +206,9 @@ TEST(DartFileParser, ClassesStateParamsAndConstants)
     const auto parsed =
         parseDartFile(u"state_lookup.dart"_s, readFixture(u"state_lookup.dart"_s), {});
     QStringList names;
-    for (const WidgetClassInfo &info : parsed->classes)
+    for (const WidgetClassInfo &info : parsed->classes) {
         names << info.name;
+    }
     // RiverPage extends ConsumerStatefulWidget, which is not a widget base here.
     EXPECT_EQ(names,
               (QStringList{u"CounterPage"_s, u"RemotePage"_s, u"ConsumerLike"_s, u"Picker"_s}));
@@ -267,12 +275,14 @@ TEST(DartFileParser, ParamsOfPrimaryAndNewConstructors)
         u"  Widget build(BuildContext context) => Text(text);\n"
         u"}\n"_s,
         {});
-    struct Expected {
+    struct Expected
+    {
         const char16_t *name;
         bool named;
         const char16_t *defaultSource;
     };
-    const struct {
+    const struct
+    {
         const char16_t *widget;
         std::vector<Expected> params;
     } cases[] = {
@@ -286,11 +296,12 @@ TEST(DartFileParser, ParamsOfPrimaryAndNewConstructors)
         for (std::size_t i = 0; i < c.params.size(); ++i) {
             EXPECT_EQ(info->params[i].name, QString::fromUtf16(c.params[i].name));
             EXPECT_EQ(info->params[i].isNamed, c.params[i].named);
-            if (c.params[i].defaultSource)
+            if (c.params[i].defaultSource) {
                 EXPECT_EQ(info->params[i].defaultSource,
                           QString::fromUtf16(c.params[i].defaultSource));
-            else
+            } else {
                 EXPECT_FALSE(info->params[i].defaultSource);
+            }
         }
     }
 }
@@ -406,9 +417,10 @@ TEST(DartFileParser, ArgumentClassification)
         QString got;
         if (const TeskSlot *slot = root.slot(c.argument)) {
             got = slot->isList ? u"list"_s : slot->builderParams ? u"builder"_s : u"slot"_s;
-            if (!slot->isList && !slot->nodes.empty())
+            if (!slot->isList && !slot->nodes.empty()) {
                 got +=
                     u' ' + teskNodeKindName(slot->nodes[0]->kind()) + u' ' + slot->nodes[0]->type();
+            }
         } else if (root.prop(c.argument)) {
             got = u"prop"_s;
         }
@@ -564,10 +576,12 @@ TEST(DartFileParser, NeverThrowsOnTruncatedText)
             ASSERT_NO_THROW(parsed = parseDartFile(u"t.dart"_s, prefix, {})) << cut;
             for (const WidgetClassInfo &info : parsed->classes) {
                 ASSERT_TRUE(info.span.fitsIn(prefix.size()));
-                if (!info.root)
+                if (!info.root) {
                     continue;
-                for (const TeskNode &node : info.root->descendants())
+                }
+                for (const TeskNode &node : info.root->descendants()) {
                     ASSERT_TRUE(node.span().fitsIn(prefix.size())) << cut;
+                }
             }
         }
     }
@@ -581,14 +595,17 @@ TEST(DartFileParser, ParsesFromSeveralThreads)
     std::vector<std::thread> threads;
     for (size_t i = 0; i < results.size(); ++i) {
         threads.emplace_back([&, i] {
-            for (int round = 0; round < 20; ++round)
+            for (int round = 0; round < 20; ++round) {
                 results[i] = dumpClass(*parseDartFile(u"c.dart"_s, text, {}), u"ListPage"_s);
+            }
         });
     }
-    for (std::thread &thread : threads)
+    for (std::thread &thread : threads) {
         thread.join();
-    for (const QStringList &result : results)
+    }
+    for (const QStringList &result : results) {
         EXPECT_EQ(result, expected);
+    }
 }
 
 TEST(CollectWidgetClassNames, DeclarationOrderOnce)

@@ -25,8 +25,8 @@ class MaterialBadge : public GuiApplicationTest
 QImage frame(WidgetPtr widget, const ThemeData &theme)
 {
     View view({100, 100});
-    view.setRoot(make<Theme>(theme, make<Align>(Alignment::topLeft(),
-                                                make<Padding>(EdgeInsets::all(20), widget))));
+    view.setRoot(make<Theme>(
+        theme, make<Align>(Alignment::topLeft(), make<Padding>(EdgeInsets::all(20), widget))));
     view.drawFrame();
     return view.image();
 }
@@ -46,14 +46,15 @@ TEST_F(MaterialBadge, DotAndPillSitOverTheTopEndCorner)
         SCOPED_TRACE(t.name);
         // The child fills (20, 20)-(60, 60).
         const QImage dot = frame(make<Badge>(colored(0xFF00FF00u, box(40, 40))), t.theme);
-        EXPECT_EQ(pixel(dot, 57, 23), QColor::fromRgba(t.error)); // the 6-pixel dot (54..60, 20..26)
+        EXPECT_EQ(pixel(dot, 57, 23),
+                  QColor::fromRgba(t.error)); // the 6-pixel dot (54..60, 20..26)
         EXPECT_EQ(pixel(dot, 52, 23), QColor(0, 255, 0));
         EXPECT_EQ(pixel(dot, 57, 28), QColor(0, 255, 0));
 
         // The pill is 16 square for a short label, at (48, 16)-(64, 32).
-        const QImage pill = frame(
-            make<Badge>(colored(0xFF00FF00u, box(40, 40)), make<Text>(QStringLiteral("3"))),
-            t.theme);
+        const QImage pill =
+            frame(make<Badge>(colored(0xFF00FF00u, box(40, 40)), make<Text>(QStringLiteral("3"))),
+                  t.theme);
         EXPECT_EQ(pixel(pill, 50, 24), QColor::fromRgba(t.error));
         EXPECT_EQ(pixel(pill, 62, 24), QColor::fromRgba(t.error));
         EXPECT_EQ(pixel(pill, 56, 17), QColor::fromRgba(t.error));
@@ -69,8 +70,7 @@ TEST_F(MaterialBadge, PillGrowsWithItsLabelAndHidesWhenAsked)
     view.setRoot(make<Theme>(
         ThemeData::light(true),
         make<Align>(Alignment::topLeft(),
-                    probe(QStringLiteral("badge"),
-                          make<Badge>(WidgetPtr{}, box(30, 10))))));
+                    probe(QStringLiteral("badge"), make<Badge>(WidgetPtr{}, box(30, 10))))));
     view.drawFrame();
     // The label plus 4 on each side, 16 high.
     EXPECT_EQ(probeRect(view, QStringLiteral("badge")), QRectF(0, 0, 38, 16));

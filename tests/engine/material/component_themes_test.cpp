@@ -3,13 +3,13 @@
 
 #include "../engine_test_support.h"
 
+#include "toolkit/engine/icon_widgets.h"
 #include "toolkit/engine/material/app_bar.h"
 #include "toolkit/engine/material/buttons.h"
-#include "toolkit/engine/icon_widgets.h"
 #include "toolkit/engine/material/card.h"
 #include "toolkit/engine/material/text_field.h"
-#include "toolkit/material_icons.h"
 #include "toolkit/engine/material/theme.h"
+#include "toolkit/material_icons.h"
 
 #include "support/gui_application.h"
 
@@ -115,16 +115,40 @@ TEST_F(ComponentThemes, ButtonThemesStandBetweenTheButtonsStyleAndTheDefaults)
         Size minimum;
         std::optional<toolkit::BorderSide> side;
     } cases[] = {
-        {"elevated takes its theme", ButtonVariant::elevated, {}, true, Color(0xFF00FF00u),
-         {100, 50}, toolkit::BorderSide::none()},
-        {"its own style wins where it speaks", ButtonVariant::elevated, own, true,
-         Color(0xFF0000FFu), {100, 50}, toolkit::BorderSide::none()},
-        {"disabled keeps the default colour", ButtonVariant::elevated, {}, false,
-         theme.colorScheme.onSurface().withValues(0.12), {100, 50},
+        {"elevated takes its theme",
+         ButtonVariant::elevated,
+         {},
+         true,
+         Color(0xFF00FF00u),
+         {100, 50},
          toolkit::BorderSide::none()},
-        {"outlined takes its own theme", ButtonVariant::outlined, {}, true, Color(0x00000000u),
-         {64, 40}, toolkit::BorderSide{Color(0xFFFF0000u), 1.0}},
-        {"text has no theme here", ButtonVariant::text, {}, true, Color(0x00000000u), {64, 40},
+        {"its own style wins where it speaks",
+         ButtonVariant::elevated,
+         own,
+         true,
+         Color(0xFF0000FFu),
+         {100, 50},
+         toolkit::BorderSide::none()},
+        {"disabled keeps the default colour",
+         ButtonVariant::elevated,
+         {},
+         false,
+         theme.colorScheme.onSurface().withValues(0.12),
+         {100, 50},
+         toolkit::BorderSide::none()},
+        {"outlined takes its own theme",
+         ButtonVariant::outlined,
+         {},
+         true,
+         Color(0x00000000u),
+         {64, 40},
+         toolkit::BorderSide{Color(0xFFFF0000u), 1.0}},
+        {"text has no theme here",
+         ButtonVariant::text,
+         {},
+         true,
+         Color(0x00000000u),
+         {64, 40},
          toolkit::BorderSide::none()},
     };
     for (const auto &c : cases) {
@@ -171,9 +195,9 @@ TEST_F(ComponentThemes, InputDecorationThemeFillsWhatTheFieldLeavesUnset)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         View view({200, 100});
-        view.setRoot(make<Theme>(theme, make<Align>(Alignment::topLeft(),
-                                                    make<SizedBox>(200.0, std::nullopt,
-                                                                   make<TextField>(c.own)))));
+        view.setRoot(make<Theme>(
+            theme, make<Align>(Alignment::topLeft(),
+                               make<SizedBox>(200.0, std::nullopt, make<TextField>(c.own)))));
         view.drawFrame();
         EXPECT_EQ(view.image().pixel(100, 20), c.fill);
         EXPECT_EQ(view.image().pixel(0, 24) == theme.colorScheme.onSurfaceVariant().toARGB32(),
@@ -190,8 +214,9 @@ TEST_F(ComponentThemes, IconThemeReachesBareIcons)
     view.drawFrame();
     RenderIcon *found = nullptr;
     std::function<void(RenderBox &)> visit = [&](RenderBox &box) {
-        if (auto *icon = dynamic_cast<RenderIcon *>(&box))
+        if (auto *icon = dynamic_cast<RenderIcon *>(&box)) {
             found = icon;
+        }
         box.visitChildren(visit);
     };
     visit(*view.renderView());

@@ -94,8 +94,9 @@ WidgetPtr buttonsColumn()
 {
     auto iconButtons = std::vector<WidgetPtr>{};
     for (ButtonVariant variant : {ButtonVariant::icon, ButtonVariant::iconFilled,
-                                  ButtonVariant::iconFilledTonal, ButtonVariant::iconOutlined})
+                                  ButtonVariant::iconFilledTonal, ButtonVariant::iconOutlined}) {
         iconButtons.push_back(make<IconButton>(icon(u"favorite"), true, variant));
+    }
     return column({
         heading(u"Botões"_s),
         left(probe(u"elevated"_s, elevatedButton(text(u"Elevado"_s)))),
@@ -105,9 +106,9 @@ WidgetPtr buttonsColumn()
         left(textButton(text(u"Texto"_s))),
         left(row({buttonWithIcon(ButtonVariant::elevated, icon(u"add"), text(u"Novo"_s)),
                   buttonWithIcon(ButtonVariant::filled, icon(u"send"), text(u"Enviar"_s))})),
-        left(row({elevatedButton(text(u"Inativo"_s), false),
-                  filledButton(text(u"Inativo"_s), false),
-                  outlinedButton(text(u"Inativo"_s), false)})),
+        left(
+            row({elevatedButton(text(u"Inativo"_s), false), filledButton(text(u"Inativo"_s), false),
+                 outlinedButton(text(u"Inativo"_s), false)})),
         left(row(std::move(iconButtons))),
         left(row({make<FloatingActionButton>(icon(u"edit"), FloatingActionButton::Size::small),
                   make<FloatingActionButton>(icon(u"edit"), FloatingActionButton::Size::large),
@@ -171,9 +172,7 @@ WidgetPtr fieldsColumn()
     checkTile->title = text(u"Lembrar de mim"_s);
 
     const auto card = [](const QString &label, Card::Variant variant) {
-        return make<Card>(make<SizedBox>(std::nullopt, 44.0,
-                                         make<Center>(text(label))),
-                          variant);
+        return make<Card>(make<SizedBox>(std::nullopt, 44.0, make<Center>(text(label))), variant);
     };
     return column({
         heading(u"Campos e listas"_s),
@@ -207,8 +206,9 @@ WidgetPtr structureColumn()
     std::vector<WidgetPtr> cells;
     const std::uint32_t tones[] = {0xFFE57373u, 0xFF81C784u, 0xFF64B5F6u,
                                    0xFFFFB74Du, 0xFFBA68C8u, 0xFF4DB6ACu};
-    for (std::uint32_t tone : tones)
+    for (std::uint32_t tone : tones) {
         cells.push_back(colored(tone));
+    }
     auto grid = GridView::count(3, cells);
     grid->mainAxisSpacing = 4;
     grid->crossAxisSpacing = 4;
@@ -223,8 +223,9 @@ WidgetPtr structureColumn()
     auto pages = std::make_shared<PageView>(std::vector<WidgetPtr>{
         colored(0xFF90CAF9u, make<Center>(text(u"Página 1"_s))), colored(0xFFA5D6A7u)});
     std::vector<WidgetPtr> tall;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
         tall.push_back(text(u"Linha "_s + QString::number(i + 1)));
+    }
     return column({
         heading(u"Estrutura"_s),
         probe(u"drawer"_s, make<SizedBox>(std::nullopt, 170.0, left(drawer))),
@@ -244,13 +245,15 @@ WidgetPtr galleryPage()
     bar->title = text(u"Galeria Material"_s);
     bar->actions = {make<IconButton>(icon(u"search")), make<IconButton>(icon(u"more_vert"))};
     bar->bottom = std::make_shared<PreferredSize>(
-        40.0, make<Padding>(EdgeInsets::symmetric(16, 4),
-                            left(row({make<Chip>(text(u"Todos"_s)), make<Chip>(text(u"Novos"_s))}))));
+        40.0,
+        make<Padding>(EdgeInsets::symmetric(16, 4),
+                      left(row({make<Chip>(text(u"Todos"_s)), make<Chip>(text(u"Novos"_s))}))));
 
     std::vector<WidgetPtr> columns;
-    for (WidgetPtr content : {buttonsColumn(), selectionColumn(), fieldsColumn(),
-                              structureColumn()})
+    for (WidgetPtr content :
+         {buttonsColumn(), selectionColumn(), fieldsColumn(), structureColumn()}) {
         columns.push_back(make<Expanded>(make<Padding>(EdgeInsets::all(12), content)));
+    }
     auto body = std::make_shared<Row>(std::move(columns));
     body->configuration.crossAxisAlignment = toolkit::CrossAxisAlignment::start;
 
@@ -280,10 +283,11 @@ std::vector<Look> looks()
 ::testing::AssertionResult near(QRgb actual, const Color &expected, int tolerance = 3)
 {
     const QRgb wanted = expected.toARGB32();
-    if (std::abs(qRed(actual) - qRed(wanted)) <= tolerance
-        && std::abs(qGreen(actual) - qGreen(wanted)) <= tolerance
-        && std::abs(qBlue(actual) - qBlue(wanted)) <= tolerance)
+    if (std::abs(qRed(actual) - qRed(wanted)) <= tolerance &&
+        std::abs(qGreen(actual) - qGreen(wanted)) <= tolerance &&
+        std::abs(qBlue(actual) - qBlue(wanted)) <= tolerance) {
         return ::testing::AssertionSuccess();
+    }
     return ::testing::AssertionFailure() << QColor(actual).name().toStdString() << " is not "
                                          << QColor(wanted).name().toStdString();
 }
@@ -314,8 +318,8 @@ Color coverage(const std::vector<Span> &spans, int at)
 {
     double r = 0, g = 0, b = 0;
     for (const Span &span : spans) {
-        const double covered = std::max(0.0, std::min<double>(span.to, at + 1)
-                                                 - std::max<double>(span.from, at));
+        const double covered =
+            std::max(0.0, std::min<double>(span.to, at + 1) - std::max<double>(span.from, at));
         r += covered * span.colour.r();
         g += covered * span.colour.g();
         b += covered * span.colour.b();
@@ -329,12 +333,13 @@ Color coverage(const std::vector<Span> &spans, int at)
 ::testing::AssertionResult lineAt(const QImage &image, bool vertical, int across, double line,
                                   const Color &before, const Color &ink, const Color &after)
 {
-    const std::vector<Span> spans{{line - 4, line, before}, {line, line + 1, ink},
-                                  {line + 1, line + 5, after}};
+    const std::vector<Span> spans{
+        {line - 4, line, before}, {line, line + 1, ink}, {line + 1, line + 5, after}};
     for (int at = int(std::floor(line)) - 1; at <= int(std::floor(line)) + 1; ++at) {
         const QRgb actual = vertical ? image.pixel(across, at) : image.pixel(at, across);
-        if (auto result = near(actual, coverage(spans, at), 6); !result)
+        if (auto result = near(actual, coverage(spans, at), 6); !result) {
             return result << " at " << at;
+        }
     }
     return ::testing::AssertionSuccess();
 }
@@ -355,9 +360,10 @@ TEST_F(MaterialGallery, EveryWidgetOnOnePageInTheThreeLooks)
         view.setRoot(make<Theme>(theme, galleryPage()));
         view.drawFrame();
         const QImage image = view.image();
-        if (folder != nullptr)
+        if (folder != nullptr) {
             image.save(QDir(QString::fromLocal8Bit(folder))
                            .filePath(QString::fromLatin1(look.name) + u".png"_s));
+        }
 
         // The page holds together: every part is laid out, inside the page, in its place.
         const QRectF page(0, 0, kPage.width, kPage.height);
@@ -376,8 +382,8 @@ TEST_F(MaterialGallery, EveryWidgetOnOnePageInTheThreeLooks)
         const QRectF navigation = probeRect(view, u"navigation"_s);
         EXPECT_EQ(appBar, QRectF(0, 0, kPage.width, 56 + 40));
         EXPECT_EQ(navigation.bottom(), kPage.height);
-        EXPECT_EQ(probeRect(view, u"body"_s), QRectF(0, appBar.bottom(), kPage.width,
-                                                     navigation.top() - appBar.bottom()));
+        EXPECT_EQ(probeRect(view, u"body"_s),
+                  QRectF(0, appBar.bottom(), kPage.width, navigation.top() - appBar.bottom()));
         EXPECT_LE(probeRect(view, u"fab"_s).bottom(), navigation.top());
 
         // Pixels at known places, each in the colour the theme gives it.
@@ -389,8 +395,8 @@ TEST_F(MaterialGallery, EveryWidgetOnOnePageInTheThreeLooks)
         // The app bar: surface (Material 3), primary (Material 2), at its right end.
         EXPECT_TRUE(near(at(appBar, 0.6, 0.1), m3 ? scheme.surface() : scheme.primary()));
         // The navigation bar: surfaceContainer (Material 3), surface (Material 2).
-        EXPECT_TRUE(near(at(navigation, 0.02, 0.5),
-                         m3 ? scheme.surfaceContainer() : scheme.surface()));
+        EXPECT_TRUE(
+            near(at(navigation, 0.02, 0.5), m3 ? scheme.surfaceContainer() : scheme.surface()));
         // The floating button: primaryContainer (Material 3), secondary (Material 2), left of
         // its icon.
         EXPECT_TRUE(near(at(probeRect(view, u"fab"_s), 0.2, 0.5),
@@ -405,21 +411,18 @@ TEST_F(MaterialGallery, EveryWidgetOnOnePageInTheThreeLooks)
         // antialiasing, so its pixels come within a few steps more of the page.
         const QRectF outlined = probeRect(view, u"outlined"_s);
         EXPECT_TRUE(near(image.pixel(int(outlined.left()), int(outlined.center().y())),
-                         m3 ? scheme.outline()
-                            : blend(scheme.onSurface().withOpacity(0.12), page_),
+                         m3 ? scheme.outline() : blend(scheme.onSurface().withOpacity(0.12), page_),
                          8));
         // The divider's line in the middle of its 16: outlineVariant (Material 3), the
         // divider colour over the page (Material 2).
         const QRectF divider = probeRect(view, u"divider"_s);
         EXPECT_TRUE(lineAt(image, true, int(divider.center().x()), divider.top() + 7.5, page_,
-                           m3 ? scheme.outlineVariant() : blend(theme.dividerColor, page_),
-                           page_));
+                           m3 ? scheme.outlineVariant() : blend(theme.dividerColor, page_), page_));
         // The outlined field's border along its left edge.
         const QRectF outline = probeRect(view, u"outline"_s);
-        EXPECT_TRUE(lineAt(image, false, int(outline.top() + 20), outline.left(), page_,
-                           m3 ? scheme.outline()
-                              : blend(scheme.onSurface().withOpacity(0.38), page_),
-                           page_));
+        EXPECT_TRUE(lineAt(
+            image, false, int(outline.top() + 20), outline.left(), page_,
+            m3 ? scheme.outline() : blend(scheme.onSurface().withOpacity(0.38), page_), page_));
         // The field with an error: its underline in the error colour.
         auto *errorBox = findProbe(view, u"error"_s);
         ASSERT_NE(errorBox, nullptr);
@@ -433,8 +436,8 @@ TEST_F(MaterialGallery, EveryWidgetOnOnePageInTheThreeLooks)
         ASSERT_NE(decorator, nullptr);
         const double container = static_cast<RenderInputDecorator *>(decorator)->containerHeight();
         const Color fill = m3 ? scheme.surfaceContainerHighest() : blend(Color(0x0A000000u), page_);
-        EXPECT_TRUE(lineAt(image, true, int(error.center().x()), error.top() + container - 1,
-                           fill, scheme.error(), page_));
+        EXPECT_TRUE(lineAt(image, true, int(error.center().x()), error.top() + container - 1, fill,
+                           scheme.error(), page_));
         // The page itself, under the buttons.
         const QRectF body = probeRect(view, u"body"_s);
         EXPECT_TRUE(near(image.pixel(int(body.left()) + 20, int(body.top() + 0.75 * body.height())),
@@ -463,8 +466,9 @@ TEST_F(MaterialGallery, BareIconsTakeTheThemesIconColour)
         view.drawFrame();
         RenderIcon *found = nullptr;
         std::function<void(RenderBox &)> visit = [&](RenderBox &box) {
-            if (auto *iconBox = dynamic_cast<RenderIcon *>(&box))
+            if (auto *iconBox = dynamic_cast<RenderIcon *>(&box)) {
                 found = iconBox;
+            }
             box.visitChildren(visit);
         };
         visit(*view.renderView());

@@ -45,29 +45,35 @@ struct Frame
 /// Lays out `tile` 400 wide at the top of a frame, with its parts found by probes.
 Frame layOut(const std::shared_ptr<ListTile> &tile, const ThemeData &theme)
 {
-    if (tile->leading)
+    if (tile->leading) {
         tile->leading = probe(QStringLiteral("leading"), tile->leading);
-    if (tile->title)
+    }
+    if (tile->title) {
         tile->title = probe(QStringLiteral("title"), tile->title);
-    if (tile->subtitle)
+    }
+    if (tile->subtitle) {
         tile->subtitle = probe(QStringLiteral("subtitle"), tile->subtitle);
-    if (tile->trailing)
+    }
+    if (tile->trailing) {
         tile->trailing = probe(QStringLiteral("trailing"), tile->trailing);
+    }
     View view({400, 200});
     view.setRoot(make<Theme>(
         theme, make<Column>(std::vector<WidgetPtr>{probe(QStringLiteral("tile"), tile)})));
     view.drawFrame();
-    return {probeRect(view, QStringLiteral("tile")),     probeRect(view, QStringLiteral("leading")),
-            probeRect(view, QStringLiteral("title")),    probeRect(view, QStringLiteral("subtitle")),
-            probeRect(view, QStringLiteral("trailing")), view.image()};
+    return {
+        probeRect(view, QStringLiteral("tile")),     probeRect(view, QStringLiteral("leading")),
+        probeRect(view, QStringLiteral("title")),    probeRect(view, QStringLiteral("subtitle")),
+        probeRect(view, QStringLiteral("trailing")), view.image()};
 }
 
 std::shared_ptr<ListTile> tileOf(int lines, bool dense)
 {
     auto tile = std::make_shared<ListTile>();
     tile->title = text("Título");
-    if (lines > 1)
+    if (lines > 1) {
         tile->subtitle = text("Subtítulo");
+    }
     tile->isThreeLine = lines == 3;
     tile->dense = dense;
     return tile;
@@ -93,10 +99,10 @@ TEST_F(MaterialListTile, HeightsPerLinesDensenessAndDensity)
         Height standard;
         Height compact;
     } cases[] = {
-        {true, 1, false, 56, 48},      {true, 2, false, 72, 64},  {true, 3, false, 88, {}},
-        {true, 1, true, 48, 40},       {true, 2, true, 64, {}},   {true, 3, true, {}, {}},
-        {false, 1, false, 56, 48},     {false, 2, false, 72, 64}, {false, 3, false, 88, 80},
-        {false, 1, true, 48, 40},      {false, 2, true, 64, 56},  {false, 3, true, 76, 68},
+        {true, 1, false, 56, 48},  {true, 2, false, 72, 64},  {true, 3, false, 88, {}},
+        {true, 1, true, 48, 40},   {true, 2, true, 64, {}},   {true, 3, true, {}, {}},
+        {false, 1, false, 56, 48}, {false, 2, false, 72, 64}, {false, 3, false, 88, 80},
+        {false, 1, true, 48, 40},  {false, 2, true, 64, 56},  {false, 3, true, 76, 68},
     };
     for (const auto &c : cases) {
         for (const bool compactDensity : {false, true}) {
@@ -104,9 +110,9 @@ TEST_F(MaterialListTile, HeightsPerLinesDensenessAndDensity)
                                             << c.lines << " lines" << (c.dense ? ", dense" : "")
                                             << (compactDensity ? ", compact" : ", standard"));
             const ThemeData light = ThemeData::light(c.material3);
-            const Frame frame = layOut(tileOf(c.lines, c.dense),
-                                       compactDensity ? light
-                                                      : withDensity(light, VisualDensity::standard()));
+            const Frame frame =
+                layOut(tileOf(c.lines, c.dense),
+                       compactDensity ? light : withDensity(light, VisualDensity::standard()));
             const Height expected = compactDensity ? c.compact : c.standard;
             const double padding = c.material3 ? 8 : 4;
             if (expected) {
@@ -161,14 +167,14 @@ TEST_F(MaterialListTile, TitleAndSubtitleSitOnTheirBaselines)
         ASSERT_TRUE(title != nullptr && subtitle != nullptr);
         const auto baseline = [&view](const QString &name) {
             RenderProbe *box = findProbe(view, name);
-            return box->localToGlobal({}).dy
-                   + *box->getDistanceToBaseline(toolkit::TextBaseline::alphabetic);
+            return box->localToGlobal({}).dy +
+                   *box->getDistanceToBaseline(toolkit::TextBaseline::alphabetic);
         };
         const double titleBaseline = baseline(QStringLiteral("title"));
         const double subtitleBaseline = baseline(QStringLiteral("subtitle"));
-        const double overlap = std::max(
-            0.0, probeRect(view, QStringLiteral("title")).bottom()
-                     - (probeRect(view, QStringLiteral("subtitle")).top()));
+        const double overlap =
+            std::max(0.0, probeRect(view, QStringLiteral("title")).bottom() -
+                              (probeRect(view, QStringLiteral("subtitle")).top()));
         EXPECT_EQ(overlap, 0.0);
         // Where the texts had to part, both moved by the same amount.
         const double titleShift = c.titleBaseline - titleBaseline;
@@ -232,14 +238,14 @@ TEST_F(MaterialListTile, ColoursPerThemeAndState)
         std::optional<std::uint32_t> icon;
         double titleSize;
     } cases[] = {
-        {"Material 3", ThemeData::light(true), true, false, 0xFF1D1B20u, 0xFF49454Fu,
-         0xFF49454Fu, 16},
+        {"Material 3", ThemeData::light(true), true, false, 0xFF1D1B20u, 0xFF49454Fu, 0xFF49454Fu,
+         16},
         {"Material 3 dark", ThemeData::dark(true), true, false, 0xFFE6E0E9u, 0xFFCAC4D0u,
          0xFFCAC4D0u, 16},
         {"Material 3 selected", ThemeData::light(true), true, true, 0xFF6750A4u, 0xFF6750A4u,
          0xFF6750A4u, 16},
-        {"Material 2", ThemeData::light(false), true, false, 0xDD000000u, 0x8A000000u,
-         0x73000000u, 16},
+        {"Material 2", ThemeData::light(false), true, false, 0xDD000000u, 0x8A000000u, 0x73000000u,
+         16},
         {"Material 2 selected", ThemeData::light(false), true, true, 0xFF2196F3u, 0xFF2196F3u,
          0xFF2196F3u, 16},
         {"Material 2 disabled", ThemeData::light(false), false, false, 0x61000000u, 0x61000000u,
@@ -287,10 +293,10 @@ TEST_F(MaterialListTile, SwitchAndCheckboxTilesPutTheControlAtTheEnd)
     switchTile->title = text("Wi-Fi");
     auto checkboxTile = std::make_shared<CheckboxListTile>(true);
     checkboxTile->title = text("Lembrar");
-    view.setRoot(make<Theme>(ThemeData::light(true),
-                             make<Column>(std::vector<WidgetPtr>{
-                                 probe(QStringLiteral("switch"), switchTile),
-                                 probe(QStringLiteral("checkbox"), checkboxTile)})));
+    view.setRoot(make<Theme>(
+        ThemeData::light(true),
+        make<Column>(std::vector<WidgetPtr>{probe(QStringLiteral("switch"), switchTile),
+                                            probe(QStringLiteral("checkbox"), checkboxTile)})));
     view.drawFrame();
     EXPECT_EQ(probeRect(view, QStringLiteral("switch")), QRectF(0, 0, 400, 48));
     EXPECT_EQ(probeRect(view, QStringLiteral("checkbox")), QRectF(0, 48, 400, 48));

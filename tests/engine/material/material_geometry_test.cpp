@@ -85,9 +85,9 @@ TEST_F(MaterialGeometry, CheckboxAndSwitchByTapTargetAndDensity)
     for (const bool m3 : {false, true}) {
         for (const auto &c : checkboxes) {
             SCOPED_TRACE(::testing::Message() << c.name << (m3 ? " M3" : " M2"));
-            EXPECT_EQ(sizeIn(themeOf(m3, VisualDensity::standard(), c.tapTarget),
-                             checkbox(c.density)),
-                      c.expected);
+            EXPECT_EQ(
+                sizeIn(themeOf(m3, VisualDensity::standard(), c.tapTarget), checkbox(c.density)),
+                c.expected);
         }
     }
 
@@ -106,8 +106,7 @@ TEST_F(MaterialGeometry, CheckboxAndSwitchByTapTargetAndDensity)
     };
     for (const auto &c : switches) {
         SCOPED_TRACE(::testing::Message() << (c.m3 ? "M3 " : "M2 ") << int(c.tapTarget));
-        EXPECT_EQ(sizeIn(themeOf(c.m3, VisualDensity::standard(), c.tapTarget),
-                         make<Switch>(true)),
+        EXPECT_EQ(sizeIn(themeOf(c.m3, VisualDensity::standard(), c.tapTarget), make<Switch>(true)),
                   c.expected);
     }
 }
@@ -170,15 +169,15 @@ AppBarFrame appBarFrame(const ThemeData &theme, WidgetPtr leading, bool probeLea
                         WidgetPtr action)
 {
     auto bar = std::make_shared<AppBar>();
-    bar->leading = probeLeading ? probe(QStringLiteral("leading"), std::move(leading))
-                                : std::move(leading);
+    bar->leading =
+        probeLeading ? probe(QStringLiteral("leading"), std::move(leading)) : std::move(leading);
     bar->title = make<Text>(QStringLiteral("X"));
     bar->actions = {probe(QStringLiteral("action"), std::move(action))};
     View view({800, 600});
     view.setRoot(make<Theme>(
-        theme, make<Align>(Alignment::topLeft(),
-                           make<SizedBox>(800.0, std::nullopt,
-                                          probe(QStringLiteral("bar"), bar)))));
+        theme,
+        make<Align>(Alignment::topLeft(),
+                    make<SizedBox>(800.0, std::nullopt, probe(QStringLiteral("bar"), bar)))));
     view.drawFrame();
     return {probeRect(view, QStringLiteral("bar")), probeRect(view, QStringLiteral("leading")),
             probeRect(view, QStringLiteral("action")), view.image()};
@@ -206,15 +205,25 @@ TEST_F(MaterialGeometry, AppBarLeadingAndActionBoxes)
         WidgetPtr action;
         QRectF actionRect;
     } cases[] = {
-        {"M3, large icon", themeOf(true, VisualDensity::standard()), iconButton(60),
+        {"M3, large icon",
+         themeOf(true, VisualDensity::standard()),
+         iconButton(60),
          {800 - 76, 0, 76, 56}},
-        {"M2, large icon", themeOf(false, VisualDensity::standard()), iconButton(60),
+        {"M2, large icon",
+         themeOf(false, VisualDensity::standard()),
+         iconButton(60),
          {800 - 76, 0, 76, 56}},
-        {"M3, small icon", themeOf(true, VisualDensity::standard()), iconButton(20),
+        {"M3, small icon",
+         themeOf(true, VisualDensity::standard()),
+         iconButton(20),
          {800 - 40, 8, 40, 40}},
-        {"M2, small icon", themeOf(false, VisualDensity::standard()), iconButton(20),
+        {"M2, small icon",
+         themeOf(false, VisualDensity::standard()),
+         iconButton(20),
          {800 - 48, 0, 48, 56}},
-        {"M2 compact, small icon", themeOf(false, VisualDensity::compact()), iconButton(20),
+        {"M2 compact, small icon",
+         themeOf(false, VisualDensity::compact()),
+         iconButton(20),
          {800 - 40, 0, 40, 56}},
     };
     for (const auto &c : cases) {
@@ -262,11 +271,11 @@ TEST_F(MaterialGeometry, OneLineListTileFollowsTheDensity)
             tile->title = make<Text>(QStringLiteral("Title"));
             tile->visualDensity = c.density;
             View view({800, 600});
-            view.setRoot(make<Theme>(
-                themeOf(m3, VisualDensity::standard()),
-                make<Align>(Alignment::topLeft(),
-                            make<SizedBox>(800.0, std::nullopt,
-                                           probe(QStringLiteral("tile"), tile)))));
+            view.setRoot(
+                make<Theme>(themeOf(m3, VisualDensity::standard()),
+                            make<Align>(Alignment::topLeft(),
+                                        make<SizedBox>(800.0, std::nullopt,
+                                                       probe(QStringLiteral("tile"), tile)))));
             view.drawFrame();
             EXPECT_EQ(probeRect(view, QStringLiteral("tile")).size(), QSizeF(800, c.height));
         }
@@ -280,17 +289,17 @@ TEST_F(MaterialGeometry, BadgesOverTheTopEndOfTheirChild)
     // side, starting 12 before the child's end.
     View view({200, 200});
     const auto badged = [](const QString &name, WidgetPtr label) {
-        return make<Padding>(EdgeInsets::all(20),
-                             make<Badge>(probe(name, colored(0xFF00FF00u, box(24, 24))),
-                                         std::move(label)));
+        return make<Padding>(
+            EdgeInsets::all(20),
+            make<Badge>(probe(name, colored(0xFF00FF00u, box(24, 24))), std::move(label)));
     };
     view.setRoot(make<Theme>(
         ThemeData::light(true),
-        make<Align>(Alignment::topLeft(),
-                    make<Row>(std::vector<WidgetPtr>{
-                        badged(QStringLiteral("dotted"), {}),
-                        badged(QStringLiteral("labelled"),
-                               probe(QStringLiteral("label"), box(12, 8)))}))));
+        make<Align>(
+            Alignment::topLeft(),
+            make<Row>(std::vector<WidgetPtr>{
+                badged(QStringLiteral("dotted"), {}),
+                badged(QStringLiteral("labelled"), probe(QStringLiteral("label"), box(12, 8)))}))));
     view.drawFrame();
     const QImage image = view.image();
     const QColor error = QColor::fromRgba(0xFFB3261Eu);

@@ -30,9 +30,18 @@ ThemeDataPtr theme(ThemeData data)
     return std::make_shared<const ThemeData>(std::move(data));
 }
 
-ThemeDataPtr m3Light() { return theme(ThemeData::light(true)); }
-ThemeDataPtr m3Dark() { return theme(ThemeData::dark(true)); }
-ThemeDataPtr m2Light() { return theme(ThemeData::light(false)); }
+ThemeDataPtr m3Light()
+{
+    return theme(ThemeData::light(true));
+}
+ThemeDataPtr m3Dark()
+{
+    return theme(ThemeData::dark(true));
+}
+ThemeDataPtr m2Light()
+{
+    return theme(ThemeData::light(false));
+}
 
 ThemeDataPtr withDensity(ThemeDataPtr base, VisualDensity density)
 {
@@ -77,12 +86,15 @@ QColor rgb(std::uint32_t argb)
 ::testing::AssertionResult near(const QColor &actual, std::uint32_t expected)
 {
     const QColor wanted = rgb(expected);
-    const auto close = [](int a, int b) { return std::abs(a - b) <= 2; };
-    if (close(actual.alpha(), wanted.alpha())
-        && (wanted.alpha() == 0
-            || (close(actual.red(), wanted.red()) && close(actual.green(), wanted.green())
-                && close(actual.blue(), wanted.blue()))))
+    const auto close = [](int a, int b) {
+        return std::abs(a - b) <= 2;
+    };
+    if (close(actual.alpha(), wanted.alpha()) &&
+        (wanted.alpha() == 0 ||
+         (close(actual.red(), wanted.red()) && close(actual.green(), wanted.green()) &&
+          close(actual.blue(), wanted.blue())))) {
         return ::testing::AssertionSuccess();
+    }
     return ::testing::AssertionFailure()
            << "pixel " << qPrintable(actual.name(QColor::HexArgb)) << ", expected "
            << qPrintable(wanted.name(QColor::HexArgb));
@@ -122,7 +134,10 @@ TEST(MaterialControls, LayoutSizesFollowTapTargetAndDensity)
          [] { return checkbox(false, withDensity(m3Light(), VisualDensity::standard())); },
          {40, 40}},
         {"checkbox padded, density (3, -3)",
-         [] { return checkbox(false, withDensity(padded(m3Light()), {3, -3})); }, {60, 36}},
+         [] {
+             return checkbox(false, withDensity(padded(m3Light()), {3, -3}));
+         },
+         {60, 36}},
         {"Material 2 checkbox padded", [] { return checkbox(false, padded(m2Light())); }, {48, 48}},
         // A switch's size ignores the density.
         {"switch on the desktop", [] { return switchOf(false, m3Light()); }, {60, 40}},
@@ -157,8 +172,8 @@ TEST(MaterialControls, LayoutSizesFollowTapTargetAndDensity)
 TEST(MaterialControls, LinearProgressFillsTheWidthFourHigh)
 {
     View view({200, 100});
-    view.setRoot(make<Column>(std::vector<WidgetPtr>{
-        probe(QStringLiteral("bar"), make<LinearProgressIndicator>(0.25))}));
+    view.setRoot(make<Column>(
+        std::vector<WidgetPtr>{probe(QStringLiteral("bar"), make<LinearProgressIndicator>(0.25))}));
     view.drawFrame();
     EXPECT_EQ(probeRect(view, QStringLiteral("bar")), QRectF(0, 0, 200, 4));
 
@@ -211,22 +226,21 @@ TEST(MaterialControls, CheckboxColoursPerThemeAndState)
         std::uint32_t centre; // the middle of the box, away from the mark
         std::uint32_t mark;   // on the check mark's right stroke
     } cases[] = {
-        {"Material 3 checked", [] { return checkbox(true, m3Light()); }, 0xFF6750A4u,
-         0xFF6750A4u, 0xFFFFFFFFu},
-        {"Material 3 unchecked", [] { return checkbox(false, m3Light()); }, 0xFF49454Fu, 0,
-         0},
+        {"Material 3 checked", [] { return checkbox(true, m3Light()); }, 0xFF6750A4u, 0xFF6750A4u,
+         0xFFFFFFFFu},
+        {"Material 3 unchecked", [] { return checkbox(false, m3Light()); }, 0xFF49454Fu, 0, 0},
         {"Material 3 dark checked", [] { return checkbox(true, m3Dark()); }, 0xFFD0BCFFu,
          0xFFD0BCFFu, 0xFF381E72u},
-        {"Material 3 error", [] { return checkbox(true, m3Light(), true, true); },
-         0xFFB3261Eu, 0xFFB3261Eu, 0xFFFFFFFFu},
+        {"Material 3 error", [] { return checkbox(true, m3Light(), true, true); }, 0xFFB3261Eu,
+         0xFFB3261Eu, 0xFFFFFFFFu},
         // Disabled: onSurface at 38% over the transparent frame; the mark in surface.
         {"Material 3 disabled checked", [] { return checkbox(true, m3Light(), false); },
          0x611D1B20u, 0x611D1B20u, 0xFFFEF7FFu},
         {"Material 3 disabled unchecked", [] { return checkbox(false, m3Light(), false); },
          0x611D1B20u, 0, 0},
         // Material 2: the secondary colour (the blue swatch) with a white mark; black54.
-        {"Material 2 checked", [] { return checkbox(true, m2Light()); }, 0xFF2196F3u,
-         0xFF2196F3u, 0xFFFFFFFFu},
+        {"Material 2 checked", [] { return checkbox(true, m2Light()); }, 0xFF2196F3u, 0xFF2196F3u,
+         0xFFFFFFFFu},
         {"Material 2 unchecked", [] { return checkbox(false, m2Light()); }, 0x8A000000u, 0, 0},
         {"Material 2 disabled checked", [] { return checkbox(true, m2Light(), false); },
          0x61000000u, 0x61000000u, 0xFFFFFFFFu},
@@ -262,21 +276,63 @@ TEST(MaterialControls, SwitchGeometryAndColoursPerThemeAndState)
         Offset edgeProbe;
         std::uint32_t edge;
     } cases[] = {
-        {"Material 3 on", [] { return switchOf(true, m3Light()); }, {40, 20}, 0xFFFFFFFFu,
-         {14, 20}, 0xFF6750A4u, {30, 4.5}, 0xFF6750A4u},
-        {"Material 3 off", [] { return switchOf(false, m3Light()); }, {20, 20}, 0xFF79747Eu,
-         {40, 20}, 0xFFE6E0E9u, {30, 4.5}, 0xFF79747Eu},
-        {"Material 3 dark on", [] { return switchOf(true, m3Dark()); }, {40, 20}, 0xFF381E72u,
-         {14, 20}, 0xFFD0BCFFu, {30, 35.5}, 0xFFD0BCFFu},
+        {"Material 3 on",
+         [] { return switchOf(true, m3Light()); },
+         {40, 20},
+         0xFFFFFFFFu,
+         {14, 20},
+         0xFF6750A4u,
+         {30, 4.5},
+         0xFF6750A4u},
+        {"Material 3 off",
+         [] { return switchOf(false, m3Light()); },
+         {20, 20},
+         0xFF79747Eu,
+         {40, 20},
+         0xFFE6E0E9u,
+         {30, 4.5},
+         0xFF79747Eu},
+        {"Material 3 dark on",
+         [] { return switchOf(true, m3Dark()); },
+         {40, 20},
+         0xFF381E72u,
+         {14, 20},
+         0xFFD0BCFFu,
+         {30, 35.5},
+         0xFFD0BCFFu},
         // The thumb when off is 16 wide: 9 pixels from its centre is track.
-        {"Material 3 off thumb size", [] { return switchOf(false, m3Light()); }, {26.5, 20},
-         0xFF79747Eu, {29, 20}, 0xFFE6E0E9u, {5, 20}, 0xFF79747Eu},
-        {"Material 3 on thumb size", [] { return switchOf(true, m3Light()); }, {29, 20},
-         0xFFFFFFFFu, {27, 20}, 0xFF6750A4u, {54, 20}, 0xFF6750A4u},
-        {"Material 2 on", [] { return switchOf(true, m2Light()); }, {39, 20}, 0xFF2196F3u,
-         {24, 20}, 0x802196F3u, {12, 20}, 0},
-        {"Material 2 off", [] { return switchOf(false, m2Light()); }, {20, 20}, 0xFFFAFAFAu,
-         {36, 20}, 0x52000000u, {36, 12}, 0},
+        {"Material 3 off thumb size",
+         [] { return switchOf(false, m3Light()); },
+         {26.5, 20},
+         0xFF79747Eu,
+         {29, 20},
+         0xFFE6E0E9u,
+         {5, 20},
+         0xFF79747Eu},
+        {"Material 3 on thumb size",
+         [] { return switchOf(true, m3Light()); },
+         {29, 20},
+         0xFFFFFFFFu,
+         {27, 20},
+         0xFF6750A4u,
+         {54, 20},
+         0xFF6750A4u},
+        {"Material 2 on",
+         [] { return switchOf(true, m2Light()); },
+         {39, 20},
+         0xFF2196F3u,
+         {24, 20},
+         0x802196F3u,
+         {12, 20},
+         0},
+        {"Material 2 off",
+         [] { return switchOf(false, m2Light()); },
+         {20, 20},
+         0xFFFAFAFAu,
+         {36, 20},
+         0x52000000u,
+         {36, 12},
+         0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,11 +386,12 @@ TEST(MaterialControls, CircleAvatarColoursPerTheme)
 
 TEST(MaterialControls, PlaceholderStrokesEdgesAndDiagonals)
 {
-    const QImage image = frameAtOrigin(make<Padding>(EdgeInsets::all(10), box(60, 40, make<Placeholder>())));
+    const QImage image =
+        frameAtOrigin(make<Padding>(EdgeInsets::all(10), box(60, 40, make<Placeholder>())));
     const QColor line = rgb(0xFF455A64u);
-    EXPECT_EQ(pixel(image, 30, 10), line);  // the top edge
-    EXPECT_EQ(pixel(image, 10, 30), line);  // the left edge
-    EXPECT_EQ(pixel(image, 40, 30), line);  // both diagonals cross at the centre
+    EXPECT_EQ(pixel(image, 30, 10), line); // the top edge
+    EXPECT_EQ(pixel(image, 10, 30), line); // the left edge
+    EXPECT_EQ(pixel(image, 40, 30), line); // both diagonals cross at the centre
     EXPECT_EQ(pixel(image, 40, 20).alpha(), 0);
     EXPECT_EQ(pixel(image, 69, 30), line); // the right edge's inner half
     EXPECT_EQ(pixel(image, 71, 30).alpha(), 0);

@@ -23,15 +23,18 @@ using toolkit::ThemeData;
     const QColor wanted = QColor::fromRgba(expected);
     // Faint colours lose precision in premultiplied pixels.
     const int tolerance = wanted.alpha() == 0 ? 0 : std::max(2, 160 / wanted.alpha());
-    const auto close = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
-    if (std::abs(actual.alpha() - wanted.alpha()) <= 2
-        && (wanted.alpha() == 0
-            || (close(actual.red(), wanted.red()) && close(actual.green(), wanted.green())
-                && close(actual.blue(), wanted.blue()))))
+    const auto close = [tolerance](int a, int b) {
+        return std::abs(a - b) <= tolerance;
+    };
+    if (std::abs(actual.alpha() - wanted.alpha()) <= 2 &&
+        (wanted.alpha() == 0 ||
+         (close(actual.red(), wanted.red()) && close(actual.green(), wanted.green()) &&
+          close(actual.blue(), wanted.blue())))) {
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel " << qPrintable(actual.name(QColor::HexArgb))
-                                         << ", expected "
-                                         << qPrintable(wanted.name(QColor::HexArgb));
+    }
+    return ::testing::AssertionFailure()
+           << "pixel " << qPrintable(actual.name(QColor::HexArgb)) << ", expected "
+           << qPrintable(wanted.name(QColor::HexArgb));
 }
 
 TEST(MaterialSlider, SizeFollowsTheConstraints)
@@ -67,8 +70,8 @@ TEST(MaterialSlider, TrackAndThumbPerThemeAndState)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         View view({300, 100});
-        view.setRoot(make<Theme>(c.theme, make<Column>(std::vector<WidgetPtr>{
-                                              make<Slider>(0.25, c.enabled)})));
+        view.setRoot(make<Theme>(
+            c.theme, make<Column>(std::vector<WidgetPtr>{make<Slider>(0.25, c.enabled)})));
         view.drawFrame();
         const QImage &image = view.image();
         EXPECT_TRUE(near(pixel(image, 40, 24), c.active));

@@ -80,8 +80,9 @@ TEST(CanvasGeometry, StatusLine)
         {{600.7, 800}, 0.37915, std::nullopt, u"600 × 800 · 38%"_s},
         {{1440, 900}, 1.5, 0.06, u"1440 × 900 · 150% · edição 0.1 ms"_s},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(statusText(c.device, c.zoom, c.editMs), c.text);
+    }
 }
 
 TEST(CanvasGeometry, DashedOutlineRunsRoundTheRectangle)
@@ -89,9 +90,8 @@ TEST(CanvasGeometry, DashedOutlineRunsRoundTheRectangle)
     const std::vector<QLineF> dashes = dashedOutline({10, 20, 20, 10});
     // Top: dashes at 0 and 8, and a cut one at 16..20; right: 0..4, 8..10; then the same back.
     const std::vector<QLineF> expected = {
-        {{10, 20}, {14, 20}}, {{18, 20}, {22, 20}}, {{26, 20}, {30, 20}},
-        {{30, 20}, {30, 24}}, {{30, 28}, {30, 30}},
-        {{30, 30}, {26, 30}}, {{22, 30}, {18, 30}}, {{14, 30}, {10, 30}},
+        {{10, 20}, {14, 20}}, {{18, 20}, {22, 20}}, {{26, 20}, {30, 20}}, {{30, 20}, {30, 24}},
+        {{30, 28}, {30, 30}}, {{30, 30}, {26, 30}}, {{22, 30}, {18, 30}}, {{14, 30}, {10, 30}},
         {{10, 30}, {10, 26}}, {{10, 22}, {10, 20}},
     };
     ASSERT_EQ(dashes.size(), expected.size());
@@ -140,9 +140,10 @@ TEST(CanvasGeometry, DropBands)
         {149, 100, false, false},
         {151, 100, false, true},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(bandSide(c.along, 100, c.extent, c.takesChildren), c.side)
             << c.along << " " << c.extent;
+    }
 }
 
 TEST(CanvasGeometry, DropLinesAndInsertionIndex)
@@ -165,8 +166,9 @@ TEST(CanvasGeometry, DropLinesAndInsertionIndex)
         {{50, std::nullopt, 250}, 160, 2},
         {{}, 10, 0},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(insertionIndex(c.centres, c.pointer), c.index) << c.pointer;
+    }
 }
 
 } // namespace

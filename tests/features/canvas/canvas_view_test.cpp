@@ -169,9 +169,9 @@ TEST_F(CanvasViewTest, StatusShowsTheLastEditTime)
     show(u"const Text('Olá')"_s, {500, 400});
     editor.setProp(root().id(), u"#0"_s, u"'Oi'"_s);
     ASSERT_TRUE(editor.state().lastEditMs);
-    EXPECT_EQ(view->statusText(),
-              u"390 × 844 · 38% · edição "_s +
-                  QString::number(*editor.state().lastEditMs, 'f', 1) + u" ms"_s);
+    EXPECT_EQ(view->statusText(), u"390 × 844 · 38% · edição "_s +
+                                      QString::number(*editor.state().lastEditMs, 'f', 1) +
+                                      u" ms"_s);
 }
 
 TEST_F(CanvasViewTest, DrawsTheDotsTheFrameAndThePage)
@@ -189,10 +189,12 @@ TEST_F(CanvasViewTest, DrawsTheDotsTheFrameAndThePage)
     EXPECT_EQ(image.pixelColor(int(frame.left()) - 40, 3), colors.canvas);
     // The status line is drawn in the hint colour near the bottom left.
     bool hintText = false;
-    for (int x = 14; x < 120 && !hintText; ++x)
-        for (int y = 400 - 26; y < 400 - 10 && !hintText; ++y)
+    for (int x = 14; x < 120 && !hintText; ++x) {
+        for (int y = 400 - 26; y < 400 - 10 && !hintText; ++y) {
             hintText = image.pixelColor(x, y) != colors.canvas &&
                        image.pixelColor(x, y) != colors.canvasDots;
+        }
+    }
     EXPECT_TRUE(hintText);
 }
 
@@ -225,8 +227,8 @@ TEST_F(CanvasViewTest, HoverAndSelectionOutlineTheirNodesWithTheLabelOnTop)
 
     const QImage image = view->grab().toImage();
     const app::TeskColors &colors = app::TeskColors::of(view.get());
-    EXPECT_EQ(image.pixelColor(QPointF(shapes.labelPill->left() + 3,
-                                       shapes.labelPill->center().y()).toPoint()),
+    EXPECT_EQ(image.pixelColor(
+                  QPointF(shapes.labelPill->left() + 3, shapes.labelPill->center().y()).toPoint()),
               colors.accent);
 
     // Hovering the selected node shows only its solid outline.
@@ -264,10 +266,11 @@ TEST_F(CanvasViewTest, ACanvasThatGoesTakesItsHoverWithIt)
         show(u"Column(children: [Container(width: 100, height: 40, color: Colors.red)])"_s);
         atZoom(1, {20, 200});
         const QString box = child(root(), 0).id();
-        if (c.byPointer)
+        if (c.byPointer) {
             move(view->rectOf(box)->center());
-        else
+        } else {
             editor.hoveredId.set(box);
+        }
         ASSERT_EQ(editor.hoveredId.value(), box);
         view.reset();
         EXPECT_EQ(editor.hoveredId.value(), c.kept ? std::optional(box) : std::nullopt);
@@ -432,14 +435,28 @@ TEST_F(CanvasViewTest, DropBandsGiveLinesAroundAndBoxesInside)
         return DropIndicator{{id, u"child"_s, std::nullopt}, rect, false};
     };
     const Case cases[] = {
-        {"40 high, near its top", {smallRect.center().x(), smallRect.top() + 5}, line(smallRect, 0, false)},
-        {"40 high, near its bottom", {smallRect.center().x(), smallRect.bottom() - 5}, line(smallRect, 1, true)},
+        {"40 high, near its top",
+         {smallRect.center().x(), smallRect.top() + 5},
+         line(smallRect, 0, false)},
+        {"40 high, near its bottom",
+         {smallRect.center().x(), smallRect.bottom() - 5},
+         line(smallRect, 1, true)},
         {"40 high, in between", smallRect.center(), inside(small, smallRect)},
-        {"text, upper half", {textRect.center().x(), textRect.top() + textRect.height() * 0.3}, line(textRect, 1, false)},
-        {"text, lower half", {textRect.center().x(), textRect.top() + textRect.height() * 0.7}, line(textRect, 2, true)},
-        {"100 high, 11 from the top", {bigRect.center().x(), bigRect.top() + 11}, line(bigRect, 2, false)},
-        {"100 high, 13 from the top", {bigRect.center().x(), bigRect.top() + 13}, inside(big, bigRect)},
-        {"100 high, 11 from the bottom", {bigRect.center().x(), bigRect.bottom() - 11}, line(bigRect, 3, true)},
+        {"text, upper half",
+         {textRect.center().x(), textRect.top() + textRect.height() * 0.3},
+         line(textRect, 1, false)},
+        {"text, lower half",
+         {textRect.center().x(), textRect.top() + textRect.height() * 0.7},
+         line(textRect, 2, true)},
+        {"100 high, 11 from the top",
+         {bigRect.center().x(), bigRect.top() + 11},
+         line(bigRect, 2, false)},
+        {"100 high, 13 from the top",
+         {bigRect.center().x(), bigRect.top() + 13},
+         inside(big, bigRect)},
+        {"100 high, 11 from the bottom",
+         {bigRect.center().x(), bigRect.bottom() - 11},
+         line(bigRect, 3, true)},
     };
     for (const Case &c : cases) {
         const std::optional<DropIndicator> drop = view->computeDrop(c.at, palette);
@@ -564,8 +581,9 @@ TEST_F(CanvasViewTest, DoubleClickOpensTheFieldOverTheText)
         press(rect.center(), Qt::LeftButton, clock + c.gap);
         QLineEdit *field = view->inlineField();
         EXPECT_EQ(field != nullptr, c.opens) << c.gap;
-        if (field == nullptr)
+        if (field == nullptr) {
             continue;
+        }
         EXPECT_EQ(field->text(), u"Olá"_s);
         QApplication::processEvents();
         EXPECT_EQ(field->selectedText(), u"Olá"_s);
@@ -584,7 +602,8 @@ TEST_F(CanvasViewTest, DoubleClickOpensTheFieldOverTheText)
 
 TEST_F(CanvasViewTest, FieldWidthHasAFloor)
 {
-    show(u"Column(children: [const Text('i'), const Text('um texto bem mais comprido que oitenta')])"_s);
+    show(
+        u"Column(children: [const Text('i'), const Text('um texto bem mais comprido que oitenta')])"_s);
     atZoom(1, {20, 40});
     for (int index : {0, 1}) {
         const QString id = child(root(), index).id();
@@ -636,14 +655,16 @@ TEST_F(CanvasViewTest, InlineCommitWritesOnlyToTheTextItOpenedOn)
         QLineEdit *field = view->inlineField();
         ASSERT_NE(field, nullptr) << c.name;
         field->setText(c.typed);
-        if (c.meanwhile)
+        if (c.meanwhile) {
             c.meanwhile(editor, root().id(), id);
+        }
         const bool couldUndo = editor.state().canUndo;
         const QString before = pageText();
-        if (c.cancel)
+        if (c.cancel) {
             QTest::keyClick(field, Qt::Key_Escape);
-        else
+        } else {
             QTest::keyClick(field, Qt::Key_Return);
+        }
         EXPECT_EQ(view->inlineField(), nullptr) << c.name;
         EXPECT_EQ(child(root(), 0).prop(u"#0")->source().toString(), c.literal) << c.name;
         const app::SnackBar *bar = app::SnackBar::current(view.get());
@@ -744,8 +765,9 @@ TEST_F(CanvasViewTest, WheelScrollsAListThenPansAtItsEnd)
     EXPECT_DOUBLE_EQ(controller.pixels(), 120);
     EXPECT_EQ(offset(), QPointF(100, 20));
     // On to the end (1200 of content in 842), then the canvas pans.
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
         wheel(over, -120);
+    }
     EXPECT_DOUBLE_EQ(controller.pixels(), controller.maxScrollExtent());
     EXPECT_DOUBLE_EQ(controller.maxScrollExtent(), 1200 - 842);
     wheel(over, -120);
@@ -789,17 +811,18 @@ TEST_F(CanvasViewTest, PageImageStaysWithinTheViewportAtHighZoom)
     const Case cases[] = {
         {std::nullopt, {-2000, -1000}, 1},
         {std::nullopt, {-2000, -1000}, 2},
-        {std::nullopt, {300, 200}, 2},      // the frame's corner inside the viewport
-        {std::nullopt, {-5400, -3300}, 2},  // its far corner
+        {std::nullopt, {300, 200}, 2},     // the frame's corner inside the viewport
+        {std::nullopt, {-5400, -3300}, 2}, // its far corner
         {toolkit::Size{400, 6000}, {-200, -12000}, 2},
     };
     show(kBandedPage, {1200, 800});
     const double margin = CanvasView::kPageImageMargin;
     for (const Case &c : cases) {
-        if (c.customSize)
+        if (c.customSize) {
             canvas.setCustomSize(*c.customSize);
-        else
+        } else {
             canvas.setDevice(preview::DeviceKind::desktop);
+        }
         settle(); // the device's fit first
         atZoom(4, c.offset);
         const QImage &image = view->pageImage(c.ratio);
@@ -812,8 +835,7 @@ TEST_F(CanvasViewTest, PageImageStaysWithinTheViewportAtHighZoom)
         // The image covers the viewport's part of the frame's content.
         const QRectF placed(view->pageImageOrigin(), QSizeF(image.size()) / c.ratio);
         const QRectF content = view->frameRect().adjusted(4, 4, -4, -4);
-        EXPECT_TRUE(placed.contains(content.intersected(QRectF(view->rect()))))
-            << c.offset.x();
+        EXPECT_TRUE(placed.contains(content.intersected(QRectF(view->rect())))) << c.offset.x();
         // The shadow's blur is worked out, and kept, at a fraction of the zoomed frame.
         view->grab();
         const QImage &shadow = view->shadowImage();
@@ -846,7 +868,7 @@ TEST_F(CanvasViewTest, ZoomedPannedPageMatchesTheWholePage)
         const QRectF content = view->frameRect().adjusted(3, 3, -3, -3) & QRectF(view->rect());
         const QPoint shift = (whole.frameRect().topLeft() - view->frameRect().topLeft()).toPoint();
         QSet<QRgb> colors;
-        for (int i = 0; i <= 8; ++i)
+        for (int i = 0; i <= 8; ++i) {
             for (int j = 0; j <= 8; ++j) {
                 const QPoint at(int(content.left() + content.width() * i / 8.5),
                                 int(content.top() + content.height() * j / 8.5));
@@ -854,6 +876,7 @@ TEST_F(CanvasViewTest, ZoomedPannedPageMatchesTheWholePage)
                 EXPECT_EQ(image.pixelColor(at), wholeImage.pixelColor(at + shift))
                     << offset.x() << "," << offset.y() << " at " << at.x() << "," << at.y();
             }
+        }
         // The samples fell on different parts of the page, not on one band.
         if (offset.y() > -1000) {
             EXPECT_GE(colors.size(), 2) << offset.y();
@@ -880,10 +903,26 @@ TEST_F(CanvasViewTest, PansInsideTheMarginAndOverlayChangesReuseThePageImage)
     const Step steps[] = {
         {"hover", [&] { move(view->rectOf(text.id())->center()); }, 0},
         {"select", [&] { editor.select(text.id()); }, 0},
-        {"small pan", [&] { panBy({40, -30}); }, 0},
-        {"pan back and on", [&] { panBy({-200, 150}); }, 0},
-        {"pan past the margin", [&] { panBy({-600, 0}); }, 1},
-        {"zoom", [&] { canvas.setView({-800, -600}, 3.5); }, 1},
+        {"small pan",
+         [&] {
+             panBy({40, -30});
+         },
+         0},
+        {"pan back and on",
+         [&] {
+             panBy({-200, 150});
+         },
+         0},
+        {"pan past the margin",
+         [&] {
+             panBy({-600, 0});
+         },
+         1},
+        {"zoom",
+         [&] {
+             canvas.setView({-800, -600}, 3.5);
+         },
+         1},
         {"edit", [&] { editor.setProp(text.id(), u"#0"_s, u"'Outra'"_s); }, 1},
     };
     for (const Step &step : steps) {

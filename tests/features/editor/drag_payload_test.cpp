@@ -30,8 +30,9 @@ TEST(DragPayload, IsInsideTellsTheNodeAndItsSubtreeFromEverythingElse)
         {u"Home"_s, u"Home/body"_s, false},
         {u"Home/body"_s, std::nullopt, false},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(isInside(c.id, c.other), c.inside) << c.id.toStdString();
+    }
 }
 
 TEST(DragPayload, ChildAxisReadsTheTypeThenTheArgumentsSource)
@@ -54,8 +55,7 @@ TEST(DragPayload, ChildAxisReadsTheTypeThenTheArgumentsSource)
          Qt::Vertical},
     };
     for (const Case &c : cases) {
-        const QString source =
-            testing::pageClassSource(u"P"_s, QString::fromLatin1(c.expression));
+        const QString source = testing::pageClassSource(u"P"_s, QString::fromLatin1(c.expression));
         const auto file = core::parseDartFile(u"/p/lib/p.dart"_s, source, {u"P"_s});
         const core::WidgetClassInfo *info = file->findClass(u"P"_s);
         ASSERT_TRUE(info && info->root) << c.expression;
@@ -87,8 +87,8 @@ class PerformDropTest : public testing::EditorWidgetTest
 
 TEST_F(PerformDropTest, InsertsTheTemplateMovesTheNodeAndIgnoresAnEmptyPayload)
 {
-    openPage(testing::pageClassSource(
-        u"HomePage"_s, u"Column(children: [Text('a'), Text('b')])"_s));
+    openPage(
+        testing::pageClassSource(u"HomePage"_s, u"Column(children: [Text('a'), Text('b')])"_s));
     const core::DropTarget end{u"HomePage"_s, u"children"_s, std::nullopt};
 
     performDrop(editor, DragPayload{}, end);

@@ -33,8 +33,9 @@ protected:
         QStringList lines;
         for (const PalettePanel::Group &group : panel.shownGroups()) {
             QStringList names;
-            for (const PaletteTile *tile : group.tiles)
+            for (const PaletteTile *tile : group.tiles) {
                 names.append(tile->entry().name);
+            }
             lines.append(group.title.toUpper() + u": "_s + names.join(u' '));
         }
         return lines;
@@ -43,8 +44,9 @@ protected:
     PaletteTile *tile(const QString &name) const
     {
         for (PaletteTile *each : panel.tiles()) {
-            if (each->entry().name == name)
+            if (each->entry().name == name) {
                 return each;
+            }
         }
         return nullptr;
     }
@@ -137,11 +139,13 @@ TEST_F(PalettePanelTest, TheSearchKeepsTheEntriesWhoseNameContainsItInAnyCase)
         EXPECT_EQ(shown(), c.shown) << c.query.toStdString();
         // The tiles of other groups are hidden, not merely left out of the list.
         qsizetype visible = 0;
-        for (const PaletteTile *each : panel.tiles())
+        for (const PaletteTile *each : panel.tiles()) {
             visible += each->isVisible() ? 1 : 0;
+        }
         qsizetype listed = 0;
-        for (const PalettePanel::Group &group : panel.shownGroups())
+        for (const PalettePanel::Group &group : panel.shownGroups()) {
             listed += group.tiles.size();
+        }
         EXPECT_EQ(visible, listed) << c.query.toStdString();
     }
     panel.searchField()->clear();
@@ -277,8 +281,9 @@ TEST_F(PalettePanelTest, AClickInsertsAtTheSmartPlaceOrSaysThereIsNone)
         const core::TeskSlot *list = info->root->slot(u"children");
         ASSERT_NE(list, nullptr);
         QStringList types;
-        for (const auto &node : list->nodes)
+        for (const auto &node : list->nodes) {
             types.append(node->type());
+        }
         EXPECT_EQ(types, c.children) << pageText().toStdString();
     }
 }
@@ -305,8 +310,9 @@ TEST_F(PalettePanelTest, ADragCarriesTheTemplateAndTheNameAndDropsWhereItLands)
     const core::WidgetClassInfo *info = editor.state().current();
     ASSERT_TRUE(info && info->root);
     QStringList types;
-    for (const auto &node : info->root->slot(u"children")->nodes)
+    for (const auto &node : info->root->slot(u"children")->nodes) {
         types.append(node->type());
+    }
     EXPECT_EQ(types, (QStringList{u"Text"_s, u"Divider"_s, u"Text"_s})) << pageText().toStdString();
 }
 

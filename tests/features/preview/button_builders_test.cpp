@@ -25,8 +25,9 @@ using ButtonBuildersTest = PreviewTest;
 const engine::Widget &unmarkedWidget(const engine::WidgetPtr &widget)
 {
     const engine::Widget *at = widget.get();
-    while (const auto *marker = dynamic_cast<const preview::NodeMarker *>(at))
+    while (const auto *marker = dynamic_cast<const preview::NodeMarker *>(at)) {
         at = marker->child.get();
+    }
     return *at;
 }
 
@@ -41,19 +42,26 @@ TEST_F(ButtonBuildersTest, ButtonsAreEnabledUnlessTheirHandlerIsTheLiteralNull)
         bool withIcon;
     };
     const Case cases[] = {
-        {u"ElevatedButton(onPressed: null, child: Text('a'))"_s, engine::ButtonVariant::elevated, false, false},
-        {u"ElevatedButton(onPressed: () {}, child: Text('a'))"_s, engine::ButtonVariant::elevated, true, false},
-        {u"ElevatedButton(onPressed: _save, child: Text('a'))"_s, engine::ButtonVariant::elevated, true, false},
+        {u"ElevatedButton(onPressed: null, child: Text('a'))"_s, engine::ButtonVariant::elevated,
+         false, false},
+        {u"ElevatedButton(onPressed: () {}, child: Text('a'))"_s, engine::ButtonVariant::elevated,
+         true, false},
+        {u"ElevatedButton(onPressed: _save, child: Text('a'))"_s, engine::ButtonVariant::elevated,
+         true, false},
         {u"ElevatedButton(child: Text('a'))"_s, engine::ButtonVariant::elevated, true, false},
-        {u"FilledButton.tonal(onPressed: () {}, child: Text('a'))"_s, engine::ButtonVariant::filled, true, false},
-        {u"OutlinedButton.icon(onPressed: () {}, icon: Icon(Icons.add), label: Text('a'))"_s, engine::ButtonVariant::outlined, true, true},
-        {u"TextButton.icon(onPressed: null, label: Text('a'))"_s, engine::ButtonVariant::text, false, false},
+        {u"FilledButton.tonal(onPressed: () {}, child: Text('a'))"_s, engine::ButtonVariant::filled,
+         true, false},
+        {u"OutlinedButton.icon(onPressed: () {}, icon: Icon(Icons.add), label: Text('a'))"_s,
+         engine::ButtonVariant::outlined, true, true},
+        {u"TextButton.icon(onPressed: null, label: Text('a'))"_s, engine::ButtonVariant::text,
+         false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source.toStdString());
         load(page(u"Home"_s, c.source));
         const engine::WidgetPtr built = pass(u"Home"_s);
-        const auto *button = dynamic_cast<const engine::ButtonStyleButton *>(&unmarkedWidget(built));
+        const auto *button =
+            dynamic_cast<const engine::ButtonStyleButton *>(&unmarkedWidget(built));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->variant, c.variant);
         EXPECT_EQ(button->enabled, c.enabled);
@@ -76,16 +84,20 @@ TEST_F(ButtonBuildersTest, IconAndFloatingButtons)
     const engine::WidgetPtr built = pass(u"Home"_s);
     const auto &column = dynamic_cast<const engine::Flex &>(unmarkedWidget(built));
     ASSERT_EQ(column.children.size(), 4u);
-    const auto &noHandler = dynamic_cast<const engine::IconButton &>(unmarkedWidget(column.children[0]));
+    const auto &noHandler =
+        dynamic_cast<const engine::IconButton &>(unmarkedWidget(column.children[0]));
     EXPECT_FALSE(noHandler.enabled) << "an icon button without a handler is disabled";
     EXPECT_EQ(noHandler.iconSize, 30.0);
-    const auto &noIcon = dynamic_cast<const engine::IconButton &>(unmarkedWidget(column.children[1]));
+    const auto &noIcon =
+        dynamic_cast<const engine::IconButton &>(unmarkedWidget(column.children[1]));
     EXPECT_TRUE(noIcon.enabled);
     const auto &help = dynamic_cast<const engine::Icon &>(*noIcon.icon);
     EXPECT_EQ(help.icon, toolkit::materialIcon(u"help_outline"));
-    const auto &fab = dynamic_cast<const engine::FloatingActionButton &>(unmarkedWidget(column.children[2]));
+    const auto &fab =
+        dynamic_cast<const engine::FloatingActionButton &>(unmarkedWidget(column.children[2]));
     EXPECT_EQ(fab.size, engine::FloatingActionButton::Size::regular);
-    const auto &extended = dynamic_cast<const engine::FloatingActionButton &>(unmarkedWidget(column.children[3]));
+    const auto &extended =
+        dynamic_cast<const engine::FloatingActionButton &>(unmarkedWidget(column.children[3]));
     EXPECT_EQ(extended.size, engine::FloatingActionButton::Size::extended);
     EXPECT_EQ(extended.icon, nullptr);
 
@@ -107,20 +119,23 @@ TEST_F(ButtonBuildersTest, CheckboxSwitchAndSliderShowTheirValues)
     const engine::WidgetPtr built = pass(u"Home"_s);
     const auto &column = dynamic_cast<const engine::Flex &>(unmarkedWidget(built));
     ASSERT_EQ(column.children.size(), 6u);
-    const auto &checked = dynamic_cast<const engine::Checkbox &>(unmarkedWidget(column.children[0]));
+    const auto &checked =
+        dynamic_cast<const engine::Checkbox &>(unmarkedWidget(column.children[0]));
     EXPECT_EQ(checked.value, true);
     EXPECT_TRUE(checked.enabled) << "the preview never draws a control disabled by its handler";
-    EXPECT_EQ(dynamic_cast<const engine::Checkbox &>(unmarkedWidget(column.children[1])).value, false);
+    EXPECT_EQ(dynamic_cast<const engine::Checkbox &>(unmarkedWidget(column.children[1])).value,
+              false);
     EXPECT_TRUE(dynamic_cast<const engine::Switch &>(unmarkedWidget(column.children[2])).value);
     struct SliderCase
     {
         std::size_t index;
         double value, min, max;
     };
-    for (const SliderCase &c : {SliderCase{3, 1, 0, 1}, SliderCase{4, 2, 2, 10},
-                                SliderCase{5, 0.25, 0, 1}}) {
+    for (const SliderCase &c :
+         {SliderCase{3, 1, 0, 1}, SliderCase{4, 2, 2, 10}, SliderCase{5, 0.25, 0, 1}}) {
         SCOPED_TRACE(c.index);
-        const auto &slider = dynamic_cast<const engine::Slider &>(unmarkedWidget(column.children[c.index]));
+        const auto &slider =
+            dynamic_cast<const engine::Slider &>(unmarkedWidget(column.children[c.index]));
         EXPECT_EQ(slider.value, c.value);
         EXPECT_EQ(slider.min, c.min);
         EXPECT_EQ(slider.max, c.max);
@@ -144,29 +159,34 @@ TEST_F(ButtonBuildersTest, TextFieldsKeepTheDecorationTextsTheyCanRead)
     EXPECT_FALSE(whole.decoration.border.has_value()) << "the theme's border applies";
     EXPECT_TRUE(whole.obscureText);
     // A decoration evaluated as a whole leaves out what cannot be computed.
-    const auto &partial = dynamic_cast<const engine::TextField &>(unmarkedWidget(column.children[1]));
+    const auto &partial =
+        dynamic_cast<const engine::TextField &>(unmarkedWidget(column.children[1]));
     EXPECT_EQ(partial.decoration.labelText, u"E-mail"_s);
     EXPECT_EQ(partial.decoration.hintText, std::nullopt);
     EXPECT_FALSE(partial.decoration.border.has_value());
     // One that cannot be evaluated keeps the texts of its call inside the default outline.
-    const auto &copied = dynamic_cast<const engine::TextField &>(unmarkedWidget(column.children[2]));
+    const auto &copied =
+        dynamic_cast<const engine::TextField &>(unmarkedWidget(column.children[2]));
     EXPECT_EQ(copied.decoration.labelText, u"Senha"_s);
     EXPECT_EQ(copied.decoration.hintText, std::nullopt);
     EXPECT_EQ(copied.decoration.helperText, std::nullopt) << "a number is no text";
     EXPECT_EQ(copied.decoration.border, toolkit::InputBorder::outline());
-    const auto &opaque = dynamic_cast<const engine::TextField &>(unmarkedWidget(column.children[3]));
+    const auto &opaque =
+        dynamic_cast<const engine::TextField &>(unmarkedWidget(column.children[3]));
     EXPECT_EQ(opaque.decoration, toolkit::InputDecoration());
     EXPECT_FALSE(opaque.obscureText);
 }
 
 engine::RenderInputDecorator *findDecorator(engine::RenderBox *root)
 {
-    if (auto *found = dynamic_cast<engine::RenderInputDecorator *>(root))
+    if (auto *found = dynamic_cast<engine::RenderInputDecorator *>(root)) {
         return found;
+    }
     engine::RenderInputDecorator *result = nullptr;
     root->visitChildren([&](engine::RenderBox &child) {
-        if (result == nullptr)
+        if (result == nullptr) {
             result = findDecorator(&child);
+        }
     });
     return result;
 }
@@ -174,8 +194,9 @@ engine::RenderInputDecorator *findDecorator(engine::RenderBox *root)
 QRectF slotBox(const engine::RenderInputDecorator &decorator, engine::DecoratorSlot slot)
 {
     const engine::RenderBox *box = decorator.child(slot);
-    if (box == nullptr)
+    if (box == nullptr) {
         return {};
+    }
     const engine::Offset at = box->parentData()->offset;
     return {at.dx, at.dy, box->size().width, box->size().height};
 }
@@ -239,8 +260,9 @@ TEST_F(ButtonBuildersTest, DecorationWidgetsAreLaidOutInTheField)
         engine::RenderInputDecorator *reference = findDecorator(view.renderView());
         ASSERT_NE(reference, nullptr);
         std::vector<QRectF> expectedBoxes;
-        for (std::size_t slot = 0; slot < engine::kDecoratorSlotCount; ++slot)
+        for (std::size_t slot = 0; slot < engine::kDecoratorSlotCount; ++slot) {
             expectedBoxes.push_back(slotBox(*reference, DecoratorSlot(slot)));
+        }
 
         show(engine::make<engine::Align>(engine::Alignment::topLeft(), built));
         engine::RenderInputDecorator *decorator = findDecorator(view.renderView());
@@ -251,8 +273,9 @@ TEST_F(ButtonBuildersTest, DecorationWidgetsAreLaidOutInTheField)
             EXPECT_FALSE(box.isEmpty());
             EXPECT_EQ(box, expectedBoxes[std::size_t(slot)]);
         }
-        for (DecoratorSlot slot : c.absent)
+        for (DecoratorSlot slot : c.absent) {
             EXPECT_EQ(decorator->child(slot), nullptr) << int(slot);
+        }
         // The side icons sit at the ends of the bordered part.
         const QRectF container = decorator->containerRect();
         if (decorator->child(DecoratorSlot::prefixIcon) != nullptr) {
@@ -285,7 +308,8 @@ TEST_F(ButtonBuildersTest, DropdownShowsItsFirstItemAndListTilesTheirSlots)
         QString shown;
     };
     for (const DropCase &c : {DropCase{0, u"…"_s}, DropCase{1, u"Primeiro"_s}}) {
-        const auto &row = dynamic_cast<const engine::Flex &>(unmarkedWidget(column.children[c.index]));
+        const auto &row =
+            dynamic_cast<const engine::Flex &>(unmarkedWidget(column.children[c.index]));
         ASSERT_EQ(row.children.size(), 2u);
         EXPECT_EQ(row.configuration.mainAxisSize, toolkit::MainAxisSize::min);
         EXPECT_EQ(dynamic_cast<const engine::Text &>(*row.children[0]).data, c.shown)
@@ -297,10 +321,12 @@ TEST_F(ButtonBuildersTest, DropdownShowsItsFirstItemAndListTilesTheirSlots)
     EXPECT_TRUE(tile.selected);
     ASSERT_NE(tile.title, nullptr);
     EXPECT_EQ(tile.subtitle, nullptr);
-    const auto &switchTile = dynamic_cast<const engine::SwitchListTile &>(unmarkedWidget(column.children[3]));
+    const auto &switchTile =
+        dynamic_cast<const engine::SwitchListTile &>(unmarkedWidget(column.children[3]));
     EXPECT_TRUE(switchTile.value);
     EXPECT_TRUE(switchTile.enabled);
-    const auto &checkTile = dynamic_cast<const engine::CheckboxListTile &>(unmarkedWidget(column.children[4]));
+    const auto &checkTile =
+        dynamic_cast<const engine::CheckboxListTile &>(unmarkedWidget(column.children[4]));
     EXPECT_EQ(checkTile.value, false);
     EXPECT_EQ(checkTile.title, nullptr);
     EXPECT_NE(checkTile.subtitle, nullptr);

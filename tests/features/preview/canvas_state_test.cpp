@@ -42,7 +42,8 @@ TEST(CanvasState, DeviceChangesAndFitsAskForAFit)
     int announced = 0;
     QObject::connect(&controller, &CanvasController::changed, [&] { ++announced; });
     controller.setView({5, 5}, 2);
-    EXPECT_EQ(controller.setDevice(DeviceKind::phone).fitRequest, 1) << "the same device fits again";
+    EXPECT_EQ(controller.setDevice(DeviceKind::phone).fitRequest, 1)
+        << "the same device fits again";
     controller.setDevice(DeviceKind::tablet);
     EXPECT_EQ(controller.state().screenSize(), (toolkit::Size{820, 1180}));
     const preview::CanvasState &custom = controller.setCustomSize({500, 500});

@@ -24,8 +24,9 @@ protected:
     {
         load(page(u"Home"_s, body));
         preview::PreviewScope scope = pageScope();
-        if (palette)
+        if (palette) {
             scope.env = std::make_shared<core::EvalEnv>(core::EvalEnvFields{.palette = palette});
+        }
         engine::WidgetPtr built = interpreter.build(root(u"Home"_s), scope);
         cache.advance();
         show(built);
@@ -37,8 +38,9 @@ protected:
     QRectF boxOf(const QString &id) const
     {
         const auto boxes = registry.boxesFor(id);
-        if (boxes.size() != 1)
+        if (boxes.size() != 1) {
             return {};
+        }
         const engine::Offset at = boxes.front()->localToGlobal({0, 0});
         return {at.dx, at.dy, boxes.front()->size().width, boxes.front()->size().height};
     }
@@ -59,8 +61,9 @@ protected:
 const engine::Widget &unmarked(const engine::WidgetPtr &widget)
 {
     const engine::Widget *at = widget.get();
-    while (const auto *marker = dynamic_cast<const preview::NodeMarker *>(at))
+    while (const auto *marker = dynamic_cast<const preview::NodeMarker *>(at)) {
         at = marker->child.get();
+    }
     return *at;
 }
 
@@ -166,8 +169,10 @@ TEST_F(FlutterFlowBuildersTest, PanelsAreDrawnInThePalettesSecondaryTextColour)
         QRgb colour;
     };
     const Case cases[] = {
-        {"palette with the colour", core::FlutterFlowPalette({{u"secondaryText"_s, toolkit::Color(0xFFCC3300u)}}), ink},
-        {"palette without it", core::FlutterFlowPalette({{u"primary"_s, toolkit::Color(0xFFCC3300u)}}), rgb(0xFF94A3B8u)},
+        {"palette with the colour",
+         core::FlutterFlowPalette({{u"secondaryText"_s, toolkit::Color(0xFFCC3300u)}}), ink},
+        {"palette without it",
+         core::FlutterFlowPalette({{u"primary"_s, toolkit::Color(0xFFCC3300u)}}), rgb(0xFF94A3B8u)},
         {"no palette", std::nullopt, rgb(0xFF94A3B8u)},
     };
     for (const Case &c : cases) {
@@ -184,9 +189,11 @@ TEST_F(FlutterFlowBuildersTest, PanelsAreDrawnInThePalettesSecondaryTextColour)
         EXPECT_NEAR(outline.green(), colour.green(), 2);
         EXPECT_NEAR(outline.blue(), colour.blue(), 2);
         bool iconInk = false;
-        for (int dy = 40; dy < 90 && !iconInk; ++dy)
-            for (int dx = 85; dx < 115 && !iconInk; ++dx)
+        for (int dy = 40; dy < 90 && !iconInk; ++dy) {
+            for (int dx = 85; dx < 115 && !iconInk; ++dx) {
                 iconInk = pixelIn(box, dx, dy) == c.colour;
+            }
+        }
         EXPECT_TRUE(iconInk);
     }
 }
@@ -197,9 +204,9 @@ TEST_F(FlutterFlowBuildersTest, ButtonOptionsOfTheWrongKindFailOnlyThatButton)
                                u"padding: Colors.red"_s};
     for (const QString &option : options) {
         SCOPED_TRACE(option.toStdString());
-        const engine::WidgetPtr built = paint(
-            u"Column(children: [FFButtonWidget(text: 'a', options: FFButtonOptions("_s + option +
-            u")), SizedBox(width: 10, height: 10)])"_s);
+        const engine::WidgetPtr built =
+            paint(u"Column(children: [FFButtonWidget(text: 'a', options: FFButtonOptions("_s +
+                  option + u")), SizedBox(width: 10, height: 10)])"_s);
         const auto &column = dynamic_cast<const engine::Flex &>(unmarked(built));
         EXPECT_TRUE(preview::isErrorBox(unmarked(column.children[0])));
         EXPECT_FALSE(boxOf(u"Home/children.0"_s).isEmpty()) << "the error box is still marked";
@@ -222,10 +229,13 @@ TEST_F(FlutterFlowBuildersTest, TextsShownByTimerDropDownButtonAndPanels)
     };
     const Case cases[] = {
         {u"FlutterFlowTimer(initialTime: 90000, style: TextStyle(fontSize: 20))"_s, u"00:00"_s},
-        {u"FlutterFlowDropDown(options: ['a', 'b'], controller: c ?" "?= FormFieldController<String>('b'))"_s, u"Selecione…"_s},
+        {u"FlutterFlowDropDown(options: ['a', 'b'], controller: c ?"
+         "?= FormFieldController<String>('b'))"_s,
+         u"Selecione…"_s},
         {u"FlutterFlowDropDown(options: ['a'], hintText: 'Escolha')"_s, u"Escolha"_s},
         {u"FFButtonWidget(text: 'Salvar', options: FFButtonOptions())"_s, u"Salvar"_s},
-        {u"FFButtonWidget(text: FFLocalizations.of(context).getText(\n  'm5uqc1n0' /* Play */,\n))"_s, u"Play"_s},
+        {u"FFButtonWidget(text: FFLocalizations.of(context).getText(\n  'm5uqc1n0' /* Play */,\n))"_s,
+         u"Play"_s},
         {u"Text(FFLocalizations.of(context).getText('x1' /* Olá, mundo */))"_s, u"Olá, mundo"_s},
         {u"Text(FFLocalizations.of(context).getText('x1'))"_s, u"FFLocalizations.of(con…"_s},
         {u"FlutterFlowDataTable(controller: c, width: 300)"_s, u"Tabela de dados"_s},
@@ -240,8 +250,9 @@ TEST_F(FlutterFlowBuildersTest, TextsShownByTimerDropDownButtonAndPanels)
         // The painted paragraphs of the page, in paint order.
         QStringList texts;
         std::function<void(engine::RenderBox &)> walk = [&](engine::RenderBox &box) {
-            if (auto *paragraph = dynamic_cast<engine::RenderParagraph *>(&box))
+            if (auto *paragraph = dynamic_cast<engine::RenderParagraph *>(&box)) {
                 texts.push_back(paragraph->config().text.plainText());
+            }
             box.visitChildren(walk);
         };
         walk(*view.renderView());
@@ -253,7 +264,8 @@ TEST_F(FlutterFlowBuildersTest, RadioGroupMarksTheControllersStartValue)
 {
     const QRgb navy = rgb(0xFF112233u);
     paint(u"Center(child: FlutterFlowRadioButton(options: ['A', 'B', 'C'].toList(), "
-          "onChanged: (val) {}, controller: _model.c ?" "?= FormFieldController<String>('B'), "
+          "onChanged: (val) {}, controller: _model.c ?"
+          "?= FormFieldController<String>('B'), "
           "optionHeight: 32, textStyle: TextStyle(), radioButtonColor: Color(0xFF112233), "
           "inactiveRadioButtonColor: Color(0xFF00AA00), direction: Axis.vertical))"_s);
     const QRectF box = boxOf(u"Home/child"_s);
@@ -310,14 +322,18 @@ TEST_F(FlutterFlowBuildersTest, ScaffoldGivesItsAppBarThePreferredHeight)
         {"app bar", u"AppBar(title: Text('a'))"_s, 56},
         {"app bar with its toolbar height", u"AppBar(toolbarHeight: 80)"_s, 80},
         {"project widget: a band of the toolbar's height", u"Bar()"_s, 56},
-        {"unknown widget: no taller than that band", u"Frobnicator(child: SizedBox(height: 300))"_s, 56},
-        {"PreferredSize from a height", u"PreferredSize(preferredSize: Size.fromHeight(90), child: AppBar())"_s, 90},
-        {"PreferredSize of a computed size", u"PreferredSize(preferredSize: Size(400, 70), child: Bar())"_s, 70},
+        {"unknown widget: no taller than that band", u"Frobnicator(child: SizedBox(height: 300))"_s,
+         56},
+        {"PreferredSize from a height",
+         u"PreferredSize(preferredSize: Size.fromHeight(90), child: AppBar())"_s, 90},
+        {"PreferredSize of a computed size",
+         u"PreferredSize(preferredSize: Size(400, 70), child: Bar())"_s, 70},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        load(page(u"Home"_s, u"Scaffold(appBar: "_s + c.appBar +
-                                 u", body: SizedBox.expand(), drawer: Drawer(child: Text('menu')))"_s) +
+        load(page(u"Home"_s,
+                  u"Scaffold(appBar: "_s + c.appBar +
+                      u", body: SizedBox.expand(), drawer: Drawer(child: Text('menu')))"_s) +
              bar);
         show(pass(u"Home"_s));
         EXPECT_EQ(boxOf(u"Home/appBar"_s), QRectF(0, 0, 400, c.height));
@@ -331,23 +347,26 @@ TEST_F(FlutterFlowBuildersTest, MarkedAppBarKeepsItsPreferredSize)
     load(page(u"Home"_s, u"Column(children: [AppBar(toolbarHeight: 72), SizedBox(height: 5)])"_s));
     const engine::WidgetPtr built = pass(u"Home"_s);
     const auto &column = dynamic_cast<const engine::Flex &>(unmarked(built));
-    const auto *marker = dynamic_cast<const preview::PreferredNodeMarker *>(column.children[0].get());
+    const auto *marker =
+        dynamic_cast<const preview::PreferredNodeMarker *>(column.children[0].get());
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->nodeId, u"Home/children.0"_s);
     EXPECT_EQ(preview::preferredSizeOf(*marker), (engine::Size{engine::kInfinity, 72}));
-    EXPECT_EQ(dynamic_cast<const preview::PreferredNodeMarker *>(column.children[1].get()), nullptr);
+    EXPECT_EQ(dynamic_cast<const preview::PreferredNodeMarker *>(column.children[1].get()),
+              nullptr);
     EXPECT_EQ(preview::preferredSizeOf(*column.children[1]), std::nullopt);
 }
 
 TEST_F(FlutterFlowBuildersTest, AppWidgetShowsItsHomePage)
 {
     // The home page class, given an argument and a default.
-    const QString start = u"class Start extends StatelessWidget {\n"
-                          "  const Start({super.key, this.side = 30.0, this.height = 0.0});\n"
-                          "  final double side;\n  final double height;\n"
-                          "  @override\n  Widget build(BuildContext context) {\n"
-                          "    return Scaffold(body: Center(child: SizedBox(width: side, height: height)));\n"
-                          "  }\n}\n"_s;
+    const QString start =
+        u"class Start extends StatelessWidget {\n"
+        "  const Start({super.key, this.side = 30.0, this.height = 0.0});\n"
+        "  final double side;\n  final double height;\n"
+        "  @override\n  Widget build(BuildContext context) {\n"
+        "    return Scaffold(body: Center(child: SizedBox(width: side, height: height)));\n"
+        "  }\n}\n"_s;
     load(page(u"Home"_s, u"MaterialApp(title: 'x', home: Start(height: 12))"_s) + start);
     const engine::WidgetPtr built = pass(u"Home"_s);
     show(built);
@@ -357,9 +376,10 @@ TEST_F(FlutterFlowBuildersTest, AppWidgetShowsItsHomePage)
     std::vector<QRectF> sized;
     std::function<void(engine::RenderBox &)> walk = [&](engine::RenderBox &box) {
         const engine::Size size = box.size();
-        if (size == engine::Size{30, 12})
+        if (size == engine::Size{30, 12}) {
             sized.push_back(QRectF(box.localToGlobal({0, 0}).dx, box.localToGlobal({0, 0}).dy,
                                    size.width, size.height));
+        }
         box.visitChildren(walk);
     };
     walk(*view.renderView());
@@ -399,10 +419,12 @@ TEST_F(FlutterFlowBuildersTest, BottomNavigationBarCountsOnlyItsItems)
     const QString item = u"BottomNavigationBarItem(icon: Icon(Icons.home), label: 'a')"_s;
     const Case cases[] = {
         {"one item: the caption bar", item, u"0"_s, 0, 0},
-        {"three items, index past the end: the last", item + u","_s + item + u","_s + item, u"7"_s, 3, 2},
+        {"three items, index past the end: the last", item + u","_s + item + u","_s + item, u"7"_s,
+         3, 2},
         {"index below zero: the first", item + u","_s + item, u"-3"_s, 2, 0},
         {"a node of another type is skipped", item + u", SizedBox(),"_s + item, u"1"_s, 2, 1},
-        {"another node beside one item: still the caption bar", item + u", Text('x')"_s, u"0"_s, 0, 0},
+        {"another node beside one item: still the caption bar", item + u", Text('x')"_s, u"0"_s, 0,
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -30,8 +30,9 @@ protected:
 const engine::Widget &unmarked(const engine::WidgetPtr &widget)
 {
     const engine::Widget *at = widget.get();
-    while (const auto *marker = dynamic_cast<const preview::NodeMarker *>(at))
+    while (const auto *marker = dynamic_cast<const preview::NodeMarker *>(at)) {
         at = marker->child.get();
+    }
     return *at;
 }
 
@@ -98,8 +99,7 @@ TEST_F(InterpreterTest, AnEditElsewhereNeverLeavesAStaleEntry)
         load(kCachedPage);
         const engine::WidgetPtr before = pass(u"Home"_s);
         // The sibling that depends on nothing edited keeps its entry.
-        const QString untouchedKey =
-            interpreter.cacheKey(node(u"Home/children.3"_s), pageScope());
+        const QString untouchedKey = interpreter.cacheKey(node(u"Home/children.3"_s), pageScope());
         QString edited = kCachedPage;
         edited.replace(c.from, c.to);
         ASSERT_NE(edited, kCachedPage);
@@ -107,8 +107,8 @@ TEST_F(InterpreterTest, AnEditElsewhereNeverLeavesAStaleEntry)
         preview::PreviewScope scope = pageScope();
         if (c.name == "class constant") {
             // The canvas evaluates the page's constants into the page's environment.
-            scope.env = std::make_shared<core::EvalEnv>(
-                core::EvalEnv().fresh(preview::classConstants(*classes.at(u"Home"_s), core::EvalEnv())));
+            scope.env = std::make_shared<core::EvalEnv>(core::EvalEnv().fresh(
+                preview::classConstants(*classes.at(u"Home"_s), core::EvalEnv())));
         }
         const engine::WidgetPtr after = interpreter.build(root(u"Home"_s), scope);
         cache.advance();
@@ -139,7 +139,9 @@ TEST_F(InterpreterTest, EnvironmentAndPositionArePartOfTheKey)
 
 TEST_F(InterpreterTest, ConditionalBuiltAloneFollowsTheChoice)
 {
-    load(page(u"Home"_s, u"Column(children: [x ? SizedBox(width: 1, height: 1) : SizedBox(width: 2, height: 2), if (y) SizedBox(width: 3, height: 3)])"_s));
+    load(page(
+        u"Home"_s,
+        u"Column(children: [x ? SizedBox(width: 1, height: 1) : SizedBox(width: 2, height: 2), if (y) SizedBox(width: 3, height: 3)])"_s));
     const core::TeskNode &ternary = node(u"Home/children.0"_s);
     const core::TeskNode &onlyThen = node(u"Home/children.1"_s);
     auto size = [&](const core::TeskNode &n) {
@@ -157,7 +159,8 @@ TEST_F(InterpreterTest, ConditionalBuiltAloneFollowsTheChoice)
 
 TEST_F(InterpreterTest, LoopBuiltAloneAndInASlot)
 {
-    load(page(u"Home"_s, u"Column(children: [for (final i in items) SizedBox(width: 10, height: 10)])"_s));
+    load(page(u"Home"_s,
+              u"Column(children: [for (final i in items) SizedBox(width: 10, height: 10)])"_s));
     const core::TeskNode &loop = node(u"Home/children.0"_s);
     preview::PreviewScope scope = pageScope(false);
     scope.env = std::make_shared<core::EvalEnv>(
@@ -170,12 +173,13 @@ TEST_F(InterpreterTest, LoopBuiltAloneAndInASlot)
     EXPECT_EQ(dynamic_cast<const engine::Column *>(outer->child.get()), nullptr);
 
     // Unknown items: three sample copies; the body's id has a marker per copy.
-    EXPECT_EQ(show(pass(u"Home"_s)),
-              u"Home 195,0 10x30\n"
-              "Home/children.0 195,0 10x10\nHome/children.0 195,10 10x10\nHome/children.0 195,20 10x10\n"
-              "Home/children.0/body 195,0 10x10\nHome/children.0/body 195,10 10x10\nHome/children.0/body 195,20 10x10\n"_s
-                  .replace(u"Home 195,0 10x30"_s, u"Home 0,0 400x600"_s)
-                  .replace(u"195,"_s, u"195,"_s));
+    EXPECT_EQ(
+        show(pass(u"Home"_s)),
+        u"Home 195,0 10x30\n"
+        "Home/children.0 195,0 10x10\nHome/children.0 195,10 10x10\nHome/children.0 195,20 10x10\n"
+        "Home/children.0/body 195,0 10x10\nHome/children.0/body 195,10 10x10\nHome/children.0/body 195,20 10x10\n"_s
+            .replace(u"Home 195,0 10x30"_s, u"Home 0,0 400x600"_s)
+            .replace(u"195,"_s, u"195,"_s));
 }
 
 TEST_F(InterpreterTest, ProjectWidgetsExpandFiveLevelsDeep)
@@ -196,17 +200,21 @@ class Nest extends StatelessWidget {
     const QString dump = show(pass(u"Home"_s));
     // Five expansions of one pixel of padding each, then the sixth use is a dashed box around
     // the widget handed in, which keeps its own marker.
-    EXPECT_EQ(dump, u"Home 0,0 400x600\nHome/child 192.5,292.5 15x15\nHome/child/child 197.5,297.5 5x5\n"_s);
+    EXPECT_EQ(
+        dump,
+        u"Home 0,0 400x600\nHome/child 192.5,292.5 15x15\nHome/child/child 197.5,297.5 5x5\n"_s);
     int depth = 0;
     engine::WidgetPtr at = unmarked(pass(u"Home"_s)).shared_from_this();
     std::optional<QString> caption;
     while (at) {
-        if ((caption = preview::dashedCaption(*at)))
+        if ((caption = preview::dashedCaption(*at))) {
             break;
+        }
         if (auto *padding = dynamic_cast<const engine::Padding *>(at.get())) {
             ++depth;
             at = padding->child;
-        } else if (auto *single = dynamic_cast<const engine::SingleChildRenderObjectWidget *>(at.get())) {
+        } else if (auto *single =
+                       dynamic_cast<const engine::SingleChildRenderObjectWidget *>(at.get())) {
             at = single->child;
         } else {
             break;
@@ -269,12 +277,15 @@ TEST_F(InterpreterTest, UnknownAndPassThroughWidgets)
 
     const QString dump = show(built);
     EXPECT_TRUE(dump.contains(u"Home/children.1 160,4 80x32\n"_s)) << dump.toStdString();
-    EXPECT_TRUE(dump.contains(u"Home/children.3/children.0/child 0,42 400x3\n"_s)) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(u"Home/children.3/children.0/child 0,42 400x3\n"_s))
+        << dump.toStdString();
 }
 
 TEST_F(InterpreterTest, AFailingBuilderIsAnErrorBoxStillMarked)
 {
-    load(page(u"Home"_s, u"Row(children: [Expanded(flex: 1 / 0, child: SizedBox()), SizedBox(width: 9, height: 9)])"_s));
+    load(page(
+        u"Home"_s,
+        u"Row(children: [Expanded(flex: 1 / 0, child: SizedBox()), SizedBox(width: 9, height: 9)])"_s));
     const engine::WidgetPtr built = interpreter.build(root(u"Home"_s), pageScope(false));
     const auto &row = dynamic_cast<const engine::Flex &>(unmarked(built));
     ASSERT_EQ(row.children.size(), 2u);
@@ -287,12 +298,15 @@ TEST_F(InterpreterTest, AFailingBuilderIsAnErrorBoxStillMarked)
 
 TEST_F(InterpreterTest, MarkersAreHitInnermostFirst)
 {
-    load(page(u"Home"_s, u"Center(child: Padding(padding: EdgeInsets.all(10), child: SizedBox(width: 20, height: 20)))"_s));
+    load(page(
+        u"Home"_s,
+        u"Center(child: Padding(padding: EdgeInsets.all(10), child: SizedBox(width: 20, height: 20)))"_s));
     show(pass(u"Home"_s));
     auto ids = [&](engine::Offset at) {
         QStringList list;
-        for (preview::RenderNodeMarker *marker : preview::hitMarkers(*view.renderView(), at))
+        for (preview::RenderNodeMarker *marker : preview::hitMarkers(*view.renderView(), at)) {
             list << marker->nodeId();
+        }
         return list.join(u' ');
     };
     EXPECT_EQ(ids({200, 300}), u"Home/child/child Home/child Home"_s);
@@ -304,7 +318,9 @@ TEST_F(InterpreterTest, MarkersAreHitInnermostFirst)
 
 TEST_F(InterpreterTest, MarkersFollowAttachDetachAndIdChanges)
 {
-    load(page(u"Home"_s, u"Column(children: [SizedBox(width: 1, height: 1), SizedBox(width: 2, height: 2)])"_s));
+    load(page(
+        u"Home"_s,
+        u"Column(children: [SizedBox(width: 1, height: 1), SizedBox(width: 2, height: 2)])"_s));
     view.setRoot(pass(u"Home"_s));
     EXPECT_TRUE(registry.contains(u"Home/children.1"_s));
     EXPECT_TRUE(registry.boxesFor(u"Home/children.1"_s).empty()) << "attached, not laid out";
@@ -336,8 +352,9 @@ TEST_F(InterpreterTest, CodeBoxesAndCaptionsCutOnCodePoints)
         {emoji.repeated(81), 80, 80, emoji.repeated(80) + u'…'},
         {u"a"_s + emoji.repeated(30), 22, 24, u"a"_s + emoji.repeated(21) + u'…'},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(preview::truncateText(c.text, c.keep, c.limit), c.expected) << c.text.size();
+    }
 }
 
 TEST_F(InterpreterTest, OpaqueExpressionsAreCodeBoxes)
@@ -365,8 +382,9 @@ TEST_F(InterpreterTest, AlternativeConditionsShowOneByDefault)
         for (const engine::WidgetPtr &kid :
              dynamic_cast<const engine::Flex &>(unmarked(built)).children) {
             const engine::Widget *at = &unmarked(kid);
-            while (auto *marker = dynamic_cast<const preview::NodeMarker *>(at))
+            while (auto *marker = dynamic_cast<const preview::NodeMarker *>(at)) {
                 at = marker->child.get();
+            }
             list << QString::number(dynamic_cast<const engine::SizedBox &>(*at).width.value_or(-1));
         }
         return list.join(u' ');
@@ -468,7 +486,9 @@ TEST_F(InterpreterTest, DashedBoxDrawsDashesOfFourWithGapsOfFour)
     EXPECT_EQ(at, (engine::Offset{160, 284}));
     // Along the bottom edge (drawn from right to left): dashes over [0, 4), [8, 12)... measured
     // from the right corner, gaps between.
-    auto alphaAt = [&](int x, int y) { return qAlpha(image.pixel(x, y)); };
+    auto alphaAt = [&](int x, int y) {
+        return qAlpha(image.pixel(x, y));
+    };
     const int bottom = 284 + 32 - 1;
     const int right = 160 + 80;
     EXPECT_GT(alphaAt(right - 2, bottom), 0);
@@ -482,8 +502,9 @@ TEST_F(InterpreterTest, DashedBoxFarTallerThanThePageDrawsOnlyWhatShows)
 {
     // A column gives its child an unbounded height: the box is laid out 100 million tall, and
     // only the dashes inside the image are drawn (all of them would take minutes).
-    load(page(u"Home"_s,
-              u"Column(children: [SizedBox(height: 100000000, width: 80, child: Frobnicator())])"_s));
+    load(page(
+        u"Home"_s,
+        u"Column(children: [SizedBox(height: 100000000, width: 80, child: Frobnicator())])"_s));
     show(pass(u"Home"_s));
     view.drawFrame();
     const QImage &image = view.image();
@@ -493,8 +514,9 @@ TEST_F(InterpreterTest, DashedBoxFarTallerThanThePageDrawsOnlyWhatShows)
     const int left = static_cast<int>(
         registry.boxesFor(u"Home/children.0/child"_s).front()->localToGlobal({0, 0}).dx);
     int inked = 0;
-    for (int y = 0; y < image.height(); ++y)
+    for (int y = 0; y < image.height(); ++y) {
         inked += qAlpha(image.pixel(left, y)) > 0 ? 1 : 0;
+    }
     EXPECT_GT(inked, image.height() / 3);
     EXPECT_LT(inked, image.height());
 }

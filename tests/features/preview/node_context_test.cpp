@@ -65,8 +65,9 @@ TEST_F(NodeContextTest, DisplayText)
         {u"long"_s, u"someProvider.of(contex…"_s},
         {u"absent"_s, u""_s},
     };
-    for (const auto &[name, expected] : cases)
+    for (const auto &[name, expected] : cases) {
         EXPECT_EQ(ctx.text(name), expected) << name.toStdString();
+    }
 }
 
 TEST_F(NodeContextTest, CallbacksExistUnlessAbsentOrNull)

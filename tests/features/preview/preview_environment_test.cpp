@@ -40,8 +40,9 @@ preview::PageEnvironmentInputs inputsFor(const QString &source)
 {
     preview::PageEnvironmentInputs inputs;
     QSet<QString> names;
-    for (const QString &name : core::collectWidgetClassNames(source))
+    for (const QString &name : core::collectWidgetClassNames(source)) {
         names.insert(name);
+    }
     inputs.files.push_back(core::parseDartFile(u"/p/lib/a.dart"_s, source, names));
     inputs.page = inputs.files.front()->findClass(u"Product"_s);
     return inputs;
@@ -56,7 +57,8 @@ TEST(PreviewEnvironment, ArgumentsComeFromTheFirstCallSiteThenDefaults)
     // The call inside a call supplies price; title and stock take their defaults; the caller's
     // variable leaves code out (without its default either, it has none).
     EXPECT_EQ(env.lookup(u"price"), core::EvalValue(9.5));
-    EXPECT_EQ(env.lookup(u"title"), core::EvalValue(u"Produto"_s)) << "the argument wins over the constant";
+    EXPECT_EQ(env.lookup(u"title"), core::EvalValue(u"Produto"_s))
+        << "the argument wins over the constant";
     EXPECT_EQ(env.lookup(u"stock"), core::EvalValue(3));
     EXPECT_EQ(env.lookup(u"limit"), core::EvalValue(10));
     EXPECT_FALSE(env.has(u"code"));

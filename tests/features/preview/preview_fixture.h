@@ -20,12 +20,14 @@ protected:
     void load(const QString &source)
     {
         QSet<QString> names;
-        for (const QString &name : core::collectWidgetClassNames(source))
+        for (const QString &name : core::collectWidgetClassNames(source)) {
             names.insert(name);
+        }
         file = core::parseDartFile(QStringLiteral("/p/lib/page.dart"), source, names);
         classes.clear();
-        for (const core::WidgetClassInfo &info : file->classes)
+        for (const core::WidgetClassInfo &info : file->classes) {
             classes.emplace(info.name, &info);
+        }
     }
 
     preview::PreviewScope pageScope(bool cached = true)
@@ -76,7 +78,8 @@ inline QString page(const QString &className, const QString &body)
 {
     return QStringLiteral("import 'package:flutter/material.dart';\n\nclass ") + className +
            QStringLiteral(" extends StatelessWidget {\n  const ") + className +
-           QStringLiteral("({super.key});\n\n  @override\n  Widget build(BuildContext context) {\n    return ") +
+           QStringLiteral("({super.key});\n\n  @override\n  Widget build(BuildContext context) {\n "
+                          "   return ") +
            body + QStringLiteral(";\n  }\n}\n");
 }
 

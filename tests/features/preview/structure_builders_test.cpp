@@ -31,8 +31,7 @@ struct PageCase
 TEST_F(StructureBuildersTest, SmallPagesLayOutTheirParts)
 {
     const PageCase cases[] = {
-        {"app bar across the top, body below, button at the bottom end",
-         uR"(Scaffold(
+        {"app bar across the top, body below, button at the bottom end", uR"(Scaffold(
               appBar: AppBar(title: SizedBox(width: 10, height: 10)),
               body: SizedBox.expand(),
               floatingActionButton: SizedBox(width: 56, height: 56)))"_s,
@@ -41,8 +40,7 @@ TEST_F(StructureBuildersTest, SmallPagesLayOutTheirParts)
          "Home/appBar/title 16,23 10x10\n"
          "Home/body 0,56 400x544\n"
          "Home/floatingActionButton 328,528 56x56\n"_s},
-        {"list tiles and dividers in a list, each at full width",
-         uR"(ListView(children: [
+        {"list tiles and dividers in a list, each at full width", uR"(ListView(children: [
               ListTile(leading: SizedBox(width: 24, height: 24), title: SizedBox(width: 50, height: 20)),
               Divider(),
               Card(child: SizedBox(height: 30)),
@@ -54,8 +52,7 @@ TEST_F(StructureBuildersTest, SmallPagesLayOutTheirParts)
          "Home/children.1 0,48 400x16\n"
          "Home/children.2 0,64 400x38\n"
          "Home/children.2/child 4,68 392x30\n"_s},
-        {"built list: one item per index, separators between",
-         uR"(ListView.separated(
+        {"built list: one item per index, separators between", uR"(ListView.separated(
               itemCount: 3,
               itemBuilder: (context, index) => SizedBox(height: 10.0 + index),
               separatorBuilder: (context, index) => SizedBox(height: 2)))"_s,
@@ -65,8 +62,7 @@ TEST_F(StructureBuildersTest, SmallPagesLayOutTheirParts)
          "Home/itemBuilder 0,25 400x12\n"
          "Home/separatorBuilder 0,10 400x2\n"
          "Home/separatorBuilder 0,23 400x2\n"_s},
-        {"grid of two columns with spacing and a scroll view of a column",
-         uR"(Column(children: [
+        {"grid of two columns with spacing and a scroll view of a column", uR"(Column(children: [
               GridView.count(crossAxisCount: 2, crossAxisSpacing: 10, mainAxisSpacing: 4,
                   childAspectRatio: 2, shrinkWrap: true,
                   children: [SizedBox(), SizedBox(), SizedBox()]),
@@ -132,15 +128,19 @@ TEST_F(StructureBuildersTest, BuiltListsShowAFewSampleItems)
         qsizetype items;
     };
     const Case cases[] = {
-        {u""_s, 5}, {u"itemCount: items.length, "_s, 5}, {u"itemCount: 3, "_s, 3},
-        {u"itemCount: 1000, "_s, 12}, {u"itemCount: -4, "_s, 0},
+        {u""_s, 5},
+        {u"itemCount: items.length, "_s, 5},
+        {u"itemCount: 3, "_s, 3},
+        {u"itemCount: 1000, "_s, 12},
+        {u"itemCount: -4, "_s, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.count.toStdString());
         for (const QString &list : {u"ListView.builder("_s, u"ListView.separated("_s}) {
             const QString layout =
-                layoutOf(list + c.count + u"itemBuilder: (context, i) => SizedBox(height: 1), "
-                                          "separatorBuilder: (context, i) => SizedBox(height: 2))"_s);
+                layoutOf(list + c.count +
+                         u"itemBuilder: (context, i) => SizedBox(height: 1), "
+                         "separatorBuilder: (context, i) => SizedBox(height: 2))"_s);
             EXPECT_EQ(layout.count(u"Home/itemBuilder "_s), c.items) << list.toStdString();
         }
     }
@@ -180,9 +180,14 @@ TEST_F(StructureBuildersTest, ScrollingNodesRegisterTheirPositionsById)
     }
     ids.sort();
     QStringList expected;
-    for (int index : {0, 1, 2})
-        expected.append(root(u"Home"_s).slot(u"children"_s)->nodes[std::size_t(index)]
-                            ->slot(u"child"_s)->nodes.front()->id());
+    for (int index : {0, 1, 2}) {
+        expected.append(root(u"Home"_s)
+                            .slot(u"children"_s)
+                            ->nodes[std::size_t(index)]
+                            ->slot(u"child"_s)
+                            ->nodes.front()
+                            ->id());
+    }
     expected.sort();
     EXPECT_EQ(ids, expected);
     // The list scrolls through its registered position.

@@ -27,22 +27,26 @@ using TextAndLayoutTest = PreviewTest;
 const engine::Widget &bare(const engine::WidgetPtr &widget)
 {
     const engine::Widget *at = widget.get();
-    while (const auto *marker = dynamic_cast<const preview::NodeMarker *>(at))
+    while (const auto *marker = dynamic_cast<const preview::NodeMarker *>(at)) {
         at = marker->child.get();
+    }
     return *at;
 }
 
-template<class Box>
+template <class Box>
 Box *findBelow(engine::RenderBox *root, const std::function<bool(Box &)> &accept = {})
 {
-    if (root == nullptr)
+    if (root == nullptr) {
         return nullptr;
-    if (auto *found = dynamic_cast<Box *>(root); found && (!accept || accept(*found)))
+    }
+    if (auto *found = dynamic_cast<Box *>(root); found && (!accept || accept(*found))) {
         return found;
+    }
     Box *result = nullptr;
     root->visitChildren([&](engine::RenderBox &child) {
-        if (result == nullptr)
+        if (result == nullptr) {
             result = findBelow<Box>(&child, accept);
+        }
     });
     return result;
 }
@@ -69,8 +73,8 @@ TEST_F(TextAndLayoutTest, RichTextsShowTheirTextSpans)
          "TextSpan(text: 'x')]))"_s,
          u"x"_s, 9.0, 1, std::nullopt},
         {u"Text.rich(someSpan)"_s, u"Text.rich"_s, std::nullopt, 0, std::nullopt},
-        {u"RichText(textAlign: TextAlign.right, text: TextSpan(text: 'r'))"_s, u"r"_s,
-         std::nullopt, 0, toolkit::TextAlign::right},
+        {u"RichText(textAlign: TextAlign.right, text: TextSpan(text: 'r'))"_s, u"r"_s, std::nullopt,
+         0, toolkit::TextAlign::right},
         {u"RichText()"_s, u"RichText"_s, std::nullopt, 0, std::nullopt},
     };
     for (const Case &c : cases) {
@@ -98,16 +102,23 @@ TEST_F(TextAndLayoutTest, TextFieldsTakeTheirLinesAndAlignment)
         toolkit::TextAlign align;
     };
     const Case cases[] = {
-        {u"TextField(decoration: InputDecoration(hintText: 'abc'))"_s, 1, toolkit::TextAlign::start},
-        {u"TextField(maxLines: 3, decoration: InputDecoration(hintText: 'abc'))"_s, 3, toolkit::TextAlign::start},
-        {u"TextFormField(maxLines: 5, textAlign: TextAlign.center, decoration: InputDecoration(hintText: 'abc'))"_s, 5, toolkit::TextAlign::center},
-        {u"TextField(maxLines: 7, textAlign: TextAlign.end, decoration: InputDecoration(hintText: 'abc'))"_s, 7, toolkit::TextAlign::end},
-        {u"TextField(obscureText: true, maxLines: 3, decoration: InputDecoration(hintText: 'abc'))"_s, 1, toolkit::TextAlign::start},
-        {u"TextFormField(maxLines: null, decoration: InputDecoration(hintText: 'abc'))"_s, 1, toolkit::TextAlign::start},
+        {u"TextField(decoration: InputDecoration(hintText: 'abc'))"_s, 1,
+         toolkit::TextAlign::start},
+        {u"TextField(maxLines: 3, decoration: InputDecoration(hintText: 'abc'))"_s, 3,
+         toolkit::TextAlign::start},
+        {u"TextFormField(maxLines: 5, textAlign: TextAlign.center, decoration: InputDecoration(hintText: 'abc'))"_s,
+         5, toolkit::TextAlign::center},
+        {u"TextField(maxLines: 7, textAlign: TextAlign.end, decoration: InputDecoration(hintText: 'abc'))"_s,
+         7, toolkit::TextAlign::end},
+        {u"TextField(obscureText: true, maxLines: 3, decoration: InputDecoration(hintText: 'abc'))"_s,
+         1, toolkit::TextAlign::start},
+        {u"TextFormField(maxLines: null, decoration: InputDecoration(hintText: 'abc'))"_s, 1,
+         toolkit::TextAlign::start},
     };
     QString children;
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         children += c.source + u", ";
+    }
     load(page(u"Home"_s, u"Column(children: ["_s + children + u"])"_s));
     const engine::WidgetPtr built = pass(u"Home"_s);
     show(built);
@@ -250,13 +261,14 @@ TEST_F(TextAndLayoutTest, PlaceholderPanelSizeAndColour)
                                  c.arguments + u"))"_s));
         preview::PreviewScope scope = pageScope(false);
         core::EvalEnvFields fields;
-        if (c.palette)
+        if (c.palette) {
             fields.palette = core::FlutterFlowPalette({{u"secondaryText"_s, themed}});
+        }
         scope.env = std::make_shared<core::EvalEnv>(fields);
         const core::TeskNode &calendar = *root(u"Home"_s).slot(u"child")->nodes.front();
         const preview::NodeContext ctx(interpreter, calendar, scope);
-        const engine::WidgetPtr panel =
-            preview::placeholderPanel(ctx, *toolkit::materialIcon(u"calendar_month"), u"Calendário"_s);
+        const engine::WidgetPtr panel = preview::placeholderPanel(
+            ctx, *toolkit::materialIcon(u"calendar_month"), u"Calendário"_s);
         view.setRoot(engine::make<engine::Align>(engine::Alignment::topLeft(), panel));
         view.layoutFrame();
         auto *decorated = findBelow<engine::RenderDecoratedBox>(view.renderView());
@@ -283,13 +295,16 @@ TEST_F(TextAndLayoutTest, ContentAndWrapperBuilders)
         std::function<void(const engine::Widget &)> check;
     };
     const Case cases[] = {
-        {u"CircularProgressIndicator()"_s, [](const engine::Widget &w) {
+        {u"CircularProgressIndicator()"_s,
+         [](const engine::Widget &w) {
              EXPECT_EQ(dynamic_cast<const engine::CircularProgressIndicator &>(w).value, 0.7);
          }},
-        {u"LinearProgressIndicator(value: 0.25)"_s, [](const engine::Widget &w) {
+        {u"LinearProgressIndicator(value: 0.25)"_s,
+         [](const engine::Widget &w) {
              EXPECT_EQ(dynamic_cast<const engine::LinearProgressIndicator &>(w).value, 0.25);
          }},
-        {u"LinearProgressIndicator(value: progress)"_s, [](const engine::Widget &w) {
+        {u"LinearProgressIndicator(value: progress)"_s,
+         [](const engine::Widget &w) {
              EXPECT_EQ(dynamic_cast<const engine::LinearProgressIndicator &>(w).value, 0.4);
          }},
         {u"CircleAvatar(radius: 30, backgroundColor: Colors.red, child: Text('A'))"_s,
@@ -300,18 +315,21 @@ TEST_F(TextAndLayoutTest, ContentAndWrapperBuilders)
              EXPECT_EQ(avatar.backgroundColor->value(), 0xFFF44336u);
              EXPECT_NE(dynamic_cast<const preview::NodeMarker *>(avatar.child.get()), nullptr);
          }},
-        {u"Placeholder(fallbackHeight: 50)"_s, [](const engine::Widget &w) {
+        {u"Placeholder(fallbackHeight: 50)"_s,
+         [](const engine::Widget &w) {
              const auto &box = dynamic_cast<const engine::Placeholder &>(w);
              EXPECT_EQ(box.fallbackHeight, 50.0);
              EXPECT_EQ(box.fallbackWidth, 400.0);
              EXPECT_EQ(box.color, toolkit::Color(0xFF455A64u));
          }},
-        {u"Chip()"_s, [](const engine::Widget &w) {
+        {u"Chip()"_s,
+         [](const engine::Widget &w) {
              const auto &chip = dynamic_cast<const engine::Chip &>(w);
              EXPECT_EQ(dynamic_cast<const engine::Text &>(*chip.label).data, QString());
              EXPECT_EQ(chip.avatar, nullptr);
          }},
-        {u"Badge(label: Text('3'), child: Icon(Icons.mail))"_s, [](const engine::Widget &w) {
+        {u"Badge(label: Text('3'), child: Icon(Icons.mail))"_s,
+         [](const engine::Widget &w) {
              const auto &badge = dynamic_cast<const engine::Badge &>(w);
              EXPECT_NE(badge.label, nullptr);
              EXPECT_NE(badge.child, nullptr);
@@ -325,10 +343,12 @@ TEST_F(TextAndLayoutTest, ContentAndWrapperBuilders)
              EXPECT_EQ(surface.clipBehavior, toolkit::Clip::antiAlias);
              EXPECT_EQ(surface.elevation, 0.0);
          }},
-        {u"Opacity(opacity: 1.7, child: SizedBox())"_s, [](const engine::Widget &w) {
+        {u"Opacity(opacity: 1.7, child: SizedBox())"_s,
+         [](const engine::Widget &w) {
              EXPECT_EQ(dynamic_cast<const engine::Opacity &>(w).opacity, 1.0);
          }},
-        {u"Opacity(opacity: -1, child: SizedBox())"_s, [](const engine::Widget &w) {
+        {u"Opacity(opacity: -1, child: SizedBox())"_s,
+         [](const engine::Widget &w) {
              EXPECT_EQ(dynamic_cast<const engine::Opacity &>(w).opacity, 0.0);
          }},
         {u"BackdropFilter(filter: blurOf(page), child: SizedBox(width: 3))"_s,
@@ -336,7 +356,8 @@ TEST_F(TextAndLayoutTest, ContentAndWrapperBuilders)
              EXPECT_EQ(dynamic_cast<const engine::SizedBox &>(w).width, 3.0)
                  << "without a filter, the child alone";
          }},
-        {u"Builder(builder: (context) => SizedBox(width: 7))"_s, [](const engine::Widget &w) {
+        {u"Builder(builder: (context) => SizedBox(width: 7))"_s,
+         [](const engine::Widget &w) {
              EXPECT_EQ(dynamic_cast<const engine::SizedBox &>(w).width, 7.0);
          }},
         {u"Container(decoration: BoxDecoration(), clipBehavior: Clip.none, child: SizedBox())"_s,
@@ -346,8 +367,8 @@ TEST_F(TextAndLayoutTest, ContentAndWrapperBuilders)
          }},
         {u"Container(color: Colors.red, clipBehavior: Clip.hardEdge, child: SizedBox())"_s,
          [](const engine::Widget &w) {
-             EXPECT_EQ(dynamic_cast<const engine::Container &>(w).clipBehavior,
-                       toolkit::Clip::none) << "no decoration, no clip";
+             EXPECT_EQ(dynamic_cast<const engine::Container &>(w).clipBehavior, toolkit::Clip::none)
+                 << "no decoration, no clip";
          }},
     };
     for (const Case &c : cases) {

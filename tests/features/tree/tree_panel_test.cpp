@@ -16,13 +16,13 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
-#include <QHelpEvent>
 
 #include <gtest/gtest.h>
 
@@ -40,14 +40,17 @@ QString shape(const TeskNode &node)
 {
     QString text = node.type();
     if (node.type() == u"Text") {
-        if (const core::TeskProp *first = node.prop(u"#0"))
+        if (const core::TeskProp *first = node.prop(u"#0")) {
             text += u'(' + first->source().toString() + u')';
+        }
     }
     QStringList children;
-    for (const TeskNode &child : node.children())
+    for (const TeskNode &child : node.children()) {
         children << shape(child);
-    if (!children.isEmpty())
+    }
+    if (!children.isEmpty()) {
         text += u'[' + children.join(u", "_s) + u']';
+    }
     return text;
 }
 
@@ -60,8 +63,9 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++count;
+        }
         return false;
     }
 };
@@ -101,8 +105,9 @@ protected:
     /// Lets the queued work of the panel run.
     static void settle()
     {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             QCoreApplication::processEvents();
+        }
     }
 
     QWidget *viewport() const { return panel->list()->viewport(); }
@@ -119,8 +124,9 @@ protected:
     const TeskNode &node(const QString &id) const
     {
         const TeskNode *found = editor.state().current()->root->find(id);
-        if (!found)
+        if (!found) {
             throw std::runtime_error("no node " + id.toStdString());
+        }
         return *found;
     }
 
@@ -130,8 +136,9 @@ protected:
     {
         const std::vector<TreeRow> &rows = panel->rows();
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i].node->id() == id)
+            if (rows[i].node->id() == id) {
                 return int(i);
+            }
         }
         return -1;
     }
@@ -159,8 +166,8 @@ protected:
     bool dropAt(const DragPayload &payload, QPoint point)
     {
         std::unique_ptr<QMimeData> data(editor::toMimeData(payload));
-        QDropEvent drop(QPointF(point), Qt::MoveAction | Qt::CopyAction, data.get(),
-                        Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(QPointF(point), Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton,
+                        Qt::NoModifier);
         QApplication::sendEvent(viewport(), &drop);
         return drop.isAccepted();
     }
@@ -180,8 +187,9 @@ protected:
         const QImage image = viewport()->grab().toImage();
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             for (int x = rect.left(); x <= rect.right(); ++x) {
-                if (near(image.pixelColor(x, y), colour, 12))
+                if (near(image.pixelColor(x, y), colour, 12)) {
                     return true;
+                }
             }
         }
         return false;
@@ -228,8 +236,9 @@ TEST_F(TreePanelTest, WithoutAClassOnlyTheHintShows)
 TEST_F(TreePanelTest, RowsAreIndentedByDepthUpToALimit)
 {
     QString expression = u"Text('fundo')"_s;
-    for (int i = 0; i < 21; ++i)
+    for (int i = 0; i < 21; ++i) {
         expression = u"Padding(padding: EdgeInsets.zero, child: "_s + expression + u")"_s;
+    }
     open(expression);
     ASSERT_EQ(panel->rows().size(), 22u);
     const struct
@@ -240,8 +249,7 @@ TEST_F(TreePanelTest, RowsAreIndentedByDepthUpToALimit)
     for (const auto &c : cases) {
         const TreePanel::RowParts parts = panel->rowParts(c.depth);
         EXPECT_EQ(panel->rows()[std::size_t(c.depth)].depth, c.depth);
-        EXPECT_EQ(parts.chevron.left() - parts.row.left() - TreePanel::kEdge, c.indent)
-            << c.depth;
+        EXPECT_EQ(parts.chevron.left() - parts.row.left() - TreePanel::kEdge, c.indent) << c.depth;
         EXPECT_EQ(parts.icon.left(), parts.chevron.left() + TreePanel::kChevronBox) << c.depth;
         EXPECT_EQ(parts.label.left(), parts.icon.right() + 1 + TreePanel::kLabelGap) << c.depth;
         EXPECT_EQ(parts.row.height(), kRowHeight);
@@ -532,8 +540,9 @@ TEST_F(TreePanelTest, SearchFiltersTheRowsAndClearingBringsBackTheCollapsedView)
         QString query;
         QStringList ids;
     } cases[] = {
-        {u" TEXT "_s, {u"HomePage"_s, kRow, kColumn, kOne, kButton, kButton + u"/child"_s,
-                       u"HomePage/body/children.2"_s, kCentred}},
+        {u" TEXT "_s,
+         {u"HomePage"_s, kRow, kColumn, kOne, kButton, kButton + u"/child"_s,
+          u"HomePage/body/children.2"_s, kCentred}},
         {u"centro"_s, {u"HomePage"_s, kRow, u"HomePage/body/children.2"_s, kCentred}},
         {u"body"_s, {u"HomePage"_s, kRow}},
         {u"xyz"_s, {}},
@@ -542,8 +551,9 @@ TEST_F(TreePanelTest, SearchFiltersTheRowsAndClearingBringsBackTheCollapsedView)
         type(c.query);
         settle();
         QStringList ids;
-        for (const TreeRow &row : panel->rows())
+        for (const TreeRow &row : panel->rows()) {
             ids << row.node->id();
+        }
         EXPECT_EQ(ids, c.ids) << c.query.toStdString();
     }
     type(u" text"_s);
@@ -559,13 +569,16 @@ TEST_F(TreePanelTest, SearchFiltersTheRowsAndClearingBringsBackTheCollapsedView)
 TEST_F(TreePanelTest, TheSelectionIsFollowedOpenedAndScrolledIntoView)
 {
     QStringList items;
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 60; ++i) {
         items << u"Text('linha %1')"_s.arg(i);
+    }
     open(u"Column(children: ["_s + items.join(u", "_s) + u"])"_s);
     QScrollBar *bar = panel->list()->verticalScrollBar();
     const int height = viewport()->height();
     ASSERT_GT(bar->maximum(), 0);
-    const auto item = [](int i) { return u"HomePage/children.%1"_s.arg(i); };
+    const auto item = [](int i) {
+        return u"HomePage/children.%1"_s.arg(i);
+    };
     const auto expected = [&](int i) {
         return std::clamp(indexOf(item(i)) * kRowHeight - height / 3, 0, bar->maximum());
     };
@@ -608,8 +621,9 @@ TEST_F(TreePanelTest, TheSelectionIsFollowedOpenedAndScrolledIntoView)
 TEST_F(TreePanelTest, ARowCutAtTheBottomIsScrolledIntoView)
 {
     QStringList items;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 40; ++i) {
         items << u"Text('linha %1')"_s.arg(i);
+    }
     const QString row = u"HomePage/children.10"_s;
     const struct
     {
@@ -657,8 +671,7 @@ TEST_F(TreePanelTest, TheNodeMenuEnablesByWhereTheNodeSits)
         QStringList disabled;
     } cases[] = {
         // The root sits in no list either.
-        {u"HomePage"_s,
-         {u"duplicate"_s, u"cut"_s, u"up"_s, u"down"_s, u"parent"_s, u"remove"_s}},
+        {u"HomePage"_s, {u"duplicate"_s, u"cut"_s, u"up"_s, u"down"_s, u"parent"_s, u"remove"_s}},
         {kCentred, {u"duplicate"_s, u"up"_s, u"down"_s}},
         {kColumn, {}},
         {kButton, {u"duplicate"_s, u"up"_s, u"down"_s}},
@@ -680,8 +693,9 @@ TEST_F(TreePanelTest, TheNodeMenuEnablesByWhereTheNodeSits)
                 continue;
             }
             values << action->data().toString();
-            if (!action->isEnabled())
+            if (!action->isEnabled()) {
                 disabled << action->data().toString();
+            }
         }
         EXPECT_EQ(values.size(), 12);
         EXPECT_EQ(dividers, 3);
@@ -707,7 +721,7 @@ TEST_F(TreePanelTest, TheNodeMenuRunsItsCommandsOnTheSelection)
         const QString page = c.value == u"unwrap" || c.value == u"down"
                                  ? u"Column(children: [Text('um'), Center(child: Text('dois'))])"_s
                                  : u"Column(children: [Text('um')])"_s;
-        open(c.value == u"down" ? u"Column(children: [Text('um'), Text('dois')])"_s
+        open(c.value == u"down"     ? u"Column(children: [Text('um'), Text('dois')])"_s
              : c.value == u"unwrap" ? page
                                     : u"Column(children: [Text('um')])"_s);
         const QString id = c.select == kOne ? u"HomePage/children.0"_s : c.select;
@@ -718,8 +732,9 @@ TEST_F(TreePanelTest, TheNodeMenuRunsItsCommandsOnTheSelection)
         QMenu *menu = panel->findChild<QMenu *>();
         ASSERT_NE(menu, nullptr) << c.value.toStdString();
         for (QAction *action : menu->actions()) {
-            if (action->data().toString() == c.value)
+            if (action->data().toString() == c.value) {
                 action->trigger();
+            }
         }
         menu->close();
         settle();
@@ -816,14 +831,16 @@ TEST_F(TreePanelTest, APressOnARowThatChangesUnderItDragsAndSelectsNothing)
         const QPoint start = at(c.pressed, 12);
         mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
         editor.select(kColumn);
-        if (c.removeColumn)
+        if (c.removeColumn) {
             editor.removeSelected();
+        }
         settle();
         const std::optional<QString> selected = editor.state().selectedId;
         const QPoint end =
             c.move ? start + QPoint(QApplication::startDragDistance() + 2, 0) : start;
-        if (c.move)
+        if (c.move) {
             mouse(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+        }
         mouse(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
         QDrag *drag = viewport()->findChild<QDrag *>();
         if (c.move) {
@@ -857,10 +874,11 @@ TEST_F(TreePanelTest, APanelThatGoesTakesItsHoverWithIt)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         open(kRowPage);
-        if (c.byPointer)
+        if (c.byPointer) {
             mouse(QEvent::MouseMove, at(kOne, 12), Qt::NoButton, Qt::NoButton);
-        else
+        } else {
             editor.hoveredId.set(kOne);
+        }
         ASSERT_EQ(editor.hoveredId.value(), kOne);
         host.reset();
         EXPECT_EQ(editor.hoveredId.value(), c.left);
@@ -896,8 +914,8 @@ TEST_F(TreePanelTest, DropsOnRowsInsertOrMoveWhereTheZoneSays)
          u"Scaffold[Row[Column[Text('novo'), Text('um')], GestureDetector[ElevatedButton[Text('ok')]], Center[Text('centro')]]]"_s},
         {u"lower half of a text"_s, kRowPage, palette, kOne, 12, DropZone::after, true,
          u"Scaffold[Row[Column[Text('um'), Text('novo')], GestureDetector[ElevatedButton[Text('ok')]], Center[Text('centro')]]]"_s},
-        {u"a text in a single-child slot"_s, kRowPage, palette, kCentred, 5, DropZone::before,
-         true, start},
+        {u"a text in a single-child slot"_s, kRowPage, palette, kCentred, 5, DropZone::before, true,
+         start},
         {u"the wrapped button moves with its wrapper"_s, kRowPage, moveButton, kColumn, 5,
          DropZone::before, true,
          u"Scaffold[Row[GestureDetector[ElevatedButton[Text('ok')]], Column[Text('um')], Center[Text('centro')]]]"_s},
@@ -908,8 +926,7 @@ TEST_F(TreePanelTest, DropsOnRowsInsertOrMoveWhereTheZoneSays)
         {u"a row onto itself"_s, kRowPage, DragPayload{std::nullopt, kColumn}, kColumn, 20,
          DropZone::after, false, start},
         {u"before a column in a body"_s, u"Scaffold(body: Column(children: [Text('a')]))"_s,
-         palette, kRow, 5, DropZone::before, true,
-         u"Scaffold[Column[Text('a'), Text('novo')]]"_s},
+         palette, kRow, 5, DropZone::before, true, u"Scaffold[Column[Text('a'), Text('novo')]]"_s},
         {u"inside the root"_s, u"Column(children: [Text('a')])"_s, palette, u"HomePage"_s, 12,
          DropZone::inside, true, u"Column[Text('a'), Text('novo')]"_s},
     };
@@ -959,17 +976,19 @@ TEST_F(TreePanelTest, DropFeedbackIsDrawnAndRedrawnOnlyWhenRowOrZoneChange)
     EXPECT_EQ(pixel(QPoint(x, column.row.bottom())), colors.accent);
     EXPECT_NE(pixel(QPoint(x, column.row.top())), colors.accent);
     dragOver(payload, at(kColumn, 12));
-    for (const QPoint edge : {QPoint(x, column.row.top()), QPoint(0, column.row.center().y()),
-                              QPoint(x, column.row.bottom()),
-                              QPoint(column.row.right(), column.row.center().y())})
+    for (const QPoint edge :
+         {QPoint(x, column.row.top()), QPoint(0, column.row.center().y()),
+          QPoint(x, column.row.bottom()), QPoint(column.row.right(), column.row.center().y())}) {
         EXPECT_TRUE(near(pixel(edge), colors.accent)) << edge.x() << "," << edge.y();
+    }
 
     PaintCounter paints;
     viewport()->installEventFilter(&paints);
     settle();
     const int before = paints.count;
-    for (int y : {9, 10, 14, 16})
+    for (int y : {9, 10, 14, 16}) {
         dragOver(payload, at(kColumn, y));
+    }
     settle();
     EXPECT_EQ(paints.count, before);
     dragOver(payload, at(kColumn, 19));

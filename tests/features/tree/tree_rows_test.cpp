@@ -29,8 +29,9 @@ public:
 
     const TeskNode &root() const
     {
-        if (!m_root)
+        if (!m_root) {
             throw std::runtime_error("the page has no tree");
+        }
         return *m_root;
     }
 
@@ -38,8 +39,9 @@ public:
     const TeskNode &node(const QString &type, const QString &text = {}) const
     {
         for (const TeskNode &node : root().descendants()) {
-            if (node.type() == type && node.source().contains(text))
+            if (node.type() == type && node.source().contains(text)) {
                 return node;
+            }
         }
         throw std::runtime_error("no such node: " + type.toStdString());
     }
@@ -53,14 +55,16 @@ private:
 QString describe(const TreeRow &row)
 {
     return QString(row.depth * 2, u' ') + slotPrefix(*row.node).value_or(QString()) +
-           nodeTitle(*row.node) + (nodeHint(*row.node) ? u"  "_s + *nodeHint(*row.node) : QString());
+           nodeTitle(*row.node) +
+           (nodeHint(*row.node) ? u"  "_s + *nodeHint(*row.node) : QString());
 }
 
 QStringList describe(const std::vector<TreeRow> &rows)
 {
     QStringList lines;
-    for (const TreeRow &row : rows)
+    for (const TreeRow &row : rows) {
         lines << describe(row);
+    }
     return lines;
 }
 
@@ -120,12 +124,16 @@ TEST(TreeRows, CollapsedRowsHideTheirSubtreeButSearchesWalkThrough)
         QStringList rows;
     };
     const Case cases[] = {
-        {{column}, {}, {u"Scaffold"_s, u"  appBar: AppBar"_s, u"    title: Text  \"Título\""_s,
-                        u"  body: Column"_s}},
+        {{column},
+         {},
+         {u"Scaffold"_s, u"  appBar: AppBar"_s, u"    title: Text  \"Título\""_s,
+          u"  body: Column"_s}},
         {{loop}, {}, kAllRows.mid(0, 11) + kAllRows.mid(12)},
         // A blank query is no search: the collapsed view stays.
-        {{column}, u"   "_s, {u"Scaffold"_s, u"  appBar: AppBar"_s,
-                             u"    title: Text  \"Título\""_s, u"  body: Column"_s}},
+        {{column},
+         u"   "_s,
+         {u"Scaffold"_s, u"  appBar: AppBar"_s, u"    title: Text  \"Título\""_s,
+          u"  body: Column"_s}},
         {{}, u"  COL "_s, {u"Scaffold"_s, u"  body: Column"_s}},
         {{column}, u"toque"_s, {u"Scaffold"_s, u"  body: Column"_s, u"    Text  \"toque\""_s}},
         {{},
@@ -142,7 +150,8 @@ TEST(TreeRows, CollapsedRowsHideTheirSubtreeButSearchesWalkThrough)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(describe(flattenTree(page.root(), c.collapsed, c.query)), c.rows)
-            << c.query.toStdString() << " " << QStringList(c.collapsed.values()).join(u',').toStdString();
+            << c.query.toStdString() << " "
+            << QStringList(c.collapsed.values()).join(u',').toStdString();
     }
 }
 
@@ -172,10 +181,11 @@ TEST(TreeRows, HintsAreCutAtTheirLimits)
     for (const Case &c : cases) {
         const Page page(u"Center(child: "_s + c.child + u")"_s);
         const TeskNode &child = *page.root().slot(u"child")->nodes.front();
-        if (!c.type.isEmpty())
+        if (!c.type.isEmpty()) {
             ASSERT_EQ(child.type(), c.type) << c.child.toStdString();
-        else
+        } else {
             ASSERT_EQ(child.kind(), core::TeskNodeKind::opaque) << c.child.toStdString();
+        }
         EXPECT_EQ(nodeHint(child), c.hint) << c.child.toStdString();
     }
 }
@@ -199,8 +209,9 @@ TEST(TreeRows, ZonesSplitTheRowByWhetherTheNodeTakesAChild)
         {&text, 0, DropZone::before},    {&text, 11, DropZone::before},
         {&text, 12, DropZone::after},    {&text, 24, DropZone::after},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(zoneFor(*c.node, c.y), c.zone) << c.node->type().toStdString() << " at " << c.y;
+    }
 }
 
 TEST(TreeRows, TargetsFollowTheListThatHoldsTheOuterWrapper)
@@ -245,9 +256,11 @@ TEST(TreeRows, TargetsFollowTheListThatHoldsTheOuterWrapper)
     };
     for (const Case &c : cases) {
         const std::optional<DropTarget> target = targetFor(*c.node, c.zone);
-        EXPECT_EQ(target.has_value(), c.target.has_value()) << c.node->id().toStdString() << int(c.zone);
+        EXPECT_EQ(target.has_value(), c.target.has_value())
+            << c.node->id().toStdString() << int(c.zone);
         if (target && c.target) {
-            EXPECT_EQ(target->parentId, c.target->parentId) << c.node->id().toStdString() << int(c.zone);
+            EXPECT_EQ(target->parentId, c.target->parentId)
+                << c.node->id().toStdString() << int(c.zone);
             EXPECT_EQ(target->slot, c.target->slot) << c.node->id().toStdString() << int(c.zone);
             EXPECT_EQ(target->index, c.target->index) << c.node->id().toStdString() << int(c.zone);
         }

@@ -57,7 +57,8 @@ class PreferredSize : public StatelessWidget
 public:
     PreferredSize(double preferredHeight, WidgetPtr child)
         : preferredHeight(preferredHeight), child(std::move(child))
-    {}
+    {
+    }
     double preferredHeight;
     WidgetPtr child;
     WidgetPtr build(BuildContext &) const override { return child; }
@@ -66,15 +67,15 @@ public:
 /// Flutter's AppBar with the theme's defaults: `toolbarHeight` (56) high and as wide as allowed.
 /// Material 3: surface background, onSurface foreground, no elevation (scrolled-under
 /// elevation 3 is never reached in a still preview), no shadow but the surface tint when
-/// lifted, titleLarge title, action icons in onSurfaceVariant. Material 2: primary background (surface when dark), onPrimary foreground
-/// (onSurface when dark), elevation 4 with a black shadow, titleLarge title. The leading
-/// widget sits in a box `leadingWidth` (56) wide; the title begins `titleSpacing` (16) after
-/// it, and is centred only when asked (never by default on Windows); the actions form a row at
-/// the end as tall as the bar. A `bottom` (a tab bar, say) lies under the toolbar at its
-/// preferred height, which the bar's adds to its own. A `shape` outlines the bar's material
-/// (and its shadow). The bar grows no taller than that unless its parent makes it: in a taller
-/// bar the toolbar keeps its height at the top and the bottom lies at the foot (in a shorter
-/// one the toolbar takes what is left).
+/// lifted, titleLarge title, action icons in onSurfaceVariant. Material 2: primary background
+/// (surface when dark), onPrimary foreground (onSurface when dark), elevation 4 with a black
+/// shadow, titleLarge title. The leading widget sits in a box `leadingWidth` (56) wide; the title
+/// begins `titleSpacing` (16) after it, and is centred only when asked (never by default on
+/// Windows); the actions form a row at the end as tall as the bar. A `bottom` (a tab bar, say) lies
+/// under the toolbar at its preferred height, which the bar's adds to its own. A `shape` outlines
+/// the bar's material (and its shadow). The bar grows no taller than that unless its parent makes
+/// it: in a taller bar the toolbar keeps its height at the top and the bottom lies at the foot (in
+/// a shorter one the toolbar takes what is left).
 class AppBar : public StatelessWidget
 {
 public:
@@ -101,8 +102,8 @@ public:
     /// The height the app bar asks for in a scaffold.
     double preferredHeight() const
     {
-        return toolbarHeight.value_or(kToolbarHeight)
-               + (bottom != nullptr ? bottom->preferredHeight : 0.0);
+        return toolbarHeight.value_or(kToolbarHeight) +
+               (bottom != nullptr ? bottom->preferredHeight : 0.0);
     }
 
     WidgetPtr build(BuildContext &context) const override;

@@ -14,7 +14,8 @@ class BadgeAnchor : public SingleChildRenderObjectWidget
 public:
     BadgeAnchor(Offset offset, WidgetPtr child)
         : SingleChildRenderObjectWidget(std::move(child)), offset(offset)
-    {}
+    {
+    }
     Offset offset;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &) const override
     {
@@ -34,8 +35,9 @@ public:
 
 void RenderBadgeAnchor::setOffset(Offset offset)
 {
-    if (m_offset.dx == offset.dx && m_offset.dy == offset.dy)
+    if (m_offset.dx == offset.dx && m_offset.dy == offset.dy) {
         return;
+    }
     m_offset = offset;
     markNeedsLayout();
 }
@@ -47,8 +49,9 @@ Size RenderBadgeAnchor::computeDryLayout(const BoxConstraints &constraints) cons
 
 void RenderBadgeAnchor::performLayout()
 {
-    if (m_child == nullptr)
+    if (m_child == nullptr) {
         return;
+    }
     m_child->layout(BoxConstraints{}, true);
     const double square = m_child->size().height;
     m_child->parentData()->offset = {size().width - square + m_offset.dx, m_offset.dy};
@@ -62,17 +65,20 @@ BadgeLook Badge::look(const toolkit::ThemeData &theme) const
     result.textStyle = theme.textTheme.style(toolkit::TextRole::labelSmall)
                            .value_or(toolkit::TextStyle{})
                            .applyColors(result.text, std::nullopt);
-    if (smallSize)
+    if (smallSize) {
         result.smallSize = *smallSize;
-    if (largeSize)
+    }
+    if (largeSize) {
         result.largeSize = *largeSize;
+    }
     return result;
 }
 
 WidgetPtr Badge::build(BuildContext &context) const
 {
-    if (!isLabelVisible)
+    if (!isLabelVisible) {
         return child ? child : SizedBox::shrink();
+    }
     const BadgeLook badgeLook = look(Theme::of(context));
     toolkit::BoxDecoration decoration;
     decoration.color = badgeLook.background;
@@ -85,19 +91,20 @@ WidgetPtr Badge::build(BuildContext &context) const
                 BoxConstraints{badgeLook.largeSize, kInfinity, badgeLook.largeSize,
                                badgeLook.largeSize},
                 make<DecoratedBox>(
-                    decoration,
-                    make<Padding>(EdgeInsets::symmetric(badgeLook.horizontalPadding, 0),
-                                  make<Align>(Alignment::center(), label, 1.0)))));
+                    decoration, make<Padding>(EdgeInsets::symmetric(badgeLook.horizontalPadding, 0),
+                                              make<Align>(Alignment::center(), label, 1.0)))));
     } else {
         decoration.shape = toolkit::BoxShape::circle;
         badge = make<SizedBox>(badgeLook.smallSize, badgeLook.smallSize,
                                make<DecoratedBox>(decoration));
     }
-    if (!child)
+    if (!child) {
         return badge;
+    }
     const Offset place = label ? offset.value_or(Offset{4, -4}) : Offset{};
-    return make<Stack>(std::vector<WidgetPtr>{child, Positioned::fill(make<BadgeAnchor>(place, badge))},
-                       Alignment::topLeft(), toolkit::StackFit::loose, toolkit::Clip::none);
+    return make<Stack>(
+        std::vector<WidgetPtr>{child, Positioned::fill(make<BadgeAnchor>(place, badge))},
+        Alignment::topLeft(), toolkit::StackFit::loose, toolkit::Clip::none);
 }
 
 } // namespace pavlune::engine

@@ -31,7 +31,8 @@ class Badge : public StatelessWidget
 public:
     explicit Badge(WidgetPtr child = {}, WidgetPtr label = {})
         : child(std::move(child)), label(std::move(label))
-    {}
+    {
+    }
     WidgetPtr child;
     WidgetPtr label;
     std::optional<toolkit::Color> backgroundColor;

@@ -47,10 +47,9 @@ ResolvedButtonStyle buttonDefaults(ButtonVariant variant, const ThemeData &theme
     style.shape = m3 ? MaterialShape::stadium() : MaterialShape::rounded(4);
     // The padding of the labelled buttons: 24 across (16 and 24 with an icon) in Material 3,
     // 16 (12 and 16) in Material 2.
-    const EdgeInsets wide = m3 ? (withIcon ? EdgeInsets::fromLTRB(16, 0, 24, 0)
-                                           : EdgeInsets::symmetric(24, 0))
-                               : (withIcon ? EdgeInsets::fromLTRB(12, 0, 16, 0)
-                                           : EdgeInsets::symmetric(16, 0));
+    const EdgeInsets wide =
+        m3 ? (withIcon ? EdgeInsets::fromLTRB(16, 0, 24, 0) : EdgeInsets::symmetric(24, 0))
+           : (withIcon ? EdgeInsets::fromLTRB(12, 0, 16, 0) : EdgeInsets::symmetric(16, 0));
 
     switch (variant) {
     case ButtonVariant::elevated:
@@ -85,17 +84,16 @@ ResolvedButtonStyle buttonDefaults(ButtonVariant variant, const ThemeData &theme
     case ButtonVariant::outlined:
         style.backgroundColor = kTransparent;
         style.foregroundColor = enabled ? scheme.primary() : disabledForeground;
-        style.shape.side = {m3 && enabled ? scheme.outline() : faded(scheme.onSurface(), 0.12),
-                            1};
-        style.padding = withIcon ? EdgeInsets::fromLTRB(16, 0, 24, 0)
-                                 : EdgeInsets::symmetric(m3 ? 24 : 16, 0);
+        style.shape.side = {m3 && enabled ? scheme.outline() : faded(scheme.onSurface(), 0.12), 1};
+        style.padding =
+            withIcon ? EdgeInsets::fromLTRB(16, 0, 24, 0) : EdgeInsets::symmetric(m3 ? 24 : 16, 0);
         break;
     case ButtonVariant::text:
         style.backgroundColor = kTransparent;
         style.foregroundColor = enabled ? scheme.primary() : disabledForeground;
-        style.padding = m3 ? (withIcon ? EdgeInsets::fromLTRB(12, 8, 16, 8)
-                                       : EdgeInsets::symmetric(12, 8))
-                           : EdgeInsets::all(8);
+        style.padding =
+            m3 ? (withIcon ? EdgeInsets::fromLTRB(12, 8, 16, 8) : EdgeInsets::symmetric(12, 8))
+               : EdgeInsets::all(8);
         break;
     case ButtonVariant::icon:
     case ButtonVariant::iconFilled:
@@ -130,50 +128,65 @@ namespace {
 void applyStyle(ResolvedButtonStyle &resolved, bool enabled,
                 const std::optional<toolkit::ButtonStyle> &style)
 {
-    if (!style)
+    if (!style) {
         return;
-    if (enabled) {
-        if (style->backgroundColor)
-            resolved.backgroundColor = style->backgroundColor->resolve();
-        if (style->foregroundColor)
-            resolved.foregroundColor = style->foregroundColor->resolve();
-        if (style->iconColor)
-            resolved.iconColor = style->iconColor->resolve();
-        if (style->elevation)
-            resolved.elevation = style->elevation->resolve();
     }
-    if (style->shadowColor)
+    if (enabled) {
+        if (style->backgroundColor) {
+            resolved.backgroundColor = style->backgroundColor->resolve();
+        }
+        if (style->foregroundColor) {
+            resolved.foregroundColor = style->foregroundColor->resolve();
+        }
+        if (style->iconColor) {
+            resolved.iconColor = style->iconColor->resolve();
+        }
+        if (style->elevation) {
+            resolved.elevation = style->elevation->resolve();
+        }
+    }
+    if (style->shadowColor) {
         resolved.shadowColor = style->shadowColor->resolve();
-    if (style->surfaceTintColor)
+    }
+    if (style->surfaceTintColor) {
         resolved.surfaceTintColor = style->surfaceTintColor->resolve();
-    if (style->textStyle)
+    }
+    if (style->textStyle) {
         resolved.textStyle = style->textStyle->resolve();
-    if (style->padding)
+    }
+    if (style->padding) {
         resolved.padding = style->padding->resolve();
-    if (style->minimumSize)
+    }
+    if (style->minimumSize) {
         resolved.minimumSize = style->minimumSize->resolve();
-    if (style->maximumSize)
+    }
+    if (style->maximumSize) {
         resolved.maximumSize = style->maximumSize->resolve();
-    if (style->fixedSize)
+    }
+    if (style->fixedSize) {
         resolved.fixedSize = style->fixedSize->resolve();
-    if (style->iconSize)
+    }
+    if (style->iconSize) {
         resolved.iconSize = style->iconSize->resolve();
+    }
     if (style->shape) {
         const toolkit::BorderSide side = resolved.shape.side;
         resolved.shape = MaterialShape::from(style->shape->resolve());
         // A default side (an outlined button's) still replaces the shape's own.
-        if (side.style != toolkit::BorderStyle::none)
+        if (side.style != toolkit::BorderStyle::none) {
             resolved.shape.side = side;
+        }
     }
-    if (style->side)
+    if (style->side) {
         resolved.shape.side = style->side->resolve();
-    if (style->visualDensity)
+    }
+    if (style->visualDensity) {
         resolved.visualDensity = *style->visualDensity;
+    }
 }
 
 /// The theme's style for buttons of `variant` (`elevatedButtonTheme` and the others).
-const std::optional<toolkit::ButtonStyle> &themeStyle(ButtonVariant variant,
-                                                      const ThemeData &theme)
+const std::optional<toolkit::ButtonStyle> &themeStyle(ButtonVariant variant, const ThemeData &theme)
 {
     static const std::optional<toolkit::ButtonStyle> none;
     switch (variant) {
@@ -193,8 +206,8 @@ const std::optional<toolkit::ButtonStyle> &themeStyle(ButtonVariant variant,
 
 } // namespace
 
-ResolvedButtonStyle resolveButtonStyle(ButtonVariant variant, const ThemeData &theme,
-                                       bool enabled, bool withIcon,
+ResolvedButtonStyle resolveButtonStyle(ButtonVariant variant, const ThemeData &theme, bool enabled,
+                                       bool withIcon,
                                        const std::optional<toolkit::ButtonStyle> &style)
 {
     ResolvedButtonStyle resolved = buttonDefaults(variant, theme, enabled, withIcon);
@@ -241,12 +254,13 @@ namespace {
 WidgetPtr iconAndLabel(WidgetPtr icon, WidgetPtr label, bool iconAtEnd)
 {
     std::vector<WidgetPtr> children;
-    if (iconAtEnd)
+    if (iconAtEnd) {
         children = {make<Flexible>(std::move(label)), make<SizedBox>(8.0, std::nullopt),
                     std::move(icon)};
-    else
+    } else {
         children = {std::move(icon), make<SizedBox>(8.0, std::nullopt),
                     make<Flexible>(std::move(label))};
+    }
     auto row = std::make_shared<Row>(std::move(children));
     row->configuration.mainAxisSize = toolkit::MainAxisSize::min;
     return row;
@@ -269,8 +283,8 @@ WidgetPtr ButtonStyleButton::build(BuildContext &context) const
         resolveButtonStyle(variant, theme, enabled, icon != nullptr, style);
 
     WidgetPtr content = icon ? iconAndLabel(icon, child, iconAtEnd) : child;
-    content = make<Padding>(buttonPadding(resolved),
-                            make<Align>(Alignment::center(), content, 1.0, 1.0));
+    content =
+        make<Padding>(buttonPadding(resolved), make<Align>(Alignment::center(), content, 1.0, 1.0));
     content = withIconTheme(context, resolved.iconSize,
                             resolved.iconColor.value_or(resolved.foregroundColor), content);
 
@@ -317,8 +331,8 @@ WidgetPtr textButton(WidgetPtr child, bool enabled, std::optional<toolkit::Butto
 WidgetPtr buttonWithIcon(ButtonVariant variant, WidgetPtr icon, WidgetPtr label, bool enabled,
                          std::optional<toolkit::ButtonStyle> style)
 {
-    auto button = std::make_shared<ButtonStyleButton>(variant, std::move(label), enabled,
-                                                      std::move(style));
+    auto button =
+        std::make_shared<ButtonStyleButton>(variant, std::move(label), enabled, std::move(style));
     button->icon = std::move(icon);
     return button;
 }
@@ -329,14 +343,17 @@ WidgetPtr IconButton::build(BuildContext &context) const
     if (theme.useMaterial3) {
         const ButtonVariant effective = isIconVariant(variant) ? variant : ButtonVariant::icon;
         toolkit::ButtonStyle overrides = style.value_or(toolkit::ButtonStyle{});
-        if (color)
+        if (color) {
             overrides.foregroundColor = toolkit::WidgetStatePropertyAll<Color>(*color);
-        if (padding)
+        }
+        if (padding) {
             overrides.padding = toolkit::WidgetStatePropertyAll<EdgeInsets>(*padding);
+        }
         ResolvedButtonStyle resolved =
             resolveButtonStyle(effective, theme, enabled, false, overrides);
-        if (iconSize)
+        if (iconSize) {
             resolved.iconSize = *iconSize;
+        }
 
         WidgetPtr content = make<Padding>(buttonPadding(resolved),
                                           make<Align>(Alignment::center(), icon, 1.0, 1.0));
@@ -356,9 +373,8 @@ WidgetPtr IconButton::build(BuildContext &context) const
     // interactive size.
     const IconThemeData iconTheme = IconTheme::of(context);
     const double size = iconSize.value_or(iconTheme.size.value_or(24));
-    const Color foreground =
-        enabled ? color.value_or(iconTheme.color.value_or(Color(0xFF000000u)))
-                : theme.disabledColor;
+    const Color foreground = enabled ? color.value_or(iconTheme.color.value_or(Color(0xFF000000u)))
+                                     : theme.disabledColor;
     const toolkit::Offset adjustment = theme.visualDensity.baseSizeAdjustment();
     BoxConstraints constraints;
     constraints.minWidth = std::max(0.0, 48 + adjustment.dx);
@@ -416,8 +432,9 @@ WidgetPtr FloatingActionButton::build(BuildContext &context) const
 
     toolkit::TextStyle textStyle =
         theme.textTheme.style(TextRole::labelLarge).value_or(toolkit::TextStyle{});
-    if (!m3 && size == Size::extended)
+    if (!m3 && size == Size::extended) {
         textStyle.letterSpacing = 1.2;
+    }
     textStyle.color = foreground;
 
     WidgetPtr content = child;
@@ -435,8 +452,8 @@ WidgetPtr FloatingActionButton::build(BuildContext &context) const
     material->elevation = elevation.value_or(fabTheme.elevation.value_or(6));
     material->shadowColor = m3 ? scheme.shadow() : Color(0xFF000000u);
     material->textStyle = textStyle;
-    material->shape = shape.value_or(fabTheme.shape ? MaterialShape::from(*fabTheme.shape)
-                                                    : defaultShape);
+    material->shape =
+        shape.value_or(fabTheme.shape ? MaterialShape::from(*fabTheme.shape) : defaultShape);
     return make<ConstrainedBox>(constraints, material);
 }
 

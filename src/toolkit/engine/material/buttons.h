@@ -92,7 +92,8 @@ public:
     ButtonStyleButton(ButtonVariant variant, WidgetPtr child, bool enabled = true,
                       std::optional<toolkit::ButtonStyle> style = std::nullopt)
         : variant(variant), child(std::move(child)), enabled(enabled), style(std::move(style))
-    {}
+    {
+    }
     ButtonVariant variant;
     WidgetPtr child;
     bool enabled;
@@ -123,16 +124,17 @@ WidgetPtr buttonWithIcon(ButtonVariant variant, WidgetPtr icon, WidgetPtr label,
                          std::optional<toolkit::ButtonStyle> style = std::nullopt);
 
 /// Flutter's IconButton (and `.filled`, `.filledTonal`, `.outlined`): in Material 3 a button
-/// of the icon button style around the icon; in Material 2 (any variant) the icon (in `color`, else the icon
-/// theme's; the theme's disabled colour when disabled) padded by 8 in a box of at least 48 ×
-/// 48 adjusted by the theme's density (40 × 40 when compact).
+/// of the icon button style around the icon; in Material 2 (any variant) the icon (in `color`, else
+/// the icon theme's; the theme's disabled colour when disabled) padded by 8 in a box of at least 48
+/// × 48 adjusted by the theme's density (40 × 40 when compact).
 class IconButton : public StatelessWidget
 {
 public:
     explicit IconButton(WidgetPtr icon, bool enabled = true,
                         ButtonVariant variant = ButtonVariant::icon)
         : icon(std::move(icon)), enabled(enabled), variant(variant)
-    {}
+    {
+    }
     WidgetPtr icon;
     bool enabled;
     ButtonVariant variant;
@@ -158,7 +160,8 @@ public:
 
     explicit FloatingActionButton(WidgetPtr child, Size size = Size::regular)
         : child(std::move(child)), size(size)
-    {}
+    {
+    }
     /// `FloatingActionButton.extended(icon: ..., label: ...)`.
     static std::shared_ptr<FloatingActionButton> extended(WidgetPtr label, WidgetPtr icon = {});
 

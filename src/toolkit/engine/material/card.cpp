@@ -18,8 +18,9 @@ WidgetPtr Card::build(BuildContext &context) const
     const std::optional<Color> givenColor = color ? color : cardTheme.color;
     const std::optional<double> givenElevation = elevation ? elevation : cardTheme.elevation;
     const auto shapeOr = [&](const MaterialShape &fallback) {
-        if (shape)
+        if (shape) {
             return *shape;
+        }
         return cardTheme.shape ? MaterialShape::from(*cardTheme.shape) : fallback;
     };
     const std::optional<Color> givenShadow = shadowColor ? shadowColor : cardTheme.shadowColor;
@@ -43,8 +44,7 @@ WidgetPtr Card::build(BuildContext &context) const
         case Variant::outlined:
             material->color = givenColor.value_or(scheme.surface());
             material->elevation = givenElevation.value_or(0);
-            material->shape = shapeOr(
-                MaterialShape::rounded(12, {scheme.outlineVariant(), 1}));
+            material->shape = shapeOr(MaterialShape::rounded(12, {scheme.outlineVariant(), 1}));
             break;
         }
         material->shadowColor = givenShadow.value_or(scheme.shadow());
@@ -64,8 +64,9 @@ namespace {
 
 Color dividerColor(const ThemeData &theme, const std::optional<Color> &color)
 {
-    if (color)
+    if (color) {
         return *color;
+    }
     return theme.useMaterial3 ? theme.colorScheme.outlineVariant() : theme.dividerColor;
 }
 

@@ -16,7 +16,8 @@ public:
 
     explicit Card(WidgetPtr child = {}, Variant variant = Variant::elevated)
         : child(std::move(child)), variant(variant)
-    {}
+    {
+    }
     WidgetPtr child;
     Variant variant;
     std::optional<toolkit::Color> color;

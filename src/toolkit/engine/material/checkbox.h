@@ -1,8 +1,8 @@
 #pragma once
 
+#include "toolkit/engine/geometry.h"
 #include "toolkit/engine/material/control_support.h"
 #include "toolkit/engine/widget.h"
-#include "toolkit/engine/geometry.h"
 #include "toolkit/target_platform.h"
 
 #include <optional>
@@ -34,7 +34,8 @@ class Checkbox : public StatelessWidget
 public:
     explicit Checkbox(std::optional<bool> value, bool enabled = true)
         : value(value), enabled(enabled)
-    {}
+    {
+    }
     std::optional<bool> value;
     /// Whether `onChanged` is set.
     bool enabled;

@@ -19,7 +19,8 @@ using toolkit::Color;
 toolkit::EdgeInsets adjusted(const toolkit::EdgeInsets &padding, toolkit::Offset density)
 {
     // The density's adjustment is shared by the two sides of each axis.
-    return {std::max(0.0, padding.left + density.dx / 2), std::max(0.0, padding.top + density.dy / 2),
+    return {std::max(0.0, padding.left + density.dx / 2),
+            std::max(0.0, padding.top + density.dy / 2),
             std::max(0.0, padding.right + density.dx / 2),
             std::max(0.0, padding.bottom + density.dy / 2)};
 }
@@ -59,25 +60,34 @@ ChipLook Chip::look(const toolkit::ThemeData &theme) const
         result.iconColor = Color(dark ? 0xFFFFFFFFu : 0xDD000000u);
         result.deleteIconColor = Color(dark ? 0xDEFFFFFFu : 0xDE000000u);
         result.checkmarkColor = Color(dark ? 0xDEFFFFFFu : 0xDE000000u);
-        if (selected)
+        if (selected) {
             result.background = Color(dark ? 0x3DFFFFFFu : 0x3D000000u);
+        }
     }
-    if (selected && selectedColor)
+    if (selected && selectedColor) {
         result.background = *selectedColor;
-    if (deleteIconColor)
+    }
+    if (deleteIconColor) {
         result.deleteIconColor = *deleteIconColor;
-    if (checkmarkColor)
+    }
+    if (checkmarkColor) {
         result.checkmarkColor = *checkmarkColor;
-    if (backgroundColor)
+    }
+    if (backgroundColor) {
         result.background = *backgroundColor;
-    if (side)
+    }
+    if (side) {
         result.side = *side;
-    if (padding)
+    }
+    if (padding) {
         result.padding = *padding;
-    if (labelPadding)
+    }
+    if (labelPadding) {
         result.labelPadding = *labelPadding;
-    if (labelStyle)
+    }
+    if (labelStyle) {
         result.labelStyle = result.labelStyle.merge(*labelStyle);
+    }
     return result;
 }
 
@@ -98,17 +108,19 @@ WidgetPtr Chip::build(BuildContext &context) const
         return make<IconTheme>(icons, std::move(widget));
     };
     // A selected chip's check mark takes the avatar's place.
-    if (selected && showCheckmark)
+    if (selected && showCheckmark) {
         row.push_back(icon(make<Icon>(toolkit::materialIcon(u"check")), chipLook.checkmarkColor));
-    else if (avatar)
+    } else if (avatar) {
         row.push_back(icon(avatar, chipLook.iconColor));
-    row.push_back(make<Padding>(chipLook.labelPadding,
-                                make<DefaultTextStyle>(chipLook.labelStyle,
-                                                       label ? label : SizedBox::shrink())));
+    }
+    row.push_back(make<Padding>(
+        chipLook.labelPadding,
+        make<DefaultTextStyle>(chipLook.labelStyle, label ? label : SizedBox::shrink())));
     if (deletable) {
         WidgetPtr glyph = deleteIcon;
-        if (glyph == nullptr)
+        if (glyph == nullptr) {
             glyph = make<Icon>(toolkit::materialIcon(theme.useMaterial3 ? u"clear" : u"cancel"));
+        }
         row.push_back(icon(glyph, chipLook.deleteIconColor));
     }
     auto content = std::make_shared<Row>(std::move(row));
@@ -116,17 +128,18 @@ WidgetPtr Chip::build(BuildContext &context) const
 
     toolkit::BoxDecoration decoration;
     decoration.color = chipLook.background;
-    if (chipLook.side)
+    if (chipLook.side) {
         decoration.border = toolkit::Border::all(chipLook.side->color, chipLook.side->width);
+    }
     // Material 2's stadium: any radius of at least half the height.
     decoration.borderRadius = toolkit::BorderRadius::circular(chipLook.radius.value_or(1000));
 
     return make<DecoratedBox>(
         decoration,
-        make<Padding>(adjusted(chipLook.padding, density),
-                      make<ConstrainedBox>(
-                          BoxConstraints{0, kInfinity, std::max(0.0, minContent), kInfinity},
-                          content)));
+        make<Padding>(
+            adjusted(chipLook.padding, density),
+            make<ConstrainedBox>(BoxConstraints{0, kInfinity, std::max(0.0, minContent), kInfinity},
+                                 content)));
 }
 
 } // namespace pavlune::engine

@@ -1,8 +1,8 @@
 #include "toolkit/engine/material/circle_avatar.h"
 
 #include "toolkit/engine/icon_widgets.h"
-#include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/material/theme.h"
+#include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/widgets.h"
 
 #include <limits>
@@ -19,15 +19,17 @@ constexpr double defaultRadius = 20;
 // primary swatch; grey[500] and black in a dark theme.
 Color primaryColorLight(const toolkit::ThemeData &theme)
 {
-    if (theme.brightness == toolkit::Brightness::dark)
+    if (theme.brightness == toolkit::Brightness::dark) {
         return Color(0xFF9E9E9Eu);
+    }
     return theme.primaryColor.shade(100).value_or(theme.primaryColor);
 }
 
 Color primaryColorDark(const toolkit::ThemeData &theme)
 {
-    if (theme.brightness == toolkit::Brightness::dark)
+    if (theme.brightness == toolkit::Brightness::dark) {
         return Color(0xFF000000u);
+    }
     return theme.primaryColor.shade(700).value_or(theme.primaryColor);
 }
 
@@ -58,7 +60,8 @@ WidgetPtr CircleAvatar::build(BuildContext &context) const
     const CircleAvatarLook avatarLook = look(Theme::of(context));
     const double inf = std::numeric_limits<double>::infinity();
     const double minDiameter = 2 * (radius ? *radius : minRadius.value_or(defaultRadius));
-    const double maxDiameter = 2 * (radius ? *radius : maxRadius.value_or(minRadius ? inf : defaultRadius));
+    const double maxDiameter =
+        2 * (radius ? *radius : maxRadius.value_or(minRadius ? inf : defaultRadius));
 
     toolkit::BoxDecoration decoration;
     decoration.color = avatarLook.background;
@@ -68,8 +71,8 @@ WidgetPtr CircleAvatar::build(BuildContext &context) const
     if (child) {
         IconThemeData icons;
         icons.color = avatarLook.foreground;
-        content = make<Center>(make<IconTheme>(
-            icons, make<DefaultTextStyle>(avatarLook.textStyle, child)));
+        content = make<Center>(
+            make<IconTheme>(icons, make<DefaultTextStyle>(avatarLook.textStyle, child)));
     }
     auto container = std::make_shared<Container>(std::move(content));
     container->constraints = BoxConstraints{minDiameter, maxDiameter, minDiameter, maxDiameter};

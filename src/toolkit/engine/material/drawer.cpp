@@ -10,8 +10,8 @@ WidgetPtr Drawer::build(BuildContext &context) const
     const ThemeData theme = Theme::of(context);
     const bool m3 = theme.useMaterial3;
     auto material = std::make_shared<Material>(child);
-    material->color = backgroundColor.value_or(m3 ? theme.colorScheme.surfaceContainerLow()
-                                                  : theme.canvasColor);
+    material->color =
+        backgroundColor.value_or(m3 ? theme.colorScheme.surfaceContainerLow() : theme.canvasColor);
     material->elevation = elevation.value_or(m3 ? 1.0 : 16.0);
     const toolkit::Color transparent(0x00000000u);
     material->shadowColor = shadowColor.value_or(m3 ? transparent : toolkit::Color(0xFF000000u));

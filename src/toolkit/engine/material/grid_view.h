@@ -14,7 +14,8 @@ class GridView : public StatelessWidget
 public:
     GridView(int crossAxisCount, std::vector<WidgetPtr> children)
         : crossAxisCount(crossAxisCount), children(std::move(children))
-    {}
+    {
+    }
     static std::shared_ptr<GridView> count(int crossAxisCount, std::vector<WidgetPtr> children)
     {
         return std::make_shared<GridView>(crossAxisCount, std::move(children));

@@ -1,8 +1,8 @@
 #include "toolkit/engine/material/input_decorator.h"
 
+#include "toolkit/engine/decoration.h"
 #include "toolkit/engine/icon_widgets.h"
 #include "toolkit/engine/material/theme.h"
-#include "toolkit/engine/decoration.h"
 #include "toolkit/engine/painting_context.h"
 #include "toolkit/engine/text_widgets.h"
 
@@ -24,8 +24,9 @@ constexpr double kIconEndPadding = 16.0;
 
 double baselineOf(const RenderBox *box)
 {
-    if (box == nullptr)
+    if (box == nullptr) {
         return 0;
+    }
     return box->getDistanceToBaseline(toolkit::TextBaseline::alphabetic)
         .value_or(box->size().height);
 }
@@ -34,17 +35,20 @@ double baselineOf(const RenderBox *box)
 
 void RenderInputDecorator::setLayout(const DecoratorLayout &layout)
 {
-    if (assignIfChanged(m_layout, layout))
+    if (assignIfChanged(m_layout, layout)) {
         markNeedsLayout();
+    }
 }
 
 RenderBox *RenderInputDecorator::child(DecoratorSlot slot) const
 {
-    if (!m_layout.has(slot))
+    if (!m_layout.has(slot)) {
         return nullptr;
+    }
     std::size_t index = 0;
-    for (std::size_t s = 0; s < static_cast<std::size_t>(slot); ++s)
+    for (std::size_t s = 0; s < static_cast<std::size_t>(slot); ++s) {
         index += m_layout.present[s] ? 1 : 0;
+    }
     return index < m_children.size() ? m_children[index] : nullptr;
 }
 
@@ -83,7 +87,8 @@ void RenderInputDecorator::performLayout()
     const BoxConstraints containerConstraints{0, std::max(0.0, width - m_iconWidth), 0,
                                               incoming.maxHeight};
     const BoxConstraints contentConstraints{
-        0, std::max(0.0, containerConstraints.maxWidth - padding.left - padding.right - 2 * inputGap),
+        0,
+        std::max(0.0, containerConstraints.maxWidth - padding.left - padding.right - 2 * inputGap),
         0, incoming.maxHeight};
 
     // The line under the container: helper or error text, and the counter.
@@ -134,12 +139,12 @@ void RenderInputDecorator::performLayout()
         suffixSize = suffix->size();
     }
 
-    const double startInset = m_iconWidth + prefixSize.width
-                              + (prefixIcon == nullptr ? padding.left + inputGap
-                                                       : prefixIconSize.width + m_layout.iconGap);
-    const double endInset = suffixSize.width
-                            + (suffixIcon == nullptr ? padding.right + inputGap
-                                                     : suffixIconSize.width + m_layout.iconGap);
+    const double startInset =
+        m_iconWidth + prefixSize.width +
+        (prefixIcon == nullptr ? padding.left + inputGap : prefixIconSize.width + m_layout.iconGap);
+    const double endInset =
+        suffixSize.width + (suffixIcon == nullptr ? padding.right + inputGap
+                                                  : suffixIconSize.width + m_layout.iconGap);
     const double inputWidth = std::max(0.0, width - startInset - endInset);
 
     double topHeight = 0;
@@ -148,10 +153,10 @@ void RenderInputDecorator::performLayout()
         const double suffixIconSpace =
             outline ? suffixIconSize.width + (padding.right - suffixIconSize.width) * progress
                     : suffixIconSize.width;
-        const double labelWidth = std::max(
-            0.0, width - (inputGap * 2 + m_iconWidth
-                          + (prefixIcon == nullptr ? padding.left : prefixIconSize.width)
-                          + (suffixIcon == nullptr ? padding.right : suffixIconSpace)));
+        const double labelWidth =
+            std::max(0.0, width - (inputGap * 2 + m_iconWidth +
+                                   (prefixIcon == nullptr ? padding.left : prefixIconSize.width) +
+                                   (suffixIcon == nullptr ? padding.right : suffixIconSpace)));
         const double scale = m_layout.labelFloats() ? 1.0 / kFinalLabelScale : 1.0;
         label->layout(BoxConstraints{0, labelWidth * scale, 0, incoming.maxHeight}, true);
         topHeight = outline ? std::max(m_layout.floatingLabelHeight - baselineOf(label), 0.0)
@@ -160,8 +165,8 @@ void RenderInputDecorator::performLayout()
 
     const BoxConstraints inputConstraints{
         inputWidth, inputWidth, 0,
-        std::max(0.0, incoming.maxHeight - (padding.top + padding.bottom + topHeight
-                                            + bottomHeight + densityY))};
+        std::max(0.0, incoming.maxHeight -
+                          (padding.top + padding.bottom + topHeight + bottomHeight + densityY))};
     Size inputSize;
     double inputBaseline = 0;
     if (input != nullptr) {
@@ -183,17 +188,16 @@ void RenderInputDecorator::performLayout()
     // How far a prefix or suffix reaches above and below the input's line.
     const double prefixBaseline = prefix != nullptr ? baselineOf(prefix) : 0.0;
     const double suffixBaseline = suffix != nullptr ? baselineOf(suffix) : 0.0;
-    const double fixAboveInput = std::max(0.0, std::max(prefixBaseline, suffixBaseline)
-                                                   - internalBaseline);
-    const double fixBelowBaseline = std::max(prefixSize.height - prefixBaseline,
-                                             suffixSize.height - suffixBaseline);
-    const double fixBelowInput =
-        std::max(0.0, fixBelowBaseline - (inputHeight - internalBaseline));
+    const double fixAboveInput =
+        std::max(0.0, std::max(prefixBaseline, suffixBaseline) - internalBaseline);
+    const double fixBelowBaseline =
+        std::max(prefixSize.height - prefixBaseline, suffixSize.height - suffixBaseline);
+    const double fixBelowInput = std::max(0.0, fixBelowBaseline - (inputHeight - internalBaseline));
 
     const double fixIconHeight = std::max(prefixIconSize.height, suffixIconSize.height);
     const double contentHeight =
-        std::max(fixIconHeight, topHeight + padding.top + fixAboveInput + inputHeight
-                                    + fixBelowInput + padding.bottom + densityY);
+        std::max(fixIconHeight, topHeight + padding.top + fixAboveInput + inputHeight +
+                                    fixBelowInput + padding.bottom + densityY);
     const double minContainerHeight = m_layout.isDense ? inputHeight : kMinInteractiveDimension;
     const double maxContainerHeight = std::max(0.0, incoming.maxHeight - bottomHeight);
     m_containerHeight = std::min(std::max(contentHeight, minContainerHeight), maxContainerHeight);
@@ -204,12 +208,12 @@ void RenderInputDecorator::performLayout()
     if (outline) {
         // Outlined fields centre their text (the default vertical alignment for them).
         const double baselineAdjustment = fixAboveInput - overflow / 2.0;
-        m_baseline = internalBaseline + baselineAdjustment / 2.0
-                     + (m_containerHeight - inputHeight) / 2.0;
+        m_baseline =
+            internalBaseline + baselineAdjustment / 2.0 + (m_containerHeight - inputHeight) / 2.0;
     } else {
         const double baselineAdjustment = fixAboveInput - overflow;
-        m_baseline = padding.top + topHeight + internalBaseline + baselineAdjustment
-                     + interactiveAdjustment + densityY / 2.0;
+        m_baseline = padding.top + topHeight + internalBaseline + baselineAdjustment +
+                     interactiveAdjustment + densityY / 2.0;
     }
 
     setSize(incoming.constrain(Size{width, m_containerHeight + subtextHeight}));
@@ -224,16 +228,19 @@ void RenderInputDecorator::performLayout()
         return box->size().width;
     };
 
-    if (icon != nullptr)
+    if (icon != nullptr) {
         centre(icon, 0);
+    }
     double start = padding.left + m_iconWidth;
     double end = width - padding.right;
     const double subtextBaseline = subtextAscent + m_containerHeight;
-    if (helperError != nullptr)
+    if (helperError != nullptr) {
         helperError->parentData()->offset = {start + inputGap, subtextBaseline - helperAscent};
-    if (counter != nullptr)
+    }
+    if (counter != nullptr) {
         counter->parentData()->offset = {end - counterSize.width - inputGap,
                                          subtextBaseline - counterAscent};
+    }
 
     if (prefixIcon != nullptr) {
         start -= padding.left;
@@ -242,14 +249,18 @@ void RenderInputDecorator::performLayout()
     } else {
         start += inputGap;
     }
-    if (label != nullptr)
+    if (label != nullptr) {
         centre(label, start);
-    if (prefix != nullptr)
+    }
+    if (prefix != nullptr) {
         start += onBaseline(prefix, start);
-    if (input != nullptr)
+    }
+    if (input != nullptr) {
         onBaseline(input, start);
-    if (hint != nullptr)
+    }
+    if (hint != nullptr) {
         onBaseline(hint, start);
+    }
     if (suffixIcon != nullptr) {
         end += padding.right;
         end -= centre(suffixIcon, end - suffixIconSize.width);
@@ -257,24 +268,24 @@ void RenderInputDecorator::performLayout()
     } else {
         end -= inputGap;
     }
-    if (suffix != nullptr)
+    if (suffix != nullptr) {
         onBaseline(suffix, end - suffixSize.width);
+    }
 
     // In Material 3 a floating label of an outline moves back over the prefix icon.
     m_gapStart = 0;
     m_floatStartX = 0;
     if (label != nullptr) {
         const double labelX = label->parentData()->offset.dx;
-        const double overIcon = prefixIcon != nullptr && m_layout.material3
-                                    ? padding.left - prefixIconSize.width
-                                    : 0.0;
+        const double overIcon =
+            prefixIcon != nullptr && m_layout.material3 ? padding.left - prefixIconSize.width : 0.0;
         m_gapStart = labelX - m_iconWidth + overIcon;
         m_floatStartX = labelX + (outline ? overIcon : 0.0);
     }
 }
 
-std::optional<double> RenderInputDecorator::computeDistanceToActualBaseline(
-    toolkit::TextBaseline) const
+std::optional<double>
+RenderInputDecorator::computeDistanceToActualBaseline(toolkit::TextBaseline) const
 {
     return m_baseline;
 }
@@ -282,14 +293,16 @@ std::optional<double> RenderInputDecorator::computeDistanceToActualBaseline(
 QTransform RenderInputDecorator::labelTransform() const
 {
     RenderBox *labelBox = child(DecoratorSlot::label);
-    if (labelBox == nullptr)
+    if (labelBox == nullptr) {
         return {};
+    }
     const Offset at = labelBox->parentData()->offset;
-    if (!m_layout.labelFloats())
+    if (!m_layout.labelFloats()) {
         return QTransform::fromTranslate(at.dx, at.dy);
+    }
     const bool outline = m_layout.border.kind() == toolkit::InputBorder::Kind::outline;
-    const double floatingY = outline ? (-labelBox->size().height * kFinalLabelScale) / 2.0
-                                           + m_layout.border.borderSide().width / 2.0
+    const double floatingY = outline ? (-labelBox->size().height * kFinalLabelScale) / 2.0 +
+                                           m_layout.border.borderSide().width / 2.0
                                      : m_layout.contentPadding.top + m_layout.densityOffsetY / 2.0;
     QTransform transform = QTransform::fromTranslate(m_floatStartX, floatingY);
     transform.scale(kFinalLabelScale, kFinalLabelScale);
@@ -309,20 +322,19 @@ void RenderInputDecorator::paintBorder(QPainter &painter, Offset offset) const
         painter.fillPath(fill, toQColor(m_layout.fillColor));
     }
     const toolkit::BorderSide &side = border.borderSide();
-    if (border.kind() != toolkit::InputBorder::Kind::none
-        && side.style != toolkit::BorderStyle::none && side.width > 0) {
+    if (border.kind() != toolkit::InputBorder::Kind::none &&
+        side.style != toolkit::BorderStyle::none && side.width > 0) {
         const QColor color = toQColor(side.color);
         if (border.kind() == toolkit::InputBorder::Kind::underline) {
             // The line along the bottom edge, inside the box.
-            painter.fillRect(QRectF(rect.left(), rect.bottom() - side.width, rect.width(),
-                                    side.width),
-                             color);
+            painter.fillRect(
+                QRectF(rect.left(), rect.bottom() - side.width, rect.width(), side.width), color);
         } else {
             // The outline is centred on the edge inset by half the width, with a gap in the top
             // line for a floating label.
-            const RRect inset{rect.adjusted(side.width / 2, side.width / 2, -side.width / 2,
-                                            -side.width / 2),
-                              border.borderRadius()};
+            const RRect inset{
+                rect.adjusted(side.width / 2, side.width / 2, -side.width / 2, -side.width / 2),
+                border.borderRadius()};
             QPainterPathStroker stroker;
             stroker.setWidth(side.width);
             QPainterPath outlinePath = stroker.createStroke(inset.toPath());
@@ -345,14 +357,14 @@ void RenderInputDecorator::paint(PaintingContext &context, Offset offset)
 {
     paintBorder(context.canvas(), offset);
     const auto paintSlot = [&](DecoratorSlot slot) {
-        if (RenderBox *box = child(slot))
+        if (RenderBox *box = child(slot)) {
             context.paintChild(*box, offset + box->parentData()->offset);
+        }
     };
     if (RenderBox *labelBox = child(DecoratorSlot::label)) {
-        context.pushTransform(offset, labelTransform(),
-                              [labelBox](PaintingContext &inner, Offset at) {
-                                  inner.paintChild(*labelBox, at);
-                              });
+        context.pushTransform(
+            offset, labelTransform(),
+            [labelBox](PaintingContext &inner, Offset at) { inner.paintChild(*labelBox, at); });
     }
     paintSlot(DecoratorSlot::icon);
     // A prefix and a suffix show once the label has floated away, that is with text.
@@ -363,10 +375,12 @@ void RenderInputDecorator::paint(PaintingContext &context, Offset offset)
     paintSlot(DecoratorSlot::prefixIcon);
     paintSlot(DecoratorSlot::suffixIcon);
     // The hint shows in an empty field unless the label sits where it would.
-    if (m_layout.isEmpty && !m_layout.has(DecoratorSlot::label))
+    if (m_layout.isEmpty && !m_layout.has(DecoratorSlot::label)) {
         paintSlot(DecoratorSlot::hint);
-    if (!m_layout.isEmpty)
+    }
+    if (!m_layout.isEmpty) {
         paintSlot(DecoratorSlot::input);
+    }
     paintSlot(DecoratorSlot::helperError);
     paintSlot(DecoratorSlot::counter);
 }
@@ -382,8 +396,9 @@ DecoratorBox::DecoratorBox(DecoratorLayout layout, DecoratorChildren parts)
 {
     for (std::size_t slot = 0; slot < kDecoratorSlotCount; ++slot) {
         this->layout.present[slot] = parts[slot] != nullptr;
-        if (parts[slot] != nullptr)
+        if (parts[slot] != nullptr) {
             children.push_back(std::move(parts[slot]));
+        }
     }
 }
 
@@ -404,8 +419,9 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
     const ThemeData theme = Theme::of(context);
     // What the decoration leaves unset comes from the theme's input decoration.
     const toolkit::InputDecoration effective =
-        theme.components.inputDecoration ? decoration.withDefaults(*theme.components.inputDecoration)
-                                         : decoration;
+        theme.components.inputDecoration
+            ? decoration.withDefaults(*theme.components.inputDecoration)
+            : decoration;
     const toolkit::ColorScheme &scheme = theme.colorScheme;
     const bool m3 = theme.useMaterial3;
     const bool dark = scheme.brightness() == toolkit::Brightness::dark;
@@ -414,23 +430,25 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
         return theme.textTheme.style(r).value_or(toolkit::TextStyle{});
     };
 
-    toolkit::TextStyle inputStyle = m3 ? role(toolkit::TextRole::bodyLarge)
-                                       : role(toolkit::TextRole::titleMedium);
+    toolkit::TextStyle inputStyle =
+        m3 ? role(toolkit::TextRole::bodyLarge) : role(toolkit::TextRole::titleMedium);
     inputStyle.color = scheme.onSurface();
-    if (style)
+    if (style) {
         inputStyle = inputStyle.merge(*style);
+    }
     const toolkit::Color subtle = m3 ? scheme.onSurfaceVariant() : theme.hintColor;
     const bool labelFloats = effective.labelText.has_value() && !text.isEmpty();
 
     // The label's line is as tall as its font (Flutter forces its height to 1).
     toolkit::TextStyle labelStyle = role(toolkit::TextRole::titleMedium);
-    if (m3)
+    if (m3) {
         labelStyle = labelStyle.merge(role(toolkit::TextRole::bodyLarge));
+    }
     labelStyle.color = hasError && (m3 || labelFloats) ? scheme.error() : subtle;
     labelStyle = labelStyle.merge(effective.labelStyle);
     labelStyle.height = 1.0;
-    toolkit::TextStyle hintStyle = m3 ? role(toolkit::TextRole::bodyLarge)
-                                      : role(toolkit::TextRole::titleMedium);
+    toolkit::TextStyle hintStyle =
+        m3 ? role(toolkit::TextRole::bodyLarge) : role(toolkit::TextRole::titleMedium);
     hintStyle.color = subtle;
     hintStyle = hintStyle.merge(effective.hintStyle);
     toolkit::TextStyle helperStyle = role(toolkit::TextRole::bodySmall);
@@ -444,8 +462,7 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
     layout.isDense = effective.isDense.value_or(false);
     layout.filled = effective.filled;
     layout.fillColor = effective.fillColor.value_or(
-        m3 ? scheme.surfaceContainerHighest()
-           : toolkit::Color(dark ? 0x1AFFFFFFu : 0x0A000000u));
+        m3 ? scheme.surfaceContainerHighest() : toolkit::Color(dark ? 0x1AFFFFFFu : 0x0A000000u));
     layout.densityOffsetY = theme.visualDensity.baseSizeAdjustment().dy;
     layout.subtextGap = m3 ? 4.0 : 8.0;
     layout.iconGap = m3 ? 4.0 : 0.0;
@@ -459,20 +476,22 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
     if (stateBorder) {
         border = *stateBorder;
     } else {
-        if (effective.border)
+        if (effective.border) {
             border = *effective.border;
-        if (border.kind() != toolkit::InputBorder::Kind::none
-            && border.borderSide().style != toolkit::BorderStyle::none) {
+        }
+        if (border.kind() != toolkit::InputBorder::Kind::none &&
+            border.borderSide().style != toolkit::BorderStyle::none) {
             toolkit::BorderSide side;
             side.width = 1.0;
-            if (m3)
-                side.color = hasError ? scheme.error()
+            if (m3) {
+                side.color = hasError        ? scheme.error()
                              : layout.filled ? scheme.onSurfaceVariant()
                                              : scheme.outline();
-            else
-                side.color = hasError ? scheme.error()
+            } else {
+                side.color = hasError        ? scheme.error()
                              : layout.filled ? theme.hintColor
                                              : scheme.onSurface().withOpacity(0.38);
+            }
             border = border.kind() == toolkit::InputBorder::Kind::outline
                          ? toolkit::InputBorder::outline(side, border.borderRadius(),
                                                          border.gapPadding())
@@ -486,26 +505,29 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
     if (effective.contentPadding) {
         layout.contentPadding = *effective.contentPadding;
     } else if (!outline) {
-        if (layout.filled)
+        if (layout.filled) {
             layout.contentPadding = m3 ? (dense ? EdgeInsets::fromLTRB(12, 4, 12, 4)
                                                 : EdgeInsets::fromLTRB(12, 8, 12, 8))
                                        : (dense ? EdgeInsets::fromLTRB(12, 8, 12, 8)
                                                 : EdgeInsets::fromLTRB(12, 12, 12, 12));
-        else
-            layout.contentPadding = m3 ? (dense ? EdgeInsets::fromLTRB(0, 4, 0, 4)
-                                                : EdgeInsets::fromLTRB(0, 8, 0, 8))
-                                       : (dense ? EdgeInsets::fromLTRB(0, 8, 0, 8)
-                                                : EdgeInsets::fromLTRB(0, 12, 0, 12));
+        } else {
+            layout.contentPadding =
+                m3 ? (dense ? EdgeInsets::fromLTRB(0, 4, 0, 4) : EdgeInsets::fromLTRB(0, 8, 0, 8))
+                   : (dense ? EdgeInsets::fromLTRB(0, 8, 0, 8)
+                            : EdgeInsets::fromLTRB(0, 12, 0, 12));
+        }
     } else {
         layout.contentPadding = m3 ? (dense ? EdgeInsets::fromLTRB(12, 16, 12, 8)
                                             : EdgeInsets::fromLTRB(12, 20, 12, 12))
                                    : (dense ? EdgeInsets::fromLTRB(12, 20, 12, 12)
                                             : EdgeInsets::fromLTRB(12, 24, 12, 16));
     }
-    if (m3)
+    if (m3) {
         layout.inputGap = outline ? border.gapPadding() : layout.filled ? 4.0 : 0.0;
-    if (!outline)
+    }
+    if (!outline) {
         layout.floatingLabelHeight = 4.0 + kFinalLabelScale * labelStyle.fontSize.value_or(16.0);
+    }
 
     const auto line = [](const QString &content, const toolkit::TextStyle &lineStyle,
                          std::optional<toolkit::TextAlign> align = std::nullopt) {
@@ -521,8 +543,7 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
     // density's interactive size.
     const double iconSize = dense ? 18.0 : 24.0;
     const toolkit::Color iconColor =
-        m3 ? scheme.onSurfaceVariant()
-           : toolkit::Color(dark ? 0xB3FFFFFFu : 0x73000000u);
+        m3 ? scheme.onSurfaceVariant() : toolkit::Color(dark ? 0xB3FFFFFFu : 0x73000000u);
     const auto themedIcon = [iconSize](WidgetPtr icon, toolkit::Color color) -> WidgetPtr {
         IconThemeData data;
         data.size = iconSize;
@@ -534,39 +555,44 @@ WidgetPtr InputDecorator::build(BuildContext &context) const
     const double minIconBoxHeight =
         std::max(0.0, kMinInteractiveDimension + theme.visualDensity.baseSizeAdjustment().dy);
     const auto sideIcon = [&](const WidgetPtr &icon, toolkit::Color color) -> WidgetPtr {
-        if (icon == nullptr)
+        if (icon == nullptr) {
             return nullptr;
-        return make<Center>(make<ConstrainedBox>(BoxConstraints{minIconBox, kInfinity,
-                                                                minIconBoxHeight, kInfinity},
-                                                 themedIcon(icon, color)),
-                            1.0, 1.0);
+        }
+        return make<Center>(
+            make<ConstrainedBox>(BoxConstraints{minIconBox, kInfinity, minIconBoxHeight, kInfinity},
+                                 themedIcon(icon, color)),
+            1.0, 1.0);
     };
 
     DecoratorChildren parts;
     const auto put = [&parts](DecoratorSlot slot, WidgetPtr widget) {
         parts[static_cast<std::size_t>(slot)] = std::move(widget);
     };
-    if (widgets.icon)
-        put(DecoratorSlot::icon,
-            make<Padding>(EdgeInsets::fromLTRB(0, 0, kIconEndPadding, 0),
-                          themedIcon(widgets.icon, iconColor)));
+    if (widgets.icon) {
+        put(DecoratorSlot::icon, make<Padding>(EdgeInsets::fromLTRB(0, 0, kIconEndPadding, 0),
+                                               themedIcon(widgets.icon, iconColor)));
+    }
     put(DecoratorSlot::prefixIcon, sideIcon(widgets.prefixIcon, iconColor));
     put(DecoratorSlot::suffixIcon,
         sideIcon(widgets.suffixIcon, hasError ? scheme.error() : iconColor));
-    const auto affix = [&](const WidgetPtr &widget, const std::optional<QString> &affixText)
-        -> WidgetPtr {
-        if (widget != nullptr)
+    const auto affix = [&](const WidgetPtr &widget,
+                           const std::optional<QString> &affixText) -> WidgetPtr {
+        if (widget != nullptr) {
             return make<DefaultTextStyle>(hintStyle, widget);
-        if (affixText)
+        }
+        if (affixText) {
             return make<Text>(*affixText, hintStyle);
+        }
         return nullptr;
     };
     put(DecoratorSlot::prefix, affix(widgets.prefix, effective.prefixText));
     put(DecoratorSlot::suffix, affix(widgets.suffix, effective.suffixText));
-    if (effective.labelText)
+    if (effective.labelText) {
         put(DecoratorSlot::label, line(*effective.labelText, labelStyle));
-    if (effective.hintText)
+    }
+    if (effective.hintText) {
         put(DecoratorSlot::hint, line(*effective.hintText, hintStyle, textAlign));
+    }
     const QString shown = obscureText ? QString(text.size(), QChar(0x2022)) : text;
     if (lines <= 1) {
         put(DecoratorSlot::input, line(shown, inputStyle, textAlign));

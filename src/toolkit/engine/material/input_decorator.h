@@ -81,8 +81,8 @@ public:
 
 protected:
     void performLayout() override;
-    std::optional<double> computeDistanceToActualBaseline(
-        toolkit::TextBaseline baseline) const override;
+    std::optional<double>
+    computeDistanceToActualBaseline(toolkit::TextBaseline baseline) const override;
 
 private:
     QTransform labelTransform() const;
@@ -134,7 +134,8 @@ class InputDecorator : public StatelessWidget
 public:
     InputDecorator(toolkit::InputDecoration decoration, QString text)
         : decoration(std::move(decoration)), text(std::move(text))
-    {}
+    {
+    }
     toolkit::InputDecoration decoration;
     DecorationWidgets widgets;
     /// The field's text; empty for an empty field.

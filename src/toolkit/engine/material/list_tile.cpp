@@ -28,7 +28,8 @@ class ListTileLayout : public MultiChildRenderObjectWidget
 public:
     ListTileLayout(ListTileGeometry geometry, std::vector<WidgetPtr> children)
         : MultiChildRenderObjectWidget(std::move(children)), geometry(geometry)
-    {}
+    {
+    }
     ListTileGeometry geometry;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &) const override
     {
@@ -44,8 +45,9 @@ public:
 
 void RenderListTile::setGeometry(const ListTileGeometry &geometry)
 {
-    if (m_geometry == geometry)
+    if (m_geometry == geometry) {
         return;
+    }
     m_geometry = geometry;
     markNeedsLayout();
 }
@@ -53,12 +55,13 @@ void RenderListTile::setGeometry(const ListTileGeometry &geometry)
 double RenderListTile::defaultHeight(const ListTileGeometry &geometry)
 {
     double height = 0;
-    if (geometry.isThreeLine)
+    if (geometry.isThreeLine) {
         height = geometry.dense ? 76 : 88;
-    else if (geometry.hasSubtitle)
+    } else if (geometry.hasSubtitle) {
         height = geometry.dense ? 64 : 72;
-    else
+    } else {
         height = geometry.dense ? 48 : 56;
+    }
     return height + geometry.densityOffset;
 }
 
@@ -69,13 +72,16 @@ RenderListTile::Parts RenderListTile::parts() const
     const auto next = [&]() -> RenderBox * {
         return at < m_children.size() ? m_children[at++] : nullptr;
     };
-    if (m_geometry.hasLeading)
+    if (m_geometry.hasLeading) {
         result.leading = next();
+    }
     result.title = next();
-    if (m_geometry.hasSubtitle)
+    if (m_geometry.hasSubtitle) {
         result.subtitle = next();
-    if (m_geometry.hasTrailing)
+    }
+    if (m_geometry.hasTrailing) {
         result.trailing = next();
+    }
     return result;
 }
 
@@ -98,10 +104,10 @@ void RenderListTile::performLayout()
         tile.trailing->layout(iconConstraints, true);
         trailingSize = tile.trailing->size();
     }
-    const double titleStart =
-        tile.leading != nullptr
-            ? std::max(m_geometry.minLeadingWidth, leadingSize.width) + m_geometry.horizontalTitleGap
-            : 0;
+    const double titleStart = tile.leading != nullptr
+                                  ? std::max(m_geometry.minLeadingWidth, leadingSize.width) +
+                                        m_geometry.horizontalTitleGap
+                                  : 0;
     const double trailingReserve =
         tile.trailing != nullptr
             ? std::max(trailingSize.width + m_geometry.horizontalTitleGap, trailingMinReserve)
@@ -111,8 +117,8 @@ void RenderListTile::performLayout()
             tile.title != nullptr ? tile.title->getMaxIntrinsicWidth(kInfinity) : 0;
         const double subtitleWidth =
             tile.subtitle != nullptr ? tile.subtitle->getMaxIntrinsicWidth(kInfinity) : 0;
-        width = incoming.constrainWidth(titleStart + std::max(titleWidth, subtitleWidth)
-                                        + trailingReserve);
+        width = incoming.constrainWidth(titleStart + std::max(titleWidth, subtitleWidth) +
+                                        trailingReserve);
     }
     const double textWidth = std::max(0.0, width - titleStart - trailingReserve);
     const BoxConstraints textConstraints{textWidth, textWidth, 0, kInfinity};
@@ -140,10 +146,10 @@ void RenderListTile::performLayout()
         titleY = (height - titleSize.height) / 2;
     } else {
         const bool dense = m_geometry.dense;
-        const double titleBaseline = m_geometry.isThreeLine ? (dense ? 22.0 : 28.0)
-                                                            : (dense ? 28.0 : 32.0);
-        const double subtitleBaseline = m_geometry.isThreeLine ? (dense ? 42.0 : 48.0)
-                                                               : (dense ? 48.0 : 52.0);
+        const double titleBaseline =
+            m_geometry.isThreeLine ? (dense ? 22.0 : 28.0) : (dense ? 28.0 : 32.0);
+        const double subtitleBaseline =
+            m_geometry.isThreeLine ? (dense ? 42.0 : 48.0) : (dense ? 48.0 : 52.0);
         const auto baselineOf = [](const RenderBox *box) {
             return box == nullptr ? 0.0
                                   : box->getDistanceToBaseline(toolkit::TextBaseline::alphabetic)
@@ -168,23 +174,29 @@ void RenderListTile::performLayout()
     // them otherwise; Material 2 puts them 16 from the top of tiles taller than 72, else
     // centres the trailing one and the leading one no lower than 16.
     const auto leadingY = [&](const Size &size) {
-        if (m_geometry.material3)
+        if (m_geometry.material3) {
             return m_geometry.isThreeLine ? minPadding : (height - size.height) / 2;
+        }
         return height > 72 ? 16.0 : std::min((height - size.height) / 2, 16.0);
     };
     const auto trailingY = [&](const Size &size) {
-        if (m_geometry.material3)
+        if (m_geometry.material3) {
             return m_geometry.isThreeLine ? minPadding : (height - size.height) / 2;
+        }
         return height > 72 ? 16.0 : (height - size.height) / 2;
     };
-    if (tile.leading != nullptr)
+    if (tile.leading != nullptr) {
         tile.leading->parentData()->offset = {0, leadingY(leadingSize)};
-    if (tile.title != nullptr)
+    }
+    if (tile.title != nullptr) {
         tile.title->parentData()->offset = {titleStart, titleY};
-    if (tile.subtitle != nullptr)
+    }
+    if (tile.subtitle != nullptr) {
         tile.subtitle->parentData()->offset = {titleStart, subtitleY};
-    if (tile.trailing != nullptr)
+    }
+    if (tile.trailing != nullptr) {
         tile.trailing->parentData()->offset = {width - trailingSize.width, trailingY(trailingSize)};
+    }
     setSize(incoming.constrain({width, height}));
 }
 
@@ -200,21 +212,27 @@ double RenderListTile::intrinsicWidth(double height, bool maximum) const
 {
     const Parts tile = parts();
     const auto textWidth = [maximum](const RenderBox &text) {
-        return maximum ? text.getMaxIntrinsicWidth(kInfinity) : text.getMinIntrinsicWidth(kInfinity);
+        return maximum ? text.getMaxIntrinsicWidth(kInfinity)
+                       : text.getMinIntrinsicWidth(kInfinity);
     };
     double result = 0;
-    if (tile.leading != nullptr)
-        result += std::max(m_geometry.minLeadingWidth, tile.leading->getMaxIntrinsicWidth(height))
-                  + m_geometry.horizontalTitleGap;
+    if (tile.leading != nullptr) {
+        result += std::max(m_geometry.minLeadingWidth, tile.leading->getMaxIntrinsicWidth(height)) +
+                  m_geometry.horizontalTitleGap;
+    }
     double text = 0;
-    if (tile.title != nullptr)
+    if (tile.title != nullptr) {
         text = textWidth(*tile.title);
-    if (tile.subtitle != nullptr)
+    }
+    if (tile.subtitle != nullptr) {
         text = std::max(text, textWidth(*tile.subtitle));
+    }
     result += text;
-    if (tile.trailing != nullptr)
-        result += std::max(tile.trailing->getMaxIntrinsicWidth(height) + m_geometry.horizontalTitleGap,
-                           trailingMinReserve);
+    if (tile.trailing != nullptr) {
+        result +=
+            std::max(tile.trailing->getMaxIntrinsicWidth(height) + m_geometry.horizontalTitleGap,
+                     trailingMinReserve);
+    }
     return result;
 }
 
@@ -232,10 +250,12 @@ double RenderListTile::computeMinIntrinsicHeight(double width) const
 {
     const Parts tile = parts();
     double text = 0;
-    if (tile.title != nullptr)
+    if (tile.title != nullptr) {
         text += tile.title->getMinIntrinsicHeight(width);
-    if (tile.subtitle != nullptr)
+    }
+    if (tile.subtitle != nullptr) {
         text += tile.subtitle->getMinIntrinsicHeight(width);
+    }
     return std::max(defaultHeight(m_geometry), text + 2 * m_geometry.minVerticalPadding);
 }
 
@@ -244,15 +264,17 @@ double RenderListTile::computeMaxIntrinsicHeight(double width) const
     return computeMinIntrinsicHeight(width);
 }
 
-std::optional<double> RenderListTile::computeDistanceToActualBaseline(
-    toolkit::TextBaseline baseline) const
+std::optional<double>
+RenderListTile::computeDistanceToActualBaseline(toolkit::TextBaseline baseline) const
 {
     const Parts tile = parts();
-    if (tile.title == nullptr)
+    if (tile.title == nullptr) {
         return std::nullopt;
+    }
     const std::optional<double> distance = tile.title->getDistanceToBaseline(baseline, true);
-    if (!distance)
+    if (!distance) {
         return std::nullopt;
+    }
     return *distance + tile.title->parentData()->offset.dy;
 }
 
@@ -271,25 +293,28 @@ ListTileLook ListTile::look(const toolkit::ThemeData &theme) const
         result.subtitleStyle = roleStyle(theme, toolkit::TextRole::bodyMedium)
                                    .applyColors(scheme.onSurfaceVariant(), std::nullopt);
         result.iconColor = scheme.onSurfaceVariant();
-        if (!enabled)
+        if (!enabled) {
             stateColor = scheme.onSurface().withOpacity(0.38);
-        else if (selected)
+        } else if (selected) {
             stateColor = selectedColor.value_or(scheme.primary());
+        }
     } else {
         const bool dark = theme.brightness == toolkit::Brightness::dark;
         result.contentPadding = toolkit::EdgeInsets::symmetric(16, 0);
         result.minLeadingWidth = 40;
         result.minVerticalPadding = 4;
         result.titleStyle = roleStyle(theme, toolkit::TextRole::titleMedium);
-        result.subtitleStyle = roleStyle(theme, toolkit::TextRole::bodyMedium)
-                                   .applyColors(roleStyle(theme, toolkit::TextRole::bodySmall).color,
-                                                std::nullopt);
-        if (!dark)
+        result.subtitleStyle =
+            roleStyle(theme, toolkit::TextRole::bodyMedium)
+                .applyColors(roleStyle(theme, toolkit::TextRole::bodySmall).color, std::nullopt);
+        if (!dark) {
             result.iconColor = Color(0x73000000u);
-        if (!enabled)
+        }
+        if (!enabled) {
             stateColor = theme.disabledColor;
-        else if (selected && (!dark || selectedColor))
+        } else if (selected && (!dark || selectedColor)) {
             stateColor = selectedColor.value_or(scheme.primary());
+        }
     }
     if (isDense) {
         result.titleStyle.fontSize = 13;
@@ -304,19 +329,24 @@ ListTileLook ListTile::look(const toolkit::ThemeData &theme) const
             result.titleStyle.color = *textColor;
             result.subtitleStyle.color = *textColor;
         }
-        if (iconColor)
+        if (iconColor) {
             result.iconColor = *iconColor;
+        }
     }
-    if (contentPadding)
+    if (contentPadding) {
         result.contentPadding = *contentPadding;
-    if (horizontalTitleGap)
+    }
+    if (horizontalTitleGap) {
         result.horizontalTitleGap = *horizontalTitleGap;
-    if (minVerticalPadding)
+    }
+    if (minVerticalPadding) {
         result.minVerticalPadding = *minVerticalPadding;
-    if (minLeadingWidth)
+    }
+    if (minLeadingWidth) {
         result.minLeadingWidth = *minLeadingWidth;
-    result.tileColor = selected && selectedTileColor ? *selectedTileColor
-                                                     : tileColor.value_or(Color{});
+    }
+    result.tileColor =
+        selected && selectedTileColor ? *selectedTileColor : tileColor.value_or(Color{});
     return result;
 }
 
@@ -344,19 +374,23 @@ WidgetPtr ListTile::build(BuildContext &context) const
     geometry.material3 = theme.useMaterial3;
 
     std::vector<WidgetPtr> children;
-    if (leading)
+    if (leading) {
         children.push_back(side(leading));
-    children.push_back(make<DefaultTextStyle>(tileLook.titleStyle,
-                                              title ? title : SizedBox::shrink()));
-    if (subtitle)
+    }
+    children.push_back(
+        make<DefaultTextStyle>(tileLook.titleStyle, title ? title : SizedBox::shrink()));
+    if (subtitle) {
         children.push_back(make<DefaultTextStyle>(tileLook.subtitleStyle, subtitle));
-    if (trailing)
+    }
+    if (trailing) {
         children.push_back(side(trailing));
+    }
 
-    WidgetPtr result = make<Padding>(tileLook.contentPadding,
-                                     make<ListTileLayout>(geometry, std::move(children)));
-    if (tileLook.tileColor.alpha() > 0)
+    WidgetPtr result =
+        make<Padding>(tileLook.contentPadding, make<ListTileLayout>(geometry, std::move(children)));
+    if (tileLook.tileColor.alpha() > 0) {
         result = make<ColoredBox>(tileLook.tileColor, result);
+    }
     return result;
 }
 

@@ -64,8 +64,8 @@ protected:
     double computeMaxIntrinsicWidth(double height) const override;
     double computeMinIntrinsicHeight(double width) const override;
     double computeMaxIntrinsicHeight(double width) const override;
-    std::optional<double> computeDistanceToActualBaseline(
-        toolkit::TextBaseline baseline) const override;
+    std::optional<double>
+    computeDistanceToActualBaseline(toolkit::TextBaseline baseline) const override;
 
 private:
     struct Parts
@@ -142,7 +142,8 @@ class CheckboxListTile : public StatelessWidget
 public:
     explicit CheckboxListTile(std::optional<bool> value, bool enabled = true)
         : value(value), enabled(enabled)
-    {}
+    {
+    }
     std::optional<bool> value;
     bool enabled;
     WidgetPtr title;

@@ -29,8 +29,9 @@ WidgetPtr ListView::build(BuildContext &context) const
             WidgetPtr item = itemBuilder(context, i);
             // A builder that answers null ends an open-ended list.
             if (item == nullptr) {
-                if (!itemCount)
+                if (!itemCount) {
                     break;
+                }
                 item = SizedBox::shrink();
             }
             items.push_back(std::move(item));

@@ -39,10 +39,11 @@ namespace {
 BoxDecoration shapeDecoration(const MaterialShape &shape, Size size)
 {
     BoxDecoration decoration;
-    if (shape.kind == MaterialShape::Kind::circle)
+    if (shape.kind == MaterialShape::Kind::circle) {
         decoration.shape = toolkit::BoxShape::circle;
-    else
+    } else {
         decoration.borderRadius = shape.radiiFor(size);
+    }
     return decoration;
 }
 
@@ -80,8 +81,9 @@ constexpr std::array<int, 3> kShadowAlphas = {0x33, 0x24, 0x1F};
 
 std::vector<BoxShadow> elevationShadows(double elevation, const Color &color)
 {
-    if (!(elevation > 0) || color.alpha() == 0)
+    if (!(elevation > 0) || color.alpha() == 0) {
         return {};
+    }
     // Below the first standard elevation the shadow of 1 fades in; beyond the last it stays.
     const ElevationShadow *lower = &kElevationShadows.front();
     const ElevationShadow *upper = lower;
@@ -96,16 +98,17 @@ std::vector<BoxShadow> elevationShadows(double elevation, const Color &color)
                 upper = i + 1 < kElevationShadows.size() ? &kElevationShadows[i + 1] : lower;
             }
         }
-        if (upper != lower)
+        if (upper != lower) {
             t = (elevation - lower->elevation) / (upper->elevation - lower->elevation);
+        }
     }
     std::vector<BoxShadow> shadows;
     for (size_t layer = 0; layer < 3; ++layer) {
         const auto &a = lower->layers[layer];
         const auto &b = upper->layers[layer];
         BoxShadow shadow;
-        const int alpha = static_cast<int>(
-            std::lround(kShadowAlphas[layer] * fade * color.alpha() / 255.0));
+        const int alpha =
+            static_cast<int>(std::lround(kShadowAlphas[layer] * fade * color.alpha() / 255.0));
         shadow.color = color.withAlpha(alpha);
         shadow.offset = {0, a[0] + (b[0] - a[0]) * t};
         shadow.blurRadius = a[1] + (b[1] - a[1]) * t;
@@ -117,8 +120,9 @@ std::vector<BoxShadow> elevationShadows(double elevation, const Color &color)
 
 Color applySurfaceTint(const Color &color, const std::optional<Color> &tint, double elevation)
 {
-    if (!tint || tint->alpha() == 0)
+    if (!tint || tint->alpha() == 0) {
         return color;
+    }
     static constexpr std::array<std::array<double, 2>, 6> kOpacities = {
         {{0, 0}, {1, 0.05}, {3, 0.08}, {6, 0.11}, {8, 0.12}, {12, 0.14}}};
     double opacity = kOpacities.back()[1];
@@ -138,8 +142,9 @@ Color applySurfaceTint(const Color &color, const std::optional<Color> &tint, dou
     const double alpha = tint->a() * opacity;
     const double base = color.a();
     const double outAlpha = alpha + base * (1 - alpha);
-    if (outAlpha <= 0)
+    if (outAlpha <= 0) {
         return color;
+    }
     auto channel = [&](double over, double under) {
         return (over * alpha + under * base * (1 - alpha)) / outAlpha;
     };
@@ -190,11 +195,14 @@ const CachedShadow &cachedShadow(const ShadowKey &key, const MaterialShape &shap
 {
     const QRectF extent = shadowExtent(size, shadows);
     static std::vector<CachedShadow> cache;
-    for (const CachedShadow &entry : cache)
-        if (entry.key == key)
+    for (const CachedShadow &entry : cache) {
+        if (entry.key == key) {
             return entry;
-    if (cache.size() >= kShadowCacheSize)
+        }
+    }
+    if (cache.size() >= kShadowCacheSize) {
         cache.erase(cache.begin());
+    }
     const QRect deviceExtent =
         QTransform::fromScale(key.scale, key.scale).mapRect(extent).toAlignedRect();
     QImage image(deviceExtent.size(), QImage::Format_ARGB32_Premultiplied);
@@ -227,9 +235,11 @@ void drawAround(QPainter &canvas, QPoint topLeft, const QImage &image, QRect hol
         QRect(0, hole.top(), hole.left(), hole.height()),
         QRect(hole.right() + 1, hole.top(), image.width() - hole.right() - 1, hole.height()),
     };
-    for (const QRect &band : bands)
-        if (!band.isEmpty())
+    for (const QRect &band : bands) {
+        if (!band.isEmpty()) {
             canvas.drawImage(topLeft + band.topLeft(), image, band);
+        }
+    }
 }
 
 } // namespace
@@ -239,29 +249,32 @@ void drawAround(QPainter &canvas, QPoint topLeft, const QImage &image, QRect hol
 // pixels well inside the rounded corners (`device` is the material's box on the device).
 QRect RenderMaterial::coveredPixels(const QPainter &canvas, const QRectF &device) const
 {
-    if (!m_config.color || m_config.color->alpha() != 0xFF || canvas.opacity() < 1.0
-        || canvas.compositionMode() != QPainter::CompositionMode_SourceOver
-        || m_config.shape.kind != MaterialShape::Kind::rectangle)
+    if (!m_config.color || m_config.color->alpha() != 0xFF || canvas.opacity() < 1.0 ||
+        canvas.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        m_config.shape.kind != MaterialShape::Kind::rectangle) {
         return {};
+    }
     const toolkit::BorderRadius &r = m_config.shape.borderRadius;
-    const double corner = std::max({r.topLeft.x, r.topLeft.y, r.topRight.x, r.topRight.y,
-                                    r.bottomLeft.x, r.bottomLeft.y, r.bottomRight.x,
-                                    r.bottomRight.y, 0.0})
-                          * canvas.worldTransform().m11();
+    const double corner =
+        std::max({r.topLeft.x, r.topLeft.y, r.topRight.x, r.topRight.y, r.bottomLeft.x,
+                  r.bottomLeft.y, r.bottomRight.x, r.bottomRight.y, 0.0}) *
+        canvas.worldTransform().m11();
     // One pixel more on each side for the fill's smoothed edge.
     const int left = static_cast<int>(std::ceil(device.left() + corner)) + 1;
     const int top = static_cast<int>(std::ceil(device.top() + corner)) + 1;
     const int right = static_cast<int>(std::floor(device.right() - corner)) - 1;
     const int bottom = static_cast<int>(std::floor(device.bottom() - corner)) - 1;
-    if (right <= left || bottom <= top)
+    if (right <= left || bottom <= top) {
         return {};
+    }
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 void RenderMaterial::setConfig(const MaterialConfig &config)
 {
-    if (config == m_config)
+    if (config == m_config) {
         return;
+    }
     m_config = config;
     markNeedsPaint();
 }
@@ -272,22 +285,22 @@ void RenderMaterial::paint(PaintingContext &context, Offset offset)
     BoxDecoration fill = shapeDecoration(m_config.shape, size());
     fill.color = m_config.color;
     if (m_config.elevation > 0) {
-        std::vector<BoxShadow> shadows =
-            elevationShadows(m_config.elevation, m_config.shadowColor);
+        std::vector<BoxShadow> shadows = elevationShadows(m_config.elevation, m_config.shadowColor);
         QPainter &canvas = context.canvas();
         const QTransform world = canvas.worldTransform();
-        if (world.type() <= QTransform::TxScale && world.m11() == world.m22() &&
-            world.m11() > 0) {
-            const ShadowKey key{m_config.shape, size().width, size().height,
-                                m_config.elevation, m_config.shadowColor.toARGB32(),
+        if (world.type() <= QTransform::TxScale && world.m11() == world.m22() && world.m11() > 0) {
+            const ShadowKey key{m_config.shape,
+                                size().width,
+                                size().height,
+                                m_config.elevation,
+                                m_config.shadowColor.toARGB32(),
                                 world.m11()};
-            const CachedShadow &shadow =
-                cachedShadow(key, m_config.shape, size(), shadows);
+            const CachedShadow &shadow = cachedShadow(key, m_config.shape, size(), shadows);
             const QPointF at = world.map(QPointF(offset.dx, offset.dy));
             const QPoint topLeft(static_cast<int>(std::lround(at.x())) + shadow.origin.x(),
                                  static_cast<int>(std::lround(at.y())) + shadow.origin.y());
-            const QRect covered = coveredPixels(canvas, world.mapRect(rect)).translated(
-                -topLeft.x(), -topLeft.y());
+            const QRect covered =
+                coveredPixels(canvas, world.mapRect(rect)).translated(-topLeft.x(), -topLeft.y());
             canvas.save();
             canvas.resetTransform();
             drawAround(canvas, topLeft, shadow.image, covered);
@@ -296,21 +309,19 @@ void RenderMaterial::paint(PaintingContext &context, Offset offset)
             fill.boxShadow = std::move(shadows);
         }
     }
-    if (fill.color || fill.boxShadow)
+    if (fill.color || fill.boxShadow) {
         paintBoxDecoration(context.canvas(), rect, fill);
+    }
     if (m_child != nullptr) {
         if (m_config.clipBehavior == toolkit::Clip::none) {
             context.paintChild(*m_child, offset);
         } else {
-            context.pushClipPath(offset, m_config.shape.path(paintBounds()),
-                                 m_config.clipBehavior,
-                                 [this](PaintingContext &inner, Offset at) {
-                                     inner.paintChild(*m_child, at);
-                                 });
+            context.pushClipPath(
+                offset, m_config.shape.path(paintBounds()), m_config.clipBehavior,
+                [this](PaintingContext &inner, Offset at) { inner.paintChild(*m_child, at); });
         }
     }
-    if (m_config.shape.side.style != toolkit::BorderStyle::none &&
-        m_config.shape.side.width > 0) {
+    if (m_config.shape.side.style != toolkit::BorderStyle::none && m_config.shape.side.width > 0) {
         BoxDecoration outline = shapeDecoration(m_config.shape, size());
         outline.border = toolkit::Border::fromBorderSide(m_config.shape.side);
         paintBoxDecoration(context.canvas(), rect, outline);
@@ -320,10 +331,11 @@ void RenderMaterial::paint(PaintingContext &context, Offset offset)
 QRectF RenderMaterial::paintExtent() const
 {
     QRectF extent = RenderProxyBox::paintExtent();
-    if (m_config.elevation > 0)
+    if (m_config.elevation > 0) {
         extent |= shadowExtent(size(), elevationShadows(m_config.elevation, m_config.shadowColor));
-    const double outside = std::max(0.0, m_config.shape.side.width *
-                                             (1 + m_config.shape.side.strokeAlign) / 2);
+    }
+    const double outside =
+        std::max(0.0, m_config.shape.side.width * (1 + m_config.shape.side.strokeAlign) / 2);
     return extent.adjusted(-outside, -outside, outside, outside);
 }
 
@@ -347,9 +359,8 @@ WidgetPtr Material::build(BuildContext &context) const
     const ThemeData theme = Theme::of(context);
     WidgetPtr contents = child;
     if (contents) {
-        const toolkit::TextStyle style =
-            textStyle.value_or(theme.textTheme.style(toolkit::TextRole::bodyMedium)
-                                   .value_or(toolkit::TextStyle{}));
+        const toolkit::TextStyle style = textStyle.value_or(
+            theme.textTheme.style(toolkit::TextRole::bodyMedium).value_or(toolkit::TextStyle{}));
         contents = make<DefaultTextStyle>(style, contents);
     }
 
@@ -365,20 +376,23 @@ WidgetPtr Material::build(BuildContext &context) const
         config.shape = MaterialShape::rounded(2);
     }
     if (type == MaterialType::transparency) {
-        if (clipBehavior == toolkit::Clip::none)
+        if (clipBehavior == toolkit::Clip::none) {
             return contents;
+        }
         return make<RawMaterial>(config, contents);
     }
 
     std::optional<Color> background = color;
     if (!background) {
-        if (type == MaterialType::canvas)
+        if (type == MaterialType::canvas) {
             background = theme.canvasColor;
-        else if (type == MaterialType::card)
+        } else if (type == MaterialType::card) {
             background = theme.cardColor;
+        }
     }
-    if (background && theme.useMaterial3)
+    if (background && theme.useMaterial3) {
         background = applySurfaceTint(*background, surfaceTintColor, elevation);
+    }
     config.color = background;
     config.elevation = elevation;
     config.shadowColor =

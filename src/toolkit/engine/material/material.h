@@ -113,7 +113,8 @@ class RawMaterial : public SingleChildRenderObjectWidget
 public:
     RawMaterial(MaterialConfig config, WidgetPtr child)
         : SingleChildRenderObjectWidget(std::move(child)), config(std::move(config))
-    {}
+    {
+    }
     MaterialConfig config;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
     void updateRenderObject(BuildContext &context, RenderBox &renderObject) const override;

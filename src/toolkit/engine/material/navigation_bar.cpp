@@ -35,21 +35,21 @@ WidgetPtr NavigationBar::build(BuildContext &context) const
     const bool m3 = theme.useMaterial3;
     const toolkit::Color indicator = indicatorColor.value_or(
         m3 ? scheme.secondaryContainer() : scheme.secondary().withOpacity(0.24));
-    const toolkit::TextStyle labelBase = roleStyle(
-        theme, m3 ? toolkit::TextRole::labelMedium : toolkit::TextRole::labelSmall);
+    const toolkit::TextStyle labelBase =
+        roleStyle(theme, m3 ? toolkit::TextRole::labelMedium : toolkit::TextRole::labelSmall);
 
     std::vector<WidgetPtr> items;
     for (std::size_t i = 0; i < destinations.size(); ++i) {
         const NavigationDestination &destination = destinations[i];
         const bool selected = static_cast<int>(i) == selectedIndex;
-        const toolkit::Color iconColor = m3 ? (selected ? scheme.onSecondaryContainer()
-                                                        : scheme.onSurfaceVariant())
-                                            : scheme.onSurface();
+        const toolkit::Color iconColor =
+            m3 ? (selected ? scheme.onSecondaryContainer() : scheme.onSurfaceVariant())
+               : scheme.onSurface();
         toolkit::TextStyle labelStyle = labelBase;
-        labelStyle.color = m3 ? (selected ? scheme.onSurface() : scheme.onSurfaceVariant())
-                              : scheme.onSurface();
-        WidgetPtr icon = selected && destination.selectedIcon ? destination.selectedIcon
-                                                              : destination.icon;
+        labelStyle.color =
+            m3 ? (selected ? scheme.onSurface() : scheme.onSurfaceVariant()) : scheme.onSurface();
+        WidgetPtr icon =
+            selected && destination.selectedIcon ? destination.selectedIcon : destination.icon;
         icon = make<IconTheme>(IconThemeData{24.0, iconColor, std::nullopt}, icon);
         std::vector<WidgetPtr> layers;
         if (selected) {
@@ -94,8 +94,8 @@ WidgetPtr BottomNavigationBar::build(BuildContext &context) const
         unselectedColor = unselectedItemColor.value_or(scheme.surface());
     } else {
         selectedColor = selectedItemColor.value_or(dark ? scheme.secondary() : scheme.primary());
-        unselectedColor = unselectedItemColor.value_or(
-            toolkit::Color(dark ? 0xB3FFFFFFu : 0x8A000000u));
+        unselectedColor =
+            unselectedItemColor.value_or(toolkit::Color(dark ? 0xB3FFFFFFu : 0x8A000000u));
     }
     const bool showUnselectedLabels = !shifting;
 
@@ -124,18 +124,17 @@ WidgetPtr BottomNavigationBar::build(BuildContext &context) const
         // Unselected labels are the selected size scaled down about their bottom centre.
         WidgetPtr label = oneLine(item.label, labelStyle);
         if (!selected) {
-            label = showUnselectedLabels
-                        ? Transform::scale(unselectedFontSize / selectedFontSize,
-                                           unselectedFontSize / selectedFontSize, label,
-                                           Alignment::bottomCenter())
-                        : make<Opacity>(0.0, label);
+            label = showUnselectedLabels ? Transform::scale(unselectedFontSize / selectedFontSize,
+                                                            unselectedFontSize / selectedFontSize,
+                                                            label, Alignment::bottomCenter())
+                                         : make<Opacity>(0.0, label);
         }
         auto column = std::make_shared<Column>(std::vector<WidgetPtr>{icon, label});
         column->configuration.mainAxisSize = toolkit::MainAxisSize::min;
         column->configuration.mainAxisAlignment = toolkit::MainAxisAlignment::spaceBetween;
         const int flex = shifting && selected ? 1500 : 1000;
-        tiles.push_back(make<Expanded>(
-            make<Padding>(EdgeInsets::fromLTRB(0, top, 0, bottom), column), flex));
+        tiles.push_back(
+            make<Expanded>(make<Padding>(EdgeInsets::fromLTRB(0, top, 0, bottom), column), flex));
     }
     auto row = std::make_shared<Row>(tiles);
     row->configuration.mainAxisAlignment = toolkit::MainAxisAlignment::spaceBetween;
@@ -143,9 +142,10 @@ WidgetPtr BottomNavigationBar::build(BuildContext &context) const
         BoxConstraints{0, kInfinity, kBottomNavigationBarHeight, kInfinity}, row);
     auto material = std::make_shared<Material>(content);
     std::optional<toolkit::Color> background = backgroundColor;
-    if (shifting && static_cast<std::size_t>(currentIndex) < items.size()
-        && items[static_cast<std::size_t>(currentIndex)].backgroundColor)
+    if (shifting && static_cast<std::size_t>(currentIndex) < items.size() &&
+        items[static_cast<std::size_t>(currentIndex)].backgroundColor) {
         background = items[static_cast<std::size_t>(currentIndex)].backgroundColor;
+    }
     material->color = background;
     material->elevation = elevation.value_or(8.0);
     return material;

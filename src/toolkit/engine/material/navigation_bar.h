@@ -30,7 +30,8 @@ class NavigationBar : public StatelessWidget
 public:
     explicit NavigationBar(std::vector<NavigationDestination> destinations = {})
         : destinations(std::move(destinations))
-    {}
+    {
+    }
     std::vector<NavigationDestination> destinations;
     int selectedIndex = 0;
     std::optional<double> height;
@@ -64,7 +65,8 @@ class BottomNavigationBar : public StatelessWidget
 public:
     explicit BottomNavigationBar(std::vector<BottomNavigationBarItem> items = {})
         : items(std::move(items))
-    {}
+    {
+    }
     std::vector<BottomNavigationBarItem> items;
     int currentIndex = 0;
     std::optional<BottomNavigationBarType> type;

@@ -15,8 +15,9 @@ WidgetPtr PageView::build(BuildContext &context) const
 {
     WidgetPtr first;
     if (itemBuilder) {
-        if (itemCount.value_or(1) > 0)
+        if (itemCount.value_or(1) > 0) {
             first = itemBuilder(context, 0);
+        }
     } else if (!children.empty()) {
         first = children.front();
     }

@@ -29,9 +29,8 @@ ProgressLook LinearProgressIndicator::look(const toolkit::ThemeData &themeData) 
     const toolkit::ColorScheme &scheme = themeData.colorScheme;
     ProgressLook result;
     result.color = color.value_or(scheme.primary());
-    result.track = backgroundColor.value_or(themeData.useMaterial3
-                                                ? scheme.secondaryContainer()
-                                                : scheme.primary().withOpacity(0.24));
+    result.track = backgroundColor.value_or(
+        themeData.useMaterial3 ? scheme.secondaryContainer() : scheme.primary().withOpacity(0.24));
     return result;
 }
 
@@ -44,11 +43,11 @@ WidgetPtr LinearProgressIndicator::build(BuildContext &context) const
         canvas.fillRect(QRectF(0, 0, size.width * end, size.height), toQColor(paintLook.color));
     };
     const double height = std::max(0.0, minHeight.value_or(4));
-    auto constrained = make<ConstrainedBox>(
-        BoxConstraints{std::numeric_limits<double>::infinity(),
-                       std::numeric_limits<double>::infinity(), height,
-                       std::numeric_limits<double>::infinity()},
-        make<CustomPaint>(painter));
+    auto constrained =
+        make<ConstrainedBox>(BoxConstraints{std::numeric_limits<double>::infinity(),
+                                            std::numeric_limits<double>::infinity(), height,
+                                            std::numeric_limits<double>::infinity()},
+                             make<CustomPaint>(painter));
     return constrained;
 }
 

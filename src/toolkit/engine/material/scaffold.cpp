@@ -9,18 +9,21 @@ namespace pavlune::engine {
 
 void RenderScaffoldLayout::setSlots(const Slots &slots)
 {
-    if (assignIfChanged(m_slots, slots))
+    if (assignIfChanged(m_slots, slots)) {
         markNeedsLayout();
+    }
 }
 
 Size RenderScaffoldLayout::computeDryLayout(const BoxConstraints &constraints) const
 {
     // An unbounded scaffold falls back to nothing on that axis, as a release build does.
     Size size = constraints.biggest();
-    if (!std::isfinite(size.width))
+    if (!std::isfinite(size.width)) {
         size.width = constraints.minWidth;
-    if (!std::isfinite(size.height))
+    }
+    if (!std::isfinite(size.height)) {
         size.height = constraints.minHeight;
+    }
     return size;
 }
 
@@ -73,8 +76,9 @@ void RenderScaffoldLayout::performLayout()
         const Size fabSize = fab->size();
         const double x = size.width - kFloatingActionButtonMargin - fabSize.width;
         double y = contentBottom - fabSize.height - kFloatingActionButtonMargin;
-        if (bottomSheetHeight > 0)
+        if (bottomSheetHeight > 0) {
             y = std::min(y, contentBottom - bottomSheetHeight - fabSize.height / 2.0);
+        }
         fab->parentData()->offset = {x, y};
     }
 }
@@ -89,9 +93,11 @@ ScaffoldLayout::ScaffoldLayout(WidgetPtr body, WidgetPtr appBar, WidgetPtr botto
     slots.floatingActionButton = floatingActionButton != nullptr;
     // Paint order: body, app bar, bottom sheet, bottom bar, then the floating button on top.
     for (WidgetPtr *child :
-         {&body, &appBar, &bottomSheet, &bottomNavigationBar, &floatingActionButton})
-        if (*child != nullptr)
+         {&body, &appBar, &bottomSheet, &bottomNavigationBar, &floatingActionButton}) {
+        if (*child != nullptr) {
             children.push_back(std::move(*child));
+        }
+    }
 }
 
 std::unique_ptr<RenderBox> ScaffoldLayout::createRenderObject(BuildContext &) const

@@ -19,7 +19,8 @@ class RenderScrollViewport : public RenderProxyBox
 public:
     RenderScrollViewport(Axis axis, toolkit::Clip clip, ScrollControllerPtr controller = {})
         : m_axis(axis), m_clip(clip), m_controller(std::move(controller))
-    {}
+    {
+    }
     ~RenderScrollViewport() override;
     void setConfiguration(Axis axis, toolkit::Clip clip);
     void setController(ScrollControllerPtr controller);
@@ -53,7 +54,8 @@ class ScrollViewport : public SingleChildRenderObjectWidget
 public:
     ScrollViewport(Axis axis, toolkit::Clip clipBehavior, WidgetPtr child)
         : SingleChildRenderObjectWidget(std::move(child)), axis(axis), clipBehavior(clipBehavior)
-    {}
+    {
+    }
     Axis axis;
     toolkit::Clip clipBehavior;
     ScrollControllerPtr controller;
@@ -67,7 +69,8 @@ class SingleChildScrollView : public StatelessWidget
 public:
     explicit SingleChildScrollView(WidgetPtr child = {}, Axis scrollDirection = Axis::vertical)
         : child(std::move(child)), scrollDirection(scrollDirection)
-    {}
+    {
+    }
     WidgetPtr child;
     Axis scrollDirection;
     std::optional<EdgeInsets> padding;
@@ -105,7 +108,8 @@ class RenderScrollList : public RenderContainerBox
 public:
     explicit RenderScrollList(ScrollListLayout layout, ScrollControllerPtr controller = {})
         : m_layout(layout), m_controller(std::move(controller))
-    {}
+    {
+    }
     ~RenderScrollList() override;
     void setLayout(const ScrollListLayout &layout);
     void setController(ScrollControllerPtr controller);
@@ -134,7 +138,8 @@ class ScrollList : public MultiChildRenderObjectWidget
 public:
     ScrollList(ScrollListLayout layout, std::vector<WidgetPtr> children)
         : MultiChildRenderObjectWidget(std::move(children)), layout(layout)
-    {}
+    {
+    }
     ScrollListLayout layout;
     ScrollControllerPtr controller;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;

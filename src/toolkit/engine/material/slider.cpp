@@ -43,8 +43,9 @@ SliderLook Slider::look(const toolkit::ThemeData &theme) const
 
 double Slider::fraction() const
 {
-    if (!(max > min) || !std::isfinite(value))
+    if (!(max > min) || !std::isfinite(value)) {
         return 0;
+    }
     return std::clamp((value - min) / (max - min), 0.0, 1.0);
 }
 
@@ -67,8 +68,7 @@ WidgetPtr Slider::build(BuildContext &context) const
         canvas.fillPath(inactive, toQColor(sliderLook.inactiveTrack));
         const double activeHeight = trackHeight + activeExtra;
         QPainterPath active;
-        active.addRoundedRect(QRectF(left,
-                                     centreY - activeHeight / 2, thumbX - left, activeHeight),
+        active.addRoundedRect(QRectF(left, centreY - activeHeight / 2, thumbX - left, activeHeight),
                               activeHeight / 2, activeHeight / 2);
         canvas.fillPath(active, toQColor(sliderLook.activeTrack));
         canvas.setPen(Qt::NoPen);

@@ -1,8 +1,8 @@
 #include "toolkit/engine/material/switch.h"
 
 #include "toolkit/engine/decoration.h"
-#include "toolkit/engine/painting_context.h"
 #include "toolkit/engine/material/theme.h"
+#include "toolkit/engine/painting_context.h"
 #include "toolkit/engine/widgets.h"
 
 #include <QPainter>

@@ -13,7 +13,8 @@ class TextField : public StatelessWidget
 public:
     explicit TextField(toolkit::InputDecoration decoration = {}, QString text = {})
         : decoration(std::move(decoration)), text(std::move(text))
-    {}
+    {
+    }
     toolkit::InputDecoration decoration;
     /// The decoration's icons, prefix, suffix and counter.
     DecorationWidgets widgets;
@@ -34,7 +35,8 @@ class TextFormField : public TextField
 public:
     explicit TextFormField(toolkit::InputDecoration decoration = {}, QString initialValue = {})
         : TextField(std::move(decoration), std::move(initialValue))
-    {}
+    {
+    }
 };
 
 } // namespace pavlune::engine

@@ -13,8 +13,9 @@ WidgetPtr withIconTheme(const ThemeData &data, WidgetPtr child)
     icons.color = data.brightness == toolkit::Brightness::dark ? toolkit::Color(0xFFFFFFFFu)
                                                                : toolkit::Color(0xDD000000u);
     if (const auto &given = data.components.icon) {
-        if (given->color)
+        if (given->color) {
             icons.color = given->color;
+        }
         icons.size = given->size;
         icons.opacity = given->opacity;
     }
@@ -25,13 +26,15 @@ WidgetPtr withIconTheme(const ThemeData &data, WidgetPtr child)
 
 Theme::Theme(ThemeData data, WidgetPtr child)
     : InheritedWidget(withIconTheme(data, std::move(child))), data(std::move(data))
-{}
+{
+}
 
 ThemeData Theme::of(BuildContext &context)
 {
     if (const Theme *theme = context.dependOnInheritedWidgetOfExactType<Theme>()) {
-        if (!theme->m_localized)
+        if (!theme->m_localized) {
             theme->m_localized = theme->data.localized();
+        }
         return *theme->m_localized;
     }
     static const ThemeData fallback = ThemeData::fallback().localized();
