@@ -6,6 +6,7 @@
 
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/widget_commands.h"
 #include "core/model/tesk_node.h"
 #include "core/project/project_snapshot.h"
 #include "core/widget_tree/dart_file_parser.h"
@@ -158,7 +159,7 @@ void BM_CanvasEditToPixels(benchmark::State &state)
     const QString id = fixture.itemTexts()[20];
     int round = 0;
     for (auto _ : state) {
-        fixture.editor.setProp(id, u"#0"_s, u"'Texto %1'"_s.arg(round++ % 7));
+        fixture.editor.widgets().setProp(id, u"#0"_s, u"'Texto %1'"_s.arg(round++ % 7));
         fixture.view->refresh();
         fixture.view->repaint();
     }

@@ -12,6 +12,7 @@
 #include "app_version.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/run_controller.h"
 #include "core/flutter_cli/process_registry.h"
 #include "platform/detached_task.h"
 #include "platform/folder_watcher.h"
@@ -47,6 +48,9 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     core::EditorController editor(editorServicesFrom(settings, sdk, appDataDir(), timers, console,
                                                      &platform::systemFolderWatcher(), &frames,
                                                      &clipboard));
+    // Created with the editor: every save that writes files hot-reloads a running app.
+    core::RunController run(core::RunServices{
+        .editor = editor, .console = console, .timers = timers, .sdk = editor.services().sdk});
 
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
     QtWindowManager windows(window);
@@ -60,6 +64,7 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     auto *root = new AppRoot(AppRoot::Services{
         .settings = settings,
         .editor = editor,
+        .run = run,
         .console = console,
         .windows = windows,
         .shutdownChildren = [] { return core::ProcessRegistry::instance().killAll(); },

@@ -7,6 +7,7 @@
 #include "app/widgets/snack_bar.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/run_controller.h"
 #include "platform/manual_frame_scheduler.h"
 #include "platform/manual_timer_source.h"
 #include "platform/manual_window_manager.h"
@@ -64,6 +65,7 @@ protected:
         root = std::make_unique<AppRoot>(AppRoot::Services{
             .settings = settings,
             .editor = editor,
+            .run = run,
             .console = console,
             .windows = windows,
             .shutdownChildren = [this]() -> QCoro::Task<void> {
@@ -140,6 +142,8 @@ protected:
         .settings = [this] { return settings.state(); },
         .appDataDir = data.path(),
     }};
+    core::RunController run{
+        core::RunServices{.editor = editor, .console = console, .timers = timers}};
     ManualWindowManager windows;
     std::unique_ptr<AppRoot> root;
     QString pagePath;
@@ -246,6 +250,7 @@ TEST_F(AppRootTest, FirstRunOffersNoUpdateEvenOnceTheWelcomeIsDone)
     root = std::make_unique<AppRoot>(AppRoot::Services{
         .settings = settings,
         .editor = editor,
+        .run = run,
         .console = console,
         .windows = windows,
         .afterFirstFrame = [&firstFrame] { firstFrame = true; },
@@ -267,9 +272,11 @@ TEST_F(AppRootTest, FirstRunOffersNoUpdateEvenOnceTheWelcomeIsDone)
     EXPECT_EQ(root->page(), AppRoot::Page::Home);
 }
 
-TEST_F(AppRootTest, ControllerMessagesShowAsANoticeForThreeSeconds)
+TEST_F(AppRootTest, ControllerReportsShowAsANoticeForThreeSecondsAndAConsoleLine)
 {
-    Q_EMIT editor.message(u"A raiz da página não pode ser removida."_s);
+    Q_EMIT editor.reported(u"A raiz da página não pode ser removida."_s);
+    ASSERT_FALSE(console.lines().isEmpty());
+    EXPECT_EQ(console.lines().back().text(), u"A raiz da página não pode ser removida."_s);
     SnackBar *first = SnackBar::current(root.get());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->text(), u"A raiz da página não pode ser removida."_s);
@@ -281,7 +288,7 @@ TEST_F(AppRootTest, ControllerMessagesShowAsANoticeForThreeSeconds)
     // A newer message replaces the one on screen and has its own three seconds.
     timers.advance(std::chrono::milliseconds(2000));
     QPointer<SnackBar> replaced(first);
-    Q_EMIT editor.message(u"Salvo."_s);
+    Q_EMIT editor.reported(u"Salvo."_s);
     QCoreApplication::processEvents();
     EXPECT_TRUE(replaced.isNull());
     ASSERT_NE(SnackBar::current(root.get()), nullptr);

@@ -7,6 +7,7 @@
 #include "app/widgets/panels.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/view_commands.h"
 #include "core/schema/widget_catalogue.h"
 #include "platform/manual_timer_source.h"
 #include "toolkit/material_icons.h"
@@ -512,7 +513,7 @@ protected:
         project.write(u"lib/badge_widget.dart"_s,
                       testing::widgetSource(u"BadgeWidget"_s, u"Text('novo')"_s));
         controller.installProject(project.load());
-        controller.openClass(u"Home"_s);
+        controller.view().openClass(u"Home"_s);
         ASSERT_EQ(controller.state().currentClass, u"Home"_s);
     }
 

@@ -2,6 +2,8 @@
 
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/view_commands.h"
+#include "core/editor/widget_commands.h"
 #include "core/project/project_loader.h"
 #include "platform/manual_timer_source.h"
 #include "support/files.h"
@@ -38,7 +40,7 @@ protected:
                                     "  }\n"
                                     "}\n");
         m_editor.installProject(core::loadProjectSync(m_dir.path()));
-        m_editor.openClass(u"Home"_s);
+        m_editor.view().openClass(u"Home"_s);
     }
 
     QTemporaryDir m_dir;
@@ -52,12 +54,12 @@ protected:
 TEST_F(SystemClipboardTest, CopyWritesItAndPasteReadsIt)
 {
     m_editor.select(u"Home/body/children.0"_s);
-    m_editor.copySelected();
+    m_editor.widgets().copySelected();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"Text('a')"_s);
 
     QGuiApplication::clipboard()->setText(u"Divider()"_s);
     EXPECT_EQ(m_clipboard.text(), u"Divider()"_s);
-    pavlune::testing::runTask(m_editor.paste());
+    pavlune::testing::runTask(m_editor.widgets().paste());
 
     const core::TeskNode *pasted =
         m_editor.state().currentFile()->findNode(u"Home/body/children.1");

@@ -6,6 +6,7 @@
 #include "app/look/editor_look.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/view_commands.h"
 #include "platform/manual_timer_source.h"
 #include "support/files.h"
 #include "support/run_task.h"
@@ -46,7 +47,7 @@ protected:
         writeFile(folder + QStringLiteral("/lib/home_page.dart"), text.toUtf8());
         pagePath = QFileInfo(folder).canonicalFilePath() + QStringLiteral("/lib/home_page.dart");
         EXPECT_TRUE(runTask(editor.openProject(folder)));
-        editor.openClass(className);
+        editor.view().openClass(className);
         return pagePath;
     }
 

@@ -30,13 +30,21 @@
 #include "command.h"
 #include "project_copy.h"
 
+#include "base/refusal.h"
 #include "core/actions/flow_model.h"
 #include "core/actions/shortcuts.h"
 #include "core/app_config/app_config.h"
 #include "core/app_config/app_config_plan.h"
 #include "core/console/console_model.h"
+#include "core/editor/app_state_commands.h"
+#include "core/editor/config_commands.h"
 #include "core/editor/deleted_marker.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/flow_commands.h"
+#include "core/editor/page_commands.h"
+#include "core/editor/theme_commands.h"
+#include "core/editor/version_commands.h"
+#include "core/editor/view_commands.h"
 #include "core/history/version_store.h"
 #include "core/model/tesk_node.h"
 #include "dart/parser.h"
@@ -136,7 +144,7 @@ public:
     Driver(EditorController &controller, platform::ManualTimerSource &timers, QString root)
         : m_controller(controller), m_timers(timers), m_root(std::move(root))
     {
-        QObject::connect(&m_controller, &EditorController::message,
+        QObject::connect(&m_controller, &EditorController::reported,
                          [this](const QString &text) { m_messages.append(text); });
     }
 
@@ -155,6 +163,9 @@ public:
         m_messages.clear();
         try {
             command();
+        } catch (const Refusal &refusal) {
+            // A refused command changes nothing; it is counted by its message.
+            m_messages.append(refusal.message());
         } catch (const std::exception &error) {
             fail(what, u"exceção: "_s + QString::fromUtf8(error.what()));
             return false;
@@ -416,7 +427,7 @@ void pageCommands(Driver &driver, EditorController &controller, int pages, std::
     }
     for (const QString &name : {u"Página do Teste"_s, u"2 telas"_s, u"Preço × Quantidade ÷ Ação"_s,
                                 u"Página do Teste"_s, u"Órfã"_s}) {
-        driver.run(u"criar página"_s, name, [&] { controller.createPage(name); });
+        driver.run(u"criar página"_s, name, [&] { controller.pages().createPage(name); });
     }
     driver.unwind();
     QFile::remove(orphan);
@@ -433,7 +444,7 @@ void pageCommands(Driver &driver, EditorController &controller, int pages, std::
                                    u'_' + renamed + u"State"_s};
         const std::map<QString, int> before = identifierCounts(controller.liveBuffers(), names);
         if (driver.run(u"renomear página"_s, page,
-                       [&] { controller.renamePage(page, u"Renomeada Pelo Teste"_s); })) {
+                       [&] { controller.pages().renamePage(page, u"Renomeada Pelo Teste"_s); })) {
             std::map<QString, int> after = identifierCounts(controller.liveBuffers(), names);
             if (after[names[0]] != 0 || after[names[1]] != 0 ||
                 after[names[2]] != before.at(names[0]) + before.at(names[2]) ||
@@ -453,15 +464,15 @@ void pageCommands(Driver &driver, EditorController &controller, int pages, std::
         for (const QString &other : chosen) {
             if (other != page && controller.state().classes().contains(other)) {
                 driver.run(u"renomear página"_s, page + u" → "_s + other,
-                           [&] { controller.renamePage(page, other); });
+                           [&] { controller.pages().renamePage(page, other); });
                 driver.unwind();
                 break;
             }
         }
-        driver.run(u"apagar página"_s, page, [&] { controller.deletePage(page); });
+        driver.run(u"apagar página"_s, page, [&] { controller.pages().deletePage(page); });
         driver.unwind();
 
-        controller.openClass(page);
+        controller.view().openClass(page);
         if (controller.state().currentClass != page) {
             driver.fail(page, u"a página não abre"_s);
             continue;
@@ -478,30 +489,34 @@ void pageCommands(Driver &driver, EditorController &controller, int pages, std::
             }
             bool attached = false;
             driver.run(u"fluxo de toque"_s, node, [&] {
-                attached = controller.setActionFlow(node, core::ActionTrigger::tap, tapFlow);
+                controller.flows().setActionFlow(node, core::ActionTrigger::tap, tapFlow);
+                attached = true;
             });
             if (attached) {
                 const QString selected = controller.state().selectedId.value_or(node);
-                driver.run(u"remover fluxo de toque"_s, selected,
-                           [&] { controller.removeAction(selected, core::ActionTrigger::tap); });
+                driver.run(u"remover fluxo de toque"_s, selected, [&] {
+                    controller.flows().removeAction(selected, core::ActionTrigger::tap);
+                });
                 driver.noteRoundTrip(u"remover fluxo de toque"_s);
             }
             driver.unwind();
         }
 
         const core::KeyCombo combo(u"keyK"_s, true, true, false, false);
-        if (driver.run(u"atalho"_s, page, [&] { controller.setShortcutFlow(combo, flow); })) {
-            driver.run(u"remover atalho"_s, page, [&] { controller.removeShortcut(combo); });
+        if (driver.run(u"atalho"_s, page,
+                       [&] { controller.flows().setShortcutFlow(combo, flow); })) {
+            driver.run(u"remover atalho"_s, page,
+                       [&] { controller.flows().removeShortcut(combo); });
             driver.noteRoundTrip(u"remover atalho"_s);
         }
         driver.unwind();
 
-        const std::optional<core::PageLoad> load = controller.pageLoad();
+        const std::optional<core::PageLoad> load = controller.flows().pageLoad();
         if (load && load->stateClass()) {
             if (driver.run(u"fluxo ao carregar"_s, page,
-                           [&] { controller.setPageLoadFlow(flow); })) {
+                           [&] { controller.flows().setPageLoadFlow(flow); })) {
                 driver.run(u"remover fluxo ao carregar"_s, page,
-                           [&] { controller.removePageLoad(); });
+                           [&] { controller.flows().removePageLoad(); });
                 driver.noteRoundTrip(u"remover fluxo ao carregar"_s);
             }
             driver.unwind();
@@ -512,33 +527,35 @@ void pageCommands(Driver &driver, EditorController &controller, int pages, std::
 void themeAndStateCommands(Driver &driver, EditorController &controller)
 {
     driver.run(u"cor do tema"_s, u"9 cor"_s,
-               [&] { controller.themeAddColor(u"9 cor"_s, 0xFF112233); });
+               [&] { controller.theme().themeAddColor(u"9 cor"_s, 0xFF112233); });
     std::optional<QString> expression;
     if (driver.run(u"cor do tema"_s, QString(), [&] {
-            expression = controller.themeAddColor(u"Cor do Teste Ção"_s, 0xFF123456);
+            expression = controller.theme().themeAddColor(u"Cor do Teste Ção"_s, 0xFF123456);
         })) {
         const QString name = expression ? expression->section(u'.', -1) : QString();
         driver.run(u"cor do tema"_s, u"repetida"_s,
-                   [&] { controller.themeAddColor(u"Cor do Teste Ção"_s, 0xFF654321); });
-        driver.run(u"remover cor do tema"_s, name, [&] { controller.themeRemoveColor(name); });
+                   [&] { controller.theme().themeAddColor(u"Cor do Teste Ção"_s, 0xFF654321); });
+        driver.run(u"remover cor do tema"_s, name,
+                   [&] { controller.theme().themeRemoveColor(name); });
         driver.noteRoundTrip(u"remover cor do tema"_s);
     }
     driver.unwind();
 
     if (!controller.appStateClass()) {
-        driver.run(u"ativar estado do app"_s, QString(), [&] { controller.enableAppState(); });
+        driver.run(u"ativar estado do app"_s, QString(),
+                   [&] { controller.appState().enableAppState(); });
     }
     // The enabling stays until the end.
     const size_t enabled = driver.depth();
     if (controller.appStateClass()) {
         if (driver.run(u"variável do estado do app"_s, QString(), [&] {
-                controller.appStateAdd(u"contadorDoTeste"_s, u"int"_s, u"0"_s, false);
+                controller.appState().appStateAdd(u"contadorDoTeste"_s, u"int"_s, u"0"_s, false);
             })) {
             driver.run(u"variável do estado do app"_s, u"repetida"_s, [&] {
-                controller.appStateAdd(u"contadorDoTeste"_s, u"int"_s, u"1"_s, false);
+                controller.appState().appStateAdd(u"contadorDoTeste"_s, u"int"_s, u"1"_s, false);
             });
             driver.run(u"remover variável do estado do app"_s, QString(),
-                       [&] { controller.appStateRemove(u"contadorDoTeste"_s); });
+                       [&] { controller.appState().appStateRemove(u"contadorDoTeste"_s); });
             driver.noteRoundTrip(u"remover variável do estado do app"_s);
         }
         driver.unwind(enabled);
@@ -547,9 +564,9 @@ void themeAndStateCommands(Driver &driver, EditorController &controller)
              {std::tuple{u"notaGuardada"_s, u"String"_s, u"''"_s},
               std::tuple{u"preco$total"_s, u"List<String>"_s, u"[]"_s}}) {
             if (driver.run(u"variável do estado do app"_s, name,
-                           [&] { controller.appStateAdd(name, type, initial, true); })) {
+                           [&] { controller.appState().appStateAdd(name, type, initial, true); })) {
                 driver.run(u"remover variável do estado do app"_s, name,
-                           [&] { controller.appStateRemove(name); });
+                           [&] { controller.appState().appStateRemove(name); });
                 driver.noteRoundTrip(u"remover variável do estado do app"_s);
             }
             driver.unwind(enabled);
@@ -569,7 +586,8 @@ void appConfigRun(Driver &driver, EditorController &controller, const QString &r
     const Disk before = readDisk(root);
     int changed = 0;
     try {
-        changed = platform::runToEnd(controller.applyAppConfig(u"Detalhes do app"_s, stage));
+        changed =
+            platform::runToEnd(controller.config().applyAppConfig(u"Detalhes do app"_s, stage));
     } catch (const std::exception &error) {
         ++tally.refused[QString::fromUtf8(error.what())];
         return;
@@ -582,11 +600,11 @@ void appConfigRun(Driver &driver, EditorController &controller, const QString &r
     check(diskDifferences(before, readDisk(root)));
 
     // The way back: the automatic version taken before the change.
-    if (!controller.versions()) {
+    if (!controller.versionStore()) {
         driver.fail(what, u"sem histórico de versões"_s);
         return;
     }
-    core::VersionStore store = *controller.versions();
+    core::VersionStore store = *controller.versionStore();
     const QList<core::ProjectVersion> versions = platform::runToEnd(store.list());
     const auto taken = std::find_if(versions.begin(), versions.end(), [](const auto &version) {
         return version.subject == u"Antes de: Detalhes do app"_s;
@@ -596,7 +614,7 @@ void appConfigRun(Driver &driver, EditorController &controller, const QString &r
         return;
     }
     try {
-        platform::runToEnd(controller.restoreVersion(*taken));
+        platform::runToEnd(controller.versions().restoreVersion(*taken));
     } catch (const std::exception &error) {
         driver.fail(what, u"restaurar a versão: "_s + QString::fromUtf8(error.what()));
         return;
@@ -615,7 +633,7 @@ void appConfigCommands(Driver &driver, EditorController &controller, const QStri
 {
     std::optional<core::AppConfig> config;
     try {
-        config = controller.readAppConfig();
+        config = controller.config().readAppConfig();
     } catch (const std::exception &error) {
         driver.fail(u"detalhes do app"_s,
                     u"a configuração não se lê: "_s + QString::fromUtf8(error.what()));
@@ -644,7 +662,7 @@ void appConfigCommands(Driver &driver, EditorController &controller, const QStri
                     driver.fail(what, u"mudou um arquivo Dart: "_s + path);
                 }
             }
-            const std::optional<core::AppConfig> read = controller.readAppConfig();
+            const std::optional<core::AppConfig> read = controller.config().readAppConfig();
             if (!read || read->displayName != newName) {
                 driver.fail(what,
                             u"o nome lido de volta é "_s +
@@ -700,7 +718,7 @@ void appConfigCommands(Driver &driver, EditorController &controller, const QStri
                     driver.fail(renamed, u"não mudou um arquivo que importa o pacote: "_s + path);
                 }
             }
-            const std::optional<core::AppConfig> read = controller.readAppConfig();
+            const std::optional<core::AppConfig> read = controller.config().readAppConfig();
             if (!read || read->name != newPackage) {
                 driver.fail(renamed, u"o nome do pacote lido de volta é "_s +
                                          (read ? read->name : u"nenhum"_s));

@@ -22,9 +22,11 @@
 #include "project_copy.h"
 #include "refusal_kind.h"
 
+#include "base/refusal.h"
 #include "core/console/console_model.h"
 #include "core/editor/deleted_marker.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/view_commands.h"
 #include "core/edits/widget_ops.h"
 #include "core/model/tesk_node.h"
 #include "core/schema/widget_catalogue.h"
@@ -139,7 +141,7 @@ public:
         : m_controller(controller), m_timers(timers), m_console(console), m_random(seed),
           m_dumpFolder(std::move(dumpFolder))
     {
-        QObject::connect(&m_controller, &EditorController::message,
+        QObject::connect(&m_controller, &EditorController::reported,
                          [this](const QString &text) { m_messages.append(text); });
     }
 
@@ -229,6 +231,9 @@ public:
         bool went = false;
         try {
             went = m_controller.apply(op, operation, std::nullopt, target.path);
+        } catch (const Refusal &refusal) {
+            // Refused: nothing changed, and the message says why.
+            m_messages.append(refusal.message());
         } catch (const std::exception &error) {
             counts.failures.append(u"%1: %2 %3%4 em %5: exceção: %6"_s.arg(number).arg(
                 op, id, detail, target.path, QString::fromUtf8(error.what())));
@@ -389,7 +394,7 @@ private:
         QString changed = text;
         changed.insert(at, u"// soak %1"_s.arg(number) + (crlf ? u"\r\n"_s : u"\n"_s));
         const int revision = m_controller.state().revision;
-        m_controller.setFileText(path, changed);
+        m_controller.view().setFileText(path, changed);
         if (m_controller.state().revision == revision ||
             *m_controller.state().buffers.find(path) != changed) {
             counts.failures.append(

@@ -8,6 +8,7 @@
 #include "app/look/tesk_colors.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/view_commands.h"
 #include "features/canvas/canvas_view.h"
 #include "features/palette/palette_panel.h"
 #include "features/preview/canvas_state.h"
@@ -93,7 +94,7 @@ int main(int argc, char **argv)
         return 1;
     }
     if (options->className) {
-        editor.openClass(*options->className);
+        editor.view().openClass(*options->className);
     }
     if (!editor.state().currentClass) {
         err << "nenhuma classe para mostrar\n";

@@ -8,6 +8,8 @@
 #include "app/widgets/fields.h"
 #include "app/widgets/panels.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/view_commands.h"
+#include "core/editor/widget_commands.h"
 #include "core/model/expression_reader.h"
 #include "core/model/widget_display_name.h"
 #include "core/schema/widget_catalogue.h"
@@ -256,7 +258,7 @@ QCoro::Task<void> showEditNodeCodeDialog(QWidget *opener, EditorController &edit
             return;
         }
         // Closes whatever the edit's outcome: a refusal reaches the user as the editor's notice.
-        editor.replaceSource(id, text);
+        editor.view().replaceSource(id, text);
         dialog.accept(true);
     });
     buildAlert(dialog.layer(), QStringLiteral("Editar código deste widget: ") + node->type(), box,
@@ -293,7 +295,7 @@ QCoro::Task<void> showQuickFind(QWidget *opener, EditorController &editor)
         co_return;
     }
     if (chosen->startsWith(QLatin1String("class:"))) {
-        editor.openClass(chosen->mid(6));
+        editor.view().openClass(chosen->mid(6));
     } else if (chosen->startsWith(QLatin1String("node:"))) {
         editor.select(chosen->mid(5));
     }
@@ -312,7 +314,7 @@ QCoro::Task<void> showQuickInsert(QWidget *opener, EditorController &editor)
         co_return;
     }
     if (const core::WidgetSpec *entry = core::specFor(*chosen)) {
-        editor.insertSmart(entry->templateSource);
+        editor.widgets().insertSmart(entry->templateSource);
     }
 }
 
@@ -342,7 +344,7 @@ QCoro::Task<void> showWrapDialog(QWidget *opener, EditorController &editor)
     const std::optional<QString> chosen =
         co_await pick(opener, QStringLiteral("Envolver com…"), items);
     if (chosen) {
-        editor.wrapSelected(*chosen);
+        editor.widgets().wrapSelected(*chosen);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/root/app_root.h"
 
+#include "base/refusal.h"
+
 #include "app/dialogs/modal_layer.h"
 #include "app/look/editor_look.h"
 #include "app/look/tesk_colors.h"
@@ -190,10 +192,9 @@ AppRoot::AppRoot(Services services, QWidget *parent)
         [this] { rebuild(); });
     connect(&m_services.editor.loadingProgress, &NotifierBase::changed, this,
             [this] { updateOverlay(); });
-    connect(&m_services.editor, &core::EditorController::message, this,
-            [this](const QString &text) {
-                SnackBar::show(this, text, SnackBar::defaultDuration, m_services.timers);
-            });
+    // Refusals of the work the controller starts by itself reach the user as a command's do.
+    connect(&m_services.editor, &core::EditorController::reported, this,
+            [this](const QString &text) { reportRefusal(text); });
     connect(&m_services.windows, &platform::WindowManager::closeRequested, this, [this] {
         platform::runDetached(onWindowClose(), "close",
                               [this](const QString &text) { m_services.console.error(text); });
@@ -206,6 +207,12 @@ AppRoot::~AppRoot()
     if (m_services.timers && m_updateTimer != 0) {
         m_services.timers->cancel(m_updateTimer);
     }
+}
+
+void AppRoot::reportRefusal(const QString &text)
+{
+    m_services.console.error(text);
+    SnackBar::show(this, text, SnackBar::defaultDuration, m_services.timers);
 }
 
 void AppRoot::applyLook()
@@ -333,13 +340,27 @@ QCoro::Task<void> AppRoot::onWindowClose()
             m_closing = false;
             co_return;
         }
-        // A failed save keeps the window open: the edits must not be lost with it. The save
-        // reports why it failed.
-        if (*answer && !co_await m_services.editor.save()) {
-            if (self) {
-                m_closing = false;
+        // A failed save keeps the window open: the edits must not be lost with it. A refused
+        // save says why.
+        if (*answer) {
+            bool saved = false;
+            std::optional<QString> refusal;
+            try {
+                QCoro::Task<bool> saving = m_services.editor.save();
+                saved = co_await saving;
+            } catch (const Refusal &failure) {
+                refusal = failure.message();
             }
-            co_return;
+            if (!self) {
+                co_return;
+            }
+            if (!saved) {
+                if (refusal) {
+                    reportRefusal(*refusal);
+                }
+                m_closing = false;
+                co_return;
+            }
         }
         if (!self) {
             co_return;

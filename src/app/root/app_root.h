@@ -24,6 +24,7 @@ class QProgressBar;
 namespace pavlune::core {
 class ConsoleModel;
 class EditorController;
+class RunController;
 } // namespace pavlune::core
 
 namespace pavlune::platform {
@@ -98,6 +99,8 @@ public:
     {
         SettingsController &settings;
         core::EditorController &editor;
+        /// Runs and builds the open project; created with the editor.
+        core::RunController &run;
         core::ConsoleModel &console;
         platform::WindowManager &windows;
         /// Ends the SDK commands still running before the window closes; none: nothing runs.
@@ -135,6 +138,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+    /// Tells the user of a refusal: a snack bar over the window and an error line of the
+    /// console. The refusals of the controller's own background work come here.
+    void reportRefusal(const QString &text);
 
 private:
     void rebuild();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/editor/editor_controller.h"
+#include "core/editor/editor_services.h"
 
 #include <QString>
 

@@ -1,19 +1,38 @@
 #include "core/editor/editor_controller.h"
 
+#include "base/fault_report.h"
+#include "base/refusal.h"
 #include "core/actions/widget_events.h"
 #include "core/app_state/app_state_file.h"
 #include "core/app_state/app_state_wiring.h"
+#include "core/backup/backup_service.h"
 #include "core/console/console_model.h"
+#include "core/editor/app_state_commands.h"
+#include "core/editor/asset_commands.h"
+#include "core/editor/config_commands.h"
 #include "core/editor/deleted_marker.h"
+#include "core/editor/flow_commands.h"
+#include "core/editor/page_commands.h"
+#include "core/editor/supabase_commands.h"
+#include "core/editor/theme_commands.h"
+#include "core/editor/version_commands.h"
+#include "core/editor/view_commands.h"
+#include "core/editor/widget_commands.h"
 #include "core/edits/edit_exception.h"
 #include "core/edits/renaming.h"
 #include "core/edits/widget_ops.h"
+#include "core/history/daily_version.h"
+#include "core/history/version_store.h"
 #include "core/model/tesk_node.h"
+#include "core/project/project_file_reader.h"
 #include "core/project/project_snapshot.h"
 #include "core/project/project_worker.h"
 #include "core/widget_tree/dart_file_parser.h"
 #include "platform/detached_task.h"
 #include "platform/folder_watcher.h"
+#include "platform/path_rules.h"
+
+#include <QFileInfo>
 
 #include <QRegularExpression>
 
@@ -48,6 +67,16 @@ EditorController::EditorController(EditorServices services, QObject *parent)
     : Notifier<EditorState>(EditorState::empty(), parent), m_services(std::move(services)),
       m_timers(m_services.timers), m_console(m_services.console)
 {
+    m_widgets = std::make_unique<WidgetCommands>(*this);
+    m_flows = std::make_unique<FlowCommands>(*this);
+    m_pages = std::make_unique<PageCommands>(*this);
+    m_config = std::make_unique<ConfigCommands>(*this);
+    m_assets = std::make_unique<AssetCommands>(*this);
+    m_theme = std::make_unique<ThemeCommands>(*this);
+    m_appState = std::make_unique<AppStateCommands>(*this);
+    m_supabase = std::make_unique<SupabaseCommands>(*this);
+    m_versions = std::make_unique<VersionCommands>(*this);
+    m_view = std::make_unique<ViewCommands>(*this);
 }
 
 EditorController::EditorController(platform::TimerSource &timers, ConsoleModel &console,
@@ -66,6 +95,21 @@ EditorController::~EditorController()
         m_timers.cancel(m_autoSaveTimer);
     }
     cancelHideLoading();
+}
+
+void EditorController::runReported(const char *where, const std::function<void()> &command)
+{
+    const QPointer<EditorController> self(this);
+    runGuarded(where, command, [self](const QString &text) {
+        if (self) {
+            Q_EMIT self->reported(text);
+        }
+    });
+}
+
+bool EditorController::dailyVersionRunning() const
+{
+    return m_dailyVersion && m_dailyVersion->isChecking();
 }
 
 void EditorController::installProject(const ProjectSnapshot &snapshot)
@@ -130,8 +174,7 @@ bool EditorController::apply(const QString &label, const Operation &operation,
         parse = parseDartFile(path, *text, state->widgetNames);
     }
     if (!parse->problems.empty()) {
-        Q_EMIT message(syntaxErrorsText);
-        return false;
+        throw Refusal(syntaxErrorsText);
     }
 
     QElapsedTimer stopwatch;
@@ -140,13 +183,9 @@ bool EditorController::apply(const QString &label, const Operation &operation,
     const bool wasClean = isClean && *isClean;
     const EditContext context(parse, m_formatter, *text,
                               wasClean && text->size() < inlineFormatLimit);
+    // An `EditException` of the operation is its refusal, in its own words: it passes on.
     std::optional<EditResult> result;
-    try {
-        result.emplace(operation(context));
-    } catch (const EditException &refusal) {
-        Q_EMIT message(refusal.message());
-        return false;
-    }
+    result.emplace(operation(context));
 
     if (result->source == *text) {
         if (result->selectId) {
@@ -161,8 +200,7 @@ bool EditorController::apply(const QString &label, const Operation &operation,
         const SyntaxProblem &problem = newParse->problems.front();
         m_console.error(cancelledEditText % u": "_s % label % u" — "_s % baseName(path) % u":"_s %
                         QString::number(problem.line) % u": "_s % problem.message);
-        Q_EMIT message(cancelledEditText);
-        return false;
+        throw Refusal(cancelledEditText);
     }
 
     m_lastParsed = std::move(newParse);
@@ -400,7 +438,7 @@ void EditorController::startFormatting(const QString &path)
                           "deferred formatting",
                           [self = QPointer<EditorController>(this)](const QString &report) {
                               if (self) {
-                                  Q_EMIT self->message(report);
+                                  Q_EMIT self->reported(report);
                               }
                           });
 }
@@ -443,6 +481,68 @@ void EditorController::applyFormatted(const QString &path, const QString &text,
     }
     m_undoStack.replaceLastAfter(path, text, *formatted);
     setTexts(FileTexts{{path, *formatted}}, state().selectedId);
+}
+
+QStringList EditorController::projectDartFiles() const
+{
+    const std::optional<QString> &root = state().root;
+    if (!root) {
+        return {};
+    }
+    const platform::PathRules rules = platform::nativePathRules();
+    QStringList files;
+    for (const QString &folder :
+         {u"lib"_s, u"test"_s, u"integration_test"_s, u"test_driver"_s, u"bin"_s}) {
+        const QString path = platform::paths::join(*root, folder, rules);
+        if (!QFileInfo(path).isDir()) {
+            continue;
+        }
+        for (const QString &file : listFilesFollowingLinks(path)) {
+            if (!file.endsWith(u".dart"_s)) {
+                continue;
+            }
+            QString relative = platform::paths::relative(file, *root, rules).value_or(file);
+            relative.replace(u'\\', u'/');
+            files.append(relative);
+        }
+    }
+    return files;
+}
+
+std::optional<QString> EditorController::mainPath() const
+{
+    const std::optional<QString> &root = state().root;
+    if (!root) {
+        return std::nullopt;
+    }
+    const platform::PathRules rules = platform::nativePathRules();
+    const QString main = platform::paths::join({*root, u"lib"_s, u"main.dart"_s}, rules);
+    for (const auto &[path, text] : state().buffers) {
+        if (platform::paths::equal(path, main, rules)) {
+            return path;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> EditorController::libDir() const
+{
+    const std::optional<QString> &root = state().root;
+    if (!root) {
+        return std::nullopt;
+    }
+    return platform::paths::join(*root, u"lib"_s, platform::nativePathRules());
+}
+
+OrderedMap<QString> EditorController::liveBuffers() const
+{
+    OrderedMap<QString> live;
+    for (const auto &[path, text] : state().buffers) {
+        if (!isDeletedMarker(text)) {
+            live.insert(path, text);
+        }
+    }
+    return live;
 }
 
 } // namespace pavlune::core

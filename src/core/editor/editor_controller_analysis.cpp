@@ -4,6 +4,7 @@
 #include "core/editor/editor_controller.h"
 
 #include "core/console/console_model.h"
+#include "core/flutter_cli/flutter_sdk.h"
 #include "platform/child_process.h"
 #include "platform/detached_task.h"
 #include "platform/path_rules.h"
@@ -134,7 +135,7 @@ void EditorController::startAnalysis(bool afterSave)
     platform::runDetached(analyzeProject(afterSave), "code analysis",
                           [self = QPointer<EditorController>(this)](const QString &text) {
                               if (self) {
-                                  Q_EMIT self->message(text);
+                                  Q_EMIT self->reported(text);
                               }
                           });
 }

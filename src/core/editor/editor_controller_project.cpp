@@ -3,6 +3,13 @@
 
 #include "core/editor/editor_controller.h"
 
+#include "core/backup/backup_service.h"
+#include "core/editor/config_commands.h"
+#include "core/editor/supabase_commands.h"
+#include "core/editor/version_commands.h"
+#include "core/history/daily_version.h"
+#include "core/history/version_store.h"
+
 #include "base/fault_report.h"
 #include "core/app_config/app_config.h"
 #include "core/console/console_model.h"
@@ -115,7 +122,7 @@ QCoro::Task<bool> EditorController::openProject(QString path)
         const QString &name = snapshot.pubspec().name;
         if (!m_services.appDataDir.isEmpty()) {
             const DataFolder data(m_services.appDataDir);
-            m_backups.emplace(data.backupsRoot(), name, root, m_timers);
+            m_backups = std::make_unique<BackupService>(data.backupsRoot(), name, root, m_timers);
         } else {
             m_backups.reset();
         }
@@ -126,27 +133,27 @@ QCoro::Task<bool> EditorController::openProject(QString path)
 
         if (!m_services.appDataDir.isEmpty()) {
             const DataFolder data(m_services.appDataDir);
-            m_versions.emplace(data.historyRoot(), name, root, m_timers);
+            m_versionStore =
+                std::make_unique<VersionStore>(data.historyRoot(), name, root, m_timers);
             m_dailyVersion = std::make_unique<DailyVersionScheduler>(
-                *m_versions, m_timers, [this] { return settings().dailyVersion; },
+                *m_versionStore, m_timers, [this] { return settings().dailyVersion; },
                 [this](const DailyVersionScheduler::Outcome &outcome) {
                     if (!outcome.error.isEmpty()) {
                         m_console.warn(u"Não foi possível salvar a versão do dia: "_s %
                                        outcome.error);
                     } else if (outcome.savedId) {
                         m_console.info(u"Versão automática do dia salva (Versões)."_s);
-                        versionsRevision.set(versionsRevision.value() + 1);
+                        versions().versionsRevision.set(versions().versionsRevision.value() + 1);
                     }
                 });
             m_dailyVersion->start();
         }
 
-        const QStringList found = AppConfig::platformsOf(path);
-        platforms.set(QSet<QString>(found.cbegin(), found.cend()));
+        config().refreshPlatforms();
         startWatcher(root);
         m_console.setAnalyzerProblems({});
         startAnalysis(false);
-        loadSupabaseSchema();
+        supabase().loadSupabaseSchema();
         if (m_services.updateSettings) {
             m_services.updateSettings(settings().withRecent(root, name, m_timers, rules));
         }
@@ -184,8 +191,8 @@ QCoro::Task<void> EditorController::closeProject()
     releaseProject();
     hoveredId.set(std::nullopt);
     cancelAnalysis();
-    supabaseTables.set({});
-    supabaseSchemaNote.set(QString());
+    supabase().supabaseTables.set({});
+    supabase().supabaseSchemaNote.set(QString());
     set(EditorState::empty());
     co_return;
 }
@@ -202,7 +209,7 @@ void EditorController::releaseProject()
     }
     cancelHideLoading();
     m_dailyVersion.reset();
-    m_versions.reset();
+    m_versionStore.reset();
     m_undoStack.clear();
     m_lastParsed.reset();
 }
@@ -230,37 +237,6 @@ void EditorController::cancelHideLoading()
         m_services.frames->cancel(m_hideFrame);
     }
     m_hideFrame = 0;
-}
-
-void EditorController::loadSupabaseSchema()
-{
-    ProjectTexts files;
-    for (const auto &[path, text] : state().buffers) {
-        if (!isDeletedMarker(text)) {
-            files.emplace_back(path, text);
-        }
-    }
-    std::vector<SupaTable> generated = tablesFromFlutterFlow(files);
-    if (!generated.empty()) {
-        supabaseTables.set(std::move(generated));
-        supabaseSchemaNote.set(u"Tabelas geradas pelo FlutterFlow (lib/backend/supabase)"_s);
-        return;
-    }
-    if (!m_services.appDataDir.isEmpty()) {
-        const std::optional<SupabaseConfig> config = findSupabaseConfig(files);
-        const std::optional<QString> ref = config ? projectRef(config->url) : std::nullopt;
-        const SupabaseStore store{DataFolder(m_services.appDataDir)};
-        const std::optional<QString> cached = ref ? store.readSchema(*ref) : std::nullopt;
-        const std::optional<QDateTime> time = ref ? store.schemaTime(*ref) : std::nullopt;
-        if (cached && time) {
-            supabaseTables.set(tablesFromSqlRows(*cached));
-            supabaseSchemaNote.set(u"Último esquema baixado ("_s %
-                                   time->toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s) % u")"_s);
-            return;
-        }
-    }
-    supabaseTables.set({});
-    supabaseSchemaNote.set(QString());
 }
 
 } // namespace pavlune::core

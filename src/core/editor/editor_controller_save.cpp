@@ -5,6 +5,7 @@
 
 #include "base/fault_report.h"
 #include "base/refusal.h"
+#include "core/backup/backup_service.h"
 #include "core/console/console_model.h"
 #include "core/editor/deleted_marker.h"
 #include "core/project/project_file_reader.h"
@@ -235,10 +236,7 @@ QCoro::Task<bool> EditorController::save()
     }
 
     if (failure) {
-        const QString text = u"Erro ao salvar: "_s % *failure;
-        m_console.error(text);
-        Q_EMIT message(text);
-        co_return false;
+        throw Refusal(u"Erro ao salvar: "_s % *failure);
     }
 
     fixSelection();
@@ -254,8 +252,8 @@ QCoro::Task<bool> EditorController::save()
     if (!written.isEmpty()) {
         startAnalysis(true);
     }
-    if (!written.isEmpty() && onSaved) {
-        co_await onSaved();
+    if (!written.isEmpty()) {
+        Q_EMIT saved();
     }
     co_return heldBack.empty();
 }
@@ -273,7 +271,7 @@ void EditorController::scheduleAutoSave()
         platform::runDetached(ignoringResult(save()), "auto-save",
                               [self = QPointer<EditorController>(this)](const QString &text) {
                                   if (self) {
-                                      Q_EMIT self->message(text);
+                                      Q_EMIT self->reported(text);
                                   }
                               });
     });

@@ -1,5 +1,8 @@
 #include "core/editor/run_controller.h"
 
+#include "base/refusal.h"
+#include "core/editor/config_commands.h"
+
 #include "core/app_config/app_config_validation.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
@@ -97,22 +100,38 @@ RunController::RunController(RunServices services, QObject *parent)
     : Notifier<RunUiState>(RunUiState{}, parent), m_services(std::move(services))
 {
     // Every save that wrote files reloads a running app.
-    m_services.editor.onSaved = [self = QPointer<RunController>(this)]() -> QCoro::Task<void> {
-        if (self && self->m_session && self->m_session->state() == RunState::Running) {
-            self->m_session->hotReload();
+    connect(&m_services.editor, &EditorController::saved, this, [this] {
+        if (m_session && m_session->state() == RunState::Running) {
+            m_session->hotReload();
         }
-        co_return;
-    };
+    });
 }
 
 RunController::~RunController()
 {
     // The stop below reports its states to nobody.
     m_disposed = true;
-    m_services.editor.onSaved = nullptr;
     if (m_session && m_session->process()) {
         platform::runDetached(stopAndRelease(std::move(m_session)), "stopping the run",
                               [](const QString &) {});
+    }
+}
+
+QCoro::Task<void> RunController::saveFirst()
+{
+    // A failed save stops neither the run nor the build: the user hears why, as of the
+    // editor's own background work.
+    EditorController &editor = m_services.editor;
+    const QPointer<EditorController> guard(&editor);
+    std::optional<QString> refusal;
+    try {
+        QCoro::Task<bool> saving = editor.save();
+        co_await saving;
+    } catch (const Refusal &failure) {
+        refusal = failure.message();
+    }
+    if (refusal && guard) {
+        Q_EMIT guard->reported(*refusal);
     }
 }
 
@@ -123,7 +142,7 @@ bool RunController::live() const
 
 bool RunController::hasPlatform(const QString &folder) const
 {
-    return m_services.editor.platforms.value().contains(folder);
+    return m_services.editor.config().platforms.value().contains(folder);
 }
 
 QCoro::Task<std::optional<FlutterCli>> RunController::cli()
@@ -233,7 +252,7 @@ QCoro::Task<void> RunController::run()
     if (!platformOk(platformOfDevice(device.targetPlatform))) {
         co_return;
     }
-    co_await m_services.editor.save();
+    co_await saveFirst();
     if (!self) {
         co_return;
     }
@@ -319,7 +338,7 @@ QCoro::Task<void> RunController::runCommand(QString label, QStringList arguments
         co_return;
     }
     if (buildTarget) {
-        co_await m_services.editor.save();
+        co_await saveFirst();
         if (!self) {
             co_return;
         }

@@ -132,6 +132,8 @@ public:
     QCoro::Task<void> openBuildFolder();
 
 private:
+    /// Saves the open files; a refused save is reported and the caller goes on.
+    QCoro::Task<void> saveFirst();
     QCoro::Task<std::optional<FlutterCli>> cli();
     bool allowed(const FlutterDevice &device) const;
     bool platformOk(const std::optional<QString> &folder);

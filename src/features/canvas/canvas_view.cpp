@@ -6,6 +6,8 @@
 #include "core/editor/deleted_marker.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/editor_state.h"
+#include "core/editor/page_commands.h"
+#include "core/editor/widget_commands.h"
 #include "core/model/tesk_expr.h"
 #include "core/preview/theme_reader.h"
 #include "core/project/project_app_entry.h"
@@ -886,7 +888,7 @@ std::optional<DropIndicator> CanvasView::computeDrop(QPointF position,
         if (!rect) {
             continue;
         }
-        const std::optional<core::DropTarget> accepts = core::EditorController::acceptsChild(*node);
+        const std::optional<core::DropTarget> accepts = core::WidgetCommands::acceptsChild(*node);
         const core::TeskNode *parent = node->parent();
         const core::TeskSlot *slot =
             parent != nullptr && node->slotName() ? parent->slot(*node->slotName()) : nullptr;
@@ -972,7 +974,8 @@ void CanvasView::dropEvent(QDropEvent *event)
     setDrop(std::nullopt);
     event->acceptProposedAction();
     if (drop) {
-        editor::performDrop(m_editor, *payload, drop->target);
+        m_editor.runReported("canvas drop",
+                             [&] { editor::performDrop(m_editor, *payload, drop->target); });
     }
 }
 
@@ -1059,7 +1062,9 @@ void CanvasView::commitInline(bool cancel)
     if (literal->value == text) {
         return;
     }
-    m_editor.setProp(edit.id, u"#0"_s, core::EditorController::dartStringLiteral(text));
+    m_editor.runReported("inline text", [&] {
+        m_editor.widgets().setProp(edit.id, u"#0"_s, core::PageCommands::dartStringLiteral(text));
+    });
 }
 
 } // namespace pavlune::canvas

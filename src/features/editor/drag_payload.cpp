@@ -3,6 +3,7 @@
 #include "app/look/tesk_colors.h"
 #include "app/look/tesk_theme.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/widget_commands.h"
 #include "core/model/tesk_node.h"
 
 #include <QDrag>
@@ -72,9 +73,9 @@ void performDrop(core::EditorController &controller, const DragPayload &payload,
                  const core::DropTarget &target)
 {
     if (payload.moveId) {
-        controller.moveTo(*payload.moveId, target);
+        controller.widgets().moveTo(*payload.moveId, target);
     } else if (payload.source) {
-        controller.insertAt(target, *payload.source);
+        controller.widgets().insertAt(target, *payload.source);
     }
 }
 

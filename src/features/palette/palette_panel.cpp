@@ -4,6 +4,7 @@
 #include "app/look/tesk_colors.h"
 #include "app/look/tesk_theme.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/widget_commands.h"
 #include "core/schema/widget_catalogue.h"
 #include "toolkit/material_icons.h"
 
@@ -219,7 +220,8 @@ void PaletteTile::mouseReleaseEvent(QMouseEvent *event)
                        rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click) {
-        m_editor.insertSmart(m_entry.templateSource);
+        m_editor.runReported("palette",
+                             [this] { m_editor.widgets().insertSmart(m_entry.templateSource); });
     }
 }
 

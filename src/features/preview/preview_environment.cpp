@@ -2,6 +2,7 @@
 
 #include "core/editor/deleted_marker.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/theme_commands.h"
 #include "core/eval/expression_evaluator.h"
 #include "core/model/expression_reader.h"
 #include "core/preview/theme_reader.h"
@@ -78,7 +79,7 @@ PageEnvironmentInputs projectEnvironmentInputs(const core::EditorController &edi
             break;
         }
     }
-    if (const std::optional<core::AppColorsFile> colors = editor.appColors()) {
+    if (const std::optional<core::AppColorsFile> colors = editor.theme().appColors()) {
         for (const core::ThemeColorEntry &entry : colors->colors()) {
             inputs.appColors.emplace(entry.name, toolkit::Color(std::uint32_t(entry.value)));
         }

@@ -1,10 +1,13 @@
 #include "features/tree/node_menu.h"
+#include "base/fault_report.h"
 
 #include "app/dialogs/editor_dialogs.h"
 #include "app/look/editor_icons.h"
 #include "app/look/tesk_colors.h"
 #include "app/look/tesk_theme.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/view_commands.h"
+#include "core/editor/widget_commands.h"
 #include "core/model/tesk_node.h"
 #include "platform/detached_task.h"
 #include "toolkit/material_icons.h"
@@ -25,40 +28,47 @@ namespace {
 constexpr double kFontPixels = 12.5;
 
 /// Runs the command of `value` on the editor's selection.
-void runCommand(const QString &value, QWidget *opener, core::EditorController &editor)
+void runMenuCommand(const QString &value, QWidget *opener, core::EditorController &editor,
+                    const FaultReport &report)
 {
-    const QPointer<core::EditorController> guard(&editor);
-    const auto report = [guard](const QString &text) {
-        if (guard) {
-            Q_EMIT guard->message(text);
-        }
-    };
     if (value == u"wrap") {
         platform::runDetached(app::showWrapDialog(opener, editor), "wrap dialog", report);
     } else if (value == u"unwrap") {
-        editor.unwrapSelected();
+        editor.widgets().unwrapSelected();
     } else if (value == u"duplicate") {
-        editor.duplicateSelected();
+        editor.widgets().duplicateSelected();
     } else if (value == u"copy") {
-        editor.copySelected();
+        editor.widgets().copySelected();
     } else if (value == u"cut") {
-        editor.copySelected(true);
+        editor.widgets().copySelected(true);
     } else if (value == u"paste") {
-        platform::runDetached(editor.paste(), "paste", report);
+        platform::runDetached(editor.widgets().paste(), "paste", report);
     } else if (value == u"up") {
-        editor.moveSibling(-1);
+        editor.widgets().moveSibling(-1);
     } else if (value == u"down") {
-        editor.moveSibling(1);
+        editor.widgets().moveSibling(1);
     } else if (value == u"parent") {
-        editor.selectParent();
+        editor.widgets().selectParent();
     } else if (value == u"code") {
-        editor.toggleCode(true);
+        editor.view().toggleCode(true);
     } else if (value == u"edit") {
         platform::runDetached(app::showEditNodeCodeDialog(opener, editor), "node code dialog",
                               report);
     } else if (value == u"remove") {
-        editor.removeSelected();
+        editor.widgets().removeSelected();
     }
+}
+
+/// Runs the command of `value`; a refusal reaches the user as the controller's own do.
+void runCommand(const QString &value, QWidget *opener, core::EditorController &editor)
+{
+    const QPointer<core::EditorController> guard(&editor);
+    const FaultReport report = [guard](const QString &text) {
+        if (guard) {
+            Q_EMIT guard->reported(text);
+        }
+    };
+    editor.runReported("node menu", [&] { runMenuCommand(value, opener, editor, report); });
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "core/actions/widget_events.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/editor_state.h"
+#include "core/editor/flow_commands.h"
+#include "core/editor/view_commands.h"
 #include "core/model/tesk_node.h"
 #include "features/preview/interpreter.h"
 #include "features/tree/node_menu.h"
@@ -246,7 +248,8 @@ void TreePanel::rebuild()
     const std::pair<int, std::optional<QString>> textKey{m_state->revision, m_state->currentClass};
     if (m_pageLoadKey != textKey) {
         m_pageLoadKey = textKey;
-        const std::optional<core::PageLoad> load = m_root ? m_editor.pageLoad() : std::nullopt;
+        const std::optional<core::PageLoad> load =
+            m_root ? m_editor.flows().pageLoad() : std::nullopt;
         m_hasPageLoad = load && load->call() != nullptr;
     }
     m_shown = shownSelection(*m_state);
@@ -710,7 +713,7 @@ void TreeList::mouseReleaseEvent(QMouseEvent *event)
     }
     for (const TreePanel::Badge &badge : parts.badges) {
         if (badge.kind == TreePanel::Badge::Kind::eye && badge.rect.contains(at)) {
-            m_panel.m_editor.setPreviewVisibility(node.id(), !m_panel.eyeShown(node));
+            m_panel.m_editor.view().setPreviewVisibility(node.id(), !m_panel.eyeShown(node));
             return;
         }
     }
@@ -772,7 +775,8 @@ void TreeList::dropEvent(QDropEvent *event)
     const DropZone zone = hover && hover->first == node.id() ? hover->second : DropZone::inside;
     event->acceptProposedAction();
     if (const std::optional<core::DropTarget> target = targetFor(node, zone)) {
-        editor::performDrop(m_panel.m_editor, *payload, *target);
+        m_panel.m_editor.runReported(
+            "outline drop", [&] { editor::performDrop(m_panel.m_editor, *payload, *target); });
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/actions/widget_events.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/editor_state.h"
+#include "core/editor/widget_commands.h"
 #include "core/model/tesk_node.h"
 #include "features/preview/interpreter.h"
 
@@ -199,7 +200,7 @@ std::optional<QString> shownSelection(const core::EditorState &state)
 DropZone zoneFor(const TeskNode &node, double y)
 {
     y = std::clamp(y, 0.0, double(kRowHeight));
-    if (!core::EditorController::acceptsChild(node)) {
+    if (!core::WidgetCommands::acceptsChild(node)) {
         return y < kRowHeight / 2.0 ? DropZone::before : DropZone::after;
     }
     if (y < kRowHeight / 4.0) {
@@ -214,7 +215,7 @@ DropZone zoneFor(const TeskNode &node, double y)
 std::optional<core::DropTarget> targetFor(const TeskNode &node, DropZone zone)
 {
     if (zone == DropZone::inside) {
-        return core::EditorController::acceptsChild(node);
+        return core::WidgetCommands::acceptsChild(node);
     }
     const TeskNode &outer = outerNode(node);
     if (const TeskNode *parent = outer.parent(); parent && outer.slotName()) {
@@ -224,7 +225,7 @@ std::optional<core::DropTarget> targetFor(const TeskNode &node, DropZone zone)
                                     outer.indexInParent() + (zone == DropZone::after ? 1 : 0)};
         }
     }
-    return core::EditorController::acceptsChild(outer);
+    return core::WidgetCommands::acceptsChild(outer);
 }
 
 } // namespace pavlune::tree

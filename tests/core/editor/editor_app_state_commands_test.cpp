@@ -1,9 +1,13 @@
 #include "core/console/console_model.h"
+#include "core/editor/app_state_commands.h"
 #include "core/editor/deleted_marker.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/theme_commands.h"
+#include "core/editor/view_commands.h"
 #include "platform/manual_timer_source.h"
 #include "support/files.h"
 #include "support/qt_print.h"
+#include "support/refusal_of.h"
 #include "temporary_project.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +63,7 @@ protected:
     size_t entries() const { return controller.undoStack().undoList().size(); }
     const AppStateVar *var(const QString &name) const
     {
-        held = controller.appState();
+        held = controller.appState().appState();
         return held ? held->byName(name) : nullptr;
     }
 
@@ -69,7 +73,7 @@ protected:
     EditorController controller{timers, console};
     QStringList messages;
     QMetaObject::Connection listening =
-        QObject::connect(&controller, &EditorController::message,
+        QObject::connect(&controller, &EditorController::reported,
                          [this](const QString &text) { messages.append(text); });
     mutable std::optional<AppStateFile> held;
 };
@@ -78,15 +82,15 @@ TEST_F(AppStateCommandsTest, EnablingCreatesTheFileAndWiresMainInOneStep)
 {
     open({});
     EXPECT_FALSE(controller.appStatePath());
-    EXPECT_FALSE(controller.appState());
+    EXPECT_FALSE(controller.appState().appState());
 
-    ASSERT_TRUE(controller.enableAppState());
+    ASSERT_TRUE(controller.appState().enableAppState());
     const QString file = path(u"lib/app_state.dart"_s);
     EXPECT_EQ(controller.appStatePath(), file);
     EXPECT_EQ(buffer(u"lib/app_state.dart"_s), template_);
     EXPECT_EQ(template_.count(u'\n'), 33);
     EXPECT_EQ(controller.appStateClass(), u"AppState"_s);
-    EXPECT_FALSE(controller.isFlutterFlowProject());
+    EXPECT_FALSE(controller.theme().isFlutterFlowProject());
     QString wired = mainText;
     wired.replace(u"runApp(const App())"_s, u"runApp(AppStateScope(child: const App()))"_s);
     wired.replace(u"import 'package:flutter/material.dart';\n"_s,
@@ -99,7 +103,7 @@ TEST_F(AppStateCommandsTest, EnablingCreatesTheFileAndWiresMainInOneStep)
     EXPECT_EQ(console.lines().back().text(), u"App State ativado: lib/app_state.dart criado."_s);
     EXPECT_EQ(console.lines().back().level(), LogLevel::Success);
 
-    EXPECT_FALSE(controller.enableAppState()) << "enabling twice";
+    EXPECT_FALSE(controller.appState().enableAppState()) << "enabling twice";
     EXPECT_EQ(entries(), 1u);
 
     // One undo takes both back; the file held as deleted is no app-state file, so enabling
@@ -108,7 +112,7 @@ TEST_F(AppStateCommandsTest, EnablingCreatesTheFileAndWiresMainInOneStep)
     EXPECT_TRUE(isDeletedMarker(buffer(u"lib/app_state.dart"_s)));
     EXPECT_EQ(buffer(u"lib/main.dart"_s), mainText);
     EXPECT_FALSE(controller.appStatePath());
-    ASSERT_TRUE(controller.enableAppState());
+    ASSERT_TRUE(controller.appState().enableAppState());
     EXPECT_EQ(buffer(u"lib/app_state.dart"_s), template_);
 }
 
@@ -141,7 +145,7 @@ TEST_F(AppStateCommandsTest, EnablingWithoutAMainToWireOrOverAFileWithoutTheClas
         const QString before = *state().buffers.find(main);
         EXPECT_FALSE(controller.appStatePath());
 
-        ASSERT_TRUE(controller.enableAppState());
+        ASSERT_TRUE(controller.appState().enableAppState());
         EXPECT_EQ(*state().buffers.find(fresh.path(u"lib/app_state.dart"_s)), template_);
         ASSERT_EQ(entries(), 1u);
         const FileTexts &after = controller.undoStack().undoList().back().after;
@@ -157,9 +161,9 @@ TEST_F(AppStateCommandsTest, EnablingWithoutAMainToWireOrOverAFileWithoutTheClas
 
 TEST_F(AppStateCommandsTest, NothingWithoutAProject)
 {
-    EXPECT_FALSE(controller.enableAppState());
-    controller.appStateAdd(u"x"_s, u"int"_s, u"0"_s, false);
-    EXPECT_TRUE(controller.appStateUsagesOf(u"x"_s).isEmpty());
+    EXPECT_FALSE(controller.appState().enableAppState());
+    controller.appState().appStateAdd(u"x"_s, u"int"_s, u"0"_s, false);
+    EXPECT_TRUE(controller.appState().appStateUsagesOf(u"x"_s).isEmpty());
     EXPECT_EQ(entries(), 0u);
     EXPECT_TRUE(console.lines().isEmpty());
 }
@@ -167,38 +171,40 @@ TEST_F(AppStateCommandsTest, NothingWithoutAProject)
 TEST_F(AppStateCommandsTest, VariablesAreAddedChangedAndRemovedAsUndoableSteps)
 {
     open({});
-    ASSERT_TRUE(controller.enableAppState());
+    ASSERT_TRUE(controller.appState().enableAppState());
     const size_t start = entries();
     const QString enabled = buffer(u"lib/app_state.dart"_s);
 
-    controller.appStateAdd(u"contador"_s, u"int"_s, u"0"_s, false);
+    controller.appState().appStateAdd(u"contador"_s, u"int"_s, u"0"_s, false);
     ASSERT_TRUE(var(u"contador"_s));
     EXPECT_EQ(var(u"contador"_s)->type, u"int"_s);
     EXPECT_EQ(var(u"contador"_s)->initializer, u"0"_s);
     // Persisting needs a storage object, which the template has not: a plain setter.
-    controller.appStateAdd(u"nome"_s, u"String"_s, u"'Ana'"_s, true);
+    controller.appState().appStateAdd(u"nome"_s, u"String"_s, u"'Ana'"_s, true);
     ASSERT_TRUE(var(u"nome"_s));
     EXPECT_FALSE(var(u"nome"_s)->persisted);
     EXPECT_FALSE(buffer(u"lib/app_state.dart"_s).contains(u"ff_nome"_s));
     EXPECT_EQ(entries(), start + 2);
 
-    controller.appStateAdd(u"contador"_s, u"double"_s, u"1.0"_s, false);
-    EXPECT_EQ(messages, QStringList{u"Já existe uma variável \"contador\"."_s});
+    EXPECT_EQ(refusalOf([&] {
+                  controller.appState().appStateAdd(u"contador"_s, u"double"_s, u"1.0"_s, false);
+              }),
+              u"Já existe uma variável \"contador\"."_s);
     EXPECT_EQ(var(u"contador"_s)->type, u"int"_s);
     EXPECT_EQ(entries(), start + 2);
 
-    controller.appStateSetDefault(u"contador"_s, u"5"_s);
+    controller.appState().appStateSetDefault(u"contador"_s, u"5"_s);
     EXPECT_EQ(var(u"contador"_s)->initializer, u"5"_s);
     EXPECT_EQ(controller.undoStack().undoList().back().coalesceKey, std::nullopt);
     EXPECT_EQ(entries(), start + 3);
 
     // Nothing to change records nothing.
-    controller.appStateSetDefault(u"contador"_s, u"5"_s);
-    controller.appStateSetDefault(u"ausente"_s, u"1"_s);
-    controller.appStateRemove(u"ausente"_s);
+    controller.appState().appStateSetDefault(u"contador"_s, u"5"_s);
+    controller.appState().appStateSetDefault(u"ausente"_s, u"1"_s);
+    controller.appState().appStateRemove(u"ausente"_s);
     EXPECT_EQ(entries(), start + 3);
 
-    controller.appStateRemove(u"contador"_s);
+    controller.appState().appStateRemove(u"contador"_s);
     EXPECT_FALSE(var(u"contador"_s));
     EXPECT_TRUE(var(u"nome"_s));
     EXPECT_EQ(entries(), start + 4);
@@ -212,29 +218,30 @@ TEST_F(AppStateCommandsTest, VariablesAreAddedChangedAndRemovedAsUndoableSteps)
 TEST_F(AppStateCommandsTest, VariableNamesMustBeDartIdentifiers)
 {
     open({});
-    ASSERT_TRUE(controller.enableAppState());
+    ASSERT_TRUE(controller.appState().enableAppState());
     const QString enabled = buffer(u"lib/app_state.dart"_s);
     const QString hint =
         u"\" não é um nome de variável válido: use letras sem acento, números e _, sem começar "
         u"por número."_s;
     for (const QString &name : {u"2x"_s, u"meu nome"_s, u"ação"_s, u"class"_s, u""_s}) {
         SCOPED_TRACE(name.toStdString());
-        messages.clear();
-        controller.appStateAdd(name, u"int"_s, u"0"_s, false);
-        EXPECT_EQ(messages, QStringList{u"\""_s + name + hint});
+        EXPECT_EQ(
+            refusalOf([&] { controller.appState().appStateAdd(name, u"int"_s, u"0"_s, false); }),
+            u"\""_s + name + hint);
         EXPECT_EQ(buffer(u"lib/app_state.dart"_s), enabled);
     }
     EXPECT_EQ(entries(), 1u);
     messages.clear();
 
     // "$" belongs to Dart names: such a variable is added, found, counted and removed.
-    controller.appStateAdd(u"total$"_s, u"int"_s, u"0"_s, false);
+    controller.appState().appStateAdd(u"total$"_s, u"int"_s, u"0"_s, false);
     ASSERT_TRUE(var(u"total$"_s));
-    controller.setFileText(path(u"lib/home.dart"_s),
-                           pageSource(u"Home"_s, u"Text('${AppState().total$} "
-                                                 u"${AppState().total}')"_s));
-    EXPECT_EQ(controller.appStateUsagesOf(u"total$"_s), (OrderedMap<int>{{u"lib/home.dart"_s, 1}}));
-    controller.appStateRemove(u"total$"_s);
+    controller.view().setFileText(path(u"lib/home.dart"_s),
+                                  pageSource(u"Home"_s, u"Text('${AppState().total$} "
+                                                        u"${AppState().total}')"_s));
+    EXPECT_EQ(controller.appState().appStateUsagesOf(u"total$"_s),
+              (OrderedMap<int>{{u"lib/home.dart"_s, 1}}));
+    controller.appState().appStateRemove(u"total$"_s);
     EXPECT_FALSE(var(u"total$"_s));
     EXPECT_FALSE(buffer(u"lib/app_state.dart"_s).contains(u"total"_s));
     EXPECT_TRUE(messages.isEmpty());
@@ -250,27 +257,27 @@ TEST_F(AppStateCommandsTest, FlutterFlowStateIsFoundAndItsUsagesCountedPerFile)
           {u"lib/pages/c.dart"_s, u"h() => FFAppState().total;\n"_s}});
     EXPECT_EQ(controller.appStatePath(), path(u"lib/app_state.dart"_s));
     EXPECT_EQ(controller.appStateClass(), u"FFAppState"_s);
-    EXPECT_TRUE(controller.isFlutterFlowProject());
-    ASSERT_TRUE(controller.appState());
+    EXPECT_TRUE(controller.theme().isFlutterFlowProject());
+    ASSERT_TRUE(controller.appState().appState());
     EXPECT_TRUE(var(u"userName"_s)->persisted);
 
-    EXPECT_EQ(controller.appStateUsagesOf(u"count"_s),
+    EXPECT_EQ(controller.appState().appStateUsagesOf(u"count"_s),
               (OrderedMap<int>{{u"lib/pages/a.dart"_s, 3}, {u"lib/pages/b.dart"_s, 1}}));
-    EXPECT_EQ(controller.appStateUsagesOf(u"total$"_s),
+    EXPECT_EQ(controller.appState().appStateUsagesOf(u"total$"_s),
               (OrderedMap<int>{{u"lib/pages/a.dart"_s, 1}}));
-    EXPECT_EQ(controller.appStateUsagesOf(u"total"_s),
+    EXPECT_EQ(controller.appState().appStateUsagesOf(u"total"_s),
               (OrderedMap<int>{{u"lib/pages/c.dart"_s, 1}}));
-    EXPECT_TRUE(controller.appStateUsagesOf(u"nada"_s).isEmpty());
+    EXPECT_TRUE(controller.appState().appStateUsagesOf(u"nada"_s).isEmpty());
 
     // Unsaved edits count; a file deleted in the editor does not.
-    controller.setFileText(path(u"lib/pages/b.dart"_s), u"g() => 0;\n"_s);
+    controller.view().setFileText(path(u"lib/pages/b.dart"_s), u"g() => 0;\n"_s);
     controller.commit({{path(u"lib/pages/c.dart"_s), deletedMarker()}});
-    EXPECT_EQ(controller.appStateUsagesOf(u"count"_s),
+    EXPECT_EQ(controller.appState().appStateUsagesOf(u"count"_s),
               (OrderedMap<int>{{u"lib/pages/a.dart"_s, 3}}));
-    EXPECT_TRUE(controller.appStateUsagesOf(u"total"_s).isEmpty());
+    EXPECT_TRUE(controller.appState().appStateUsagesOf(u"total"_s).isEmpty());
 
     // Enabling is refused: the project has its app state.
-    EXPECT_FALSE(controller.enableAppState());
+    EXPECT_FALSE(controller.appState().enableAppState());
 }
 
 TEST_F(AppStateCommandsTest, AStateClassRenamedInTheEditorNoLongerCounts)
@@ -279,15 +286,15 @@ TEST_F(AppStateCommandsTest, AStateClassRenamedInTheEditorNoLongerCounts)
     ASSERT_EQ(controller.appStateClass(), u"AppState"_s);
     QString renamed = buffer(u"lib/app_state.dart"_s);
     renamed.replace(u"class AppState "_s, u"class GlobalState "_s);
-    controller.setFileText(path(u"lib/app_state.dart"_s), renamed);
+    controller.view().setFileText(path(u"lib/app_state.dart"_s), renamed);
     const size_t before = entries();
 
     EXPECT_FALSE(controller.appStatePath());
-    EXPECT_FALSE(controller.appState());
+    EXPECT_FALSE(controller.appState().appState());
     EXPECT_FALSE(controller.appStateClass());
-    controller.appStateAdd(u"x"_s, u"int"_s, u"0"_s, false);
-    controller.appStateSetDefault(u"title"_s, u"'x'"_s);
-    controller.appStateRemove(u"title"_s);
+    controller.appState().appStateAdd(u"x"_s, u"int"_s, u"0"_s, false);
+    controller.appState().appStateSetDefault(u"title"_s, u"'x'"_s);
+    controller.appState().appStateRemove(u"title"_s);
     EXPECT_EQ(entries(), before);
     EXPECT_EQ(buffer(u"lib/app_state.dart"_s), renamed);
     EXPECT_TRUE(messages.isEmpty());

@@ -1,5 +1,8 @@
+#include "core/editor/asset_commands.h"
+#include "core/editor/view_commands.h"
 #include "editor_project_test_fixture.h"
 #include "fake_flutter_tool.h"
+#include "support/refusal_of.h"
 
 #include "core/assets/asset_exception.h"
 #include "core/editor/deleted_marker.h"
@@ -65,8 +68,10 @@ TEST_F(AssetsCommandsTest, AddedFilesGoToTheirKindsFolderUnderFreeNamesAndAreDec
     openApp(basePubspec);
     const QString logo = outside(u"logo.png"_s, "png");
 
-    EXPECT_EQ(runTask(controller.addAssets({logo})), QStringList{u"assets/images/logo.png"_s});
-    EXPECT_EQ(runTask(controller.addAssets({logo, outside(u"data.JSON"_s), outside(u"LEIAME"_s)})),
+    EXPECT_EQ(runTask(controller.assets().addAssets({logo})),
+              QStringList{u"assets/images/logo.png"_s});
+    EXPECT_EQ(runTask(controller.assets().addAssets(
+                  {logo, outside(u"data.JSON"_s), outside(u"LEIAME"_s)})),
               (QStringList{u"assets/images/logo_1.png"_s, u"assets/animations/data.JSON"_s,
                            u"assets/files/LEIAME"_s}));
 
@@ -89,7 +94,7 @@ TEST_F(AssetsCommandsTest, AddedFilesGoToTheirKindsFolderUnderFreeNamesAndAreDec
                   u"Assets adicionados: assets/images/logo_1.png, assets/animations/data.JSON, "
                   u"assets/files/LEIAME"_s,
               }));
-    EXPECT_EQ(controller.assetsRevision.value(), 2);
+    EXPECT_EQ(controller.assets().assetsRevision.value(), 2);
     // The first write of the pubspec in this opening left a copy of it behind.
     bool backedUp = false;
     QDirIterator it(data.filePath(u"backups"_s), QDir::Files, QDirIterator::Subdirectories);
@@ -98,14 +103,14 @@ TEST_F(AssetsCommandsTest, AddedFilesGoToTheirKindsFolderUnderFreeNamesAndAreDec
         backedUp = backedUp || (copy.endsWith(u"/pubspec.yaml"_s) && diskText(copy) == basePubspec);
     }
     EXPECT_TRUE(backedUp);
-    EXPECT_EQ(controller.listProjectAssets().size(), 4);
+    EXPECT_EQ(controller.assets().listProjectAssets().size(), 4);
 }
 
 TEST_F(AssetsCommandsTest, AnEnclosingDeclaredFolderNeedsNoNewLine)
 {
     const QString declared = basePubspec + u"  assets:\n    - assets/\n"_s;
     openApp(declared);
-    EXPECT_EQ(runTask(controller.addAssets({outside(u"a.ttf"_s)})),
+    EXPECT_EQ(runTask(controller.assets().addAssets({outside(u"a.ttf"_s)})),
               QStringList{u"assets/fonts/a.ttf"_s});
     EXPECT_EQ(pubspec(), declared);
     EXPECT_EQ(consoleTexts(), QStringList{u"Assets adicionados: assets/fonts/a.ttf"_s});
@@ -119,14 +124,14 @@ TEST_F(AssetsCommandsTest, RemovedAssetsKeepEveryCopy)
                                                        {"2", u"logo_1.png"_s}};
     for (const auto &[content, copy] : removals) {
         writeFile(file(u"assets/images/logo.png"_s), content);
-        const QList<AssetItem> items = controller.listProjectAssets();
+        const QList<AssetItem> items = controller.assets().listProjectAssets();
         ASSERT_EQ(items.size(), 1);
-        runTask(controller.removeAsset(items.front()));
+        runTask(controller.assets().removeAsset(items.front()));
         EXPECT_FALSE(QFileInfo::exists(file(u"assets/images/logo.png"_s)));
         EXPECT_EQ(fileBytes(kept + copy), content);
         EXPECT_EQ(lastConsoleText(), u"Asset removido (cópia em "_s + kept + copy + u")."_s);
     }
-    EXPECT_EQ(controller.assetsRevision.value(), 2);
+    EXPECT_EQ(controller.assets().assetsRevision.value(), 2);
     // The declarations stay as they were.
     EXPECT_EQ(pubspec(), basePubspec);
 }
@@ -141,7 +146,7 @@ TEST_F(AssetsCommandsTest, AnItemOutsideTheAssetsFolderIsRefused)
         item.path = file(u"assets/images/logo.png"_s);
         item.relativePath = relative;
         try {
-            runTask(controller.removeAsset(item));
+            runTask(controller.assets().removeAsset(item));
             ADD_FAILURE() << "not refused";
         } catch (const AssetException &refusal) {
             EXPECT_EQ(refusal.message(),
@@ -151,7 +156,7 @@ TEST_F(AssetsCommandsTest, AnItemOutsideTheAssetsFolderIsRefused)
     EXPECT_TRUE(QFileInfo::exists(file(u"pubspec.yaml"_s)));
     EXPECT_TRUE(QFileInfo::exists(file(u"lib/home.dart"_s)));
     EXPECT_TRUE(QFileInfo::exists(file(u"assets/images/logo.png"_s)));
-    EXPECT_EQ(controller.assetsRevision.value(), 0);
+    EXPECT_EQ(controller.assets().assetsRevision.value(), 0);
 }
 
 TEST_F(AssetsCommandsTest, UsagesAreTheHeldFilesThatNameTheAsset)
@@ -162,8 +167,9 @@ TEST_F(AssetsCommandsTest, UsagesAreTheHeldFilesThatNameTheAsset)
     // The edited text counts, not the disk's.
     controller.commit({{file(u"lib/b.dart"_s), u"final b = 'assets/images/logo.png';\n"_s}});
     controller.commit({{file(u"lib/a.dart"_s), deletedMarker()}});
-    EXPECT_EQ(controller.assetUsages(u"assets/images/logo.png"_s), QStringList{u"lib/b.dart"_s});
-    EXPECT_TRUE(controller.assetUsages(u"assets/images/other.png"_s).isEmpty());
+    EXPECT_EQ(controller.assets().assetUsages(u"assets/images/logo.png"_s),
+              QStringList{u"lib/b.dart"_s});
+    EXPECT_TRUE(controller.assets().assetUsages(u"assets/images/other.png"_s).isEmpty());
 }
 
 TEST_F(AssetsCommandsTest, AnImageAssetReplacesASelectedAssetPathOrGoesWhereAPaletteTapPutsIt)
@@ -215,13 +221,12 @@ TEST_F(AssetsCommandsTest, AnImageAssetReplacesASelectedAssetPathOrGoesWhereAPal
     for (const Case &c : cases) {
         SCOPED_TRACE(c.selected.toStdString() + " " + c.asset.toStdString());
         openApp(basePubspec, {{u"lib/gallery.dart"_s, gallery}, {u"lib/lone.dart"_s, lone}});
-        controller.openClass(c.page);
+        controller.view().openClass(c.page);
         controller.select(c.selected);
-        controller.setView(EditorView::assets);
+        controller.view().setView(EditorView::assets);
         const QString before = buffer(file(u"lib/"_s + c.page.toLower() + u".dart"_s));
-        messages.clear();
-
-        controller.useImageAsset(c.asset);
+        const std::optional<QString> refusal =
+            refusalOf([&] { controller.assets().useImageAsset(c.asset); });
 
         const QString after = buffer(file(u"lib/"_s + c.page.toLower() + u".dart"_s));
         if (c.written.isEmpty()) {
@@ -232,8 +237,10 @@ TEST_F(AssetsCommandsTest, AnImageAssetReplacesASelectedAssetPathOrGoesWhereAPal
             ASSERT_EQ(controller.undoStack().undoList().size(), 1u);
             EXPECT_EQ(controller.undoStack().undoList().back().coalesceKey.value_or(u"-"_s), c.key);
         }
-        EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
-        EXPECT_EQ(state().view, EditorView::build);
+        EXPECT_EQ(refusal, c.message.isEmpty() ? std::nullopt : std::optional(c.message));
+        if (!refusal) {
+            EXPECT_EQ(state().view, EditorView::build);
+        }
     }
 }
 
@@ -241,24 +248,26 @@ TEST_F(AssetsCommandsTest, DependenciesAreRewrittenOnDiskAndSummarised)
 {
     openApp(basePubspec + u"dev_dependencies:\n  lints: ^4.0.0\n"_s);
 
-    EXPECT_TRUE(controller.setDependency(DepSection::dependencies, u"http"_s, u"^1.2.0"_s));
+    EXPECT_TRUE(
+        controller.assets().setDependency(DepSection::dependencies, u"http"_s, u"^1.2.0"_s));
     EXPECT_TRUE(pubspec().contains(u"  http: ^1.2.0\n"_s));
     EXPECT_EQ(state().pubspec->dependencies, (QStringList{u"flutter"_s, u"http"_s}));
     EXPECT_EQ(lastConsoleText(), u"pubspec.yaml: http: ^1.2.0 (dependencies)"_s);
-    EXPECT_EQ(controller.pubspecRevision.value(), 1);
+    EXPECT_EQ(controller.assets().pubspecRevision.value(), 1);
 
     // The same value again changes nothing and says nothing.
     const qsizetype lines = console.lines().size();
-    EXPECT_FALSE(controller.setDependency(DepSection::dependencies, u"http"_s, u"^1.2.0"_s));
+    EXPECT_FALSE(
+        controller.assets().setDependency(DepSection::dependencies, u"http"_s, u"^1.2.0"_s));
     EXPECT_EQ(console.lines().size(), lines);
-    EXPECT_EQ(controller.pubspecRevision.value(), 1);
+    EXPECT_EQ(controller.assets().pubspecRevision.value(), 1);
 
     // The last development dependency takes its section along.
-    EXPECT_TRUE(controller.removeDependency(DepSection::dev, u"lints"_s));
+    EXPECT_TRUE(controller.assets().removeDependency(DepSection::dev, u"lints"_s));
     EXPECT_FALSE(pubspec().contains(u"dev_dependencies"_s));
     EXPECT_EQ(lastConsoleText(), u"pubspec.yaml: lints removido (dev_dependencies)"_s);
-    EXPECT_EQ(controller.readDependencies().size(), 2);
-    EXPECT_EQ(controller.pubspecRevision.value(), 2);
+    EXPECT_EQ(controller.assets().readDependencies().size(), 2);
+    EXPECT_EQ(controller.assets().pubspecRevision.value(), 2);
 }
 
 TEST_F(AssetsCommandsTest, APubspecThatCannotBeEditedIsReportedAndLeftAlone)
@@ -266,29 +275,31 @@ TEST_F(AssetsCommandsTest, APubspecThatCannotBeEditedIsReportedAndLeftAlone)
     const QString broken = u"name: demo\ndependencies: [a\n"_s;
     openApp(basePubspec);
     writeFile(file(u"pubspec.yaml"_s), broken.toUtf8());
-    EXPECT_FALSE(controller.setDependency(DepSection::dependencies, u"http"_s, u"^1.0.0"_s));
-    EXPECT_TRUE(lastConsoleText().startsWith(u"pubspec.yaml: "_s))
-        << lastConsoleText().toStdString();
-    EXPECT_GT(lastConsoleText().size(), QString(u"pubspec.yaml: "_s).size());
+    const std::optional<QString> refusal = refusalOf([&] {
+        controller.assets().setDependency(DepSection::dependencies, u"http"_s, u"^1.0.0"_s);
+    });
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->startsWith(u"pubspec.yaml: "_s)) << refusal->toStdString();
+    EXPECT_GT(refusal->size(), QString(u"pubspec.yaml: "_s).size());
     EXPECT_EQ(pubspec(), broken);
-    EXPECT_EQ(controller.pubspecRevision.value(), 0);
+    EXPECT_EQ(controller.assets().pubspecRevision.value(), 0);
 }
 
 TEST_F(AssetsCommandsTest, PubAddRunsTheToolAndRefreshesTheSummary)
 {
     openApp(basePubspec);
-    EXPECT_EQ(runTask(controller.pubAdd(u"http"_s)), 0);
-    EXPECT_EQ(runTask(controller.pubAdd(u"mocktail"_s, true)), 0);
+    EXPECT_EQ(runTask(controller.assets().pubAdd(u"http"_s)), 0);
+    EXPECT_EQ(runTask(controller.assets().pubAdd(u"mocktail"_s, true)), 0);
     EXPECT_EQ(tool.calls(), (QStringList{u"flutter [pub] [add] [http]"_s,
                                          u"flutter [pub] [add] [--dev] [mocktail]"_s}));
     EXPECT_EQ(tool.folders(), (QStringList{root, root}));
     EXPECT_EQ(state().pubspec->dependencies, (QStringList{u"http"_s, u"flutter"_s}));
-    EXPECT_EQ(controller.pubspecRevision.value(), 2);
+    EXPECT_EQ(controller.assets().pubspecRevision.value(), 2);
 
     // A failing run refreshes all the same and gives its code.
     tool.scenario(u"pub-add.code"_s, "66");
-    EXPECT_EQ(runTask(controller.pubAdd(u"nada"_s)), 66);
-    EXPECT_EQ(controller.pubspecRevision.value(), 3);
+    EXPECT_EQ(runTask(controller.assets().pubAdd(u"nada"_s)), 66);
+    EXPECT_EQ(controller.assets().pubspecRevision.value(), 3);
     EXPECT_EQ(lastConsoleText(), u"✗ Falhou (código 66)"_s);
 }
 
@@ -300,25 +311,27 @@ TEST_F(AssetsCommandsTest, APackageNameIsCheckedBeforePubAdd)
     for (const QString &name : {u"--path=../x"_s, u"Http"_s, u"1http"_s, u"a b"_s,
                                 u"pkg:{path: ..}"_s, u"http:^1.0.0"_s, u""_s, u"http\n"_s}) {
         SCOPED_TRACE(name.toStdString());
-        console.clear();
-        EXPECT_EQ(runTask(controller.pubAdd(name)), std::nullopt);
-        EXPECT_EQ(
-            consoleTexts(),
-            QStringList{u"Nome de pacote inválido: \""_s + name +
-                        u"\". Use letras minúsculas, números e _, sem começar com número."_s});
-        EXPECT_FALSE(controller.setDependency(DepSection::dependencies, name, u"^1.0.0"_s));
+        const QString refused =
+            u"Nome de pacote inválido: \""_s + name +
+            u"\". Use letras minúsculas, números e _, sem começar com número."_s;
+        EXPECT_EQ(refusalOf([&] { runTask(controller.assets().pubAdd(name)); }), refused);
+        EXPECT_EQ(refusalOf([&] {
+                      controller.assets().setDependency(DepSection::dependencies, name,
+                                                        u"^1.0.0"_s);
+                  }),
+                  refused);
     }
     EXPECT_TRUE(tool.calls().isEmpty());
     EXPECT_EQ(pubspec(), basePubspec);
-    EXPECT_EQ(runTask(controller.pubAdd(u"_ok_2"_s)), 0);
+    EXPECT_EQ(runTask(controller.assets().pubAdd(u"_ok_2"_s)), 0);
 }
 
 TEST_F(AssetsCommandsTest, OnePubAddRunsAtATime)
 {
     openApp(basePubspec);
     tool.scenario(u"pub-add.sleep"_s, "0.3");
-    QCoro::Task<std::optional<int>> first = controller.pubAdd(u"aaa"_s);
-    QCoro::Task<std::optional<int>> second = controller.pubAdd(u"bbb"_s);
+    QCoro::Task<std::optional<int>> first = controller.assets().pubAdd(u"aaa"_s);
+    QCoro::Task<std::optional<int>> second = controller.assets().pubAdd(u"bbb"_s);
     EXPECT_EQ(runTask(std::move(second)), 0);
     EXPECT_EQ(runTask(std::move(first)), 0);
     EXPECT_EQ(tool.pubAddOrder(),
@@ -330,29 +343,29 @@ TEST_F(AssetsCommandsTest, OnePubAddRunsAtATime)
 TEST_F(AssetsCommandsTest, PubGetSaysHowItEnded)
 {
     openApp(basePubspec);
-    EXPECT_EQ(runTask(controller.pubGet()), 0);
+    EXPECT_EQ(runTask(controller.assets().pubGet()), 0);
     EXPECT_EQ(lastConsoleText(), u"flutter pub get concluído."_s);
     tool.scenario(u"pub-get.code"_s, "2");
-    EXPECT_EQ(runTask(controller.pubGet()), 2);
+    EXPECT_EQ(runTask(controller.assets().pubGet()), 2);
     EXPECT_EQ(lastConsoleText(), u"flutter pub get falhou (código 2). Veja a aba Saída."_s);
     EXPECT_EQ(tool.calls(), (QStringList{u"flutter [pub] [get]"_s, u"flutter [pub] [get]"_s}));
-    EXPECT_EQ(controller.pubspecRevision.value(), 0);
+    EXPECT_EQ(controller.assets().pubspecRevision.value(), 0);
 }
 
 TEST_F(AssetsWithoutSdkTest, WithoutSdkOrProjectNothingRunsAndNothingIsSaid)
 {
-    EXPECT_TRUE(runTask(controller.addAssets({u"/x.png"_s})).isEmpty());
-    EXPECT_TRUE(controller.listProjectAssets().isEmpty());
-    EXPECT_TRUE(controller.readDependencies().isEmpty());
-    EXPECT_FALSE(controller.removeDependency(DepSection::dependencies, u"x"_s));
-    EXPECT_EQ(controller.pubspecPath(), std::nullopt);
+    EXPECT_TRUE(runTask(controller.assets().addAssets({u"/x.png"_s})).isEmpty());
+    EXPECT_TRUE(controller.assets().listProjectAssets().isEmpty());
+    EXPECT_TRUE(controller.assets().readDependencies().isEmpty());
+    EXPECT_FALSE(controller.assets().removeDependency(DepSection::dependencies, u"x"_s));
+    EXPECT_EQ(controller.assets().pubspecPath(), std::nullopt);
     const QString root = makeProject(u"app"_s, {});
     ASSERT_TRUE(open(root));
     console.clear();
-    EXPECT_EQ(runTask(controller.pubAdd(u"http"_s)), std::nullopt);
-    EXPECT_EQ(runTask(controller.pubGet()), std::nullopt);
+    EXPECT_EQ(runTask(controller.assets().pubAdd(u"http"_s)), std::nullopt);
+    EXPECT_EQ(runTask(controller.assets().pubGet()), std::nullopt);
     EXPECT_TRUE(console.lines().isEmpty());
-    EXPECT_EQ(controller.pubspecRevision.value(), 0);
+    EXPECT_EQ(controller.assets().pubspecRevision.value(), 0);
 }
 
 } // namespace

@@ -1,5 +1,13 @@
+#include "core/backup/backup_service.h"
+#include "core/editor/config_commands.h"
+#include "core/editor/version_commands.h"
+#include "core/editor/view_commands.h"
+#include "core/flutter_cli/flutter_sdk.h"
+#include "core/history/version_store.h"
+#include "core/project/project_loader.h"
 #include "editor_project_test_fixture.h"
 #include "fake_flutter_tool.h"
+#include "support/refusal_of.h"
 
 #include "core/app_config/app_config_exception.h"
 #include "core/assets/icon_exception.h"
@@ -84,17 +92,17 @@ class ConfigWithoutSdkTest : public EditorProjectTest
 
 TEST_F(ConfigCommandsTest, WithoutAProjectEveryCommandGivesItsEmptyResult)
 {
-    EXPECT_EQ(controller.readAppConfig(), std::nullopt);
-    EXPECT_FALSE(controller.readNativeSplash().has_value());
-    EXPECT_FALSE(controller.readFfSplash().has_value());
-    EXPECT_EQ(runTask(controller.applyAppConfig(
+    EXPECT_EQ(controller.config().readAppConfig(), std::nullopt);
+    EXPECT_FALSE(controller.config().readNativeSplash().has_value());
+    EXPECT_FALSE(controller.config().readFfSplash().has_value());
+    EXPECT_EQ(runTask(controller.config().applyAppConfig(
                   u"x"_s, [](AppConfigPlan &plan) { plan.setDescription(u"y"_s); })),
               0);
-    EXPECT_FALSE(runTask(controller.setNativeSplash(u"#FFFFFF"_s)));
-    EXPECT_EQ(runTask(controller.setFfSplash(u"Colors.red"_s)), 0);
-    EXPECT_EQ(runTask(controller.generateIcons(u"/nowhere.png"_s, false)), 0);
-    EXPECT_FALSE(runTask(controller.addPlatform(u"web"_s)));
-    EXPECT_FALSE(runTask(controller.removePlatform(u"web"_s)));
+    EXPECT_FALSE(runTask(controller.config().setNativeSplash(u"#FFFFFF"_s)));
+    EXPECT_EQ(runTask(controller.config().setFfSplash(u"Colors.red"_s)), 0);
+    EXPECT_EQ(runTask(controller.config().generateIcons(u"/nowhere.png"_s, false)), 0);
+    EXPECT_FALSE(runTask(controller.config().addPlatform(u"web"_s)));
+    EXPECT_FALSE(runTask(controller.config().removePlatform(u"web"_s)));
     EXPECT_TRUE(console.lines().isEmpty());
     EXPECT_TRUE(tool.calls().isEmpty());
 }
@@ -117,7 +125,7 @@ TEST_F(ConfigCommandsTest, ReadsTheSplashPackageFlagFromADependencyLine)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(file(u"pubspec.yaml"_s), (u"name: demo\n"_s + c.pubspecTail).toUtf8());
-        const std::optional<NativeSplash> splash = controller.readNativeSplash();
+        const std::optional<NativeSplash> splash = controller.config().readNativeSplash();
         ASSERT_TRUE(splash.has_value());
         EXPECT_EQ(splash->hasPackage, c.flag);
     }
@@ -144,7 +152,7 @@ TEST_F(ConfigCommandsTest, APlanThatChangesNothingLeavesNoTrace)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(runTask(controller.applyAppConfig(u"Detalhes do app"_s, c.stage)), 0);
+        EXPECT_EQ(runTask(controller.config().applyAppConfig(u"Detalhes do app"_s, c.stage)), 0);
     }
     // The open files were saved, nothing else happened: no version, no reopening (the history
     // survives), no new revision of the configuration.
@@ -152,7 +160,7 @@ TEST_F(ConfigCommandsTest, APlanThatChangesNothingLeavesNoTrace)
     EXPECT_EQ(diskText(file(u"pubspec.yaml"_s)), pubspec);
     EXPECT_TRUE(versionSubjects().isEmpty());
     EXPECT_TRUE(controller.undoStack().canUndo());
-    EXPECT_EQ(controller.appConfigRevision.value(), 0);
+    EXPECT_EQ(controller.config().appConfigRevision.value(), 0);
 }
 
 TEST_F(ConfigCommandsTest, AppliesAfterAVersionAndABackupAndReopensOnTheSameView)
@@ -161,18 +169,18 @@ TEST_F(ConfigCommandsTest, AppliesAfterAVersionAndABackupAndReopensOnTheSameView
     const QString home = file(u"lib/home.dart"_s);
     const QString edited = pageSource(u"Home"_s) + u"// 1\n"_s;
     controller.commit({{home, edited}});
-    controller.setView(EditorView::appSettings);
+    controller.view().setView(EditorView::appSettings);
     const QString pubspecBefore = diskText(file(u"pubspec.yaml"_s));
 
     const int changed =
-        runTask(controller.applyAppConfig(u"Detalhes do app"_s, [](AppConfigPlan &plan) {
+        runTask(controller.config().applyAppConfig(u"Detalhes do app"_s, [](AppConfigPlan &plan) {
             plan.setDescription(u"Meu app"_s);
             plan.setVersion(u"2.0.0"_s, u"7"_s);
         }));
 
     EXPECT_EQ(changed, 1);
     EXPECT_TRUE(diskText(file(u"pubspec.yaml"_s)).contains(u"version: 2.0.0+7"_s));
-    EXPECT_EQ(controller.readAppConfig()->description, u"Meu app"_s);
+    EXPECT_EQ(controller.config().readAppConfig()->description, u"Meu app"_s);
     // The unsaved edit went to disk before the change, and the reopened project holds it.
     EXPECT_EQ(diskText(home), edited);
     EXPECT_EQ(buffer(home), edited);
@@ -190,7 +198,7 @@ TEST_F(ConfigCommandsTest, AppliesAfterAVersionAndABackupAndReopensOnTheSameView
     EXPECT_EQ(state().view, EditorView::appSettings);
     EXPECT_EQ(state().root, root);
     EXPECT_FALSE(controller.undoStack().canUndo());
-    EXPECT_EQ(controller.appConfigRevision.value(), 1);
+    EXPECT_EQ(controller.config().appConfigRevision.value(), 1);
 }
 
 TEST_F(ConfigCommandsTest, ARenamedPackageKeepsItsVersionsAndBackupsAndCanGoBack)
@@ -199,11 +207,11 @@ TEST_F(ConfigCommandsTest, ARenamedPackageKeepsItsVersionsAndBackupsAndCanGoBack
     const QString mainBefore = diskText(file(u"lib/main.dart"_s));
     const DataFolder folder(data.path());
 
-    ASSERT_EQ(runTask(controller.applyAppConfig(u"Detalhes do app"_s,
-                                                [this](AppConfigPlan &plan) {
-                                                    plan.renameProject(u"demo"_s, u"loja"_s,
-                                                                       packageRenameFiles(root));
-                                                })),
+    ASSERT_EQ(runTask(controller.config().applyAppConfig(
+                  u"Detalhes do app"_s,
+                  [this](AppConfigPlan &plan) {
+                      plan.renameProject(u"demo"_s, u"loja"_s, packageRenameFiles(root));
+                  })),
               2);
 
     EXPECT_EQ(state().projectName(), u"loja"_s);
@@ -221,10 +229,10 @@ TEST_F(ConfigCommandsTest, ARenamedPackageKeepsItsVersionsAndBackupsAndCanGoBack
     }
     EXPECT_TRUE(backedUp);
 
-    VersionStore store = *controller.versions();
+    VersionStore store = *controller.versionStore();
     const QList<ProjectVersion> versions = runTask(store.list());
     ASSERT_EQ(versions.size(), 1);
-    runTask(controller.restoreVersion(versions.front()));
+    runTask(controller.versions().restoreVersion(versions.front()));
 
     // Restoring brings the old name back, and the history follows it again.
     EXPECT_EQ(state().projectName(), u"demo"_s);
@@ -238,12 +246,11 @@ TEST_F(ConfigCommandsTest, ARenamedPackageKeepsItsVersionsAndBackupsAndCanGoBack
 TEST_F(ConfigCommandsTest, ARefusedValueReachesTheCallerBeforeAnythingChanges)
 {
     openApp();
-    EXPECT_THROW(runTask(controller.applyAppConfig(u"Detalhes do app"_s,
-                                                   [](AppConfigPlan &plan) {
-                                                       plan.setPackageId(u"com.a.b"_s, u"1bad"_s,
-                                                                         std::nullopt);
-                                                   })),
-                 AppConfigException);
+    EXPECT_THROW(
+        runTask(controller.config().applyAppConfig(
+            u"Detalhes do app"_s,
+            [](AppConfigPlan &plan) { plan.setPackageId(u"com.a.b"_s, u"1bad"_s, std::nullopt); })),
+        AppConfigException);
     EXPECT_TRUE(versionSubjects().isEmpty());
 }
 
@@ -258,25 +265,26 @@ TEST_F(ConfigCommandsTest, AFailedSaveStopsEveryCommandThatReopensOrMovesFiles)
     } cases[] = {
         {"applyAppConfig",
          [](EditorController &c) {
-             return runTask(c.applyAppConfig(u"Detalhes do app"_s, [](AppConfigPlan &plan) {
-                        plan.setDescription(u"novo"_s);
-                    })) != 0;
+             return runTask(
+                        c.config().applyAppConfig(u"Detalhes do app"_s, [](AppConfigPlan &plan) {
+                            plan.setDescription(u"novo"_s);
+                        })) != 0;
          }},
         {"setNativeSplash",
          [](EditorController &c) {
-             return runTask(c.setNativeSplash(u"#000000"_s));
+             return runTask(c.config().setNativeSplash(u"#000000"_s));
          }},
         {"setFfSplash",
          [](EditorController &c) {
-             return runTask(c.setFfSplash(u"Colors.red"_s, 10)) != 0;
+             return runTask(c.config().setFfSplash(u"Colors.red"_s, 10)) != 0;
          }},
         {"addPlatform",
          [](EditorController &c) {
-             return runTask(c.addPlatform(u"web"_s));
+             return runTask(c.config().addPlatform(u"web"_s));
          }},
         {"removePlatform",
          [](EditorController &c) {
-             return runTask(c.removePlatform(u"linux"_s));
+             return runTask(c.config().removePlatform(u"linux"_s));
          }},
     };
     openApp({{u"linux/runner.txt"_s, u"x"_s},
@@ -289,19 +297,17 @@ TEST_F(ConfigCommandsTest, AFailedSaveStopsEveryCommandThatReopensOrMovesFiles)
         SCOPED_TRACE(c.name);
         const QString edited = leaveUnsavableEdit();
         console.clear();
-        messages.clear();
 
-        EXPECT_FALSE(c.run(controller));
+        EXPECT_EQ(refusalOf([&] { c.run(controller); }),
+                  u"Não foi possível salvar os arquivos abertos."_s);
 
         EXPECT_EQ(buffer(home), edited);
-        EXPECT_TRUE(consoleTexts().contains(u"Não foi possível salvar os arquivos abertos."_s));
-        EXPECT_TRUE(messages.contains(u"Não foi possível salvar os arquivos abertos."_s));
         EXPECT_EQ(diskText(file(u"pubspec.yaml"_s)), pubspec);
         EXPECT_TRUE(exists(u"linux/runner.txt"_s));
         EXPECT_FALSE(exists(u"flutter_native_splash.yaml"_s));
         EXPECT_TRUE(tool.calls().isEmpty());
         EXPECT_TRUE(versionSubjects().isEmpty());
-        EXPECT_EQ(controller.appConfigRevision.value(), 0);
+        EXPECT_EQ(controller.config().appConfigRevision.value(), 0);
         controller.resolveConflict(state().conflicts.front(), true);
     }
 }
@@ -312,7 +318,7 @@ TEST_F(ConfigCommandsTest, NativeSplashAddsThePackageCopiesTheImageAndRunsTheGen
     const QString image = temp.filePath(u"logo.png"_s);
     writeFile(image, pngBytes(4));
 
-    EXPECT_TRUE(runTask(controller.setNativeSplash(u"#FFFFFF"_s, image)));
+    EXPECT_TRUE(runTask(controller.config().setNativeSplash(u"#FFFFFF"_s, image)));
 
     EXPECT_EQ(tool.calls(), (QStringList{u"flutter [pub] [add] [dev:flutter_native_splash]"_s,
                                          u"dart [run] [flutter_native_splash:create]"_s}));
@@ -327,14 +333,14 @@ TEST_F(ConfigCommandsTest, NativeSplashAddsThePackageCopiesTheImageAndRunsTheGen
     EXPECT_TRUE(diskText(file(u"pubspec.yaml"_s)).contains(u"flutter_native_splash: ^1.0.0"_s));
     EXPECT_EQ(versionSubjects(), QStringList{u"Antes de: Splash nativo"_s});
     EXPECT_TRUE(consoleTexts().contains(u"> dart run flutter_native_splash:create"_s));
-    EXPECT_EQ(controller.appConfigRevision.value(), 1);
+    EXPECT_EQ(controller.config().appConfigRevision.value(), 1);
 
     // With the package listed, the settings are edited where they are and nothing is added.
-    EXPECT_TRUE(runTask(controller.setNativeSplash(u"#000000"_s)));
+    EXPECT_TRUE(runTask(controller.config().setNativeSplash(u"#000000"_s)));
     EXPECT_EQ(tool.calls().size(), 3);
     EXPECT_EQ(tool.calls().back(), u"dart [run] [flutter_native_splash:create]"_s);
-    EXPECT_EQ(controller.readNativeSplash()->color, u"#000000"_s);
-    EXPECT_EQ(controller.readNativeSplash()->image, u"assets/splash/logo_1.png"_s);
+    EXPECT_EQ(controller.config().readNativeSplash()->color, u"#000000"_s);
+    EXPECT_EQ(controller.config().readNativeSplash()->image, u"assets/splash/logo_1.png"_s);
 }
 
 TEST_F(ConfigCommandsTest, NativeSplashStopsWhenThePackageCannotBeAdded)
@@ -344,7 +350,7 @@ TEST_F(ConfigCommandsTest, NativeSplashStopsWhenThePackageCannotBeAdded)
     const QString image = temp.filePath(u"logo.png"_s);
     writeFile(image, pngBytes(4));
 
-    EXPECT_FALSE(runTask(controller.setNativeSplash(u"#FFFFFF"_s, image)));
+    EXPECT_FALSE(runTask(controller.config().setNativeSplash(u"#FFFFFF"_s, image)));
 
     EXPECT_EQ(tool.calls(), QStringList{u"flutter [pub] [add] [dev:flutter_native_splash]"_s});
     EXPECT_FALSE(exists(u"assets/splash"_s));
@@ -356,12 +362,9 @@ TEST_F(ConfigWithoutSdkTest, SplashPackageAndPlatformsNeedTheSdk)
 {
     const QString root = makeProject(u"app"_s, {});
     ASSERT_TRUE(open(root));
-    console.clear();
-    EXPECT_FALSE(runTask(controller.setNativeSplash(u"#FFFFFF"_s)));
-    EXPECT_EQ(lastConsoleText(), missingSdk);
-    console.clear();
-    EXPECT_FALSE(runTask(controller.addPlatform(u"web"_s)));
-    EXPECT_EQ(lastConsoleText(), missingSdk);
+    EXPECT_EQ(refusalOf([&] { runTask(controller.config().setNativeSplash(u"#FFFFFF"_s)); }),
+              missingSdk);
+    EXPECT_EQ(refusalOf([&] { runTask(controller.config().addPlatform(u"web"_s)); }), missingSdk);
     EXPECT_FALSE(QFileInfo::exists(root + u"/web"_s));
 }
 
@@ -379,9 +382,9 @@ TEST_F(ConfigCommandsTest, FlutterFlowSplashTakesTheImageAsAnAssetAndEditsBothFi
     const QString image = temp.filePath(u"tela.png"_s);
     writeFile(image, pngBytes(4));
 
-    EXPECT_EQ(runTask(controller.setFfSplash(u"Color(0xFF112233)"_s, 2500, image)), 2);
+    EXPECT_EQ(runTask(controller.config().setFfSplash(u"Color(0xFF112233)"_s, 2500, image)), 2);
 
-    const std::optional<FfSplash> splash = controller.readFfSplash();
+    const std::optional<FfSplash> splash = controller.config().readFfSplash();
     ASSERT_TRUE(splash.has_value());
     EXPECT_EQ(splash->image, u"assets/images/tela.png"_s);
     EXPECT_EQ(splash->color, u"Color(0xFF112233)"_s);
@@ -398,19 +401,19 @@ TEST_F(ConfigCommandsTest, IconsAreWrittenIntoThePlatformFoldersAfterAVersion)
     const QString image = temp.filePath(u"icon.png"_s);
     writeFile(image, pngBytes(64));
 
-    EXPECT_EQ(runTask(controller.generateIcons(image, true)), 2);
+    EXPECT_EQ(runTask(controller.config().generateIcons(image, true)), 2);
     EXPECT_EQ(QImage(file(u"web/icons/Icon-192.png"_s)).pixelColor(96, 96), QColor(Qt::red));
     EXPECT_EQ(lastConsoleText(), u"Ícone da web: 2 imagem(ns) gerada(s)."_s);
     EXPECT_EQ(versionSubjects(), QStringList{u"Antes de trocar o ícone da web"_s});
-    EXPECT_EQ(controller.appConfigRevision.value(), 1);
+    EXPECT_EQ(controller.config().appConfigRevision.value(), 1);
 
     // No folder of the app's platforms: nothing is written.
-    EXPECT_EQ(runTask(controller.generateIcons(image, false)), 0);
+    EXPECT_EQ(runTask(controller.config().generateIcons(image, false)), 0);
     EXPECT_EQ(lastConsoleText(), u"Ícone do app: 0 imagem(ns) gerada(s)."_s);
 
     // A file that is not a picture reaches the caller.
     writeFile(temp.filePath(u"not.png"_s), "text");
-    EXPECT_THROW(runTask(controller.generateIcons(temp.filePath(u"not.png"_s), true)),
+    EXPECT_THROW(runTask(controller.config().generateIcons(temp.filePath(u"not.png"_s), true)),
                  IconException);
 }
 
@@ -420,9 +423,9 @@ TEST_F(ConfigCommandsTest, AddingAndroidKeepsTheAppsIdAndRemovesWhatCreateAddedB
               u"\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.acme.myApp;\n"_s},
              {u"lib/main.dart"_s, u"// o app\nvoid main() {}\n"_s}},
             u"my_app"_s);
-    controller.setView(EditorView::theme);
+    controller.view().setView(EditorView::theme);
 
-    EXPECT_TRUE(runTask(controller.addPlatform(u"android"_s)));
+    EXPECT_TRUE(runTask(controller.config().addPlatform(u"android"_s)));
 
     EXPECT_EQ(tool.calls(),
               QStringList{u"flutter [create] [--platforms=android] [--project-name] [my_app] "
@@ -441,9 +444,9 @@ TEST_F(ConfigCommandsTest, AddingAndroidKeepsTheAppsIdAndRemovesWhatCreateAddedB
         EXPECT_FALSE(exists(added)) << added.toStdString();
     }
     EXPECT_EQ(versionSubjects(), QStringList{u"Antes de adicionar android"_s});
-    EXPECT_EQ(controller.platforms.value(), (QSet<QString>{u"android"_s, u"ios"_s}));
+    EXPECT_EQ(controller.config().platforms.value(), (QSet<QString>{u"android"_s, u"ios"_s}));
     EXPECT_EQ(state().view, EditorView::appSettings);
-    EXPECT_EQ(controller.appConfigRevision.value(), 1);
+    EXPECT_EQ(controller.config().appConfigRevision.value(), 1);
 }
 
 TEST_F(ConfigCommandsTest, AFailingCreateStillCleansUpAndReopens)
@@ -451,7 +454,7 @@ TEST_F(ConfigCommandsTest, AFailingCreateStillCleansUpAndReopens)
     openApp({{u"README.md"_s, u"# meu\n"_s}});
     tool.scenario(u"create.code"_s, "1");
 
-    EXPECT_FALSE(runTask(controller.addPlatform(u"web"_s)));
+    EXPECT_FALSE(runTask(controller.config().addPlatform(u"web"_s)));
 
     EXPECT_EQ(tool.calls(),
               QStringList{u"flutter [create] [--platforms=web] [--project-name] [demo] [.]"_s});
@@ -460,7 +463,7 @@ TEST_F(ConfigCommandsTest, AFailingCreateStillCleansUpAndReopens)
     EXPECT_FALSE(exists(u"demo.iml"_s));
     EXPECT_EQ(state().root, root);
     EXPECT_EQ(state().view, EditorView::appSettings);
-    EXPECT_TRUE(controller.platforms.value().contains(u"web"_s));
+    EXPECT_TRUE(controller.config().platforms.value().contains(u"web"_s));
 }
 
 // The project's files are outside input: their names and ids never shape the command line or
@@ -526,10 +529,19 @@ TEST_F(ConfigCommandsTest, ProjectNamesAndIdsAreCheckedBeforeCreateRuns)
         QFile::remove(tool.root() + u"/calls.log"_s);
         console.clear();
 
-        runTask(controller.addPlatform(c.platform));
+        // What stops the tool before it runs is a refusal; what only leaves the id out is a
+        // console line.
+        const std::optional<QString> refusal =
+            refusalOf([&] { runTask(controller.config().addPlatform(c.platform)); });
 
         EXPECT_EQ(tool.calls(), c.calls);
-        EXPECT_TRUE(consoleTexts().contains(c.line)) << consoleTexts().join(u'\n').toStdString();
+        if (c.calls.isEmpty()) {
+            EXPECT_EQ(refusal, c.line);
+        } else {
+            EXPECT_EQ(refusal, std::nullopt);
+            EXPECT_TRUE(consoleTexts().contains(c.line))
+                << consoleTexts().join(u'\n').toStdString();
+        }
         runTask(controller.closeProject());
     }
 }
@@ -540,24 +552,24 @@ TEST_F(ConfigCommandsTest, RemovingAPlatformMovesItIntoItsOwnBackupFolder)
     const qint64 now = timers.now().toMSecsSinceEpoch();
     const QString platforms = controller.backups()->projectDir() + u"/platforms/"_s;
 
-    EXPECT_TRUE(runTask(controller.removePlatform(u"web"_s)));
+    EXPECT_TRUE(runTask(controller.config().removePlatform(u"web"_s)));
 
     const QString first = platforms + QString::number(now) + u"/web"_s;
     EXPECT_FALSE(exists(u"web"_s));
     EXPECT_EQ(diskText(first + u"/index.html"_s), u"<html></html>"_s);
     EXPECT_EQ(lastConsoleText(), u"Plataforma web removida (cópia em "_s + first + u")."_s);
-    EXPECT_EQ(controller.platforms.value(), QSet<QString>{u"linux"_s});
+    EXPECT_EQ(controller.config().platforms.value(), QSet<QString>{u"linux"_s});
     EXPECT_EQ(versionSubjects(), QStringList{u"Antes de remover web"_s});
-    EXPECT_EQ(controller.appConfigRevision.value(), 1);
+    EXPECT_EQ(controller.config().appConfigRevision.value(), 1);
     // Not reopened: the history is kept.
     EXPECT_EQ(state().root, root);
 
     // Gone: the second call gives false.
-    EXPECT_FALSE(runTask(controller.removePlatform(u"web"_s)));
+    EXPECT_FALSE(runTask(controller.config().removePlatform(u"web"_s)));
 
     // Within the same millisecond, the next removal still gets a folder of its own.
     writeFile(file(u"web/index.html"_s), "<p>2</p>");
-    EXPECT_TRUE(runTask(controller.removePlatform(u"web"_s)));
+    EXPECT_TRUE(runTask(controller.config().removePlatform(u"web"_s)));
     EXPECT_EQ(diskText(first + u"/index.html"_s), u"<html></html>"_s);
     EXPECT_EQ(diskText(platforms + QString::number(now + 1) + u"/web/index.html"_s), u"<p>2</p>"_s);
 }
@@ -568,10 +580,9 @@ TEST_F(ConfigCommandsTest, RemovingTakesOnlyAPlatformFoldersOwnName)
     for (const QString &name :
          {u"lib"_s, u"../app"_s, u"web/../lib"_s, u"/tmp"_s, u""_s, u"WEB"_s}) {
         SCOPED_TRACE(name.toStdString());
-        console.clear();
-        EXPECT_FALSE(runTask(controller.removePlatform(name)));
-        EXPECT_EQ(lastConsoleText(), u"Plataforma desconhecida: \""_s + name +
-                                         u"\". Use android, ios, web, macos, windows ou linux."_s);
+        EXPECT_EQ(refusalOf([&] { runTask(controller.config().removePlatform(name)); }),
+                  u"Plataforma desconhecida: \""_s + name +
+                      u"\". Use android, ios, web, macos, windows ou linux."_s);
     }
     EXPECT_TRUE(exists(u"lib/home.dart"_s));
     EXPECT_TRUE(exists(u"web/index.html"_s));

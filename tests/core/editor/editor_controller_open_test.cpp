@@ -1,3 +1,10 @@
+#include "core/backup/backup_service.h"
+#include "core/editor/config_commands.h"
+#include "core/editor/supabase_commands.h"
+#include "core/editor/version_commands.h"
+#include "core/flutter_cli/flutter_sdk.h"
+#include "core/history/version_store.h"
+#include "core/project/project_loader.h"
 #include "editor_project_test_fixture.h"
 
 #include "core/editor/deleted_marker.h"
@@ -54,7 +61,7 @@ TEST_F(OpenTest, OpensOnTheAppsHomePageWithTheProjectsServices)
 
     EXPECT_EQ(lastConsoleText(), u"Projeto aberto: loja (3 arquivos .dart em 0 ms)"_s);
     EXPECT_EQ(console.lines().back().level(), LogLevel::Info);
-    EXPECT_EQ(controller.platforms.value(), (QSet<QString>{u"android"_s, u"web"_s}));
+    EXPECT_EQ(controller.config().platforms.value(), (QSet<QString>{u"android"_s, u"web"_s}));
 
     // The project is first among the recent ones.
     ASSERT_EQ(stored.size(), 1);
@@ -67,9 +74,9 @@ TEST_F(OpenTest, OpensOnTheAppsHomePageWithTheProjectsServices)
     ASSERT_NE(controller.backups(), nullptr);
     EXPECT_EQ(controller.backups()->backupsRoot(), folder.backupsRoot());
     EXPECT_EQ(controller.backups()->projectPath(), root);
-    ASSERT_NE(controller.versions(), nullptr);
-    EXPECT_EQ(controller.versions()->gitDir(), folder.historyGitDir(u"loja"_s, root));
-    EXPECT_EQ(controller.versions()->workTree(), root);
+    ASSERT_NE(controller.versionStore(), nullptr);
+    EXPECT_EQ(controller.versionStore()->gitDir(), folder.historyGitDir(u"loja"_s, root));
+    EXPECT_EQ(controller.versionStore()->workTree(), root);
 }
 
 TEST_F(OpenTest, ChoosesThePageToShow)
@@ -185,7 +192,7 @@ TEST_F(OpenTest, WithoutFramesTheOverlayLeavesAtOnce)
     ASSERT_TRUE(runTask(bare.openProject(root)));
     EXPECT_FALSE(bare.loadingProgress.value().has_value());
     EXPECT_EQ(bare.backups(), nullptr);
-    EXPECT_EQ(bare.versions(), nullptr);
+    EXPECT_EQ(bare.versionStore(), nullptr);
 }
 
 TEST_F(OpenTest, AFailedOpeningSaysWhyInPortugueseAndLeavesNoProject)
@@ -249,7 +256,7 @@ TEST_F(OpenTest, AFailedOpeningSaysWhyInPortugueseAndLeavesNoProject)
                 << error.toStdString();
         }
         EXPECT_EQ(controller.loadingProgress.value(), std::nullopt);
-        EXPECT_EQ(controller.versions(), nullptr);
+        EXPECT_EQ(controller.versionStore(), nullptr);
         ASSERT_GT(console.lines().size(), linesBefore);
         EXPECT_EQ(lastConsoleText(), u"Falha ao abrir projeto: "_s + error);
         EXPECT_EQ(console.lines().back().level(), LogLevel::Error);
@@ -277,7 +284,7 @@ TEST_F(OpenTest, OpeningAnotherProjectClosesTheFirst)
     ASSERT_EQ(state().conflicts.size(), 1u);
     console.setAnalyzerProblems({Problem{aPath, 1, u"aviso"_s, u"warning"_s}});
     controller.hoveredId.set(u"A/body"_s);
-    const VersionStore *firstVersions = controller.versions();
+    const VersionStore *firstVersions = controller.versionStore();
     ASSERT_NE(firstVersions, nullptr);
 
     ASSERT_TRUE(open(second));
@@ -290,7 +297,7 @@ TEST_F(OpenTest, OpeningAnotherProjectClosesTheFirst)
     EXPECT_TRUE(console.analyzerProblems().isEmpty());
     EXPECT_EQ(controller.hoveredId.value(), std::nullopt);
     EXPECT_FALSE(controller.autoSavePending());
-    EXPECT_EQ(controller.versions()->workTree(), second);
+    EXPECT_EQ(controller.versionStore()->workTree(), second);
 
     // The first project's pending auto-save never writes.
     timers.advance(std::chrono::seconds(5));
@@ -327,9 +334,9 @@ TEST_F(OpenTest, ClosingReturnsToTheEmptyState)
     EXPECT_TRUE(state().buffers.isEmpty());
     EXPECT_EQ(state().loadError, std::nullopt);
     EXPECT_FALSE(controller.undoStack().canUndo());
-    EXPECT_EQ(controller.versions(), nullptr);
-    EXPECT_TRUE(controller.supabaseTables.value().empty());
-    EXPECT_EQ(controller.supabaseSchemaNote.value(), QString());
+    EXPECT_EQ(controller.versionStore(), nullptr);
+    EXPECT_TRUE(controller.supabase().supabaseTables.value().empty());
+    EXPECT_EQ(controller.supabase().supabaseSchemaNote.value(), QString());
     // Closed before the page was drawn: the overlay goes at once, and its pending hiding with
     // the project.
     EXPECT_EQ(controller.loadingProgress.value(), std::nullopt);
@@ -388,16 +395,16 @@ TEST_F(OpenTest, TheSupabaseTablesComeFromTheCachedSchema)
 
     ASSERT_TRUE(open(root));
 
-    ASSERT_EQ(controller.supabaseTables.value().size(), 1u);
-    EXPECT_EQ(controller.supabaseTables.value().front().name, u"orders"_s);
-    EXPECT_EQ(controller.supabaseSchemaNote.value(),
+    ASSERT_EQ(controller.supabase().supabaseTables.value().size(), 1u);
+    EXPECT_EQ(controller.supabase().supabaseTables.value().front().name, u"orders"_s);
+    EXPECT_EQ(controller.supabase().supabaseSchemaNote.value(),
               u"Último esquema baixado ("_s + written.toString(u"yyyy-MM-dd HH:mm"_s) + u")"_s);
 
     // Without a cached schema there is nothing to show.
     const QString plain = makeProject(u"plain"_s, {{u"lib/a.dart"_s, pageSource(u"A"_s)}});
     ASSERT_TRUE(open(plain));
-    EXPECT_TRUE(controller.supabaseTables.value().empty());
-    EXPECT_EQ(controller.supabaseSchemaNote.value(), QString());
+    EXPECT_TRUE(controller.supabase().supabaseTables.value().empty());
+    EXPECT_EQ(controller.supabase().supabaseSchemaNote.value(), QString());
 }
 
 TEST_F(OpenTest, TheDailyVersionIsRecordedWhenTheSettingIsOn)
@@ -412,7 +419,7 @@ TEST_F(OpenTest, TheDailyVersionIsRecordedWhenTheSettingIsOn)
                            [](const LogLine &l) { return l.level() == LogLevel::Warning; });
     })) << consoleTexts().join(u'\n').toStdString();
     EXPECT_TRUE(consoleTexts().contains(line)) << consoleTexts().join(u'\n').toStdString();
-    EXPECT_EQ(controller.versionsRevision.value(), 1);
+    EXPECT_EQ(controller.versions().versionsRevision.value(), 1);
     runTask(controller.closeProject());
 }
 

@@ -1,4 +1,5 @@
 #include "editor_project_test_fixture.h"
+#include "support/refusal_of.h"
 
 #include "core/editor/deleted_marker.h"
 #include "support/event_loop.h"
@@ -28,10 +29,7 @@ protected:
         b = root + u"/lib/b.dart"_s;
         tool = root + u"/lib/tool.dart"_s;
         onSavedCalls = 0;
-        controller.onSaved = [this]() -> QCoro::Task<void> {
-            ++onSavedCalls;
-            co_return;
-        };
+        QObject::connect(&controller, &core::EditorController::saved, [this] { ++onSavedCalls; });
     }
 
     // `a` with a comment that tells its versions apart.
@@ -169,10 +167,8 @@ TEST_F(SaveTest, AnEditMadeDuringASaveKeepsItsTextAndStaysDirty)
 TEST_F(SaveTest, SavesStartedTogetherRunOneAfterTheOther)
 {
     QStringList seenBySaves;
-    controller.onSaved = [&]() -> QCoro::Task<void> {
-        seenBySaves.append(diskText(a));
-        co_return;
-    };
+    QObject::connect(&controller, &core::EditorController::saved,
+                     [&] { seenBySaves.append(diskText(a)); });
     controller.commit({{a, pageA(1)}, {b, pageSource(u"B"_s) + u"// b\n"_s}});
     QCoro::Task<bool> first = controller.save();
     controller.commit({{a, pageA(2)}});
@@ -226,14 +222,10 @@ TEST_F(SaveTest, AFailedWriteKeepsTheRestDirtyAndSaysWhyInPortuguese)
     controller.commit({{a, pageA(1)}, {blocked, pageSource(u"X"_s)}, {later, pageSource(u"Z"_s)}});
     ASSERT_EQ(state().dirtyFiles(), (QStringList{a, blocked, later}));
 
-    EXPECT_FALSE(save());
-
     const QString expected =
         u"Erro ao salvar: Não foi possível criar a pasta de lib/blocker/x.dart "
         u"(um arquivo ocupa o lugar dela ou falta permissão)."_s;
-    EXPECT_EQ(lastConsoleText(), expected);
-    EXPECT_EQ(console.lines().back().level(), LogLevel::Error);
-    EXPECT_EQ(messages, QStringList{expected});
+    EXPECT_EQ(refusalOf([&] { save(); }), expected);
     // What was written before the failure is saved; the failed file and those after it stay
     // dirty and off the disk.
     EXPECT_EQ(diskText(a), pageA(1));

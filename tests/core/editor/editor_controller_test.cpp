@@ -8,6 +8,7 @@
 #include "core/widget_tree/dart_file_parser.h"
 #include "platform/manual_timer_source.h"
 #include "support/qt_print.h"
+#include "support/refusal_of.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -115,7 +116,7 @@ protected:
     EditorController controller{timers, console};
     QStringList messages;
     QMetaObject::Connection listening =
-        QObject::connect(&controller, &EditorController::message,
+        QObject::connect(&controller, &EditorController::reported,
                          [this](const QString &text) { messages.append(text); });
 };
 
@@ -229,17 +230,20 @@ TEST_P(EditorControllerRefusals, LeaveEverythingAsItWas)
     open({{homePath, c.homeText}, {otherPath, deletedMarker()}});
     const EditorState before = controller.state();
 
-    EXPECT_FALSE(controller.apply(u"Editar"_s, c.operation, std::nullopt, c.file));
+    bool applied = true;
+    // A refusal the user is told of throws; a silent one gives false.
+    EXPECT_EQ(refusalOf([&] {
+                  applied = controller.apply(u"Editar"_s, c.operation, std::nullopt, c.file);
+              }),
+              c.notice);
+    if (!c.notice) {
+        EXPECT_FALSE(applied);
+    }
 
     EXPECT_EQ(controller.state().buffers, before.buffers);
     EXPECT_EQ(controller.state().revision, before.revision);
     EXPECT_TRUE(controller.undoStack().undoList().empty());
-    if (c.notice) {
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_EQ(messages.front(), *c.notice);
-    } else {
-        EXPECT_EQ(messages.size(), 0);
-    }
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -268,14 +272,15 @@ TEST_F(EditorControllerTest, AResultThatDoesNotParseIsNeverCommitted)
     const EditorState before = controller.state();
     const QString broken = validPage + u"\nclass {\n"_s;
 
-    EXPECT_FALSE(controller.apply(u"Trocar texto"_s,
-                                  [&](const EditContext &) { return EditResult(broken); }));
+    EXPECT_EQ(refusalOf([&] {
+                  controller.apply(u"Trocar texto"_s,
+                                   [&](const EditContext &) { return EditResult(broken); });
+              }),
+              u"Edição cancelada: ela geraria código inválido"_s);
 
     EXPECT_EQ(controller.state().buffers, before.buffers);
     EXPECT_EQ(controller.state().revision, before.revision);
     EXPECT_TRUE(controller.undoStack().undoList().empty());
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages.front(), u"Edição cancelada: ela geraria código inválido"_s);
     const SyntaxProblem problem = parseDartFile(homePath, broken, {})->problems.front();
     ASSERT_FALSE(console.lines().isEmpty());
     EXPECT_EQ(console.lines().back().text(),
@@ -572,7 +577,7 @@ TEST_F(EditorControllerTest, AFormattingRunOutlivingTheControllerIsDropped)
     timers.advance(std::chrono::milliseconds(400));
     ASSERT_EQ(owned->runningFormats(), 1);
     QStringList heard;
-    QObject::connect(owned.get(), &EditorController::message,
+    QObject::connect(owned.get(), &EditorController::reported,
                      [&heard](const QString &text) { heard.append(text); });
     owned.reset();
     gate.release();

@@ -1,6 +1,7 @@
 #include "core/console/console_model.h"
 #include "core/editor/deleted_marker.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/view_commands.h"
 #include "platform/manual_folder_watcher.h"
 #include "platform/manual_timer_source.h"
 #include "platform/qt_timer_source.h"
@@ -45,7 +46,7 @@ protected:
     void open()
     {
         controller.installProject(project.load());
-        controller.openClass(u"Home"_s);
+        controller.view().openClass(u"Home"_s);
         controller.startWatcher(project.root());
     }
 
@@ -88,7 +89,7 @@ protected:
     // Gives `relative` an unsaved edit in the editor.
     void editInEditor(const QString &relative, const QString &text)
     {
-        controller.setFileText(project.path(relative), text);
+        controller.view().setFileText(project.path(relative), text);
     }
 
     TemporaryProject project;
@@ -362,7 +363,7 @@ TEST_F(DiskWatchTest, AFolderThatGoesAwayTakesItsFilesAlong)
 TEST_F(DiskWatchTest, RemovingLibEmptiesTheProjectAndEndsTheWatch)
 {
     open();
-    controller.setFileText(project.path(u"lib/about.dart"_s), aboutText + u"// edited\n"_s);
+    controller.view().setFileText(project.path(u"lib/about.dart"_s), aboutText + u"// edited\n"_s);
 
     project.removeFolder(u"lib"_s);
     report(platform::FolderEventKind::Removed, u"lib"_s);

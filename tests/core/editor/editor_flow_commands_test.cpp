@@ -1,14 +1,22 @@
 #include "core/actions/flow_reader.h"
 #include "core/actions/widget_events.h"
+#include "core/backup/backup_service.h"
 #include "core/console/console_model.h"
 #include "core/editor/deleted_marker.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/flow_commands.h"
+#include "core/editor/supabase_commands.h"
+#include "core/editor/view_commands.h"
+#include "core/flutter_cli/flutter_sdk.h"
 #include "core/flutter_cli/flutter_test_support.h"
+#include "core/history/version_store.h"
 #include "core/model/tesk_node.h"
+#include "core/project/project_loader.h"
 #include "core/supabase/supabase_config.h"
 #include "platform/manual_timer_source.h"
 #include "support/event_loop.h"
 #include "support/qt_print.h"
+#include "support/refusal_of.h"
 #include "support/run_task.h"
 #include "temporary_project.h"
 
@@ -95,7 +103,7 @@ protected:
     void open(const QString &page)
     {
         controller.installProject(project.load());
-        controller.openClass(page);
+        controller.view().openClass(page);
         ASSERT_EQ(state().currentClass, page);
     }
 
@@ -120,7 +128,7 @@ protected:
     // Waits for a started url_launcher run to end.
     void waitForPackage()
     {
-        ASSERT_TRUE(spinUntil([this] { return !controller.addingPackage(); }));
+        ASSERT_TRUE(spinUntil([this] { return !controller.flows().addingPackage(); }));
     }
 
     TemporaryProject project;
@@ -138,7 +146,7 @@ protected:
     }};
     QStringList messages;
     QMetaObject::Connection listening =
-        QObject::connect(&controller, &EditorController::message,
+        QObject::connect(&controller, &EditorController::reported,
                          [this](const QString &text) { messages.append(text); });
 };
 
@@ -159,8 +167,8 @@ TEST_F(FlowCommandsTest, WidgetFlowHangsOnTheEventOfItsTriggerAndComesOffAgain)
         SCOPED_TRACE(c.event);
         const size_t entries = history().size();
         controller.select(u"Home/body"_s);
-        ASSERT_TRUE(
-            controller.setActionFlow(u"Home/body"_s, c.trigger, flowOf({snackbar(u"Olá"_s)})));
+        ASSERT_NO_THROW(controller.flows().setActionFlow(u"Home/body"_s, c.trigger,
+                                                         flowOf({snackbar(u"Olá"_s)})));
         const QString text = buffer(u"lib/home.dart"_s);
         EXPECT_TRUE(text.contains(u"body: InkWell("_s)) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.event))) << text.toStdString();
@@ -169,11 +177,11 @@ TEST_F(FlowCommandsTest, WidgetFlowHangsOnTheEventOfItsTriggerAndComesOffAgain)
         EXPECT_EQ(state().selectedId, u"Home/body/child"_s) << "the wrapped node stays selected";
 
         // The same flow once more changes nothing and records nothing.
-        ASSERT_TRUE(controller.setActionFlow(u"Home/body/child"_s, c.trigger,
-                                             flowOf({snackbar(u"Olá"_s)})));
+        ASSERT_NO_THROW(controller.flows().setActionFlow(u"Home/body/child"_s, c.trigger,
+                                                         flowOf({snackbar(u"Olá"_s)})));
         EXPECT_EQ(history().size(), entries + 1);
 
-        ASSERT_TRUE(controller.removeAction(u"Home/body/child"_s, c.trigger));
+        ASSERT_NO_THROW(controller.flows().removeAction(u"Home/body/child"_s, c.trigger));
         const QString removed = buffer(u"lib/home.dart"_s);
         EXPECT_FALSE(removed.contains(u"InkWell"_s)) << "the bare wrapper goes away";
         EXPECT_TRUE(removed.contains(u"body: const Text('a')"_s)) << removed.toStdString();
@@ -191,15 +199,17 @@ TEST_F(FlowCommandsTest, AFlowWhoseCodeWouldNotParseChangesNothingAtAll)
 
     // A navigation that would need an import, a URL that would need a package, and a
     // statement that breaks the closure.
-    EXPECT_FALSE(controller.setActionFlow(
-        u"HomePage/body"_s, ActionTrigger::doubleTap,
-        flowOf({navigateTo(u"ProfilePage"_s), openUrl(),
-                ActionStep{.kind = StepKind::custom, .code = u"print((;"_s}})));
+    EXPECT_EQ(refusalOf([&] {
+                  controller.flows().setActionFlow(
+                      u"HomePage/body"_s, ActionTrigger::doubleTap,
+                      flowOf({navigateTo(u"ProfilePage"_s), openUrl(),
+                              ActionStep{.kind = StepKind::custom, .code = u"print((;"_s}}));
+              }),
+              u"Edição cancelada: ela geraria código inválido"_s);
 
     EXPECT_EQ(buffer(u"lib/pages/home_page.dart"_s), before);
     EXPECT_TRUE(history().empty());
-    EXPECT_FALSE(controller.addingPackage()) << "no pub add after a refused edit";
-    EXPECT_EQ(messages, QStringList{u"Edição cancelada: ela geraria código inválido"_s});
+    EXPECT_FALSE(controller.flows().addingPackage()) << "no pub add after a refused edit";
     ASSERT_EQ(console.lines().size(), 1);
     EXPECT_TRUE(console.lines().front().text().startsWith(
         u"Edição cancelada: ela geraria código inválido: Fluxo Duplo clique — home_page.dart:"_s))
@@ -213,21 +223,24 @@ TEST_F(FlowCommandsTest, ShortcutFlowsBindAndUnbindOnTheCurrentPage)
     project.write(u"lib/home.dart"_s, pageSource(u"Home"_s, u"Text('a')"_s));
     const KeyCombo save(u"keyS"_s, true, false, false, false);
 
-    // Without a current class nothing happens.
+    // Without a current class both are refused.
     controller.installProject(project.load());
-    EXPECT_FALSE(controller.setShortcutFlow(save, flowOf({snackbar(u"x"_s)})));
-    EXPECT_FALSE(controller.removeShortcut(save));
+    const QString noPage = u"Abra uma página para editar os fluxos dela."_s;
+    EXPECT_EQ(
+        refusalOf([&] { controller.flows().setShortcutFlow(save, flowOf({snackbar(u"x"_s)})); }),
+        noPage);
+    EXPECT_EQ(refusalOf([&] { controller.flows().removeShortcut(save); }), noPage);
     EXPECT_TRUE(history().empty());
 
-    controller.openClass(u"Home"_s);
-    ASSERT_TRUE(controller.setShortcutFlow(save, flowOf({snackbar(u"Salvo"_s)})));
+    controller.view().openClass(u"Home"_s);
+    ASSERT_NO_THROW(controller.flows().setShortcutFlow(save, flowOf({snackbar(u"Salvo"_s)})));
     const QString bound = buffer(u"lib/home.dart"_s);
     EXPECT_TRUE(bound.contains(u"CallbackShortcuts("_s)) << bound.toStdString();
     EXPECT_TRUE(bound.contains(u"SingleActivator(LogicalKeyboardKey.keyS, control: true): () {"_s))
         << bound.toStdString();
     EXPECT_TRUE(bound.contains(u"SnackBar(content: Text('Salvo'))"_s)) << bound.toStdString();
 
-    ASSERT_TRUE(controller.removeShortcut(save));
+    ASSERT_NO_THROW(controller.flows().removeShortcut(save));
     const QString unbound = buffer(u"lib/home.dart"_s);
     EXPECT_FALSE(unbound.contains(u"CallbackShortcuts"_s) || unbound.contains(u"Focus("_s))
         << "the last binding takes the wrapper along: " << unbound.toStdString();
@@ -243,10 +256,11 @@ TEST_F(FlowCommandsTest, ShortcutsWrittenAsAnExpressionAreRefused)
     project.write(u"lib/home.dart"_s, text);
     open(u"Home"_s);
 
-    EXPECT_FALSE(controller.setShortcutFlow(KeyCombo(u"f5"_s, false, false, false, false),
-                                            flowOf({snackbar(u"x"_s)})));
-    EXPECT_EQ(messages,
-              QStringList{u"Os atalhos desta página são uma expressão; edite pelo código."_s});
+    EXPECT_EQ(refusalOf([&] {
+                  controller.flows().setShortcutFlow(KeyCombo(u"f5"_s, false, false, false, false),
+                                                     flowOf({snackbar(u"x"_s)}));
+              }),
+              u"Os atalhos desta página são uma expressão; edite pelo código."_s);
     EXPECT_EQ(buffer(u"lib/home.dart"_s), text);
     EXPECT_TRUE(history().empty());
 }
@@ -264,7 +278,7 @@ TEST_F(FlowCommandsTest, NavigationImportsTheTargetPageOnce)
 
     const ActionFlow flow = flowOf({navigateTo(u"ProfilePage"_s), navigateTo(u"SettingsPage"_s),
                                     navigateTo(u"HomePage"_s), navigateTo(u"NowherePage"_s)});
-    ASSERT_TRUE(controller.setActionFlow(u"HomePage/body"_s, ActionTrigger::tap, flow));
+    ASSERT_NO_THROW(controller.flows().setActionFlow(u"HomePage/body"_s, ActionTrigger::tap, flow));
     const QString text = buffer(u"lib/pages/home_page.dart"_s);
     EXPECT_EQ(text.count(u"import 'profile_page.dart';"_s), 1) << text.toStdString();
     EXPECT_EQ(text.count(u"import '../settings/settings_page.dart';"_s), 1) << text.toStdString();
@@ -275,7 +289,8 @@ TEST_F(FlowCommandsTest, NavigationImportsTheTargetPageOnce)
     EXPECT_EQ(state().selectedId, u"HomePage/body/child"_s);
 
     // Saving the same flow again adds nothing and records nothing.
-    ASSERT_TRUE(controller.setActionFlow(u"HomePage/body/child"_s, ActionTrigger::tap, flow));
+    ASSERT_NO_THROW(
+        controller.flows().setActionFlow(u"HomePage/body/child"_s, ActionTrigger::tap, flow));
     EXPECT_EQ(buffer(u"lib/pages/home_page.dart"_s), text);
     EXPECT_EQ(history().size(), 2u);
 
@@ -322,9 +337,10 @@ TEST_F(FlowCommandsTest, SupabaseStepsImportWhereTheConfigurationLives)
             own.write(c.config->first, c.config->second);
         }
         controller.installProject(own.load());
-        controller.openClass(u"HomePage"_s);
+        controller.view().openClass(u"HomePage"_s);
 
-        ASSERT_TRUE(controller.setActionFlow(u"HomePage/body"_s, ActionTrigger::tap,
+        ASSERT_NO_THROW(
+            controller.flows().setActionFlow(u"HomePage/body"_s, ActionTrigger::tap,
                                              flowOf({ActionStep{.kind = StepKind::supabase,
                                                                 .page = c.tableClass,
                                                                 .title = u"select"_s,
@@ -348,7 +364,8 @@ TEST_F(FlowCommandsTest, TimersImportTheirClassAndStoreFlutterFlowTimersInThePag
     ActionFlow flow;
     flow.nodes.push_back(std::make_shared<FlowPeriodic>(
         u"500"_s, true, u"_model.instantTimer"_s, true, FlowNodes{makeAction(snackbar(u"t"_s))}));
-    ASSERT_TRUE(controller.setActionFlow(u"HomePageWidget/body"_s, ActionTrigger::tap, flow));
+    ASSERT_NO_THROW(
+        controller.flows().setActionFlow(u"HomePageWidget/body"_s, ActionTrigger::tap, flow));
 
     const QString pageText = buffer(u"lib/pages/home_page/home_page_widget.dart"_s);
     EXPECT_EQ(pageText.count(u"import '/flutter_flow/instant_timer.dart';"_s), 1)
@@ -363,8 +380,8 @@ TEST_F(FlowCommandsTest, TimersImportTheirClassAndStoreFlutterFlowTimersInThePag
     EXPECT_EQ(*history().back().before.find(model), modelBefore);
 
     // A plain timer (and one stored elsewhere) needs only dart:async.
-    ASSERT_TRUE(
-        controller.setActionFlow(u"HomePageWidget/body/child"_s, ActionTrigger::longPress, [] {
+    ASSERT_NO_THROW(controller.flows().setActionFlow(
+        u"HomePageWidget/body/child"_s, ActionTrigger::longPress, [] {
             ActionFlow plain;
             plain.nodes.push_back(
                 std::make_shared<FlowPeriodic>(u"1000"_s, false, u"_ticker"_s, false, FlowNodes{}));
@@ -385,12 +402,13 @@ TEST_F(FlowCommandsTest, PageLoadFlowIsRegisteredAfterTheFirstFrameAndTakenOutAg
     project.write(u"lib/pages/other_page.dart"_s, pageSource(u"OtherPage"_s, u"Text('o')"_s));
     open(u"HomePageWidget"_s);
     const QString original = buffer(u"lib/pages/home_page/home_page_widget.dart"_s);
-    ASSERT_TRUE(controller.pageLoad());
-    EXPECT_TRUE(controller.pageLoad()->stateClass());
-    EXPECT_FALSE(controller.pageLoad()->call());
+    ASSERT_TRUE(controller.flows().pageLoad());
+    EXPECT_TRUE(controller.flows().pageLoad()->stateClass());
+    EXPECT_FALSE(controller.flows().pageLoad()->call());
     controller.select(u"HomePageWidget/body"_s);
 
-    controller.setPageLoadFlow(flowOf({navigateTo(u"OtherPage"_s), snackbar(u"Bem-vindo"_s)}));
+    controller.flows().setPageLoadFlow(
+        flowOf({navigateTo(u"OtherPage"_s), snackbar(u"Bem-vindo"_s)}));
     const QString loaded = buffer(u"lib/pages/home_page/home_page_widget.dart"_s);
     EXPECT_TRUE(loaded.contains(u"import 'package:flutter/scheduler.dart';"_s))
         << loaded.toStdString();
@@ -404,9 +422,9 @@ TEST_F(FlowCommandsTest, PageLoadFlowIsRegisteredAfterTheFirstFrameAndTakenOutAg
     EXPECT_EQ(historyKeys(), (QStringList{u"-"_s, u"import"_s}));
     EXPECT_EQ(history().front().selectId, u"HomePageWidget/body"_s) << "the selection is kept";
     EXPECT_EQ(state().selectedId, u"HomePageWidget/body"_s);
-    ASSERT_TRUE(controller.pageLoad() && controller.pageLoad()->call());
+    ASSERT_TRUE(controller.flows().pageLoad() && controller.flows().pageLoad()->call());
 
-    controller.removePageLoad();
+    controller.flows().removePageLoad();
     const QString removed = buffer(u"lib/pages/home_page/home_page_widget.dart"_s);
     EXPECT_FALSE(removed.contains(u"addPostFrameCallback"_s)) << removed.toStdString();
     EXPECT_FALSE(removed.contains(u"On page load action"_s)) << removed.toStdString();
@@ -414,7 +432,7 @@ TEST_F(FlowCommandsTest, PageLoadFlowIsRegisteredAfterTheFirstFrameAndTakenOutAg
     EXPECT_EQ(state().selectedId, u"HomePageWidget/body"_s);
 
     // With no registration left, a formatted file stays as it is and records nothing.
-    controller.removePageLoad();
+    controller.flows().removePageLoad();
     EXPECT_EQ(history().size(), 3u);
 
     controller.undo();
@@ -428,19 +446,21 @@ TEST_F(FlowCommandsTest, PageLoadNeedsAPageWithAStateClass)
     project.write(u"lib/home.dart"_s, pageSource(u"Home"_s, u"Text('a')"_s));
     controller.installProject(project.load());
 
-    // No current class: no page load at all.
-    EXPECT_FALSE(controller.pageLoad());
-    controller.setPageLoadFlow(flowOf({snackbar(u"x"_s)}));
-    controller.removePageLoad();
+    // No current class: no page load at all, and both commands are refused.
+    EXPECT_FALSE(controller.flows().pageLoad());
+    const QString noPage = u"Abra uma página para editar os fluxos dela."_s;
+    EXPECT_EQ(refusalOf([&] { controller.flows().setPageLoadFlow(flowOf({snackbar(u"x"_s)})); }),
+              noPage);
+    EXPECT_EQ(refusalOf([&] { controller.flows().removePageLoad(); }), noPage);
     EXPECT_TRUE(history().empty());
 
     // A stateless page has no State class to write into.
-    controller.openClass(u"Home"_s);
-    ASSERT_TRUE(controller.pageLoad());
-    EXPECT_FALSE(controller.pageLoad()->stateClass());
-    controller.setPageLoadFlow(flowOf({snackbar(u"x"_s)}));
+    controller.view().openClass(u"Home"_s);
+    ASSERT_TRUE(controller.flows().pageLoad());
+    EXPECT_FALSE(controller.flows().pageLoad()->stateClass());
+    EXPECT_EQ(refusalOf([&] { controller.flows().setPageLoadFlow(flowOf({snackbar(u"x"_s)})); }),
+              u"A ação ao carregar a página precisa de uma página com estado (StatefulWidget)."_s);
     EXPECT_TRUE(history().empty());
-    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(FlowCommandsTest, RemovingAMissingPageLoadOnlyFormatsTheFile)
@@ -450,9 +470,9 @@ TEST_F(FlowCommandsTest, RemovingAMissingPageLoadOnlyFormatsTheFile)
         flutterFlowPage(u"HomePage"_s).replace(u"super.initState();"_s, u"super.initState( );"_s);
     project.write(u"lib/pages/home_page/home_page_widget.dart"_s, page);
     open(u"HomePageWidget"_s);
-    ASSERT_FALSE(controller.pageLoad()->call());
+    ASSERT_FALSE(controller.flows().pageLoad()->call());
 
-    controller.removePageLoad();
+    controller.flows().removePageLoad();
     const QString text = buffer(u"lib/pages/home_page/home_page_widget.dart"_s);
     EXPECT_TRUE(text.contains(u"super.initState();"_s)) << text.toStdString();
     EXPECT_EQ(history().size(), 1u);
@@ -484,20 +504,20 @@ TEST_F(FlowCommandsTest, RedrawProtocolIsKeptByShortcutsAndWrittenForThePageLoad
                                 u"      if (_shouldSetState) safeSetState(() {});\n"
                                 u"    });\n"_s));
         controller.installProject(own.load());
-        controller.openClass(u"HomePageWidget"_s);
-        const std::optional<PageLoad> load = controller.pageLoad();
+        controller.view().openClass(u"HomePageWidget"_s);
+        const std::optional<PageLoad> load = controller.flows().pageLoad();
         ASSERT_TRUE(load && load->callback());
         const ActionFlow read = parseFlow(load->callback().get());
         ASSERT_TRUE(read.usesShouldSetState);
 
-        controller.setShortcutFlow(KeyCombo(u"f5"_s, false, false, false, false), read);
+        controller.flows().setShortcutFlow(KeyCombo(u"f5"_s, false, false, false, false), read);
         const QString withShortcut =
             *state().buffers.find(own.path(u"lib/pages/home_page/home_page_widget.dart"_s));
         // The shortcut's closure and the page load's own.
         EXPECT_EQ(withShortcut.count(u"var _shouldSetState = false;"_s), 2)
             << withShortcut.toStdString();
 
-        controller.setPageLoadFlow(read);
+        controller.flows().setPageLoadFlow(read);
         const QString written =
             *state().buffers.find(own.path(u"lib/pages/home_page/home_page_widget.dart"_s));
         EXPECT_EQ(written.count(u"var _shouldSetState = false;"_s), c.pageLoadKeepsProtocol ? 2 : 1)
@@ -523,7 +543,8 @@ protected:
         const QString id = state().buffers.find(path(u"lib/home.dart"_s))->contains(u"InkWell"_s)
                                ? u"Home/body/child"_s
                                : u"Home/body"_s;
-        return controller.setActionFlow(id, trigger, flowOf({openUrl()}));
+        controller.flows().setActionFlow(id, trigger, flowOf({openUrl()}));
+        return true;
     }
 
     // What the tool writes into the pubspec when it adds the package.
@@ -539,7 +560,7 @@ TEST_F(UrlLauncherTest, AURLStepAddsThePackageOnceWithoutAHistoryEntry)
 {
     open(u"Home"_s);
     ASSERT_TRUE(saveUrlFlow());
-    EXPECT_TRUE(controller.addingPackage());
+    EXPECT_TRUE(controller.flows().addingPackage());
     EXPECT_TRUE(
         buffer(u"lib/home.dart"_s).contains(u"import 'package:url_launcher/url_launcher.dart';"_s));
     // A second flow while the first run lasts starts no second run.
@@ -566,7 +587,7 @@ TEST_F(UrlLauncherTest, AURLStepAddsThePackageOnceWithoutAHistoryEntry)
     // Listed now: the next URL flow runs nothing.
     console.clear();
     ASSERT_TRUE(saveUrlFlow(ActionTrigger::doubleTap));
-    EXPECT_FALSE(controller.addingPackage());
+    EXPECT_FALSE(controller.flows().addingPackage());
     EXPECT_TRUE(lineTexts().isEmpty()) << lineTexts().join(u'\n').toStdString();
 }
 
@@ -590,7 +611,7 @@ TEST_F(UrlLauncherTest, AFailedRunLeavesThePubspecAsItWas)
 
     // The next URL flow tries again.
     ASSERT_TRUE(saveUrlFlow(ActionTrigger::longPress));
-    EXPECT_TRUE(controller.addingPackage());
+    EXPECT_TRUE(controller.flows().addingPackage());
     waitForPackage();
 }
 
@@ -650,7 +671,7 @@ TEST_F(FlowCommandsTest, VariablesOfAPlainProjectWithoutAPageModel)
     project.write(u"lib/flutter_flow/custom_functions.dart"_s, customFunctions);
     open(u"Home"_s);
 
-    EXPECT_EQ(describe(controller.flowVariables()),
+    EXPECT_EQ(describe(controller.flows().flowVariables()),
               (QStringList{
                   label(VarGroup::appState) + u" | userName | String | AppState().userName"_s,
                   label(VarGroup::param) + u" | title |  | widget.title"_s,
@@ -673,23 +694,23 @@ TEST_F(FlowCommandsTest, VariablesOfAFlutterFlowPageComeFromItsModel)
         label(VarGroup::page) + u" | counter | int | _model.counter"_s,
         label(VarGroup::param) + u" | title |  | widget!.title"_s,
     };
-    EXPECT_EQ(describe(controller.flowVariables()), expected);
+    EXPECT_EQ(describe(controller.flows().flowVariables()), expected);
 
     // The model's unsaved text counts; a model known only on disk is read from there.
     const QString model = path(u"lib/pages/home_page/home_page_model.dart"_s);
-    controller.setFileText(
+    controller.view().setFileText(
         model,
         flutterFlowModel(u"HomePage"_s).replace(u"int counter = 0;"_s, u"double level = 0;"_s));
-    EXPECT_TRUE(describe(controller.flowVariables())
+    EXPECT_TRUE(describe(controller.flows().flowVariables())
                     .contains(label(VarGroup::page) + u" | level | double | _model.level"_s));
 
     TemporaryProject late;
     late.write(u"lib/pages/home_page/home_page_widget.dart"_s, flutterFlowPage(u"HomePage"_s));
     late.write(u"lib/flutter_flow/flutter_flow_theme.dart"_s, u"class FlutterFlowTheme {}\n"_s);
     controller.installProject(late.load());
-    controller.openClass(u"HomePageWidget"_s);
+    controller.view().openClass(u"HomePageWidget"_s);
     late.write(u"lib/pages/home_page/home_page_model.dart"_s, flutterFlowModel(u"HomePage"_s));
-    EXPECT_EQ(describe(controller.flowVariables()),
+    EXPECT_EQ(describe(controller.flows().flowVariables()),
               (QStringList{label(VarGroup::page) + u" | note | String? | _model.note"_s,
                            label(VarGroup::page) + u" | counter | int | _model.counter"_s,
                            label(VarGroup::param) + u" | title |  | widget!.title"_s}))
@@ -709,10 +730,10 @@ TEST_F(FlowCommandsTest, CustomActionsAndTheSupabaseConfigurationComeFromTheLive
                   supabaseConfigSource(u"https://abc.supabase.co"_s, u"anon-key"_s));
     open(u"Home"_s);
 
-    EXPECT_EQ(controller.customActions(),
+    EXPECT_EQ(controller.flows().customActions(),
               (std::vector<CustomActionInfo>{{u"countItems"_s, {u"items"_s}},
                                              {u"syncAll"_s, {u"context"_s, u"force"_s}}}));
-    const std::optional<SupabaseConfig> config = controller.supabaseConfig();
+    const std::optional<SupabaseConfig> config = controller.supabase().supabaseConfig();
     ASSERT_TRUE(config);
     EXPECT_EQ(config->url, u"https://abc.supabase.co"_s);
     EXPECT_EQ(config->kind, SupabaseConfigKind::pavlune);
@@ -721,8 +742,8 @@ TEST_F(FlowCommandsTest, CustomActionsAndTheSupabaseConfigurationComeFromTheLive
     controller.commit(
         FileTexts{{path(u"lib/supabase_config.dart"_s), deletedMarker()},
                   {path(u"lib/custom_code/actions/a_actions.dart"_s), deletedMarker()}});
-    EXPECT_FALSE(controller.supabaseConfig());
-    EXPECT_EQ(controller.customActions(),
+    EXPECT_FALSE(controller.supabase().supabaseConfig());
+    EXPECT_EQ(controller.flows().customActions(),
               (std::vector<CustomActionInfo>{{u"syncAll"_s, {u"context"_s, u"force"_s}}}));
 }
 
@@ -766,7 +787,9 @@ std::vector<UserFlowCase> userFlowCases()
              return parseFlow(WidgetEvents::actionsOf(*node).front().second.get());
          },
          [](EditorController &controller, const ActionFlow &flow) {
-             return controller.setActionFlow(u"Home/body"_s, ActionTrigger::tap, flow);
+             const int revision = controller.state().revision;
+             controller.flows().setActionFlow(u"Home/body"_s, ActionTrigger::tap, flow);
+             return controller.state().revision != revision;
          }},
         {"keyboard shortcut",
          u"import 'package:flutter/material.dart';\nimport 'package:flutter/services.dart';\n\n"
@@ -789,7 +812,9 @@ std::vector<UserFlowCase> userFlowCases()
              return ActionFlow{};
          },
          [combo](EditorController &controller, const ActionFlow &flow) {
-             return controller.setShortcutFlow(combo, flow);
+             const int revision = controller.state().revision;
+             controller.flows().setShortcutFlow(combo, flow);
+             return controller.state().revision != revision;
          }},
         {"page load",
          flutterFlowPage(u"HomePage"_s,
@@ -798,11 +823,11 @@ std::vector<UserFlowCase> userFlowCases()
                              userBody + u"    });\n"_s),
          u"HomePageWidget"_s,
          [](EditorController &controller) {
-             return parseFlow(controller.pageLoad()->callback().get());
+             return parseFlow(controller.flows().pageLoad()->callback().get());
          },
          [](EditorController &controller, const ActionFlow &flow) {
              const int revision = controller.state().revision;
-             controller.setPageLoadFlow(flow);
+             controller.flows().setPageLoadFlow(flow);
              return controller.state().revision != revision;
          },
          u"audit('saved', level: 2);"_s},
@@ -816,7 +841,7 @@ TEST_F(FlowCommandsTest, AnUnchangedUserFlowKeepsItsTextAndAnEditKeepsItsOtherSt
         TemporaryProject own;
         own.write(u"lib/page.dart"_s, c.file);
         controller.installProject(own.load());
-        controller.openClass(c.page);
+        controller.view().openClass(c.page);
         ASSERT_EQ(state().currentClass, c.page);
         const QString file = own.path(u"lib/page.dart"_s);
 

@@ -1,8 +1,11 @@
 #include "core/console/console_model.h"
 #include "core/editor/deleted_marker.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/page_commands.h"
+#include "core/editor/view_commands.h"
 #include "platform/manual_timer_source.h"
 #include "support/qt_print.h"
+#include "support/refusal_of.h"
 #include "temporary_project.h"
 
 #include <QSet>
@@ -69,7 +72,7 @@ protected:
     EditorController controller{timers, console};
     QStringList messages;
     QMetaObject::Connection listening =
-        QObject::connect(&controller, &EditorController::message,
+        QObject::connect(&controller, &EditorController::reported,
                          [this](const QString &text) { messages.append(text); });
 };
 
@@ -85,7 +88,7 @@ TEST(PageNameForms, CamelIdentifiersAndDartStringLiterals)
         {u""_s, u""_s},
     };
     for (const auto &[in, out] : camel) {
-        EXPECT_EQ(EditorController::camelIdentifier(in), out) << in.toStdString();
+        EXPECT_EQ(PageCommands::camelIdentifier(in), out) << in.toStdString();
     }
 
     const std::pair<QString, QString> literal[] = {
@@ -95,7 +98,7 @@ TEST(PageNameForms, CamelIdentifiersAndDartStringLiterals)
         {u"C:\\dados\\'x'"_s, u"'C:\\\\dados\\\\\\'x\\''"_s},
     };
     for (const auto &[in, out] : literal) {
-        EXPECT_EQ(EditorController::dartStringLiteral(in), out) << in.toStdString();
+        EXPECT_EQ(PageCommands::dartStringLiteral(in), out) << in.toStdString();
     }
 }
 
@@ -105,9 +108,9 @@ TEST_F(PageCommandsTest, CreatePageWritesAFormattedPageAndShowsIt)
 {
     install({{u"lib/main.dart"_s, widgetSource(u"MyApp"_s, u"MaterialApp(home: HomePage())"_s)},
              {u"lib/pages/home_page.dart"_s, pageSource(u"HomePage"_s, u"Text('a')"_s)}});
-    controller.openClass(u"HomePage"_s);
+    controller.view().openClass(u"HomePage"_s);
 
-    EXPECT_EQ(controller.createPage(u"  Minha página "_s), u"MinhaPaginaPage"_s);
+    EXPECT_EQ(controller.pages().createPage(u"  Minha página "_s), u"MinhaPaginaPage"_s);
 
     EXPECT_EQ(buffer(u"lib/pages/minha_pagina_page.dart"_s),
               u"import 'package:flutter/material.dart';\n"
@@ -153,7 +156,7 @@ TEST_F(PageCommandsTest, CreatePageMakesAClassNameOfAnyTypedName)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        EXPECT_EQ(controller.createPage(c.name), c.className);
+        EXPECT_EQ(controller.pages().createPage(c.name), c.className);
         const QString text = buffer(u"lib/pages/"_s + c.file);
         EXPECT_TRUE(text.contains(u"class "_s % c.className % u" extends StatelessWidget"_s))
             << text.toStdString();
@@ -182,9 +185,8 @@ TEST_F(PageCommandsTest, CreatePageRefusals)
         {u"Perfil"_s, u"Já existe o arquivo lib/pages/perfil_page.dart. Escolha outro nome."_s},
     };
     for (const auto &[name, text] : cases) {
-        messages.clear();
-        EXPECT_EQ(controller.createPage(name), std::nullopt) << name.toStdString();
-        EXPECT_EQ(messages, QStringList{text});
+        EXPECT_EQ(refusalOf([&] { controller.pages().createPage(name); }), text)
+            << name.toStdString();
     }
     EXPECT_EQ(buffer(u"lib/pages/perfil_page.dart"_s), other);
     EXPECT_FALSE(state().buffers.contains(path(u"lib/pages/novo_page.dart"_s)));
@@ -195,14 +197,14 @@ TEST_F(PageCommandsTest, CreatePageRefusals)
 TEST_F(PageCommandsTest, CreatePageNeedsAProjectAndMayReuseThePathOfADeletedFile)
 {
     messages.clear();
-    EXPECT_EQ(controller.createPage(u"perfil"_s), std::nullopt);
+    EXPECT_EQ(controller.pages().createPage(u"perfil"_s), std::nullopt);
     EXPECT_TRUE(messages.isEmpty());
 
     install({{u"lib/pages/home_page.dart"_s, pageSource(u"HomePage"_s, u"Text('a')"_s)},
              {u"lib/pages/perfil_page.dart"_s, pageSource(u"PerfilPage"_s, u"Text('p')"_s)}});
-    controller.deletePage(u"PerfilPage"_s);
+    controller.pages().deletePage(u"PerfilPage"_s);
     ASSERT_TRUE(isDeletedMarker(buffer(u"lib/pages/perfil_page.dart"_s)));
-    EXPECT_EQ(controller.createPage(u"perfil"_s), u"PerfilPage"_s);
+    EXPECT_EQ(controller.pages().createPage(u"perfil"_s), u"PerfilPage"_s);
     EXPECT_TRUE(buffer(u"lib/pages/perfil_page.dart"_s).contains(u"Text('perfil')"_s));
 }
 
@@ -222,14 +224,14 @@ protected:
             {u"lib/screens.dart"_s, pageSource(u"Perfil"_s, u"Text('perfil')"_s)},
             {u"lib/other.dart"_s, widgetSource(u"Other"_s, u"Text('HomePage')"_s)},
         });
-        controller.openClass(u"HomePage"_s);
+        controller.view().openClass(u"HomePage"_s);
     }
 };
 
 TEST_F(RenamePageTest, RenamingMovesTheFileAndRewritesEveryReferenceInOneStep)
 {
     const EditorState before = state();
-    controller.renamePage(u"HomePage"_s, u"Início"_s);
+    controller.pages().renamePage(u"HomePage"_s, u"Início"_s);
 
     EXPECT_EQ(buffer(u"lib/pages/inicio_page.dart"_s), statefulPage(u"InicioPage"_s));
     EXPECT_TRUE(isDeletedMarker(buffer(u"lib/pages/home_page.dart"_s)));
@@ -257,7 +259,7 @@ TEST_F(RenamePageTest, RenamingMovesTheFileAndRewritesEveryReferenceInOneStep)
 
 TEST_F(RenamePageTest, AFileNotNamedAfterItsClassKeepsItsPath)
 {
-    controller.renamePage(u"Perfil"_s, u"conta"_s);
+    controller.pages().renamePage(u"Perfil"_s, u"conta"_s);
 
     // No "Page" is added to a name that had none.
     EXPECT_EQ(buffer(u"lib/screens.dart"_s), pageSource(u"Conta"_s, u"Text('perfil')"_s));
@@ -293,9 +295,8 @@ TEST_F(RenamePageTest, RenamesThatChangeNothingOrAreRefused)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString(c.className + u" → "_s + c.newName).toStdString());
-        messages.clear();
-        controller.renamePage(c.className, c.newName);
-        EXPECT_EQ(messages, c.message ? QStringList{*c.message} : QStringList{});
+        EXPECT_EQ(refusalOf([&] { controller.pages().renamePage(c.className, c.newName); }),
+                  c.message);
     }
     // "other" gives OtherPage, which does not clash with Other: that rename went through.
     ASSERT_EQ(entries(), 1u);
@@ -322,9 +323,9 @@ TEST_F(PageCommandsTest, DeletingTheOnlyClassOfAFileDeletesItAndItsImports)
              {u"lib/pages/perfil_page.dart"_s,
               pageSource(u"PerfilPage"_s, u"Text('p')"_s) + u"\nint helper() => 1;\n"_s},
              {u"lib/widgets/menu.dart"_s, menuText}});
-    controller.openClass(u"PerfilPage"_s);
+    controller.view().openClass(u"PerfilPage"_s);
 
-    controller.deletePage(u"PerfilPage"_s);
+    controller.pages().deletePage(u"PerfilPage"_s);
 
     EXPECT_TRUE(isDeletedMarker(buffer(u"lib/pages/perfil_page.dart"_s)))
         << "deleted whatever else the file holds";
@@ -361,7 +362,7 @@ TEST_F(PageCommandsTest, DeletingOneOfSeveralClassesCutsItAndItsStateClass)
     install({{u"lib/pages/detalhe.dart"_s, head + widgetPart + card + u"\n/// Estado.\n"_s +
                                                statePart + u"\nint tail() => 2;\n"_s}});
 
-    controller.deletePage(u"Detalhe"_s);
+    controller.pages().deletePage(u"Detalhe"_s);
 
     EXPECT_EQ(buffer(u"lib/pages/detalhe.dart"_s),
               head + u"\n\n"_s + card + u"\n\n"_s + u"\nint tail() => 2;\n"_s);
@@ -370,7 +371,7 @@ TEST_F(PageCommandsTest, DeletingOneOfSeveralClassesCutsItAndItsStateClass)
     EXPECT_TRUE(state().classes().contains(u"Cartao"_s));
 
     const int revision = state().revision;
-    controller.deletePage(u"Detalhe"_s);
+    controller.pages().deletePage(u"Detalhe"_s);
     EXPECT_EQ(state().revision, revision) << "an unknown class changes nothing";
     EXPECT_EQ(entries(), 1u);
 }
@@ -386,9 +387,9 @@ TEST_F(PageCommandsTest, SetHomePageWritesTheHomeAndImportsThePageOnce)
                                   u"\n"_s + classOnly(u"Local"_s, u"Scaffold()"_s)},
          {u"lib/pages/home_page.dart"_s, pageSource(u"HomePage"_s, u"Text('a')"_s)},
          {u"lib/pages/perfil/perfil_page.dart"_s, pageSource(u"PerfilPage"_s, u"Text('p')"_s)}});
-    EXPECT_EQ(controller.homeClass(), u"HomePage"_s);
+    EXPECT_EQ(controller.pages().homeClass(), u"HomePage"_s);
 
-    controller.setHomePage(u"PerfilPage"_s);
+    controller.pages().setHomePage(u"PerfilPage"_s);
 
     EXPECT_EQ(buffer(u"lib/main.dart"_s),
               u"import 'package:flutter/material.dart';\n"
@@ -396,15 +397,15 @@ TEST_F(PageCommandsTest, SetHomePageWritesTheHomeAndImportsThePageOnce)
               u"import 'pages/perfil/perfil_page.dart';\n\n"_s +
                   classOnly(u"MyApp"_s, u"MaterialApp(home: const PerfilPage())"_s) + u"\n"_s +
                   classOnly(u"Local"_s, u"Scaffold()"_s));
-    EXPECT_EQ(controller.homeClass(), u"PerfilPage"_s);
+    EXPECT_EQ(controller.pages().homeClass(), u"PerfilPage"_s);
     ASSERT_EQ(entries(), 2u);
     EXPECT_EQ(controller.undoStack().undoList().back().coalesceKey, u"import"_s);
 
     // Back to a page already imported, then to a class of the app's own file: no new import.
-    controller.setHomePage(u"HomePage"_s);
-    controller.setHomePage(u"Local"_s);
+    controller.pages().setHomePage(u"HomePage"_s);
+    controller.pages().setHomePage(u"Local"_s);
     EXPECT_EQ(buffer(u"lib/main.dart"_s).count(u"perfil_page.dart"_s), 1);
-    EXPECT_EQ(controller.homeClass(), u"Local"_s);
+    EXPECT_EQ(controller.pages().homeClass(), u"Local"_s);
     EXPECT_TRUE(buffer(u"lib/main.dart"_s).contains(u"home: const Local()"_s));
     EXPECT_EQ(entries(), 4u);
     EXPECT_TRUE(messages.isEmpty());
@@ -414,15 +415,12 @@ TEST_F(PageCommandsTest, SetHomePageNeedsAMaterialAppAndAKnownClass)
 {
     const QString noApp = u"Não encontrei um MaterialApp simples para alterar a página inicial."_s;
     install({{u"lib/pages/home_page.dart"_s, pageSource(u"HomePage"_s, u"Text('a')"_s)}});
-    EXPECT_EQ(controller.homeClass(), std::nullopt);
-    controller.setHomePage(u"HomePage"_s);
-    EXPECT_EQ(messages, QStringList{noApp});
+    EXPECT_EQ(controller.pages().homeClass(), std::nullopt);
+    EXPECT_EQ(refusalOf([&] { controller.pages().setHomePage(u"HomePage"_s); }), noApp);
 
     project.write(u"lib/main.dart"_s, widgetSource(u"MyApp"_s, u"MaterialApp(home: HomePage())"_s));
     controller.installProject(project.load());
-    messages.clear();
-    controller.setHomePage(u"Inexistente"_s);
-    EXPECT_EQ(messages, QStringList{noApp});
+    EXPECT_EQ(refusalOf([&] { controller.pages().setHomePage(u"Inexistente"_s); }), noApp);
     EXPECT_EQ(entries(), 0u);
 }
 
@@ -436,7 +434,7 @@ TEST_F(PageCommandsTest, CreateCustomFunctionAppendsAStubAndOpensTheFile)
     install({{u"lib/flutter_flow/custom_functions.dart"_s, functions}});
     const QString file = path(u"lib/flutter_flow/custom_functions.dart"_s);
 
-    EXPECT_EQ(controller.createCustomFunction(u"formatar cpf"_s), file);
+    EXPECT_EQ(controller.pages().createCustomFunction(u"formatar cpf"_s), file);
     const QString stub = u"String? formatarCpf(String? valor) {\n  return valor;\n}\n"_s;
     EXPECT_EQ(buffer(u"lib/flutter_flow/custom_functions.dart"_s),
               u"import 'dart:math' as math;\n\n"
@@ -460,13 +458,12 @@ TEST_F(PageCommandsTest, CreateCustomFunctionAppendsAStubAndOpensTheFile)
         {u"+++"_s, std::nullopt},
     };
     for (const Case &c : cases) {
-        messages.clear();
-        EXPECT_EQ(controller.createCustomFunction(c.name), std::nullopt) << c.name.toStdString();
-        EXPECT_EQ(messages, c.message ? QStringList{*c.message} : QStringList{});
+        EXPECT_EQ(refusalOf([&] { controller.pages().createCustomFunction(c.name); }), c.message)
+            << c.name.toStdString();
     }
     EXPECT_EQ(entries(), 1u);
 
-    EXPECT_EQ(controller.createCustomFunction(u"Formatar CPF"_s), file);
+    EXPECT_EQ(controller.pages().createCustomFunction(u"Formatar CPF"_s), file);
     EXPECT_TRUE(buffer(u"lib/flutter_flow/custom_functions.dart"_s)
                     .endsWith(stub + u"\nString? formatarCPF(String? valor) {\n"
                                      u"  return valor;\n}\n"_s));
@@ -475,9 +472,8 @@ TEST_F(PageCommandsTest, CreateCustomFunctionAppendsAStubAndOpensTheFile)
 TEST_F(PageCommandsTest, CreateCustomFunctionWithoutTheFunctionsFile)
 {
     install({{u"lib/pages/home_page.dart"_s, pageSource(u"HomePage"_s, u"Text('a')"_s)}});
-    EXPECT_EQ(controller.createCustomFunction(u"formatar"_s), std::nullopt);
-    EXPECT_EQ(messages,
-              QStringList{u"Este projeto não tem lib/flutter_flow/custom_functions.dart."_s});
+    EXPECT_EQ(refusalOf([&] { controller.pages().createCustomFunction(u"formatar"_s); }),
+              u"Este projeto não tem lib/flutter_flow/custom_functions.dart."_s);
     EXPECT_EQ(entries(), 0u);
 }
 
@@ -490,7 +486,7 @@ TEST_F(PageCommandsTest, CreateCustomActionInAFlutterFlowExport)
              {u"lib/custom_code/actions/salvar.dart"_s, u"Future salvar() async {}\n"_s}});
 
     const QString file = path(u"lib/custom_code/actions/enviar_email.dart"_s);
-    EXPECT_EQ(controller.createCustomAction(u"Enviar e-mail"_s), file);
+    EXPECT_EQ(controller.pages().createCustomAction(u"Enviar e-mail"_s), file);
 
     EXPECT_EQ(buffer(u"lib/custom_code/actions/enviar_email.dart"_s),
               u"// Automatic FlutterFlow imports\n"
@@ -519,22 +515,22 @@ TEST_F(PageCommandsTest, CreateCustomActionInAFlutterFlowExport)
         {u"3 passos"_s, u"Nome de ação inválido: ele não pode começar com um número."_s},
     };
     for (const auto &[name, text] : refusals) {
-        messages.clear();
-        EXPECT_EQ(controller.createCustomAction(name), std::nullopt) << name.toStdString();
-        EXPECT_EQ(messages, QStringList{text});
+        EXPECT_EQ(refusalOf([&] { controller.pages().createCustomAction(name); }), text)
+            << name.toStdString();
     }
     messages.clear();
-    EXPECT_EQ(controller.createCustomAction(u"..."_s), std::nullopt);
+    EXPECT_EQ(controller.pages().createCustomAction(u"..."_s), std::nullopt);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(entries(), 1u);
 }
 
 TEST_F(PageCommandsTest, CreateCustomActionInAPlainProjectStartsTheIndex)
 {
-    EXPECT_EQ(controller.createCustomAction(u"sincronizar"_s), std::nullopt) << "no project";
+    EXPECT_EQ(controller.pages().createCustomAction(u"sincronizar"_s), std::nullopt)
+        << "no project";
 
     install({{u"lib/main.dart"_s, widgetSource(u"MyApp"_s, u"MaterialApp()"_s)}});
-    EXPECT_EQ(controller.createCustomAction(u"sincronizar dados"_s),
+    EXPECT_EQ(controller.pages().createCustomAction(u"sincronizar dados"_s),
               path(u"lib/custom_code/actions/sincronizar_dados.dart"_s));
     EXPECT_EQ(buffer(u"lib/custom_code/actions/sincronizar_dados.dart"_s),
               u"Future<void> sincronizarDados() async {\n  // TODO\n}\n"_s);
@@ -544,7 +540,7 @@ TEST_F(PageCommandsTest, CreateCustomActionInAPlainProjectStartsTheIndex)
     // Undo deletes both new files; an index deleted in the editor starts again from nothing.
     controller.undo();
     EXPECT_TRUE(isDeletedMarker(buffer(u"lib/custom_code/actions/index.dart"_s)));
-    EXPECT_EQ(controller.createCustomAction(u"limpar"_s),
+    EXPECT_EQ(controller.pages().createCustomAction(u"limpar"_s),
               path(u"lib/custom_code/actions/limpar.dart"_s));
     EXPECT_EQ(buffer(u"lib/custom_code/actions/index.dart"_s),
               u"export 'limpar.dart' show limpar;\n"_s);
@@ -556,7 +552,7 @@ TEST_F(PageCommandsTest, CreateCustomActionKeepsAnIndexTheProjectHasNotRead)
     // Written by another program after the project was read.
     project.write(u"lib/custom_code/actions/index.dart"_s, u"export 'velha.dart' show velha;"_s);
 
-    EXPECT_EQ(controller.createCustomAction(u"nova"_s),
+    EXPECT_EQ(controller.pages().createCustomAction(u"nova"_s),
               path(u"lib/custom_code/actions/nova.dart"_s));
     EXPECT_EQ(buffer(u"lib/custom_code/actions/index.dart"_s),
               u"export 'velha.dart' show velha;\nexport 'nova.dart' show nova;\n"_s);

@@ -3,8 +3,12 @@
 // A controller with every service it takes, over real project folders on disk: the opening and
 // saving tests share it.
 
+#include "core/backup/backup_service.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
+#include "core/flutter_cli/flutter_sdk.h"
+#include "core/history/version_store.h"
+#include "core/project/project_loader.h"
 #include "platform/manual_folder_watcher.h"
 #include "platform/manual_frame_scheduler.h"
 #include "platform/manual_timer_source.h"
@@ -130,7 +134,7 @@ protected:
     }};
     QStringList messages;
     QMetaObject::Connection listening =
-        QObject::connect(&controller, &core::EditorController::message,
+        QObject::connect(&controller, &core::EditorController::reported,
                          [this](const QString &text) { messages.append(text); });
 };
 

@@ -1,4 +1,7 @@
+#include "core/editor/asset_commands.h"
+#include "core/editor/supabase_commands.h"
 #include "editor_project_test_fixture.h"
+#include "support/refusal_of.h"
 
 #include "core/flutter_cli/flutter_test_support.h"
 #include "core/supabase/supabase_config.h"
@@ -40,18 +43,21 @@ protected:
         ASSERT_TRUE(certificate.error.isEmpty()) << certificate.error.toStdString();
         server = std::make_unique<LoopbackHttpsServer>(certificate);
         ASSERT_TRUE(server->isListening());
-        controller.supabaseApi.origin = server->origin();
-        controller.supabaseApi.trusted = {certificate.certificate};
+        controller.supabase().supabaseApi.origin = server->origin();
+        controller.supabase().supabaseApi.trusted = {certificate.certificate};
     }
 
     std::optional<QString> connect(const QString &url, const QString &key,
                                    EditorController *target = nullptr)
     {
-        return runTask((target ? *target : controller).connectSupabase(url, key));
+        // The refusal of the command; none when it completed.
+        return refusalOf(
+            [&] { runTask((target ? *target : controller).supabase().connectSupabase(url, key)); });
     }
     std::optional<QString> refresh(std::optional<QString> token = std::nullopt)
     {
-        return runTask(controller.refreshSupabaseSchema(std::move(token)));
+        return refusalOf(
+            [&] { runTask(controller.supabase().refreshSupabaseSchema(std::move(token))); });
     }
 
     // A plain project whose configuration file points at the cloud project `url`.
@@ -132,7 +138,7 @@ TEST_F(SupabaseCommandsTest, ConnectingAPlainProjectWithoutSdkWritesConfigMainAn
     EXPECT_TRUE(diskText(root + u"/pubspec.yaml"_s).contains(u"supabase_flutter: ^2.8.0"_s));
     ASSERT_TRUE(state().pubspec);
     EXPECT_TRUE(state().pubspec->dependencies.contains(u"supabase_flutter"_s));
-    EXPECT_EQ(controller.pubspecRevision.value(), 1);
+    EXPECT_EQ(controller.assets().pubspecRevision.value(), 1);
     EXPECT_TRUE(
         consoleTexts().contains(u"pubspec.yaml: supabase_flutter: ^2.8.0 (dependencies)"_s));
 
@@ -150,7 +156,7 @@ TEST_F(SupabaseCommandsTest, ConnectingAPlainProjectWithoutSdkWritesConfigMainAn
     EXPECT_EQ(connect(other, kKey), std::nullopt);
     EXPECT_EQ(buffer(config), supabaseConfigSource(other, kKey));
     EXPECT_EQ(state().dirtyFiles(), QStringList{config});
-    EXPECT_EQ(controller.pubspecRevision.value(), 1);
+    EXPECT_EQ(controller.assets().pubspecRevision.value(), 1);
 }
 
 TEST_F(SupabaseCommandsTest, AnInlineProjectGetsTheConfigFileAndKeepsItsMain)
@@ -172,7 +178,7 @@ TEST_F(SupabaseCommandsTest, AnInlineProjectGetsTheConfigFileAndKeepsItsMain)
     EXPECT_EQ(buffer(root + u"/lib/supabase_config.dart"_s), supabaseConfigSource(kUrl, kKey));
     EXPECT_EQ(buffer(root + u"/lib/main.dart"_s), inlineMain);
     EXPECT_EQ(fileBytes(root + u"/pubspec.yaml"_s), pubspec);
-    EXPECT_EQ(controller.pubspecRevision.value(), 0);
+    EXPECT_EQ(controller.assets().pubspecRevision.value(), 0);
 }
 
 TEST_F(SupabaseCommandsTest, AFlutterFlowProjectIsConnectedInFlutterFlowAndListsItsGeneratedTables)
@@ -186,10 +192,10 @@ TEST_F(SupabaseCommandsTest, AFlutterFlowProjectIsConnectedInFlutterFlowAndLists
         R"([{"table_name":"outra","column_name":"id","udt_name":"int8","is_nullable":"NO","is_pk":true}])");
     ASSERT_TRUE(open(root));
 
-    EXPECT_EQ(controller.supabaseSchemaNote.value(),
+    EXPECT_EQ(controller.supabase().supabaseSchemaNote.value(),
               u"Tabelas geradas pelo FlutterFlow (lib/backend/supabase)"_s);
     QStringList names;
-    for (const SupaTable &table : controller.supabaseTables.value()) {
+    for (const SupaTable &table : controller.supabase().supabaseTables.value()) {
         names.append(table.name);
     }
     EXPECT_EQ(names, (QStringList{u"order_items"_s, u"users"_s}));
@@ -224,7 +230,7 @@ TEST_F(SupabaseCommandsTest, ConnectingRunsPubAddWithTheSdkAndReportsItsFailure)
                                          {{u"lib/main.dart"_s, mainSource(u"Home"_s)},
                                           {u"lib/home.dart"_s, pageSource(u"Home"_s)}});
         ASSERT_TRUE(runTask(withSdk.openProject(root)));
-        const int revision = withSdk.pubspecRevision.value();
+        const int revision = withSdk.assets().pubspecRevision.value();
         console.clear();
 
         EXPECT_EQ(connect(kUrl, kKey, &withSdk), row.result);
@@ -232,7 +238,7 @@ TEST_F(SupabaseCommandsTest, ConnectingRunsPubAddWithTheSdkAndReportsItsFailure)
             << consoleTexts().join(u'\n').toStdString();
         // The configuration stays committed either way; the pubspec is read again.
         EXPECT_TRUE(withSdk.state().buffers.find(root + u"/lib/supabase_config.dart"_s));
-        EXPECT_EQ(withSdk.pubspecRevision.value(), revision + 1);
+        EXPECT_EQ(withSdk.assets().pubspecRevision.value(), revision + 1);
         // The SDK, not the editor, edits the pubspec when there is one.
         EXPECT_FALSE(diskText(root + u"/pubspec.yaml"_s).contains(u"supabase_flutter"_s));
     }
@@ -243,7 +249,7 @@ TEST_F(SupabaseCommandsTest, RefreshRefusesWithoutSettingsOrToken)
     EXPECT_EQ(refresh(u"token"_s), u"Projeto sem Supabase configurado."_s);
     ASSERT_TRUE(open(configuredProject(u"https://db.example.com"_s)));
     EXPECT_EQ(refresh(u"token"_s), u"Projeto sem Supabase configurado."_s);
-    EXPECT_FALSE(controller.hasSupabaseToken());
+    EXPECT_FALSE(controller.supabase().hasSupabaseToken());
 
     ASSERT_TRUE(open(configuredProject()));
     EXPECT_EQ(refresh(), u"Informe um token de acesso pessoal do Supabase."_s);
@@ -256,23 +262,23 @@ TEST_F(SupabaseCommandsTest, RefreshStoresOnlyATokenThatWorkedAndNeverShowsIt)
     const QString wrong = u"sbp_errado_0123456789"_s;
     const QString good = u"sbp_certo_9876543210"_s;
     ASSERT_TRUE(open(configuredProject()));
-    EXPECT_TRUE(controller.supabaseTables.value().empty());
+    EXPECT_TRUE(controller.supabase().supabaseTables.value().empty());
 
     // A refused token: the download's message, nothing stored, nothing published.
     server->route(kSchemaPath, Response{.status = 401, .body = R"({"message":"Unauthorized"})"});
     const std::optional<QString> refused = refresh(wrong);
     ASSERT_TRUE(refused);
     EXPECT_FALSE(refused->isEmpty());
-    EXPECT_FALSE(controller.hasSupabaseToken());
-    EXPECT_TRUE(controller.supabaseTables.value().empty());
+    EXPECT_FALSE(controller.supabase().hasSupabaseToken());
+    EXPECT_TRUE(controller.supabase().supabaseTables.value().empty());
     EXPECT_FALSE(QFileInfo::exists(data.filePath(u"supabase/schema_"_s + kRef + u".json"_s)));
 
     // A working token, given with blanks around it: stored trimmed, the schema cached.
     server->route(kSchemaPath, Response{.body = kRows});
     EXPECT_EQ(refresh(u"  "_s + good + u"\n"_s), std::nullopt);
-    EXPECT_TRUE(controller.hasSupabaseToken());
-    EXPECT_EQ(controller.supabaseTables.value().size(), 2U);
-    EXPECT_EQ(controller.supabaseSchemaNote.value(), u"Esquema online (2 tabelas)"_s);
+    EXPECT_TRUE(controller.supabase().hasSupabaseToken());
+    EXPECT_EQ(controller.supabase().supabaseTables.value().size(), 2U);
+    EXPECT_EQ(controller.supabase().supabaseSchemaNote.value(), u"Esquema online (2 tabelas)"_s);
     EXPECT_EQ(lastConsoleText(),
               u"Supabase: 2 tabelas lidas de abcdefghijklmnopqrst.supabase.co."_s);
     EXPECT_EQ(console.lines().back().level(), LogLevel::Success);
@@ -297,14 +303,15 @@ TEST_F(SupabaseCommandsTest, RefreshStoresOnlyATokenThatWorkedAndNeverShowsIt)
     }
 
     // Forgetting the token keeps the cached schema, which the next load shows.
-    controller.forgetSupabaseToken();
-    EXPECT_FALSE(controller.hasSupabaseToken());
+    controller.supabase().forgetSupabaseToken();
+    EXPECT_FALSE(controller.supabase().hasSupabaseToken());
     EXPECT_EQ(refresh(), u"Informe um token de acesso pessoal do Supabase."_s);
-    controller.supabaseTables.set({});
-    controller.loadSupabaseSchema();
-    EXPECT_EQ(controller.supabaseTables.value().size(), 2U);
-    EXPECT_TRUE(controller.supabaseSchemaNote.value().startsWith(u"Último esquema baixado (20"_s))
-        << controller.supabaseSchemaNote.value().toStdString();
-    EXPECT_EQ(controller.supabaseSchemaNote.value().size(),
+    controller.supabase().supabaseTables.set({});
+    controller.supabase().loadSupabaseSchema();
+    EXPECT_EQ(controller.supabase().supabaseTables.value().size(), 2U);
+    EXPECT_TRUE(controller.supabase().supabaseSchemaNote.value().startsWith(
+        u"Último esquema baixado (20"_s))
+        << controller.supabase().supabaseSchemaNote.value().toStdString();
+    EXPECT_EQ(controller.supabase().supabaseSchemaNote.value().size(),
               QString(u"Último esquema baixado (yyyy-MM-dd HH:mm)"_s).size());
 }

@@ -1,9 +1,12 @@
 #include "core/console/console_model.h"
 #include "core/editor/deleted_marker.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/theme_commands.h"
+#include "core/editor/view_commands.h"
 #include "platform/manual_timer_source.h"
 #include "support/files.h"
 #include "support/qt_print.h"
+#include "support/refusal_of.h"
 #include "temporary_project.h"
 
 #include <gtest/gtest.h>
@@ -73,24 +76,25 @@ protected:
     EditorController controller{timers, console};
     QStringList messages;
     QMetaObject::Connection listening =
-        QObject::connect(&controller, &EditorController::message,
+        QObject::connect(&controller, &EditorController::reported,
                          [this](const QString &text) { messages.append(text); });
 };
 
 TEST_F(ThemeCommandsTest, FirstColourCreatesTheColoursFileAndUndoTakesItBack)
 {
     open({});
-    EXPECT_EQ(controller.appColorsPath(), path(u"lib/theme/app_colors.dart"_s));
-    EXPECT_FALSE(controller.appColors());
-    EXPECT_FALSE(controller.isFlutterFlowProject());
-    EXPECT_TRUE(controller.projectColors().isEmpty());
+    EXPECT_EQ(controller.theme().appColorsPath(), path(u"lib/theme/app_colors.dart"_s));
+    EXPECT_FALSE(controller.theme().appColors());
+    EXPECT_FALSE(controller.theme().isFlutterFlowProject());
+    EXPECT_TRUE(controller.theme().projectColors().isEmpty());
 
-    EXPECT_EQ(controller.themeAddColor(u"Cor Primária"_s, 0xFF112233), u"AppColors.corPrimaria"_s);
+    EXPECT_EQ(controller.theme().themeAddColor(u"Cor Primária"_s, 0xFF112233),
+              u"AppColors.corPrimaria"_s);
     const QString created =
         appColorsText(u"  static const Color corPrimaria = Color(0xFF112233);\n"_s);
     EXPECT_EQ(buffer(u"lib/theme/app_colors.dart"_s), created);
     EXPECT_EQ(
-        controller.projectColors(),
+        controller.theme().projectColors(),
         (OrderedMap<toolkit::Color>{{u"AppColors.corPrimaria"_s, toolkit::Color(0xFF112233)}}));
     ASSERT_EQ(entries(), 1u);
     EXPECT_TRUE(isDeletedMarker(*controller.undoStack().undoList().back().before.find(
@@ -101,9 +105,9 @@ TEST_F(ThemeCommandsTest, FirstColourCreatesTheColoursFileAndUndoTakesItBack)
     // it from the template.
     controller.undo();
     EXPECT_TRUE(isDeletedMarker(buffer(u"lib/theme/app_colors.dart"_s)));
-    EXPECT_FALSE(controller.appColors());
-    EXPECT_TRUE(controller.projectColors().isEmpty());
-    EXPECT_EQ(controller.themeAddColor(u"fundo"_s, 0xFF000000), u"AppColors.fundo"_s);
+    EXPECT_FALSE(controller.theme().appColors());
+    EXPECT_TRUE(controller.theme().projectColors().isEmpty());
+    EXPECT_EQ(controller.theme().themeAddColor(u"fundo"_s, 0xFF000000), u"AppColors.fundo"_s);
     EXPECT_EQ(buffer(u"lib/theme/app_colors.dart"_s),
               appColorsText(u"  static const Color fundo = Color(0xFF000000);\n"_s));
     EXPECT_TRUE(messages.isEmpty());
@@ -136,16 +140,17 @@ TEST_F(ThemeCommandsTest, TypedNamesBecomeIdentifiersOrAreRefused)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        messages.clear();
         const QString before = buffer(u"lib/theme/app_colors.dart"_s);
         const size_t entriesBefore = entries();
 
-        EXPECT_EQ(controller.themeAddColor(c.name, 0xFF445566), c.expression);
-
-        EXPECT_EQ(messages, c.message ? QStringList{*c.message} : QStringList{});
+        std::optional<QString> expression;
+        EXPECT_EQ(
+            refusalOf([&] { expression = controller.theme().themeAddColor(c.name, 0xFF445566); }),
+            c.message);
+        EXPECT_EQ(expression, c.expression);
         if (c.expression) {
             EXPECT_EQ(entries(), entriesBefore + 1);
-            EXPECT_EQ(controller.projectColors().keys().back(), *c.expression);
+            EXPECT_EQ(controller.theme().projectColors().keys().back(), *c.expression);
         } else {
             EXPECT_EQ(entries(), entriesBefore);
             EXPECT_EQ(buffer(u"lib/theme/app_colors.dart"_s), before);
@@ -157,9 +162,9 @@ TEST_F(ThemeCommandsTest, AFileOfTheColoursNameWithoutTheClassIsNotOverwritten)
 {
     const QString own = u"// Minhas anotações.\nconst cores = 3;\n"_s;
     open({{u"lib/theme/app_colors.dart"_s, own}});
-    EXPECT_EQ(controller.themeAddColor(u"fundo"_s, 0xFF000000), std::nullopt);
-    EXPECT_EQ(messages, QStringList{u"O arquivo lib/theme/app_colors.dart já existe e não "
-                                    u"declara a classe AppColors."_s});
+    EXPECT_EQ(refusalOf([&] { controller.theme().themeAddColor(u"fundo"_s, 0xFF000000); }),
+              u"O arquivo lib/theme/app_colors.dart já existe e não "
+              u"declara a classe AppColors."_s);
     EXPECT_EQ(buffer(u"lib/theme/app_colors.dart"_s), own);
     EXPECT_EQ(entries(), 0u);
 }
@@ -171,32 +176,35 @@ TEST_F(ThemeCommandsTest, ChangesOfOneColourMergeAndNoChangeRecordsNothing)
                            u"  static const Color a = Color(0xFF000002);\n"_s;
     open({{u"lib/theme/app_colors.dart"_s, appColorsText(fields)}});
 
-    controller.themeSetColor(std::nullopt, u"brand"_s, 0xFF00FF00);
+    controller.theme().themeSetColor(std::nullopt, u"brand"_s, 0xFF00FF00);
     timers.advance(milliseconds(1000));
-    controller.themeSetColor(std::nullopt, u"brand"_s, 0xFF0000FF);
+    controller.theme().themeSetColor(std::nullopt, u"brand"_s, 0xFF0000FF);
     ASSERT_EQ(entries(), 1u) << "changes less than 1.5 s apart are one step";
     EXPECT_EQ(controller.undoStack().undoList().back().coalesceKey, u"theme:brand"_s);
-    EXPECT_EQ(*controller.projectColors().find(u"AppColors.brand"_s), toolkit::Color(0xFF0000FF));
+    EXPECT_EQ(*controller.theme().projectColors().find(u"AppColors.brand"_s),
+              toolkit::Color(0xFF0000FF));
 
     timers.advance(milliseconds(1600));
-    controller.themeSetColor(std::nullopt, u"a"_s, 0xFFABCDEF);
+    controller.theme().themeSetColor(std::nullopt, u"a"_s, 0xFFABCDEF);
     EXPECT_EQ(entries(), 2u);
-    EXPECT_EQ(*controller.projectColors().find(u"AppColors.a$b"_s), toolkit::Color(0xFF000001));
-    EXPECT_EQ(*controller.projectColors().find(u"AppColors.a"_s), toolkit::Color(0xFFABCDEF));
+    EXPECT_EQ(*controller.theme().projectColors().find(u"AppColors.a$b"_s),
+              toolkit::Color(0xFF000001));
+    EXPECT_EQ(*controller.theme().projectColors().find(u"AppColors.a"_s),
+              toolkit::Color(0xFFABCDEF));
 
     // Nothing to change: the same value, an unknown name, an unknown colour to remove.
     const QString text = buffer(u"lib/theme/app_colors.dart"_s);
     timers.advance(milliseconds(1600));
-    controller.themeSetColor(std::nullopt, u"a"_s, 0xFFABCDEF);
-    controller.themeSetColor(std::nullopt, u"missing"_s, 0xFFABCDEF);
-    controller.themeRemoveColor(u"missing"_s);
+    controller.theme().themeSetColor(std::nullopt, u"a"_s, 0xFFABCDEF);
+    controller.theme().themeSetColor(std::nullopt, u"missing"_s, 0xFFABCDEF);
+    controller.theme().themeRemoveColor(u"missing"_s);
     EXPECT_EQ(entries(), 2u);
     EXPECT_EQ(buffer(u"lib/theme/app_colors.dart"_s), text);
 
     // Removing `a` leaves `a$b`, a name of its own.
-    controller.themeRemoveColor(u"a"_s);
+    controller.theme().themeRemoveColor(u"a"_s);
     EXPECT_EQ(entries(), 3u);
-    EXPECT_EQ(controller.projectColors().keys(),
+    EXPECT_EQ(controller.theme().projectColors().keys(),
               (QStringList{u"AppColors.brand"_s, u"AppColors.a$b"_s}));
     controller.undo();
     EXPECT_EQ(buffer(u"lib/theme/app_colors.dart"_s), text);
@@ -206,40 +214,41 @@ TEST_F(ThemeCommandsTest, FlutterFlowThemeOffersItsFirstModeAndEditsEveryMode)
 {
     openFlutterFlow();
     const QString theme = path(u"lib/flutter_flow/flutter_flow_theme.dart"_s);
-    EXPECT_EQ(controller.flutterFlowThemePath(), theme);
-    EXPECT_TRUE(controller.isFlutterFlowProject());
+    EXPECT_EQ(controller.theme().flutterFlowThemePath(), theme);
+    EXPECT_TRUE(controller.theme().isFlutterFlowProject());
     // The light mode comes first; `alternate` is a named colour, not a literal.
     const OrderedMap<toolkit::Color> light{
         {ffPrefix + u"primary"_s, toolkit::Color(0xFF3366CC)},
         {ffPrefix + u"primaryText"_s, toolkit::Color(0xFF101213)},
     };
-    EXPECT_EQ(controller.projectColors(), light);
+    EXPECT_EQ(controller.theme().projectColors(), light);
 
-    controller.themeSetColor(u"Tema escuro"_s, u"primary"_s, 0xFF00FF00);
+    controller.theme().themeSetColor(u"Tema escuro"_s, u"primary"_s, 0xFF00FF00);
     ASSERT_EQ(entries(), 1u);
     EXPECT_EQ(controller.undoStack().undoList().back().coalesceKey, u"theme:Tema escuro:primary"_s);
-    EXPECT_EQ(controller.flutterFlowTheme()->colorsOf(u"Tema escuro")->front().value,
+    EXPECT_EQ(controller.theme().flutterFlowTheme()->colorsOf(u"Tema escuro")->front().value,
               std::int64_t{0xFF00FF00});
-    EXPECT_EQ(controller.projectColors(), light) << "the swatch shows the light mode";
+    EXPECT_EQ(controller.theme().projectColors(), light) << "the swatch shows the light mode";
 
-    controller.themeSetColor(u"Tema claro"_s, u"primary"_s, 0xFF0000FF);
-    EXPECT_EQ(*controller.projectColors().find(ffPrefix + u"primary"_s),
+    controller.theme().themeSetColor(u"Tema claro"_s, u"primary"_s, 0xFF0000FF);
+    EXPECT_EQ(*controller.theme().projectColors().find(ffPrefix + u"primary"_s),
               toolkit::Color(0xFF0000FF));
 
-    EXPECT_EQ(controller.themeAddColor(u"Destaque"_s, 0xFFFFAA00), ffPrefix + u"destaque"_s);
+    EXPECT_EQ(controller.theme().themeAddColor(u"Destaque"_s, 0xFFFFAA00),
+              ffPrefix + u"destaque"_s);
     for (const QString &mode : {u"Tema claro"_s, u"Tema escuro"_s}) {
-        EXPECT_EQ(controller.flutterFlowTheme()->colorsOf(mode)->back().name, u"destaque"_s)
+        EXPECT_EQ(controller.theme().flutterFlowTheme()->colorsOf(mode)->back().name, u"destaque"_s)
             << mode.toStdString();
     }
-    EXPECT_FALSE(controller.appColors()) << "no AppColors file in a FlutterFlow project";
-    EXPECT_EQ(controller.themeAddColor(u"primary"_s, 0xFF000000), std::nullopt);
-    EXPECT_EQ(messages, QStringList{u"Já existe a cor \"primary\"."_s});
+    EXPECT_FALSE(controller.theme().appColors()) << "no AppColors file in a FlutterFlow project";
+    EXPECT_EQ(refusalOf([&] { controller.theme().themeAddColor(u"primary"_s, 0xFF000000); }),
+              u"Já existe a cor \"primary\"."_s);
 
     const size_t before = entries();
-    controller.themeRemoveColor(u"destaque"_s);
+    controller.theme().themeRemoveColor(u"destaque"_s);
     EXPECT_EQ(entries(), before + 1);
-    EXPECT_FALSE(controller.flutterFlowTheme()->has(u"destaque"));
-    controller.themeRemoveColor(u"destaque"_s);
+    EXPECT_FALSE(controller.theme().flutterFlowTheme()->has(u"destaque"));
+    controller.theme().themeRemoveColor(u"destaque"_s);
     EXPECT_EQ(entries(), before + 1) << "removing a missing colour records nothing";
 }
 
@@ -247,17 +256,18 @@ TEST_F(ThemeCommandsTest, AFlutterFlowThemeThatNoLongerParsesFallsBackToAppColor
 {
     openFlutterFlow();
     const QString theme = path(u"lib/flutter_flow/flutter_flow_theme.dart"_s);
-    controller.setFileText(theme, u"abstract class FlutterFlowTheme {}\n"_s);
-    EXPECT_FALSE(controller.flutterFlowTheme());
-    EXPECT_TRUE(controller.isFlutterFlowProject()) << "the file is still held";
-    EXPECT_TRUE(controller.projectColors().isEmpty());
+    controller.view().setFileText(theme, u"abstract class FlutterFlowTheme {}\n"_s);
+    EXPECT_FALSE(controller.theme().flutterFlowTheme());
+    EXPECT_TRUE(controller.theme().isFlutterFlowProject()) << "the file is still held";
+    EXPECT_TRUE(controller.theme().projectColors().isEmpty());
 
-    EXPECT_EQ(controller.themeAddColor(u"fundo"_s, 0xFF000000), u"AppColors.fundo"_s);
+    EXPECT_EQ(controller.theme().themeAddColor(u"fundo"_s, 0xFF000000), u"AppColors.fundo"_s);
     EXPECT_EQ(buffer(u"lib/theme/app_colors.dart"_s),
               appColorsText(u"  static const Color fundo = Color(0xFF000000);\n"_s));
     // A mode names a FlutterFlow colour set, which is gone: the colour of AppColors changes.
-    controller.themeSetColor(u"Tema claro"_s, u"fundo"_s, 0xFFFFFFFF);
-    EXPECT_EQ(*controller.projectColors().find(u"AppColors.fundo"_s), toolkit::Color(0xFFFFFFFF));
+    controller.theme().themeSetColor(u"Tema claro"_s, u"fundo"_s, 0xFFFFFFFF);
+    EXPECT_EQ(*controller.theme().projectColors().find(u"AppColors.fundo"_s),
+              toolkit::Color(0xFFFFFFFF));
 }
 
 TEST_F(ThemeCommandsTest, UsagesCountReferencesToExactlyThatColour)
@@ -267,9 +277,9 @@ TEST_F(ThemeCommandsTest, UsagesCountReferencesToExactlyThatColour)
            u"  AppColors.primaryDark, MyAppColors.primary, AppColors\n    .cor$];\n"_s},
           {u"lib/b.dart"_s, u"final b = [AppColors.primary, AppColors.a$b, AppColors.a];\n"_s}});
     // Unsaved edits count, files deleted in the editor do not.
-    controller.setFileText(path(u"lib/home.dart"_s),
-                           pageSource(u"Home"_s, u"Text('a', style: TextStyle(color: "
-                                                 u"AppColors.primary))"_s));
+    controller.view().setFileText(path(u"lib/home.dart"_s),
+                                  pageSource(u"Home"_s, u"Text('a', style: TextStyle(color: "
+                                                        u"AppColors.primary))"_s));
     struct Case
     {
         QString name;
@@ -279,10 +289,10 @@ TEST_F(ThemeCommandsTest, UsagesCountReferencesToExactlyThatColour)
         {u"cor"_s, 0},     {u"a"_s, 1},           {u"a$b"_s, 1},  {u"primar."_s, 0},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(controller.colorUsages(c.name), c.count) << c.name.toStdString();
+        EXPECT_EQ(controller.theme().colorUsages(c.name), c.count) << c.name.toStdString();
     }
     controller.commit({{path(u"lib/b.dart"_s), deletedMarker()}});
-    EXPECT_EQ(controller.colorUsages(u"primary"_s), 3);
+    EXPECT_EQ(controller.theme().colorUsages(u"primary"_s), 3);
 }
 
 TEST_F(ThemeCommandsTest, SeedColourIsFoundAndRewrittenInPlace)
@@ -309,10 +319,10 @@ TEST_F(ThemeCommandsTest, SeedColourIsFoundAndRewrittenInPlace)
         const QString main = fresh.path(u"lib/main.dart"_s);
         const QString text = *state().buffers.find(main);
 
-        const std::optional<EditorController::SeedColor> seed = controller.seedColor();
+        const std::optional<ThemeCommands::SeedColor> seed = controller.theme().seedColor();
         if (!c.seed) {
             EXPECT_FALSE(seed);
-            controller.setSeedColor(0xFF112233);
+            controller.theme().setSeedColor(0xFF112233);
             EXPECT_EQ(entries(), 0u);
             EXPECT_EQ(*state().buffers.find(main), text);
             continue;
@@ -323,21 +333,21 @@ TEST_F(ThemeCommandsTest, SeedColourIsFoundAndRewrittenInPlace)
         EXPECT_EQ(text.mid(seed->span.offset, seed->span.length), *c.seed);
 
         // Quick changes are one step; a Material colour is written by its name.
-        controller.setSeedColor(0xFF112233);
+        controller.theme().setSeedColor(0xFF112233);
         timers.advance(milliseconds(500));
-        controller.setSeedColor(0xFFF44336);
+        controller.theme().setSeedColor(0xFFF44336);
         ASSERT_EQ(entries(), 1u);
         EXPECT_EQ(controller.undoStack().undoList().back().coalesceKey, u"seed"_s);
         QString expected = text;
         expected.replace(seed->span.offset, seed->span.length, u"Colors.red"_s);
         EXPECT_EQ(*state().buffers.find(main), expected);
-        EXPECT_EQ(controller.seedColor()->source, u"Colors.red"_s);
+        EXPECT_EQ(controller.theme().seedColor()->source, u"Colors.red"_s);
 
         timers.advance(milliseconds(2000));
-        controller.setSeedColor(0xFFF44336);
+        controller.theme().setSeedColor(0xFFF44336);
         EXPECT_EQ(entries(), 1u) << "the same colour records nothing";
-        controller.setSeedColor(0x80112233);
-        EXPECT_EQ(controller.seedColor()->source, u"Color(0x80112233)"_s);
+        controller.theme().setSeedColor(0x80112233);
+        EXPECT_EQ(controller.theme().seedColor()->source, u"Color(0x80112233)"_s);
         controller.undo();
         controller.undo();
         EXPECT_EQ(*state().buffers.find(main), text);
@@ -346,12 +356,12 @@ TEST_F(ThemeCommandsTest, SeedColourIsFoundAndRewrittenInPlace)
 
 TEST_F(ThemeCommandsTest, NothingWithoutAProject)
 {
-    EXPECT_EQ(controller.appColorsPath(), std::nullopt);
-    EXPECT_EQ(controller.themeAddColor(u"fundo"_s, 0xFF000000), std::nullopt);
-    EXPECT_EQ(controller.seedColor(), std::nullopt);
-    controller.setSeedColor(0xFF000000);
-    controller.themeSetColor(std::nullopt, u"fundo"_s, 0xFF000000);
-    controller.themeRemoveColor(u"fundo"_s);
+    EXPECT_EQ(controller.theme().appColorsPath(), std::nullopt);
+    EXPECT_EQ(controller.theme().themeAddColor(u"fundo"_s, 0xFF000000), std::nullopt);
+    EXPECT_EQ(controller.theme().seedColor(), std::nullopt);
+    controller.theme().setSeedColor(0xFF000000);
+    controller.theme().themeSetColor(std::nullopt, u"fundo"_s, 0xFF000000);
+    controller.theme().themeRemoveColor(u"fundo"_s);
     EXPECT_EQ(entries(), 0u);
     EXPECT_EQ(state().revision, 0);
 }

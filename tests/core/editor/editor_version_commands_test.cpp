@@ -1,4 +1,6 @@
+#include "core/editor/version_commands.h"
 #include "editor_project_test_fixture.h"
+#include "support/refusal_of.h"
 
 #include "core/flutter_cli/flutter_test_support.h"
 #include "core/history/git_sandbox.h"
@@ -55,7 +57,7 @@ protected:
     // The open project's versions, newest first.
     QList<ProjectVersion> versions()
     {
-        VersionStore store = *controller.versions();
+        VersionStore store = *controller.versionStore();
         return runTask(store.list());
     }
     // The versions of `root` as the history in the data folder holds them, project open or not.
@@ -81,7 +83,10 @@ protected:
         controller.commit({{root + u"/lib/blocker/x.dart"_s, pageSource(u"X"_s)}});
     }
 
-    bool saveVersion(const QString &message) { return runTask(controller.saveVersion(message)); }
+    bool saveVersion(const QString &message)
+    {
+        return runTask(controller.versions().saveVersion(message));
+    }
 
     history_test::EnvironmentGuard env;
     QString root;
@@ -101,7 +106,7 @@ TEST_F(VersionCommandsTest, SaveVersionSavesTheFilesFirstAndRecordsOnlyChanges)
     EXPECT_FALSE(state().isDirty());
     EXPECT_EQ(lastConsoleText(), u"Versão salva: Primeira versão"_s);
     EXPECT_EQ(console.lines().back().level(), LogLevel::Success);
-    EXPECT_EQ(controller.versionsRevision.value(), 1);
+    EXPECT_EQ(controller.versions().versionsRevision.value(), 1);
     const QList<ProjectVersion> list = versions();
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0].subject, u"Primeira versão"_s);
@@ -111,7 +116,7 @@ TEST_F(VersionCommandsTest, SaveVersionSavesTheFilesFirstAndRecordsOnlyChanges)
     EXPECT_FALSE(saveVersion(u"de novo"_s));
     EXPECT_EQ(versions().size(), 1);
     EXPECT_EQ(count(u"Versão salva: de novo"_s), 0);
-    EXPECT_EQ(controller.versionsRevision.value(), 2);
+    EXPECT_EQ(controller.versions().versionsRevision.value(), 2);
 }
 
 TEST_F(VersionCommandsTest, SaveAndRestoreRefuseWhenTheOpenFilesCannotBeSaved)
@@ -130,7 +135,7 @@ TEST_F(VersionCommandsTest, SaveAndRestoreRefuseWhenTheOpenFilesCannotBeSaved)
         QString message;
     } rows[] = {
         {"save", [&] { saveVersion(u"v2"_s); }, u"Não foi possível salvar os arquivos abertos."_s},
-        {"restore", [&] { runTask(controller.restoreVersion(v1)); },
+        {"restore", [&] { runTask(controller.versions().restoreVersion(v1)); },
          u"Não foi possível salvar os arquivos abertos: a versão não foi restaurada."_s},
     };
     for (const auto &row : rows) {
@@ -159,21 +164,21 @@ TEST_F(VersionCommandsTest, RestoreSavesRestoresReopensAndShowsTheVersions)
     ASSERT_TRUE(saveVersion(u"v2"_s));
     // An edit not saved yet: the restore saves it first, into the version before restoring.
     controller.commit({{a, pageA(3)}});
-    const int revision = controller.versionsRevision.value();
+    const int revision = controller.versions().versionsRevision.value();
 
-    runTask(controller.restoreVersion(v1));
+    runTask(controller.versions().restoreVersion(v1));
 
     EXPECT_EQ(diskText(a), pageA(1));
     EXPECT_EQ(buffer(a), pageA(1)); // read again from disk
     EXPECT_FALSE(state().canUndo);  // the reopening starts a new history
     EXPECT_EQ(state().view, EditorView::versions);
-    EXPECT_EQ(controller.versionsRevision.value(), revision + 1);
+    EXPECT_EQ(controller.versions().versionsRevision.value(), revision + 1);
     EXPECT_EQ(count(u"Projeto restaurado para \"v1\"."_s), 1);
     const QList<ProjectVersion> list = versions();
     EXPECT_EQ(subjects(list),
               (QStringList{u"Restaurado: v1"_s, u"Antes de restaurar \"v1\""_s, u"v2"_s, u"v1"_s}));
     // The version before restoring holds the edit that was only in the editor.
-    EXPECT_EQ(runTask(VersionStore(*controller.versions()).changes(list[1].hash)),
+    EXPECT_EQ(runTask(VersionStore(*controller.versionStore()).changes(list[1].hash)),
               QStringList{u"M lib/a.dart"_s});
 }
 
@@ -186,7 +191,7 @@ TEST_F(VersionCommandsTest, TheDailyVersionOncePerDayOneAtATimeAndOnlyWhenOn)
     timers.advance(1h);
     ASSERT_TRUE(spinUntil([this] { return !controller.dailyVersionRunning(); }));
     EXPECT_EQ(count(u"Versão automática do dia salva (Versões)."_s), 1);
-    EXPECT_EQ(controller.versionsRevision.value(), 1);
+    EXPECT_EQ(controller.versions().versionsRevision.value(), 1);
     QList<ProjectVersion> list = versions();
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0].subject, u"Salvamento automático 14/03/2025"_s);
@@ -227,12 +232,12 @@ TEST_F(VersionCommandsTest, ClosingWhileTheDailyVersionRunsLeavesNoConsoleLine)
     ASSERT_TRUE(spinUntil([this] { return historyOf(root).size() == 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(count(u"Versão automática do dia salva (Versões)."_s), 0);
-    EXPECT_EQ(controller.versionsRevision.value(), 0);
+    EXPECT_EQ(controller.versions().versionsRevision.value(), 0);
 }
 
 TEST_F(VersionCommandsTest, RunDartLogsTheCommandAndGivesItsOutcome)
 {
-    EXPECT_FALSE(runTask(controller.runDart({u"--version"_s}))); // no project
+    EXPECT_FALSE(runTask(controller.versions().runDart({u"--version"_s}))); // no project
 
     FakeSdk sdk;
     bool withSdk = true;
@@ -253,7 +258,7 @@ TEST_F(VersionCommandsTest, RunDartLogsTheCommandAndGivesItsOutcome)
         sdk.scenario(u"dart-run.out"_s, "Native splash complete.\n");
         sdk.scenario(u"dart-run.code"_s, row.code);
         console.clear();
-        EXPECT_EQ(runTask(dart.runDart(splash)), row.ok);
+        EXPECT_EQ(runTask(dart.versions().runDart(splash)), row.ok);
         const QStringList lines = consoleTexts();
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_EQ(lines.front(), u"> dart run flutter_native_splash:create"_s);
@@ -264,10 +269,10 @@ TEST_F(VersionCommandsTest, RunDartLogsTheCommandAndGivesItsOutcome)
 
     withSdk = false;
     console.clear();
-    EXPECT_FALSE(runTask(dart.runDart(splash)));
-    EXPECT_EQ(consoleTexts(), QStringList{u"Flutter SDK não encontrado. Indique o caminho nas "
-                                          u"configurações para rodar e compilar."_s});
-    EXPECT_EQ(console.lines().back().level(), LogLevel::Error);
+    EXPECT_EQ(refusalOf([&] { runTask(dart.versions().runDart(splash)); }),
+              u"Flutter SDK não encontrado. Indique o caminho nas configurações para rodar e "
+              u"compilar."_s);
+    EXPECT_TRUE(consoleTexts().isEmpty());
 }
 
 #ifdef Q_OS_UNIX
@@ -309,7 +314,7 @@ TEST_F(VersionCommandsTest, AnUntrustedProjectRepositoryRunsNothing)
     ASSERT_TRUE(spinUntil([this] { return !controller.dailyVersionRunning(); }));
     controller.commit({{project + u"/lib/a.dart"_s, pageA(7)}});
     ASSERT_TRUE(saveVersion(u"minha"_s));
-    runTask(controller.restoreVersion(versions().back()));
+    runTask(controller.versions().restoreVersion(versions().back()));
     EXPECT_EQ(diskText(project + u"/lib/a.dart"_s), pageA(0));
     EXPECT_FALSE(QFileInfo::exists(mark));
 }

@@ -1,8 +1,10 @@
 #include "core/console/console_model.h"
 #include "core/editor/deleted_marker.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/view_commands.h"
 #include "platform/manual_timer_source.h"
 #include "support/qt_print.h"
+#include "support/refusal_of.h"
 #include "temporary_project.h"
 
 #include <QDir>
@@ -29,7 +31,7 @@ protected:
         project.write(u"lib/main.dart"_s, widgetSource(u"App"_s, u"MaterialApp(home: Home())"_s));
         project.write(u"lib/home.dart"_s, homeText);
         controller.installProject(project.load());
-        controller.openClass(u"Home"_s);
+        controller.view().openClass(u"Home"_s);
     }
 
     const EditorState &state() const { return controller.state(); }
@@ -41,7 +43,7 @@ protected:
     EditorController controller{timers, console};
     QStringList messages;
     QMetaObject::Connection listening =
-        QObject::connect(&controller, &EditorController::message,
+        QObject::connect(&controller, &EditorController::reported,
                          [this](const QString &text) { messages.append(text); });
 };
 
@@ -54,29 +56,29 @@ TEST_F(ViewCommandsTest, ViewChangesLeaveTextsRevisionAndHistoryAlone)
         EXPECT_TRUE(controller.undoStack().undoList().empty());
     };
 
-    controller.setView(EditorView::theme);
+    controller.view().setView(EditorView::theme);
     EXPECT_EQ(state().view, EditorView::theme);
 
-    controller.toggleCode();
+    controller.view().toggleCode();
     EXPECT_TRUE(state().showCode);
-    controller.toggleCode(true);
+    controller.view().toggleCode(true);
     EXPECT_TRUE(state().showCode) << "an explicit true leaves the open panel open";
-    controller.toggleCode();
+    controller.view().toggleCode();
     EXPECT_FALSE(state().showCode) << "two flips return to the start";
-    controller.toggleCode(false);
+    controller.view().toggleCode(false);
     EXPECT_FALSE(state().showCode);
 
-    controller.openCodeFile(path(u"lib/main.dart"_s));
+    controller.view().openCodeFile(path(u"lib/main.dart"_s));
     EXPECT_EQ(state().view, EditorView::code);
     EXPECT_EQ(state().codeFile, path(u"lib/main.dart"_s));
-    controller.setView(EditorView::build);
-    controller.openCodeFile(std::nullopt);
+    controller.view().setView(EditorView::build);
+    controller.view().openCodeFile(std::nullopt);
     EXPECT_EQ(state().view, EditorView::code);
     EXPECT_EQ(state().codeFile, path(u"lib/main.dart"_s)) << "no path keeps the file";
 
-    controller.setPreviewVisibility(u"Home/body"_s, false);
-    controller.setPreviewVisibility(u"Home/body/children.0"_s, true);
-    controller.setPreviewVisibility(u"Home/body"_s, true);
+    controller.view().setPreviewVisibility(u"Home/body"_s, false);
+    controller.view().setPreviewVisibility(u"Home/body/children.0"_s, true);
+    controller.view().setPreviewVisibility(u"Home/body"_s, true);
     EXPECT_EQ(state().previewVisibility,
               (OrderedMap<bool>{{u"Home/body"_s, true}, {u"Home/body/children.0"_s, true}}));
 
@@ -86,11 +88,11 @@ TEST_F(ViewCommandsTest, ViewChangesLeaveTextsRevisionAndHistoryAlone)
 TEST_F(ViewCommandsTest, OpeningAClassSelectsItsRoot)
 {
     controller.select(u"Home/body"_s);
-    controller.openClass(u"App"_s);
+    controller.view().openClass(u"App"_s);
     EXPECT_EQ(state().currentClass, u"App"_s);
     EXPECT_EQ(state().selectedId, u"App"_s);
 
-    controller.openClass(u"Nowhere"_s);
+    controller.view().openClass(u"Nowhere"_s);
     EXPECT_EQ(state().currentClass, u"App"_s);
     EXPECT_EQ(state().selectedId, u"App"_s);
 }
@@ -98,14 +100,14 @@ TEST_F(ViewCommandsTest, OpeningAClassSelectsItsRoot)
 TEST_F(ViewCommandsTest, TypedFileTextsMergeWhileThePausesAreShort)
 {
     const QString home = path(u"lib/home.dart"_s);
-    controller.setFileText(home, homeText);
+    controller.view().setFileText(home, homeText);
     EXPECT_TRUE(controller.undoStack().undoList().empty()) << "the same text records nothing";
 
     // Three seconds of typing, never pausing 1.5 s: one undo step.
     QString typed = homeText;
     for (int i = 0; i < 6; ++i) {
         typed += u"//"_s;
-        controller.setFileText(home, typed);
+        controller.view().setFileText(home, typed);
         timers.advance(milliseconds(600));
     }
     ASSERT_EQ(controller.undoStack().undoList().size(), 1u);
@@ -114,11 +116,11 @@ TEST_F(ViewCommandsTest, TypedFileTextsMergeWhileThePausesAreShort)
 
     // A pause of 1.5 s starts a new step.
     timers.advance(milliseconds(900));
-    controller.setFileText(home, typed + u"\n"_s);
+    controller.view().setFileText(home, typed + u"\n"_s);
     EXPECT_EQ(controller.undoStack().undoList().size(), 2u);
 
     // Typing into another file never merges with this one.
-    controller.setFileText(path(u"lib/main.dart"_s), u"// main\n"_s);
+    controller.view().setFileText(path(u"lib/main.dart"_s), u"// main\n"_s);
     EXPECT_EQ(controller.undoStack().undoList().size(), 3u);
 
     controller.undo();
@@ -133,7 +135,7 @@ TEST_F(ViewCommandsTest, TextThatDoesNotParseIsInstalledAnyway)
     const QString home = path(u"lib/home.dart"_s);
     const QString broken = homeText + u"class {"_s;
 
-    controller.setFileText(home, broken);
+    controller.view().setFileText(home, broken);
 
     EXPECT_EQ(*state().buffers.find(home), broken);
     EXPECT_FALSE((*state().parsed.find(home))->problems.empty());
@@ -144,19 +146,21 @@ TEST_F(ViewCommandsTest, ReplacingANodesSource)
 {
     controller.select(u"Home/body/children.1"_s);
 
-    ASSERT_TRUE(controller.replaceSource(u"Home/body/children.1"_s, u"  Text('c')\n"_s));
+    ASSERT_TRUE(controller.view().replaceSource(u"Home/body/children.1"_s, u"  Text('c')\n"_s));
     EXPECT_TRUE(state().buffers.find(path(u"lib/home.dart"_s))->contains(u"Text('c')"_s));
     EXPECT_EQ(state().selectedId, u"Home/body/children.1"_s);
     ASSERT_EQ(controller.undoStack().undoList().size(), 1u);
     EXPECT_FALSE(controller.undoStack().undoList().back().coalesceKey.has_value());
 
     // Every replacement is a step of its own.
-    ASSERT_TRUE(controller.replaceSource(u"Home/body/children.1"_s, u"Text('d')"_s));
+    ASSERT_TRUE(controller.view().replaceSource(u"Home/body/children.1"_s, u"Text('d')"_s));
     EXPECT_EQ(controller.undoStack().undoList().size(), 2u);
 
     const EditorState before = state();
-    EXPECT_FALSE(controller.replaceSource(u"Home/body/children.1"_s, u"Text('e'"_s));
-    EXPECT_EQ(messages, QStringList{u"O código não é uma expressão Dart válida."_s});
+    EXPECT_EQ(refusalOf([&] {
+                  controller.view().replaceSource(u"Home/body/children.1"_s, u"Text('e'"_s);
+              }),
+              u"O código não é uma expressão Dart válida."_s);
     EXPECT_EQ(state().buffers, before.buffers);
     EXPECT_EQ(state().revision, before.revision);
 }

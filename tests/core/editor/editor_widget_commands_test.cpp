@@ -1,11 +1,14 @@
 #include "core/console/console_model.h"
 #include "core/editor/drop_target.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/view_commands.h"
+#include "core/editor/widget_commands.h"
 #include "core/model/tesk_node.h"
 #include "core/widget_tree/dart_file_parser.h"
 #include "platform/clipboard.h"
 #include "platform/manual_timer_source.h"
 #include "support/qt_print.h"
+#include "support/refusal_of.h"
 #include "support/run_task.h"
 #include "temporary_project.h"
 
@@ -103,7 +106,7 @@ TEST_P(AcceptsChild, GivesTheFirstOpenSlot)
     ASSERT_TRUE(parsed->problems.empty());
     const TeskNode *root = parsed->findNode(u"W"_s);
     ASSERT_NE(root, nullptr);
-    const std::optional<DropTarget> target = EditorController::acceptsChild(*root);
+    const std::optional<DropTarget> target = WidgetCommands::acceptsChild(*root);
     if (c.slot.isEmpty()) {
         EXPECT_EQ(target, std::nullopt);
     } else {
@@ -152,7 +155,7 @@ protected:
         project.write(u"pubspec.yaml"_s, pubspec);
         project.write(u"lib/home.dart"_s, homeText);
         controller.installProject(project.load());
-        controller.openClass(u"Home"_s);
+        controller.view().openClass(u"Home"_s);
     }
 
     const EditorState &state() const { return controller.state(); }
@@ -169,7 +172,7 @@ protected:
         EditorServices{.timers = timers, .console = console, .clipboard = &clipboard}};
     QStringList messages;
     QMetaObject::Connection listening =
-        QObject::connect(&controller, &EditorController::message,
+        QObject::connect(&controller, &EditorController::reported,
                          [this](const QString &text) { messages.append(text); });
 };
 
@@ -201,10 +204,11 @@ TEST_P(PaletteTap, InsertsWhereATapShould)
     controller.select(c.selected);
     const QString before = text();
 
-    controller.insertSmart(u"Icon(Icons.add)"_s);
+    const std::optional<QString> refusal =
+        refusalOf([&] { controller.widgets().insertSmart(u"Icon(Icons.add)"_s); });
 
     if (c.tree.isEmpty()) {
-        EXPECT_EQ(messages, QStringList{nowhereText});
+        EXPECT_EQ(refusal, nowhereText);
         EXPECT_EQ(text(), before);
         EXPECT_EQ(entries(), 0u);
         return;
@@ -212,7 +216,7 @@ TEST_P(PaletteTap, InsertsWhereATapShould)
     EXPECT_EQ(tree(), c.tree);
     EXPECT_EQ(state().selectedId, c.selects);
     EXPECT_EQ(entries(), 1u);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(refusal, std::nullopt);
 }
 
 const TapCase tapCases[] = {
@@ -263,7 +267,7 @@ TEST_P(MoveSibling, MovesOnePlaceWithinTheList)
     load(u"Scaffold(body: Column(children: [Text('a'), Text('b'), Text('c')]))"_s);
     controller.select(c.selected);
 
-    controller.moveSibling(c.delta);
+    controller.widgets().moveSibling(c.delta);
 
     QString order;
     for (const TeskNode &child : state().current()->root->find(u"Home/body")->children()) {
@@ -288,28 +292,35 @@ TEST_F(WidgetCommandsTest, InsertAndMoveAtATarget)
 {
     load(u"Scaffold(body: Column(children: [Text('a'), Center()]))"_s);
 
-    EXPECT_TRUE(controller.insertAt({u"Home/body"_s, u"children"_s, 0}, u"Divider()"_s));
+    EXPECT_TRUE(controller.widgets().insertAt({u"Home/body"_s, u"children"_s, 0}, u"Divider()"_s));
     EXPECT_EQ(tree(), u"Scaffold(body: Column(children: [Divider, Text, Center]))"_s);
     EXPECT_EQ(state().selectedId, u"Home/body/children.0"_s);
 
-    EXPECT_TRUE(controller.moveTo(u"Home/body/children.1"_s,
-                                  {u"Home/body/children.2"_s, u"child"_s, std::nullopt}));
+    EXPECT_TRUE(controller.widgets().moveTo(u"Home/body/children.1"_s,
+                                            {u"Home/body/children.2"_s, u"child"_s, std::nullopt}));
     EXPECT_EQ(tree(), u"Scaffold(body: Column(children: [Divider, Center(child: Text)]))"_s);
     EXPECT_EQ(state().selectedId, u"Home/body/children.1/child"_s);
     EXPECT_EQ(entries(), 2u);
 
     // Onto its own place: nothing changes, the node is selected, no history entry.
     controller.select(u"Home/body"_s);
-    EXPECT_TRUE(controller.moveTo(u"Home/body/children.0"_s, {u"Home/body"_s, u"children"_s, 1}));
+    EXPECT_TRUE(
+        controller.widgets().moveTo(u"Home/body/children.0"_s, {u"Home/body"_s, u"children"_s, 1}));
     EXPECT_EQ(state().selectedId, u"Home/body/children.0"_s);
     EXPECT_EQ(entries(), 2u);
 
     // Refusals keep the project as it was and say why.
     const QString before = text();
-    EXPECT_FALSE(controller.moveTo(u"Home/body"_s, {u"Home/body/children.1"_s, u"child"_s, {}}));
-    EXPECT_FALSE(controller.insertAt({u"Home/body/children.1"_s, u"child"_s, {}}, u"Text('x')"_s));
-    EXPECT_EQ(messages, (QStringList{u"Não é possível mover um widget para dentro dele mesmo."_s,
-                                     u"O slot \"child\" de Center já está ocupado."_s}));
+    EXPECT_EQ(refusalOf([&] {
+                  controller.widgets().moveTo(u"Home/body"_s,
+                                              {u"Home/body/children.1"_s, u"child"_s, {}});
+              }),
+              u"Não é possível mover um widget para dentro dele mesmo."_s);
+    EXPECT_EQ(refusalOf([&] {
+                  controller.widgets().insertAt({u"Home/body/children.1"_s, u"child"_s, {}},
+                                                u"Text('x')"_s);
+              }),
+              u"O slot \"child\" de Center já está ocupado."_s);
     EXPECT_EQ(text(), before);
     EXPECT_EQ(entries(), 2u);
 }
@@ -319,10 +330,13 @@ TEST_F(WidgetCommandsTest, AnInsertThatBreaksTheCodeIsCancelledAndNamed)
     load(u"Scaffold(body: Column(children: [Text('a')]))"_s);
     const QString before = text();
 
-    EXPECT_FALSE(controller.insertAt({u"Home/body"_s, u"children"_s, {}}, u"Text('b', )("_s));
+    EXPECT_EQ(
+        refusalOf([&] {
+            controller.widgets().insertAt({u"Home/body"_s, u"children"_s, {}}, u"Text('b', )("_s);
+        }),
+        u"Edição cancelada: ela geraria código inválido"_s);
 
     EXPECT_EQ(text(), before);
-    EXPECT_EQ(messages, QStringList{u"Edição cancelada: ela geraria código inválido"_s});
     ASSERT_FALSE(console.lines().isEmpty());
     EXPECT_TRUE(console.lines().back().text().contains(u": Inserir widget — home.dart:"_s))
         << console.lines().back().text().toStdString();
@@ -333,27 +347,27 @@ TEST_F(WidgetCommandsTest, CopyCutAndPaste)
     load(u"Scaffold(body: Column(children: [Text('a'), Icon(Icons.star)]))"_s);
 
     // Nothing copied yet and an empty clipboard: nothing to paste.
-    runTask(controller.paste());
+    runTask(controller.widgets().paste());
     EXPECT_EQ(entries(), 0u);
     EXPECT_TRUE(messages.isEmpty());
 
     controller.select(u"Home/body/children.1"_s);
-    controller.copySelected();
-    EXPECT_EQ(controller.clipboardSource(), u"Icon(Icons.star)"_s);
+    controller.widgets().copySelected();
+    EXPECT_EQ(controller.widgets().clipboardSource(), u"Icon(Icons.star)"_s);
     EXPECT_EQ(clipboard.text(), u"Icon(Icons.star)"_s);
     EXPECT_EQ(entries(), 0u) << "a copy changes nothing";
 
     // The system clipboard's text wins over the copied source.
     clipboard.setText(u"  Divider()\n"_s);
     controller.select(u"Home/body/children.0"_s);
-    runTask(controller.paste());
+    runTask(controller.widgets().paste());
     EXPECT_EQ(tree(), u"Scaffold(body: Column(children: [Text, Divider, Icon]))"_s);
     EXPECT_EQ(state().selectedId, u"Home/body/children.1"_s);
 
     // An emptied clipboard, or one of blanks, falls back to the copied source.
     for (const QString &empty : {QString(), u" \n\t"_s}) {
         clipboard.setText(empty);
-        runTask(controller.paste());
+        runTask(controller.widgets().paste());
     }
     EXPECT_EQ(tree(), u"Scaffold(body: Column(children: [Text, Divider, Icon, Icon, Icon]))"_s);
     EXPECT_EQ(entries(), 3u);
@@ -361,15 +375,14 @@ TEST_F(WidgetCommandsTest, CopyCutAndPaste)
     // Text that is not an expression.
     clipboard.setText(u"Text('unclosed'"_s);
     const QString before = text();
-    runTask(controller.paste());
-    EXPECT_EQ(messages, QStringList{pasteText});
+    EXPECT_EQ(refusalOf([&] { runTask(controller.widgets().paste()); }), pasteText);
     EXPECT_EQ(text(), before);
     EXPECT_EQ(entries(), 3u);
 
     // Cut keeps the source and removes the node.
     controller.select(u"Home/body/children.0"_s);
-    controller.copySelected(true);
-    EXPECT_EQ(controller.clipboardSource(), u"Text('a')"_s);
+    controller.widgets().copySelected(true);
+    EXPECT_EQ(controller.widgets().clipboardSource(), u"Text('a')"_s);
     EXPECT_EQ(clipboard.text(), u"Text('a')"_s);
     EXPECT_EQ(tree(), u"Scaffold(body: Column(children: [Divider, Icon, Icon, Icon]))"_s);
     EXPECT_EQ(state().selectedId, u"Home/body"_s);
@@ -377,7 +390,7 @@ TEST_F(WidgetCommandsTest, CopyCutAndPaste)
 
     // The copied source outlives the project.
     controller.installProject(project.load());
-    EXPECT_EQ(controller.clipboardSource(), u"Text('a')"_s);
+    EXPECT_EQ(controller.widgets().clipboardSource(), u"Text('a')"_s);
 }
 
 TEST_F(WidgetCommandsTest, RemovingTakesTheGestureWrapperAlong)
@@ -388,7 +401,7 @@ TEST_F(WidgetCommandsTest, RemovingTakesTheGestureWrapperAlong)
     controller.select(u"Home/body/children.0"_s);
     ASSERT_EQ(state().selectedId, u"Home/body/children.0/child"_s)
         << "selecting the wrapper selects its child";
-    controller.removeSelected();
+    controller.widgets().removeSelected();
 
     EXPECT_EQ(tree(), u"Scaffold(body: Column(children: [Text]))"_s);
     EXPECT_EQ(state().selectedId, u"Home/body"_s);
@@ -396,19 +409,17 @@ TEST_F(WidgetCommandsTest, RemovingTakesTheGestureWrapperAlong)
 
     // The root stays.
     controller.select(u"Home"_s);
-    controller.removeSelected();
-    EXPECT_EQ(messages, QStringList{rootText});
+    EXPECT_EQ(refusalOf([&] { controller.widgets().removeSelected(); }), rootText);
     EXPECT_EQ(entries(), 1u);
 
     // Nothing selected: nothing happens.
     controller.select(std::nullopt);
-    controller.removeSelected();
-    controller.duplicateSelected();
-    controller.wrapSelected(u"Padding"_s);
-    controller.unwrapSelected();
-    controller.copySelected(true);
+    controller.widgets().removeSelected();
+    controller.widgets().duplicateSelected();
+    controller.widgets().wrapSelected(u"Padding"_s);
+    controller.widgets().unwrapSelected();
+    controller.widgets().copySelected(true);
     EXPECT_EQ(entries(), 1u);
-    EXPECT_EQ(messages.size(), 1);
 }
 
 TEST_F(WidgetCommandsTest, DuplicateWrapAndUnwrap)
@@ -416,11 +427,11 @@ TEST_F(WidgetCommandsTest, DuplicateWrapAndUnwrap)
     load(u"Scaffold(body: Column(children: [Text('a')]))"_s);
 
     controller.select(u"Home/body/children.0"_s);
-    controller.duplicateSelected();
+    controller.widgets().duplicateSelected();
     EXPECT_EQ(tree(), u"Scaffold(body: Column(children: [Text, Text]))"_s);
     EXPECT_EQ(state().selectedId, u"Home/body/children.1"_s);
 
-    controller.wrapSelected(u"Padding"_s);
+    controller.widgets().wrapSelected(u"Padding"_s);
     EXPECT_EQ(tree(), u"Scaffold(body: Column(children: [Text, Padding(child: Text)]))"_s);
     EXPECT_EQ(state().selectedId, u"Home/body/children.1"_s);
     const TeskNode *wrapper = state().selected();
@@ -428,18 +439,17 @@ TEST_F(WidgetCommandsTest, DuplicateWrapAndUnwrap)
     ASSERT_NE(wrapper->prop(u"padding"), nullptr) << "the wrapper's default arguments apply";
     EXPECT_TRUE(wrapper->prop(u"padding")->source().endsWith(u"EdgeInsets.all(8)"_s));
 
-    controller.unwrapSelected();
+    controller.widgets().unwrapSelected();
     EXPECT_EQ(tree(), u"Scaffold(body: Column(children: [Text, Text]))"_s);
     EXPECT_EQ(entries(), 3u);
 
     // Refusals of the operations reach the user unchanged.
     controller.select(u"Home/body"_s);
-    controller.duplicateSelected();
+    EXPECT_EQ(refusalOf([&] { controller.widgets().duplicateSelected(); }),
+              u"Só é possível duplicar widgets que estão numa lista (children)."_s);
     controller.select(u"Home/body/children.0"_s);
-    controller.unwrapSelected();
-    EXPECT_EQ(messages,
-              (QStringList{u"Só é possível duplicar widgets que estão numa lista (children)."_s,
-                           u"Text não tem filhos para desembrulhar."_s}));
+    EXPECT_EQ(refusalOf([&] { controller.widgets().unwrapSelected(); }),
+              u"Text não tem filhos para desembrulhar."_s);
     EXPECT_EQ(entries(), 3u);
 
     // Undo takes the three steps back one by one.
@@ -473,9 +483,7 @@ TEST_P(UnwrapListElement, IsRefusedOutsideAList)
     const QString before = text();
     controller.select(u"Home/body"_s);
 
-    controller.unwrapSelected();
-
-    EXPECT_EQ(messages, QStringList{c.message});
+    EXPECT_EQ(refusalOf([&] { controller.widgets().unwrapSelected(); }), c.message);
     EXPECT_EQ(text(), before);
     EXPECT_EQ(entries(), 0u);
     EXPECT_TRUE(console.lines().isEmpty()) << "refused before the edit, not cancelled after";
@@ -504,7 +512,7 @@ TEST_F(WidgetCommandsTest, UnwrappingAListElementIntoAListWorks)
          u"Divider()]))"_s);
     controller.select(u"Home/body/children.0"_s);
 
-    controller.unwrapSelected();
+    controller.widgets().unwrapSelected();
 
     EXPECT_EQ(tree(), u"Scaffold(body: Column(children: [if(then: Text), Divider]))"_s);
     EXPECT_TRUE(messages.isEmpty());
@@ -516,13 +524,13 @@ TEST_F(WidgetCommandsTest, SelectParentClimbsToTheRootAndThenClears)
          u"child: Text('a'))]))"_s);
     controller.select(u"Home/body/children.0/child"_s);
 
-    controller.selectParent();
+    controller.widgets().selectParent();
     EXPECT_EQ(state().selectedId, u"Home/body"_s) << "the event wrapper is climbed over";
-    controller.selectParent();
+    controller.widgets().selectParent();
     EXPECT_EQ(state().selectedId, u"Home"_s);
-    controller.selectParent();
+    controller.widgets().selectParent();
     EXPECT_EQ(state().selectedId, std::nullopt);
-    controller.selectParent();
+    controller.widgets().selectParent();
     EXPECT_EQ(state().selectedId, std::nullopt);
     EXPECT_EQ(entries(), 0u);
 }
@@ -531,26 +539,26 @@ TEST_F(WidgetCommandsTest, PropertiesMergeAndColoursImportTheirFile)
 {
     load(u"Scaffold(body: Container(width: 10))"_s);
 
-    controller.setProp(u"Home/body"_s, u"width"_s, u"20"_s);
+    controller.widgets().setProp(u"Home/body"_s, u"width"_s, u"20"_s);
     timers.advance(milliseconds(500));
-    controller.setProp(u"Home/body"_s, u"width"_s, u"30"_s);
+    controller.widgets().setProp(u"Home/body"_s, u"width"_s, u"30"_s);
     EXPECT_EQ(entries(), 1u) << "one property of one node, quickly: one step";
     EXPECT_EQ(state().selected()->prop(u"width")->source(), u"30"_s);
 
-    controller.setProp(u"Home/body"_s, u"height"_s, u"5"_s);
+    controller.widgets().setProp(u"Home/body"_s, u"height"_s, u"5"_s);
     EXPECT_EQ(entries(), 2u) << "another property is another step";
 
     // Removing a property never imports, even a colour; it merges with the quick change of
     // the same property before it.
-    controller.setProp(u"Home/body"_s, u"height"_s, std::nullopt);
+    controller.widgets().setProp(u"Home/body"_s, u"height"_s, std::nullopt);
     timers.advance(milliseconds(2000));
-    controller.setProp(u"Home/body"_s, u"color"_s, std::nullopt);
+    controller.widgets().setProp(u"Home/body"_s, u"color"_s, std::nullopt);
     EXPECT_EQ(state().selected()->prop(u"height"), nullptr);
     EXPECT_FALSE(text().contains(u"app_colors"_s));
     EXPECT_EQ(entries(), 2u) << "clearing a property the node lacks records nothing";
 
     timers.advance(milliseconds(2000));
-    controller.setProp(u"Home/body"_s, u"color"_s, u"AppColors.primary"_s);
+    controller.widgets().setProp(u"Home/body"_s, u"color"_s, u"AppColors.primary"_s);
     EXPECT_EQ(text().count(u"import 'theme/app_colors.dart';"_s), 1);
     EXPECT_EQ(entries(), 4u) << "the import is a step of its own";
     controller.undo();
@@ -559,13 +567,13 @@ TEST_F(WidgetCommandsTest, PropertiesMergeAndColoursImportTheirFile)
     controller.redo();
 
     timers.advance(milliseconds(2000));
-    controller.setProp(u"Home/body"_s, u"color"_s, u"AppColors.accent"_s);
+    controller.widgets().setProp(u"Home/body"_s, u"color"_s, u"AppColors.accent"_s);
     EXPECT_EQ(text().count(u"app_colors.dart"_s), 1);
     EXPECT_EQ(entries(), 5u) << "an import already there adds no step";
 
     // The same value again changes nothing and records nothing.
     timers.advance(milliseconds(2000));
-    controller.setProp(u"Home/body"_s, u"color"_s, u"AppColors.accent"_s);
+    controller.widgets().setProp(u"Home/body"_s, u"color"_s, u"AppColors.accent"_s);
     EXPECT_EQ(entries(), 5u);
 }
 
@@ -574,10 +582,10 @@ TEST_F(WidgetCommandsTest, IconsSwapTheirKindWithTheFamily)
     const QString pubspec =
         u"name: demo\ndependencies:\n  flutter:\n    sdk: flutter\n  font_awesome_flutter: any\n"_s;
     load(u"Scaffold(body: const Icon(Icons.star, size: 20))"_s, pubspec);
-    EXPECT_TRUE(controller.hasFontAwesome());
+    EXPECT_TRUE(controller.widgets().hasFontAwesome());
     const QString id = u"Home/body"_s;
 
-    controller.setIcon(id, u"FontAwesomeIcons.house"_s);
+    controller.widgets().setIcon(id, u"FontAwesomeIcons.house"_s);
     const TeskNode *icon = state().currentFile()->findNode(id);
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->type(), u"FaIcon"_s);
@@ -585,13 +593,13 @@ TEST_F(WidgetCommandsTest, IconsSwapTheirKindWithTheFamily)
     EXPECT_EQ(icon->prop(u"size")->source(), u"20"_s);
     EXPECT_EQ(text().count(faImport), 1);
 
-    controller.setIcon(id, u"FontAwesomeIcons.star"_s);
+    controller.widgets().setIcon(id, u"FontAwesomeIcons.star"_s);
     icon = state().currentFile()->findNode(id);
     EXPECT_EQ(icon->type(), u"FaIcon"_s);
     EXPECT_EQ(icon->prop(u"#0")->source(), u"FontAwesomeIcons.star"_s);
     EXPECT_EQ(text().count(faImport), 1) << "the import is added once";
 
-    controller.setIcon(id, u"Icons.home"_s);
+    controller.widgets().setIcon(id, u"Icons.home"_s);
     icon = state().currentFile()->findNode(id);
     EXPECT_EQ(icon->type(), u"Icon"_s);
     EXPECT_EQ(icon->prop(u"#0")->source(), u"Icons.home"_s);
@@ -600,16 +608,16 @@ TEST_F(WidgetCommandsTest, IconsSwapTheirKindWithTheFamily)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 
     const size_t before = entries();
-    controller.setIcon(u"Home/nothing"_s, u"Icons.add"_s);
+    controller.widgets().setIcon(u"Home/nothing"_s, u"Icons.add"_s);
     EXPECT_EQ(entries(), before);
 }
 
 TEST_F(WidgetCommandsTest, FontAwesomeNeedsTheDependency)
 {
     load(u"Scaffold(body: Text('a'))"_s);
-    EXPECT_FALSE(controller.hasFontAwesome());
+    EXPECT_FALSE(controller.widgets().hasFontAwesome());
     controller.installProject(TemporaryProject().load());
-    EXPECT_FALSE(controller.hasFontAwesome());
+    EXPECT_FALSE(controller.widgets().hasFontAwesome());
 }
 
 TEST_F(WidgetCommandsTest, ConditionsAreRewrittenAsTyped)
@@ -618,25 +626,25 @@ TEST_F(WidgetCommandsTest, ConditionsAreRewrittenAsTyped)
     const QString ifId = u"Home/body/children.0"_s;
     const QString choiceId = u"Home/body/children.1"_s;
 
-    controller.setNodeCondition(ifId, u"  "_s);
+    controller.widgets().setNodeCondition(ifId, u"  "_s);
     EXPECT_TRUE(text().contains(u"if (true)"_s));
     EXPECT_EQ(state().selectedId, ifId);
     timers.advance(milliseconds(500));
-    controller.setNodeCondition(ifId, u" items.isEmpty "_s);
+    controller.widgets().setNodeCondition(ifId, u" items.isEmpty "_s);
     EXPECT_TRUE(text().contains(u"if (items.isEmpty)"_s));
     EXPECT_EQ(entries(), 1u) << "two quick changes of one condition are one step";
 
-    controller.setNodeCondition(ifId, u"items.isEmpty"_s);
+    controller.widgets().setNodeCondition(ifId, u"items.isEmpty"_s);
     EXPECT_EQ(entries(), 1u) << "the condition already there records nothing";
 
     timers.advance(milliseconds(2000));
-    controller.setNodeCondition(choiceId, u"!done"_s);
+    controller.widgets().setNodeCondition(choiceId, u"!done"_s);
     EXPECT_TRUE(text().contains(u"!done ? "_s));
     EXPECT_EQ(entries(), 2u);
 
     // A node without a condition, or none at all: nothing.
-    controller.setNodeCondition(u"Home/body"_s, u"x"_s);
-    controller.setNodeCondition(u"Home/nowhere"_s, u"x"_s);
+    controller.widgets().setNodeCondition(u"Home/body"_s, u"x"_s);
+    controller.widgets().setNodeCondition(u"Home/nowhere"_s, u"x"_s);
     EXPECT_EQ(entries(), 2u);
 
     controller.undo();
@@ -675,46 +683,48 @@ TEST_F(WidgetCommandsTest, AnimationArgumentsChangeInPlace)
 {
     loadText(animatedPage);
     controller.select(u"Home/body"_s);
-    const AnimationMap animations = controller.currentAnimations();
+    const AnimationMap animations = controller.widgets().currentAnimations();
     ASSERT_EQ(animations.entries.size(), 1u);
     EXPECT_EQ(animations.entries[0].key, u"textOnPageLoadAnimation"_s);
     ASSERT_EQ(animations.entries[0].effects.size(), 2u);
 
     const QString key = u"textOnPageLoadAnimation"_s;
-    controller.setAnimationArg(key, 1, u"duration"_s, u"450.0.ms"_s);
+    controller.widgets().setAnimationArg(key, 1, u"duration"_s, u"450.0.ms"_s);
     timers.advance(milliseconds(300));
-    controller.setAnimationArg(key, 1, u"duration"_s, u"500.0.ms"_s);
-    EXPECT_EQ(controller.currentAnimations().entries[0].effects[1].arg(u"duration")->source,
-              u"500.0.ms"_s);
-    EXPECT_EQ(controller.currentAnimations().entries[0].effects[0].arg(u"duration")->source,
-              u"600.0.ms"_s);
+    controller.widgets().setAnimationArg(key, 1, u"duration"_s, u"500.0.ms"_s);
+    EXPECT_EQ(
+        controller.widgets().currentAnimations().entries[0].effects[1].arg(u"duration")->source,
+        u"500.0.ms"_s);
+    EXPECT_EQ(
+        controller.widgets().currentAnimations().entries[0].effects[0].arg(u"duration")->source,
+        u"600.0.ms"_s);
     EXPECT_EQ(entries(), 1u);
     EXPECT_EQ(controller.undoStack().undoList().back().coalesceKey,
               u"anim:textOnPageLoadAnimation:1:duration"_s);
     EXPECT_EQ(state().selectedId, u"Home/body"_s) << "the selection stays";
 
     // An entry, effect or argument that does not exist changes nothing.
-    controller.setAnimationArg(u"other"_s, 0, u"duration"_s, u"1.0.ms"_s);
-    controller.setAnimationArg(key, 2, u"duration"_s, u"1.0.ms"_s);
-    controller.setAnimationArg(key, 1, u"begin"_s, u"0.5"_s);
+    controller.widgets().setAnimationArg(u"other"_s, 0, u"duration"_s, u"1.0.ms"_s);
+    controller.widgets().setAnimationArg(key, 2, u"duration"_s, u"1.0.ms"_s);
+    controller.widgets().setAnimationArg(key, 1, u"begin"_s, u"0.5"_s);
     EXPECT_EQ(entries(), 1u);
 
     controller.undo();
-    EXPECT_EQ(controller.currentAnimations().entries[0].effects[1].arg(u"duration")->source,
-              u"300.0.ms"_s);
+    EXPECT_EQ(
+        controller.widgets().currentAnimations().entries[0].effects[1].arg(u"duration")->source,
+        u"300.0.ms"_s);
 }
 
 TEST_F(WidgetCommandsTest, WithoutAClassNothingHappens)
 {
-    EXPECT_TRUE(controller.currentAnimations().empty());
-    EXPECT_EQ(controller.smartTarget(), std::nullopt);
-    controller.insertSmart(u"Text('a')"_s);
-    EXPECT_EQ(messages, QStringList{nowhereText});
-    controller.setAnimationArg(u"k"_s, 0, u"duration"_s, u"1.0.ms"_s);
-    controller.setNodeCondition(u"Home/body"_s, u"x"_s);
-    controller.setIcon(u"Home/body"_s, u"FontAwesomeIcons.house"_s);
-    controller.selectParent();
-    controller.moveSibling(1);
+    EXPECT_TRUE(controller.widgets().currentAnimations().empty());
+    EXPECT_EQ(controller.widgets().smartTarget(), std::nullopt);
+    EXPECT_EQ(refusalOf([&] { controller.widgets().insertSmart(u"Text('a')"_s); }), nowhereText);
+    controller.widgets().setAnimationArg(u"k"_s, 0, u"duration"_s, u"1.0.ms"_s);
+    controller.widgets().setNodeCondition(u"Home/body"_s, u"x"_s);
+    controller.widgets().setIcon(u"Home/body"_s, u"FontAwesomeIcons.house"_s);
+    controller.widgets().selectParent();
+    controller.widgets().moveSibling(1);
     EXPECT_EQ(entries(), 0u);
 }
 

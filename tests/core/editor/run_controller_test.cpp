@@ -640,7 +640,6 @@ TEST_F(RunControllerTest, DestroyingTheControllerStopsTheRunAndUnhooksTheSave)
     const qint64 pid = runner->session()->process()->pid();
     const QList<qint64> app = runTask(tree.descendantPids(pid));
     runner.reset();
-    EXPECT_FALSE(controller.onSaved);
     // The stop goes on by itself: the tool is told to quit and ends the app.
     ASSERT_TRUE(spinUntil([&] { return hasLine(u"Application finished."_s); }));
     ASSERT_TRUE(spinUntil([&] { return registry.pids().isEmpty(); }));

@@ -1,6 +1,8 @@
 // The canvas over a real editor and project: fit and status, the frame, hover and selection
 // with their outlines, drops and their bands, the inline text field, and the wheel.
 
+#include "core/editor/view_commands.h"
+#include "core/editor/widget_commands.h"
 #include "features/canvas/canvas_view.h"
 
 #include "app/look/tesk_colors.h"
@@ -167,7 +169,7 @@ TEST_F(CanvasViewTest, SyntaxErrorsShowTheBanner)
 TEST_F(CanvasViewTest, StatusShowsTheLastEditTime)
 {
     show(u"const Text('Olá')"_s, {500, 400});
-    editor.setProp(root().id(), u"#0"_s, u"'Oi'"_s);
+    editor.widgets().setProp(root().id(), u"#0"_s, u"'Oi'"_s);
     ASSERT_TRUE(editor.state().lastEditMs);
     EXPECT_EQ(view->statusText(), u"390 × 844 · 38% · edição "_s +
                                       QString::number(*editor.state().lastEditMs, 'f', 1) +
@@ -303,7 +305,7 @@ TEST_F(CanvasViewTest, SelectingAndHoveringDoNotInterpretThePageAgain)
     canvas.setView({5, 5}, 0.8);
     settle();
     EXPECT_EQ(view->previewBuilds(), builds);
-    editor.setProp(child(root(), 0).id(), u"#0"_s, u"'c'"_s);
+    editor.widgets().setProp(child(root(), 0).id(), u"#0"_s, u"'c'"_s);
     settle();
     EXPECT_EQ(view->previewBuilds(), builds + 1);
 }
@@ -638,12 +640,12 @@ TEST_F(CanvasViewTest, InlineCommitWritesOnlyToTheTextItOpenedOn)
         {"unchanged", u"Olá"_s, nullptr, false, u"'Olá'"_s, false},
         {"the literal changed meanwhile", u"Oi"_s,
          [](core::EditorController &editor, const QString &, const QString &id) {
-             editor.setProp(id, u"#0"_s, u"'Outro'"_s);
+             editor.widgets().setProp(id, u"#0"_s, u"'Outro'"_s);
          },
          false, u"'Outro'"_s, true},
         {"the id names another text now", u"Oi"_s,
          [](core::EditorController &editor, const QString &rootId, const QString &) {
-             editor.insertAt({rootId, u"children"_s, 0}, u"const Text('Novo')"_s);
+             editor.widgets().insertAt({rootId, u"children"_s, 0}, u"const Text('Novo')"_s);
          },
          false, u"'Novo'"_s, true},
     };
@@ -782,7 +784,7 @@ TEST_F(CanvasViewTest, WheelScrollsAListThenPansAtItsEnd)
     EXPECT_EQ(offset(), QPointF(100 - 60, 20 - 60));
 
     // A change of what the preview shows starts the lists from their beginning again.
-    editor.setPreviewVisibility(child(root(), 0).id(), false);
+    editor.view().setPreviewVisibility(child(root(), 0).id(), false);
     settle();
     ASSERT_TRUE(view->scrollControllers().contains(list));
     EXPECT_NE(view->scrollControllers().at(list), held);
@@ -923,7 +925,7 @@ TEST_F(CanvasViewTest, PansInsideTheMarginAndOverlayChangesReuseThePageImage)
              canvas.setView({-800, -600}, 3.5);
          },
          1},
-        {"edit", [&] { editor.setProp(text.id(), u"#0"_s, u"'Outra'"_s); }, 1},
+        {"edit", [&] { editor.widgets().setProp(text.id(), u"#0"_s, u"'Outra'"_s); }, 1},
     };
     for (const Step &step : steps) {
         const int before = view->pageRenders();

@@ -263,7 +263,7 @@ TEST_F(PalettePanelTest, AClickInsertsAtTheSmartPlaceOrSaysThereIsNone)
     for (const Case &c : cases) {
         const QString before = testing::pageClassSource(u"HomePage"_s, c.page);
         openPage(before);
-        QSignalSpy messages(&editor, &core::EditorController::message);
+        QSignalSpy messages(&editor, &core::EditorController::reported);
         PaletteTile *target = tile(c.tile);
         ASSERT_NE(target, nullptr);
         QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());

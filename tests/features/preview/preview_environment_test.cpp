@@ -1,5 +1,6 @@
 #include "features/preview/preview_environment.h"
 
+#include "core/editor/view_commands.h"
 #include "core/widget_tree/dart_file_parser.h"
 #include "support/editor_widget_fixture.h"
 #include "support/files.h"
@@ -120,7 +121,7 @@ TEST_F(ProjectEnvironmentTest, PaletteAndAppColoursComeFromTheHeldFiles)
         if (c.editedPrimary) {
             const QString themePath = QFileInfo(project).canonicalFilePath() +
                                       u"/lib/flutter_flow/flutter_flow_theme.dart"_s;
-            editor.setFileText(themePath, ffTheme(*c.editedPrimary));
+            editor.view().setFileText(themePath, ffTheme(*c.editedPrimary));
         }
 
         const preview::PageEnvironmentInputs inputs = preview::projectEnvironmentInputs(editor);

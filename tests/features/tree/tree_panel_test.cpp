@@ -3,6 +3,8 @@
 #include "app/look/tesk_colors.h"
 #include "app/widgets/panels.h"
 #include "core/editor/editor_state.h"
+#include "core/editor/view_commands.h"
+#include "core/editor/widget_commands.h"
 #include "core/model/tesk_node.h"
 #include "features/tree/node_menu.h"
 #include "support/editor_widget_fixture.h"
@@ -513,13 +515,13 @@ TEST_F(TreePanelTest, RedrawsOnlyForTheEditorValuesItShows)
         std::function<void()> apply;
         bool redraws;
     } cases[] = {
-        {"code view", [&] { editor.toggleCode(true); }, false},
-        {"view", [&] { editor.setView(core::EditorView::code); }, false},
+        {"code view", [&] { editor.view().toggleCode(true); }, false},
+        {"view", [&] { editor.view().setView(core::EditorView::code); }, false},
         {"hover of no row", [&] { editor.hoveredId.set(u"elsewhere"_s); }, false},
         {"selection", [&] { editor.select(kOne); }, true},
         {"hover", [&] { editor.hoveredId.set(kColumn); }, true},
-        {"canvas visibility", [&] { editor.setPreviewVisibility(kColumn, false); }, true},
-        {"text", [&] { editor.setProp(kOne, u"#0"_s, u"'dois'"_s); }, true},
+        {"canvas visibility", [&] { editor.view().setPreviewVisibility(kColumn, false); }, true},
+        {"text", [&] { editor.widgets().setProp(kOne, u"#0"_s, u"'dois'"_s); }, true},
     };
     for (const auto &c : cases) {
         const int before = paints.count;
@@ -832,7 +834,7 @@ TEST_F(TreePanelTest, APressOnARowThatChangesUnderItDragsAndSelectsNothing)
         mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
         editor.select(kColumn);
         if (c.removeColumn) {
-            editor.removeSelected();
+            editor.widgets().removeSelected();
         }
         settle();
         const std::optional<QString> selected = editor.state().selectedId;

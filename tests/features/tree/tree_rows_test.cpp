@@ -1,6 +1,7 @@
 #include "features/tree/tree_rows.h"
 
 #include "core/editor/editor_controller.h"
+#include "core/editor/widget_commands.h"
 #include "core/model/tesk_node.h"
 #include "core/widget_tree/dart_file_parser.h"
 #include "support/editor_widget_fixture.h"
@@ -252,7 +253,7 @@ TEST(TreeRows, TargetsFollowTheListThatHoldsTheOuterWrapper)
         {&centred, DropZone::inside, std::nullopt},
         // A single-child slot: into the node itself.
         {&body, DropZone::before, DropTarget{body.id(), u"children"_s, std::nullopt}},
-        {&page.root(), DropZone::after, core::EditorController::acceptsChild(page.root())},
+        {&page.root(), DropZone::after, core::WidgetCommands::acceptsChild(page.root())},
     };
     for (const Case &c : cases) {
         const std::optional<DropTarget> target = targetFor(*c.node, c.zone);

@@ -2,7 +2,13 @@
 // text: these commands read and write it on disk (backed up before its first write of the
 // opening) and then refresh the pubspec summary of the state.
 
-#include "core/editor/editor_controller.h"
+#include "core/editor/asset_commands.h"
+
+#include "base/refusal.h"
+#include "core/backup/backup_service.h"
+#include "core/editor/view_commands.h"
+#include "core/editor/widget_commands.h"
+#include "core/flutter_cli/flutter_sdk.h"
 
 #include "core/assets/asset_exception.h"
 #include "core/assets/asset_files.h"
@@ -60,19 +66,18 @@ QString checkedAssetPath(const QString &relativePath)
 }
 
 // The user's package name, or the console's refusal of it.
-bool checkPackageName(ConsoleModel &console, const QString &name)
+// Refuses a name that is not a package name.
+void checkPackageName(const QString &name)
 {
-    if (isValidPackageName(name)) {
-        return true;
+    if (!isValidPackageName(name)) {
+        throw Refusal(u"Nome de pacote inválido: \""_s % name %
+                      u"\". Use letras minúsculas, números e _, sem começar com número."_s);
     }
-    console.error(u"Nome de pacote inválido: \""_s % name %
-                  u"\". Use letras minúsculas, números e _, sem começar com número."_s);
-    return false;
 }
 
 } // namespace
 
-std::optional<QString> EditorController::pubspecPath() const
+std::optional<QString> AssetCommands::pubspecPath() const
 {
     const std::optional<QString> &root = state().root;
     if (!root) {
@@ -81,14 +86,14 @@ std::optional<QString> EditorController::pubspecPath() const
     return platform::paths::join(*root, u"pubspec.yaml"_s, platform::nativePathRules());
 }
 
-void EditorController::refreshPubspec()
+void AssetCommands::refreshPubspec()
 {
     const std::optional<QString> &root = state().root;
     if (!root) {
         return;
     }
     try {
-        set(state().copyWith({.pubspec = PubspecInfo::read(*root)}));
+        setState(state().copyWith({.pubspec = PubspecInfo::read(*root)}));
     } catch (const std::exception &error) {
         // A pubspec that no longer reads keeps the summary it had.
         const auto *refusal = dynamic_cast<const Refusal *>(&error);
@@ -98,7 +103,7 @@ void EditorController::refreshPubspec()
     pubspecRevision.set(pubspecRevision.value() + 1);
 }
 
-QCoro::Task<QStringList> EditorController::addAssets(QStringList files)
+QCoro::Task<QStringList> AssetCommands::addAssets(QStringList files)
 {
     const std::optional<QString> root = state().root;
     if (!root || files.isEmpty()) {
@@ -123,8 +128,8 @@ QCoro::Task<QStringList> EditorController::addAssets(QStringList files)
             declared = ensurePubspecAssetDir(declared, folder);
         }
         if (declared != text) {
-            if (m_backups) {
-                m_backups->backupBeforeWrite(pubspec);
+            if (backupService()) {
+                backupService()->backupBeforeWrite(pubspec);
             }
             writePubspec(pubspec, declared);
             refreshPubspec();
@@ -137,7 +142,7 @@ QCoro::Task<QStringList> EditorController::addAssets(QStringList files)
     co_return added;
 }
 
-QCoro::Task<void> EditorController::removeAsset(AssetItem asset)
+QCoro::Task<void> AssetCommands::removeAsset(AssetItem asset)
 {
     const std::optional<QString> root = state().root;
     if (!root) {
@@ -171,7 +176,7 @@ QCoro::Task<void> EditorController::removeAsset(AssetItem asset)
     assetsRevision.set(assetsRevision.value() + 1);
 }
 
-QStringList EditorController::assetUsages(const QString &text) const
+QStringList AssetCommands::assetUsages(const QString &text) const
 {
     QStringList users;
     for (const auto &[path, source] : state().buffers) {
@@ -182,25 +187,25 @@ QStringList EditorController::assetUsages(const QString &text) const
     return users;
 }
 
-void EditorController::useImageAsset(const QString &assetPath)
+void AssetCommands::useImageAsset(const QString &assetPath)
 {
     const QString literal = DartWriter::string(assetPath);
     const TeskNode *selected = state().selected();
     if (selected && selected->type() == u"Image.asset"_s) {
-        setProp(selected->id(), u"#0"_s, literal);
+        m_editor.widgets().setProp(selected->id(), u"#0"_s, literal);
     } else {
-        insertSmart(u"Image.asset("_s % literal % u")"_s);
+        m_editor.widgets().insertSmart(u"Image.asset("_s % literal % u")"_s);
     }
-    setView(EditorView::build);
+    m_editor.view().setView(EditorView::build);
 }
 
-QList<AssetItem> EditorController::listProjectAssets() const
+QList<AssetItem> AssetCommands::listProjectAssets() const
 {
     const std::optional<QString> &root = state().root;
     return root ? listAssets(*root) : QList<AssetItem>();
 }
 
-QList<PubDep> EditorController::readDependencies() const
+QList<PubDep> AssetCommands::readDependencies() const
 {
     const std::optional<QString> path = pubspecPath();
     if (!path || !QFileInfo::exists(*path)) {
@@ -209,8 +214,8 @@ QList<PubDep> EditorController::readDependencies() const
     return readDeps(readUtf8File(*path));
 }
 
-bool EditorController::rewritePubspec(const std::function<QString(const QString &)> &rewrite,
-                                      const QString &label)
+bool AssetCommands::rewritePubspec(const std::function<QString(const QString &)> &rewrite,
+                                   const QString &label)
 {
     const std::optional<QString> path = pubspecPath();
     if (!path || !QFileInfo::exists(*path)) {
@@ -222,42 +227,40 @@ bool EditorController::rewritePubspec(const std::function<QString(const QString 
         if (rewritten == text) {
             return false;
         }
-        if (m_backups) {
-            m_backups->backupBeforeWrite(*path);
+        if (backupService()) {
+            backupService()->backupBeforeWrite(*path);
         }
         writePubspec(*path, rewritten);
-    } catch (const std::exception &error) {
-        const auto *refusal = dynamic_cast<const Refusal *>(&error);
-        m_console.error(u"pubspec.yaml: "_s +
-                        (refusal ? refusal->message() : QString::fromUtf8(error.what())));
-        return false;
+    } catch (const Refusal &refusal) {
+        throw Refusal(u"pubspec.yaml: "_s + refusal.message());
     }
     refreshPubspec();
     m_console.info(u"pubspec.yaml: "_s + label);
     return true;
 }
 
-bool EditorController::setDependency(DepSection section, const QString &name,
-                                     const QString &constraint)
+bool AssetCommands::setDependency(DepSection section, const QString &name,
+                                  const QString &constraint)
 {
-    if (!state().root || !checkPackageName(m_console, name)) {
+    if (!state().root) {
         return false;
     }
+    checkPackageName(name);
     return rewritePubspec(
         [&](const QString &text) { return setDep(text, section, name, constraint); },
         name % u": "_s % constraint % u" ("_s % depSectionKey(section) % u")"_s);
 }
 
-bool EditorController::removeDependency(DepSection section, const QString &name)
+bool AssetCommands::removeDependency(DepSection section, const QString &name)
 {
     return rewritePubspec([&](const QString &text) { return removeDep(text, section, name); },
                           name % u" removido ("_s % depSectionKey(section) % u")"_s);
 }
 
-QCoro::Task<std::optional<int>> EditorController::runPubAdd(FlutterSdk sdk, QString root,
-                                                            QStringList arguments)
+QCoro::Task<std::optional<int>> AssetCommands::runPubAdd(FlutterSdk sdk, QString root,
+                                                         QStringList arguments)
 {
-    const QPointer<EditorController> self(this);
+    const QPointer<EditorController> self(&m_editor);
     // `pub add` rewrites pubspec.yaml and the lock file: two at once would race on them.
     TurnQueue::Turn turn = co_await m_pubAdds.next();
     if (!turn || !self) {
@@ -275,14 +278,12 @@ QCoro::Task<std::optional<int>> EditorController::runPubAdd(FlutterSdk sdk, QStr
     }
 }
 
-QCoro::Task<std::optional<int>> EditorController::pubAdd(QString name, bool dev)
+QCoro::Task<std::optional<int>> AssetCommands::pubAdd(QString name, bool dev)
 {
-    const QPointer<EditorController> self(this);
+    const QPointer<EditorController> self(&m_editor);
     // The name reaches the tool as one argument; one that is not a package name would be read
     // as an option or a source ("--path", "pkg:{path: ..}").
-    if (!checkPackageName(m_console, name)) {
-        co_return std::nullopt;
-    }
+    checkPackageName(name);
     QCoro::Task<std::optional<FlutterSdk>> locating = locateSdk();
     const std::optional<FlutterSdk> sdk = co_await locating;
     if (!self || !sdk || !state().root) {
@@ -305,9 +306,9 @@ QCoro::Task<std::optional<int>> EditorController::pubAdd(QString name, bool dev)
     co_return code;
 }
 
-QCoro::Task<std::optional<int>> EditorController::pubGet()
+QCoro::Task<std::optional<int>> AssetCommands::pubGet()
 {
-    const QPointer<EditorController> self(this);
+    const QPointer<EditorController> self(&m_editor);
     QCoro::Task<std::optional<FlutterSdk>> locating = locateSdk();
     const std::optional<FlutterSdk> sdk = co_await locating;
     if (!self || !sdk || !state().root) {

@@ -2,7 +2,14 @@
 // runs by itself while a project is open, see editor_controller_project.cpp), and the SDK's dart
 // command for the other commands.
 
-#include "core/editor/editor_controller.h"
+#include "core/editor/version_commands.h"
+
+#include "base/refusal.h"
+#include "core/editor/config_commands.h"
+#include "core/editor/view_commands.h"
+#include "core/flutter_cli/flutter_sdk.h"
+#include "core/history/git_runner.h"
+#include "core/history/version_store.h"
 
 #include "core/console/console_model.h"
 #include "core/flutter_cli/flutter_cli.h"
@@ -16,26 +23,32 @@ namespace pavlune::core {
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<bool> EditorController::saveVersion(QString message)
+QCoro::Task<bool> VersionCommands::saveVersion(QString message)
 {
-    const QPointer<EditorController> self(this);
-    if (!m_versions) {
+    const QPointer<EditorController> self(&m_editor);
+    if (!versionStore()) {
         co_return false;
     }
-    const quint64 opening = m_opening;
-    QCoro::Task<bool> saving = save();
-    const bool saved = co_await saving;
-    if (!self || m_opening != opening || !m_versions) {
+    const quint64 opening = m_editor.opening();
+    bool saved = false;
+    try {
+        QCoro::Task<bool> saving = m_editor.save();
+        saved = co_await saving;
+    } catch (const Refusal &refusal) {
+        // Why the write failed stays in the console; the command says what it means.
+        m_console.error(refusal.message());
+    }
+    if (!self || m_editor.opening() != opening || !versionStore()) {
         co_return false;
     }
     if (!saved) {
         throw GitException(u"Não foi possível salvar os arquivos abertos."_s);
     }
     // A copy: the store is a value, and the project may close while git runs.
-    VersionStore store = *m_versions;
+    VersionStore store = *versionStore();
     QCoro::Task<std::optional<QString>> recording = store.save(message, false);
     const std::optional<QString> id = co_await recording;
-    if (!self || m_opening != opening) {
+    if (!self || m_editor.opening() != opening) {
         co_return id.has_value();
     }
     versionsRevision.set(versionsRevision.value() + 1);
@@ -46,17 +59,23 @@ QCoro::Task<bool> EditorController::saveVersion(QString message)
     co_return true;
 }
 
-QCoro::Task<void> EditorController::restoreVersion(ProjectVersion version)
+QCoro::Task<void> VersionCommands::restoreVersion(ProjectVersion version)
 {
-    const QPointer<EditorController> self(this);
+    const QPointer<EditorController> self(&m_editor);
     const std::optional<QString> root = state().root;
-    if (!m_versions || !root) {
+    if (!versionStore() || !root) {
         co_return;
     }
-    const quint64 opening = m_opening;
-    QCoro::Task<bool> saving = save();
-    const bool saved = co_await saving;
-    if (!self || m_opening != opening || !m_versions) {
+    const quint64 opening = m_editor.opening();
+    bool saved = false;
+    try {
+        QCoro::Task<bool> saving = m_editor.save();
+        saved = co_await saving;
+    } catch (const Refusal &refusal) {
+        // Why the write failed stays in the console; the command says what it means.
+        m_console.error(refusal.message());
+    }
+    if (!self || m_editor.opening() != opening || !versionStore()) {
         co_return;
     }
     if (!saved) {
@@ -65,27 +84,27 @@ QCoro::Task<void> EditorController::restoreVersion(ProjectVersion version)
         throw GitException(
             u"Não foi possível salvar os arquivos abertos: a versão não foi restaurada."_s);
     }
-    VersionStore store = *m_versions;
+    VersionStore store = *versionStore();
     QCoro::Task<> restoring = store.restore(version.hash, version.subject);
     co_await restoring;
-    if (!self || m_opening != opening) {
+    if (!self || m_editor.opening() != opening) {
         co_return;
     }
     m_console.success(u"Projeto restaurado para \""_s % version.subject % u"\"."_s);
     // A version from before a rename of the package brings the old name back.
-    followRenamedProject(*root);
-    QCoro::Task<bool> reopening = openProject(*root);
+    m_editor.config().followRenamedProject(*root);
+    QCoro::Task<bool> reopening = m_editor.openProject(*root);
     co_await reopening;
     if (!self) {
         co_return;
     }
-    setView(EditorView::versions);
+    m_editor.view().setView(EditorView::versions);
     versionsRevision.set(versionsRevision.value() + 1);
 }
 
-QCoro::Task<bool> EditorController::runDart(QStringList arguments)
+QCoro::Task<bool> VersionCommands::runDart(QStringList arguments)
 {
-    const QPointer<EditorController> self(this);
+    const QPointer<EditorController> self(&m_editor);
     QCoro::Task<std::optional<FlutterSdk>> locating = locateSdk();
     const std::optional<FlutterSdk> sdk = co_await locating;
     if (!self) {
@@ -96,9 +115,8 @@ QCoro::Task<bool> EditorController::runDart(QStringList arguments)
         co_return false;
     }
     if (!sdk) {
-        m_console.error(u"Flutter SDK não encontrado. Indique o caminho nas configurações para "
-                        u"rodar e compilar."_s);
-        co_return false;
+        throw Refusal(u"Flutter SDK não encontrado. Indique o caminho nas configurações para "
+                      u"rodar e compilar."_s);
     }
     const FlutterCli cli(*sdk, *root);
     ConsoleModel &console = m_console;

@@ -2,7 +2,14 @@
 // commands change files on disk rather than the held texts, so each saves first, takes an
 // automatic version the user can go back to, and ends with the state matching the disk again.
 
-#include "core/editor/editor_controller.h"
+#include "core/editor/config_commands.h"
+
+#include "base/refusal.h"
+#include "core/backup/backup_service.h"
+#include "core/editor/asset_commands.h"
+#include "core/editor/version_commands.h"
+#include "core/editor/view_commands.h"
+#include "core/flutter_cli/flutter_sdk.h"
 
 #include "core/app_config/app_config_exception.h"
 #include "core/app_config/app_config_validation.h"
@@ -35,14 +42,13 @@ namespace {
 
 /// Only one of the six platform folders' own names: anything else could name a folder
 /// elsewhere or reach the tool as something other than a platform. Said in the console.
-bool knownPlatform(ConsoleModel &console, const QString &name)
+// Refuses a name that is not one of the platform folders.
+void checkPlatform(const QString &name)
 {
-    if (EditorController::platformFolders().contains(name)) {
-        return true;
+    if (!ConfigCommands::platformFolders().contains(name)) {
+        throw Refusal(u"Plataforma desconhecida: \""_s % name %
+                      u"\". Use android, ios, web, macos, windows ou linux."_s);
     }
-    console.error(u"Plataforma desconhecida: \""_s % name %
-                  u"\". Use android, ios, web, macos, windows ou linux."_s);
-    return false;
 }
 
 const QString missingSdkText =
@@ -86,28 +92,14 @@ std::optional<QString> organisationOf(const QString &packageId)
 
 } // namespace
 
-const QStringList &EditorController::platformFolders()
+const QStringList &ConfigCommands::platformFolders()
 {
     static const QStringList names = {u"android"_s, u"ios"_s,     u"web"_s,
                                       u"macos"_s,   u"windows"_s, u"linux"_s};
     return names;
 }
 
-QString EditorController::unsavedFilesText()
-{
-    return u"Não foi possível salvar os arquivos abertos."_s;
-}
-
-std::optional<QString> EditorController::readProjectText(const QString &relativePath) const
-{
-    const std::optional<QString> &root = state().root;
-    if (!root) {
-        return std::nullopt;
-    }
-    return diskTextReader(*root)(relativePath);
-}
-
-std::optional<AppConfig> EditorController::readAppConfig() const
+std::optional<AppConfig> ConfigCommands::readAppConfig() const
 {
     const std::optional<QString> &root = state().root;
     if (!root) {
@@ -116,7 +108,7 @@ std::optional<AppConfig> EditorController::readAppConfig() const
     return AppConfig::read(*root, diskTextReader(*root));
 }
 
-std::optional<NativeSplash> EditorController::readNativeSplash() const
+std::optional<NativeSplash> ConfigCommands::readNativeSplash() const
 {
     const std::optional<QString> &root = state().root;
     if (!root) {
@@ -127,7 +119,7 @@ std::optional<NativeSplash> EditorController::readNativeSplash() const
     return NativeSplash::read(reader, hasPackage);
 }
 
-std::optional<FfSplash> EditorController::readFfSplash() const
+std::optional<FfSplash> ConfigCommands::readFfSplash() const
 {
     if (!state().root) {
         return std::nullopt;
@@ -136,71 +128,20 @@ std::optional<FfSplash> EditorController::readFfSplash() const
                           readProjectText(u"lib/flutter_flow/nav/nav.dart"_s));
 }
 
-bool EditorController::hasPlatform(const QString &name) const
+bool ConfigCommands::hasPlatform(const QString &name) const
 {
     return platforms.value().contains(name);
 }
 
-QCoro::Task<std::optional<FlutterSdk>> EditorController::locateSdk()
+QCoro::Task<int> ConfigCommands::applyAppConfig(QString label,
+                                                std::function<void(AppConfigPlan &)> stage)
 {
-    if (!m_services.sdk) {
-        co_return std::nullopt;
-    }
-    try {
-        // Named: GCC 12 may destroy temporaries of a co_await expression twice.
-        QCoro::Task<std::optional<FlutterSdk>> locating = m_services.sdk();
-        co_return co_await locating;
-    } catch (const std::exception &) {
-        co_return std::nullopt;
-    }
-}
-
-QCoro::Task<bool> EditorController::saveBeforeChange()
-{
-    const QPointer<EditorController> self(this);
-    QCoro::Task<bool> saving = save();
-    const bool saved = co_await saving;
-    if (!self) {
-        co_return false;
-    }
-    if (!saved) {
-        m_console.error(unsavedFilesText());
-        Q_EMIT message(unsavedFilesText());
-    }
-    co_return saved;
-}
-
-QCoro::Task<void> EditorController::autoVersion(QString label)
-{
-    if (!m_versions) {
-        co_return;
-    }
-    try {
-        QCoro::Task<std::optional<QString>> saving = m_versions->save(label, true);
-        co_await saving;
-    } catch (const std::exception &) {
-        // The version is a convenience: the change goes on without it.
-    }
-}
-
-QCoro::Task<int> EditorController::applyAppConfig(QString label,
-                                                  std::function<void(AppConfigPlan &)> stage)
-{
-    QCoro::Task<std::optional<int>> applying = applyStaged(std::move(label), std::move(stage));
-    co_return (co_await applying).value_or(0);
-}
-
-QCoro::Task<std::optional<int>>
-EditorController::applyStaged(QString label, std::function<void(AppConfigPlan &)> stage)
-{
-    const QPointer<EditorController> self(this);
+    const QPointer<EditorController> self(&m_editor);
     if (!state().root) {
         co_return 0;
     }
-    QCoro::Task<bool> saving = saveBeforeChange();
-    if (!co_await saving) {
-        co_return std::nullopt;
-    }
+    QCoro::Task<void> saving = saveBeforeChange();
+    co_await saving;
     if (!self || !state().root) {
         co_return 0;
     }
@@ -217,12 +158,12 @@ EditorController::applyStaged(QString label, std::function<void(AppConfigPlan &)
     if (!self) {
         co_return 0;
     }
-    if (m_backups) {
+    if (backupService()) {
         for (const auto &[path, text] : plan.writes()) {
-            m_backups->backupBeforeWrite(projectFile(root, path));
+            backupService()->backupBeforeWrite(projectFile(root, path));
         }
         for (const auto &[from, to] : plan.moves()) {
-            m_backups->backupBeforeWrite(projectFile(root, from));
+            backupService()->backupBeforeWrite(projectFile(root, from));
         }
     }
     const QStringList changed = applyPlan(root, plan);
@@ -231,17 +172,17 @@ EditorController::applyStaged(QString label, std::function<void(AppConfigPlan &)
     followRenamedProject(root);
 
     const EditorView view = state().view;
-    QCoro::Task<bool> reopening = openProject(root);
+    QCoro::Task<bool> reopening = m_editor.openProject(root);
     co_await reopening;
     if (!self) {
         co_return static_cast<int>(changed.size());
     }
-    setView(view);
+    m_editor.view().setView(view);
     appConfigRevision.set(appConfigRevision.value() + 1);
     co_return static_cast<int>(changed.size());
 }
 
-void EditorController::followRenamedProject(const QString &root)
+void ConfigCommands::followRenamedProject(const QString &root)
 {
     if (m_services.appDataDir.isEmpty()) {
         return;
@@ -275,10 +216,9 @@ void EditorController::followRenamedProject(const QString &root)
     }
 }
 
-QCoro::Task<bool> EditorController::setNativeSplash(QString colour,
-                                                    std::optional<QString> imageFile)
+QCoro::Task<bool> ConfigCommands::setNativeSplash(QString colour, std::optional<QString> imageFile)
 {
-    const QPointer<EditorController> self(this);
+    const QPointer<EditorController> self(&m_editor);
     if (!state().root) {
         co_return false;
     }
@@ -295,15 +235,15 @@ QCoro::Task<bool> EditorController::setNativeSplash(QString colour,
             co_return false;
         }
         if (!sdk) {
-            m_console.error(missingSdkText);
+            throw Refusal(missingSdkText);
+        }
+        QCoro::Task<void> saving = saveBeforeChange();
+        co_await saving;
+        if (!self) {
             co_return false;
         }
-        QCoro::Task<bool> saving = saveBeforeChange();
-        if (!co_await saving || !self) {
-            co_return false;
-        }
-        QCoro::Task<std::optional<int>> adding =
-            runPubAdd(*sdk, root, {u"pub"_s, u"add"_s, u"dev:flutter_native_splash"_s});
+        QCoro::Task<std::optional<int>> adding = m_editor.assets().runPubAdd(
+            *sdk, root, {u"pub"_s, u"add"_s, u"dev:flutter_native_splash"_s});
         const std::optional<int> code = co_await adding;
         if (!self || code != 0) {
             co_return false;
@@ -324,29 +264,30 @@ QCoro::Task<bool> EditorController::setNativeSplash(QString colour,
     }
 
     const NativeSplash settings = *splash;
-    QCoro::Task<std::optional<int>> applying =
-        applyStaged(u"Splash nativo"_s, [&settings, &colour, &image](AppConfigPlan &plan) {
+    QCoro::Task<int> applying =
+        applyAppConfig(u"Splash nativo"_s, [&settings, &colour, &image](AppConfigPlan &plan) {
             plan.put(settings.file, settings.write(plan.text(settings.file), colour, image));
         });
-    const std::optional<int> applied = co_await applying;
-    if (!self || !applied) {
+    co_await applying;
+    if (!self) {
         co_return false;
     }
-    QCoro::Task<bool> generating = runDart({u"run"_s, u"flutter_native_splash:create"_s});
+    QCoro::Task<bool> generating =
+        m_editor.versions().runDart({u"run"_s, u"flutter_native_splash:create"_s});
     co_return co_await generating;
 }
 
-QCoro::Task<int> EditorController::setFfSplash(std::optional<QString> color,
-                                               std::optional<qint64> durationMs,
-                                               std::optional<QString> imageFile)
+QCoro::Task<int> ConfigCommands::setFfSplash(std::optional<QString> color,
+                                             std::optional<qint64> durationMs,
+                                             std::optional<QString> imageFile)
 {
-    const QPointer<EditorController> self(this);
+    const QPointer<EditorController> self(&m_editor);
     if (!state().root) {
         co_return 0;
     }
     std::optional<QString> image;
     if (imageFile) {
-        QCoro::Task<QStringList> adding = addAssets({*imageFile});
+        QCoro::Task<QStringList> adding = m_editor.assets().addAssets({*imageFile});
         const QStringList added = co_await adding;
         if (!self || added.isEmpty()) {
             co_return 0;
@@ -375,13 +316,13 @@ QCoro::Task<int> EditorController::setFfSplash(std::optional<QString> color,
     co_return co_await applying;
 }
 
-QCoro::Task<int> EditorController::generateIcons(QString imagePath, bool web)
+QCoro::Task<int> ConfigCommands::generateIcons(QString imagePath, bool web)
 {
-    const QPointer<EditorController> self(this);
+    const QPointer<EditorController> self(&m_editor);
     if (!state().root) {
         co_return 0;
     }
-    QCoro::Task<bool> saving = save();
+    QCoro::Task<bool> saving = m_editor.save();
     co_await saving;
     if (!self || !state().root) {
         co_return 0;
@@ -411,21 +352,18 @@ QCoro::Task<int> EditorController::generateIcons(QString imagePath, bool web)
     co_return count;
 }
 
-QCoro::Task<bool> EditorController::addPlatform(QString platformName)
+QCoro::Task<bool> ConfigCommands::addPlatform(QString platformName)
 {
-    const QPointer<EditorController> self(this);
+    const QPointer<EditorController> self(&m_editor);
     QCoro::Task<std::optional<FlutterSdk>> locating = locateSdk();
     const std::optional<FlutterSdk> sdk = co_await locating;
     if (!self || !state().root) {
         co_return false;
     }
     if (!sdk) {
-        m_console.error(missingSdkText);
-        co_return false;
+        throw Refusal(missingSdkText);
     }
-    if (!knownPlatform(m_console, platformName)) {
-        co_return false;
-    }
+    checkPlatform(platformName);
     const QString root = *state().root;
 
     // What reaches the tool's command line and the names of files comes from the project's
@@ -433,10 +371,9 @@ QCoro::Task<bool> EditorController::addPlatform(QString platformName)
     const AppConfig config = AppConfig::read(root, diskTextReader(root));
     const QString name = config.name;
     if (const std::optional<QString> refusal = validatePackageName(name)) {
-        m_console.error(u"Não foi possível adicionar "_s % platformName %
-                        u": o nome do projeto no pubspec.yaml (\""_s % name %
-                        u"\") não serve como nome de pacote. "_s % *refusal);
-        co_return false;
+        throw Refusal(u"Não foi possível adicionar "_s % platformName %
+                      u": o nome do projeto no pubspec.yaml (\""_s % name %
+                      u"\") não serve como nome de pacote. "_s % *refusal);
     }
     std::optional<QString> packageId = config.packageId;
     if (!packageId) {
@@ -455,8 +392,9 @@ QCoro::Task<bool> EditorController::addPlatform(QString platformName)
     const std::optional<QString> organisation =
         packageId ? organisationOf(*packageId) : std::nullopt;
 
-    QCoro::Task<bool> saving = saveBeforeChange();
-    if (!co_await saving || !self) {
+    QCoro::Task<void> saving = saveBeforeChange();
+    co_await saving;
+    if (!self) {
         co_return false;
     }
     QCoro::Task<void> versioning = autoVersion(u"Antes de adicionar "_s + platformName);
@@ -514,37 +452,35 @@ QCoro::Task<bool> EditorController::addPlatform(QString platformName)
         }
     }
 
-    QCoro::Task<bool> reopening = openProject(root);
+    QCoro::Task<bool> reopening = m_editor.openProject(root);
     co_await reopening;
     if (!self) {
         co_return code == 0;
     }
-    setView(EditorView::appSettings);
+    m_editor.view().setView(EditorView::appSettings);
     appConfigRevision.set(appConfigRevision.value() + 1);
     co_return code == 0;
 }
 
-QCoro::Task<bool> EditorController::removePlatform(QString platformName)
+QCoro::Task<bool> ConfigCommands::removePlatform(QString platformName)
 {
-    const QPointer<EditorController> self(this);
+    const QPointer<EditorController> self(&m_editor);
     if (!state().root) {
         co_return false;
     }
-    if (!knownPlatform(m_console, platformName)) {
-        co_return false;
-    }
+    checkPlatform(platformName);
     const QString root = *state().root;
     const QString folder = projectFile(root, platformName);
     if (!QFileInfo(folder).isDir()) {
         co_return false;
     }
-    if (m_services.appDataDir.isEmpty() && !m_backups) {
-        m_console.error(u"Não foi possível remover "_s % platformName %
-                        u": não há pasta de dados para guardar a cópia."_s);
-        co_return false;
+    if (m_services.appDataDir.isEmpty() && !backupService()) {
+        throw Refusal(u"Não foi possível remover "_s % platformName %
+                      u": não há pasta de dados para guardar a cópia."_s);
     }
-    QCoro::Task<bool> saving = saveBeforeChange();
-    if (!co_await saving || !self) {
+    QCoro::Task<void> saving = saveBeforeChange();
+    co_await saving;
+    if (!self) {
         co_return false;
     }
     QCoro::Task<void> versioning = autoVersion(u"Antes de remover "_s + platformName);
@@ -554,7 +490,7 @@ QCoro::Task<bool> EditorController::removePlatform(QString platformName)
     }
 
     const DataFolder data(m_services.appDataDir);
-    const QString projectBackups = m_backups ? m_backups->projectDir() : QString();
+    const QString projectBackups = backupService() ? backupService()->projectDir() : QString();
     // Each removal gets a folder of its own, also two within one millisecond.
     qint64 stamp = m_timers.now().toMSecsSinceEpoch();
     QString target = data.removedPlatformDir(projectBackups, stamp, platformName);
@@ -583,15 +519,20 @@ QCoro::Task<bool> EditorController::removePlatform(QString platformName)
         co_return false;
     }
     if (failure) {
-        m_console.error(u"Não foi possível remover "_s % platformName % u": "_s % *failure);
-        co_return false;
+        throw Refusal(u"Não foi possível remover "_s % platformName % u": "_s % *failure);
     }
     m_console.success(u"Plataforma "_s % platformName % u" removida (cópia em "_s % target %
                       u")."_s);
-    const QStringList found = AppConfig::platformsOf(root);
-    platforms.set(QSet<QString>(found.cbegin(), found.cend()));
+    refreshPlatforms();
     appConfigRevision.set(appConfigRevision.value() + 1);
     co_return true;
+}
+
+void ConfigCommands::refreshPlatforms()
+{
+    const std::optional<QString> &root = state().root;
+    const QStringList found = root ? AppConfig::platformsOf(*root) : QStringList();
+    platforms.set(QSet<QString>(found.cbegin(), found.cend()));
 }
 
 } // namespace pavlune::core

@@ -3,7 +3,10 @@
 // the files it touches and installs them in one commit, so one undo takes the whole change
 // back; only the home page goes through `apply`, being an edit of one widget.
 
-#include "core/editor/editor_controller.h"
+#include "core/editor/page_commands.h"
+#include "base/refusal.h"
+
+#include "core/editor/view_commands.h"
 
 #include "core/editor/deleted_marker.h"
 #include "core/edits/renaming.h"
@@ -114,7 +117,7 @@ std::optional<SourceSpan> classDeclarationSpan(const QString &source, const QStr
 
 } // namespace
 
-QString EditorController::camelIdentifier(const QString &text)
+QString PageCommands::camelIdentifier(const QString &text)
 {
     const QString pascal = pascalCase(asciiFold(text));
     if (pascal.isEmpty()) {
@@ -123,7 +126,7 @@ QString EditorController::camelIdentifier(const QString &text)
     return pascal.front().toLower() + pascal.mid(1);
 }
 
-QString EditorController::dartStringLiteral(const QString &text)
+QString PageCommands::dartStringLiteral(const QString &text)
 {
     QString escaped = text;
     escaped.replace(u'\\', u"\\\\"_s);
@@ -132,7 +135,7 @@ QString EditorController::dartStringLiteral(const QString &text)
     return u'\'' + escaped + u'\'';
 }
 
-std::optional<QString> EditorController::createPage(const QString &name)
+std::optional<QString> PageCommands::createPage(const QString &name)
 {
     const std::shared_ptr<const EditorState> current = snapshot();
     if (!current->root) {
@@ -140,8 +143,7 @@ std::optional<QString> EditorController::createPage(const QString &name)
     }
     QString className = pascalCase(asciiFold(name));
     if (className.isEmpty()) {
-        Q_EMIT message(invalidPageNameText);
-        return std::nullopt;
+        throw Refusal(invalidPageNameText);
     }
     if (startsWithDigit(className)) {
         className.prepend(u'P');
@@ -150,16 +152,14 @@ std::optional<QString> EditorController::createPage(const QString &name)
         className += u"Page"_s;
     }
     if (current->classes().contains(className)) {
-        Q_EMIT message(existingClassText(className));
-        return std::nullopt;
+        throw Refusal(existingClassText(className));
     }
     const QString path =
         paths::join({*current->root, u"lib"_s, u"pages"_s, snakeCase(className) + u".dart"_s},
                     platform::nativePathRules());
     // The class is new, so a file already at its path holds something else.
     if (fileOccupied(*current, path)) {
-        Q_EMIT message(fileAlreadyExistsText(path, current->root));
-        return std::nullopt;
+        throw Refusal(fileAlreadyExistsText(path, current->root));
     }
 
     const QString title = dartStringLiteral(name.trimmed());
@@ -178,12 +178,12 @@ std::optional<QString> EditorController::createPage(const QString &name)
         u"  }"_s,
         u"}"_s,
     });
-    commit(FileTexts{{path, m_formatter.tryFormat(text).value_or(text)}},
+    commit(FileTexts{{path, m_editor.formatter().tryFormat(text).value_or(text)}},
            CommitOptions{.currentClass = className, .selectId = className});
     return className;
 }
 
-void EditorController::renamePage(const QString &className, const QString &newName)
+void PageCommands::renamePage(const QString &className, const QString &newName)
 {
     const std::shared_ptr<const EditorState> current = snapshot();
     const OrderedMap<const WidgetClassInfo *> classes = current->classes();
@@ -196,8 +196,7 @@ void EditorController::renamePage(const QString &className, const QString &newNa
         return;
     }
     if (startsWithDigit(newClass)) {
-        Q_EMIT message(leadingDigitText(u"página"_s));
-        return;
+        throw Refusal(leadingDigitText(u"página"_s));
     }
     if (className.endsWith(u"Page"_s) && !newClass.endsWith(u"Page"_s)) {
         newClass += u"Page"_s;
@@ -206,8 +205,7 @@ void EditorController::renamePage(const QString &className, const QString &newNa
         return;
     }
     if (classes.contains(newClass)) {
-        Q_EMIT message(existingClassText(newClass));
-        return;
+        throw Refusal(existingClassText(newClass));
     }
 
     const platform::PathRules rules = platform::nativePathRules();
@@ -218,8 +216,7 @@ void EditorController::renamePage(const QString &className, const QString &newNa
         moves ? paths::join(paths::dirname(oldPath, rules), snakeCase(newClass) + u".dart"_s, rules)
               : oldPath;
     if (moves && !paths::equal(newPath, oldPath, rules) && fileOccupied(*current, newPath)) {
-        Q_EMIT message(fileAlreadyExistsText(newPath, current->root));
-        return;
+        throw Refusal(fileAlreadyExistsText(newPath, current->root));
     }
 
     const QString libFolder = *libDir();
@@ -252,7 +249,7 @@ void EditorController::renamePage(const QString &className, const QString &newNa
     commit(texts, options);
 }
 
-void EditorController::deletePage(const QString &className)
+void PageCommands::deletePage(const QString &className)
 {
     const std::shared_ptr<const EditorState> current = snapshot();
     const OrderedMap<const WidgetClassInfo *> classes = current->classes();
@@ -323,7 +320,7 @@ void EditorController::deletePage(const QString &className)
     commit(texts);
 }
 
-void EditorController::setHomePage(const QString &className)
+void PageCommands::setHomePage(const QString &className)
 {
     const std::shared_ptr<const EditorState> current = snapshot();
     std::vector<std::shared_ptr<const ParsedFile>> files;
@@ -334,8 +331,7 @@ void EditorController::setHomePage(const QString &className)
     const OrderedMap<const WidgetClassInfo *> classes = current->classes();
     const WidgetClassInfo *const *found = classes.find(className);
     if (!entry.file || !entry.nodeId || !found) {
-        Q_EMIT message(noMaterialAppText);
-        return;
+        throw Refusal(noMaterialAppText);
     }
     const QString entryFile = *entry.file;
     const QString classFile = (*found)->path;
@@ -360,7 +356,7 @@ void EditorController::setHomePage(const QString &className)
     }
 }
 
-std::optional<QString> EditorController::homeClass() const
+std::optional<QString> PageCommands::homeClass() const
 {
     std::vector<std::shared_ptr<const ParsedFile>> files;
     for (const auto &[path, parse] : state().parsed) {
@@ -369,13 +365,13 @@ std::optional<QString> EditorController::homeClass() const
     return findAppEntry(files).homeClass;
 }
 
-std::optional<QString> EditorController::createCustomFunction(const QString &name)
+std::optional<QString> PageCommands::createCustomFunction(const QString &name)
 {
     const EditorState &current = state();
     const QStringList *group = current.codeFiles().find(u"Custom functions"_s);
     if (!group || group->isEmpty()) {
         if (current.root) {
-            Q_EMIT message(noCustomFunctionsText);
+            throw Refusal(noCustomFunctionsText);
         }
         return std::nullopt;
     }
@@ -385,15 +381,13 @@ std::optional<QString> EditorController::createCustomFunction(const QString &nam
         return std::nullopt;
     }
     if (startsWithDigit(functionName)) {
-        Q_EMIT message(leadingDigitText(u"função"_s));
-        return std::nullopt;
+        throw Refusal(leadingDigitText(u"função"_s));
     }
     const QString text = *current.buffers.find(path);
     const QRegularExpression used(u"\\b"_s % QRegularExpression::escape(functionName) %
                                   u"\\s*\\("_s);
     if (text.contains(used)) {
-        Q_EMIT message(u"Já existe uma função "_s % functionName % u"."_s);
-        return std::nullopt;
+        throw Refusal(u"Já existe uma função "_s % functionName % u"."_s);
     }
 
     qsizetype end = text.size();
@@ -410,11 +404,11 @@ std::optional<QString> EditorController::createCustomFunction(const QString &nam
         u"}"_s,
     });
     commit(FileTexts{{path, changed}});
-    openCodeFile(path);
+    m_editor.view().openCodeFile(path);
     return path;
 }
 
-std::optional<QString> EditorController::createCustomAction(const QString &name)
+std::optional<QString> PageCommands::createCustomAction(const QString &name)
 {
     const std::shared_ptr<const EditorState> current = snapshot();
     if (!current->root) {
@@ -425,8 +419,7 @@ std::optional<QString> EditorController::createCustomAction(const QString &name)
         return std::nullopt;
     }
     if (startsWithDigit(actionName)) {
-        Q_EMIT message(leadingDigitText(u"ação"_s));
-        return std::nullopt;
+        throw Refusal(leadingDigitText(u"ação"_s));
     }
     const platform::PathRules rules = platform::nativePathRules();
     const QString folder =
@@ -434,8 +427,7 @@ std::optional<QString> EditorController::createCustomAction(const QString &name)
     const QString fileName = snakeCase(actionName) + u".dart"_s;
     const QString path = paths::join(folder, fileName, rules);
     if (fileOccupied(*current, path)) {
-        Q_EMIT message(u"Já existe "_s % fileName % u"."_s);
-        return std::nullopt;
+        throw Refusal(u"Já existe "_s % fileName % u"."_s);
     }
 
     const bool flutterFlowExport =
@@ -471,10 +463,9 @@ std::optional<QString> EditorController::createCustomAction(const QString &name)
         }
     } else if (QFileInfo::exists(indexPath)) {
         // An index the project did not read is still not ours to replace.
-        const std::optional<QString> onDisk = readSafe(indexPath);
+        const std::optional<QString> onDisk = EditorController::readSafe(indexPath);
         if (!onDisk) {
-            Q_EMIT message(u"Não consegui ler "_s % shownPath(indexPath, current->root) % u"."_s);
-            return std::nullopt;
+            throw Refusal(u"Não consegui ler "_s % shownPath(indexPath, current->root) % u"."_s);
         }
         index = *onDisk;
     }
@@ -484,7 +475,7 @@ std::optional<QString> EditorController::createCustomAction(const QString &name)
     index += exportLine;
 
     commit(FileTexts{{path, text}, {indexPath, index}});
-    openCodeFile(path);
+    m_editor.view().openCodeFile(path);
     return path;
 }
 

@@ -5,7 +5,11 @@
 // user can read. A token goes into the Authorization header of the schema request and nowhere
 // else: not into a console line, a message or an address.
 
-#include "core/editor/editor_controller.h"
+#include "core/editor/supabase_commands.h"
+
+#include "base/refusal.h"
+#include "core/editor/asset_commands.h"
+#include "core/flutter_cli/flutter_sdk.h"
 
 #include "base/refusal.h"
 #include "core/console/console_model.h"
@@ -64,33 +68,33 @@ QString tablesCount(std::size_t count)
 
 } // namespace
 
-std::optional<SupabaseConfig> EditorController::supabaseSettings() const
+std::optional<SupabaseConfig> SupabaseCommands::supabaseSettings() const
 {
     return findSupabaseConfig(liveTexts(state().buffers));
 }
 
-std::optional<QString> EditorController::supabaseRef() const
+std::optional<QString> SupabaseCommands::supabaseRef() const
 {
     const std::optional<SupabaseConfig> settings = supabaseSettings();
     return projectRef(settings ? settings->url : QString());
 }
 
-QCoro::Task<std::optional<QString>> EditorController::connectSupabase(QString url, QString anonKey)
+QCoro::Task<void> SupabaseCommands::connectSupabase(QString url, QString anonKey)
 {
-    const QPointer<EditorController> self(this);
+    const QPointer<EditorController> self(&m_editor);
     const std::optional<QString> root = state().root;
     const std::optional<QString> lib = libDir();
     if (!root || !lib) {
-        co_return u"Nenhum projeto aberto."_s;
+        throw Refusal(u"Nenhum projeto aberto."_s);
     }
     url = url.trimmed();
     anonKey = anonKey.trimmed();
     if (!isSupabaseProjectUrl(url)) {
-        co_return u"URL inválida (ex.: https://abcdefghijklmnopqrst."_s %
-            SupabaseEndpoints::projectDomain() % u")."_s;
+        throw Refusal(u"URL inválida (ex.: https://abcdefghijklmnopqrst."_s %
+                      SupabaseEndpoints::projectDomain() % u")."_s);
     }
     if (anonKey.size() < 20) {
-        co_return u"Anon key inválida."_s;
+        throw Refusal(u"Anon key inválida."_s);
     }
 
     const platform::PathRules rules = platform::nativePathRules();
@@ -99,7 +103,7 @@ QCoro::Task<std::optional<QString>> EditorController::connectSupabase(QString ur
         liveTexts(state().buffers), platform::paths::join(*lib, u"supabase_config.dart"_s, rules),
         main.value_or(QString()), url, anonKey);
     if (!connection) {
-        co_return u"Este projeto é do FlutterFlow: a conexão é feita no FlutterFlow."_s;
+        throw Refusal(u"Este projeto é do FlutterFlow: a conexão é feita no FlutterFlow."_s);
     }
     FileTexts texts;
     texts.insert(connection->settingsPath, connection->settingsText);
@@ -109,32 +113,32 @@ QCoro::Task<std::optional<QString>> EditorController::connectSupabase(QString ur
     commit(texts);
 
     if (!state().pubspec || !state().pubspec->dependencies.contains(supabasePackage)) {
-        const quint64 opening = m_opening;
+        const quint64 opening = m_editor.opening();
         QCoro::Task<std::optional<FlutterSdk>> locating = locateSdk();
         const bool withSdk = (co_await locating).has_value();
-        if (!self || m_opening != opening) {
-            co_return std::nullopt;
+        if (!self || m_editor.opening() != opening) {
+            co_return;
         }
         if (withSdk) {
             // In the turn of every other "pub add"; the SDK rewrites pubspec.yaml itself.
-            QCoro::Task<std::optional<int>> adding = pubAdd(supabasePackage);
+            QCoro::Task<std::optional<int>> adding = m_editor.assets().pubAdd(supabasePackage);
             const std::optional<int> code = co_await adding;
-            if (!self || m_opening != opening) {
-                co_return std::nullopt;
+            if (!self || m_editor.opening() != opening) {
+                co_return;
             }
             if (code != 0) {
-                co_return u"Configuração gravada, mas \"flutter pub add supabase_flutter\" "
-                          u"falhou (veja Saída)."_s;
+                throw Refusal(u"Configuração gravada, mas \"flutter pub add supabase_flutter\" "
+                              u"falhou (veja Saída)."_s);
             }
         } else {
-            setDependency(DepSection::dependencies, supabasePackage, u"^2.8.0"_s);
+            m_editor.assets().setDependency(DepSection::dependencies, supabasePackage, u"^2.8.0"_s);
         }
     }
     loadSupabaseSchema();
-    co_return std::nullopt;
+    co_return;
 }
 
-bool EditorController::hasSupabaseToken() const
+bool SupabaseCommands::hasSupabaseToken() const
 {
     const std::optional<QString> ref = supabaseRef();
     if (!ref || m_services.appDataDir.isEmpty()) {
@@ -143,7 +147,7 @@ bool EditorController::hasSupabaseToken() const
     return SupabaseStore(DataFolder(m_services.appDataDir)).token(*ref).has_value();
 }
 
-void EditorController::forgetSupabaseToken()
+void SupabaseCommands::forgetSupabaseToken()
 {
     const std::optional<QString> ref = supabaseRef();
     if (!ref || m_services.appDataDir.isEmpty()) {
@@ -152,14 +156,13 @@ void EditorController::forgetSupabaseToken()
     SupabaseStore(DataFolder(m_services.appDataDir)).forgetToken(*ref);
 }
 
-QCoro::Task<std::optional<QString>>
-EditorController::refreshSupabaseSchema(std::optional<QString> token)
+QCoro::Task<void> SupabaseCommands::refreshSupabaseSchema(std::optional<QString> token)
 {
-    const QPointer<EditorController> self(this);
+    const QPointer<EditorController> self(&m_editor);
     const std::optional<SupabaseConfig> settings = supabaseSettings();
     const std::optional<QString> ref = settings ? projectRef(settings->url) : std::nullopt;
     if (!settings || !ref || m_services.appDataDir.isEmpty()) {
-        co_return u"Projeto sem Supabase configurado."_s;
+        throw Refusal(u"Projeto sem Supabase configurado."_s);
     }
     const SupabaseStore store{DataFolder(m_services.appDataDir)};
     if (token) {
@@ -167,10 +170,10 @@ EditorController::refreshSupabaseSchema(std::optional<QString> token)
     }
     const QString chosen = token ? *token : store.token(*ref).value_or(QString()).trimmed();
     if (chosen.isEmpty()) {
-        co_return u"Informe um token de acesso pessoal do Supabase."_s;
+        throw Refusal(u"Informe um token de acesso pessoal do Supabase."_s);
     }
 
-    const quint64 opening = m_opening;
+    const quint64 opening = m_editor.opening();
     std::vector<SupaTable> tables;
     try {
         // Named: GCC 12 may destroy temporaries of a co_await expression twice. The service
@@ -179,20 +182,55 @@ EditorController::refreshSupabaseSchema(std::optional<QString> token)
             liveTexts(state().buffers), store, *ref,
             token ? std::optional<QString>(chosen) : std::nullopt, supabaseApi);
         tables = co_await refreshing;
-    } catch (const SupabaseSchemaException &e) {
-        co_return e.message();
-    } catch (const SupabaseTransferException &e) {
-        co_return e.message();
+    } catch (const Refusal &) {
+        // A failed download changes nothing; its message is the refusal.
+        throw;
     }
-    if (!self || m_opening != opening) {
-        co_return std::nullopt;
+    if (!self || m_editor.opening() != opening) {
+        co_return;
     }
     const std::size_t count = tables.size();
     supabaseTables.set(std::move(tables));
     supabaseSchemaNote.set(u"Esquema online ("_s % tablesCount(count) % u" tabelas)"_s);
     m_console.success(u"Supabase: "_s % tablesCount(count) % u" tabelas lidas de "_s %
                       settings->host() % u"."_s);
-    co_return std::nullopt;
+    co_return;
+}
+
+void SupabaseCommands::loadSupabaseSchema()
+{
+    ProjectTexts files;
+    for (const auto &[path, text] : state().buffers) {
+        if (!isDeletedMarker(text)) {
+            files.emplace_back(path, text);
+        }
+    }
+    std::vector<SupaTable> generated = tablesFromFlutterFlow(files);
+    if (!generated.empty()) {
+        supabaseTables.set(std::move(generated));
+        supabaseSchemaNote.set(u"Tabelas geradas pelo FlutterFlow (lib/backend/supabase)"_s);
+        return;
+    }
+    if (!m_services.appDataDir.isEmpty()) {
+        const std::optional<SupabaseConfig> config = findSupabaseConfig(files);
+        const std::optional<QString> ref = config ? projectRef(config->url) : std::nullopt;
+        const SupabaseStore store{DataFolder(m_services.appDataDir)};
+        const std::optional<QString> cached = ref ? store.readSchema(*ref) : std::nullopt;
+        const std::optional<QDateTime> time = ref ? store.schemaTime(*ref) : std::nullopt;
+        if (cached && time) {
+            supabaseTables.set(tablesFromSqlRows(*cached));
+            supabaseSchemaNote.set(u"Último esquema baixado ("_s %
+                                   time->toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s) % u")"_s);
+            return;
+        }
+    }
+    supabaseTables.set({});
+    supabaseSchemaNote.set(QString());
+}
+
+std::optional<SupabaseConfig> SupabaseCommands::supabaseConfig() const
+{
+    return findSupabaseConfig(liveTexts(state().buffers));
 }
 
 } // namespace pavlune::core

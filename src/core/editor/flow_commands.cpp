@@ -2,7 +2,13 @@
 // code needs afterwards: imports of navigated pages and of Supabase, the timer imports and the
 // timer fields of a FlutterFlow page model, and the url_launcher package.
 
-#include "core/editor/editor_controller.h"
+#include "core/editor/flow_commands.h"
+
+#include "base/refusal.h"
+#include "core/editor/asset_commands.h"
+#include "core/editor/theme_commands.h"
+#include "core/flutter_cli/flutter_sdk.h"
+#include "core/supabase/supabase_config.h"
 
 #include "core/actions/flow_reader.h"
 #include "core/actions/flow_writer.h"
@@ -30,6 +36,10 @@ namespace pavlune::core {
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString noPageText = u"Abra uma página para editar os fluxos dela."_s;
+const QString noStateClassText =
+    u"A ação ao carregar a página precisa de uma página com estado (StatefulWidget)."_s;
 
 const QString urlLauncher = u"url_launcher"_s;
 const QString noSdkForPackageText =
@@ -136,7 +146,7 @@ ActionFlow pageLoadFlow(const ActionFlow &flow)
 
 } // namespace
 
-QString EditorController::pageModelPath(const QString &classFile)
+QString FlowCommands::pageModelPath(const QString &classFile)
 {
     static const QString widgetSuffix = u"_widget.dart"_s;
     static const QString dartSuffix = u".dart"_s;
@@ -149,8 +159,8 @@ QString EditorController::pageModelPath(const QString &classFile)
     return stem + u"_model.dart"_s;
 }
 
-bool EditorController::setActionFlow(const QString &nodeId, ActionTrigger trigger,
-                                     const ActionFlow &flow)
+void FlowCommands::setActionFlow(const QString &nodeId, ActionTrigger trigger,
+                                 const ActionFlow &flow)
 {
     const bool applied = apply(u"Fluxo "_s + label(trigger), [&](const EditContext &context) {
         const std::shared_ptr<const ExprFunction> existing =
@@ -165,24 +175,27 @@ bool EditorController::setActionFlow(const QString &nodeId, ActionTrigger trigge
         }
         return ActionOps::setActionFlow(context, nodeId, trigger, flow, everyPageIsConst);
     });
-    if (applied) {
-        afterFlow(flow);
+    if (!applied) {
+        throw Refusal(noPageText);
     }
-    return applied;
+    afterFlow(flow);
 }
 
-bool EditorController::removeAction(const QString &nodeId, ActionTrigger trigger)
+void FlowCommands::removeAction(const QString &nodeId, ActionTrigger trigger)
 {
-    return apply(u"Remover ação"_s, [&](const EditContext &context) {
+    const bool applied = apply(u"Remover ação"_s, [&](const EditContext &context) {
         return ActionOps::removeAction(context, nodeId, trigger);
     });
+    if (!applied) {
+        throw Refusal(noPageText);
+    }
 }
 
-bool EditorController::setShortcutFlow(const KeyCombo &combo, const ActionFlow &flow)
+void FlowCommands::setShortcutFlow(const KeyCombo &combo, const ActionFlow &flow)
 {
     const std::optional<QString> page = state().currentClass;
     if (!page) {
-        return false;
+        throw Refusal(noPageText);
     }
     const QString closure = buildFlowClosure(flow, everyPageIsConst);
     const bool applied = apply(u"Atalho "_s + combo.label(), [&](const EditContext &context) {
@@ -193,24 +206,27 @@ bool EditorController::setShortcutFlow(const KeyCombo &combo, const ActionFlow &
         }
         return ShortcutOps::setShortcut(context, *page, combo, closure);
     });
-    if (applied) {
-        afterFlow(flow);
+    if (!applied) {
+        throw Refusal(noPageText);
     }
-    return applied;
+    afterFlow(flow);
 }
 
-bool EditorController::removeShortcut(const KeyCombo &combo)
+void FlowCommands::removeShortcut(const KeyCombo &combo)
 {
     const std::optional<QString> page = state().currentClass;
     if (!page) {
-        return false;
+        throw Refusal(noPageText);
     }
-    return apply(u"Remover atalho"_s, [&](const EditContext &context) {
+    const bool applied = apply(u"Remover atalho"_s, [&](const EditContext &context) {
         return ShortcutOps::removeShortcut(context, *page, combo);
     });
+    if (!applied) {
+        throw Refusal(noPageText);
+    }
 }
 
-std::optional<PageLoad> EditorController::pageLoad() const
+std::optional<PageLoad> FlowCommands::pageLoad() const
 {
     const WidgetClassInfo *current = state().current();
     if (!current) {
@@ -223,18 +239,22 @@ std::optional<PageLoad> EditorController::pageLoad() const
     return PageLoad::parse(*text, current->name);
 }
 
-void EditorController::setPageLoadFlow(const ActionFlow &flow)
+void FlowCommands::setPageLoadFlow(const ActionFlow &flow)
 {
     const WidgetClassInfo *current = state().current();
     const std::optional<PageLoad> load = pageLoad();
-    if (!current || !load || !load->stateClass()) {
-        return;
+    if (!current || !load) {
+        throw Refusal(noPageText);
+    }
+    if (!load->stateClass()) {
+        throw Refusal(noStateClassText);
     }
     const QString path = current->path;
     const QString closure = buildFlowClosure(pageLoadFlow(flow), everyPageIsConst);
     if (!writesTheSame(load->callback().get(), closure)) {
         const QString text = load->set(closure);
-        const QString formatted = wireAppState(path, m_formatter.tryFormat(text).value_or(text));
+        const QString formatted =
+            wireAppState(path, m_editor.formatter().tryFormat(text).value_or(text));
         if (formatted != load->source()) {
             commit(FileTexts{{path, formatted}}, CommitOptions{.selectId = state().selectedId});
         }
@@ -242,22 +262,22 @@ void EditorController::setPageLoadFlow(const ActionFlow &flow)
     afterFlow(flow);
 }
 
-void EditorController::removePageLoad()
+void FlowCommands::removePageLoad()
 {
     const WidgetClassInfo *current = state().current();
     const std::optional<PageLoad> load = pageLoad();
     if (!current || !load) {
-        return;
+        throw Refusal(noPageText);
     }
     const QString text = load->remove();
-    const QString formatted = m_formatter.tryFormat(text).value_or(text);
+    const QString formatted = m_editor.formatter().tryFormat(text).value_or(text);
     if (formatted != load->source()) {
         commit(FileTexts{{current->path, formatted}},
                CommitOptions{.selectId = state().selectedId});
     }
 }
 
-void EditorController::afterFlow(const ActionFlow &flow)
+void FlowCommands::afterFlow(const ActionFlow &flow)
 {
     afterSteps(flowSteps(flow.nodes));
 
@@ -312,7 +332,7 @@ void EditorController::afterFlow(const ActionFlow &flow)
     }
 }
 
-void EditorController::afterSteps(const std::vector<ActionStep> &steps)
+void FlowCommands::afterSteps(const std::vector<ActionStep> &steps)
 {
     const std::shared_ptr<const EditorState> state = snapshot();
     const WidgetClassInfo *current = state->current();
@@ -366,16 +386,17 @@ void EditorController::afterSteps(const std::vector<ActionStep> &steps)
                CommitOptions{.coalesceKey = u"import"_s, .selectId = state->selectedId});
     }
     if (opensUrl && (!state->pubspec || !state->pubspec->dependencies.contains(urlLauncher))) {
-        platform::runDetached(addUrlLauncher(), "url_launcher",
-                              [self = QPointer<EditorController>(this)](const QString &report) {
-                                  if (self) {
-                                      self->m_console.error(report);
-                                  }
-                              });
+        platform::runDetached(
+            addUrlLauncher(), "url_launcher",
+            [self = QPointer<EditorController>(&m_editor)](const QString &report) {
+                if (self) {
+                    Q_EMIT self->reported(report);
+                }
+            });
     }
 }
 
-QCoro::Task<void> EditorController::addUrlLauncher()
+QCoro::Task<void> FlowCommands::addUrlLauncher()
 {
     // One run at a time: a second flow with a URL step while the first run lasts would only add
     // the same package again.
@@ -383,18 +404,19 @@ QCoro::Task<void> EditorController::addUrlLauncher()
         co_return;
     }
     m_addingPackage = true;
-    const QPointer<EditorController> self(this);
+    const QPointer<EditorController> self(&m_editor);
     // Clears the flag however the run ends.
     struct Busy
     {
         QPointer<EditorController> self;
+        bool &flag;
         ~Busy()
         {
             if (self) {
-                self->m_addingPackage = false;
+                flag = false;
             }
         }
-    } busy{self};
+    } busy{self, m_addingPackage};
 
     QCoro::Task<std::optional<FlutterSdk>> locating = locateSdk();
     const std::optional<FlutterSdk> sdk = co_await locating;
@@ -406,26 +428,26 @@ QCoro::Task<void> EditorController::addUrlLauncher()
         m_console.warn(noSdkForPackageText);
         co_return;
     }
-    const quint64 opening = m_opening;
+    const quint64 opening = m_editor.opening();
     // In the turn of every other "pub add" of the project.
     QCoro::Task<std::optional<int>> adding =
-        runPubAdd(*sdk, *root, {u"pub"_s, u"add"_s, urlLauncher});
+        m_editor.assets().runPubAdd(*sdk, *root, {u"pub"_s, u"add"_s, urlLauncher});
     const std::optional<int> code = co_await adding;
     if (!self || code != 0) {
         co_return;
     }
     m_console.success(packageAddedText);
-    if (m_opening != opening || state().root != root) {
+    if (m_editor.opening() != opening || state().root != root) {
         co_return;
     }
     try {
-        set(state().copyWith({.pubspec = PubspecInfo::read(*root)}));
+        setState(state().copyWith({.pubspec = PubspecInfo::read(*root)}));
     } catch (const std::exception &) {
         // The summary stays as it was; the next flow with a URL step tries again.
     }
 }
 
-std::vector<FlowVar> EditorController::flowVariables() const
+std::vector<FlowVar> FlowCommands::flowVariables() const
 {
     const std::shared_ptr<const EditorState> state = snapshot();
     std::vector<FlowVar> vars;
@@ -450,13 +472,14 @@ std::vector<FlowVar> EditorController::flowVariables() const
                 model = *held;
             }
         } else {
-            model = readSafe(modelPath);
+            model = EditorController::readSafe(modelPath);
         }
         if (model) {
             const std::vector<FlowVar> page = pageStateVars(*model);
             vars.insert(vars.end(), page.begin(), page.end());
         }
-        const QString widget = isFlutterFlowProject() ? u"widget!."_s : u"widget."_s;
+        const QString widget =
+            m_editor.theme().isFlutterFlowProject() ? u"widget!."_s : u"widget."_s;
         for (const WidgetParam &param : current->params) {
             if (param.name != u"key"_s) {
                 vars.push_back(
@@ -476,7 +499,7 @@ std::vector<FlowVar> EditorController::flowVariables() const
     return vars;
 }
 
-std::vector<CustomActionInfo> EditorController::customActions() const
+std::vector<CustomActionInfo> FlowCommands::customActions() const
 {
     const std::shared_ptr<const EditorState> state = snapshot();
     std::vector<CustomActionInfo> actions;
@@ -490,11 +513,6 @@ std::vector<CustomActionInfo> EditorController::customActions() const
         }
     }
     return actions;
-}
-
-std::optional<SupabaseConfig> EditorController::supabaseConfig() const
-{
-    return findSupabaseConfig(projectTexts(liveBuffers()));
 }
 
 } // namespace pavlune::core

@@ -3,7 +3,10 @@
 // which the first added colour creates. Everything reads the held texts, so unsaved edits show,
 // and every change is a whole-file commit that undo takes back.
 
-#include "core/editor/editor_controller.h"
+#include "core/editor/theme_commands.h"
+#include "base/refusal.h"
+
+#include "core/editor/page_commands.h"
 
 #include "core/codec/dart_writer.h"
 #include "core/editor/dart_names.h"
@@ -57,7 +60,7 @@ const QString *liveText(const EditorState &state, const std::optional<QString> &
 
 } // namespace
 
-std::optional<QString> EditorController::appColorsPath() const
+std::optional<QString> ThemeCommands::appColorsPath() const
 {
     const std::optional<QString> &root = state().root;
     if (!root) {
@@ -75,29 +78,29 @@ std::optional<QString> EditorController::appColorsPath() const
     return file;
 }
 
-std::optional<QString> EditorController::flutterFlowThemePath() const
+std::optional<QString> ThemeCommands::flutterFlowThemePath() const
 {
     return heldPathEndingIn(state(), u"/lib/flutter_flow/flutter_flow_theme.dart"_s);
 }
 
-std::optional<AppColorsFile> EditorController::appColors() const
+std::optional<AppColorsFile> ThemeCommands::appColors() const
 {
     const QString *text = liveText(state(), appColorsPath());
     return text ? AppColorsFile::parse(*text) : std::nullopt;
 }
 
-std::optional<FlutterFlowThemeFile> EditorController::flutterFlowTheme() const
+std::optional<FlutterFlowThemeFile> ThemeCommands::flutterFlowTheme() const
 {
     const QString *text = liveText(state(), flutterFlowThemePath());
     return text ? FlutterFlowThemeFile::parse(*text) : std::nullopt;
 }
 
-bool EditorController::isFlutterFlowProject() const
+bool ThemeCommands::isFlutterFlowProject() const
 {
     return appStateClass() == u"FFAppState"_s || flutterFlowThemePath().has_value();
 }
 
-OrderedMap<toolkit::Color> EditorController::projectColors() const
+OrderedMap<toolkit::Color> ThemeCommands::projectColors() const
 {
     OrderedMap<toolkit::Color> colors;
     if (const std::optional<FlutterFlowThemeFile> theme = flutterFlowTheme()) {
@@ -117,7 +120,7 @@ OrderedMap<toolkit::Color> EditorController::projectColors() const
     return colors;
 }
 
-std::optional<EditorController::SeedColor> EditorController::seedColor() const
+std::optional<ThemeCommands::SeedColor> ThemeCommands::seedColor() const
 {
     const EditorState &current = state();
     std::vector<std::shared_ptr<const ParsedFile>> parses;
@@ -149,7 +152,7 @@ std::optional<EditorController::SeedColor> EditorController::seedColor() const
         .path = *entry.file, .source = text->mid(seed->offset, seed->length), .span = *seed};
 }
 
-void EditorController::setSeedColor(std::uint32_t argb)
+void ThemeCommands::setSeedColor(std::uint32_t argb)
 {
     const std::optional<SeedColor> seed = seedColor();
     if (!seed) {
@@ -164,19 +167,17 @@ void EditorController::setSeedColor(std::uint32_t argb)
     commit(FileTexts{{seed->path, changed}}, CommitOptions{.coalesceKey = u"seed"_s});
 }
 
-std::optional<QString> EditorController::themeAddColor(const QString &name, std::uint32_t argb)
+std::optional<QString> ThemeCommands::themeAddColor(const QString &name, std::uint32_t argb)
 {
-    const QString identifier = camelIdentifier(name);
+    const QString identifier = PageCommands::camelIdentifier(name);
     if (identifier.isEmpty()) {
         return std::nullopt;
     }
     if (identifier.front().isDigit()) {
-        Q_EMIT message(leadingDigitText);
-        return std::nullopt;
+        throw Refusal(leadingDigitText);
     }
     if (isReservedDartWord(identifier)) {
-        Q_EMIT message(u"O nome \""_s + identifier + u"\" é reservado pelo Dart."_s);
-        return std::nullopt;
+        throw Refusal(u"O nome \""_s + identifier + u"\" é reservado pelo Dart."_s);
     }
     try {
         if (const std::optional<FlutterFlowThemeFile> theme = flutterFlowTheme()) {
@@ -191,22 +192,20 @@ std::optional<QString> EditorController::themeAddColor(const QString &name, std:
         if (!file) {
             if (liveText(state(), path)) {
                 // A file of that name that is not the colours class belongs to the user.
-                Q_EMIT message(u"O arquivo lib/theme/app_colors.dart já existe e não declara a "
-                               u"classe AppColors."_s);
-                return std::nullopt;
+                throw Refusal(u"O arquivo lib/theme/app_colors.dart já existe e não declara a "
+                              u"classe AppColors."_s);
             }
             file = AppColorsFile::parse(newAppColorsText);
         }
         commit(FileTexts{{*path, file->addColor(identifier, argb)}});
         return appColorsPrefix + identifier;
-    } catch (const ThemeColorException &refusal) {
-        Q_EMIT message(refusal.message());
-        return std::nullopt;
+    } catch (const ThemeColorException &) {
+        throw;
     }
 }
 
-void EditorController::themeSetColor(const std::optional<QString> &mode, const QString &name,
-                                     std::uint32_t argb)
+void ThemeCommands::themeSetColor(const std::optional<QString> &mode, const QString &name,
+                                  std::uint32_t argb)
 {
     std::optional<QString> path;
     QString before;
@@ -230,7 +229,7 @@ void EditorController::themeSetColor(const std::optional<QString> &mode, const Q
     commit(FileTexts{{*path, after}}, CommitOptions{.coalesceKey = key});
 }
 
-void EditorController::themeRemoveColor(const QString &name)
+void ThemeCommands::themeRemoveColor(const QString &name)
 {
     std::optional<QString> path;
     QString before;
@@ -250,7 +249,7 @@ void EditorController::themeRemoveColor(const QString &name)
     commit(FileTexts{{*path, after}});
 }
 
-int EditorController::colorUsages(const QString &name) const
+int ThemeCommands::colorUsages(const QString &name) const
 {
     // Dart identifiers may hold "$", so the name is matched literally and bounded by
     // characters that cannot continue an identifier rather than by \b.

@@ -2,7 +2,7 @@
 // or `FFAppState` of a FlutterFlow export). Switching it on creates the file and wires it into
 // main.dart; the variable edits rewrite the file through the history, so undo takes them back.
 
-#include "core/editor/editor_controller.h"
+#include "core/editor/app_state_commands.h"
 
 #include "core/app_state/app_state_exception.h"
 #include "core/app_state/app_state_wiring.h"
@@ -54,21 +54,16 @@ const QString newAppStateText =
 
 /// The common path of the variable edits: `edit` computes the new text of the app-state file
 /// from its parse. Nothing happens without an app-state file, and a text that did not change
-/// records nothing. A refused edit (a taken name) is told to the user.
-template <typename Edit> void editAppState(EditorController &controller, const Edit &edit)
+/// records nothing. A refused edit (a taken name) throws its `AppStateException`.
+template <typename Edit>
+void editAppState(EditorController &controller, const AppStateCommands &area, const Edit &edit)
 {
     const std::optional<QString> path = controller.appStatePath();
-    const std::optional<AppStateFile> file = controller.appState();
+    const std::optional<AppStateFile> file = area.appState();
     if (!path || !file) {
         return;
     }
-    QString text;
-    try {
-        text = edit(*file);
-    } catch (const AppStateException &refusal) {
-        Q_EMIT controller.message(refusal.message());
-        return;
-    }
+    const QString text = edit(*file);
     if (text != file->source()) {
         controller.commit(FileTexts{{*path, text}});
     }
@@ -76,13 +71,13 @@ template <typename Edit> void editAppState(EditorController &controller, const E
 
 } // namespace
 
-std::optional<AppStateFile> EditorController::appState() const
+std::optional<AppStateFile> AppStateCommands::appState() const
 {
     const std::optional<QString> path = appStatePath();
     return path ? AppStateFile::parse(*state().buffers.find(*path)) : std::nullopt;
 }
 
-bool EditorController::enableAppState()
+bool AppStateCommands::enableAppState()
 {
     const std::optional<QString> &root = state().root;
     if (!root || appStatePath()) {
@@ -111,10 +106,10 @@ bool EditorController::enableAppState()
     return true;
 }
 
-void EditorController::appStateAdd(const QString &name, const QString &type, const QString &initial,
+void AppStateCommands::appStateAdd(const QString &name, const QString &type, const QString &initial,
                                    bool persisted)
 {
-    editAppState(*this, [&](const AppStateFile &file) {
+    editAppState(m_editor, *this, [&](const AppStateFile &file) {
         // The name becomes a field, a getter and a setter: it must be one Dart identifier.
         if (!isDartFieldName(name)) {
             throw AppStateException(u"\""_s + name +
@@ -125,17 +120,18 @@ void EditorController::appStateAdd(const QString &name, const QString &type, con
     });
 }
 
-void EditorController::appStateSetDefault(const QString &name, const QString &initial)
+void AppStateCommands::appStateSetDefault(const QString &name, const QString &initial)
 {
-    editAppState(*this, [&](const AppStateFile &file) { return file.setDefault(name, initial); });
+    editAppState(m_editor, *this,
+                 [&](const AppStateFile &file) { return file.setDefault(name, initial); });
 }
 
-void EditorController::appStateRemove(const QString &name)
+void AppStateCommands::appStateRemove(const QString &name)
 {
-    editAppState(*this, [&](const AppStateFile &file) { return file.remove(name); });
+    editAppState(m_editor, *this, [&](const AppStateFile &file) { return file.remove(name); });
 }
 
-OrderedMap<int> EditorController::appStateUsagesOf(const QString &name) const
+OrderedMap<int> AppStateCommands::appStateUsagesOf(const QString &name) const
 {
     std::vector<std::pair<QString, QString>> texts;
     for (const auto &[path, text] : liveBuffers()) {

@@ -4,7 +4,10 @@
 // which a node takes a new child. Each structural command is one `apply`; the condition,
 // animation and import changes write the text themselves and `commit` it.
 
-#include "core/editor/editor_controller.h"
+#include "core/editor/widget_commands.h"
+#include "base/refusal.h"
+
+#include "core/editor/view_commands.h"
 
 #include "core/actions/widget_events.h"
 #include "core/editor/deleted_marker.h"
@@ -47,7 +50,7 @@ const TeskSlot *holdingSlot(const TeskNode &node)
 
 } // namespace
 
-std::optional<DropTarget> EditorController::acceptsChild(const TeskNode &node)
+std::optional<DropTarget> WidgetCommands::acceptsChild(const TeskNode &node)
 {
     if (!takesChildren(node)) {
         return std::nullopt;
@@ -86,7 +89,7 @@ std::optional<DropTarget> EditorController::acceptsChild(const TeskNode &node)
     return std::nullopt;
 }
 
-std::optional<DropTarget> EditorController::smartTarget() const
+std::optional<DropTarget> WidgetCommands::smartTarget() const
 {
     const EditorState &current = state();
     const TeskNode *node = current.selected();
@@ -110,8 +113,8 @@ std::optional<DropTarget> EditorController::smartTarget() const
     return std::nullopt;
 }
 
-void EditorController::setProp(const QString &nodeId, const QString &key,
-                               const std::optional<QString> &source)
+void WidgetCommands::setProp(const QString &nodeId, const QString &key,
+                             const std::optional<QString> &source)
 {
     const bool applied = apply(
         u"Propriedade "_s + key,
@@ -126,31 +129,30 @@ void EditorController::setProp(const QString &nodeId, const QString &key,
     }
 }
 
-bool EditorController::insertAt(const DropTarget &target, const QString &source)
+bool WidgetCommands::insertAt(const DropTarget &target, const QString &source)
 {
     return apply(u"Inserir widget"_s, [&](const EditContext &context) {
         return WidgetOps::insert(context, target.parentId, target.slot, source, target.index);
     });
 }
 
-void EditorController::insertSmart(const QString &source)
+void WidgetCommands::insertSmart(const QString &source)
 {
     const std::optional<DropTarget> target = smartTarget();
     if (!target) {
-        Q_EMIT message(nowhereToInsertText);
-        return;
+        throw Refusal(nowhereToInsertText);
     }
     insertAt(*target, source);
 }
 
-bool EditorController::moveTo(const QString &nodeId, const DropTarget &target)
+bool WidgetCommands::moveTo(const QString &nodeId, const DropTarget &target)
 {
     return apply(u"Mover widget"_s, [&](const EditContext &context) {
         return WidgetOps::move(context, nodeId, target.parentId, target.slot, target.index);
     });
 }
 
-void EditorController::moveSibling(int delta)
+void WidgetCommands::moveSibling(int delta)
 {
     const TeskNode *node = state().selected();
     const TeskSlot *slot = node ? holdingSlot(*node) : nullptr;
@@ -167,7 +169,7 @@ void EditorController::moveSibling(int delta)
     moveTo(node->id(), DropTarget{node->parent()->id(), slot->name, target});
 }
 
-void EditorController::duplicateSelected()
+void WidgetCommands::duplicateSelected()
 {
     const TeskNode *node = state().selected();
     if (!node) {
@@ -178,7 +180,7 @@ void EditorController::duplicateSelected()
           [&](const EditContext &context) { return WidgetOps::duplicate(context, id); });
 }
 
-void EditorController::removeSelected()
+void WidgetCommands::removeSelected()
 {
     const TeskNode *node = state().selected();
     if (!node) {
@@ -189,15 +191,14 @@ void EditorController::removeSelected()
         node = node->parent();
     }
     if (!node->parent()) {
-        Q_EMIT message(rootRemovalText);
-        return;
+        throw Refusal(rootRemovalText);
     }
     const QString id = node->id();
     apply(u"Remover "_s + node->type(),
           [&](const EditContext &context) { return WidgetOps::remove(context, id); });
 }
 
-void EditorController::wrapSelected(const QString &wrapper)
+void WidgetCommands::wrapSelected(const QString &wrapper)
 {
     const TeskNode *node = state().selected();
     if (!node) {
@@ -208,7 +209,7 @@ void EditorController::wrapSelected(const QString &wrapper)
           [&](const EditContext &context) { return WidgetOps::wrap(context, id, wrapper); });
 }
 
-void EditorController::unwrapSelected()
+void WidgetCommands::unwrapSelected()
 {
     const TeskNode *node = state().selected();
     if (!node) {
@@ -219,7 +220,7 @@ void EditorController::unwrapSelected()
           [&](const EditContext &context) { return WidgetOps::unwrap(context, id); });
 }
 
-void EditorController::copySelected(bool cut)
+void WidgetCommands::copySelected(bool cut)
 {
     const TeskNode *node = state().selected();
     const WidgetClassInfo *info = state().current();
@@ -239,7 +240,7 @@ void EditorController::copySelected(bool cut)
     }
 }
 
-QCoro::Task<void> EditorController::paste()
+QCoro::Task<void> WidgetCommands::paste()
 {
     std::optional<QString> candidate = m_clipboardSource;
     if (m_services.clipboard) {
@@ -252,14 +253,13 @@ QCoro::Task<void> EditorController::paste()
         co_return;
     }
     if (!parseExpression(*candidate)) {
-        Q_EMIT message(notAWidgetText);
-        co_return;
+        throw Refusal(notAWidgetText);
     }
     // Whether the expression is a widget is for the insertion and its parse check to say.
     insertSmart(candidate->trimmed());
 }
 
-void EditorController::selectParent()
+void WidgetCommands::selectParent()
 {
     const TeskNode *node = state().selected();
     if (!node) {
@@ -274,7 +274,7 @@ void EditorController::selectParent()
     select(parent ? std::optional<QString>(parent->id()) : std::nullopt);
 }
 
-void EditorController::setIcon(const QString &nodeId, const QString &iconSource)
+void WidgetCommands::setIcon(const QString &nodeId, const QString &iconSource)
 {
     const std::shared_ptr<const ParsedFile> file = state().currentFile();
     const TeskNode *node = file ? file->findNode(nodeId) : nullptr;
@@ -297,20 +297,20 @@ void EditorController::setIcon(const QString &nodeId, const QString &iconSource)
         if (match.hasMatch()) {
             code.replace(match.capturedStart(), match.capturedLength(), wanted);
         }
-        replaceSource(nodeId, code);
+        m_editor.view().replaceSource(nodeId, code);
     }
     if (fontAwesome) {
         ensureImportUri(fontAwesomeImport);
     }
 }
 
-bool EditorController::hasFontAwesome() const
+bool WidgetCommands::hasFontAwesome() const
 {
     const std::optional<PubspecInfo> &pubspec = state().pubspec;
     return pubspec && pubspec->dependencies.contains(u"font_awesome_flutter"_s);
 }
 
-void EditorController::setNodeCondition(const QString &nodeId, const QString &text)
+void WidgetCommands::setNodeCondition(const QString &nodeId, const QString &text)
 {
     const std::shared_ptr<const ParsedFile> file = state().currentFile();
     const TeskNode *node = file ? file->findNode(nodeId) : nullptr;
@@ -333,7 +333,7 @@ void EditorController::setNodeCondition(const QString &nodeId, const QString &te
            CommitOptions{.coalesceKey = u"cond:"_s + nodeId, .selectId = nodeId});
 }
 
-AnimationMap EditorController::currentAnimations() const
+AnimationMap WidgetCommands::currentAnimations() const
 {
     const WidgetClassInfo *info = state().current();
     const QString *text = info ? state().buffers.find(info->path) : nullptr;
@@ -343,8 +343,8 @@ AnimationMap EditorController::currentAnimations() const
     return readAnimations(*text);
 }
 
-void EditorController::setAnimationArg(const QString &key, int effectIndex, const QString &arg,
-                                       const QString &value)
+void WidgetCommands::setAnimationArg(const QString &key, int effectIndex, const QString &arg,
+                                     const QString &value)
 {
     const WidgetClassInfo *info = state().current();
     const QString *text = info ? state().buffers.find(info->path) : nullptr;
@@ -359,31 +359,6 @@ void EditorController::setAnimationArg(const QString &key, int effectIndex, cons
            CommitOptions{.coalesceKey =
                              u"anim:"_s + key + u':' + QString::number(effectIndex) + u':' + arg,
                          .selectId = state().selectedId});
-}
-
-void EditorController::ensureImportOf(const std::optional<QString> &targetPath)
-{
-    const WidgetClassInfo *info = state().current();
-    if (!info || !targetPath ||
-        platform::paths::equal(info->path, *targetPath, platform::nativePathRules())) {
-        return;
-    }
-    ensureImportUri(relativeImport(info->path, *targetPath));
-}
-
-void EditorController::ensureImportUri(const QString &uri)
-{
-    const WidgetClassInfo *info = state().current();
-    const QString *text = info ? state().buffers.find(info->path) : nullptr;
-    if (!text || isDeletedMarker(*text)) {
-        return;
-    }
-    const QString next = ensureImport(*text, uri);
-    if (next == *text) {
-        return;
-    }
-    commit(FileTexts{{info->path, next}},
-           CommitOptions{.coalesceKey = u"import"_s, .selectId = state().selectedId});
 }
 
 } // namespace pavlune::core

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/app_config/app_config.h"
+#include "core/app_config/ff_splash.h"
+#include "core/app_config/native_splash.h"
+#include "core/editor/editor_area.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace QCoro {
+template <typename T> class Task;
+}
+
+namespace pavlune::core {
+
+class AppConfigPlan;
+
+/// App configuration: the identity of the app, splash screens, icons and platform folders. The
+/// commands change files on disk outside the edit path: they save first, take an automatic
+/// version, and reopen the project.
+class ConfigCommands : public EditorArea
+{
+public:
+    using EditorArea::EditorArea;
+
+    /// The platform folders a project may have, in the order of `AppConfig::platforms`:
+    /// android, ios, web, macos, windows, linux.
+    static const QStringList &platformFolders();
+
+    /// The identity of the app as the project's files on disk hold it; none without a project.
+    /// Errors of reading the files reach the caller.
+    std::optional<AppConfig> readAppConfig() const;
+    /// The native splash settings, with the package flag from pubspec.yaml; none without a
+    /// project or without either settings file.
+    std::optional<NativeSplash> readNativeSplash() const;
+    /// FlutterFlow's code splash as lib/main.dart and the navigation file on disk hold it.
+    std::optional<FfSplash> readFfSplash() const;
+    /// The project has platform folder `name`.
+    bool hasPlatform(const QString &name) const;
+
+    /// Saves, then calls `stage` with a plan reading the files on disk; a plan that changes
+    /// nothing gives 0 and nothing else happens. Otherwise takes an automatic version "Antes
+    /// de: <label>" (its failure is ignored), backs up every file the plan writes or moves,
+    /// applies the plan, reopens the project keeping the view, raises `appConfigRevision` and
+    /// gives the number of changed files. A failed save stops everything with the refusal
+    /// `unsavedFilesText`: reopening would drop the unsaved edits. Refusals of `stage` and of
+    /// the plan reach the caller.
+    QCoro::Task<int> applyAppConfig(QString label, std::function<void(AppConfigPlan &)> stage);
+    /// Sets the native splash's colour (and image: copied into assets/splash under a free
+    /// name), adding the generator package first when the pubspec lacks it, and runs the
+    /// generator. False without a project or settings, when adding the package fails or when the
+    /// generator fails; refused without an SDK when the package is missing and when the save
+    /// fails.
+    QCoro::Task<bool> setNativeSplash(QString colour,
+                                      std::optional<QString> imageFile = std::nullopt);
+    /// Sets FlutterFlow's code splash: the colour (Dart source), the delay and the image (added
+    /// as an asset first). Gives the number of changed files.
+    QCoro::Task<int> setFfSplash(std::optional<QString> color = std::nullopt,
+                                 std::optional<qint64> durationMs = std::nullopt,
+                                 std::optional<QString> imageFile = std::nullopt);
+    /// Writes the app icons of the platforms present (or the web icons) from the picture at
+    /// `imagePath`, after an automatic version. Gives the number of images written. Errors of
+    /// reading, decoding and writing reach the caller.
+    QCoro::Task<int> generateIcons(QString imagePath, bool web);
+    /// Runs `flutter create` for one of `platformFolders`, removes the files it added beside
+    /// the platform folder, keeps the app's package id on a new Android folder, and reopens the
+    /// project on the app settings view. True when the tool succeeded. Refused without an SDK,
+    /// for a name that is not a platform folder, a project name that is no package name, and a
+    /// failed save.
+    QCoro::Task<bool> addPlatform(QString platform);
+    /// Moves the platform folder (one of `platformFolders`) into the backups and refreshes
+    /// `platforms`. True when it was moved; false when there is no such folder. Refused for a
+    /// name that is not a platform folder, without a data folder, after a failed save, and when
+    /// the folder cannot be moved.
+    QCoro::Task<bool> removePlatform(QString platform);
+
+    ValueNotifier<int> appConfigRevision{0};
+    ValueNotifier<QSet<QString>> platforms;
+    /// Reads the project's platform folders into `platforms`.
+    void refreshPlatforms();
+
+    /// After a change of the pubspec's name, moves the project's history and backup folders of
+    /// the data folder to the new name's (unless it has them already).
+    void followRenamedProject(const QString &root);
+};
+
+} // namespace pavlune::core
