@@ -257,6 +257,18 @@ void PaintingContext::pushBackdropBlur(Offset offset, double sigmaX, double sigm
     paint(*this, offset);
 }
 
+int gaussianBlurReach(double sigma)
+{
+    if (sigma <= 0) {
+        return 0;
+    }
+    int reach = 0;
+    for (int size : boxSizesForGauss(sigma)) {
+        reach += (size - 1) / 2;
+    }
+    return reach;
+}
+
 void gaussianBlur(QImage &image, double sigmaX, double sigmaY, BlurEdges edges)
 {
     if (image.isNull()) {
