@@ -264,6 +264,87 @@ TEST(Painting, CachedShadowsMatchTheWholeBlur)
     }
 }
 
+// The blur runs three box blurs per axis with running sums; a plain window sum over every
+// pixel, with the box widths of the standard approximation of a Gaussian, gives the same bytes.
+TEST(Painting, GaussianBlurIsThreeRoundedBoxBlursPerAxis)
+{
+    const auto boxWidths = [](double sigma) {
+        const double ideal = std::sqrt(4 * sigma * sigma + 1);
+        int lower = int(std::floor(ideal));
+        lower -= lower % 2 == 0 ? 1 : 0;
+        const int count = int(std::lround(
+            (12 * sigma * sigma - 3 * lower * lower - 12.0 * lower - 9) / (-4.0 * lower - 4)));
+        return std::vector<int>{0 < count ? lower : lower + 2, 1 < count ? lower : lower + 2,
+                                2 < count ? lower : lower + 2};
+    };
+    const auto reference = [&](QImage image, double sigmaX, double sigmaY, bool clamp) {
+        for (const bool across : {true, false}) {
+            const double sigma = across ? sigmaX : sigmaY;
+            if (sigma <= 0) {
+                continue;
+            }
+            for (int width : boxWidths(sigma)) {
+                const int radius = (width - 1) / 2;
+                const QImage source = image.copy();
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        int sums[4] = {0, 0, 0, 0};
+                        for (int d = -radius; d <= radius; ++d) {
+                            int sx = across ? x + d : x;
+                            int sy = across ? y : y + d;
+                            if (sx < 0 || sy < 0 || sx >= image.width() || sy >= image.height()) {
+                                if (!clamp) {
+                                    continue;
+                                }
+                                sx = std::clamp(sx, 0, image.width() - 1);
+                                sy = std::clamp(sy, 0, image.height() - 1);
+                            }
+                            const QRgb p = source.pixel(sx, sy);
+                            sums[0] += qRed(p);
+                            sums[1] += qGreen(p);
+                            sums[2] += qBlue(p);
+                            sums[3] += qAlpha(p);
+                        }
+                        const int w = 2 * radius + 1;
+                        image.setPixel(x, y,
+                                       qRgba((sums[0] + w / 2) / w, (sums[1] + w / 2) / w,
+                                             (sums[2] + w / 2) / w, (sums[3] + w / 2) / w));
+                    }
+                }
+            }
+        }
+        return image;
+    };
+    QImage noise(41, 29, QImage::Format_ARGB32_Premultiplied);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int alpha = int(seed >> 24);
+            noise.setPixel(x, y,
+                           qRgba(int((seed >> 8) & 0xFF) * alpha / 255,
+                                 int((seed >> 16) & 0xFF) * alpha / 255,
+                                 (x * 7) * alpha / 255 % 256, alpha));
+        }
+    }
+    struct Case
+    {
+        double sigmaX, sigmaY;
+        BlurEdges edges;
+    };
+    const Case cases[] = {{0.8, 0.8, BlurEdges::transparent},
+                          {2.5, 6.0, BlurEdges::transparent},
+                          {7.4, 0, BlurEdges::clamp},
+                          {3.3, 3.3, BlurEdges::clamp},
+                          {25, 25, BlurEdges::transparent}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sigmaX << ' ' << c.sigmaY << ' ' << int(c.edges));
+        QImage blurred = noise.copy();
+        gaussianBlur(blurred, c.sigmaX, c.sigmaY, c.edges);
+        EXPECT_TRUE(blurred == reference(noise, c.sigmaX, c.sigmaY, c.edges == BlurEdges::clamp));
+    }
+}
+
 TEST(Painting, OpacityBlendsItsChildrenAsOneGroup)
 {
     const auto square = [](double left) {

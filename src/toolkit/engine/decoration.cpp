@@ -244,6 +244,12 @@ public:
         return entry.image;
     }
 
+    void clear()
+    {
+        m_images.clear();
+        m_bytes = 0;
+    }
+
 private:
     static constexpr qsizetype kBudget = 48 * 1024 * 1024;
     struct Entry
@@ -291,6 +297,11 @@ Stretch stretchFor(double flatFrom, double flatTo, int reach)
 }
 
 } // namespace
+
+void forgetBlurredShadows()
+{
+    shadowCache().clear();
+}
 
 void fillBlurredPath(QPainter &painter, const QPainterPath &path, const QColor &color, double sigma)
 {

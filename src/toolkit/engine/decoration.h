@@ -41,6 +41,10 @@ bool decorationHitTest(const toolkit::BoxDecoration &decoration, Size size, Offs
 void paintBoxDecoration(QPainter &painter, const QRectF &rect,
                         const toolkit::BoxDecoration &decoration);
 
+/// Forgets the blurred shadows kept between paints, so that the next paint blurs afresh (for
+/// measurements of a first paint).
+void forgetBlurredShadows();
+
 /// Fills `path` with `color` blurred by `sigma` (logical pixels, through the painter's
 /// transform), blurring the whole shape on every call.
 void fillBlurredPath(QPainter &painter, const QPainterPath &path, const QColor &color,
