@@ -27,6 +27,7 @@
 #include "platform/manual_timer_source.h"
 #include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/view.h"
+#include "toolkit/engine/warm_up.h"
 #include "toolkit/engine/widgets.h"
 
 #include <QCoreApplication>
@@ -355,6 +356,8 @@ int runPreview(const QStringList &args)
         return 2;
     }
 
+    // As the editor does at launch, before any page is drawn.
+    engine::warmUpPreviewInBackground();
     platform::ManualTimerSource timers;
     core::ConsoleModel console(timers);
     core::EditorController controller(timers, console);
