@@ -14,6 +14,8 @@
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
 #include "core/flutter_cli/process_registry.h"
+#include "features/inspector/make_inspector.h"
+#include "features/inspector/properties_panel.h"
 #include "features/preview/canvas_state.h"
 #include "platform/detached_task.h"
 #include "platform/folder_watcher.h"
@@ -97,6 +99,9 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
         .canvas = &canvas,
         .run = &run,
         .sdk = &sdk,
+        .makeInspector = [&editor, &timers, &sdk]() -> QWidget * {
+            return inspector::makeInspector(editor, timers, &sdk);
+        },
     });
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
