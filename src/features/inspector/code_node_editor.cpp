@@ -37,7 +37,8 @@ CodeNodeEditor::CodeNodeEditor(core::EditorController &editor, const core::TeskN
     app::setWidgetFont(m_field, mono);
     m_field->setTabChangesFocus(true);
     const QFontMetricsF metrics(mono);
-    const int frame = 2 * (m_field->frameWidth() + int(m_field->document()->documentMargin()));
+    // The look's padding adds 8 above and below.
+    const int frame = 2 * (m_field->frameWidth() + int(m_field->document()->documentMargin())) + 16;
     m_field->setMinimumHeight(int(std::ceil(metrics.lineSpacing() * 3)) + frame);
     m_field->setMaximumHeight(int(std::ceil(metrics.lineSpacing() * 10)) + frame);
     column->addWidget(m_field);

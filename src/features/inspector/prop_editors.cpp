@@ -17,6 +17,7 @@
 #include "platform/detached_task.h"
 #include "toolkit/theme_data.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -25,10 +26,14 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include <qcoro/qcorotask.h>
 
@@ -355,6 +360,25 @@ ExpressionField::ExpressionField(const QString &source,
     column->setSpacing(0);
     m_field = new app::SyncedTextField(source, {.monospace = true, .maxLines = 3});
     m_field->editor()->installEventFilter(this);
+    // As tall as its text, one to three lines, with the look's padding of 8 above and below.
+    if (auto *lines = qobject_cast<QPlainTextEdit *>(m_field->editor())) {
+        // Code keeps its lines: long ones scroll sideways with the cursor.
+        lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+        lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const auto fit = [lines] {
+            const int count = std::clamp(lines->document()->blockCount(), 1, 3);
+            const QFontMetricsF metrics(lines->font());
+            const int frame =
+                2 * (lines->frameWidth() + int(lines->document()->documentMargin())) + 16;
+            lines->setFixedHeight(int(std::ceil(metrics.lineSpacing() * count)) + frame + 2);
+            lines->setVerticalScrollBarPolicy(lines->document()->blockCount() > 3
+                                                  ? Qt::ScrollBarAsNeeded
+                                                  : Qt::ScrollBarAlwaysOff);
+        };
+        connect(lines->document()->documentLayout(),
+                &QAbstractTextDocumentLayout::documentSizeChanged, lines, fit);
+        fit();
+    }
     column->addWidget(m_field);
     auto *below = new QHBoxLayout;
     below->setSpacing(6);
