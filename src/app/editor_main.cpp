@@ -21,6 +21,7 @@
 #include "platform/folder_watcher.h"
 #include "platform/qt_timer_source.h"
 #include "platform/queued_frame_scheduler.h"
+#include "toolkit/engine/warm_up.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -41,6 +42,8 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication::setApplicationName(QStringLiteral("Pavlune"));
     QApplication::setApplicationVersion(appVersion.toString());
+    // The preview's fonts and network support load while the editor starts.
+    engine::warmUpPreviewInBackground();
 
     platform::QtTimerSource timers;
     core::ConsoleModel console(timers);
