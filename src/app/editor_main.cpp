@@ -2,13 +2,6 @@
 
 #include "app/root/app_root.h"
 #include "app/root/startup_probe.h"
-#include "app/settings/editor_services.h"
-#include "app/settings/sdk_provider.h"
-#include "app/settings/settings_controller.h"
-#include "app/widgets/qt_window_manager.h"
-#include "app/widgets/startup_watch.h"
-#include "app/widgets/system_clipboard.h"
-#include "app/widgets/window_sequence.h"
 #include "app_version.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
@@ -17,6 +10,13 @@
 #include "platform/folder_watcher.h"
 #include "platform/qt_timer_source.h"
 #include "platform/queued_frame_scheduler.h"
+#include "ui/providers/editor_services.h"
+#include "ui/providers/sdk_provider.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/qt_window_manager.h"
+#include "ui/widgets/startup_watch.h"
+#include "ui/widgets/system_clipboard.h"
+#include "ui/widgets/window_sequence.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -28,6 +28,9 @@
 #include <cstdlib>
 
 namespace pavlune::app {
+
+// The root composes the shared screen pieces.
+using namespace pavlune::ui;
 
 int runEditor(int argc, char *argv[], platform::HostChannel &host)
 {

@@ -4,17 +4,17 @@
 // canvas in the middle and the palette at the right, all on one editor controller, as the
 // editor page will arrange them. With --png it waits until the page has settled, writes the
 // window's picture and ends; without it the window stays open for trying things by hand.
-#include "app/look/editor_look.h"
-#include "app/look/tesk_colors.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
+#include "features/canvas/canvas_state.h"
 #include "features/canvas/canvas_view.h"
 #include "features/palette/palette_panel.h"
-#include "features/preview/canvas_state.h"
 #include "features/tree/node_menu.h"
 #include "features/tree/tree_panel.h"
 #include "platform/qt_timer_source.h"
 #include "platform/run_to_end.h"
+#include "ui/look/editor_look.h"
+#include "ui/look/tesk_colors.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     if (!options) {
         return 2;
     }
-    app::EditorLook::apply(!options->light);
+    ui::EditorLook::apply(!options->light);
 
     platform::QtTimerSource timers;
     core::ConsoleModel console(timers);
@@ -99,7 +99,7 @@ int main(int argc, char **argv)
         err << "nenhuma classe para mostrar\n";
         return 1;
     }
-    preview::CanvasController canvasState;
+    canvas::CanvasController canvasState;
 
     QSplitter window;
     window.setWindowTitle(u"Pavlune — "_s + *editor.state().currentClass);

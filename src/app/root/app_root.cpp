@@ -1,13 +1,5 @@
 #include "app/root/app_root.h"
 
-#include "app/dialogs/modal_layer.h"
-#include "app/look/editor_look.h"
-#include "app/look/tesk_colors.h"
-#include "app/settings/settings_controller.h"
-#include "app/widgets/brand.h"
-#include "app/widgets/snack_bar.h"
-#include "app/widgets/startup_watch.h"
-#include "app/widgets/title_bar.h"
 #include "base/fault_report.h"
 #include "base/select.h"
 #include "core/console/console_model.h"
@@ -15,6 +7,14 @@
 #include "platform/detached_task.h"
 #include "platform/timer_source.h"
 #include "platform/window_manager.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/editor_look.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/brand.h"
+#include "ui/widgets/snack_bar.h"
+#include "ui/widgets/startup_watch.h"
+#include "ui/widgets/title_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +25,9 @@
 #include <QVBoxLayout>
 
 namespace pavlune::app {
+
+// The root composes the shared screen pieces.
+using namespace pavlune::ui;
 
 QString windowTitleFor(const std::optional<QString> &projectName)
 {

@@ -31,9 +31,11 @@ class TimerSource;
 class WindowManager;
 } // namespace pavlune::platform
 
-namespace pavlune::app {
-
+namespace pavlune::ui {
 class SettingsController;
+} // namespace pavlune::ui
+
+namespace pavlune::app {
 
 /// The title every window of the editor carries: "Pavlune", and with a project open " — " and
 /// the project's name. The host program recognises the editor by its beginning.
@@ -96,7 +98,7 @@ public:
 
     struct Services
     {
-        SettingsController &settings;
+        ui::SettingsController &settings;
         core::EditorController &editor;
         core::ConsoleModel &console;
         platform::WindowManager &windows;
