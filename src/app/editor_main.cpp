@@ -5,7 +5,9 @@
 #include "app_version.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/run_controller.h"
 #include "core/flutter_cli/process_registry.h"
+#include "features/canvas/canvas_state.h"
 #include "platform/detached_task.h"
 #include "platform/folder_watcher.h"
 #include "platform/qt_timer_source.h"
@@ -51,6 +53,15 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
                                                      &platform::systemFolderWatcher(), &frames,
                                                      &clipboard));
 
+    // The run controller comes with the editor, so a save always finds its hot-reload hook.
+    core::RunController run(core::RunServices{
+        .editor = editor,
+        .console = console,
+        .timers = timers,
+        .sdk = [&sdk] { return sdk.current(); },
+    });
+    canvas::CanvasController canvas(settings.state().defaultDevice);
+
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
     QtWindowManager windows(window);
     const auto logFault = [&console](const QString &text) {
@@ -83,6 +94,9 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
                 std::_Exit(0);
             },
         .timers = &timers,
+        .canvas = &canvas,
+        .run = &run,
+        .sdk = &sdk,
     });
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
