@@ -8,10 +8,13 @@
 #include "core/editor/run_controller.h"
 #include "core/flutter_cli/process_registry.h"
 #include "features/canvas/canvas_state.h"
+#include "features/inspector/make_inspector.h"
+#include "features/inspector/properties_panel.h"
 #include "platform/detached_task.h"
 #include "platform/folder_watcher.h"
 #include "platform/qt_timer_source.h"
 #include "platform/queued_frame_scheduler.h"
+#include "toolkit/engine/warm_up.h"
 #include "ui/providers/editor_services.h"
 #include "ui/providers/sdk_provider.h"
 #include "ui/providers/settings_controller.h"
@@ -42,6 +45,8 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication::setApplicationName(QStringLiteral("Pavlune"));
     QApplication::setApplicationVersion(appVersion.toString());
+    // The preview's fonts and network support load while the editor starts.
+    engine::warmUpPreviewInBackground();
 
     platform::QtTimerSource timers;
     core::ConsoleModel console(timers);
@@ -97,6 +102,9 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
         .canvas = &canvas,
         .run = &run,
         .sdk = &sdk,
+        .makeInspector = [&editor, &timers, &sdk]() -> QWidget * {
+            return inspector::makeInspector(editor, timers, &sdk);
+        },
     });
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,5 @@
 // pavlune-dev preview PROJECT [--class NAME] [--device NAME] [--png DIR] [--layout] [--dashed]
-// [--repeat N]: the preview of a project's pages from outside the editor.
+// [--repeat N] [--cpu]: the preview of a project's pages from outside the editor.
 //
 // Opens PROJECT in an editor controller, as the editor opens it, and builds every page of the
 // editor's page list (or the named class) in the device's screen (phone, tablet, desktop,
@@ -9,7 +9,8 @@
 // a builder, the dashed, code and error boxes, and the build, layout and paint times in
 // milliseconds (with --repeat N, the best of N runs that each start from nothing), and the
 // time of the next frame of the unchanged page (a pass answered by the widget cache, layout
-// and paint); then one line per error box; then a closing line of totals. --png writes
+// and paint; --cpu measures the processor time of the thread instead of the wall clock); then
+// one line per error box; then a closing line of totals. --png writes
 // DIR/<class>.png; --layout prints one line per marked node: id, type, offset in the page and
 // size; --dashed prints the captions of the dashed boxes and the sources of the code boxes
 // with their counts.
@@ -27,6 +28,7 @@
 #include "platform/manual_timer_source.h"
 #include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/view.h"
+#include "toolkit/engine/warm_up.h"
 #include "toolkit/engine/widgets.h"
 
 #include <QCoreApplication>
@@ -35,7 +37,10 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <limits>
 #include <map>
@@ -50,7 +55,7 @@ namespace {
 
 constexpr auto kUsage =
     "preview PROJETO [--class NOME] [--device phone|tablet|desktop|custom|LxA] [--png PASTA] "
-    "[--layout] [--dashed] [--repeat N]";
+    "[--layout] [--dashed] [--repeat N] [--cpu]";
 
 QString millis(qint64 nanoseconds)
 {
@@ -86,6 +91,33 @@ std::optional<canvas::CanvasState> deviceNamed(const QString &name)
     return std::nullopt;
 }
 
+// Wall-clock time, or with `cpu` the processor time of this thread, which a busy machine does
+// not inflate.
+class Stopwatch
+{
+public:
+    explicit Stopwatch(bool cpu) : m_cpu(cpu) { restart(); }
+    void restart() { m_start = now(); }
+    qint64 nsecsElapsed() const { return now() - m_start; }
+
+private:
+    qint64 now() const
+    {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+        if (m_cpu) {
+            timespec at{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
+            return qint64(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
+        }
+#endif
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    bool m_cpu;
+    qint64 m_start = 0;
+};
+
 struct Options
 {
     QString project;
@@ -95,6 +127,7 @@ struct Options
     bool layout = false;
     bool dashed = false;
     int repeat = 1;
+    bool cpu = false;
 };
 
 std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
@@ -118,6 +151,8 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
             options.layout = true;
         } else if (arg == u"--dashed") {
             options.dashed = true;
+        } else if (arg == u"--cpu") {
+            options.cpu = true;
         } else if (arg == u"--repeat" && hasValue) {
             bool number = false;
             options.repeat = args[++at].toInt(&number);
@@ -241,8 +276,7 @@ void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs, cons
         inputs.environment.page = &info;
         scope.env =
             std::make_shared<core::EvalEnv>(interpreter::pageEnvironment(inputs.environment));
-        QElapsedTimer timer;
-        timer.start();
+        Stopwatch timer(options.cpu);
         engine::WidgetPtr built = interpreter.build(*info.root, scope);
         view.setRoot(engine::make<engine::Theme>(*inputs.environment.theme, built));
         buildTime = std::min(buildTime, timer.nsecsElapsed());
@@ -324,6 +358,8 @@ int runPreview(const QStringList &args)
         return 2;
     }
 
+    // As the editor does at launch, before any page is drawn.
+    engine::warmUpPreviewInBackground();
     platform::ManualTimerSource timers;
     core::ConsoleModel console(timers);
     core::EditorController controller(timers, console);

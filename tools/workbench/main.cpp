@@ -1,10 +1,11 @@
 // pavlune-workbench PROJECT [--class NAME] [--light] [--select ID] [--code] [--view N]
-//                   [--issues TAB] [--png FILE]
+//                   [--issues TAB] [--picker color|icon] [--png FILE]
 //
 // The editor page over one project, outside the program's start-up: the top bar, the rail and
 // the build view (or the project page of view N, 0 … 8, in the rail's order), on one editor
 // controller, with the settings in a fresh temporary folder. --code opens the code view beside
-// the canvas, --issues opens the problems panel on tab 0, 1 or 2. With --png it waits until the
+// the canvas, --issues opens the problems panel on tab 0, 1 or 2, --picker opens the colour
+// or the icon picker as the inspector's rows open them. With --png it waits until the
 // page has settled, writes the window's picture and ends; without it the window stays open for
 // trying things by hand.
 #include "core/console/console_model.h"
@@ -13,10 +14,16 @@
 #include "features/canvas/canvas_state.h"
 #include "features/console/issues_buttons.h"
 #include "features/editor_page/editor_page.h"
+#include "features/inspector/make_inspector.h"
+#include "features/inspector/panel_model.h"
+#include "features/inspector/properties_panel.h"
+#include "features/pickers/color_picker.h"
+#include "features/pickers/icon_picker.h"
 #include "platform/detached_task.h"
 #include "platform/manual_window_manager.h"
 #include "platform/qt_timer_source.h"
 #include "platform/run_to_end.h"
+#include "toolkit/theme_data.h"
 #include "ui/look/editor_look.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/providers/settings_controller.h"
@@ -27,6 +34,8 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <qcoro/qcorotask.h>
 
 #include <exception>
 #include <optional>
@@ -46,6 +55,7 @@ struct Options
     bool code = false;
     std::optional<int> view;
     std::optional<int> issues;
+    std::optional<QString> picker;
 };
 
 std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
@@ -64,6 +74,8 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
             options.view = args[++i].toInt();
         } else if (arg == u"--issues" && hasValue) {
             options.issues = args[++i].toInt();
+        } else if (arg == u"--picker" && hasValue) {
+            options.picker = args[++i];
         } else if (arg == u"--code") {
             options.code = true;
         } else if (arg == u"--light") {
@@ -77,7 +89,7 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
     }
     if (options.project.isEmpty()) {
         err << "uso: pavlune-workbench PROJETO [--class NOME] [--light] [--select ID] [--code] "
-               "[--view N] [--issues ABA] [--png ARQUIVO]\n";
+               "[--view N] [--issues ABA] [--picker color|icon] [--png ARQUIVO]\n";
         return std::nullopt;
     }
     return options;
@@ -142,6 +154,10 @@ int main(int argc, char **argv)
         .settings = settings,
         .console = console,
         .windows = windows,
+        .timers = &timers,
+        .makeInspector = [&editor, &timers]() -> QWidget * {
+            return inspector::makeInspector(editor, timers, nullptr);
+        },
     });
     layout->addWidget(page);
     window.resize(1600, 960);
@@ -160,6 +176,24 @@ int main(int argc, char **argv)
                                                   console::IssuesServices{editor, run, console},
                                                   *options->issues),
                               "issues", [](const QString &) {});
+    }
+
+    if (options->picker == u"color") {
+        platform::runDetached(
+            [](QWidget *opener, core::EditorController &editor) -> QCoro::Task<void> {
+                co_await pickers::pickColor(
+                    opener, std::nullopt,
+                    {.projectTheme = std::make_shared<const toolkit::ThemeData>(
+                         inspector::projectThemeOf(editor.state())),
+                     .editor = &editor});
+            }(page, editor),
+            "colour picker", [](const QString &) {});
+    } else if (options->picker == u"icon") {
+        platform::runDetached(
+            [](QWidget *opener, core::EditorController &editor) -> QCoro::Task<void> {
+                co_await pickers::pickIcon(opener, editor.hasFontAwesome(), false);
+            }(page, editor),
+            "icon picker", [](const QString &) {});
     }
 
     if (!options->png) {

@@ -13,10 +13,12 @@
 #include "features/editor_page/page_widgets.h"
 #include "features/editor_page/pages_panel.h"
 #include "features/editor_page/top_bar.h"
+#include "features/inspector/properties_panel.h"
 #include "features/palette/palette_panel.h"
 #include "features/tree/node_menu.h"
 #include "features/tree/tree_panel.h"
 #include "platform/detached_task.h"
+#include "platform/qt_timer_source.h"
 #include "ui/dialogs/editor_dialogs.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
@@ -303,6 +305,17 @@ void EditorPage::watchSdk()
     look();
 }
 
+platform::TimerSource &EditorPage::timers()
+{
+    if (m_services.timers != nullptr) {
+        return *m_services.timers;
+    }
+    if (!m_ownTimers) {
+        m_ownTimers = std::make_unique<platform::QtTimerSource>();
+    }
+    return *m_ownTimers;
+}
+
 void EditorPage::guard(const char *where, const std::function<void()> &body)
 {
     QPointer<EditorPage> self(this);
@@ -559,7 +572,10 @@ QWidget *EditorPage::makeBuildView()
     row->addWidget(
         new ui::ResizeHandle([this](double dx) { dragRight(dx); }, [this] { saveSizes(); }));
     QWidget *inspector = m_services.makeInspector ? m_services.makeInspector() : nullptr;
-    m_inspector = inspector != nullptr ? inspector : standIn(QStringLiteral("Propriedades"));
+    if (inspector == nullptr) {
+        inspector = new inspector::PropertiesPanel(m_services.editor, timers());
+    }
+    m_inspector = inspector;
     row->addWidget(m_inspector);
     rebuildBuildView();
     applyWidths();

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QHBoxLayout;
@@ -110,6 +111,7 @@ private:
     QWidget *makeBuildView();
     QWidget *makeLeftPanel();
     QWidget *makeProjectPage(core::EditorView view);
+    platform::TimerSource &timers();
     void guard(const char *where, const std::function<void()> &body);
     void guardTask(QCoro::Task<void> task, const char *where);
     QCoro::Task<void> newPage();
@@ -138,6 +140,7 @@ private:
     QPointer<QWidget> m_inspector;
     QPointer<QHBoxLayout> m_canvasColumn;
     EditorKeyMap *m_keyMap = nullptr;
+    std::unique_ptr<platform::TimerSource> m_ownTimers;
 };
 
 } // namespace pavlune::editor_page

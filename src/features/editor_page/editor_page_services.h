@@ -51,7 +51,7 @@ struct EditorPageServices
     std::function<QCoro::Task<std::optional<bool>>(QWidget *opener)> confirmUnsaved;
     /// Opens the settings dialog over the window of `opener`.
     std::function<void(QWidget *opener)> openSettings;
-    /// Makes the inspector of the build view.
+    /// Makes the inspector of the build view; none: the properties panel.
     std::function<QWidget *()> makeInspector;
     /// Makes the project page of a view other than build and code, anew each time it is shown.
     std::function<QWidget *(core::EditorView)> makeProjectPage;

@@ -485,6 +485,7 @@ QMenu *TopBar::makePageMenu()
 {
     auto *menu = new QMenu(this);
     menu->setMinimumWidth(220);
+    menu->setMaximumHeight(520);
     const core::EditorState &state = m_services.editor.state();
     for (const core::WidgetClassInfo *page : state.pages()) {
         const bool current = state.currentClass == page->name;

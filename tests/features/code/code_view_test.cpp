@@ -196,6 +196,14 @@ TEST_F(EditorPageTest, CodeWorkspaceListsTheGroupsAndMarksUnsavedTyping)
     edit->clearFocus();
     ASSERT_TRUE(spinUntil([&] { return !edit->toPlainText().endsWith(u"// x"_s); }));
     EXPECT_EQ(workspace.fileEditor()->title(), u"app_state.dart"_s);
+
+    // A switch of look recolours the open file too.
+    ui::EditorLook::apply(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(workspace.fileEditor()->highlighter()->isDark());
+    ui::EditorLook::apply(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(workspace.fileEditor()->highlighter()->isDark());
 }
 
 TEST_F(EditorPageTest, TheWorkspaceHighlighterRecoloursFollowingBlocksWhenACommentOpens)
