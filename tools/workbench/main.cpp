@@ -1,5 +1,5 @@
 // pavlune-workbench PROJECT [--class NAME] [--light] [--select ID] [--code] [--view N]
-//                   [--issues TAB] [--picker color|icon] [--png FILE]
+//                   [--issues TAB] [--tab LEFT-TAB] [--picker color|icon] [--png FILE]
 //
 // The editor page over one project, outside the program's start-up: the top bar, the rail and
 // the build view (or the project page of view N, 0 … 8, in the rail's order), on one editor
@@ -53,6 +53,7 @@ struct Options
     std::optional<QString> png;
     bool light = false;
     bool code = false;
+    std::optional<QString> tab;
     std::optional<int> view;
     std::optional<int> issues;
     std::optional<QString> picker;
@@ -74,6 +75,8 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
             options.view = args[++i].toInt();
         } else if (arg == u"--issues" && hasValue) {
             options.issues = args[++i].toInt();
+        } else if (arg == u"--tab" && hasValue) {
+            options.tab = args[++i];
         } else if (arg == u"--picker" && hasValue) {
             options.picker = args[++i];
         } else if (arg == u"--code") {
@@ -89,7 +92,7 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
     }
     if (options.project.isEmpty()) {
         err << "uso: pavlune-workbench PROJETO [--class NOME] [--light] [--select ID] [--code] "
-               "[--view N] [--issues ABA] [--picker color|icon] [--png ARQUIVO]\n";
+               "[--view N] [--issues ABA] [--tab ABA] [--picker color|icon] [--png ARQUIVO]\n";
         return std::nullopt;
     }
     return options;
@@ -167,6 +170,9 @@ int main(int argc, char **argv)
     }
     if (options->code) {
         editor.toggleCode(true);
+    }
+    if (options->tab) {
+        page->showLeftTab(*options->tab);
     }
     if (options->view && *options->view >= 0 && *options->view < 9) {
         editor.setView(core::editorViews()[*options->view]);

@@ -245,11 +245,27 @@ void PagesPanel::rebuild()
 
     const auto addGroup = [&](const QString &title, const std::vector<Entry> &entries) {
         const bool collapsed = m_collapsed.contains(title);
-        auto *sign = new Label(collapsed ? QStringLiteral("+") : QStringLiteral("−"),
-                               ui::monoStyle(11).font, &TeskColors::textMuted);
-        sign->setFixedWidth(sign->sizeHint().width());
-        auto *header = new ui::SectionLabel(title, static_cast<int>(entries.size()), sign,
-                                            [this, title] { toggleGroup(title); });
+        const QString label = title.toUpper();
+        const QString count = QString::number(entries.size());
+        auto *header = new PaintedButton(
+            QSize(100, 18),
+            [label, count, collapsed](QPainter &p, const QRect &r, const TeskColors &c, bool) {
+                const ui::TeskTextStyle style = ui::sectionHeaderStyle(c);
+                p.setFont(style.font);
+                p.setPen(c.textMuted);
+                const int labelWidth = QFontMetrics(style.font).horizontalAdvance(label) + 1;
+                p.drawText(QRect(0, 0, labelWidth, r.height()), Qt::AlignVCenter, label);
+                const QFont mono = ui::monoStyle(11).font;
+                p.setFont(mono);
+                const QString tail = count + QStringLiteral("  ") +
+                                     (collapsed ? QStringLiteral("+") : QStringLiteral("−"));
+                p.drawText(QRect(labelWidth + 6, 0, r.width() - labelWidth - 6, r.height()),
+                           Qt::AlignVCenter, tail);
+            },
+            [this, title] { toggleGroup(title); });
+        header->setMinimumWidth(0);
+        header->setMaximumWidth(QWIDGETSIZE_MAX);
+        header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         auto *wrap = new QWidget;
         auto *wrapLayout = new QHBoxLayout(wrap);
         wrapLayout->setContentsMargins(16, 10, 14, 4);

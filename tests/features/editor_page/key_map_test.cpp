@@ -31,6 +31,7 @@ protected:
         QApplication::setActiveWindow(&page);
         map = new EditorKeyMap(&page, [this](const QString &command) { ran << command; });
     }
+    ~KeyMapTest() override { QApplication::setActiveWindow(nullptr); }
 
     QWidget page;
     QLineEdit *field;

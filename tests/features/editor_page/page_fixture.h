@@ -60,7 +60,12 @@ protected:
             return s;
         });
     }
-    ~EditorPageTest() override { page.reset(); }
+    ~EditorPageTest() override
+    {
+        page.reset();
+        // No window of this test stays the active one for the tests after it.
+        QApplication::setActiveWindow(nullptr);
+    }
 
     /// Writes the project (lib/home_page.dart and any `extra` files, relative paths), opens it
     /// and shows HomePage. Gives the project folder.
