@@ -248,15 +248,15 @@ void printDashed(const std::map<QString, int> &captions, const std::map<QString,
     }
 }
 
-// One class built, laid out and painted in the device's screen under the project's theme.
+// One class built, laid out and painted in the device's screen under the project's theme, in
+// the view that the pages share.
 void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs, const Options &options,
-                  Totals &totals, QTextStream &out)
+                  engine::View &view, Totals &totals, QTextStream &out)
 {
     interpreter::MarkerRegistry registry;
     interpreter::PreviewVisibility visibility;
     interpreter::WidgetCache cache;
     interpreter::PreviewScope scope;
-    engine::View view(options.device.screenSize());
     const interpreter::Interpreter interpreter;
     std::optional<QString> failure;
     // Each phase's best of the runs; every run starts from nothing (no cache, a new view).
@@ -379,8 +379,10 @@ int runPreview(const QStringList &args)
         << canvas::deviceKindName(options->device.device) << ' '
         << sizeText(options->device.screenSize()) << ", classes " << inputs.chosen.size() << '\n';
     Totals totals;
+    // One view for every page, as the canvas keeps one.
+    engine::View view(options->device.screenSize());
     for (const core::WidgetClassInfo *info : inputs.chosen) {
-        previewClass(*info, inputs, *options, totals, out);
+        previewClass(*info, inputs, *options, view, totals, out);
     }
     const double share =
         totals.nodes == 0 ? 0.0 : 100.0 * double(totals.byBuilder) / double(totals.nodes);

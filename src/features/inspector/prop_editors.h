@@ -99,6 +99,8 @@ public:
     /// Writes the sub-argument `sub` of the property (the text style), after the debounce.
     void setSub(const QString &sub, const std::optional<QString> &source);
     bool writePending() const { return m_debounce.isPending(); }
+    /// Ends a pending write as the row's going away does (the row is put aside).
+    void settlePending() { m_debounce.settle(); }
 
     ui::FieldRow *fieldRow() const { return m_fieldRow; }
     /// The typed editor, or null while the row shows an expression field.

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -98,6 +99,8 @@ PropertiesPanel::PropertiesPanel(core::EditorController &editor, platform::Timer
     m_empty->setProperty("role", u"muted"_s);
     m_layout->addWidget(m_empty, 1);
 
+    m_parking = new QWidget(this);
+    m_parking->hide();
     m_scroll = new QScrollArea;
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -126,6 +129,11 @@ void PropertiesPanel::setFlexSpacing(bool flexSpacing)
 void PropertiesPanel::installSection(HostedSection kind, SectionFactory factory)
 {
     m_host.install(kind, std::move(factory));
+    // Rows built without the new section are not bound again.
+    for (const Parked &parked : m_parked) {
+        delete parked.body;
+    }
+    m_parked.clear();
     m_signature.clear();
     scheduleRefresh();
 }
@@ -182,22 +190,17 @@ void PropertiesPanel::refresh()
     m_empty->setVisible(empty);
     m_scroll->setVisible(!empty);
     if (empty) {
-        m_signature.clear();
-        m_propRows.clear();
-        m_exprRows.clear();
-        m_sections.clear();
-        m_sectionTitles.clear();
-        m_hosted.clear();
-        m_code = nullptr;
-        delete m_scroll->takeWidget();
-        m_body = nullptr;
+        park();
         return;
     }
     buildHeader();
     const QStringList signature = signatureOf(m_model);
     if (!(m_body && signature == m_signature && updateRowsInPlace())) {
-        m_signature = signature;
-        buildRows();
+        park();
+        if (!(unpark(signature) && updateRowsInPlace())) {
+            m_signature = signature;
+            buildRows();
+        }
     }
     if (m_model.disabled) {
         auto *dim = new QGraphicsOpacityEffect(m_body);
@@ -208,6 +211,56 @@ void PropertiesPanel::refresh()
     }
     m_body->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_body->setEnabled(!m_model.disabled);
+}
+
+void PropertiesPanel::park()
+{
+    if (!m_body) {
+        return;
+    }
+    for (PropEditor *row : m_propRows) {
+        row->settlePending();
+    }
+    QWidget *body = m_scroll->takeWidget();
+    body->hide();
+    body->setParent(m_parking);
+    m_parked.insert(m_parked.begin(), Parked{body, m_signature, m_sections, m_sectionTitles,
+                                             m_propRows, m_exprRows, m_code, m_hosted});
+    while (m_parked.size() > maxParked) {
+        delete m_parked.back().body;
+        m_parked.pop_back();
+    }
+    m_body = nullptr;
+    m_signature.clear();
+    m_sections.clear();
+    m_sectionTitles.clear();
+    m_propRows.clear();
+    m_exprRows.clear();
+    m_code = nullptr;
+    m_hosted.clear();
+}
+
+bool PropertiesPanel::unpark(const QStringList &signature)
+{
+    const auto found = std::find_if(m_parked.begin(), m_parked.end(), [&](const Parked &parked) {
+        return parked.signature == signature;
+    });
+    if (found == m_parked.end()) {
+        return false;
+    }
+    Parked parked = std::move(*found);
+    m_parked.erase(found);
+    m_body = parked.body;
+    m_signature = parked.signature;
+    m_sections = parked.sections;
+    m_sectionTitles = parked.sectionTitles;
+    m_propRows = parked.propRows;
+    m_exprRows = parked.exprRows;
+    m_code = parked.code;
+    m_hosted = parked.hosted;
+    m_scroll->setWidget(m_body);
+    m_body->show();
+    return true;
 }
 
 void PropertiesPanel::buildHeader()

@@ -109,6 +109,25 @@ private:
         QWidget *child;
     };
     std::vector<HostedSlot> m_hosted;
+
+    /// The rows of another selection, put aside to be bound again when a node with the same
+    /// rows is selected; the most recent first.
+    struct Parked
+    {
+        QWidget *body;
+        QStringList signature;
+        QList<ui::Section *> sections;
+        QStringList sectionTitles;
+        std::vector<PropEditor *> propRows;
+        std::vector<ExprPropRow *> exprRows;
+        CodeNodeEditor *code;
+        std::vector<HostedSlot> hosted;
+    };
+    static constexpr std::size_t maxParked = 6;
+    void park();
+    bool unpark(const QStringList &signature);
+    std::vector<Parked> m_parked;
+    QWidget *m_parking = nullptr;
 };
 
 } // namespace pavlune::inspector

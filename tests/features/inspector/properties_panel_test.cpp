@@ -189,8 +189,12 @@ TEST_F(PropertiesPanelTest, SameTypeSelectionUpdatesRowsInPlace)
     EXPECT_EQ(after, before) << "the same row widget, bound to the new node";
     EXPECT_EQ(after->key(), second + u":#0"_s);
     EXPECT_EQ(inside<QLineEdit>(after).value(0)->text(), u"Tchau"_s);
+    // The root's rows, shown first, were put aside and are bound again.
     selectType(u"Column"_s);
-    EXPECT_GT(panel->rowBuilds(), builds);
+    EXPECT_EQ(panel->rowBuilds(), builds);
+    EXPECT_NE(row(u"mainAxisAlignment"_s), nullptr);
+    EXPECT_EQ(row(u"#0"_s), nullptr);
+    EXPECT_EQ(panel->sectionTitles(), QStringList{u"Layout"_s});
 }
 
 TEST_F(PropertiesPanelTest, EditorsWriteWhatTheyShow)
