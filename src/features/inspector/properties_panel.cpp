@@ -113,6 +113,10 @@ PropertiesPanel::PropertiesPanel(core::EditorController &editor, platform::Timer
             return std::make_tuple(state.revision, state.selectedId, state.currentClass);
         },
         [this] { scheduleRefresh(); });
+    // The code view's tool follows the code view without a rebuild of the rows.
+    select(
+        editor, this, [](const core::EditorState &state) { return state.showCode; },
+        [this](bool shown) { m_codeButton->setActive(shown); });
     refresh();
 }
 

@@ -545,12 +545,26 @@ QCoro::Task<std::optional<QString>> pickColor(QWidget *opener, std::optional<too
                                               ColorPickerOptions options)
 {
     ui::Dialog<QString> dialog(opener);
+    // The panel outlives this frame until its layer is gone: its buttons reach the dialog only
+    // while the frame is alive.
+    const auto alive = std::make_shared<bool>(true);
     auto *panel = new ColorPickerPanel(
-        color, std::move(options), [&dialog](const QString &source) { dialog.accept(source); },
-        [&dialog] { dialog.reject(); });
+        color, std::move(options),
+        [&dialog, alive](const QString &source) {
+            if (*alive) {
+                dialog.accept(source);
+            }
+        },
+        [&dialog, alive] {
+            if (*alive) {
+                dialog.reject();
+            }
+        });
     dialog.content()->addWidget(panel);
     dialog.layer()->focusContent();
-    co_return co_await dialog.result();
+    std::optional<QString> result = co_await dialog.result();
+    *alive = false;
+    co_return result;
 }
 
 ColorChip::ColorChip(std::optional<toolkit::Color> color, QString label,

@@ -202,13 +202,26 @@ QCoro::Task<std::optional<QString>> pickIcon(QWidget *opener, bool hasFontAwesom
                                              bool preferFontAwesome)
 {
     ui::Dialog<QString> dialog(opener);
+    // The panel outlives this frame until its layer is gone: its cells reach the dialog only
+    // while the frame is alive.
+    const auto alive = std::make_shared<bool>(true);
     auto *panel = new IconPickerPanel(
         hasFontAwesome, preferFontAwesome,
-        [&dialog](const QString &source) { dialog.accept(source); },
-        [&dialog] { dialog.reject(); });
+        [&dialog, alive](const QString &source) {
+            if (*alive) {
+                dialog.accept(source);
+            }
+        },
+        [&dialog, alive] {
+            if (*alive) {
+                dialog.reject();
+            }
+        });
     dialog.content()->addWidget(panel);
     panel->searchField()->setFocus();
-    co_return co_await dialog.result();
+    std::optional<QString> result = co_await dialog.result();
+    *alive = false;
+    co_return result;
 }
 
 } // namespace pavlune::pickers

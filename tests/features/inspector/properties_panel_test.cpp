@@ -2,6 +2,7 @@
 #include "features/inspector/code_node_editor.h"
 #include "features/inspector/prop_editors.h"
 #include "features/inspector/properties_panel.h"
+#include "features/pickers/color_picker.h"
 #include "support/editor_widget_fixture.h"
 #include "ui/widgets/fields.h"
 #include "ui/widgets/kit.h"
@@ -324,6 +325,98 @@ TEST_F(PropertiesPanelTest, HostedSectionsComeFromInstalledFactories)
     EXPECT_EQ(made, 1);
     EXPECT_EQ(titles(), (QStringList{u"Layout"_s, u"Ações"_s}))
         << titles().join(u", "_s).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+/// Opens the colour picker of a chip and clicks the swatch whose tooltip or text is `swatch`.
+void pickFromChip(QWidget *chip, const QString &swatch)
+{
+    static_cast<QAbstractButton *>(chip)->click();
+    QCoreApplication::processEvents();
+    pickers::ColorPickerPanel *picker = nullptr;
+    for (auto *open : chip->window()->findChildren<pickers::ColorPickerPanel *>()) {
+        if (open->isVisible()) {
+            picker = open;
+        }
+    }
+    ASSERT_NE(picker, nullptr);
+    for (QAbstractButton *button : picker->swatches()) {
+        if (button->toolTip() == swatch || button->text() == swatch) {
+            button->click();
+            for (int i = 0; i < 5; ++i) {
+                QCoreApplication::processEvents();
+            }
+            return;
+        }
+    }
+    ADD_FAILURE() << "no swatch " << swatch.toStdString();
+}
+
+TEST_F(PropertiesPanelTest, PickedColoursOfCompositeEditors)
+{
+    pavlune::testing::writeFile(temp.filePath(u"project/lib/theme/app_colors.dart"_s),
+                                "import 'package:flutter/material.dart';\n\nclass AppColors {\n"
+                                "  static const Color destaque = Color(0xFF112233);\n}\n");
+    open(u"Container(decoration: BoxDecoration(gradient: LinearGradient(colors: [Colors.white, "
+         u"Colors.black, Colors.green])))"_s);
+    // A gradient of three colours shows two chips; changing the second keeps the third.
+    const auto chips = inside<pickers::ColorChip>(row(u"gradient"_s));
+    ASSERT_EQ(chips.size(), 2);
+    pickFromChip(chips[1], u"Colors.red"_s);
+    EXPECT_TRUE(pageText().contains(u"colors: [Colors.white, Colors.red, Colors.green]"_s))
+        << pageText().toStdString();
+    settle();
+
+    // A saved colour of the project cannot be told in the inspector: the border stays as it is.
+    const QString before = pageText();
+    pickFromChip(inside<pickers::ColorChip>(row(u"border"_s)).value(0), u"AppColors.destaque"_s);
+    timers.advance(200ms);
+    EXPECT_EQ(pageText(), before);
+    // A named colour is written, with the width 1 of a border that had none.
+    pickFromChip(inside<pickers::ColorChip>(row(u"border"_s)).value(0), u"Colors.red"_s);
+    timers.advance(140ms);
+    EXPECT_TRUE(pageText().contains(u"border: Border.all(color: Colors.red, width: 1)"_s))
+        << pageText().toStdString();
+}
+
+TEST_F(PropertiesPanelTest, HeaderToolsFollowTheNode)
+{
+    open(u"Column(children: [Text('a')])"_s);
+    EXPECT_FALSE(panel->selectParentButton()->isEnabled()) << "the root has no parent";
+    EXPECT_FALSE(panel->removeButton()->isEnabled());
+    selectType(u"Text"_s);
+    EXPECT_TRUE(panel->selectParentButton()->isEnabled());
+    EXPECT_FALSE(panel->codeButton()->isActive());
+    panel->codeButton()->click();
+    settle();
+    EXPECT_TRUE(editor.state().showCode);
+    EXPECT_TRUE(panel->codeButton()->isActive());
+    panel->selectParentButton()->click();
+    settle();
+    EXPECT_EQ(editor.state().selected()->type(), u"Column"_s);
+}
+
+TEST_F(PropertiesPanelTest, CodeEditorTakesTheNewSourceAfterAnotherChange)
+{
+    open(u"Column(children: [myWidget, Text('a')])"_s);
+    for (const core::TeskNode &node : editor.state().current()->root->descendants()) {
+        if (node.kind() == core::TeskNodeKind::opaque) {
+            editor.select(node.id());
+        }
+    }
+    settle();
+    inspector::CodeNodeEditor *code = panel->codeEditor();
+    ASSERT_NE(code, nullptr);
+    code->field()->setPlainText(u"outroWidget"_s);
+    // Unrelated rebuilds keep the typed text; a change of the file resets it.
+    panel->refresh();
+    EXPECT_EQ(code->field()->toPlainText(), u"outroWidget"_s);
+    editor.setFileText(pagePath, pageText().replace(u"Text('a')"_s, u"Text('b')"_s));
+    settle();
+    EXPECT_EQ(panel->codeEditor()->field()->toPlainText(), u"myWidget"_s);
 }
 
 } // namespace
