@@ -193,6 +193,23 @@ FlowEntryPtr ActionsPanel::entry(ActionTrigger trigger, core::ActionFlow flow, b
     return made;
 }
 
+std::vector<FlowEntryPtr> ActionsPanel::entries(std::optional<ActionTrigger> adding) const
+{
+    std::vector<FlowEntryPtr> made;
+    const auto file = m_editor.state().currentFile();
+    const core::TeskNode *node = file ? file->findNode(m_nodeId) : nullptr;
+    const core::TeskNode *owner = node ? core::WidgetEvents::gestureOwner(*node) : nullptr;
+    const core::NodeActions actions =
+        owner ? core::WidgetEvents::actionsOf(*owner) : core::NodeActions{};
+    for (const auto &[trigger, callback] : actions) {
+        made.push_back(entry(trigger, core::parseFlow(callback.get()), false));
+    }
+    if (adding) {
+        made.push_back(entry(*adding, core::ActionFlow{}, true));
+    }
+    return made;
+}
+
 void ActionsPanel::open(int index, std::optional<ActionTrigger> adding)
 {
     const auto file = m_editor.state().currentFile();
@@ -200,16 +217,9 @@ void ActionsPanel::open(int index, std::optional<ActionTrigger> adding)
     if (!node) {
         return;
     }
-    const core::TeskNode *owner = core::WidgetEvents::gestureOwner(*node);
-    const core::NodeActions actions =
-        owner ? core::WidgetEvents::actionsOf(*owner) : core::NodeActions{};
-    std::vector<FlowEntryPtr> entries;
-    for (const auto &[trigger, callback] : actions) {
-        entries.push_back(entry(trigger, core::parseFlow(callback.get()), false));
-    }
+    std::vector<FlowEntryPtr> made = entries(adding);
     if (adding) {
-        entries.push_back(entry(*adding, core::ActionFlow{}, true));
-        index = int(entries.size()) - 1;
+        index = int(made.size()) - 1;
     }
     AddableEntries addable;
     for (const ActionTrigger trigger : missingTriggers()) {
@@ -217,7 +227,7 @@ void ActionsPanel::open(int index, std::optional<ActionTrigger> adding)
                              [this, trigger] { return entry(trigger, core::ActionFlow{}, true); });
     }
     platform::runDetached(
-        showFlowEditor(this, m_editor, std::move(entries), node->type(), index, std::move(addable)),
+        showFlowEditor(this, m_editor, std::move(made), node->type(), index, std::move(addable)),
         "flow editor", [](const QString &) {});
 }
 
@@ -256,7 +266,7 @@ void PageLoadPanel::rebuild()
         triggerTile(title, core::parseFlow(callback.get()), [this] { open(false); }));
 }
 
-void PageLoadPanel::open(bool isNew)
+FlowEntryPtr PageLoadPanel::entry(bool isNew) const
 {
     const std::optional<core::PageLoad> pageLoad = m_editor.pageLoad();
     const core::WidgetClassInfo *current = m_editor.state().current();
@@ -270,19 +280,21 @@ void PageLoadPanel::open(bool isNew)
     made->isNew = isNew;
     core::EditorController *editor = &m_editor;
     made->onSave = [editor](const core::ActionFlow &flow) {
-        runFlowCommand(*editor, [&] {
-            const int before = editor->state().revision;
-            editor->setPageLoadFlow(flow);
-            return editor->state().revision != before;
-        });
+        editor->setPageLoadFlow(flow);
     };
     made->onDelete = [editor] {
         editor->removePageLoad();
     };
+    return made;
+}
+
+void PageLoadPanel::open(bool isNew)
+{
+    const core::WidgetClassInfo *current = m_editor.state().current();
     const QString subtitle =
         current ? core::widgetDisplayName(current->name, current->path) : QString();
-    platform::runDetached(showFlowEditor(this, m_editor, {made}, subtitle, 0), "flow editor",
-                          [](const QString &) {});
+    platform::runDetached(showFlowEditor(this, m_editor, {entry(isNew)}, subtitle, 0),
+                          "flow editor", [](const QString &) {});
 }
 
 // --- ShortcutsPanel ------------------------------------------------------------------------
@@ -357,7 +369,7 @@ void ShortcutsPanel::recorded(const core::KeyCombo &combo)
     open(0, combo);
 }
 
-void ShortcutsPanel::open(int index, std::optional<core::KeyCombo> adding)
+std::vector<FlowEntryPtr> ShortcutsPanel::entries(std::optional<core::KeyCombo> adding) const
 {
     core::EditorController *editor = &m_editor;
     auto entry = [editor](const core::KeyCombo &combo, core::ActionFlow flow, bool isNew) {
@@ -373,17 +385,25 @@ void ShortcutsPanel::open(int index, std::optional<core::KeyCombo> adding)
         };
         return made;
     };
-    std::vector<FlowEntryPtr> entries;
+    std::vector<FlowEntryPtr> made;
     for (const Listed &binding : listedBindings(m_editor)) {
-        entries.push_back(entry(binding.combo, core::parseFlow(binding.callback.get()), false));
+        made.push_back(entry(binding.combo, core::parseFlow(binding.callback.get()), false));
     }
     if (adding) {
-        entries.push_back(entry(*adding, core::ActionFlow{}, true));
-        index = int(entries.size()) - 1;
+        made.push_back(entry(*adding, core::ActionFlow{}, true));
     }
-    platform::runDetached(showFlowEditor(this, m_editor, std::move(entries),
-                                         u"Atalhos de teclado da página"_s, index),
-                          "flow editor", [](const QString &) {});
+    return made;
+}
+
+void ShortcutsPanel::open(int index, std::optional<core::KeyCombo> adding)
+{
+    std::vector<FlowEntryPtr> made = entries(adding);
+    if (adding) {
+        index = int(made.size()) - 1;
+    }
+    platform::runDetached(
+        showFlowEditor(this, m_editor, std::move(made), u"Atalhos de teclado da página"_s, index),
+        "flow editor", [](const QString &) {});
 }
 
 } // namespace pavlune::flows

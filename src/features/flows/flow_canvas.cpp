@@ -185,13 +185,19 @@ FlowCanvas::FlowCanvas(core::ActionFlow &flow, Hooks hooks, QWidget *parent)
                                       [this] { zoomBy(1.2); }));
     row->addWidget(new ui::ToolButton(menuIcon(u"center_focus_strong_outlined"_s, iconColor),
                                       u"Centralizar"_s, [this] { fitView(); }));
+    applyLook();
+    m_toolbar->adjustSize();
+    relayout();
+    viewChanged();
+}
+
+void FlowCanvas::applyLook()
+{
     const ui::TeskColors &colors = ui::TeskColors::of(this);
     m_toolbar->setStyleSheet(
         u"#flowZoomBar { background: %1; border: 1px solid %2; border-radius: 8px; }"_s.arg(
             colors.surface.name(), colors.divider.name()));
-    m_toolbar->adjustSize();
-    relayout();
-    viewChanged();
+    update();
 }
 
 void FlowCanvas::setSelected(const core::FlowNode *node)

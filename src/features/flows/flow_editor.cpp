@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -40,12 +41,33 @@ namespace {
 const QString invalidFlowText =
     u"O fluxo gerou código inválido. Confira os blocos de código/condições."_s;
 
-QFrame *vline()
+/// A divider line, vertical (1 wide) or at the bottom of a strip, in the look's divider colour
+/// at the time it is drawn.
+class DividerPainted : public QWidget
 {
-    auto *line = new QFrame;
-    line->setFixedWidth(1);
-    line->setStyleSheet(u"background: %1;"_s.arg(ui::TeskColors::of(line).divider.name()));
-    return line;
+public:
+    explicit DividerPainted(bool bottom) : m_bottom(bottom)
+    {
+        if (!bottom) {
+            setFixedWidth(1);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QColor color = ui::TeskColors::of(this).divider;
+        painter.fillRect(m_bottom ? QRect(0, height() - 1, width(), 1) : rect(), color);
+    }
+
+private:
+    bool m_bottom;
+};
+
+QWidget *vline()
+{
+    return new DividerPainted(false);
 }
 
 QWidget *formTitle(const QString &icon, const QString &text)
@@ -405,6 +427,24 @@ void FlowEditor::rebuildProperties()
     column->addStretch(1);
     m_propertiesBody = body;
     m_propertiesScroll->setWidget(body);
+}
+
+void FlowEditor::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A switch between dark and light: the pieces that carry colours of their own are made
+    // again in the new look.
+    if (event->type() == QEvent::StyleChange && !m_relooking) {
+        m_relooking = true;
+        QTimer::singleShot(0, this, [this] {
+            m_relooking = false;
+            rebuildTriggers();
+            rebuildProperties();
+            if (m_canvas) {
+                m_canvas->applyLook();
+            }
+        });
+    }
 }
 
 void FlowEditor::selectEntry(int index)
