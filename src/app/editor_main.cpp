@@ -2,22 +2,26 @@
 
 #include "app/root/app_root.h"
 #include "app/root/startup_probe.h"
-#include "app/settings/editor_services.h"
-#include "app/settings/sdk_provider.h"
-#include "app/settings/settings_controller.h"
-#include "app/widgets/qt_window_manager.h"
-#include "app/widgets/startup_watch.h"
-#include "app/widgets/system_clipboard.h"
-#include "app/widgets/window_sequence.h"
 #include "app_version.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
 #include "core/flutter_cli/process_registry.h"
+#include "features/canvas/canvas_state.h"
+#include "features/inspector/make_inspector.h"
+#include "features/inspector/properties_panel.h"
 #include "platform/detached_task.h"
 #include "platform/folder_watcher.h"
 #include "platform/qt_timer_source.h"
 #include "platform/queued_frame_scheduler.h"
+#include "toolkit/engine/warm_up.h"
+#include "ui/providers/editor_services.h"
+#include "ui/providers/sdk_provider.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/qt_window_manager.h"
+#include "ui/widgets/startup_watch.h"
+#include "ui/widgets/system_clipboard.h"
+#include "ui/widgets/window_sequence.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -30,6 +34,9 @@
 
 namespace pavlune::app {
 
+// The root composes the shared screen pieces.
+using namespace pavlune::ui;
+
 int runEditor(int argc, char *argv[], platform::HostChannel &host)
 {
     startupWatch().start();
@@ -38,6 +45,8 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication::setApplicationName(QStringLiteral("Pavlune"));
     QApplication::setApplicationVersion(appVersion.toString());
+    // The preview's fonts and network support load while the editor starts.
+    engine::warmUpPreviewInBackground();
 
     platform::QtTimerSource timers;
     core::ConsoleModel console(timers);
@@ -48,9 +57,14 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     core::EditorController editor(editorServicesFrom(settings, sdk, appDataDir(), timers, console,
                                                      &platform::systemFolderWatcher(), &frames,
                                                      &clipboard));
-    // Created with the editor: every save that writes files hot-reloads a running app.
+    // The run controller comes with the editor, so a save always finds its hot-reload hook.
     core::RunController run(core::RunServices{
-        .editor = editor, .console = console, .timers = timers, .sdk = editor.services().sdk});
+        .editor = editor,
+        .console = console,
+        .timers = timers,
+        .sdk = [&sdk] { return sdk.current(); },
+    });
+    canvas::CanvasController canvas(settings.state().defaultDevice);
 
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
     QtWindowManager windows(window);
@@ -64,7 +78,6 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     auto *root = new AppRoot(AppRoot::Services{
         .settings = settings,
         .editor = editor,
-        .run = run,
         .console = console,
         .windows = windows,
         .shutdownChildren = [] { return core::ProcessRegistry::instance().killAll(); },
@@ -85,6 +98,12 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
                 std::_Exit(0);
             },
         .timers = &timers,
+        .canvas = &canvas,
+        .run = &run,
+        .sdk = &sdk,
+        .makeInspector = [&editor, &timers, &sdk]() -> QWidget * {
+            return inspector::makeInspector(editor, timers, &sdk);
+        },
     });
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

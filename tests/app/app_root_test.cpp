@@ -1,16 +1,16 @@
 #include "app/root/app_root.h"
 #include "app/root/startup_probe.h"
+#include "features/editor_page/project_loading_view.h"
 
-#include "app/look/editor_look.h"
-#include "app/look/tesk_colors.h"
-#include "app/settings/settings_controller.h"
-#include "app/widgets/snack_bar.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
-#include "core/editor/run_controller.h"
 #include "platform/manual_frame_scheduler.h"
 #include "platform/manual_timer_source.h"
 #include "platform/manual_window_manager.h"
+#include "ui/look/editor_look.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/snack_bar.h"
 
 #include "support/event_loop.h"
 #include "support/files.h"
@@ -31,6 +31,9 @@
 #include <memory>
 
 namespace pavlune::app {
+
+// The root composes the shared screen pieces.
+using namespace pavlune::ui;
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -65,7 +68,6 @@ protected:
         root = std::make_unique<AppRoot>(AppRoot::Services{
             .settings = settings,
             .editor = editor,
-            .run = run,
             .console = console,
             .windows = windows,
             .shutdownChildren = [this]() -> QCoro::Task<void> {
@@ -142,8 +144,6 @@ protected:
         .settings = [this] { return settings.state(); },
         .appDataDir = data.path(),
     }};
-    core::RunController run{
-        core::RunServices{.editor = editor, .console = console, .timers = timers}};
     ManualWindowManager windows;
     std::unique_ptr<AppRoot> root;
     QString pagePath;
@@ -195,15 +195,15 @@ TEST_F(AppRootTest, LoadingOverlayFollowsTheProgressNotifier)
 
     editor.loadingProgress.set(core::LoadingProgress{0.5, u"Lendo arquivos (1 de 2)"_s});
     ASSERT_TRUE(root->overlay()->isVisible());
-    EXPECT_EQ(root->overlay()->bar()->maximum(), 1000);
-    EXPECT_EQ(root->overlay()->bar()->value(), 500);
-    EXPECT_EQ(root->overlay()->textLabel()->text(), u"Lendo arquivos (1 de 2)"_s);
+    EXPECT_EQ(root->overlay()->fraction(), 0.5);
+    EXPECT_FALSE(root->overlay()->indeterminate());
+    EXPECT_EQ(root->overlay()->message(), u"Lendo arquivos (1 de 2)"_s);
     EXPECT_EQ(root->overlay()->geometry(), root->rect());
 
     // No fraction: the bar runs without an end.
     editor.loadingProgress.set(core::LoadingProgress{std::nullopt, u"Abrindo"_s});
-    EXPECT_EQ(root->overlay()->bar()->maximum(), 0);
-    EXPECT_EQ(root->overlay()->textLabel()->text(), u"Abrindo"_s);
+    EXPECT_TRUE(root->overlay()->indeterminate());
+    EXPECT_EQ(root->overlay()->message(), u"Abrindo"_s);
 
     editor.loadingProgress.set(std::nullopt);
     EXPECT_FALSE(root->overlay()->isVisible());
@@ -250,7 +250,6 @@ TEST_F(AppRootTest, FirstRunOffersNoUpdateEvenOnceTheWelcomeIsDone)
     root = std::make_unique<AppRoot>(AppRoot::Services{
         .settings = settings,
         .editor = editor,
-        .run = run,
         .console = console,
         .windows = windows,
         .afterFirstFrame = [&firstFrame] { firstFrame = true; },
