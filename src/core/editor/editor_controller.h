@@ -149,6 +149,9 @@ public:
     /// dropped, and a save waiting for its turn ends with false.
     ~EditorController() override;
 
+    /// The console the controller writes to; screens report there what their commands refused.
+    ConsoleModel &console() const { return m_console; }
+
     /// Closes the open project and opens the one in `path`: reads it on a worker (the overlay
     /// shows the progress), shows the app's home page (else the first page by name), records
     /// the project first among the recent ones and hides the overlay two frames later. Gives

@@ -3,6 +3,7 @@
 #include "core/editor/editor_controller.h"
 #include "core/schema/widget_catalogue.h"
 #include "toolkit/material_icons.h"
+#include "ui/kit/guarded.h"
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
@@ -219,7 +220,8 @@ void PaletteTile::mouseReleaseEvent(QMouseEvent *event)
                        rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click) {
-        m_editor.insertSmart(m_entry.templateSource);
+        ui::runGuarded(this, m_editor.console(), "palette insert",
+                       [this] { m_editor.insertSmart(m_entry.templateSource); });
     }
 }
 
