@@ -213,34 +213,42 @@ QCoro::Task<void> AppSettingsPage::saveDetails()
     const QString newId = fields.packageId.trimmed();
     const bool nameChanged = newName != config.name;
     const bool idChanged = config.packageId && newId != *config.packageId;
+    QPointer<AppSettingsPage> self(this);
     if (nameChanged || idChanged) {
-        QPointer<AppSettingsPage> self(this);
-        const bool ok = co_await app::confirm(
-            this, u"Aplicar as mudanças?"_s,
-            detailsConfirmBody(config.name, newName, nameChanged, newId, idChanged));
+        const QString title = u"Aplicar as mudanças?"_s;
+        const QString body =
+            detailsConfirmBody(config.name, newName, nameChanged, newId, idChanged);
+        const bool ok = co_await app::confirm(this, title, body);
         if (!self || !ok) {
             co_return;
         }
     }
-    co_await run([this, config, fields, newName, newId, nameChanged,
-                  idChanged]() -> QCoro::Task<void> {
-        QPointer<AppSettingsPage> self(this);
-        core::EditorController &editor = m_services.editor;
-        const QStringList dartFiles = editor.projectDartFiles();
-        const QString root = editor.state().root.value_or(QString());
-        const int changed = co_await editor.applyAppConfig(
-            u"Detalhes do app"_s, std::bind_front(&stageDetails, config, fields, dartFiles, root));
-        if (!self) {
-            co_return;
+    core::EditorController &editor = m_services.editor;
+    core::RunController *runner = m_services.run;
+    const QString label = u"Detalhes do app"_s;
+    const std::function<void(core::AppConfigPlan &)> stage =
+        std::bind_front(&stageDetails, config, fields, editor.projectDartFiles(),
+                        editor.state().root.value_or(QString()));
+    beginRun();
+    try {
+        const int changed = co_await editor.applyAppConfig(label, stage);
+        if (self) {
+            say(savedText(changed));
         }
-        say(savedText(changed));
-        if (nameChanged && m_services.run != nullptr) {
-            // No braced list here: GCC 12 cannot hold its array in a coroutine frame.
+        if (self && nameChanged && runner != nullptr) {
+            const QString fetch = u"pub get"_s;
             QStringList arguments;
             arguments << u"pub"_s << u"get"_s;
-            co_await m_services.run->runCommand(u"pub get"_s, arguments);
+            co_await runner->runCommand(fetch, arguments);
         }
-    });
+    } catch (...) {
+        if (self) {
+            failed("details");
+        }
+    }
+    if (self) {
+        endRun();
+    }
 }
 
 } // namespace pavlune::project_pages

@@ -337,6 +337,7 @@ void AppSettingsPage::rebuild()
     margin->addWidget(page);
     m_content = scrollPage(holder, 820 + 56, false);
     m_bodyLayout->addWidget(m_content, 1);
+    revealChildren(m_content);
     refresh();
 }
 
@@ -373,29 +374,27 @@ void AppSettingsPage::refresh()
     }
 }
 
-QCoro::Task<void> AppSettingsPage::run(std::function<QCoro::Task<void>()> action)
+void AppSettingsPage::beginRun()
 {
-    QPointer<AppSettingsPage> self(this);
     m_busy = true;
     refresh();
-    try {
-        co_await action();
-    } catch (...) {
-        if (self) {
-            reportCaught(this, m_services, "app settings");
-        }
-    }
-    if (!self) {
-        co_return;
-    }
+}
+
+void AppSettingsPage::endRun()
+{
     m_busy = false;
     refresh();
     load();
 }
 
+void AppSettingsPage::failed(const char *where)
+{
+    reportCaught(this, m_services, where);
+}
+
 QCoro::Task<std::optional<QString>> AppSettingsPage::pickImage(QString title)
 {
-    const QStringList files = co_await openFiles(m_services, this, title, true, false);
+    const QStringList files = co_await openFiles(m_services, this, std::move(title), true, false);
     if (files.isEmpty() || files.front().isEmpty()) {
         co_return std::nullopt;
     }

@@ -98,8 +98,13 @@ public:
 
 private:
     void load();
-    /// Runs `action` with the busy state; what it throws goes to the snack bar; then reloads.
-    QCoro::Task<void> run(std::function<QCoro::Task<void>()> action);
+    /// The busy state of an operation: on at its start; at its end off again, then the page
+    /// reloads. What an operation throws goes to the snack bar (`failed`). The operations are
+    /// plain coroutines between the two, never coroutine lambdas, whose captures would die with
+    /// the function object that holds them.
+    void beginRun();
+    void endRun();
+    void failed(const char *where);
     void rebuild();
     /// Re-evaluates the enabled and shown states and the computed texts of the section.
     void refresh();
@@ -118,6 +123,9 @@ private:
     QCoro::Task<void> applyDuration();
     QCoro::Task<void> pickNativeImage();
     QCoro::Task<void> pickNativeColor();
+    QCoro::Task<void> applyFfSplash(std::optional<QString> color, std::optional<qint64> durationMs,
+                                    std::optional<QString> imageFile);
+    QCoro::Task<void> applyNativeSplash(QString colour, std::optional<QString> imageFile);
     QCoro::Task<std::optional<QString>> pickImage(QString title);
 
     /// A widget whose state follows the page: enabled and shown as the functions say (none:

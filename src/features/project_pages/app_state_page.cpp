@@ -370,6 +370,7 @@ void AppStatePage::rebuild()
         centre->addStretch(1);
         m_bodyLayout->addLayout(centre);
         m_bodyLayout->addStretch(1);
+        revealChildren(m_body);
         return;
     }
     if (!m_hadFile) {
@@ -450,6 +451,7 @@ void AppStatePage::rebuild()
         }
     }
     m_rows = kept;
+    revealChildren(m_body);
 }
 
 namespace {

@@ -380,13 +380,7 @@ void AssetsPage::setKind(std::optional<AssetKind> kind)
 
 QStringList AssetsPage::segmentLabels() const
 {
-    QStringList labels;
-    if (m_segments != nullptr) {
-        for (QAbstractButton *segment : m_segments->buttons()) {
-            labels.append(segment->text());
-        }
-    }
-    return labels;
+    return m_segmentTexts;
 }
 
 QString AssetsPage::emptyText() const
@@ -408,6 +402,10 @@ void AssetsPage::rebuild()
             m_all.cbegin(), m_all.cend(), [kind](const AssetItem &a) { return a.kind == kind; });
         segments.append(
             {int(kind), kindLabel(kind) + u" ("_s + QString::number(count) + u')', {}, {}});
+    }
+    m_segmentTexts.clear();
+    for (const app::Segment &segment : segments) {
+        m_segmentTexts.append(segment.text);
     }
     if (m_segments != nullptr) {
         m_segments->hide();
@@ -450,11 +448,13 @@ QCoro::Task<void> AssetsPage::remove(AssetItem asset)
                                    : u"Usado em: "_s + users.mid(0, 5).join(u", "_s) + u'.';
     body += u"\nUma cópia fica guardada na pasta de backups do Pavlune."_s;
     QPointer<AssetsPage> self(this);
-    const bool ok = co_await app::confirm(this, u"Remover "_s + asset.name() + u'?', body);
+    const QString title = u"Remover "_s + asset.name() + u'?';
+    const bool ok = co_await app::confirm(this, title, body);
     if (!self || !ok) {
         co_return;
     }
-    co_await m_services.editor.removeAsset(asset);
+    core::EditorController &editor = m_services.editor;
+    co_await editor.removeAsset(asset);
 }
 
 QCoro::Task<void> AssetsPage::add()
@@ -474,7 +474,8 @@ QCoro::Task<void> AssetsPage::add()
     if (files.isEmpty()) {
         co_return;
     }
-    co_await m_services.editor.addAssets(files);
+    core::EditorController &editor = m_services.editor;
+    co_await editor.addAssets(files);
 }
 
 } // namespace pavlune::project_pages

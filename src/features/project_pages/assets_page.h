@@ -102,6 +102,7 @@ private:
     std::optional<core::AssetKind> m_kind;
     QList<core::AssetItem> m_all;
     app::Segmented *m_segments = nullptr;
+    QStringList m_segmentTexts;
     QWidget *m_segmentHolder = nullptr;
     AssetGrid *m_grid = nullptr;
     Text *m_empty = nullptr;

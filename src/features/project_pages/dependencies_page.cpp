@@ -358,6 +358,7 @@ void DependenciesPage::rebuild()
         empty->setContentsMargins(0, 40, 0, 0);
         m_listLayout->addWidget(empty);
     }
+    revealChildren(m_list);
 }
 
 void DependenciesPage::setVersion(const PubDep &dep, const QString &constraint)
@@ -373,9 +374,10 @@ void DependenciesPage::setVersion(const PubDep &dep, const QString &constraint)
 QCoro::Task<void> DependenciesPage::remove(PubDep dep)
 {
     QPointer<DependenciesPage> self(this);
-    const bool ok = co_await app::confirm(this, u"Remover "_s + dep.name + u'?',
-                                          u"O pacote sai do pubspec.yaml (um backup é guardado). "
-                                          u"Imports dele no código passarão a dar erro."_s);
+    const QString title = u"Remover "_s + dep.name + u'?';
+    const QString body = u"O pacote sai do pubspec.yaml (um backup é guardado). Imports dele no "
+                         u"código passarão a dar erro."_s;
+    const bool ok = co_await app::confirm(this, title, body);
     if (!self || !ok) {
         co_return;
     }
@@ -385,23 +387,16 @@ QCoro::Task<void> DependenciesPage::remove(PubDep dep)
     }
 }
 
-QCoro::Task<void> DependenciesPage::run(std::function<QCoro::Task<void>()> action)
+void DependenciesPage::beginRun()
 {
-    QPointer<DependenciesPage> self(this);
     m_busy = true;
     refresh();
-    try {
-        co_await action();
-    } catch (...) {
-        // The text of what went wrong is shown; the details go to the console.
-        if (self) {
-            reportCaught(this, m_services, "dependencies");
-        }
-    }
-    if (self) {
-        m_busy = false;
-        refresh();
-    }
+}
+
+void DependenciesPage::endRun()
+{
+    m_busy = false;
+    refresh();
 }
 
 namespace {
@@ -485,44 +480,62 @@ QCoro::Task<void> DependenciesPage::addPackage(AddRequest request)
         }
         co_return;
     }
-    co_await run([this, request]() -> QCoro::Task<void> {
-        QPointer<DependenciesPage> self(this);
-        const std::optional<int> code =
-            co_await m_services.editor.pubAdd(request.name, request.section == DepSection::dev);
-        if (!self) {
-            co_return;
-        }
-        if (!code) {
-            if (m_services.editor.setDependency(request.section, request.name, u"any"_s)) {
-                m_needsFetch = true;
+    QPointer<DependenciesPage> self(this);
+    core::EditorController &editor = m_services.editor;
+    const QString name = request.name;
+    const bool dev = request.section == DepSection::dev;
+    beginRun();
+    try {
+        const std::optional<int> code = co_await editor.pubAdd(name, dev);
+        if (self) {
+            if (!code) {
+                if (editor.setDependency(request.section, name, u"any"_s)) {
+                    m_needsFetch = true;
+                }
+            } else if (*code == 0) {
+                snack(this, m_services, u"\""_s + name + u"\" adicionado."_s);
+            } else {
+                snack(this, m_services,
+                      u"Não foi possível adicionar \""_s + name +
+                          u"\" (veja Problemas › Saída)."_s);
             }
-        } else if (*code == 0) {
-            snack(this, m_services, u"\""_s + request.name + u"\" adicionado."_s);
-        } else {
-            snack(this, m_services,
-                  u"Não foi possível adicionar \""_s + request.name +
-                      u"\" (veja Problemas › Saída)."_s);
         }
-    });
+    } catch (...) {
+        // The text of what went wrong is shown; the details go to the console.
+        if (self) {
+            reportCaught(this, m_services, "pub add");
+        }
+    }
+    if (self) {
+        endRun();
+    }
 }
 
 QCoro::Task<void> DependenciesPage::pubGet()
 {
-    co_await run([this]() -> QCoro::Task<void> {
-        QPointer<DependenciesPage> self(this);
-        const std::optional<int> code = co_await m_services.editor.pubGet();
-        if (!self) {
-            co_return;
+    QPointer<DependenciesPage> self(this);
+    core::EditorController &editor = m_services.editor;
+    beginRun();
+    try {
+        const std::optional<int> code = co_await editor.pubGet();
+        if (self) {
+            if (!code) {
+                snack(this, m_services, u"Flutter SDK não encontrado."_s);
+            } else if (*code == 0) {
+                m_needsFetch = false;
+                snack(this, m_services, u"Pacotes baixados (flutter pub get)."_s);
+            } else {
+                snack(this, m_services, u"flutter pub get falhou. Veja Problemas › Saída."_s);
+            }
         }
-        if (!code) {
-            snack(this, m_services, u"Flutter SDK não encontrado."_s);
-        } else if (*code == 0) {
-            m_needsFetch = false;
-            snack(this, m_services, u"Pacotes baixados (flutter pub get)."_s);
-        } else {
-            snack(this, m_services, u"flutter pub get falhou. Veja Problemas › Saída."_s);
+    } catch (...) {
+        if (self) {
+            reportCaught(this, m_services, "pub get");
         }
-    });
+    }
+    if (self) {
+        endRun();
+    }
 }
 
 } // namespace pavlune::project_pages

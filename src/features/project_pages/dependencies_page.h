@@ -79,7 +79,8 @@ public:
 private:
     void rebuild();
     void refresh();
-    QCoro::Task<void> run(std::function<QCoro::Task<void>()> action);
+    void beginRun();
+    void endRun();
     QCoro::Task<void> add();
     QCoro::Task<void> remove(core::PubDep dep);
     void setVersion(const core::PubDep &dep, const QString &constraint);

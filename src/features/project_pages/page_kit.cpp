@@ -181,6 +181,16 @@ QWidget *busyBar(QWidget *parent)
     return bar;
 }
 
+void revealChildren(QWidget *root)
+{
+    for (QWidget *child : root->findChildren<QWidget *>()) {
+        if (child->isHidden() && !child->isWindow() &&
+            !child->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+            child->show();
+        }
+    }
+}
+
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
@@ -283,14 +293,17 @@ void fillDialog(app::ModalLayer *layer, const QString &title, QWidget *content,
     column->addSpacing(16);
     column->addWidget(content);
     column->addSpacing(20);
-    auto *row = new QHBoxLayout;
+    auto *holder = new QWidget;
+    auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addStretch(1);
     for (QPushButton *action : actions) {
         row->addWidget(action);
     }
-    column->addLayout(row);
+    column->addWidget(holder);
+    content->show();
+    holder->show();
 }
 
 } // namespace pavlune::project_pages

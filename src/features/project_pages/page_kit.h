@@ -163,6 +163,10 @@ QScrollArea *scrollPage(QWidget *content, int maxWidth, bool centred = true);
 /// The linear bar that lies across the top of a busy page, 2 px high.
 QWidget *busyBar(QWidget *parent);
 
+/// Shows every widget below `root` that was never shown nor hidden on purpose: widgets that a
+/// nested layout brought into an already visible page stay hidden otherwise.
+void revealChildren(QWidget *root);
+
 /// Removes and deletes every item of `layout` (widgets and nested layouts).
 void clearLayout(QLayout *layout);
 

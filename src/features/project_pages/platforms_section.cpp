@@ -106,29 +106,34 @@ QCoro::Task<void> AppSettingsPage::togglePlatform(QString id, bool on)
 {
     const QString label = labelOf(id);
     QPointer<AppSettingsPage> self(this);
-    const bool ok = on ? co_await app::confirm(
-                             this, u"Adicionar "_s + label + u'?',
-                             u"Cria a pasta \""_s + id + u"\" com \"flutter create --platforms="_s +
-                                 id + u"\". Os arquivos do projeto (lib, pubspec) não mudam."_s)
-                       : co_await app::confirm(
-                             this, u"Remover "_s + label + u'?',
-                             u"A pasta \""_s + id +
-                                 u"\" sai do projeto e vai para os backups do Pavlune (dá para "
-                                 u"recuperar). Build e execução para "_s +
-                                 label + u" ficam indisponíveis."_s);
+    const QString title = (on ? u"Adicionar "_s : u"Remover "_s) + label + u'?';
+    const QString body =
+        on ? u"Cria a pasta \""_s + id + u"\" com \"flutter create --platforms="_s + id +
+                 u"\". Os arquivos do projeto (lib, pubspec) não mudam."_s
+           : u"A pasta \""_s + id +
+                 u"\" sai do projeto e vai para os backups do Pavlune (dá para recuperar). Build e "
+                 u"execução para "_s +
+                 label + u" ficam indisponíveis."_s;
+    const bool ok = co_await app::confirm(this, title, body);
     if (!self || !ok) {
         co_return;
     }
-    co_await run([this, id, on, label]() -> QCoro::Task<void> {
-        QPointer<AppSettingsPage> self(this);
-        const bool done = on ? co_await m_services.editor.addPlatform(id)
-                             : co_await m_services.editor.removePlatform(id);
-        if (!self) {
-            co_return;
+    core::EditorController &editor = m_services.editor;
+    beginRun();
+    try {
+        const bool done = on ? co_await editor.addPlatform(id) : co_await editor.removePlatform(id);
+        if (self) {
+            say(done ? label + (on ? u" adicionado."_s : u" removido."_s)
+                     : u"Não deu certo — veja a Saída no console."_s);
         }
-        say(done ? label + (on ? u" adicionado."_s : u" removido."_s)
-                 : u"Não deu certo — veja a Saída no console."_s);
-    });
+    } catch (...) {
+        if (self) {
+            failed("platform");
+        }
+    }
+    if (self) {
+        endRun();
+    }
 }
 
 QWidget *AppSettingsPage::buildIcons()
@@ -184,15 +189,23 @@ QCoro::Task<void> AppSettingsPage::pickIcon(bool web)
     if (!self || !picture) {
         co_return;
     }
-    co_await run([this, path = *picture, web]() -> QCoro::Task<void> {
-        QPointer<AppSettingsPage> self(this);
-        const int written = co_await m_services.editor.generateIcons(path, web);
-        if (!self) {
-            co_return;
+    core::EditorController &editor = m_services.editor;
+    const QString path = *picture;
+    beginRun();
+    try {
+        const int written = co_await editor.generateIcons(path, web);
+        if (self) {
+            say(written == 0 ? u"Nenhuma pasta de plataforma para receber o ícone."_s
+                             : QString::number(written) + u" imagem(ns) gerada(s)."_s);
         }
-        say(written == 0 ? u"Nenhuma pasta de plataforma para receber o ícone."_s
-                         : QString::number(written) + u" imagem(ns) gerada(s)."_s);
-    });
+    } catch (...) {
+        if (self) {
+            failed("icon");
+        }
+    }
+    if (self) {
+        endRun();
+    }
 }
 
 } // namespace pavlune::project_pages

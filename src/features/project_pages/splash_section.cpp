@@ -24,7 +24,12 @@ QString durationLabel(const QString &text)
     if (value % 1000 == 0) {
         return QString::number(value / 1000) + u" s"_s;
     }
-    return QString::number(double(value) / 1000.0, 'f', 1) + u" s"_s;
+    if (value < 0) {
+        return QString::number(double(value) / 1000.0, 'f', 1) + u" s"_s;
+    }
+    // In whole tenths, so that large numbers keep their digits.
+    const qint64 tenths = value / 100 + (value % 100 >= 50 ? 1 : 0);
+    return QString::number(tenths / 10) + u'.' + QString::number(tenths % 10) + u" s"_s;
 }
 
 } // namespace pavlune::project_pages
@@ -195,6 +200,43 @@ QWidget *AppSettingsPage::buildSplash()
                        groups);
 }
 
+QCoro::Task<void> AppSettingsPage::applyFfSplash(std::optional<QString> color,
+                                                 std::optional<qint64> durationMs,
+                                                 std::optional<QString> imageFile)
+{
+    QPointer<AppSettingsPage> self(this);
+    core::EditorController &editor = m_services.editor;
+    beginRun();
+    try {
+        co_await editor.setFfSplash(std::move(color), durationMs, std::move(imageFile));
+    } catch (...) {
+        if (self) {
+            failed("loading screen");
+        }
+    }
+    if (self) {
+        endRun();
+    }
+}
+
+QCoro::Task<void> AppSettingsPage::applyNativeSplash(QString colour,
+                                                     std::optional<QString> imageFile)
+{
+    QPointer<AppSettingsPage> self(this);
+    core::EditorController &editor = m_services.editor;
+    beginRun();
+    try {
+        co_await editor.setNativeSplash(std::move(colour), std::move(imageFile));
+    } catch (...) {
+        if (self) {
+            failed("native splash");
+        }
+    }
+    if (self) {
+        endRun();
+    }
+}
+
 QCoro::Task<void> AppSettingsPage::pickFfImage()
 {
     QPointer<AppSettingsPage> self(this);
@@ -202,9 +244,7 @@ QCoro::Task<void> AppSettingsPage::pickFfImage()
     if (!self || !picture) {
         co_return;
     }
-    co_await run([this, path = *picture]() -> QCoro::Task<void> {
-        co_await m_services.editor.setFfSplash(std::nullopt, std::nullopt, path);
-    });
+    co_await applyFfSplash(std::nullopt, std::nullopt, *picture);
 }
 
 QCoro::Task<void> AppSettingsPage::pickFfColor()
@@ -213,14 +253,13 @@ QCoro::Task<void> AppSettingsPage::pickFfColor()
         co_return;
     }
     QPointer<AppSettingsPage> self(this);
-    const std::optional<QString> source = co_await m_services.pickColor(
-        this, colorOf(m_ffSplash->color, m_services.editor.projectColors()), true);
+    const std::optional<QColor> start =
+        colorOf(m_ffSplash->color, m_services.editor.projectColors());
+    const std::optional<QString> source = co_await m_services.pickColor(this, start, true);
     if (!self || !source) {
         co_return;
     }
-    co_await run([this, colour = *source]() -> QCoro::Task<void> {
-        co_await m_services.editor.setFfSplash(colour);
-    });
+    co_await applyFfSplash(*source, std::nullopt, std::nullopt);
 }
 
 QCoro::Task<void> AppSettingsPage::applyDuration()
@@ -230,9 +269,7 @@ QCoro::Task<void> AppSettingsPage::applyDuration()
         say(u"Duração em milissegundos (ex.: 2000)."_s);
         co_return;
     }
-    co_await run([this, ms = *milliseconds]() -> QCoro::Task<void> {
-        co_await m_services.editor.setFfSplash(std::nullopt, ms);
-    });
+    co_await applyFfSplash(std::nullopt, *milliseconds, std::nullopt);
 }
 
 QCoro::Task<void> AppSettingsPage::pickNativeImage()
@@ -242,10 +279,7 @@ QCoro::Task<void> AppSettingsPage::pickNativeImage()
     if (!self || !picture || !m_nativeSplash) {
         co_return;
     }
-    const QString colour = m_nativeSplash->color.value_or(u"#FFFFFF"_s);
-    co_await run([this, colour, path = *picture]() -> QCoro::Task<void> {
-        co_await m_services.editor.setNativeSplash(colour, path);
-    });
+    co_await applyNativeSplash(m_nativeSplash->color.value_or(u"#FFFFFF"_s), *picture);
 }
 
 QCoro::Task<void> AppSettingsPage::pickNativeColor()
@@ -255,8 +289,8 @@ QCoro::Task<void> AppSettingsPage::pickNativeColor()
     }
     QPointer<AppSettingsPage> self(this);
     const core::OrderedMap<toolkit::Color> projectColors = m_services.editor.projectColors();
-    const std::optional<QString> source =
-        co_await m_services.pickColor(this, colorOf(m_nativeSplash->color, projectColors), false);
+    const std::optional<QColor> start = colorOf(m_nativeSplash->color, projectColors);
+    const std::optional<QString> source = co_await m_services.pickColor(this, start, false);
     if (!self || !source) {
         co_return;
     }
@@ -264,9 +298,7 @@ QCoro::Task<void> AppSettingsPage::pickNativeColor()
     if (!picked) {
         co_return;
     }
-    co_await run([this, hex = hexOf(*picked)]() -> QCoro::Task<void> {
-        co_await m_services.editor.setNativeSplash(hex);
-    });
+    co_await applyNativeSplash(hexOf(*picked), std::nullopt);
 }
 
 } // namespace pavlune::project_pages

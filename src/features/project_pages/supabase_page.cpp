@@ -287,25 +287,25 @@ void SupabasePage::rebuild()
                 QString());
             column->addWidget(m_form);
         } else {
-            const core::SupabaseConfig &config = *m_config;
+            const core::SupabaseConfig &shown = *m_config;
             auto *top = new QHBoxLayout;
             top->setSpacing(10);
             top->addWidget(icon(u"check_circle"_s, 20, fixedInk(successGreen)), 0, Qt::AlignTop);
             auto *texts = new QVBoxLayout;
             texts->setSpacing(2);
             auto *host =
-                new Text(u"Conectado a "_s + config.host(), 13, fixedInk(successGreen), 600);
+                new Text(u"Conectado a "_s + shown.host(), 13, fixedInk(successGreen), 600);
             host->setObjectName(u"host"_s);
             texts->addWidget(host);
-            auto *key = new Text(u"Anon key "_s + config.maskedKey() + u" · "_s +
-                                     (config.kind == core::SupabaseConfigKind::flutterFlow
+            auto *key = new Text(u"Anon key "_s + shown.maskedKey() + u" · "_s +
+                                     (shown.kind == core::SupabaseConfigKind::flutterFlow
                                           ? u"configurado pelo FlutterFlow"_s
                                           : u"lib/supabase_config.dart"_s),
                                  11.5, role(&app::TeskColors::textMuted));
             key->setObjectName(u"maskedKey"_s);
             texts->addWidget(key);
             top->addLayout(texts, 1);
-            if (config.kind != core::SupabaseConfigKind::flutterFlow) {
+            if (shown.kind != core::SupabaseConfigKind::flutterFlow) {
                 top->addWidget(button(u"Trocar projeto"_s, "text", {},
                                       [this] {
                                           start(this, m_services,
@@ -345,6 +345,7 @@ void SupabasePage::rebuild()
         m_update->setEnabled(!m_busy);
     }
     rebuildSchema();
+    revealChildren(m_card);
 }
 
 void SupabasePage::rebuildSchema()
@@ -469,6 +470,7 @@ void SupabasePage::rebuildSchema()
     columnsColumn->addStretch(1);
     columnsScroll->setWidget(columnsBody);
     m_columnsLayout->addWidget(columnsScroll, 1);
+    revealChildren(m_schema);
 }
 
 void SupabasePage::setTableSearch(const QString &text)
@@ -519,29 +521,20 @@ std::optional<QString> SupabasePage::shownTable() const
     return std::nullopt;
 }
 
-QCoro::Task<void> SupabasePage::run(std::function<QCoro::Task<std::optional<QString>>()> action)
+void SupabasePage::beginRun()
 {
-    QPointer<SupabasePage> self(this);
     m_busy = true;
     m_error.reset();
     rebuild();
-    std::optional<QString> result;
-    bool failed = false;
-    try {
-        result = co_await action();
-    } catch (...) {
-        failed = true;
-        // The exception's text is shown; its details go to the console.
-        if (self) {
-            reportCaught(this, m_services, "supabase");
-        }
-    }
-    if (!self) {
-        co_return;
-    }
+}
+
+void SupabasePage::endRun(std::optional<QString> result, bool failed)
+{
     m_busy = false;
+    // A failed check or step shows the controller's message; an exception was already shown
+    // in the snack bar, with its details in the console.
     if (!failed) {
-        m_error = result;
+        m_error = std::move(result);
     }
     // The connected view is made again (the stored token may have changed); a connect form
     // keeps what was typed into it.
@@ -553,13 +546,28 @@ QCoro::Task<void> SupabasePage::run(std::function<QCoro::Task<std::optional<QStr
 
 QCoro::Task<void> SupabasePage::connectProject(QString url, QString key)
 {
-    co_await run([this, url, key]() { return m_services.editor.connectSupabase(url, key); });
+    QPointer<SupabasePage> self(this);
+    core::EditorController &editor = m_services.editor;
+    beginRun();
+    std::optional<QString> result;
+    bool failed = false;
+    try {
+        result = co_await editor.connectSupabase(url, key);
+    } catch (...) {
+        failed = true;
+        if (self) {
+            reportCaught(this, m_services, "supabase connect");
+        }
+    }
+    if (self) {
+        endRun(result, failed);
+    }
 }
 
 QCoro::Task<void> SupabasePage::changeProject(QString url)
 {
     QPointer<SupabasePage> self(this);
-    const std::optional<ConnectTexts> texts = co_await showChangeDialog(this, url);
+    const std::optional<ConnectTexts> texts = co_await showChangeDialog(this, std::move(url));
     if (!self || !texts) {
         co_return;
     }
@@ -570,13 +578,28 @@ QCoro::Task<void> SupabasePage::updateSchema(bool askToken)
 {
     std::optional<QString> token;
     if (askToken) {
-        QPointer<SupabasePage> self(this);
+        QPointer<SupabasePage> asked(this);
         token = co_await showTokenDialog(this);
-        if (!self || !token) {
+        if (!asked || !token) {
             co_return;
         }
     }
-    co_await run([this, token]() { return m_services.editor.refreshSupabaseSchema(token); });
+    QPointer<SupabasePage> self(this);
+    core::EditorController &editor = m_services.editor;
+    beginRun();
+    std::optional<QString> result;
+    bool failed = false;
+    try {
+        result = co_await editor.refreshSupabaseSchema(token);
+    } catch (...) {
+        failed = true;
+        if (self) {
+            reportCaught(this, m_services, "supabase schema");
+        }
+    }
+    if (self) {
+        endRun(result, failed);
+    }
 }
 
 } // namespace pavlune::project_pages

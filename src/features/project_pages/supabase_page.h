@@ -59,7 +59,8 @@ public:
 private:
     void rebuild();
     void rebuildSchema();
-    QCoro::Task<void> run(std::function<QCoro::Task<std::optional<QString>>()> action);
+    void beginRun();
+    void endRun(std::optional<QString> result, bool failed);
     QCoro::Task<void> changeProject(QString url);
 
     PageServices m_services;

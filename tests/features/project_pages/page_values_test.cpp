@@ -389,8 +389,11 @@ TEST_F(TwoFieldsTest, StacksBelow520Pixels)
         auto *first = new QLabel(u"um"_s);
         auto *second = new QLabel(u"dois"_s);
         TwoFields fields(first, second);
-        fields.resize(width, 200);
+        fields.resize(width, 10);
         fields.show();
+        QApplication::processEvents();
+        // Then as tall as the arrangement asks.
+        fields.resize(width, fields.sizeHint().height());
         QApplication::processEvents();
         EXPECT_EQ(fields.sideBySide(), sideBySide) << width;
         if (sideBySide) {

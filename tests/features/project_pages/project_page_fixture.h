@@ -124,6 +124,7 @@ protected:
     /// The texts of every label below `root`, in creation order.
     static QStringList labelTexts(QWidget *root)
     {
+        QApplication::processEvents();
         QStringList texts;
         for (QLabel *label : root->findChildren<QLabel *>()) {
             if (label->isVisibleTo(root)) {
