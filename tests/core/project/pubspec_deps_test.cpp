@@ -244,8 +244,8 @@ TEST(DepEdits, EveryAcceptedConstraintRoundTripsAsAString)
         ASSERT_TRUE(isValidConstraint(constraint));
         for (DepSection section : allDepSections()) {
             const QString written = setDep(pubspec, section, u"pacote"_s, constraint);
-            const yaml::YamlDocument doc = yaml::YamlDocument::load(written);
-            const yaml::YamlNode *entry =
+            const pavlune::yaml::YamlDocument doc = pavlune::yaml::YamlDocument::load(written);
+            const pavlune::yaml::YamlNode *entry =
                 doc.root().value(depSectionKey(section))->value(u"pacote"_s);
             ASSERT_NE(entry, nullptr);
             EXPECT_TRUE(entry->isString()) << written.toStdString();
