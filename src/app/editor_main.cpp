@@ -12,11 +12,17 @@
 #include "app_version.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/run_controller.h"
 #include "core/flutter_cli/process_registry.h"
+#include "features/inspector/make_inspector.h"
+#include "features/inspector/properties_panel.h"
+#include "features/preview/canvas_state.h"
+#include "features/project_pages/make_project_page.h"
 #include "platform/detached_task.h"
 #include "platform/folder_watcher.h"
 #include "platform/qt_timer_source.h"
 #include "platform/queued_frame_scheduler.h"
+#include "toolkit/engine/warm_up.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -37,6 +43,8 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication::setApplicationName(QStringLiteral("Pavlune"));
     QApplication::setApplicationVersion(appVersion.toString());
+    // The preview's fonts and network support load while the editor starts.
+    engine::warmUpPreviewInBackground();
 
     platform::QtTimerSource timers;
     core::ConsoleModel console(timers);
@@ -47,6 +55,15 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     core::EditorController editor(editorServicesFrom(settings, sdk, appDataDir(), timers, console,
                                                      &platform::systemFolderWatcher(), &frames,
                                                      &clipboard));
+
+    // The run controller comes with the editor, so a save always finds its hot-reload hook.
+    core::RunController run(core::RunServices{
+        .editor = editor,
+        .console = console,
+        .timers = timers,
+        .sdk = [&sdk] { return sdk.current(); },
+    });
+    preview::CanvasController canvas(settings.state().defaultDevice);
 
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
     QtWindowManager windows(window);
@@ -80,6 +97,22 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
                 std::_Exit(0);
             },
         .timers = &timers,
+        .canvas = &canvas,
+        .run = &run,
+        .sdk = &sdk,
+        .makeInspector = [&editor, &timers, &sdk]() -> QWidget * {
+            return inspector::makeInspector(editor, timers, &sdk);
+        },
+        .makeProjectPage = [&editor, &console, &timers, &run,
+                            &clipboard](core::EditorView view) -> QWidget * {
+            return project_pages::makeProjectPage(view, project_pages::PageServices{
+                                                            .editor = editor,
+                                                            .console = console,
+                                                            .timers = timers,
+                                                            .run = &run,
+                                                            .clipboard = &clipboard,
+                                                        });
+        },
     });
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,5 @@
-// pavlune-dev preview PROJECT [--class NAME] [--device NAME] [--png DIR] [--layout] [--dashed]:
-// the preview of a project's pages from outside the editor.
+// pavlune-dev preview PROJECT [--class NAME] [--device NAME] [--png DIR] [--layout] [--dashed]
+// [--repeat N] [--cpu]: the preview of a project's pages from outside the editor.
 //
 // Opens PROJECT in an editor controller, as the editor opens it, and builds every page of the
 // editor's page list (or the named class) in the device's screen (phone, tablet, desktop,
@@ -7,7 +7,10 @@
 // FlutterFlow palette, the app colours and the page's constants and arguments. Prints one line
 // for the project and device, then per class one line: the node count, how many were drawn by
 // a builder, the dashed, code and error boxes, and the build, layout and paint times in
-// milliseconds; then one line per error box; then a closing line of totals. --png writes
+// milliseconds (with --repeat N, the best of N runs that each start from nothing), and the
+// time of the next frame of the unchanged page (a pass answered by the widget cache, layout
+// and paint; --cpu measures the processor time of the thread instead of the wall clock); then
+// one line per error box; then a closing line of totals. --png writes
 // DIR/<class>.png; --layout prints one line per marked node: id, type, offset in the page and
 // size; --dashed prints the captions of the dashed boxes and the sources of the code boxes
 // with their counts.
@@ -24,6 +27,7 @@
 #include "platform/manual_timer_source.h"
 #include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/view.h"
+#include "toolkit/engine/warm_up.h"
 #include "toolkit/engine/widgets.h"
 
 #include <QCoreApplication>
@@ -32,7 +36,12 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
 #include <exception>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,7 +54,7 @@ namespace {
 
 constexpr auto kUsage =
     "preview PROJETO [--class NOME] [--device phone|tablet|desktop|custom|LxA] [--png PASTA] "
-    "[--layout] [--dashed]";
+    "[--layout] [--dashed] [--repeat N] [--cpu]";
 
 QString millis(qint64 nanoseconds)
 {
@@ -81,6 +90,33 @@ std::optional<preview::CanvasState> deviceNamed(const QString &name)
     return std::nullopt;
 }
 
+// Wall-clock time, or with `cpu` the processor time of this thread, which a busy machine does
+// not inflate.
+class Stopwatch
+{
+public:
+    explicit Stopwatch(bool cpu) : m_cpu(cpu) { restart(); }
+    void restart() { m_start = now(); }
+    qint64 nsecsElapsed() const { return now() - m_start; }
+
+private:
+    qint64 now() const
+    {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+        if (m_cpu) {
+            timespec at{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
+            return qint64(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
+        }
+#endif
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    bool m_cpu;
+    qint64 m_start = 0;
+};
+
 struct Options
 {
     QString project;
@@ -89,6 +125,8 @@ struct Options
     preview::CanvasState device;
     bool layout = false;
     bool dashed = false;
+    int repeat = 1;
+    bool cpu = false;
 };
 
 std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
@@ -112,6 +150,15 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
             options.layout = true;
         } else if (arg == u"--dashed") {
             options.dashed = true;
+        } else if (arg == u"--cpu") {
+            options.cpu = true;
+        } else if (arg == u"--repeat" && hasValue) {
+            bool number = false;
+            options.repeat = args[++at].toInt(&number);
+            if (!number || options.repeat < 1) {
+                err << "repetições inválidas: " << args[at] << '\n';
+                return std::nullopt;
+            }
         } else if (options.project.isEmpty() && !arg.startsWith(u"--")) {
             options.project = arg;
         } else {
@@ -200,44 +247,64 @@ void printDashed(const std::map<QString, int> &captions, const std::map<QString,
     }
 }
 
-// One class built, laid out and painted in the device's screen under the project's theme.
+// One class built, laid out and painted in the device's screen under the project's theme, in
+// the view that the pages share.
 void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs, const Options &options,
-                  Totals &totals, QTextStream &out)
+                  engine::View &view, Totals &totals, QTextStream &out)
 {
     preview::MarkerRegistry registry;
     preview::PreviewVisibility visibility;
+    preview::WidgetCache cache;
     preview::PreviewScope scope;
-    scope.previewVisibility = &visibility;
-    scope.projectClasses = &inputs.classes;
-    scope.registry = &registry;
-    scope.projectDir = options.project;
-    inputs.environment.page = &info;
-    scope.env = std::make_shared<core::EvalEnv>(preview::pageEnvironment(inputs.environment));
-    engine::View view(options.device.screenSize());
     const preview::Interpreter interpreter;
-    QElapsedTimer timer;
-    timer.start();
-    engine::WidgetPtr built = interpreter.build(*info.root, scope);
-    view.setRoot(engine::make<engine::Theme>(*inputs.environment.theme, built));
-    const qint64 buildTime = timer.nsecsElapsed();
     std::optional<QString> failure;
-    qint64 layoutTime = 0;
-    qint64 paintTime = 0;
-    try {
-        timer.restart();
-        view.layoutFrame();
-        layoutTime = timer.nsecsElapsed();
-        timer.restart();
-        view.drawFrame();
-        paintTime = timer.nsecsElapsed();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+    // Each phase's best of the runs; every run starts from nothing (no cache, a new view).
+    qint64 buildTime = std::numeric_limits<qint64>::max();
+    qint64 layoutTime = buildTime;
+    qint64 paintTime = buildTime;
+    qint64 repaintTime = buildTime;
+    for (int run = 0; run < options.repeat && !failure; ++run) {
+        view.setRoot(nullptr);
+        cache.clear();
+        scope = preview::PreviewScope();
+        scope.widgetCache = &cache;
+        scope.previewVisibility = &visibility;
+        scope.projectClasses = &inputs.classes;
+        scope.registry = &registry;
+        scope.projectDir = options.project;
+        inputs.environment.page = &info;
+        scope.env = std::make_shared<core::EvalEnv>(preview::pageEnvironment(inputs.environment));
+        Stopwatch timer(options.cpu);
+        engine::WidgetPtr built = interpreter.build(*info.root, scope);
+        view.setRoot(engine::make<engine::Theme>(*inputs.environment.theme, built));
+        buildTime = std::min(buildTime, timer.nsecsElapsed());
+        try {
+            timer.restart();
+            view.layoutFrame();
+            layoutTime = std::min(layoutTime, timer.nsecsElapsed());
+            timer.restart();
+            view.drawFrame();
+            paintTime = std::min(paintTime, timer.nsecsElapsed());
+            // The next frame of the unchanged page as the canvas makes it: a pass answered by
+            // the widget cache, layout and the whole paint.
+            cache.advance();
+            preview::PreviewScope again = scope.child({});
+            again.memo = std::make_shared<preview::PassMemo>();
+            timer.restart();
+            engine::WidgetPtr rebuilt = interpreter.build(*info.root, again);
+            view.setRoot(engine::make<engine::Theme>(*inputs.environment.theme, rebuilt));
+            view.drawFrame();
+            repaintTime = std::min(repaintTime, timer.nsecsElapsed());
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
+        }
     }
     const preview::PassMemo::Counts &counts = scope.memo->counts;
     out << info.name << ": nós " << counts.nodes << ", com construtor " << counts.byBuilder
         << ", tracejadas " << counts.dashed << ", código " << counts.code << ", erros "
         << counts.errors.size() << ", construção " << millis(buildTime) << " ms, layout "
-        << millis(layoutTime) << " ms, pintura " << millis(paintTime) << " ms\n";
+        << millis(layoutTime) << " ms, pintura " << millis(paintTime) << " ms, repintura "
+        << millis(repaintTime) << " ms\n";
     for (const QString &error : counts.errors) {
         out << "  erro " << error << '\n';
     }
@@ -289,6 +356,8 @@ int runPreview(const QStringList &args)
         return 2;
     }
 
+    // As the editor does at launch, before any page is drawn.
+    engine::warmUpPreviewInBackground();
     platform::ManualTimerSource timers;
     core::ConsoleModel console(timers);
     core::EditorController controller(timers, console);
@@ -308,8 +377,10 @@ int runPreview(const QStringList &args)
         << preview::deviceKindName(options->device.device) << ' '
         << sizeText(options->device.screenSize()) << ", classes " << inputs.chosen.size() << '\n';
     Totals totals;
+    // One view for every page, as the canvas keeps one.
+    engine::View view(options->device.screenSize());
     for (const core::WidgetClassInfo *info : inputs.chosen) {
-        previewClass(*info, inputs, *options, totals, out);
+        previewClass(*info, inputs, *options, view, totals, out);
     }
     const double share =
         totals.nodes == 0 ? 0.0 : 100.0 * double(totals.byBuilder) / double(totals.nodes);

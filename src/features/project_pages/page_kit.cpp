@@ -7,7 +7,9 @@
 #include "base/fault_report.h"
 #include "base/refusal.h"
 #include "core/console/console_model.h"
+#include "features/pickers/color_picker.h"
 #include "platform/detached_task.h"
+#include "toolkit/color.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -259,6 +261,22 @@ void guarded(QWidget *page, PageServices &services, const char *where,
     } catch (...) {
         reportCaught(page, services, where);
     }
+}
+
+QCoro::Task<std::optional<QString>> pickColor(PageServices &services, QWidget *opener,
+                                              std::optional<QColor> start, bool offerProjectColors)
+{
+    if (services.pickColor) {
+        co_return co_await services.pickColor(opener, start, offerProjectColors);
+    }
+    std::optional<toolkit::Color> from;
+    if (start) {
+        from = toolkit::Color(std::uint32_t(start->rgba()));
+    }
+    pickers::ColorPickerOptions options;
+    options.showProjectColors = offerProjectColors;
+    options.editor = offerProjectColors ? &services.editor : nullptr;
+    co_return co_await pickers::pickColor(opener, from, options);
 }
 
 QCoro::Task<QStringList> openFiles(PageServices &services, QWidget *opener, QString title,

@@ -186,6 +186,11 @@ void start(QWidget *page, PageServices &services, QCoro::Task<void> task, const 
 void guarded(QWidget *page, PageServices &services, const char *where,
              const std::function<void()> &body);
 
+/// The colour dialog of the services, or the colour picker: the project's colours offered when
+/// asked; the chosen colour's Dart source, none when cancelled.
+QCoro::Task<std::optional<QString>> pickColor(PageServices &services, QWidget *opener,
+                                              std::optional<QColor> start, bool offerProjectColors);
+
 /// The open-file dialog of the services, or the system's.
 QCoro::Task<QStringList> openFiles(PageServices &services, QWidget *opener, QString title,
                                    bool imagesOnly, bool many);

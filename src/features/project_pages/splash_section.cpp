@@ -37,6 +37,7 @@ QString durationLabel(const QString &text)
 // The section on the page.
 
 #include "core/editor/editor_controller.h"
+#include "features/pickers/color_picker.h"
 #include "features/project_pages/app_settings_page.h"
 #include "features/project_pages/page_layout.h"
 
@@ -52,39 +53,16 @@ namespace pavlune::project_pages {
 
 namespace {
 
-/// A compact button with a colour swatch and the colour's source text.
-class ColorButton : public QPushButton
+/// The picker's colour chip for a colour text: the colour it stands for and the text itself.
+pickers::ColorChip *colorChip(const std::optional<QColor> &color, const QString &text,
+                              std::function<void()> onTap)
 {
-public:
-    ColorButton(std::optional<QColor> color, const QString &text) : m_color(color)
-    {
-        setText(text);
-        setProperty("variant", u"outlined"_s);
-        setStyleSheet(
-            u"QPushButton { text-align: left; padding-left: 34px; font-family: \"Cascadia "
-            u"Mono\", \"Consolas\", monospace; }"_s);
-        setCursor(Qt::PointingHandCursor);
+    std::optional<toolkit::Color> shown;
+    if (color) {
+        shown = toolkit::Color(std::uint32_t(color->rgba()));
     }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPushButton::paintEvent(event);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF swatch(10, (height() - 16) / 2.0, 16, 16);
-        QPainterPath path;
-        path.addRoundedRect(swatch, 4, 4);
-        if (m_color) {
-            painter.fillPath(path, *m_color);
-        }
-        painter.setPen(QPen(app::TeskColors::of(this).divider, 1));
-        painter.drawPath(path);
-    }
-
-private:
-    std::optional<QColor> m_color;
-};
+    return new pickers::ColorChip(shown, text, std::move(onTap));
+}
 
 QWidget *labelled(const QString &label, QWidget *child, QWidget *trailing = nullptr,
                   QWidget *after = nullptr, QWidget *last = nullptr)
@@ -127,11 +105,10 @@ QWidget *AppSettingsPage::buildSplash()
                           [this] { start(this, m_services, pickFfImage(), "splash"); })),
             fill);
         imageRow->setObjectName(u"ff"_s + QString::number(m_loadCount));
-        auto *chip = new ColorButton(fill, ff.color.value_or(u"—"_s));
+        auto *chip = colorChip(fill, ff.color.value_or(u"—"_s),
+                               [this] { start(this, m_services, pickFfColor(), "splash colour"); });
         chip->setObjectName(u"ffColor"_s);
         chip->setFixedWidth(320);
-        connect(chip, &QPushButton::clicked, chip,
-                [this] { start(this, m_services, pickFfColor(), "splash colour"); });
         auto *duration = new QLineEdit(m_duration);
         duration->setObjectName(u"duration"_s);
         duration->setFixedWidth(120);
@@ -185,11 +162,11 @@ QWidget *AppSettingsPage::buildSplash()
                           [this] { start(this, m_services, pickNativeImage(), "native splash"); })),
             fill);
         imageRow->setObjectName(u"ns"_s + QString::number(m_loadCount));
-        auto *chip = new ColorButton(fill, native.color.value_or(u"—"_s));
+        auto *chip = colorChip(fill, native.color.value_or(u"—"_s), [this] {
+            start(this, m_services, pickNativeColor(), "native splash colour");
+        });
         chip->setObjectName(u"nativeColor"_s);
         chip->setFixedWidth(320);
-        connect(chip, &QPushButton::clicked, chip,
-                [this] { start(this, m_services, pickNativeColor(), "native splash colour"); });
         groups.append(group(u"Splash nativo (flutter_native_splash)"_s,
                             {aboutText, imageRow, labelled(u"Fundo"_s, chip)}));
     } else {
@@ -249,13 +226,13 @@ QCoro::Task<void> AppSettingsPage::pickFfImage()
 
 QCoro::Task<void> AppSettingsPage::pickFfColor()
 {
-    if (!m_services.pickColor || !m_ffSplash) {
+    if (!m_ffSplash) {
         co_return;
     }
     QPointer<AppSettingsPage> self(this);
     const std::optional<QColor> start =
         colorOf(m_ffSplash->color, m_services.editor.projectColors());
-    const std::optional<QString> source = co_await m_services.pickColor(this, start, true);
+    const std::optional<QString> source = co_await pickColor(m_services, this, start, true);
     if (!self || !source) {
         co_return;
     }
@@ -284,13 +261,13 @@ QCoro::Task<void> AppSettingsPage::pickNativeImage()
 
 QCoro::Task<void> AppSettingsPage::pickNativeColor()
 {
-    if (!m_services.pickColor || !m_nativeSplash) {
+    if (!m_nativeSplash) {
         co_return;
     }
     QPointer<AppSettingsPage> self(this);
     const core::OrderedMap<toolkit::Color> projectColors = m_services.editor.projectColors();
     const std::optional<QColor> start = colorOf(m_nativeSplash->color, projectColors);
-    const std::optional<QString> source = co_await m_services.pickColor(this, start, false);
+    const std::optional<QString> source = co_await pickColor(m_services, this, start, false);
     if (!self || !source) {
         co_return;
     }

@@ -419,12 +419,9 @@ void ThemePage::rebuild()
 
 QCoro::Task<void> ThemePage::pick(std::uint32_t start, std::function<void(std::uint32_t)> then)
 {
-    if (!m_services.pickColor) {
-        co_return;
-    }
     QPointer<ThemePage> self(this);
     const std::optional<QColor> from = QColor::fromRgba(start);
-    const std::optional<QString> source = co_await m_services.pickColor(this, from, false);
+    const std::optional<QString> source = co_await pickColor(m_services, this, from, false);
     if (!self || !source) {
         co_return;
     }

@@ -1,6 +1,7 @@
 // The app settings page over a real controller: loading and its failure, the details' save, the
 // platform switches against a Flutter tool that really runs, the icons and the loading screen.
 
+#include "features/pickers/color_picker.h"
 #include "features/project_pages/app_settings_page.h"
 #include "project_page_fixture.h"
 
@@ -296,7 +297,11 @@ TEST_F(AppSettingsPageTest, FlutterFlowLoadingScreenDuration)
         QString::fromUtf8(fileBytes(root + u"/lib/main.dart"_s)).contains(u"milliseconds: 2500"_s));
     EXPECT_EQ(page->findChild<QLineEdit *>(u"duration"_s)->text(), u"2500");
     // The colour shown is read from the ARGB constant of the loading container.
-    EXPECT_EQ(page->findChild<QPushButton *>(u"ffColor"_s)->text(), u"const Color(0xFF102030)");
+    auto *chip = page->findChild<pickers::ColorChip *>(u"ffColor"_s);
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->label(), u"const Color(0xFF102030)");
+    ASSERT_TRUE(chip->color().has_value());
+    EXPECT_EQ(chip->color()->value(), 0xFF102030u);
 }
 
 TEST_F(AppSettingsPageTest, APlainProjectShowsOnlyTheNativeSplash)
@@ -313,7 +318,7 @@ TEST_F(AppSettingsPageTest, APlainProjectShowsOnlyTheNativeSplash)
     EXPECT_TRUE(about->text().endsWith(u"(precisa de internet)."_s));
     // A picked colour that names a Material colour cannot be written as "#RRGGBB": unchanged.
     nextColor = u"Colors.red"_s;
-    page->findChild<QPushButton *>(u"nativeColor"_s)->click();
+    page->findChild<pickers::ColorChip *>(u"nativeColor"_s)->click();
     QApplication::processEvents();
     EXPECT_EQ(colorOffered, QList<bool>{false});
     EXPECT_FALSE(page->busy());
