@@ -2,7 +2,7 @@
 // are assets, 90 Dart pages, lib/app_state.dart and a pubspec with its packages. Opening is
 // building the page (reading what it shows through the controller) and its first layout.
 
-#include "app/look/editor_look.h"
+#include "ui/look/editor_look.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "features/project_pages/app_settings_page.h"
@@ -48,7 +48,7 @@ struct LargeExport
         if (QApplication::instance() == nullptr) {
             app = std::make_unique<QApplication>(argc, argv);
         }
-        app::EditorLook::apply(true);
+        ui::EditorLook::apply(true);
         const QString root = dir.path();
         QByteArray pubspec = "name: grande\ndescription: Uma loja grande.\nversion: 1.2.3+45\n"
                              "environment:\n  sdk: '>=3.0.0 <4.0.0'\ndependencies:\n  flutter:\n"

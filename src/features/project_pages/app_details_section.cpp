@@ -66,7 +66,7 @@ QString detailsConfirmBody(const QString &oldName, const QString &newName, bool 
 
 // The section on the page.
 
-#include "app/dialogs/editor_dialogs.h"
+#include "ui/dialogs/editor_dialogs.h"
 #include "core/app_config/app_config_plan.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
@@ -173,7 +173,7 @@ QWidget *AppSettingsPage::buildDetails()
     versionColumn->addWidget(versionRow);
     auto *note = new Text(u"No Android a versão é o versionName e o build é o versionCode (precisa "
                           u"subir a cada envio para a loja)."_s,
-                          12, role(&app::TeskColors::textMuted));
+                          12, role(&ui::TeskColors::textMuted));
     note->setWordWrap(true);
     versionColumn->addWidget(note);
 
@@ -218,7 +218,7 @@ QCoro::Task<void> AppSettingsPage::saveDetails()
         const QString title = u"Aplicar as mudanças?"_s;
         const QString body =
             detailsConfirmBody(config.name, newName, nameChanged, newId, idChanged);
-        const bool ok = co_await app::confirm(this, title, body);
+        const bool ok = co_await ui::confirm(this, title, body);
         if (!self || !ok) {
             co_return;
         }

@@ -1,8 +1,8 @@
 #include "features/project_pages/app_settings_page.h"
 
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/kit.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/kit.h"
 #include "core/editor/editor_controller.h"
 #include "features/project_pages/page_layout.h"
 #include "yaml/yaml_exception.h"
@@ -66,7 +66,7 @@ Field::Field(const QString &label, const QString &text,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(new Text(label, 12, role(&app::TeskColors::textSecondary)));
+    column->addWidget(new Text(label, 12, role(&ui::TeskColors::textSecondary)));
     m_edit = new QLineEdit(text);
     m_edit->setEnabled(enabled);
     m_edit->setStyleSheet(u"QLineEdit { padding: 6px 9px; font-size: %1pt; %2 }"_s.arg(
@@ -76,7 +76,7 @@ Field::Field(const QString &label, const QString &text,
                      [onChanged](const QString &value) { onChanged(value); });
     column->addWidget(m_edit);
     if (!help.isEmpty()) {
-        auto *line = new Text(help, 11, role(&app::TeskColors::textMuted));
+        auto *line = new Text(help, 11, role(&ui::TeskColors::textMuted));
         line->setWordWrap(true);
         column->addWidget(line);
     }
@@ -117,7 +117,7 @@ class NavItem : public QWidget
 public:
     NavItem(const QString &iconName, const QString &label, bool selected,
             std::function<void()> onTap)
-        : m_icon(app::materialOrBlank(iconName)), m_label(label), m_selected(selected),
+        : m_icon(ui::materialOrBlank(iconName)), m_label(label), m_selected(selected),
           m_onTap(std::move(onTap))
     {
         setFixedHeight(36);
@@ -130,7 +130,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const app::TeskColors &colors = app::TeskColors::of(this);
+        const ui::TeskColors &colors = ui::TeskColors::of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (m_selected || underMouse()) {
@@ -138,10 +138,10 @@ protected:
             path.addRoundedRect(QRectF(rect()), 7, 7);
             painter.fillPath(path, m_selected ? colors.selected : colors.hover);
         }
-        app::paintIcon(painter, m_icon, QRectF(12, (height() - 16) / 2.0, 16, 16),
+        ui::paintIcon(painter, m_icon, QRectF(12, (height() - 16) / 2.0, 16, 16),
                        m_selected ? colors.textStrong : colors.textMuted);
         painter.setPen(m_selected ? colors.textStrong : colors.textSecondary);
-        painter.setFont(app::uiFont(13));
+        painter.setFont(ui::uiFont(13));
         painter.drawText(QRect(38, 0, width() - 40, height()), Qt::AlignVCenter | Qt::AlignLeft,
                          m_label);
     }
@@ -182,16 +182,16 @@ const std::vector<SectionEntry> &sectionEntries()
 } // namespace
 
 AppSettingsPage::AppSettingsPage(PageServices services, QWidget *parent)
-    : Surface(&app::TeskColors::background, parent), m_services(services)
+    : Surface(&ui::TeskColors::background, parent), m_services(services)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    m_nav = new Surface(&app::TeskColors::surface);
+    m_nav = new Surface(&ui::TeskColors::surface);
     m_nav->setFixedWidth(230);
     row->addWidget(m_nav);
-    auto *line = new Surface(&app::TeskColors::divider);
+    auto *line = new Surface(&ui::TeskColors::divider);
     line->setFixedWidth(1);
     row->addWidget(line);
 
@@ -285,12 +285,12 @@ void AppSettingsPage::rebuild()
             auto *message = new QWidget;
             auto *column = new QVBoxLayout(message);
             column->setContentsMargins(32, 32, 32, 32);
-            auto *box = new Box(role(&app::TeskColors::surface), 10);
+            auto *box = new Box(role(&ui::TeskColors::surface), 10);
             box->column()->setSpacing(8);
             box->column()->addWidget(new Text(u"O pubspec.yaml do projeto não pôde ser lido."_s, 14,
-                                              role(&app::TeskColors::textStrong), 600));
+                                              role(&ui::TeskColors::textStrong), 600));
             auto *detail =
-                new Text(m_readError, 12, role(&app::TeskColors::textSecondary), 400, true);
+                new Text(m_readError, 12, role(&ui::TeskColors::textSecondary), 400, true);
             detail->setWordWrap(true);
             detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
             box->column()->addWidget(detail);
@@ -305,7 +305,7 @@ void AppSettingsPage::rebuild()
     auto *nav = new QVBoxLayout(m_nav);
     nav->setContentsMargins(12, 18, 12, 12);
     nav->setSpacing(2);
-    auto *title = new Text(u"Configurações do app"_s, 15, role(&app::TeskColors::textStrong), 600);
+    auto *title = new Text(u"Configurações do app"_s, 15, role(&ui::TeskColors::textStrong), 600);
     title->setContentsMargins(8, 0, 0, 10);
     nav->addWidget(title);
     for (const SectionEntry &entry : sectionEntries()) {

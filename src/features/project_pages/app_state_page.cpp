@@ -1,10 +1,10 @@
 #include "features/project_pages/app_state_page.h"
 
-#include "app/dialogs/editor_dialogs.h"
-#include "app/dialogs/modal_layer.h"
-#include "app/look/editor_icons.h"
-#include "app/widgets/fields.h"
-#include "app/widgets/panels.h"
+#include "ui/dialogs/editor_dialogs.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/editor_icons.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/panels.h"
 #include "core/codec/dart_writer.h"
 #include "core/editor/dart_names.h"
 #include "core/editor/editor_controller.h"
@@ -81,7 +81,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter(this).fillRect(QRect(0, height() - 1, width(), 1),
-                                app::TeskColors::of(this).divider);
+                                ui::TeskColors::of(this).divider);
     }
 };
 
@@ -118,15 +118,15 @@ VarRow::VarRow(PageServices &services, core::AppStateVar variable, std::function
     auto *nameRow = new QHBoxLayout(nameCell);
     nameRow->setContentsMargins(0, top ? 9 : 0, 0, 0);
     nameRow->setSpacing(6);
-    nameRow->addWidget(icon(u"drag_indicator"_s, 16, role(&app::TeskColors::textMuted)));
-    auto *name = new Text(m_var.name, 12.5, role(&app::TeskColors::text), 600);
+    nameRow->addWidget(icon(u"drag_indicator"_s, 16, role(&ui::TeskColors::textMuted)));
+    auto *name = new Text(m_var.name, 12.5, role(&ui::TeskColors::text), 600);
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     nameRow->addWidget(name, 1);
-    auto *type = new Text(m_var.type, 12.5, role(&app::TeskColors::text), 600);
+    auto *type = new Text(m_var.type, 12.5, role(&ui::TeskColors::text), 600);
     type->setContentsMargins(0, top ? 9 : 0, 0, 0);
     auto *persisted =
         new Text(m_var.persisted ? u"sim"_s : u"não"_s, 12.5,
-                 m_var.persisted ? fixedInk(successGreen) : role(&app::TeskColors::textMuted));
+                 m_var.persisted ? fixedInk(successGreen) : role(&ui::TeskColors::textMuted));
     persisted->setObjectName(u"persisted"_s);
     persisted->setContentsMargins(0, top ? 9 : 0, 0, 0);
     m_editorSlot = new QWidget;
@@ -136,7 +136,7 @@ VarRow::VarRow(PageServices &services, core::AppStateVar variable, std::function
     remove->setObjectName(u"remove"_s);
     remove->setToolTip(u"Remover variável"_s);
     remove->setIcon(
-        app::glyphIcon(app::materialOrBlank(u"delete_outline"), app::TeskColors::of(this).hint));
+        ui::glyphIcon(ui::materialOrBlank(u"delete_outline"), ui::TeskColors::of(this).hint));
     remove->setIconSize(QSize(17, 17));
     connect(remove, &QToolButton::clicked, this, [onRemove] { onRemove(); });
     addCells(line, nameCell, type, persisted, m_editorSlot, remove,
@@ -165,19 +165,19 @@ void VarRow::setVariable(const core::AppStateVar &variable)
     m_choice = next;
     switch (m_choice.kind) {
     case ValueEditorChoice::Kind::text:
-        static_cast<app::SyncedTextField *>(m_editor)->setValue(m_choice.text);
+        static_cast<ui::SyncedTextField *>(m_editor)->setValue(m_choice.text);
         break;
     case ValueEditorChoice::Kind::check:
         static_cast<QCheckBox *>(m_editor)->setChecked(m_choice.checked);
         break;
     case ValueEditorChoice::Kind::number:
-        static_cast<app::NumberField *>(m_editor)->setValue(m_choice.number);
+        static_cast<ui::NumberField *>(m_editor)->setValue(m_choice.number);
         break;
     case ValueEditorChoice::Kind::list:
         static_cast<ListValueEditor *>(m_editor)->setItems(listItemsOf(m_choice));
         break;
     case ValueEditorChoice::Kind::code: {
-        auto *field = static_cast<app::SyncedTextField *>(m_editor);
+        auto *field = static_cast<ui::SyncedTextField *>(m_editor);
         field->setValue(m_var.initializer);
         field->setErrorText(m_error);
         break;
@@ -191,8 +191,8 @@ void VarRow::buildEditor()
     QWidget *editor = nullptr;
     switch (m_choice.kind) {
     case ValueEditorChoice::Kind::text:
-        editor = new app::SyncedTextField(
-            m_choice.text, app::SyncedTextField::Options{.onChanged = [this](const QString &text) {
+        editor = new ui::SyncedTextField(
+            m_choice.text, ui::SyncedTextField::Options{.onChanged = [this](const QString &text) {
                 set(core::DartWriter::string(text));
             }});
         break;
@@ -206,9 +206,9 @@ void VarRow::buildEditor()
     }
     case ValueEditorChoice::Kind::number: {
         const QString type = m_var.type;
-        editor = new app::NumberField(
+        editor = new ui::NumberField(
             m_choice.number,
-            [this, type](app::NumberField::Value value) {
+            [this, type](ui::NumberField::Value value) {
                 if (!value) {
                     return;
                 }
@@ -228,15 +228,15 @@ void VarRow::buildEditor()
         break;
     }
     case ValueEditorChoice::Kind::code: {
-        auto *field = new app::SyncedTextField(
-            m_var.initializer, app::SyncedTextField::Options{
+        auto *field = new ui::SyncedTextField(
+            m_var.initializer, ui::SyncedTextField::Options{
                                    .monospace = true,
                                    .maxLines = m_var.type.startsWith(u"List<") ? 4 : 1,
                                    .errorText = m_error,
                                    .onChanged = {},
                                });
         field->setObjectName(u"code"_s);
-        QPointer<app::SyncedTextField> guard(field);
+        QPointer<ui::SyncedTextField> guard(field);
         auto changed = [this, guard](const QString &text) {
             if (!core::parseExpression(text)) {
                 m_error = u"Código Dart inválido"_s;
@@ -288,7 +288,7 @@ void VarRow::set(const QString &source, bool now)
 }
 
 AppStatePage::AppStatePage(PageServices services, QWidget *parent)
-    : Surface(&app::TeskColors::background, parent), m_services(services)
+    : Surface(&ui::TeskColors::background, parent), m_services(services)
 {
     m_body = new QWidget;
     m_bodyLayout = new QVBoxLayout(m_body);
@@ -345,16 +345,16 @@ void AppStatePage::rebuild()
         auto *column = new QVBoxLayout(empty);
         column->setSpacing(12);
         column->addSpacing(60);
-        column->addWidget(icon(u"data_object"_s, 40, role(&app::TeskColors::textMuted)), 0,
+        column->addWidget(icon(u"data_object"_s, 40, role(&ui::TeskColors::textMuted)), 0,
                           Qt::AlignHCenter);
         column->addWidget(new Text(u"Este projeto ainda não tem App State"_s, 16,
-                                   role(&app::TeskColors::text), 600),
+                                   role(&ui::TeskColors::text), 600),
                           0, Qt::AlignHCenter);
         auto *about =
             new Text(u"App State são variáveis globais, vistas por todas as páginas (usuário "
                      u"logado, carrinho, tema escolhido…). O Pavlune cria lib/app_state.dart "
                      u"com a classe AppState, sem pacotes extras, e liga o app no main.dart."_s,
-                     12.5, role(&app::TeskColors::textMuted));
+                     12.5, role(&ui::TeskColors::textMuted));
         about->setWordWrap(true);
         about->setAlignment(Qt::AlignHCenter);
         column->addWidget(about);
@@ -391,13 +391,13 @@ void AppStatePage::rebuild()
                                    u"). Use em qualquer página com "_s + cls +
                                    u"().nome. As alterações vão direto para lib/app_state.dart; "
                                    u"salve com Ctrl+S."_s,
-                               12.5, role(&app::TeskColors::textMuted));
+                               12.5, role(&ui::TeskColors::textMuted));
         about->setWordWrap(true);
         m_bodyLayout->addWidget(about);
         m_bodyLayout->addSpacing(14);
         auto *tools = new QHBoxLayout;
         tools->setSpacing(12);
-        tools->addWidget(new app::SearchField(u"Buscar variável…"_s,
+        tools->addWidget(new ui::SearchField(u"Buscar variável…"_s,
                                               [this](const QString &text) { setSearch(text); }),
                          1);
         tools->addWidget(button(u"Adicionar variável"_s, "filled", u"add"_s, [this] {
@@ -410,7 +410,7 @@ void AppStatePage::rebuild()
         headerRow->setContentsMargins(8, 6, 0, 8);
         headerRow->setSpacing(12);
         auto cell = [](const QString &text) {
-            return new Text(text, 12, role(&app::TeskColors::textMuted), 600);
+            return new Text(text, 12, role(&ui::TeskColors::textMuted), 600);
         };
         addCells(headerRow, cell(u"Nome"_s), cell(u"Tipo"_s), cell(u"Persistida"_s),
                  cell(u"Valor padrão"_s), new QWidget, Qt::AlignVCenter);
@@ -459,7 +459,7 @@ namespace {
 QCoro::Task<std::optional<NewAppStateVar>> showAddVarDialog(QWidget *opener,
                                                             std::optional<QString> storage)
 {
-    app::Dialog<NewAppStateVar> dialog(opener);
+    ui::Dialog<NewAppStateVar> dialog(opener);
     auto *content = new QWidget;
     content->setFixedWidth(420);
     auto *column = new QVBoxLayout(content);
@@ -481,14 +481,14 @@ QCoro::Task<std::optional<NewAppStateVar>> showAddVarDialog(QWidget *opener,
     error->setObjectName(u"error"_s);
     error->setWordWrap(true);
     error->hide();
-    column->addWidget(new Text(u"Nome"_s, 12, role(&app::TeskColors::textSecondary)));
+    column->addWidget(new Text(u"Nome"_s, 12, role(&ui::TeskColors::textSecondary)));
     column->addWidget(name);
     column->addSpacing(6);
-    column->addWidget(new Text(u"Tipo"_s, 12, role(&app::TeskColors::textSecondary)));
+    column->addWidget(new Text(u"Tipo"_s, 12, role(&ui::TeskColors::textSecondary)));
     column->addWidget(type);
     column->addSpacing(6);
     column->addWidget(
-        new Text(u"Valor padrão (Dart)"_s, 12, role(&app::TeskColors::textSecondary)));
+        new Text(u"Valor padrão (Dart)"_s, 12, role(&ui::TeskColors::textSecondary)));
     column->addWidget(initial);
     column->addSpacing(6);
     column->addWidget(persist);
@@ -551,7 +551,7 @@ QCoro::Task<void> AppStatePage::removeVariable(QString name)
 {
     QPointer<AppStatePage> self(this);
     const bool ok =
-        co_await app::confirm(this, u"Remover "_s + name + u'?',
+        co_await ui::confirm(this, u"Remover "_s + name + u'?',
                               appStateRemovalBody(m_services.editor.appStateUsagesOf(name)));
     if (!self || !ok) {
         co_return;

@@ -1,7 +1,7 @@
 #include "features/project_pages/app_state_value_editors.h"
 
-#include "app/look/editor_icons.h"
-#include "app/widgets/fields.h"
+#include "ui/look/editor_icons.h"
+#include "ui/widgets/fields.h"
 #include "core/codec/dart_writer.h"
 #include "core/eval/eval_env.h"
 #include "core/eval/expression_evaluator.h"
@@ -225,7 +225,7 @@ class Header : public Box
 {
 public:
     Header(std::function<void()> onTap)
-        : Box(role(&app::TeskColors::surface), 8, role(&app::TeskColors::divider), {10, 7, 10, 7}),
+        : Box(role(&ui::TeskColors::surface), 8, role(&ui::TeskColors::divider), {10, 7, 10, 7}),
           m_onTap(std::move(onTap))
     {
         setCursor(Qt::PointingHandCursor);
@@ -257,9 +257,9 @@ ListValueEditor::ListValueEditor(QString name, QString type, QString elementType
     header->setObjectName(u"listHeader"_s);
     auto *line = new QHBoxLayout;
     line->setSpacing(8);
-    line->addWidget(icon(u"format_list_bulleted"_s, 15, role(&app::TeskColors::textMuted)));
-    line->addWidget(new Text(m_type, 12.5, role(&app::TeskColors::text), 600));
-    m_count = new Text(QString(), 12, role(&app::TeskColors::textMuted));
+    line->addWidget(icon(u"format_list_bulleted"_s, 15, role(&ui::TeskColors::textMuted)));
+    line->addWidget(new Text(m_type, 12.5, role(&ui::TeskColors::text), 600));
+    m_count = new Text(QString(), 12, role(&ui::TeskColors::textMuted));
     line->addWidget(m_count);
     line->addStretch(1);
     m_chevron = new QWidget;
@@ -334,7 +334,7 @@ void ListValueEditor::build()
     m_count->setText(QString::number(count) + (count == 1 ? u" item"_s : u" itens"_s));
     clearLayout(m_chevron->layout());
     m_chevron->layout()->addWidget(icon(isOpen() ? u"expand_more"_s : u"chevron_right"_s, 16,
-                                        role(&app::TeskColors::textMuted)));
+                                        role(&ui::TeskColors::textMuted)));
     QLayout *body = m_body->layout();
     clearLayout(body);
     body->setContentsMargins(12, 0, 0, 0);
@@ -349,7 +349,7 @@ void ListValueEditor::build()
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(6);
         auto *label =
-            new Text(u"Item "_s + QString::number(i + 1), 11, role(&app::TeskColors::textMuted));
+            new Text(u"Item "_s + QString::number(i + 1), 11, role(&ui::TeskColors::textMuted));
         label->setFixedWidth(52);
         line->addWidget(label);
         const ListItem &item = m_items[size_t(i)];
@@ -364,18 +364,18 @@ void ListValueEditor::build()
             });
             field = box;
         } else if (m_elementType == u"String") {
-            auto *text = new app::SyncedTextField(
+            auto *text = new ui::SyncedTextField(
                 textOf(item),
-                app::SyncedTextField::Options{.onChanged = [this, i](const QString &value) {
+                ui::SyncedTextField::Options{.onChanged = [this, i](const QString &value) {
                     m_items[size_t(i)] = value;
                     emitChange(false);
                 }});
             field = text;
         } else {
             const bool integer = m_elementType == u"int";
-            auto *number = new app::NumberField(
+            auto *number = new ui::NumberField(
                 numberOf(item),
-                [this, i, integer](app::NumberField::Value value) {
+                [this, i, integer](ui::NumberField::Value value) {
                     if (!value) {
                         return;
                     }
@@ -398,7 +398,7 @@ void ListValueEditor::build()
         auto *remove = new QToolButton;
         remove->setToolTip(u"Remover item"_s);
         remove->setIcon(
-            app::glyphIcon(app::materialOrBlank(u"close"), app::TeskColors::of(this).hint));
+            ui::glyphIcon(ui::materialOrBlank(u"close"), ui::TeskColors::of(this).hint));
         remove->setIconSize(QSize(16, 16));
         connect(remove, &QToolButton::clicked, this, [this, i] { removeItem(i); });
         line->addWidget(remove);

@@ -1,9 +1,9 @@
 #include "features/project_pages/assets_page.h"
 
-#include "app/dialogs/editor_dialogs.h"
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/kit.h"
+#include "ui/dialogs/editor_dialogs.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/kit.h"
 #include "core/editor/editor_controller.h"
 #include "platform/clipboard.h"
 
@@ -228,13 +228,13 @@ void AssetGrid::requestPreview(const AssetItem &asset)
 
 void AssetGrid::paintEvent(QPaintEvent *event)
 {
-    const app::TeskColors &colors = app::TeskColors::of(this);
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QList<QRect> cards = layoutCards(int(m_assets.size()), width());
-    const QFont nameFont = app::uiFont(12.5, QFont::DemiBold);
-    const QFont lineFont = app::uiFont(10.5);
+    const QFont nameFont = ui::uiFont(12.5, QFont::DemiBold);
+    const QFont lineFont = ui::uiFont(10.5);
     for (qsizetype i = 0; i < cards.size(); ++i) {
         const QRect card = cards[i];
         if (!card.intersects(event->rect())) {
@@ -253,7 +253,7 @@ void AssetGrid::paintEvent(QPaintEvent *event)
             if (!image) {
                 requestPreview(asset);
             } else if (image->isNull()) {
-                app::paintIcon(painter, app::materialOrBlank(u"broken_image_outlined"),
+                ui::paintIcon(painter, ui::materialOrBlank(u"broken_image_outlined"),
                                QRectF(top.center().x() - 20, top.center().y() - 20, 40, 40),
                                colors.textMuted);
             } else {
@@ -264,7 +264,7 @@ void AssetGrid::paintEvent(QPaintEvent *event)
                                   *image);
             }
         } else {
-            app::paintIcon(painter, app::materialOrBlank(kindIcon(asset.kind)),
+            ui::paintIcon(painter, ui::materialOrBlank(kindIcon(asset.kind)),
                            QRectF(top.center().x() - 20, top.center().y() - 20, 40, 40),
                            colors.textMuted);
         }
@@ -283,7 +283,7 @@ void AssetGrid::paintEvent(QPaintEvent *event)
         painter.drawText(QRect(caption.left(), caption.top() + 19, caption.width(), 16),
                          Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(lineFont).elidedText(line, Qt::ElideRight, caption.width()));
-        app::paintIcon(painter, app::materialOrBlank(u"more_vert"),
+        ui::paintIcon(painter, ui::materialOrBlank(u"more_vert"),
                        QRectF(menuButtonRect(card)).adjusted(4, 4, -4, -4), colors.icon);
         painter.setPen(QPen(colors.divider, 1));
         painter.drawPath(shape);
@@ -303,7 +303,7 @@ void AssetGrid::mouseReleaseEvent(QMouseEvent *event)
 }
 
 AssetsPage::AssetsPage(PageServices services, QWidget *parent)
-    : Surface(&app::TeskColors::background, parent), m_services(services)
+    : Surface(&ui::TeskColors::background, parent), m_services(services)
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -311,7 +311,7 @@ AssetsPage::AssetsPage(PageServices services, QWidget *parent)
     column->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(icon(u"perm_media_outlined"_s, 22, role(&app::TeskColors::text)));
+    header->addWidget(icon(u"perm_media_outlined"_s, 22, role(&ui::TeskColors::text)));
     header->addWidget(headline(u"Assets"_s));
     header->addStretch(1);
     header->addWidget(button(u"Adicionar arquivos"_s, "filled", u"upload"_s,
@@ -321,7 +321,7 @@ AssetsPage::AssetsPage(PageServices services, QWidget *parent)
     auto *about =
         new Text(u"Imagens, fontes e outros arquivos da pasta assets/. Os arquivos novos são "
                  u"copiados para assets/images, assets/fonts… e declarados no pubspec.yaml."_s,
-                 12.5, role(&app::TeskColors::textMuted));
+                 12.5, role(&ui::TeskColors::textMuted));
     about->setWordWrap(true);
     column->addWidget(about);
     column->addSpacing(14);
@@ -331,7 +331,7 @@ AssetsPage::AssetsPage(PageServices services, QWidget *parent)
     search->setObjectName(u"search"_s);
     search->setPlaceholderText(u"Buscar asset…"_s);
     search->addAction(
-        app::glyphIcon(app::materialOrBlank(u"search"), app::TeskColors::of(this).hint),
+        ui::glyphIcon(ui::materialOrBlank(u"search"), ui::TeskColors::of(this).hint),
         QLineEdit::LeadingPosition);
     connect(search, &QLineEdit::textChanged, this, [this](const QString &text) { setQuery(text); });
     filters->addWidget(search, 1);
@@ -352,7 +352,7 @@ AssetsPage::AssetsPage(PageServices services, QWidget *parent)
         menu->popup(at);
     });
     column->addWidget(m_grid);
-    m_empty = new Text(QString(), 12.5, role(&app::TeskColors::textMuted));
+    m_empty = new Text(QString(), 12.5, role(&ui::TeskColors::textMuted));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setContentsMargins(0, 60, 0, 0);
     column->addWidget(m_empty);
@@ -395,7 +395,7 @@ void AssetsPage::rebuild()
             [this] { m_all = m_services.editor.listProjectAssets(); });
     const QList<AssetKind> kinds{AssetKind::image, AssetKind::font, AssetKind::animation,
                                  AssetKind::other};
-    QList<app::Segment> segments;
+    QList<ui::Segment> segments;
     segments.append({-1, u"Todos ("_s + QString::number(m_all.size()) + u')', {}, {}});
     for (AssetKind kind : kinds) {
         const qsizetype count = std::count_if(
@@ -404,7 +404,7 @@ void AssetsPage::rebuild()
             {int(kind), kindLabel(kind) + u" ("_s + QString::number(count) + u')', {}, {}});
     }
     m_segmentTexts.clear();
-    for (const app::Segment &segment : segments) {
+    for (const ui::Segment &segment : segments) {
         m_segmentTexts.append(segment.text);
     }
     if (m_segments != nullptr) {
@@ -412,7 +412,7 @@ void AssetsPage::rebuild()
         m_segments->deleteLater();
     }
     m_segments =
-        new app::Segmented(segments, m_kind ? int(*m_kind) : -1, [this](const QVariant &value) {
+        new ui::Segmented(segments, m_kind ? int(*m_kind) : -1, [this](const QVariant &value) {
             const int chosen = value.toInt();
             setKind(chosen < 0 ? std::nullopt : std::optional<AssetKind>(AssetKind(chosen)));
         });
@@ -449,7 +449,7 @@ QCoro::Task<void> AssetsPage::remove(AssetItem asset)
     body += u"\nUma cópia fica guardada na pasta de backups do Pavlune."_s;
     QPointer<AssetsPage> self(this);
     const QString title = u"Remover "_s + asset.name() + u'?';
-    const bool ok = co_await app::confirm(this, title, body);
+    const bool ok = co_await ui::confirm(this, title, body);
     if (!self || !ok) {
         co_return;
     }

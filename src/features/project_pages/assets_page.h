@@ -13,7 +13,7 @@
 
 #include <optional>
 
-namespace pavlune::app {
+namespace pavlune::ui {
 class Segmented;
 }
 
@@ -101,7 +101,7 @@ private:
     QString m_query;
     std::optional<core::AssetKind> m_kind;
     QList<core::AssetItem> m_all;
-    app::Segmented *m_segments = nullptr;
+    ui::Segmented *m_segments = nullptr;
     QStringList m_segmentTexts;
     QWidget *m_segmentHolder = nullptr;
     AssetGrid *m_grid = nullptr;

@@ -1,10 +1,10 @@
 #include "features/project_pages/dependencies_page.h"
 
-#include "app/dialogs/editor_dialogs.h"
-#include "app/dialogs/modal_layer.h"
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/panels.h"
+#include "ui/dialogs/editor_dialogs.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/panels.h"
 #include "core/editor/editor_controller.h"
 #include <QPainter>
 
@@ -52,7 +52,7 @@ Ink sourceInk(DepSource source)
 {
     switch (source) {
     case DepSource::hosted:
-        return role(&app::TeskColors::icon);
+        return role(&ui::TeskColors::icon);
     case DepSource::sdk:
         return fixedInk(neutralGrey);
     case DepSource::git:
@@ -62,7 +62,7 @@ Ink sourceInk(DepSource source)
     case DepSource::other:
         break;
     }
-    return role(&app::TeskColors::textMuted);
+    return role(&ui::TeskColors::textMuted);
 }
 
 QString sourceIcon(DepSource source)
@@ -87,7 +87,7 @@ class RowCard : public Box
 {
 public:
     RowCard()
-        : Box(role(&app::TeskColors::surface), 8, role(&app::TeskColors::divider), {0, 0, 0, 0})
+        : Box(role(&ui::TeskColors::surface), 8, role(&ui::TeskColors::divider), {0, 0, 0, 0})
     {
     }
 };
@@ -100,7 +100,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QColor line = app::TeskColors::of(this).divider;
+        QColor line = ui::TeskColors::of(this).divider;
         line.setAlphaF(0.5);
         QPainter(this).fillRect(rect(), line);
     }
@@ -116,7 +116,7 @@ DepRow::DepRow(PubDep dep, std::function<void(const QString &)> onVersion,
     row->setContentsMargins(14, 8, 8, 8);
     row->setSpacing(10);
     row->addWidget(icon(sourceIcon(m_dep.source), 16, sourceInk(m_dep.source)));
-    row->addWidget(new Text(m_dep.name, 12.5, role(&app::TeskColors::text), 600), 1);
+    row->addWidget(new Text(m_dep.name, 12.5, role(&ui::TeskColors::text), 600), 1);
     auto *slot = new QWidget;
     slot->setFixedWidth(220);
     auto *slotColumn = new QVBoxLayout(slot);
@@ -135,16 +135,16 @@ DepRow::DepRow(PubDep dep, std::function<void(const QString &)> onVersion,
         m_error = error;
         slotColumn->addWidget(error);
     } else {
-        auto *detail = new Text(QString(), 12, role(&app::TeskColors::textMuted));
+        auto *detail = new Text(QString(), 12, role(&ui::TeskColors::textMuted));
         const QString text = m_dep.detail.value_or(QString());
-        detail->setText(QFontMetrics(app::uiFont(12)).elidedText(text, Qt::ElideRight, 220));
+        detail->setText(QFontMetrics(ui::uiFont(12)).elidedText(text, Qt::ElideRight, 220));
         detail->setToolTip(text);
         slotColumn->addWidget(detail);
     }
     row->addWidget(slot);
     auto *remove = new QToolButton;
     remove->setIcon(
-        app::glyphIcon(app::materialOrBlank(u"delete_outline"), app::TeskColors::of(this).icon));
+        ui::glyphIcon(ui::materialOrBlank(u"delete_outline"), ui::TeskColors::of(this).icon));
     remove->setIconSize(QSize(17, 17));
     const bool required = m_dep.source == DepSource::sdk &&
                           (m_dep.name == u"flutter" || m_dep.name == u"flutter_test");
@@ -193,7 +193,7 @@ bool DepRow::eventFilter(QObject *watched, QEvent *event)
 }
 
 DependenciesPage::DependenciesPage(PageServices services, QWidget *parent)
-    : Surface(&app::TeskColors::background, parent), m_services(services)
+    : Surface(&ui::TeskColors::background, parent), m_services(services)
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -202,7 +202,7 @@ DependenciesPage::DependenciesPage(PageServices services, QWidget *parent)
 
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(icon(u"inventory_2_outlined"_s, 22, role(&app::TeskColors::text)));
+    header->addWidget(icon(u"inventory_2_outlined"_s, 22, role(&ui::TeskColors::text)));
     header->addWidget(headline(u"Dependências"_s));
     auto *spinner = new QProgressBar;
     spinner->setRange(0, 0);
@@ -225,7 +225,7 @@ DependenciesPage::DependenciesPage(PageServices services, QWidget *parent)
         new Text(u"Pacotes do pubspec.yaml. Altere a versão e pressione Enter; o arquivo é "
                  u"editado sem mexer no resto (comentários e ordem ficam como estão) e um "
                  u"backup é guardado."_s,
-                 12.5, role(&app::TeskColors::textMuted));
+                 12.5, role(&ui::TeskColors::textMuted));
     about->setWordWrap(true);
     column->addWidget(about);
     column->addSpacing(14);
@@ -235,14 +235,14 @@ DependenciesPage::DependenciesPage(PageServices services, QWidget *parent)
     tint.setAlphaF(0.12);
     QColor edge = amber;
     edge.setAlphaF(0.5);
-    auto *banner = new Box(Ink{&app::TeskColors::text, tint}, 8, Ink{&app::TeskColors::text, edge},
+    auto *banner = new Box(Ink{&ui::TeskColors::text, tint}, 8, Ink{&ui::TeskColors::text, edge},
                            {12, 8, 8, 8});
     auto *bannerRow = new QHBoxLayout;
     bannerRow->setSpacing(10);
     bannerRow->addWidget(icon(u"info_outline"_s, 16, fixedInk(warningAmber)));
     auto *bannerText = new Text(u"pubspec.yaml alterado. Rode \"flutter pub get\" para baixar os "
                                 u"pacotes."_s,
-                                12.5, role(&app::TeskColors::text));
+                                12.5, role(&ui::TeskColors::text));
     bannerText->setWordWrap(true);
     bannerRow->addWidget(bannerText, 1);
     auto *now = button(u"Rodar agora"_s, "text", {},
@@ -255,7 +255,7 @@ DependenciesPage::DependenciesPage(PageServices services, QWidget *parent)
     column->addWidget(banner);
     column->addSpacing(14);
 
-    column->addWidget(new app::SearchField(u"Pesquisar pacote…"_s,
+    column->addWidget(new ui::SearchField(u"Pesquisar pacote…"_s,
                                            [this](const QString &text) { setQuery(text); }));
     column->addSpacing(16);
     m_list = new QWidget;
@@ -318,7 +318,7 @@ void DependenciesPage::rebuild()
             continue;
         }
         auto *label = new Text(core::depSectionLabel(section).toUpper(), 11,
-                               role(&app::TeskColors::textMuted), 700);
+                               role(&ui::TeskColors::textMuted), 700);
         QFont spaced = label->font();
         label->setStyleSheet(label->styleSheet() + u" letter-spacing: 0.6px;"_s);
         label->setContentsMargins(2, 0, 0, 6);
@@ -352,7 +352,7 @@ void DependenciesPage::rebuild()
     if (shown.isEmpty()) {
         auto *empty =
             new Text(all.isEmpty() ? u"Nenhum pacote no pubspec.yaml."_s : u"Nada encontrado."_s,
-                     12.5, role(&app::TeskColors::textMuted));
+                     12.5, role(&ui::TeskColors::textMuted));
         empty->setObjectName(u"empty"_s);
         empty->setAlignment(Qt::AlignCenter);
         empty->setContentsMargins(0, 40, 0, 0);
@@ -377,7 +377,7 @@ QCoro::Task<void> DependenciesPage::remove(PubDep dep)
     const QString title = u"Remover "_s + dep.name + u'?';
     const QString body = u"O pacote sai do pubspec.yaml (um backup é guardado). Imports dele no "
                          u"código passarão a dar erro."_s;
-    const bool ok = co_await app::confirm(this, title, body);
+    const bool ok = co_await ui::confirm(this, title, body);
     if (!self || !ok) {
         co_return;
     }
@@ -403,7 +403,7 @@ namespace {
 
 QCoro::Task<std::optional<DependenciesPage::AddRequest>> showAddDialog(QWidget *opener)
 {
-    app::Dialog<DependenciesPage::AddRequest> dialog(opener);
+    ui::Dialog<DependenciesPage::AddRequest> dialog(opener);
     auto *content = new QWidget;
     content->setFixedWidth(420);
     auto *column = new QVBoxLayout(content);
@@ -424,13 +424,13 @@ QCoro::Task<std::optional<DependenciesPage::AddRequest>> showAddDialog(QWidget *
     error->setObjectName(u"error"_s);
     error->setWordWrap(true);
     error->hide();
-    column->addWidget(new Text(u"Nome no pub.dev"_s, 12, role(&app::TeskColors::textSecondary)));
+    column->addWidget(new Text(u"Nome no pub.dev"_s, 12, role(&ui::TeskColors::textSecondary)));
     column->addWidget(name);
     column->addSpacing(6);
-    column->addWidget(new Text(u"Versão (opcional)"_s, 12, role(&app::TeskColors::textSecondary)));
+    column->addWidget(new Text(u"Versão (opcional)"_s, 12, role(&ui::TeskColors::textSecondary)));
     column->addWidget(version);
     column->addSpacing(6);
-    column->addWidget(new Text(u"Seção"_s, 12, role(&app::TeskColors::textSecondary)));
+    column->addWidget(new Text(u"Seção"_s, 12, role(&ui::TeskColors::textSecondary)));
     column->addWidget(section);
     column->addWidget(error);
 

@@ -1,8 +1,8 @@
 #include "features/project_pages/page_kit.h"
 
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/snack_bar.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/snack_bar.h"
 #include "base/fault_log.h"
 #include "base/fault_report.h"
 #include "base/refusal.h"
@@ -31,7 +31,7 @@ using namespace Qt::StringLiterals;
 
 QColor Ink::resolve(const QWidget *widget) const
 {
-    return fixed ? *fixed : app::TeskColors::of(widget).*role;
+    return fixed ? *fixed : ui::TeskColors::of(widget).*role;
 }
 
 Text::Text(const QString &text, double pixels, Ink ink, int weight, bool mono, QWidget *parent)
@@ -60,7 +60,7 @@ void Text::restyle()
     QString family = m_mono ? u"\"Cascadia Mono\", \"Consolas\", monospace"_s : u"\"Segoe UI\""_s;
     const QString sheet = u"color: %1; font-size: %2pt; font-weight: %3; font-family: %4;"_s.arg(
         m_ink.resolve(this).name(QColor::HexArgb),
-        QString::number(app::pointsOfLogicalPixels(m_pixels)), QString::number(m_weight), family);
+        QString::number(ui::pointsOfLogicalPixels(m_pixels)), QString::number(m_weight), family);
     if (styleSheet() != sheet) {
         setStyleSheet(sheet);
     }
@@ -94,11 +94,11 @@ void Box::paintEvent(QPaintEvent *)
     }
 }
 
-Surface::Surface(QColor app::TeskColors::*fill, QWidget *parent) : QWidget(parent), m_fill(fill) {}
+Surface::Surface(QColor ui::TeskColors::*fill, QWidget *parent) : QWidget(parent), m_fill(fill) {}
 
 void Surface::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), app::TeskColors::of(this).*m_fill);
+    QPainter(this).fillRect(rect(), ui::TeskColors::of(this).*m_fill);
 }
 
 QPushButton *button(const QString &text, const char *variant, const QString &iconName,
@@ -108,9 +108,9 @@ QPushButton *button(const QString &text, const char *variant, const QString &ico
     result->setProperty("variant", QString::fromLatin1(variant));
     result->setCursor(Qt::PointingHandCursor);
     if (!iconName.isEmpty()) {
-        const app::TeskColors &colors = app::TeskColors::of(nullptr);
+        const ui::TeskColors &colors = ui::TeskColors::of(nullptr);
         const QColor ink = QByteArray(variant) == "filled" ? colors.background : colors.icon;
-        result->setIcon(app::glyphIcon(app::materialOrBlank(iconName), ink));
+        result->setIcon(ui::glyphIcon(ui::materialOrBlank(iconName), ink));
         result->setIconSize(QSize(16, 16));
     }
     if (onClick) {
@@ -133,7 +133,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        app::paintIcon(painter, m_icon, QRectF(rect()), m_ink.resolve(this));
+        ui::paintIcon(painter, m_icon, QRectF(rect()), m_ink.resolve(this));
     }
 
 private:
@@ -145,12 +145,12 @@ private:
 
 QWidget *icon(const QString &name, int size, Ink ink)
 {
-    return new IconWidget(app::materialOrBlank(name), size, ink);
+    return new IconWidget(ui::materialOrBlank(name), size, ink);
 }
 
 Text *headline(const QString &text)
 {
-    return new Text(text, 22, role(&app::TeskColors::text), 600);
+    return new Text(text, 22, role(&ui::TeskColors::text), 600);
 }
 
 QScrollArea *scrollPage(QWidget *content, int maxWidth, bool centred)
@@ -211,7 +211,7 @@ void snack(QWidget *page, PageServices &services, const QString &text)
     if (page == nullptr) {
         return;
     }
-    app::SnackBar::show(page->window(), text, app::SnackBar::defaultDuration, &services.timers);
+    ui::SnackBar::show(page->window(), text, ui::SnackBar::defaultDuration, &services.timers);
 }
 
 void reportCaught(QWidget *page, PageServices &services, const char *where)
@@ -296,16 +296,16 @@ QCoro::Task<QStringList> openFiles(PageServices &services, QWidget *opener, QStr
 
 } // namespace pavlune::project_pages
 
-#include "app/dialogs/modal_layer.h"
+#include "ui/dialogs/modal_layer.h"
 
 namespace pavlune::project_pages {
 
-void fillDialog(app::ModalLayer *layer, const QString &title, QWidget *content,
+void fillDialog(ui::ModalLayer *layer, const QString &title, QWidget *content,
                 const QList<QPushButton *> &actions)
 {
     QVBoxLayout *column = layer->content();
     column->setSpacing(0);
-    auto *heading = new Text(title, 20, role(&app::TeskColors::text), 600);
+    auto *heading = new Text(title, 20, role(&ui::TeskColors::text), 600);
     heading->setObjectName(u"dialogTitle"_s);
     column->addWidget(heading);
     column->addSpacing(16);

@@ -4,7 +4,7 @@
 // take their colours from the applied look when drawn, buttons, the busy bar, the snack bar of
 // a page and the guard around the work a page starts.
 
-#include "app/look/tesk_colors.h"
+#include "ui/look/tesk_colors.h"
 
 #include <QColor>
 #include <QLabel>
@@ -62,7 +62,7 @@ struct PageServices
 /// The colour of a role of the applied look, or a fixed one.
 struct Ink
 {
-    QColor app::TeskColors::*role = &app::TeskColors::text;
+    QColor ui::TeskColors::*role = &ui::TeskColors::text;
     std::optional<QColor> fixed;
 
     QColor resolve(const QWidget *widget) const;
@@ -74,13 +74,13 @@ inline constexpr QRgb warningAmber = 0xFFE3B341;
 inline constexpr QRgb successGreen = 0xFF61D19A;
 inline constexpr QRgb neutralGrey = 0xFF6B7079;
 
-inline Ink role(QColor app::TeskColors::*member)
+inline Ink role(QColor ui::TeskColors::*member)
 {
     return Ink{member, std::nullopt};
 }
 inline Ink fixedInk(QRgb rgb)
 {
-    return Ink{&app::TeskColors::text, QColor::fromRgba(rgb)};
+    return Ink{&ui::TeskColors::text, QColor::fromRgba(rgb)};
 }
 
 /// A label in the page font (or the monospace one) at a size in logical pixels, whose colour
@@ -90,7 +90,7 @@ class Text : public QLabel
     Q_OBJECT
 
 public:
-    Text(const QString &text, double pixels, Ink ink = role(&app::TeskColors::text),
+    Text(const QString &text, double pixels, Ink ink = role(&ui::TeskColors::text),
          int weight = 400, bool mono = false, QWidget *parent = nullptr);
 
     void setInk(Ink ink);
@@ -113,7 +113,7 @@ class Box : public QWidget
     Q_OBJECT
 
 public:
-    Box(Ink fill, int radius, std::optional<Ink> border = role(&app::TeskColors::divider),
+    Box(Ink fill, int radius, std::optional<Ink> border = role(&ui::TeskColors::divider),
         QMargins padding = {16, 16, 16, 16}, QWidget *parent = nullptr);
 
     QVBoxLayout *column() const { return m_column; }
@@ -135,14 +135,14 @@ class Surface : public QWidget
     Q_OBJECT
 
 public:
-    explicit Surface(QColor app::TeskColors::*fill = &app::TeskColors::background,
+    explicit Surface(QColor ui::TeskColors::*fill = &ui::TeskColors::background,
                      QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor app::TeskColors::*m_fill;
+    QColor ui::TeskColors::*m_fill;
 };
 
 /// A push button of a variant of the look ("filled", "outlined", "text") with an optional
@@ -197,7 +197,7 @@ QCoro::Task<QStringList> openFiles(PageServices &services, QWidget *opener, QStr
 
 } // namespace pavlune::project_pages
 
-namespace pavlune::app {
+namespace pavlune::ui {
 class ModalLayer;
 }
 
@@ -205,7 +205,7 @@ namespace pavlune::project_pages {
 
 /// Fills an in-window dialog: the title in the headline style, the content, and the actions
 /// at the right end of a row below it.
-void fillDialog(app::ModalLayer *layer, const QString &title, QWidget *content,
+void fillDialog(ui::ModalLayer *layer, const QString &title, QWidget *content,
                 const QList<QPushButton *> &actions);
 
 } // namespace pavlune::project_pages

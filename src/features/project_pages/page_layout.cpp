@@ -1,7 +1,7 @@
 #include "features/project_pages/page_layout.h"
 
-#include "app/look/editor_icons.h"
-#include "app/widgets/kit.h"
+#include "ui/look/editor_icons.h"
+#include "ui/widgets/kit.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -23,7 +23,7 @@ QWidget *sectionPage(const QString &title, const QString &subtitle,
     column->setSpacing(0);
     column->addWidget(headline(title));
     column->addSpacing(4);
-    auto *sub = new Text(subtitle, 12.5, role(&app::TeskColors::textMuted));
+    auto *sub = new Text(subtitle, 12.5, role(&ui::TeskColors::textMuted));
     sub->setWordWrap(true);
     column->addWidget(sub);
     column->addSpacing(16);
@@ -37,10 +37,10 @@ QWidget *sectionPage(const QString &title, const QString &subtitle,
 
 QWidget *group(const QString &title, const QList<QWidget *> &children)
 {
-    auto *box = new Box(role(&app::TeskColors::surface), 10);
+    auto *box = new Box(role(&ui::TeskColors::surface), 10);
     box->column()->setSpacing(12);
     if (!title.isEmpty()) {
-        box->column()->addWidget(new app::SectionLabel(title));
+        box->column()->addWidget(new ui::SectionLabel(title));
     }
     for (QWidget *child : children) {
         box->column()->addWidget(child);
@@ -62,7 +62,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const app::TeskColors &colors = app::TeskColors::of(this);
+        const ui::TeskColors &colors = ui::TeskColors::of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -78,7 +78,7 @@ protected:
             painter.drawImage(target, m_image);
             painter.restore();
         } else {
-            app::paintIcon(painter, app::materialOrBlank(u"image_not_supported_outlined"),
+            ui::paintIcon(painter, ui::materialOrBlank(u"image_not_supported_outlined"),
                            QRectF(24, 24, 24, 24), colors.textMuted);
         }
         painter.setPen(QPen(colors.divider, 1));
@@ -105,7 +105,7 @@ ImageRow::ImageRow(const std::optional<QString> &imageFile, const QString &capti
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
     row->addWidget(new Picture(m_image, background));
-    auto *text = new Text(caption, 12, role(&app::TeskColors::textSecondary), 400, monoCaption);
+    auto *text = new Text(caption, 12, role(&ui::TeskColors::textSecondary), 400, monoCaption);
     text->setWordWrap(true);
     row->addWidget(text, 1);
     if (button != nullptr) {

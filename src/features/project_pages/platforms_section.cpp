@@ -1,6 +1,6 @@
 #include "features/project_pages/platforms_section.h"
 
-#include "app/dialogs/editor_dialogs.h"
+#include "ui/dialogs/editor_dialogs.h"
 #include "core/editor/editor_controller.h"
 #include "features/project_pages/app_settings_page.h"
 #include "features/project_pages/page_layout.h"
@@ -88,10 +88,10 @@ QWidget *AppSettingsPage::buildPlatforms()
         });
         bind(toggle, [this] { return !m_busy; });
         line->addWidget(toggle);
-        line->addWidget(new Text(entry.label, 13, role(&app::TeskColors::textStrong), 500));
-        line->addWidget(new Text(entry.id, 11, role(&app::TeskColors::textMuted), 400, true));
+        line->addWidget(new Text(entry.label, 13, role(&ui::TeskColors::textStrong), 500));
+        line->addWidget(new Text(entry.id, 11, role(&ui::TeskColors::textMuted), 400, true));
         if (!entry.note.isEmpty()) {
-            line->addWidget(new Text(entry.note, 12, role(&app::TeskColors::textMuted)));
+            line->addWidget(new Text(entry.note, 12, role(&ui::TeskColors::textMuted)));
         }
         line->addStretch(1);
         rows.append(row);
@@ -114,7 +114,7 @@ QCoro::Task<void> AppSettingsPage::togglePlatform(QString id, bool on)
                  u"\" sai do projeto e vai para os backups do Pavlune (dá para recuperar). Build e "
                  u"execução para "_s +
                  label + u" ficam indisponíveis."_s;
-    const bool ok = co_await app::confirm(this, title, body);
+    const bool ok = co_await ui::confirm(this, title, body);
     if (!self || !ok) {
         co_return;
     }
@@ -173,7 +173,7 @@ QWidget *AppSettingsPage::buildIcons()
     webRow->setObjectName(u"web"_s + QString::number(m_loadCount));
     auto *after =
         new Text(u"Depois de trocar o ícone, rode o app de novo (não basta o hot reload)."_s, 12,
-                 role(&app::TeskColors::textMuted));
+                 role(&ui::TeskColors::textMuted));
     return sectionPage(
         u"Ícones"_s,
         u"Escolha uma imagem quadrada (PNG de 1024×1024 é o ideal); os tamanhos de "

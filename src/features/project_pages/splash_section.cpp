@@ -71,7 +71,7 @@ QWidget *labelled(const QString &label, QWidget *child, QWidget *trailing = null
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
-    auto *name = new Text(label, 12.5, role(&app::TeskColors::textSecondary));
+    auto *name = new Text(label, 12.5, role(&ui::TeskColors::textSecondary));
     name->setFixedWidth(90);
     line->addWidget(name);
     line->addWidget(child);
@@ -118,7 +118,7 @@ QWidget *AppSettingsPage::buildSplash()
             m_duration = text;
             refresh();
         });
-        auto *label = new Text(QString(), 12, role(&app::TeskColors::textMuted));
+        auto *label = new Text(QString(), 12, role(&ui::TeskColors::textMuted));
         label->setObjectName(u"durationLabel"_s);
         bind(label, {}, {}, [this] { return durationLabel(m_duration); });
         auto *apply =
@@ -131,7 +131,7 @@ QWidget *AppSettingsPage::buildSplash()
                    });
         QList<QWidget *> children{imageRow, labelled(u"Fundo"_s, chip),
                                   labelled(u"Duração"_s, duration,
-                                           new Text(u"ms"_s, 12, role(&app::TeskColors::textMuted)),
+                                           new Text(u"ms"_s, 12, role(&ui::TeskColors::textMuted)),
                                            label, apply)};
         if (!ff.durationMs) {
             auto *missing = new Text(u"Não achei o tempo em lib/main.dart (Future.delayed … "
@@ -151,7 +151,7 @@ QWidget *AppSettingsPage::buildSplash()
             about += u" O pacote flutter_native_splash é adicionado ao projeto na primeira vez "
                      u"(precisa de internet)."_s;
         }
-        auto *aboutText = new Text(about, 12, role(&app::TeskColors::textMuted));
+        auto *aboutText = new Text(about, 12, role(&ui::TeskColors::textMuted));
         aboutText->setObjectName(u"nativeAbout"_s);
         aboutText->setWordWrap(true);
         const std::optional<QColor> fill = colorOf(native.color, projectColors);
@@ -171,7 +171,7 @@ QWidget *AppSettingsPage::buildSplash()
                             {aboutText, imageRow, labelled(u"Fundo"_s, chip)}));
     } else {
         groups.append(group({}, {new Text(u"O pubspec.yaml do projeto não pôde ser lido."_s, 12.5,
-                                          role(&app::TeskColors::textSecondary))}));
+                                          role(&ui::TeskColors::textSecondary))}));
     }
     return sectionPage(u"Tela de carregamento"_s, u"A imagem mostrada enquanto o app abre."_s,
                        groups);

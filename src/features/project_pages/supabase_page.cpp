@@ -1,8 +1,8 @@
 #include "features/project_pages/supabase_page.h"
 
-#include "app/dialogs/modal_layer.h"
-#include "app/look/editor_icons.h"
-#include "app/widgets/panels.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/editor_icons.h"
+#include "ui/widgets/panels.h"
 #include "core/editor/editor_controller.h"
 #include "core/supabase/supa_table.h"
 #include "platform/clipboard.h"
@@ -31,32 +31,32 @@ ConnectForm::ConnectForm(std::function<void(const QString &, const QString &)> o
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(new Text(u"Conectar ao Supabase"_s, 14, role(&app::TeskColors::text), 700));
+    column->addWidget(new Text(u"Conectar ao Supabase"_s, 14, role(&ui::TeskColors::text), 700));
     auto *help =
         new Text(u"No painel do Supabase: Project Settings › API. Copie a Project URL e a "
                  u"chave \"anon public\". Nunca use a service_role aqui: ela vai dentro do app."_s,
-                 12, role(&app::TeskColors::textMuted));
+                 12, role(&ui::TeskColors::textMuted));
     help->setWordWrap(true);
     column->addWidget(help);
     column->addSpacing(4);
-    column->addWidget(new Text(u"Project URL"_s, 12, role(&app::TeskColors::textSecondary)));
+    column->addWidget(new Text(u"Project URL"_s, 12, role(&ui::TeskColors::textSecondary)));
     m_url = new QLineEdit(initialUrl);
     m_url->setObjectName(u"url"_s);
     m_url->setPlaceholderText(u"https://abcdefghijklmnop.supabase.co"_s);
     column->addWidget(m_url);
-    column->addWidget(new Text(u"Anon key (public)"_s, 12, role(&app::TeskColors::textSecondary)));
+    column->addWidget(new Text(u"Anon key (public)"_s, 12, role(&ui::TeskColors::textSecondary)));
     m_key = new QLineEdit;
     m_key->setObjectName(u"key"_s);
     m_key->setEchoMode(QLineEdit::Password);
-    const QColor ink = app::TeskColors::of(this).icon;
-    QAction *eye = m_key->addAction(app::glyphIcon(app::materialOrBlank(u"visibility"), ink),
+    const QColor ink = ui::TeskColors::of(this).icon;
+    QAction *eye = m_key->addAction(ui::glyphIcon(ui::materialOrBlank(u"visibility"), ink),
                                     QLineEdit::TrailingPosition);
     eye->setObjectName(u"eye"_s);
     connect(eye, &QAction::triggered, this, [this, eye, ink] {
         const bool hidden = m_key->echoMode() == QLineEdit::Password;
         m_key->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
         eye->setIcon(
-            app::glyphIcon(app::materialOrBlank(hidden ? u"visibility_off" : u"visibility"), ink));
+            ui::glyphIcon(ui::materialOrBlank(hidden ? u"visibility_off" : u"visibility"), ink));
     });
     column->addWidget(m_key);
     auto *row = new QHBoxLayout;
@@ -82,10 +82,10 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(8, 6, 8, 6);
         row->setSpacing(8);
-        row->addWidget(icon(u"table_chart_outlined"_s, 15, role(&app::TeskColors::textMuted)));
-        row->addWidget(new Text(table.name, 12.5, role(&app::TeskColors::text)), 1);
+        row->addWidget(icon(u"table_chart_outlined"_s, 15, role(&ui::TeskColors::textMuted)));
+        row->addWidget(new Text(table.name, 12.5, role(&ui::TeskColors::text)), 1);
         row->addWidget(
-            new Text(QString::number(table.columns.size()), 11, role(&app::TeskColors::textMuted)));
+            new Text(QString::number(table.columns.size()), 11, role(&ui::TeskColors::textMuted)));
     }
 
 protected:
@@ -96,7 +96,7 @@ protected:
             painter.setRenderHint(QPainter::Antialiasing);
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()), 6, 6);
-            painter.fillPath(path, app::TeskColors::of(this).raised);
+            painter.fillPath(path, ui::TeskColors::of(this).raised);
         }
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -117,7 +117,7 @@ QWidget *columnsHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     auto cell = [](const QString &text) {
-        return new Text(text, 12, role(&app::TeskColors::textMuted), 600);
+        return new Text(text, 12, role(&ui::TeskColors::textMuted), 600);
     };
     row->addWidget(cell(u"Coluna"_s), 4);
     row->addWidget(cell(u"Tipo Dart"_s), 3);
@@ -142,12 +142,12 @@ QWidget *columnLine(const core::SupaColumn &column)
         key->setToolTip(u"Chave primária"_s);
         nameRow->addWidget(key);
     }
-    nameRow->addWidget(new Text(column.columnName, 12.5, role(&app::TeskColors::text), 600), 1);
+    nameRow->addWidget(new Text(column.columnName, 12.5, role(&ui::TeskColors::text), 600), 1);
     row->addWidget(name, 4);
-    row->addWidget(new Text(column.dartType, 12.5, role(&app::TeskColors::text)), 3);
-    row->addWidget(new Text(column.udtName, 12.5, role(&app::TeskColors::textMuted)), 3);
+    row->addWidget(new Text(column.dartType, 12.5, role(&ui::TeskColors::text)), 3);
+    row->addWidget(new Text(column.udtName, 12.5, role(&ui::TeskColors::textMuted)), 3);
     auto *required =
-        new Text(column.notNull ? u"sim"_s : u"não"_s, 12.5, role(&app::TeskColors::text));
+        new Text(column.notNull ? u"sim"_s : u"não"_s, 12.5, role(&ui::TeskColors::text));
     required->setFixedWidth(90);
     row->addWidget(required);
     return line;
@@ -155,7 +155,7 @@ QWidget *columnLine(const core::SupaColumn &column)
 
 QCoro::Task<std::optional<QString>> showTokenDialog(QWidget *opener)
 {
-    app::Dialog<QString> dialog(opener);
+    ui::Dialog<QString> dialog(opener);
     auto *content = new QWidget;
     content->setFixedWidth(480);
     auto *column = new QVBoxLayout(content);
@@ -167,10 +167,10 @@ QCoro::Task<std::optional<QString>> showTokenDialog(QWidget *opener)
         u"new token.\n\nO token fica guardado só neste computador (não vai para o projeto) e é "
         u"usado "
         u"apenas para ler o esquema."_s,
-        12.5, role(&app::TeskColors::textMuted));
+        12.5, role(&ui::TeskColors::textMuted));
     about->setWordWrap(true);
     column->addWidget(about);
-    column->addWidget(new Text(u"Token (sbp_…)"_s, 12, role(&app::TeskColors::textSecondary)));
+    column->addWidget(new Text(u"Token (sbp_…)"_s, 12, role(&ui::TeskColors::textSecondary)));
     auto *token = new QLineEdit;
     token->setObjectName(u"token"_s);
     token->setEchoMode(QLineEdit::Password);
@@ -193,7 +193,7 @@ struct ConnectTexts
 
 QCoro::Task<std::optional<ConnectTexts>> showChangeDialog(QWidget *opener, QString url)
 {
-    app::Dialog<ConnectTexts> dialog(opener);
+    ui::Dialog<ConnectTexts> dialog(opener);
     auto *form = new ConnectForm(
         [&dialog](const QString &u, const QString &k) {
             dialog.accept({u, k});
@@ -202,7 +202,7 @@ QCoro::Task<std::optional<ConnectTexts>> showChangeDialog(QWidget *opener, QStri
     form->setFixedWidth(460);
     auto *column = dialog.content();
     column->addWidget(
-        new Text(u"Trocar projeto Supabase"_s, 20, role(&app::TeskColors::text), 600));
+        new Text(u"Trocar projeto Supabase"_s, 20, role(&ui::TeskColors::text), 600));
     column->addSpacing(14);
     column->addWidget(form);
     form->url()->setFocus(Qt::PopupFocusReason);
@@ -212,7 +212,7 @@ QCoro::Task<std::optional<ConnectTexts>> showChangeDialog(QWidget *opener, QStri
 } // namespace
 
 SupabasePage::SupabasePage(PageServices services, QWidget *parent)
-    : Surface(&app::TeskColors::background, parent), m_services(services)
+    : Surface(&ui::TeskColors::background, parent), m_services(services)
 {
     auto *content = new QWidget;
     m_column = new QVBoxLayout(content);
@@ -234,11 +234,11 @@ SupabasePage::SupabasePage(PageServices services, QWidget *parent)
     m_column->addSpacing(6);
     auto *about = new Text(u"Conecte o projeto ao Supabase e veja as tabelas. As ações \"Consulta "
                            u"Supabase\" usam este esquema para listar tabelas e colunas."_s,
-                           12.5, role(&app::TeskColors::textMuted));
+                           12.5, role(&ui::TeskColors::textMuted));
     about->setWordWrap(true);
     m_column->addWidget(about);
     m_column->addSpacing(16);
-    m_card = new Box(role(&app::TeskColors::surface), 10);
+    m_card = new Box(role(&ui::TeskColors::surface), 10);
     m_column->addWidget(m_card);
     m_errorText = new Text(QString(), 12.5, fixedInk(errorRed));
     m_errorText->setObjectName(u"error"_s);
@@ -301,7 +301,7 @@ void SupabasePage::rebuild()
                                      (shown.kind == core::SupabaseConfigKind::flutterFlow
                                           ? u"configurado pelo FlutterFlow"_s
                                           : u"lib/supabase_config.dart"_s),
-                                 11.5, role(&app::TeskColors::textMuted));
+                                 11.5, role(&ui::TeskColors::textMuted));
             key->setObjectName(u"maskedKey"_s);
             texts->addWidget(key);
             top->addLayout(texts, 1);
@@ -332,7 +332,7 @@ void SupabasePage::rebuild()
                 }));
             }
             auto *note = new Text(m_services.editor.supabaseSchemaNote.value(), 12,
-                                  role(&app::TeskColors::textMuted));
+                                  role(&ui::TeskColors::textMuted));
             note->setObjectName(u"note"_s);
             connect(&m_services.editor.supabaseSchemaNote, &NotifierBase::changed, note,
                     [this, note] { note->setText(m_services.editor.supabaseSchemaNote.value()); });
@@ -359,17 +359,17 @@ void SupabasePage::rebuildSchema()
     }
     const std::vector<core::SupaTable> &tables = m_services.editor.supabaseTables.value();
     if (tables.empty()) {
-        auto *card = new Box(role(&app::TeskColors::surface), 10);
+        auto *card = new Box(role(&ui::TeskColors::surface), 10);
         auto *text =
             new Text(u"Nenhuma tabela carregada. Clique em \"Atualizar esquema\" e informe um "
                      u"token de acesso pessoal do Supabase para ler as tabelas."_s,
-                     12.5, role(&app::TeskColors::textMuted));
+                     12.5, role(&ui::TeskColors::textMuted));
         text->setWordWrap(true);
         card->column()->addWidget(text);
         m_schemaLayout->addWidget(card);
         return;
     }
-    auto *card = new Box(role(&app::TeskColors::surface), 10);
+    auto *card = new Box(role(&ui::TeskColors::surface), 10);
     card->setFixedHeight(520);
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
@@ -380,8 +380,8 @@ void SupabasePage::rebuildSchema()
     auto *listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(8);
-    listColumn->addWidget(new Text(u"Tabelas"_s, 15, role(&app::TeskColors::text), 700));
-    auto *search = new app::SearchField(u"Pesquisar tabela"_s,
+    listColumn->addWidget(new Text(u"Tabelas"_s, 15, role(&ui::TeskColors::text), 700));
+    auto *search = new ui::SearchField(u"Pesquisar tabela"_s,
                                         [this](const QString &text) { setTableSearch(text); });
     search->setText(m_search);
     listColumn->addWidget(search);
@@ -400,7 +400,7 @@ void SupabasePage::rebuildSchema()
     divider->setFixedWidth(28);
     auto *dividerRow = new QHBoxLayout(divider);
     dividerRow->setContentsMargins(13, 0, 14, 0);
-    auto *line = new Surface(&app::TeskColors::divider);
+    auto *line = new Surface(&ui::TeskColors::divider);
     line->setFixedWidth(1);
     dividerRow->addWidget(line);
     row->addWidget(divider);
@@ -431,17 +431,17 @@ void SupabasePage::rebuildSchema()
 
     auto *title = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
-    auto *tableName = new Text(selected->name, 17, role(&app::TeskColors::text), 700);
+    auto *tableName = new Text(selected->name, 17, role(&ui::TeskColors::text), 700);
     tableName->setObjectName(u"shownTable"_s);
     titles->addWidget(tableName);
     if (selected->className) {
         titles->addWidget(
-            new Text(*selected->className, 12, role(&app::TeskColors::textMuted), 400, true));
+            new Text(*selected->className, 12, role(&ui::TeskColors::textMuted), 400, true));
     }
     title->addLayout(titles, 1);
     auto *copy = new QToolButton;
     copy->setToolTip(u"Copiar nome da tabela"_s);
-    copy->setIcon(app::glyphIcon(app::materialOrBlank(u"copy"), app::TeskColors::of(this).icon));
+    copy->setIcon(ui::glyphIcon(ui::materialOrBlank(u"copy"), ui::TeskColors::of(this).icon));
     copy->setIconSize(QSize(15, 15));
     connect(copy, &QToolButton::clicked, this, [this, name = selected->name] {
         if (m_services.clipboard != nullptr) {
@@ -454,7 +454,7 @@ void SupabasePage::rebuildSchema()
     m_columnsLayout->addLayout(title);
     m_columnsLayout->addSpacing(10);
     m_columnsLayout->addWidget(columnsHeader());
-    auto *rule = new Surface(&app::TeskColors::divider);
+    auto *rule = new Surface(&ui::TeskColors::divider);
     rule->setFixedHeight(1);
     m_columnsLayout->addWidget(rule);
     auto *columnsScroll = new QScrollArea;

@@ -1,8 +1,8 @@
 #include "features/project_pages/theme_page.h"
 
-#include "app/dialogs/editor_dialogs.h"
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_theme.h"
+#include "ui/dialogs/editor_dialogs.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_theme.h"
 #include "core/editor/editor_controller.h"
 #include "core/eval/eval_env.h"
 #include "core/eval/expression_evaluator.h"
@@ -86,7 +86,7 @@ QRect closeRect(const QWidget *card)
 
 void ColorCard::paintEvent(QPaintEvent *)
 {
-    const app::TeskColors &colors = app::TeskColors::of(this);
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
@@ -110,20 +110,20 @@ void ColorCard::paintEvent(QPaintEvent *)
     }
     painter.fillPath(swatch, QColor::fromRgba(m_argb));
     painter.drawPath(swatch);
-    const QFont nameFont = app::uiFont(12.5, QFont::DemiBold);
+    const QFont nameFont = ui::uiFont(12.5, QFont::DemiBold);
     painter.setFont(nameFont);
     painter.setPen(colors.text);
     const int nameWidth = width() - 16 - (m_onRemove ? 20 : 0);
     painter.drawText(QRect(8, 60, nameWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(nameFont).elidedText(m_name, Qt::ElideRight, nameWidth));
     if (m_onRemove) {
-        app::paintIcon(painter, app::materialOrBlank(u"close"),
+        ui::paintIcon(painter, ui::materialOrBlank(u"close"),
                        QRectF(closeRect(this)).adjusted(1, 1, -1, -1), colors.textMuted);
     }
     QFont mono(QStringList{u"Cascadia Mono"_s, u"Consolas"_s, u"monospace"_s}.front());
     mono.setFamilies({u"Cascadia Mono"_s, u"Consolas"_s, u"monospace"_s});
     mono.setStyleHint(QFont::Monospace);
-    mono.setPointSizeF(app::pointsOfLogicalPixels(11));
+    mono.setPointSizeF(ui::pointsOfLogicalPixels(11));
     painter.setFont(mono);
     painter.setPen(colors.textMuted);
     painter.drawText(QRect(8, 78, width() - 16, 16), Qt::AlignLeft | Qt::AlignVCenter,
@@ -147,10 +147,10 @@ namespace {
 /// A titled card: 14-px title at weight 700, then the children.
 Box *panel(const QString &title)
 {
-    auto *box = new Box(role(&app::TeskColors::surface), 10);
+    auto *box = new Box(role(&ui::TeskColors::surface), 10);
     box->setObjectName(u"panel"_s);
     box->column()->setSpacing(0);
-    auto *heading = new Text(title, 14, role(&app::TeskColors::text), 700);
+    auto *heading = new Text(title, 14, role(&ui::TeskColors::text), 700);
     heading->setObjectName(u"panelTitle"_s);
     box->column()->addWidget(heading);
     box->column()->addSpacing(14);
@@ -210,7 +210,7 @@ QWidget *section(const QString &title, QList<QWidget *> cards)
     column->setContentsMargins(0, 0, 0, 18);
     column->setSpacing(8);
     if (!title.isEmpty()) {
-        auto *heading = new Text(title, 12.5, role(&app::TeskColors::textMuted), 600);
+        auto *heading = new Text(title, 12.5, role(&ui::TeskColors::textMuted), 600);
         heading->setObjectName(u"sectionTitle"_s);
         column->addWidget(heading);
     }
@@ -227,7 +227,7 @@ const core::EvalEnv &pageScope()
 } // namespace
 
 ThemePage::ThemePage(PageServices services, QWidget *parent)
-    : Surface(&app::TeskColors::background, parent), m_services(services)
+    : Surface(&ui::TeskColors::background, parent), m_services(services)
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -235,7 +235,7 @@ ThemePage::ThemePage(PageServices services, QWidget *parent)
     column->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(icon(u"palette_outlined"_s, 22, role(&app::TeskColors::text)));
+    header->addWidget(icon(u"palette_outlined"_s, 22, role(&ui::TeskColors::text)));
     header->addWidget(headline(u"Cores"_s));
     header->addStretch(1);
     header->addWidget(button(u"Adicionar cor"_s, "filled", u"add"_s,
@@ -288,7 +288,7 @@ void ThemePage::rebuild()
         new Text(ff ? u"Cores do tema do projeto (lib/flutter_flow/flutter_flow_theme.dart). "
                       u"Clique numa cor para editar."_s
                     : u"Cores usadas em todo o app. Clique numa cor para editar."_s,
-                 12.5, role(&app::TeskColors::textMuted));
+                 12.5, role(&ui::TeskColors::textMuted));
     about->setWordWrap(true);
     about->setContentsMargins(0, 0, 0, 16);
     column->addWidget(about);
@@ -382,7 +382,7 @@ void ThemePage::rebuild()
     } else {
         auto *none = new Text(u"O tema deste projeto não usa cor-semente (colorSchemeSeed / "
                               u"ColorScheme.fromSeed); edite-o pela aba Código."_s,
-                              12.5, role(&app::TeskColors::textMuted));
+                              12.5, role(&ui::TeskColors::textMuted));
         none->setWordWrap(true);
         none->setContentsMargins(0, 0, 0, 14);
         material->column()->addWidget(none);
@@ -409,7 +409,7 @@ void ThemePage::rebuild()
     } else {
         auto *none = new Text(u"Nenhuma cor ainda. Use \"Adicionar cor\": o arquivo é criado e as "
                               u"cores ficam disponíveis no seletor de cores como AppColors.nome."_s,
-                              12.5, role(&app::TeskColors::textMuted));
+                              12.5, role(&ui::TeskColors::textMuted));
         none->setWordWrap(true);
         own->column()->addWidget(none);
     }
@@ -445,7 +445,7 @@ QCoro::Task<void> ThemePage::addColor()
     const std::optional<QString> hint = u"ex.: destaque"_s;
     const QString action = u"Criar"_s;
     const std::optional<QString> name =
-        co_await app::showTextInput(this, title, QString(), hint, action);
+        co_await ui::showTextInput(this, title, QString(), hint, action);
     if (!self || !name || name->trimmed().isEmpty()) {
         co_return;
     }
@@ -463,7 +463,7 @@ QCoro::Task<void> ThemePage::removeColor(QString name)
     const QString body = uses > 0 ? u"Ela é usada "_s + QString::number(uses) +
                                         u" vez(es); esses usos vão deixar de compilar."_s
                                   : u"A cor não é usada no código."_s;
-    const bool ok = co_await app::confirm(this, title, body);
+    const bool ok = co_await ui::confirm(this, title, body);
     if (!self || !ok) {
         co_return;
     }

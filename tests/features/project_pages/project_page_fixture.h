@@ -4,8 +4,8 @@
 // copied from the fixtures (or written by the test), a Flutter SDK whose tools are small
 // scripts that really run, and the page's dialogs answered by clicking their buttons.
 
-#include "app/look/editor_look.h"
-#include "app/widgets/snack_bar.h"
+#include "ui/look/editor_look.h"
+#include "ui/widgets/snack_bar.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/fake_flutter_tool.h"
@@ -33,7 +33,7 @@ namespace pavlune::testing {
 class ProjectPageTest : public WidgetApplicationTest
 {
 protected:
-    ProjectPageTest() { app::EditorLook::apply(true); }
+    ProjectPageTest() { ui::EditorLook::apply(true); }
     ~ProjectPageTest() override { QApplication::processEvents(); }
 
     /// Copies the fixture project `name` (tests/fixtures/projects) into the temporary folder;
@@ -94,7 +94,7 @@ protected:
 
     static QString snackText(QWidget *page)
     {
-        app::SnackBar *bar = app::SnackBar::current(page->window());
+        ui::SnackBar *bar = ui::SnackBar::current(page->window());
         return bar ? bar->text() : QString();
     }
 
