@@ -1,10 +1,5 @@
 #include "features/flows/action_panels.h"
 
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/fields.h"
-#include "app/widgets/kit.h"
-#include "app/widgets/panels.h"
 #include "base/refusal.h"
 #include "core/actions/flow_reader.h"
 #include "core/actions/page_load.h"
@@ -19,6 +14,11 @@
 #include "features/flows/form_parts.h"
 #include "features/flows/key_recorder.h"
 #include "platform/detached_task.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/kit.h"
+#include "ui/widgets/panels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,20 +46,20 @@ QWidget *triggerTile(const QString &label, const core::ActionFlow &flow,
     texts->setSpacing(2);
     auto *title = new QLabel(label);
     title->setObjectName(u"tileTitle"_s);
-    app::setWidgetFont(title, app::uiFont(13, QFont::Medium));
+    ui::setWidgetFont(title, ui::uiFont(13, QFont::Medium));
     texts->addWidget(title);
     const QString first =
         flow.nodes.empty() ? u"Nenhum bloco"_s : core::flowLabel(*flow.nodes.front());
-    auto *line = new app::TextLine(first, app::uiFont(12), &app::TeskColors::textMuted);
+    auto *line = new ui::TextLine(first, ui::uiFont(12), &ui::TeskColors::textMuted);
     line->setObjectName(u"tileFirst"_s);
     texts->addWidget(line);
     row->addLayout(texts, 1);
     auto *count = new QLabel(QString::number(flow.actionCount()));
     count->setObjectName(u"tileCount"_s);
-    app::setWidgetFont(count, app::monoStyle(11).font);
-    count->setStyleSheet(u"color: %1;"_s.arg(app::TeskColors::of(count).textMuted.name()));
+    ui::setWidgetFont(count, ui::monoStyle(11).font);
+    count->setStyleSheet(u"color: %1;"_s.arg(ui::TeskColors::of(count).textMuted.name()));
     row->addWidget(count);
-    auto *card = new app::TeskCard(content, std::move(onTap));
+    auto *card = new ui::TeskCard(content, std::move(onTap));
     card->setObjectName(u"triggerTile"_s);
     return card;
 }
@@ -71,7 +71,7 @@ QPushButton *addLink(const QString &caption)
     link->setFlat(true);
     link->setStyleSheet(
         u"QPushButton#addLink { border: none; text-align: left; color: %1; padding: 4px 0; }"_s.arg(
-            app::TeskColors::of(link).icon.name()));
+            ui::TeskColors::of(link).icon.name()));
     return link;
 }
 
@@ -193,6 +193,23 @@ FlowEntryPtr ActionsPanel::entry(ActionTrigger trigger, core::ActionFlow flow, b
     return made;
 }
 
+std::vector<FlowEntryPtr> ActionsPanel::entries(std::optional<ActionTrigger> adding) const
+{
+    std::vector<FlowEntryPtr> made;
+    const auto file = m_editor.state().currentFile();
+    const core::TeskNode *node = file ? file->findNode(m_nodeId) : nullptr;
+    const core::TeskNode *owner = node ? core::WidgetEvents::gestureOwner(*node) : nullptr;
+    const core::NodeActions actions =
+        owner ? core::WidgetEvents::actionsOf(*owner) : core::NodeActions{};
+    for (const auto &[trigger, callback] : actions) {
+        made.push_back(entry(trigger, core::parseFlow(callback.get()), false));
+    }
+    if (adding) {
+        made.push_back(entry(*adding, core::ActionFlow{}, true));
+    }
+    return made;
+}
+
 void ActionsPanel::open(int index, std::optional<ActionTrigger> adding)
 {
     const auto file = m_editor.state().currentFile();
@@ -200,16 +217,9 @@ void ActionsPanel::open(int index, std::optional<ActionTrigger> adding)
     if (!node) {
         return;
     }
-    const core::TeskNode *owner = core::WidgetEvents::gestureOwner(*node);
-    const core::NodeActions actions =
-        owner ? core::WidgetEvents::actionsOf(*owner) : core::NodeActions{};
-    std::vector<FlowEntryPtr> entries;
-    for (const auto &[trigger, callback] : actions) {
-        entries.push_back(entry(trigger, core::parseFlow(callback.get()), false));
-    }
+    std::vector<FlowEntryPtr> made = entries(adding);
     if (adding) {
-        entries.push_back(entry(*adding, core::ActionFlow{}, true));
-        index = int(entries.size()) - 1;
+        index = int(made.size()) - 1;
     }
     AddableEntries addable;
     for (const ActionTrigger trigger : missingTriggers()) {
@@ -217,7 +227,7 @@ void ActionsPanel::open(int index, std::optional<ActionTrigger> adding)
                              [this, trigger] { return entry(trigger, core::ActionFlow{}, true); });
     }
     platform::runDetached(
-        showFlowEditor(this, m_editor, std::move(entries), node->type(), index, std::move(addable)),
+        showFlowEditor(this, m_editor, std::move(made), node->type(), index, std::move(addable)),
         "flow editor", [](const QString &) {});
 }
 
@@ -256,7 +266,7 @@ void PageLoadPanel::rebuild()
         triggerTile(title, core::parseFlow(callback.get()), [this] { open(false); }));
 }
 
-void PageLoadPanel::open(bool isNew)
+FlowEntryPtr PageLoadPanel::entry(bool isNew) const
 {
     const std::optional<core::PageLoad> pageLoad = m_editor.pageLoad();
     const core::WidgetClassInfo *current = m_editor.state().current();
@@ -270,19 +280,21 @@ void PageLoadPanel::open(bool isNew)
     made->isNew = isNew;
     core::EditorController *editor = &m_editor;
     made->onSave = [editor](const core::ActionFlow &flow) {
-        runFlowCommand(*editor, [&] {
-            const int before = editor->state().revision;
-            editor->setPageLoadFlow(flow);
-            return editor->state().revision != before;
-        });
+        editor->setPageLoadFlow(flow);
     };
     made->onDelete = [editor] {
         editor->removePageLoad();
     };
+    return made;
+}
+
+void PageLoadPanel::open(bool isNew)
+{
+    const core::WidgetClassInfo *current = m_editor.state().current();
     const QString subtitle =
         current ? core::widgetDisplayName(current->name, current->path) : QString();
-    platform::runDetached(showFlowEditor(this, m_editor, {made}, subtitle, 0), "flow editor",
-                          [](const QString &) {});
+    platform::runDetached(showFlowEditor(this, m_editor, {entry(isNew)}, subtitle, 0),
+                          "flow editor", [](const QString &) {});
 }
 
 // --- ShortcutsPanel ------------------------------------------------------------------------
@@ -357,7 +369,7 @@ void ShortcutsPanel::recorded(const core::KeyCombo &combo)
     open(0, combo);
 }
 
-void ShortcutsPanel::open(int index, std::optional<core::KeyCombo> adding)
+std::vector<FlowEntryPtr> ShortcutsPanel::entries(std::optional<core::KeyCombo> adding) const
 {
     core::EditorController *editor = &m_editor;
     auto entry = [editor](const core::KeyCombo &combo, core::ActionFlow flow, bool isNew) {
@@ -373,17 +385,25 @@ void ShortcutsPanel::open(int index, std::optional<core::KeyCombo> adding)
         };
         return made;
     };
-    std::vector<FlowEntryPtr> entries;
+    std::vector<FlowEntryPtr> made;
     for (const Listed &binding : listedBindings(m_editor)) {
-        entries.push_back(entry(binding.combo, core::parseFlow(binding.callback.get()), false));
+        made.push_back(entry(binding.combo, core::parseFlow(binding.callback.get()), false));
     }
     if (adding) {
-        entries.push_back(entry(*adding, core::ActionFlow{}, true));
-        index = int(entries.size()) - 1;
+        made.push_back(entry(*adding, core::ActionFlow{}, true));
     }
-    platform::runDetached(showFlowEditor(this, m_editor, std::move(entries),
-                                         u"Atalhos de teclado da página"_s, index),
-                          "flow editor", [](const QString &) {});
+    return made;
+}
+
+void ShortcutsPanel::open(int index, std::optional<core::KeyCombo> adding)
+{
+    std::vector<FlowEntryPtr> made = entries(adding);
+    if (adding) {
+        index = int(made.size()) - 1;
+    }
+    platform::runDetached(
+        showFlowEditor(this, m_editor, std::move(made), u"Atalhos de teclado da página"_s, index),
+        "flow editor", [](const QString &) {});
 }
 
 } // namespace pavlune::flows

@@ -5,6 +5,7 @@
 // nothing: every build and every opening reads the callbacks afresh from the source.
 
 #include "core/actions/action_trigger.h"
+#include "core/actions/page_load.h"
 #include "core/actions/shortcuts.h"
 #include "features/flows/flow_editor.h"
 
@@ -32,6 +33,10 @@ public:
     void open(int index, std::optional<core::ActionTrigger> adding = std::nullopt);
     /// The triggers the "Adicionar ação" menu offers.
     std::vector<core::ActionTrigger> missingTriggers() const;
+    /// The entries the flow editor gets: one per present trigger, read afresh, and a new one
+    /// for `adding`.
+    std::vector<FlowEntryPtr>
+    entries(std::optional<core::ActionTrigger> adding = std::nullopt) const;
 
 private:
     FlowEntryPtr entry(core::ActionTrigger trigger, core::ActionFlow flow, bool isNew) const;
@@ -49,6 +54,8 @@ class PageLoadPanel : public QWidget
 public:
     explicit PageLoadPanel(core::EditorController &editor, QWidget *parent = nullptr);
     void open(bool isNew);
+    /// The page-load entry, read afresh.
+    FlowEntryPtr entry(bool isNew) const;
     void rebuild();
 
 private:
@@ -64,6 +71,8 @@ class ShortcutsPanel : public QWidget
 public:
     explicit ShortcutsPanel(core::EditorController &editor, QWidget *parent = nullptr);
     void open(int index, std::optional<core::KeyCombo> adding = std::nullopt);
+    /// The entries of the listed bindings, read afresh, and a new one for `adding`.
+    std::vector<FlowEntryPtr> entries(std::optional<core::KeyCombo> adding = std::nullopt) const;
     /// A combination recorded by the key recorder.
     void recorded(const core::KeyCombo &combo);
     void rebuild();

@@ -59,6 +59,8 @@ public:
     /// Zoom by a factor about the centre, and fit, as the toolbar's buttons do.
     void zoomBy(double factor);
     void fitView();
+    /// Takes the colours of the look now applied.
+    void applyLook();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -91,6 +91,9 @@ public:
     QWidget *properties() const { return m_propertiesBody; }
     QWidget *triggers() const { return m_triggers; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void refreshHeader();
     void rebuildTriggers();
@@ -106,6 +109,7 @@ private:
     core::FlowNode *m_selected = nullptr;
     QString m_error;
     ProjectFacts m_facts;
+    bool m_relooking = false;
 
     QLabel *m_errorLabel = nullptr;
     QPushButton *m_saveButton = nullptr;

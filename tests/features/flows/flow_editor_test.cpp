@@ -5,14 +5,16 @@
 #include "features/flows/form_parts.h"
 #include "features/flows/key_recorder.h"
 
-#include "app/dialogs/modal_layer.h"
-#include "app/widgets/fields.h"
 #include "base/refusal.h"
 #include "core/editor/editor_state.h"
 #include "platform/detached_task.h"
 #include "support/editor_widget_fixture.h"
 #include "support/event_loop.h"
 #include "support/qt_print.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/editor_look.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/widgets/fields.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -131,7 +133,7 @@ TEST_F(FlowEditorTest, ATapFlowAddedToAWidgetAndSavedIsWrittenIntoThePage)
 
     insertStep(u"Mostrar SnackBar"_s);
     ASSERT_NE(flowEditor->selectedBlock(), nullptr) << "the new block is selected";
-    auto *message = flowEditor->properties()->findChild<app::SyncedTextField *>();
+    auto *message = flowEditor->properties()->findChild<ui::SyncedTextField *>();
     ASSERT_NE(message, nullptr);
     auto *line = qobject_cast<QLineEdit *>(message->editor());
     line->setFocus();
@@ -156,6 +158,78 @@ TEST_F(FlowEditorTest, ATapFlowAddedToAWidgetAndSavedIsWrittenIntoThePage)
                   "Text('Salvo!')));\n"
                   "    }, child: const Text('Olá')), Text('Tchau')])))"_s));
     EXPECT_TRUE(editor.state().parsed.find(pagePath) != nullptr);
+}
+
+TEST_F(FlowEditorTest, AFlutterFlowButtonsConditionFlowIsDrawnInBothLooks)
+{
+    // A FlutterFlow page: the theme file makes the project one.
+    const QString folder = temp.filePath(u"project"_s);
+    testing::writeFile(
+        folder + u"/lib/flutter_flow/flutter_flow_theme.dart"_s,
+        QByteArrayLiteral(
+            "import 'package:flutter/material.dart';\n\n"
+            "abstract class FlutterFlowTheme {\n"
+            "  static FlutterFlowTheme of(BuildContext context) => LightModeTheme();\n"
+            "  late Color primary;\n}\n\n"
+            "class LightModeTheme extends FlutterFlowTheme {\n"
+            "  late Color primary = const Color(0xFF4B39EF);\n}\n"));
+    openPage(testing::pageClassSource(
+        u"HomePage"_s, u"Scaffold(body: Center(child: FFButtonWidget(\n"
+                       "      onPressed: () async {\n"
+                       "        if (FFAppState().cartCount > 0) {\n"
+                       "          context.pushNamed('Checkout');\n"
+                       "        } else {\n"
+                       "          ScaffoldMessenger.of(context).showSnackBar(SnackBar(content: "
+                       "Text('Carrinho vazio')));\n"
+                       "          return;\n"
+                       "        }\n"
+                       "        await Future.delayed(const Duration(milliseconds: 500));\n"
+                       "      },\n"
+                       "      text: 'Comprar',\n"
+                       "      options: FFButtonOptions(height: 40),\n"
+                       "    )))"_s));
+    const QString buttonId = u"HomePage/body/child"_s;
+    auto *panel = new ActionsPanel(editor, buttonId);
+    window.layout()->addWidget(panel);
+    panel->open(0);
+    settle();
+    FlowEditor *flowEditor = editorWindow();
+    ASSERT_NE(flowEditor, nullptr);
+    const core::FlowNodes &nodes = flowEditor->entry()->flow->nodes;
+    ASSERT_EQ(nodes.size(), 2U);
+    auto *condition = nodes[0]->as<core::FlowCondition>();
+    ASSERT_NE(condition, nullptr);
+    flowEditor->selectBlock(condition);
+    settle();
+    const LayoutItem *card = flowEditor->canvas()->layout().cardOf(condition);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->title, u"cartCount > 0"_s);
+    EXPECT_TRUE(card->selected);
+    QStringList titles;
+    for (const LayoutItem *item : flowEditor->canvas()->layout().itemsOf(ItemKind::card)) {
+        titles << item->title;
+    }
+    EXPECT_EQ(titles, (QStringList{u"cartCount > 0"_s, u"Código personalizado"_s,
+                                   u"Mostrar SnackBar"_s, u"Parar fluxo"_s, u"Esperar (delay)"_s}));
+    const QString shots = qEnvironmentVariable("PAVLUNE_FLOW_SHOTS");
+    for (const bool dark : {true, false}) {
+        ui::EditorLook::apply(dark);
+        flowEditor->selectBlock(condition);
+        settle();
+        FlowCanvas *canvas = flowEditor->canvas();
+        const QImage image = flowEditor->grab().toImage();
+        // Inside the selected card, left of its texts: the card's ground of this look.
+        const QPointF inCard = canvas->view().transform().map(card->rect.topLeft() +
+                                                              QPointF(4, card->rect.height() - 4));
+        const QPoint at = canvas->mapTo(flowEditor, inCard.toPoint());
+        const QColor ground = image.pixelColor(at * image.devicePixelRatio());
+        EXPECT_EQ(ground.rgb(), ui::TeskColors::of(flowEditor).surface.rgb()) << dark;
+        if (!shots.isEmpty()) {
+            image.save(shots + (dark ? u"/flow_editor_dark.png"_s : u"/flow_editor_light.png"_s));
+        }
+    }
+    ui::EditorLook::apply(true);
+    flowEditor->onClose();
 }
 
 TEST_F(FlowEditorTest, ARefusedSaveStaysDirtyAndNewWithTheControllersMessage)
@@ -235,7 +309,7 @@ TEST_F(FlowEditorTest, ClosingWithTwoDirtyEntriesAsksOnceAndEscapeNeverCloses)
 
     // Escape and a click on the scrim leave the editor open.
     QTest::keyClick(flowEditor->canvas(), Qt::Key_Escape);
-    auto *layer = qobject_cast<app::ModalLayer *>(flowEditor->parentWidget()->parentWidget());
+    auto *layer = qobject_cast<ui::ModalLayer *>(flowEditor->parentWidget()->parentWidget());
     ASSERT_NE(layer, nullptr);
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(3, 3));
     settle();
@@ -250,7 +324,7 @@ TEST_F(FlowEditorTest, ClosingWithTwoDirtyEntriesAsksOnceAndEscapeNeverCloses)
     }
     EXPECT_EQ(asks, 1);
     QPushButton *cancel = nullptr;
-    for (app::ModalLayer *open : window.findChildren<app::ModalLayer *>()) {
+    for (ui::ModalLayer *open : window.findChildren<ui::ModalLayer *>()) {
         if (open != layer && !open->isFinished()) {
             cancel = buttonWithText(open, u"Cancelar"_s);
         }
@@ -265,7 +339,7 @@ TEST_F(FlowEditorTest, ClosingWithTwoDirtyEntriesAsksOnceAndEscapeNeverCloses)
     QTest::mouseClick(flowEditor->closeButton(), Qt::LeftButton);
     settle();
     QPushButton *discard = nullptr;
-    for (app::ModalLayer *open : window.findChildren<app::ModalLayer *>()) {
+    for (ui::ModalLayer *open : window.findChildren<ui::ModalLayer *>()) {
         if (open != layer && !open->isFinished()) {
             discard = buttonWithText(open, u"Descartar"_s);
         }
@@ -372,7 +446,7 @@ TEST_F(FlowEditorTest, TheValueDialogStaysOpenOnCodeThatDoesNotParse)
     window.layout()->addWidget(picker);
     platform::runDetached(picker->askAndReport(), "test", [](const QString &) {});
     settle();
-    auto *field = window.findChild<app::SyncedTextField *>(u"valueField"_s);
+    auto *field = window.findChild<ui::SyncedTextField *>(u"valueField"_s);
     ASSERT_NE(field, nullptr);
     auto *edit = qobject_cast<QPlainTextEdit *>(field->editor());
     ASSERT_NE(edit, nullptr);
