@@ -368,6 +368,26 @@ INSTANTIATE_TEST_SUITE_P(
              "  var t = m is int? Function<T>(T) ;\n  var c = m is bool ? Function : null;\n}\n",
              "// @dart=3.4\nvoid f(Object? m) {\n  m = (m as Object? Function())();\n"
              "  var t = m is int? Function<T>(T);\n  var c = m is bool ? Function : null;\n}\n"},
+        // In the tall style a directive's configurations, prefix and combinators all stay on
+        // the URI's line or each start their own (dart-lang/core, platform); the short style
+        // keeps the prefix after the last configuration.
+        Case{"tallDirectiveClausesSplitTogether",
+             "// @dart=3.10\nimport 'unknown_platform.dart' if (dart.library.io) "
+             "'io_platform.dart' if (dart.library.js_interop) 'web_platform.dart' as impl show "
+             "platformInstance;\nimport 'package:some_long_package_name/some_long_library.dart' as "
+             "prefix show first;\nexport 'a.dart' if (b) 'c.dart' show d;\n",
+             "// @dart=3.10\nimport 'unknown_platform.dart'\n    if (dart.library.io) "
+             "'io_platform.dart'\n    if (dart.library.js_interop) 'web_platform.dart'\n"
+             "    as impl\n    show platformInstance;\n"
+             "import 'package:some_long_package_name/some_long_library.dart'\n    as prefix\n"
+             "    show first;\nexport 'a.dart' if (b) 'c.dart' show d;\n"},
+        Case{"shortDirectiveKeepsPrefixAfterConfigurations",
+             "// @dart=3.6\nimport 'unknown_platform.dart' if (dart.library.io) "
+             "'io_platform.dart' if (dart.library.js_interop) 'web_platform.dart' as impl "
+             "show platformInstance;\n",
+             "// @dart=3.6\nimport 'unknown_platform.dart'\n    if (dart.library.io) "
+             "'io_platform.dart'\n    if (dart.library.js_interop) 'web_platform.dart' as impl\n"
+             "    show platformInstance;\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
