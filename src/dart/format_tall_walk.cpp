@@ -1007,4 +1007,28 @@ void FormatWalker::writeTallCallChain(CallChain &chain, bool splitOnTarget)
     writeChainCalls(chain);
 }
 
+void FormatWalker::visitTallDirectiveClauses(const NodeList<Configuration> &configurations,
+                                             const Token *deferredKeyword, const Token *asKeyword,
+                                             const SimpleIdentifier *prefix,
+                                             const NodeList<Combinator> &combinators)
+{
+    // A directive's configurations, prefix and combinators all stay on the URI's line or each
+    // start their own: `import 'a.dart'\n    if (b) 'c.dart'\n    as d\n    show e;`.
+    auto *rule = m_arena.rule<CombinatorRule>();
+    builder->startRule(rule);
+    for (const Configuration *configuration : configurations) {
+        rule->addClause(split());
+        visit(configuration);
+    }
+    if (asKeyword) {
+        rule->addClause(split());
+        tokenThenSpace(deferredKeyword);
+        token(asKeyword);
+        space();
+        visit(prefix);
+    }
+    visitNodes(combinators);
+    builder->endRule();
+}
+
 } // namespace pavlune::dart::fmt::walk
