@@ -10,6 +10,7 @@
 #include "features/canvas/canvas_state.h"
 #include "features/inspector/make_inspector.h"
 #include "features/inspector/properties_panel.h"
+#include "features/project_pages/make_project_page.h"
 #include "platform/detached_task.h"
 #include "platform/folder_watcher.h"
 #include "platform/qt_timer_source.h"
@@ -104,6 +105,16 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
         .sdk = &sdk,
         .makeInspector = [&editor, &timers, &sdk]() -> QWidget * {
             return inspector::makeInspector(editor, timers, &sdk);
+        },
+        .makeProjectPage = [&editor, &console, &timers, &run,
+                            &clipboard](core::EditorView view) -> QWidget * {
+            return project_pages::makeProjectPage(view, project_pages::PageServices{
+                                                            .editor = editor,
+                                                            .console = console,
+                                                            .timers = timers,
+                                                            .run = &run,
+                                                            .clipboard = &clipboard,
+                                                        });
         },
     });
     auto *layout = new QVBoxLayout(&window);
