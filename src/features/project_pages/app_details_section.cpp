@@ -66,12 +66,12 @@ QString detailsConfirmBody(const QString &oldName, const QString &newName, bool 
 
 // The section on the page.
 
-#include "ui/dialogs/editor_dialogs.h"
 #include "core/app_config/app_config_plan.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
 #include "features/project_pages/app_settings_page.h"
 #include "features/project_pages/page_layout.h"
+#include "ui/dialogs/editor_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,10 +1,10 @@
 #include "features/project_pages/app_settings_page.h"
 
+#include "core/editor/editor_controller.h"
+#include "features/project_pages/page_layout.h"
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/kit.h"
-#include "core/editor/editor_controller.h"
-#include "features/project_pages/page_layout.h"
 #include "yaml/yaml_exception.h"
 
 #include <QFileInfo>
@@ -139,7 +139,7 @@ protected:
             painter.fillPath(path, m_selected ? colors.selected : colors.hover);
         }
         ui::paintIcon(painter, m_icon, QRectF(12, (height() - 16) / 2.0, 16, 16),
-                       m_selected ? colors.textStrong : colors.textMuted);
+                      m_selected ? colors.textStrong : colors.textMuted);
         painter.setPen(m_selected ? colors.textStrong : colors.textSecondary);
         painter.setFont(ui::uiFont(13));
         painter.drawText(QRect(38, 0, width() - 40, height()), Qt::AlignVCenter | Qt::AlignLeft,

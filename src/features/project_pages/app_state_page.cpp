@@ -1,15 +1,15 @@
 #include "features/project_pages/app_state_page.h"
 
-#include "ui/dialogs/editor_dialogs.h"
-#include "ui/dialogs/modal_layer.h"
-#include "ui/look/editor_icons.h"
-#include "ui/widgets/fields.h"
-#include "ui/widgets/panels.h"
 #include "core/codec/dart_writer.h"
 #include "core/editor/dart_names.h"
 #include "core/editor/editor_controller.h"
 #include "core/model/expression_reader.h"
 #include "platform/timer_source.h"
+#include "ui/dialogs/editor_dialogs.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/editor_icons.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/panels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -398,7 +398,7 @@ void AppStatePage::rebuild()
         auto *tools = new QHBoxLayout;
         tools->setSpacing(12);
         tools->addWidget(new ui::SearchField(u"Buscar variável…"_s,
-                                              [this](const QString &text) { setSearch(text); }),
+                                             [this](const QString &text) { setSearch(text); }),
                          1);
         tools->addWidget(button(u"Adicionar variável"_s, "filled", u"add"_s, [this] {
             start(this, m_services, addVariable(), "add variable");
@@ -487,8 +487,7 @@ QCoro::Task<std::optional<NewAppStateVar>> showAddVarDialog(QWidget *opener,
     column->addWidget(new Text(u"Tipo"_s, 12, role(&ui::TeskColors::textSecondary)));
     column->addWidget(type);
     column->addSpacing(6);
-    column->addWidget(
-        new Text(u"Valor padrão (Dart)"_s, 12, role(&ui::TeskColors::textSecondary)));
+    column->addWidget(new Text(u"Valor padrão (Dart)"_s, 12, role(&ui::TeskColors::textSecondary)));
     column->addWidget(initial);
     column->addSpacing(6);
     column->addWidget(persist);
@@ -552,7 +551,7 @@ QCoro::Task<void> AppStatePage::removeVariable(QString name)
     QPointer<AppStatePage> self(this);
     const bool ok =
         co_await ui::confirm(this, u"Remover "_s + name + u'?',
-                              appStateRemovalBody(m_services.editor.appStateUsagesOf(name)));
+                             appStateRemovalBody(m_services.editor.appStateUsagesOf(name)));
     if (!self || !ok) {
         co_return;
     }

@@ -1,13 +1,13 @@
 #include "features/project_pages/app_state_value_editors.h"
 
-#include "ui/look/editor_icons.h"
-#include "ui/widgets/fields.h"
 #include "core/codec/dart_writer.h"
 #include "core/eval/eval_env.h"
 #include "core/eval/expression_evaluator.h"
 #include "core/model/expression_reader.h"
 #include "core/model/tesk_expr.h"
 #include "toolkit/number_text.h"
+#include "ui/look/editor_icons.h"
+#include "ui/widgets/fields.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

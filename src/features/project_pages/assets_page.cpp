@@ -1,11 +1,11 @@
 #include "features/project_pages/assets_page.h"
 
+#include "core/editor/editor_controller.h"
+#include "platform/clipboard.h"
 #include "ui/dialogs/editor_dialogs.h"
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/kit.h"
-#include "core/editor/editor_controller.h"
-#include "platform/clipboard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -254,8 +254,8 @@ void AssetGrid::paintEvent(QPaintEvent *event)
                 requestPreview(asset);
             } else if (image->isNull()) {
                 ui::paintIcon(painter, ui::materialOrBlank(u"broken_image_outlined"),
-                               QRectF(top.center().x() - 20, top.center().y() - 20, 40, 40),
-                               colors.textMuted);
+                              QRectF(top.center().x() - 20, top.center().y() - 20, 40, 40),
+                              colors.textMuted);
             } else {
                 const QSize fitted = image->size().scaled(top.size(), Qt::KeepAspectRatio);
                 painter.drawImage(QRect(QPoint(top.left() + (top.width() - fitted.width()) / 2,
@@ -265,8 +265,8 @@ void AssetGrid::paintEvent(QPaintEvent *event)
             }
         } else {
             ui::paintIcon(painter, ui::materialOrBlank(kindIcon(asset.kind)),
-                           QRectF(top.center().x() - 20, top.center().y() - 20, 40, 40),
-                           colors.textMuted);
+                          QRectF(top.center().x() - 20, top.center().y() - 20, 40, 40),
+                          colors.textMuted);
         }
         painter.restore();
         const QRect caption(card.left() + 10, card.bottom() - captionHeight + 8, card.width() - 44,
@@ -284,7 +284,7 @@ void AssetGrid::paintEvent(QPaintEvent *event)
                          Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(lineFont).elidedText(line, Qt::ElideRight, caption.width()));
         ui::paintIcon(painter, ui::materialOrBlank(u"more_vert"),
-                       QRectF(menuButtonRect(card)).adjusted(4, 4, -4, -4), colors.icon);
+                      QRectF(menuButtonRect(card)).adjusted(4, 4, -4, -4), colors.icon);
         painter.setPen(QPen(colors.divider, 1));
         painter.drawPath(shape);
     }
@@ -330,9 +330,8 @@ AssetsPage::AssetsPage(PageServices services, QWidget *parent)
     auto *search = new QLineEdit;
     search->setObjectName(u"search"_s);
     search->setPlaceholderText(u"Buscar asset…"_s);
-    search->addAction(
-        ui::glyphIcon(ui::materialOrBlank(u"search"), ui::TeskColors::of(this).hint),
-        QLineEdit::LeadingPosition);
+    search->addAction(ui::glyphIcon(ui::materialOrBlank(u"search"), ui::TeskColors::of(this).hint),
+                      QLineEdit::LeadingPosition);
     connect(search, &QLineEdit::textChanged, this, [this](const QString &text) { setQuery(text); });
     filters->addWidget(search, 1);
     m_segmentHolder = new QWidget;

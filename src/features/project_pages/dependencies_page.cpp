@@ -1,11 +1,11 @@
 #include "features/project_pages/dependencies_page.h"
 
+#include "core/editor/editor_controller.h"
 #include "ui/dialogs/editor_dialogs.h"
 #include "ui/dialogs/modal_layer.h"
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/panels.h"
-#include "core/editor/editor_controller.h"
 #include <QPainter>
 
 #include <QComboBox>
@@ -86,8 +86,7 @@ QString sourceIcon(DepSource source)
 class RowCard : public Box
 {
 public:
-    RowCard()
-        : Box(role(&ui::TeskColors::surface), 8, role(&ui::TeskColors::divider), {0, 0, 0, 0})
+    RowCard() : Box(role(&ui::TeskColors::surface), 8, role(&ui::TeskColors::divider), {0, 0, 0, 0})
     {
     }
 };
@@ -256,7 +255,7 @@ DependenciesPage::DependenciesPage(PageServices services, QWidget *parent)
     column->addSpacing(14);
 
     column->addWidget(new ui::SearchField(u"Pesquisar pacote…"_s,
-                                           [this](const QString &text) { setQuery(text); }));
+                                          [this](const QString &text) { setQuery(text); }));
     column->addSpacing(16);
     m_list = new QWidget;
     m_listLayout = new QVBoxLayout(m_list);

@@ -79,7 +79,7 @@ protected:
             painter.restore();
         } else {
             ui::paintIcon(painter, ui::materialOrBlank(u"image_not_supported_outlined"),
-                           QRectF(24, 24, 24, 24), colors.textMuted);
+                          QRectF(24, 24, 24, 24), colors.textMuted);
         }
         painter.setPen(QPen(colors.divider, 1));
         painter.drawPath(path);

@@ -1,9 +1,9 @@
 #include "features/project_pages/platforms_section.h"
 
-#include "ui/dialogs/editor_dialogs.h"
 #include "core/editor/editor_controller.h"
 #include "features/project_pages/app_settings_page.h"
 #include "features/project_pages/page_layout.h"
+#include "ui/dialogs/editor_dialogs.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "features/project_pages/supabase_page.h"
 
-#include "ui/dialogs/modal_layer.h"
-#include "ui/look/editor_icons.h"
-#include "ui/widgets/panels.h"
 #include "core/editor/editor_controller.h"
 #include "core/supabase/supa_table.h"
 #include "platform/clipboard.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/editor_icons.h"
+#include "ui/widgets/panels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -201,8 +201,7 @@ QCoro::Task<std::optional<ConnectTexts>> showChangeDialog(QWidget *opener, QStri
         url);
     form->setFixedWidth(460);
     auto *column = dialog.content();
-    column->addWidget(
-        new Text(u"Trocar projeto Supabase"_s, 20, role(&ui::TeskColors::text), 600));
+    column->addWidget(new Text(u"Trocar projeto Supabase"_s, 20, role(&ui::TeskColors::text), 600));
     column->addSpacing(14);
     column->addWidget(form);
     form->url()->setFocus(Qt::PopupFocusReason);
@@ -382,7 +381,7 @@ void SupabasePage::rebuildSchema()
     listColumn->setSpacing(8);
     listColumn->addWidget(new Text(u"Tabelas"_s, 15, role(&ui::TeskColors::text), 700));
     auto *search = new ui::SearchField(u"Pesquisar tabela"_s,
-                                        [this](const QString &text) { setTableSearch(text); });
+                                       [this](const QString &text) { setTableSearch(text); });
     search->setText(m_search);
     listColumn->addWidget(search);
     auto *scroll = new QScrollArea;

@@ -1,8 +1,5 @@
 #include "features/project_pages/theme_page.h"
 
-#include "ui/dialogs/editor_dialogs.h"
-#include "ui/look/editor_icons.h"
-#include "ui/look/tesk_theme.h"
 #include "core/editor/editor_controller.h"
 #include "core/eval/eval_env.h"
 #include "core/eval/expression_evaluator.h"
@@ -10,6 +7,9 @@
 #include "core/preview/theme_reader.h"
 #include "core/project/project_app_entry.h"
 #include "core/theme/theme_colors.h"
+#include "ui/dialogs/editor_dialogs.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_theme.h"
 
 #include <QHBoxLayout>
 #include <QLayout>
@@ -118,7 +118,7 @@ void ColorCard::paintEvent(QPaintEvent *)
                      QFontMetrics(nameFont).elidedText(m_name, Qt::ElideRight, nameWidth));
     if (m_onRemove) {
         ui::paintIcon(painter, ui::materialOrBlank(u"close"),
-                       QRectF(closeRect(this)).adjusted(1, 1, -1, -1), colors.textMuted);
+                      QRectF(closeRect(this)).adjusted(1, 1, -1, -1), colors.textMuted);
     }
     QFont mono(QStringList{u"Cascadia Mono"_s, u"Consolas"_s, u"monospace"_s}.front());
     mono.setFamilies({u"Cascadia Mono"_s, u"Consolas"_s, u"monospace"_s});

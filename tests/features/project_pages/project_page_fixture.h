@@ -4,8 +4,6 @@
 // copied from the fixtures (or written by the test), a Flutter SDK whose tools are small
 // scripts that really run, and the page's dialogs answered by clicking their buttons.
 
-#include "ui/look/editor_look.h"
-#include "ui/widgets/snack_bar.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/fake_flutter_tool.h"
@@ -17,6 +15,8 @@
 #include "support/qt_print.h"
 #include "support/run_task.h"
 #include "support/widget_application.h"
+#include "ui/look/editor_look.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
