@@ -9,8 +9,8 @@
 #include "app/widgets/snack_bar.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
-#include "features/start/folder_picker.h"
 #include "core/project/project_scanner.h"
+#include "features/start/folder_picker.h"
 #include "features/start/start_context.h"
 #include "platform/manual_timer_source.h"
 #include "platform/manual_window_manager.h"
@@ -84,10 +84,10 @@ protected:
     platform::ManualTimerSource timers;
     core::ConsoleModel console{timers};
     app::SettingsController settings{core::SettingsStore(data.path())};
-    app::SdkProvider sdk{settings,
-                         [this](std::optional<QString>) -> QCoro::Task<std::optional<core::FlutterSdk>> {
-                             co_return sdkFound;
-                         }};
+    app::SdkProvider sdk{
+        settings, [this](std::optional<QString>) -> QCoro::Task<std::optional<core::FlutterSdk>> {
+            co_return sdkFound;
+        }};
     core::EditorController editor{core::EditorServices{
         .timers = timers,
         .console = console,
