@@ -12,7 +12,11 @@
 #include "app_version.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/run_controller.h"
 #include "core/flutter_cli/process_registry.h"
+#include "features/inspector/make_inspector.h"
+#include "features/inspector/properties_panel.h"
+#include "features/preview/canvas_state.h"
 #include "platform/detached_task.h"
 #include "platform/folder_watcher.h"
 #include "platform/qt_timer_source.h"
@@ -48,6 +52,15 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
                                                      &platform::systemFolderWatcher(), &frames,
                                                      &clipboard));
 
+    // The run controller comes with the editor, so a save always finds its hot-reload hook.
+    core::RunController run(core::RunServices{
+        .editor = editor,
+        .console = console,
+        .timers = timers,
+        .sdk = [&sdk] { return sdk.current(); },
+    });
+    preview::CanvasController canvas(settings.state().defaultDevice);
+
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
     QtWindowManager windows(window);
     const auto logFault = [&console](const QString &text) {
@@ -80,6 +93,12 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
                 std::_Exit(0);
             },
         .timers = &timers,
+        .canvas = &canvas,
+        .run = &run,
+        .sdk = &sdk,
+        .makeInspector = [&editor, &timers, &sdk]() -> QWidget * {
+            return inspector::makeInspector(editor, timers, &sdk);
+        },
     });
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

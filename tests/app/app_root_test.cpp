@@ -1,5 +1,6 @@
 #include "app/root/app_root.h"
 #include "app/root/startup_probe.h"
+#include "features/editor_page/project_loading_view.h"
 
 #include "app/look/editor_look.h"
 #include "app/look/tesk_colors.h"
@@ -191,15 +192,15 @@ TEST_F(AppRootTest, LoadingOverlayFollowsTheProgressNotifier)
 
     editor.loadingProgress.set(core::LoadingProgress{0.5, u"Lendo arquivos (1 de 2)"_s});
     ASSERT_TRUE(root->overlay()->isVisible());
-    EXPECT_EQ(root->overlay()->bar()->maximum(), 1000);
-    EXPECT_EQ(root->overlay()->bar()->value(), 500);
-    EXPECT_EQ(root->overlay()->textLabel()->text(), u"Lendo arquivos (1 de 2)"_s);
+    EXPECT_EQ(root->overlay()->fraction(), 0.5);
+    EXPECT_FALSE(root->overlay()->indeterminate());
+    EXPECT_EQ(root->overlay()->message(), u"Lendo arquivos (1 de 2)"_s);
     EXPECT_EQ(root->overlay()->geometry(), root->rect());
 
     // No fraction: the bar runs without an end.
     editor.loadingProgress.set(core::LoadingProgress{std::nullopt, u"Abrindo"_s});
-    EXPECT_EQ(root->overlay()->bar()->maximum(), 0);
-    EXPECT_EQ(root->overlay()->textLabel()->text(), u"Abrindo"_s);
+    EXPECT_TRUE(root->overlay()->indeterminate());
+    EXPECT_EQ(root->overlay()->message(), u"Abrindo"_s);
 
     editor.loadingProgress.set(std::nullopt);
     EXPECT_FALSE(root->overlay()->isVisible());

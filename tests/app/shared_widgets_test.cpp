@@ -213,6 +213,10 @@ TEST(NumberFieldText, ParsingOfIntegerAndDecimalFields)
         {"abc", false, invalid},
         {"1.2.3", false, invalid},
         {"3x", true, invalid},
+        // Qt's conversion reads these as not-a-number; a field never reports one.
+        {"nan", false, invalid},
+        {"NaN", false, invalid},
+        {"-nan", false, invalid},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.text) + (c.integer ? " integer" : " decimal"));

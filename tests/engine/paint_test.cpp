@@ -5,13 +5,17 @@
 
 #include "toolkit/border.h"
 #include "toolkit/box_shadow.h"
+#include "toolkit/engine/decoration.h"
+#include "toolkit/engine/painting_context.h"
 #include "toolkit/linear_gradient.h"
 
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <stdexcept>
 
@@ -140,6 +144,205 @@ TEST(Painting, ShadowsBlurWithFlutterSigmaAndGrowBySpread)
     EXPECT_EQ(pixel(sharp, 85, 50).alpha(), 0);
     EXPECT_EQ(pixel(sharp, 23, 50).alpha(), 0); // 25 + 4 - 5 = 24
     EXPECT_EQ(pixel(sharp, 50, 50), QColor(255, 255, 255));
+}
+
+// The shadows of decorations come from a cache of blurred images, stretched along straight
+// sides; every pixel must match the whole shape blurred anew, whatever the size, corners,
+// position within the pixel grid, scale and colour.
+TEST(Painting, CachedShadowsMatchTheWholeBlur)
+{
+    struct Case
+    {
+        const char *name;
+        QRectF box;
+        toolkit::BorderRadius radius;
+        bool circle;
+        toolkit::BoxShadow shadow;
+        double scale;
+        QPointF shift;
+    };
+    const toolkit::BoxShadow soft{argb(0x33000000u), {0, 2}, 4, 0};
+    const toolkit::BoxShadow wide{argb(0x80102030u), {3, 5}, 24, 2};
+    const toolkit::BorderRadius mixed = toolkit::BorderRadius::only(
+        toolkit::Radius::circular(12), toolkit::Radius::elliptical(20, 6), toolkit::Radius::zero(),
+        toolkit::Radius::circular(30));
+    const Case cases[] = {
+        {"card, soft shadow",
+         {16, 10, 358, 120},
+         toolkit::BorderRadius::circular(12),
+         false,
+         soft,
+         1,
+         {}},
+        {"card at a fractional place, two pixels a point",
+         {16.25, 10.5, 358, 120},
+         toolkit::BorderRadius::circular(12),
+         false,
+         soft,
+         2,
+         {0.3, 0.7}},
+        {"tall panel, wide coloured shadow, odd scale",
+         {20, 20, 300, 700},
+         toolkit::BorderRadius::circular(16),
+         false,
+         wide,
+         1.75,
+         {}},
+        {"mixed elliptical corners", {30, 30, 240, 180}, mixed, false, wide, 1.25, {0.5, 0.25}},
+        {"square corners", {10, 40, 330, 60}, {}, false, soft, 3, {}},
+        {"small chip: too short to stretch",
+         {40, 40, 30, 20},
+         toolkit::BorderRadius::circular(10),
+         false,
+         wide,
+         2,
+         {}},
+        {"circle", {60, 60, 80, 80}, {}, true, wide, 1.5, {0.4, 0}},
+        {"negative spread",
+         {30, 30, 200, 100},
+         toolkit::BorderRadius::circular(8),
+         false,
+         toolkit::BoxShadow{argb(0xFF336699u), {0, 8}, 12, -4},
+         1,
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize frame(int(std::ceil((c.box.right() + 60) * c.scale)),
+                          int(std::ceil((c.box.bottom() + 60) * c.scale)));
+        toolkit::BoxDecoration decoration;
+        decoration.shape = c.circle ? toolkit::BoxShape::circle : toolkit::BoxShape::rectangle;
+        if (!c.circle) {
+            decoration.borderRadius = c.radius;
+        }
+        decoration.boxShadow = std::vector<toolkit::BoxShadow>{c.shadow};
+        const auto paintWith = [&](const std::function<void(QPainter &)> &paint) {
+            QImage image(frame, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.translate(c.shift);
+            painter.scale(c.scale, c.scale);
+            paint(painter);
+            return image;
+        };
+        const QImage whole = paintWith([&](QPainter &painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            const double spread = c.shadow.spreadRadius;
+            const QRectF bounds = c.box.translated(c.shadow.offset.dx, c.shadow.offset.dy)
+                                      .adjusted(-spread, -spread, spread, spread);
+            fillBlurredPath(painter, decorationShape(decoration, bounds),
+                            QColor::fromRgba(c.shadow.color.toARGB32()),
+                            blurRadiusToSigma(c.shadow.blurRadius));
+        });
+        // Twice: the second paint comes from the cache.
+        for (int round = 0; round < 2; ++round) {
+            const QImage cached = paintWith(
+                [&](QPainter &painter) { paintBoxDecoration(painter, c.box, decoration); });
+            int worst = 0;
+            QPoint at;
+            for (int y = 0; y < frame.height(); ++y) {
+                const auto *a = reinterpret_cast<const QRgb *>(whole.constScanLine(y));
+                const auto *b = reinterpret_cast<const QRgb *>(cached.constScanLine(y));
+                for (int x = 0; x < frame.width(); ++x) {
+                    const int difference = std::max({std::abs(qRed(a[x]) - qRed(b[x])),
+                                                     std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                                     std::abs(qBlue(a[x]) - qBlue(b[x])),
+                                                     std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
+                    if (difference > worst) {
+                        worst = difference;
+                        at = {x, y};
+                    }
+                }
+            }
+            EXPECT_LE(worst, 1) << "round " << round << " at " << at.x() << ',' << at.y();
+        }
+        // The shadow is there: the middle of a side's edge is darker than far outside.
+        const QPointF edge = QTransform::fromTranslate(c.shift.x(), c.shift.y())
+                                 .scale(c.scale, c.scale)
+                                 .map(QPointF(c.box.center().x(), c.box.bottom() + 1));
+        EXPECT_LT(qGray(whole.pixel(edge.toPoint())), 250);
+    }
+}
+
+// The blur runs three box blurs per axis with running sums; a plain window sum over every
+// pixel, with the box widths of the standard approximation of a Gaussian, gives the same bytes.
+TEST(Painting, GaussianBlurIsThreeRoundedBoxBlursPerAxis)
+{
+    const auto boxWidths = [](double sigma) {
+        const double ideal = std::sqrt(4 * sigma * sigma + 1);
+        int lower = int(std::floor(ideal));
+        lower -= lower % 2 == 0 ? 1 : 0;
+        const int count = int(std::lround(
+            (12 * sigma * sigma - 3 * lower * lower - 12.0 * lower - 9) / (-4.0 * lower - 4)));
+        return std::vector<int>{0 < count ? lower : lower + 2, 1 < count ? lower : lower + 2,
+                                2 < count ? lower : lower + 2};
+    };
+    const auto reference = [&](QImage image, double sigmaX, double sigmaY, bool clamp) {
+        for (const bool across : {true, false}) {
+            const double sigma = across ? sigmaX : sigmaY;
+            if (sigma <= 0) {
+                continue;
+            }
+            for (int width : boxWidths(sigma)) {
+                const int radius = (width - 1) / 2;
+                const QImage source = image.copy();
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        int sums[4] = {0, 0, 0, 0};
+                        for (int d = -radius; d <= radius; ++d) {
+                            int sx = across ? x + d : x;
+                            int sy = across ? y : y + d;
+                            if (sx < 0 || sy < 0 || sx >= image.width() || sy >= image.height()) {
+                                if (!clamp) {
+                                    continue;
+                                }
+                                sx = std::clamp(sx, 0, image.width() - 1);
+                                sy = std::clamp(sy, 0, image.height() - 1);
+                            }
+                            const QRgb p = source.pixel(sx, sy);
+                            sums[0] += qRed(p);
+                            sums[1] += qGreen(p);
+                            sums[2] += qBlue(p);
+                            sums[3] += qAlpha(p);
+                        }
+                        const int w = 2 * radius + 1;
+                        image.setPixel(x, y,
+                                       qRgba((sums[0] + w / 2) / w, (sums[1] + w / 2) / w,
+                                             (sums[2] + w / 2) / w, (sums[3] + w / 2) / w));
+                    }
+                }
+            }
+        }
+        return image;
+    };
+    QImage noise(41, 29, QImage::Format_ARGB32_Premultiplied);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int alpha = int(seed >> 24);
+            noise.setPixel(x, y,
+                           qRgba(int((seed >> 8) & 0xFF) * alpha / 255,
+                                 int((seed >> 16) & 0xFF) * alpha / 255,
+                                 (x * 7) * alpha / 255 % 256, alpha));
+        }
+    }
+    struct Case
+    {
+        double sigmaX, sigmaY;
+        BlurEdges edges;
+    };
+    const Case cases[] = {{0.8, 0.8, BlurEdges::transparent},
+                          {2.5, 6.0, BlurEdges::transparent},
+                          {7.4, 0, BlurEdges::clamp},
+                          {3.3, 3.3, BlurEdges::clamp},
+                          {25, 25, BlurEdges::transparent}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sigmaX << ' ' << c.sigmaY << ' ' << int(c.edges));
+        QImage blurred = noise.copy();
+        gaussianBlur(blurred, c.sigmaX, c.sigmaY, c.edges);
+        EXPECT_TRUE(blurred == reference(noise, c.sigmaX, c.sigmaY, c.edges == BlurEdges::clamp));
+    }
 }
 
 TEST(Painting, OpacityBlendsItsChildrenAsOneGroup)

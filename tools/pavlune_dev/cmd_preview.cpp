@@ -1,5 +1,5 @@
-// pavlune-dev preview PROJECT [--class NAME] [--device NAME] [--png DIR] [--layout] [--dashed]:
-// the preview of a project's pages from outside the editor.
+// pavlune-dev preview PROJECT [--class NAME] [--device NAME] [--png DIR] [--layout] [--dashed]
+// [--repeat N]: the preview of a project's pages from outside the editor.
 //
 // Opens PROJECT in an editor controller, as the editor opens it, and builds every page of the
 // editor's page list (or the named class) in the device's screen (phone, tablet, desktop,
@@ -7,7 +7,9 @@
 // FlutterFlow palette, the app colours and the page's constants and arguments. Prints one line
 // for the project and device, then per class one line: the node count, how many were drawn by
 // a builder, the dashed, code and error boxes, and the build, layout and paint times in
-// milliseconds; then one line per error box; then a closing line of totals. --png writes
+// milliseconds (with --repeat N, the best of N runs that each start from nothing), and the
+// time of the next frame of the unchanged page (a pass answered by the widget cache, layout
+// and paint); then one line per error box; then a closing line of totals. --png writes
 // DIR/<class>.png; --layout prints one line per marked node: id, type, offset in the page and
 // size; --dashed prints the captions of the dashed boxes and the sources of the code boxes
 // with their counts.
@@ -32,7 +34,9 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,7 +49,7 @@ namespace {
 
 constexpr auto kUsage =
     "preview PROJETO [--class NOME] [--device phone|tablet|desktop|custom|LxA] [--png PASTA] "
-    "[--layout] [--dashed]";
+    "[--layout] [--dashed] [--repeat N]";
 
 QString millis(qint64 nanoseconds)
 {
@@ -89,6 +93,7 @@ struct Options
     preview::CanvasState device;
     bool layout = false;
     bool dashed = false;
+    int repeat = 1;
 };
 
 std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
@@ -112,6 +117,13 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
             options.layout = true;
         } else if (arg == u"--dashed") {
             options.dashed = true;
+        } else if (arg == u"--repeat" && hasValue) {
+            bool number = false;
+            options.repeat = args[++at].toInt(&number);
+            if (!number || options.repeat < 1) {
+                err << "repetições inválidas: " << args[at] << '\n';
+                return std::nullopt;
+            }
         } else if (options.project.isEmpty() && !arg.startsWith(u"--")) {
             options.project = arg;
         } else {
@@ -206,38 +218,59 @@ void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs, cons
 {
     preview::MarkerRegistry registry;
     preview::PreviewVisibility visibility;
+    preview::WidgetCache cache;
     preview::PreviewScope scope;
-    scope.previewVisibility = &visibility;
-    scope.projectClasses = &inputs.classes;
-    scope.registry = &registry;
-    scope.projectDir = options.project;
-    inputs.environment.page = &info;
-    scope.env = std::make_shared<core::EvalEnv>(preview::pageEnvironment(inputs.environment));
     engine::View view(options.device.screenSize());
     const preview::Interpreter interpreter;
-    QElapsedTimer timer;
-    timer.start();
-    engine::WidgetPtr built = interpreter.build(*info.root, scope);
-    view.setRoot(engine::make<engine::Theme>(*inputs.environment.theme, built));
-    const qint64 buildTime = timer.nsecsElapsed();
     std::optional<QString> failure;
-    qint64 layoutTime = 0;
-    qint64 paintTime = 0;
-    try {
-        timer.restart();
-        view.layoutFrame();
-        layoutTime = timer.nsecsElapsed();
-        timer.restart();
-        view.drawFrame();
-        paintTime = timer.nsecsElapsed();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+    // Each phase's best of the runs; every run starts from nothing (no cache, a new view).
+    qint64 buildTime = std::numeric_limits<qint64>::max();
+    qint64 layoutTime = buildTime;
+    qint64 paintTime = buildTime;
+    qint64 repaintTime = buildTime;
+    for (int run = 0; run < options.repeat && !failure; ++run) {
+        view.setRoot(nullptr);
+        cache.clear();
+        scope = preview::PreviewScope();
+        scope.widgetCache = &cache;
+        scope.previewVisibility = &visibility;
+        scope.projectClasses = &inputs.classes;
+        scope.registry = &registry;
+        scope.projectDir = options.project;
+        inputs.environment.page = &info;
+        scope.env = std::make_shared<core::EvalEnv>(preview::pageEnvironment(inputs.environment));
+        QElapsedTimer timer;
+        timer.start();
+        engine::WidgetPtr built = interpreter.build(*info.root, scope);
+        view.setRoot(engine::make<engine::Theme>(*inputs.environment.theme, built));
+        buildTime = std::min(buildTime, timer.nsecsElapsed());
+        try {
+            timer.restart();
+            view.layoutFrame();
+            layoutTime = std::min(layoutTime, timer.nsecsElapsed());
+            timer.restart();
+            view.drawFrame();
+            paintTime = std::min(paintTime, timer.nsecsElapsed());
+            // The next frame of the unchanged page as the canvas makes it: a pass answered by
+            // the widget cache, layout and the whole paint.
+            cache.advance();
+            preview::PreviewScope again = scope.child({});
+            again.memo = std::make_shared<preview::PassMemo>();
+            timer.restart();
+            engine::WidgetPtr rebuilt = interpreter.build(*info.root, again);
+            view.setRoot(engine::make<engine::Theme>(*inputs.environment.theme, rebuilt));
+            view.drawFrame();
+            repaintTime = std::min(repaintTime, timer.nsecsElapsed());
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
+        }
     }
     const preview::PassMemo::Counts &counts = scope.memo->counts;
     out << info.name << ": nós " << counts.nodes << ", com construtor " << counts.byBuilder
         << ", tracejadas " << counts.dashed << ", código " << counts.code << ", erros "
         << counts.errors.size() << ", construção " << millis(buildTime) << " ms, layout "
-        << millis(layoutTime) << " ms, pintura " << millis(paintTime) << " ms\n";
+        << millis(layoutTime) << " ms, pintura " << millis(paintTime) << " ms, repintura "
+        << millis(repaintTime) << " ms\n";
     for (const QString &error : counts.errors) {
         out << "  erro " << error << '\n';
     }

@@ -1,26 +1,41 @@
-// pavlune-workbench PROJECT [--class NAME] [--light] [--select ID] [--png FILE]
+// pavlune-workbench PROJECT [--class NAME] [--light] [--select ID] [--code] [--view N]
+//                   [--issues TAB] [--picker color|icon] [--png FILE]
 //
-// The editor's building screens side by side over one project: the outline at the left, the
-// canvas in the middle and the palette at the right, all on one editor controller, as the
-// editor page will arrange them. With --png it waits until the page has settled, writes the
-// window's picture and ends; without it the window stays open for trying things by hand.
+// The editor page over one project, outside the program's start-up: the top bar, the rail and
+// the build view (or the project page of view N, 0 … 8, in the rail's order), on one editor
+// controller, with the settings in a fresh temporary folder. --code opens the code view beside
+// the canvas, --issues opens the problems panel on tab 0, 1 or 2, --picker opens the colour
+// or the icon picker as the inspector's rows open them. With --png it waits until the
+// page has settled, writes the window's picture and ends; without it the window stays open for
+// trying things by hand.
 #include "app/look/editor_look.h"
 #include "app/look/tesk_colors.h"
+#include "app/settings/settings_controller.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
-#include "features/canvas/canvas_view.h"
-#include "features/palette/palette_panel.h"
+#include "core/editor/run_controller.h"
+#include "features/console/issues_buttons.h"
+#include "features/editor_page/editor_page.h"
+#include "features/inspector/make_inspector.h"
+#include "features/inspector/panel_model.h"
+#include "features/inspector/properties_panel.h"
+#include "features/pickers/color_picker.h"
+#include "features/pickers/icon_picker.h"
 #include "features/preview/canvas_state.h"
-#include "features/tree/node_menu.h"
-#include "features/tree/tree_panel.h"
+#include "platform/detached_task.h"
+#include "platform/manual_window_manager.h"
 #include "platform/qt_timer_source.h"
 #include "platform/run_to_end.h"
+#include "toolkit/theme_data.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSplitter>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotask.h>
 
 #include <exception>
 #include <optional>
@@ -37,6 +52,10 @@ struct Options
     std::optional<QString> selectId;
     std::optional<QString> png;
     bool light = false;
+    bool code = false;
+    std::optional<int> view;
+    std::optional<int> issues;
+    std::optional<QString> picker;
 };
 
 std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
@@ -51,6 +70,14 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
             options.selectId = args[++i];
         } else if (arg == u"--png" && hasValue) {
             options.png = args[++i];
+        } else if (arg == u"--view" && hasValue) {
+            options.view = args[++i].toInt();
+        } else if (arg == u"--issues" && hasValue) {
+            options.issues = args[++i].toInt();
+        } else if (arg == u"--picker" && hasValue) {
+            options.picker = args[++i];
+        } else if (arg == u"--code") {
+            options.code = true;
         } else if (arg == u"--light") {
             options.light = true;
         } else if (!arg.startsWith(u"--") && options.project.isEmpty()) {
@@ -61,8 +88,8 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
         }
     }
     if (options.project.isEmpty()) {
-        err << "uso: pavlune-workbench PROJETO [--class NOME] [--light] [--select ID] "
-               "[--png ARQUIVO]\n";
+        err << "uso: pavlune-workbench PROJETO [--class NOME] [--light] [--select ID] [--code] "
+               "[--view N] [--issues ABA] [--picker color|icon] [--png ARQUIVO]\n";
         return std::nullopt;
     }
     return options;
@@ -82,7 +109,19 @@ int main(int argc, char **argv)
 
     platform::QtTimerSource timers;
     core::ConsoleModel console(timers);
-    core::EditorController editor(timers, console);
+    QTemporaryDir data;
+    app::SettingsController settings{core::SettingsStore(data.path())};
+    settings.update([](core::Settings s) {
+        s.welcomeDone = true;
+        s.dailyVersion = false;
+        return s;
+    });
+    core::EditorController editor(core::EditorServices{
+        .timers = timers,
+        .console = console,
+        .settings = [&settings] { return settings.state(); },
+        .appDataDir = data.path(),
+    });
     try {
         if (!platform::runToEnd(editor.openProject(options->project))) {
             err << "o projeto não abre: " << editor.state().loadError.value_or(QString()) << '\n';
@@ -99,23 +138,62 @@ int main(int argc, char **argv)
         err << "nenhuma classe para mostrar\n";
         return 1;
     }
+    core::RunController run(
+        core::RunServices{.editor = editor, .console = console, .timers = timers});
     preview::CanvasController canvasState;
+    platform::ManualWindowManager windows;
 
-    QSplitter window;
-    window.setWindowTitle(u"Pavlune — "_s + *editor.state().currentClass);
-    auto *tree = new tree::TreePanel(editor);
-    auto *canvas = new canvas::CanvasView(editor, canvasState);
-    auto *palette = new palette::PalettePanel(editor);
-    canvas->setNodeMenu(
-        [canvas, &editor](QPoint global) { tree::showNodeMenu(canvas, editor, global); });
-    window.addWidget(tree);
-    window.addWidget(canvas);
-    window.addWidget(palette);
-    window.setSizes({280, 900, 300});
-    window.resize(1480, 900);
+    QWidget window;
+    window.setWindowTitle(u"Pavlune — "_s + editor.state().projectName());
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *page = new editor_page::EditorPage(editor_page::EditorPageServices{
+        .editor = editor,
+        .run = run,
+        .canvas = canvasState,
+        .settings = settings,
+        .console = console,
+        .windows = windows,
+        .timers = &timers,
+        .makeInspector = [&editor, &timers]() -> QWidget * {
+            return inspector::makeInspector(editor, timers, nullptr);
+        },
+    });
+    layout->addWidget(page);
+    window.resize(1600, 960);
     window.show();
     if (options->selectId) {
         editor.select(*options->selectId);
+    }
+    if (options->code) {
+        editor.toggleCode(true);
+    }
+    if (options->view && *options->view >= 0 && *options->view < 9) {
+        editor.setView(core::editorViews()[*options->view]);
+    }
+    if (options->issues) {
+        platform::runDetached(console::showIssues(page,
+                                                  console::IssuesServices{editor, run, console},
+                                                  *options->issues),
+                              "issues", [](const QString &) {});
+    }
+
+    if (options->picker == u"color") {
+        platform::runDetached(
+            [](QWidget *opener, core::EditorController &editor) -> QCoro::Task<void> {
+                co_await pickers::pickColor(
+                    opener, std::nullopt,
+                    {.projectTheme = std::make_shared<const toolkit::ThemeData>(
+                         inspector::projectThemeOf(editor.state())),
+                     .editor = &editor});
+            }(page, editor),
+            "colour picker", [](const QString &) {});
+    } else if (options->picker == u"icon") {
+        platform::runDetached(
+            [](QWidget *opener, core::EditorController &editor) -> QCoro::Task<void> {
+                co_await pickers::pickIcon(opener, editor.hasFontAwesome(), false);
+            }(page, editor),
+            "icon picker", [](const QString &) {});
     }
 
     if (!options->png) {

@@ -12,7 +12,12 @@
 #include "base/select.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/run_controller.h"
+#include "features/editor_page/editor_page.h"
+#include "features/editor_page/project_loading_view.h"
+#include "features/preview/canvas_state.h"
 #include "platform/detached_task.h"
+#include "platform/qt_timer_source.h"
 #include "platform/timer_source.h"
 #include "platform/window_manager.h"
 
@@ -65,43 +70,6 @@ QCoro::Task<std::optional<bool>> confirmUnsaved(QWidget *opener)
     QObject::connect(save, &QPushButton::clicked, save, [&dialog] { dialog.accept(true); });
     save->setFocus();
     co_return co_await dialog.result();
-}
-
-LoadingOverlay::LoadingOverlay(QWidget *parent)
-    : QWidget(parent), m_bar(new QProgressBar), m_text(new QLabel)
-{
-    auto *layout = new QVBoxLayout(this);
-    layout->addStretch(1);
-    auto *column = new QVBoxLayout;
-    m_bar->setTextVisible(false);
-    m_bar->setFixedWidth(360);
-    m_text->setAlignment(Qt::AlignCenter);
-    column->addWidget(m_bar, 0, Qt::AlignHCenter);
-    column->addWidget(m_text, 0, Qt::AlignHCenter);
-    layout->addLayout(column);
-    layout->addStretch(1);
-}
-
-void LoadingOverlay::showProgress(std::optional<double> fraction, const QString &text)
-{
-    if (fraction) {
-        m_bar->setRange(0, 1000);
-        m_bar->setValue(static_cast<int>(std::clamp(*fraction, 0.0, 1.0) * 1000));
-    } else {
-        m_bar->setRange(0, 0);
-    }
-    m_text->setText(text);
-    QPalette palette = m_text->palette();
-    palette.setColor(QPalette::WindowText, TeskColors::of(this).text);
-    m_text->setPalette(palette);
-}
-
-void LoadingOverlay::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    QColor scrim = TeskColors::of(this).background;
-    scrim.setAlphaF(0.85);
-    painter.fillRect(rect(), scrim);
 }
 
 LookFade::LookFade(QPixmap former, std::chrono::milliseconds duration, QWidget *parent)
@@ -173,8 +141,24 @@ QWidget *makePage(AppRoot::Page kind, platform::WindowManager &windows, QWidget 
 } // namespace
 
 AppRoot::AppRoot(Services services, QWidget *parent)
-    : QWidget(parent), m_services(std::move(services)), m_overlay(new LoadingOverlay(this))
+    : QWidget(parent), m_services(std::move(services)),
+      m_overlay(new editor_page::ProjectLoadingView(this))
 {
+    if (m_services.canvas == nullptr) {
+        m_ownCanvas =
+            std::make_unique<preview::CanvasController>(m_services.settings.state().defaultDevice);
+        m_services.canvas = m_ownCanvas.get();
+    }
+    if (m_services.run == nullptr) {
+        platform::TimerSource *timers = m_services.timers;
+        if (timers == nullptr) {
+            m_ownTimers = std::make_unique<platform::QtTimerSource>();
+            timers = m_ownTimers.get();
+        }
+        m_ownRun = std::make_unique<core::RunController>(core::RunServices{
+            .editor = m_services.editor, .console = m_services.console, .timers = *timers});
+        m_services.run = m_ownRun.get();
+    }
     applyLook();
     select(
         m_services.settings, this, [](const core::Settings &s) { return s.darkTheme; },
@@ -244,7 +228,9 @@ void AppRoot::rebuild()
     }
     if (!m_pageKnown || kind != m_pageKind) {
         delete m_page;
-        m_page = kind == Page::None ? nullptr : makePage(kind, m_services.windows, this);
+        m_page = kind == Page::None     ? nullptr
+                 : kind == Page::Editor ? makeEditorPage()
+                                        : makePage(kind, m_services.windows, this);
         if (m_page) {
             m_page->setGeometry(rect());
             m_page->show();
@@ -255,12 +241,32 @@ void AppRoot::rebuild()
     updateOverlay();
 }
 
+QWidget *AppRoot::makeEditorPage()
+{
+    return new editor_page::EditorPage(
+        editor_page::EditorPageServices{
+            .editor = m_services.editor,
+            .run = *m_services.run,
+            .canvas = *m_services.canvas,
+            .settings = m_services.settings,
+            .console = m_services.console,
+            .windows = m_services.windows,
+            .sdk = m_services.sdk,
+            .timers = m_services.timers,
+            .confirmUnsaved = [](QWidget *opener) { return confirmUnsaved(opener); },
+            .openSettings = m_services.openSettings,
+            .makeInspector = m_services.makeInspector,
+            .makeProjectPage = m_services.makeProjectPage,
+        },
+        this);
+}
+
 void AppRoot::updateOverlay()
 {
     const auto &progress = m_services.editor.loadingProgress.value();
     const bool shown = progress.has_value() && m_services.settings.state().welcomeDone;
     if (shown) {
-        m_overlay->showProgress(progress->fraction, progress->text);
+        m_overlay->showProgress(m_services.editor.state().root, progress->text, progress->fraction);
         m_overlay->setGeometry(rect());
         m_overlay->raise();
     }

@@ -6,6 +6,8 @@
 // after the first frame (the start-up time in the console, the start-up probe) and answers every
 // request to close the window.
 
+#include "core/editor/editor_view.h"
+
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -16,15 +18,22 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
-
-class QLabel;
-class QProgressBar;
 
 namespace pavlune::core {
 class ConsoleModel;
 class EditorController;
+class RunController;
 } // namespace pavlune::core
+
+namespace pavlune::preview {
+class CanvasController;
+}
+
+namespace pavlune::editor_page {
+class ProjectLoadingView;
+}
 
 namespace pavlune::platform {
 class TimerSource;
@@ -33,6 +42,7 @@ class WindowManager;
 
 namespace pavlune::app {
 
+class SdkProvider;
 class SettingsController;
 
 /// The title every window of the editor carries: "Pavlune", and with a project open " — " and
@@ -42,27 +52,6 @@ QString windowTitleFor(const std::optional<QString> &projectName);
 /// Shows the unsaved-changes dialog over the window of `opener`: true to save, false to
 /// discard, none to cancel (also when the dialog is dismissed).
 QCoro::Task<std::optional<bool>> confirmUnsaved(QWidget *opener);
-
-/// The scrim with a progress bar and a stage text that covers the window while a project is
-/// read. Without a fraction the bar runs indeterminately.
-class LoadingOverlay final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit LoadingOverlay(QWidget *parent = nullptr);
-
-    void showProgress(std::optional<double> fraction, const QString &text);
-    QProgressBar *bar() const { return m_bar; }
-    QLabel *textLabel() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QProgressBar *m_bar;
-    QLabel *m_text;
-};
 
 /// The window's former look laid over the new one and faded out, so that a change between dark
 /// and light eases in rather than jumping.
@@ -110,6 +99,15 @@ public:
         std::function<QCoro::Task<void>(QWidget *)> offerUpdate;
         /// Times the update offer and the notices; none: the program's event loop does.
         platform::TimerSource *timers = nullptr;
+        /// What the editor page works with besides the editor; none: the root makes its own
+        /// canvas state and run controller (without an SDK).
+        preview::CanvasController *canvas = nullptr;
+        core::RunController *run = nullptr;
+        SdkProvider *sdk = nullptr;
+        /// The screens of other folders that the editor page places; none: stand-ins.
+        std::function<QWidget *()> makeInspector;
+        std::function<QWidget *(core::EditorView)> makeProjectPage;
+        std::function<void(QWidget *opener)> openSettings;
     };
 
     static constexpr std::chrono::milliseconds updateOfferDelay{3000};
@@ -122,7 +120,7 @@ public:
     Page page() const { return m_pageKind; }
     /// The page widget shown underneath; null while a project is being read.
     QWidget *pageWidget() const { return m_page; }
-    LoadingOverlay *overlay() const { return m_overlay; }
+    editor_page::ProjectLoadingView *overlay() const { return m_overlay; }
     /// The fade from the former look to the new one while it runs; null otherwise.
     LookFade *lookFade() const { return m_fade; }
     bool isClosing() const { return m_closing; }
@@ -143,12 +141,16 @@ private:
     void changeLook();
     void firstFrame();
     void offerUpdate();
+    QWidget *makeEditorPage();
 
     Services m_services;
     Page m_pageKind = Page::None;
     bool m_pageKnown = false;
     QPointer<QWidget> m_page;
-    LoadingOverlay *m_overlay;
+    editor_page::ProjectLoadingView *m_overlay;
+    std::unique_ptr<preview::CanvasController> m_ownCanvas;
+    std::unique_ptr<platform::TimerSource> m_ownTimers;
+    std::unique_ptr<core::RunController> m_ownRun;
     QPointer<LookFade> m_fade;
     bool m_firstFrameSeen = false;
     bool m_closing = false;

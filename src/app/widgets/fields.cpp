@@ -185,7 +185,8 @@ std::optional<NumberField::Value> NumberField::parse(const QString &text, bool i
         return std::nullopt;
     }
     const double number = cleaned.toDouble(&ok);
-    if (ok) {
+    // Qt reads "nan" as a number; no field holds one.
+    if (ok && !std::isnan(number)) {
         return Value{number};
     }
     return std::nullopt;

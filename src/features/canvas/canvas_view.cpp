@@ -1,5 +1,7 @@
 #include "features/canvas/canvas_view.h"
 
+#include "core/codec/dart_writer.h"
+
 #include "app/look/tesk_colors.h"
 #include "app/look/tesk_theme.h"
 #include "app/widgets/snack_bar.h"
@@ -221,7 +223,7 @@ CanvasView::CanvasView(core::EditorController &editor, preview::CanvasController
     m_inlineField = new QLineEdit(this);
     m_inlineField->hide();
     m_inlineField->installEventFilter(this);
-    connect(m_inlineField, &QLineEdit::returnPressed, this, [this] { commitInline(); });
+    connect(m_inlineField, &QLineEdit::returnPressed, this, [this] { commitInline(false, true); });
 
     qApp->installEventFilter(this);
     scheduleRefresh();
@@ -844,7 +846,16 @@ bool CanvasView::eventFilter(QObject *watched, QEvent *event)
             m_spaceHeld = type == QEvent::KeyPress;
         }
         if (watched == m_inlineField && type == QEvent::KeyPress && key->key() == Qt::Key_Escape) {
-            commitInline(true);
+            commitInline(true, true);
+            return true;
+        }
+    }
+    // Esc and Enter belong to the field while it edits: no shortcut of the window (such as the
+    // editor's "select parent" on Esc) may take them first.
+    if (watched == m_inlineField && type == QEvent::ShortcutOverride && m_inline) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            event->accept();
             return true;
         }
     }
@@ -1034,7 +1045,7 @@ void CanvasView::startInline(const std::optional<QString> &id)
     update();
 }
 
-void CanvasView::commitInline(bool cancel)
+void CanvasView::commitInline(bool cancel, bool returnFocus)
 {
     if (!m_inline) {
         return;
@@ -1042,6 +1053,12 @@ void CanvasView::commitInline(bool cancel)
     const InlineEdit edit = *m_inline;
     const QString text = m_inlineField->text();
     m_inline.reset();
+    if (returnFocus) {
+        // Back to where the editor's keys act, before the field hides and Qt hands the focus
+        // to the next widget of the window.
+        QWidget *target = m_editorFocus ? m_editorFocus.data() : this;
+        target->setFocus(Qt::OtherFocusReason);
+    }
     m_inlineField->hide();
     update();
     if (cancel) {
@@ -1059,7 +1076,7 @@ void CanvasView::commitInline(bool cancel)
     if (literal->value == text) {
         return;
     }
-    m_editor.setProp(edit.id, u"#0"_s, core::EditorController::dartStringLiteral(text));
+    m_editor.setProp(edit.id, u"#0"_s, core::DartWriter::string(text));
 }
 
 } // namespace pavlune::canvas

@@ -79,8 +79,9 @@ public:
 
     /// Opens the inline field on node `id` when it is a Text of a literal string.
     void startInline(const std::optional<QString> &id);
-    /// Closes the inline field, writing its text unless `cancel`.
-    void commitInline(bool cancel = false);
+    /// Closes the inline field, writing its text unless `cancel`; with `returnFocus` the
+    /// keyboard focus goes back to the editor's key holder (Enter and Esc in the field).
+    void commitInline(bool cancel = false, bool returnFocus = false);
     /// The inline field while an edit is open, else null.
     QLineEdit *inlineField() const;
 

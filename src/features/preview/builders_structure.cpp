@@ -1,6 +1,6 @@
 // Builders of the page's frame and of lists: Scaffold, AppBar, Card, Divider, ListTile, the
-// scroll views, GridView.count and Drawer. The lists built from a function draw that function's
-// widget once per index (the index bound to the function's second parameter), for a few
+// scroll views, GridView.count, PageView and Drawer. The lists built from a function draw that
+// function's widget once per index (the index bound to the function's second parameter), for a few
 // sample indices.
 
 #include "features/preview/builders_structure.h"
@@ -139,7 +139,8 @@ WidgetPtr singleChildScrollView(NodeContext &ctx)
 }
 
 // The widgets of a builder slot for indices 0..count-1: the function's body built with its
-// index parameter bound. Empty when the node has no such slot.
+// index bound (the function's second parameter, or `index` for a function of one). Empty when
+// the node has no such slot.
 std::vector<WidgetPtr> builtItems(const NodeContext &ctx, QStringView slotName, int count)
 {
     std::vector<WidgetPtr> items;
@@ -148,17 +149,13 @@ std::vector<WidgetPtr> builtItems(const NodeContext &ctx, QStringView slotName, 
         return items;
     }
     const core::TeskNode &body = *slot->nodes.front();
-    QString indexName;
-    if (slot->builderParams && slot->builderParams->size() >= 2 &&
-        slot->builderParams->at(1) != u"_") {
-        indexName = slot->builderParams->at(1);
-    }
+    const QString indexName = slot->builderParams && slot->builderParams->size() >= 2
+                                  ? slot->builderParams->at(1)
+                                  : QStringLiteral("index");
     items.reserve(std::size_t(count));
     for (int index = 0; index < count; ++index) {
         core::EvalVars vars;
-        if (!indexName.isEmpty()) {
-            vars.emplace(indexName, core::EvalValue(qint64(index)));
-        }
+        vars.emplace(indexName, core::EvalValue(qint64(index)));
         auto env =
             std::make_shared<const core::EvalEnv>(core::EvalEnv::nested(ctx.scope.env, vars));
         items.push_back(ctx.interpreter.build(body, ctx.scope.child(env)));
@@ -204,17 +201,16 @@ WidgetPtr listViewBuilder(NodeContext &ctx)
 
 WidgetPtr listViewSeparated(NodeContext &ctx)
 {
-    const int count = itemCount(ctx);
-    std::vector<WidgetPtr> items = builtItems(ctx, u"itemBuilder", count);
-    std::vector<WidgetPtr> separators =
-        builtItems(ctx, u"separatorBuilder", std::max(0, count - 1));
+    // One separator, built once, stands between every two items.
+    const std::vector<WidgetPtr> items = builtItems(ctx, u"itemBuilder", itemCount(ctx));
+    const std::vector<WidgetPtr> separator = builtItems(ctx, u"separatorBuilder", 1);
     std::vector<WidgetPtr> children;
-    children.reserve(items.size() + separators.size());
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        children.push_back(items[index]);
-        if (index < separators.size() && index + 1 < items.size()) {
-            children.push_back(separators[index]);
+    children.reserve(items.size() * 2);
+    for (const WidgetPtr &item : items) {
+        if (!children.empty() && !separator.empty()) {
+            children.push_back(separator.front());
         }
+        children.push_back(item);
     }
     auto widget = std::make_shared<ListView>(std::move(children));
     applyListOptions(ctx, *widget);
@@ -223,7 +219,7 @@ WidgetPtr listViewSeparated(NodeContext &ctx)
 
 WidgetPtr gridViewCount(NodeContext &ctx)
 {
-    auto widget = GridView::count(std::max(1, ctx.i(u"crossAxisCount").value_or(1)), ctx.kids());
+    auto widget = GridView::count(std::max(1, ctx.i(u"crossAxisCount").value_or(2)), ctx.kids());
     widget->mainAxisSpacing = ctx.d(u"mainAxisSpacing").value_or(0);
     widget->crossAxisSpacing = ctx.d(u"crossAxisSpacing").value_or(0);
     const double ratio = ctx.d(u"childAspectRatio").value_or(1);
@@ -232,6 +228,19 @@ WidgetPtr gridViewCount(NodeContext &ctx)
     widget->shrinkWrap = ctx.b(u"shrinkWrap").value_or(false);
     widget->controller = ctx.scrollController();
     return widget;
+}
+
+// A page view shows its first page alone, or nothing without pages.
+WidgetPtr pageView(NodeContext &ctx)
+{
+    std::vector<WidgetPtr> pages = ctx.kids();
+    return pages.empty() ? SizedBox::shrink() : pages.front();
+}
+
+WidgetPtr pageViewBuilder(NodeContext &ctx)
+{
+    std::vector<WidgetPtr> pages = builtItems(ctx, u"itemBuilder", std::min(1, itemCount(ctx)));
+    return pages.empty() ? SizedBox::shrink() : pages.front();
 }
 
 WidgetPtr drawer(NodeContext &ctx)
@@ -260,6 +269,8 @@ void addStructureBuilders(std::unordered_map<QStringView, Builder> &t)
     t[u"ListView.builder"] = listViewBuilder;
     t[u"ListView.separated"] = listViewSeparated;
     t[u"GridView.count"] = gridViewCount;
+    t[u"PageView"] = pageView;
+    t[u"PageView.builder"] = pageViewBuilder;
     t[u"Drawer"] = drawer;
 }
 

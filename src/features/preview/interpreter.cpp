@@ -266,6 +266,7 @@ PreviewScope PreviewScope::child(std::shared_ptr<const core::EvalEnv> newEnv,
     if (newEnv && newEnv != env) {
         copy.env = std::move(newEnv);
         copy.widgetCache = nullptr;
+        copy.scrollControllers = nullptr;
     }
     if (newMarkIds) {
         copy.markIds = *newMarkIds;
@@ -470,6 +471,10 @@ WidgetPtr Interpreter::opaque(const TeskNode &node, const PreviewScope &scope) c
         if (found != scope.widgetArgs->end() && found->second) {
             return found->second;
         }
+    }
+    // `cond ? null : widget`: Flutter draws nothing where a child slot holds null.
+    if (node.source().trimmed() == u"null") {
+        return engine::SizedBox::shrink();
     }
     ++scope.memo->counts.code;
     scope.memo->counts.codeSources.push_back(node.source().toString());

@@ -75,12 +75,13 @@ struct PassMemo
 /// The environment of one pass; copies are cheap and made for nested expansions.
 struct PreviewScope
 {
-    /// The widget cache; null for none (inside expansions and loop copies).
+    /// The widget cache; null for none (inside expansions, loop copies and builder items).
     WidgetCache *widgetCache = nullptr;
     const PreviewVisibility *previewVisibility = nullptr;
     const ProjectClasses *projectClasses = nullptr;
     MarkerRegistry *registry = nullptr;
-    /// Where the scrolling nodes of the page register their controllers; null for none.
+    /// Where the scrolling nodes of the page register their controllers; null for none (as
+    /// for the cache: every copy of a node built in another environment would share one).
     ScrollControllers *scrollControllers = nullptr;
     /// The project folder, from which images load; empty for none.
     QString projectDir;
@@ -96,7 +97,8 @@ struct PreviewScope
     /// The widget arguments of the enclosing project widget expansion, by parameter name.
     std::shared_ptr<const std::unordered_map<QString, WidgetPtr>> widgetArgs;
 
-    /// A copy with the given fields replaced. A new environment drops the cache.
+    /// A copy with the given fields replaced. A new environment drops the cache and the scroll
+    /// controllers.
     PreviewScope child(std::shared_ptr<const core::EvalEnv> newEnv = {},
                        std::optional<bool> newMarkIds = std::nullopt,
                        std::optional<int> newDepth = std::nullopt) const;

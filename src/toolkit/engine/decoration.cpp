@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace pavlune::engine {
 
@@ -41,42 +44,6 @@ QPainterPath circleIn(const QRectF &rect, double radius)
 double strokeOutset(const BorderSide &side)
 {
     return side.width * (1 + side.strokeAlign) / 2;
-}
-
-// Fills `path` with `color`, blurred by `sigma` (logical pixels) through the painter's transform.
-void fillBlurred(QPainter &painter, const QPainterPath &path, const QColor &color, double sigma)
-{
-    if (sigma <= 0) {
-        painter.fillPath(path, color);
-        return;
-    }
-    const QTransform world = painter.worldTransform();
-    const double scale = std::sqrt(std::abs(world.determinant()));
-    const double deviceSigma = sigma * scale;
-    const int margin = static_cast<int>(std::ceil(3 * deviceSigma)) + 1;
-    QRect bounds = world.mapRect(path.boundingRect())
-                       .toAlignedRect()
-                       .adjusted(-margin, -margin, margin, margin);
-    if (QPaintDevice *device = painter.device()) {
-        bounds &=
-            QRect(-margin, -margin, device->width() + 2 * margin, device->height() + 2 * margin);
-    }
-    if (bounds.isEmpty()) {
-        return;
-    }
-    QImage layer(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter layerPainter(&layer);
-        layerPainter.setRenderHint(QPainter::Antialiasing);
-        layerPainter.setWorldTransform(world * QTransform::fromTranslate(-bounds.x(), -bounds.y()));
-        layerPainter.fillPath(path, color);
-    }
-    gaussianBlur(layer, deviceSigma, deviceSigma);
-    painter.save();
-    painter.resetTransform();
-    painter.drawImage(bounds.topLeft(), layer);
-    painter.restore();
 }
 
 void paintSideHairline(QPainter &painter, const QPointF &from, const QPointF &to,
@@ -207,6 +174,279 @@ void paintBorder(QPainter &painter, const QRectF &rect, const toolkit::BoxDecora
     paintSides(painter, rect, border);
 }
 
+// A blurred shadow is one image per shape, size, position within the pixel grid, blur, colour
+// and scale. A rounded rectangle's shadow is the same along its straight edges: beyond the
+// corners and the blur's reach each row (column) of its middle repeats, so the image is
+// blurred for the shape shortened to a few pixels of middle and drawn with that middle
+// stretched, which gives the very pixels of the whole blur for any length of the sides. The
+// images are kept across paints (a list of equal cards blurs once) up to a budget of memory.
+struct ShadowKey
+{
+    QSize layer;
+    // The shape's device rectangle within the layer, its device radii, and for other shapes the
+    // scale they are drawn at.
+    double left, top, width, height;
+    double radii[8];
+    bool circle;
+    double scaleX, scaleY;
+    double sigma;
+    QRgb color;
+    friend bool operator==(const ShadowKey &, const ShadowKey &) = default;
+};
+
+struct ShadowKeyHash
+{
+    std::size_t operator()(const ShadowKey &key) const
+    {
+        std::size_t seed = qHash(key.layer.width()) ^ (qHash(key.layer.height()) << 1);
+        const auto mix = [&seed](auto value) {
+            seed ^= qHash(value) + 0x9e3779b9 + (seed << 6) + (seed >> 2);
+        };
+        for (double value :
+             {key.left, key.top, key.width, key.height, key.scaleX, key.scaleY, key.sigma}) {
+            mix(value);
+        }
+        for (double radius : key.radii) {
+            mix(radius);
+        }
+        mix(key.circle);
+        mix(key.color);
+        return seed;
+    }
+};
+
+class ShadowCache
+{
+public:
+    const QImage *find(const ShadowKey &key)
+    {
+        const auto found = m_images.find(key);
+        if (found == m_images.end()) {
+            return nullptr;
+        }
+        found->second.used = ++m_clock;
+        return &found->second.image;
+    }
+
+    const QImage &insert(const ShadowKey &key, QImage image)
+    {
+        m_bytes += image.sizeInBytes();
+        while (m_bytes > kBudget && !m_images.empty()) {
+            auto oldest = std::min_element(
+                m_images.begin(), m_images.end(),
+                [](const auto &a, const auto &b) { return a.second.used < b.second.used; });
+            m_bytes -= oldest->second.image.sizeInBytes();
+            m_images.erase(oldest);
+        }
+        Entry &entry = m_images[key];
+        entry.image = std::move(image);
+        entry.used = ++m_clock;
+        return entry.image;
+    }
+
+    void clear()
+    {
+        m_images.clear();
+        m_bytes = 0;
+    }
+
+private:
+    static constexpr qsizetype kBudget = 48 * 1024 * 1024;
+    struct Entry
+    {
+        QImage image;
+        std::uint64_t used = 0;
+    };
+    std::unordered_map<ShadowKey, Entry, ShadowKeyHash> m_images;
+    qsizetype m_bytes = 0;
+    std::uint64_t m_clock = 0;
+};
+
+ShadowCache &shadowCache()
+{
+    static ShadowCache cache;
+    return cache;
+}
+
+// The layer of a blurred shape on the device: its bounding box grown by three sigmas and a
+// pixel, the reach of the blur.
+int blurMargin(double deviceSigma)
+{
+    return static_cast<int>(std::ceil(3 * deviceSigma)) + 1;
+}
+
+// One axis of a stretched shadow: the layer's first `cut` pixels as they are, pixel `cut`
+// repeated `extra` + 1 times, then the rest.
+struct Stretch
+{
+    int cut = 0;
+    int extra = 0;
+};
+
+// Where a shape that is straight from `flatFrom` to `flatTo` (device pixels from the layer's
+// start) may be stretched: a pixel whose neighbours within the blur's reach all lie on the
+// straight part. A pixel more on either side covers the smoothing of the shape's edge.
+Stretch stretchFor(double flatFrom, double flatTo, int reach)
+{
+    const int first = static_cast<int>(std::ceil(flatFrom)) + 1 + reach;
+    const int last = static_cast<int>(std::floor(flatTo)) - 2 - reach;
+    if (last - first < 4) {
+        return {};
+    }
+    return {first, last - first};
+}
+
+} // namespace
+
+void forgetBlurredShadows()
+{
+    shadowCache().clear();
+}
+
+void fillBlurredPath(QPainter &painter, const QPainterPath &path, const QColor &color, double sigma)
+{
+    if (sigma <= 0) {
+        painter.fillPath(path, color);
+        return;
+    }
+    const QTransform world = painter.worldTransform();
+    const double scale = std::sqrt(std::abs(world.determinant()));
+    const double deviceSigma = sigma * scale;
+    const int margin = blurMargin(deviceSigma);
+    QRect bounds = world.mapRect(path.boundingRect())
+                       .toAlignedRect()
+                       .adjusted(-margin, -margin, margin, margin);
+    if (QPaintDevice *device = painter.device()) {
+        bounds &=
+            QRect(-margin, -margin, device->width() + 2 * margin, device->height() + 2 * margin);
+    }
+    if (bounds.isEmpty()) {
+        return;
+    }
+    QImage layer(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        layerPainter.setRenderHint(QPainter::Antialiasing);
+        layerPainter.setWorldTransform(world * QTransform::fromTranslate(-bounds.x(), -bounds.y()));
+        layerPainter.fillPath(path, color);
+    }
+    gaussianBlur(layer, deviceSigma, deviceSigma);
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(bounds.topLeft(), layer);
+    painter.restore();
+}
+
+namespace {
+
+// The shadow of the decoration's shape over `bounds`, blurred by `sigma`, from the cache.
+void paintShadow(QPainter &painter, const toolkit::BoxDecoration &decoration, const QRectF &bounds,
+                 const QColor &color, double sigma)
+{
+    const QTransform world = painter.worldTransform();
+    const QPainterPath shape = decorationShape(decoration, bounds);
+    if (sigma <= 0 || world.type() > QTransform::TxScale || world.m11() <= 0 || world.m22() <= 0) {
+        fillBlurredPath(painter, shape, color, sigma);
+        return;
+    }
+    const double sx = world.m11();
+    const double sy = world.m22();
+    const double deviceSigma = sigma * std::sqrt(std::abs(world.determinant()));
+    const int margin = blurMargin(deviceSigma);
+    const QRectF device = world.mapRect(shape.boundingRect());
+    const QRect layer = device.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    if (layer.isEmpty()) {
+        return;
+    }
+    const bool circle = decoration.shape == BoxShape::circle;
+    BorderRadius radii;
+    if (!circle && hasRadius(decoration)) {
+        radii = RRect{bounds, *decoration.borderRadius}.scaledRadii();
+    }
+    Stretch across;
+    Stretch down;
+    if (!circle) {
+        const int reach = gaussianBlurReach(deviceSigma);
+        const double left = device.left() - layer.left();
+        const double top = device.top() - layer.top();
+        across = stretchFor(
+            left + std::max(radii.topLeft.x, radii.bottomLeft.x) * sx,
+            left + device.width() - std::max(radii.topRight.x, radii.bottomRight.x) * sx, reach);
+        down = stretchFor(
+            top + std::max(radii.topLeft.y, radii.topRight.y) * sy,
+            top + device.height() - std::max(radii.bottomLeft.y, radii.bottomRight.y) * sy, reach);
+    }
+    const QSize size(layer.width() - across.extra, layer.height() - down.extra);
+    if (qint64(size.width()) * size.height() > 4'000'000) {
+        fillBlurredPath(painter, shape, color, sigma);
+        return;
+    }
+    ShadowKey key{size,
+                  device.left() - layer.left(),
+                  device.top() - layer.top(),
+                  device.width() - across.extra,
+                  device.height() - down.extra,
+                  {radii.topLeft.x * sx, radii.topLeft.y * sy, radii.topRight.x * sx,
+                   radii.topRight.y * sy, radii.bottomLeft.x * sx, radii.bottomLeft.y * sy,
+                   radii.bottomRight.x * sx, radii.bottomRight.y * sy},
+                  circle,
+                  circle ? sx : 0,
+                  circle ? sy : 0,
+                  deviceSigma,
+                  color.rgba()};
+    ShadowCache &cache = shadowCache();
+    const QImage *image = cache.find(key);
+    if (image == nullptr) {
+        QImage made(size, QImage::Format_ARGB32_Premultiplied);
+        made.fill(Qt::transparent);
+        {
+            QPainter layerPainter(&made);
+            layerPainter.setRenderHint(QPainter::Antialiasing);
+            layerPainter.setWorldTransform(world *
+                                           QTransform::fromTranslate(-layer.x(), -layer.y()));
+            // The shape shortened by the stretched pixels, its left and top edges in place.
+            layerPainter.fillPath(
+                decorationShape(decoration,
+                                bounds.adjusted(0, 0, -across.extra / sx, -down.extra / sy)),
+                color);
+        }
+        gaussianBlur(made, deviceSigma, deviceSigma);
+        image = &cache.insert(key, std::move(made));
+    }
+    // Up to three spans per axis: before the cut, the cut pixel stretched, after it.
+    struct Span
+    {
+        int from, length, to, toLength;
+    };
+    const auto spans = [](Stretch stretch, int length) {
+        std::vector<Span> out;
+        if (stretch.extra == 0) {
+            out.push_back({0, length, 0, length});
+            return out;
+        }
+        out.push_back({0, stretch.cut, 0, stretch.cut});
+        out.push_back({stretch.cut, 1, stretch.cut, stretch.extra + 1});
+        out.push_back({stretch.cut + 1, length - stretch.cut - 1, stretch.cut + stretch.extra + 1,
+                       length - stretch.cut - 1});
+        return out;
+    };
+    painter.save();
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const Span &x : spans(across, size.width())) {
+        for (const Span &y : spans(down, size.height())) {
+            if (x.length <= 0 || y.length <= 0) {
+                continue;
+            }
+            painter.drawImage(QRect(layer.x() + x.to, layer.y() + y.to, x.toLength, y.toLength),
+                              *image, QRect(x.from, y.from, x.length, y.length));
+        }
+    }
+    painter.restore();
+}
+
 } // namespace
 
 QBrush gradientBrush(const toolkit::LinearGradient &gradient, const QRectF &rect)
@@ -296,7 +536,7 @@ void paintBoxDecoration(QPainter &painter, const QRectF &rect,
             const double spread = shadow.spreadRadius;
             const QRectF bounds = rect.translated(shadow.offset.dx, shadow.offset.dy)
                                       .adjusted(-spread, -spread, spread, spread);
-            fillBlurred(painter, decorationShape(decoration, bounds), toQColor(shadow.color),
+            paintShadow(painter, decoration, bounds, toQColor(shadow.color),
                         blurRadiusToSigma(shadow.blurRadius));
         }
     }

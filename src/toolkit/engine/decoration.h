@@ -36,8 +36,18 @@ bool decorationHitTest(const toolkit::BoxDecoration &decoration, Size size, Offs
 
 /// Paints the decoration over `rect` as Flutter's box painter does: the shadows (blurred with
 /// the sigma Flutter derives from the blur radius, grown by the spread), the colour or
-/// gradient, then the border.
+/// gradient, then the border. The blurred shadows come from a cache of images that gives the
+/// pixels fillBlurredPath paints.
 void paintBoxDecoration(QPainter &painter, const QRectF &rect,
                         const toolkit::BoxDecoration &decoration);
+
+/// Forgets the blurred shadows kept between paints, so that the next paint blurs afresh (for
+/// measurements of a first paint).
+void forgetBlurredShadows();
+
+/// Fills `path` with `color` blurred by `sigma` (logical pixels, through the painter's
+/// transform), blurring the whole shape on every call.
+void fillBlurredPath(QPainter &painter, const QPainterPath &path, const QColor &color,
+                     double sigma);
 
 } // namespace pavlune::engine

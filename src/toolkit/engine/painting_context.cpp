@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace pavlune::engine {
@@ -82,48 +83,101 @@ std::vector<int> boxSizesForGauss(double sigma)
     return sizes;
 }
 
-// One box blur of `count` pixels of 4 bytes, `step` bytes apart, from `source` into `target`.
-void boxBlurLine(const uchar *source, uchar *target, int count, int step, int radius, bool clamp)
+// Rounded division by a box's width through a multiplication: exact for every sum of up to
+// 2^24 and widths below 2^16.
+struct BoxDivider
+{
+    explicit BoxDivider(int window)
+        : multiplier(((std::uint64_t(1) << 40) + std::uint64_t(window) - 1) /
+                     std::uint64_t(window)),
+          half(std::uint32_t(window / 2))
+    {
+    }
+    uchar operator()(std::uint32_t sum) const
+    {
+        return static_cast<uchar>((std::uint64_t(sum + half) * multiplier) >> 40);
+    }
+    std::uint64_t multiplier;
+    std::uint32_t half;
+};
+
+// One box blur of a row of `count` pixels of 4 bytes, in place (`scratch` holds a copy).
+void boxBlurRow(uchar *row, std::vector<uchar> &scratch, int count, int radius, bool clamp)
 {
     if (radius <= 0 || count <= 0) {
-        for (int i = 0; i < count; ++i) {
-            std::copy_n(source + i * step, 4, target + i * step);
-        }
         return;
     }
-    const int window = 2 * radius + 1;
-    int sums[4] = {0, 0, 0, 0};
-    const auto pixel = [&](int index) -> const uchar * {
+    scratch.assign(row, row + std::size_t(count) * 4);
+    const uchar *source = scratch.data();
+    const BoxDivider divide(2 * radius + 1);
+    std::uint32_t sums[4] = {0, 0, 0, 0};
+    const auto add = [&](int index, int sign) {
         if (index < 0 || index >= count) {
             if (!clamp) {
-                return nullptr;
+                return;
             }
             index = std::clamp(index, 0, count - 1);
         }
-        return source + index * step;
+        const uchar *p = source + std::size_t(index) * 4;
+        for (int c = 0; c < 4; ++c) {
+            sums[c] += std::uint32_t(sign * p[c]);
+        }
     };
     for (int i = -radius; i <= radius; ++i) {
-        if (const uchar *p = pixel(i)) {
-            for (int c = 0; c < 4; ++c) {
-                sums[c] += p[c];
-            }
-        }
+        add(i, 1);
     }
     for (int i = 0; i < count; ++i) {
-        uchar *out = target + i * step;
+        uchar *out = row + std::size_t(i) * 4;
         for (int c = 0; c < 4; ++c) {
-            out[c] = static_cast<uchar>((sums[c] + window / 2) / window);
+            out[c] = divide(sums[c]);
         }
-        if (const uchar *leaving = pixel(i - radius)) {
-            for (int c = 0; c < 4; ++c) {
-                sums[c] -= leaving[c];
+        add(i - radius, -1);
+        add(i + radius + 1, 1);
+    }
+}
+
+// One box blur of every column of the image, row by row (`scratch` holds a copy of the image).
+void boxBlurColumns(uchar *bits, qsizetype stride, int width, int height, int radius, bool clamp,
+                    std::vector<uchar> &scratch)
+{
+    if (radius <= 0 || height <= 0 || width <= 0) {
+        return;
+    }
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    scratch.resize(rowBytes * std::size_t(height));
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(bits + y * stride, rowBytes, scratch.data() + rowBytes * std::size_t(y));
+    }
+    const BoxDivider divide(2 * radius + 1);
+    std::vector<std::uint32_t> sums(rowBytes, 0);
+    const auto add = [&](int index, bool remove) {
+        if (index < 0 || index >= height) {
+            if (!clamp) {
+                return;
+            }
+            index = std::clamp(index, 0, height - 1);
+        }
+        const uchar *p = scratch.data() + rowBytes * std::size_t(index);
+        if (remove) {
+            for (std::size_t i = 0; i < rowBytes; ++i) {
+                sums[i] -= p[i];
+            }
+        } else {
+            for (std::size_t i = 0; i < rowBytes; ++i) {
+                sums[i] += p[i];
             }
         }
-        if (const uchar *entering = pixel(i + radius + 1)) {
-            for (int c = 0; c < 4; ++c) {
-                sums[c] += entering[c];
-            }
+    };
+    for (int i = -radius; i <= radius; ++i) {
+        add(i, false);
+    }
+    for (int y = 0; y < height; ++y) {
+        uchar *out = bits + y * stride;
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            out[i] = divide(sums[i]);
         }
+        add(y - radius, true);
+        add(y + radius + 1, false);
     }
 }
 
@@ -257,6 +311,18 @@ void PaintingContext::pushBackdropBlur(Offset offset, double sigmaX, double sigm
     paint(*this, offset);
 }
 
+int gaussianBlurReach(double sigma)
+{
+    if (sigma <= 0) {
+        return 0;
+    }
+    int reach = 0;
+    for (int size : boxSizesForGauss(sigma)) {
+        reach += (size - 1) / 2;
+    }
+    return reach;
+}
+
 void gaussianBlur(QImage &image, double sigmaX, double sigmaY, BlurEdges edges)
 {
     if (image.isNull()) {
@@ -270,31 +336,18 @@ void gaussianBlur(QImage &image, double sigmaX, double sigmaY, BlurEdges edges)
     const int height = image.height();
     const qsizetype stride = image.bytesPerLine();
     uchar *bits = image.bits();
+    std::vector<uchar> scratch;
     if (sigmaX > 0) {
-        std::vector<uchar> line(static_cast<std::size_t>(width) * 4);
         for (int size : boxSizesForGauss(sigmaX)) {
             const int radius = (size - 1) / 2;
             for (int y = 0; y < height; ++y) {
-                uchar *row = bits + y * stride;
-                boxBlurLine(row, line.data(), width, 4, radius, clamp);
-                std::copy(line.begin(), line.end(), row);
+                boxBlurRow(bits + y * stride, scratch, width, radius, clamp);
             }
         }
     }
     if (sigmaY > 0) {
-        std::vector<uchar> column(static_cast<std::size_t>(height) * 4);
-        std::vector<uchar> out(column.size());
         for (int size : boxSizesForGauss(sigmaY)) {
-            const int radius = (size - 1) / 2;
-            for (int x = 0; x < width; ++x) {
-                for (int y = 0; y < height; ++y) {
-                    std::copy_n(bits + y * stride + x * 4, 4, column.data() + y * 4);
-                }
-                boxBlurLine(column.data(), out.data(), height, 4, radius, clamp);
-                for (int y = 0; y < height; ++y) {
-                    std::copy_n(out.data() + y * 4, 4, bits + y * stride + x * 4);
-                }
-            }
+            boxBlurColumns(bits, stride, width, height, (size - 1) / 2, clamp, scratch);
         }
     }
 }

@@ -67,6 +67,10 @@ enum class BlurEdges : std::uint8_t { transparent, clamp };
 void gaussianBlur(QImage &image, double sigmaX, double sigmaY,
                   BlurEdges edges = BlurEdges::transparent);
 
+/// How many pixels on each side of a pixel gaussianBlur reads for `sigma`: beyond that reach a
+/// blurred image depends on nothing.
+int gaussianBlurReach(double sigma);
+
 /// Flutter's conversion of a shadow's blur radius to the Gaussian sigma it draws with.
 constexpr double blurRadiusToSigma(double radius)
 {

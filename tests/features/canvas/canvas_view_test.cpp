@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QShortcut>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -724,6 +725,68 @@ TEST_F(CanvasViewTest, FocusLeavingTheFieldCommits)
     QApplication::processEvents();
     EXPECT_EQ(view->inlineField(), nullptr);
     EXPECT_EQ(child(root(), 0).prop(u"#0")->source().toString(), u"'Tchau'"_s);
+}
+
+TEST_F(CanvasViewTest, TypedLineBreaksAndTabsAreWrittenEscapedAndEnterGivesTheFocusBack)
+{
+    show(u"Column(children: [const Text('Olá')])"_s);
+    QWidget holder(view.get());
+    holder.setFocusPolicy(Qt::StrongFocus);
+    holder.setGeometry(60, 0, 10, 10);
+    holder.show();
+    QLineEdit next(view.get());
+    next.setGeometry(0, 0, 50, 20);
+    next.show();
+    view->setEditorFocus(&holder);
+    view->activateWindow();
+    QApplication::setActiveWindow(view.get());
+    const QString id = child(root(), 0).id();
+    struct Case
+    {
+        QString typed;
+        QString written;
+    };
+    const Case cases[] = {
+        {u"um\ndois"_s, u"'um\\ndois'"_s},
+        {u"a\tb"_s, u"'a\\tb'"_s},
+        {u"it's $5 \\ ok"_s, u"'it\\'s \\$5 \\\\ ok'"_s},
+    };
+    for (const Case &c : cases) {
+        editor.select(id);
+        canvas.inlineEditRequest.set(canvas.inlineEditRequest.value() + 1);
+        QApplication::processEvents();
+        ASSERT_NE(view->inlineField(), nullptr);
+        view->inlineField()->setText(c.typed);
+        Q_EMIT view->inlineField()->returnPressed();
+        QApplication::processEvents();
+        EXPECT_EQ(view->inlineField(), nullptr);
+        EXPECT_EQ(child(root(), 0).prop(u"#0")->source().toString(), c.written)
+            << c.typed.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), &holder) << "Enter hands the keys back";
+    }
+}
+
+TEST_F(CanvasViewTest, EscInTheFieldCancelsBeforeAnyShortcutOfTheWindowSeesIt)
+{
+    show(u"Column(children: [const Text('Olá')])"_s);
+    int parentSelections = 0;
+    QShortcut selectParent(QKeySequence(Qt::Key_Escape), view.get());
+    selectParent.setContext(Qt::WindowShortcut);
+    QObject::connect(&selectParent, &QShortcut::activated, [&] { ++parentSelections; });
+    view->activateWindow();
+    QApplication::setActiveWindow(view.get());
+    editor.select(child(root(), 0).id());
+    canvas.inlineEditRequest.set(canvas.inlineEditRequest.value() + 1);
+    QApplication::processEvents();
+    QLineEdit *field = view->inlineField();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->hasFocus());
+    field->setText(u"Tchau"_s);
+    QTest::keyClick(field, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(parentSelections, 0);
+    EXPECT_EQ(view->inlineField(), nullptr);
+    EXPECT_EQ(child(root(), 0).prop(u"#0")->source().toString(), u"'Olá'"_s);
 }
 
 // The wheel --------------------------------------------------------------------------------------

@@ -137,6 +137,34 @@ TEST_F(InterpreterTest, EnvironmentAndPositionArePartOfTheKey)
     EXPECT_TRUE(key.startsWith(u"Home/children.3#"_s));
 }
 
+TEST_F(InterpreterTest, AChildScopeInANewEnvironmentKeepsNeitherCacheNorScrollControllers)
+{
+    preview::ScrollControllers controllers;
+    preview::PreviewScope scope = pageScope();
+    scope.scrollControllers = &controllers;
+    const auto other = std::make_shared<const core::EvalEnv>(core::EvalEnv());
+    struct Case
+    {
+        const char *name;
+        preview::PreviewScope child;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"new environment", scope.child(other), false},
+        {"new environment, markers off, deeper", scope.child(other, false, 1), false},
+        {"the very same environment", scope.child(scope.env), true},
+        {"markers off only", scope.child({}, false), true},
+        {"depth only", scope.child({}, std::nullopt, 2), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.child.widgetCache, c.keeps ? &cache : nullptr);
+        EXPECT_EQ(c.child.scrollControllers, c.keeps ? &controllers : nullptr);
+        EXPECT_EQ(c.child.registry, &registry);
+        EXPECT_EQ(c.child.projectClasses, &classes);
+    }
+}
+
 TEST_F(InterpreterTest, ConditionalBuiltAloneFollowsTheChoice)
 {
     load(page(

@@ -13,11 +13,14 @@ namespace {
 class StructureBuildersTest : public PreviewTest
 {
 protected:
-    /// The laid-out rectangles of the page's markers, one "id x,y wxh" a line.
+    /// The laid-out rectangles of the page's markers, one "id x,y wxh" a line, in text order
+    /// (the copies of a built item share an id).
     QString layoutOf(const QString &body)
     {
         load(page(u"Home"_s, body));
-        return show(pass(u"Home"_s));
+        QStringList lines = show(pass(u"Home"_s)).split(u'\n', Qt::SkipEmptyParts);
+        lines.sort();
+        return lines.join(u'\n') + u'\n';
     }
 };
 
@@ -101,6 +104,60 @@ TEST_F(StructureBuildersTest, SmallPagesLayOutTheirParts)
          "Home/appBar/title 180,23 40x10\n"
          "Home/body 0,56 400x464\n"
          "Home/bottomNavigationBar 0,520 400x80\n"_s},
+        {"one separator, built once for index 0, between every two items", uR"(ListView.separated(
+              itemCount: 3,
+              itemBuilder: (context, i) => SizedBox(height: 10),
+              separatorBuilder: (context, i) => SizedBox(height: 2.0 + i)))"_s,
+         u"Home 0,0 400x600\n"
+         "Home/itemBuilder 0,0 400x10\n"
+         "Home/itemBuilder 0,12 400x10\n"
+         "Home/itemBuilder 0,24 400x10\n"
+         "Home/separatorBuilder 0,10 400x2\n"
+         "Home/separatorBuilder 0,22 400x2\n"_s},
+        {"an item builder of one parameter sees the index as index",
+         uR"(ListView.builder(itemCount: 3, itemBuilder: (context) => SizedBox(height: 10.0 + index)))"_s,
+         u"Home 0,0 400x600\n"
+         "Home/itemBuilder 0,0 400x10\n"
+         "Home/itemBuilder 0,10 400x11\n"
+         "Home/itemBuilder 0,21 400x12\n"_s},
+        {"grid without a count: two columns",
+         uR"(GridView.count(children: [SizedBox(), SizedBox(), SizedBox()]))"_s,
+         u"Home 0,0 400x600\n"
+         "Home/children.0 0,0 200x200\n"
+         "Home/children.1 200,0 200x200\n"
+         "Home/children.2 0,200 200x200\n"_s},
+        {"page view: the first page alone", uR"(Column(children: [
+              SizedBox(height: 100, child: PageView(children: [
+                SizedBox(width: 30, height: 40), SizedBox(width: 50), SizedBox(width: 60)])),
+              SizedBox(height: 50, child: PageView(children: [])),
+              SizedBox(height: 50, child: PageView.builder(itemCount: 4,
+                  itemBuilder: (context, page) => SizedBox(width: 20.0 + page, height: 5))),
+              SizedBox(height: 50, child: PageView.builder(itemCount: 0,
+                  itemBuilder: (context, page) => SizedBox(width: 20, height: 5))),
+            ]))"_s,
+         u"Home 0,0 400x600\n"
+         "Home/children.0 185,0 30x100\n"
+         "Home/children.0/child 185,0 30x100\n"
+         "Home/children.0/child/children.0 185,0 30x100\n"
+         "Home/children.1 200,100 0x50\n"
+         "Home/children.1/child 200,100 0x50\n"
+         "Home/children.2 190,150 20x50\n"
+         "Home/children.2/child 190,150 20x50\n"
+         "Home/children.2/child/itemBuilder 190,150 20x50\n"
+         "Home/children.3 200,200 0x50\n"
+         "Home/children.3/child 200,200 0x50\n"_s},
+        {"a null branch in a child slot is the empty box",
+         uR"(Column(crossAxisAlignment: CrossAxisAlignment.start, children: [
+              Container(child: busy ? null : SizedBox(width: 5, height: 5)),
+              Container(child: busy ? SizedBox(width: 7, height: 7) : null),
+            ]))"_s,
+         u"Home 0,0 400x600\n"
+         "Home/children.0 0,0 0x0\n"
+         "Home/children.0/child 0,0 0x0\n"
+         "Home/children.0/child/then 0,0 0x0\n"
+         "Home/children.1 0,0 7x7\n"
+         "Home/children.1/child 0,0 7x7\n"
+         "Home/children.1/child/then 0,0 7x7\n"_s},
         {"horizontal built list of fixed extent, the index unused",
          uR"(ListView.builder(scrollDirection: Axis.horizontal, itemExtent: 100, itemCount: 2,
               itemBuilder: (_, __) => SizedBox(width: 5, height: 5)))"_s,
@@ -163,6 +220,11 @@ TEST_F(StructureBuildersTest, ScrollingNodesRegisterTheirPositionsById)
             Expanded(child: SingleChildScrollView(child: SizedBox(height: 900))),
             Expanded(child: Card(child: SizedBox())),
             Expanded(child: Lista()),
+            Expanded(child: ListView.builder(itemCount: 2, itemBuilder: (context, i) =>
+                SizedBox(height: 50, child: ListView(children: [SizedBox(height: 90)])))),
+            Expanded(child: Column(children: [
+              for (final x in xs) SizedBox(height: 40, child: ListView(children: [SizedBox(height: 90)])),
+            ])),
           ]))"_s) +
          page(u"Lista"_s, u"ListView(children: [SizedBox(height: 10)])"_s)
              .replace(u"import 'package:flutter/material.dart';\n"_s, QString()));
@@ -172,7 +234,9 @@ TEST_F(StructureBuildersTest, ScrollingNodesRegisterTheirPositionsById)
     preview::PreviewScope scope = pageScope();
     scope.scrollControllers = &controllers;
     show(interpreter.build(root(u"Home"_s), scope));
-    // One per scrolling node of the page; none for a widget of another class drawn in it.
+    // One per scrolling node of the page; none for a widget of another class drawn in it, nor
+    // for the lists inside the items of a built list or the copies of a loop, whose copies
+    // would all share one.
     QStringList ids;
     for (const auto &[id, controller] : controllers) {
         ids.append(id);
@@ -180,6 +244,8 @@ TEST_F(StructureBuildersTest, ScrollingNodesRegisterTheirPositionsById)
     }
     ids.sort();
     QStringList expected;
+    expected.append(
+        root(u"Home"_s).slot(u"children"_s)->nodes[5]->slot(u"child"_s)->nodes.front()->id());
     for (int index : {0, 1, 2}) {
         expected.append(root(u"Home"_s)
                             .slot(u"children"_s)
@@ -191,7 +257,7 @@ TEST_F(StructureBuildersTest, ScrollingNodesRegisterTheirPositionsById)
     expected.sort();
     EXPECT_EQ(ids, expected);
     // The list scrolls through its registered position.
-    engine::ScrollControllerPtr list = controllers.at(expected.front());
+    engine::ScrollControllerPtr list = controllers.at(expected.at(1));
     const double end = list->maxScrollExtent();
     EXPECT_GT(end, 0);
     list->jumpTo(end + 100);

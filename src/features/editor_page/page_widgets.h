@@ -1,0 +1,103 @@
+#pragma once
+
+// Small painted pieces of the editor page: a one-line label whose text can change, and a button
+// that draws itself with a paint function. Both read their colours from the applied look when
+// drawn, so a switch between dark and light needs no rebuild.
+
+#include "app/look/tesk_colors.h"
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace pavlune::editor_page {
+
+/// One line of text cut with an ellipsis, in a colour role of the look (or a fixed colour).
+class Label final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Label(const QString &text, const QFont &font, QColor app::TeskColors::*role,
+          QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+    void setRole(QColor app::TeskColors::*role);
+    void setColor(std::optional<QColor> color);
+    void setAlignment(Qt::Alignment alignment);
+    /// The text as drawn now (cut when it does not fit).
+    QString shownText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QFont m_font;
+    QColor app::TeskColors::*m_role;
+    std::optional<QColor> m_color;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+/// A button of a fixed size drawn by `paint` (given whether the pointer is over it); a click
+/// runs its action.
+class PaintedButton final : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    using Paint =
+        std::function<void(QPainter &, const QRect &, const app::TeskColors &, bool hover)>;
+
+    PaintedButton(QSize size, Paint paint, std::function<void()> action, QWidget *parent = nullptr);
+
+    void setPaint(Paint paint);
+    QSize sizeHint() const override { return m_size; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QSize m_size;
+    Paint m_paint;
+    bool m_hover = false;
+};
+
+/// Three or more equal tabs in a raised strip 34 high; a click on a tab shows it.
+class TabStrip final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TabStrip(QStringList tabs, int current, std::function<void(int)> onChanged,
+             QWidget *parent = nullptr);
+
+    int current() const { return m_current; }
+    void setCurrent(int index);
+    /// The rectangle of tab `index`.
+    QRectF tabRect(int index) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QStringList m_tabs;
+    int m_current;
+    std::function<void(int)> m_onChanged;
+};
+
+/// Draws the Material icon `name` centred in `box` at `size`.
+void drawIcon(QPainter &painter, const QString &name, const QRectF &box, double size,
+              const QColor &color);
+
+} // namespace pavlune::editor_page

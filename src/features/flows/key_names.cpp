@@ -1,0 +1,77 @@
+#include "features/flows/key_names.h"
+
+#include <QKeyEvent>
+
+namespace pavlune::flows {
+
+using namespace Qt::StringLiterals;
+
+const std::vector<std::pair<int, QString>> &recordableKeys()
+{
+    static const std::vector<std::pair<int, QString>> keys = [] {
+        std::vector<std::pair<int, QString>> table;
+        for (int c = 0; c < 26; ++c) {
+            table.emplace_back(Qt::Key_A + c, u"key"_s + QChar(u'A' + c));
+        }
+        for (int d = 0; d <= 9; ++d) {
+            table.emplace_back(Qt::Key_0 + d, u"digit"_s + QString::number(d));
+        }
+        for (int f = 1; f <= 12; ++f) {
+            table.emplace_back(Qt::Key_F1 + f - 1, u"f"_s + QString::number(f));
+        }
+        const std::pair<int, QString> named[] = {
+            {Qt::Key_Return, u"enter"_s},
+            {Qt::Key_Escape, u"escape"_s},
+            {Qt::Key_Space, u"space"_s},
+            {Qt::Key_Tab, u"tab"_s},
+            {Qt::Key_Backspace, u"backspace"_s},
+            {Qt::Key_Delete, u"delete"_s},
+            {Qt::Key_Insert, u"insert"_s},
+            {Qt::Key_Home, u"home"_s},
+            {Qt::Key_End, u"end"_s},
+            {Qt::Key_PageUp, u"pageUp"_s},
+            {Qt::Key_PageDown, u"pageDown"_s},
+            {Qt::Key_Up, u"arrowUp"_s},
+            {Qt::Key_Down, u"arrowDown"_s},
+            {Qt::Key_Left, u"arrowLeft"_s},
+            {Qt::Key_Right, u"arrowRight"_s},
+        };
+        for (const auto &entry : named) {
+            table.push_back(entry);
+        }
+        return table;
+    }();
+    return keys;
+}
+
+std::optional<QString> logicalKeyName(int key, Qt::KeyboardModifiers modifiers)
+{
+    // The numeric keypad's keys are keys of their own in Flutter (numpad1, numpadEnter).
+    if (modifiers.testFlag(Qt::KeypadModifier)) {
+        return std::nullopt;
+    }
+    // Shift+Tab arrives as Backtab.
+    if (key == Qt::Key_Backtab) {
+        key = Qt::Key_Tab;
+    }
+    for (const auto &[qtKey, name] : recordableKeys()) {
+        if (qtKey == key) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<core::KeyCombo> recordedCombo(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    const std::optional<QString> name = logicalKeyName(event.key(), modifiers);
+    if (!name) {
+        return std::nullopt;
+    }
+    return core::KeyCombo(
+        *name, modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier),
+        modifiers.testFlag(Qt::AltModifier), modifiers.testFlag(Qt::MetaModifier));
+}
+
+} // namespace pavlune::flows

@@ -1,0 +1,667 @@
+#include "features/inspector/prop_editors.h"
+
+#include "app/look/editor_icons.h"
+#include "app/look/tesk_colors.h"
+#include "app/look/tesk_theme.h"
+#include "app/widgets/fields.h"
+#include "app/widgets/panels.h"
+#include "core/codec/dart_writer.h"
+#include "core/editor/editor_controller.h"
+#include "core/model/expression_reader.h"
+#include "core/model/tesk_node.h"
+#include "features/inspector/commands.h"
+#include "features/inspector/composite_editors.h"
+#include "features/pickers/color_picker.h"
+#include "features/pickers/icon_model.h"
+#include "features/pickers/icon_picker.h"
+#include "platform/detached_task.h"
+#include "toolkit/theme_data.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include <qcoro/qcorotask.h>
+
+using namespace Qt::StringLiterals;
+
+namespace pavlune::inspector {
+
+namespace {
+
+const QColor kBadgeColor = QColor::fromRgba(0xFF6B7079u);
+
+/// "expressão" on a faint ground.
+class Badge : public QWidget
+{
+public:
+    explicit Badge(QWidget *parent = nullptr) : QWidget(parent)
+    {
+        const QFontMetrics metrics(app::uiFont(10));
+        setFixedSize(metrics.horizontalAdvance(u"expressão"_s) + 12, metrics.height() + 2 + 3);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor ground = kBadgeColor;
+        ground.setAlphaF(0.15);
+        const QRectF box = QRectF(rect()).adjusted(0, 3, 0, 0);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ground);
+        painter.drawRoundedRect(box, 4, 4);
+        painter.setFont(app::uiFont(10));
+        painter.setPen(kBadgeColor);
+        painter.drawText(box, Qt::AlignCenter, u"expressão"_s);
+    }
+};
+
+QFont fieldFont()
+{
+    return app::uiFont(12);
+}
+
+void runPick(QCoro::Task<void> task, core::EditorController &editor)
+{
+    const QPointer<core::EditorController> guard(&editor);
+    platform::runDetached(std::move(task), "inspector picker", [guard](const QString &text) {
+        if (guard) {
+            Q_EMIT guard->message(text);
+        }
+    });
+}
+
+// --- Typed editors -----------------------------------------------------------------------------
+
+class TextEditor : public ValueEditor
+{
+public:
+    TextEditor(PropEditor &owner, bool image, const core::TeskNode &node) : ValueEditor(&owner)
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        m_field = new app::SyncedTextField(textOf(owner.row().value),
+                                           {.hint = image ? u"URL da imagem"_s : QString(),
+                                            .onChanged = [&owner](const QString &text) {
+                                                owner.set(core::DartWriter::string(text), true);
+                                            }});
+        row->addWidget(m_field, 1);
+        const QStringList &assets = owner.context().assets;
+        if (image && !assets.isEmpty() && node.type() == u"Image.asset") {
+            auto *menuButton = new QToolButton;
+            menuButton->setIcon(app::glyphIcon(app::materialOrBlank(u"folder_outlined"),
+                                               app::TeskColors::of(&owner).icon));
+            menuButton->setIconSize({16, 16});
+            menuButton->setToolTip(u"Assets do projeto"_s);
+            menuButton->setPopupMode(QToolButton::InstantPopup);
+            menuButton->setAutoRaise(true);
+            auto *menu = new QMenu(menuButton);
+            for (const QString &entry : assets) {
+                menu->addAction(entry, &owner,
+                                [&owner, entry] { owner.set(core::DartWriter::string(entry)); });
+            }
+            menuButton->setMenu(menu);
+            row->addWidget(menuButton);
+        }
+    }
+    void setValue(const PropValue &value) override { m_field->setValue(textOf(value)); }
+
+private:
+    static QString textOf(const PropValue &value)
+    {
+        const QString *text = value.value.as<QString>();
+        return text ? *text : QString();
+    }
+
+    app::SyncedTextField *m_field;
+};
+
+class NumberEditor : public ValueEditor
+{
+public:
+    NumberEditor(PropEditor &owner, bool integer, bool radius)
+        : ValueEditor(&owner), m_radius(radius)
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        m_field = new app::NumberField(
+            numberOf(owner.row().value),
+            [&owner, radius](app::NumberField::Value n) {
+                if (!n) {
+                    owner.set(std::nullopt, true);
+                } else if (radius) {
+                    owner.set(core::DartWriter::borderRadius(toolkit::BorderRadius::circular(*n)),
+                              true);
+                } else {
+                    owner.set(core::DartWriter::number(*n), true);
+                }
+            },
+            radius ? u"0"_s : QString(), integer);
+        row->addWidget(m_field);
+    }
+    void setValue(const PropValue &value) override { m_field->setValue(numberOf(value)); }
+
+private:
+    app::NumberField::Value numberOf(const PropValue &value) const
+    {
+        if (m_radius) {
+            const auto *radius = value.value.as<toolkit::BorderRadius>();
+            return radius ? app::NumberField::Value(radius->topLeft.x) : std::nullopt;
+        }
+        return value.value.number();
+    }
+
+    bool m_radius;
+    app::NumberField *m_field;
+};
+
+class BoolEditor : public ValueEditor
+{
+public:
+    explicit BoolEditor(PropEditor &owner) : ValueEditor(&owner)
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        m_box = new QCheckBox;
+        row->addWidget(m_box);
+        row->addStretch(1);
+        setValue(owner.row().value);
+        connect(m_box, &QCheckBox::toggled, this,
+                [&owner](bool on) { owner.set(on ? u"true"_s : u"false"_s); });
+    }
+    void setValue(const PropValue &value) override
+    {
+        const QSignalBlocker blocker(m_box);
+        const bool *on = value.value.as<bool>();
+        m_box->setChecked(on && *on);
+    }
+
+private:
+    QCheckBox *m_box;
+};
+
+std::optional<QString> enumOption(const PropValue &value, const QStringList &options)
+{
+    if (!value.expr) {
+        return std::nullopt;
+    }
+    const QString source = value.expr->sourceText();
+    const QString last = source.mid(source.lastIndexOf(u'.') + 1);
+    return options.contains(last) ? std::optional<QString>(last) : std::nullopt;
+}
+
+class EnumEditor : public ValueEditor
+{
+public:
+    explicit EnumEditor(PropEditor &owner) : ValueEditor(&owner), m_options(owner.spec().options)
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        const QString type = owner.spec().enumType;
+        m_dropdown = new Dropdown(enumOption(owner.row().value, m_options), m_options,
+                                  [&owner, type](const QString &option) {
+                                      owner.set(core::DartWriter::enumValue(type, option));
+                                  });
+        row->addWidget(m_dropdown);
+    }
+    void setValue(const PropValue &value) override
+    {
+        m_dropdown->setCurrent(enumOption(value, m_options));
+    }
+
+private:
+    QStringList m_options;
+    Dropdown *m_dropdown;
+};
+
+class ColorEditor : public ValueEditor
+{
+public:
+    explicit ColorEditor(PropEditor &owner) : ValueEditor(&owner), m_owner(owner)
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        m_chip = new pickers::ColorChip(std::nullopt, {}, [this] { pick(); });
+        row->addWidget(m_chip);
+        setValue(owner.row().value);
+    }
+    void setValue(const PropValue &value) override
+    {
+        const auto *color = value.value.as<toolkit::Color>();
+        m_chip->setColor(color ? std::optional<toolkit::Color>(*color) : std::nullopt,
+                         value.expr ? value.expr->sourceText() : u"—"_s);
+    }
+    pickers::ColorChip *chip() const { return m_chip; }
+
+private:
+    void pick()
+    {
+        core::EditorController &editor = *m_owner.context().editor;
+        const QString nodeId = m_owner.nodeId();
+        const QString name = m_owner.row().writeName;
+        const auto run = [](QPointer<QWidget> opener, core::EditorController &editor,
+                            std::optional<toolkit::Color> color,
+                            pickers::ColorPickerOptions options, QString nodeId,
+                            QString name) -> QCoro::Task<void> {
+            const auto source = co_await pickers::pickColor(opener, color, std::move(options));
+            if (source) {
+                commands::setProp(editor, nodeId, name, *source);
+            }
+        };
+        runPick(run(this, editor, m_chip->color(),
+                    {.projectTheme = m_owner.context().theme, .editor = &editor}, nodeId, name),
+                editor);
+    }
+
+    PropEditor &m_owner;
+    pickers::ColorChip *m_chip;
+};
+
+class IconEditor : public ValueEditor
+{
+public:
+    IconEditor(PropEditor &owner, const core::TeskNode &node) : ValueEditor(&owner), m_owner(owner)
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        m_button = new QPushButton;
+        m_button->setProperty("variant", u"outlined"_s);
+        m_button->setStyleSheet(u"text-align: left;"_s);
+        app::setWidgetFont(m_button, app::uiFont(12));
+        row->addWidget(m_button);
+        m_fontAwesomeNode = node.baseType() == u"FaIcon";
+        setValue(owner.row().value);
+        connect(m_button, &QPushButton::clicked, this, [this] { pick(); });
+    }
+    void setValue(const PropValue &value) override
+    {
+        QString label = pickers::iconName(value.value).value_or(QString());
+        if (label.isEmpty() && value.expr) {
+            if (const auto *ref = value.expr->as<core::ExprRef>()) {
+                label = ref->last();
+            }
+        }
+        m_button->setText(label.isEmpty() ? u"Escolher ícone"_s : label);
+        m_button->setIcon(
+            app::glyphIcon(pickers::iconPreview(value.value), app::TeskColors::of(this).icon));
+        m_button->setIconSize({16, 16});
+    }
+
+private:
+    void pick()
+    {
+        core::EditorController &editor = *m_owner.context().editor;
+        const auto run = [](QPointer<QWidget> opener, core::EditorController &editor, bool preferFa,
+                            QString nodeId) -> QCoro::Task<void> {
+            const auto source =
+                co_await pickers::pickIcon(opener, editor.hasFontAwesome(), preferFa);
+            if (source) {
+                commands::setIcon(editor, nodeId, *source);
+            }
+        };
+        runPick(run(this, editor, m_fontAwesomeNode, m_owner.nodeId()), editor);
+    }
+
+    PropEditor &m_owner;
+    QPushButton *m_button;
+    bool m_fontAwesomeNode = false;
+};
+
+class ExpressionEditor : public ValueEditor
+{
+public:
+    explicit ExpressionEditor(PropEditor &owner) : ValueEditor(&owner)
+    {
+        auto *row = new QVBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        m_field = new ExpressionField(sourceOf(owner.row().value),
+                                      [&owner](const QString &source) { owner.set(source); });
+        row->addWidget(m_field);
+    }
+    void setValue(const PropValue &value) override { m_field->setSource(sourceOf(value)); }
+
+private:
+    static QString sourceOf(const PropValue &value)
+    {
+        return value.expr ? value.expr->sourceText() : QString();
+    }
+
+    ExpressionField *m_field;
+};
+
+} // namespace
+
+// --- Shared pieces -----------------------------------------------------------------------------
+
+ExpressionField::ExpressionField(const QString &source,
+                                 std::function<void(const QString &)> onChanged,
+                                 std::function<void()> onUseFixed, QWidget *parent)
+    : QWidget(parent), m_onChanged(std::move(onChanged))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_field = new app::SyncedTextField(source, {.monospace = true, .maxLines = 3});
+    m_field->editor()->installEventFilter(this);
+    // As tall as its text, one to three lines, with the look's padding of 8 above and below.
+    if (auto *lines = qobject_cast<QPlainTextEdit *>(m_field->editor())) {
+        // Code keeps its lines: long ones scroll sideways with the cursor.
+        lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+        lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const auto fit = [lines] {
+            const int count = std::clamp(lines->document()->blockCount(), 1, 3);
+            const QFontMetricsF metrics(lines->font());
+            const int frame =
+                2 * (lines->frameWidth() + int(lines->document()->documentMargin())) + 16;
+            lines->setFixedHeight(int(std::ceil(metrics.lineSpacing() * count)) + frame + 2);
+            lines->setVerticalScrollBarPolicy(lines->document()->blockCount() > 3
+                                                  ? Qt::ScrollBarAsNeeded
+                                                  : Qt::ScrollBarAlwaysOff);
+        };
+        connect(lines->document()->documentLayout(),
+                &QAbstractTextDocumentLayout::documentSizeChanged, lines, fit);
+        fit();
+    }
+    column->addWidget(m_field);
+    auto *below = new QHBoxLayout;
+    below->setSpacing(6);
+    below->addWidget(new Badge, 0, Qt::AlignVCenter);
+    if (onUseFixed) {
+        auto *button = new QPushButton(u"Usar valor fixo"_s);
+        button->setProperty("variant", u"text"_s);
+        app::setWidgetFont(button, app::uiFont(11));
+        connect(button, &QPushButton::clicked, this,
+                [onUseFixed = std::move(onUseFixed)] { onUseFixed(); });
+        m_useFixed = button;
+        below->addWidget(button, 0, Qt::AlignVCenter);
+    }
+    below->addStretch(1);
+    column->addLayout(below);
+}
+
+void ExpressionField::setSource(const QString &source)
+{
+    m_field->setValue(source);
+}
+
+QString ExpressionField::error() const
+{
+    return m_field->errorLabel()->text();
+}
+
+void ExpressionField::submit()
+{
+    const QString text = m_field->text();
+    if (!core::parseExpression(text)) {
+        m_field->setErrorText(u"Código Dart inválido"_s);
+        return;
+    }
+    m_field->setErrorText({});
+    if (m_onChanged) {
+        m_onChanged(text.trimmed());
+    }
+}
+
+bool ExpressionField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & Qt::ShiftModifier)) {
+            submit();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+Dropdown::Dropdown(std::optional<QString> value, const QStringList &options,
+                   std::function<void(const QString &)> onChanged, QWidget *parent)
+    : QComboBox(parent)
+{
+    app::setWidgetFont(this, app::uiFont(12));
+    addItems(options);
+    setPlaceholderText(u"padrão"_s);
+    setCurrent(value);
+    connect(this, &QComboBox::activated, this, [this, onChanged = std::move(onChanged)](int index) {
+        if (onChanged && index >= 0) {
+            onChanged(itemText(index));
+        }
+    });
+}
+
+void Dropdown::setCurrent(const std::optional<QString> &value)
+{
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(value ? findText(*value) : -1);
+}
+
+// --- Property rows -----------------------------------------------------------------------------
+
+PropEditor::PropEditor(RowContext context, const core::TeskNode &node, const PropRowModel &row,
+                       QWidget *parent)
+    : QWidget(parent), m_context(std::move(context)),
+      m_debounce(*m_context.editor, *m_context.timers), m_row(row), m_nodeId(node.id()),
+      m_nodeType(node.type())
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_mode = modeFor(row);
+    m_clearable = clearable(row);
+    rebuild();
+}
+
+PropEditor::~PropEditor() = default;
+
+PropEditor::Mode PropEditor::modeFor(const PropRowModel &row) const
+{
+    return row.value.isAbsent() || row.value.hasValue() || m_visual ? Mode::typed
+                                                                    : Mode::expression;
+}
+
+bool PropEditor::clearable(const PropRowModel &row) const
+{
+    return !row.value.isAbsent() && row.spec->removable;
+}
+
+void PropEditor::bind(const core::TeskNode &node, const PropRowModel &row)
+{
+    const bool sameKey = row.key == m_row.key && row.spec == m_row.spec;
+    if (!sameKey) {
+        m_debounce.settle();
+        m_visual = false;
+    }
+    m_row = row;
+    m_nodeId = node.id();
+    const bool typeChanged = m_nodeType != node.type();
+    m_nodeType = node.type();
+    const Mode mode = modeFor(row);
+    const bool canClear = clearable(row);
+    if (mode != m_mode || canClear != m_clearable || typeChanged || !sameKey && !m_editor) {
+        m_mode = mode;
+        m_clearable = canClear;
+        rebuild();
+        return;
+    }
+    if (m_editor) {
+        m_editor->setValue(row.value);
+    } else if (m_expression) {
+        m_expression->setSource(row.value.expr ? row.value.expr->sourceText() : QString());
+    }
+}
+
+void PropEditor::rebuild()
+{
+    if (m_fieldRow) {
+        delete m_fieldRow;
+        m_fieldRow = nullptr;
+        m_editor = nullptr;
+        m_expression = nullptr;
+    }
+    QWidget *child = nullptr;
+    const core::TeskNode *node = m_context.editor->state().selected();
+    if (m_mode == Mode::typed && node && node->id() == m_nodeId) {
+        m_editor = makeValueEditor(*this, *node);
+        child = m_editor;
+    } else if (m_mode == Mode::typed) {
+        child = new QWidget;
+    } else {
+        m_expression = new ExpressionField(
+            m_row.value.expr ? m_row.value.expr->sourceText() : QString(),
+            [this](const QString &source) { set(source); },
+            [this] {
+                m_visual = true;
+                m_mode = Mode::typed;
+                // Out of the click that asked for it: the button goes with the field.
+                QMetaObject::invokeMethod(
+                    this, [this] { rebuild(); }, Qt::QueuedConnection);
+            });
+        child = m_expression;
+    }
+    std::function<void()> onClear;
+    if (m_clearable) {
+        onClear = [this] {
+            set(std::nullopt);
+        };
+    }
+    m_fieldRow = new app::FieldRow(m_row.spec->label, child, onClear);
+    layout()->addWidget(m_fieldRow);
+}
+
+void PropEditor::set(const std::optional<QString> &source, bool debounce)
+{
+    core::EditorController &editor = *m_context.editor;
+    auto write = [&editor, nodeId = m_nodeId, name = m_row.writeName, source] {
+        commands::setProp(editor, nodeId, name, source);
+    };
+    if (debounce) {
+        m_debounce.call(std::move(write));
+    } else {
+        write();
+    }
+}
+
+void PropEditor::setSub(const QString &sub, const std::optional<QString> &source)
+{
+    core::EditorController &editor = *m_context.editor;
+    m_debounce.call([&editor, nodeId = m_nodeId, name = QString(m_row.spec->name + u'.' + sub),
+                     source] { commands::setProp(editor, nodeId, name, source); });
+}
+
+ExprPropRow::ExprPropRow(const ExprRowModel &row,
+                         std::function<void(const std::optional<QString> &)> onChanged,
+                         QWidget *parent)
+    : QWidget(parent), m_row(row), m_onChanged(std::move(onChanged))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+void ExprPropRow::bind(const ExprRowModel &row,
+                       std::function<void(const std::optional<QString> &)> onChanged)
+{
+    const bool clearChanged =
+        row.source.has_value() != m_row.source.has_value() || row.label != m_row.label;
+    m_row = row;
+    m_onChanged = std::move(onChanged);
+    if (clearChanged) {
+        rebuild();
+        return;
+    }
+    m_field->setSource(m_row.source.value_or(m_row.defaultSource.value_or(QString())));
+}
+
+void ExprPropRow::rebuild()
+{
+    delete m_fieldRow;
+    m_field = new ExpressionField(m_row.source.value_or(m_row.defaultSource.value_or(QString())),
+                                  [this](const QString &source) { m_onChanged(source); });
+    std::function<void()> onClear;
+    if (m_row.source) {
+        onClear = [this] {
+            m_onChanged(std::nullopt);
+        };
+    }
+    m_fieldRow = new app::FieldRow(m_row.label, m_field, onClear);
+    layout()->addWidget(m_fieldRow);
+}
+
+ValueEditor *makeValueEditor(PropEditor &owner, const core::TeskNode &node)
+{
+    using core::PropType;
+    switch (owner.spec().type) {
+    case PropType::text:
+        return new TextEditor(owner, false, node);
+    case PropType::image:
+        return new TextEditor(owner, true, node);
+    case PropType::number:
+        return new NumberEditor(owner, false, false);
+    case PropType::integer:
+        return new NumberEditor(owner, true, false);
+    case PropType::borderRadius:
+        return new NumberEditor(owner, false, true);
+    case PropType::boolean:
+        return new BoolEditor(owner);
+    case PropType::enumeration:
+        return new EnumEditor(owner);
+    case PropType::color:
+        return new ColorEditor(owner);
+    case PropType::icon:
+        return new IconEditor(owner, node);
+    case PropType::edgeInsets:
+        return makeInsetsEditor(owner);
+    case PropType::alignment:
+        return makeAlignmentEditor(owner);
+    case PropType::textStyle:
+        return makeTextStyleEditor(owner);
+    case PropType::border:
+        return makeBorderEditor(owner);
+    case PropType::boxShadow:
+        return makeShadowEditor(owner);
+    case PropType::gradient:
+        return makeGradientEditor(owner);
+    case PropType::expression:
+        break;
+    }
+    return new ExpressionEditor(owner);
+}
+
+QString shadowListSource(const toolkit::BoxShadow &first, const core::ExprPtr &expr)
+{
+    const QString written =
+        core::DartWriter::boxShadow(first.color, first.offset, first.blurRadius);
+    // "[BoxShadow(...)]" without its brackets.
+    QString element = written.mid(1, written.size() - 2);
+    if (first.spreadRadius != 0) {
+        element.replace(u", offset: "_s, u", spreadRadius: "_s +
+                                             core::DartWriter::number(first.spreadRadius) +
+                                             u", offset: "_s);
+    }
+    QStringList items{element};
+    if (const auto *list = expr ? expr->as<core::ExprList>() : nullptr) {
+        for (std::size_t i = 1; i < list->items().size(); ++i) {
+            items.append(list->items()[i]->sourceText());
+        }
+    }
+    return u"["_s + items.join(u", "_s) + u"]"_s;
+}
+
+} // namespace pavlune::inspector

@@ -1,0 +1,114 @@
+#pragma once
+
+// The inspector on the right of the build view: a header with the selected node's title and
+// three tools, then sections of typed rows built from `buildPanelModel`. Rows are keyed by node
+// id and argument; when the next selection shows the same rows (another node of the same type)
+// they are updated in place, each row's own state ending when its key changes.
+
+#include "features/inspector/panel_model.h"
+#include "features/inspector/section_host.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace pavlune::platform {
+class TimerSource;
+}
+
+namespace pavlune::app {
+class Section;
+class ToolButton;
+} // namespace pavlune::app
+
+namespace pavlune::inspector {
+
+class CodeNodeEditor;
+class ExprPropRow;
+class PropEditor;
+
+class PropertiesPanel : public QWidget
+{
+public:
+    PropertiesPanel(core::EditorController &editor, platform::TimerSource &timers,
+                    QWidget *parent = nullptr);
+    ~PropertiesPanel() override;
+
+    /// Whether Row and Column offer "spacing": the located SDK's answer; true until one is known.
+    void setFlexSpacing(bool flexSpacing);
+    /// Installs the factory of a section that another feature provides; the panel is built
+    /// again with it.
+    void installSection(HostedSection kind, SectionFactory factory);
+    const SectionHost &sectionHost() const { return m_host; }
+
+    /// Builds the panel for the controller's state now (it otherwise follows on the next turn
+    /// after each change of the revision, the selection or the current class).
+    void refresh();
+
+    const PanelModel &model() const { return m_model; }
+    PropEditor *propRow(const QString &key) const;
+    ExprPropRow *exprRow(const QString &key) const;
+    CodeNodeEditor *codeEditor() const { return m_code; }
+    QList<app::Section *> sections() const { return m_sections; }
+    /// The titles of the sections shown, in order.
+    QStringList sectionTitles() const { return m_sectionTitles; }
+    QLabel *emptyText() const { return m_empty; }
+    QWidget *body() const { return m_body; }
+    app::ToolButton *selectParentButton() const { return m_parentButton; }
+    app::ToolButton *codeButton() const { return m_codeButton; }
+    app::ToolButton *removeButton() const { return m_removeButton; }
+    /// How many times the rows were built from scratch (not updated in place).
+    int rowBuilds() const { return m_rowBuilds; }
+
+private:
+    void scheduleRefresh();
+    void buildHeader();
+    void buildRows();
+    bool updateRowsInPlace();
+    QWidget *hosted(HostedSection kind);
+    QStringList signatureOf(const PanelModel &model) const;
+
+    core::EditorController &m_editor;
+    platform::TimerSource &m_timers;
+    SectionHost m_host;
+    bool m_flexSpacing = true;
+    bool m_refreshQueued = false;
+    int m_themeRevision = -1;
+    std::shared_ptr<const toolkit::ThemeData> m_theme;
+    PanelModel m_model;
+    QStringList m_signature;
+    int m_rowBuilds = 0;
+
+    QVBoxLayout *m_layout = nullptr;
+    QWidget *m_header = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_subtitle = nullptr;
+    app::ToolButton *m_parentButton = nullptr;
+    app::ToolButton *m_codeButton = nullptr;
+    app::ToolButton *m_removeButton = nullptr;
+    QLabel *m_empty = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_body = nullptr;
+    QVBoxLayout *m_bodyLayout = nullptr;
+    QList<app::Section *> m_sections;
+    QStringList m_sectionTitles;
+    std::vector<PropEditor *> m_propRows;
+    std::vector<ExprPropRow *> m_exprRows;
+    CodeNodeEditor *m_code = nullptr;
+    struct HostedSlot
+    {
+        HostedSection kind;
+        app::Section *section;
+        QWidget *child;
+    };
+    std::vector<HostedSlot> m_hosted;
+};
+
+} // namespace pavlune::inspector

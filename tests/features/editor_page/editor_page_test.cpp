@@ -1,0 +1,198 @@
+#include "features/editor_page/editor_page.h"
+
+#include "app/settings/sdk_provider.h"
+#include "core/editor/file_conflict.h"
+#include "features/canvas/canvas_view.h"
+#include "features/code/code_view.h"
+#include "features/editor_page/top_bar.h"
+
+#include "features/editor_page/page_fixture.h"
+#include "support/qt_print.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace pavlune::editor_page {
+namespace {
+
+using namespace Qt::StringLiterals;
+using testing::EditorPageTest;
+using testing::runTask;
+using testing::spinUntil;
+
+/// The panel sizes of the settings file as written.
+QJsonObject storedSizes(const app::SettingsController &settings)
+{
+    QFile file(settings.store().filePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QJsonDocument::fromJson(file.readAll()).object().value(u"panelSizes"_s).toObject();
+}
+
+class PanelWidthTest : public EditorPageTest
+{
+};
+
+TEST_F(PanelWidthTest, DragsStopAtTheirRangesAndTheEndOfADragStoresAllThreeKeepingOtherKeys)
+{
+    settings.update([](core::Settings s) {
+        s.panelSizes.insert(u"outline"_s, 123);
+        return s;
+    });
+    openProject();
+    EditorPage &p = showPage();
+    EXPECT_EQ(p.leftWidth(), 270);
+    EXPECT_EQ(p.rightWidth(), 320);
+    EXPECT_EQ(p.codeWidth(), 460);
+
+    p.dragLeft(1000);
+    EXPECT_EQ(p.leftWidth(), 480);
+    EXPECT_EQ(p.leftPanel()->width(), 480);
+    // The inspector's handle dragged left widens it, up to 560.
+    p.dragRight(-1000);
+    EXPECT_EQ(p.rightWidth(), 560);
+    // The code view's handle dragged right narrows it, down to 280.
+    p.dragCode(1000);
+    EXPECT_EQ(p.codeWidth(), 280);
+    EXPECT_TRUE(storedSizes(settings).isEmpty() ||
+                !storedSizes(settings).contains(u"left"_s)); // nothing stored during a drag
+
+    p.saveSizes();
+    settings.flush();
+    const QJsonObject stored = storedSizes(settings);
+    EXPECT_EQ(stored.value(u"left"_s).toDouble(), 480);
+    EXPECT_EQ(stored.value(u"right"_s).toDouble(), 560);
+    EXPECT_EQ(stored.value(u"code"_s).toDouble(), 280);
+    EXPECT_EQ(stored.value(u"outline"_s).toDouble(), 123);
+}
+
+TEST_F(PanelWidthTest, StoredWidthsAreClampedIntoTheirRangesWhenRead)
+{
+    struct Case
+    {
+        const char *key;
+        double stored;
+        double shown;
+    };
+    const Case cases[] = {
+        {"left", -40, 200},  {"left", 5000, 480}, {"left", 300, 300},   {"right", 0, 260},
+        {"right", 9e9, 560}, {"code", 10, 280},   {"code", 99999, 900}, {"code", 512.5, 512.5},
+    };
+    openProject();
+    for (const Case &c : cases) {
+        settings.update([&c](core::Settings s) {
+            s.panelSizes.clear();
+            s.panelSizes.insert(QString::fromLatin1(c.key), c.stored);
+            return s;
+        });
+        EditorPage &p = showPage();
+        const double width = QByteArray(c.key) == "left"    ? p.leftWidth()
+                             : QByteArray(c.key) == "right" ? p.rightWidth()
+                                                            : p.codeWidth();
+        EXPECT_EQ(width, c.shown) << c.key << " " << c.stored;
+    }
+    EXPECT_EQ(EditorPage::leftRange.fromStored(std::nullopt), 270);
+    EXPECT_EQ(EditorPage::codeRange.fromStored(std::numeric_limits<double>::quiet_NaN()), 460);
+}
+
+TEST_F(EditorPageTest, CodeViewComesAndGoesWithShowCodeAndTheCanvasTakesTheWidth)
+{
+    openProject();
+    EditorPage &p = showPage();
+    QApplication::processEvents();
+    ASSERT_NE(p.canvasView(), nullptr);
+    EXPECT_EQ(p.codeView(), nullptr);
+    const int wide = p.canvasView()->width();
+
+    editor.toggleCode(true);
+    QApplication::processEvents();
+    ASSERT_NE(p.codeView(), nullptr);
+    EXPECT_EQ(p.codeView()->width(), 460);
+    EXPECT_LT(p.canvasView()->width(), wide - 400);
+
+    editor.toggleCode(false);
+    QApplication::processEvents();
+    EXPECT_EQ(p.codeView(), nullptr);
+    EXPECT_EQ(p.canvasView()->width(), wide);
+}
+
+TEST_F(EditorPageTest, BannersStandInOrderAndEachConflictsButtonsActOnItsOwnFile)
+{
+    const QString other = QStringLiteral(
+        "import 'package:flutter/material.dart';\n\nclass Outra extends StatelessWidget {\n"
+        "  const Outra({super.key});\n  @override\n  Widget build(BuildContext context) => "
+        "Text('x');\n}\n");
+    openProject({{u"lib/outra.dart"_s, other}});
+    const QString otherPath = folder + u"/lib/outra.dart"_s;
+    // Both files hold unsaved edits and changed on disk.
+    editor.commit({{pagePath, pageText() + u"// a\n"_s}, {otherPath, other + u"// b\n"_s}});
+    testing::writeFile(pagePath, (testing::homePageSource() + u"// disco\n"_s).toUtf8());
+    testing::writeFile(otherPath, (other + u"// disco\n"_s).toUtf8());
+    watcher.report(platform::FolderEventKind::Modified, pagePath);
+    watcher.report(platform::FolderEventKind::Modified, otherPath);
+    editor.flushWatch();
+    ASSERT_EQ(editor.state().conflicts.size(), 2u);
+
+    app::SdkProvider sdk(
+        settings, [](std::optional<QString>) -> QCoro::Task<std::optional<core::FlutterSdk>> {
+            co_return std::nullopt;
+        });
+    ASSERT_TRUE(spinUntil([&] { return sdk.isSettled(); }));
+    auto s = services();
+    s.sdk = &sdk;
+    page = std::make_unique<EditorPage>(s);
+    page->show();
+    ASSERT_TRUE(spinUntil([&] { return page->bannerTexts().size() == 3; }));
+    const QStringList texts = page->bannerTexts();
+    EXPECT_EQ(texts[0], u"Flutter SDK não encontrado. Indique o caminho nas configurações para "
+                        u"rodar e compilar."_s);
+    const QString first = QFileInfo(editor.state().conflicts[0]->path).fileName();
+    const QString second = QFileInfo(editor.state().conflicts[1]->path).fileName();
+    EXPECT_EQ(texts[1], first + u" foi alterado fora do Pavlune."_s);
+    EXPECT_EQ(texts[2], second + u" foi alterado fora do Pavlune."_s);
+    ASSERT_EQ(page->bannerButtons(1).size(), 2);
+    EXPECT_EQ(page->bannerButtons(1)[0]->objectName(), u"Recarregar do disco"_s);
+    EXPECT_EQ(page->bannerButtons(1)[1]->objectName(), u"Manter minhas edições"_s);
+
+    // "Manter minhas edições" on the second conflict settles only that file.
+    const QString secondPath = editor.state().conflicts[1]->path;
+    static_cast<QAbstractButton *>(page->bannerButtons(2)[1])->click();
+    ASSERT_EQ(editor.state().conflicts.size(), 1u);
+    EXPECT_NE(editor.state().conflicts[0]->path, secondPath);
+    EXPECT_TRUE(editor.state().dirtyFiles().contains(secondPath));
+    ASSERT_EQ(page->bannerTexts().size(), 2);
+    // "Recarregar do disco" on the remaining one takes the disk's text.
+    const QString firstPath = editor.state().conflicts[0]->path;
+    static_cast<QAbstractButton *>(page->bannerButtons(1)[0])->click();
+    EXPECT_TRUE(editor.state().conflicts.empty());
+    EXPECT_TRUE(editor.state().buffers.find(firstPath)->endsWith(u"// disco\n"_s));
+    EXPECT_EQ(page->bannerTexts().size(), 1);
+}
+
+TEST_F(EditorPageTest, TheRailSwitchesOnlyTheMainAreaAndTheBuildViewComesBackOnTheTree)
+{
+    openProject();
+    EditorPage &p = showPage();
+    TopBar *bar = p.topBar();
+    QWidget *rail = p.navRail();
+    p.showLeftTab(u"Páginas"_s);
+    EXPECT_EQ(p.leftTab(), u"Páginas"_s);
+
+    for (core::EditorView view : core::editorViews()) {
+        auto *button = rail->findChild<QAbstractButton *>(core::editorViewLabel(view));
+        ASSERT_NE(button, nullptr) << core::editorViewLabel(view).toStdString();
+        button->click();
+        EXPECT_EQ(editor.state().view, view);
+        EXPECT_EQ(p.topBar(), bar);
+        EXPECT_EQ(p.navRail(), rail);
+        EXPECT_EQ(p.leftPanel() != nullptr, view == core::EditorView::build);
+    }
+    rail->findChild<QAbstractButton *>(u"Construir"_s)->click();
+    EXPECT_EQ(p.leftTab(), u"Árvore"_s);
+}
+
+} // namespace
+} // namespace pavlune::editor_page

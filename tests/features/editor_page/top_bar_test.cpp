@@ -1,0 +1,302 @@
+#include "features/editor_page/top_bar.h"
+
+#include "core/model/widget_display_name.h"
+
+#include "features/editor_page/page_fixture.h"
+#include "features/editor_page/page_widgets.h"
+#include "features/editor_page/pages_panel.h"
+#include "features/editor_page/project_loading_view.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QVariantAnimation>
+
+namespace pavlune::editor_page {
+namespace {
+
+using namespace Qt::StringLiterals;
+using testing::EditorPageTest;
+using testing::runTask;
+using testing::spinUntil;
+
+TEST(CustomSize, TheFirstSizeWithSidesOneToTwentyThousandCountsAndNothingElse)
+{
+    struct Case
+    {
+        QString text;
+        std::optional<std::pair<double, double>> size;
+    };
+    const Case cases[] = {
+        {u"390 × 844"_s, std::pair(390.0, 844.0)},
+        {u"390x844"_s, std::pair(390.0, 844.0)},
+        {u"tela 390 x 844 e mais"_s, std::pair(390.0, 844.0)},
+        {u"1x1"_s, std::pair(1.0, 1.0)},
+        {u"20000x20000"_s, std::pair(20000.0, 20000.0)},
+        {u"0x0"_s, std::nullopt},
+        {u"0x800"_s, std::nullopt},
+        {u"99999x99999"_s, std::nullopt},
+        {u"20001x10"_s, std::nullopt},
+        {u"99999999999999999999x5"_s, std::nullopt},
+        {u"390 por 844"_s, std::nullopt},
+        {u""_s, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const std::optional<toolkit::Size> size = parseCustomSize(c.text);
+        ASSERT_EQ(size.has_value(), c.size.has_value()) << c.text.toStdString();
+        if (size) {
+            EXPECT_EQ(size->width, c.size->first) << c.text.toStdString();
+            EXPECT_EQ(size->height, c.size->second) << c.text.toStdString();
+        }
+    }
+}
+
+TEST(ZoomLabel, RoundsHalvesAwayFromZero)
+{
+    EXPECT_EQ(zoomLabel(1), u"100%"_s);
+    EXPECT_EQ(zoomLabel(1.15), u"115%"_s);
+    EXPECT_EQ(zoomLabel(1 / 1.15), u"87%"_s);
+    EXPECT_EQ(zoomLabel(0.125), u"13%"_s);
+}
+
+TEST(LoadingTitle, NamesTheProjectFolder)
+{
+    EXPECT_EQ(loadingTitle(u"/home/ana/loja"_s), u"Abrindo loja"_s);
+    EXPECT_EQ(loadingTitle(u"C:\\Projetos\\loja\\"_s), u"Abrindo loja"_s);
+    EXPECT_EQ(loadingTitle(std::nullopt), u"Abrindo projeto"_s);
+    EXPECT_EQ(loadingTitle(u""_s), u"Abrindo projeto"_s);
+}
+
+TEST_F(EditorPageTest, TheRightGroupLosesTheSaveTextShortcutsAndThenTheRunLabelAsItNarrows)
+{
+    openProject();
+    TopBar bar(services());
+    bar.resize(1600, 48);
+    bar.show();
+    struct Case
+    {
+        int width;
+        bool saveText;
+        bool shortcuts;
+        int chipMax;
+        bool runLabel;
+    };
+    const Case cases[] = {
+        {700, true, true, 180, true},    {560, true, true, 180, true},
+        {559, false, false, 120, true},  {470, false, false, 120, true},
+        {469, false, false, 120, false},
+    };
+    for (const Case &c : cases) {
+        bar.layoutRight(c.width);
+        EXPECT_EQ(bar.saveButton()->width() > 30, c.saveText) << c.width;
+        EXPECT_EQ(bar.shortcutsButton()->isVisibleTo(&bar), c.shortcuts) << c.width;
+        EXPECT_EQ(bar.deviceChipMaxWidth(), c.chipMax) << c.width;
+        EXPECT_EQ(bar.runLabelShown(), c.runLabel) << c.width;
+        EXPECT_EQ(bar.runButton()->width() > 34, c.runLabel) << c.width;
+    }
+    EXPECT_EQ(bar.runButtonText(), u"Executar"_s);
+    EXPECT_EQ(bar.deviceChipText(), u"Dispositivo"_s);
+    // Without a live run there are no hot-reload and stop buttons.
+    EXPECT_FALSE(bar.reloadButton()->isVisibleTo(&bar));
+    EXPECT_FALSE(bar.stopButton()->isVisibleTo(&bar));
+}
+
+TEST_F(EditorPageTest, HistoryButtonsFollowUndoAndRedoAndTheSaveTextTheDirtyFlag)
+{
+    openProject();
+    TopBar bar(services());
+    bar.show();
+    EXPECT_FALSE(bar.undoButton()->isEnabled());
+    EXPECT_FALSE(bar.redoButton()->isEnabled());
+    EXPECT_EQ(bar.saveText()->text(), u"Salvo"_s);
+    EXPECT_FALSE(bar.saveButton()->isEnabled());
+
+    editor.setProp(u"HomePage/body/children.0"_s, u"#0"_s, u"'um!'"_s);
+    EXPECT_TRUE(bar.undoButton()->isEnabled());
+    EXPECT_FALSE(bar.redoButton()->isEnabled());
+    EXPECT_EQ(bar.saveText()->text(), u"Salvar"_s);
+    bar.undoButton()->click();
+    EXPECT_FALSE(bar.undoButton()->isEnabled());
+    EXPECT_TRUE(bar.redoButton()->isEnabled());
+
+    // The page menu lists pages only; its face names the current class.
+    const QString label = core::widgetDisplayName(u"HomePage"_s, pagePath);
+    EXPECT_EQ(bar.pageLabel()->text(), label);
+    QMenu *menu = bar.makePageMenu();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), label);
+    delete menu;
+
+    // Zoom buttons and label.
+    EXPECT_EQ(bar.zoomText()->text(), zoomLabel(canvas.state().zoom));
+    canvas.setView({}, 1);
+    canvas.zoomBy(1.15);
+    EXPECT_EQ(bar.zoomText()->text(), u"115%"_s);
+}
+
+TEST_F(EditorPageTest, WithoutAnAndroidFolderTheAndroidBuildsAreDisabledAndTheToolCommandsNot)
+{
+    openProject();
+    TopBar bar(services());
+    QMenu *menu = bar.makeBuildMenu();
+    QStringList enabled;
+    QStringList disabled;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator()) {
+            continue;
+        }
+        (action->isEnabled() ? enabled : disabled) << action->text();
+    }
+    EXPECT_EQ(disabled, (QStringList{u"APK (release) — sem a plataforma"_s,
+                                     u"App Bundle (release) — sem a plataforma"_s,
+                                     u"Windows (release) — sem a plataforma"_s,
+                                     u"Web (release) — sem a plataforma"_s}));
+    EXPECT_EQ(enabled,
+              (QStringList{u"flutter pub get"_s, u"flutter clean"_s, u"flutter analyze"_s}));
+    delete menu;
+}
+
+TEST_F(EditorPageTest, BackToProjectsStaysWhenCancelledOrWhenTheChosenSaveFails)
+{
+    openProject();
+    TopBar bar(services());
+    editor.setProp(u"HomePage/body/children.0"_s, u"#0"_s, u"'um!'"_s);
+    ASSERT_TRUE(editor.state().isDirty());
+
+    answer = std::nullopt; // "Cancelar"
+    runTask(bar.backToProjects());
+    EXPECT_TRUE(editor.state().root.has_value());
+    EXPECT_TRUE(editor.state().isDirty());
+
+    // "Salvar", but the file cannot be written (its folder is now a file): the project stays
+    // open, dirty.
+    answer = true;
+    const QString lib = QFileInfo(pagePath).path();
+    ASSERT_TRUE(QDir(lib).removeRecursively());
+    testing::writeFile(lib, QByteArrayLiteral("x"));
+    runTask(bar.backToProjects());
+    ASSERT_TRUE(QFile::remove(lib));
+    testing::writeFile(pagePath, testing::homePageSource().toUtf8());
+    EXPECT_EQ(confirmations, 2);
+    ASSERT_TRUE(editor.state().root.has_value()) << "a failed save closed the project";
+    EXPECT_TRUE(editor.state().isDirty());
+
+    // "Salvar" that succeeds leaves for the projects with the file written.
+    runTask(bar.backToProjects());
+    EXPECT_FALSE(editor.state().root.has_value());
+    EXPECT_TRUE(QString::fromUtf8(testing::fileBytes(pagePath)).contains(u"'um!'"_s));
+}
+
+TEST_F(EditorPageTest, TheCustomSizePromptChangesTheDeviceOnlyForASoundSize)
+{
+    openProject();
+    TopBar bar(services());
+    bar.resize(1400, 48);
+    bar.show();
+    const auto enter = [&](const QString &text) {
+        auto task = bar.promptCustomSize();
+        QLineEdit *field = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            for (QLineEdit *edit : bar.window()->findChildren<QLineEdit *>()) {
+                if (edit->isVisible() && edit->text() == u"600x800"_s) {
+                    field = edit;
+                }
+            }
+            return field != nullptr;
+        }));
+        field->setText(text);
+        Q_EMIT field->returnPressed();
+        runTask(std::move(task));
+    };
+    enter(u"0x0"_s);
+    EXPECT_EQ(canvas.state().device, preview::DeviceKind::phone);
+    EXPECT_EQ(canvas.state().customSize.width, 600);
+    enter(u"390 × 844"_s);
+    EXPECT_EQ(canvas.state().device, preview::DeviceKind::custom);
+    EXPECT_EQ(canvas.state().customSize.width, 390);
+    EXPECT_EQ(canvas.state().customSize.height, 844);
+}
+
+TEST(PageFilter, MatchesTheLabelThenTheClassNameAfterTrimming)
+{
+    struct Case
+    {
+        const char *query;
+        const char *label;
+        const char *name;
+        bool match;
+    };
+    const Case cases[] = {
+        {"", "Home", "HomePage", true},        {"   ", "Home", "HomePage", true},
+        {" HOM ", "Home", "HomePage", true},   {"page", "Home", "HomePage", true},
+        {"perfil", "Home", "HomePage", false}, {"card", "Produto", "ProductCardWidget", true},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(pageMatches(QString::fromUtf8(c.query), QString::fromUtf8(c.label),
+                              QString::fromUtf8(c.name)),
+                  c.match)
+            << c.query << " / " << c.label;
+    }
+}
+
+TEST_F(EditorPageTest, PagesPanelCountsFollowTheFilterAndCollapsingSurvivesASearch)
+{
+    const QString card = QStringLiteral(
+        "import 'package:flutter/material.dart';\n\nclass ProductCardWidget extends "
+        "StatelessWidget {\n  const ProductCardWidget({super.key});\n  @override\n  Widget "
+        "build(BuildContext context) => Text('c');\n}\n");
+    openProject({{u"lib/components/product_card_widget.dart"_s, card}});
+    PagesPanel panel(editor);
+    EXPECT_EQ(panel.shownRows(),
+              (QStringList{u"header:Páginas:1"_s, u"tile:HomePage"_s, u"header:Componentes:1"_s,
+                           u"tile:ProductCardWidget"_s}));
+
+    panel.setQuery(u"zzz"_s);
+    EXPECT_EQ(panel.shownRows(), (QStringList{u"header:Páginas:0"_s, u"empty"_s}));
+    panel.setQuery(u"   "_s);
+    EXPECT_EQ(panel.shownRows().size(), 4);
+    // Found by the class name only: the label says otherwise.
+    panel.setQuery(u"cardwidget"_s);
+    EXPECT_EQ(panel.shownRows(), (QStringList{u"header:Páginas:0"_s, u"header:Componentes:1"_s,
+                                              u"tile:ProductCardWidget"_s}));
+
+    panel.setQuery(QString());
+    panel.toggleGroup(u"Páginas"_s);
+    EXPECT_EQ(panel.shownRows(), (QStringList{u"header:Páginas:1"_s, u"header:Componentes:1"_s,
+                                              u"tile:ProductCardWidget"_s}));
+    panel.setQuery(u"home"_s);
+    EXPECT_EQ(panel.shownRows(), (QStringList{u"header:Páginas:1"_s}));
+
+    // A component's menu has no home-page row.
+    QMenu *menu = panel.makeMenu(u"ProductCardWidget"_s, false);
+    QStringList rows;
+    for (QAction *action : menu->actions()) {
+        rows << action->text();
+    }
+    EXPECT_EQ(rows, (QStringList{u"Renomear"_s, u"Excluir"_s}));
+    delete menu;
+    menu = panel.makeMenu(u"HomePage"_s, true);
+    EXPECT_EQ(menu->actions().size(), 3);
+    delete menu;
+}
+
+TEST_F(EditorPageTest, LoadingViewStartsAtTheFirstFractionThenMovesTowardsEachNext)
+{
+    ProjectLoadingView view;
+    view.showProgress(u"/p/loja"_s, u"Lendo o projeto…"_s, std::nullopt);
+    EXPECT_EQ(view.title(), u"Abrindo loja"_s);
+    EXPECT_TRUE(view.indeterminate());
+    EXPECT_EQ(view.barValue(), 0);
+    view.showProgress(u"/p/loja"_s, u"Lendo arquivos (1 de 10)"_s, 0.01);
+    EXPECT_FALSE(view.indeterminate());
+    EXPECT_EQ(view.animation()->endValue().toDouble(), 0.01);
+    view.showProgress(u"/p/loja"_s, u"Preparando o editor…"_s, 0.97);
+    EXPECT_EQ(view.animation()->endValue().toDouble(), 0.97);
+    EXPECT_EQ(view.animation()->duration(), 200);
+    ASSERT_TRUE(spinUntil([&] { return view.barValue() == 0.97; }));
+}
+
+} // namespace
+} // namespace pavlune::editor_page
