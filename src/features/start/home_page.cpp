@@ -487,9 +487,6 @@ HomePage::HomePage(StartContext context, QWidget *parent)
         m_context.settings, this, [](const core::Settings &s) { return s.darkTheme; },
         [this] { refreshIcons(this); });
     connect(&m_context.projects, &CachedAsyncBase::changed, this, [this] { rebuildSections(); });
-    if (m_context.settings.state().projectsRoot) {
-        m_context.projects.ensure();
-    }
     rebuildSections();
 }
 
@@ -540,6 +537,11 @@ void HomePage::rebuildSections()
 {
     const core::Settings &settings = m_context.settings.state();
     const std::optional<QString> root = settings.projectsRoot;
+    if (root && m_context.projects.status() == CachedAsyncBase::Status::Idle) {
+        // The first read with a projects folder starts the scan; its start rebuilds the page.
+        m_context.projects.ensure();
+        return;
+    }
     m_rootButton->setText(root ? shortPath(*root) : u"Escolher pasta…"_s);
 
     // The old sections go at once, their cards with them.

@@ -114,7 +114,9 @@ NewProjectForm::NewProjectForm(StartContext context, std::function<void(QString)
     auto *pick = new app::ToolButton(QIcon(), QString(), [this] {
         QPointer<NewProjectForm> self(this);
         platform::runDetached(
-            [](QPointer<NewProjectForm> form, FolderPicker *picker) -> QCoro::Task<void> {
+            [](NewProjectForm *target, FolderPicker *picker) -> QCoro::Task<void> {
+                // A guard made here, not a parameter: the form may go while this runs.
+                const QPointer<NewProjectForm> form(target);
                 const std::optional<QString> folder = co_await picker->pickFolder(form, QString());
                 if (form && folder) {
                     form->m_folder->setText(*folder);
@@ -216,14 +218,18 @@ void NewProjectForm::create()
         setError(u"Pasta onde criar"_s);
         return;
     }
-    platform::runDetached(createTask(this, m_context, name, folder, m_appState->isChecked()),
-                          "new project", [](const QString &) {});
+    platform::runDetached(
+        createTask(this, &m_context.sdk, &m_context.console, name, folder, m_appState->isChecked()),
+        "new project", [](const QString &) {});
 }
 
-QCoro::Task<void> NewProjectForm::createTask(QPointer<NewProjectForm> form, StartContext context,
-                                             QString name, QString folder, bool appState)
+QCoro::Task<void> NewProjectForm::createTask(NewProjectForm *target, app::SdkProvider *provider,
+                                             core::ConsoleModel *console, QString name,
+                                             QString folder, bool appState)
 {
-    const std::optional<core::FlutterSdk> sdk = co_await context.sdk.current();
+    // A guard made here, not a parameter: the form may go while this runs.
+    const QPointer<NewProjectForm> form(target);
+    const std::optional<core::FlutterSdk> sdk = co_await provider->current();
     if (!form) {
         co_return;
     }
@@ -231,12 +237,17 @@ QCoro::Task<void> NewProjectForm::createTask(QPointer<NewProjectForm> form, Star
         form->setError(kNoSdk);
         co_return;
     }
+    if (!QFileInfo(folder).isDir()) {
+        form->setError(kFailurePrefix + u"a pasta "_s + QDir::toNativeSeparators(folder) +
+                       u" não existe."_s);
+        co_return;
+    }
     const QString project = QDir(folder).filePath(name);
     // `flutter create` fills an existing folder as well, and the app-state step would then
     // overwrite the files of a project that is already there.
-    const QFileInfo target(project);
-    if (target.exists() &&
-        (!target.isDir() ||
+    const QFileInfo existing(project);
+    if (existing.exists() &&
+        (!existing.isDir() ||
          !QDir(project)
               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
               .isEmpty())) {
@@ -251,21 +262,19 @@ QCoro::Task<void> NewProjectForm::createTask(QPointer<NewProjectForm> form, Star
     form->m_output.clear();
     form->showLastLine(u"Criando projeto…"_s);
 
-    core::ConsoleModel *console = &context.console;
     const core::FlutterCli cli(*sdk, folder);
     QStringList arguments;
     arguments << u"create"_s << u"--org"_s << u"com.example"_s << name;
+    // Named here: a temporary inside the awaited call would not be safe in a coroutine.
+    const core::LineCallback onLine = [console, form](const core::LogLine &line) {
+        console->add(line);
+        if (form) {
+            form->addOutput(line.text());
+        }
+    };
     int code = 0;
     try {
-        code = co_await cli.run(
-            arguments,
-            [console, form](const core::LogLine &line) {
-                console->add(line);
-                if (form) {
-                    form->addOutput(line.text());
-                }
-            },
-            folder);
+        code = co_await cli.run(arguments, onLine, folder);
     } catch (const std::exception &error) {
         if (form) {
             form->setBusy(false);

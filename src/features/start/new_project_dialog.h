@@ -68,8 +68,9 @@ public:
     void create();
 
 private:
-    static QCoro::Task<void> createTask(QPointer<NewProjectForm> form, StartContext context,
-                                        QString name, QString folder, bool appState);
+    static QCoro::Task<void> createTask(NewProjectForm *target, app::SdkProvider *provider,
+                                        core::ConsoleModel *console, QString name, QString folder,
+                                        bool appState);
     void setBusy(bool busy);
     void showLastLine(const QString &text);
     void setError(const QString &text);

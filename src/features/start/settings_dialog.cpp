@@ -107,7 +107,9 @@ SettingsForm::SettingsForm(StartContext context, std::function<void()> onClose, 
     m_detect = lookButton(u"Detectar"_s, "outlined");
     connect(m_detect, &QPushButton::clicked, this, [this] {
         platform::runDetached(
-            [](QPointer<SettingsForm> form) -> QCoro::Task<void> {
+            [](SettingsForm *target) -> QCoro::Task<void> {
+                // A guard made here, not a parameter: the form may go while this runs.
+                const QPointer<SettingsForm> form(target);
                 const std::optional<core::FlutterSdk> found = co_await core::locateFlutterSdk();
                 if (form && found) {
                     form->m_sdk->setText(found->root());
@@ -119,7 +121,9 @@ SettingsForm::SettingsForm(StartContext context, std::function<void()> onClose, 
     sdkRow->addWidget(m_detect, 0, Qt::AlignBottom);
     auto *sdkPick = new app::ToolButton(QIcon(), QString(), [this] {
         platform::runDetached(
-            [](QPointer<SettingsForm> form, FolderPicker *picker) -> QCoro::Task<void> {
+            [](SettingsForm *target, FolderPicker *picker) -> QCoro::Task<void> {
+                // A guard made here, not a parameter: the form may go while this runs.
+                const QPointer<SettingsForm> form(target);
                 const std::optional<QString> folder = co_await picker->pickFolder(form, QString());
                 if (form && folder) {
                     form->m_sdk->setText(*folder);
@@ -148,7 +152,9 @@ SettingsForm::SettingsForm(StartContext context, std::function<void()> onClose, 
     rootRow->addWidget(labelled(u"Pasta padrão de projetos"_s, m_root), 1);
     auto *rootPick = new app::ToolButton(QIcon(), QString(), [this] {
         platform::runDetached(
-            [](QPointer<SettingsForm> form, FolderPicker *picker) -> QCoro::Task<void> {
+            [](SettingsForm *target, FolderPicker *picker) -> QCoro::Task<void> {
+                // A guard made here, not a parameter: the form may go while this runs.
+                const QPointer<SettingsForm> form(target);
                 const std::optional<QString> folder = co_await picker->pickFolder(form, QString());
                 if (form && folder) {
                     form->m_root->setText(*folder);
@@ -255,31 +261,32 @@ void SettingsForm::showSettings()
     refreshIcons(this);
 }
 
+void SettingsForm::showLine(const SdkStatusLine &line)
+{
+    m_status->setText(line.text);
+    QString color;
+    if (line.tone == SdkStatusLine::Tone::Error) {
+        color = u"color: #E5675F;"_s;
+    } else if (line.tone == SdkStatusLine::Tone::Muted) {
+        color = u"color: "_s + TeskColors::of(this).textMuted.name() + u";"_s;
+    }
+    m_status->setStyleSheet(color + u" font-size: 8.25pt;"_s);
+}
+
 void SettingsForm::showStatus()
 {
-    QPointer<SettingsForm> self(this);
-    const bool settled = m_context.sdk.isSettled();
-    const auto show = [self](const SdkStatusLine &line) {
-        if (!self) {
-            return;
-        }
-        self->m_status->setText(line.text);
-        QString color;
-        if (line.tone == SdkStatusLine::Tone::Error) {
-            color = u"color: #E5675F;"_s;
-        } else if (line.tone == SdkStatusLine::Tone::Muted) {
-            color = u"color: "_s + TeskColors::of(self).textMuted.name() + u";"_s;
-        }
-        self->m_status->setStyleSheet(color + u" font-size: 8.25pt;"_s);
-    };
-    if (!settled) {
-        show(sdkStatusLine(false, std::nullopt));
+    if (!m_context.sdk.isSettled()) {
+        showLine(sdkStatusLine(false, std::nullopt));
         return;
     }
     platform::runDetached(
-        [](app::SdkProvider *sdk, decltype(show) shower) -> QCoro::Task<void> {
-            shower(sdkStatusLine(true, co_await sdk->current()));
-        }(&m_context.sdk, show),
+        [](SettingsForm *target, app::SdkProvider *sdk) -> QCoro::Task<void> {
+            const QPointer<SettingsForm> form(target);
+            const std::optional<core::FlutterSdk> found = co_await sdk->current();
+            if (form) {
+                form->showLine(sdkStatusLine(true, found));
+            }
+        }(this, &m_context.sdk),
         "sdk status", [](const QString &) {});
 }
 

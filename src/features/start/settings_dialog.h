@@ -60,6 +60,7 @@ private:
     void storeSdk(const QString &text);
     void storeRoot(const QString &text);
     void showStatus();
+    void showLine(const SdkStatusLine &line);
     void showSettings();
 
     StartContext m_context;

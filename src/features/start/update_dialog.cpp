@@ -175,9 +175,11 @@ void UpdateForm::startUpdate()
     platform::runDetached(updateTask(this, m_context, m_release), "update", [](const QString &) {});
 }
 
-QCoro::Task<void> UpdateForm::updateTask(QPointer<UpdateForm> form, StartContext context,
+QCoro::Task<void> UpdateForm::updateTask(UpdateForm *target, StartContext context,
                                          core::Release release)
 {
+    // A guard made here, not a parameter: the form may go while this runs.
+    const QPointer<UpdateForm> form(target);
     QString folder = context.update.downloadFolder;
     if (folder.isEmpty()) {
         folder = QProcessEnvironment::systemEnvironment().value(u"TEMP"_s);
@@ -188,17 +190,17 @@ QCoro::Task<void> UpdateForm::updateTask(QPointer<UpdateForm> form, StartContext
     const auto shown = [form] {
         return form && form->m_isOpen();
     };
+    // Named here: a temporary inside the awaited call would not be safe in a coroutine.
+    const std::function<void(double)> onProgress = [form, shown](double fraction) {
+        if (shown()) {
+            form->m_fraction = fraction;
+            form->showState();
+        }
+    };
     QString installer;
     try {
-        installer = co_await core::downloadRelease(
-            release, folder,
-            [form, shown](double fraction) {
-                if (shown()) {
-                    form->m_fraction = fraction;
-                    form->showState();
-                }
-            },
-            context.update.options);
+        installer =
+            co_await core::downloadRelease(release, folder, onProgress, context.update.options);
     } catch (const std::exception &error) {
         if (shown()) {
             form->fail(exceptionText(error));

@@ -60,7 +60,7 @@ public:
     void startUpdate();
 
 private:
-    static QCoro::Task<void> updateTask(QPointer<UpdateForm> form, StartContext context,
+    static QCoro::Task<void> updateTask(UpdateForm *target, StartContext context,
                                         core::Release release);
     void showState();
     void fail(const QString &text);

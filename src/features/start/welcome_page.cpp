@@ -329,6 +329,7 @@ QWidget *WelcomePage::sdkStep()
     row->addLayout(status, 1);
     row->addSpacing(12);
     auto *pick = lookButton(u"Escolher pasta…"_s, "outlined");
+    m_pick = pick;
     connect(pick, &QPushButton::clicked, this,
             [this] { platform::runDetached(pickSdk(), "pick sdk", [](const QString &) {}); });
     row->addWidget(pick, 0, Qt::AlignVCenter);
@@ -361,6 +362,7 @@ QWidget *WelcomePage::projectsStep()
                    1);
     row->addSpacing(12);
     auto *pick = lookButton(u"Escolher pasta…"_s, "outlined");
+    m_pick = pick;
     connect(pick, &QPushButton::clicked, this,
             [this] { platform::runDetached(pickRoot(), "pick root", [](const QString &) {}); });
     row->addWidget(pick, 0, Qt::AlignVCenter);
@@ -373,7 +375,7 @@ QWidget *WelcomePage::projectsStep()
 void WelcomePage::showStep()
 {
     m_segments->setStep(m_step);
-    m_back = m_skip = m_next = nullptr;
+    m_back = m_skip = m_next = m_pick = nullptr;
     QWidget *former = m_content;
     switch (m_step) {
     case 0:

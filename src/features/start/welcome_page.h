@@ -51,6 +51,8 @@ public:
     QPushButton *backButton() const { return m_back; }
     QPushButton *skipButton() const { return m_skip; }
     QPushButton *nextButton() const { return m_next; }
+    /// "Escolher pasta…" of the SDK and projects steps; null on the introduction.
+    QPushButton *pickButton() const { return m_pick; }
     /// The status text of the SDK step, or the folder text of the projects step.
     QString statusText() const { return m_statusText; }
 
@@ -77,6 +79,7 @@ private:
     QPushButton *m_back = nullptr;
     QPushButton *m_skip = nullptr;
     QPushButton *m_next = nullptr;
+    QPushButton *m_pick = nullptr;
     QString m_statusText;
 };
 

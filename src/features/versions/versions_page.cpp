@@ -626,14 +626,16 @@ QCoro::Task<void> VersionsPage::save()
         co_return;
     }
     QPointer<VersionsPage> self(this);
-    co_await run([this, self]() -> QCoro::Task<void> {
+    // Named here: a temporary inside the awaited call would not be safe in a coroutine.
+    const std::function<QCoro::Task<void>()> action = [this, self]() -> QCoro::Task<void> {
         const bool recorded = co_await m_editor.saveVersion(m_description->text());
         if (!self) {
             co_return;
         }
         m_description->clear();
         snack(recorded ? u"Versão salva."_s : u"Nada mudou desde a última versão."_s);
-    });
+    };
+    co_await run(action);
 }
 
 QCoro::Task<void> VersionsPage::toggle(core::ProjectVersion version)
@@ -666,12 +668,15 @@ QCoro::Task<void> VersionsPage::restore(core::ProjectVersion version)
     QPointer<VersionsPage> self(this);
     const QString body = u"O projeto volta a ficar como em \""_s + version.subject + u"\" ("_s +
                          versionDate(version.date) + u").\n"_s + kRestoreNote;
-    const bool confirmed = co_await m_dialogs.confirm(this, u"Voltar para esta versão?"_s, body);
+    const QString title = u"Voltar para esta versão?"_s;
+    const bool confirmed = co_await m_dialogs.confirm(this, title, body);
     if (!self || !confirmed) {
         co_return;
     }
-    co_await run(
-        [this, version]() -> QCoro::Task<void> { co_await m_editor.restoreVersion(version); });
+    const std::function<QCoro::Task<void>()> action = [this, version]() -> QCoro::Task<void> {
+        co_await m_editor.restoreVersion(version);
+    };
+    co_await run(action);
 }
 
 QCoro::Task<void> VersionsPage::connectRepository()
@@ -691,13 +696,16 @@ QCoro::Task<void> VersionsPage::connectRepository()
     }
     const QString url = *answer;
     const QString folder = *root;
-    co_await run([this, self, url, folder]() -> QCoro::Task<void> {
+    // Named here: a temporary inside the awaited call would not be safe in a coroutine.
+    const std::function<QCoro::Task<void>()> action = [this, self, url,
+                                                       folder]() -> QCoro::Task<void> {
         core::GitHubSync sync(folder);
         co_await sync.connect(url);
         if (self) {
             snack(u"Projeto ligado a "_s + url);
         }
-    });
+    };
+    co_await run(action);
 }
 
 QCoro::Task<void> VersionsPage::push()
@@ -716,14 +724,17 @@ QCoro::Task<void> VersionsPage::push()
     }
     const QString text = *message;
     const QString folder = *root;
-    co_await run([this, self, text, folder]() -> QCoro::Task<void> {
+    // Named here: a temporary inside the awaited call would not be safe in a coroutine.
+    const std::function<QCoro::Task<void>()> action = [this, self, text,
+                                                       folder]() -> QCoro::Task<void> {
         co_await m_editor.save();
         core::GitHubSync sync(folder);
         const QString result = co_await sync.commitAndPush(text);
         if (self) {
             snack(result);
         }
-    });
+    };
+    co_await run(action);
 }
 
 QCoro::Task<void> VersionsPage::pull()
@@ -751,7 +762,9 @@ QCoro::Task<void> VersionsPage::pull()
     }
     const QString folder = *root;
     core::EditorController *editor = &m_editor;
-    co_await run([this, self, folder, editor]() -> QCoro::Task<void> {
+    // Named here: a temporary inside the awaited call would not be safe in a coroutine.
+    const std::function<QCoro::Task<void>()> action = [this, self, folder,
+                                                       editor]() -> QCoro::Task<void> {
         core::GitHubSync sync(folder);
         const QString output = co_await sync.pull();
         if (self) {
@@ -762,7 +775,8 @@ QCoro::Task<void> VersionsPage::pull()
             co_await editor->openProject(*editor->state().root);
         }
         editor->setView(core::EditorView::versions);
-    });
+    };
+    co_await run(action);
 }
 
 } // namespace pavlune::versions

@@ -1,10 +1,18 @@
 #include "features/start/home_page.h"
 
 #include "start_fixture.h"
+#include "support/qt_print.h"
+
+#include "app/widgets/panels.h"
 
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +22,6 @@ namespace {
 using namespace Qt::StringLiterals;
 using pavlune::testing::spinUntil;
 using pavlune::testing::writeFile;
-using testing::Gate;
 
 core::RecentProject recent(const QString &name, const QString &path)
 {
@@ -104,6 +111,14 @@ TEST(HomePageCards, BadgeAndPlatformIcons)
 class HomePageTest : public testing::StartTest
 {
 protected:
+    /// Types the query as the user does.
+    static void setSearch(HomePage *page, const QString &query)
+    {
+        page->searchField()->selectAll();
+        QTest::keyClick(page->searchField(), Qt::Key_Backspace);
+        QTest::keyClicks(page->searchField(), query);
+    }
+
     /// A Flutter project folder under `root`.
     QString makeProject(const QString &root, const QString &name)
     {
@@ -139,6 +154,7 @@ TEST_F(HomePageTest, GridColumnsFollowTheWidth)
     }
     ProjectGrid grid(cards);
     grid.resize(520, grid.heightForWidth(520));
+    grid.show();
     const QRect first = cards[0]->geometry();
     const QRect second = cards[1]->geometry();
     const QRect third = cards[2]->geometry();
@@ -182,19 +198,22 @@ TEST_F(HomePageTest, RecentsShowSixAndTheirCloseIconRemovesEveryEntryOfThePath)
     EXPECT_EQ(settings.state().recent.size(), 11);
 
     // A search that matches no recent project hides the section.
-    page->searchField()->setText(u"nada disso"_s);
+    setSearch(page.get(), u"nada disso"_s);
     EXPECT_EQ(page->recentGrid(), nullptr);
 }
 
 TEST_F(HomePageTest, ScanStatesFollowTheProviderAndFailuresShowTheirText)
 {
-    Gate gate;
     bool fail = false;
     const QString root = temp.filePath(u"projetos"_s);
     makeProject(root, u"my_app"_s);
     makeProject(root, u"loja"_s);
-    scan = [&gate, &fail](QString folder) -> QCoro::Task<QList<core::ProjectInfo>> {
-        co_await gate;
+    // A scan that takes a while, off the event loop's turn that started it.
+    scan = [&fail](QString folder) -> QCoro::Task<QList<core::ProjectInfo>> {
+        QTimer delay;
+        delay.setSingleShot(true);
+        delay.start(100);
+        co_await delay;
         if (fail) {
             throw std::runtime_error("Pasta inacessível: permissão negada");
         }
@@ -204,18 +223,19 @@ TEST_F(HomePageTest, ScanStatesFollowTheProviderAndFailuresShowTheirText)
     auto page = showPage();
     EXPECT_EQ(page->projectsMessage(), u"Procurando projetos Flutter…"_s);
     ASSERT_NE(page->findChild<QProgressBar *>(u"scanSpinner"_s), nullptr);
-    gate.open();
-    ASSERT_TRUE(spinUntil([&] { return page->projectsGrid() != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return page->projectsGrid() != nullptr; }))
+        << page->projectsMessage().toStdString() << " scans " << scans << " status "
+        << int(projects->status());
     EXPECT_EQ(page->projectsGrid()->cards().size(), 2);
     EXPECT_EQ(scans, 1);
 
-    page->searchField()->setText(u"APP"_s);
+    setSearch(page.get(), u"MY_APP"_s);
     ASSERT_NE(page->projectsGrid(), nullptr);
     ASSERT_EQ(page->projectsGrid()->cards().size(), 1);
     EXPECT_EQ(page->projectsGrid()->cards().first()->name(), u"my_app"_s);
-    page->searchField()->setText(u" app"_s);
+    setSearch(page.get(), u" app"_s);
     EXPECT_EQ(page->projectsMessage(), u"Nenhum projeto Flutter encontrado nesta pasta."_s);
-    page->searchField()->clear();
+    setSearch(page.get(), u""_s);
 
     // "Escanear de novo" runs the scan again; its failure shows the error's text.
     fail = true;
@@ -228,7 +248,8 @@ TEST_F(HomePageTest, ScanStatesFollowTheProviderAndFailuresShowTheirText)
     // A page made again later shows the cached result without scanning.
     fail = false;
     page->rescanButton()->click();
-    ASSERT_TRUE(spinUntil([&] { return page->projectsGrid() != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return page->projectsGrid() != nullptr; }))
+        << page->projectsMessage().toStdString();
     page.reset();
     auto again = showPage();
     ASSERT_NE(again->projectsGrid(), nullptr);
@@ -264,7 +285,8 @@ TEST_F(HomePageTest, PickingTheProjectsFolderStoresItAndScansIt)
     picker.answers = {root};
     auto page = showPage();
     page->rootButton()->click();
-    ASSERT_TRUE(spinUntil([&] { return page->projectsGrid() != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return page->projectsGrid() != nullptr; }))
+        << page->projectsMessage().toStdString();
     EXPECT_EQ(settings.state().projectsRoot, root);
     EXPECT_EQ(picker.titles, QStringList{u"Pasta de projetos"_s});
     EXPECT_EQ(page->rootButton()->text(), u"…\\flutter\\apps"_s);

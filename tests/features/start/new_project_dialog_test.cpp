@@ -3,6 +3,7 @@
 #include "core/app_state/app_state_wiring.h"
 #include "core/console/log_line.h"
 #include "start_fixture.h"
+#include "support/qt_print.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -23,43 +24,27 @@ using pavlune::testing::writeFile;
 
 /// A `flutter` that really runs: it records its working folder and arguments in calls.txt and
 /// makes the project as `flutter create` does (a pubspec and lib/main.dart); the file "fail"
-/// beside bin makes it fail with code 3, "main_is_folder" leaves lib/main.dart a folder.
-const char kFakeFlutter[] = R"(#!/bin/sh
+/// beside bin makes it fail with code 3, "state_is_folder" leaves a folder where lib/app_state.dart
+/// goes.
+const char kFakeFlutter[] = R"SH(#!/bin/sh
 root="$(cd "$(dirname "$0")/.." && pwd)"
-{
-    echo "$PWD"; for{
-        a in "$@";
-    }
-    do {
-        echo "$a";
-    }
-    done;
-    echo "--";
-}
->> "$root/calls.txt" if[-f "$root/fail"];
-then echo "Creating project...";
-echo "Erro: sem permissão" > &2;
-exit 3; fi
-for a in "$@";
-do {
-    name = "$a";
-}
-done mkdir - p
-        "$name/lib" printf 'name: %s\ndependencies:\n  flutter:\n    sdk: flutter\n' "$name" >
-    "$name/pubspec.yaml" if[-f "$root/main_is_folder"];
-then mkdir - p "$name/lib/main.dart";
-else cat > "$name/lib/main.dart" << 'DART' import 'package:flutter/material.dart';
+{ echo "$PWD"; for a in "$@"; do echo "$a"; done; echo "--"; } >> "$root/calls.txt"
+if [ -f "$root/fail" ]; then echo "Creating project..."; echo "Erro: sem permissão" >&2; exit 3; fi
+for a in "$@"; do name="$a"; done
+mkdir -p "$name/lib"
+printf 'name: %s\ndependencies:\n  flutter:\n    sdk: flutter\n' "$name" > "$name/pubspec.yaml"
+if [ -f "$root/state_is_folder" ]; then mkdir -p "$name/lib/app_state.dart"; fi
+cat > "$name/lib/main.dart" <<'DART'
+import 'package:flutter/material.dart';
 
-void main()
-{
-    runApp(const MyApp());
+void main() {
+  runApp(const MyApp());
 }
 DART
-fi
 echo "Creating project $name..."
 echo ""
 echo "All done!"
-)";
+)SH";
 
 class NewProjectTest : public testing::StartTest
 {
@@ -96,14 +81,18 @@ protected:
         form->nameField()->setText(name);
         form->createButton()->click();
         ASSERT_TRUE(spinUntil([&] {
-            return !form->isBusy() && (created || !form->errorText().isEmpty());
+            // A created project keeps the form busy until the dialog closes.
+            return created || (!form->isBusy() && !form->errorText().isEmpty());
         })) << form->errorText().toStdString();
     }
 
     QStringList calls() const
     {
-        return QString::fromUtf8(fileBytes(sdkRoot + u"/calls.txt"_s))
-            .split(u'\n', Qt::SkipEmptyParts);
+        QFile file(sdkRoot + u"/calls.txt"_s);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
 
     QString sdkRoot;
@@ -214,9 +203,9 @@ TEST_F(NewProjectTest, FailuresEndBusyWithTheirReason)
     EXPECT_FALSE(form->isBusy());
     EXPECT_FALSE(created);
 
-    // The app-state step cannot read main.dart.
+    // The app-state step cannot write its file.
     form->folderField()->setText(folder);
-    writeFile(sdkRoot + u"/main_is_folder"_s, "");
+    writeFile(sdkRoot + u"/state_is_folder"_s, "");
     createNamed(u"sem_main"_s);
     EXPECT_TRUE(form->errorText().startsWith(u"Não foi possível criar o projeto: "_s))
         << form->errorText().toStdString();

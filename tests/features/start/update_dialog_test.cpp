@@ -3,6 +3,7 @@
 #include "platform/manual_host_channel.h"
 #include "start_fixture.h"
 #include "support/loopback_https_server.h"
+#include "support/qt_print.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -169,7 +170,7 @@ TEST_F(UpdateDialogTest, DownloadFailuresReturnToIdleWithTheirText)
 
 TEST_F(UpdateDialogTest, AFailedSaveStopsBeforeInstalling)
 {
-    // An open project whose file cannot be written: its folder became read-only.
+    // An open project whose file cannot be written: a folder stands where it goes.
     const QString project = temp.filePath(u"loja"_s);
     writeFile(project + u"/pubspec.yaml"_s,
               "name: loja\ndependencies:\n  flutter:\n    sdk: flutter\n");
@@ -177,9 +178,9 @@ TEST_F(UpdateDialogTest, AFailedSaveStopsBeforeInstalling)
               "import 'package:flutter/material.dart';\n\nvoid main() {}\n");
     ASSERT_TRUE(pavlune::testing::runTask(editor.openProject(project)));
     const QString main = *editor.state().root + u"/lib/main.dart"_s;
-    editor.replaceSource(main,
-                         u"import 'package:flutter/material.dart';\n\nvoid main() {}\n// x\n"_s);
-    ASSERT_TRUE(editor.state().isDirty());
+    editor.setFileText(main,
+                       u"import 'package:flutter/material.dart';\n\nvoid main() {}\n// x\n"_s);
+    ASSERT_TRUE(spinUntil([&] { return editor.state().isDirty(); }));
     QFile::remove(main);
     QDir().mkpath(main); // a folder where the file should be written
 

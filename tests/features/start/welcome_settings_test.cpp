@@ -2,6 +2,7 @@
 #include "features/start/welcome_page.h"
 
 #include "start_fixture.h"
+#include "support/qt_print.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,12 +69,8 @@ TEST_F(WelcomeTest, SdkStepFollowsTheProviderAndSkipShowsOnlyWithoutAnSdk)
     sdkFound = core::FlutterSdk(u"/opt/flutter"_s, u"3.27.1"_s);
     picker.answers = {u"/opt/flutter"_s};
     const quint64 lookups = sdk.lookupCount();
-    for (QPushButton *button : page->findChildren<QPushButton *>()) {
-        if (button->text() == u"Escolher pasta…"_s && button->isVisible()) {
-            button->click();
-            break;
-        }
-    }
+    ASSERT_NE(page->pickButton(), nullptr);
+    page->pickButton()->click();
     ASSERT_TRUE(spinUntil([&] { return page->statusText().startsWith(u"Encontrado"_s); }));
     EXPECT_EQ(picker.titles, QStringList{u"Pasta do Flutter SDK"_s});
     EXPECT_EQ(settings.state().flutterSdkPath, u"/opt/flutter"_s);
@@ -92,12 +89,8 @@ TEST_F(WelcomeTest, ProjectsStepAndFinishing)
     EXPECT_EQ(page->skipButton()->text(), u"Pular"_s);
 
     picker.answers = {u"/home/ana/projetos"_s};
-    for (QPushButton *button : page->findChildren<QPushButton *>()) {
-        if (button->text() == u"Escolher pasta…"_s && button->isVisible()) {
-            button->click();
-            break;
-        }
-    }
+    ASSERT_NE(page->pickButton(), nullptr);
+    page->pickButton()->click();
     ASSERT_TRUE(spinUntil([&] { return page->statusText() == u"/home/ana/projetos"_s; }));
     EXPECT_EQ(picker.titles, QStringList{u"Pasta dos seus projetos"_s});
     EXPECT_EQ(page->skipButton(), nullptr);

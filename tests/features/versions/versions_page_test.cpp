@@ -10,6 +10,7 @@
 
 #include "support/event_loop.h"
 #include "support/files.h"
+#include "support/qt_print.h"
 #include "support/run_task.h"
 #include "support/widget_application.h"
 
@@ -228,7 +229,9 @@ TEST_F(VersionsPageTest, ConnectCommitPushAndPullWithUnsavedEditsAskingFirst)
     address = kGitHubUrl;
     settle(page->connectRepository());
     EXPECT_EQ(snack(), u"Projeto ligado a "_s + kGitHubUrl);
-    EXPECT_EQ(page->status()->remote, kGitHubUrl);
+    // git reports the address it reaches (here the local stand-in the configuration names).
+    EXPECT_TRUE(page->status()->remote.endsWith(u"github/loja.git"_s))
+        << page->status()->remote.toStdString();
     ASSERT_NE(page->pushButton(), nullptr);
 
     commitText = u"primeiro envio"_s;
