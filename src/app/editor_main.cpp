@@ -2,21 +2,15 @@
 
 #include "app/root/app_root.h"
 #include "app/root/startup_probe.h"
-#include "app/settings/editor_services.h"
-#include "app/settings/sdk_provider.h"
-#include "app/settings/settings_controller.h"
-#include "app/widgets/qt_window_manager.h"
-#include "app/widgets/startup_watch.h"
-#include "app/widgets/system_clipboard.h"
-#include "app/widgets/window_sequence.h"
 #include "app_version.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
 #include "core/flutter_cli/process_registry.h"
+#include "features/canvas/canvas_state.h"
 #include "features/inspector/make_inspector.h"
 #include "features/inspector/properties_panel.h"
-#include "features/preview/canvas_state.h"
+#include "features/project_pages/make_project_page.h"
 #include "features/start/folder_picker.h"
 #include "features/start/home_page.h"
 #include "features/start/settings_dialog.h"
@@ -28,6 +22,14 @@
 #include "platform/folder_watcher.h"
 #include "platform/qt_timer_source.h"
 #include "platform/queued_frame_scheduler.h"
+#include "toolkit/engine/warm_up.h"
+#include "ui/providers/editor_services.h"
+#include "ui/providers/sdk_provider.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/qt_window_manager.h"
+#include "ui/widgets/startup_watch.h"
+#include "ui/widgets/system_clipboard.h"
+#include "ui/widgets/window_sequence.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -40,6 +42,9 @@
 
 namespace pavlune::app {
 
+// The root composes the shared screen pieces.
+using namespace pavlune::ui;
+
 int runEditor(int argc, char *argv[], platform::HostChannel &host)
 {
     startupWatch().start();
@@ -48,6 +53,8 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication::setApplicationName(QStringLiteral("Pavlune"));
     QApplication::setApplicationVersion(appVersion.toString());
+    // The preview's fonts and network support load while the editor starts.
+    engine::warmUpPreviewInBackground();
 
     platform::QtTimerSource timers;
     core::ConsoleModel console(timers);
@@ -66,7 +73,7 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
         .timers = timers,
         .sdk = [&sdk] { return sdk.current(); },
     });
-    preview::CanvasController canvas(settings.state().defaultDevice);
+    canvas::CanvasController canvas(settings.state().defaultDevice);
 
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
     QtWindowManager windows(window);
@@ -132,12 +139,19 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
         .makeInspector = [&editor, &timers, &sdk]() -> QWidget * {
             return inspector::makeInspector(editor, timers, &sdk);
         },
-        .makeProjectPage = [&editor, &settings, &timers](core::EditorView view) -> QWidget * {
+        .makeProjectPage = [&editor, &console, &timers, &run, &clipboard,
+                            &settings](core::EditorView view) -> QWidget * {
             if (view == core::EditorView::versions) {
                 return new versions::VersionsPage(editor, settings,
                                                   versions::standardVersionsDialogs(), &timers);
             }
-            return nullptr;
+            return project_pages::makeProjectPage(view, project_pages::PageServices{
+                                                            .editor = editor,
+                                                            .console = console,
+                                                            .timers = timers,
+                                                            .run = &run,
+                                                            .clipboard = &clipboard,
+                                                        });
         },
         .openSettings =
             [&startContext, logFault](QWidget *opener) {

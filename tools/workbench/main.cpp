@@ -1,5 +1,5 @@
 // pavlune-workbench PROJECT [--class NAME] [--light] [--select ID] [--code] [--view N]
-//                   [--issues TAB] [--picker color|icon] [--png FILE]
+//                   [--issues TAB] [--tab LEFT-TAB] [--picker color|icon] [--png FILE]
 //
 // The editor page over one project, outside the program's start-up: the top bar, the rail and
 // the build view (or the project page of view N, 0 … 8, in the rail's order), on one editor
@@ -8,12 +8,10 @@
 // or the icon picker as the inspector's rows open them. With --png it waits until the
 // page has settled, writes the window's picture and ends; without it the window stays open for
 // trying things by hand.
-#include "app/look/editor_look.h"
-#include "app/look/tesk_colors.h"
-#include "app/settings/settings_controller.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
+#include "features/canvas/canvas_state.h"
 #include "features/console/issues_buttons.h"
 #include "features/editor_page/editor_page.h"
 #include "features/inspector/make_inspector.h"
@@ -21,12 +19,15 @@
 #include "features/inspector/properties_panel.h"
 #include "features/pickers/color_picker.h"
 #include "features/pickers/icon_picker.h"
-#include "features/preview/canvas_state.h"
+#include "features/project_pages/make_project_page.h"
 #include "platform/detached_task.h"
 #include "platform/manual_window_manager.h"
 #include "platform/qt_timer_source.h"
 #include "platform/run_to_end.h"
 #include "toolkit/theme_data.h"
+#include "ui/look/editor_look.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/providers/settings_controller.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -53,6 +54,7 @@ struct Options
     std::optional<QString> png;
     bool light = false;
     bool code = false;
+    std::optional<QString> tab;
     std::optional<int> view;
     std::optional<int> issues;
     std::optional<QString> picker;
@@ -74,6 +76,8 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
             options.view = args[++i].toInt();
         } else if (arg == u"--issues" && hasValue) {
             options.issues = args[++i].toInt();
+        } else if (arg == u"--tab" && hasValue) {
+            options.tab = args[++i];
         } else if (arg == u"--picker" && hasValue) {
             options.picker = args[++i];
         } else if (arg == u"--code") {
@@ -89,7 +93,7 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
     }
     if (options.project.isEmpty()) {
         err << "uso: pavlune-workbench PROJETO [--class NOME] [--light] [--select ID] [--code] "
-               "[--view N] [--issues ABA] [--picker color|icon] [--png ARQUIVO]\n";
+               "[--view N] [--issues ABA] [--tab ABA] [--picker color|icon] [--png ARQUIVO]\n";
         return std::nullopt;
     }
     return options;
@@ -105,12 +109,12 @@ int main(int argc, char **argv)
     if (!options) {
         return 2;
     }
-    app::EditorLook::apply(!options->light);
+    ui::EditorLook::apply(!options->light);
 
     platform::QtTimerSource timers;
     core::ConsoleModel console(timers);
     QTemporaryDir data;
-    app::SettingsController settings{core::SettingsStore(data.path())};
+    ui::SettingsController settings{core::SettingsStore(data.path())};
     settings.update([](core::Settings s) {
         s.welcomeDone = true;
         s.dailyVersion = false;
@@ -140,7 +144,7 @@ int main(int argc, char **argv)
     }
     core::RunController run(
         core::RunServices{.editor = editor, .console = console, .timers = timers});
-    preview::CanvasController canvasState;
+    canvas::CanvasController canvasState;
     platform::ManualWindowManager windows;
 
     QWidget window;
@@ -158,6 +162,14 @@ int main(int argc, char **argv)
         .makeInspector = [&editor, &timers]() -> QWidget * {
             return inspector::makeInspector(editor, timers, nullptr);
         },
+        .makeProjectPage = [&editor, &console, &timers, &run](core::EditorView view) -> QWidget * {
+            return project_pages::makeProjectPage(view, project_pages::PageServices{
+                                                            .editor = editor,
+                                                            .console = console,
+                                                            .timers = timers,
+                                                            .run = &run,
+                                                        });
+        },
     });
     layout->addWidget(page);
     window.resize(1600, 960);
@@ -167,6 +179,9 @@ int main(int argc, char **argv)
     }
     if (options->code) {
         editor.toggleCode(true);
+    }
+    if (options->tab) {
+        page->showLeftTab(*options->tab);
     }
     if (options->view && *options->view >= 0 && *options->view < 9) {
         editor.setView(core::editorViews()[*options->view]);

@@ -2,9 +2,9 @@
 
 #include "core/actions/condition.h"
 #include "features/flows/step_kinds.h"
+#include "ui/look/tesk_theme.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -25,17 +25,6 @@ constexpr double kCardIcon = 16;
 constexpr double kCardIconGap = 8;
 constexpr double kMenuButton = 20;
 constexpr double kBranchPadding = 18;
-
-QFont sized(const QFont &base, double pixels, int weight = QFont::Normal)
-{
-    QFont font = base;
-    font.setPixelSize(qRound(pixels));
-    if (pixels != qRound(pixels)) {
-        font.setPointSizeF(pixels * 72.0 / 96.0);
-    }
-    font.setWeight(QFont::Weight(weight));
-    return font;
-}
 
 /// A laid-out piece with its items at its own origin.
 struct Box
@@ -350,17 +339,13 @@ private:
 
 FlowFonts FlowFonts::standard()
 {
-    const QFont base = QGuiApplication::font();
     FlowFonts fonts;
-    fonts.startChip = sized(base, 11.5, QFont::DemiBold);
-    fonts.header = sized(base, 10);
-    fonts.title = sized(base, 12, QFont::Bold);
-    fonts.detail = sized(base, 11);
-    QFont mono(u"Cascadia Mono"_s);
-    mono.setFamilies({u"Cascadia Mono"_s, u"Consolas"_s, u"monospace"_s});
-    mono.setStyleHint(QFont::Monospace);
-    fonts.detailMono = sized(mono, 11);
-    fonts.chip = sized(base, 10, QFont::Bold);
+    fonts.startChip = ui::uiFont(11.5, QFont::DemiBold);
+    fonts.header = ui::uiFont(10);
+    fonts.title = ui::uiFont(12, QFont::Bold);
+    fonts.detail = ui::uiFont(11);
+    fonts.detailMono = ui::monoStyle(11).font;
+    fonts.chip = ui::uiFont(10, QFont::Bold);
     return fonts;
 }
 

@@ -1,10 +1,5 @@
 #include "features/inspector/properties_panel.h"
 
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/fields.h"
-#include "app/widgets/panels.h"
 #include "base/select.h"
 #include "core/editor/editor_controller.h"
 #include "core/model/tesk_node.h"
@@ -12,6 +7,11 @@
 #include "features/inspector/commands.h"
 #include "features/inspector/prop_editors.h"
 #include "toolkit/theme_data.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/panels.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -38,7 +39,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(QRect(0, height() - 1, width(), 1), app::TeskColors::of(this).divider);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), ui::TeskColors::of(this).divider);
     }
 };
 
@@ -47,7 +48,7 @@ QLabel *mutedText(const QString &text, double size)
     auto *label = new QLabel(text);
     label->setWordWrap(true);
     label->setProperty("role", u"muted"_s);
-    app::setWidgetFont(label, app::uiFont(size));
+    ui::setWidgetFont(label, ui::uiFont(size));
     return label;
 }
 
@@ -69,23 +70,23 @@ PropertiesPanel::PropertiesPanel(core::EditorController &editor, platform::Timer
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     m_title = new QLabel;
-    app::setWidgetFont(m_title, app::uiFont(14, QFont::DemiBold, -0.14));
+    ui::setWidgetFont(m_title, ui::uiFont(14, QFont::DemiBold, -0.14));
     m_title->setMinimumWidth(40);
     texts->addWidget(m_title);
     m_subtitle = new QLabel;
-    app::setWidgetFont(m_subtitle, app::monoStyle(11).font);
+    ui::setWidgetFont(m_subtitle, ui::monoStyle(11).font);
     m_subtitle->setProperty("role", u"hint"_s);
     texts->addWidget(m_subtitle);
     headerRow->addLayout(texts, 1);
-    const QColor icon = app::TeskColors::of(this).icon;
-    m_parentButton = new app::ToolButton(app::glyphIcon(app::materialOrBlank(u"north_west"), icon),
-                                         u"Selecionar pai (Esc)"_s,
-                                         [this] { commands::selectParent(m_editor); });
-    m_codeButton = new app::ToolButton(app::glyphIcon(app::materialOrBlank(u"code"), icon),
-                                       u"Ver código"_s, [this] { commands::toggleCode(m_editor); });
+    const QColor icon = ui::TeskColors::of(this).icon;
+    m_parentButton =
+        new ui::ToolButton(ui::glyphIcon(ui::materialOrBlank(u"north_west"), icon),
+                           u"Selecionar pai (Esc)"_s, [this] { commands::selectParent(m_editor); });
+    m_codeButton = new ui::ToolButton(ui::glyphIcon(ui::materialOrBlank(u"code"), icon),
+                                      u"Ver código"_s, [this] { commands::toggleCode(m_editor); });
     m_removeButton =
-        new app::ToolButton(app::glyphIcon(app::materialOrBlank(u"delete_outline"), icon),
-                            u"Remover (Delete)"_s, [this] { commands::removeSelected(m_editor); });
+        new ui::ToolButton(ui::glyphIcon(ui::materialOrBlank(u"delete_outline"), icon),
+                           u"Remover (Delete)"_s, [this] { commands::removeSelected(m_editor); });
     headerRow->addWidget(m_parentButton, 0, Qt::AlignTop);
     headerRow->addWidget(m_codeButton, 0, Qt::AlignTop);
     headerRow->addWidget(m_removeButton, 0, Qt::AlignTop);
@@ -98,6 +99,8 @@ PropertiesPanel::PropertiesPanel(core::EditorController &editor, platform::Timer
     m_empty->setProperty("role", u"muted"_s);
     m_layout->addWidget(m_empty, 1);
 
+    m_parking = new QWidget(this);
+    m_parking->hide();
     m_scroll = new QScrollArea;
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -110,6 +113,10 @@ PropertiesPanel::PropertiesPanel(core::EditorController &editor, platform::Timer
             return std::make_tuple(state.revision, state.selectedId, state.currentClass);
         },
         [this] { scheduleRefresh(); });
+    // The code view's tool follows the code view without a rebuild of the rows.
+    select(
+        editor, this, [](const core::EditorState &state) { return state.showCode; },
+        [this](bool shown) { m_codeButton->setActive(shown); });
     refresh();
 }
 
@@ -126,6 +133,11 @@ void PropertiesPanel::setFlexSpacing(bool flexSpacing)
 void PropertiesPanel::installSection(HostedSection kind, SectionFactory factory)
 {
     m_host.install(kind, std::move(factory));
+    // Rows built without the new section are not bound again.
+    for (const Parked &parked : m_parked) {
+        delete parked.body;
+    }
+    m_parked.clear();
     m_signature.clear();
     scheduleRefresh();
 }
@@ -182,22 +194,17 @@ void PropertiesPanel::refresh()
     m_empty->setVisible(empty);
     m_scroll->setVisible(!empty);
     if (empty) {
-        m_signature.clear();
-        m_propRows.clear();
-        m_exprRows.clear();
-        m_sections.clear();
-        m_sectionTitles.clear();
-        m_hosted.clear();
-        m_code = nullptr;
-        delete m_scroll->takeWidget();
-        m_body = nullptr;
+        park();
         return;
     }
     buildHeader();
     const QStringList signature = signatureOf(m_model);
     if (!(m_body && signature == m_signature && updateRowsInPlace())) {
-        m_signature = signature;
-        buildRows();
+        park();
+        if (!(unpark(signature) && updateRowsInPlace())) {
+            m_signature = signature;
+            buildRows();
+        }
     }
     if (m_model.disabled) {
         auto *dim = new QGraphicsOpacityEffect(m_body);
@@ -208,6 +215,56 @@ void PropertiesPanel::refresh()
     }
     m_body->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_body->setEnabled(!m_model.disabled);
+}
+
+void PropertiesPanel::park()
+{
+    if (!m_body) {
+        return;
+    }
+    for (PropEditor *row : m_propRows) {
+        row->settlePending();
+    }
+    QWidget *body = m_scroll->takeWidget();
+    body->hide();
+    body->setParent(m_parking);
+    m_parked.insert(m_parked.begin(), Parked{body, m_signature, m_sections, m_sectionTitles,
+                                             m_propRows, m_exprRows, m_code, m_hosted});
+    while (m_parked.size() > maxParked) {
+        delete m_parked.back().body;
+        m_parked.pop_back();
+    }
+    m_body = nullptr;
+    m_signature.clear();
+    m_sections.clear();
+    m_sectionTitles.clear();
+    m_propRows.clear();
+    m_exprRows.clear();
+    m_code = nullptr;
+    m_hosted.clear();
+}
+
+bool PropertiesPanel::unpark(const QStringList &signature)
+{
+    const auto found = std::find_if(m_parked.begin(), m_parked.end(), [&](const Parked &parked) {
+        return parked.signature == signature;
+    });
+    if (found == m_parked.end()) {
+        return false;
+    }
+    Parked parked = std::move(*found);
+    m_parked.erase(found);
+    m_body = parked.body;
+    m_signature = parked.signature;
+    m_sections = parked.sections;
+    m_sectionTitles = parked.sectionTitles;
+    m_propRows = parked.propRows;
+    m_exprRows = parked.exprRows;
+    m_code = parked.code;
+    m_hosted = parked.hosted;
+    m_scroll->setWidget(m_body);
+    m_body->show();
+    return true;
 }
 
 void PropertiesPanel::buildHeader()
@@ -297,7 +354,7 @@ void PropertiesPanel::buildRows()
     const core::TeskNode &node = *m_model.node;
     const RowContext context{&m_editor, &m_timers, m_theme, m_model.assets};
     const auto addSection = [this](const QString &title, bool open, QWidget *child) {
-        auto *section = new app::Section(title, open);
+        auto *section = new ui::Section(title, open);
         if (child) {
             section->addChild(child);
         }

@@ -1,12 +1,5 @@
 #include "features/start/home_page.h"
 
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_theme.h"
-#include "app/settings/settings_controller.h"
-#include "app/widgets/brand.h"
-#include "app/widgets/panels.h"
-#include "app/widgets/snack_bar.h"
-#include "app/widgets/title_bar.h"
 #include "base/select.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
@@ -16,6 +9,13 @@
 #include "features/start/settings_dialog.h"
 #include "features/start/start_widgets.h"
 #include "platform/detached_task.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/brand.h"
+#include "ui/widgets/panels.h"
+#include "ui/widgets/snack_bar.h"
+#include "ui/widgets/title_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,8 +34,8 @@ using namespace Qt::StringLiterals;
 
 const QString kNotAProject =
     u"Esta pasta não contém um projeto Flutter (pubspec.yaml com flutter: sdk: flutter)."_s;
-using app::TeskColors;
-using app::TextLine;
+using ui::TeskColors;
+using ui::TextLine;
 
 namespace {
 
@@ -55,7 +55,7 @@ protected:
         painter.setBrush(colors.text);
         painter.drawRoundedRect(QRectF(rect()), 7, 7);
         painter.setPen(colors.background);
-        painter.setFont(app::uiFont(13, QFont::DemiBold));
+        painter.setFont(ui::uiFont(13, QFont::DemiBold));
         painter.drawText(rect(), Qt::AlignCenter, m_letter);
     }
 
@@ -68,7 +68,7 @@ class PlatformIcon final : public QWidget
 {
 public:
     explicit PlatformIcon(const QString &platform)
-        : m_icon(app::materialOrBlank(ProjectCard::platformIcon(platform)))
+        : m_icon(ui::materialOrBlank(ProjectCard::platformIcon(platform)))
     {
         setFixedSize(13, 13);
         setToolTip(platform);
@@ -78,7 +78,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        app::paintIcon(painter, m_icon, QRectF(rect()), TeskColors::of(this).textMuted);
+        ui::paintIcon(painter, m_icon, QRectF(rect()), TeskColors::of(this).textMuted);
     }
 
 private:
@@ -128,11 +128,11 @@ ProjectCard::ProjectCard(QString name, QString path, QString subtitle, QStringLi
     top->setSpacing(0);
     top->addWidget(new Badge(badgeText(m_name)));
     top->addSpacing(10);
-    auto *title = new TextLine(m_name, app::uiFont(13.5, QFont::DemiBold), &TeskColors::text);
+    auto *title = new TextLine(m_name, ui::uiFont(13.5, QFont::DemiBold), &TeskColors::text);
     title->setObjectName(u"cardName"_s);
     top->addWidget(title, 1);
     if (m_onRemove) {
-        auto *remove = new app::ToolButton(QIcon(), u"Remover"_s, [this] {
+        auto *remove = new ui::ToolButton(QIcon(), u"Remover"_s, [this] {
             // The action may drop this card with the rest of the grid.
             const std::function<void()> action = m_onRemove;
             action();
@@ -144,14 +144,14 @@ ProjectCard::ProjectCard(QString name, QString path, QString subtitle, QStringLi
     }
     column->addLayout(top);
     column->addSpacing(8);
-    const app::TeskTextStyle mono = app::monoStyle(10.5);
+    const ui::TeskTextStyle mono = ui::monoStyle(10.5);
     auto *pathLine = new TextLine(m_path, mono.font, &TeskColors::hint);
     pathLine->setObjectName(u"cardPath"_s);
     column->addWidget(pathLine);
     column->addSpacing(6);
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(0);
-    auto *sub = new TextLine(subtitle, app::uiFont(11), &TeskColors::textMuted);
+    auto *sub = new TextLine(subtitle, ui::uiFont(11), &TeskColors::textMuted);
     sub->setObjectName(u"cardSubtitle"_s);
     bottom->addWidget(sub, 1);
     for (const QString &platform : platforms) {
@@ -397,14 +397,13 @@ HomePage::HomePage(StartContext context, QWidget *parent)
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    auto *bar = new app::TitleBar(m_context.windows, app::TitleBar::pageHeight);
-    bar->contentLayout()->addWidget(new app::TeskLogo(22));
+    auto *bar = new ui::TitleBar(m_context.windows, ui::TitleBar::pageHeight);
+    bar->contentLayout()->addWidget(new ui::TeskLogo(22));
     bar->contentLayout()->addSpacing(10);
-    auto *barTitle =
-        new TextLine(u"Pavlune"_s, app::uiFont(14, QFont::DemiBold), &TeskColors::text);
+    auto *barTitle = new TextLine(u"Pavlune"_s, ui::uiFont(14, QFont::DemiBold), &TeskColors::text);
     bar->contentLayout()->addWidget(barTitle);
     bar->contentLayout()->addStretch(1);
-    auto *settingsButton = new app::ToolButton(QIcon(), u"Configurações"_s, [this] {
+    auto *settingsButton = new ui::ToolButton(QIcon(), u"Configurações"_s, [this] {
         run(showSettingsDialog(this, m_context), "settings");
     });
     setLookIcon(settingsButton, u"settings"_s, &TeskColors::icon, 18);
@@ -430,15 +429,15 @@ HomePage::HomePage(StartContext context, QWidget *parent)
     // Header.
     auto *header = new QHBoxLayout;
     header->setSpacing(0);
-    header->addWidget(new app::TeskLogo(44));
+    header->addWidget(new ui::TeskLogo(44));
     header->addSpacing(14);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(
-        new TextLine(u"Pavlune"_s, app::uiFont(24, QFont::DemiBold), &TeskColors::text));
+        new TextLine(u"Pavlune"_s, ui::uiFont(24, QFont::DemiBold), &TeskColors::text));
     titles->addWidget(
         new TextLine(u"Editor visual para seus projetos Flutter — o código é a fonte da verdade."_s,
-                     app::uiFont(13), &TeskColors::textMuted));
+                     ui::uiFont(13), &TeskColors::textMuted));
     header->addLayout(titles, 1);
     m_openButton = lookButton(u"Abrir pasta…"_s, "outlined", u"folder_open"_s);
     connect(m_openButton, &QPushButton::clicked, this, [this] { run(pickFolder(), "open"); });
@@ -453,7 +452,7 @@ HomePage::HomePage(StartContext context, QWidget *parent)
     // Tools.
     auto *tools = new QHBoxLayout;
     tools->setSpacing(0);
-    m_search = new app::SearchField(u"Buscar projetos…"_s, [this](const QString &text) {
+    m_search = new ui::SearchField(u"Buscar projetos…"_s, [this](const QString &text) {
         m_query = text;
         rebuildSections();
     });
@@ -463,8 +462,8 @@ HomePage::HomePage(StartContext context, QWidget *parent)
     m_rootButton->setToolTip(u"Pasta de projetos"_s);
     connect(m_rootButton, &QPushButton::clicked, this, [this] { run(pickRoot(), "root"); });
     tools->addWidget(m_rootButton);
-    auto *rescan = new app::ToolButton(QIcon(), u"Escanear de novo"_s,
-                                       [this] { m_context.projects.invalidate(); });
+    auto *rescan = new ui::ToolButton(QIcon(), u"Escanear de novo"_s,
+                                      [this] { m_context.projects.invalidate(); });
     setLookIcon(rescan, u"refresh"_s, &TeskColors::icon, 18);
     m_rescan = rescan;
     tools->addWidget(rescan);
@@ -495,7 +494,7 @@ void HomePage::run(QCoro::Task<void> task, const char *where)
     QPointer<HomePage> self(this);
     platform::runDetached(std::move(task), where, [self](const QString &text) {
         if (self) {
-            app::SnackBar::show(self, text, app::SnackBar::defaultDuration, self->m_context.timers);
+            ui::SnackBar::show(self, text, ui::SnackBar::defaultDuration, self->m_context.timers);
         }
     });
 }
@@ -503,7 +502,7 @@ void HomePage::run(QCoro::Task<void> task, const char *where)
 QWidget *HomePage::sectionTitle(const QString &text)
 {
     auto *title =
-        new TextLine(text.toUpper(), app::uiFont(11, QFont::Bold, 0.8), &TeskColors::textMuted);
+        new TextLine(text.toUpper(), ui::uiFont(11, QFont::Bold, 0.8), &TeskColors::textMuted);
     title->setContentsMargins(0, 0, 0, 10);
     auto *box = new QWidget;
     auto *layout = new QVBoxLayout(box);
@@ -517,7 +516,7 @@ QWidget *HomePage::emptyBox(const QString &message, bool withRootButton)
     auto *box = new EmptyBox;
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(24, 24, 24, 24);
-    auto *text = new TextLine(message, app::uiFont(13), &TeskColors::textMuted, 3);
+    auto *text = new TextLine(message, ui::uiFont(13), &TeskColors::textMuted, 3);
     text->setObjectName(u"emptyMessage"_s);
     row->addWidget(text, 1);
     if (withRootButton) {
@@ -599,7 +598,7 @@ void HomePage::rebuildSections()
         spinner->setObjectName(u"scanSpinner"_s);
         layout->addWidget(spinner);
         layout->addSpacing(12);
-        layout->addWidget(new TextLine(m_projectsText, app::uiFont(13), &TeskColors::textMuted), 1);
+        layout->addWidget(new TextLine(m_projectsText, ui::uiFont(13), &TeskColors::textMuted), 1);
         m_sectionsLayout->addWidget(row);
         return;
     }
@@ -630,7 +629,7 @@ void HomePage::rebuildSections()
 QCoro::Task<void> HomePage::open(QString folder)
 {
     if (!core::readProjectInfo(folder)) {
-        app::SnackBar::show(this, kNotAProject, app::SnackBar::defaultDuration, m_context.timers);
+        ui::SnackBar::show(this, kNotAProject, ui::SnackBar::defaultDuration, m_context.timers);
         co_return;
     }
     co_await m_context.editor.openProject(folder);

@@ -23,10 +23,10 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
-namespace pavlune::app {
+namespace pavlune::ui {
 class SearchField;
 class TextLine;
-} // namespace pavlune::app
+} // namespace pavlune::ui
 
 namespace pavlune::start {
 
@@ -130,7 +130,7 @@ public:
     QCoro::Task<void> pickRoot();
     QCoro::Task<void> newProject();
 
-    app::SearchField *searchField() const { return m_search; }
+    ui::SearchField *searchField() const { return m_search; }
     QPushButton *rootButton() const { return m_rootButton; }
     QPushButton *openButton() const { return m_openButton; }
     QPushButton *newButton() const { return m_newButton; }
@@ -152,7 +152,7 @@ private:
 
     StartContext m_context;
     QString m_query;
-    app::SearchField *m_search;
+    ui::SearchField *m_search;
     QPushButton *m_openButton;
     QPushButton *m_newButton;
     QPushButton *m_rootButton;

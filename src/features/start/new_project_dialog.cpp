@@ -1,10 +1,5 @@
 #include "features/start/new_project_dialog.h"
 
-#include "app/dialogs/modal_layer.h"
-#include "app/look/tesk_theme.h"
-#include "app/settings/sdk_provider.h"
-#include "app/settings/settings_controller.h"
-#include "app/widgets/panels.h"
 #include "base/refusal.h"
 #include "core/app_state/app_state_wiring.h"
 #include "core/console/console_model.h"
@@ -12,6 +7,11 @@
 #include "features/start/folder_picker.h"
 #include "features/start/start_widgets.h"
 #include "platform/detached_task.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/providers/sdk_provider.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/panels.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -29,7 +29,7 @@
 namespace pavlune::start {
 
 using namespace Qt::StringLiterals;
-using app::TeskColors;
+using ui::TeskColors;
 
 namespace {
 
@@ -94,7 +94,7 @@ NewProjectForm::NewProjectForm(StartContext context, std::function<void(QString)
         auto *layout = new QVBoxLayout(box);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(4);
-        layout->addWidget(new app::TextLine(label, app::uiFont(12), &TeskColors::textMuted));
+        layout->addWidget(new ui::TextLine(label, ui::uiFont(12), &TeskColors::textMuted));
         layout->addWidget(field);
         return box;
     };
@@ -111,7 +111,7 @@ NewProjectForm::NewProjectForm(StartContext context, std::function<void(QString)
     m_folder = new QLineEdit(m_context.settings.state().projectsRoot.value_or(QString()));
     m_folder->setAccessibleName(u"Pasta onde criar"_s);
     folderRow->addWidget(labelled(u"Pasta onde criar"_s, m_folder), 1);
-    auto *pick = new app::ToolButton(QIcon(), QString(), [this] {
+    auto *pick = new ui::ToolButton(QIcon(), QString(), [this] {
         QPointer<NewProjectForm> self(this);
         platform::runDetached(
             [](NewProjectForm *target, FolderPicker *picker) -> QCoro::Task<void> {
@@ -134,8 +134,8 @@ NewProjectForm::NewProjectForm(StartContext context, std::function<void(QString)
     m_appState->setChecked(true);
     column->addWidget(m_appState);
     auto *hint =
-        new app::TextLine(u"Cria lib/app_state.dart e liga no main.dart, sem pacotes extras."_s,
-                          app::uiFont(12), &TeskColors::textMuted, 2);
+        new ui::TextLine(u"Cria lib/app_state.dart e liga no main.dart, sem pacotes extras."_s,
+                         ui::uiFont(12), &TeskColors::textMuted, 2);
     hint->setContentsMargins(26, 0, 0, 0);
     column->addWidget(hint);
 
@@ -223,7 +223,7 @@ void NewProjectForm::create()
         "new project", [](const QString &) {});
 }
 
-QCoro::Task<void> NewProjectForm::createTask(NewProjectForm *target, app::SdkProvider *provider,
+QCoro::Task<void> NewProjectForm::createTask(NewProjectForm *target, ui::SdkProvider *provider,
                                              core::ConsoleModel *console, QString name,
                                              QString folder, bool appState)
 {
@@ -304,10 +304,10 @@ QCoro::Task<void> NewProjectForm::createTask(NewProjectForm *target, app::SdkPro
 
 QCoro::Task<std::optional<QString>> showNewProjectDialog(QWidget *opener, StartContext context)
 {
-    app::Dialog<QString> dialog(opener);
+    ui::Dialog<QString> dialog(opener);
     // The form may outlive the dialog for a moment after a dismissal: it then reaches the
     // dialog no more.
-    const QPointer<app::ModalLayer> layer = dialog.layer();
+    const QPointer<ui::ModalLayer> layer = dialog.layer();
     const auto open = [layer] {
         return layer && !layer->isFinished();
     };

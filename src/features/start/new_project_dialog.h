@@ -22,7 +22,7 @@ class QProgressBar;
 class QAbstractButton;
 class QPushButton;
 
-namespace pavlune::app {
+namespace pavlune::ui {
 class TextLine;
 }
 
@@ -68,7 +68,7 @@ public:
     void create();
 
 private:
-    static QCoro::Task<void> createTask(NewProjectForm *target, app::SdkProvider *provider,
+    static QCoro::Task<void> createTask(NewProjectForm *target, ui::SdkProvider *provider,
                                         core::ConsoleModel *console, QString name, QString folder,
                                         bool appState);
     void setBusy(bool busy);

@@ -1,11 +1,5 @@
 #include "features/start/settings_dialog.h"
 
-#include "app/dialogs/modal_layer.h"
-#include "app/look/tesk_theme.h"
-#include "app/settings/sdk_provider.h"
-#include "app/settings/settings_controller.h"
-#include "app/widgets/brand.h"
-#include "app/widgets/panels.h"
 #include "base/select.h"
 #include "core/flutter_cli/flutter_sdk.h"
 #include "core/update/release.h"
@@ -13,6 +7,12 @@
 #include "features/start/start_widgets.h"
 #include "features/start/update_dialog.h"
 #include "platform/detached_task.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/providers/sdk_provider.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/brand.h"
+#include "ui/widgets/panels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +27,7 @@
 namespace pavlune::start {
 
 using namespace Qt::StringLiterals;
-using app::TeskColors;
+using ui::TeskColors;
 
 namespace {
 
@@ -41,7 +41,7 @@ QWidget *labelled(const QString &label, QLineEdit *field)
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(new app::TextLine(label, app::uiFont(12), &TeskColors::textMuted));
+    layout->addWidget(new ui::TextLine(label, ui::uiFont(12), &TeskColors::textMuted));
     layout->addWidget(field);
     return box;
 }
@@ -53,9 +53,9 @@ QCheckBox *switchRow(QVBoxLayout *column, const QString &title, const QString &s
     row->setContentsMargins(0, 4, 0, 4);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new app::TextLine(title, app::uiFont(13.5), &TeskColors::text));
+    texts->addWidget(new ui::TextLine(title, ui::uiFont(13.5), &TeskColors::text));
     if (!subtitle.isEmpty()) {
-        texts->addWidget(new app::TextLine(subtitle, app::uiFont(12), &TeskColors::textMuted));
+        texts->addWidget(new ui::TextLine(subtitle, ui::uiFont(12), &TeskColors::textMuted));
     }
     row->addLayout(texts, 1);
     auto *box = new QCheckBox;
@@ -119,7 +119,7 @@ SettingsForm::SettingsForm(StartContext context, std::function<void()> onClose, 
             "detect sdk", [](const QString &) {});
     });
     sdkRow->addWidget(m_detect, 0, Qt::AlignBottom);
-    auto *sdkPick = new app::ToolButton(QIcon(), QString(), [this] {
+    auto *sdkPick = new ui::ToolButton(QIcon(), QString(), [this] {
         platform::runDetached(
             [](SettingsForm *target, FolderPicker *picker) -> QCoro::Task<void> {
                 // A guard made here, not a parameter: the form may go while this runs.
@@ -150,7 +150,7 @@ SettingsForm::SettingsForm(StartContext context, std::function<void()> onClose, 
     m_root->setAccessibleName(u"Pasta padrão de projetos"_s);
     connect(m_root, &QLineEdit::returnPressed, this, [this] { storeRoot(m_root->text()); });
     rootRow->addWidget(labelled(u"Pasta padrão de projetos"_s, m_root), 1);
-    auto *rootPick = new app::ToolButton(QIcon(), QString(), [this] {
+    auto *rootPick = new ui::ToolButton(QIcon(), QString(), [this] {
         platform::runDetached(
             [](SettingsForm *target, FolderPicker *picker) -> QCoro::Task<void> {
                 // A guard made here, not a parameter: the form may go while this runs.
@@ -205,7 +205,7 @@ SettingsForm::SettingsForm(StartContext context, std::function<void()> onClose, 
     auto *deviceRow = new QHBoxLayout;
     deviceRow->setContentsMargins(0, 4, 0, 4);
     deviceRow->addWidget(
-        new app::TextLine(u"Dispositivo padrão do canvas"_s, app::uiFont(13.5), &TeskColors::text),
+        new ui::TextLine(u"Dispositivo padrão do canvas"_s, ui::uiFont(13.5), &TeskColors::text),
         1);
     m_device = new QComboBox;
     for (const auto &[label, value] : devices()) {
@@ -239,7 +239,7 @@ SettingsForm::SettingsForm(StartContext context, std::function<void()> onClose, 
     select(
         m_context.settings, this, [](const core::Settings &s) { return s; },
         [this] { showSettings(); });
-    connect(&m_context.sdk, &app::SdkProvider::settled, this, [this] { showStatus(); });
+    connect(&m_context.sdk, &ui::SdkProvider::settled, this, [this] { showStatus(); });
     select(
         m_context.settings, this, [](const core::Settings &s) { return s.flutterSdkPath; },
         [this] { showStatus(); });
@@ -280,7 +280,7 @@ void SettingsForm::showStatus()
         return;
     }
     platform::runDetached(
-        [](SettingsForm *target, app::SdkProvider *sdk) -> QCoro::Task<void> {
+        [](SettingsForm *target, ui::SdkProvider *sdk) -> QCoro::Task<void> {
             const QPointer<SettingsForm> form(target);
             const std::optional<core::FlutterSdk> found = co_await sdk->current();
             if (form) {
@@ -331,8 +331,8 @@ void SettingsForm::storeFields()
 
 QCoro::Task<void> showSettingsDialog(QWidget *opener, StartContext context)
 {
-    app::Dialog<bool> dialog(opener);
-    const QPointer<app::ModalLayer> layer = dialog.layer();
+    ui::Dialog<bool> dialog(opener);
+    const QPointer<ui::ModalLayer> layer = dialog.layer();
     auto *form = new SettingsForm(context, [&dialog, layer] {
         if (layer && !layer->isFinished()) {
             dialog.accept(true);
@@ -346,29 +346,29 @@ QCoro::Task<void> showSettingsDialog(QWidget *opener, StartContext context)
 
 QCoro::Task<void> showPavluneAbout(QWidget *opener)
 {
-    app::Dialog<bool> dialog(opener);
+    ui::Dialog<bool> dialog(opener);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto *head = new QHBoxLayout;
-    head->addWidget(new app::TeskLogo(48));
+    head->addWidget(new ui::TeskLogo(48));
     head->addSpacing(16);
     auto *names = new QVBoxLayout;
     names->addWidget(
-        new app::TextLine(u"Pavlune"_s, app::uiFont(20, QFont::DemiBold), &TeskColors::text));
-    names->addWidget(new app::TextLine(u"Versão "_s + core::shortVersion(core::appVersion),
-                                       app::uiFont(13), &TeskColors::textMuted));
-    names->addWidget(new app::TextLine(u"© Pavlune. Todos os direitos reservados."_s,
-                                       app::uiFont(12), &TeskColors::textMuted));
+        new ui::TextLine(u"Pavlune"_s, ui::uiFont(20, QFont::DemiBold), &TeskColors::text));
+    names->addWidget(new ui::TextLine(u"Versão "_s + core::shortVersion(core::appVersion),
+                                      ui::uiFont(13), &TeskColors::textMuted));
+    names->addWidget(new ui::TextLine(u"© Pavlune. Todos os direitos reservados."_s, ui::uiFont(12),
+                                      &TeskColors::textMuted));
     head->addLayout(names, 1);
     column->addLayout(head);
-    auto *licences = new app::TextLine(u"Licenças das bibliotecas em uso:\n"
-                                       u"Qt 6 — GNU LGPL v3\n"
-                                       u"QCoro — MIT\n"
-                                       u"libyaml — MIT\n"
-                                       u"Material Design Icons (fontes) — Apache 2.0"_s,
-                                       app::uiFont(12.5), &TeskColors::textSecondary, 8);
+    auto *licences = new ui::TextLine(u"Licenças das bibliotecas em uso:\n"
+                                      u"Qt 6 — GNU LGPL v3\n"
+                                      u"QCoro — MIT\n"
+                                      u"libyaml — MIT\n"
+                                      u"Material Design Icons (fontes) — Apache 2.0"_s,
+                                      ui::uiFont(12.5), &TeskColors::textSecondary, 8);
     licences->setObjectName(u"licences"_s);
     column->addWidget(licences);
     auto *close = lookButton(u"Fechar"_s, "filled");

@@ -1,12 +1,12 @@
 #include "features/start/start_context.h"
 
-#include "app/settings/settings_controller.h"
 #include "base/select.h"
 #include "core/project/project_scanner.h"
+#include "ui/providers/settings_controller.h"
 
 namespace pavlune::start {
 
-std::unique_ptr<ProjectsCache> makeProjectsCache(const app::SettingsController &settings,
+std::unique_ptr<ProjectsCache> makeProjectsCache(const ui::SettingsController &settings,
                                                  ProjectScan scan)
 {
     if (!scan) {

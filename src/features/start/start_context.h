@@ -29,10 +29,10 @@ class TimerSource;
 class WindowManager;
 } // namespace pavlune::platform
 
-namespace pavlune::app {
+namespace pavlune::ui {
 class SdkProvider;
 class SettingsController;
-} // namespace pavlune::app
+} // namespace pavlune::ui
 
 namespace pavlune::start {
 
@@ -48,7 +48,7 @@ using ProjectScan = std::function<QCoro::Task<QList<core::ProjectInfo>>(QString 
 
 /// The projects list of `settings`' projects folder, scanned by `scan` (by default
 /// `core::scanProjects`), computed again whenever the projects folder changes.
-std::unique_ptr<ProjectsCache> makeProjectsCache(const app::SettingsController &settings,
+std::unique_ptr<ProjectsCache> makeProjectsCache(const ui::SettingsController &settings,
                                                  ProjectScan scan = {});
 
 /// The latest release as `core::fetchLatestRelease` with `options` reads it.
@@ -74,8 +74,8 @@ struct UpdateSteps
 
 struct StartContext
 {
-    app::SettingsController &settings;
-    app::SdkProvider &sdk;
+    ui::SettingsController &settings;
+    ui::SdkProvider &sdk;
     core::EditorController &editor;
     core::ConsoleModel &console;
     platform::WindowManager &windows;

@@ -1,9 +1,9 @@
 #include "features/start/start_widgets.h"
 
-#include "app/dialogs/modal_layer.h"
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/panels.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/panels.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -22,12 +22,12 @@ constexpr const char *kIconRole = "lookIconRole";
 constexpr const char *kIconSize = "lookIconSize";
 
 /// The colour roles an icon may take, by index (a property holds the index).
-const QList<QColor app::TeskColors::*> &roles()
+const QList<QColor ui::TeskColors::*> &roles()
 {
-    static const QList<QColor app::TeskColors::*> list = {
-        &app::TeskColors::text,      &app::TeskColors::background,    &app::TeskColors::icon,
-        &app::TeskColors::textMuted, &app::TeskColors::textSecondary, &app::TeskColors::accent,
-        &app::TeskColors::hint,      &app::TeskColors::textStrong,
+    static const QList<QColor ui::TeskColors::*> list = {
+        &ui::TeskColors::text,      &ui::TeskColors::background,    &ui::TeskColors::icon,
+        &ui::TeskColors::textMuted, &ui::TeskColors::textSecondary, &ui::TeskColors::accent,
+        &ui::TeskColors::hint,      &ui::TeskColors::textStrong,
     };
     return list;
 }
@@ -40,8 +40,8 @@ void paintLookIcon(QAbstractButton *button)
     }
     const int role = button->property(kIconRole).toInt();
     const int size = button->property(kIconSize).toInt();
-    const QColor color = app::TeskColors::of(button).*(roles().value(role));
-    button->setIcon(app::glyphIcon(app::materialOrBlank(name), color));
+    const QColor color = ui::TeskColors::of(button).*(roles().value(role));
+    button->setIcon(ui::glyphIcon(ui::materialOrBlank(name), color));
     button->setIconSize(QSize(size, size));
 }
 
@@ -49,7 +49,7 @@ void paintLookIcon(QAbstractButton *button)
 class OutsideClickFilter final : public QObject
 {
 public:
-    OutsideClickFilter(app::ModalLayer *layer) : QObject(layer), m_layer(layer) {}
+    OutsideClickFilter(ui::ModalLayer *layer) : QObject(layer), m_layer(layer) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -68,7 +68,7 @@ protected:
     }
 
 private:
-    app::ModalLayer *m_layer;
+    ui::ModalLayer *m_layer;
 };
 
 } // namespace
@@ -80,13 +80,13 @@ QPushButton *lookButton(const QString &text, const char *variant, const QString 
     button->setCursor(Qt::PointingHandCursor);
     if (!icon.isEmpty()) {
         const bool filled = qstrcmp(variant, "filled") == 0;
-        setLookIcon(button, icon, filled ? &app::TeskColors::background : &app::TeskColors::text,
+        setLookIcon(button, icon, filled ? &ui::TeskColors::background : &ui::TeskColors::text,
                     iconSize);
     }
     return button;
 }
 
-void setLookIcon(QAbstractButton *button, const QString &name, QColor app::TeskColors::*role,
+void setLookIcon(QAbstractButton *button, const QString &name, QColor ui::TeskColors::*role,
                  int size)
 {
     button->setProperty(kIconName, name);
@@ -102,13 +102,13 @@ void refreshIcons(QWidget *root)
     }
 }
 
-void fillAlert(app::ModalLayer *layer, const QString &title, QWidget *content,
+void fillAlert(ui::ModalLayer *layer, const QString &title, QWidget *content,
                const QList<QPushButton *> &actions, int width)
 {
     QVBoxLayout *column = layer->content();
     column->setSpacing(0);
-    auto *heading = new app::TextLine(title, app::uiFont(22, QFont::DemiBold, -0.22),
-                                      &app::TeskColors::text, 3);
+    auto *heading =
+        new ui::TextLine(title, ui::uiFont(22, QFont::DemiBold, -0.22), &ui::TeskColors::text, 3);
     heading->setObjectName(QStringLiteral("dialogTitle"));
     heading->setFixedWidth(width);
     column->addWidget(heading);
@@ -128,7 +128,7 @@ void fillAlert(app::ModalLayer *layer, const QString &title, QWidget *content,
     }
 }
 
-void keepOpenOnOutsideClick(app::ModalLayer *layer)
+void keepOpenOnOutsideClick(ui::ModalLayer *layer)
 {
     layer->installEventFilter(new OutsideClickFilter(layer));
 }

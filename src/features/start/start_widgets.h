@@ -4,7 +4,7 @@
 // that follow the look, the alert layout of their dialogs, and a text in one of the look's
 // text styles.
 
-#include "app/look/tesk_colors.h"
+#include "ui/look/tesk_colors.h"
 
 #include <QList>
 #include <QString>
@@ -13,10 +13,10 @@ class QAbstractButton;
 class QPushButton;
 class QWidget;
 
-namespace pavlune::app {
+namespace pavlune::ui {
 class ModalLayer;
 class TextLine;
-} // namespace pavlune::app
+} // namespace pavlune::ui
 
 namespace pavlune::start {
 
@@ -30,7 +30,7 @@ QPushButton *lookButton(const QString &text, const char *variant, const QString 
 
 /// Draws the Material icon `name` on `button` in the colour `role` of the applied look, now and
 /// again at every `refreshIcons`.
-void setLookIcon(QAbstractButton *button, const QString &name, QColor app::TeskColors::*role,
+void setLookIcon(QAbstractButton *button, const QString &name, QColor ui::TeskColors::*role,
                  int size = 16);
 
 /// Redraws the icons set by `setLookIcon` on `root` and its children in the applied look.
@@ -38,10 +38,10 @@ void refreshIcons(QWidget *root);
 
 /// Fills an opened layer as an alert of `width` content pixels: the title, the content, and the
 /// actions at the right end (none: no row).
-void fillAlert(app::ModalLayer *layer, const QString &title, QWidget *content,
+void fillAlert(ui::ModalLayer *layer, const QString &title, QWidget *content,
                const QList<QPushButton *> &actions, int width);
 
 /// Keeps a click outside the panel and Esc from closing the layer's dialog.
-void keepOpenOnOutsideClick(app::ModalLayer *layer);
+void keepOpenOnOutsideClick(ui::ModalLayer *layer);
 
 } // namespace pavlune::start

@@ -1,16 +1,16 @@
 #include "features/start/update_dialog.h"
 
-#include "app/dialogs/modal_layer.h"
-#include "app/look/tesk_theme.h"
-#include "app/settings/settings_controller.h"
-#include "app/widgets/panels.h"
-#include "app/widgets/snack_bar.h"
 #include "core/editor/editor_controller.h"
 #include "core/update/installer.h"
 #include "core/update/update_exception.h"
 #include "features/start/start_widgets.h"
 #include "platform/detached_task.h"
 #include "platform/host_channel.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/panels.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QDir>
 #include <QLabel>
@@ -34,7 +34,7 @@ const QString kNewest =
 const QString kSaveFailed =
     u"Não foi possível salvar o projeto, então a atualização não foi instalada. "
     u"Salve seus arquivos e tente de novo."_s;
-using app::TeskColors;
+using ui::TeskColors;
 
 bool offersAtStartup(const std::optional<core::Release> &release,
                      const std::optional<QString> &skippedVersion)
@@ -76,9 +76,9 @@ UpdateForm::UpdateForm(StartContext context, core::Release release, std::functio
     if (!notes.isEmpty()) {
         m_notesShown = true;
         column->addSpacing(14);
-        const app::TeskTextStyle header = app::sectionHeaderStyle(TeskColors::of(this));
+        const ui::TeskTextStyle header = ui::sectionHeaderStyle(TeskColors::of(this));
         column->addWidget(
-            new app::TextLine(u"O QUE HÁ DE NOVO"_s, header.font, &TeskColors::textMuted));
+            new ui::TextLine(u"O QUE HÁ DE NOVO"_s, header.font, &TeskColors::textMuted));
         column->addSpacing(8);
         auto *text = new QLabel(notes);
         text->setObjectName(u"releaseNotes"_s);
@@ -253,8 +253,8 @@ QCoro::Task<void> UpdateForm::updateTask(UpdateForm *target, StartContext contex
 
 QCoro::Task<void> showUpdateDialog(QWidget *opener, StartContext context, core::Release release)
 {
-    app::Dialog<bool> dialog(opener);
-    const QPointer<app::ModalLayer> layer = dialog.layer();
+    ui::Dialog<bool> dialog(opener);
+    const QPointer<ui::ModalLayer> layer = dialog.layer();
     const auto open = [layer] {
         return layer && !layer->isFinished();
     };
@@ -301,8 +301,8 @@ QCoro::Task<void> checkForUpdatesNow(QWidget *caller, StartContext context)
         co_return;
     }
     QWidget *host = screen->window();
-    app::SnackBar::show(host, release ? kNewest : kNoCheck, app::SnackBar::defaultDuration,
-                        context.timers);
+    ui::SnackBar::show(host, release ? kNewest : kNoCheck, ui::SnackBar::defaultDuration,
+                       context.timers);
 }
 
 } // namespace pavlune::start

@@ -1,16 +1,16 @@
 #include "features/start/welcome_page.h"
 
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_theme.h"
-#include "app/settings/sdk_provider.h"
-#include "app/settings/settings_controller.h"
-#include "app/widgets/brand.h"
-#include "app/widgets/panels.h"
-#include "app/widgets/title_bar.h"
 #include "base/select.h"
 #include "features/start/folder_picker.h"
 #include "features/start/start_widgets.h"
 #include "platform/detached_task.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/providers/sdk_provider.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/brand.h"
+#include "ui/widgets/panels.h"
+#include "ui/widgets/title_bar.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -25,8 +25,8 @@
 namespace pavlune::start {
 
 using namespace Qt::StringLiterals;
-using app::TeskColors;
-using app::TextLine;
+using ui::TeskColors;
+using ui::TextLine;
 
 namespace {
 
@@ -80,7 +80,7 @@ private:
 class PointIcon final : public QWidget
 {
 public:
-    explicit PointIcon(const QString &icon) : m_icon(app::materialOrBlank(icon))
+    explicit PointIcon(const QString &icon) : m_icon(ui::materialOrBlank(icon))
     {
         setFixedSize(34, 34);
     }
@@ -94,7 +94,7 @@ protected:
         painter.setPen(QPen(colors.divider, 1));
         painter.setBrush(colors.raised);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        app::paintIcon(painter, m_icon, QRectF(8.5, 8.5, 17, 17), colors.textSecondary);
+        ui::paintIcon(painter, m_icon, QRectF(8.5, 8.5, 17, 17), colors.textSecondary);
     }
 
 private:
@@ -133,11 +133,11 @@ WelcomePage::WelcomePage(StartContext context, QWidget *parent)
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    auto *bar = new app::TitleBar(m_context.windows, app::TitleBar::pageHeight);
-    bar->contentLayout()->addWidget(new app::TeskLogo(22));
+    auto *bar = new ui::TitleBar(m_context.windows, ui::TitleBar::pageHeight);
+    bar->contentLayout()->addWidget(new ui::TeskLogo(22));
     bar->contentLayout()->addSpacing(10);
     bar->contentLayout()->addWidget(
-        new TextLine(u"Pavlune"_s, app::uiFont(14, QFont::DemiBold), &TeskColors::text));
+        new TextLine(u"Pavlune"_s, ui::uiFont(14, QFont::DemiBold), &TeskColors::text));
     bar->contentLayout()->addStretch(1);
     page->addWidget(bar);
 
@@ -166,7 +166,7 @@ WelcomePage::WelcomePage(StartContext context, QWidget *parent)
     page->addWidget(scroll, 1);
 
     // The SDK step follows the provider; the projects step the projects folder.
-    connect(&m_context.sdk, &app::SdkProvider::settled, this, [this] {
+    connect(&m_context.sdk, &ui::SdkProvider::settled, this, [this] {
         if (m_step == 1) {
             showStep();
         }
@@ -204,7 +204,7 @@ QWidget *WelcomePage::heading(const QString &title, const QString &text)
     column->setContentsMargins(0, 0, 0, 22);
     column->setSpacing(6);
     column->addWidget(
-        new TextLine(title, app::uiFont(24, QFont::DemiBold), &TeskColors::textStrong));
+        new TextLine(title, ui::uiFont(24, QFont::DemiBold), &TeskColors::textStrong));
     auto *line = new QLabel(text);
     line->setWordWrap(true);
     line->setStyleSheet(u"color: "_s + TeskColors::of(this).textSecondary.name() +
@@ -244,7 +244,7 @@ QWidget *WelcomePage::intro()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new app::TeskLogo(56), 0, Qt::AlignLeft);
+    column->addWidget(new ui::TeskLogo(56), 0, Qt::AlignLeft);
     column->addSpacing(18);
     column->addWidget(heading(
         u"Bem-vindo ao Pavlune"_s,
@@ -273,8 +273,8 @@ QWidget *WelcomePage::intro()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(new TextLine(QString::fromUtf16(point.title),
-                                      app::uiFont(14, QFont::DemiBold), &TeskColors::textStrong));
-        texts->addWidget(new TextLine(QString::fromUtf16(point.text), app::uiFont(13),
+                                      ui::uiFont(14, QFont::DemiBold), &TeskColors::textStrong));
+        texts->addWidget(new TextLine(QString::fromUtf16(point.text), ui::uiFont(13),
                                       &TeskColors::textSecondary, 3));
         row->addLayout(texts, 1);
         column->addLayout(row);
@@ -304,8 +304,7 @@ QWidget *WelcomePage::sdkStep()
     if (!settled) {
         dot = new Dot({}, &TeskColors::textMuted);
         m_statusText = u"Procurando…"_s;
-        status->addWidget(
-            new TextLine(m_statusText, app::uiFont(13.5), &TeskColors::textSecondary));
+        status->addWidget(new TextLine(m_statusText, ui::uiFont(13.5), &TeskColors::textSecondary));
     } else if (!sdk) {
         dot = new Dot(QColor(0xFFE3B341), nullptr);
         m_statusText =
@@ -313,16 +312,16 @@ QWidget *WelcomePage::sdkStep()
             u"ou instale em "_s +
             flutterSite.toString() + u" e volte aqui."_s;
         status->addWidget(
-            new TextLine(m_statusText, app::uiFont(13.5), &TeskColors::textSecondary, 3));
+            new TextLine(m_statusText, ui::uiFont(13.5), &TeskColors::textSecondary, 3));
     } else {
         dot = new Dot(QColor(0xFF61D19A), nullptr);
         m_statusText = u"Encontrado"_s;
         if (sdk->frameworkVersion()) {
             m_statusText += u" · Flutter "_s + *sdk->frameworkVersion();
         }
-        status->addWidget(new TextLine(m_statusText, app::uiFont(13.5), &TeskColors::textStrong));
+        status->addWidget(new TextLine(m_statusText, ui::uiFont(13.5), &TeskColors::textStrong));
         status->addWidget(
-            new TextLine(sdk->root(), app::monoStyle(12).font, &TeskColors::textMuted));
+            new TextLine(sdk->root(), ui::monoStyle(12).font, &TeskColors::textMuted));
     }
     row->addWidget(dot, 0, Qt::AlignVCenter);
     row->addSpacing(12);
@@ -352,13 +351,13 @@ QWidget *WelcomePage::projectsStep()
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
     auto *icon = new QLabel;
-    icon->setPixmap(app::iconPixmap(app::materialOrBlank(u"folder"),
-                                    TeskColors::of(this).textSecondary, 20, devicePixelRatioF()));
+    icon->setPixmap(ui::iconPixmap(ui::materialOrBlank(u"folder"),
+                                   TeskColors::of(this).textSecondary, 20, devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignVCenter);
     row->addSpacing(12);
     m_statusText = root ? *root : u"Nenhuma pasta escolhida"_s;
-    row->addWidget(root ? new TextLine(*root, app::monoStyle(12.5).font, &TeskColors::textStrong)
-                        : new TextLine(m_statusText, app::uiFont(13.5), &TeskColors::textMuted),
+    row->addWidget(root ? new TextLine(*root, ui::monoStyle(12.5).font, &TeskColors::textStrong)
+                        : new TextLine(m_statusText, ui::uiFont(13.5), &TeskColors::textMuted),
                    1);
     row->addSpacing(12);
     auto *pick = lookButton(u"Escolher pasta…"_s, "outlined");

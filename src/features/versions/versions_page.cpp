@@ -1,12 +1,5 @@
 #include "features/versions/versions_page.h"
 
-#include "app/dialogs/editor_dialogs.h"
-#include "app/dialogs/modal_layer.h"
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_theme.h"
-#include "app/settings/settings_controller.h"
-#include "app/widgets/panels.h"
-#include "app/widgets/snack_bar.h"
 #include "base/refusal.h"
 #include "base/select.h"
 #include "core/editor/editor_controller.h"
@@ -14,6 +7,13 @@
 #include "core/history/github_sync.h"
 #include "core/history/version_store.h"
 #include "platform/detached_task.h"
+#include "ui/dialogs/editor_dialogs.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/panels.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -32,8 +32,8 @@ using namespace Qt::StringLiterals;
 
 const QString kRestoreNote =
     u"Antes disso o estado atual é salvo como uma versão, então dá para desfazer."_s;
-using app::TeskColors;
-using app::TextLine;
+using ui::TeskColors;
+using ui::TextLine;
 
 namespace {
 
@@ -46,7 +46,7 @@ QPushButton *button(const QString &text, const char *variant, const QString &ico
         const TeskColors &colors = TeskColors::of(nullptr);
         const bool filled = qstrcmp(variant, "filled") == 0;
         b->setIcon(
-            app::glyphIcon(app::materialOrBlank(icon), filled ? colors.background : colors.text));
+            ui::glyphIcon(ui::materialOrBlank(icon), filled ? colors.background : colors.text));
         b->setIconSize(QSize(16, 16));
     }
     return b;
@@ -98,7 +98,7 @@ private:
 QLabel *iconLabel(const QString &name, const QColor &color, int size)
 {
     auto *label = new QLabel;
-    label->setPixmap(app::iconPixmap(app::materialOrBlank(name), color, size, 1.0));
+    label->setPixmap(ui::iconPixmap(ui::materialOrBlank(name), color, size, 1.0));
     label->setFixedSize(size, size);
     return label;
 }
@@ -107,14 +107,14 @@ QLabel *iconLabel(const QString &name, const QColor &color, int size)
 QCoro::Task<std::optional<QString>> askText(QWidget *opener, QString title, QString label,
                                             QString hint, QString initial, QString confirm)
 {
-    app::Dialog<QString> dialog(opener);
+    ui::Dialog<QString> dialog(opener);
     QVBoxLayout *column = dialog.content();
     column->setSpacing(0);
-    auto *heading = new TextLine(title, app::uiFont(22, QFont::DemiBold, -0.22), &TeskColors::text);
+    auto *heading = new TextLine(title, ui::uiFont(22, QFont::DemiBold, -0.22), &TeskColors::text);
     heading->setObjectName(u"dialogTitle"_s);
     column->addWidget(heading);
     column->addSpacing(16);
-    column->addWidget(new TextLine(label, app::uiFont(12), &TeskColors::textMuted));
+    column->addWidget(new TextLine(label, ui::uiFont(12), &TeskColors::textMuted));
     column->addSpacing(4);
     auto *field = new QLineEdit(initial);
     field->setPlaceholderText(hint);
@@ -139,11 +139,11 @@ QCoro::Task<std::optional<QString>> askText(QWidget *opener, QString title, QStr
 
 QCoro::Task<std::optional<bool>> askUnsaved(QWidget *opener)
 {
-    app::Dialog<bool> dialog(opener);
+    ui::Dialog<bool> dialog(opener);
     QVBoxLayout *column = dialog.content();
     column->setSpacing(0);
-    auto *heading = new TextLine(u"Alterações não salvas"_s,
-                                 app::uiFont(22, QFont::DemiBold, -0.22), &TeskColors::text);
+    auto *heading = new TextLine(u"Alterações não salvas"_s, ui::uiFont(22, QFont::DemiBold, -0.22),
+                                 &TeskColors::text);
     heading->setObjectName(u"dialogTitle"_s);
     column->addWidget(heading);
     column->addSpacing(16);
@@ -180,7 +180,7 @@ VersionsDialogs standardVersionsDialogs()
 {
     return VersionsDialogs{
         .confirm = [](QWidget *opener, QString title,
-                      QString body) { return app::confirm(opener, title, body); },
+                      QString body) { return ui::confirm(opener, title, body); },
         .unsavedChoice = [](QWidget *opener) { return askUnsaved(opener); },
         .connectAddress =
             [](QWidget *opener, QString initial) {
@@ -231,7 +231,7 @@ QString situationText(const core::RepoStatus &status)
     return parts.join(u" · "_s);
 }
 
-VersionsPage::VersionsPage(core::EditorController &editor, app::SettingsController &settings,
+VersionsPage::VersionsPage(core::EditorController &editor, ui::SettingsController &settings,
                            VersionsDialogs dialogs, platform::TimerSource *timers, QWidget *parent)
     : QWidget(parent), m_editor(editor), m_settings(settings), m_dialogs(std::move(dialogs)),
       m_timers(timers)
@@ -247,7 +247,7 @@ VersionsPage::VersionsPage(core::EditorController &editor, app::SettingsControll
 
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(
-        new TextLine(u"Versões"_s, app::uiFont(24, QFont::DemiBold), &TeskColors::text));
+        new TextLine(u"Versões"_s, ui::uiFont(24, QFont::DemiBold), &TeskColors::text));
     titleRow->addSpacing(12);
     auto *spinner = new QProgressBar;
     spinner->setRange(0, 0);
@@ -262,14 +262,14 @@ VersionsPage::VersionsPage(core::EditorController &editor, app::SettingsControll
     column->addWidget(new TextLine(u"Salve o projeto como uma versão e volte para ela quando "
                                    u"quiser. O histórico fica no Pavlune (fora da pasta do "
                                    u"projeto)."_s,
-                                   app::uiFont(13), &TeskColors::textMuted, 2));
+                                   ui::uiFont(13), &TeskColors::textMuted, 2));
     column->addSpacing(16);
 
     auto *saveRow = new QHBoxLayout;
     m_description = new QLineEdit;
     m_description->setPlaceholderText(u"Descreva a versão (ex.: tela de login pronta)"_s);
     m_description->addAction(
-        app::glyphIcon(app::materialOrBlank(u"edit_note"), TeskColors::of(this).hint),
+        ui::glyphIcon(ui::materialOrBlank(u"edit_note"), TeskColors::of(this).hint),
         QLineEdit::LeadingPosition);
     connect(m_description, &QLineEdit::returnPressed, this, [this] {
         if (!m_busy) {
@@ -323,7 +323,7 @@ void VersionsPage::start(QCoro::Task<void> task, const char *where)
 
 void VersionsPage::snack(const QString &text)
 {
-    app::SnackBar::show(window(), text, app::SnackBar::defaultDuration, m_timers);
+    ui::SnackBar::show(window(), text, ui::SnackBar::defaultDuration, m_timers);
 }
 
 QStringList VersionsPage::expandedLines() const
@@ -429,8 +429,8 @@ QWidget *VersionsPage::historyView()
                                version.shortHash() + (i == 0 ? u" · atual"_s : QString());
         m_historyTexts.append(version.subject + u'\n' + detail);
         texts->addWidget(
-            new TextLine(version.subject, app::uiFont(13.5, QFont::DemiBold), &TeskColors::text));
-        texts->addWidget(new TextLine(detail, app::uiFont(12), &TeskColors::textMuted));
+            new TextLine(version.subject, ui::uiFont(13.5, QFont::DemiBold), &TeskColors::text));
+        texts->addWidget(new TextLine(detail, ui::uiFont(12), &TeskColors::textMuted));
         layout->addLayout(texts, 1);
         if (i > 0) {
             auto *back = button(u"Voltar para esta"_s, "text", u"restore"_s);
@@ -453,7 +453,7 @@ QWidget *VersionsPage::historyView()
             fileLines->setSpacing(1);
             QFont mono(u"Cascadia Mono"_s);
             mono.setFamilies({u"Cascadia Mono"_s, u"Consolas"_s, u"monospace"_s});
-            mono.setPointSizeF(app::pointsOfLogicalPixels(12));
+            mono.setPointSizeF(ui::pointsOfLogicalPixels(12));
             for (qsizetype f = 0; f < std::min<qsizetype>(m_changes.size(), filesShown); ++f) {
                 const QString text = fileLabel(m_changes[f]);
                 m_expandedLines.append(text);
@@ -493,11 +493,10 @@ QWidget *VersionsPage::githubCard()
     auto *header = new QHBoxLayout;
     header->addWidget(iconLabel(u"cloud_upload"_s, colors.text, 18));
     header->addSpacing(8);
-    header->addWidget(
-        new TextLine(u"GitHub"_s, app::uiFont(15, QFont::DemiBold), &TeskColors::text), 1);
-    auto *refresh =
-        new app::ToolButton(app::glyphIcon(app::materialOrBlank(u"refresh"), colors.icon),
-                            u"Atualizar"_s, [this] { start(load(), "versions"); });
+    header->addWidget(new TextLine(u"GitHub"_s, ui::uiFont(15, QFont::DemiBold), &TeskColors::text),
+                      1);
+    auto *refresh = new ui::ToolButton(ui::glyphIcon(ui::materialOrBlank(u"refresh"), colors.icon),
+                                       u"Atualizar"_s, [this] { start(load(), "versions"); });
     refresh->setEnabled(!m_busy);
     header->addWidget(refresh);
     column->addLayout(header);

@@ -32,7 +32,7 @@ namespace pavlune::platform {
 class TimerSource;
 }
 
-namespace pavlune::app {
+namespace pavlune::ui {
 class SettingsController;
 }
 
@@ -68,7 +68,7 @@ class VersionsPage final : public QWidget
 public:
     static constexpr int filesShown = 60;
 
-    VersionsPage(core::EditorController &editor, app::SettingsController &settings,
+    VersionsPage(core::EditorController &editor, ui::SettingsController &settings,
                  VersionsDialogs dialogs = standardVersionsDialogs(),
                  platform::TimerSource *timers = nullptr, QWidget *parent = nullptr);
 
@@ -110,7 +110,7 @@ private:
     void setBusy(bool busy);
 
     core::EditorController &m_editor;
-    app::SettingsController &m_settings;
+    ui::SettingsController &m_settings;
     VersionsDialogs m_dialogs;
     platform::TimerSource *m_timers;
     std::optional<QList<core::ProjectVersion>> m_versions;

@@ -1,11 +1,12 @@
-#include "app/widgets/fields.h"
-#include "app/widgets/kit.h"
-#include "app/widgets/panels.h"
 #include "core/model/tesk_node.h"
 #include "features/inspector/code_node_editor.h"
 #include "features/inspector/prop_editors.h"
 #include "features/inspector/properties_panel.h"
+#include "features/pickers/color_picker.h"
 #include "support/editor_widget_fixture.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/kit.h"
+#include "ui/widgets/panels.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -116,7 +117,7 @@ TEST_F(PropertiesPanelTest, TwoTextStylePartsWithinTheDebounceWriteOnlyTheLast)
     open(u"Text('Oi')"_s);
     PropEditor *style = row(u"style"_s);
     ASSERT_NE(style, nullptr);
-    const auto fields = inside<app::NumberField>(style);
+    const auto fields = inside<ui::NumberField>(style);
     ASSERT_GE(fields.size(), 3);
     type(fields[0]->editor(), u"20"_s); // Tamanho
     timers.advance(100ms);
@@ -165,7 +166,7 @@ TEST_F(PropertiesPanelTest, ShadowEditKeepsTheOffsetSpreadAndOtherShadows)
          u"blurRadius: 1)]))"_s);
     PropEditor *shadow = row(u"boxShadow"_s);
     ASSERT_NE(shadow, nullptr);
-    const auto fields = inside<app::NumberField>(shadow);
+    const auto fields = inside<ui::NumberField>(shadow);
     ASSERT_EQ(fields.size(), 2); // blur, Y
     EXPECT_EQ(fields[1]->text(), u"2"_s);
     type(fields[1]->editor(), u"6"_s);
@@ -189,8 +190,12 @@ TEST_F(PropertiesPanelTest, SameTypeSelectionUpdatesRowsInPlace)
     EXPECT_EQ(after, before) << "the same row widget, bound to the new node";
     EXPECT_EQ(after->key(), second + u":#0"_s);
     EXPECT_EQ(inside<QLineEdit>(after).value(0)->text(), u"Tchau"_s);
+    // The root's rows, shown first, were put aside and are bound again.
     selectType(u"Column"_s);
-    EXPECT_GT(panel->rowBuilds(), builds);
+    EXPECT_EQ(panel->rowBuilds(), builds);
+    EXPECT_NE(row(u"mainAxisAlignment"_s), nullptr);
+    EXPECT_EQ(row(u"#0"_s), nullptr);
+    EXPECT_EQ(panel->sectionTitles(), QStringList{u"Layout"_s});
 }
 
 TEST_F(PropertiesPanelTest, EditorsWriteWhatTheyShow)
@@ -199,7 +204,7 @@ TEST_F(PropertiesPanelTest, EditorsWriteWhatTheyShow)
          u"child: Column(mainAxisAlignment: .center, children: [Text('a', softWrap: true)]))"_s);
     // Insets: "4 lados" for unequal sides; switching mode writes nothing.
     PropEditor *padding = row(u"padding"_s);
-    auto *modes = inside<app::Segmented>(padding).value(0);
+    auto *modes = inside<ui::Segmented>(padding).value(0);
     ASSERT_NE(modes, nullptr);
     EXPECT_EQ(modes->selected().toInt(), 2);
     const int before = editor.state().revision;
@@ -207,7 +212,7 @@ TEST_F(PropertiesPanelTest, EditorsWriteWhatTheyShow)
     timers.advance(200ms);
     settle();
     EXPECT_EQ(editor.state().revision, before);
-    auto fields = inside<app::NumberField>(row(u"padding"_s));
+    auto fields = inside<ui::NumberField>(row(u"padding"_s));
     ASSERT_EQ(fields.size(), 2); // H, V
     type(fields[1]->editor(), u"5"_s);
     timers.advance(140ms);
@@ -216,9 +221,8 @@ TEST_F(PropertiesPanelTest, EditorsWriteWhatTheyShow)
     settle();
 
     // Clearing a number removes the argument after the debounce.
-    type(inside<app::NumberField>(row(u"width"_s)).value(0)->editor(), QString());
-    QTest::keyClick(inside<app::NumberField>(row(u"width"_s)).value(0)->editor(),
-                    Qt::Key_Backspace);
+    type(inside<ui::NumberField>(row(u"width"_s)).value(0)->editor(), QString());
+    QTest::keyClick(inside<ui::NumberField>(row(u"width"_s)).value(0)->editor(), Qt::Key_Backspace);
     timers.advance(140ms);
     EXPECT_FALSE(pageText().contains(u"width:"_s)) << pageText().toStdString();
     settle();
@@ -232,7 +236,7 @@ TEST_F(PropertiesPanelTest, EditorsWriteWhatTheyShow)
     settle();
 
     // Border width on a Container without a border writes a black one at once after 140 ms.
-    auto *width = inside<app::NumberField>(row(u"border"_s)).value(0);
+    auto *width = inside<ui::NumberField>(row(u"border"_s)).value(0);
     type(width->editor(), u"2"_s);
     timers.advance(140ms);
     EXPECT_TRUE(pageText().contains(u"Border.all(color: Colors.black, width: 2)"_s))
@@ -321,6 +325,98 @@ TEST_F(PropertiesPanelTest, HostedSectionsComeFromInstalledFactories)
     EXPECT_EQ(made, 1);
     EXPECT_EQ(titles(), (QStringList{u"Layout"_s, u"Ações"_s}))
         << titles().join(u", "_s).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+/// Opens the colour picker of a chip and clicks the swatch whose tooltip or text is `swatch`.
+void pickFromChip(QWidget *chip, const QString &swatch)
+{
+    static_cast<QAbstractButton *>(chip)->click();
+    QCoreApplication::processEvents();
+    pickers::ColorPickerPanel *picker = nullptr;
+    for (auto *open : chip->window()->findChildren<pickers::ColorPickerPanel *>()) {
+        if (open->isVisible()) {
+            picker = open;
+        }
+    }
+    ASSERT_NE(picker, nullptr);
+    for (QAbstractButton *button : picker->swatches()) {
+        if (button->toolTip() == swatch || button->text() == swatch) {
+            button->click();
+            for (int i = 0; i < 5; ++i) {
+                QCoreApplication::processEvents();
+            }
+            return;
+        }
+    }
+    ADD_FAILURE() << "no swatch " << swatch.toStdString();
+}
+
+TEST_F(PropertiesPanelTest, PickedColoursOfCompositeEditors)
+{
+    pavlune::testing::writeFile(temp.filePath(u"project/lib/theme/app_colors.dart"_s),
+                                "import 'package:flutter/material.dart';\n\nclass AppColors {\n"
+                                "  static const Color destaque = Color(0xFF112233);\n}\n");
+    open(u"Container(decoration: BoxDecoration(gradient: LinearGradient(colors: [Colors.white, "
+         u"Colors.black, Colors.green])))"_s);
+    // A gradient of three colours shows two chips; changing the second keeps the third.
+    const auto chips = inside<pickers::ColorChip>(row(u"gradient"_s));
+    ASSERT_EQ(chips.size(), 2);
+    pickFromChip(chips[1], u"Colors.red"_s);
+    EXPECT_TRUE(pageText().contains(u"colors: [Colors.white, Colors.red, Colors.green]"_s))
+        << pageText().toStdString();
+    settle();
+
+    // A saved colour of the project cannot be told in the inspector: the border stays as it is.
+    const QString before = pageText();
+    pickFromChip(inside<pickers::ColorChip>(row(u"border"_s)).value(0), u"AppColors.destaque"_s);
+    timers.advance(200ms);
+    EXPECT_EQ(pageText(), before);
+    // A named colour is written, with the width 1 of a border that had none.
+    pickFromChip(inside<pickers::ColorChip>(row(u"border"_s)).value(0), u"Colors.red"_s);
+    timers.advance(140ms);
+    EXPECT_TRUE(pageText().contains(u"border: Border.all(color: Colors.red, width: 1)"_s))
+        << pageText().toStdString();
+}
+
+TEST_F(PropertiesPanelTest, HeaderToolsFollowTheNode)
+{
+    open(u"Column(children: [Text('a')])"_s);
+    EXPECT_FALSE(panel->selectParentButton()->isEnabled()) << "the root has no parent";
+    EXPECT_FALSE(panel->removeButton()->isEnabled());
+    selectType(u"Text"_s);
+    EXPECT_TRUE(panel->selectParentButton()->isEnabled());
+    EXPECT_FALSE(panel->codeButton()->isActive());
+    panel->codeButton()->click();
+    settle();
+    EXPECT_TRUE(editor.state().showCode);
+    EXPECT_TRUE(panel->codeButton()->isActive());
+    panel->selectParentButton()->click();
+    settle();
+    EXPECT_EQ(editor.state().selected()->type(), u"Column"_s);
+}
+
+TEST_F(PropertiesPanelTest, CodeEditorTakesTheNewSourceAfterAnotherChange)
+{
+    open(u"Column(children: [myWidget, Text('a')])"_s);
+    for (const core::TeskNode &node : editor.state().current()->root->descendants()) {
+        if (node.kind() == core::TeskNodeKind::opaque) {
+            editor.select(node.id());
+        }
+    }
+    settle();
+    inspector::CodeNodeEditor *code = panel->codeEditor();
+    ASSERT_NE(code, nullptr);
+    code->field()->setPlainText(u"outroWidget"_s);
+    // Unrelated rebuilds keep the typed text; a change of the file resets it.
+    panel->refresh();
+    EXPECT_EQ(code->field()->toPlainText(), u"outroWidget"_s);
+    editor.setFileText(pagePath, pageText().replace(u"Text('a')"_s, u"Text('b')"_s));
+    settle();
+    EXPECT_EQ(panel->codeEditor()->field()->toPlainText(), u"myWidget"_s);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "start_fixture.h"
 #include "support/qt_print.h"
 
-#include "app/widgets/panels.h"
+#include "ui/widgets/panels.h"
 
 #include <QFileInfo>
 #include <QProgressBar>

@@ -3,10 +3,6 @@
 // The start screens over real settings in a temporary folder, a real controller, an SDK lookup
 // the test chooses, a folder picker the test answers and a projects scan the test controls.
 
-#include "app/look/editor_look.h"
-#include "app/settings/sdk_provider.h"
-#include "app/settings/settings_controller.h"
-#include "app/widgets/snack_bar.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/project/project_scanner.h"
@@ -14,6 +10,10 @@
 #include "features/start/start_context.h"
 #include "platform/manual_timer_source.h"
 #include "platform/manual_window_manager.h"
+#include "ui/look/editor_look.h"
+#include "ui/providers/sdk_provider.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/snack_bar.h"
 
 #include "support/event_loop.h"
 #include "support/files.h"
@@ -74,7 +74,7 @@ private:
 class StartTest : public pavlune::testing::WidgetApplicationTest
 {
 protected:
-    StartTest() { app::EditorLook::apply(true); }
+    StartTest() { ui::EditorLook::apply(true); }
 
     /// The SDK the lookup finds: none unless set before the screens are made.
     std::optional<core::FlutterSdk> sdkFound;
@@ -83,8 +83,8 @@ protected:
     QTemporaryDir data;
     platform::ManualTimerSource timers;
     core::ConsoleModel console{timers};
-    app::SettingsController settings{core::SettingsStore(data.path())};
-    app::SdkProvider sdk{
+    ui::SettingsController settings{core::SettingsStore(data.path())};
+    ui::SdkProvider sdk{
         settings, [this](std::optional<QString>) -> QCoro::Task<std::optional<core::FlutterSdk>> {
             co_return sdkFound;
         }};
@@ -137,7 +137,7 @@ protected:
     /// The text of the snack bar over `host`; empty when none is shown.
     static QString snackText(QWidget *host)
     {
-        app::SnackBar *bar = app::SnackBar::current(host);
+        ui::SnackBar *bar = ui::SnackBar::current(host);
         return bar ? bar->text() : QString();
     }
 };

@@ -1,12 +1,12 @@
 #include "features/versions/versions_page.h"
 
-#include "app/look/editor_look.h"
-#include "app/settings/settings_controller.h"
-#include "app/widgets/snack_bar.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/history/git_sandbox.h"
 #include "platform/manual_timer_source.h"
+#include "ui/look/editor_look.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/snack_bar.h"
 
 #include "support/event_loop.h"
 #include "support/files.h"
@@ -62,7 +62,7 @@ protected:
         if (!history_test::gitInstalled()) {
             GTEST_SKIP() << "git is not installed";
         }
-        app::EditorLook::apply(true);
+        ui::EditorLook::apply(true);
         bare = temp.filePath(u"github/loja.git"_s);
         git({u"init"_s, u"-q"_s, u"--bare"_s, u"-b"_s, u"main"_s, bare});
         writeFile(
@@ -125,7 +125,7 @@ protected:
 
     QString snack() const
     {
-        app::SnackBar *bar = app::SnackBar::current(page->window());
+        ui::SnackBar *bar = ui::SnackBar::current(page->window());
         return bar ? bar->text() : QString();
     }
 
@@ -141,7 +141,7 @@ protected:
     QTemporaryDir data;
     platform::ManualTimerSource timers;
     core::ConsoleModel console{timers};
-    app::SettingsController settings{core::SettingsStore(data.path())};
+    ui::SettingsController settings{core::SettingsStore(data.path())};
     core::EditorController editor{core::EditorServices{
         .timers = timers,
         .console = console,

@@ -154,29 +154,6 @@ Color applySurfaceTint(const Color &color, const std::optional<Color> &tint, dou
 
 namespace {
 
-// The shadows of equal pieces of material (the cards of a list, the buttons of a row) are the
-// same image: blurred once per shape, size, elevation, colour and device scale, then drawn.
-struct ShadowKey
-{
-    MaterialShape shape;
-    double width;
-    double height;
-    double elevation;
-    std::uint32_t color;
-    double scale;
-    friend bool operator==(const ShadowKey &, const ShadowKey &) = default;
-};
-
-struct CachedShadow
-{
-    ShadowKey key;
-    QImage image;
-    // Where the image's top left lies from the material's origin, in device pixels.
-    QPoint origin;
-};
-
-constexpr size_t kShadowCacheSize = 64;
-
 // Where the shadows of a box of `size` reach, in its coordinates.
 QRectF shadowExtent(Size size, const std::vector<BoxShadow> &shadows)
 {
@@ -190,85 +167,7 @@ QRectF shadowExtent(Size size, const std::vector<BoxShadow> &shadows)
     return extent;
 }
 
-const CachedShadow &cachedShadow(const ShadowKey &key, const MaterialShape &shape, Size size,
-                                 const std::vector<BoxShadow> &shadows)
-{
-    const QRectF extent = shadowExtent(size, shadows);
-    static std::vector<CachedShadow> cache;
-    for (const CachedShadow &entry : cache) {
-        if (entry.key == key) {
-            return entry;
-        }
-    }
-    if (cache.size() >= kShadowCacheSize) {
-        cache.erase(cache.begin());
-    }
-    const QRect deviceExtent =
-        QTransform::fromScale(key.scale, key.scale).mapRect(extent).toAlignedRect();
-    QImage image(deviceExtent.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(-deviceExtent.x(), -deviceExtent.y());
-        painter.scale(key.scale, key.scale);
-        BoxDecoration decoration = shapeDecoration(shape, size);
-        decoration.boxShadow = shadows;
-        paintBoxDecoration(painter, QRectF(0, 0, size.width, size.height), decoration);
-    }
-    cache.push_back({key, std::move(image), deviceExtent.topLeft()});
-    return cache.back();
-}
-
-// Draws `image` at `topLeft` except for its pixels within `hole` (in the image's coordinates),
-// as up to four bands around it.
-void drawAround(QPainter &canvas, QPoint topLeft, const QImage &image, QRect hole)
-{
-    hole &= image.rect();
-    if (hole.isEmpty()) {
-        canvas.drawImage(topLeft, image);
-        return;
-    }
-    const QRect bands[] = {
-        QRect(0, 0, image.width(), hole.top()),
-        QRect(0, hole.bottom() + 1, image.width(), image.height() - hole.bottom() - 1),
-        QRect(0, hole.top(), hole.left(), hole.height()),
-        QRect(hole.right() + 1, hole.top(), image.width() - hole.right() - 1, hole.height()),
-    };
-    for (const QRect &band : bands) {
-        if (!band.isEmpty()) {
-            canvas.drawImage(topLeft + band.topLeft(), image, band);
-        }
-    }
-}
-
 } // namespace
-
-// The device pixels that painting this material's fill leaves entirely in its colour, whatever
-// was below them: none unless the colour is opaque and painted over what is there, else the
-// pixels well inside the rounded corners (`device` is the material's box on the device).
-QRect RenderMaterial::coveredPixels(const QPainter &canvas, const QRectF &device) const
-{
-    if (!m_config.color || m_config.color->alpha() != 0xFF || canvas.opacity() < 1.0 ||
-        canvas.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        m_config.shape.kind != MaterialShape::Kind::rectangle) {
-        return {};
-    }
-    const toolkit::BorderRadius &r = m_config.shape.borderRadius;
-    const double corner =
-        std::max({r.topLeft.x, r.topLeft.y, r.topRight.x, r.topRight.y, r.bottomLeft.x,
-                  r.bottomLeft.y, r.bottomRight.x, r.bottomRight.y, 0.0}) *
-        canvas.worldTransform().m11();
-    // One pixel more on each side for the fill's smoothed edge.
-    const int left = static_cast<int>(std::ceil(device.left() + corner)) + 1;
-    const int top = static_cast<int>(std::ceil(device.top() + corner)) + 1;
-    const int right = static_cast<int>(std::floor(device.right() - corner)) - 1;
-    const int bottom = static_cast<int>(std::floor(device.bottom() - corner)) - 1;
-    if (right <= left || bottom <= top) {
-        return {};
-    }
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
 
 void RenderMaterial::setConfig(const MaterialConfig &config)
 {
@@ -285,29 +184,8 @@ void RenderMaterial::paint(PaintingContext &context, Offset offset)
     BoxDecoration fill = shapeDecoration(m_config.shape, size());
     fill.color = m_config.color;
     if (m_config.elevation > 0) {
-        std::vector<BoxShadow> shadows = elevationShadows(m_config.elevation, m_config.shadowColor);
-        QPainter &canvas = context.canvas();
-        const QTransform world = canvas.worldTransform();
-        if (world.type() <= QTransform::TxScale && world.m11() == world.m22() && world.m11() > 0) {
-            const ShadowKey key{m_config.shape,
-                                size().width,
-                                size().height,
-                                m_config.elevation,
-                                m_config.shadowColor.toARGB32(),
-                                world.m11()};
-            const CachedShadow &shadow = cachedShadow(key, m_config.shape, size(), shadows);
-            const QPointF at = world.map(QPointF(offset.dx, offset.dy));
-            const QPoint topLeft(static_cast<int>(std::lround(at.x())) + shadow.origin.x(),
-                                 static_cast<int>(std::lround(at.y())) + shadow.origin.y());
-            const QRect covered =
-                coveredPixels(canvas, world.mapRect(rect)).translated(-topLeft.x(), -topLeft.y());
-            canvas.save();
-            canvas.resetTransform();
-            drawAround(canvas, topLeft, shadow.image, covered);
-            canvas.restore();
-        } else {
-            fill.boxShadow = std::move(shadows);
-        }
+        // Blurred once per shape, size and colour, and kept (paintBoxDecoration's cache).
+        fill.boxShadow = elevationShadows(m_config.elevation, m_config.shadowColor);
     }
     if (fill.color || fill.boxShadow) {
         paintBoxDecoration(context.canvas(), rect, fill);

@@ -103,8 +103,6 @@ protected:
     bool hitTestSelf(Offset position) const override;
 
 private:
-    QRect coveredPixels(const QPainter &canvas, const QRectF &device) const;
-
     MaterialConfig m_config;
 };
 

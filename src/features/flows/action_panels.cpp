@@ -1,0 +1,409 @@
+#include "features/flows/action_panels.h"
+
+#include "base/refusal.h"
+#include "core/actions/flow_reader.h"
+#include "core/actions/page_load.h"
+#include "core/actions/shortcuts.h"
+#include "core/actions/widget_events.h"
+#include "core/editor/editor_controller.h"
+#include "core/editor/editor_state.h"
+#include "core/model/tesk_expr.h"
+#include "core/model/tesk_node.h"
+#include "core/model/widget_display_name.h"
+#include "features/flows/flow_canvas.h"
+#include "features/flows/form_parts.h"
+#include "features/flows/key_recorder.h"
+#include "platform/detached_task.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/kit.h"
+#include "ui/widgets/panels.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pavlune::flows {
+
+using namespace Qt::StringLiterals;
+using core::ActionTrigger;
+
+namespace {
+
+constexpr ActionTrigger widgetTriggers[] = {ActionTrigger::tap, ActionTrigger::doubleTap,
+                                            ActionTrigger::longPress};
+
+QWidget *triggerTile(const QString &label, const core::ActionFlow &flow,
+                     std::function<void()> onTap)
+{
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *title = new QLabel(label);
+    title->setObjectName(u"tileTitle"_s);
+    ui::setWidgetFont(title, ui::uiFont(13, QFont::Medium));
+    texts->addWidget(title);
+    const QString first =
+        flow.nodes.empty() ? u"Nenhum bloco"_s : core::flowLabel(*flow.nodes.front());
+    auto *line = new ui::TextLine(first, ui::uiFont(12), &ui::TeskColors::textMuted);
+    line->setObjectName(u"tileFirst"_s);
+    texts->addWidget(line);
+    row->addLayout(texts, 1);
+    auto *count = new QLabel(QString::number(flow.actionCount()));
+    count->setObjectName(u"tileCount"_s);
+    ui::setWidgetFont(count, ui::monoStyle(11).font);
+    count->setStyleSheet(u"color: %1;"_s.arg(ui::TeskColors::of(count).textMuted.name()));
+    row->addWidget(count);
+    auto *card = new ui::TeskCard(content, std::move(onTap));
+    card->setObjectName(u"triggerTile"_s);
+    return card;
+}
+
+QPushButton *addLink(const QString &caption)
+{
+    auto *link = new QPushButton(u"+ "_s + caption);
+    link->setObjectName(u"addLink"_s);
+    link->setFlat(true);
+    link->setStyleSheet(
+        u"QPushButton#addLink { border: none; text-align: left; color: %1; padding: 4px 0; }"_s.arg(
+            ui::TeskColors::of(link).icon.name()));
+    return link;
+}
+
+QWidget *leftAligned(QWidget *widget)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(widget);
+    layout->addStretch(1);
+    return row;
+}
+
+void clear(QVBoxLayout *column)
+{
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace
+
+void runFlowCommand(core::EditorController &editor, const std::function<bool()> &command)
+{
+    QString said;
+    const QMetaObject::Connection listening =
+        QObject::connect(&editor, &core::EditorController::message, &editor,
+                         [&said](const QString &text) { said = text; });
+    bool committed = false;
+    try {
+        committed = command();
+    } catch (...) {
+        QObject::disconnect(listening);
+        throw;
+    }
+    QObject::disconnect(listening);
+    if (!committed) {
+        throw Refusal(said.isEmpty() ? u"A alteração não foi aplicada."_s : said);
+    }
+}
+
+// --- ActionsPanel --------------------------------------------------------------------------
+
+ActionsPanel::ActionsPanel(core::EditorController &editor, QString nodeId, QWidget *parent)
+    : QWidget(parent), m_editor(editor), m_nodeId(std::move(nodeId))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    const auto file = editor.state().currentFile();
+    const core::TeskNode *node = file ? file->findNode(m_nodeId) : nullptr;
+    const core::TeskNode *owner = node ? core::WidgetEvents::gestureOwner(*node) : nullptr;
+    const core::NodeActions actions =
+        owner ? core::WidgetEvents::actionsOf(*owner) : core::NodeActions{};
+    if (actions.empty()) {
+        column->addWidget(formNote(u"Nenhuma ação. Adicione uma ação para responder a cliques."_s));
+    }
+    for (int i = 0; i < int(actions.size()); ++i) {
+        const auto &[trigger, callback] = actions[size_t(i)];
+        column->addWidget(triggerTile(core::label(trigger), core::parseFlow(callback.get()),
+                                      [this, i] { open(i); }));
+    }
+    QPushButton *add = addLink(u"Adicionar ação"_s);
+    add->setToolTip(u"Adicionar ação"_s);
+    connect(add, &QPushButton::clicked, this, [this, add] {
+        auto *menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (const ActionTrigger trigger : missingTriggers()) {
+            connect(menu->addAction(core::label(trigger)), &QAction::triggered, this,
+                    [this, trigger] { open(0, trigger); });
+        }
+        menu->popup(add->mapToGlobal(QPoint(0, add->height())));
+    });
+    column->addWidget(leftAligned(add));
+}
+
+QString ActionsPanel::target() const
+{
+    return m_editor.state().selectedId.value_or(m_nodeId);
+}
+
+std::vector<ActionTrigger> ActionsPanel::missingTriggers() const
+{
+    const auto file = m_editor.state().currentFile();
+    const core::TeskNode *node = file ? file->findNode(m_nodeId) : nullptr;
+    const core::TeskNode *owner = node ? core::WidgetEvents::gestureOwner(*node) : nullptr;
+    const core::NodeActions actions =
+        owner ? core::WidgetEvents::actionsOf(*owner) : core::NodeActions{};
+    std::vector<ActionTrigger> missing;
+    for (const ActionTrigger trigger : widgetTriggers) {
+        if (std::none_of(actions.begin(), actions.end(),
+                         [trigger](const auto &entry) { return entry.first == trigger; })) {
+            missing.push_back(trigger);
+        }
+    }
+    return missing;
+}
+
+FlowEntryPtr ActionsPanel::entry(ActionTrigger trigger, core::ActionFlow flow, bool isNew) const
+{
+    auto made = std::make_shared<FlowEntry>();
+    made->title = core::label(trigger);
+    *made->flow = std::move(flow);
+    made->isNew = isNew;
+    core::EditorController *editor = &m_editor;
+    const QString nodeId = m_nodeId;
+    auto target = [editor, nodeId] {
+        return editor->state().selectedId.value_or(nodeId);
+    };
+    made->onSave = [editor, target, trigger](const core::ActionFlow &written) {
+        runFlowCommand(*editor, [&] { return editor->setActionFlow(target(), trigger, written); });
+    };
+    made->onDelete = [editor, target, trigger] {
+        runFlowCommand(*editor, [&] { return editor->removeAction(target(), trigger); });
+    };
+    return made;
+}
+
+std::vector<FlowEntryPtr> ActionsPanel::entries(std::optional<ActionTrigger> adding) const
+{
+    std::vector<FlowEntryPtr> made;
+    const auto file = m_editor.state().currentFile();
+    const core::TeskNode *node = file ? file->findNode(m_nodeId) : nullptr;
+    const core::TeskNode *owner = node ? core::WidgetEvents::gestureOwner(*node) : nullptr;
+    const core::NodeActions actions =
+        owner ? core::WidgetEvents::actionsOf(*owner) : core::NodeActions{};
+    for (const auto &[trigger, callback] : actions) {
+        made.push_back(entry(trigger, core::parseFlow(callback.get()), false));
+    }
+    if (adding) {
+        made.push_back(entry(*adding, core::ActionFlow{}, true));
+    }
+    return made;
+}
+
+void ActionsPanel::open(int index, std::optional<ActionTrigger> adding)
+{
+    const auto file = m_editor.state().currentFile();
+    const core::TeskNode *node = file ? file->findNode(m_nodeId) : nullptr;
+    if (!node) {
+        return;
+    }
+    std::vector<FlowEntryPtr> made = entries(adding);
+    if (adding) {
+        index = int(made.size()) - 1;
+    }
+    AddableEntries addable;
+    for (const ActionTrigger trigger : missingTriggers()) {
+        addable.emplace_back(core::label(trigger),
+                             [this, trigger] { return entry(trigger, core::ActionFlow{}, true); });
+    }
+    platform::runDetached(
+        showFlowEditor(this, m_editor, std::move(made), node->type(), index, std::move(addable)),
+        "flow editor", [](const QString &) {});
+}
+
+// --- PageLoadPanel -------------------------------------------------------------------------
+
+PageLoadPanel::PageLoadPanel(core::EditorController &editor, QWidget *parent)
+    : QWidget(parent), m_editor(editor), m_column(new QVBoxLayout(this))
+{
+    m_column->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+void PageLoadPanel::rebuild()
+{
+    clear(m_column);
+    const std::optional<core::PageLoad> pageLoad = m_editor.pageLoad();
+    if (!pageLoad) {
+        return;
+    }
+    if (!pageLoad->stateClass()) {
+        m_column->addWidget(formNote(
+            u"Disponível em páginas com estado (StatefulWidget), como as do FlutterFlow."_s));
+        return;
+    }
+    const core::WidgetClassInfo *current = m_editor.state().current();
+    const QString title =
+        !current || current->isPage() ? u"Ao carregar a página"_s : u"Ao carregar o componente"_s;
+    const auto callback = pageLoad->callback();
+    if (!callback) {
+        QPushButton *add = addLink(u"Adicionar ação"_s);
+        connect(add, &QPushButton::clicked, this, [this] { open(true); });
+        m_column->addWidget(leftAligned(add));
+        return;
+    }
+    m_column->addWidget(
+        triggerTile(title, core::parseFlow(callback.get()), [this] { open(false); }));
+}
+
+FlowEntryPtr PageLoadPanel::entry(bool isNew) const
+{
+    const std::optional<core::PageLoad> pageLoad = m_editor.pageLoad();
+    const core::WidgetClassInfo *current = m_editor.state().current();
+    auto made = std::make_shared<FlowEntry>();
+    made->title =
+        !current || current->isPage() ? u"Ao carregar a página"_s : u"Ao carregar o componente"_s;
+    if (pageLoad) {
+        const auto callback = pageLoad->callback();
+        *made->flow = callback ? core::parseFlow(callback.get()) : core::ActionFlow{};
+    }
+    made->isNew = isNew;
+    core::EditorController *editor = &m_editor;
+    made->onSave = [editor](const core::ActionFlow &flow) {
+        editor->setPageLoadFlow(flow);
+    };
+    made->onDelete = [editor] {
+        editor->removePageLoad();
+    };
+    return made;
+}
+
+void PageLoadPanel::open(bool isNew)
+{
+    const core::WidgetClassInfo *current = m_editor.state().current();
+    const QString subtitle =
+        current ? core::widgetDisplayName(current->name, current->path) : QString();
+    platform::runDetached(showFlowEditor(this, m_editor, {entry(isNew)}, subtitle, 0),
+                          "flow editor", [](const QString &) {});
+}
+
+// --- ShortcutsPanel ------------------------------------------------------------------------
+
+namespace {
+
+struct Listed
+{
+    core::KeyCombo combo;
+    std::shared_ptr<const core::ExprFunction> callback;
+};
+
+std::vector<Listed> listedBindings(const core::EditorController &editor)
+{
+    std::vector<Listed> listed;
+    const core::WidgetClassInfo *current = editor.state().current();
+    if (!current || !current->root) {
+        return listed;
+    }
+    const core::TeskNode *shortcuts = core::ShortcutOps::findShortcutsNode(*current->root);
+    if (!shortcuts) {
+        return listed;
+    }
+    const QString *text = editor.state().buffers.find(current->path);
+    const core::ShortcutBindings read =
+        core::ShortcutOps::readBindings(text ? *text : QString(), *shortcuts);
+    for (const core::ShortcutBinding &binding : read.bindings) {
+        if (binding.combo) {
+            listed.push_back({*binding.combo, binding.callback});
+        }
+    }
+    return listed;
+}
+
+} // namespace
+
+ShortcutsPanel::ShortcutsPanel(core::EditorController &editor, QWidget *parent)
+    : QWidget(parent), m_editor(editor), m_column(new QVBoxLayout(this))
+{
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(6);
+    rebuild();
+}
+
+void ShortcutsPanel::rebuild()
+{
+    clear(m_column);
+    m_recorder = nullptr;
+    const core::WidgetClassInfo *current = m_editor.state().current();
+    if (!current || !current->root) {
+        return;
+    }
+    const std::vector<Listed> listed = listedBindings(m_editor);
+    for (int i = 0; i < int(listed.size()); ++i) {
+        m_column->addWidget(triggerTile(u"⌨ "_s + listed[size_t(i)].combo.label(),
+                                        core::parseFlow(listed[size_t(i)].callback.get()),
+                                        [this, i] { open(i); }));
+    }
+    m_recorder = new KeyRecorder([this](const core::KeyCombo &combo) { recorded(combo); });
+    m_column->addWidget(m_recorder);
+}
+
+void ShortcutsPanel::recorded(const core::KeyCombo &combo)
+{
+    const std::vector<Listed> listed = listedBindings(m_editor);
+    for (int i = 0; i < int(listed.size()); ++i) {
+        if (listed[size_t(i)].combo.label() == combo.label()) {
+            open(i);
+            return;
+        }
+    }
+    open(0, combo);
+}
+
+std::vector<FlowEntryPtr> ShortcutsPanel::entries(std::optional<core::KeyCombo> adding) const
+{
+    core::EditorController *editor = &m_editor;
+    auto entry = [editor](const core::KeyCombo &combo, core::ActionFlow flow, bool isNew) {
+        auto made = std::make_shared<FlowEntry>();
+        made->title = u"⌨ "_s + combo.label();
+        *made->flow = std::move(flow);
+        made->isNew = isNew;
+        made->onSave = [editor, combo](const core::ActionFlow &written) {
+            runFlowCommand(*editor, [&] { return editor->setShortcutFlow(combo, written); });
+        };
+        made->onDelete = [editor, combo] {
+            runFlowCommand(*editor, [&] { return editor->removeShortcut(combo); });
+        };
+        return made;
+    };
+    std::vector<FlowEntryPtr> made;
+    for (const Listed &binding : listedBindings(m_editor)) {
+        made.push_back(entry(binding.combo, core::parseFlow(binding.callback.get()), false));
+    }
+    if (adding) {
+        made.push_back(entry(*adding, core::ActionFlow{}, true));
+    }
+    return made;
+}
+
+void ShortcutsPanel::open(int index, std::optional<core::KeyCombo> adding)
+{
+    std::vector<FlowEntryPtr> made = entries(adding);
+    if (adding) {
+        index = int(made.size()) - 1;
+    }
+    platform::runDetached(
+        showFlowEditor(this, m_editor, std::move(made), u"Atalhos de teclado da página"_s, index),
+        "flow editor", [](const QString &) {});
+}
+
+} // namespace pavlune::flows
