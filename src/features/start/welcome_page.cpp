@@ -205,10 +205,9 @@ QWidget *WelcomePage::heading(const QString &title, const QString &text)
     column->setSpacing(6);
     column->addWidget(
         new TextLine(title, ui::uiFont(24, QFont::DemiBold), &TeskColors::textStrong));
-    auto *line = new QLabel(text);
-    line->setWordWrap(true);
-    line->setStyleSheet(u"color: "_s + TeskColors::of(this).textSecondary.name() +
-                        u"; line-height: 145%;"_s);
+    // A text that wraps and takes the height of its lines.
+    auto *line = new TextLine(text, ui::uiFont(14), &TeskColors::textSecondary, 4);
+    line->setMinimumHeight(line->heightForWidth(bodyWidth));
     column->addWidget(line);
     return box;
 }
