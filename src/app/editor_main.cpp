@@ -14,6 +14,7 @@
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
 #include "core/flutter_cli/process_registry.h"
+#include "features/flows/inspector_sections.h"
 #include "features/inspector/make_inspector.h"
 #include "features/inspector/properties_panel.h"
 #include "features/preview/canvas_state.h"
@@ -100,7 +101,9 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
         .run = &run,
         .sdk = &sdk,
         .makeInspector = [&editor, &timers, &sdk]() -> QWidget * {
-            return inspector::makeInspector(editor, timers, &sdk);
+            inspector::PropertiesPanel *panel = inspector::makeInspector(editor, timers, &sdk);
+            flows::installInspectorSections(*panel);
+            return panel;
         },
     });
     auto *layout = new QVBoxLayout(&window);
