@@ -9,8 +9,8 @@
 #include "core/model/tesk_node.h"
 #include "core/project/project_snapshot.h"
 #include "core/widget_tree/dart_file_parser.h"
+#include "features/canvas/canvas_state.h"
 #include "features/canvas/canvas_view.h"
-#include "features/preview/canvas_state.h"
 #include "platform/manual_timer_source.h"
 
 #include <benchmark/benchmark.h>
@@ -80,7 +80,7 @@ struct Fixture
     platform::ManualTimerSource timers;
     core::ConsoleModel console{timers};
     core::EditorController editor{timers, console};
-    preview::CanvasController canvasState;
+    canvas::CanvasController canvasState;
     std::unique_ptr<canvas::CanvasView> view;
     int nodes = 0;
 
@@ -201,7 +201,7 @@ void BM_CanvasPanAtHighZoom(benchmark::State &state)
     int steps = 0;
     double direction = -1;
     for (auto _ : state) {
-        const preview::CanvasState &view = fixture.canvasState.state();
+        const canvas::CanvasState &view = fixture.canvasState.state();
         if (view.offset.dy < -2400 || view.offset.dy > -200) {
             direction = -direction;
         }

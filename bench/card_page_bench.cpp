@@ -6,8 +6,8 @@
 // and painted).
 
 #include "core/widget_tree/dart_file_parser.h"
-#include "features/preview/interpreter.h"
-#include "features/preview/node_marker.h"
+#include "features/interpreter/interpreter.h"
+#include "features/interpreter/node_marker.h"
 #include "toolkit/engine/decoration.h"
 #include "toolkit/engine/view.h"
 
@@ -125,14 +125,14 @@ int nodeCount(const core::ParsedFile &file)
 
 struct Page
 {
-    preview::Interpreter interpreter;
-    preview::MarkerRegistry registry;
-    preview::WidgetCache cache;
+    interpreter::Interpreter interpreter;
+    interpreter::MarkerRegistry registry;
+    interpreter::WidgetCache cache;
     engine::View view{engine::Size{390, 844}};
 
     void show(const core::ParsedFile &file)
     {
-        preview::PreviewScope scope;
+        interpreter::PreviewScope scope;
         scope.registry = &registry;
         scope.widgetCache = &cache;
         view.setRoot(interpreter.build(*file.classes.front().root, scope));

@@ -3,7 +3,6 @@
 // the middle (what a scroll step costs), and one keystroke in the code workspace's editor (the
 // whole text highlighted again, the blocks recoloured, the text handed to the controller).
 
-#include "app/look/editor_look.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/project/project_loader.h"
@@ -12,6 +11,7 @@
 #include "features/code/code_workspace.h"
 #include "features/code/dart_highlighter.h"
 #include "platform/manual_timer_source.h"
+#include "ui/look/editor_look.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,7 +88,7 @@ BENCHMARK(BM_HighlightFiveThousandLines)->Unit(benchmark::kMillisecond);
 void BM_CodeViewScrollFrame(benchmark::State &state)
 {
     application();
-    app::EditorLook::apply(true);
+    ui::EditorLook::apply(true);
     code::CodeLines lines;
     lines.resize(460, 900);
     lines.setLines(code::highlightLines(fiveThousandLines(), true));
@@ -107,7 +107,7 @@ BENCHMARK(BM_CodeViewScrollFrame)->Unit(benchmark::kMillisecond);
 void BM_CodeWorkspaceKeystroke(benchmark::State &state)
 {
     application();
-    app::EditorLook::apply(true);
+    ui::EditorLook::apply(true);
     QTemporaryDir folder;
     const QString lib = folder.filePath(u"lib"_s);
     QDir().mkpath(lib);

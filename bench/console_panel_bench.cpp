@@ -4,12 +4,12 @@
 // at most its cap of lines, so the memory the panel and the model hold stays bounded; the
 // benchmark prints the resident memory before and after the flood.
 
-#include "app/look/editor_look.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
 #include "features/console/issues_buttons.h"
 #include "platform/manual_timer_source.h"
+#include "ui/look/editor_look.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,7 +52,7 @@ double residentMiB()
 void BM_ConsoleHundredThousandLines(benchmark::State &state)
 {
     application();
-    app::EditorLook::apply(true);
+    ui::EditorLook::apply(true);
     platform::ManualTimerSource timers;
     core::ConsoleModel console(timers);
     core::EditorController editor(timers, console);

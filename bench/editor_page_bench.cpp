@@ -4,17 +4,17 @@
 // drawn pixels. After every page has been visited once, the peak resident memory is printed.
 // Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen).
 
-#include "app/look/editor_look.h"
-#include "app/settings/settings_controller.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
+#include "features/canvas/canvas_state.h"
 #include "features/canvas/canvas_view.h"
 #include "features/editor_page/editor_page.h"
-#include "features/preview/canvas_state.h"
 #include "platform/manual_window_manager.h"
 #include "platform/qt_timer_source.h"
 #include "platform/run_to_end.h"
+#include "ui/look/editor_look.h"
+#include "ui/providers/settings_controller.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +61,7 @@ struct Editor
     platform::QtTimerSource timers;
     core::ConsoleModel console{timers};
     QTemporaryDir data;
-    app::SettingsController settings{core::SettingsStore(data.path())};
+    ui::SettingsController settings{core::SettingsStore(data.path())};
     core::EditorController editor{core::EditorServices{
         .timers = timers,
         .console = console,
@@ -75,7 +75,7 @@ struct Editor
     }};
     core::RunController run{
         core::RunServices{.editor = editor, .console = console, .timers = timers}};
-    preview::CanvasController canvas;
+    canvas::CanvasController canvas;
     platform::ManualWindowManager windows;
     std::unique_ptr<editor_page::EditorPage> page;
     QImage frame{1600, 960, QImage::Format_ARGB32_Premultiplied};
@@ -118,7 +118,7 @@ QString project()
 void BM_OpenProjectToFirstCanvas(benchmark::State &state)
 {
     application();
-    app::EditorLook::apply(true);
+    ui::EditorLook::apply(true);
     if (project().isEmpty()) {
         state.SkipWithError("PAVLUNE_BENCH_PROJECT is not set");
         return;
@@ -139,7 +139,7 @@ BENCHMARK(BM_OpenProjectToFirstCanvas)->Unit(benchmark::kMillisecond)->Iteration
 void BM_SwitchToAVisitedPage(benchmark::State &state)
 {
     application();
-    app::EditorLook::apply(true);
+    ui::EditorLook::apply(true);
     if (project().isEmpty()) {
         state.SkipWithError("PAVLUNE_BENCH_PROJECT is not set");
         return;

@@ -4,21 +4,21 @@
 // write, the parse, the new state, the inspector's update and the canvas's repaint), and the
 // icon picker: opening it and filtering its names per keystroke.
 
-#include "app/look/editor_look.h"
-#include "app/widgets/fields.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/model/tesk_node.h"
 #include "core/project/project_snapshot.h"
 #include "core/widget_tree/dart_file_parser.h"
+#include "features/canvas/canvas_state.h"
 #include "features/canvas/canvas_view.h"
 #include "features/inspector/prop_editors.h"
 #include "features/inspector/properties_panel.h"
 #include "features/pickers/icon_list_model.h"
 #include "features/pickers/icon_model.h"
 #include "features/pickers/icon_picker.h"
-#include "features/preview/canvas_state.h"
 #include "platform/manual_timer_source.h"
+#include "ui/look/editor_look.h"
+#include "ui/widgets/fields.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,7 +82,7 @@ QApplication &application()
     // Never destroyed: the application's fonts must outlive the exit of the benchmarks.
     static QApplication *app = [] {
         auto *made = new QApplication(argc, argv);
-        app::EditorLook::apply(true);
+        ui::EditorLook::apply(true);
         return made;
     }();
     return *app;
@@ -181,7 +181,7 @@ BENCHMARK(BM_InspectorSelect)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisec
 void BM_InspectorKeystrokeToPixels(benchmark::State &state)
 {
     Fixture fixture(40);
-    preview::CanvasController canvasState;
+    canvas::CanvasController canvasState;
     canvas::CanvasView view(fixture.editor, canvasState);
     view.resize(1200, 1000);
     view.show();
@@ -196,7 +196,7 @@ void BM_InspectorKeystrokeToPixels(benchmark::State &state)
         state.SkipWithError("no style row");
         return;
     }
-    QLineEdit *size = style->findChildren<app::NumberField *>().value(0)->editor();
+    QLineEdit *size = style->findChildren<ui::NumberField *>().value(0)->editor();
     size->setFocus();
     const int buildsBefore = view.previewBuilds();
     int round = 0;

@@ -2,8 +2,8 @@
 // through the widget cache after a one-property edit.
 
 #include "core/widget_tree/dart_file_parser.h"
-#include "features/preview/interpreter.h"
-#include "features/preview/node_marker.h"
+#include "features/interpreter/interpreter.h"
+#include "features/interpreter/node_marker.h"
 #include "toolkit/engine/view.h"
 
 #include <QGuiApplication>
@@ -56,9 +56,10 @@ std::shared_ptr<const core::ParsedFile> parsePage(int firstPadding)
                                {QStringLiteral("Page")});
 }
 
-preview::PreviewScope scopeFor(preview::MarkerRegistry &registry, preview::WidgetCache *cache)
+interpreter::PreviewScope scopeFor(interpreter::MarkerRegistry &registry,
+                                   interpreter::WidgetCache *cache)
 {
-    preview::PreviewScope scope;
+    interpreter::PreviewScope scope;
     scope.registry = &registry;
     scope.widgetCache = cache;
     return scope;
@@ -68,9 +69,9 @@ void BM_PreviewPageFromNothing(benchmark::State &state)
 {
     ensureApplication();
     const auto file = parsePage(4);
-    const preview::Interpreter interpreter;
+    const interpreter::Interpreter interpreter;
     for (auto _ : state) {
-        preview::MarkerRegistry registry;
+        interpreter::MarkerRegistry registry;
         engine::View view(engine::Size{390, 844});
         view.setRoot(interpreter.build(*file->classes.front().root, scopeFor(registry, nullptr)));
         view.drawFrame();
@@ -84,9 +85,9 @@ void BM_PreviewCachedRebuildAfterEdit(benchmark::State &state)
 {
     ensureApplication();
     const std::shared_ptr<const core::ParsedFile> files[] = {parsePage(4), parsePage(6)};
-    const preview::Interpreter interpreter;
-    preview::MarkerRegistry registry;
-    preview::WidgetCache cache;
+    const interpreter::Interpreter interpreter;
+    interpreter::MarkerRegistry registry;
+    interpreter::WidgetCache cache;
     engine::View view(engine::Size{390, 844});
     int turn = 0;
     auto passOver = [&](const core::ParsedFile &file) {

@@ -1,9 +1,9 @@
-# Checks that every #include "…" under src/ points at the file's own layer or one below it.
-# Layers, lowest first: base, dart, yaml, platform, toolkit, the engine (toolkit/engine), then
-# the core libraries in the order
-# that CORE_LAYERS gives ("library=folder,folder;…"), then the editor's shared screen pieces
-# (app/look, app/settings, app/widgets, app/dialogs), the features, and the rest of app (root,
-# start-up).
+# Checks the layering of src/: every #include "…" points at the file's own layer or one below it,
+# and a feature includes a sibling feature only when its own CMakeLists.txt links the sibling's
+# library. Layers, lowest first: base, dart, yaml, platform, toolkit, the engine
+# (toolkit/engine), the core libraries in the order that CORE_LAYERS gives
+# ("library=folder,folder;…"), the shared screen pieces (ui), the features, and the root and
+# start-up (app).
 #
 #   cmake -DSOURCE_DIR=<repo> "-DCORE_LAYERS=<…>" -P tools/check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -24,11 +24,12 @@ foreach(layer ${CORE_LAYERS})
   endforeach()
   math(EXPR next "${next} + 1")
 endforeach()
-set(rank_app_ui ${next})
+set(rank_ui ${next})
 math(EXPR rank_features "${next} + 1")
 math(EXPR rank_app "${next} + 2")
 
-# The layer of a path below src/ ("core/edits/x.h", "toolkit/engine/x.h", "dart/ast.h"); empty when it has none.
+# The layer of a path below src/ ("core/edits/x.h", "toolkit/engine/x.h", "dart/ast.h"); empty
+# when it has none.
 function(layer_of path out)
   string(REGEX MATCH "^([a-z_]+)/([a-z_]+)?" head "${path}")
   set(first ${CMAKE_MATCH_1})
@@ -37,8 +38,6 @@ function(layer_of path out)
     set(key core_${second})
   elseif(first STREQUAL "toolkit" AND second STREQUAL "engine")
     set(key toolkit_engine)
-  elseif(first STREQUAL "app" AND second MATCHES "^(look|settings|widgets|dialogs)$")
-    set(key app_ui)
   else()
     set(key ${first})
   endif()
@@ -49,12 +48,31 @@ function(layer_of path out)
   endif()
 endfunction()
 
+# Each feature's library (the first name its CMakeLists.txt gives pavlune_library) and the
+# names it links (the other pavlune_… names of that file, comments left out).
+file(GLOB feature_lists RELATIVE ${SOURCE_DIR}/src/features
+  ${SOURCE_DIR}/src/features/*/CMakeLists.txt)
+foreach(list ${feature_lists})
+  get_filename_component(feature ${list} DIRECTORY)
+  file(READ ${SOURCE_DIR}/src/features/${list} text)
+  string(REGEX REPLACE "#[^\n]*" "" text "${text}")
+  string(REGEX MATCHALL "pavlune_[a-z0-9_]+" names "${text}")
+  list(FILTER names EXCLUDE REGEX "^pavlune_library")
+  list(POP_FRONT names library)
+  set(library_of_${feature} ${library})
+  set(links_of_${feature} ${names})
+endforeach()
+
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
 set(failures 0)
 foreach(file ${files})
   layer_of(${file} own)
   if(own STREQUAL "")
     continue()
+  endif()
+  set(own_feature "")
+  if(file MATCHES "^features/([a-z_]+)/")
+    set(own_feature ${CMAKE_MATCH_1})
   endif()
   file(STRINGS ${SOURCE_DIR}/src/${file} includes REGEX "^#include \"[a-z_]+/")
   foreach(line ${includes})
@@ -64,10 +82,22 @@ foreach(file ${files})
     if(NOT theirs STREQUAL "" AND theirs GREATER own)
       message(SEND_ERROR "src/${file} includes ${target}, a layer above its own")
       math(EXPR failures "${failures} + 1")
+      continue()
+    endif()
+    if(own_feature AND target MATCHES "^features/([a-z_]+)/")
+      set(their_feature ${CMAKE_MATCH_1})
+      if(NOT their_feature STREQUAL own_feature)
+        set(library "${library_of_${their_feature}}")
+        if(library STREQUAL "" OR NOT library IN_LIST links_of_${own_feature})
+          message(SEND_ERROR "src/${file} includes ${target}, a sibling feature whose library "
+            "(${library}) features/${own_feature}/CMakeLists.txt does not link")
+          math(EXPR failures "${failures} + 1")
+        endif()
+      endif()
     endif()
   endforeach()
 endforeach()
 if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} includes point upwards")
+  message(FATAL_ERROR "${failures} includes break the layering")
 endif()
 message(STATUS "layers: every include points at its own layer or below")

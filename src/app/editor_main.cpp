@@ -2,27 +2,27 @@
 
 #include "app/root/app_root.h"
 #include "app/root/startup_probe.h"
-#include "app/settings/editor_services.h"
-#include "app/settings/sdk_provider.h"
-#include "app/settings/settings_controller.h"
-#include "app/widgets/qt_window_manager.h"
-#include "app/widgets/startup_watch.h"
-#include "app/widgets/system_clipboard.h"
-#include "app/widgets/window_sequence.h"
 #include "app_version.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
 #include "core/flutter_cli/process_registry.h"
+#include "features/canvas/canvas_state.h"
 #include "features/flows/inspector_sections.h"
 #include "features/inspector/make_inspector.h"
 #include "features/inspector/properties_panel.h"
-#include "features/preview/canvas_state.h"
 #include "platform/detached_task.h"
 #include "platform/folder_watcher.h"
 #include "platform/qt_timer_source.h"
 #include "platform/queued_frame_scheduler.h"
 #include "toolkit/engine/warm_up.h"
+#include "ui/providers/editor_services.h"
+#include "ui/providers/sdk_provider.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/qt_window_manager.h"
+#include "ui/widgets/startup_watch.h"
+#include "ui/widgets/system_clipboard.h"
+#include "ui/widgets/window_sequence.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -34,6 +34,9 @@
 #include <cstdlib>
 
 namespace pavlune::app {
+
+// The root composes the shared screen pieces.
+using namespace pavlune::ui;
 
 int runEditor(int argc, char *argv[], platform::HostChannel &host)
 {
@@ -63,7 +66,7 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
         .timers = timers,
         .sdk = [&sdk] { return sdk.current(); },
     });
-    preview::CanvasController canvas(settings.state().defaultDevice);
+    canvas::CanvasController canvas(settings.state().defaultDevice);
 
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
     QtWindowManager windows(window);

@@ -2,15 +2,15 @@
 #include "app/root/startup_probe.h"
 #include "features/editor_page/project_loading_view.h"
 
-#include "app/look/editor_look.h"
-#include "app/look/tesk_colors.h"
-#include "app/settings/settings_controller.h"
-#include "app/widgets/snack_bar.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "platform/manual_frame_scheduler.h"
 #include "platform/manual_timer_source.h"
 #include "platform/manual_window_manager.h"
+#include "ui/look/editor_look.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/snack_bar.h"
 
 #include "support/event_loop.h"
 #include "support/files.h"
@@ -31,6 +31,9 @@
 #include <memory>
 
 namespace pavlune::app {
+
+// The root composes the shared screen pieces.
+using namespace pavlune::ui;
 namespace {
 
 using namespace Qt::StringLiterals;

@@ -5,8 +5,6 @@
 
 #include "app/root/app_root.h"
 
-#include "app/look/editor_look.h"
-#include "app/settings/settings_controller.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "features/canvas/canvas_view.h"
@@ -15,6 +13,8 @@
 #include "features/inspector/properties_panel.h"
 #include "platform/manual_timer_source.h"
 #include "platform/manual_window_manager.h"
+#include "ui/look/editor_look.h"
+#include "ui/providers/settings_controller.h"
 
 #include "support/event_loop.h"
 #include "support/files.h"
@@ -28,6 +28,9 @@
 #include <gtest/gtest.h>
 
 namespace pavlune::app {
+
+// The root composes the shared screen pieces.
+using namespace pavlune::ui;
 namespace {
 
 using namespace Qt::StringLiterals;

@@ -3,13 +3,13 @@
 // The editor's screens over a real controller and a real project folder: a QApplication under
 // the dark look, a project whose lib/home_page.dart the test writes, opened, with a class shown.
 
-#include "app/look/editor_look.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "platform/manual_timer_source.h"
 #include "support/files.h"
 #include "support/run_task.h"
 #include "support/widget_application.h"
+#include "ui/look/editor_look.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -34,7 +34,7 @@ inline QString pageClassSource(const QString &name, const QString &expression)
 class EditorWidgetTest : public WidgetApplicationTest
 {
 protected:
-    EditorWidgetTest() { app::EditorLook::apply(true); }
+    EditorWidgetTest() { ui::EditorLook::apply(true); }
 
     /// Writes `text` as lib/home_page.dart of a new project, opens the project and shows
     /// `className`. Gives the page's canonical path.

@@ -20,10 +20,11 @@
 
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
-#include "features/preview/canvas_state.h"
-#include "features/preview/interpreter.h"
-#include "features/preview/node_marker.h"
-#include "features/preview/preview_environment.h"
+#include "core/model/widget_display_name.h"
+#include "features/canvas/canvas_state.h"
+#include "features/interpreter/interpreter.h"
+#include "features/interpreter/node_marker.h"
+#include "features/interpreter/preview_environment.h"
 #include "platform/manual_timer_source.h"
 #include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/view.h"
@@ -67,22 +68,22 @@ QString sizeText(toolkit::Size size)
 }
 
 // The device of `name`: one of the canvas's devices, or "WxH" for a custom one of that size.
-std::optional<preview::CanvasState> deviceNamed(const QString &name)
+std::optional<canvas::CanvasState> deviceNamed(const QString &name)
 {
-    preview::CanvasState state;
+    canvas::CanvasState state;
     static const QRegularExpression custom(u"^(\\d+(?:\\.\\d+)?)x(\\d+(?:\\.\\d+)?)$"_s);
     if (const QRegularExpressionMatch match = custom.match(name); match.hasMatch()) {
-        state.device = preview::DeviceKind::custom;
+        state.device = canvas::DeviceKind::custom;
         state.customSize = {match.captured(1).toDouble(), match.captured(2).toDouble()};
         if (state.customSize.width <= 0 || state.customSize.height <= 0) {
             return std::nullopt;
         }
         return state;
     }
-    for (const preview::DeviceKind kind :
-         {preview::DeviceKind::phone, preview::DeviceKind::tablet, preview::DeviceKind::desktop,
-          preview::DeviceKind::custom}) {
-        if (preview::deviceKindName(kind) == name) {
+    for (const canvas::DeviceKind kind :
+         {canvas::DeviceKind::phone, canvas::DeviceKind::tablet, canvas::DeviceKind::desktop,
+          canvas::DeviceKind::custom}) {
+        if (canvas::deviceKindName(kind) == name) {
             state.device = kind;
             return state;
         }
@@ -122,7 +123,7 @@ struct Options
     QString project;
     QString onlyClass;
     QString pngDir;
-    preview::CanvasState device;
+    canvas::CanvasState device;
     bool layout = false;
     bool dashed = false;
     int repeat = 1;
@@ -140,7 +141,7 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
         } else if (arg == u"--png" && hasValue) {
             options.pngDir = args[++at];
         } else if (arg == u"--device" && hasValue) {
-            const std::optional<preview::CanvasState> device = deviceNamed(args[++at]);
+            const std::optional<canvas::CanvasState> device = deviceNamed(args[++at]);
             if (!device) {
                 err << "dispositivo desconhecido: " << args[at] << '\n';
                 return std::nullopt;
@@ -177,8 +178,8 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
 // and the classes, read from the editor's state.
 struct ProjectInputs
 {
-    preview::PageEnvironmentInputs environment;
-    preview::ProjectClasses classes;
+    interpreter::PageEnvironmentInputs environment;
+    interpreter::ProjectClasses classes;
     std::vector<const core::WidgetClassInfo *> chosen;
 };
 
@@ -186,7 +187,7 @@ ProjectInputs projectInputs(const core::EditorController &controller, const Opti
 {
     const core::EditorState &state = controller.state();
     ProjectInputs inputs;
-    inputs.environment = preview::projectEnvironmentInputs(controller);
+    inputs.environment = interpreter::projectEnvironmentInputs(controller);
     for (const auto &[name, info] : state.classes()) {
         inputs.classes.emplace(name, info);
     }
@@ -252,11 +253,11 @@ void printDashed(const std::map<QString, int> &captions, const std::map<QString,
 void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs, const Options &options,
                   engine::View &view, Totals &totals, QTextStream &out)
 {
-    preview::MarkerRegistry registry;
-    preview::PreviewVisibility visibility;
-    preview::WidgetCache cache;
-    preview::PreviewScope scope;
-    const preview::Interpreter interpreter;
+    interpreter::MarkerRegistry registry;
+    interpreter::PreviewVisibility visibility;
+    interpreter::WidgetCache cache;
+    interpreter::PreviewScope scope;
+    const interpreter::Interpreter interpreter;
     std::optional<QString> failure;
     // Each phase's best of the runs; every run starts from nothing (no cache, a new view).
     qint64 buildTime = std::numeric_limits<qint64>::max();
@@ -266,14 +267,15 @@ void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs, cons
     for (int run = 0; run < options.repeat && !failure; ++run) {
         view.setRoot(nullptr);
         cache.clear();
-        scope = preview::PreviewScope();
+        scope = interpreter::PreviewScope();
         scope.widgetCache = &cache;
         scope.previewVisibility = &visibility;
         scope.projectClasses = &inputs.classes;
         scope.registry = &registry;
         scope.projectDir = options.project;
         inputs.environment.page = &info;
-        scope.env = std::make_shared<core::EvalEnv>(preview::pageEnvironment(inputs.environment));
+        scope.env =
+            std::make_shared<core::EvalEnv>(interpreter::pageEnvironment(inputs.environment));
         Stopwatch timer(options.cpu);
         engine::WidgetPtr built = interpreter.build(*info.root, scope);
         view.setRoot(engine::make<engine::Theme>(*inputs.environment.theme, built));
@@ -288,8 +290,8 @@ void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs, cons
             // The next frame of the unchanged page as the canvas makes it: a pass answered by
             // the widget cache, layout and the whole paint.
             cache.advance();
-            preview::PreviewScope again = scope.child({});
-            again.memo = std::make_shared<preview::PassMemo>();
+            interpreter::PreviewScope again = scope.child({});
+            again.memo = std::make_shared<interpreter::PassMemo>();
             timer.restart();
             engine::WidgetPtr rebuilt = interpreter.build(*info.root, again);
             view.setRoot(engine::make<engine::Theme>(*inputs.environment.theme, rebuilt));
@@ -299,7 +301,7 @@ void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs, cons
             failure = QString::fromUtf8(error.what());
         }
     }
-    const preview::PassMemo::Counts &counts = scope.memo->counts;
+    const interpreter::PassMemo::Counts &counts = scope.memo->counts;
     out << info.name << ": nós " << counts.nodes << ", com construtor " << counts.byBuilder
         << ", tracejadas " << counts.dashed << ", código " << counts.code << ", erros "
         << counts.errors.size() << ", construção " << millis(buildTime) << " ms, layout "
@@ -318,13 +320,13 @@ void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs, cons
     std::map<QString, int> codes;
     static const QRegularExpression space(u"\\s+"_s);
     for (const QString &source : counts.codeSources) {
-        ++codes[preview::truncateText(QString(source).replace(space, u" "_s), 60, 60)];
+        ++codes[core::truncateText(QString(source).replace(space, u" "_s), 60, 60)];
     }
     if (options.dashed) {
         printDashed(captions, codes, out);
     }
     if (options.layout && !failure) {
-        out << preview::layoutDump(registry, view.renderView(), info.root.get());
+        out << interpreter::layoutDump(registry, view.renderView(), info.root.get());
     }
     if (!options.pngDir.isEmpty() && !failure) {
         settleImages(view);
@@ -374,7 +376,7 @@ int runPreview(const QStringList &args)
     }
 
     out << "projeto " << controller.state().projectName() << ", dispositivo "
-        << preview::deviceKindName(options->device.device) << ' '
+        << canvas::deviceKindName(options->device.device) << ' '
         << sizeText(options->device.screenSize()) << ", classes " << inputs.chosen.size() << '\n';
     Totals totals;
     // One view for every page, as the canvas keeps one.

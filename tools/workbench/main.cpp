@@ -8,12 +8,10 @@
 // or the icon picker as the inspector's rows open them. With --png it waits until the
 // page has settled, writes the window's picture and ends; without it the window stays open for
 // trying things by hand.
-#include "app/look/editor_look.h"
-#include "app/look/tesk_colors.h"
-#include "app/settings/settings_controller.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
+#include "features/canvas/canvas_state.h"
 #include "features/console/issues_buttons.h"
 #include "features/editor_page/editor_page.h"
 #include "features/inspector/make_inspector.h"
@@ -21,12 +19,14 @@
 #include "features/inspector/properties_panel.h"
 #include "features/pickers/color_picker.h"
 #include "features/pickers/icon_picker.h"
-#include "features/preview/canvas_state.h"
 #include "platform/detached_task.h"
 #include "platform/manual_window_manager.h"
 #include "platform/qt_timer_source.h"
 #include "platform/run_to_end.h"
 #include "toolkit/theme_data.h"
+#include "ui/look/editor_look.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/providers/settings_controller.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -108,12 +108,12 @@ int main(int argc, char **argv)
     if (!options) {
         return 2;
     }
-    app::EditorLook::apply(!options->light);
+    ui::EditorLook::apply(!options->light);
 
     platform::QtTimerSource timers;
     core::ConsoleModel console(timers);
     QTemporaryDir data;
-    app::SettingsController settings{core::SettingsStore(data.path())};
+    ui::SettingsController settings{core::SettingsStore(data.path())};
     settings.update([](core::Settings s) {
         s.welcomeDone = true;
         s.dailyVersion = false;
@@ -143,7 +143,7 @@ int main(int argc, char **argv)
     }
     core::RunController run(
         core::RunServices{.editor = editor, .console = console, .timers = timers});
-    preview::CanvasController canvasState;
+    canvas::CanvasController canvasState;
     platform::ManualWindowManager windows;
 
     QWidget window;

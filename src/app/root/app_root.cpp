@@ -1,25 +1,25 @@
 #include "app/root/app_root.h"
 
-#include "app/dialogs/modal_layer.h"
-#include "app/look/editor_look.h"
-#include "app/look/tesk_colors.h"
-#include "app/settings/settings_controller.h"
-#include "app/widgets/brand.h"
-#include "app/widgets/snack_bar.h"
-#include "app/widgets/startup_watch.h"
-#include "app/widgets/title_bar.h"
 #include "base/fault_report.h"
 #include "base/select.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
+#include "features/canvas/canvas_state.h"
 #include "features/editor_page/editor_page.h"
 #include "features/editor_page/project_loading_view.h"
-#include "features/preview/canvas_state.h"
 #include "platform/detached_task.h"
 #include "platform/qt_timer_source.h"
 #include "platform/timer_source.h"
 #include "platform/window_manager.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/editor_look.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/brand.h"
+#include "ui/widgets/snack_bar.h"
+#include "ui/widgets/startup_watch.h"
+#include "ui/widgets/title_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +30,9 @@
 #include <QVBoxLayout>
 
 namespace pavlune::app {
+
+// The root composes the shared screen pieces.
+using namespace pavlune::ui;
 
 QString windowTitleFor(const std::optional<QString> &projectName)
 {
@@ -146,7 +149,7 @@ AppRoot::AppRoot(Services services, QWidget *parent)
 {
     if (m_services.canvas == nullptr) {
         m_ownCanvas =
-            std::make_unique<preview::CanvasController>(m_services.settings.state().defaultDevice);
+            std::make_unique<canvas::CanvasController>(m_services.settings.state().defaultDevice);
         m_services.canvas = m_ownCanvas.get();
     }
     if (m_services.run == nullptr) {

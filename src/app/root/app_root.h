@@ -27,7 +27,7 @@ class EditorController;
 class RunController;
 } // namespace pavlune::core
 
-namespace pavlune::preview {
+namespace pavlune::canvas {
 class CanvasController;
 }
 
@@ -40,10 +40,12 @@ class TimerSource;
 class WindowManager;
 } // namespace pavlune::platform
 
-namespace pavlune::app {
-
+namespace pavlune::ui {
 class SdkProvider;
 class SettingsController;
+} // namespace pavlune::ui
+
+namespace pavlune::app {
 
 /// The title every window of the editor carries: "Pavlune", and with a project open " — " and
 /// the project's name. The host program recognises the editor by its beginning.
@@ -85,7 +87,7 @@ public:
 
     struct Services
     {
-        SettingsController &settings;
+        ui::SettingsController &settings;
         core::EditorController &editor;
         core::ConsoleModel &console;
         platform::WindowManager &windows;
@@ -101,9 +103,9 @@ public:
         platform::TimerSource *timers = nullptr;
         /// What the editor page works with besides the editor; none: the root makes its own
         /// canvas state and run controller (without an SDK).
-        preview::CanvasController *canvas = nullptr;
+        canvas::CanvasController *canvas = nullptr;
         core::RunController *run = nullptr;
-        SdkProvider *sdk = nullptr;
+        ui::SdkProvider *sdk = nullptr;
         /// The screens of other folders that the editor page places; none: stand-ins.
         std::function<QWidget *()> makeInspector;
         std::function<QWidget *(core::EditorView)> makeProjectPage;
@@ -148,7 +150,7 @@ private:
     bool m_pageKnown = false;
     QPointer<QWidget> m_page;
     editor_page::ProjectLoadingView *m_overlay;
-    std::unique_ptr<preview::CanvasController> m_ownCanvas;
+    std::unique_ptr<canvas::CanvasController> m_ownCanvas;
     std::unique_ptr<platform::TimerSource> m_ownTimers;
     std::unique_ptr<core::RunController> m_ownRun;
     QPointer<LookFade> m_fade;

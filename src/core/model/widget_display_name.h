@@ -12,4 +12,8 @@ namespace pavlune::core {
 /// "_widget.dart" as `path` for the lower-cased form of a name without a file.
 QString widgetDisplayName(QStringView className, QStringView path);
 
+/// `text` when it has at most `limit` code points, else its first `keep` code points and "…";
+/// never splits a surrogate pair.
+QString truncateText(QStringView text, int keep, int limit);
+
 } // namespace pavlune::core

@@ -2,20 +2,20 @@
 
 #include "core/codec/dart_writer.h"
 
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/snack_bar.h"
 #include "core/editor/deleted_marker.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/editor_state.h"
 #include "core/model/tesk_expr.h"
 #include "core/preview/theme_reader.h"
 #include "core/project/project_app_entry.h"
-#include "features/preview/preview_environment.h"
+#include "features/interpreter/preview_environment.h"
 #include "toolkit/engine/material/material.h"
 #include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/widgets.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -193,7 +193,7 @@ QPointF scrollDelta(const QWheelEvent &event)
 
 // Construction ---------------------------------------------------------------------------------
 
-CanvasView::CanvasView(core::EditorController &editor, preview::CanvasController &canvas,
+CanvasView::CanvasView(core::EditorController &editor, canvas::CanvasController &canvas,
                        QWidget *parent)
     : QWidget(parent), m_editor(editor), m_editorAlive(&editor), m_canvas(canvas),
       m_view(std::make_unique<engine::View>())
@@ -253,7 +253,7 @@ void CanvasView::refresh()
 {
     m_refreshQueued = false;
     buildPreview();
-    const preview::CanvasState &state = m_canvas.state();
+    const canvas::CanvasState &state = m_canvas.state();
     if (state.fitRequest != m_handledFitRequest && m_viewport.width() > 0 &&
         m_viewport.height() > 0) {
         m_handledFitRequest = state.fitRequest;
@@ -264,7 +264,7 @@ void CanvasView::refresh()
 
 void CanvasView::fit()
 {
-    const preview::CanvasState &state = m_canvas.state();
+    const canvas::CanvasState &state = m_canvas.state();
     const std::optional<FrameView> fitted = fitFrame(m_viewport, qSize(state.screenSize()));
     if (fitted) {
         m_canvas.setView({fitted->offset.x(), fitted->offset.y()}, fitted->zoom);
@@ -276,7 +276,7 @@ void CanvasView::fit()
 void CanvasView::buildPreview()
 {
     const core::EditorState &state = m_editor.state();
-    const preview::CanvasState &canvas = m_canvas.state();
+    const canvas::CanvasState &canvas = m_canvas.state();
     MemoKey memo{state.revision, state.currentClass, canvas.device, canvas.customSize,
                  state.previewVisibility};
     if (m_memoKey == memo) {
@@ -336,20 +336,20 @@ engine::WidgetPtr CanvasView::interpretPage(const core::EditorState &state, cons
         m_visibility.emplace(id, shown);
     }
 
-    preview::PageEnvironmentInputs inputs = preview::projectEnvironmentInputs(m_editor);
+    interpreter::PageEnvironmentInputs inputs = interpreter::projectEnvironmentInputs(m_editor);
     inputs.page = current;
     inputs.screenSize = m_canvas.state().screenSize();
 
-    preview::PreviewScope scope;
+    interpreter::PreviewScope scope;
     scope.widgetCache = &m_cache;
     scope.previewVisibility = &m_visibility;
     scope.projectClasses = &m_classes;
     scope.registry = &m_registry;
     scope.scrollControllers = &m_scrollControllers;
     scope.projectDir = state.root.value_or(QString());
-    scope.env = std::make_shared<core::EvalEnv>(preview::pageEnvironment(inputs));
+    scope.env = std::make_shared<core::EvalEnv>(interpreter::pageEnvironment(inputs));
     scope.environmentKey =
-        key.themeSource.value_or(QString()) + u'|' + preview::deviceKindName(key.device) + u'|' +
+        key.themeSource.value_or(QString()) + u'|' + canvas::deviceKindName(key.device) + u'|' +
         QString::number(key.customSize.width) + u'x' + QString::number(key.customSize.height);
     engine::WidgetPtr built = m_interpreter.build(*current->root, scope);
     m_cache.advance();
@@ -360,7 +360,7 @@ engine::WidgetPtr CanvasView::interpretPage(const core::EditorState &state, cons
 
 QRectF CanvasView::frameRect() const
 {
-    const preview::CanvasState &state = m_canvas.state();
+    const canvas::CanvasState &state = m_canvas.state();
     const QSizeF device = qSize(state.screenSize());
     return {QPointF(state.offset.dx, state.offset.dy), device * state.zoom};
 }
@@ -374,7 +374,7 @@ QSizeF CanvasView::contentSize() const
 
 QPointF CanvasView::contentOrigin() const
 {
-    const preview::CanvasState &state = m_canvas.state();
+    const canvas::CanvasState &state = m_canvas.state();
     return QPointF(state.offset.dx, state.offset.dy) + QPointF(kBorder, kBorder) * state.zoom;
 }
 
@@ -400,7 +400,7 @@ QRectF CanvasView::toCanvas(const engine::RenderBox &box) const
 
 QString CanvasView::statusText() const
 {
-    const preview::CanvasState &state = m_canvas.state();
+    const canvas::CanvasState &state = m_canvas.state();
     return canvas::statusText(qSize(state.screenSize()), state.zoom, m_editor.state().lastEditMs);
 }
 
@@ -412,7 +412,8 @@ std::optional<QString> CanvasView::hit(QPointF position)
         return std::nullopt;
     }
     const QPointF page = toPage(position);
-    if (preview::RenderNodeMarker *marker = preview::hitMarker(*root, {page.x(), page.y()})) {
+    if (interpreter::RenderNodeMarker *marker =
+            interpreter::hitMarker(*root, {page.x(), page.y()})) {
         return marker->nodeId();
     }
     return std::nullopt;
@@ -421,7 +422,7 @@ std::optional<QString> CanvasView::hit(QPointF position)
 std::vector<QRectF> CanvasView::rectsOf(const QString &id)
 {
     std::vector<QRectF> rects;
-    for (const preview::RenderNodeMarker *marker : m_registry.boxesFor(id)) {
+    for (const interpreter::RenderNodeMarker *marker : m_registry.boxesFor(id)) {
         rects.push_back(toCanvas(*marker));
     }
     return rects;
@@ -429,7 +430,7 @@ std::vector<QRectF> CanvasView::rectsOf(const QString &id)
 
 std::optional<QRectF> CanvasView::rectOf(const QString &id)
 {
-    const std::vector<preview::RenderNodeMarker *> markers = m_registry.boxesFor(id);
+    const std::vector<interpreter::RenderNodeMarker *> markers = m_registry.boxesFor(id);
     if (markers.empty()) {
         return std::nullopt;
     }
@@ -505,8 +506,8 @@ QPointF CanvasView::pageImageOrigin() const
 
 void CanvasView::paintBase(QPainter &painter)
 {
-    const app::TeskColors &colors = app::TeskColors::of(this);
-    const preview::CanvasState &state = m_canvas.state();
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
+    const canvas::CanvasState &state = m_canvas.state();
     painter.fillRect(rect(), colors.canvas);
 
     // The dot grid belongs to the canvas area: it neither moves nor scales with the frame. One
@@ -574,7 +575,7 @@ CanvasView::OverlayShapes CanvasView::overlayShapes()
         const core::TeskNode *node = file ? file->findNode(*selected) : nullptr;
         if (node != nullptr && !shapes.selected.empty()) {
             shapes.label = node->type();
-            const QFontMetricsF metrics(app::monoStyle(10.5).font);
+            const QFontMetricsF metrics(ui::monoStyle(10.5).font);
             shapes.labelPill =
                 labelPill(shapes.selected.front(),
                           {metrics.horizontalAdvance(shapes.label), metrics.height()});
@@ -585,7 +586,7 @@ CanvasView::OverlayShapes CanvasView::overlayShapes()
 
 void CanvasView::paintOverlay(QPainter &painter)
 {
-    const app::TeskColors &colors = app::TeskColors::of(this);
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
     const OverlayShapes shapes = overlayShapes();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
@@ -615,7 +616,7 @@ void CanvasView::paintOverlay(QPainter &painter)
         path.closeSubpath();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(path, colors.accent);
-        painter.setFont(app::monoStyle(10.5).font);
+        painter.setFont(ui::monoStyle(10.5).font);
         painter.setPen(colors.onAccent);
         const QPointF origin = labelTextOrigin(pill);
         painter.drawText(QRectF(origin, QSizeF(pill.width(), pill.height())),
@@ -653,8 +654,8 @@ void CanvasView::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, m_base);
     paintOverlay(painter);
 
-    const app::TeskColors &colors = app::TeskColors::of(this);
-    const app::TeskTextStyle mono = app::monoStyle(11, colors.hint);
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
+    const ui::TeskTextStyle mono = ui::monoStyle(11, colors.hint);
     painter.setFont(mono.font);
     painter.setPen(colors.hint);
     const QFontMetricsF metrics(mono.font);
@@ -662,7 +663,7 @@ void CanvasView::paintEvent(QPaintEvent *)
 
     const std::shared_ptr<const core::ParsedFile> file = m_editor.state().currentFile();
     if (file && !file->problems.empty()) {
-        QFont font = app::uiFont(12);
+        QFont font = ui::uiFont(12);
         const QFontMetricsF bannerMetrics(font);
         const QRectF banner(0, 0, width(), bannerMetrics.height() + 16);
         QColor fill = QColor::fromRgba(kBannerColor);
@@ -781,7 +782,7 @@ void CanvasView::wheelEvent(QWheelEvent *event)
     const QPointF position = event->position();
     const QPointF delta = scrollDelta(*event);
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
-    const preview::CanvasState &state = m_canvas.state();
+    const canvas::CanvasState &state = m_canvas.state();
     const FrameView view{{state.offset.dx, state.offset.dy}, state.zoom};
     if (event->modifiers().testFlag(Qt::ControlModifier)) {
         const double factor = delta.y() >= 0 ? 1 / 1.1 : 1.1;
@@ -807,7 +808,8 @@ bool CanvasView::scrollPreview(QPointF position, double dx, double dy, bool shif
         return false;
     }
     const QPointF page = toPage(position);
-    for (preview::RenderNodeMarker *marker : preview::hitMarkers(*root, {page.x(), page.y()})) {
+    for (interpreter::RenderNodeMarker *marker :
+         interpreter::hitMarkers(*root, {page.x(), page.y()})) {
         const auto found = m_scrollControllers.find(marker->nodeId());
         if (found == m_scrollControllers.end() || !found->second || !found->second->hasPosition()) {
             continue;
@@ -878,7 +880,7 @@ void CanvasView::changeEvent(QEvent *event)
 // Drops ----------------------------------------------------------------------------------------
 
 std::optional<DropIndicator> CanvasView::computeDrop(QPointF position,
-                                                     const editor::DragPayload &payload)
+                                                     const drag::DragPayload &payload)
 {
     buildPreview();
     const core::EditorState &state = m_editor.state();
@@ -888,9 +890,10 @@ std::optional<DropIndicator> CanvasView::computeDrop(QPointF position,
         return std::nullopt;
     }
     const QPointF page = toPage(position);
-    for (preview::RenderNodeMarker *marker : preview::hitMarkers(*root, {page.x(), page.y()})) {
+    for (interpreter::RenderNodeMarker *marker :
+         interpreter::hitMarkers(*root, {page.x(), page.y()})) {
         const core::TeskNode *node = file->findNode(marker->nodeId());
-        if (node == nullptr || editor::isInside(node->id(), payload.moveId)) {
+        if (node == nullptr || drag::isInside(node->id(), payload.moveId)) {
             continue;
         }
         const std::optional<QRectF> rect = rectOf(node->id());
@@ -902,7 +905,7 @@ std::optional<DropIndicator> CanvasView::computeDrop(QPointF position,
         const core::TeskSlot *slot =
             parent != nullptr && node->slotName() ? parent->slot(*node->slotName()) : nullptr;
         if (slot != nullptr && slot->isList && slot->listSpan) {
-            const bool vertical = editor::childAxis(*parent) == Qt::Vertical;
+            const bool vertical = drag::childAxis(*parent) == Qt::Vertical;
             const double along = vertical ? position.y() : position.x();
             const double start = vertical ? rect->top() : rect->left();
             const double extent = vertical ? rect->height() : rect->width();
@@ -919,7 +922,7 @@ std::optional<DropIndicator> CanvasView::computeDrop(QPointF position,
         std::optional<int> index = accepts->index;
         const core::TeskSlot *own = node->slot(accepts->slot);
         if (own != nullptr && own->isList && !own->nodes.empty()) {
-            const bool vertical = editor::childAxis(*node) == Qt::Vertical;
+            const bool vertical = drag::childAxis(*node) == Qt::Vertical;
             std::vector<std::optional<double>> centres;
             for (const std::unique_ptr<core::TeskNode> &child : own->nodes) {
                 const std::optional<QRectF> childRect = rectOf(child->id());
@@ -948,7 +951,7 @@ void CanvasView::setDrop(std::optional<DropIndicator> drop)
 
 void CanvasView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!editor::payloadFrom(event->mimeData())) {
+    if (!drag::payloadFrom(event->mimeData())) {
         event->ignore();
         return;
     }
@@ -957,7 +960,7 @@ void CanvasView::dragEnterEvent(QDragEnterEvent *event)
 
 void CanvasView::dragMoveEvent(QDragMoveEvent *event)
 {
-    const std::optional<editor::DragPayload> payload = editor::payloadFrom(event->mimeData());
+    const std::optional<drag::DragPayload> payload = drag::payloadFrom(event->mimeData());
     if (!payload) {
         event->ignore();
         return;
@@ -974,7 +977,7 @@ void CanvasView::dragLeaveEvent(QDragLeaveEvent *event)
 
 void CanvasView::dropEvent(QDropEvent *event)
 {
-    const std::optional<editor::DragPayload> payload = editor::payloadFrom(event->mimeData());
+    const std::optional<drag::DragPayload> payload = drag::payloadFrom(event->mimeData());
     if (!payload) {
         event->ignore();
         return;
@@ -983,7 +986,7 @@ void CanvasView::dropEvent(QDropEvent *event)
     setDrop(std::nullopt);
     event->acceptProposedAction();
     if (drop) {
-        editor::performDrop(m_editor, *payload, drop->target);
+        drag::performDrop(m_editor, *payload, drop->target);
     }
 }
 
@@ -996,7 +999,7 @@ QLineEdit *CanvasView::inlineField() const
 
 void CanvasView::showMessage(const QString &text)
 {
-    app::SnackBar::show(window(), text, std::chrono::seconds(4));
+    ui::SnackBar::show(window(), text, std::chrono::seconds(4));
 }
 
 void CanvasView::startInline(const std::optional<QString> &id)
@@ -1022,7 +1025,7 @@ void CanvasView::startInline(const std::optional<QString> &id)
     const double fontPixels = 14 * m_canvas.state().zoom;
     m_inline = InlineEdit{*id, *rect, fontPixels, literal->source};
 
-    const app::TeskColors &colors = app::TeskColors::of(this);
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
     m_inlineField->setStyleSheet(
         QStringLiteral("QLineEdit { background: white; color: black; padding: 4px 4px;"
                        " border: 2px solid %1; border-radius: 4px; font-size: %2px; }")

@@ -12,10 +12,10 @@
 #include "core/editor/drop_target.h"
 #include "core/editor/ordered_map.h"
 #include "features/canvas/canvas_geometry.h"
-#include "features/editor/drag_payload.h"
-#include "features/preview/canvas_state.h"
-#include "features/preview/interpreter.h"
-#include "features/preview/node_marker.h"
+#include "features/canvas/canvas_state.h"
+#include "features/drag/drag_payload.h"
+#include "features/interpreter/interpreter.h"
+#include "features/interpreter/node_marker.h"
 #include "toolkit/engine/view.h"
 
 #include <QColor>
@@ -54,7 +54,7 @@ public:
     /// How far past the viewport the page image reaches on each side, in canvas pixels.
     static constexpr int kPageImageMargin = 256;
 
-    CanvasView(core::EditorController &editor, preview::CanvasController &canvas,
+    CanvasView(core::EditorController &editor, canvas::CanvasController &canvas,
                QWidget *parent = nullptr);
     ~CanvasView() override;
 
@@ -74,7 +74,7 @@ public:
     /// The first of them.
     std::optional<QRectF> rectOf(const QString &id);
     /// Where `payload` would go when dropped at `position`; none where nothing takes it.
-    std::optional<DropIndicator> computeDrop(QPointF position, const editor::DragPayload &payload);
+    std::optional<DropIndicator> computeDrop(QPointF position, const drag::DragPayload &payload);
     const std::optional<DropIndicator> &dropIndicator() const { return m_drop; }
 
     /// Opens the inline field on node `id` when it is a Text of a literal string.
@@ -102,7 +102,7 @@ public:
     /// How many times the page was interpreted.
     int previewBuilds() const { return m_previewBuilds; }
     /// The scroll positions of the page's scrolling nodes, by id.
-    const preview::ScrollControllers &scrollControllers() const { return m_scrollControllers; }
+    const interpreter::ScrollControllers &scrollControllers() const { return m_scrollControllers; }
     /// The page's image as shown at `devicePixelRatio`: the part of the frame's content inside
     /// the viewport and a margin of kPageImageMargin canvas pixels around it, drawn again only
     /// when the page changes or a pan or zoom shows pixels outside it.
@@ -136,7 +136,7 @@ private:
     {
         int revision = 0;
         std::optional<QString> currentClass;
-        preview::DeviceKind device = preview::DeviceKind::phone;
+        canvas::DeviceKind device = canvas::DeviceKind::phone;
         toolkit::Size customSize;
         core::OrderedMap<bool> previewVisibility;
         friend bool operator==(const MemoKey &, const MemoKey &) = default;
@@ -145,7 +145,7 @@ private:
     {
         std::optional<QString> currentClass;
         std::optional<QString> themeSource;
-        preview::DeviceKind device = preview::DeviceKind::phone;
+        canvas::DeviceKind device = canvas::DeviceKind::phone;
         toolkit::Size customSize;
         qsizetype widgetNames = 0;
         core::OrderedMap<bool> previewVisibility;
@@ -187,16 +187,16 @@ private:
     core::EditorController &m_editor;
     /// Null once the controller is gone (a window may take its canvas down after it).
     QPointer<QObject> m_editorAlive;
-    preview::CanvasController &m_canvas;
+    canvas::CanvasController &m_canvas;
     QPointer<QWidget> m_editorFocus;
     std::function<void(QPoint)> m_nodeMenu;
 
-    preview::MarkerRegistry m_registry;
-    preview::Interpreter m_interpreter;
-    preview::WidgetCache m_cache;
-    preview::ScrollControllers m_scrollControllers;
-    preview::ProjectClasses m_classes;
-    preview::PreviewVisibility m_visibility;
+    interpreter::MarkerRegistry m_registry;
+    interpreter::Interpreter m_interpreter;
+    interpreter::WidgetCache m_cache;
+    interpreter::ScrollControllers m_scrollControllers;
+    interpreter::ProjectClasses m_classes;
+    interpreter::PreviewVisibility m_visibility;
     std::unique_ptr<core::EditorState> m_shownState;
     std::unique_ptr<engine::View> m_view;
     std::optional<MemoKey> m_memoKey;

@@ -1,14 +1,14 @@
 #include "features/code/code_view.h"
 
-#include "app/dialogs/editor_dialogs.h"
-#include "app/look/code_theme.h"
-#include "app/look/editor_icons.h"
-#include "app/look/editor_look.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
 #include "base/select.h"
 #include "core/editor/editor_controller.h"
 #include "platform/detached_task.h"
+#include "ui/dialogs/editor_dialogs.h"
+#include "ui/look/code_theme.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/editor_look.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,11 +29,11 @@ namespace pavlune::code {
 
 namespace {
 
-using app::TeskColors;
+using ui::TeskColors;
 
 QFont codeFont()
 {
-    QFont font = app::monoStyle(12.5).font;
+    QFont font = ui::monoStyle(12.5).font;
     return font;
 }
 
@@ -48,7 +48,7 @@ public:
         const int width =
             m_text.isEmpty()
                 ? 28
-                : 8 + 14 + 6 + QFontMetrics(app::uiFont(11.5)).horizontalAdvance(m_text) + 10;
+                : 8 + 14 + 6 + QFontMetrics(ui::uiFont(11.5)).horizontalAdvance(m_text) + 10;
         setFixedSize(width, 28);
         connect(this, &QAbstractButton::clicked, this, [action] { action(); });
     }
@@ -66,10 +66,10 @@ protected:
         }
         const double size = m_text.isEmpty() ? 16 : 14;
         const double x = m_text.isEmpty() ? (width() - size) / 2 : 8;
-        app::paintIcon(p, app::materialOrBlank(m_icon),
-                       QRectF(x, (height() - size) / 2, size, size), c.icon);
+        ui::paintIcon(p, ui::materialOrBlank(m_icon), QRectF(x, (height() - size) / 2, size, size),
+                      c.icon);
         if (!m_text.isEmpty()) {
-            p.setFont(app::uiFont(11.5));
+            p.setFont(ui::uiFont(11.5));
             p.setPen(c.icon);
             p.drawText(QRect(28, 0, width() - 28, height()), Qt::AlignVCenter, m_text);
         }
@@ -178,7 +178,7 @@ void CodeLines::paintEvent(QPaintEvent *)
     const int first = std::max(0, (offset - padding) / rowHeight);
     const int last = std::min(count - 1, (offset - padding + viewport()->height()) / rowHeight);
     const int gutterW = gutter();
-    const QFont numberFont = app::monoStyle(11).font;
+    const QFont numberFont = ui::monoStyle(11).font;
     const QFont font = codeFont();
     const QFontMetricsF metrics(font);
     QColor markBackground = c.accent;
@@ -190,7 +190,7 @@ void CodeLines::paintEvent(QPaintEvent *)
     const std::optional<Place> to =
         m_anchor && m_cursor ? std::max(*m_anchor, *m_cursor) : std::optional<Place>();
     m_painted = 0;
-    const app::CodeTheme theme = app::teskCodeTheme(app::EditorLook::isDark());
+    const ui::CodeTheme theme = ui::teskCodeTheme(ui::EditorLook::isDark());
     const QColor rootColor = theme.scopes.front().second.foreground().color();
     for (int row = first; row <= last; ++row) {
         const int y = padding + row * rowHeight - offset;
@@ -367,7 +367,7 @@ CodeView::CodeView(core::EditorController &editor, QWidget *parent)
     row->addStretch(1);
     m_edit = new HeaderButton(QStringLiteral("edit_note"),
                               QStringLiteral("Editar código deste widget"), [this] {
-                                  platform::runDetached(app::showEditNodeCodeDialog(this, m_editor),
+                                  platform::runDetached(ui::showEditNodeCodeDialog(this, m_editor),
                                                         "node code", [](const QString &) {});
                               });
     row->addWidget(m_edit);
@@ -391,7 +391,7 @@ CodeView::CodeView(core::EditorController &editor, QWidget *parent)
 void CodeView::rebuild()
 {
     const core::EditorState &state = m_editor.state();
-    m_dark = app::EditorLook::isDark();
+    m_dark = ui::EditorLook::isDark();
     QString text;
     m_title = QStringLiteral("Código");
     if (const core::WidgetClassInfo *current = state.current()) {
@@ -426,7 +426,7 @@ void CodeView::rebuild()
 bool CodeView::event(QEvent *event)
 {
     if ((event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) &&
-        app::EditorLook::isDark() != m_dark) {
+        ui::EditorLook::isDark() != m_dark) {
         rebuild();
     }
     return QWidget::event(event);
@@ -437,15 +437,15 @@ void CodeView::paintEvent(QPaintEvent *)
     QPainter p(this);
     const TeskColors &c = TeskColors::of(this);
     p.fillRect(rect(), c.codeBackground);
-    if (app::EditorLook::isDark() != m_dark) {
+    if (ui::EditorLook::isDark() != m_dark) {
         QTimer::singleShot(0, this, [this] { rebuild(); });
     }
     // The header: a code icon, the file's name, a divider line below.
     const QRect header = m_header->geometry();
     p.fillRect(QRect(header.left(), header.bottom(), header.width(), 1), c.divider);
-    app::paintIcon(p, app::materialOrBlank(QStringLiteral("code")),
-                   QRectF(14, header.center().y() - 7, 14, 14), c.icon);
-    const QFont font = app::uiFont(14, QFont::DemiBold, -0.14);
+    ui::paintIcon(p, ui::materialOrBlank(QStringLiteral("code")),
+                  QRectF(14, header.center().y() - 7, 14, 14), c.icon);
+    const QFont font = ui::uiFont(14, QFont::DemiBold, -0.14);
     p.setFont(font);
     p.setPen(c.text);
     int right = header.right() - 8;

@@ -1,17 +1,17 @@
 #include "features/code/code_workspace.h"
 
-#include "app/dialogs/editor_dialogs.h"
-#include "app/look/code_theme.h"
-#include "app/look/editor_icons.h"
-#include "app/look/editor_look.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/fields.h"
-#include "app/widgets/panels.h"
 #include "base/fault_report.h"
 #include "base/select.h"
 #include "core/editor/editor_controller.h"
 #include "platform/detached_task.h"
+#include "ui/dialogs/editor_dialogs.h"
+#include "ui/look/code_theme.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/editor_look.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/panels.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -28,7 +28,7 @@ namespace pavlune::code {
 
 namespace {
 
-using app::TeskColors;
+using ui::TeskColors;
 
 constexpr QRgb red = 0xFFE5675F;
 constexpr QRgb grey = 0xFF6B7079;
@@ -129,7 +129,7 @@ void DartDocumentHighlighter::refreshSpans()
 
 void DartDocumentHighlighter::highlightBlock(const QString &text)
 {
-    const app::CodeTheme theme = app::teskCodeTheme(m_dark);
+    const ui::CodeTheme theme = ui::teskCodeTheme(m_dark);
     const QTextBlock block = currentBlock();
     const int start = block.position();
     const int end = start + static_cast<int>(text.size());
@@ -166,8 +166,8 @@ FileEditor::FileEditor(core::EditorController &editor, QString path, QWidget *pa
     m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_edit->setCursorWidth(2);
     m_edit->setTabChangesFocus(false);
-    QFont font = app::monoStyle(13).font;
-    app::setWidgetFont(m_edit, font);
+    QFont font = ui::monoStyle(13).font;
+    ui::setWidgetFont(m_edit, font);
     m_edit->setStyleSheet(m_edit->styleSheet() +
                           QStringLiteral(" QPlainTextEdit { background: transparent; border: none;"
                                          " padding: 8px 12px 40px 12px; }"));
@@ -175,7 +175,7 @@ FileEditor::FileEditor(core::EditorController &editor, QString path, QWidget *pa
     m_applying = true;
     m_edit->setPlainText(text ? *text : QString());
     m_applying = false;
-    m_highlighter = new DartDocumentHighlighter(m_edit->document(), app::EditorLook::isDark());
+    m_highlighter = new DartDocumentHighlighter(m_edit->document(), ui::EditorLook::isDark());
     layout->addWidget(m_edit, 1);
     connect(m_edit, &QPlainTextEdit::textChanged, this, [this] {
         if (m_applying) {
@@ -225,7 +225,7 @@ QString FileEditor::problemText() const
 
 void FileEditor::sync()
 {
-    m_highlighter->setDark(app::EditorLook::isDark());
+    m_highlighter->setDark(ui::EditorLook::isDark());
     const QString *text = m_editor.state().buffers.find(m_path);
     const QString wanted = text ? *text : QString();
     // While the user types, outside changes wait until the field lets the focus go.
@@ -250,7 +250,7 @@ bool FileEditor::event(QEvent *event)
 {
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
         if (m_highlighter != nullptr) {
-            m_highlighter->setDark(app::EditorLook::isDark());
+            m_highlighter->setDark(ui::EditorLook::isDark());
         }
     }
     return QWidget::event(event);
@@ -264,10 +264,10 @@ void FileEditor::paintEvent(QPaintEvent *)
     p.fillRect(rect(), c.codeBackground);
     const QRect header = m_header->geometry();
     p.fillRect(QRect(0, header.bottom(), width(), 1), c.divider);
-    app::paintIcon(p, app::materialOrBlank(QStringLiteral("code")),
-                   QRectF(14, header.center().y() - 7, 14, 14), c.icon);
+    ui::paintIcon(p, ui::materialOrBlank(QStringLiteral("code")),
+                  QRectF(14, header.center().y() - 7, 14, 14), c.icon);
     int right = width() - 14;
-    const QFont small = app::uiFont(11);
+    const QFont small = ui::uiFont(11);
     p.setFont(small);
     p.setPen(c.textMuted);
     const QString hint = QStringLiteral("Ctrl+S salva");
@@ -276,7 +276,7 @@ void FileEditor::paintEvent(QPaintEvent *)
                Qt::AlignVCenter, hint);
     right -= hintWidth + 8;
     const QString problem = problemText();
-    const QFont titleFont = app::uiFont(14, QFont::DemiBold, -0.14);
+    const QFont titleFont = ui::uiFont(14, QFont::DemiBold, -0.14);
     const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title()) + 1;
     if (!problem.isEmpty()) {
         const int room = std::max(0, right - (34 + titleWidth + 12));
@@ -305,7 +305,7 @@ CodeWorkspace::CodeWorkspace(core::EditorController &editor, QWidget *parent)
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
-    columnLayout->addWidget(new app::PanelHeader(QStringLiteral("Código do projeto"), {}));
+    columnLayout->addWidget(new ui::PanelHeader(QStringLiteral("Código do projeto"), {}));
     auto *buttons = new QWidget;
     auto *buttonRow = new QHBoxLayout(buttons);
     buttonRow->setContentsMargins(8, 8, 8, 8);
@@ -317,11 +317,11 @@ CodeWorkspace::CodeWorkspace(core::EditorController &editor, QWidget *parent)
                 p.setPen(QPen(c.border, 1));
                 p.setBrush(hover ? c.hover : Qt::transparent);
                 p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-                const QFont font = app::uiFont(12);
+                const QFont font = ui::uiFont(12);
                 const int textWidth = QFontMetrics(font).horizontalAdvance(text);
                 const int x = (r.width() - (14 + 6 + textWidth)) / 2;
-                app::paintIcon(p, app::materialOrBlank(icon), QRectF(x, r.center().y() - 7, 14, 14),
-                               c.text);
+                ui::paintIcon(p, ui::materialOrBlank(icon), QRectF(x, r.center().y() - 7, 14, 14),
+                              c.text);
                 p.setFont(font);
                 p.setPen(c.text);
                 p.drawText(QRect(x + 20, 0, textWidth + 2, r.height()), Qt::AlignVCenter, text);
@@ -395,7 +395,7 @@ void CodeWorkspace::rebuild()
         const QString title = group.toUpper();
         m_list->addWidget(new Row(10 + 12 + 4 + 6,
                                   [title](QPainter &p, const QRect &r, const TeskColors &c, bool) {
-                                      QFont font = app::uiFont(10, QFont::Bold, 0.6);
+                                      QFont font = ui::uiFont(10, QFont::Bold, 0.6);
                                       p.setFont(font);
                                       p.setPen(c.textMuted);
                                       p.drawText(QRect(10, 12, r.width() - 20, r.height() - 16),
@@ -418,16 +418,16 @@ void CodeWorkspace::rebuild()
                         p.setBrush(current ? c.selected : c.hover);
                         p.drawRoundedRect(box, 7, 7);
                     }
-                    app::paintIcon(p, app::materialOrBlank(icon),
-                                   QRectF(12, r.center().y() - 7, 14, 14), QColor::fromRgba(grey));
+                    ui::paintIcon(p, ui::materialOrBlank(icon),
+                                  QRectF(12, r.center().y() - 7, 14, 14), QColor::fromRgba(grey));
                     const int x = 12 + 14 + 8;
                     const int width = r.width() - x - 12;
-                    const QFont nameFont = app::uiFont(12.5);
+                    const QFont nameFont = ui::uiFont(12.5);
                     p.setFont(nameFont);
                     p.setPen(c.text);
                     p.drawText(QRect(x, r.y() + 5, width, 18), Qt::AlignVCenter,
                                QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, width));
-                    const QFont pathFont = app::uiFont(10);
+                    const QFont pathFont = ui::uiFont(10);
                     p.setFont(pathFont);
                     p.setPen(c.textMuted);
                     p.drawText(QRect(x, r.y() + 23, width, 15), Qt::AlignVCenter,
@@ -453,7 +453,7 @@ void CodeWorkspace::rebuild()
         auto *empty =
             new Row(40,
                     [](QPainter &p, const QRect &r, const TeskColors &c, bool) {
-                        p.setFont(app::uiFont(13));
+                        p.setFont(ui::uiFont(13));
                         p.setPen(c.textMuted);
                         p.drawText(r, Qt::AlignCenter,
                                    QStringLiteral("Nenhum arquivo de código encontrado."));
@@ -478,7 +478,7 @@ void CodeWorkspace::paintEvent(QPaintEvent *)
 QCoro::Task<void> CodeWorkspace::newCustom(bool action)
 {
     QPointer<CodeWorkspace> self(this);
-    const std::optional<QString> name = co_await app::showTextInput(
+    const std::optional<QString> name = co_await ui::showTextInput(
         this,
         action ? QStringLiteral("Nova custom action") : QStringLiteral("Nova custom function"),
         QString(),

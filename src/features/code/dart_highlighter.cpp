@@ -1,7 +1,7 @@
 #include "features/code/dart_highlighter.h"
 
-#include "app/look/code_theme.h"
 #include "dart/scanner.h"
+#include "ui/look/code_theme.h"
 
 #include <QSet>
 
@@ -58,7 +58,7 @@ const std::vector<QString> &codeScopeNames()
 {
     static const std::vector<QString> names = [] {
         std::vector<QString> list;
-        for (const auto &entry : app::teskCodeTheme(true).scopes) {
+        for (const auto &entry : ui::teskCodeTheme(true).scopes) {
             list.push_back(entry.first);
         }
         return list;
@@ -200,7 +200,7 @@ std::shared_ptr<const HighlightedText> highlightLines(const QString &text, bool 
     auto result = std::make_shared<HighlightedText>();
     result->source = text;
     result->dark = dark;
-    const app::CodeTheme theme = app::teskCodeTheme(dark);
+    const ui::CodeTheme theme = ui::teskCodeTheme(dark);
     const std::vector<HighlightSpan> spans = highlightDart(text);
 
     // Walk the text once: each line's characters without its carriage returns, and each span's

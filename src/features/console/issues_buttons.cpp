@@ -1,15 +1,15 @@
 #include "features/console/issues_buttons.h"
 
-#include "app/dialogs/modal_layer.h"
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
 #include "base/fault_report.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
 #include "features/console/reveal_location.h"
 #include "platform/detached_task.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -27,7 +27,7 @@ namespace pavlune::console {
 
 namespace {
 
-using app::TeskColors;
+using ui::TeskColors;
 
 constexpr QRgb red = 0xFFE5675F;
 constexpr QRgb amber = 0xFFE3B341;
@@ -37,7 +37,7 @@ constexpr QRgb grey = 0xFF6B7079;
 void drawIcon(QPainter &p, const QString &name, const QRectF &box, double size, const QColor &color)
 {
     const QRectF square(box.center().x() - size / 2, box.center().y() - size / 2, size, size);
-    app::paintIcon(p, app::materialOrBlank(name), square, color);
+    ui::paintIcon(p, ui::materialOrBlank(name), square, color);
 }
 
 /// A spinner arc that turns while it is shown.
@@ -244,13 +244,13 @@ IssuesPopover::IssuesPopover(IssuesServices services, int tab, std::function<voi
             const TeskColors &c = TeskColors::of(this);
             drawIcon(p, QStringLiteral("bug_report_outlined"), QRectF(0, 0, 18, r.height()), 18,
                      c.text);
-            QFont bold = app::uiFont(15, QFont::Bold);
+            QFont bold = ui::uiFont(15, QFont::Bold);
             p.setFont(bold);
             p.setPen(c.text);
             const QString label = QStringLiteral("Problemas");
             p.drawText(QRect(26, 0, r.width(), r.height()), Qt::AlignVCenter, label);
             const int x = 26 + QFontMetrics(bold).horizontalAdvance(label) + 6;
-            p.setFont(app::uiFont(13));
+            p.setFont(ui::uiFont(13));
             p.setPen(c.textMuted);
             p.drawText(QRect(x, 0, r.width() - x, r.height()), Qt::AlignVCenter, totalText());
         },
@@ -299,12 +299,12 @@ IssuesPopover::IssuesPopover(IssuesServices services, int tab, std::function<voi
                     p.setBrush(c.raised);
                     p.drawRoundedRect(tabRect, 6, 6);
                 }
-                const QFont font = app::uiFont(12.5, shown ? QFont::Bold : QFont::Normal);
+                const QFont font = ui::uiFont(12.5, shown ? QFont::Bold : QFont::Normal);
                 const QFontMetrics metrics(font);
                 const int labelWidth = metrics.horizontalAdvance(labels[i]);
                 QString pill;
                 int pillWidth = 0;
-                const QFont pillFont = app::uiFont(11, QFont::Bold);
+                const QFont pillFont = ui::uiFont(11, QFont::Bold);
                 if (counts[i] >= 0) {
                     pill = QString::number(counts[i]);
                     pillWidth = QFontMetrics(pillFont).horizontalAdvance(pill) + 14;
@@ -425,7 +425,7 @@ void IssuesPopover::rebuild()
                 p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
                 drawIcon(p, QStringLiteral("undo"), QRectF(10, 0, 15, r.height()), 15,
                          QColor::fromRgba(red));
-                p.setFont(app::uiFont(12));
+                p.setFont(ui::uiFont(12));
                 p.setPen(QColor::fromRgba(red));
                 p.drawText(QRect(32, 0, r.width() - 36, r.height()), Qt::AlignVCenter,
                            QStringLiteral("A última edição gerou erros de compilação. Desfazer"));
@@ -463,10 +463,10 @@ void IssuesPopover::rebuild()
                     const int top = r.center().y() - 50;
                     drawIcon(p, QStringLiteral("check_circle_outline"),
                              QRectF(0, top, r.width(), 52), 52, cc.textMuted);
-                    p.setFont(app::uiFont(15, QFont::Bold));
+                    p.setFont(ui::uiFont(15, QFont::Bold));
                     p.setPen(cc.text);
                     p.drawText(QRect(0, top + 62, r.width(), 22), Qt::AlignCenter, title);
-                    p.setFont(app::uiFont(12.5));
+                    p.setFont(ui::uiFont(12.5));
                     p.setPen(cc.textMuted);
                     p.drawText(QRect(0, top + 88, r.width(), 20), Qt::AlignCenter, line);
                 },
@@ -492,13 +492,13 @@ void IssuesPopover::rebuild()
                          QColor::fromRgba(error ? red : amber));
                 const int x = r.x() + 8 + 16 + 10;
                 const int width = r.right() - 8 - x;
-                const QFont messageFont = app::uiFont(12.5);
+                const QFont messageFont = ui::uiFont(12.5);
                 p.setFont(messageFont);
                 p.setPen(cc.text);
                 p.drawText(
                     QRect(x, r.y() + 5, width, 17), Qt::AlignVCenter,
                     QFontMetrics(messageFont).elidedText(problem.message, Qt::ElideRight, width));
-                p.setFont(app::uiFont(11));
+                p.setFont(ui::uiFont(11));
                 p.setPen(cc.textMuted);
                 p.drawText(
                     QRect(x, r.y() + 22, width, 14), Qt::AlignVCenter,
@@ -518,7 +518,7 @@ void IssuesPopover::rebuild()
     toolsRow->setContentsMargins(12, 8, 8, 0);
     const auto textButton = [this](const QString &icon, const QString &text,
                                    std::function<void()> action) {
-        const int width = QFontMetrics(app::uiFont(12)).horizontalAdvance(text) + 40;
+        const int width = QFontMetrics(ui::uiFont(12)).horizontalAdvance(text) + 40;
         auto *button = new Painted(
             [this, icon, text](QPainter &p, const QRect &r, bool hover) {
                 const TeskColors &cc = TeskColors::of(this);
@@ -528,7 +528,7 @@ void IssuesPopover::rebuild()
                     p.drawRoundedRect(r, 6, 6);
                 }
                 drawIcon(p, icon, QRectF(8, 0, 14, r.height()), 14, cc.icon);
-                p.setFont(app::uiFont(12));
+                p.setFont(ui::uiFont(12));
                 p.setPen(cc.icon);
                 p.drawText(QRect(28, 0, r.width() - 28, r.height()), Qt::AlignVCenter, text);
             },
@@ -556,7 +556,7 @@ void IssuesPopover::rebuild()
             p.setBrush(cc.background);
             p.drawRoundedRect(r, 8, 8);
             if (m_services.console.lines().isEmpty()) {
-                p.setFont(app::uiFont(12.5));
+                p.setFont(ui::uiFont(12.5));
                 p.setPen(cc.textMuted);
                 p.drawText(r, Qt::AlignCenter,
                            QStringLiteral("Logs de execução e build aparecem aqui."));
@@ -574,7 +574,7 @@ void IssuesPopover::rebuild()
     if (m_services.console.lines().isEmpty()) {
         return;
     }
-    const QFont mono = app::monoStyle(11.5).font;
+    const QFont mono = ui::monoStyle(11.5).font;
     m_list = new RowList(
         outputRowHeight, 8,
         [this, mono](QPainter &p, int row, const QRect &r, bool) {
@@ -613,7 +613,7 @@ void IssuesPopover::rebuild()
 
 QCoro::Task<void> showIssues(QWidget *opener, IssuesServices services, int tab)
 {
-    app::Dialog<bool> dialog(opener);
+    ui::Dialog<bool> dialog(opener);
     dialog.layer()->setPanelAlignment(QPointF(0.75, -0.82));
     dialog.content()->setContentsMargins(0, 0, 0, 0);
     auto *popover = new IssuesPopover(services, tab, [&dialog] { dialog.reject(); });
@@ -632,7 +632,7 @@ IssuesButtons::IssuesButtons(IssuesServices services, QWidget *parent)
         [this](QPainter &p, const QRect &r, bool) {
             const TeskColors &c = TeskColors::of(this);
             drawSpinner(p, QRectF(0, r.center().y() - 6, 12, 12), 2, c.accent);
-            p.setFont(app::uiFont(11.5));
+            p.setFont(ui::uiFont(11.5));
             p.setPen(c.textMuted);
             p.drawText(QRect(18, 0, r.width() - 18, r.height()), Qt::AlignVCenter,
                        m_services.run.state().busy.value_or(QString()));
@@ -649,7 +649,7 @@ IssuesButtons::IssuesButtons(IssuesServices services, QWidget *parent)
             const QColor colour = chipColor();
             if (chipChecking()) {
                 drawSpinner(p, QRectF(8, r.center().y() - 6.5, 13, 13), 1.8, c.accent);
-                p.setFont(app::uiFont(11.5));
+                p.setFont(ui::uiFont(11.5));
                 p.setPen(c.textMuted);
                 p.drawText(QRect(27, 0, r.width() - 27, r.height()), Qt::AlignVCenter,
                            QStringLiteral("Verificando…"));
@@ -661,7 +661,7 @@ IssuesButtons::IssuesButtons(IssuesServices services, QWidget *parent)
                                : QStringLiteral("check_circle_outline"),
                      QRectF(8, 0, 15, r.height()), 15, colour);
             if (count > 0) {
-                p.setFont(app::uiFont(12, QFont::Bold));
+                p.setFont(ui::uiFont(12, QFont::Bold));
                 p.setPen(colour);
                 p.drawText(QRect(28, 0, r.width() - 28, r.height()), Qt::AlignVCenter,
                            QString::number(count));
@@ -757,19 +757,20 @@ void IssuesButtons::refresh()
     const std::optional<QString> &busy = m_services.run.state().busy;
     m_busy->setVisible(busy.has_value());
     if (busy) {
-        m_busy->setFixedSize(18 + QFontMetrics(app::uiFont(11.5)).horizontalAdvance(*busy) + 1 + 8,
+        m_busy->setFixedSize(18 + QFontMetrics(ui::uiFont(11.5)).horizontalAdvance(*busy) + 1 + 8,
                              28);
     }
     int width = 16;
     if (chipChecking()) {
         width += 13 + 6 +
-                 QFontMetrics(app::uiFont(11.5)).horizontalAdvance(QStringLiteral("Verificando…"));
+                 QFontMetrics(ui::uiFont(11.5)).horizontalAdvance(QStringLiteral("Verificando…"));
     } else {
         width += 15;
         const int count = chipCount();
         if (count > 0) {
-            width += 5 + QFontMetrics(app::uiFont(12, QFont::Bold))
-                             .horizontalAdvance(QString::number(count));
+            width +=
+                5 +
+                QFontMetrics(ui::uiFont(12, QFont::Bold)).horizontalAdvance(QString::number(count));
         }
     }
     m_chip->setFixedSize(width, 28);

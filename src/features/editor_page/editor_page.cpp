@@ -1,17 +1,11 @@
 #include "features/editor_page/editor_page.h"
 
-#include "app/dialogs/editor_dialogs.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/settings/sdk_provider.h"
-#include "app/settings/settings_controller.h"
-#include "app/widgets/panels.h"
-#include "app/widgets/snack_bar.h"
 #include "base/fault_report.h"
 #include "base/select.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
+#include "features/canvas/canvas_state.h"
 #include "features/canvas/canvas_view.h"
 #include "features/code/code_view.h"
 #include "features/code/code_workspace.h"
@@ -21,11 +15,17 @@
 #include "features/editor_page/top_bar.h"
 #include "features/inspector/properties_panel.h"
 #include "features/palette/palette_panel.h"
-#include "features/preview/canvas_state.h"
 #include "features/tree/node_menu.h"
 #include "features/tree/tree_panel.h"
 #include "platform/detached_task.h"
 #include "platform/qt_timer_source.h"
+#include "ui/dialogs/editor_dialogs.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/providers/sdk_provider.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/panels.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -39,7 +39,7 @@ namespace pavlune::editor_page {
 
 namespace {
 
-using app::TeskColors;
+using ui::TeskColors;
 
 const QString tabPages = QStringLiteral("Páginas");
 const QString tabTree = QStringLiteral("Árvore");
@@ -99,13 +99,13 @@ public:
         row->setContentsMargins(12, 2, 12, 2);
         row->setSpacing(0);
         row->addSpacing(15 + 8);
-        auto *label = new Label(text, app::uiFont(12), &TeskColors::text);
+        auto *label = new Label(text, ui::uiFont(12), &TeskColors::text);
         label->setColor(QColor::fromRgba(EditorPage::bannerColor));
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         row->addWidget(label, 1);
         for (const auto &[name, action] : actions) {
             const int width =
-                QFontMetrics(app::uiFont(12, QFont::Medium)).horizontalAdvance(name) + 20;
+                QFontMetrics(ui::uiFont(12, QFont::Medium)).horizontalAdvance(name) + 20;
             auto *button = new PaintedButton(
                 QSize(width, 28),
                 [name](QPainter &p, const QRect &r, const TeskColors &c, bool hover) {
@@ -114,7 +114,7 @@ public:
                         p.setBrush(c.hover);
                         p.drawRoundedRect(r, 6, 6);
                     }
-                    p.setFont(app::uiFont(12, QFont::Medium));
+                    p.setFont(ui::uiFont(12, QFont::Medium));
                     p.setPen(QColor::fromRgba(EditorPage::bannerColor));
                     p.drawText(r, Qt::AlignCenter, name);
                 },
@@ -176,7 +176,7 @@ QWidget *standIn(const QString &name)
 {
     auto *box = new Surface(&TeskColors::background);
     auto *layout = new QVBoxLayout(box);
-    auto *label = new Label(name, app::uiFont(14, QFont::DemiBold), &TeskColors::textMuted);
+    auto *label = new Label(name, ui::uiFont(14, QFont::DemiBold), &TeskColors::textMuted);
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
     box->setObjectName(name);
@@ -289,7 +289,7 @@ void EditorPage::watchSdk()
         }
         QPointer<EditorPage> self(this);
         platform::runDetached(
-            [](QPointer<EditorPage> page, app::SdkProvider *sdk) -> QCoro::Task<void> {
+            [](QPointer<EditorPage> page, ui::SdkProvider *sdk) -> QCoro::Task<void> {
                 const std::optional<core::FlutterSdk> found = co_await sdk->current();
                 if (page && page->m_sdkMissing != !found.has_value()) {
                     page->m_sdkMissing = !found.has_value();
@@ -298,7 +298,7 @@ void EditorPage::watchSdk()
             }(self, m_services.sdk),
             "sdk lookup", [](const QString &) {});
     };
-    connect(m_services.sdk, &app::SdkProvider::settled, this, look);
+    connect(m_services.sdk, &ui::SdkProvider::settled, this, look);
     select(
         m_services.settings, this, [](const core::Settings &s) { return s.flutterSdkPath; },
         [this, look] { QTimer::singleShot(0, this, look); });
@@ -321,8 +321,8 @@ void EditorPage::guard(const char *where, const std::function<void()> &body)
     QPointer<EditorPage> self(this);
     runGuarded(where, body, [self](const QString &text) {
         if (self) {
-            app::SnackBar::show(self->window(), text, app::SnackBar::defaultDuration,
-                                self->m_services.timers);
+            ui::SnackBar::show(self->window(), text, ui::SnackBar::defaultDuration,
+                               self->m_services.timers);
             self->m_services.console.error(text);
         }
     });
@@ -333,8 +333,8 @@ void EditorPage::guardTask(QCoro::Task<void> task, const char *where)
     QPointer<EditorPage> self(this);
     platform::runDetached(std::move(task), where, [self](const QString &text) {
         if (self) {
-            app::SnackBar::show(self->window(), text, app::SnackBar::defaultDuration,
-                                self->m_services.timers);
+            ui::SnackBar::show(self->window(), text, ui::SnackBar::defaultDuration,
+                               self->m_services.timers);
             self->m_services.console.error(text);
         }
     });
@@ -376,11 +376,11 @@ void EditorPage::runCommand(const QString &command)
             request.set(request.value() + 1);
         });
     } else if (command == u"wrap") {
-        guardTask(app::showWrapDialog(this, editor), "wrap");
+        guardTask(ui::showWrapDialog(this, editor), "wrap");
     } else if (command == u"quickInsert") {
-        guardTask(app::showQuickInsert(this, editor), "quick insert");
+        guardTask(ui::showQuickInsert(this, editor), "quick insert");
     } else if (command == u"quickFind") {
-        guardTask(app::showQuickFind(this, editor), "quick find");
+        guardTask(ui::showQuickFind(this, editor), "quick find");
     } else if (command == u"run") {
         guardTask(run.run(), "run");
     } else if (command == u"stop") {
@@ -392,7 +392,7 @@ void EditorPage::runCommand(const QString &command)
     } else if (command == u"fit") {
         guard("fit", [this] { m_services.canvas.fit(); });
     } else if (command == u"help") {
-        guardTask(app::showShortcutsList(this), "shortcuts");
+        guardTask(ui::showShortcutsList(this), "shortcuts");
     }
 }
 
@@ -554,7 +554,7 @@ QWidget *EditorPage::makeBuildView()
     m_leftPanel = makeLeftPanel();
     row->addWidget(m_leftPanel);
     row->addWidget(
-        new app::ResizeHandle([this](double dx) { dragLeft(dx); }, [this] { saveSizes(); }));
+        new ui::ResizeHandle([this](double dx) { dragLeft(dx); }, [this] { saveSizes(); }));
     auto *canvasBox = new QWidget;
     m_canvasColumn = new QHBoxLayout(canvasBox);
     m_canvasColumn->setContentsMargins(0, 0, 0, 0);
@@ -570,7 +570,7 @@ QWidget *EditorPage::makeBuildView()
     m_canvasColumn->addWidget(m_canvas, 1);
     row->addWidget(canvasBox, 1);
     row->addWidget(
-        new app::ResizeHandle([this](double dx) { dragRight(dx); }, [this] { saveSizes(); }));
+        new ui::ResizeHandle([this](double dx) { dragRight(dx); }, [this] { saveSizes(); }));
     QWidget *inspector = m_services.makeInspector ? m_services.makeInspector() : nullptr;
     if (inspector == nullptr) {
         inspector = new inspector::PropertiesPanel(m_services.editor, timers());
@@ -590,7 +590,7 @@ void EditorPage::rebuildBuildView()
     const bool show = m_services.editor.state().showCode;
     if (show && !m_codeAlive) {
         m_codeHandle =
-            new app::ResizeHandle([this](double dx) { dragCode(dx); }, [this] { saveSizes(); });
+            new ui::ResizeHandle([this](double dx) { dragCode(dx); }, [this] { saveSizes(); });
         m_codeView = new code::CodeView(m_services.editor);
         m_codeAlive = m_codeView;
         m_canvasColumn->addWidget(m_codeHandle);
@@ -615,7 +615,7 @@ QWidget *EditorPage::makeLeftPanel()
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(0);
     titleRow->addWidget(new Label(QStringLiteral("Construir"),
-                                  app::uiFont(14, QFont::DemiBold, -0.14), &TeskColors::text),
+                                  ui::uiFont(14, QFont::DemiBold, -0.14), &TeskColors::text),
                         1);
     auto *add = new PaintedButton(
         QSize(26, 26),
@@ -670,7 +670,7 @@ void EditorPage::showLeftTab(const QString &tab)
 QCoro::Task<void> EditorPage::newPage()
 {
     QPointer<EditorPage> self(this);
-    const std::optional<QString> name = co_await app::showTextInput(
+    const std::optional<QString> name = co_await ui::showTextInput(
         this, QStringLiteral("Nova página"), QString(),
         QStringLiteral("Ex.: Perfil (gera ProfilePage)"), QStringLiteral("Criar"));
     if (!self || !name || name->trimmed().isEmpty()) {

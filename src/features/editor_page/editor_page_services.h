@@ -19,7 +19,7 @@ class EditorController;
 class RunController;
 } // namespace pavlune::core
 
-namespace pavlune::preview {
+namespace pavlune::canvas {
 class CanvasController;
 }
 
@@ -28,10 +28,10 @@ class TimerSource;
 class WindowManager;
 } // namespace pavlune::platform
 
-namespace pavlune::app {
+namespace pavlune::ui {
 class SdkProvider;
 class SettingsController;
-} // namespace pavlune::app
+} // namespace pavlune::ui
 
 namespace pavlune::editor_page {
 
@@ -39,12 +39,12 @@ struct EditorPageServices
 {
     core::EditorController &editor;
     core::RunController &run;
-    preview::CanvasController &canvas;
-    app::SettingsController &settings;
+    canvas::CanvasController &canvas;
+    ui::SettingsController &settings;
     core::ConsoleModel &console;
     platform::WindowManager &windows;
     /// The located SDK; none: no SDK banner.
-    app::SdkProvider *sdk = nullptr;
+    ui::SdkProvider *sdk = nullptr;
     /// Times the notices; none: the program's event loop does.
     platform::TimerSource *timers = nullptr;
     /// The unsaved-changes question: true to save, false to discard, none to cancel.

@@ -1,7 +1,7 @@
 #include "features/editor_page/page_widgets.h"
 
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_theme.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_theme.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -9,7 +9,7 @@
 
 namespace pavlune::editor_page {
 
-Label::Label(const QString &text, const QFont &font, QColor app::TeskColors::*role, QWidget *parent)
+Label::Label(const QString &text, const QFont &font, QColor ui::TeskColors::*role, QWidget *parent)
     : QWidget(parent), m_text(text), m_font(font), m_role(role)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -25,7 +25,7 @@ void Label::setText(const QString &text)
     update();
 }
 
-void Label::setRole(QColor app::TeskColors::*role)
+void Label::setRole(QColor ui::TeskColors::*role)
 {
     m_role = role;
     m_color.reset();
@@ -64,7 +64,7 @@ void Label::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setFont(m_font);
-    painter.setPen(m_color ? *m_color : app::TeskColors::of(this).*m_role);
+    painter.setPen(m_color ? *m_color : ui::TeskColors::of(this).*m_role);
     painter.drawText(rect(), static_cast<int>(m_alignment), shownText());
 }
 
@@ -90,7 +90,7 @@ void PaintedButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_paint) {
-        m_paint(painter, rect(), app::TeskColors::of(this), m_hover && isEnabled());
+        m_paint(painter, rect(), ui::TeskColors::of(this), m_hover && isEnabled());
     }
 }
 
@@ -138,7 +138,7 @@ void TabStrip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const app::TeskColors &c = app::TeskColors::of(this);
+    const ui::TeskColors &c = ui::TeskColors::of(this);
     p.setPen(QPen(c.divider, 1));
     p.setBrush(c.raised);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
@@ -150,7 +150,7 @@ void TabStrip::paintEvent(QPaintEvent *)
             p.setBrush(c.strong);
             p.drawRoundedRect(tab, 6, 6);
         }
-        p.setFont(app::uiFont(12, on ? QFont::DemiBold : QFont::Normal));
+        p.setFont(ui::uiFont(12, on ? QFont::DemiBold : QFont::Normal));
         p.setPen(on ? c.textStrong : c.textMuted);
         p.drawText(tab, Qt::AlignCenter, m_tabs[i]);
     }
@@ -173,7 +173,7 @@ void drawIcon(QPainter &painter, const QString &name, const QRectF &box, double 
               const QColor &color)
 {
     const QRectF square(box.center().x() - size / 2, box.center().y() - size / 2, size, size);
-    app::paintIcon(painter, app::materialOrBlank(name), square, color);
+    ui::paintIcon(painter, ui::materialOrBlank(name), square, color);
 }
 
 } // namespace pavlune::editor_page

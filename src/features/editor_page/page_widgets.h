@@ -4,7 +4,7 @@
 // that draws itself with a paint function. Both read their colours from the applied look when
 // drawn, so a switch between dark and light needs no rebuild.
 
-#include "app/look/tesk_colors.h"
+#include "ui/look/tesk_colors.h"
 
 #include <QAbstractButton>
 #include <QFont>
@@ -21,12 +21,12 @@ class Label final : public QWidget
     Q_OBJECT
 
 public:
-    Label(const QString &text, const QFont &font, QColor app::TeskColors::*role,
+    Label(const QString &text, const QFont &font, QColor ui::TeskColors::*role,
           QWidget *parent = nullptr);
 
     void setText(const QString &text);
     QString text() const { return m_text; }
-    void setRole(QColor app::TeskColors::*role);
+    void setRole(QColor ui::TeskColors::*role);
     void setColor(std::optional<QColor> color);
     void setAlignment(Qt::Alignment alignment);
     /// The text as drawn now (cut when it does not fit).
@@ -41,7 +41,7 @@ protected:
 private:
     QString m_text;
     QFont m_font;
-    QColor app::TeskColors::*m_role;
+    QColor ui::TeskColors::*m_role;
     std::optional<QColor> m_color;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
@@ -54,7 +54,7 @@ class PaintedButton final : public QAbstractButton
 
 public:
     using Paint =
-        std::function<void(QPainter &, const QRect &, const app::TeskColors &, bool hover)>;
+        std::function<void(QPainter &, const QRect &, const ui::TeskColors &, bool hover)>;
 
     PaintedButton(QSize size, Paint paint, std::function<void()> action, QWidget *parent = nullptr);
 

@@ -1,16 +1,16 @@
 #include "features/editor_page/pages_panel.h"
 
-#include "app/dialogs/editor_dialogs.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/kit.h"
-#include "app/widgets/panels.h"
 #include "base/fault_report.h"
 #include "base/select.h"
 #include "core/editor/editor_controller.h"
 #include "core/model/widget_display_name.h"
 #include "features/editor_page/page_widgets.h"
 #include "platform/detached_task.h"
+#include "ui/dialogs/editor_dialogs.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/kit.h"
+#include "ui/widgets/panels.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -24,7 +24,7 @@ namespace pavlune::editor_page {
 
 namespace {
 
-using app::TeskColors;
+using ui::TeskColors;
 
 struct Entry
 {
@@ -86,7 +86,7 @@ protected:
             drawIcon(p, QStringLiteral("home"), homeIconRect(), 13, c.hint);
             right = homeIconRect().left() - 4;
         }
-        const QFont font = app::uiFont(13);
+        const QFont font = ui::uiFont(13);
         p.setFont(font);
         p.setPen(m_current ? c.textStrong : c.textTertiary);
         p.drawText(
@@ -94,7 +94,7 @@ protected:
             QFontMetrics(font).elidedText(m_entry.label, Qt::ElideRight, std::max(0, right - x)));
         drawIcon(p, QStringLiteral("more_horiz"), menuButtonRect(), 14, c.hint);
         if (m_current) {
-            const QFont mono = app::monoStyle(10.5).font;
+            const QFont mono = ui::monoStyle(10.5).font;
             p.setFont(mono);
             p.setPen(c.hint);
             const int px = box.left() + 10 + 15;
@@ -170,8 +170,8 @@ PagesPanel::PagesPanel(core::EditorController &editor, QWidget *parent)
     auto *fieldWrap = new QWidget;
     auto *fieldLayout = new QHBoxLayout(fieldWrap);
     fieldLayout->setContentsMargins(14, 0, 14, 4);
-    auto *field = new app::SearchField(QStringLiteral("Buscar"),
-                                       [this](const QString &text) { setQuery(text); });
+    auto *field = new ui::SearchField(QStringLiteral("Buscar"),
+                                      [this](const QString &text) { setQuery(text); });
     fieldLayout->addWidget(field);
     layout->addWidget(fieldWrap);
     auto *scroll = new QScrollArea;
@@ -250,12 +250,12 @@ void PagesPanel::rebuild()
         auto *header = new PaintedButton(
             QSize(100, 18),
             [label, count, collapsed](QPainter &p, const QRect &r, const TeskColors &c, bool) {
-                const app::TeskTextStyle style = app::sectionHeaderStyle(c);
+                const ui::TeskTextStyle style = ui::sectionHeaderStyle(c);
                 p.setFont(style.font);
                 p.setPen(c.textMuted);
                 const int labelWidth = QFontMetrics(style.font).horizontalAdvance(label) + 1;
                 p.drawText(QRect(0, 0, labelWidth, r.height()), Qt::AlignVCenter, label);
-                const QFont mono = app::monoStyle(11).font;
+                const QFont mono = ui::monoStyle(11).font;
                 p.setFont(mono);
                 const QString tail = count + QStringLiteral("  ") +
                                      (collapsed ? QStringLiteral("+") : QStringLiteral("−"));
@@ -304,7 +304,7 @@ void PagesPanel::rebuild()
     }
     if (!m_query.isEmpty() && pages.empty() && components.empty()) {
         auto *empty =
-            new Label(QStringLiteral("Nada encontrado."), app::uiFont(13), &TeskColors::textMuted);
+            new Label(QStringLiteral("Nada encontrado."), ui::uiFont(13), &TeskColors::textMuted);
         auto *wrap = new QWidget;
         auto *wrapLayout = new QHBoxLayout(wrap);
         wrapLayout->setContentsMargins(16, 16, 16, 16);
@@ -348,7 +348,7 @@ QCoro::Task<void> PagesPanel::rename(QString className)
 {
     QPointer<PagesPanel> self(this);
     const std::optional<QString> text =
-        co_await app::showTextInput(this, QStringLiteral("Renomear"), className);
+        co_await ui::showTextInput(this, QStringLiteral("Renomear"), className);
     if (!self || !text || text->trimmed().isEmpty()) {
         co_return;
     }
@@ -358,7 +358,7 @@ QCoro::Task<void> PagesPanel::rename(QString className)
 QCoro::Task<void> PagesPanel::remove(QString className)
 {
     QPointer<PagesPanel> self(this);
-    const bool confirmed = co_await app::confirm(
+    const bool confirmed = co_await ui::confirm(
         this, QStringLiteral("Excluir ") + className + QStringLiteral("?"),
         QStringLiteral("Excluir a página e o arquivo? Esta ação pode ser desfeita com Ctrl+Z "
                        "enquanto o projeto estiver aberto."));

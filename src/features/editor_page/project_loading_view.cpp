@@ -1,7 +1,7 @@
 #include "features/editor_page/project_loading_view.h"
 
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
 
 #include <QDir>
 #include <QMouseEvent>
@@ -77,12 +77,12 @@ void ProjectLoadingView::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const app::TeskColors &c = app::TeskColors::of(this);
+    const ui::TeskColors &c = ui::TeskColors::of(this);
     p.fillRect(rect(), c.background);
 
-    const QFont titleFont = app::uiFont(22, QFont::DemiBold);
-    const QFont messageFont = app::uiFont(14);
-    const QFont small = app::uiFont(11.5);
+    const QFont titleFont = ui::uiFont(22, QFont::DemiBold);
+    const QFont messageFont = ui::uiFont(14);
+    const QFont small = ui::uiFont(11.5);
     const int titleHeight = QFontMetrics(titleFont).height();
     const int messageHeight = QFontMetrics(messageFont).height();
     const int smallHeight = QFontMetrics(small).height();

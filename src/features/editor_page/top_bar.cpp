@@ -1,12 +1,5 @@
 #include "features/editor_page/top_bar.h"
 
-#include "app/dialogs/editor_dialogs.h"
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/brand.h"
-#include "app/widgets/kit.h"
-#include "app/widgets/snack_bar.h"
-#include "app/widgets/title_bar.h"
 #include "base/fault_report.h"
 #include "base/select.h"
 #include "core/app_config/app_config_validation.h"
@@ -14,10 +7,17 @@
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
 #include "core/model/widget_display_name.h"
+#include "features/canvas/canvas_state.h"
 #include "features/console/issues_buttons.h"
 #include "features/editor_page/page_widgets.h"
-#include "features/preview/canvas_state.h"
 #include "platform/detached_task.h"
+#include "ui/dialogs/editor_dialogs.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/brand.h"
+#include "ui/widgets/kit.h"
+#include "ui/widgets/snack_bar.h"
+#include "ui/widgets/title_bar.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -32,7 +32,7 @@ namespace pavlune::editor_page {
 
 namespace {
 
-using app::TeskColors;
+using ui::TeskColors;
 
 constexpr QRgb amber = 0xFFE3B341;
 constexpr QRgb green = 0xFF61D19A;
@@ -71,7 +71,7 @@ PaintedButton::Paint chipPaint(std::function<QString()> label, bool arrow, int m
         p.setPen(QPen(c.border, 1));
         p.setBrush(hover ? c.hover : Qt::transparent);
         p.drawRoundedRect(box, 7, 7);
-        const QFont font = app::uiFont(12);
+        const QFont font = ui::uiFont(12);
         p.setFont(font);
         p.setPen(c.textSecondary);
         const int arrowRoom = arrow ? 4 + 14 : 0;
@@ -87,7 +87,7 @@ PaintedButton::Paint chipPaint(std::function<QString()> label, bool arrow, int m
 
 int chipWidth(const QString &label, bool arrow, int maxWidth)
 {
-    const int text = QFontMetrics(app::uiFont(12)).horizontalAdvance(label) + 1;
+    const int text = QFontMetrics(ui::uiFont(12)).horizontalAdvance(label) + 1;
     return std::min(maxWidth, 20 + text + (arrow ? 18 : 0));
 }
 
@@ -129,9 +129,9 @@ TopBar::TopBar(const EditorPageServices &services, QWidget *parent)
 {
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_titleBar = new app::TitleBar(services.windows, app::TitleBar::editorHeight);
+    m_titleBar = new ui::TitleBar(services.windows, ui::TitleBar::editorHeight);
     outer->addWidget(m_titleBar);
-    setFixedHeight(app::TitleBar::editorHeight);
+    setFixedHeight(ui::TitleBar::editorHeight);
     QHBoxLayout *row = m_titleBar->contentLayout();
     row->setSpacing(0);
 
@@ -152,16 +152,16 @@ TopBar::TopBar(const EditorPageServices &services, QWidget *parent)
         },
         [this] { runTask(backToProjects(), "back to projects"); });
     back->setToolTip(QStringLiteral("Voltar aos projetos"));
-    auto *badge = new app::TeskBadge(back);
+    auto *badge = new ui::TeskBadge(back);
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     badge->move(2, 2);
     leftRow->addWidget(back);
     leftRow->addSpacing(8);
-    m_name = new Label(QString(), app::uiFont(13, QFont::DemiBold, -0.13), &TeskColors::text);
+    m_name = new Label(QString(), ui::uiFont(13, QFont::DemiBold, -0.13), &TeskColors::text);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     leftRow->addWidget(m_name, 1);
-    leftRow->addWidget(new app::VDivider(16, 10));
-    m_pageLabel = new Label(QString(), app::uiFont(13, QFont::Medium), &TeskColors::text);
+    leftRow->addWidget(new ui::VDivider(16, 10));
+    m_pageLabel = new Label(QString(), ui::uiFont(13, QFont::Medium), &TeskColors::text);
     m_pageButton = new PaintedButton(
         QSize(60, 30),
         [this](QPainter &p, const QRect &r, const TeskColors &c, bool hover) {
@@ -170,7 +170,7 @@ TopBar::TopBar(const EditorPageServices &services, QWidget *parent)
                 p.setBrush(c.hover);
                 p.drawRoundedRect(r, 6, 6);
             }
-            const QFont font = app::uiFont(13, QFont::Medium);
+            const QFont font = ui::uiFont(13, QFont::Medium);
             p.setFont(font);
             p.setPen(c.text);
             const int textWidth = std::max(0, r.width() - 16 - 6 - 14);
@@ -193,30 +193,30 @@ TopBar::TopBar(const EditorPageServices &services, QWidget *parent)
     row->addWidget(left, 4);
 
     // Middle group: the preview's device and zoom.
-    auto *middle = new app::ControlGroup;
-    QList<app::Segment> segments = {
-        {QVariant::fromValue(int(preview::DeviceKind::phone)),
+    auto *middle = new ui::ControlGroup;
+    QList<ui::Segment> segments = {
+        {QVariant::fromValue(int(canvas::DeviceKind::phone)),
          QStringLiteral("Mob"),
          {},
          QStringLiteral("Celular")},
-        {QVariant::fromValue(int(preview::DeviceKind::tablet)),
+        {QVariant::fromValue(int(canvas::DeviceKind::tablet)),
          QStringLiteral("Tab"),
          {},
          QStringLiteral("Tablet")},
-        {QVariant::fromValue(int(preview::DeviceKind::desktop)),
+        {QVariant::fromValue(int(canvas::DeviceKind::desktop)),
          QStringLiteral("Desk"),
          {},
          QStringLiteral("Desktop")},
-        {QVariant::fromValue(int(preview::DeviceKind::custom)),
+        {QVariant::fromValue(int(canvas::DeviceKind::custom)),
          QStringLiteral("Livre"),
          {},
          QStringLiteral("Personalizado")},
     };
-    auto *segmented = new app::Segmented(
+    auto *segmented = new ui::Segmented(
         segments, QVariant::fromValue(int(services.canvas.state().device)),
         [this](const QVariant &value) {
-            const auto kind = static_cast<preview::DeviceKind>(value.toInt());
-            if (kind == preview::DeviceKind::custom) {
+            const auto kind = static_cast<canvas::DeviceKind>(value.toInt());
+            if (kind == canvas::DeviceKind::custom) {
                 runTask(promptCustomSize(), "custom size");
             } else {
                 run("device", [this, kind] { m_services.canvas.setDevice(kind); });
@@ -224,7 +224,7 @@ TopBar::TopBar(const EditorPageServices &services, QWidget *parent)
         });
     m_segments = segmented;
     middle->addChild(segmented);
-    middle->addChild(new app::VDivider(14, 4));
+    middle->addChild(new ui::VDivider(14, 4));
     const auto zoomButton = [](const QString &sign, std::function<void()> action) {
         return new PaintedButton(
             QSize(26, 26),
@@ -234,7 +234,7 @@ TopBar::TopBar(const EditorPageServices &services, QWidget *parent)
                     p.setBrush(c.hover);
                     p.drawRoundedRect(r, 6, 6);
                 }
-                p.setFont(app::uiFont(15));
+                p.setFont(ui::uiFont(15));
                 p.setPen(c.icon);
                 p.drawText(r, Qt::AlignCenter, sign);
             },
@@ -243,7 +243,7 @@ TopBar::TopBar(const EditorPageServices &services, QWidget *parent)
     middle->addChild(zoomButton(QStringLiteral("−"), [this] {
         run("zoom", [this] { m_services.canvas.zoomBy(1 / 1.15); });
     }));
-    m_zoom = new Label(QString(), app::monoStyle(12).font, &TeskColors::textSecondary);
+    m_zoom = new Label(QString(), ui::monoStyle(12).font, &TeskColors::textSecondary);
     m_zoom->setAlignment(Qt::AlignCenter);
     m_zoom->setFixedWidth(42);
     auto *zoomFit = new PaintedButton(QSize(42, 26), {},
@@ -278,7 +278,7 @@ TopBar::TopBar(const EditorPageServices &services, QWidget *parent)
             p.setBrush(QColor::fromRgba(dirty ? amber : green));
             p.drawEllipse(QRectF(6, r.height() / 2.0 - 3, 6, 6));
             if (!m_narrow) {
-                p.setFont(app::uiFont(12));
+                p.setFont(ui::uiFont(12));
                 p.setPen(c.textMuted);
                 p.drawText(QRect(18, 0, r.width() - 18, r.height()), Qt::AlignVCenter,
                            m_saveText->text());
@@ -292,7 +292,7 @@ TopBar::TopBar(const EditorPageServices &services, QWidget *parent)
                 "save");
         });
     m_save->setToolTip(QStringLiteral("Salvar (Ctrl+S)"));
-    m_saveText = new Label(QString(), app::uiFont(12), &TeskColors::textMuted);
+    m_saveText = new Label(QString(), ui::uiFont(12), &TeskColors::textMuted);
     m_saveText->hide();
     rightRow->addWidget(m_save);
     rightRow->addSpacing(4);
@@ -336,7 +336,7 @@ TopBar::TopBar(const EditorPageServices &services, QWidget *parent)
                 return;
             }
             drawIcon(p, icon, QRectF(12, 0, 16, r.height()), 16, ink);
-            p.setFont(app::uiFont(12.5, QFont::Medium));
+            p.setFont(ui::uiFont(12.5, QFont::Medium));
             p.setPen(ink);
             p.drawText(QRect(34, 0, r.width() - 34, r.height()), Qt::AlignVCenter, runButtonText());
         },
@@ -347,7 +347,7 @@ TopBar::TopBar(const EditorPageServices &services, QWidget *parent)
     helpGap->setObjectName(QStringLiteral("helpGap"));
     rightRow->addWidget(helpGap);
     m_shortcuts = iconButton(QStringLiteral("keyboard"), QStringLiteral("Atalhos (Ctrl+/)"),
-                             [this] { runTask(app::showShortcutsList(this), "shortcuts"); });
+                             [this] { runTask(ui::showShortcutsList(this), "shortcuts"); });
     rightRow->addWidget(m_shortcuts);
     row->addWidget(m_right, 5);
     m_right->installEventFilter(this);
@@ -377,8 +377,8 @@ void TopBar::run(const char *where, const std::function<void()> &body)
     QPointer<TopBar> self(this);
     runGuarded(where, body, [self](const QString &text) {
         if (self) {
-            app::SnackBar::show(self->window(), text, app::SnackBar::defaultDuration,
-                                self->m_services.timers);
+            ui::SnackBar::show(self->window(), text, ui::SnackBar::defaultDuration,
+                               self->m_services.timers);
             self->m_services.console.error(text);
         }
     });
@@ -389,8 +389,8 @@ void TopBar::runTask(QCoro::Task<void> task, const char *where)
     QPointer<TopBar> self(this);
     platform::runDetached(std::move(task), where, [self](const QString &text) {
         if (self) {
-            app::SnackBar::show(self->window(), text, app::SnackBar::defaultDuration,
-                                self->m_services.timers);
+            ui::SnackBar::show(self->window(), text, ui::SnackBar::defaultDuration,
+                               self->m_services.timers);
             self->m_services.console.error(text);
         }
     });
@@ -408,7 +408,7 @@ void TopBar::refresh()
         }
     }
     m_pageLabel->setText(label);
-    const int textWidth = QFontMetrics(app::uiFont(13, QFont::Medium)).horizontalAdvance(label) + 1;
+    const int textWidth = QFontMetrics(ui::uiFont(13, QFont::Medium)).horizontalAdvance(label) + 1;
     m_pageButton->setFixedWidth(std::min(260, 8 + textWidth + 6 + 14 + 8));
     m_pageButton->update();
     m_undo->setEnabled(state.canUndo);
@@ -437,9 +437,9 @@ void TopBar::refreshRun()
 
 void TopBar::refreshCanvas()
 {
-    const preview::CanvasState &canvas = m_services.canvas.state();
+    const canvas::CanvasState &canvas = m_services.canvas.state();
     m_zoom->setText(zoomLabel(canvas.zoom));
-    static_cast<app::Segmented *>(m_segments)->setSelected(QVariant::fromValue(int(canvas.device)));
+    static_cast<ui::Segmented *>(m_segments)->setSelected(QVariant::fromValue(int(canvas.device)));
 }
 
 QString TopBar::deviceChipText() const
@@ -463,15 +463,14 @@ void TopBar::layoutRight(int width)
     m_runLabel = width >= labelledRunWidth;
     m_chipMax = m_narrow ? 120 : 180;
     const int saveWidth =
-        m_narrow ? 18
-                 : 18 + QFontMetrics(app::uiFont(12)).horizontalAdvance(m_saveText->text()) + 8;
+        m_narrow ? 18 : 18 + QFontMetrics(ui::uiFont(12)).horizontalAdvance(m_saveText->text()) + 8;
     m_save->setFixedWidth(saveWidth);
     const QString chip = deviceChipText();
     m_deviceChip->setFixedWidth(chipWidth(chip, true, m_chipMax));
     m_deviceChip->setPaint(chipPaint([this] { return deviceChipText(); }, true, m_chipMax));
     if (m_runLabel) {
         const int text =
-            QFontMetrics(app::uiFont(12.5, QFont::Medium)).horizontalAdvance(runButtonText());
+            QFontMetrics(ui::uiFont(12.5, QFont::Medium)).horizontalAdvance(runButtonText());
         m_runButton->setFixedWidth(34 + text + 14);
     } else {
         m_runButton->setFixedWidth(34);
@@ -606,7 +605,7 @@ QCoro::Task<void> TopBar::promptCustomSize()
     const QString initial = QStringLiteral("%1x%2")
                                 .arg(static_cast<qlonglong>(size.width))
                                 .arg(static_cast<qlonglong>(size.height));
-    const std::optional<QString> text = co_await app::showTextInput(
+    const std::optional<QString> text = co_await ui::showTextInput(
         this, QStringLiteral("Personalizado"), initial, QStringLiteral("600x800"));
     if (!self) {
         co_return;

@@ -15,7 +15,7 @@
 
 class QMenu;
 
-namespace pavlune::app {
+namespace pavlune::ui {
 class TitleBar;
 }
 
@@ -55,7 +55,7 @@ public:
     QMenu *makeBuildMenu();
 
     /// The parts, for the page's tests and layout.
-    app::TitleBar *titleBar() const { return m_titleBar; }
+    ui::TitleBar *titleBar() const { return m_titleBar; }
     QWidget *rightGroup() const { return m_right; }
     PaintedButton *undoButton() const { return m_undo; }
     PaintedButton *redoButton() const { return m_redo; }
@@ -86,7 +86,7 @@ private:
     void runTask(QCoro::Task<void> task, const char *where);
 
     EditorPageServices m_services;
-    app::TitleBar *m_titleBar = nullptr;
+    ui::TitleBar *m_titleBar = nullptr;
     Label *m_name = nullptr;
     PaintedButton *m_pageButton = nullptr;
     Label *m_pageLabel = nullptr;

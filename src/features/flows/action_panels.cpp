@@ -1,10 +1,5 @@
 #include "features/flows/action_panels.h"
 
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/fields.h"
-#include "app/widgets/kit.h"
-#include "app/widgets/panels.h"
 #include "base/refusal.h"
 #include "core/actions/flow_reader.h"
 #include "core/actions/page_load.h"
@@ -19,6 +14,11 @@
 #include "features/flows/form_parts.h"
 #include "features/flows/key_recorder.h"
 #include "platform/detached_task.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/kit.h"
+#include "ui/widgets/panels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,20 +46,20 @@ QWidget *triggerTile(const QString &label, const core::ActionFlow &flow,
     texts->setSpacing(2);
     auto *title = new QLabel(label);
     title->setObjectName(u"tileTitle"_s);
-    app::setWidgetFont(title, app::uiFont(13, QFont::Medium));
+    ui::setWidgetFont(title, ui::uiFont(13, QFont::Medium));
     texts->addWidget(title);
     const QString first =
         flow.nodes.empty() ? u"Nenhum bloco"_s : core::flowLabel(*flow.nodes.front());
-    auto *line = new app::TextLine(first, app::uiFont(12), &app::TeskColors::textMuted);
+    auto *line = new ui::TextLine(first, ui::uiFont(12), &ui::TeskColors::textMuted);
     line->setObjectName(u"tileFirst"_s);
     texts->addWidget(line);
     row->addLayout(texts, 1);
     auto *count = new QLabel(QString::number(flow.actionCount()));
     count->setObjectName(u"tileCount"_s);
-    app::setWidgetFont(count, app::monoStyle(11).font);
-    count->setStyleSheet(u"color: %1;"_s.arg(app::TeskColors::of(count).textMuted.name()));
+    ui::setWidgetFont(count, ui::monoStyle(11).font);
+    count->setStyleSheet(u"color: %1;"_s.arg(ui::TeskColors::of(count).textMuted.name()));
     row->addWidget(count);
-    auto *card = new app::TeskCard(content, std::move(onTap));
+    auto *card = new ui::TeskCard(content, std::move(onTap));
     card->setObjectName(u"triggerTile"_s);
     return card;
 }
@@ -71,7 +71,7 @@ QPushButton *addLink(const QString &caption)
     link->setFlat(true);
     link->setStyleSheet(
         u"QPushButton#addLink { border: none; text-align: left; color: %1; padding: 4px 0; }"_s.arg(
-            app::TeskColors::of(link).icon.name()));
+            ui::TeskColors::of(link).icon.name()));
     return link;
 }
 

@@ -1,16 +1,16 @@
 #include "features/flows/animations_panel.h"
 
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/fields.h"
-#include "app/widgets/kit.h"
-#include "app/widgets/panels.h"
 #include "core/actions/animation_map.h"
 #include "core/editor/editor_controller.h"
 #include "core/model/tesk_node.h"
 #include "features/flows/animation_rules.h"
 #include "features/flows/form_parts.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/kit.h"
+#include "ui/widgets/panels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,21 +52,21 @@ QWidget *msCell(core::EditorController &editor, const core::AnimInfo &info, int 
                 const QString &arg, const QString &icon, const QString &label)
 {
     const core::AnimEffect &effect = info.effects[size_t(effectIndex)];
-    const app::TeskColors &colors = app::TeskColors::of(nullptr);
+    const ui::TeskColors &colors = ui::TeskColors::of(nullptr);
     auto *cell = new QWidget;
     cell->setToolTip(label + u" (ms)"_s);
     auto *row = new QHBoxLayout(cell);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto *glyph = new QLabel;
-    glyph->setPixmap(app::iconPixmap(app::materialOrBlank(icon), colors.textMuted, 14));
+    glyph->setPixmap(ui::iconPixmap(ui::materialOrBlank(icon), colors.textMuted, 14));
     row->addWidget(glyph);
     row->addSpacing(6);
     const core::AnimArg *value = effect.arg(arg);
     const std::optional<double> ms = value ? core::msOf(value->source) : std::nullopt;
     if (ms) {
         const QString key = info.key;
-        auto *field = new app::NumberField(
+        auto *field = new ui::NumberField(
             *ms, [&editor, key, effectIndex, arg](std::optional<double> number) {
                 if (const std::optional<QString> source = durationSource(number)) {
                     editor.setAnimationArg(key, effectIndex, arg, *source);
@@ -77,13 +77,13 @@ QWidget *msCell(core::EditorController &editor, const core::AnimInfo &info, int 
     } else {
         auto *text = new QLabel(value ? value->source : u"—"_s);
         text->setObjectName(u"readOnly:"_s + arg);
-        app::setWidgetFont(text, app::monoStyle(12).font);
+        ui::setWidgetFont(text, ui::monoStyle(12).font);
         text->setStyleSheet(u"color: %1;"_s.arg(colors.textMuted.name()));
         row->addWidget(text, 1);
     }
     row->addSpacing(4);
     auto *unit = new QLabel(u"ms"_s);
-    app::setWidgetFont(unit, app::monoStyle(11).font);
+    ui::setWidgetFont(unit, ui::monoStyle(11).font);
     unit->setStyleSheet(u"color: %1;"_s.arg(colors.hint.name()));
     row->addWidget(unit);
     return cell;
@@ -91,24 +91,23 @@ QWidget *msCell(core::EditorController &editor, const core::AnimInfo &info, int 
 
 QWidget *animationCard(core::EditorController &editor, const core::AnimInfo &info)
 {
-    const app::TeskColors &colors = app::TeskColors::of(nullptr);
+    const ui::TeskColors &colors = ui::TeskColors::of(nullptr);
     auto *card = new QWidget;
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);
     auto *top = new QHBoxLayout;
     auto *play = new QLabel;
-    play->setPixmap(
-        app::iconPixmap(app::materialOrBlank(u"play_arrow_rounded"), colors.accent, 15));
+    play->setPixmap(ui::iconPixmap(ui::materialOrBlank(u"play_arrow_rounded"), colors.accent, 15));
     top->addWidget(play);
     top->addSpacing(6);
     auto *trigger = new QLabel(info.triggerLabel());
-    app::setWidgetFont(trigger, app::uiFont(12.5, QFont::Medium));
+    ui::setWidgetFont(trigger, ui::uiFont(12.5, QFont::Medium));
     top->addWidget(trigger, 1);
     column->addLayout(top);
     auto *key = new QLabel(info.key);
     key->setContentsMargins(21, 0, 0, 6);
-    app::setWidgetFont(key, app::monoStyle(10.5).font);
+    ui::setWidgetFont(key, ui::monoStyle(10.5).font);
     key->setStyleSheet(u"color: %1;"_s.arg(colors.hint.name()));
     column->addWidget(key);
     for (int i = 0; i < int(info.effects.size()); ++i) {
@@ -119,7 +118,7 @@ QWidget *animationCard(core::EditorController &editor, const core::AnimInfo &inf
         inner->setSpacing(0);
         auto *name = new QLabel(effectLabel(effect.name));
         name->setObjectName(u"effectLabel"_s);
-        app::setWidgetFont(name, app::uiFont(13, QFont::Medium));
+        ui::setWidgetFont(name, ui::uiFont(13, QFont::Medium));
         inner->addWidget(name);
         if (const core::AnimArg *curve = effect.arg(u"curve"); curve && curve->source != u"null") {
             inner->addWidget(formNote(curveName(curve->source)));
@@ -140,8 +139,8 @@ QWidget *animationCard(core::EditorController &editor, const core::AnimInfo &inf
             const QString entryKey = info.key;
             const QString argName = arg;
             // The field shows its own error: it is known once made.
-            auto self = std::make_shared<QPointer<app::SyncedTextField>>();
-            app::SyncedTextField::Options options;
+            auto self = std::make_shared<QPointer<ui::SyncedTextField>>();
+            ui::SyncedTextField::Options options;
             options.monospace = true;
             options.onChanged = [&editor, entryKey, i, argName, self](const QString &text) {
                 const std::optional<QString> source = beginEndSource(text);
@@ -156,13 +155,12 @@ QWidget *animationCard(core::EditorController &editor, const core::AnimInfo &inf
                     editor.setAnimationArg(entryKey, i, argName, *source);
                 }
             };
-            auto *made = new app::SyncedTextField(value->source, options);
+            auto *made = new ui::SyncedTextField(value->source, options);
             made->setObjectName(info.key + u':' + QString::number(i) + u':' + arg);
             *self = made;
-            inner->addWidget(
-                new app::FieldRow(label, made, {}, app::FieldRow::animationLabelWidth));
+            inner->addWidget(new ui::FieldRow(label, made, {}, ui::FieldRow::animationLabelWidth));
         }
-        column->addWidget(new app::TeskCard(content));
+        column->addWidget(new ui::TeskCard(content));
         column->addSpacing(6);
     }
     return card;
@@ -198,9 +196,9 @@ AnimationsPanel::AnimationsPanel(core::EditorController &editor, const core::Tes
     QPointer<QWidget> guard(again);
     QTimer::singleShot(0, again, [guard, wanted] {
         QLineEdit *line = nullptr;
-        if (auto *text = qobject_cast<app::SyncedTextField *>(guard.data())) {
+        if (auto *text = qobject_cast<ui::SyncedTextField *>(guard.data())) {
             line = qobject_cast<QLineEdit *>(text->editor());
-        } else if (auto *number = qobject_cast<app::NumberField *>(guard.data())) {
+        } else if (auto *number = qobject_cast<ui::NumberField *>(guard.data())) {
             line = number->editor();
         }
         if (line) {

@@ -1,11 +1,11 @@
 #include "features/flows/condition_editor.h"
 
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/fields.h"
-#include "app/widgets/kit.h"
 #include "features/flows/form_parts.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/kit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -28,7 +28,7 @@ QWidget *clauseCard(QWidget *content)
 {
     auto *card = new QFrame;
     card->setObjectName(u"clauseCard"_s);
-    const app::TeskColors &colors = app::TeskColors::of(card);
+    const ui::TeskColors &colors = ui::TeskColors::of(card);
     card->setStyleSheet(
         u"#clauseCard { background: %1; border: 1px solid %2; border-radius: 8px; }"_s.arg(
             colors.raised.name(), colors.divider.name()));
@@ -76,11 +76,11 @@ void ConditionEditor::rebuild()
 
     auto *header = new QHBoxLayout;
     auto *title = new QLabel(code ? u"Expressão Dart"_s : u"Condições"_s);
-    app::setWidgetFont(title, app::uiFont(13, QFont::DemiBold));
+    ui::setWidgetFont(title, ui::uiFont(13, QFont::DemiBold));
     header->addWidget(title, 1);
-    const app::TeskColors &colors = app::TeskColors::of(this);
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
     m_modeButton =
-        new QPushButton(app::glyphIcon(app::materialOrBlank(code ? u"tune" : u"code"), colors.icon),
+        new QPushButton(ui::glyphIcon(ui::materialOrBlank(code ? u"tune" : u"code"), colors.icon),
                         code ? u"Visual"_s : u"Código"_s);
     m_modeButton->setProperty("variant", u"text"_s);
     connect(m_modeButton, &QPushButton::clicked, this, [this] {
@@ -91,25 +91,25 @@ void ConditionEditor::rebuild()
     column->addLayout(header);
 
     if (code) {
-        app::SyncedTextField::Options options;
+        ui::SyncedTextField::Options options;
         options.hint = u"AppState().online"_s;
         options.monospace = true;
         options.maxLines = 5;
         options.onChanged = [this](const QString &text) {
             codeEdited(text);
         };
-        m_codeField = new app::SyncedTextField(m_logic.codeText(), options);
+        m_codeField = new ui::SyncedTextField(m_logic.codeText(), options);
         m_codeField->setErrorText(m_logic.error().value_or(QString()));
         column->addWidget(m_codeField);
     } else {
         core::ConditionModel &model = *m_logic.model();
         if (model.clauses.size() >= 2) {
-            auto *choice = new app::Segmented({app::Segment{false, u"Todas (E)"_s, {}, {}},
-                                               app::Segment{true, u"Qualquer uma (OU)"_s, {}, {}}},
-                                              model.any, [this](const QVariant &value) {
-                                                  m_logic.model()->any = value.toBool();
-                                                  commit();
-                                              });
+            auto *choice = new ui::Segmented({ui::Segment{false, u"Todas (E)"_s, {}, {}},
+                                              ui::Segment{true, u"Qualquer uma (OU)"_s, {}, {}}},
+                                             model.any, [this](const QVariant &value) {
+                                                 m_logic.model()->any = value.toBool();
+                                                 commit();
+                                             });
             column->addWidget(choice);
         }
         for (int i = 0; i < int(model.clauses.size()); ++i) {
@@ -120,12 +120,12 @@ void ConditionEditor::rebuild()
             inner->setSpacing(0);
             auto *top = new QHBoxLayout;
             auto *number = new QLabel(u"Condição "_s + QString::number(i + 1));
-            app::setWidgetFont(number, app::uiFont(12, QFont::Bold));
+            ui::setWidgetFont(number, ui::uiFont(12, QFont::Bold));
             top->addWidget(number, 1);
             if (model.clauses.size() > 1) {
                 auto *remove = new QToolButton;
                 remove->setIcon(
-                    app::glyphIcon(app::materialOrBlank(u"remove_circle_outline"), colors.icon));
+                    ui::glyphIcon(ui::materialOrBlank(u"remove_circle_outline"), colors.icon));
                 remove->setIconSize(QSize(16, 16));
                 remove->setToolTip(u"Remover condição"_s);
                 remove->setAutoRaise(true);
@@ -174,7 +174,7 @@ void ConditionEditor::rebuild()
             column->addWidget(clauseCard(content));
         }
         column->addSpacing(8);
-        auto *add = new QPushButton(app::glyphIcon(app::materialOrBlank(u"add"), colors.icon),
+        auto *add = new QPushButton(ui::glyphIcon(ui::materialOrBlank(u"add"), colors.icon),
                                     u"Adicionar condição"_s);
         add->setProperty("variant", u"outlined"_s);
         connect(add, &QPushButton::clicked, this, [this] {
@@ -192,7 +192,7 @@ void ConditionEditor::rebuild()
     m_generated = new QLabel;
     m_generated->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_generated->setWordWrap(true);
-    app::setWidgetFont(m_generated, app::monoStyle(11.5).font);
+    ui::setWidgetFont(m_generated, ui::monoStyle(11.5).font);
     column->addWidget(m_generated);
     refreshGenerated();
     m_column->addWidget(m_body);

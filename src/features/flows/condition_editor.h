@@ -14,7 +14,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-namespace pavlune::app {
+namespace pavlune::ui {
 class SyncedTextField;
 }
 
@@ -43,7 +43,7 @@ public:
 
     const ConditionLogic &logic() const { return m_logic; }
     /// The code field (code mode only).
-    app::SyncedTextField *codeField() const { return m_codeField; }
+    ui::SyncedTextField *codeField() const { return m_codeField; }
     QLabel *generatedLabel() const { return m_generated; }
     /// The mode switch's button.
     QPushButton *modeButton() const { return m_modeButton; }
@@ -60,7 +60,7 @@ private:
     ConditionLogic m_logic;
     QVBoxLayout *m_column;
     QWidget *m_body = nullptr;
-    app::SyncedTextField *m_codeField = nullptr;
+    ui::SyncedTextField *m_codeField = nullptr;
     QLabel *m_generated = nullptr;
     QPushButton *m_modeButton = nullptr;
 };

@@ -1,11 +1,11 @@
 #include "features/flows/flow_canvas.h"
 
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/fields.h"
-#include "app/widgets/panels.h"
 #include "features/flows/step_kinds.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/panels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +28,7 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
-QColor tintColor(Tint tint, const app::TeskColors &colors)
+QColor tintColor(Tint tint, const ui::TeskColors &colors)
 {
     switch (tint) {
     case Tint::icon:
@@ -44,16 +44,16 @@ QColor tintColor(Tint tint, const app::TeskColors &colors)
 
 QIcon menuIcon(const QString &name, const QColor &color)
 {
-    return app::glyphIcon(app::materialOrBlank(name), color);
+    return ui::glyphIcon(ui::materialOrBlank(name), color);
 }
 
 // A menu row that cannot be chosen: a group title.
-void addHeader(QMenu *menu, const QString &title, const app::TeskColors &colors)
+void addHeader(QMenu *menu, const QString &title, const ui::TeskColors &colors)
 {
     auto *label = new QLabel(title);
     label->setFixedHeight(22);
     label->setContentsMargins(12, 0, 12, 0);
-    app::setWidgetFont(label, app::uiFont(10, QFont::Normal, 0.5));
+    ui::setWidgetFont(label, ui::uiFont(10, QFont::Normal, 0.5));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colors.textMuted);
     label->setPalette(palette);
@@ -68,7 +68,7 @@ void addHeader(QMenu *menu, const QString &title, const app::TeskColors &colors)
 void paintFlow(QPainter &painter, const FlowLayout &layout, const FlowFonts &fonts,
                const QWidget *widget)
 {
-    const app::TeskColors &colors = app::TeskColors::of(widget);
+    const ui::TeskColors &colors = ui::TeskColors::of(widget);
     const QColor line = lineColor();
     const QColor grey = fixedTint(Tint::grey);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -90,15 +90,15 @@ void paintFlow(QPainter &painter, const FlowLayout &layout, const FlowFonts &fon
             painter.setPen(Qt::NoPen);
             painter.setBrush(withAlpha(fixedTint(Tint::error), 0.85));
             painter.drawEllipse(item.rect);
-            app::paintIcon(painter, app::materialOrBlank(u"close"),
-                           QRectF(item.rect.center() - QPointF(5, 5), QSizeF(10, 10)), Qt::white);
+            ui::paintIcon(painter, ui::materialOrBlank(u"close"),
+                          QRectF(item.rect.center() - QPointF(5, 5), QSizeF(10, 10)), Qt::white);
             break;
         case ItemKind::addButton:
             painter.setPen(QPen(grey, 1));
             painter.setBrush(colors.raised);
             painter.drawEllipse(item.rect.adjusted(0.5, 0.5, -0.5, -0.5));
-            app::paintIcon(painter, app::materialOrBlank(u"add"),
-                           QRectF(item.rect.center() - QPointF(6.5, 6.5), QSizeF(13, 13)), grey);
+            ui::paintIcon(painter, ui::materialOrBlank(u"add"),
+                          QRectF(item.rect.center() - QPointF(6.5, 6.5), QSizeF(13, 13)), grey);
             break;
         case ItemKind::chip: {
             const QColor color = tintColor(item.tint, colors);
@@ -120,9 +120,9 @@ void paintFlow(QPainter &painter, const FlowLayout &layout, const FlowFonts &fon
             painter.setBrush(colors.surface);
             painter.drawRoundedRect(item.rect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
             const QRectF box = item.rect.adjusted(10, 6, -2, -7);
-            app::paintIcon(painter, app::materialOrBlank(item.icon),
-                           QRectF(box.left(), box.center().y() - 8, 16, 16),
-                           tintColor(item.tint, colors));
+            ui::paintIcon(painter, ui::materialOrBlank(item.icon),
+                          QRectF(box.left(), box.center().y() - 8, 16, 16),
+                          tintColor(item.tint, colors));
             const double textLeft = box.left() + 16 + 8;
             const double textWidth = item.menuRect.left() - textLeft;
             double y = box.top();
@@ -140,9 +140,9 @@ void paintFlow(QPainter &painter, const FlowLayout &layout, const FlowFonts &fon
                 drawLine(item.detail, item.codeDetail ? fonts.detailMono : fonts.detail,
                          item.codeDetail ? colors.textMuted : colors.accent);
             }
-            app::paintIcon(painter, app::materialOrBlank(u"more_vert"),
-                           QRectF(item.menuRect.center() - QPointF(7.5, 7.5), QSizeF(15, 15)),
-                           colors.icon);
+            ui::paintIcon(painter, ui::materialOrBlank(u"more_vert"),
+                          QRectF(item.menuRect.center() - QPointF(7.5, 7.5), QSizeF(15, 15)),
+                          colors.icon);
             break;
         }
         }
@@ -173,18 +173,18 @@ FlowCanvas::FlowCanvas(core::ActionFlow &flow, Hooks hooks, QWidget *parent)
     auto *row = new QHBoxLayout(m_toolbar);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(0);
-    const QColor iconColor = app::TeskColors::of(this).icon;
-    row->addWidget(new app::ToolButton(menuIcon(u"remove"_s, iconColor), u"Diminuir zoom"_s,
-                                       [this] { zoomBy(1 / 1.2); }));
+    const QColor iconColor = ui::TeskColors::of(this).icon;
+    row->addWidget(new ui::ToolButton(menuIcon(u"remove"_s, iconColor), u"Diminuir zoom"_s,
+                                      [this] { zoomBy(1 / 1.2); }));
     m_zoomLabel = new QLabel(this);
     m_zoomLabel->setFixedWidth(44);
     m_zoomLabel->setAlignment(Qt::AlignCenter);
-    app::setWidgetFont(m_zoomLabel, app::uiFont(12));
+    ui::setWidgetFont(m_zoomLabel, ui::uiFont(12));
     row->addWidget(m_zoomLabel);
-    row->addWidget(new app::ToolButton(menuIcon(u"add"_s, iconColor), u"Aumentar zoom"_s,
-                                       [this] { zoomBy(1.2); }));
-    row->addWidget(new app::ToolButton(menuIcon(u"center_focus_strong_outlined"_s, iconColor),
-                                       u"Centralizar"_s, [this] { fitView(); }));
+    row->addWidget(new ui::ToolButton(menuIcon(u"add"_s, iconColor), u"Aumentar zoom"_s,
+                                      [this] { zoomBy(1.2); }));
+    row->addWidget(new ui::ToolButton(menuIcon(u"center_focus_strong_outlined"_s, iconColor),
+                                      u"Centralizar"_s, [this] { fitView(); }));
     applyLook();
     m_toolbar->adjustSize();
     relayout();
@@ -193,7 +193,7 @@ FlowCanvas::FlowCanvas(core::ActionFlow &flow, Hooks hooks, QWidget *parent)
 
 void FlowCanvas::applyLook()
 {
-    const app::TeskColors &colors = app::TeskColors::of(this);
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
     m_toolbar->setStyleSheet(
         u"#flowZoomBar { background: %1; border: 1px solid %2; border-radius: 8px; }"_s.arg(
             colors.surface.name(), colors.divider.name()));
@@ -232,7 +232,7 @@ core::FlowNodePtr FlowCanvas::nodeFor(InsertChoice choice, core::StepKind kind) 
 
 void FlowCanvas::openInsertMenu(const LayoutItem &button, QPoint at)
 {
-    const app::TeskColors &colors = app::TeskColors::of(this);
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setToolTipsVisible(true);
@@ -318,7 +318,7 @@ void FlowCanvas::placeToolbar()
 void FlowCanvas::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), app::TeskColors::of(this).background);
+    painter.fillRect(rect(), ui::TeskColors::of(this).background);
     painter.setTransform(m_view.transform());
     paintFlow(painter, m_layout, m_fonts, this);
 }

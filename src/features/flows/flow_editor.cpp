@@ -1,10 +1,5 @@
 #include "features/flows/flow_editor.h"
 
-#include "app/dialogs/modal_layer.h"
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/fields.h"
 #include "base/refusal.h"
 #include "core/actions/flow_writer.h"
 #include "core/editor/editor_controller.h"
@@ -15,6 +10,11 @@
 #include "features/flows/step_forms.h"
 #include "features/flows/step_kinds.h"
 #include "platform/detached_task.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/fields.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -57,7 +57,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        const QColor color = app::TeskColors::of(this).divider;
+        const QColor color = ui::TeskColors::of(this).divider;
         painter.fillRect(m_bottom ? QRect(0, height() - 1, width(), 1) : rect(), color);
     }
 
@@ -76,11 +76,11 @@ QWidget *formTitle(const QString &icon, const QString &text)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 8);
     auto *glyph = new QLabel;
-    glyph->setPixmap(app::iconPixmap(app::materialOrBlank(icon), app::TeskColors::of(row).icon, 18,
-                                     row->devicePixelRatioF()));
+    glyph->setPixmap(ui::iconPixmap(ui::materialOrBlank(icon), ui::TeskColors::of(row).icon, 18,
+                                    row->devicePixelRatioF()));
     layout->addWidget(glyph);
     auto *label = new QLabel(text);
-    app::setWidgetFont(label, app::uiFont(14, QFont::Bold));
+    ui::setWidgetFont(label, ui::uiFont(14, QFont::Bold));
     layout->addWidget(label, 1);
     return row;
 }
@@ -94,7 +94,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *layer = qobject_cast<app::ModalLayer *>(watched);
+        auto *layer = qobject_cast<ui::ModalLayer *>(watched);
         if (!layer) {
             return false;
         }
@@ -115,10 +115,10 @@ protected:
 
 QCoro::Task<bool> confirmDiscard(QWidget *opener)
 {
-    app::Dialog<bool> dialog(opener);
+    ui::Dialog<bool> dialog(opener);
     QVBoxLayout *column = dialog.content();
     auto *title = new QLabel(u"Descartar alterações?"_s);
-    app::setWidgetFont(title, app::uiFont(22, QFont::DemiBold));
+    ui::setWidgetFont(title, ui::uiFont(22, QFont::DemiBold));
     column->addWidget(title);
     column->addSpacing(16);
     column->addWidget(formNote(u"Há fluxos com alterações não salvas."_s, 12.5));
@@ -149,7 +149,7 @@ FlowEditor::FlowEditor(core::EditorController &editor, QString subtitle,
 {
     setObjectName(u"flowEditor"_s);
     m_index = std::clamp(initial, 0, std::max(0, int(m_entries.size()) - 1));
-    const app::TeskColors &colors = app::TeskColors::of(this);
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -163,13 +163,13 @@ FlowEditor::FlowEditor(core::EditorController &editor, QString subtitle,
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 10, 16, 10);
     auto *icon = new QLabel;
-    icon->setPixmap(app::iconPixmap(app::materialOrBlank(u"account_tree"), colors.icon, 20,
-                                    devicePixelRatioF()));
+    icon->setPixmap(
+        ui::iconPixmap(ui::materialOrBlank(u"account_tree"), colors.icon, 20, devicePixelRatioF()));
     headerRow->addWidget(icon);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
     auto *title = new QLabel(u"Editor de fluxo de ações"_s);
-    app::setWidgetFont(title, app::uiFont(14, QFont::Bold));
+    ui::setWidgetFont(title, ui::uiFont(14, QFont::Bold));
     titles->addWidget(title);
     titles->addWidget(formNote(m_subtitle));
     headerRow->addLayout(titles);
@@ -178,8 +178,8 @@ FlowEditor::FlowEditor(core::EditorController &editor, QString subtitle,
     m_errorLabel->setObjectName(u"flowError"_s);
     m_errorLabel->setStyleSheet(u"color: #E5675F;"_s);
     headerRow->addWidget(m_errorLabel);
-    m_saveButton = new QPushButton(
-        app::glyphIcon(app::materialOrBlank(u"check"), colors.background), u"Salvar"_s);
+    m_saveButton = new QPushButton(ui::glyphIcon(ui::materialOrBlank(u"check"), colors.background),
+                                   u"Salvar"_s);
     m_saveButton->setProperty("variant", u"filled"_s);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     headerRow->addWidget(m_saveButton);
@@ -200,13 +200,13 @@ FlowEditor::FlowEditor(core::EditorController &editor, QString subtitle,
     triggerColumn->setContentsMargins(10, 10, 10, 10);
     auto *triggerHeader = new QHBoxLayout;
     auto *gatilhos = new QLabel(u"GATILHOS"_s);
-    app::setWidgetFont(gatilhos, app::uiFont(11, QFont::Bold));
+    ui::setWidgetFont(gatilhos, ui::uiFont(11, QFont::Bold));
     gatilhos->setStyleSheet(u"color: %1;"_s.arg(colors.textMuted.name()));
     triggerHeader->addWidget(gatilhos, 1);
     if (!m_addable.empty()) {
         auto *add = new QToolButton;
         add->setObjectName(u"addTrigger"_s);
-        add->setIcon(app::glyphIcon(app::materialOrBlank(u"add_box_outlined"), colors.icon));
+        add->setIcon(ui::glyphIcon(ui::materialOrBlank(u"add_box_outlined"), colors.icon));
         add->setToolTip(u"Adicionar gatilho"_s);
         add->setAutoRaise(true);
         connect(add, &QToolButton::clicked, this, [this, add] {
@@ -277,7 +277,7 @@ void FlowEditor::rebuildTriggers()
         }
         delete item;
     }
-    const app::TeskColors &colors = app::TeskColors::of(this);
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
     for (int i = 0; i < int(m_entries.size()); ++i) {
         const FlowEntry &entry = *m_entries[size_t(i)];
         auto *row = new QPushButton;
@@ -286,17 +286,17 @@ void FlowEditor::rebuildTriggers()
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(8, 4, 4, 4);
         auto *bolt = new QLabel;
-        bolt->setPixmap(app::iconPixmap(app::materialOrBlank(u"bolt"), colors.textMuted, 16,
-                                        devicePixelRatioF()));
+        bolt->setPixmap(ui::iconPixmap(ui::materialOrBlank(u"bolt"), colors.textMuted, 16,
+                                       devicePixelRatioF()));
         layout->addWidget(bolt);
         auto *label = new QLabel(entry.title + (entry.dirty ? u" •"_s : QString()));
         label->setObjectName(u"triggerTitle"_s);
-        app::setWidgetFont(label, app::uiFont(12.5, i == m_index ? QFont::Bold : QFont::Normal));
+        ui::setWidgetFont(label, ui::uiFont(12.5, i == m_index ? QFont::Bold : QFont::Normal));
         layout->addWidget(label, 1);
         if (!entry.isNew) {
             auto *remove = new QToolButton;
             remove->setObjectName(u"removeTrigger"_s);
-            remove->setIcon(app::glyphIcon(app::materialOrBlank(u"delete_outline"), colors.icon));
+            remove->setIcon(ui::glyphIcon(ui::materialOrBlank(u"delete_outline"), colors.icon));
             remove->setToolTip(u"Remover ação"_s);
             remove->setAutoRaise(true);
             connect(remove, &QToolButton::clicked, this, [this, i] { deleteEntry(i); });
@@ -407,12 +407,11 @@ void FlowEditor::rebuildProperties()
                           changed();
                           QTimer::singleShot(0, this, [this] { rebuildProperties(); });
                       });
-        const app::TeskColors &colors = app::TeskColors::of(this);
+        const ui::TeskColors &colors = ui::TeskColors::of(this);
         for (int i = 0; i < kindField->count(); ++i) {
-            kindField->setItemIcon(
-                i, app::glyphIcon(app::materialOrBlank(
-                                      kindIconName(core::StepKind(kindField->itemData(i).toInt()))),
-                                  colors.icon));
+            kindField->setItemIcon(i, ui::glyphIcon(ui::materialOrBlank(kindIconName(core::StepKind(
+                                                        kindField->itemData(i).toInt()))),
+                                                    colors.icon));
         }
         kindField->setObjectName(u"kindField"_s);
         column->addWidget(kindField);
@@ -594,7 +593,7 @@ QCoro::Task<void> showFlowEditor(QWidget *opener, core::EditorController &editor
                                  std::vector<FlowEntryPtr> entries, QString subtitle, int initial,
                                  AddableEntries addable)
 {
-    auto *layer = new app::ModalLayer(opener);
+    auto *layer = new ui::ModalLayer(opener);
     auto *stayOpen = new StayOpen(layer);
     layer->installEventFilter(stayOpen);
     auto *flowEditor = new FlowEditor(editor, std::move(subtitle), std::move(entries), initial,
@@ -602,7 +601,7 @@ QCoro::Task<void> showFlowEditor(QWidget *opener, core::EditorController &editor
     const QWidget *window = opener->window();
     flowEditor->setFixedSize(std::max(320, std::min(1300, window->width() - 72)),
                              std::max(240, std::min(760, window->height() - 72)));
-    QPointer<app::ModalLayer> guard(layer);
+    QPointer<ui::ModalLayer> guard(layer);
     flowEditor->onClose = [guard] {
         if (guard) {
             guard->accept();
@@ -611,7 +610,7 @@ QCoro::Task<void> showFlowEditor(QWidget *opener, core::EditorController &editor
     layer->content()->setContentsMargins(0, 0, 0, 0);
     layer->content()->addWidget(flowEditor);
     layer->focusContent();
-    co_await app::DialogClosed(layer->outcome());
+    co_await ui::DialogClosed(layer->outcome());
 }
 
 FlowEditor *openFlowEditor(QWidget *window)

@@ -1,8 +1,8 @@
 #include "features/flows/flow_layout.h"
 
-#include "app/look/tesk_theme.h"
 #include "core/actions/condition.h"
 #include "features/flows/step_kinds.h"
+#include "ui/look/tesk_theme.h"
 
 #include <QFontMetricsF>
 
@@ -340,12 +340,12 @@ private:
 FlowFonts FlowFonts::standard()
 {
     FlowFonts fonts;
-    fonts.startChip = app::uiFont(11.5, QFont::DemiBold);
-    fonts.header = app::uiFont(10);
-    fonts.title = app::uiFont(12, QFont::Bold);
-    fonts.detail = app::uiFont(11);
-    fonts.detailMono = app::monoStyle(11).font;
-    fonts.chip = app::uiFont(10, QFont::Bold);
+    fonts.startChip = ui::uiFont(11.5, QFont::DemiBold);
+    fonts.header = ui::uiFont(10);
+    fonts.title = ui::uiFont(12, QFont::Bold);
+    fonts.detail = ui::uiFont(11);
+    fonts.detailMono = ui::monoStyle(11).font;
+    fonts.chip = ui::uiFont(10, QFont::Bold);
     return fonts;
 }
 

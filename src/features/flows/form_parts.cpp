@@ -1,13 +1,13 @@
 #include "features/flows/form_parts.h"
 
-#include "app/dialogs/modal_layer.h"
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/fields.h"
 #include "core/actions/condition.h"
 #include "features/flows/value_display.h"
 #include "platform/detached_task.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/fields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,9 +39,9 @@ QWidget *formLabel(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setObjectName(u"formLabel"_s);
-    app::setWidgetFont(label, app::uiFont(11.5));
+    ui::setWidgetFont(label, ui::uiFont(11.5));
     label->setContentsMargins(0, 12, 0, 6);
-    setColor(label, app::TeskColors::of(label).textMuted);
+    setColor(label, ui::TeskColors::of(label).textMuted);
     return label;
 }
 
@@ -49,8 +49,8 @@ QLabel *formNote(const QString &text, double size, bool hint)
 {
     auto *label = new QLabel(text);
     label->setWordWrap(true);
-    app::setWidgetFont(label, app::uiFont(size));
-    const app::TeskColors &colors = app::TeskColors::of(label);
+    ui::setWidgetFont(label, ui::uiFont(size));
+    const ui::TeskColors &colors = ui::TeskColors::of(label);
     setColor(label, hint ? colors.hint : colors.textMuted);
     return label;
 }
@@ -63,7 +63,7 @@ QWidget *formSwitch(const QString &label, bool value, std::function<void(bool)> 
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(2);
     auto *check = new QCheckBox(label);
-    app::setWidgetFont(check, app::uiFont(12.5));
+    ui::setWidgetFont(check, ui::uiFont(12.5));
     check->setChecked(value);
     QObject::connect(check, &QCheckBox::toggled, check, [onToggle](bool on) { onToggle(on); });
     column->addWidget(check);
@@ -73,15 +73,15 @@ QWidget *formSwitch(const QString &label, bool value, std::function<void(bool)> 
     return box;
 }
 
-app::SyncedTextField *formField(const QString &value, const QString &hint, int lines,
-                                bool monospace, std::function<void(const QString &)> onChanged)
+ui::SyncedTextField *formField(const QString &value, const QString &hint, int lines, bool monospace,
+                               std::function<void(const QString &)> onChanged)
 {
-    app::SyncedTextField::Options options;
+    ui::SyncedTextField::Options options;
     options.hint = hint;
     options.monospace = monospace;
     options.maxLines = lines;
     options.onChanged = std::move(onChanged);
-    return new app::SyncedTextField(value, std::move(options));
+    return new ui::SyncedTextField(value, std::move(options));
 }
 
 QComboBox *formCombo(const std::vector<std::pair<QString, QVariant>> &items,
@@ -89,7 +89,7 @@ QComboBox *formCombo(const std::vector<std::pair<QString, QVariant>> &items,
                      std::function<void(const QVariant &)> onChosen)
 {
     auto *combo = new QComboBox;
-    app::setWidgetFont(combo, app::uiFont(12.5));
+    ui::setWidgetFont(combo, ui::uiFont(12.5));
     combo->setPlaceholderText(hint);
     int index = -1;
     for (const auto &[label, value] : items) {
@@ -112,14 +112,14 @@ ValuePicker::ValuePicker(QString value, std::vector<core::FlowVar> variables, QS
       m_onChanged(std::move(onChanged))
 {
     const ValueFace face = valueFace(m_value, m_variables, m_placeholder);
-    const app::TeskColors &colors = app::TeskColors::of(this);
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
     const QColor color = face.empty ? colors.textMuted : colors.accent;
-    setIcon(app::glyphIcon(app::materialOrBlank(face.icon), color));
+    setIcon(ui::glyphIcon(ui::materialOrBlank(face.icon), color));
     setIconSize(QSize(15, 15));
     setText(fontMetrics().elidedText(face.text, Qt::ElideRight, 240));
     setToolTip(face.tooltip);
     setObjectName(u"valuePicker"_s);
-    app::setWidgetFont(this, app::uiFont(12.5, QFont::DemiBold));
+    ui::setWidgetFont(this, ui::uiFont(12.5, QFont::DemiBold));
     setStyleSheet(u"QPushButton#valuePicker { text-align: left; color: %1; background: %2; "
                   "border: 1px solid %3; border-radius: 6px; padding: 8px 6px 8px 10px; }"_s.arg(
                       color.name(), colors.background.name(), colors.divider.name()));
@@ -128,7 +128,7 @@ ValuePicker::ValuePicker(QString value, std::vector<core::FlowVar> variables, QS
 
 QMenu *ValuePicker::openMenu()
 {
-    const app::TeskColors &colors = app::TeskColors::of(this);
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setMinimumWidth(std::max(260, width()));
@@ -144,7 +144,7 @@ QMenu *ValuePicker::openMenu()
                 auto *label = new QLabel(core::label(group).toUpper());
                 label->setFixedHeight(22);
                 label->setContentsMargins(12, 0, 12, 0);
-                app::setWidgetFont(label, app::uiFont(10));
+                ui::setWidgetFont(label, ui::uiFont(10));
                 auto *title = new QWidgetAction(menu);
                 title->setDefaultWidget(label);
                 title->setEnabled(false);
@@ -155,7 +155,7 @@ QMenu *ValuePicker::openMenu()
                 text += u"  "_s + variable.type;
             }
             QAction *action = menu->addAction(
-                app::glyphIcon(app::materialOrBlank(groupIconName(group)), colors.accent), text);
+                ui::glyphIcon(ui::materialOrBlank(groupIconName(group)), colors.accent), text);
             const QString code = variable.code;
             connect(action, &QAction::triggered, this, [this, code] { m_onChanged(code); });
         }
@@ -166,7 +166,7 @@ QMenu *ValuePicker::openMenu()
     connect(menu->addAction(u"false (falso)"_s), &QAction::triggered, this,
             [this] { m_onChanged(u"false"_s); });
     QAction *free =
-        menu->addAction(app::glyphIcon(app::materialOrBlank(u"edit_outlined"), colors.icon),
+        menu->addAction(ui::glyphIcon(ui::materialOrBlank(u"edit_outlined"), colors.icon),
                         u"Valor fixo / código…"_s);
     connect(free, &QAction::triggered, this, [this] {
         platform::runDetached(askAndReport(), "value picker", [](const QString &) {});
@@ -187,21 +187,21 @@ QCoro::Task<void> ValuePicker::askAndReport()
 
 QCoro::Task<std::optional<QString>> askValue(QWidget *opener, QString current)
 {
-    app::Dialog<QString> dialog(opener);
+    ui::Dialog<QString> dialog(opener);
     QVBoxLayout *column = dialog.content();
     auto *title = new QLabel(u"Valor"_s);
-    app::setWidgetFont(title, app::uiFont(22, QFont::DemiBold));
+    ui::setWidgetFont(title, ui::uiFont(22, QFont::DemiBold));
     column->addWidget(title);
     auto *body = new QWidget;
     body->setFixedWidth(420);
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 12, 0, 12);
     auto textMode = std::make_shared<bool>(false);
-    app::SyncedTextField::Options options;
+    ui::SyncedTextField::Options options;
     options.hint = u"3, 'texto', AppState().x + 1"_s;
     options.monospace = true;
     options.maxLines = 3;
-    auto *field = new app::SyncedTextField(current, options);
+    auto *field = new ui::SyncedTextField(current, options);
     field->setObjectName(u"valueField"_s);
     bodyColumn->addWidget(field);
     auto *check = new QCheckBox(u"É um texto (coloca as aspas para mim)"_s);
@@ -210,7 +210,7 @@ QCoro::Task<std::optional<QString>> askValue(QWidget *opener, QString current)
         *textMode = on;
         field->setErrorText(QString());
         auto *line = qobject_cast<QWidget *>(field->editor());
-        app::setWidgetFont(line, on ? app::uiFont(13) : app::monoStyle(13).font);
+        ui::setWidgetFont(line, on ? ui::uiFont(13) : ui::monoStyle(13).font);
     });
     column->addWidget(body);
     auto *row = new QHBoxLayout;

@@ -20,7 +20,7 @@ class QComboBox;
 class QLabel;
 class QVBoxLayout;
 
-namespace pavlune::app {
+namespace pavlune::ui {
 class SyncedTextField;
 }
 
@@ -34,8 +34,8 @@ QLabel *formNote(const QString &text, double size = 12, bool hint = false);
 QWidget *formSwitch(const QString &label, bool value, std::function<void(bool)> onToggle,
                     const QString &help = {});
 /// A text field: `lines` 1 for one line; monospace for code.
-app::SyncedTextField *formField(const QString &value, const QString &hint, int lines,
-                                bool monospace, std::function<void(const QString &)> onChanged);
+ui::SyncedTextField *formField(const QString &value, const QString &hint, int lines, bool monospace,
+                               std::function<void(const QString &)> onChanged);
 
 /// A drop-down of (label, value) items showing `current` (none: no item, with `hint`); a
 /// choice of the user is reported.

@@ -1,9 +1,9 @@
 #include "features/flows/key_recorder.h"
 
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
 #include "features/flows/key_names.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -77,9 +77,9 @@ void KeyRecorder::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const app::TeskColors &colors = app::TeskColors::of(this);
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
     if (!m_recording) {
-        painter.setFont(app::uiFont(12.5));
+        painter.setFont(ui::uiFont(12.5));
         painter.setPen(colors.icon);
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, u"+ Adicionar atalho"_s);
         return;
@@ -87,9 +87,9 @@ void KeyRecorder::paintEvent(QPaintEvent *)
     painter.setPen(QPen(colors.accent, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    app::paintIcon(painter, app::materialOrBlank(u"keyboard"),
-                   QRectF(10, height() / 2.0 - 8, 16, 16), colors.icon);
-    painter.setFont(app::uiFont(12.5));
+    ui::paintIcon(painter, ui::materialOrBlank(u"keyboard"), QRectF(10, height() / 2.0 - 8, 16, 16),
+                  colors.icon);
+    painter.setFont(ui::uiFont(12.5));
     painter.setPen(colors.text);
     painter.drawText(rect().adjusted(34, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
                      u"Clique e pressione as teclas…"_s);

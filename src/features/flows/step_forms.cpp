@@ -1,15 +1,15 @@
 #include "features/flows/step_forms.h"
 
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/fields.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/editor_state.h"
 #include "core/model/widget_display_name.h"
 #include "core/supabase/supabase_config.h"
 #include "features/flows/form_parts.h"
 #include "features/flows/step_rules.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/fields.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -37,7 +37,7 @@ const std::vector<VarGroup> targetGroups{VarGroup::page, VarGroup::appState};
 QPushButton *textButton(const QString &icon, const QString &text)
 {
     auto *button = new QPushButton(
-        app::glyphIcon(app::materialOrBlank(icon), app::TeskColors::of(nullptr).icon), text);
+        ui::glyphIcon(ui::materialOrBlank(icon), ui::TeskColors::of(nullptr).icon), text);
     button->setProperty("variant", u"text"_s);
     return button;
 }
@@ -56,7 +56,7 @@ QFrame *roundedBox(const QString &name, const QColor &border)
 {
     auto *box = new QFrame;
     box->setObjectName(name);
-    const app::TeskColors &colors = app::TeskColors::of(box);
+    const ui::TeskColors &colors = ui::TeskColors::of(box);
     box->setStyleSheet(u"#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }"_s.arg(
         name, colors.raised.name(), border.name()));
     return box;
@@ -158,7 +158,7 @@ void stateUpdates(Form &form)
                 break;
             }
         }
-        QFrame *card = roundedBox(u"fieldCard"_s, app::TeskColors::of(nullptr).cardBorder);
+        QFrame *card = roundedBox(u"fieldCard"_s, ui::TeskColors::of(nullptr).cardBorder);
         auto *cardColumn = new QVBoxLayout(card);
         cardColumn->setContentsMargins(10, 8, 10, 10);
         cardColumn->setSpacing(0);
@@ -178,7 +178,7 @@ void stateUpdates(Form &form)
         if (working.size() > 1) {
             auto *remove = new QToolButton;
             remove->setIcon(
-                app::glyphIcon(app::materialOrBlank(u"close"), app::TeskColors::of(nullptr).icon));
+                ui::glyphIcon(ui::materialOrBlank(u"close"), ui::TeskColors::of(nullptr).icon));
             remove->setToolTip(u"Remover campo"_s);
             remove->setAutoRaise(true);
             QObject::connect(remove, &QToolButton::clicked, remove, [working, i, setUpdates] {
@@ -226,8 +226,8 @@ void stateUpdates(Form &form)
                        }));
     form.column->addSpacing(6);
     auto *statement = new QLabel(step.rebuild ? step.rebuildDart() : u"sem reconstrução"_s);
-    app::setWidgetFont(statement, app::monoStyle(11).font);
-    statement->setStyleSheet(u"color: %1;"_s.arg(app::TeskColors::of(statement).hint.name()));
+    ui::setWidgetFont(statement, ui::monoStyle(11).font);
+    statement->setStyleSheet(u"color: %1;"_s.arg(ui::TeskColors::of(statement).hint.name()));
     form.add(statement);
 }
 
@@ -444,13 +444,13 @@ QWidget *buildSupabaseFields(core::EditorController &editor, const ActionStep &s
                          [onChosen](const QVariant &chosen) { onChosen(chosen.toString(), true); });
     };
     auto box = [](const QList<QWidget *> &children, std::function<void()> onRemove) {
-        QFrame *frame = roundedBox(u"queryBox"_s, app::TeskColors::of(nullptr).divider);
+        QFrame *frame = roundedBox(u"queryBox"_s, ui::TeskColors::of(nullptr).divider);
         auto *column = new QVBoxLayout(frame);
         column->setContentsMargins(8, 4, 4, 8);
         column->setSpacing(6);
         auto *close = new QToolButton;
         close->setIcon(
-            app::glyphIcon(app::materialOrBlank(u"close"), app::TeskColors::of(nullptr).icon));
+            ui::glyphIcon(ui::materialOrBlank(u"close"), ui::TeskColors::of(nullptr).icon));
         close->setIconSize(QSize(14, 14));
         close->setAutoRaise(true);
         QObject::connect(close, &QToolButton::clicked, close, [onRemove] { onRemove(); });
@@ -588,7 +588,7 @@ QWidget *buildSupabaseFields(core::EditorController &editor, const ActionStep &s
         if (!step.text.isEmpty()) {
             auto *clear = new QToolButton;
             clear->setIcon(
-                app::glyphIcon(app::materialOrBlank(u"close"), app::TeskColors::of(nullptr).icon));
+                ui::glyphIcon(ui::materialOrBlank(u"close"), ui::TeskColors::of(nullptr).icon));
             clear->setIconSize(QSize(15, 15));
             clear->setToolTip(u"Sem ordenação"_s);
             clear->setAutoRaise(true);

@@ -1,10 +1,10 @@
 #include "features/inspector/code_node_editor.h"
 
-#include "app/look/tesk_theme.h"
-#include "app/widgets/fields.h"
 #include "core/model/expression_reader.h"
 #include "core/model/tesk_node.h"
 #include "features/inspector/commands.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/fields.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,12 +29,12 @@ CodeNodeEditor::CodeNodeEditor(core::EditorController &editor, const core::TeskN
         new QLabel(u"Código que o Pavlune não interpreta visualmente. Edite como texto."_s);
     note->setWordWrap(true);
     note->setProperty("role", u"muted"_s);
-    app::setWidgetFont(note, app::uiFont(11));
+    ui::setWidgetFont(note, ui::uiFont(11));
     column->addWidget(note);
     column->addSpacing(6);
     m_field = new QPlainTextEdit(node.source().toString());
-    const QFont mono = app::monoStyle(12).font;
-    app::setWidgetFont(m_field, mono);
+    const QFont mono = ui::monoStyle(12).font;
+    ui::setWidgetFont(m_field, mono);
     m_field->setTabChangesFocus(true);
     const QFontMetricsF metrics(mono);
     // The look's padding adds 8 above and below.
@@ -44,7 +44,7 @@ CodeNodeEditor::CodeNodeEditor(core::EditorController &editor, const core::TeskN
     column->addWidget(m_field);
     m_error = new QLabel;
     m_error->setProperty("role", u"error"_s);
-    app::setWidgetFont(m_error, app::uiFont(11));
+    ui::setWidgetFont(m_error, ui::uiFont(11));
     m_error->setStyleSheet(m_error->styleSheet() + u" color: #E5675F;"_s);
     m_error->hide();
     column->addWidget(m_error);

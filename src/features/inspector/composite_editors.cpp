@@ -1,11 +1,5 @@
 #include "features/inspector/composite_editors.h"
 
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/fields.h"
-#include "app/widgets/kit.h"
-#include "app/widgets/panels.h"
 #include "core/codec/dart_writer.h"
 #include "core/editor/editor_controller.h"
 #include "core/eval/expression_evaluator.h"
@@ -14,6 +8,12 @@
 #include "features/pickers/color_picker.h"
 #include "platform/detached_task.h"
 #include "toolkit/theme_data.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/kit.h"
+#include "ui/widgets/panels.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -34,9 +34,9 @@ namespace pavlune::inspector {
 
 namespace {
 
-using app::NumberField;
 using toolkit::Alignment;
 using toolkit::Color;
+using ui::NumberField;
 
 /// Opens the colour picker from `opener` and hands a picked source to `done` (for the border,
 /// shadow and gradient the source is evaluated to a colour first).
@@ -96,14 +96,14 @@ public:
         column->setSpacing(4);
         m_value = insetsOf(owner.row().value);
         m_mode = initialMode(m_value);
-        m_modes = new app::Segmented({{0, u"Todos"_s, {}, u"Todos"_s},
-                                      {1, u"H / V"_s, {}, u"Simétrico"_s},
-                                      {2, u"4 lados"_s, {}, u"Individual"_s}},
-                                     m_mode, [this](const QVariant &mode) {
-                                         m_mode = mode.toInt();
-                                         m_modes->setSelected(m_mode);
-                                         fields();
-                                     });
+        m_modes = new ui::Segmented({{0, u"Todos"_s, {}, u"Todos"_s},
+                                     {1, u"H / V"_s, {}, u"Simétrico"_s},
+                                     {2, u"4 lados"_s, {}, u"Individual"_s}},
+                                    m_mode, [this](const QVariant &mode) {
+                                        m_mode = mode.toInt();
+                                        m_modes->setSelected(m_mode);
+                                        fields();
+                                    });
         column->addWidget(m_modes, 0, Qt::AlignLeft);
         m_fieldsHolder = new QWidget;
         rowLayout(m_fieldsHolder);
@@ -201,7 +201,7 @@ private:
     PropEditor &m_owner;
     std::optional<toolkit::EdgeInsets> m_value;
     int m_mode = 0;
-    app::Segmented *m_modes;
+    ui::Segmented *m_modes;
     QWidget *m_fieldsHolder;
     std::vector<std::pair<NumberField *, int>> m_fields;
 };
@@ -245,7 +245,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const app::TeskColors &colors = app::TeskColors::of(this);
+        const ui::TeskColors &colors = ui::TeskColors::of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(colors.divider, 1));
@@ -307,7 +307,7 @@ public:
         column->setSpacing(0);
         m_source = new QLabel;
         m_source->setWordWrap(true);
-        app::setWidgetFont(m_source, app::monoStyle(10.5).font);
+        ui::setWidgetFont(m_source, ui::monoStyle(10.5).font);
         m_source->setStyleSheet(m_source->styleSheet() + u" color: #6B7079;"_s);
         column->addWidget(m_source);
         const auto number = [&](const QString &sub) {
@@ -317,16 +317,16 @@ public:
             });
         };
         m_size = number(u"fontSize"_s);
-        column->addWidget(new app::FieldRow(u"Tamanho"_s, m_size, {}, 70));
+        column->addWidget(new ui::FieldRow(u"Tamanho"_s, m_size, {}, 70));
         m_weight = new Dropdown(std::nullopt, kWeights, [this](const QString &option) {
             m_owner.setSub(u"fontWeight"_s, u"FontWeight."_s + option);
         });
-        column->addWidget(new app::FieldRow(u"Peso"_s, m_weight, {}, 70));
+        column->addWidget(new ui::FieldRow(u"Peso"_s, m_weight, {}, 70));
         m_color = new pickers::ColorChip(std::nullopt, u"—"_s, [this] {
             pickColour(this, m_owner, m_color->color(),
                        [this](const QString &source) { m_owner.setSub(u"color"_s, source); });
         });
-        column->addWidget(new app::FieldRow(u"Cor"_s, m_color, {}, 70));
+        column->addWidget(new ui::FieldRow(u"Cor"_s, m_color, {}, 70));
         auto *italicHolder = new QWidget;
         m_italic = new QCheckBox(italicHolder);
         rowLayout(italicHolder)->addWidget(m_italic);
@@ -335,11 +335,11 @@ public:
             m_owner.setSub(u"fontStyle"_s,
                            on ? std::optional<QString>(u"FontStyle.italic"_s) : std::nullopt);
         });
-        column->addWidget(new app::FieldRow(u"Itálico"_s, italicHolder, {}, 70));
+        column->addWidget(new ui::FieldRow(u"Itálico"_s, italicHolder, {}, 70));
         m_height = number(u"height"_s);
-        column->addWidget(new app::FieldRow(u"Altura da linha"_s, m_height, {}, 70));
+        column->addWidget(new ui::FieldRow(u"Altura da linha"_s, m_height, {}, 70));
         m_spacing = number(u"letterSpacing"_s);
-        column->addWidget(new app::FieldRow(u"Espaçamento"_s, m_spacing, {}, 70));
+        column->addWidget(new ui::FieldRow(u"Espaçamento"_s, m_spacing, {}, 70));
         setValue(owner.row().value);
     }
     void setValue(const PropValue &value) override
@@ -555,8 +555,8 @@ public:
         auto *direction = new QToolButton;
         direction->setAutoRaise(true);
         direction->setIcon(
-            app::glyphIcon(app::materialOrBlank(vertical ? u"swap_vert" : u"swap_horiz"),
-                           app::TeskColors::of(&m_owner).icon));
+            ui::glyphIcon(ui::materialOrBlank(vertical ? u"swap_vert" : u"swap_horiz"),
+                          ui::TeskColors::of(&m_owner).icon));
         direction->setIconSize({16, 16});
         direction->setToolTip(vertical ? u"Vertical"_s : u"Horizontal"_s);
         connect(direction, &QToolButton::clicked, this, [this, vertical] {

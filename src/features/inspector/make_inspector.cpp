@@ -1,9 +1,9 @@
 #include "features/inspector/make_inspector.h"
 
-#include "app/settings/sdk_provider.h"
 #include "core/editor/editor_controller.h"
 #include "features/inspector/properties_panel.h"
 #include "platform/detached_task.h"
+#include "ui/providers/sdk_provider.h"
 
 #include <QPointer>
 
@@ -13,7 +13,7 @@ namespace pavlune::inspector {
 
 namespace {
 
-QCoro::Task<void> followSdk(QPointer<PropertiesPanel> panel, app::SdkProvider *sdk)
+QCoro::Task<void> followSdk(QPointer<PropertiesPanel> panel, ui::SdkProvider *sdk)
 {
     const std::optional<core::FlutterSdk> found = co_await sdk->current();
     if (panel) {
@@ -24,7 +24,7 @@ QCoro::Task<void> followSdk(QPointer<PropertiesPanel> panel, app::SdkProvider *s
 } // namespace
 
 PropertiesPanel *makeInspector(core::EditorController &editor, platform::TimerSource &timers,
-                               app::SdkProvider *sdk)
+                               ui::SdkProvider *sdk)
 {
     auto *panel = new PropertiesPanel(editor, timers);
     if (sdk != nullptr) {
@@ -32,7 +32,7 @@ PropertiesPanel *makeInspector(core::EditorController &editor, platform::TimerSo
         const auto follow = [guard, sdk] {
             platform::runDetached(followSdk(guard, sdk), "inspector sdk", [](const QString &) {});
         };
-        QObject::connect(sdk, &app::SdkProvider::settled, panel, follow);
+        QObject::connect(sdk, &ui::SdkProvider::settled, panel, follow);
         follow();
     }
     return panel;

@@ -9,7 +9,7 @@ class EditorController;
 namespace pavlune::platform {
 class TimerSource;
 }
-namespace pavlune::app {
+namespace pavlune::ui {
 class SdkProvider;
 }
 
@@ -20,6 +20,6 @@ class PropertiesPanel;
 /// A new panel; with `sdk`, "spacing" of Row and Column shows only for an SDK that has it (and
 /// while none is known).
 PropertiesPanel *makeInspector(core::EditorController &editor, platform::TimerSource &timers,
-                               app::SdkProvider *sdk);
+                               ui::SdkProvider *sdk);
 
 } // namespace pavlune::inspector

@@ -1,10 +1,5 @@
 #include "features/inspector/prop_editors.h"
 
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/fields.h"
-#include "app/widgets/panels.h"
 #include "core/codec/dart_writer.h"
 #include "core/editor/editor_controller.h"
 #include "core/model/expression_reader.h"
@@ -16,6 +11,11 @@
 #include "features/pickers/icon_picker.h"
 #include "platform/detached_task.h"
 #include "toolkit/theme_data.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/panels.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
@@ -51,7 +51,7 @@ class Badge : public QWidget
 public:
     explicit Badge(QWidget *parent = nullptr) : QWidget(parent)
     {
-        const QFontMetrics metrics(app::uiFont(10));
+        const QFontMetrics metrics(ui::uiFont(10));
         setFixedSize(metrics.horizontalAdvance(u"expressão"_s) + 12, metrics.height() + 2 + 3);
     }
 
@@ -66,7 +66,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(ground);
         painter.drawRoundedRect(box, 4, 4);
-        painter.setFont(app::uiFont(10));
+        painter.setFont(ui::uiFont(10));
         painter.setPen(kBadgeColor);
         painter.drawText(box, Qt::AlignCenter, u"expressão"_s);
     }
@@ -74,7 +74,7 @@ protected:
 
 QFont fieldFont()
 {
-    return app::uiFont(12);
+    return ui::uiFont(12);
 }
 
 void runPick(QCoro::Task<void> task, core::EditorController &editor)
@@ -97,17 +97,17 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(4);
-        m_field = new app::SyncedTextField(textOf(owner.row().value),
-                                           {.hint = image ? u"URL da imagem"_s : QString(),
-                                            .onChanged = [&owner](const QString &text) {
-                                                owner.set(core::DartWriter::string(text), true);
-                                            }});
+        m_field = new ui::SyncedTextField(textOf(owner.row().value),
+                                          {.hint = image ? u"URL da imagem"_s : QString(),
+                                           .onChanged = [&owner](const QString &text) {
+                                               owner.set(core::DartWriter::string(text), true);
+                                           }});
         row->addWidget(m_field, 1);
         const QStringList &assets = owner.context().assets;
         if (image && !assets.isEmpty() && node.type() == u"Image.asset") {
             auto *menuButton = new QToolButton;
-            menuButton->setIcon(app::glyphIcon(app::materialOrBlank(u"folder_outlined"),
-                                               app::TeskColors::of(&owner).icon));
+            menuButton->setIcon(ui::glyphIcon(ui::materialOrBlank(u"folder_outlined"),
+                                              ui::TeskColors::of(&owner).icon));
             menuButton->setIconSize({16, 16});
             menuButton->setToolTip(u"Assets do projeto"_s);
             menuButton->setPopupMode(QToolButton::InstantPopup);
@@ -130,7 +130,7 @@ private:
         return text ? *text : QString();
     }
 
-    app::SyncedTextField *m_field;
+    ui::SyncedTextField *m_field;
 };
 
 class NumberEditor : public ValueEditor
@@ -141,9 +141,9 @@ public:
     {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        m_field = new app::NumberField(
+        m_field = new ui::NumberField(
             numberOf(owner.row().value),
-            [&owner, radius](app::NumberField::Value n) {
+            [&owner, radius](ui::NumberField::Value n) {
                 if (!n) {
                     owner.set(std::nullopt, true);
                 } else if (radius) {
@@ -159,17 +159,17 @@ public:
     void setValue(const PropValue &value) override { m_field->setValue(numberOf(value)); }
 
 private:
-    app::NumberField::Value numberOf(const PropValue &value) const
+    ui::NumberField::Value numberOf(const PropValue &value) const
     {
         if (m_radius) {
             const auto *radius = value.value.as<toolkit::BorderRadius>();
-            return radius ? app::NumberField::Value(radius->topLeft.x) : std::nullopt;
+            return radius ? ui::NumberField::Value(radius->topLeft.x) : std::nullopt;
         }
         return value.value.number();
     }
 
     bool m_radius;
-    app::NumberField *m_field;
+    ui::NumberField *m_field;
 };
 
 class BoolEditor : public ValueEditor
@@ -284,7 +284,7 @@ public:
         m_button = new QPushButton;
         m_button->setProperty("variant", u"outlined"_s);
         m_button->setStyleSheet(u"text-align: left;"_s);
-        app::setWidgetFont(m_button, app::uiFont(12));
+        ui::setWidgetFont(m_button, ui::uiFont(12));
         row->addWidget(m_button);
         m_fontAwesomeNode = node.baseType() == u"FaIcon";
         setValue(owner.row().value);
@@ -300,7 +300,7 @@ public:
         }
         m_button->setText(label.isEmpty() ? u"Escolher ícone"_s : label);
         m_button->setIcon(
-            app::glyphIcon(pickers::iconPreview(value.value), app::TeskColors::of(this).icon));
+            ui::glyphIcon(pickers::iconPreview(value.value), ui::TeskColors::of(this).icon));
         m_button->setIconSize({16, 16});
     }
 
@@ -358,7 +358,7 @@ ExpressionField::ExpressionField(const QString &source,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_field = new app::SyncedTextField(source, {.monospace = true, .maxLines = 3});
+    m_field = new ui::SyncedTextField(source, {.monospace = true, .maxLines = 3});
     m_field->editor()->installEventFilter(this);
     // As tall as its text, one to three lines, with the look's padding of 8 above and below.
     if (auto *lines = qobject_cast<QPlainTextEdit *>(m_field->editor())) {
@@ -386,7 +386,7 @@ ExpressionField::ExpressionField(const QString &source,
     if (onUseFixed) {
         auto *button = new QPushButton(u"Usar valor fixo"_s);
         button->setProperty("variant", u"text"_s);
-        app::setWidgetFont(button, app::uiFont(11));
+        ui::setWidgetFont(button, ui::uiFont(11));
         connect(button, &QPushButton::clicked, this,
                 [onUseFixed = std::move(onUseFixed)] { onUseFixed(); });
         m_useFixed = button;
@@ -436,7 +436,7 @@ Dropdown::Dropdown(std::optional<QString> value, const QStringList &options,
                    std::function<void(const QString &)> onChanged, QWidget *parent)
     : QComboBox(parent)
 {
-    app::setWidgetFont(this, app::uiFont(12));
+    ui::setWidgetFont(this, ui::uiFont(12));
     addItems(options);
     setPlaceholderText(u"padrão"_s);
     setCurrent(value);
@@ -541,7 +541,7 @@ void PropEditor::rebuild()
             set(std::nullopt);
         };
     }
-    m_fieldRow = new app::FieldRow(m_row.spec->label, child, onClear);
+    m_fieldRow = new ui::FieldRow(m_row.spec->label, child, onClear);
     layout()->addWidget(m_fieldRow);
 }
 
@@ -600,7 +600,7 @@ void ExprPropRow::rebuild()
             m_onChanged(std::nullopt);
         };
     }
-    m_fieldRow = new app::FieldRow(m_row.label, m_field, onClear);
+    m_fieldRow = new ui::FieldRow(m_row.label, m_field, onClear);
     layout()->addWidget(m_fieldRow);
 }
 

@@ -17,10 +17,10 @@
 #include <memory>
 #include <optional>
 
-namespace pavlune::app {
+namespace pavlune::ui {
 class FieldRow;
 class SyncedTextField;
-} // namespace pavlune::app
+} // namespace pavlune::ui
 
 namespace pavlune::toolkit {
 struct ThemeData;
@@ -57,7 +57,7 @@ public:
     void setSource(const QString &source);
     /// Commits the field's text as Enter does.
     void submit();
-    app::SyncedTextField *field() const { return m_field; }
+    ui::SyncedTextField *field() const { return m_field; }
     QString error() const;
     /// "Usar valor fixo", or null.
     QWidget *useFixedButton() const { return m_useFixed; }
@@ -67,7 +67,7 @@ protected:
 
 private:
     std::function<void(const QString &)> m_onChanged;
-    app::SyncedTextField *m_field;
+    ui::SyncedTextField *m_field;
     QWidget *m_useFixed = nullptr;
 };
 
@@ -102,7 +102,7 @@ public:
     /// Ends a pending write as the row's going away does (the row is put aside).
     void settlePending() { m_debounce.settle(); }
 
-    app::FieldRow *fieldRow() const { return m_fieldRow; }
+    ui::FieldRow *fieldRow() const { return m_fieldRow; }
     /// The typed editor, or null while the row shows an expression field.
     ValueEditor *valueEditor() const { return m_editor; }
     ExpressionField *expressionField() const { return m_expression; }
@@ -125,7 +125,7 @@ private:
     bool m_visual = false;
     Mode m_mode = Mode::typed;
     bool m_clearable = false;
-    app::FieldRow *m_fieldRow = nullptr;
+    ui::FieldRow *m_fieldRow = nullptr;
     ValueEditor *m_editor = nullptr;
     ExpressionField *m_expression = nullptr;
 };
@@ -141,14 +141,14 @@ public:
               std::function<void(const std::optional<QString> &)> onChanged);
     const QString &key() const { return m_row.key; }
     ExpressionField *field() const { return m_field; }
-    app::FieldRow *fieldRow() const { return m_fieldRow; }
+    ui::FieldRow *fieldRow() const { return m_fieldRow; }
 
 private:
     void rebuild();
 
     ExprRowModel m_row;
     std::function<void(const std::optional<QString> &)> m_onChanged;
-    app::FieldRow *m_fieldRow = nullptr;
+    ui::FieldRow *m_fieldRow = nullptr;
     ExpressionField *m_field = nullptr;
 };
 

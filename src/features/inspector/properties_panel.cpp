@@ -1,10 +1,5 @@
 #include "features/inspector/properties_panel.h"
 
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/fields.h"
-#include "app/widgets/panels.h"
 #include "base/select.h"
 #include "core/editor/editor_controller.h"
 #include "core/model/tesk_node.h"
@@ -12,6 +7,11 @@
 #include "features/inspector/commands.h"
 #include "features/inspector/prop_editors.h"
 #include "toolkit/theme_data.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/panels.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -39,7 +39,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(QRect(0, height() - 1, width(), 1), app::TeskColors::of(this).divider);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), ui::TeskColors::of(this).divider);
     }
 };
 
@@ -48,7 +48,7 @@ QLabel *mutedText(const QString &text, double size)
     auto *label = new QLabel(text);
     label->setWordWrap(true);
     label->setProperty("role", u"muted"_s);
-    app::setWidgetFont(label, app::uiFont(size));
+    ui::setWidgetFont(label, ui::uiFont(size));
     return label;
 }
 
@@ -70,23 +70,23 @@ PropertiesPanel::PropertiesPanel(core::EditorController &editor, platform::Timer
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     m_title = new QLabel;
-    app::setWidgetFont(m_title, app::uiFont(14, QFont::DemiBold, -0.14));
+    ui::setWidgetFont(m_title, ui::uiFont(14, QFont::DemiBold, -0.14));
     m_title->setMinimumWidth(40);
     texts->addWidget(m_title);
     m_subtitle = new QLabel;
-    app::setWidgetFont(m_subtitle, app::monoStyle(11).font);
+    ui::setWidgetFont(m_subtitle, ui::monoStyle(11).font);
     m_subtitle->setProperty("role", u"hint"_s);
     texts->addWidget(m_subtitle);
     headerRow->addLayout(texts, 1);
-    const QColor icon = app::TeskColors::of(this).icon;
-    m_parentButton = new app::ToolButton(app::glyphIcon(app::materialOrBlank(u"north_west"), icon),
-                                         u"Selecionar pai (Esc)"_s,
-                                         [this] { commands::selectParent(m_editor); });
-    m_codeButton = new app::ToolButton(app::glyphIcon(app::materialOrBlank(u"code"), icon),
-                                       u"Ver código"_s, [this] { commands::toggleCode(m_editor); });
+    const QColor icon = ui::TeskColors::of(this).icon;
+    m_parentButton =
+        new ui::ToolButton(ui::glyphIcon(ui::materialOrBlank(u"north_west"), icon),
+                           u"Selecionar pai (Esc)"_s, [this] { commands::selectParent(m_editor); });
+    m_codeButton = new ui::ToolButton(ui::glyphIcon(ui::materialOrBlank(u"code"), icon),
+                                      u"Ver código"_s, [this] { commands::toggleCode(m_editor); });
     m_removeButton =
-        new app::ToolButton(app::glyphIcon(app::materialOrBlank(u"delete_outline"), icon),
-                            u"Remover (Delete)"_s, [this] { commands::removeSelected(m_editor); });
+        new ui::ToolButton(ui::glyphIcon(ui::materialOrBlank(u"delete_outline"), icon),
+                           u"Remover (Delete)"_s, [this] { commands::removeSelected(m_editor); });
     headerRow->addWidget(m_parentButton, 0, Qt::AlignTop);
     headerRow->addWidget(m_codeButton, 0, Qt::AlignTop);
     headerRow->addWidget(m_removeButton, 0, Qt::AlignTop);
@@ -354,7 +354,7 @@ void PropertiesPanel::buildRows()
     const core::TeskNode &node = *m_model.node;
     const RowContext context{&m_editor, &m_timers, m_theme, m_model.assets};
     const auto addSection = [this](const QString &title, bool open, QWidget *child) {
-        auto *section = new app::Section(title, open);
+        auto *section = new ui::Section(title, open);
         if (child) {
             section->addChild(child);
         }

@@ -23,10 +23,10 @@ namespace pavlune::platform {
 class TimerSource;
 }
 
-namespace pavlune::app {
+namespace pavlune::ui {
 class Section;
 class ToolButton;
-} // namespace pavlune::app
+} // namespace pavlune::ui
 
 namespace pavlune::inspector {
 
@@ -56,14 +56,14 @@ public:
     PropEditor *propRow(const QString &key) const;
     ExprPropRow *exprRow(const QString &key) const;
     CodeNodeEditor *codeEditor() const { return m_code; }
-    QList<app::Section *> sections() const { return m_sections; }
+    QList<ui::Section *> sections() const { return m_sections; }
     /// The titles of the sections shown, in order.
     QStringList sectionTitles() const { return m_sectionTitles; }
     QLabel *emptyText() const { return m_empty; }
     QWidget *body() const { return m_body; }
-    app::ToolButton *selectParentButton() const { return m_parentButton; }
-    app::ToolButton *codeButton() const { return m_codeButton; }
-    app::ToolButton *removeButton() const { return m_removeButton; }
+    ui::ToolButton *selectParentButton() const { return m_parentButton; }
+    ui::ToolButton *codeButton() const { return m_codeButton; }
+    ui::ToolButton *removeButton() const { return m_removeButton; }
     /// How many times the rows were built from scratch (not updated in place).
     int rowBuilds() const { return m_rowBuilds; }
 
@@ -90,14 +90,14 @@ private:
     QWidget *m_header = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
-    app::ToolButton *m_parentButton = nullptr;
-    app::ToolButton *m_codeButton = nullptr;
-    app::ToolButton *m_removeButton = nullptr;
+    ui::ToolButton *m_parentButton = nullptr;
+    ui::ToolButton *m_codeButton = nullptr;
+    ui::ToolButton *m_removeButton = nullptr;
     QLabel *m_empty = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
-    QList<app::Section *> m_sections;
+    QList<ui::Section *> m_sections;
     QStringList m_sectionTitles;
     std::vector<PropEditor *> m_propRows;
     std::vector<ExprPropRow *> m_exprRows;
@@ -105,7 +105,7 @@ private:
     struct HostedSlot
     {
         HostedSection kind;
-        app::Section *section;
+        ui::Section *section;
         QWidget *child;
     };
     std::vector<HostedSlot> m_hosted;
@@ -116,7 +116,7 @@ private:
     {
         QWidget *body;
         QStringList signature;
-        QList<app::Section *> sections;
+        QList<ui::Section *> sections;
         QStringList sectionTitles;
         std::vector<PropEditor *> propRows;
         std::vector<ExprPropRow *> exprRows;

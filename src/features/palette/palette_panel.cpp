@@ -1,11 +1,11 @@
 #include "features/palette/palette_panel.h"
 
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
 #include "core/editor/editor_controller.h"
 #include "core/schema/widget_catalogue.h"
 #include "toolkit/material_icons.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -41,11 +41,11 @@ constexpr int kFieldIconBox = 30;
 
 QFont headerFont()
 {
-    return app::uiFont(kHeaderPixels, 700, kHeaderSpacing);
+    return ui::uiFont(kHeaderPixels, 700, kHeaderSpacing);
 }
 QFont nameFont()
 {
-    return app::uiFont(PaletteTile::namePixels);
+    return ui::uiFont(PaletteTile::namePixels);
 }
 
 const toolkit::IconData &searchIcon()
@@ -63,7 +63,7 @@ public:
     {
         setPlaceholderText(u"Buscar widget…  (Ctrl+K)"_s);
         setFixedHeight(PalettePanel::fieldHeight);
-        const QFont font = app::uiFont(PalettePanel::fieldPixels);
+        const QFont font = ui::uiFont(PalettePanel::fieldPixels);
         setFont(font);
         // The style sheet replaces the application's font and padding for this box.
         setStyleSheet(u"font-family: \"%1\"; font-size: %2pt; padding: 0px 10px 0px %3px;"_s
@@ -79,7 +79,7 @@ protected:
         QPainter painter(this);
         const int size = PalettePanel::searchIconSize;
         const QRect box((kFieldIconBox - size) / 2, (height() - size) / 2, size, size);
-        app::paintIcon(painter, searchIcon(), box, app::TeskColors::of(this).hint);
+        ui::paintIcon(painter, searchIcon(), box, ui::TeskColors::of(this).hint);
     }
 };
 
@@ -137,9 +137,9 @@ PaletteTile::PaletteTile(const core::WidgetSpec &entry, core::EditorController &
     setAttribute(Qt::WA_Hover);
 }
 
-editor::DragPayload PaletteTile::dragPayload() const
+drag::DragPayload PaletteTile::dragPayload() const
 {
-    return editor::DragPayload{m_entry.templateSource, std::nullopt};
+    return drag::DragPayload{m_entry.templateSource, std::nullopt};
 }
 
 QString PaletteTile::dragLabel() const
@@ -149,7 +149,7 @@ QString PaletteTile::dragLabel() const
 
 void PaletteTile::paintEvent(QPaintEvent *)
 {
-    const app::TeskColors &colors = app::TeskColors::of(this);
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor border = colors.divider;
@@ -168,7 +168,7 @@ void PaletteTile::paintEvent(QPaintEvent *)
     const double lineHeight = metrics.height();
     const double top = (height() - (iconSize + iconGap + lineHeight)) / 2;
     const QRectF iconBox((width() - iconSize) / 2.0, top, iconSize, iconSize);
-    app::paintIcon(painter, app::iconNamed(m_entry.icon), iconBox, colors.icon);
+    ui::paintIcon(painter, ui::iconNamed(m_entry.icon), iconBox, colors.icon);
 
     const QRectF nameBox(2, top + iconSize + iconGap, width() - 4, lineHeight);
     painter.setFont(font);
@@ -209,7 +209,7 @@ void PaletteTile::mouseMoveEvent(QMouseEvent *event)
     }
     // A drag, not a click: the release after it inserts nothing.
     m_pressed = false;
-    QDrag *drag = editor::makeWidgetDrag(this, dragPayload(), dragLabel());
+    QDrag *drag = drag::makeWidgetDrag(this, dragPayload(), dragLabel());
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
 }
 
@@ -268,7 +268,7 @@ protected:
     {
         QPainter painter(this);
         painter.setFont(headerFont());
-        painter.setPen(app::TeskColors::of(this).textMuted);
+        painter.setPen(ui::TeskColors::of(this).textMuted);
         for (const PalettePanel::Group &group : std::as_const(m_groups)) {
             painter.drawText(group.header, Qt::AlignLeft | Qt::AlignTop, group.title.toUpper());
         }

@@ -4,7 +4,7 @@
 // smart insertion point is; a drag carries its insertion template to a drop site.
 
 #include "core/schema/widget_spec.h"
-#include "features/editor/drag_payload.h"
+#include "features/drag/drag_payload.h"
 
 #include <QList>
 #include <QPoint>
@@ -49,7 +49,7 @@ public:
     bool isHovered() const { return m_hover; }
 
     /// What a drag of this tile carries: the entry's insertion template, nothing to move.
-    editor::DragPayload dragPayload() const;
+    drag::DragPayload dragPayload() const;
     /// The label of the chip that follows the pointer: the entry's name.
     QString dragLabel() const;
 

@@ -1,18 +1,18 @@
 #include "features/pickers/color_picker.h"
 
-#include "app/dialogs/editor_dialogs.h"
-#include "app/dialogs/modal_layer.h"
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/fields.h"
-#include "app/widgets/panels.h"
 #include "core/codec/dart_writer.h"
 #include "core/codec/material_names.h"
 #include "core/editor/editor_controller.h"
 #include "features/pickers/color_model.h"
 #include "platform/detached_task.h"
 #include "toolkit/theme_data.h"
+#include "ui/dialogs/editor_dialogs.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/panels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -123,7 +123,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const app::TeskColors &colors = app::TeskColors::of(this);
+        const ui::TeskColors &colors = ui::TeskColors::of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(colors.divider, 1));
@@ -146,14 +146,14 @@ public:
         setText(m_label);
         setToolTip(expression);
         setCursor(Qt::PointingHandCursor);
-        const QFontMetrics metrics(app::monoStyle(11).font);
+        const QFontMetrics metrics(ui::monoStyle(11).font);
         setFixedSize(4 + 16 + 6 + metrics.horizontalAdvance(m_label) + 8, 22);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const app::TeskColors &colors = app::TeskColors::of(this);
+        const ui::TeskColors &colors = ui::TeskColors::of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(colors.divider, 1));
@@ -161,7 +161,7 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         painter.setBrush(qcolor(m_argb));
         painter.drawRoundedRect(QRectF(4.5, 3.5, 15, 15), 4, 4);
-        painter.setFont(app::monoStyle(11).font);
+        painter.setFont(ui::monoStyle(11).font);
         painter.setPen(colors.text);
         painter.drawText(QRect(26, 0, width() - 26, height()), Qt::AlignVCenter, m_label);
     }
@@ -282,7 +282,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(app::TeskColors::of(this).divider, 1));
+        painter.setPen(QPen(ui::TeskColors::of(this).divider, 1));
         painter.setBrush(qcolor(m_panel->argb()));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     }
@@ -294,7 +294,7 @@ private:
 QLabel *heading(const QString &text)
 {
     auto *label = new QLabel(text);
-    app::setWidgetFont(label, app::uiFont(11, QFont::Bold));
+    ui::setWidgetFont(label, ui::uiFont(11, QFont::Bold));
     return label;
 }
 
@@ -338,7 +338,7 @@ ColorPickerPanel::ColorPickerPanel(std::optional<toolkit::Color> color, ColorPic
     column->addSpacing(6);
     auto *alphaRow = new QHBoxLayout;
     auto *alphaLabel = new QLabel(u"Alfa"_s);
-    app::setWidgetFont(alphaLabel, app::uiFont(11));
+    ui::setWidgetFont(alphaLabel, ui::uiFont(11));
     alphaRow->addWidget(alphaLabel);
     m_alpha = new QSlider(Qt::Horizontal);
     m_alpha->setRange(0, 1000);
@@ -349,11 +349,11 @@ ColorPickerPanel::ColorPickerPanel(std::optional<toolkit::Color> color, ColorPic
     hexRow->addWidget(m_preview);
     hexRow->addSpacing(8);
     auto *prefix = new QLabel(u"0x"_s);
-    app::setWidgetFont(prefix, app::monoStyle(12).font);
+    ui::setWidgetFont(prefix, ui::monoStyle(12).font);
     hexRow->addWidget(prefix);
     m_hex = new QLineEdit;
     m_hex->setPlaceholderText(u"AARRGGBB"_s);
-    app::setWidgetFont(m_hex, app::monoStyle(12).font);
+    ui::setWidgetFont(m_hex, ui::monoStyle(12).font);
     hexRow->addWidget(m_hex, 1);
     column->addLayout(hexRow);
     column->addStretch(1);
@@ -392,7 +392,7 @@ ColorPickerPanel::ColorPickerPanel(std::optional<toolkit::Color> color, ColorPic
                                     u"tema\" para usá-la em todo o app."_s);
             note->setWordWrap(true);
             note->setProperty("role", u"muted"_s);
-            app::setWidgetFont(note, app::uiFont(11));
+            ui::setWidgetFont(note, ui::uiFont(11));
             listColumn->addWidget(note);
         }
         addFlow([&](QWidget *holder) {
@@ -445,7 +445,7 @@ ColorPickerPanel::ColorPickerPanel(std::optional<toolkit::Color> color, ColorPic
     buttons->addStretch(1);
     if (withProject) {
         auto *save = new QPushButton(
-            app::glyphIcon(app::materialOrBlank(u"bookmark"), app::TeskColors::of(this).icon),
+            ui::glyphIcon(ui::materialOrBlank(u"bookmark"), ui::TeskColors::of(this).icon),
             u"Salvar no tema"_s);
         save->setProperty("variant", u"outlined"_s);
         m_save = save;
@@ -526,7 +526,7 @@ void ColorPickerPanel::saveToTheme()
     core::EditorController *editor = m_options.editor;
     const auto ask = [](QPointer<ColorPickerPanel> panel,
                         core::EditorController *editor) -> QCoro::Task<void> {
-        const std::optional<QString> name = co_await app::showTextInput(
+        const std::optional<QString> name = co_await ui::showTextInput(
             panel, u"Salvar cor no tema"_s, QString(), u"ex.: destaque"_s, u"Salvar"_s);
         if (!panel || !name || name->trimmed().isEmpty()) {
             co_return;
@@ -544,7 +544,7 @@ void ColorPickerPanel::saveToTheme()
 QCoro::Task<std::optional<QString>> pickColor(QWidget *opener, std::optional<toolkit::Color> color,
                                               ColorPickerOptions options)
 {
-    app::Dialog<QString> dialog(opener);
+    ui::Dialog<QString> dialog(opener);
     // The panel outlives this frame until its layer is gone: its buttons reach the dialog only
     // while the frame is alive.
     const auto alive = std::make_shared<bool>(true);
@@ -592,7 +592,7 @@ void ColorChip::setColor(std::optional<toolkit::Color> color, const QString &lab
 
 QSize ColorChip::sizeHint() const
 {
-    const QFontMetrics metrics(app::monoStyle(11.5).font);
+    const QFontMetrics metrics(ui::monoStyle(11.5).font);
     return {6 + 18 + 8 + metrics.horizontalAdvance(m_label) + 6, fixedHeight};
 }
 
@@ -603,7 +603,7 @@ QSize ColorChip::minimumSizeHint() const
 
 void ColorChip::paintEvent(QPaintEvent *)
 {
-    const app::TeskColors &colors = app::TeskColors::of(this);
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colors.divider, 1));
@@ -616,10 +616,10 @@ void ColorChip::paintEvent(QPaintEvent *)
     } else {
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(swatch, 4, 4);
-        app::paintIcon(painter, app::materialOrBlank(u"block"),
-                       QRectF(swatch.center() - QPointF(6, 6), QSizeF(12, 12)), colors.textMuted);
+        ui::paintIcon(painter, ui::materialOrBlank(u"block"),
+                      QRectF(swatch.center() - QPointF(6, 6), QSizeF(12, 12)), colors.textMuted);
     }
-    const QFont font = app::monoStyle(11.5).font;
+    const QFont font = ui::monoStyle(11.5).font;
     painter.setFont(font);
     painter.setPen(colors.text);
     const QRect text(6 + 18 + 8, 0, width() - (6 + 18 + 8) - 6, height());

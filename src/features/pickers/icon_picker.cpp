@@ -1,13 +1,13 @@
 #include "features/pickers/icon_picker.h"
 
-#include "app/dialogs/modal_layer.h"
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/fields.h"
-#include "app/widgets/kit.h"
 #include "features/pickers/icon_list_model.h"
 #include "features/pickers/icon_model.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/kit.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
@@ -46,8 +46,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
-        const app::TeskColors &colors =
-            app::TeskColors::of(qobject_cast<const QWidget *>(option.widget));
+        const ui::TeskColors &colors =
+            ui::TeskColors::of(qobject_cast<const QWidget *>(option.widget));
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRectF cell = QRectF(option.rect).adjusted(1, 1, -1, -1);
@@ -59,7 +59,7 @@ public:
         const double top = cell.top() + (cell.height() - (22 + 6 + 13)) / 2;
         paintIconGlyph(*painter, m_model->iconAt(index.row()),
                        QRectF(cell.center().x() - 11, top, 22, 22), colors.text);
-        const QFont font = app::uiFont(9.5);
+        const QFont font = ui::uiFont(9.5);
         painter->setFont(font);
         painter->setPen(colors.textMuted);
         const QRectF text(cell.left() + 3, top + 28, cell.width() - 6, 13);
@@ -88,13 +88,13 @@ IconPickerPanel::IconPickerPanel(bool hasFontAwesome, bool preferFontAwesome,
 
     auto *title = new QHBoxLayout;
     auto *titleLabel = new QLabel(u"Escolher ícone"_s);
-    app::setWidgetFont(titleLabel, app::uiFont(16, QFont::DemiBold));
+    ui::setWidgetFont(titleLabel, ui::uiFont(16, QFont::DemiBold));
     title->addWidget(titleLabel);
     title->addStretch(1);
-    m_tabs = new app::Segmented({{false, u"Material"_s, {}, u"Material"_s},
-                                 {true, u"Font Awesome"_s, {}, u"Font Awesome"_s}},
-                                m_fontAwesome,
-                                [this](const QVariant &value) { setFontAwesome(value.toBool()); });
+    m_tabs = new ui::Segmented({{false, u"Material"_s, {}, u"Material"_s},
+                                {true, u"Font Awesome"_s, {}, u"Font Awesome"_s}},
+                               m_fontAwesome,
+                               [this](const QVariant &value) { setFontAwesome(value.toBool()); });
     m_tabs->buttons()[1]->setEnabled(hasFontAwesome);
     title->addWidget(m_tabs);
     column->addLayout(title);
@@ -109,12 +109,12 @@ IconPickerPanel::IconPickerPanel(bool hasFontAwesome, bool preferFontAwesome,
     m_search = new QLineEdit;
     m_search->setPlaceholderText(u"Buscar ícone…"_s);
     m_search->addAction(
-        app::glyphIcon(app::materialOrBlank(u"search"), app::TeskColors::of(this).hint),
+        ui::glyphIcon(ui::materialOrBlank(u"search"), ui::TeskColors::of(this).hint),
         QLineEdit::LeadingPosition);
     searchRow->addWidget(m_search, 1);
     m_count = new QLabel;
     m_count->setProperty("role", u"muted"_s);
-    app::setWidgetFont(m_count, app::uiFont(12));
+    ui::setWidgetFont(m_count, ui::uiFont(12));
     searchRow->addSpacing(8);
     searchRow->addWidget(m_count);
     inner->addLayout(searchRow);
@@ -123,7 +123,7 @@ IconPickerPanel::IconPickerPanel(bool hasFontAwesome, bool preferFontAwesome,
         m_note = new QLabel(
             u"Font Awesome: adicione font_awesome_flutter ao pubspec do projeto para usar."_s);
         m_note->setProperty("role", u"muted"_s);
-        app::setWidgetFont(m_note, app::uiFont(11));
+        ui::setWidgetFont(m_note, ui::uiFont(11));
         inner->addWidget(m_note);
     }
     inner->addSpacing(8);
@@ -201,7 +201,7 @@ void IconPickerPanel::refresh()
 QCoro::Task<std::optional<QString>> pickIcon(QWidget *opener, bool hasFontAwesome,
                                              bool preferFontAwesome)
 {
-    app::Dialog<QString> dialog(opener);
+    ui::Dialog<QString> dialog(opener);
     // The panel outlives this frame until its layer is gone: its cells reach the dialog only
     // while the frame is alive.
     const auto alive = std::make_shared<bool>(true);

@@ -18,7 +18,7 @@ namespace QCoro {
 template <typename T> class Task;
 }
 
-namespace pavlune::app {
+namespace pavlune::ui {
 class Segmented;
 }
 
@@ -51,7 +51,7 @@ public:
     QString countText() const;
     /// The note about font_awesome_flutter, or null when the project has it.
     QLabel *note() const { return m_note; }
-    app::Segmented *tabs() const { return m_tabs; }
+    ui::Segmented *tabs() const { return m_tabs; }
     QListView *grid() const { return m_grid; }
     IconListModel *model() const { return m_model; }
     /// Chooses the shown name at `row`, as a tap on its cell does.
@@ -62,7 +62,7 @@ private:
 
     bool m_fontAwesome;
     std::function<void(const QString &)> m_onChosen;
-    app::Segmented *m_tabs = nullptr;
+    ui::Segmented *m_tabs = nullptr;
     QLineEdit *m_search = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_note = nullptr;

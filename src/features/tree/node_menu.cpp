@@ -1,13 +1,13 @@
 #include "features/tree/node_menu.h"
 
-#include "app/dialogs/editor_dialogs.h"
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
 #include "core/editor/editor_controller.h"
 #include "core/model/tesk_node.h"
 #include "platform/detached_task.h"
 #include "toolkit/material_icons.h"
+#include "ui/dialogs/editor_dialogs.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -34,7 +34,7 @@ void runCommand(const QString &value, QWidget *opener, core::EditorController &e
         }
     };
     if (value == u"wrap") {
-        platform::runDetached(app::showWrapDialog(opener, editor), "wrap dialog", report);
+        platform::runDetached(ui::showWrapDialog(opener, editor), "wrap dialog", report);
     } else if (value == u"unwrap") {
         editor.unwrapSelected();
     } else if (value == u"duplicate") {
@@ -54,7 +54,7 @@ void runCommand(const QString &value, QWidget *opener, core::EditorController &e
     } else if (value == u"code") {
         editor.toggleCode(true);
     } else if (value == u"edit") {
-        platform::runDetached(app::showEditNodeCodeDialog(opener, editor), "node code dialog",
+        platform::runDetached(ui::showEditNodeCodeDialog(opener, editor), "node code dialog",
                               report);
     } else if (value == u"remove") {
         editor.removeSelected();
@@ -116,17 +116,17 @@ QMenu *showNodeMenu(QWidget *opener, core::EditorController &editor, QPoint glob
     }
     auto *menu = new QMenu(opener);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setFont(app::uiFont(kFontPixels));
-    const app::TeskColors &colors = app::TeskColors::of(opener);
+    menu->setFont(ui::uiFont(kFontPixels));
+    const ui::TeskColors &colors = ui::TeskColors::of(opener);
     for (const NodeMenuEntry &entry : nodeMenuEntries()) {
         if (entry.value.isEmpty()) {
             menu->addSeparator();
             continue;
         }
         const toolkit::IconData icon =
-            toolkit::materialIcon(entry.icon).value_or(app::iconNamed(entry.icon));
+            toolkit::materialIcon(entry.icon).value_or(ui::iconNamed(entry.icon));
         QAction *action = menu->addAction(
-            app::glyphIcon(icon, colors.icon),
+            ui::glyphIcon(icon, colors.icon),
             entry.shortcut.isEmpty() ? entry.label : entry.label + u'\t' + entry.shortcut);
         action->setData(entry.value);
         action->setEnabled(nodeMenuEnabled(entry, *node));

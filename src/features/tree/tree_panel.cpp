@@ -1,16 +1,16 @@
 #include "features/tree/tree_panel.h"
 
-#include "app/look/editor_icons.h"
-#include "app/look/tesk_colors.h"
-#include "app/look/tesk_theme.h"
-#include "app/widgets/panels.h"
 #include "base/select.h"
 #include "core/actions/widget_events.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/editor_state.h"
 #include "core/model/tesk_node.h"
-#include "features/preview/interpreter.h"
+#include "features/interpreter/preview_visibility.h"
 #include "features/tree/node_menu.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/panels.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -51,7 +51,7 @@ constexpr double kSmallPixels = 11;
 constexpr double kDraggedOpacity = 0.4;
 constexpr QRgb kFlowColour = 0xFFE3B341;
 
-QColor kindColour(const TeskNode &node, const app::TeskColors &colors)
+QColor kindColour(const TeskNode &node, const ui::TeskColors &colors)
 {
     switch (node.kind()) {
     case TeskNodeKind::customWidget:
@@ -158,7 +158,7 @@ TreePanel::TreePanel(core::EditorController &editor, QWidget *editorFocus, QWidg
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_search = new app::SearchField(u"Pesquisar na árvore"_s, [this](const QString &text) {
+    m_search = new ui::SearchField(u"Pesquisar na árvore"_s, [this](const QString &text) {
         m_query = text;
         markDirty();
     });
@@ -380,7 +380,7 @@ bool TreePanel::eyeShown(const TeskNode &node)
     if (const bool *choice = m_state->previewVisibility.find(node.id())) {
         return *choice;
     }
-    return preview::defaultPreviewShown(node);
+    return interpreter::defaultPreviewShown(node);
 }
 
 QString TreePanel::eyeTooltip(const TeskNode &node, bool shown)
@@ -415,7 +415,7 @@ TreePanel::RowParts TreePanel::rowParts(int index)
     // The badges from the right end leftwards, then put back in their order.
     int right = parts.row.right() + 1;
     std::vector<Badge> fromRight;
-    if (preview::hasPreviewToggle(node)) {
+    if (interpreter::hasPreviewToggle(node)) {
         const int width = kEyeSize + 2 * kEyePadding;
         fromRight.push_back({Badge::Kind::eye,
                              QRect(right - width, parts.row.top(), width, kRowHeight),
@@ -443,12 +443,12 @@ TreePanel::RowParts TreePanel::rowParts(int index)
     return parts;
 }
 
-std::optional<std::pair<editor::DragPayload, QString>> TreePanel::rowDrag(const TeskNode &node)
+std::optional<std::pair<drag::DragPayload, QString>> TreePanel::rowDrag(const TeskNode &node)
 {
     if (!node.parent()) {
         return std::nullopt;
     }
-    editor::DragPayload payload;
+    drag::DragPayload payload;
     payload.moveId = outerNode(node).id();
     return std::make_pair(payload, node.type());
 }
@@ -463,7 +463,7 @@ void TreePanel::startDrag(int index)
     m_dragged = node.id();
     updateRow(*m_dragged);
     const QPointer<TreePanel> self(this);
-    QDrag *qdrag = editor::makeWidgetDrag(m_list->viewport(), drag->first, drag->second);
+    QDrag *qdrag = drag::makeWidgetDrag(m_list->viewport(), drag->first, drag->second);
     qdrag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
     if (!self) {
         return;
@@ -530,7 +530,7 @@ void TreeList::paintEvent(QPaintEvent *event)
 
 void TreeList::paintRow(QPainter &painter, int index)
 {
-    const app::TeskColors &colors = app::TeskColors::of(this);
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
     const TreeRow &row = m_panel.m_rows[std::size_t(index)];
     const TeskNode &node = *row.node;
     const TreePanel::RowParts parts = m_panel.rowParts(index);
@@ -554,10 +554,10 @@ void TreeList::paintRow(QPainter &painter, int index)
 
     if (row.hasChildren) {
         const bool closed = m_panel.m_collapsed.contains(node.id());
-        app::paintIcon(painter, app::materialOrBlank(closed ? u"chevron_right" : u"expand_more"),
-                       iconBox(parts.chevron, parts.chevron.left() + 1, 14), colors.textMuted);
+        ui::paintIcon(painter, ui::materialOrBlank(closed ? u"chevron_right" : u"expand_more"),
+                      iconBox(parts.chevron, parts.chevron.left() + 1, 14), colors.textMuted);
     }
-    app::paintIcon(painter, app::iconForNode(node), parts.icon, kindColour(node, colors));
+    ui::paintIcon(painter, ui::iconForNode(node), parts.icon, kindColour(node, colors));
 
     // The label: one line of up to three spans, cut with an ellipsis where it ends.
     const TreePanel::LabelSpans spans = TreePanel::labelOf(node);
@@ -575,13 +575,13 @@ void TreeList::paintRow(QPainter &painter, int index)
     if (spans.hint) {
         line.push_back({u"  "_s + *spans.hint, kSmallPixels, colors.textMuted});
     }
-    const QFontMetricsF titleMetrics(app::uiFont(kTitlePixels));
+    const QFontMetricsF titleMetrics(ui::uiFont(kTitlePixels));
     const double baseline =
         box.top() + (box.height() + titleMetrics.ascent() - titleMetrics.descent()) / 2.0;
     double x = parts.label.left();
     const double end = parts.label.right() + 1;
     for (const Span &span : line) {
-        const QFont font = app::uiFont(span.pixels);
+        const QFont font = ui::uiFont(span.pixels);
         const QFontMetricsF metrics(font);
         const double width = metrics.horizontalAdvance(span.text);
         const bool fits = x + width <= end;
@@ -599,21 +599,21 @@ void TreeList::paintRow(QPainter &painter, int index)
     for (const TreePanel::Badge &badge : parts.badges) {
         switch (badge.kind) {
         case TreePanel::Badge::Kind::animation:
-            app::paintIcon(painter, app::materialOrBlank(u"play_arrow_rounded"), badge.rect,
-                           colors.accent);
+            ui::paintIcon(painter, ui::materialOrBlank(u"play_arrow_rounded"), badge.rect,
+                          colors.accent);
             break;
         case TreePanel::Badge::Kind::pageLoad:
-            app::paintIcon(painter, app::materialOrBlank(u"rocket_launch_outlined"), badge.rect,
-                           colors.textMuted);
+            ui::paintIcon(painter, ui::materialOrBlank(u"rocket_launch_outlined"), badge.rect,
+                          colors.textMuted);
             break;
         case TreePanel::Badge::Kind::actions:
-            app::paintIcon(painter, app::materialOrBlank(u"bolt"), badge.rect, colors.textMuted);
+            ui::paintIcon(painter, ui::materialOrBlank(u"bolt"), badge.rect, colors.textMuted);
             break;
         case TreePanel::Badge::Kind::eye: {
             const bool shown = m_panel.eyeShown(node);
-            app::paintIcon(
+            ui::paintIcon(
                 painter,
-                app::materialOrBlank(shown ? u"visibility_outlined" : u"visibility_off_outlined"),
+                ui::materialOrBlank(shown ? u"visibility_outlined" : u"visibility_off_outlined"),
                 iconBox(badge.rect, badge.rect.left() + kEyePadding, kEyeSize),
                 shown ? colors.accent : colors.textMuted);
             break;
@@ -722,7 +722,7 @@ void TreeList::mouseReleaseEvent(QMouseEvent *event)
 
 void TreeList::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (editor::payloadFrom(event->mimeData())) {
+    if (drag::payloadFrom(event->mimeData())) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -731,7 +731,7 @@ void TreeList::dragEnterEvent(QDragEnterEvent *event)
 
 void TreeList::dragMoveEvent(QDragMoveEvent *event)
 {
-    const std::optional<editor::DragPayload> payload = editor::payloadFrom(event->mimeData());
+    const std::optional<drag::DragPayload> payload = drag::payloadFrom(event->mimeData());
     const QPoint at = event->position().toPoint();
     const int index = payload ? m_panel.rowAt(at) : -1;
     if (index < 0) {
@@ -742,7 +742,7 @@ void TreeList::dragMoveEvent(QDragMoveEvent *event)
     const TeskNode &node = *m_panel.m_rows[std::size_t(index)].node;
     const DropZone zone = zoneFor(node, at.y() - m_panel.rowRect(index).top());
     m_panel.setDropHover(std::make_pair(node.id(), zone));
-    if (editor::isInside(node.id(), payload->moveId)) {
+    if (drag::isInside(node.id(), payload->moveId)) {
         event->ignore();
     } else {
         event->acceptProposedAction();
@@ -756,7 +756,7 @@ void TreeList::dragLeaveEvent(QDragLeaveEvent *)
 
 void TreeList::dropEvent(QDropEvent *event)
 {
-    const std::optional<editor::DragPayload> payload = editor::payloadFrom(event->mimeData());
+    const std::optional<drag::DragPayload> payload = drag::payloadFrom(event->mimeData());
     const int index = payload ? m_panel.rowAt(event->position().toPoint()) : -1;
     const std::optional<std::pair<QString, DropZone>> hover = m_panel.m_dropHover;
     m_panel.setDropHover(std::nullopt);
@@ -765,14 +765,14 @@ void TreeList::dropEvent(QDropEvent *event)
         return;
     }
     const TeskNode &node = *m_panel.m_rows[std::size_t(index)].node;
-    if (editor::isInside(node.id(), payload->moveId)) {
+    if (drag::isInside(node.id(), payload->moveId)) {
         event->ignore();
         return;
     }
     const DropZone zone = hover && hover->first == node.id() ? hover->second : DropZone::inside;
     event->acceptProposedAction();
     if (const std::optional<core::DropTarget> target = targetFor(node, zone)) {
-        editor::performDrop(m_panel.m_editor, *payload, *target);
+        drag::performDrop(m_panel.m_editor, *payload, *target);
     }
 }
 

@@ -8,7 +8,7 @@
 // and is dragged to move its node; every row takes drops of widgets. The panel keeps no model:
 // every change goes to the controller, and its rows are made again from the editor's state.
 
-#include "features/editor/drag_payload.h"
+#include "features/drag/drag_payload.h"
 #include "features/tree/tree_rows.h"
 
 #include <QPointer>
@@ -26,7 +26,7 @@ class QLabel;
 class QPropertyAnimation;
 class QStackedWidget;
 
-namespace pavlune::app {
+namespace pavlune::ui {
 class SearchField;
 }
 
@@ -101,11 +101,10 @@ public:
     static QString eyeTooltip(const core::TeskNode &node, bool shown);
 
     /// What dragging `node`'s row carries and the chip's label; none for the root's row.
-    static std::optional<std::pair<editor::DragPayload, QString>>
-    rowDrag(const core::TeskNode &node);
+    static std::optional<std::pair<drag::DragPayload, QString>> rowDrag(const core::TeskNode &node);
 
     QAbstractScrollArea *list() const;
-    app::SearchField *searchField() const { return m_search; }
+    ui::SearchField *searchField() const { return m_search; }
     /// The text shown without a class to edit.
     QLabel *emptyText() const { return m_empty; }
     const QSet<QString> &collapsed() const { return m_collapsed; }
@@ -153,7 +152,7 @@ private:
 
     QStackedWidget *m_stack = nullptr;
     QLabel *m_empty = nullptr;
-    app::SearchField *m_search = nullptr;
+    ui::SearchField *m_search = nullptr;
     TreeList *m_list = nullptr;
     QPropertyAnimation *m_scroll = nullptr;
 };

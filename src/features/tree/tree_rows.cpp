@@ -4,7 +4,7 @@
 #include "core/editor/editor_controller.h"
 #include "core/editor/editor_state.h"
 #include "core/model/tesk_node.h"
-#include "features/preview/interpreter.h"
+#include "core/model/widget_display_name.h"
 
 #include <QRegularExpression>
 
@@ -127,7 +127,7 @@ std::optional<QString> nodeHint(const TeskNode &node)
     if (node.kind() == TeskNodeKind::opaque) {
         static const QRegularExpression blanks(u"\\s+"_s);
         const QString flat = node.source().toString().replace(blanks, u" "_s);
-        return preview::truncateText(flat, kOpaqueHint, kOpaqueHint);
+        return core::truncateText(flat, kOpaqueHint, kOpaqueHint);
     }
     if (node.type() == u"Text") {
         const core::TeskProp *first = node.prop(u"#0");
@@ -136,7 +136,7 @@ std::optional<QString> nodeHint(const TeskNode &node)
         }
         if (const auto *literal = first->expr->as<core::ExprLiteral>()) {
             if (const auto *text = std::get_if<QString>(&literal->value())) {
-                return u'"' + preview::truncateText(*text, kTextHint, kTextHint) + u'"';
+                return u'"' + core::truncateText(*text, kTextHint, kTextHint) + u'"';
             }
         }
         return first->source().toString();

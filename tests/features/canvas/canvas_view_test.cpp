@@ -3,10 +3,10 @@
 
 #include "features/canvas/canvas_view.h"
 
-#include "app/look/tesk_colors.h"
-#include "app/widgets/snack_bar.h"
 #include "core/model/tesk_expr.h"
 #include "support/editor_widget_fixture.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -90,7 +90,7 @@ protected:
 
     QPointF offset() const { return {canvas.state().offset.dx, canvas.state().offset.dy}; }
 
-    preview::CanvasController canvas;
+    canvas::CanvasController canvas;
     std::unique_ptr<CanvasView> view;
 };
 
@@ -151,7 +151,7 @@ TEST_F(CanvasViewTest, SyntaxErrorsShowTheBanner)
     for (const auto &c : cases) {
         show(c.expression, {500, 400});
         ASSERT_EQ(!editor.state().currentFile()->problems.empty(), c.banner);
-        const QColor canvasColor = app::TeskColors::of(view.get()).canvas;
+        const QColor canvasColor = ui::TeskColors::of(view.get()).canvas;
         const QColor sampled = view->grab().toImage().pixelColor(4, 4);
         if (!c.banner) {
             EXPECT_EQ(sampled, canvasColor);
@@ -179,7 +179,7 @@ TEST_F(CanvasViewTest, DrawsTheDotsTheFrameAndThePage)
 {
     show(u"Container(color: const Color(0xFF00C000))"_s, {500, 400});
     const QImage image = view->grab().toImage();
-    const app::TeskColors &colors = app::TeskColors::of(view.get());
+    const ui::TeskColors &colors = ui::TeskColors::of(view.get());
     const QRectF frame = view->frameRect();
     EXPECT_EQ(image.pixelColor(frame.center().toPoint()), QColor(0, 0xC0, 0));
     EXPECT_EQ(image.pixelColor(3, 3), colors.canvas);
@@ -227,7 +227,7 @@ TEST_F(CanvasViewTest, HoverAndSelectionOutlineTheirNodesWithTheLabelOnTop)
     EXPECT_DOUBLE_EQ(shapes.labelPill->left(), shapes.selected.front().left() - 0.75);
 
     const QImage image = view->grab().toImage();
-    const app::TeskColors &colors = app::TeskColors::of(view.get());
+    const ui::TeskColors &colors = ui::TeskColors::of(view.get());
     EXPECT_EQ(image.pixelColor(
                   QPointF(shapes.labelPill->left() + 3, shapes.labelPill->center().y()).toPoint()),
               colors.accent);
@@ -421,7 +421,7 @@ TEST_F(CanvasViewTest, DropBandsGiveLinesAroundAndBoxesInside)
     const QRectF smallRect = *view->rectOf(small);
     const QRectF textRect = *view->rectOf(text);
     const QRectF bigRect = *view->rectOf(big);
-    const editor::DragPayload palette{u"const Text('Novo')"_s, std::nullopt};
+    const drag::DragPayload palette{u"const Text('Novo')"_s, std::nullopt};
 
     struct Case
     {
@@ -468,7 +468,7 @@ TEST_F(CanvasViewTest, DropBandsGiveLinesAroundAndBoxesInside)
     }
 
     // Moving a node: the node itself offers the enclosing column instead.
-    const editor::DragPayload moving{std::nullopt, small};
+    const drag::DragPayload moving{std::nullopt, small};
     const std::optional<DropIndicator> self = view->computeDrop(smallRect.center(), moving);
     ASSERT_TRUE(self);
     EXPECT_EQ(self->target.parentId, column);
@@ -488,7 +488,7 @@ TEST_F(CanvasViewTest, DropIndexInsideARowFollowsTheChildrensCentres)
     const core::TeskNode &empty = child(child(root(), 1), 0, u"child");
     const QRectF rowRect = *view->rectOf(row.id());
     const QRectF emptyRect = *view->rectOf(empty.id());
-    const editor::DragPayload palette{u"const Text('Novo')"_s, std::nullopt};
+    const drag::DragPayload palette{u"const Text('Novo')"_s, std::nullopt};
     struct Case
     {
         QPointF at;
@@ -513,10 +513,10 @@ TEST_F(CanvasViewTest, DragEventsShowTheIndicatorAndDropInserts)
     show(u"Column(children: [Container(width: 200, height: 40)])"_s);
     atZoom(1, {20, 20});
     const QRectF target = *view->rectOf(child(root(), 0).id());
-    const editor::DragPayload payload{u"const Text('Novo')"_s, std::nullopt};
+    const drag::DragPayload payload{u"const Text('Novo')"_s, std::nullopt};
     const QPointF at(target.center().x(), target.top() + 3);
 
-    std::unique_ptr<QMimeData> data(editor::toMimeData(payload));
+    std::unique_ptr<QMimeData> data(drag::toMimeData(payload));
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.get(), &enter);
     EXPECT_TRUE(enter.isAccepted());
@@ -527,7 +527,7 @@ TEST_F(CanvasViewTest, DragEventsShowTheIndicatorAndDropInserts)
     EXPECT_TRUE(view->dropIndicator()->isLine);
     // The line is filled in the accent colour over the page.
     EXPECT_EQ(view->grab().toImage().pixelColor(view->dropIndicator()->rect.center().toPoint()),
-              app::TeskColors::of(view.get()).accent);
+              ui::TeskColors::of(view.get()).accent);
 
     QDragLeaveEvent leave;
     QApplication::sendEvent(view.get(), &leave);
@@ -668,7 +668,7 @@ TEST_F(CanvasViewTest, InlineCommitWritesOnlyToTheTextItOpenedOn)
         }
         EXPECT_EQ(view->inlineField(), nullptr) << c.name;
         EXPECT_EQ(child(root(), 0).prop(u"#0")->source().toString(), c.literal) << c.name;
-        const app::SnackBar *bar = app::SnackBar::current(view.get());
+        const ui::SnackBar *bar = ui::SnackBar::current(view.get());
         EXPECT_EQ(bar != nullptr && bar->text().contains(u"descartada"_s), c.dropped) << c.name;
         if (c.literal == u"'Olá'"_s || c.dropped) {
             EXPECT_EQ(pageText(), before) << c.name;
@@ -700,7 +700,7 @@ TEST_F(CanvasViewTest, OnlyLiteralTextsOpenAField)
         press(rect.center(), Qt::LeftButton, 1100);
         EXPECT_EQ(view->inlineField(), nullptr) << c.expression.toStdString();
         EXPECT_EQ(editor.state().selectedId, id);
-        const app::SnackBar *bar = app::SnackBar::current(view.get());
+        const ui::SnackBar *bar = ui::SnackBar::current(view.get());
         EXPECT_EQ(bar != nullptr && bar->text().contains(u"expressão"_s), c.message)
             << c.expression.toStdString();
         view.reset();
@@ -884,7 +884,7 @@ TEST_F(CanvasViewTest, PageImageStaysWithinTheViewportAtHighZoom)
         if (c.customSize) {
             canvas.setCustomSize(*c.customSize);
         } else {
-            canvas.setDevice(preview::DeviceKind::desktop);
+            canvas.setDevice(canvas::DeviceKind::desktop);
         }
         settle(); // the device's fit first
         atZoom(4, c.offset);
@@ -913,7 +913,7 @@ TEST_F(CanvasViewTest, ZoomedPannedPageMatchesTheWholePage)
 {
     // The same page at zoom 2 in a canvas large enough that its image is the whole page.
     show(kBandedPage, {400, 300});
-    preview::CanvasController wholeCanvas;
+    canvas::CanvasController wholeCanvas;
     CanvasView whole(editor, wholeCanvas);
     whole.resize(900, 1800);
     whole.show();
@@ -960,7 +960,7 @@ TEST_F(CanvasViewTest, PansInsideTheMarginAndOverlayChangesReuseThePageImage)
         int renders;
     };
     const auto panBy = [this](QPointF delta) {
-        const preview::CanvasState &state = canvas.state();
+        const canvas::CanvasState &state = canvas.state();
         canvas.setView({state.offset.dx + delta.x(), state.offset.dy + delta.y()}, state.zoom);
     };
     const Step steps[] = {

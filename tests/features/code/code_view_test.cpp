@@ -1,9 +1,9 @@
 #include "features/code/code_view.h"
 
-#include "app/look/code_theme.h"
-#include "app/look/editor_look.h"
 #include "features/code/code_workspace.h"
 #include "features/code/dart_highlighter.h"
+#include "ui/look/code_theme.h"
+#include "ui/look/editor_look.h"
 
 #include "features/editor_page/page_fixture.h"
 
@@ -66,7 +66,7 @@ TEST(DartHighlighter, LinesDropCarriageReturnsAndKeepMultiLineColours)
     const QString text = u"var a = '''um\r\ndois\r\ntrês''';\r\n/* x\r\ny */ int b;\r\n"_s;
     const auto lines = highlightLines(text, true);
     ASSERT_EQ(lines->lines.size(), size_t(text.count(u'\n') + 1));
-    const app::CodeTheme theme = app::teskCodeTheme(true);
+    const ui::CodeTheme theme = ui::teskCodeTheme(true);
     const QColor string = theme.find(u"string"_s)->foreground().color();
     const QColor comment = theme.find(u"comment"_s)->foreground().color();
     const auto colourAt = [&](int line, int column) -> std::optional<QColor> {
@@ -147,11 +147,11 @@ TEST_F(EditorPageTest, CodeViewMarksTheSelectionScrollsToItAndRecoloursForTheLoo
 
     // A switch of look alone recolours the same text.
     const int renders = view.renders();
-    app::EditorLook::apply(false);
+    ui::EditorLook::apply(false);
     QApplication::processEvents();
     EXPECT_EQ(view.renders(), renders + 1);
     EXPECT_FALSE(view.codeLines()->lines()->dark);
-    app::EditorLook::apply(true);
+    ui::EditorLook::apply(true);
 }
 
 TEST_F(EditorPageTest, CodeViewWithoutAClassShowsOneEmptyRow)
@@ -198,10 +198,10 @@ TEST_F(EditorPageTest, CodeWorkspaceListsTheGroupsAndMarksUnsavedTyping)
     EXPECT_EQ(workspace.fileEditor()->title(), u"app_state.dart"_s);
 
     // A switch of look recolours the open file too.
-    app::EditorLook::apply(false);
+    ui::EditorLook::apply(false);
     QApplication::processEvents();
     EXPECT_FALSE(workspace.fileEditor()->highlighter()->isDark());
-    app::EditorLook::apply(true);
+    ui::EditorLook::apply(true);
     QApplication::processEvents();
     EXPECT_TRUE(workspace.fileEditor()->highlighter()->isDark());
 }
@@ -213,7 +213,7 @@ TEST_F(EditorPageTest, TheWorkspaceHighlighterRecoloursFollowingBlocksWhenAComme
     DartDocumentHighlighter highlighter(edit.document(), true);
     // The first colouring of a new document comes on the next turn of the event loop.
     QApplication::processEvents();
-    const QColor comment = app::teskCodeTheme(true).find(u"comment"_s)->foreground().color();
+    const QColor comment = ui::teskCodeTheme(true).find(u"comment"_s)->foreground().color();
     const auto firstFormat = [&](int blockNumber) {
         const QTextBlock block = edit.document()->findBlockByNumber(blockNumber);
         const auto formats = block.layout()->formats();

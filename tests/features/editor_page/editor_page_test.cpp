@@ -1,10 +1,10 @@
 #include "features/editor_page/editor_page.h"
 
-#include "app/settings/sdk_provider.h"
 #include "core/editor/file_conflict.h"
 #include "features/canvas/canvas_view.h"
 #include "features/code/code_view.h"
 #include "features/editor_page/top_bar.h"
+#include "ui/providers/sdk_provider.h"
 
 #include "features/editor_page/page_fixture.h"
 #include "support/qt_print.h"
@@ -23,7 +23,7 @@ using testing::runTask;
 using testing::spinUntil;
 
 /// The panel sizes of the settings file as written.
-QJsonObject storedSizes(const app::SettingsController &settings)
+QJsonObject storedSizes(const ui::SettingsController &settings)
 {
     QFile file(settings.store().filePath());
     if (!file.open(QIODevice::ReadOnly)) {
@@ -136,10 +136,10 @@ TEST_F(EditorPageTest, BannersStandInOrderAndEachConflictsButtonsActOnItsOwnFile
     editor.flushWatch();
     ASSERT_EQ(editor.state().conflicts.size(), 2u);
 
-    app::SdkProvider sdk(
-        settings, [](std::optional<QString>) -> QCoro::Task<std::optional<core::FlutterSdk>> {
-            co_return std::nullopt;
-        });
+    ui::SdkProvider sdk(settings,
+                        [](std::optional<QString>) -> QCoro::Task<std::optional<core::FlutterSdk>> {
+                            co_return std::nullopt;
+                        });
     ASSERT_TRUE(spinUntil([&] { return sdk.isSettled(); }));
     auto s = services();
     s.sdk = &sdk;

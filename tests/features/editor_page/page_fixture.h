@@ -3,16 +3,16 @@
 // The editor page over a real controller, real settings in a temporary folder, a run
 // controller without an SDK and a canvas state: a small project is opened and its page shown.
 
-#include "app/look/editor_look.h"
-#include "app/settings/settings_controller.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
+#include "features/canvas/canvas_state.h"
 #include "features/editor_page/editor_page.h"
-#include "features/preview/canvas_state.h"
 #include "platform/manual_folder_watcher.h"
 #include "platform/manual_timer_source.h"
 #include "platform/manual_window_manager.h"
+#include "ui/look/editor_look.h"
+#include "ui/providers/settings_controller.h"
 
 #include "support/event_loop.h"
 #include "support/files.h"
@@ -52,7 +52,7 @@ class EditorPageTest : public WidgetApplicationTest
 protected:
     EditorPageTest()
     {
-        app::EditorLook::apply(true);
+        ui::EditorLook::apply(true);
         settings.update([](core::Settings s) {
             s.welcomeDone = true;
             s.dailyVersion = false;
@@ -124,7 +124,7 @@ protected:
     platform::ManualWindowManager windows;
     platform::ManualFolderWatcher watcher;
     core::ConsoleModel console{timers};
-    app::SettingsController settings{core::SettingsStore(data.path())};
+    ui::SettingsController settings{core::SettingsStore(data.path())};
     core::EditorController editor{core::EditorServices{
         .timers = timers,
         .console = console,
@@ -134,7 +134,7 @@ protected:
     }};
     core::RunController run{
         core::RunServices{.editor = editor, .console = console, .timers = timers}};
-    preview::CanvasController canvas;
+    canvas::CanvasController canvas;
     std::unique_ptr<editor_page::EditorPage> page;
     QString folder;
     QString pagePath;

@@ -211,10 +211,10 @@ TEST_F(EditorPageTest, TheCustomSizePromptChangesTheDeviceOnlyForASoundSize)
         runTask(std::move(task));
     };
     enter(u"0x0"_s);
-    EXPECT_EQ(canvas.state().device, preview::DeviceKind::phone);
+    EXPECT_EQ(canvas.state().device, canvas::DeviceKind::phone);
     EXPECT_EQ(canvas.state().customSize.width, 600);
     enter(u"390 × 844"_s);
-    EXPECT_EQ(canvas.state().device, preview::DeviceKind::custom);
+    EXPECT_EQ(canvas.state().device, canvas::DeviceKind::custom);
     EXPECT_EQ(canvas.state().customSize.width, 390);
     EXPECT_EQ(canvas.state().customSize.height, 844);
 }

@@ -1,10 +1,10 @@
 #include "features/flows/animations_panel.h"
 
-#include "app/widgets/fields.h"
 #include "core/editor/editor_state.h"
 #include "core/model/tesk_node.h"
 #include "support/editor_widget_fixture.h"
 #include "support/qt_print.h"
+#include "ui/widgets/fields.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,7 +83,7 @@ TEST_F(AnimationsPanelTest, ShowsEffectsAndWritesOnlyWhatParses)
               u"Duration(milliseconds: 600)"_s);
     EXPECT_EQ(shown->findChildren<QLabel *>(u"readOnly:delay"_s).at(0)->text(), u"—"_s);
 
-    auto *duration = shown->findChild<app::NumberField *>(u"boxOnPageLoad:0:duration"_s);
+    auto *duration = shown->findChild<ui::NumberField *>(u"boxOnPageLoad:0:duration"_s);
     ASSERT_NE(duration, nullptr);
     EXPECT_EQ(duration->text(), u"600"_s);
     const QString before = pageText();
@@ -96,7 +96,7 @@ TEST_F(AnimationsPanelTest, ShowsEffectsAndWritesOnlyWhatParses)
 
     // A half-typed begin value writes nothing and says why; a whole one is written.
     shown = panel();
-    auto *begin = shown->findChild<app::SyncedTextField *>(u"boxOnPageLoad:1:begin"_s);
+    auto *begin = shown->findChild<ui::SyncedTextField *>(u"boxOnPageLoad:1:begin"_s);
     ASSERT_NE(begin, nullptr);
     const QString typed = pageText();
     auto *line = qobject_cast<QLineEdit *>(begin->editor());

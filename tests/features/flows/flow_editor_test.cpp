@@ -5,16 +5,16 @@
 #include "features/flows/form_parts.h"
 #include "features/flows/key_recorder.h"
 
-#include "app/dialogs/modal_layer.h"
-#include "app/look/editor_look.h"
-#include "app/look/tesk_colors.h"
-#include "app/widgets/fields.h"
 #include "base/refusal.h"
 #include "core/editor/editor_state.h"
 #include "platform/detached_task.h"
 #include "support/editor_widget_fixture.h"
 #include "support/event_loop.h"
 #include "support/qt_print.h"
+#include "ui/dialogs/modal_layer.h"
+#include "ui/look/editor_look.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/widgets/fields.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -133,7 +133,7 @@ TEST_F(FlowEditorTest, ATapFlowAddedToAWidgetAndSavedIsWrittenIntoThePage)
 
     insertStep(u"Mostrar SnackBar"_s);
     ASSERT_NE(flowEditor->selectedBlock(), nullptr) << "the new block is selected";
-    auto *message = flowEditor->properties()->findChild<app::SyncedTextField *>();
+    auto *message = flowEditor->properties()->findChild<ui::SyncedTextField *>();
     ASSERT_NE(message, nullptr);
     auto *line = qobject_cast<QLineEdit *>(message->editor());
     line->setFocus();
@@ -213,7 +213,7 @@ TEST_F(FlowEditorTest, AFlutterFlowButtonsConditionFlowIsDrawnInBothLooks)
                                    u"Mostrar SnackBar"_s, u"Parar fluxo"_s, u"Esperar (delay)"_s}));
     const QString shots = qEnvironmentVariable("PAVLUNE_FLOW_SHOTS");
     for (const bool dark : {true, false}) {
-        app::EditorLook::apply(dark);
+        ui::EditorLook::apply(dark);
         flowEditor->selectBlock(condition);
         settle();
         FlowCanvas *canvas = flowEditor->canvas();
@@ -223,12 +223,12 @@ TEST_F(FlowEditorTest, AFlutterFlowButtonsConditionFlowIsDrawnInBothLooks)
                                                               QPointF(4, card->rect.height() - 4));
         const QPoint at = canvas->mapTo(flowEditor, inCard.toPoint());
         const QColor ground = image.pixelColor(at * image.devicePixelRatio());
-        EXPECT_EQ(ground.rgb(), app::TeskColors::of(flowEditor).surface.rgb()) << dark;
+        EXPECT_EQ(ground.rgb(), ui::TeskColors::of(flowEditor).surface.rgb()) << dark;
         if (!shots.isEmpty()) {
             image.save(shots + (dark ? u"/flow_editor_dark.png"_s : u"/flow_editor_light.png"_s));
         }
     }
-    app::EditorLook::apply(true);
+    ui::EditorLook::apply(true);
     flowEditor->onClose();
 }
 
@@ -309,7 +309,7 @@ TEST_F(FlowEditorTest, ClosingWithTwoDirtyEntriesAsksOnceAndEscapeNeverCloses)
 
     // Escape and a click on the scrim leave the editor open.
     QTest::keyClick(flowEditor->canvas(), Qt::Key_Escape);
-    auto *layer = qobject_cast<app::ModalLayer *>(flowEditor->parentWidget()->parentWidget());
+    auto *layer = qobject_cast<ui::ModalLayer *>(flowEditor->parentWidget()->parentWidget());
     ASSERT_NE(layer, nullptr);
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(3, 3));
     settle();
@@ -324,7 +324,7 @@ TEST_F(FlowEditorTest, ClosingWithTwoDirtyEntriesAsksOnceAndEscapeNeverCloses)
     }
     EXPECT_EQ(asks, 1);
     QPushButton *cancel = nullptr;
-    for (app::ModalLayer *open : window.findChildren<app::ModalLayer *>()) {
+    for (ui::ModalLayer *open : window.findChildren<ui::ModalLayer *>()) {
         if (open != layer && !open->isFinished()) {
             cancel = buttonWithText(open, u"Cancelar"_s);
         }
@@ -339,7 +339,7 @@ TEST_F(FlowEditorTest, ClosingWithTwoDirtyEntriesAsksOnceAndEscapeNeverCloses)
     QTest::mouseClick(flowEditor->closeButton(), Qt::LeftButton);
     settle();
     QPushButton *discard = nullptr;
-    for (app::ModalLayer *open : window.findChildren<app::ModalLayer *>()) {
+    for (ui::ModalLayer *open : window.findChildren<ui::ModalLayer *>()) {
         if (open != layer && !open->isFinished()) {
             discard = buttonWithText(open, u"Descartar"_s);
         }
@@ -446,7 +446,7 @@ TEST_F(FlowEditorTest, TheValueDialogStaysOpenOnCodeThatDoesNotParse)
     window.layout()->addWidget(picker);
     platform::runDetached(picker->askAndReport(), "test", [](const QString &) {});
     settle();
-    auto *field = window.findChild<app::SyncedTextField *>(u"valueField"_s);
+    auto *field = window.findChild<ui::SyncedTextField *>(u"valueField"_s);
     ASSERT_NE(field, nullptr);
     auto *edit = qobject_cast<QPlainTextEdit *>(field->editor());
     ASSERT_NE(edit, nullptr);

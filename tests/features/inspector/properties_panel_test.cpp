@@ -1,12 +1,12 @@
-#include "app/widgets/fields.h"
-#include "app/widgets/kit.h"
-#include "app/widgets/panels.h"
 #include "core/model/tesk_node.h"
 #include "features/inspector/code_node_editor.h"
 #include "features/inspector/prop_editors.h"
 #include "features/inspector/properties_panel.h"
 #include "features/pickers/color_picker.h"
 #include "support/editor_widget_fixture.h"
+#include "ui/widgets/fields.h"
+#include "ui/widgets/kit.h"
+#include "ui/widgets/panels.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -117,7 +117,7 @@ TEST_F(PropertiesPanelTest, TwoTextStylePartsWithinTheDebounceWriteOnlyTheLast)
     open(u"Text('Oi')"_s);
     PropEditor *style = row(u"style"_s);
     ASSERT_NE(style, nullptr);
-    const auto fields = inside<app::NumberField>(style);
+    const auto fields = inside<ui::NumberField>(style);
     ASSERT_GE(fields.size(), 3);
     type(fields[0]->editor(), u"20"_s); // Tamanho
     timers.advance(100ms);
@@ -166,7 +166,7 @@ TEST_F(PropertiesPanelTest, ShadowEditKeepsTheOffsetSpreadAndOtherShadows)
          u"blurRadius: 1)]))"_s);
     PropEditor *shadow = row(u"boxShadow"_s);
     ASSERT_NE(shadow, nullptr);
-    const auto fields = inside<app::NumberField>(shadow);
+    const auto fields = inside<ui::NumberField>(shadow);
     ASSERT_EQ(fields.size(), 2); // blur, Y
     EXPECT_EQ(fields[1]->text(), u"2"_s);
     type(fields[1]->editor(), u"6"_s);
@@ -204,7 +204,7 @@ TEST_F(PropertiesPanelTest, EditorsWriteWhatTheyShow)
          u"child: Column(mainAxisAlignment: .center, children: [Text('a', softWrap: true)]))"_s);
     // Insets: "4 lados" for unequal sides; switching mode writes nothing.
     PropEditor *padding = row(u"padding"_s);
-    auto *modes = inside<app::Segmented>(padding).value(0);
+    auto *modes = inside<ui::Segmented>(padding).value(0);
     ASSERT_NE(modes, nullptr);
     EXPECT_EQ(modes->selected().toInt(), 2);
     const int before = editor.state().revision;
@@ -212,7 +212,7 @@ TEST_F(PropertiesPanelTest, EditorsWriteWhatTheyShow)
     timers.advance(200ms);
     settle();
     EXPECT_EQ(editor.state().revision, before);
-    auto fields = inside<app::NumberField>(row(u"padding"_s));
+    auto fields = inside<ui::NumberField>(row(u"padding"_s));
     ASSERT_EQ(fields.size(), 2); // H, V
     type(fields[1]->editor(), u"5"_s);
     timers.advance(140ms);
@@ -221,9 +221,8 @@ TEST_F(PropertiesPanelTest, EditorsWriteWhatTheyShow)
     settle();
 
     // Clearing a number removes the argument after the debounce.
-    type(inside<app::NumberField>(row(u"width"_s)).value(0)->editor(), QString());
-    QTest::keyClick(inside<app::NumberField>(row(u"width"_s)).value(0)->editor(),
-                    Qt::Key_Backspace);
+    type(inside<ui::NumberField>(row(u"width"_s)).value(0)->editor(), QString());
+    QTest::keyClick(inside<ui::NumberField>(row(u"width"_s)).value(0)->editor(), Qt::Key_Backspace);
     timers.advance(140ms);
     EXPECT_FALSE(pageText().contains(u"width:"_s)) << pageText().toStdString();
     settle();
@@ -237,7 +236,7 @@ TEST_F(PropertiesPanelTest, EditorsWriteWhatTheyShow)
     settle();
 
     // Border width on a Container without a border writes a black one at once after 140 ms.
-    auto *width = inside<app::NumberField>(row(u"border"_s)).value(0);
+    auto *width = inside<ui::NumberField>(row(u"border"_s)).value(0);
     type(width->editor(), u"2"_s);
     timers.advance(140ms);
     EXPECT_TRUE(pageText().contains(u"Border.all(color: Colors.black, width: 2)"_s))

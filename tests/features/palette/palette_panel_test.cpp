@@ -1,9 +1,9 @@
 #include "features/palette/palette_panel.h"
 
-#include "app/look/tesk_colors.h"
 #include "core/schema/widget_catalogue.h"
 #include "support/editor_widget_fixture.h"
 #include "support/qt_print.h"
+#include "ui/look/tesk_colors.h"
 
 #include <QEnterEvent>
 #include <QLineEdit>
@@ -208,7 +208,7 @@ TEST_F(PalettePanelTest, ATileLightsUpUnderTheMouseAndTellsWhatItDoes)
     QCoreApplication::processEvents();
     PaletteTile *text = tile(u"Text"_s);
     ASSERT_NE(text, nullptr);
-    const app::TeskColors &colors = app::TeskColors::of(text);
+    const ui::TeskColors &colors = ui::TeskColors::of(text);
     EXPECT_EQ(text->toolTip(), u"Text — clique para inserir, ou arraste"_s);
     EXPECT_EQ(text->cursor().shape(), Qt::PointingHandCursor);
 
@@ -292,7 +292,7 @@ TEST_F(PalettePanelTest, ADragCarriesTheTemplateAndTheNameAndDropsWhereItLands)
 {
     // Every tile hands the drag its entry's template, nothing to move, and its name as the chip.
     for (const PaletteTile *each : panel.tiles()) {
-        const editor::DragPayload payload = each->dragPayload();
+        const drag::DragPayload payload = each->dragPayload();
         EXPECT_EQ(payload.source, std::optional(each->entry().templateSource));
         EXPECT_FALSE(payload.moveId.has_value());
         EXPECT_FALSE(each->entry().templateSource.isEmpty()) << each->entry().name.toStdString();
@@ -303,10 +303,10 @@ TEST_F(PalettePanelTest, ADragCarriesTheTemplateAndTheNameAndDropsWhereItLands)
     openPage(
         testing::pageClassSource(u"HomePage"_s, u"Column(children: [Text('a'), Text('b')])"_s));
     const PaletteTile *divider = tile(u"Divider"_s);
-    std::unique_ptr<QMimeData> data(editor::toMimeData(divider->dragPayload()));
-    const std::optional<editor::DragPayload> carried = editor::payloadFrom(data.get());
+    std::unique_ptr<QMimeData> data(drag::toMimeData(divider->dragPayload()));
+    const std::optional<drag::DragPayload> carried = drag::payloadFrom(data.get());
     ASSERT_TRUE(carried.has_value());
-    editor::performDrop(editor, *carried, core::DropTarget{u"HomePage"_s, u"children"_s, 1});
+    drag::performDrop(editor, *carried, core::DropTarget{u"HomePage"_s, u"children"_s, 1});
     const core::WidgetClassInfo *info = editor.state().current();
     ASSERT_TRUE(info && info->root);
     QStringList types;

@@ -1,4 +1,3 @@
-#include "app/widgets/kit.h"
 #include "features/pickers/color_model.h"
 #include "features/pickers/color_picker.h"
 #include "features/pickers/icon_list_model.h"
@@ -6,6 +5,7 @@
 #include "features/pickers/icon_picker.h"
 #include "support/editor_widget_fixture.h"
 #include "toolkit/theme_data.h"
+#include "ui/widgets/kit.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -90,8 +90,7 @@ TEST_F(PickersTest, SquareAndHueBarSetTheColour)
     // With saturation 0 the hue bar moves the hue, not the colour.
     panel->setHsv({0, 0, 0.5, 1});
     const std::uint32_t grey = panel->argb();
-    QTest::mouseClick(panel->hueBar(), Qt::LeftButton, {},
-                      QPoint(panel->hueBar()->width() / 2, 5));
+    QTest::mouseClick(panel->hueBar(), Qt::LeftButton, {}, QPoint(panel->hueBar()->width() / 2, 5));
     EXPECT_NEAR(panel->hsv().hue, 180, 2);
     EXPECT_EQ(panel->argb(), grey);
 }
@@ -108,8 +107,8 @@ TEST_F(PickersTest, ListsFollowTheCaller)
 
     // In the editor: the project's colours by their expression, then the scheme.
     pavlune::testing::writeFile(temp.filePath(u"project/lib/theme/app_colors.dart"_s),
-                       "import 'package:flutter/material.dart';\n\nclass AppColors {\n"
-                       "  static const Color destaque = Color(0xFF112233);\n}\n");
+                                "import 'package:flutter/material.dart';\n\nclass AppColors {\n"
+                                "  static const Color destaque = Color(0xFF112233);\n}\n");
     openPage(pavlune::testing::pageClassSource(u"HomePage"_s, u"Text('a')"_s));
     auto full = colorPanel(
         std::nullopt,

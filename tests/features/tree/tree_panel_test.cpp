@@ -1,13 +1,13 @@
 #include "features/tree/tree_panel.h"
 
-#include "app/look/tesk_colors.h"
-#include "app/widgets/panels.h"
 #include "core/editor/editor_state.h"
 #include "core/model/tesk_node.h"
 #include "features/tree/node_menu.h"
 #include "support/editor_widget_fixture.h"
 #include "support/event_loop.h"
 #include "support/qt_print.h"
+#include "ui/look/tesk_colors.h"
+#include "ui/widgets/panels.h"
 
 #include <QAbstractScrollArea>
 #include <QDrag>
@@ -33,7 +33,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using core::TeskNode;
-using editor::DragPayload;
+using drag::DragPayload;
 
 /// The subtree of `node` in one line: "Row[Text'a', Column[]]"; a Text shows its literal.
 QString shape(const TeskNode &node)
@@ -154,7 +154,7 @@ protected:
     /// row there would take the drop.
     bool dragOver(const DragPayload &payload, QPoint point)
     {
-        std::unique_ptr<QMimeData> data(editor::toMimeData(payload));
+        std::unique_ptr<QMimeData> data(drag::toMimeData(payload));
         const Qt::DropActions actions = Qt::MoveAction | Qt::CopyAction;
         QDragEnterEvent enter(point, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport(), &enter);
@@ -165,7 +165,7 @@ protected:
 
     bool dropAt(const DragPayload &payload, QPoint point)
     {
-        std::unique_ptr<QMimeData> data(editor::toMimeData(payload));
+        std::unique_ptr<QMimeData> data(drag::toMimeData(payload));
         QDropEvent drop(QPointF(point), Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton,
                         Qt::NoModifier);
         QApplication::sendEvent(viewport(), &drop);
@@ -175,7 +175,7 @@ protected:
     /// Replaces the search text as typed keys do.
     void type(const QString &text)
     {
-        app::SearchField *field = panel->searchField();
+        ui::SearchField *field = panel->searchField();
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
@@ -368,7 +368,7 @@ TEST_F(TreePanelTest, KindIconsTakeTheirKindsColour)
         for (final item in items) Text(item),
         Navigator.of(context).widget,
       ]))"_s);
-    const app::TeskColors &colors = app::TeskColors::of(panel);
+    const ui::TeskColors &colors = ui::TeskColors::of(panel);
     const QColor flow = QColor::fromRgba(0xFFE3B341);
     const struct
     {
@@ -423,7 +423,7 @@ TEST_F(TreePanelTest, TheEyeShowsAndSwitchesWhatTheCanvasDraws)
         EXPECT_EQ(panel->eyeShown(node(c.id)), c.shown);
         EXPECT_EQ(eye.tooltip, c.tooltip);
         // Shown: the open eye in the accent colour; hidden: the crossed eye, muted.
-        EXPECT_EQ(drawsColour(eye.rect, app::TeskColors::of(panel).accent), c.shown);
+        EXPECT_EQ(drawsColour(eye.rect, ui::TeskColors::of(panel).accent), c.shown);
 
         testing::click(viewport(), eye.rect.center());
         settle();
@@ -470,7 +470,7 @@ TEST_F(TreePanelTest, ClicksSelectAndFocusTheEditorWhileTheChevronOnlyCollapses)
 TEST_F(TreePanelTest, SelectionAndHoverAreDrawnAndSharedWithTheCanvas)
 {
     open(kRowPage);
-    const app::TeskColors &colors = app::TeskColors::of(panel);
+    const ui::TeskColors &colors = ui::TeskColors::of(panel);
 
     // A selected wrapper is shown on its child's row.
     editor.select(kWrapper);
@@ -794,7 +794,7 @@ TEST_F(TreePanelTest, PressingAndMovingOnARowStartsItsDrag)
         QDrag *drag = viewport()->findChild<QDrag *>();
         EXPECT_EQ(drag != nullptr, c.moveId.has_value()) << c.row.toStdString();
         if (drag) {
-            const auto payload = editor::payloadFrom(drag->mimeData());
+            const auto payload = drag::payloadFrom(drag->mimeData());
             ASSERT_TRUE(payload);
             EXPECT_EQ(payload->moveId, c.moveId);
             delete drag;
@@ -846,7 +846,7 @@ TEST_F(TreePanelTest, APressOnARowThatChangesUnderItDragsAndSelectsNothing)
         if (c.move) {
             EXPECT_EQ(drag != nullptr, c.dragged);
             if (drag) {
-                const auto payload = editor::payloadFrom(drag->mimeData());
+                const auto payload = drag::payloadFrom(drag->mimeData());
                 ASSERT_TRUE(payload);
                 EXPECT_EQ(payload->moveId, kWrapper);
             }
@@ -951,7 +951,7 @@ TEST_F(TreePanelTest, ADropWithoutAHoverGoesInside)
     // The lower band would place it after the column; with no move seen (the drag entered
     // and dropped at once) it goes inside.
     const DragPayload payload{u"Text('novo')"_s, std::nullopt};
-    std::unique_ptr<QMimeData> data(editor::toMimeData(payload));
+    std::unique_ptr<QMimeData> data(drag::toMimeData(payload));
     QDragEnterEvent enter(at(kColumn, 20), Qt::CopyAction, data.get(), Qt::LeftButton,
                           Qt::NoModifier);
     QApplication::sendEvent(viewport(), &enter);
@@ -964,7 +964,7 @@ TEST_F(TreePanelTest, ADropWithoutAHoverGoesInside)
 TEST_F(TreePanelTest, DropFeedbackIsDrawnAndRedrawnOnlyWhenRowOrZoneChange)
 {
     open(kRowPage);
-    const app::TeskColors &colors = app::TeskColors::of(panel);
+    const ui::TeskColors &colors = ui::TeskColors::of(panel);
     const DragPayload payload{u"Text('novo')"_s, std::nullopt};
     const TreePanel::RowParts column = panel->rowParts(indexOf(kColumn));
     const int x = column.label.center().x();
