@@ -11,6 +11,7 @@
 #include "features/flows/inspector_sections.h"
 #include "features/inspector/make_inspector.h"
 #include "features/inspector/properties_panel.h"
+#include "features/project_pages/make_project_page.h"
 #include "platform/detached_task.h"
 #include "platform/folder_watcher.h"
 #include "platform/qt_timer_source.h"
@@ -107,6 +108,16 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
             inspector::PropertiesPanel *panel = inspector::makeInspector(editor, timers, &sdk);
             flows::installInspectorSections(*panel);
             return panel;
+        },
+        .makeProjectPage = [&editor, &console, &timers, &run,
+                            &clipboard](core::EditorView view) -> QWidget * {
+            return project_pages::makeProjectPage(view, project_pages::PageServices{
+                                                            .editor = editor,
+                                                            .console = console,
+                                                            .timers = timers,
+                                                            .run = &run,
+                                                            .clipboard = &clipboard,
+                                                        });
         },
     });
     auto *layout = new QVBoxLayout(&window);

@@ -350,6 +350,44 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.8\nextension type ExtremelyLongExtensionTypeName(\n"
              "  ExtremelyLongRepresentationTypeName value\n) /* c */\n"
              "    implements FirstInterfaceName, SecondInterfaceName, ThirdInterfaceName {}\n"},
+        // An annotated local function keeps its annotation (dart-lang/core, crypto's md5), in
+        // both styles.
+        Case{
+            "annotatedLocalFunctionShort",
+            "// @dart=3.4\nvoid f() {\n  @pragma('vm:prefer-inline')\n  void round( int i ){}\n}\n",
+            "// @dart=3.4\nvoid f() {\n  @pragma('vm:prefer-inline')\n  void round(int i) {}\n}\n"},
+        Case{
+            "annotatedLocalFunctionTall",
+            "// @dart=3.8\nvoid f() {\n  @pragma('vm:prefer-inline')\n  void round( int i ){}\n}\n",
+            "// @dart=3.8\nvoid f() {\n  @pragma('vm:prefer-inline')\n  void round(int i) {}\n}\n"},
+        // After `as` and `is`, a `?` before a function type makes the return type nullable
+        // (dart-lang/core, logging's logger); before anything else that starts an expression it
+        // is a conditional's.
+        Case{"nullableReturnTypeOfFunctionTypeAfterAs",
+             "// @dart=3.4\nvoid f(Object? m) {\n  m = (m as Object?   Function())();\n"
+             "  var t = m is int? Function<T>(T) ;\n  var c = m is bool ? Function : null;\n}\n",
+             "// @dart=3.4\nvoid f(Object? m) {\n  m = (m as Object? Function())();\n"
+             "  var t = m is int? Function<T>(T);\n  var c = m is bool ? Function : null;\n}\n"},
+        // In the tall style a directive's configurations, prefix and combinators all stay on
+        // the URI's line or each start their own (dart-lang/core, platform); the short style
+        // keeps the prefix after the last configuration.
+        Case{"tallDirectiveClausesSplitTogether",
+             "// @dart=3.10\nimport 'unknown_platform.dart' if (dart.library.io) "
+             "'io_platform.dart' if (dart.library.js_interop) 'web_platform.dart' as impl show "
+             "platformInstance;\nimport 'package:some_long_package_name/some_long_library.dart' as "
+             "prefix show first;\nexport 'a.dart' if (b) 'c.dart' show d;\n",
+             "// @dart=3.10\nimport 'unknown_platform.dart'\n    if (dart.library.io) "
+             "'io_platform.dart'\n    if (dart.library.js_interop) 'web_platform.dart'\n"
+             "    as impl\n    show platformInstance;\n"
+             "import 'package:some_long_package_name/some_long_library.dart'\n    as prefix\n"
+             "    show first;\nexport 'a.dart' if (b) 'c.dart' show d;\n"},
+        Case{"shortDirectiveKeepsPrefixAfterConfigurations",
+             "// @dart=3.6\nimport 'unknown_platform.dart' if (dart.library.io) "
+             "'io_platform.dart' if (dart.library.js_interop) 'web_platform.dart' as impl "
+             "show platformInstance;\n",
+             "// @dart=3.6\nimport 'unknown_platform.dart'\n    if (dart.library.io) "
+             "'io_platform.dart'\n    if (dart.library.js_interop) 'web_platform.dart' as impl\n"
+             "    show platformInstance;\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",

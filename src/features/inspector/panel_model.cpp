@@ -172,7 +172,7 @@ PanelModel buildPanelModel(const core::EditorState &state, const toolkit::ThemeD
             row.key = id + u":param:"_s + param.name;
             row.label = param.name;
             if (const core::TeskProp *prop = node->prop(row.writeKey)) {
-                row.source = prop->source().toString();
+                row.source = fieldSource(prop->expr);
             }
             row.defaultSource = param.defaultSource;
             params.exprs.push_back(std::move(row));
@@ -201,7 +201,7 @@ PanelModel buildPanelModel(const core::EditorState &state, const toolkit::ThemeD
             ExprRowModel row;
             row.key = id + u":other:"_s + prop.name;
             row.label = otherLabel(prop.name);
-            row.source = prop.source().toString();
+            row.source = fieldSource(prop.expr);
             row.writeKey = prop.name;
             others.exprs.push_back(std::move(row));
         }

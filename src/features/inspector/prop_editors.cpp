@@ -338,10 +338,7 @@ public:
     void setValue(const PropValue &value) override { m_field->setSource(sourceOf(value)); }
 
 private:
-    static QString sourceOf(const PropValue &value)
-    {
-        return value.expr ? value.expr->sourceText() : QString();
-    }
+    static QString sourceOf(const PropValue &value) { return fieldSource(value.expr); }
 
     ExpressionField *m_field;
 };
@@ -370,7 +367,7 @@ ExpressionField::ExpressionField(const QString &source,
             const QFontMetricsF metrics(lines->font());
             const int frame =
                 2 * (lines->frameWidth() + int(lines->document()->documentMargin())) + 16;
-            lines->setFixedHeight(int(std::ceil(metrics.lineSpacing() * count)) + frame + 2);
+            lines->setFixedHeight(int(std::ceil(metrics.lineSpacing())) * count + frame + 4);
             lines->setVerticalScrollBarPolicy(lines->document()->blockCount() > 3
                                                   ? Qt::ScrollBarAsNeeded
                                                   : Qt::ScrollBarAlwaysOff);
@@ -503,7 +500,7 @@ void PropEditor::bind(const core::TeskNode &node, const PropRowModel &row)
     if (m_editor) {
         m_editor->setValue(row.value);
     } else if (m_expression) {
-        m_expression->setSource(row.value.expr ? row.value.expr->sourceText() : QString());
+        m_expression->setSource(fieldSource(row.value.expr));
     }
 }
 
@@ -524,8 +521,7 @@ void PropEditor::rebuild()
         child = new QWidget;
     } else {
         m_expression = new ExpressionField(
-            m_row.value.expr ? m_row.value.expr->sourceText() : QString(),
-            [this](const QString &source) { set(source); },
+            fieldSource(m_row.value.expr), [this](const QString &source) { set(source); },
             [this] {
                 m_visual = true;
                 m_mode = Mode::typed;

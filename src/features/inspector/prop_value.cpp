@@ -76,6 +76,21 @@ PropValue readProp(const core::TeskNode &node, const core::PropSpec &spec, const
     return result;
 }
 
+QString fieldSource(const core::ExprPtr &expr)
+{
+    if (!expr) {
+        return {};
+    }
+    const QString indent = expr->lineIndent();
+    QStringList lines = expr->sourceText().split(u'\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (!indent.isEmpty() && lines[i].startsWith(indent)) {
+            lines[i].remove(0, indent.size());
+        }
+    }
+    return lines.join(u'\n');
+}
+
 bool isDynamicSource(QStringView source, core::PropType type)
 {
     static const QRegularExpression schemeRole(uR"(^Theme\.of\(context\)\.colorScheme\.\w+$)"_s);

@@ -45,6 +45,11 @@ core::ExprPtr propExpression(const core::TeskNode &node, const core::PropSpec &s
 PropValue readProp(const core::TeskNode &node, const core::PropSpec &spec,
                    const core::EvalEnv &env);
 
+/// The source of `expr` as an expression field shows it: the lines after the first without the
+/// indentation of the line the expression starts on, so that code cut from an indented file
+/// lines up in the field. Empty for no expression.
+QString fieldSource(const core::ExprPtr &expr);
+
 /// True when `source` stays an expression for a property of `type`: it reads `Theme.of`,
 /// `MediaQuery` or `widget.`, except a colour that is exactly a role of the theme's colour
 /// scheme (`Theme.of(context).colorScheme.primary`).

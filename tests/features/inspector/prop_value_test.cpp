@@ -107,3 +107,21 @@ TEST_F(PropValueTest, SchemeRoleColourIsTheProjectThemesColour)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PropValueTest, FieldSourceLinesUpCodeCutFromAnIndentedFile)
+{
+    openPage(pavlune::testing::pageClassSource(
+        u"HomePage"_s,
+        u"MyTile(\n      onTap: () {\n        go();\n      },\n      label: 'x')"_s));
+    const core::TeskNode *node = editor.state().current()->root.get();
+    const core::TeskProp *label = node->prop(u"label");
+    const core::TeskProp *onTap = node->prop(u"onTap");
+    ASSERT_TRUE(label && onTap);
+    EXPECT_EQ(inspector::fieldSource(label->expr), u"'x'"_s);
+    EXPECT_EQ(inspector::fieldSource(onTap->expr), u"() {\n  go();\n}"_s);
+    EXPECT_EQ(inspector::fieldSource(nullptr), QString());
+}
+
+} // namespace

@@ -1,0 +1,1315 @@
+// Bodies, collection literals, assignments, strings, argument lists and call chains.
+
+#include "dart/format_walker.h"
+
+namespace pavlune::dart::fmt::walk {
+
+void FormatWalker::visitLoopBody(const Statement *body, Rule *rule)
+{
+    if (isa<EmptyStatement>(body)) {
+        visit(body);
+    } else if (isa<Block>(body)) {
+        space();
+        visit(body);
+    } else {
+        builder->indent();
+        builder->startRule(rule);
+        builder->split(false, true);
+        visit(body);
+        builder->endRule();
+        builder->unindent();
+    }
+}
+
+bool FormatWalker::hasNonEmptyBody(const Node *node)
+{
+    const FunctionBody *body = nullptr;
+    if (const auto *method = dyn_cast<MethodDeclaration>(node)) {
+        body = method->body();
+    } else if (const auto *statement = dyn_cast<FunctionDeclarationStatement>(node)) {
+        body = statement->functionDeclaration()->functionExpression()->body();
+    } else if (const auto *function = dyn_cast<FunctionDeclaration>(node)) {
+        body = function->functionExpression()->body();
+    }
+    const auto *block = dyn_cast<BlockFunctionBody>(body);
+    return block && !block->block()->statements().empty();
+}
+
+void FormatWalker::visitBodyContents(const std::vector<const Node *> &nodes)
+{
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        visit(nodes[i]);
+        if (i + 1 < nodes.size()) {
+            if (hasNonEmptyBody(nodes[i])) {
+                twoNewlines();
+            } else {
+                oneOrTwoNewlines();
+            }
+        }
+    }
+}
+
+void FormatWalker::beforeBlock(const Token *bracket, Rule *rule, Chunk *previousChunk)
+{
+    m_blockRules[bracket] = rule;
+    if (previousChunk) {
+        m_blockPreviousChunks[bracket] = previousChunk;
+    }
+}
+
+void FormatWalker::beginBody(const Token *leftBracket, bool spaceInside, bool softBracket)
+{
+    if (softBracket) {
+        softToken(leftBracket);
+    } else {
+        token(leftBracket);
+    }
+    auto rule = m_blockRules.find(leftBracket);
+    builder->startRule(rule != m_blockRules.end() ? rule->second : nullptr);
+    auto previous = m_blockPreviousChunks.find(leftBracket);
+    builder = startTallBlock(previous != m_blockPreviousChunks.end() ? previous->second : nullptr,
+                             true, spaceInside);
+}
+
+void FormatWalker::endBody(const Token *rightBracket, bool forceSplit)
+{
+    const bool hasLeadingNewline = writePrecedingCommentsAndNewlines(rightBracket);
+    builder = builder->endBlock(hasLeadingNewline || forceSplit);
+    builder->endRule();
+    writeText(lexeme(rightBracket), rightBracket);
+}
+
+void FormatWalker::visitBody(const Token *leftBracket, const std::vector<const Node *> &nodes,
+                             const Token *rightBracket, bool splitComments)
+{
+    if (nodes.empty() && !hasComments(rightBracket)) {
+        token(leftBracket);
+        token(rightBracket);
+        return;
+    }
+    beginBody(leftBracket, false, true);
+    visitBodyContents(nodes);
+    // In the tall style, comments alone in a block that a line comment splits take a
+    // line each.
+    if (tall() && nodes.empty() && hasLineCommentBefore(rightBracket)) {
+        m_commentsOnOwnLines = rightBracket;
+    }
+    endBody(rightBracket, !nodes.empty() || splitComments);
+}
+
+void FormatWalker::visitTypeBody(const Token *leftBracket, const std::vector<const Node *> &nodes,
+                                 const Token *rightBracket)
+{
+    if (!tall() || !nodes.empty() || !hasComments(rightBracket)) {
+        visitBody(leftBracket, nodes, rightBracket);
+        return;
+    }
+    beginBody(leftBracket);
+    endBody(rightBracket, true);
+}
+
+bool FormatWalker::elementsContainLineComments(const std::vector<const Node *> &elements,
+                                               const Token *rightBracket) const
+{
+    for (const Node *element : elements) {
+        if (hasLineCommentBefore(element->beginToken())) {
+            return true;
+        }
+    }
+    return hasLineCommentBefore(rightBracket);
+}
+
+void FormatWalker::visitCollectionLiteral(const Token *leftBracket,
+                                          const std::vector<const Node *> &elements,
+                                          const Token *rightBracket, const Token *constKeyword,
+                                          const TypeArgumentList *typeArguments, int literalCost,
+                                          bool splitOuterCollection, bool isRecord,
+                                          bool spaceInside)
+{
+    (void)literalCost;
+    const bool eagerCall = std::exchange(m_eagerCallPending, false);
+    // An argument list's line comments do not keep the input's line breaks.
+    const bool isArgumentList = std::exchange(m_argumentsPending, false);
+    const bool forceSplit = std::exchange(m_forceCollectionSplitPending, false);
+    const bool namedCollection =
+        std::exchange(m_namedCollectionPending, false) && !elements.empty();
+    if (namedCollection) {
+        m_namedArgumentCounts.push_back({});
+    }
+    modifier(constKeyword);
+    if (typeArguments && tall()) {
+        visitGenericList(typeArguments->leftBracket(), typeArguments->rightBracket(),
+                         nodeVector(typeArguments->arguments()));
+        if (typeArguments == m_headlineTarget) {
+            m_headlineTargetEnd = builder->chunks().size();
+        }
+    } else if (typeArguments) {
+        builder->startSpan();
+        builder->nestExpression();
+        token(typeArguments->leftBracket());
+        builder->startRule(m_arena.rule<Rule>(cost::TypeArgument));
+        const auto arguments = typeArguments->arguments();
+        for (const TypeAnnotation *argument : arguments) {
+            visit(argument);
+            if (argument != arguments.last()) {
+                const Token *comma = nextToken(argument->endToken());
+                if (comma && lexeme(comma) == u"?") {
+                    comma = nextToken(comma);
+                }
+                token(comma);
+                split();
+            }
+        }
+        token(typeArguments->rightBracket());
+        builder->endRule();
+        builder->unnest();
+        builder->endSpan();
+    }
+    if (elements.empty()) {
+        visitBody(leftBracket, elements, rightBracket);
+        return;
+    }
+    if (splitOuterCollection) {
+        std::fill(m_collectionSplits.begin(), m_collectionSplits.end(), true);
+        m_collectionSplits.push_back(false);
+    }
+    beginBody(leftBracket, spaceInside);
+    // A record of one positional field keeps its comma; the tall style drops it after a
+    // lone named field, which needs none.
+    const bool keepsRecordComma =
+        isRecord && elements.size() == 1 && !(tall() && isNamedRecordField(elements.front()));
+    // Line comments keep the elements' lines of the input. The tall style does that only
+    // for collection and record literals, and splits a line's elements all or none.
+    const Node *owner = elements.front()->parent();
+    if (elementsContainLineComments(elements, rightBracket) &&
+        (!tall() || isa<ListLiteral>(owner) || isa<SetOrMapLiteral>(owner) ||
+         isa<RecordLiteral>(owner))) {
+        const auto lineRule = [&] {
+            return tall() ? m_arena.rule<Rule>() : m_arena.rule<TypeArgumentRule>();
+        };
+        Rule *rule = lineRule();
+        builder->startLazyRule(rule);
+        for (const Node *element : elements) {
+            const Token *begin = element->beginToken();
+            if (endLine(previousToken(begin)) != startLine(begin)) {
+                oneOrTwoNewlines();
+                builder->endRule();
+                rule = lineRule();
+                builder->startLazyRule(rule);
+            } else if (tall()) {
+                split();
+            } else {
+                static_cast<TypeArgumentRule *>(rule)->beforeArgument(split());
+            }
+            if (tall() && element != elements.front()) {
+                m_noBlankLineAfterComments = begin;
+            }
+            visit(element);
+            elementComma(element, elements.back(), keepsRecordComma);
+        }
+        builder->endRule();
+    } else {
+        for (const Node *element : elements) {
+            Chunk *chunk = builder->split(false, element != elements.front());
+            keepBlankLineBefore(chunk, element, elements.front());
+            // An argument keeps no blank line after the comments before it; block comments
+            // after the comma, the argument on a later line, lead the argument.
+            const Token *begin = element->beginToken();
+            if (isArgumentList && element != elements.front() && leadingBlockComments(begin)) {
+                for (int i = 0; i < begin->commentCount; ++i) {
+                    const Comment &c = m_scan.comments[begin->firstComment + i];
+                    if (i > 0) {
+                        space();
+                    }
+                    writeText(trimmedText(m_scan.lexeme(c)), m_lastToken, c.offset);
+                }
+                builder->split(false, true);
+                m_suppressed.insert(begin);
+            } else if (isArgumentList && hasComments(begin)) {
+                writePrecedingCommentsAndNewlines(begin, true, false);
+                m_suppressed.insert(begin);
+            }
+            visit(element);
+            elementComma(element, elements.back(), keepsRecordComma);
+        }
+    }
+    bool force = isArgumentList && elementsContainLineComments(elements, rightBracket);
+    if (splitOuterCollection) {
+        force = m_collectionSplits.back();
+        m_collectionSplits.pop_back();
+    }
+    const bool isSingleElementRecord = isRecord && elements.size() == 1;
+    if (tall() ? commaKeepsSplit(elements.back()) && !keepsRecordComma
+               : hasCommaAfter(elements.back()) && !isSingleElementRecord) {
+        force = true;
+    }
+    if (eagerCall && endNamedArgumentCount()) {
+        force = true;
+    }
+    if (forceSplit) {
+        force = true;
+    }
+    if (namedCollection) {
+        const NamedArgumentCount count = m_namedArgumentCounts.back();
+        m_namedArgumentCounts.pop_back();
+        if (!m_namedArgumentCounts.empty()) {
+            m_namedArgumentCounts.back().nested += count.nested;
+        }
+        if (elements.size() > 1 && count.nested > 0) {
+            force = true;
+        }
+    }
+    endBody(rightBracket, force);
+}
+
+void FormatWalker::keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first)
+{
+    if (!tall() || element == first || chunk->isDummy) {
+        return;
+    }
+    const Token *begin = element->beginToken();
+    if (begin->commentCount == 0 && startLine(begin) - endLine(previousToken(begin)) > 1) {
+        chunk->isDouble = true;
+    }
+}
+
+bool FormatWalker::isNamedRecordField(const Node *field)
+{
+    if (const auto *patternField = dyn_cast<PatternField>(field)) {
+        return patternField->name() != nullptr;
+    }
+    return isa<NamedExpression>(field);
+}
+
+void FormatWalker::elementComma(const Node *element, const Node *last, bool isSingleElementRecord)
+{
+    if (tall() && element == last) {
+        // A record of one positional field keeps its comma.
+        tallTrailingComma(element, nullptr, isSingleElementRecord);
+    } else if (const Token *comma = commaAfter(element); tall() && hasLineCommentBefore(comma)) {
+        // The comma goes before line comments that precede it.
+        builder->write(lexeme(comma), true, true);
+        m_lastToken = comma;
+        writePrecedingCommentsAndNewlines(comma);
+        m_skipped.insert(comma);
+    } else {
+        writeCommaAfter(element);
+    }
+}
+
+void FormatWalker::visitGenericList(const Token *leftBracket, const Token *rightBracket,
+                                    const std::vector<const Node *> &nodes)
+{
+    // The tall style splits type arguments and parameters like a block, one a line and
+    // without a trailing comma, and only when nothing cheaper fits.
+    if (tall() && !builder->splitsPrevented()) {
+        m_blockRules[leftBracket] = m_arena.rule<Rule>(cost::TallTypeList);
+        beginBody(leftBracket);
+        for (const Node *node : nodes) {
+            builder->split(false, node != nodes.front());
+            visit(node);
+            if (node != nodes.back()) {
+                const Token *comma = nextToken(node->endToken());
+                if (comma && lexeme(comma) == u"?") {
+                    comma = nextToken(comma);
+                }
+                token(comma);
+            }
+        }
+        endBody(rightBracket);
+        return;
+    }
+    auto *rule = m_arena.rule<TypeArgumentRule>();
+    builder->startLazyRule(rule);
+    builder->startSpan();
+    builder->nestExpression();
+    token(leftBracket);
+    rule->beforeArgument(zeroSplit());
+    builder->startBlockArgumentNesting();
+    for (const Node *node : nodes) {
+        visit(node);
+        if (node != nodes.back()) {
+            const Token *comma = nextToken(node->endToken());
+            if (comma && lexeme(comma) == u"?") {
+                comma = nextToken(comma);
+            }
+            token(comma);
+            rule->beforeArgument(split());
+        }
+    }
+    token(rightBracket);
+    builder->endBlockArgumentNesting();
+    builder->unnest();
+    builder->endSpan();
+    builder->endRule();
+}
+
+int FormatWalker::assignmentCost(const Expression *rightHandSide)
+{
+    if (isa<ListLiteral>(rightHandSide) || isa<SetOrMapLiteral>(rightHandSide) ||
+        isa<CascadeExpression>(rightHandSide)) {
+        return cost::AssignBlock;
+    }
+    return cost::Assign;
+}
+
+void FormatWalker::visitAssignment(const Token *equalsOperator, const Expression *rightHandSide,
+                                   bool nest)
+{
+    space();
+    token(equalsOperator);
+    if (tall()) {
+        builder->nestExpression(indent::Expression, true);
+        tallAssignedValue(rightHandSide, true);
+        builder->unnest();
+        return;
+    }
+    if (nest) {
+        builder->nestExpression(indent::Expression, true);
+    }
+    soloSplit(assignmentCost(rightHandSide));
+    builder->startSpan();
+    visit(rightHandSide);
+    builder->endSpan();
+    if (nest) {
+        builder->unnest();
+    }
+}
+
+const TypeArgumentList *FormatWalker::leadingTypeArguments(const Expression *expression)
+{
+    if (const auto *invocation = dyn_cast<MethodInvocation>(expression)) {
+        return invocation->typeArguments();
+    }
+    if (const auto *call = dyn_cast<FunctionExpressionInvocation>(expression)) {
+        return call->typeArguments();
+    }
+    if (const auto *creation = dyn_cast<InstanceCreationExpression>(expression)) {
+        return creation->constructorName()->type()->typeArguments();
+    }
+    if (const auto *list = dyn_cast<ListLiteral>(expression)) {
+        return list->typeArguments();
+    }
+    if (const auto *map = dyn_cast<SetOrMapLiteral>(expression)) {
+        return map->typeArguments();
+    }
+    return nullptr;
+}
+
+bool FormatWalker::chainHasCalls(const Expression *expression)
+{
+    if (!isCallChain(expression)) {
+        return false;
+    }
+    while (expression) {
+        if (const auto *invocation = dyn_cast<MethodInvocation>(expression)) {
+            return invocation->target() != nullptr;
+        }
+        if (const auto *access = dyn_cast<PropertyAccess>(expression)) {
+            expression = access->target();
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool FormatWalker::isCallChain(const Expression *expression)
+{
+    if (looksLikeStaticCall(expression)) {
+        return false;
+    }
+    if (const auto *invocation = dyn_cast<MethodInvocation>(expression)) {
+        return invocation->target() != nullptr;
+    }
+    if (const auto *access = dyn_cast<PropertyAccess>(expression)) {
+        return access->target() != nullptr;
+    }
+    return isa<PrefixedIdentifier>(expression);
+}
+
+bool FormatWalker::canBlockSplit(const DartPattern *pattern) const
+{
+    if (const auto *constant = dyn_cast<ConstantPattern>(pattern)) {
+        return canBlockSplit(constant->expression());
+    }
+    if (const auto *list = dyn_cast<ListPattern>(pattern)) {
+        return canSplit(list->elements(), list->rightBracket());
+    }
+    if (const auto *map = dyn_cast<MapPattern>(pattern)) {
+        return canSplit(map->elements(), map->rightBracket());
+    }
+    if (const auto *record = dyn_cast<RecordPattern>(pattern)) {
+        return canSplit(record->fields(), record->rightParenthesis());
+    }
+    if (const auto *object = dyn_cast<ObjectPattern>(pattern)) {
+        return canSplit(object->fields(), object->rightParenthesis());
+    }
+    return false;
+}
+
+bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
+{
+    if (blockFormatOf(expression) != BlockFormat::None) {
+        return true;
+    }
+    // A nested assignment, and (from 3.13) a type test or cast, split like their value.
+    if (const auto *assignment = dyn_cast<AssignmentExpression>(expression)) {
+        return versionAtLeast(3, 8) && canBlockSplit(assignment->rightHandSide(), calls);
+    }
+    if (versionAtLeast(3, 13)) {
+        if (const auto *as = dyn_cast<AsExpression>(expression)) {
+            return canBlockSplit(as->expression(), calls);
+        }
+        if (const auto *is = dyn_cast<IsExpression>(expression)) {
+            return canBlockSplit(is->expression(), calls);
+        }
+    }
+    if (!calls) {
+        return false;
+    }
+    // A cascade of one section splits like a call when its target does.
+    if (const auto *cascade = dyn_cast<CascadeExpression>(expression);
+        cascade && cascade->cascadeSections().size() == 1) {
+        return canBlockSplit(cascade->target(), calls);
+    }
+    while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
+        expression = parenthesized->expression();
+    }
+    if (const auto *await = dyn_cast<AwaitExpression>(expression)) {
+        expression = await->expression();
+    }
+    const ArgumentList *arguments = nullptr;
+    if (const auto *m = dyn_cast<MethodInvocation>(expression)) {
+        arguments = m->argumentList();
+    } else if (const auto *c = dyn_cast<InstanceCreationExpression>(expression)) {
+        arguments = c->argumentList();
+    } else if (const auto *f = dyn_cast<FunctionExpressionInvocation>(expression)) {
+        arguments = f->argumentList();
+    } else if (const auto *d = dyn_cast<DotShorthandInvocation>(expression)) {
+        arguments = d->argumentList();
+    } else if (const auto *n = dyn_cast<DotShorthandConstructorInvocation>(expression)) {
+        arguments = n->argumentList();
+    }
+    return arguments && canSplit(arguments->arguments(), arguments->rightParenthesis());
+}
+
+void FormatWalker::writeStringLiteral(const Token *string, bool soft)
+{
+    writePrecedingCommentsAndNewlines(string);
+    const QStringView text = lexeme(string);
+    // Split at "\r\n", "\r" or "\n".
+    std::vector<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            lines.push_back(text.mid(start, i - start));
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    lines.push_back(text.mid(start));
+    int offset = string->offset;
+    if (lines.size() > 1) {
+        writeStringFirstLine(lines.front(), string, offset, soft);
+    } else {
+        writeText(lines.front(), string, offset, true, soft);
+    }
+    offset += int(lines.front().size());
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        builder->writeNewline(false, true, true);
+        ++offset;
+        writeText(lines[i], string, offset, false, soft);
+        offset += int(lines[i].size());
+    }
+}
+
+void FormatWalker::writeStringFirstLine(QStringView line, const Token *string, int offset,
+                                        bool soft)
+{
+    const int quoteStart = line.startsWith(u'r') ? 1 : 0;
+    const int quoteEnd = quoteStart + 3;
+    int backslashCount = 0;
+    if (line.size() > quoteEnd &&
+        (line.mid(quoteStart).startsWith(u"'''") || line.mid(quoteStart).startsWith(u"\"\"\""))) {
+        int cursor = quoteEnd;
+        do {
+            QChar c = line[cursor];
+            if (c == u'\\') {
+                cursor += 1;
+                ++backslashCount;
+                if (cursor >= line.size()) {
+                    break;
+                }
+                c = line[cursor];
+            }
+            if (c != u' ' && c != u'\t') {
+                break;
+            }
+            ++cursor;
+        } while (cursor < line.size());
+        if (cursor == line.size()) {
+            QString firstLine = line.left(quoteEnd).toString();
+            if (backslashCount > 0) {
+                firstLine += u'\\';
+                while (--backslashCount > 0) {
+                    firstLine += QStringLiteral(" \\");
+                }
+            }
+            writeText(firstLine, string, offset, true, soft);
+            return;
+        }
+    }
+    writeText(line, string, offset, true, soft);
+}
+
+const Token *FormatWalker::argumentBlockToken(const Expression *argument) const
+{
+    const Expression *expression = argumentExpression(argument);
+    if (const auto *list = dyn_cast<ListLiteral>(expression)) {
+        return list->leftBracket();
+    }
+    if (const auto *record = dyn_cast<RecordLiteral>(expression)) {
+        return record->leftParenthesis();
+    }
+    if (const auto *set = dyn_cast<SetOrMapLiteral>(expression)) {
+        return set->leftBracket();
+    }
+    if ((isa<SimpleStringLiteral>(expression) || isa<StringInterpolation>(expression)) &&
+        isMultilineString(expression)) {
+        return expression->beginToken();
+    }
+    return nullptr;
+}
+
+FormatWalker::ArgumentSublist
+FormatWalker::makeSublist(const std::vector<const Expression *> &all,
+                          const std::vector<const Expression *> &arguments) const
+{
+    ArgumentSublist sub;
+    sub.all = all;
+    bool inNamed = false;
+    bool mixed = false;
+    for (const Expression *argument : arguments) {
+        if (isa<NamedExpression>(argument)) {
+            inNamed = true;
+        } else if (inNamed) {
+            mixed = true;
+        }
+    }
+    if (mixed) {
+        sub.named = arguments;
+    } else {
+        for (const Expression *argument : arguments) {
+            if (isa<NamedExpression>(argument)) {
+                sub.named.push_back(argument);
+            } else {
+                sub.positional.push_back(argument);
+            }
+        }
+    }
+    for (const Expression *argument : arguments) {
+        if (const Token *bracket = argumentBlockToken(argument)) {
+            sub.blocks[argument] = bracket;
+        }
+    }
+    for (const Expression *argument : arguments) {
+        if (!sub.blocks.count(argument)) {
+            break;
+        }
+        ++sub.leadingBlocks;
+    }
+    if (sub.leadingBlocks != int(arguments.size())) {
+        for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) {
+            if (!sub.blocks.count(*it)) {
+                break;
+            }
+            ++sub.trailingBlocks;
+        }
+    }
+    if (sub.leadingBlocks != int(sub.blocks.size())) {
+        sub.leadingBlocks = 0;
+    }
+    if (sub.trailingBlocks != int(sub.blocks.size())) {
+        sub.trailingBlocks = 0;
+    }
+    if (sub.leadingBlocks == 0 && sub.trailingBlocks == 0) {
+        sub.blocks.clear();
+    }
+    return sub;
+}
+
+bool FormatWalker::isValidWrappingTarget(const Expression *expression)
+{
+    if (!expression) {
+        return true;
+    }
+    while (const auto *access = dyn_cast<PropertyAccess>(expression)) {
+        expression = access->target();
+    }
+    return isa<PrefixedIdentifier>(expression) || isa<SimpleIdentifier>(expression);
+}
+
+bool FormatWalker::isBlockFunction(const Expression *argument) const
+{
+    const Expression *expression = argumentExpression(argument);
+    if (const auto *invocation = dyn_cast<MethodInvocation>(expression)) {
+        if (!isValidWrappingTarget(invocation->target())) {
+            return false;
+        }
+        const auto arguments = invocation->argumentList()->arguments();
+        return arguments.size() == 1 && isBlockFunction(arguments[0]);
+    }
+    if (const auto *creation = dyn_cast<InstanceCreationExpression>(expression)) {
+        const auto arguments = creation->argumentList()->arguments();
+        return arguments.size() == 1 && isBlockFunction(arguments[0]);
+    }
+    if (const auto *call = dyn_cast<FunctionExpressionInvocation>(expression)) {
+        if (!call->argumentList()->arguments().empty()) {
+            return false;
+        }
+        expression = call->function();
+    }
+    while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
+        expression = parenthesized->expression();
+    }
+    const auto *function = dyn_cast<FunctionExpression>(expression);
+    if (!function) {
+        return false;
+    }
+    const auto *body = dyn_cast<BlockFunctionBody>(function->body());
+    if (!body) {
+        return false;
+    }
+    return !body->block()->statements().empty() || hasComments(body->block()->rightBracket());
+}
+
+FormatWalker::ArgumentLayout
+FormatWalker::layoutArguments(const std::vector<const Expression *> &arguments) const
+{
+    ArgumentLayout layout;
+    layout.all = arguments;
+    // The one contiguous run of block function arguments, if there is such a run.
+    int functionsStart = -1;
+    int functionsEnd = -1;
+    bool valid = true;
+    for (int i = 0; i < int(arguments.size()); ++i) {
+        if (!isBlockFunction(arguments[i])) {
+            continue;
+        }
+        if (functionsStart < 0) {
+            functionsStart = i;
+        }
+        if (functionsEnd != -1 && functionsEnd != i) {
+            valid = false;
+            break;
+        }
+        functionsEnd = i + 1;
+    }
+    auto allNamed = [](auto begin, auto end) {
+        return std::all_of(begin, end, [](const Expression *a) { return isa<NamedExpression>(a); });
+    };
+    if (valid && functionsStart >= 0) {
+        if (allNamed(arguments.begin(), arguments.end()) &&
+            (functionsStart > 0 || functionsEnd < int(arguments.size()))) {
+            valid = false;
+        }
+    }
+    if (valid && functionsStart >= 0 &&
+        allNamed(arguments.begin() + functionsStart, arguments.begin() + functionsEnd)) {
+        auto isNamedArrow = [](const Expression *a) {
+            const auto *named = dyn_cast<NamedExpression>(a);
+            if (!named) {
+                return false;
+            }
+            const auto *function = dyn_cast<FunctionExpression>(named->expression());
+            return function && isa<ExpressionFunctionBody>(function->body());
+        };
+        for (int i = 0; i < functionsStart; ++i) {
+            if (isNamedArrow(arguments[i])) {
+                valid = false;
+            }
+        }
+        for (int i = functionsEnd; i < int(arguments.size()); ++i) {
+            if (isNamedArrow(arguments[i])) {
+                valid = false;
+            }
+        }
+    }
+    if (!valid || functionsStart < 0) {
+        layout.before = makeSublist(arguments, arguments);
+        return layout;
+    }
+    layout.hasFunctions = true;
+    layout.before =
+        makeSublist(arguments, std::vector<const Expression *>(arguments.begin(),
+                                                               arguments.begin() + functionsStart));
+    layout.functions.assign(arguments.begin() + functionsStart, arguments.begin() + functionsEnd);
+    layout.after = makeSublist(arguments, std::vector<const Expression *>(
+                                              arguments.begin() + functionsEnd, arguments.end()));
+    return layout;
+}
+
+void FormatWalker::visitArguments(const Token *leftParenthesis, const Token *rightParenthesis,
+                                  const std::vector<const Node *> &nodes)
+{
+    std::vector<const Expression *> arguments;
+    for (const Node *node : nodes) {
+        arguments.push_back(cast<Expression>(node));
+    }
+    ArgumentLayout layout = layoutArguments(arguments);
+    const bool isSingle = arguments.size() == 1 && !isa<NamedExpression>(arguments[0]);
+    if (isSingle) {
+        builder->startSpan();
+    }
+    builder->startSpan();
+    token(leftParenthesis);
+    visitSublist(layout.before);
+    builder->endSpan();
+    if (layout.hasFunctions) {
+        if (layout.functions.front() == arguments.front()) {
+            soloZeroSplit();
+        } else {
+            soloSplit();
+        }
+        for (const Expression *argument : layout.functions) {
+            if (argument != layout.functions.front()) {
+                space();
+            }
+            visit(argument);
+            const Token *comma = commaAfter(argument);
+            if (comma && tall() && argument == arguments.back()) {
+                // The tall style drops a trailing comma after a block-like argument.
+                writePrecedingCommentsAndNewlines(comma);
+                m_lastToken = comma;
+                m_skipped.insert(comma);
+            } else if (comma) {
+                token(comma);
+            }
+        }
+        builder->startSpan();
+        visitSublist(layout.after);
+        builder->endSpan();
+    }
+    token(rightParenthesis);
+    if (isSingle) {
+        builder->endSpan();
+    }
+}
+
+void FormatWalker::visitSublist(ArgumentSublist &sub)
+{
+    if (!sub.blocks.empty()) {
+        sub.blockRule = m_arena.rule<Rule>(cost::SplitBlocks);
+    }
+    PositionalRule *positionalRule = nullptr;
+    if (!sub.positional.empty()) {
+        const int leading = std::min(sub.leadingBlocks, int(sub.positional.size()));
+        const int trailing = std::max(sub.trailingBlocks - int(sub.named.size()), 0);
+        positionalRule = m_arena.rule<PositionalRule>(sub.blockRule, int(sub.positional.size()),
+                                                      leading, trailing);
+        visitSublistArguments(sub, sub.positional, positionalRule, true);
+    }
+    if (!sub.named.empty()) {
+        const int leading = std::max(sub.leadingBlocks - int(sub.positional.size()), 0);
+        const int trailing = std::min(sub.trailingBlocks, int(sub.named.size()));
+        auto *namedRule = m_arena.rule<NamedRule>(sub.blockRule, leading, trailing);
+        if (positionalRule) {
+            positionalRule->addNamedArgsConstraints(namedRule);
+        }
+        visitSublistArguments(sub, sub.named, namedRule, false);
+    }
+}
+
+void FormatWalker::visitSublistArguments(ArgumentSublist &sub,
+                                         const std::vector<const Expression *> &arguments,
+                                         ArgumentRule *rule, bool positional)
+{
+    builder->startRule(rule);
+    sub.previousSplit = builder->split(true, arguments.front() != sub.all.front());
+    rule->beforeArgument(sub.previousSplit);
+    if (positional) {
+        builder->startSpan(cost::PositionalArguments);
+    }
+    for (const Expression *argument : arguments) {
+        visitSublistArgument(sub, rule, argument);
+        if (argument != arguments.back()) {
+            sub.previousSplit = split();
+            rule->beforeArgument(sub.previousSplit);
+        }
+    }
+    if (positional) {
+        builder->endSpan();
+    }
+    builder->endRule();
+}
+
+void FormatWalker::visitSublistArgument(ArgumentSublist &sub, ArgumentRule *rule,
+                                        const Expression *argument)
+{
+    auto block = sub.blocks.find(argument);
+    const bool isBlock = block != sub.blocks.end();
+    const bool nestBlockArguments = sub.all.size() > 1 || isa<RecordLiteral>(sub.all.front());
+    if (isBlock) {
+        rule->disableSplitOnInnerRules();
+        beforeBlock(block->second, sub.blockRule, sub.previousSplit);
+    } else if (nestBlockArguments) {
+        builder->startBlockArgumentNesting();
+    } else if (!isa<NamedExpression>(argument)) {
+        rule->disableSplitOnInnerRules();
+    }
+    if (const auto *named = dyn_cast<NamedExpression>(argument)) {
+        visitNamedNode(named->name()->label()->beginToken(), named->name()->colon(),
+                       named->expression(), rule);
+    } else {
+        visit(argument);
+    }
+    if (isBlock) {
+        rule->enableSplitOnInnerRules();
+    } else if (nestBlockArguments) {
+        builder->endBlockArgumentNesting();
+    } else if (!isa<NamedExpression>(argument)) {
+        rule->enableSplitOnInnerRules();
+    }
+    if (hasCommaAfter(argument)) {
+        token(nextToken(argument->endToken()));
+    }
+}
+
+const Expression *FormatWalker::unwrapTarget(const Expression *node,
+                                             std::vector<Selector> &calls) const
+{
+    if (looksLikeStaticCall(node)) {
+        return node;
+    }
+    if (const auto *m = dyn_cast<MethodInvocation>(node); m && m->target()) {
+        return unwrapSelector(m->target(), m, calls);
+    }
+    if (const auto *p = dyn_cast<PropertyAccess>(node); p && p->target()) {
+        return unwrapSelector(p->target(), p, calls);
+    }
+    if (const auto *p = dyn_cast<PrefixedIdentifier>(node)) {
+        return unwrapSelector(p->prefix(), p, calls);
+    }
+    if (const auto *i = dyn_cast<IndexExpression>(node); i && i->target()) {
+        return unwrapPostfix(node, i->target(), calls);
+    }
+    if (const auto *f = dyn_cast<FunctionExpressionInvocation>(node)) {
+        return unwrapPostfix(node, f->function(), calls);
+    }
+    if (const auto *p = dyn_cast<PostfixExpression>(node);
+        p && p->operator_()->is(TokenKind::Bang)) {
+        return unwrapPostfix(node, p->operand(), calls);
+    }
+    return node;
+}
+
+const Expression *FormatWalker::unwrapPostfix(const Expression *node, const Expression *target,
+                                              std::vector<Selector> &calls) const
+{
+    target = unwrapTarget(target, calls);
+    if (calls.empty()) {
+        return node;
+    }
+    calls.back().postfixes.push_back(node);
+    return target;
+}
+
+const Expression *FormatWalker::unwrapSelector(const Expression *target, const Node *selector,
+                                               std::vector<Selector> &calls) const
+{
+    target = unwrapTarget(target, calls);
+    calls.push_back(Selector{selector, {}});
+    return target;
+}
+
+bool FormatWalker::isBlockCall(const Selector &selector) const
+{
+    const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
+    if (!invocation) {
+        return false;
+    }
+    const auto arguments = invocation->argumentList()->arguments();
+    return layoutArguments(std::vector<const Expression *>(arguments.begin(), arguments.end()))
+        .hasBlockArguments();
+}
+
+void FormatWalker::visitCallChain(const Expression *node)
+{
+    CallChain chain;
+    chain.root = node;
+    std::vector<Selector> calls;
+    chain.target = unwrapTarget(node, calls);
+    const Expression *unwrapped = chain.target;
+    if (const auto *postfix = dyn_cast<PostfixExpression>(unwrapped);
+        postfix && postfix->operator_()->is(TokenKind::Bang)) {
+        unwrapped = postfix->operand();
+    }
+    std::size_t propertyCount = 0;
+    // The tall style keeps the properties right after any target together.
+    if (tall() || isa<SimpleIdentifier>(unwrapped)) {
+        while (propertyCount < calls.size() && calls[propertyCount].isProperty()) {
+            ++propertyCount;
+        }
+    }
+    chain.properties.assign(calls.begin(), calls.begin() + propertyCount);
+    calls.erase(calls.begin(), calls.begin() + propertyCount);
+
+    if (tall()) {
+        chooseTallBlockCall(chain, calls);
+        writeCallChain(chain);
+        return;
+    }
+    std::vector<std::size_t> blockIndexes;
+    std::optional<std::size_t> hangingIndex;
+    bool inBlockCalls = false;
+    bool blockCallsValid = false;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (isBlockCall(calls[i])) {
+            inBlockCalls = true;
+            blockCallsValid = true;
+            blockIndexes.push_back(i);
+        } else if (inBlockCalls) {
+            if (i == calls.size() - 1) {
+                hangingIndex = i;
+                break;
+            }
+            blockCallsValid = false;
+            blockIndexes.clear();
+            break;
+        }
+    }
+    std::vector<Selector> remaining;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const bool isBlock = blockCallsValid && std::find(blockIndexes.begin(), blockIndexes.end(),
+                                                          i) != blockIndexes.end();
+        if (isBlock) {
+            chain.blockCalls.push_back(calls[i]);
+        } else if (blockCallsValid && hangingIndex && *hangingIndex == i) {
+            chain.hangingCall = calls[i];
+        } else {
+            remaining.push_back(calls[i]);
+        }
+    }
+    chain.hasBlockCalls = blockCallsValid;
+    chain.calls = std::move(remaining);
+    writeCallChain(chain);
+}
+
+bool FormatWalker::callCanSplit(const Selector &selector) const
+{
+    const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
+    return invocation && canSplit(invocation->argumentList()->arguments(),
+                                  invocation->argumentList()->rightParenthesis());
+}
+
+bool FormatWalker::forcesSplit(const Expression *expression) const
+{
+    while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
+        expression = parenthesized->expression();
+    }
+    if (isCollectionLiteral(expression)) {
+        return false;
+    }
+    if (const auto *function = dyn_cast<FunctionExpression>(expression)) {
+        const auto *body = dyn_cast<BlockFunctionBody>(function->body());
+        if (!body) {
+            return false;
+        }
+        return body->block()->statements().empty();
+    }
+    const ArgumentList *arguments = argumentListOf(expression);
+    if (!arguments) {
+        return true;
+    }
+    if (arguments->arguments().empty()) {
+        return true;
+    }
+    const Expression *last = arguments->arguments().last();
+    if (hasCommaAfter(last)) {
+        return false;
+    }
+    return forcesSplit(argumentExpression(last));
+}
+
+bool FormatWalker::hasSingleElement(const Expression *expression)
+{
+    while (true) {
+        if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
+            expression = parenthesized->expression();
+        } else if (const auto *await = dyn_cast<AwaitExpression>(expression)) {
+            expression = await->expression();
+        } else if (const auto *postfix = dyn_cast<PostfixExpression>(expression)) {
+            expression = postfix->operand();
+        } else {
+            break;
+        }
+    }
+    if (const ArgumentList *arguments = argumentListOf(expression)) {
+        return arguments->arguments().size() == 1;
+    }
+    if (const auto *list = dyn_cast<ListLiteral>(expression)) {
+        return list->elements().size() == 1;
+    }
+    if (const auto *set = dyn_cast<SetOrMapLiteral>(expression)) {
+        return set->elements().size() == 1;
+    }
+    if (const auto *record = dyn_cast<RecordLiteral>(expression)) {
+        return record->fields().size() == 1;
+    }
+    return false;
+}
+
+int FormatWalker::chainSplitCost(const CallChain &chain) const
+{
+    if (!chain.targetSplitsAlone) {
+        return cost::Normal;
+    }
+    // Parentheses, `await` and `!` around a call leave its span.
+    const Expression *target = chain.target;
+    while (true) {
+        if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(target)) {
+            target = parenthesized->expression();
+        } else if (const auto *await = dyn_cast<AwaitExpression>(target)) {
+            target = await->expression();
+        } else if (const auto *bang = dyn_cast<PostfixExpression>(target);
+                   bang && bang->operator_()->is(TokenKind::Bang)) {
+            target = bang->operand();
+        } else {
+            break;
+        }
+    }
+    return cost::Normal + (argumentListOf(target) ? 2 : 1);
+}
+
+void FormatWalker::chainEnableRule(CallChain &chain, bool lazy)
+{
+    if (chain.ruleEnabled) {
+        return;
+    }
+    // A target that splits alone is split before the chain is: the chain's rule costs one
+    // more than the target's split (a call's own span included).
+    Rule *rule = m_arena.rule<Rule>(chainSplitCost(chain));
+    chain.rule = rule;
+    if (chain.propertyRule) {
+        chain.propertyRule->addNamedArgsConstraints(rule);
+    }
+    if (chain.tallPropertyRule) {
+        chain.tallPropertyRule->constrainWhenSplit(rule);
+    }
+    if (lazy) {
+        builder->startLazyRule(rule);
+    } else {
+        builder->startRule(rule);
+    }
+    chain.ruleEnabled = true;
+}
+
+void FormatWalker::chainDisableRule(CallChain &chain)
+{
+    if (!chain.ruleEnabled) {
+        return;
+    }
+    builder->endRule();
+    chain.ruleEnabled = false;
+}
+
+void FormatWalker::chainEndSpan(CallChain &chain)
+{
+    if (chain.spanEnded) {
+        return;
+    }
+    builder->endSpan();
+    chain.spanEnded = true;
+}
+
+void FormatWalker::writeCallChain(CallChain &chain)
+{
+    builder->nestExpression();
+    builder->startSpan();
+    chain.targetSplitsAlone = tallTargetSplitsAlone(chain.target);
+    const bool splitOnTarget = !chain.targetSplitsAlone && forcesSplit(chain.target);
+    if (tall() && !chain.properties.empty()) {
+        writeTallCallChain(chain, splitOnTarget);
+        return;
+    }
+    if (splitOnTarget) {
+        if (chain.properties.size() > 1) {
+            chain.propertyRule =
+                m_arena.rule<PositionalRule>(nullptr, int(chain.properties.size()), 0, 0);
+            builder->startLazyRule(chain.propertyRule);
+        } else {
+            chainEnableRule(chain, true);
+        }
+    }
+    visitChainTarget(chain);
+    if (chain.properties.size() == 1) {
+        soloZeroSplit();
+        writeSelector(chain, chain.properties.front());
+    } else if (chain.properties.size() > 1) {
+        if (!splitOnTarget) {
+            chain.propertyRule =
+                m_arena.rule<PositionalRule>(nullptr, int(chain.properties.size()), 0, 0);
+            builder->startRule(chain.propertyRule);
+        }
+        for (const Selector &property : chain.properties) {
+            chain.propertyRule->beforeArgument(zeroSplit());
+            writeSelector(chain, property);
+        }
+        builder->endRule();
+    }
+    writeChainCalls(chain);
+}
+
+void FormatWalker::writeChainCalls(CallChain &chain)
+{
+    // The tall style indents a lone call's blocks with the chain too, except in a
+    // conditional's branch, whose blocks indent from the branch's line.
+    const bool inBranch = !m_branchBuilders.empty() && m_branchBuilders.back() == builder;
+    const bool blockNesting =
+        chain.calls.size() > 1 || (tall() && !chain.calls.empty() && !inBranch);
+    if (blockNesting) {
+        builder->startBlockArgumentNesting();
+    }
+    for (const Selector &call : chain.calls) {
+        chainEnableRule(chain);
+        indentTargetBlocks(chain, zeroSplit());
+        writeSelector(chain, call);
+    }
+    if (blockNesting) {
+        builder->endBlockArgumentNesting();
+    }
+    // From 3.8 a target call whose type arguments split is no block: the chain splits.
+    if (tall() && versionAtLeast(3, 8) && chain.rule && !chain.calls.empty()) {
+        const auto *call = dyn_cast<MethodInvocation>(chain.target);
+        const TypeArgumentList *typeArguments = call ? call->typeArguments() : nullptr;
+        const auto rule =
+            typeArguments ? m_blockRules.find(typeArguments->leftBracket()) : m_blockRules.end();
+        if (rule != m_blockRules.end()) {
+            rule->second->constrainWhenSplit(chain.rule);
+        }
+    }
+    if (chain.hasBlockCalls) {
+        chainEnableRule(chain);
+        indentTargetBlocks(chain, zeroSplit());
+        chainDisableRule(chain);
+        Rule *blockCallRule = chain.rule;
+        for (const Selector &blockCall : chain.blockCalls) {
+            writeSelector(chain, blockCall);
+        }
+        if (chain.hangingCall) {
+            // In the tall style a chain split before its block call puts the call after
+            // it on its own line too.
+            if (tall() && blockCallRule) {
+                builder->startRule(blockCallRule);
+                zeroSplit();
+                builder->endRule();
+            }
+            writeSelector(chain, *chain.hangingCall);
+        }
+    }
+    // A line comment between the chain and its statement's `;` ends a line inside the
+    // chain, which splits before its calls (tall style):
+    //
+    //     target.property
+    //         .method() // comment
+    //         ;
+    if (const Token *next = nextToken(chain.root->endToken());
+        tall() && chain.rule && next && next->is(TokenKind::Semicolon) &&
+        hasLineCommentBefore(next) && !m_suppressed.count(next)) {
+        chain.rule->harden();
+        writePrecedingCommentsAndNewlines(next);
+        m_suppressed.insert(next);
+        builder->write(u"");
+    }
+    chainDisableRule(chain);
+    chainEndSpan(chain);
+    builder->unnest();
+}
+
+void FormatWalker::visitChainTarget(CallChain &chain)
+{
+    chain.targetBegin = builder->chunks().size();
+    visit(chain.target);
+    chain.targetEnd = builder->chunks().size();
+}
+
+void FormatWalker::indentTargetBlocks(CallChain &chain, Chunk *split)
+{
+    if (!tall() || std::exchange(chain.targetIndented, true) || split->isDummy) {
+        return;
+    }
+    const auto &chunks = builder->chunks();
+    // Blocks nested inside the chain's own nesting indent with it already.
+    auto insideChain = [split](const NestingLevel *nesting) {
+        for (; nesting; nesting = nesting->parent) {
+            if (nesting == split->nesting) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (std::size_t i = chain.targetBegin; i < chain.targetEnd && i < chunks.size(); ++i) {
+        if (chunks[i]->isBlock && !chunks[i]->argument && !insideChain(chunks[i]->nesting)) {
+            chunks[i]->argument = split;
+        }
+    }
+}
+
+void FormatWalker::writeSelector(CallChain &chain, const Selector &selector)
+{
+    if (const auto *invocation = dyn_cast<MethodInvocation>(selector.node)) {
+        token(invocation->operator_());
+        token(invocation->methodName()->token());
+        // Before the arguments of the last call the chain's rule ends, so that a block
+        // argument does not force the chain to split.
+        // (In the tall style only a lone call; the block call was chosen before.)
+        if (!chain.hasBlockCalls && !chain.calls.empty() &&
+            chain.calls.back().node == selector.node && (!tall() || chain.calls.size() == 1)) {
+            chainDisableRule(chain);
+        }
+        if (chain.properties.empty() && chain.calls.size() == 1 && !chain.hasBlockCalls &&
+            isa<SimpleIdentifier>(chain.target)) {
+            chainEndSpan(chain);
+        }
+        // A lone call after a target that may split alone rather leaves its arguments
+        // whole, the chain staying unsplit: `Tween(\n  begin: 0,\n).animate(c)`.
+        const bool dearArguments = tall() && chain.targetSplitsAlone && chain.properties.empty() &&
+                                   chain.calls.size() == 1 && !chain.hasBlockCalls;
+        if (dearArguments) {
+            builder->startSpan(cost::Normal + 1);
+        }
+        builder->nestExpression();
+        visit(invocation->typeArguments());
+        visitArgumentList(*invocation->argumentList(), false);
+        builder->unnest();
+        if (dearArguments) {
+            builder->endSpan();
+        }
+    } else if (const auto *prefixed = dyn_cast<PrefixedIdentifier>(selector.node)) {
+        token(prefixed->period());
+        visit(prefixed->identifier());
+    } else if (const auto *access = dyn_cast<PropertyAccess>(selector.node)) {
+        token(access->operator_());
+        visit(access->propertyName());
+    }
+    builder->nestExpression();
+    for (const Expression *postfix : selector.postfixes) {
+        if (const auto *call = dyn_cast<FunctionExpressionInvocation>(postfix)) {
+            if (!tall()) {
+                soloZeroSplit();
+            }
+            visit(call->typeArguments());
+            visitArgumentList(*call->argumentList());
+        } else if (const auto *index = dyn_cast<IndexExpression>(postfix)) {
+            finishIndexExpression(*index);
+        } else if (const auto *bang = dyn_cast<PostfixExpression>(postfix)) {
+            token(bang->operator_());
+        }
+    }
+    builder->unnest();
+}
+
+} // namespace pavlune::dart::fmt::walk

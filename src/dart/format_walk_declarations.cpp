@@ -1,0 +1,1637 @@
+// Directives, type and member declarations, parameters.
+
+#include "dart/format_walker.h"
+
+namespace pavlune::dart::fmt::walk {
+
+const Token *FormatWalker::emptyBodyOf(const Node *declaration)
+{
+    if (const auto *c = dyn_cast<ClassDeclaration>(declaration)) {
+        return c->emptyBody();
+    }
+    if (const auto *e = dyn_cast<EnumDeclaration>(declaration)) {
+        return e->emptyBody();
+    }
+    if (const auto *e = dyn_cast<ExtensionDeclaration>(declaration)) {
+        return e->emptyBody();
+    }
+    if (const auto *m = dyn_cast<MixinDeclaration>(declaration)) {
+        return m->emptyBody();
+    }
+    if (const auto *e = dyn_cast<ExtensionTypeDeclaration>(declaration)) {
+        return e->emptyBody();
+    }
+    return nullptr;
+}
+
+void FormatWalker::visitCompilationUnit(const CompilationUnit &node)
+{
+    visit(node.scriptTag());
+    const auto directives = node.directives();
+    int first = 0;
+    if (!directives.empty() && isa<LibraryDirective>(directives[0])) {
+        visit(directives[0]);
+        if (tall()) {
+            writeBlockCommentsOnLineOf(directives[0]->endToken());
+        }
+        twoNewlines();
+        first = 1;
+    }
+    // From 3.13 the tall style separates imports and exports of different kinds of URI.
+    const bool separatesSections = tall() && versionAtLeast(3, 13);
+    DirectiveSection previousSection = DirectiveSection::None;
+    for (int i = first; i < directives.size(); ++i) {
+        const DirectiveSection section = directiveSection(directives[i]);
+        if (tall() && i > 0) {
+            writeBlockCommentsOnLineOf(directives[i - 1]->endToken());
+        }
+        if (i > first) {
+            if (separatesSections && section != DirectiveSection::None &&
+                previousSection != DirectiveSection::None && section != previousSection) {
+                twoNewlines();
+            } else {
+                oneOrTwoNewlines();
+            }
+        }
+        previousSection = section;
+        if (tall()) {
+            writeOwnLineComments(directives[i]->beginToken());
+        }
+        visit(directives[i]);
+    }
+    // From 3.13 the tall style puts blank lines around mixins and extension types too.
+    const bool spacesAllTypes = tall() && versionAtLeast(3, 13);
+    bool needsDouble = true;
+    for (const CompilationUnitMember *declaration : node.declarations()) {
+        bool hasBody = (isa<ClassDeclaration>(declaration) || isa<EnumDeclaration>(declaration) ||
+                        isa<ExtensionDeclaration>(declaration) ||
+                        (spacesAllTypes && (isa<MixinDeclaration>(declaration) ||
+                                            isa<ExtensionTypeDeclaration>(declaration)))) &&
+                       !emptyBodyOf(declaration);
+        if (hasBody) {
+            needsDouble = true;
+        }
+        if (needsDouble) {
+            twoNewlines();
+        } else {
+            oneOrTwoNewlines();
+        }
+        visit(declaration);
+        needsDouble = false;
+        if (hasBody) {
+            needsDouble = true;
+        } else if (const auto *function = dyn_cast<FunctionDeclaration>(declaration)) {
+            if (const auto *body =
+                    dyn_cast<BlockFunctionBody>(function->functionExpression()->body())) {
+                needsDouble = !body->block()->statements().empty();
+            }
+        }
+    }
+}
+
+FormatWalker::DirectiveSection FormatWalker::directiveSection(const Directive *directive) const
+{
+    const StringLiteral *uri = nullptr;
+    if (const auto *import = dyn_cast<ImportDirective>(directive)) {
+        uri = import->uri();
+    } else if (const auto *export_ = dyn_cast<ExportDirective>(directive)) {
+        uri = export_->uri();
+    }
+    const auto *simple = uri ? dyn_cast<SimpleStringLiteral>(uri) : nullptr;
+    if (!simple || !simple->literal()) {
+        return DirectiveSection::None;
+    }
+    QStringView text = lexeme(simple->literal());
+    if (text.startsWith(u'r')) {
+        text = text.mid(1);
+    }
+    while (text.startsWith(u'\'') || text.startsWith(u'"')) {
+        text = text.mid(1);
+    }
+    if (text.startsWith(u"dart:")) {
+        return DirectiveSection::Dart;
+    }
+    if (text.startsWith(u"package:")) {
+        return DirectiveSection::Package;
+    }
+    return DirectiveSection::Other;
+}
+
+void FormatWalker::visitScriptTag(const ScriptTag &node)
+{
+    writeText(trimmedText(lexeme(node.scriptTag())), node.scriptTag());
+    twoNewlines();
+}
+
+void FormatWalker::visitClassDeclaration(const ClassDeclaration &node)
+{
+    visitMetadata(node.metadata());
+    builder->nestExpression();
+    modifier(node.abstractKeyword());
+    modifier(node.baseKeyword());
+    modifier(node.interfaceKeyword());
+    modifier(node.finalKeyword());
+    modifier(node.sealedKeyword());
+    modifier(node.mixinKeyword());
+    token(node.classKeyword());
+    space();
+    modifier(node.constKeyword());
+    token(node.name());
+    // In the tall style type parameters that a line comment moves to the next line start
+    // it unindented.
+    const bool commentBeforeTypeParameters =
+        tall() && node.typeParameters() &&
+        hasLineCommentBefore(node.typeParameters()->leftBracket());
+    if (commentBeforeTypeParameters) {
+        builder->unnest();
+    }
+    visit(node.typeParameters());
+    if (commentBeforeTypeParameters) {
+        builder->nestExpression(indent::Expression, true);
+    }
+    visit(node.primaryConstructor());
+    if (tall() && node.primaryConstructor()) {
+        visitPrimaryClauses(
+            tallClauses(node.extendsClause(), nullptr, node.withClause(), node.implementsClause()));
+    } else if (tall()) {
+        visitTallClauses(
+            tallClauses(node.extendsClause(), nullptr, node.withClause(), node.implementsClause()),
+            node.extendsClause() != nullptr, typeParameterRule(node.typeParameters()));
+    } else {
+        visit(node.extendsClause());
+        visitClauses(node.withClause(), node.implementsClause());
+    }
+    if (const NativeClause *native = node.nativeClause()) {
+        space();
+        token(native->nativeKeyword());
+        if (native->name()) {
+            space();
+            visit(native->name());
+        }
+    }
+    if (node.leftBracket()) {
+        space();
+    }
+    builder->unnest();
+    visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+}
+
+void FormatWalker::visitClassBody(const Token *leftBracket, const NodeList<ClassMember> &members,
+                                  const Token *rightBracket, const Token *emptyBody)
+{
+    if (emptyBody) {
+        token(emptyBody);
+    } else {
+        visitTypeBody(leftBracket, nodeVector(members), rightBracket);
+    }
+}
+
+void FormatWalker::visitPrimaryConstructor(const PrimaryConstructor &node)
+{
+    token(node.period());
+    token(node.name());
+    m_parameterListRule = nullptr;
+    visitFormalParameterList(*node.parameters(), false);
+    m_primaryParameterRule = m_parameterListRule;
+}
+
+void FormatWalker::visitClassTypeAlias(const ClassTypeAlias &node)
+{
+    visitMetadata(node.metadata());
+    simpleStatement(node.semicolon(), [&] {
+        modifier(node.abstractKeyword());
+        modifier(node.baseKeyword());
+        modifier(node.interfaceKeyword());
+        modifier(node.finalKeyword());
+        modifier(node.sealedKeyword());
+        modifier(node.mixinKeyword());
+        token(node.typedefKeyword());
+        space();
+        token(node.name());
+        visit(node.typeParameters());
+        space();
+        token(node.equals());
+        space();
+        visit(node.superclass());
+        if (tall()) {
+            visitTallClauses(
+                tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()), false,
+                typeParameterRule(node.typeParameters()));
+        } else {
+            visitClauses(node.withClause(), node.implementsClause());
+        }
+    });
+}
+
+Rule *FormatWalker::typeParameterRule(const TypeParameterList *list) const
+{
+    if (!list) {
+        return nullptr;
+    }
+    const auto rule = m_blockRules.find(list->leftBracket());
+    return rule != m_blockRules.end() ? rule->second : nullptr;
+}
+
+void FormatWalker::visitPrimaryClauses(const std::vector<TallClause> &clauses)
+{
+    Rule *parameters = m_primaryParameterRule;
+    m_primaryParameterRule = nullptr;
+    if (clauses.empty()) {
+        return;
+    }
+    auto *rule = m_arena.rule<PrimaryClauseRule>(parameters != nullptr);
+    std::vector<Rule *> inner;
+    builder->startRule(rule);
+    for (const TallClause &clause : clauses) {
+        const Chunk *chunk = split();
+        if (&clause == &clauses.front()) {
+            rule->setFirst(chunk);
+        }
+        inner.push_back(visitTallClause(clause));
+    }
+    builder->endRule();
+    if (!parameters) {
+        return;
+    }
+    rule->addConstraint(PrimaryClauseRule::BeforeAll, parameters, Rule::Unsplit);
+    rule->addRangeConstraint(PrimaryClauseRule::Inline, PrimaryClauseRule::AfterFirst, parameters,
+                             1);
+    parameters->addConstraint(1, rule, Rule::MustSplit);
+    for (Rule *clauseRule : inner) {
+        rule->addConstraint(PrimaryClauseRule::Inline, clauseRule, Rule::Unsplit);
+    }
+}
+
+void FormatWalker::visitClauses(const WithClause *withClause,
+                                const ImplementsClause *implementsClause)
+{
+    builder->startRule(m_arena.rule<CombinatorRule>());
+    visit(withClause);
+    visit(implementsClause);
+    builder->endRule();
+}
+
+void FormatWalker::visitExtendsClause(const ExtendsClause &node)
+{
+    soloSplit();
+    token(node.extendsKeyword());
+    space();
+    visit(node.superclass());
+}
+
+void FormatWalker::visitWithClause(const WithClause &node)
+{
+    visitCombinator(node.withKeyword(), nodeVector(node.mixinTypes()));
+}
+
+void FormatWalker::visitImplementsClause(const ImplementsClause &node)
+{
+    visitCombinator(node.implementsKeyword(), nodeVector(node.interfaces()));
+}
+
+void FormatWalker::visitMixinOnClause(const MixinOnClause &node)
+{
+    visitCombinator(node.onKeyword(), nodeVector(node.superclassConstraints()));
+}
+
+void FormatWalker::visitShowCombinator(const ShowCombinator &node)
+{
+    visitCombinator(node.keyword(), nodeVector(node.shownNames()));
+}
+
+void FormatWalker::visitHideCombinator(const HideCombinator &node)
+{
+    visitCombinator(node.keyword(), nodeVector(node.hiddenNames()));
+}
+
+void FormatWalker::visitCombinator(const Token *keyword, const std::vector<const Node *> &nodes)
+{
+    auto *rule = static_cast<CombinatorRule *>(builder->rule());
+    rule->addCombinator(split());
+    builder->nestExpression();
+    token(keyword);
+    rule->addName(split());
+    bool first = true;
+    for (const Node *node : nodes) {
+        if (!first) {
+            rule->addName(split());
+        }
+        first = false;
+        visit(node);
+        const Token *next = nextToken(node->endToken());
+        if (next && next->is(TokenKind::Comma)) {
+            token(next);
+        }
+    }
+    builder->unnest();
+}
+
+void FormatWalker::visitMixinDeclaration(const MixinDeclaration &node)
+{
+    visitMetadata(node.metadata());
+    builder->nestExpression();
+    modifier(node.baseKeyword());
+    token(node.mixinKeyword());
+    space();
+    token(node.name());
+    visit(node.typeParameters());
+    const MixinOnClause *onClause = node.onClause();
+    if (tall()) {
+        visitTallClauses(tallClauses(nullptr, onClause, nullptr, node.implementsClause()),
+                         onClause != nullptr, typeParameterRule(node.typeParameters()));
+        if (!node.emptyBody()) {
+            space();
+        }
+        builder->unnest();
+        visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+        return;
+    }
+    if (onClause && onClause->superclassConstraints().size() == 1) {
+        soloSplit();
+        token(onClause->onKeyword());
+        space();
+        visit(onClause->superclassConstraints()[0]);
+    }
+    builder->startRule(m_arena.rule<CombinatorRule>());
+    if (onClause && onClause->superclassConstraints().size() > 1) {
+        visit(onClause);
+    }
+    visit(node.implementsClause());
+    builder->endRule();
+    if (!node.emptyBody()) {
+        space();
+    }
+    builder->unnest();
+    visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+}
+
+void FormatWalker::visitEnumDeclaration(const EnumDeclaration &node)
+{
+    visitMetadata(node.metadata());
+    builder->nestExpression();
+    token(node.enumKeyword());
+    space();
+    modifier(node.constKeyword());
+    token(node.name());
+    visit(node.typeParameters());
+    visit(node.primaryConstructor());
+    if (tall() && node.primaryConstructor()) {
+        visitPrimaryClauses(
+            tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()));
+    } else if (tall()) {
+        // The values split when the header does.
+        Rule *bodyRule = nullptr;
+        if (node.leftBracket() && node.members().empty() && !node.constants().empty()) {
+            bodyRule = m_arena.rule<Rule>();
+            m_blockRules[node.leftBracket()] = bodyRule;
+        }
+        visitTallClauses(tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()),
+                         false, typeParameterRule(node.typeParameters()), bodyRule);
+    } else {
+        visitClauses(node.withClause(), node.implementsClause());
+    }
+    if (node.emptyBody()) {
+        builder->unnest();
+        token(node.emptyBody());
+        return;
+    }
+    space();
+    builder->unnest();
+
+    const auto constants = node.constants();
+    // The tall style writes the values of an enum without members like a collection: on
+    // one line, or one a line with a trailing comma.
+    // A `;` with no members after it goes.
+    if (tall() && node.members().empty() && !constants.empty()) {
+        if (node.semicolon()) {
+            m_droppedTokens.push_back(node.semicolon()->offset);
+        }
+        // After a primary constructor the values go one a line.
+        m_forceCollectionSplitPending = node.primaryConstructor() != nullptr;
+        const Token *outerSemicolon = std::exchange(m_droppedSemicolon, node.semicolon());
+        visitCollectionLiteral(node.leftBracket(), nodeVector(constants), node.rightBracket(),
+                               nullptr, nullptr, -1, false, false, true);
+        m_droppedSemicolon = outerSemicolon;
+        return;
+    }
+    if (constants.empty()) {
+        std::vector<const Node *> members = nodeVector(node.members());
+        if (!node.semicolon()) {
+            visitBody(node.leftBracket(), members, node.rightBracket());
+            return;
+        }
+    }
+    // The tall style puts the values of an enum with members one a line, the `;` right
+    // after the last one (its comma goes, and its comments stay).
+    if (tall() && node.semicolon() && !constants.empty()) {
+        // From 3.10 a kept trailing comma stays, with the `;` on its own line.
+        const bool keepsComma = versionAtLeast(3, 10) && commaKeepsSplit(constants.last());
+        beginBody(node.leftBracket(), true);
+        for (const EnumConstantDeclaration *constant : constants) {
+            if (constant != constants[0]) {
+                splitOrTwoNewlines();
+            }
+            visit(constant);
+            if (constant != constants.last() || keepsComma) {
+                writeCommaAfter(constant);
+            } else if (const Token *comma = commaAfter(constant)) {
+                writePrecedingCommentsAndNewlines(comma);
+                m_lastToken = comma;
+                m_skipped.insert(comma);
+            }
+        }
+        builder->forceRules();
+        if (keepsComma) {
+            newline();
+        }
+        token(node.semicolon());
+        if (!node.members().empty()) {
+            writeBlockCommentsOnLineOf(node.semicolon());
+            twoNewlines();
+        }
+        visitBodyContents(nodeVector(node.members()));
+        endBody(node.rightBracket(), true);
+        return;
+    }
+    beginBody(node.leftBracket(), true);
+    visitCommaSeparatedNodes(constants, [this] { splitOrTwoNewlines(); });
+    const Token *trailingComma = constants.empty() ? nullptr : commaAfter(constants.last());
+    if (trailingComma) {
+        builder->forceRules();
+    }
+    const Token *semicolon = node.semicolon();
+    if (semicolon) {
+        if (trailingComma) {
+            newline();
+        }
+        token(semicolon);
+        if (!node.members().empty()) {
+            twoNewlines();
+        }
+    }
+    visitBodyContents(nodeVector(node.members()));
+    endBody(node.rightBracket(), semicolon || trailingComma || !node.members().empty() ||
+                                     containsLineComments(constants));
+}
+
+void FormatWalker::visitEnumConstantDeclaration(const EnumConstantDeclaration &node)
+{
+    visitMetadata(node.metadata());
+    token(node.name());
+    if (const EnumConstantArguments *arguments = node.arguments()) {
+        builder->nestExpression();
+        visit(arguments->typeArguments());
+        if (const ConstructorSelector *selector = arguments->constructorSelector()) {
+            token(selector->period());
+            visit(selector->name());
+        }
+        visitArgumentList(*arguments->argumentList(), false);
+        builder->unnest();
+    }
+}
+
+void FormatWalker::visitExtensionDeclaration(const ExtensionDeclaration &node)
+{
+    visitMetadata(node.metadata());
+    builder->nestExpression();
+    token(node.extensionKeyword());
+    spaceThenToken(node.name());
+    visit(node.typeParameters());
+    if (tall()) {
+        std::vector<TallClause> clauses;
+        if (const ExtensionOnClause *onClause = node.onClause()) {
+            clauses.push_back({onClause->onKeyword(), {onClause->extendedType()}});
+        }
+        visitTallClauses(clauses, false, typeParameterRule(node.typeParameters()));
+    } else if (const ExtensionOnClause *onClause = node.onClause()) {
+        soloSplit();
+        token(onClause->onKeyword());
+        space();
+        visit(onClause->extendedType());
+    }
+    if (!node.emptyBody()) {
+        space();
+    }
+    builder->unnest();
+    visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+}
+
+void FormatWalker::visitExtensionTypeDeclaration(const ExtensionTypeDeclaration &node)
+{
+    visitMetadata(node.metadata());
+    // The tall style does not indent the header's own words on the lines that line
+    // comments start, only its clauses.
+    if (!tall()) {
+        builder->nestExpression();
+    }
+    // In the tall style comments before `extension` take lines of their own.
+    if (tall() && hasComments(node.extensionKeyword())) {
+        writePrecedingCommentsAndNewlines(node.extensionKeyword(), true, true, 1);
+        m_suppressed.insert(node.extensionKeyword());
+    }
+    token(node.extensionKeyword());
+    space();
+    token(node.typeKeyword());
+    space();
+    modifier(node.constKeyword());
+    token(node.name());
+    visit(node.typeParameters());
+    if (tall()) {
+        Rule *representationRule = visitTallRepresentation(*node.representation());
+        // In 3.7 the clauses follow the representation as they follow a primary
+        // constructor's parameters: a split representation may keep a clause on its `)`
+        // line while the clause's types split.
+        const bool primaryClauses = !versionAtLeast(3, 8);
+        if (primaryClauses) {
+            m_primaryParameterRule = representationRule;
+        }
+        // From 3.8 a split representation splits the clauses like one in the type
+        // parameters; from 3.13 it is a parameter list that the clauses may follow.
+        if (!versionAtLeast(3, 8) || versionAtLeast(3, 13)) {
+            representationRule = nullptr;
+        }
+        // Before 3.8 a line comment that puts `implements` on a line of its own leaves it
+        // unindented.
+        const ImplementsClause *implements = node.implementsClause();
+        // Block comments on the `)` line stay there; the clause rule alone decides whether
+        // `implements` starts the next line.
+        if (implements) {
+            m_codeJoinsComments = implements->implementsKeyword();
+            writeBlockCommentsOnLineOf(node.representation()->rightParenthesis());
+            m_codeJoinsComments = nullptr;
+        }
+        const bool nestClauses = versionAtLeast(3, 8) || !implements ||
+                                 !hasLineCommentBefore(implements->implementsKeyword());
+        if (nestClauses) {
+            builder->nestExpression(indent::Expression, true);
+        }
+        m_bracketAfterClauses = node.leftBracket();
+        if (primaryClauses) {
+            visitPrimaryClauses(tallClauses(nullptr, nullptr, nullptr, implements));
+        } else {
+            visitTallClauses(tallClauses(nullptr, nullptr, nullptr, implements), false,
+                             typeParameterRule(node.typeParameters()), nullptr, representationRule);
+        }
+        m_bracketAfterClauses = nullptr;
+        if (!nestClauses) {
+            builder->nestExpression();
+        }
+    } else {
+        visit(node.representation());
+        builder->startRule(m_arena.rule<CombinatorRule>());
+        visit(node.implementsClause());
+        builder->endRule();
+    }
+    if (!node.emptyBody()) {
+        space();
+    }
+    builder->unnest();
+    visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+}
+
+void FormatWalker::visitRepresentationField(const RepresentationDeclaration &node)
+{
+    visitParameterMetadata(node.fieldMetadata(), [&] {
+        builder->startLazyRule(m_arena.rule<Rule>(cost::ParameterType));
+        builder->nestExpression();
+        visit(node.fieldType());
+        separatorBetweenTypeAndVariable(node.fieldType());
+        token(node.fieldName());
+        builder->unnest();
+        builder->endRule();
+    });
+}
+
+void FormatWalker::visitRepresentationDeclaration(const RepresentationDeclaration &node)
+{
+    if (const RepresentationConstructorName *name = node.constructorName()) {
+        token(name->period());
+        token(name->name());
+    }
+    builder->nestExpression();
+    token(node.leftParenthesis());
+    auto *rule = m_arena.rule<PositionalRule>(nullptr, 1, 0, 0);
+    builder->startRule(rule);
+    rule->beforeArgument(zeroSplit());
+    builder->startBlockArgumentNesting();
+    builder->startSpan();
+    visitRepresentationField(node);
+    builder->endBlockArgumentNesting();
+    builder->endSpan();
+    builder->endRule();
+    token(node.rightParenthesis());
+    builder->unnest();
+}
+
+void FormatWalker::visitFunctionTypeAlias(const FunctionTypeAlias &node)
+{
+    visitMetadata(node.metadata());
+    simpleStatement(node.semicolon(), [&] {
+        token(node.typedefKeyword());
+        space();
+        visit(node.returnType(), {}, [this] { space(); });
+        token(node.name());
+        visit(node.typeParameters());
+        visit(node.parameters());
+    });
+}
+
+void FormatWalker::visitGenericTypeAlias(const GenericTypeAlias &node)
+{
+    visitNodes(
+        node.metadata(), [this] { newline(); }, [this] { newline(); });
+    if (tall()) {
+        visitTallGenericTypeAlias(node);
+        return;
+    }
+    simpleStatement(node.semicolon(), [&] {
+        token(node.typedefKeyword());
+        space();
+        builder->startRule();
+        token(node.name());
+        visit(node.typeParameters());
+        split();
+        token(node.equals());
+        builder->endRule();
+        space();
+        visit(node.type());
+    });
+}
+
+void FormatWalker::visitFunctionDeclaration(const FunctionDeclaration &node)
+{
+    const FunctionExpression *function = node.functionExpression();
+    visitFunctionOrMethod(node.metadata(), node.externalKeyword(), node.propertyKeyword(), nullptr,
+                          nullptr, node.name(), node.returnType(), function->typeParameters(),
+                          function->parameters(), function->body());
+}
+
+void FormatWalker::visitFunctionDeclarationStatement(const FunctionDeclarationStatement &node)
+{
+    visit(node.functionDeclaration());
+}
+
+void FormatWalker::visitMethodDeclaration(const MethodDeclaration &node)
+{
+    visitFunctionOrMethod(node.metadata(), node.externalKeyword(), node.propertyKeyword(),
+                          node.modifierKeyword(), node.operatorKeyword(), node.name(),
+                          node.returnType(), node.typeParameters(), node.parameters(), node.body());
+}
+
+void FormatWalker::visitFunctionOrMethod(const NodeList<Annotation> &metadata,
+                                         const Token *externalKeyword, const Token *propertyKeyword,
+                                         const Token *modifierKeyword, const Token *operatorKeyword,
+                                         const Token *name, const TypeAnnotation *returnType,
+                                         const TypeParameterList *typeParameters,
+                                         const FormalParameterList *parameters,
+                                         const FunctionBody *body)
+{
+    visitMetadata(metadata);
+    builder->nestExpression();
+    builder->startSpan();
+    modifier(externalKeyword);
+    modifier(modifierKeyword);
+    if (tall() && returnType) {
+        // The name starts its own line, where the return type did, whenever the return
+        // type splits.
+        builder->startLazyRule(m_arena.rule<Rule>(cost::Normal));
+        visit(returnType);
+        builder->split(false, true);
+        builder->endRule();
+    } else {
+        visit(returnType, {}, [this] { soloSplit(); });
+    }
+    modifier(propertyKeyword);
+    modifier(operatorKeyword);
+    token(name);
+    builder->endSpan();
+    const bool expressionBody = isa<ExpressionFunctionBody>(body);
+    visitFunctionBody(typeParameters, parameters, body, [&] {
+        if (!expressionBody) {
+            builder->unnest();
+        }
+    });
+    if (expressionBody) {
+        builder->unnest();
+    }
+}
+
+void FormatWalker::visitFunctionBody(const TypeParameterList *typeParameters,
+                                     const FormalParameterList *parameters,
+                                     const FunctionBody *body, const Callback &beforeBody)
+{
+    const bool expressionBody = isa<ExpressionFunctionBody>(body);
+    if (expressionBody) {
+        builder->nestExpression();
+        // The tall style splits after `=>` like after `=` (its own rule, see
+        // `visitExpressionFunctionBody`); a split parameter list does not force it.
+        if (!tall()) {
+            builder->startLazyRule(m_arena.rule<Rule>(cost::Arrow));
+        }
+    }
+    visitParameterSignature(typeParameters, parameters);
+    if (beforeBody) {
+        beforeBody();
+    }
+    visit(body);
+    if (expressionBody) {
+        builder->unnest();
+    }
+}
+
+void FormatWalker::visitParameterSignature(const TypeParameterList *typeParameters,
+                                           const FormalParameterList *parameters)
+{
+    builder->nestExpression();
+    visit(typeParameters);
+    if (parameters) {
+        visitFormalParameterList(*parameters, false);
+        if (parameters == m_headlineTarget) {
+            m_headlineTargetEnd = builder->chunks().size();
+        }
+    }
+    builder->unnest();
+}
+
+void FormatWalker::visitConstructorDeclaration(const ConstructorDeclaration &node)
+{
+    visitMetadata(node.metadata());
+    modifier(node.externalKeyword());
+    modifier(node.constKeyword());
+    if (node.returnType()) {
+        modifier(node.factoryKeyword());
+        visit(node.returnType());
+        token(node.period());
+        token(node.name());
+    } else {
+        // `new named(...)`, `factory named(...)`, `factory(...)`.
+        token(node.factoryKeyword());
+        token(node.newKeyword());
+        spaceThenToken(node.name());
+    }
+    m_parameterListRule = nullptr;
+    const bool hasInitializers = !node.initializers().empty();
+    if (hasInitializers && !node.redirectedConstructor()) {
+        builder->startRule();
+    } else if (hasInitializers) {
+        builder->startRule();
+    }
+    // The tall style does not indent a `=` that a line comment pushed to the next line.
+    const bool nestsRedirect =
+        node.redirectedConstructor() && !(tall() && hasLineCommentBefore(node.separator()));
+    if (nestsRedirect) {
+        builder->nestExpression();
+    }
+    visitFunctionBody(nullptr, node.parameters(), node.body(), [&] {
+        if (const ConstructorName *redirect = node.redirectedConstructor()) {
+            spaceThenToken(node.separator());
+            Rule *rule = soloSplit();
+            visitCommaSeparatedNodes(node.initializers());
+            if (tall()) {
+                // Type arguments that split indent from the target's own line, after a
+                // split at the `=`.
+                builder->startBlockArgumentNesting();
+                visit(redirect);
+                builder->endBlockArgumentNesting();
+                if (const TypeArgumentList *arguments = redirect->type()->typeArguments()) {
+                    const auto typeRule = m_blockRules.find(arguments->leftBracket());
+                    if (typeRule != m_blockRules.end()) {
+                        typeRule->second->constrainWhenSplit(rule);
+                    }
+                }
+            } else {
+                visit(redirect);
+            }
+            if (nestsRedirect) {
+                builder->unnest();
+            }
+        } else if (hasInitializers) {
+            visitConstructorInitializers(node.parameters(), node.separator(), node.initializers());
+            builder->endRule();
+        }
+    });
+    if (hasInitializers && node.redirectedConstructor()) {
+        builder->endRule();
+    }
+}
+
+void FormatWalker::visitPrimaryConstructorBody(const PrimaryConstructorBody &node)
+{
+    visitMetadata(node.metadata());
+    token(node.thisKeyword());
+    m_parameterListRule = nullptr;
+    const bool hasInitializers = !node.initializers().empty();
+    if (hasInitializers) {
+        builder->startRule();
+        visitConstructorInitializers(nullptr, node.separator(), node.initializers());
+        builder->endRule();
+    }
+    visit(node.body());
+}
+
+void FormatWalker::visitConstructorInitializers(
+    const FormalParameterList *parameterList, const Token *separator,
+    const NodeList<ConstructorInitializer> &initializers)
+{
+    const NodeList<FormalParameter> parameters =
+        parameterList ? parameterList->parameters() : NodeList<FormalParameter>();
+    if (tall()) {
+        // All on the signature's line; the `:` on the next line and one initializer per
+        // line below it; or, when the parameter list splits, the `:` after its closing
+        // bracket and the initializers aligned below the first.
+        Rule *listRule = m_parameterListRule;
+        auto *rule =
+            m_arena.rule<InitializerRule>(listRule != nullptr, listRule && listRule->isHardened());
+        builder->startRule(rule);
+        builder->indent(indent::Block);
+        const Chunk *colon = split();
+        rule->setColon(colon);
+        token(separator);
+        space();
+        // A line comment on the line after the `:` moves up behind it.
+        const Token *first = initializers.first()->beginToken();
+        if (first->commentCount > 0 &&
+            m_scan.comments[first->firstComment].kind == CommentKind::Line) {
+            m_commentsJoinPreviousLine = first;
+        }
+        builder->indent(indent::Block);
+        const bool named = parameterList && parameterList->rightDelimiter() != nullptr;
+        const std::size_t firstChunk = builder->chunks().size();
+        for (int i = 0; i < initializers.size(); ++i) {
+            if (i > 0) {
+                const Token *comma = previousToken(initializers[i]->beginToken());
+                if (hasLineCommentBefore(comma)) {
+                    // The comma goes before line comments that precede it.
+                    writeText(lexeme(comma), comma);
+                    writePrecedingCommentsAndNewlines(comma);
+                    m_skipped.insert(comma);
+                } else {
+                    token(comma);
+                }
+                split();
+            }
+            visit(initializers[i]);
+        }
+        // Behind `})` or `])` on the signature's line the initializers start one column
+        // further in, and so does every line of theirs.
+        if (named) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+                if (chunks[i] == colon || chunks[i]->indentUnlessSplit ||
+                    chunks[i]->extraIndent != 0) {
+                    continue;
+                }
+                chunks[i]->indentUnlessSplit = colon;
+                chunks[i]->extraIndent = 1;
+            }
+        }
+        builder->unindent();
+        builder->unindent();
+        builder->endRule();
+        if (listRule && !listRule->isHardened()) {
+            // Asking for any split (the other value is ruled out below) still holds once the
+            // list's contents harden it and it is laid out apart from the initializers.
+            listRule->addConstraint(1, rule, Rule::MustSplit);
+            rule->addConstraint(1, listRule, 1);
+            rule->addConstraint(2, listRule, 0);
+        }
+        return;
+    }
+    const bool hasTrailingComma = listHasCommaAfter(parameters);
+    if (hasTrailingComma) {
+        space();
+        if (initializers.size() > 1) {
+            QString padding = QStringLiteral("  ");
+            if (isInOptionalSection(parameters.last())) {
+                padding = QStringLiteral(" ");
+            }
+            writeText(padding, separator);
+        }
+        token(separator);
+        space();
+        builder->indent(6);
+    } else {
+        builder->indent(indent::ConstructorInitializer);
+        split();
+        token(separator);
+        space();
+        builder->indent(2);
+    }
+    for (int i = 0; i < initializers.size(); ++i) {
+        if (i > 0) {
+            token(previousToken(initializers[i]->beginToken()));
+            newline();
+        }
+        visit(initializers[i]);
+    }
+    builder->unindent();
+    if (!hasTrailingComma) {
+        builder->unindent();
+    }
+}
+
+void FormatWalker::visitConstructorFieldInitializer(const ConstructorFieldInitializer &node)
+{
+    builder->nestExpression();
+    token(node.thisKeyword());
+    token(node.period());
+    visit(node.fieldName());
+    // The tall style keeps a line comment before the constructor's body with the last
+    // initializer's value, which then goes on its own line; the body's `;` or `{` follows
+    // on the line below, as far in as the value.
+    const Token *body = nextToken(node.endToken());
+    if (tall() && body && (body->is(TokenKind::Semicolon) || body->is(TokenKind::OpenCurly)) &&
+        hasLineCommentBefore(body) && !canBlockSplit(node.expression())) {
+        space();
+        token(node.equals());
+        builder->nestExpression(indent::Expression, true);
+        const Chunk *operatorSplit = tallAssignedValue(node.expression(), true);
+        operatorSplit->rule->harden();
+        writeCommentsStartingLineOf(body, true);
+        builder->unnest();
+        builder->unnest();
+        return;
+    }
+    visitAssignment(node.equals(), node.expression());
+    builder->unnest();
+}
+
+void FormatWalker::visitSuperConstructorInvocation(const SuperConstructorInvocation &node)
+{
+    builder->startSpan();
+    token(node.superKeyword());
+    token(node.period());
+    visit(node.constructorName());
+    visit(node.argumentList());
+    builder->endSpan();
+}
+
+void FormatWalker::visitRedirectingConstructorInvocation(
+    const RedirectingConstructorInvocation &node)
+{
+    builder->startSpan();
+    token(node.thisKeyword());
+    token(node.period());
+    visit(node.constructorName());
+    visit(node.argumentList());
+    builder->endSpan();
+}
+
+void FormatWalker::visitFieldDeclaration(const FieldDeclaration &node)
+{
+    visitMetadata(node.metadata());
+    simpleStatement(node.semicolon(), [&] {
+        modifier(node.externalKeyword());
+        modifier(node.staticKeyword());
+        modifier(node.abstractKeyword());
+        modifier(node.covariantKeyword());
+        visit(node.fields());
+    });
+}
+
+void FormatWalker::visitTopLevelVariableDeclaration(const TopLevelVariableDeclaration &node)
+{
+    visitMetadata(node.metadata());
+    simpleStatement(node.semicolon(), [&] {
+        modifier(node.externalKeyword());
+        visit(node.variables());
+    });
+}
+
+void FormatWalker::visitLibraryDirective(const LibraryDirective &node)
+{
+    visitDirectiveMetadata(node);
+    // The tall style does not indent a name that a comment pushed to the next line.
+    if (tall()) {
+        token(node.libraryKeyword());
+        visit(node.name(), [this] { space(); }, {});
+        token(node.semicolon());
+        return;
+    }
+    simpleStatement(node.semicolon(), [&] {
+        token(node.libraryKeyword());
+        visit(node.name(), [this] { space(); }, {});
+    });
+}
+
+void FormatWalker::visitLibraryIdentifier(const LibraryIdentifier &node)
+{
+    bool first = true;
+    for (const SimpleIdentifier *component : node.components()) {
+        if (!first) {
+            token(previousToken(component->beginToken()));
+        }
+        first = false;
+        visit(component);
+    }
+}
+
+void FormatWalker::visitImportDirective(const ImportDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.importKeyword());
+        space();
+        visit(node.uri());
+        if (tall()) {
+            visitTallDirectiveClauses(node.configurations(), node.deferredKeyword(),
+                                      node.asKeyword(), node.prefix(), node.combinators());
+            return;
+        }
+        visitConfigurations(node.configurations());
+        if (node.asKeyword()) {
+            soloSplit();
+            tokenThenSpace(node.deferredKeyword());
+            token(node.asKeyword());
+            space();
+            visit(node.prefix());
+        }
+        visitCombinators(node.combinators());
+    });
+}
+
+void FormatWalker::visitExportDirective(const ExportDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.exportKeyword());
+        space();
+        visit(node.uri());
+        if (tall()) {
+            visitTallDirectiveClauses(node.configurations(), nullptr, nullptr, nullptr,
+                                      node.combinators());
+            return;
+        }
+        visitConfigurations(node.configurations());
+        visitCombinators(node.combinators());
+    });
+}
+
+void FormatWalker::visitPartDirective(const PartDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.partKeyword());
+        space();
+        visit(node.uri());
+    });
+}
+
+void FormatWalker::visitPartOfDirective(const PartOfDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.partKeyword());
+        space();
+        token(node.ofKeyword());
+        space();
+        visit(node.libraryName());
+        visit(node.uri());
+    });
+}
+
+void FormatWalker::visitConfigurations(const NodeList<Configuration> &configurations)
+{
+    if (configurations.empty()) {
+        return;
+    }
+    builder->startRule();
+    for (const Configuration *configuration : configurations) {
+        split();
+        visit(configuration);
+    }
+    builder->endRule();
+}
+
+void FormatWalker::visitConfiguration(const Configuration &node)
+{
+    token(node.ifKeyword());
+    space();
+    token(node.leftParenthesis());
+    visit(node.name());
+    if (node.equalToken()) {
+        builder->nestExpression();
+        space();
+        token(node.equalToken());
+        soloSplit();
+        visit(node.value());
+        builder->unnest();
+    }
+    token(node.rightParenthesis());
+    space();
+    visit(node.uri());
+}
+
+void FormatWalker::visitCombinators(const NodeList<Combinator> &combinators)
+{
+    builder->startRule(m_arena.rule<CombinatorRule>());
+    visitNodes(combinators);
+    builder->endRule();
+}
+
+void FormatWalker::visitFormalParameterList(const FormalParameterList &node)
+{
+    visitFormalParameterList(node, true);
+}
+
+void FormatWalker::visitFormalParameterList(const FormalParameterList &node, bool nestExpression)
+{
+    const auto parameters = node.parameters();
+    if (parameters.empty() && tall() && hasComments(node.rightParenthesis())) {
+        // Comments alone in the parentheses split like a block's contents.
+        token(node.leftParenthesis());
+        builder->startRule();
+        builder = startTallBlock();
+        writePrecedingCommentsAndNewlines(node.rightParenthesis());
+        builder = builder->endBlock(false);
+        builder->endRule();
+        writeText(lexeme(node.rightParenthesis()), node.rightParenthesis());
+        return;
+    }
+    if (parameters.empty()) {
+        softToken(node.leftParenthesis());
+        if (hasComments(node.rightParenthesis())) {
+            soloZeroSplit();
+        }
+        softToken(node.rightParenthesis());
+        return;
+    }
+    if (tall() || listHasCommaAfter(parameters)) {
+        visitTrailingCommaParameterList(node);
+        return;
+    }
+    std::vector<const FormalParameter *> required;
+    std::vector<const FormalParameter *> optional;
+    for (const FormalParameter *parameter : parameters) {
+        if (isInOptionalSection(parameter)) {
+            optional.push_back(parameter);
+        } else {
+            required.push_back(parameter);
+        }
+    }
+    if (nestExpression) {
+        builder->nestExpression();
+    }
+    token(node.leftParenthesis());
+    PositionalRule *rule = nullptr;
+    if (!required.empty()) {
+        rule = m_arena.rule<PositionalRule>(nullptr, int(required.size()), 0, 0);
+        builder->startRule(rule);
+        if (isFunctionExpressionBody(&node)) {
+            rule->beforeArgument(nullptr);
+        } else {
+            rule->beforeArgument(zeroSplit());
+        }
+        builder->startBlockArgumentNesting();
+        builder->startSpan();
+        for (const FormalParameter *parameter : required) {
+            visit(parameter);
+            writeCommaAfter(parameter);
+            if (parameter != required.back()) {
+                rule->beforeArgument(split());
+            }
+        }
+        builder->endBlockArgumentNesting();
+        builder->endSpan();
+        builder->endRule();
+    }
+    if (!optional.empty()) {
+        auto *namedRule = m_arena.rule<NamedRule>(nullptr, 0, 0);
+        if (rule) {
+            rule->addNamedArgsConstraints(namedRule);
+        }
+        builder->startRule(namedRule);
+        builder->startBlockArgumentNesting();
+        namedRule->beforeArgument(builder->split(true, !required.empty()));
+        token(node.leftDelimiter());
+        for (const FormalParameter *parameter : optional) {
+            visit(parameter);
+            writeCommaAfter(parameter);
+            if (parameter != optional.back()) {
+                namedRule->beforeArgument(split());
+            }
+        }
+        builder->endBlockArgumentNesting();
+        builder->endRule();
+        token(node.rightDelimiter());
+    }
+    token(node.rightParenthesis());
+    if (nestExpression) {
+        builder->unnest();
+    }
+}
+
+void FormatWalker::visitTrailingCommaParameterList(const FormalParameterList &node)
+{
+    const auto parameters = node.parameters();
+    const bool force = !tall() || commaKeepsSplit(parameters.last());
+    Rule *listRule = force ? m_arena.hardRule() : m_arena.rule<Rule>();
+    m_parameterListRule = listRule;
+    m_parameterListRules[&node] = listRule;
+    // A comment before the `(` goes before the list's rule: its line break must not split
+    // the list.
+    token(node.leftParenthesis());
+    builder->startRule(listRule);
+    const FormalParameter *lastRequired = nullptr;
+    for (int i = 0; i < parameters.size(); ++i) {
+        if (isInOptionalSection(parameters[i])) {
+            if (i > 0) {
+                lastRequired = parameters[i - 1];
+            }
+            break;
+        }
+    }
+    if (isInOptionalSection(parameters[0])) {
+        token(node.leftDelimiter());
+    }
+    builder = startTallBlock();
+    bool afterDelimiter = true;
+    for (const FormalParameter *parameter : parameters) {
+        if (tall()) {
+            builder->split(false, !afterDelimiter);
+        } else {
+            builder->writeNewline();
+        }
+        afterDelimiter = false;
+        visit(parameter);
+        const Token *leftDelimiter = parameter == lastRequired ? node.leftDelimiter() : nullptr;
+        if (tall() && parameter == parameters.last()) {
+            tallTrailingComma(parameter, node.rightDelimiter() ? node.rightParenthesis() : nullptr);
+        } else if (!tall()) {
+            writeCommaAfter(parameter);
+        } else if (tallParameterComma(parameter, leftDelimiter)) {
+            lastRequired = nullptr;
+            afterDelimiter = true;
+            continue;
+        }
+        if (leftDelimiter) {
+            space();
+            if (tall()) {
+                // Comments before the `[` or `{` follow it, inside the section.
+                writeText(lexeme(leftDelimiter), leftDelimiter);
+                writeCommentsAfterDelimiter(leftDelimiter);
+            } else {
+                token(leftDelimiter);
+            }
+            lastRequired = nullptr;
+            afterDelimiter = true;
+        }
+    }
+    const Token *firstDelimiter =
+        node.rightDelimiter() ? node.rightDelimiter() : node.rightParenthesis();
+    // In the tall style, comments between the optional section and the `)` go inside the
+    // section.
+    const Token *outerDelimiter = tall() && firstDelimiter != node.rightParenthesis() &&
+                                          hasComments(node.rightParenthesis()) &&
+                                          !m_suppressed.count(node.rightParenthesis())
+                                      ? node.rightParenthesis()
+                                      : nullptr;
+    bool commentsBeforeDelimiter = false;
+    if (hasComments(firstDelimiter) || outerDelimiter) {
+        builder->writeNewline();
+        commentsBeforeDelimiter = writePrecedingCommentsAndNewlines(firstDelimiter);
+        if (outerDelimiter) {
+            commentsBeforeDelimiter =
+                writePrecedingCommentsAndNewlines(outerDelimiter) || commentsBeforeDelimiter;
+            m_suppressed.insert(outerDelimiter);
+        }
+    }
+    builder = builder->endBlock(force || commentsBeforeDelimiter);
+    builder->endRule();
+    writeText(lexeme(firstDelimiter), firstDelimiter);
+    if (firstDelimiter != node.rightParenthesis()) {
+        token(node.rightParenthesis());
+    }
+}
+
+void FormatWalker::writeCommentsAfterDelimiter(const Token *token)
+{
+    if (!hasComments(token) || m_suppressed.count(token)) {
+        return;
+    }
+    const QStringView first = m_scan.lexeme(m_scan.comments[token->firstComment]);
+    if (first.startsWith(u"///") || (first.startsWith(u"/**") && first != u"/**/")) {
+        builder->writeNewline(true);
+    }
+    writePrecedingCommentsAndNewlines(token);
+    m_suppressed.insert(token);
+}
+
+bool FormatWalker::commentStartsLine(const Token *token) const
+{
+    const Token *previous = previousToken(token);
+    int line = previous ? endLine(previous) : 0;
+    for (int i = 0; i < token->commentCount; ++i) {
+        const Comment &c = m_scan.comments[token->firstComment + i];
+        if (startLine(c.offset) != line) {
+            return true;
+        }
+        line = startLine(c.end());
+    }
+    return false;
+}
+
+void FormatWalker::beginFormalParameter(const Token *requiredKeyword, const Token *covariantKeyword)
+{
+    builder->startLazyRule(m_arena.rule<Rule>(cost::ParameterType));
+    builder->nestExpression();
+    modifier(requiredKeyword);
+    modifier(covariantKeyword);
+}
+
+void FormatWalker::endFormalParameter()
+{
+    builder->unnest();
+    builder->endRule();
+}
+
+void FormatWalker::visitSimpleFormalParameter(const SimpleFormalParameter &node)
+{
+    visitParameterMetadata(node.metadata(), [&] {
+        beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
+        modifier(node.keyword());
+        visit(node.type());
+        if (node.name()) {
+            separatorBetweenTypeAndVariable(node.type());
+        }
+        token(node.name());
+        endFormalParameter();
+    });
+}
+
+void FormatWalker::visitFieldFormalParameter(const FieldFormalParameter &node)
+{
+    visitParameterMetadata(node.metadata(), [&] {
+        beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
+        tokenThenSpace(node.keyword());
+        visit(node.type());
+        separatorBetweenTypeAndVariable(node.type());
+        token(node.thisKeyword());
+        token(node.period());
+        token(node.name());
+        visit(node.typeParameters());
+        visit(node.parameters());
+        token(node.question());
+        endFormalParameter();
+    });
+}
+
+void FormatWalker::visitSuperFormalParameter(const SuperFormalParameter &node)
+{
+    visitParameterMetadata(node.metadata(), [&] {
+        beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
+        tokenThenSpace(node.keyword());
+        if (tall()) {
+            // As for `this.` parameters: below a type that splits, unindented.
+            visit(node.type());
+            separatorBetweenTypeAndVariable(node.type());
+        } else {
+            visit(node.type(), {}, [this] { split(); });
+        }
+        token(node.superKeyword());
+        token(node.period());
+        token(node.name());
+        visit(node.typeParameters());
+        visit(node.parameters());
+        token(node.question());
+        endFormalParameter();
+    });
+}
+
+void FormatWalker::visitFunctionTypedFormalParameter(const FunctionTypedFormalParameter &node)
+{
+    visitParameterMetadata(node.metadata(), [&] {
+        modifier(node.requiredKeyword());
+        modifier(node.covariantKeyword());
+        modifier(node.keyword());
+        visit(node.returnType(), {}, [this] { space(); });
+        builder->startSpan();
+        token(node.name());
+        visitParameterSignature(node.typeParameters(), node.parameters());
+        token(node.question());
+        builder->endSpan();
+    });
+}
+
+void FormatWalker::visitDefaultFormalParameter(const DefaultFormalParameter &node)
+{
+    // Up to 3.12 the tall style splits after the `=` of a function-typed parameter whose
+    // parameters split, unless the value splits like a block, and then indents the whole
+    // parameter.
+    const auto *function = dyn_cast<FunctionTypedFormalParameter>(node.parameter());
+    if (tall() && !versionAtLeast(3, 13) && node.separator() && function &&
+        function->metadata().empty() && !canBlockSplit(node.defaultValue(), true)) {
+        builder->nestExpression(indent::Expression, true);
+        builder->startBlockArgumentNesting();
+        visit(function);
+        builder->endBlockArgumentNesting();
+        Rule *rule = m_arena.rule<Rule>(assignmentCost(node.defaultValue()));
+        auto list = m_parameterListRules.find(function->parameters());
+        if (list != m_parameterListRules.end()) {
+            list->second->constrainWhenSplit(rule);
+        }
+        builder->startRule(rule);
+        if (node.separator()->is(TokenKind::Eq)) {
+            space();
+        }
+        token(node.separator());
+        split();
+        visit(node.defaultValue());
+        builder->endRule();
+        builder->unnest();
+        return;
+    }
+    visit(node.parameter());
+    if (!node.separator()) {
+        return;
+    }
+    if (tall()) {
+        // A value that splits like a block stays after the `=` or `:`.
+        if (node.separator()->is(TokenKind::Eq)) {
+            space();
+        }
+        token(node.separator());
+        builder->nestExpression(indent::Expression, true);
+        tallAssignedValue(node.defaultValue(), true);
+        builder->unnest();
+        return;
+    }
+    builder->startSpan();
+    builder->nestExpression();
+    if (node.separator()->is(TokenKind::Eq)) {
+        space();
+    }
+    token(node.separator());
+    soloSplit(assignmentCost(node.defaultValue()));
+    visit(node.defaultValue());
+    builder->unnest();
+    builder->endSpan();
+}
+
+bool FormatWalker::isBlockType(const TypeAnnotation *type) const
+{
+    if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
+        const auto parameters = function->parameters()->parameters();
+        return !parameters.empty() && hasCommaAfter(parameters.last());
+    }
+    return isa<RecordTypeAnnotation>(type);
+}
+
+void FormatWalker::separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo)
+{
+    if (!type) {
+        return;
+    }
+    bool isBlockType = false;
+    if (tall()) {
+        // The tall style splits after any type that splits.
+    } else if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
+        const auto parameters = function->parameters()->parameters();
+        isBlockType = !parameters.empty() && hasCommaAfter(parameters.last());
+    } else if (isa<RecordTypeAnnotation>(type)) {
+        isBlockType = true;
+    }
+    if (isBlockType) {
+        space();
+    } else if (isSolo && tall()) {
+        soloUnnestedSplit();
+    } else if (isSolo) {
+        soloSplit();
+    } else if (tall()) {
+        builder->split(false, true);
+    } else {
+        split();
+    }
+}
+
+void FormatWalker::soloUnnestedSplit(int splitCost)
+{
+    builder->startRule(m_arena.rule<Rule>(splitCost));
+    builder->split(false, true);
+    builder->endRule();
+}
+
+void FormatWalker::visitRecordTypeAnnotation(const RecordTypeAnnotation &node)
+{
+    const RecordTypeAnnotationNamedFields *namedFields = node.namedFields();
+    const auto positional = node.positionalFields();
+    if (positional.empty() && !namedFields) {
+        token(node.leftParenthesis());
+        if (hasComments(node.rightParenthesis())) {
+            soloZeroSplit();
+        }
+        token(node.rightParenthesis());
+        token(node.question());
+        return;
+    }
+    token(node.leftParenthesis());
+    builder->startRule();
+    if (positional.empty()) {
+        token(namedFields->leftBracket());
+    }
+    builder = startTallBlock();
+    // The tall style writes its own trailing comma when the fields split; a lone
+    // positional field keeps its comma on one line too.
+    const Node *lastField = nullptr;
+    if (namedFields && !namedFields->fields().empty()) {
+        lastField = namedFields->fields().last();
+    } else if (!namedFields && !positional.empty()) {
+        lastField = positional.last();
+    }
+    const bool keepsComma = !namedFields && positional.size() == 1;
+    auto fieldComma = [&](const Node *field) {
+        if (tall() && field == lastField && !keepsComma) {
+            tallTrailingComma(field, namedFields ? node.rightParenthesis() : nullptr);
+        } else if (tall() && field == lastField) {
+            elementComma(field, lastField, keepsComma);
+        } else if (tall()) {
+            elementComma(field, nullptr, false);
+        } else {
+            writeCommaAfter(field);
+        }
+    };
+    for (const auto *field : positional) {
+        builder->split(false, field != positional.first());
+        visit(field);
+        fieldComma(field);
+    }
+    const Token *firstClosingDelimiter = node.rightParenthesis();
+    if (namedFields) {
+        const auto fields = namedFields->fields();
+        if (!positional.empty() && tall()) {
+            // Comments before the `{` follow it, and so does a line comment after it.
+            space();
+            writeText(lexeme(namedFields->leftBracket()), namedFields->leftBracket());
+            writeCommentsAfterDelimiter(namedFields->leftBracket());
+            if (!fields.empty() && hasLineCommentBefore(fields.first()->beginToken()) &&
+                !commentStartsLine(fields.first()->beginToken())) {
+                writeCommentsAfterDelimiter(fields.first()->beginToken());
+            }
+        } else if (!positional.empty()) {
+            space();
+            token(namedFields->leftBracket());
+        }
+        for (const auto *field : fields) {
+            builder->split(false, field != fields.first());
+            visit(field);
+            fieldComma(field);
+        }
+        firstClosingDelimiter = namedFields->rightBracket();
+    }
+    // In the tall style, comments between the named fields and the `)` go inside the
+    // braces.
+    const Token *outerDelimiter = tall() && namedFields && hasComments(node.rightParenthesis()) &&
+                                          !m_suppressed.count(node.rightParenthesis())
+                                      ? node.rightParenthesis()
+                                      : nullptr;
+    if (hasComments(firstClosingDelimiter) || outerDelimiter) {
+        newline();
+        writePrecedingCommentsAndNewlines(firstClosingDelimiter);
+        if (outerDelimiter) {
+            writePrecedingCommentsAndNewlines(outerDelimiter);
+            m_suppressed.insert(outerDelimiter);
+        }
+    }
+    bool force;
+    if (tall()) {
+        force = lastField && !keepsComma && commaKeepsSplit(lastField);
+    } else if (!namedFields) {
+        force = positional.size() > 1 && hasCommaAfter(positional.last());
+    } else {
+        force = !namedFields->fields().empty() && hasCommaAfter(namedFields->fields().last());
+    }
+    builder = builder->endBlock(force);
+    builder->endRule();
+    writeText(lexeme(firstClosingDelimiter), firstClosingDelimiter);
+    if (namedFields) {
+        token(node.rightParenthesis());
+    }
+    token(node.question());
+}
+
+void FormatWalker::recordField(const TypeAnnotation *type, const Token *name)
+{
+    if (!tall() || !name) {
+        visit(type);
+        spaceThenToken(name);
+        return;
+    }
+    builder->startLazyRule(m_arena.rule<Rule>(cost::ParameterType));
+    visit(type);
+    builder->split(false, true);
+    token(name);
+    builder->endRule();
+}
+
+void FormatWalker::visitRecordTypeAnnotationNamedField(const RecordTypeAnnotationNamedField &node)
+{
+    visitParameterMetadata(node.metadata(), [&] { recordField(node.type(), node.name()); });
+}
+
+void FormatWalker::visitRecordTypeAnnotationPositionalField(
+    const RecordTypeAnnotationPositionalField &node)
+{
+    visitParameterMetadata(node.metadata(), [&] { recordField(node.type(), node.name()); });
+}
+
+} // namespace pavlune::dart::fmt::walk

@@ -1,0 +1,1262 @@
+// Expressions and patterns.
+
+#include "dart/format_walker.h"
+
+namespace pavlune::dart::fmt::walk {
+
+void FormatWalker::visitAdjacentStrings(const AdjacentStrings &node)
+{
+    bool shouldNest = true;
+    const Node *parent = node.parent();
+    if (const auto *arguments = dyn_cast<ArgumentList>(parent)) {
+        shouldNest = false;
+        for (const Expression *argument : arguments->arguments()) {
+            if (argument != &node && isa<StringLiteral>(argument)) {
+                shouldNest = true;
+                break;
+            }
+        }
+    } else if (isa<AssertStatement>(parent) || isa<AssertInitializer>(parent)) {
+        const Expression *condition = nullptr;
+        const Expression *message = nullptr;
+        if (const auto *s = dyn_cast<AssertStatement>(parent)) {
+            condition = s->condition();
+            message = s->message();
+        } else {
+            const auto *i = cast<AssertInitializer>(parent);
+            condition = i->condition();
+            message = i->message();
+        }
+        shouldNest = false;
+        if (condition != &node && isa<StringLiteral>(condition)) {
+            shouldNest = true;
+        }
+        if (message && message != &node && isa<StringLiteral>(message)) {
+            shouldNest = true;
+        }
+    } else if (isa<VariableDeclaration>(parent)) {
+        shouldNest = false;
+    } else if (const auto *assignment = dyn_cast<AssignmentExpression>(parent)) {
+        // The tall style does not indent them after any assignment's `=`.
+        if (assignment->rightHandSide() == &node &&
+            (tall() || isa<ExpressionStatement>(assignment->parent()))) {
+            shouldNest = false;
+        }
+    } else if (isa<NamedExpression>(parent) || isa<ExpressionFunctionBody>(parent)) {
+        shouldNest = false;
+    } else if (const auto *entry = dyn_cast<MapLiteralEntry>(parent);
+               tall() && entry && entry->value() == &node) {
+        shouldNest = false;
+    }
+    builder->startSpan();
+    builder->startRule();
+    if (shouldNest) {
+        builder->nestExpression();
+    }
+    // The tall style puts every string on its own line; block comments between two
+    // strings on one line stay after the first.
+    if (tall()) {
+        const auto strings = node.strings();
+        for (const Node *string : strings) {
+            if (string != strings.first()) {
+                const Token *begin = string->beginToken();
+                if (hasComments(begin) && !hasLineCommentBefore(begin) &&
+                    startLine(m_scan.comments[begin->firstComment].offset) ==
+                        endLine(previousToken(begin)) &&
+                    !m_suppressed.count(begin)) {
+                    writePrecedingCommentsAndNewlines(begin);
+                    m_suppressed.insert(begin);
+                }
+                builder->writeNewline(false, false, true);
+            }
+            visit(string);
+        }
+    } else {
+        visitNodes(node.strings(), [this] { splitOrNewline(); });
+    }
+    if (shouldNest) {
+        builder->unnest();
+    }
+    builder->endRule();
+    builder->endSpan();
+}
+
+void FormatWalker::visitAnnotation(const Annotation &node)
+{
+    token(node.atSign());
+    visit(node.name());
+    builder->nestExpression();
+    visit(node.typeArguments());
+    token(node.period());
+    visit(node.constructorName());
+    if (node.arguments()) {
+        visitArgumentList(*node.arguments(), false);
+    }
+    builder->unnest();
+}
+
+void FormatWalker::visitArgumentList(const ArgumentList &node, bool nestExpression)
+{
+    // The tall style splits an empty argument list around its comments like a block.
+    if (node.arguments().empty() && tall() && hasComments(node.rightParenthesis()) &&
+        !builder->splitsPrevented()) {
+        visitCollectionLiteral(node.leftParenthesis(), {}, node.rightParenthesis());
+        return;
+    }
+    if (node.arguments().empty()) {
+        // The tall style writes comments in empty parentheses like an empty block's.
+        if (tall() && hasComments(node.rightParenthesis())) {
+            visitBody(node.leftParenthesis(), {}, node.rightParenthesis());
+            return;
+        }
+        token(node.leftParenthesis());
+        if (hasComments(node.rightParenthesis())) {
+            soloZeroSplit();
+        }
+        token(node.rightParenthesis());
+        return;
+    }
+    // Inside a string interpolation nothing splits: the arguments stay inline.
+    if (tall() && !builder->splitsPrevented()) {
+        const bool counting = versionAtLeast(3, 8);
+        if (counting) {
+            beginNamedArgumentCount(node);
+        }
+        const int blockIndex = blockArgumentIndex(node.arguments());
+        if (blockIndex >= 0 && !commaKeepsSplit(node.arguments().last())) {
+            visitTallBlockArgumentList(node, blockIndex);
+            // A list that may split around a block argument is never split eagerly.
+            if (counting) {
+                endNamedArgumentCount();
+            }
+            return;
+        }
+        m_eagerCallPending = counting;
+        m_argumentsPending = true;
+        visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
+                               node.rightParenthesis());
+        return;
+    }
+    if (listHasCommaAfter(node.arguments())) {
+        visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
+                               node.rightParenthesis());
+        return;
+    }
+    if (nestExpression) {
+        builder->nestExpression();
+    }
+    visitArguments(node.leftParenthesis(), node.rightParenthesis(), nodeVector(node.arguments()));
+    if (nestExpression) {
+        builder->unnest();
+    }
+}
+
+bool FormatWalker::isTrivialArgument(const Expression *expression)
+{
+    if (isa<NullLiteral>(expression) || isa<BooleanLiteral>(expression) ||
+        isa<IntegerLiteral>(expression) || isa<DoubleLiteral>(expression)) {
+        return true;
+    }
+    if (const auto *prefix = dyn_cast<PrefixExpression>(expression)) {
+        return prefix->operator_()->is(TokenKind::Minus) && isTrivialArgument(prefix->operand());
+    }
+    return false;
+}
+
+void FormatWalker::beginNamedArgumentCount(const ArgumentList &node)
+{
+    NamedArgumentCount count;
+    for (const Expression *argument : node.arguments()) {
+        if (const auto *named = dyn_cast<NamedExpression>(argument);
+            named && !isTrivialArgument(named->expression())) {
+            ++count.own;
+        }
+    }
+    m_namedArgumentCounts.push_back(count);
+}
+
+bool FormatWalker::isNamedArgumentCollection(const Expression &node) const
+{
+    return tall() && versionAtLeast(3, 8) && isa<NamedExpression>(node.parent()) &&
+           isa<ArgumentList>(node.parent()->parent());
+}
+
+bool FormatWalker::endNamedArgumentCount()
+{
+    const NamedArgumentCount count = m_namedArgumentCounts.back();
+    m_namedArgumentCounts.pop_back();
+    if (!m_namedArgumentCounts.empty()) {
+        m_namedArgumentCounts.back().nested += count.own + count.nested;
+    }
+    return count.own + count.nested > 2 && count.own > 0 && count.nested > 0;
+}
+
+FormatWalker::BlockFormat FormatWalker::blockFormatOf(const Expression *expression) const
+{
+    if (const auto *named = dyn_cast<NamedExpression>(expression)) {
+        expression = named->expression();
+    }
+    while (true) {
+        if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
+            expression = parenthesized->expression();
+        } else if (const auto *await = dyn_cast<AwaitExpression>(expression)) {
+            expression = await->expression();
+        } else {
+            break;
+        }
+    }
+    if (const auto *invocation = dyn_cast<FunctionExpressionInvocation>(expression)) {
+        const auto *function = dyn_cast<FunctionExpression>(invocation->function());
+        if (function && blockFormatOf(function) == BlockFormat::Function) {
+            return BlockFormat::Function;
+        }
+        return BlockFormat::None;
+    }
+    if (const auto *function = dyn_cast<FunctionExpression>(expression)) {
+        const auto *body = dyn_cast<BlockFunctionBody>(function->body());
+        if (body && canSplit(body->block()->statements(), body->block()->rightBracket())) {
+            return BlockFormat::Function;
+        }
+        return BlockFormat::None;
+    }
+    if (const auto *list = dyn_cast<ListLiteral>(expression)) {
+        return canSplit(list->elements(), list->rightBracket()) ? BlockFormat::Collection
+                                                                : BlockFormat::None;
+    }
+    if (const auto *set = dyn_cast<SetOrMapLiteral>(expression)) {
+        return canSplit(set->elements(), set->rightBracket()) ? BlockFormat::Collection
+                                                              : BlockFormat::None;
+    }
+    if (const auto *record = dyn_cast<RecordLiteral>(expression)) {
+        return canSplit(record->fields(), record->rightParenthesis()) ? BlockFormat::Collection
+                                                                      : BlockFormat::None;
+    }
+    if (const auto *switchExpression = dyn_cast<SwitchExpression>(expression)) {
+        return canSplit(switchExpression->cases(), switchExpression->rightBracket())
+                   ? BlockFormat::Collection
+                   : BlockFormat::None;
+    }
+    if (isMultilineString(expression)) {
+        return BlockFormat::Collection;
+    }
+    return BlockFormat::None;
+}
+
+int FormatWalker::blockArgumentIndex(const NodeList<Expression> &arguments) const
+{
+    int function = -1;
+    int collection = -1;
+    for (int i = 0; i < int(arguments.size()); ++i) {
+        switch (blockFormatOf(arguments[i])) {
+        case BlockFormat::Function:
+            function = function == -1 ? i : -2;
+            break;
+        case BlockFormat::Collection:
+            collection = collection == -1 ? i : -2;
+            break;
+        case BlockFormat::None:
+            break;
+        }
+    }
+    const int candidate = function >= 0 ? function : collection >= 0 ? collection : -1;
+    if (candidate < 0 || isa<NamedExpression>(arguments[candidate]) ||
+        candidate < int(arguments.size()) - 2) {
+        return -1;
+    }
+    return candidate;
+}
+
+bool FormatWalker::leadingBlockComments(const Token *token) const
+{
+    if (!hasComments(token)) {
+        return false;
+    }
+    const Token *previous = previousToken(token);
+    if (!previous) {
+        return false;
+    }
+    for (int i = 0; i < token->commentCount; ++i) {
+        const Comment &c = m_scan.comments[token->firstComment + i];
+        if (c.kind != CommentKind::Block || m_scan.lexeme(c).startsWith(u"/**") ||
+            m_scan.lexeme(c).contains(u'\n')) {
+            return false;
+        }
+    }
+    const Comment &first = m_scan.comments[token->firstComment];
+    const Comment &last = m_scan.comments[token->firstComment + token->commentCount - 1];
+    return startLine(first.offset) == endLine(previous) &&
+           startLine(last.offset) == startLine(first.offset) &&
+           startLine(token) > startLine(last.offset);
+}
+
+void FormatWalker::typeTestWithBlockOperand(const Node *expression, const Token *keyword,
+                                            const Token *bang, const TypeAnnotation *type)
+{
+    Rule *assignRule = nullptr;
+    if (m_blockTypeTestValue.first == expression->parent()) {
+        assignRule = std::exchange(m_blockTypeTestValue, {}).second;
+    }
+    builder->startSpan();
+    builder->nestExpression();
+    visit(expression);
+    Rule *operatorRule = soloSplit();
+    if (assignRule) {
+        operatorRule->constrainWhenSplit(assignRule);
+    }
+    token(keyword);
+    token(bang);
+    space();
+    if (assignRule) {
+        builder->startRule(assignRule);
+    }
+    visit(type);
+    if (assignRule) {
+        builder->endRule();
+    }
+    builder->unnest();
+    builder->endSpan();
+}
+
+const Expression *FormatWalker::typeTestOperand(const Expression *value) const
+{
+    if (const auto *as = dyn_cast<AsExpression>(value)) {
+        return as->expression();
+    }
+    if (const auto *is = dyn_cast<IsExpression>(value)) {
+        return is->expression();
+    }
+    return nullptr;
+}
+
+void FormatWalker::visitAsExpression(const AsExpression &node)
+{
+    if (tallTypeTest(node.expression(), node.asOperator(), nullptr, node.type())) {
+        return;
+    }
+    builder->startSpan();
+    builder->nestExpression();
+    visit(node.expression());
+    soloSplit();
+    token(node.asOperator());
+    space();
+    visit(node.type());
+    builder->unnest();
+    builder->endSpan();
+}
+
+void FormatWalker::visitAssignedVariablePattern(const AssignedVariablePattern &node)
+{
+    token(node.name());
+}
+
+void FormatWalker::visitAssignmentExpression(const AssignmentExpression &node)
+{
+    builder->nestExpression();
+    const std::size_t targetStart = builder->chunks().size();
+    visit(node.leftHandSide());
+    if (tall()) {
+        // From 3.8 a target that a line comment splits splits the line after `=` too.
+        bool commentInTarget = false;
+        if (versionAtLeast(3, 8)) {
+            const Token *last = node.leftHandSide()->endToken();
+            for (const Token *t = node.leftHandSide()->beginToken(); t && t != last;) {
+                t = nextToken(t);
+                if (hasLineCommentBefore(t)) {
+                    commentInTarget = true;
+                    break;
+                }
+            }
+        }
+        tallAssignmentAfterTarget(targetStart, node.operator_(), node.rightHandSide(),
+                                  commentInTarget);
+        builder->unnest();
+        return;
+    }
+    visitAssignment(node.operator_(), node.rightHandSide());
+    builder->unnest();
+}
+
+void FormatWalker::visitAwaitExpression(const AwaitExpression &node)
+{
+    token(node.awaitKeyword());
+    space();
+    visit(node.expression());
+}
+
+void FormatWalker::visitBinaryExpression(const BinaryExpression &node)
+{
+    // The tall style lines up the operands of a relational pattern's operand that starts
+    // a line of its own after a line comment.
+    const bool ownLine =
+        tall() && isa<RelationalPattern>(node.parent()) && hasLineCommentBefore(node.beginToken());
+    const bool nest = !isa<ExpressionFunctionBody>(node.parent()) && !ownLine;
+    visitBinary(&node, binaryPrecedence(node.operator_()->kind), nest);
+}
+
+void FormatWalker::visitBinary(const Node *node, Precedence precedence, bool nest)
+{
+    builder->startSpan();
+    if (nest) {
+        builder->nestExpression();
+    }
+    builder->startLazyRule();
+    builder->startBlockArgumentNesting();
+    const NodeKind kind = node->kind();
+    std::function<void(const Node *)> traverse = [&](const Node *e) {
+        if (e->kind() != kind) {
+            visit(e);
+            return;
+        }
+        const Node *left = nullptr;
+        const Token *op = nullptr;
+        const Node *right = nullptr;
+        if (const auto *b = dyn_cast<BinaryExpression>(e)) {
+            left = b->leftOperand();
+            op = b->operator_();
+            right = b->rightOperand();
+            if (binaryPrecedence(op->kind) != precedence) {
+                visit(e);
+                return;
+            }
+        } else if (const auto *o = dyn_cast<LogicalOrPattern>(e)) {
+            left = o->leftOperand();
+            op = o->operator_();
+            right = o->rightOperand();
+        } else if (const auto *a = dyn_cast<LogicalAndPattern>(e)) {
+            left = a->leftOperand();
+            op = a->operator_();
+            right = a->rightOperand();
+        }
+        traverse(left);
+        space();
+        if (tall()) {
+            m_noBlankLinesAroundComments = op;
+            m_codeAfterMultilineComment = op;
+        }
+        token(op);
+        split();
+        if (tall()) {
+            m_noBlankLinesAroundComments = right->beginToken();
+        }
+        traverse(right);
+    };
+    // Inside an interpolation the operators stay on one line, yet a block among the
+    // operands still indents with them.
+    const bool blocksMarkedNesting = std::exchange(
+        m_blocksMarkNesting, m_blocksMarkNesting || (tall() && builder->splitsPrevented()));
+    traverse(node);
+    m_blocksMarkNesting = blocksMarkedNesting;
+    builder->endBlockArgumentNesting();
+    if (nest) {
+        builder->unnest();
+    }
+    builder->endSpan();
+    builder->endRule();
+}
+
+bool FormatWalker::cascadeAllowsInline(const CascadeExpression &node) const
+{
+    if (node.cascadeSections().size() > 1) {
+        return false;
+    }
+    const Node *target = node.target();
+    return !(isa<ConditionalExpression>(target) || isa<BinaryExpression>(target) ||
+             isa<PrefixExpression>(target) || isa<AwaitExpression>(target));
+}
+
+void FormatWalker::visitCascadeExpression(const CascadeExpression &node)
+{
+    if (node.cascadeSections().size() > 1) {
+        visitSplitCascade(node);
+        return;
+    }
+    if (tall()) {
+        visitTallSingleCascade(node);
+        return;
+    }
+    const Expression *target = node.target();
+    bool splitIfTargetSplits = true;
+    if (isCollectionLiteral(target)) {
+        splitIfTargetSplits = false;
+    } else if (const ArgumentList *arguments = argumentListOf(target)) {
+        splitIfTargetSplits = !listHasCommaAfter(arguments->arguments());
+    }
+    auto makeRule = [&]() -> Rule * {
+        return cascadeAllowsInline(node) ? m_arena.rule<Rule>() : m_arena.hardRule();
+    };
+    if (splitIfTargetSplits) {
+        builder->startLazyRule(makeRule());
+    }
+    visit(node.target());
+    builder->nestExpression(indent::Cascade, true);
+    builder->startBlockArgumentNesting();
+    if (!splitIfTargetSplits) {
+        builder->startRule(makeRule());
+    }
+    zeroSplit();
+    if (!splitIfTargetSplits) {
+        builder->endRule();
+    }
+    visitNodes(node.cascadeSections(), [this] { zeroSplit(); });
+    if (splitIfTargetSplits) {
+        builder->endRule();
+    }
+    builder->endBlockArgumentNesting();
+    builder->unnest();
+}
+
+void FormatWalker::visitSplitCascade(const CascadeExpression &node)
+{
+    builder->startLazyRule(m_arena.hardRule());
+    visit(node.target());
+    builder->nestExpression(indent::Cascade, true);
+    builder->startBlockArgumentNesting();
+    // The tall style keeps no blank lines among the sections and their comments.
+    const bool keepBlankLines = !tall();
+    const Token *firstCommentToken = node.cascadeSections().first()->beginToken();
+    writePrecedingCommentsAndNewlines(firstCommentToken, keepBlankLines, keepBlankLines);
+    m_suppressed.insert(firstCommentToken);
+    builder = builder->startBlock(nullptr, false);
+    const auto sections = node.cascadeSections();
+    for (int i = 0; i < sections.size() - 1; ++i) {
+        newline();
+        if (!keepBlankLines && i > 0) {
+            writePrecedingCommentsAndNewlines(sections[i]->beginToken(), false, false);
+            m_suppressed.insert(sections[i]->beginToken());
+        }
+        visit(sections[i]);
+    }
+    const Token *lastCommentToken = sections.last()->beginToken();
+    writePrecedingCommentsAndNewlines(lastCommentToken, keepBlankLines, keepBlankLines);
+    m_suppressed.insert(lastCommentToken);
+    builder = builder->endBlock();
+    visit(sections.last());
+    builder->endRule();
+    builder->endBlockArgumentNesting();
+    builder->unnest();
+}
+
+void FormatWalker::visitCastPattern(const CastPattern &node)
+{
+    if (tallTypeTest(node.pattern(), node.asToken(), nullptr, node.type())) {
+        return;
+    }
+    builder->startSpan();
+    builder->nestExpression();
+    visit(node.pattern());
+    if (tall()) {
+        // A split in the type, or a comment's line break, splits before `as` too.
+        builder->startRule();
+        split();
+        token(node.asToken());
+        space();
+        builder->startBlockArgumentNesting();
+        visit(node.type());
+        builder->endBlockArgumentNesting();
+        builder->endRule();
+    } else {
+        soloSplit();
+        token(node.asToken());
+        space();
+        visit(node.type());
+    }
+    builder->unnest();
+    builder->endSpan();
+}
+
+void FormatWalker::visitConditionalExpression(const ConditionalExpression &node)
+{
+    if (tall()) {
+        visitTallConditional(node);
+        return;
+    }
+    builder->nestExpression();
+    builder->startLazyRule();
+    visit(node.condition());
+    builder->nestExpression(indent::Block, true);
+    builder->startBlockArgumentNesting();
+    builder->unnest();
+    builder->startSpan();
+    split();
+    token(node.question());
+    space();
+    builder->nestExpression();
+    visit(node.thenExpression());
+    builder->unnest();
+    split();
+    token(node.colon());
+    space();
+    visit(node.elseExpression());
+    if (isa<ConditionalExpression>(node.parent())) {
+        builder->forceRules();
+    }
+    builder->endRule();
+    builder->endSpan();
+    builder->endBlockArgumentNesting();
+    builder->unnest();
+}
+
+void FormatWalker::visitConstantPattern(const ConstantPattern &node)
+{
+    tokenThenSpace(node.constKeyword());
+    visit(node.expression());
+}
+
+void FormatWalker::visitConstructorName(const ConstructorName &node)
+{
+    visit(node.type());
+    token(node.period());
+    visit(node.name());
+}
+
+void FormatWalker::visitDeclaredIdentifier(const DeclaredIdentifier &node)
+{
+    modifier(node.keyword());
+    // A for-in loop's variable that splits from its type splits before `in` too.
+    if (tall() && isa<ForEachPartsWithDeclaration>(node.parent())) {
+        visit(node.type(), {}, [this] { soloSplit(); });
+        token(node.name());
+        return;
+    }
+    visit(node.type(), {}, [this] { space(); });
+    token(node.name());
+}
+
+void FormatWalker::visitDeclaredVariablePattern(const DeclaredVariablePattern &node)
+{
+    visitVariablePattern(node.keyword(), node.type(), node.name());
+}
+
+void FormatWalker::visitVariablePattern(const Token *keyword, const TypeAnnotation *type,
+                                        const Token *name)
+{
+    modifier(keyword);
+    visit(type, {}, [this] { soloSplit(); });
+    token(name);
+}
+
+void FormatWalker::visitDottedName(const DottedName &node)
+{
+    // The periods between the components are tokens of their own.
+    bool first = true;
+    for (const SimpleIdentifier *component : node.components()) {
+        if (!first) {
+            token(previousToken(component->beginToken()));
+        }
+        first = false;
+        visit(component);
+    }
+}
+
+void FormatWalker::visitFunctionExpression(const FunctionExpression &node)
+{
+    if (std::exchange(m_operatorRuleFunction, nullptr) == &node) {
+        visitFunctionBody(node.typeParameters(), node.parameters(), node.body(),
+                          [this] { builder->endRule(); });
+        return;
+    }
+    visitFunctionBody(node.typeParameters(), node.parameters(), node.body());
+}
+
+void FormatWalker::visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node)
+{
+    // The tall style splits an invoked function literal's body as freely as a bare one's.
+    const bool span = !(tall() && isa<FunctionExpression>(node.function()));
+    if (span) {
+        builder->startSpan();
+    }
+    builder->nestExpression();
+    visit(node.function());
+    visit(node.typeArguments());
+    visitArgumentList(*node.argumentList(), false);
+    builder->unnest();
+    if (span) {
+        builder->endSpan();
+    }
+}
+
+void FormatWalker::visitFunctionReference(const FunctionReference &node)
+{
+    visit(node.function());
+    visit(node.typeArguments());
+}
+
+void FormatWalker::visitGenericFunctionType(const GenericFunctionType &node)
+{
+    builder->startLazyRule();
+    // The tall style starts `Function` where the return type started.
+    if (!tall()) {
+        builder->nestExpression();
+    }
+    visit(node.returnType(), {}, [this] { split(); });
+    token(node.functionKeyword());
+    if (!tall()) {
+        builder->unnest();
+    }
+    builder->endRule();
+    visitParameterSignature(node.typeParameters(), node.parameters());
+    token(node.question());
+}
+
+void FormatWalker::visitIndexExpression(const IndexExpression &node)
+{
+    builder->nestExpression();
+    if (node.isCascaded()) {
+        token(node.period());
+    } else {
+        visit(node.target());
+    }
+    finishIndexExpression(node);
+    builder->unnest();
+}
+
+void FormatWalker::finishIndexExpression(const IndexExpression &node)
+{
+    // The tall style splits neither between indexes nor inside the brackets.
+    if (tall()) {
+        token(node.question());
+        token(node.leftBracket());
+        visit(node.index());
+        token(node.rightBracket());
+        return;
+    }
+    if (isa<IndexExpression>(node.target())) {
+        soloZeroSplit();
+    }
+    builder->startSpan(cost::Index);
+    token(node.question());
+    token(node.leftBracket());
+    if (!tall()) {
+        soloZeroSplit();
+    }
+    visit(node.index());
+    token(node.rightBracket());
+    builder->endSpan();
+}
+
+void FormatWalker::visitInstanceCreationExpression(const InstanceCreationExpression &node)
+{
+    builder->startSpan();
+    tokenThenSpace(node.keyword());
+    builder->startSpan(cost::ConstructorName);
+    builder->nestExpression();
+    visit(node.constructorName());
+    builder->endSpan();
+    visitArgumentList(*node.argumentList(), false);
+    builder->endSpan();
+    builder->unnest();
+}
+
+void FormatWalker::visitInterpolationExpression(const InterpolationExpression &node)
+{
+    builder->preventSplit();
+    token(node.leftBracket());
+    // In the tall style the line after a comment at the start of the interpolation is not
+    // indented.
+    const Token *first = node.expression()->beginToken();
+    if (tall() && hasLineCommentBefore(first) && !m_suppressed.count(first)) {
+        writeCommentsStartingLineOf(first, false);
+    }
+    // Inside a multi-line string, a block in the interpolation indents from the line's
+    // own indentation by what the expressions around it add, whether their splits were
+    // taken before the string or not.
+    const bool detached = tall() && isMultilineString(node.parent());
+    NestingLevel *outer = detached ? builder->startDetachedNesting() : nullptr;
+    if (detached) {
+        builder->startBlockArgumentNesting();
+    }
+    builder->startSpan();
+    visit(node.expression());
+    builder->endSpan();
+    if (detached) {
+        builder->endBlockArgumentNesting();
+        builder->endDetachedNesting(outer);
+    }
+    token(node.rightBracket());
+    builder->endPreventSplit();
+}
+
+void FormatWalker::visitInterpolationString(const InterpolationString &node)
+{
+    writeStringLiteral(node.contents());
+}
+
+void FormatWalker::visitIsExpression(const IsExpression &node)
+{
+    if (tallTypeTest(node.expression(), node.isOperator(), node.notOperator(), node.type())) {
+        return;
+    }
+    builder->startSpan();
+    builder->nestExpression();
+    visit(node.expression());
+    soloSplit();
+    token(node.isOperator());
+    token(node.notOperator());
+    space();
+    visit(node.type());
+    builder->unnest();
+    builder->endSpan();
+}
+
+void FormatWalker::visitListLiteral(const ListLiteral &node)
+{
+    const int listCost = node.elements().size() <= 1 ? cost::SingleElementList : cost::Normal;
+    m_namedCollectionPending = isNamedArgumentCollection(node);
+    visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()), node.rightBracket(),
+                           node.constKeyword(), node.typeArguments(), listCost, true);
+}
+
+void FormatWalker::visitListPattern(const ListPattern &node)
+{
+    visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()), node.rightBracket(),
+                           nullptr, node.typeArguments());
+}
+
+void FormatWalker::visitLogicalAndPattern(const LogicalAndPattern &node)
+{
+    visitBinary(&node, Precedence::None, true);
+}
+
+void FormatWalker::visitLogicalOrPattern(const LogicalOrPattern &node)
+{
+    visitBinary(&node, Precedence::None, true);
+}
+
+void FormatWalker::visitMapLiteralEntry(const MapLiteralEntry &node)
+{
+    builder->nestExpression();
+    token(node.keyQuestion());
+    if (tall()) {
+        // The entry's own line break and the comments before it come before the key.
+        const Token *begin = node.key()->beginToken();
+        if (hasComments(begin) && !m_suppressed.count(begin)) {
+            writePrecedingCommentsAndNewlines(begin);
+            m_suppressed.insert(begin);
+        }
+        if (builder->hasPendingNewline()) {
+            builder->write(QStringView());
+        }
+    }
+    const std::size_t keyStart = builder->chunks().size();
+    visit(node.key());
+    token(node.separator());
+    if (tall()) {
+        // The value splits after the `:` as an assignment's value after its `=`, and so
+        // does it when the key splits.
+        std::vector<Rule *> keyRules;
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = keyStart; i < chunks.size(); ++i) {
+            Rule *rule = chunks[i]->rule;
+            if (std::find(keyRules.begin(), keyRules.end(), rule) == keyRules.end()) {
+                keyRules.push_back(rule);
+            }
+        }
+        m_rulesForcingAssignSplit = std::move(keyRules);
+        const Chunk *separatorSplit = tallAssignedValue(node.value(), true, node.valueQuestion());
+        // A line comment after the value's `?` splits after the `:` too.
+        if (node.valueQuestion() && hasLineCommentBefore(node.value()->beginToken())) {
+            separatorSplit->rule->harden();
+        }
+        builder->unnest();
+        return;
+    }
+    soloSplit();
+    token(node.valueQuestion());
+    visit(node.value());
+    builder->unnest();
+}
+
+void FormatWalker::visitMapPattern(const MapPattern &node)
+{
+    visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()), node.rightBracket(),
+                           nullptr, node.typeArguments());
+}
+
+void FormatWalker::visitMapPatternEntry(const MapPatternEntry &node)
+{
+    builder->nestExpression();
+    visit(node.key());
+    token(node.separator());
+    if (tall()) {
+        tallAssignedValue(node.value());
+        builder->unnest();
+        return;
+    }
+    soloSplit();
+    visit(node.value());
+    builder->unnest();
+}
+
+void FormatWalker::visitMethodInvocation(const MethodInvocation &node)
+{
+    if (!node.target() || looksLikeStaticCall(&node)) {
+        builder->nestExpression();
+        builder->startSpan();
+        if (node.target()) {
+            builder->startSpan(cost::ConstructorName);
+            visit(node.target());
+            // The tall style keeps what looks like a class and its named constructor or
+            // static method together.
+            if (!tall()) {
+                soloZeroSplit();
+            }
+        }
+        token(node.operator_());
+        visit(node.methodName());
+        if (node.target()) {
+            builder->endSpan();
+        }
+        builder->nestExpression();
+        visit(node.typeArguments());
+        visitArgumentList(*node.argumentList(), false);
+        builder->unnest();
+        builder->endSpan();
+        builder->unnest();
+        return;
+    }
+    visitCallChain(&node);
+}
+
+void FormatWalker::visitNamedExpression(const NamedExpression &node)
+{
+    visitNamedNode(node.name()->label()->beginToken(), node.name()->colon(), node.expression(),
+                   nullptr);
+}
+
+void FormatWalker::visitNamedNode(const Token *name, const Token *colon, const Node *node,
+                                  Rule *rule)
+{
+    builder->nestExpression();
+    builder->startSpan();
+    token(name);
+    token(colon);
+    if (tall() && isa<Expression>(node)) {
+        // A named argument splits after its `:` as an assignment splits after its `=`.
+        tallAssignedValue(cast<Expression>(node), true);
+        builder->endSpan();
+        builder->unnest();
+        return;
+    }
+    if (tall() || isCollectionLiteral(node)) {
+        space();
+    } else {
+        Rule *splitRule = soloSplit();
+        if (rule) {
+            splitRule->constrainWhenSplit(rule);
+        }
+    }
+    visit(node);
+    builder->endSpan();
+    builder->unnest();
+}
+
+void FormatWalker::visitNamedType(const NamedType &node)
+{
+    // The tall style never splits after a prefix (nor in `new Class.named()`).
+    if (const ImportPrefixReference *prefix = node.importPrefix(); prefix && tall()) {
+        token(prefix->name());
+        token(prefix->period());
+        token(node.name());
+    } else if (prefix) {
+        builder->startSpan();
+        token(prefix->name());
+        // The tall style never splits after an import prefix.
+        if (!tall()) {
+            soloZeroSplit();
+        }
+        token(prefix->period());
+        token(node.name());
+        builder->endSpan();
+    } else {
+        token(node.name());
+    }
+    visit(node.typeArguments());
+    token(node.question());
+}
+
+void FormatWalker::visitNullAssertPattern(const NullAssertPattern &node)
+{
+    visit(node.pattern());
+    token(node.operator_());
+}
+
+void FormatWalker::visitNullCheckPattern(const NullCheckPattern &node)
+{
+    visit(node.pattern());
+    token(node.operator_());
+}
+
+void FormatWalker::visitNullAwareElement(const NullAwareElement &node)
+{
+    token(node.question());
+    // A comment between the `?` and its value keeps no blank line before it.
+    if (tall()) {
+        m_noBlankLinesAroundComments = node.value()->beginToken();
+    }
+    visit(node.value());
+}
+
+void FormatWalker::visitObjectPattern(const ObjectPattern &node)
+{
+    visit(node.type());
+    // The fields split when the type arguments do.
+    const TypeArgumentList *typeArguments = node.type()->typeArguments();
+    if (tall() && typeArguments && !node.fields().empty()) {
+        auto typeRule = m_blockRules.find(typeArguments->leftBracket());
+        if (typeRule != m_blockRules.end()) {
+            Rule *fieldsRule = m_arena.rule<Rule>();
+            typeRule->second->constrainWhenSplit(fieldsRule);
+            m_blockRules[node.leftParenthesis()] = fieldsRule;
+        }
+    }
+    visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.fields()),
+                           node.rightParenthesis());
+}
+
+void FormatWalker::visitParenthesizedExpression(const ParenthesizedExpression &node)
+{
+    builder->nestExpression();
+    token(node.leftParenthesis());
+    visit(node.expression());
+    builder->unnest();
+    token(node.rightParenthesis());
+}
+
+void FormatWalker::visitParenthesizedPattern(const ParenthesizedPattern &node)
+{
+    builder->nestExpression();
+    token(node.leftParenthesis());
+    visit(node.pattern());
+    builder->unnest();
+    token(node.rightParenthesis());
+}
+
+void FormatWalker::visitPatternAssignment(const PatternAssignment &node)
+{
+    if (tall()) {
+        builder->nestExpression();
+        // A pattern that splits like a block may keep a value that splits inside on the
+        // `=` line, as in a declaration.
+        if (canBlockSplit(node.pattern()) && !canBlockSplit(node.expression(), true)) {
+            tallPatternAssignment(node.pattern(), node.equals(), node.expression());
+            builder->unnest();
+            return;
+        }
+        const std::size_t targetStart = builder->chunks().size();
+        visit(node.pattern());
+        tallAssignmentAfterTarget(targetStart, node.equals(), node.expression());
+        builder->unnest();
+        return;
+    }
+    visit(node.pattern());
+    visitAssignment(node.equals(), node.expression());
+}
+
+void FormatWalker::visitPatternField(const PatternField &node)
+{
+    if (const PatternFieldName *fieldName = node.name()) {
+        if (fieldName->name()) {
+            visitNamedNode(fieldName->name(), fieldName->colon(), node.pattern(), nullptr);
+        } else {
+            token(fieldName->colon());
+            visit(node.pattern());
+        }
+    } else {
+        visit(node.pattern());
+    }
+}
+
+void FormatWalker::visitPatternVariableDeclaration(const PatternVariableDeclaration &node)
+{
+    visitMetadata(node.metadata());
+    builder->nestExpression();
+    token(node.keyword());
+    space();
+    if (tall()) {
+        tallPatternAssignment(node.pattern(), node.equals(), node.expression());
+        builder->unnest();
+        return;
+    }
+    visit(node.pattern());
+    visitAssignment(node.equals(), node.expression());
+    builder->unnest();
+}
+
+void FormatWalker::visitPostfixExpression(const PostfixExpression &node)
+{
+    visit(node.operand());
+    token(node.operator_());
+}
+
+void FormatWalker::visitPrefixExpression(const PrefixExpression &node)
+{
+    token(node.operator_());
+    if (const auto *operand = dyn_cast<PrefixExpression>(node.operand())) {
+        const QStringView op = lexeme(operand->operator_());
+        if (op == u"-" || op == u"--") {
+            space();
+        }
+    }
+    visit(node.operand());
+}
+
+void FormatWalker::visitPropertyAccess(const PropertyAccess &node)
+{
+    if (node.isCascaded()) {
+        token(node.operator_());
+        visit(node.propertyName());
+        return;
+    }
+    visitCallChain(&node);
+}
+
+void FormatWalker::visitRecordLiteral(const RecordLiteral &node)
+{
+    modifier(node.constKeyword());
+    visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.fields()),
+                           node.rightParenthesis(), nullptr, nullptr, -1, false, true);
+}
+
+void FormatWalker::visitRecordPattern(const RecordPattern &node)
+{
+    visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.fields()),
+                           node.rightParenthesis(), nullptr, nullptr, -1, false, true);
+}
+
+void FormatWalker::visitRelationalPattern(const RelationalPattern &node)
+{
+    token(node.operator_());
+    space();
+    visit(node.operand());
+}
+
+void FormatWalker::visitRethrowExpression(const RethrowExpression &node)
+{
+    token(node.rethrowKeyword());
+}
+
+void FormatWalker::visitRestPatternElement(const RestPatternElement &node)
+{
+    token(node.operator_());
+    visit(node.pattern());
+}
+
+void FormatWalker::visitSetOrMapLiteral(const SetOrMapLiteral &node)
+{
+    m_namedCollectionPending = isNamedArgumentCollection(node);
+    visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()), node.rightBracket(),
+                           node.constKeyword(), node.typeArguments(), -1, true);
+}
+
+void FormatWalker::visitSimpleStringLiteral(const SimpleStringLiteral &node)
+{
+    writeStringLiteral(node.literal(), true);
+}
+
+void FormatWalker::visitSpreadElement(const SpreadElement &node)
+{
+    token(node.spreadOperator());
+    visit(node.expression());
+}
+
+void FormatWalker::visitStringInterpolation(const StringInterpolation &node)
+{
+    for (const InterpolationElement *element : node.elements()) {
+        visit(element);
+    }
+}
+
+void FormatWalker::visitSymbolLiteral(const SymbolLiteral &node)
+{
+    token(node.poundSign());
+    for (const Token *component : node.components()) {
+        const Token *previous = previousToken(component);
+        if (previous && lexeme(previous) == u".") {
+            token(previous);
+        }
+        token(component);
+    }
+}
+
+void FormatWalker::visitThrowExpression(const ThrowExpression &node)
+{
+    token(node.throwKeyword());
+    space();
+    visit(node.expression());
+}
+
+void FormatWalker::visitTypeArgumentList(const TypeArgumentList &node)
+{
+    visitGenericList(node.leftBracket(), node.rightBracket(), nodeVector(node.arguments()));
+}
+
+void FormatWalker::visitTypeParameter(const TypeParameter &node)
+{
+    visitParameterMetadata(node.metadata(), [&] {
+        token(node.name());
+        // The tall style may split before `extends`, and inside the bound either way; it
+        // would rather split inside the bound's type arguments.
+        if (tall() && node.extendsKeyword() && !builder->splitsPrevented()) {
+            auto *rule = m_arena.rule<SplitContainingRule>(cost::TallTypeList + 1);
+            builder->startRule(rule);
+            builder->nestExpression(indent::Expression, true);
+            split();
+            token(node.extendsKeyword());
+            space();
+            rule->disableSplitOnInnerRules();
+            builder->startBlockArgumentNesting();
+            visit(node.bound());
+            builder->endBlockArgumentNesting();
+            builder->unnest();
+            builder->endRule();
+            return;
+        }
+        if (node.extendsKeyword()) {
+            space();
+            token(node.extendsKeyword());
+            space();
+        }
+        visit(node.bound());
+    });
+}
+
+void FormatWalker::visitTypeParameterList(const TypeParameterList &node)
+{
+    visitGenericList(node.leftBracket(), node.rightBracket(), nodeVector(node.typeParameters()));
+}
+
+void FormatWalker::visitWildcardPattern(const WildcardPattern &node)
+{
+    visitVariablePattern(node.keyword(), node.type(), node.name());
+}
+
+void FormatWalker::visitDotShorthandPropertyAccess(const DotShorthandPropertyAccess &node)
+{
+    token(node.period());
+    visit(node.propertyName());
+}
+
+void FormatWalker::visitDotShorthandInvocation(const DotShorthandInvocation &node)
+{
+    token(node.period());
+    visit(node.memberName());
+    visit(node.typeArguments());
+    visitArgumentList(*node.argumentList());
+}
+
+void FormatWalker::visitDotShorthandConstructorInvocation(
+    const DotShorthandConstructorInvocation &node)
+{
+    tokenThenSpace(node.constKeyword());
+    token(node.period());
+    visit(node.constructorName());
+    visit(node.typeArguments());
+    visitArgumentList(*node.argumentList());
+}
+
+void FormatWalker::visitConstructorReference(const ConstructorReference &node)
+{
+    visit(node.constructorName());
+}
+
+} // namespace pavlune::dart::fmt::walk

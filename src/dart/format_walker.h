@@ -1,0 +1,1273 @@
+#pragma once
+
+// The syntax walk shared by both styles: one class whose visits are spread over the
+// format_walk_*.cpp files by kind of syntax, and format_tall_walk.cpp for the tall style's
+// own layouts. Private to the formatter.
+
+#include "dart/format_short_visitor.h"
+
+#include "dart/ast_visitor.h"
+#include "dart/char_class.h"
+#include "dart/format_chunk_builder.h"
+#include "dart/syntax_tree.h"
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace pavlune::dart::fmt::walk {
+
+using Callback = std::function<void()>;
+
+/// The expression of an argument: the value of a named one, else the argument itself.
+inline const Expression *argumentExpression(const Expression *argument)
+{
+    if (const auto *named = dyn_cast<NamedExpression>(argument)) {
+        return named->expression();
+    }
+    return argument;
+}
+
+inline bool isCollectionLiteral(const Node *node)
+{
+    return isa<ListLiteral>(node) || isa<RecordLiteral>(node) || isa<SetOrMapLiteral>(node);
+}
+
+inline bool isControlFlowElement(const Node *node)
+{
+    return isa<IfElement>(node) || isa<ForElement>(node);
+}
+
+/// The text without leading and trailing white space, Unicode spaces included.
+inline QString trimmedText(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isTrimmableWhitespace(text[start].unicode())) {
+        ++start;
+    }
+    while (end > start && isTrimmableWhitespace(text[end - 1].unicode())) {
+        --end;
+    }
+    return text.mid(start, end - start).toString();
+}
+
+/// A parameter inside the `[...]` or `{...}` section.
+inline bool isInOptionalSection(const FormalParameter *parameter)
+{
+    return parameter->isNamed() || parameter->isOptional();
+}
+
+inline bool looksLikeClassName(QStringView name)
+{
+    if (name == u"bool" || name == u"double" || name == u"int" || name == u"num") {
+        return true;
+    }
+    if (name.isEmpty()) {
+        return false;
+    }
+    qsizetype start = 0;
+    QChar first = name[start++];
+    if (first == u'_') {
+        if (name.size() == 1) {
+            return false;
+        }
+        first = name[start++];
+    }
+    if (first < u'A' || first > u'Z') {
+        return false;
+    }
+    for (qsizetype i = start; i < name.size(); ++i) {
+        if (name[i] >= u'a' && name[i] <= u'z') {
+            return true;
+        }
+    }
+    return false;
+}
+
+inline bool looksLikeStaticCall(const Node *node)
+{
+    const auto *invocation = dyn_cast<MethodInvocation>(node);
+    if (!invocation || !invocation->target()) {
+        return false;
+    }
+    const Expression *target = invocation->target();
+    // `Type<T>.named(...)` names a constructor of a generic class.
+    if (const auto *generic = dyn_cast<FunctionReference>(target);
+        generic && generic->typeArguments()) {
+        target = generic->function();
+    }
+    if (isa<SimpleIdentifier>(target) && looksLikeClassName(invocation->methodName()->name())) {
+        return true;
+    }
+    if (const auto *prefixed = dyn_cast<PrefixedIdentifier>(target)) {
+        target = prefixed->identifier();
+    }
+    if (const auto *simple = dyn_cast<SimpleIdentifier>(target)) {
+        return looksLikeClassName(simple->name());
+    }
+    return false;
+}
+
+inline bool isMultilineString(const Node *node)
+{
+    if (const auto *simple = dyn_cast<SimpleStringLiteral>(node)) {
+        return simple->isMultiline();
+    }
+    if (const auto *interpolation = dyn_cast<StringInterpolation>(node)) {
+        const Token *first = interpolation->beginToken();
+        return first && first->has(Token::Triple);
+    }
+    return false;
+}
+
+inline const ArgumentList *argumentListOf(const Node *node)
+{
+    if (const auto *m = dyn_cast<MethodInvocation>(node)) {
+        return m->argumentList();
+    }
+    if (const auto *i = dyn_cast<InstanceCreationExpression>(node)) {
+        return i->argumentList();
+    }
+    if (const auto *f = dyn_cast<FunctionExpressionInvocation>(node)) {
+        return f->argumentList();
+    }
+    return nullptr;
+}
+
+class FormatWalker final : public AstVisitor
+{
+public:
+    FormatWalker(const SyntaxTree &tree, const ShortStyleRequest &request)
+        : m_tree(tree), m_scan(tree.scan()), m_request(request),
+          m_rootBuilder(m_arena, request.pageWidth, request.indent), builder(&m_rootBuilder)
+    {
+        const QString &text = m_scan.text;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == u'\n') {
+                m_newlines.push_back(int(i));
+            }
+        }
+        m_rootBuilder.setSoftOverflow(tall() && versionAtLeast(3, 13));
+    }
+
+    /// Every kind the walk reaches has its own visit method; this one would drop the text.
+    void visitNode(const Node &node) override;
+
+    LayoutResult run(const Node &node);
+
+    // ---- Tokens, comments and whitespace ------------------------------------------------
+
+    const Token *nextToken(const Token *token) const;
+
+    const Token *previousToken(const Token *token) const;
+
+    QStringView lexeme(const Token *token) const { return m_tree.lexeme(token); }
+
+    bool tall() const { return m_request.tall; }
+    bool versionAtLeast(int major, int minor) const;
+    /// In the tall style, whether the input's trailing comma after `last` keeps the list split.
+    bool commaKeepsSplit(const Node *last) const;
+    /// The tall style's trailing comma after the last element of a block list: shown when the
+    /// list splits, left out when it stays on one line. The input's comma, if any, gives its
+    /// comments. `outerCloser` is a bracket right after the list's own closing one (the `)` of
+    /// a parameter list after its optional section), whose inline comments go inside too. With
+    /// `keep` the comma stays on one line too (a one-field record's).
+    void tallTrailingComma(const Node *last, const Token *outerCloser = nullptr, bool keep = false);
+
+    /// The same after the token `last`; without `addsComma` the comma goes and only its
+    /// comments stay.
+    void tallTrailingCommaAfter(const Token *last, bool addsComma = true,
+                                const Token *outerCloser = nullptr, bool keep = false);
+    bool hasComments(const Token *token) const { return token && token->commentCount > 0; }
+
+    /// Writes the comments before `token` now (they are not written again with it); when they
+    /// end their line, `token`'s line starts here, nested when `nest`.
+    void writeCommentsStartingLineOf(const Token *token, bool nest);
+
+    /// Block comments between `token` and the next one that start and end on `token`'s line
+    /// stay after it, before the blank line that follows.
+    void writeBlockCommentsOnLineOf(const Token *token);
+
+    /// Comments before `token` that start on a line of their own keep the lines after them:
+    /// `token` starts the next line even when the last of them shares its line.
+    void writeOwnLineComments(const Token *token);
+
+    bool hasLineCommentBefore(const Token *token) const;
+
+    /// Whether a line comment before `token` starts on the line of the token before it.
+    bool hasHangingLineComment(const Token *token) const;
+
+    const Token *commaAfter(const Node *node) const { return commaAfterToken(node->endToken()); }
+    const Token *commaAfterToken(const Token *token) const;
+    bool hasCommaAfter(const Node *node) const { return commaAfter(node) != nullptr; }
+    template <typename T> bool listHasCommaAfter(const NodeList<T> &list) const
+    {
+        return !list.empty() && hasCommaAfter(list.last());
+    }
+    template <typename T> bool canSplit(const NodeList<T> &list, const Token *rightBracket) const
+    {
+        return !list.empty() || hasComments(rightBracket);
+    }
+    template <typename T>
+    bool containsLineComments(const NodeList<T> &list, const Token *rightBracket = nullptr) const
+    {
+        for (const T *element : list) {
+            if (hasLineCommentBefore(element->beginToken())) {
+                return true;
+            }
+        }
+        return hasLineCommentBefore(rightBracket);
+    }
+
+    /// Line numbers as the official formatter counts them: only "\n" ends a line (a lone "\r"
+    /// does not).
+    int startLine(int offset) const;
+    int columnOf(int offset) const;
+    int startLine(const Token *token) const { return startLine(token->offset); }
+    int endLine(const Token *token) const { return startLine(token->end()); }
+
+    void token(const Token *token);
+    /// A token that may hang past the page width with the string or comment before it (see
+    /// `Chunk::softLength`).
+    void softToken(const Token *token);
+    void tokenThenSpace(const Token *t);
+    void spaceThenToken(const Token *t);
+    void modifier(const Token *t) { tokenThenSpace(t); }
+
+    void space() { builder->writeSpace(); }
+    void newline() { builder->writeNewline(); }
+    void twoNewlines() { builder->writeNewline(true); }
+    void splitOrNewline();
+    void splitOrTwoNewlines();
+    void oneOrTwoNewlines() { builder->writeNewline(linesBeforeNextToken() > 1); }
+
+    int linesBeforeNextToken() const;
+
+    Chunk *split() { return builder->split(true, true); }
+    Chunk *zeroSplit() { return builder->split(); }
+    Rule *soloSplit(int splitCost = cost::Normal);
+    void soloZeroSplit();
+
+    /// Without `blankLinesAmong`, no blank line goes before or between the comments; without
+    /// `blankLineAfter`, none goes between them and the token when one goes before them.
+    /// `minLinesAfter` is the fewest line breaks between the last comment and `token`.
+    bool writePrecedingCommentsAndNewlines(const Token *token, bool blankLinesAmong = true,
+                                           bool blankLineAfter = true, int minLinesAfter = 0);
+
+    void writeText(QStringView text, const Token *token, int offset = -1,
+                   bool mergeEmptySplits = true, bool soft = false);
+
+    int selectionStartWithin(int offset, int length);
+
+    int selectionEndWithin(int offset, int length);
+
+    int findSelectionEnd();
+
+    // ---- Generic walking ----------------------------------------------------------------
+
+    void visit(const Node *node);
+    void visit(const Node *node, const Callback &before, const Callback &after);
+
+    template <typename T>
+    void visitNodes(const NodeList<T> &nodes, const Callback &between = {},
+                    const Callback &after = {}, const Callback &before = {})
+    {
+        if (nodes.empty()) {
+            return;
+        }
+        if (before) {
+            before();
+        }
+        bool first = true;
+        for (const T *node : nodes) {
+            if (!first && between) {
+                between();
+            }
+            first = false;
+            visit(node);
+        }
+        if (after) {
+            after();
+        }
+    }
+
+    template <typename T>
+    void visitCommaSeparatedNodes(const NodeList<T> &nodes, const Callback &between = {})
+    {
+        bool first = true;
+        for (const T *node : nodes) {
+            if (!first) {
+                if (between) {
+                    between();
+                } else {
+                    space();
+                }
+            }
+            first = false;
+            visit(node);
+            const Token *next = nextToken(node->endToken());
+            if (next && next->is(TokenKind::Comma)) {
+                token(next);
+            }
+        }
+    }
+
+    void writeCommaAfter(const Node *node) { listComma(commaAfter(node)); }
+    /// A comma between the elements of a list. The tall style treats it as its own punctuation
+    /// rather than the input's: a selection edge next to it moves to the element after it.
+    void listComma(const Token *comma);
+
+    void visitMetadata(const NodeList<Annotation> &metadata);
+
+    void visitDirectiveMetadata(const Directive &directive);
+
+    void visitParameterMetadata(const NodeList<Annotation> &metadata,
+                                const Callback &visitParameter);
+
+    void simpleStatement(const Token *semicolon, const Callback &body);
+
+    /// A statement whose own lines do not indent in the tall style: a line that a comment
+    /// forces starts at the statement's indentation.
+    void unnestedStatement(const Token *semicolon, const Callback &body);
+
+    // ---- Expressions ----------------------------------------------------------------------
+
+    void visitAdjacentStrings(const AdjacentStrings &node) override;
+
+    void visitAnnotation(const Annotation &node) override;
+
+    void visitArgumentList(const ArgumentList &node) override { visitArgumentList(node, true); }
+
+    void visitArgumentList(const ArgumentList &node, bool nestExpression);
+
+    /// From 3.8 the tall style splits an argument list that fits when it is hard to read on one
+    /// line: at least three named arguments in it and the calls inside it, one of them its
+    /// own and one inside. Named arguments with a number, Boolean or null do not count.
+    struct NamedArgumentCount
+    {
+        int own = 0;
+        int nested = 0;
+    };
+
+    static bool isTrivialArgument(const Expression *expression);
+
+    void beginNamedArgumentCount(const ArgumentList &node);
+
+    /// A collection right after a named argument's `:` (tall style from 3.8): it splits when
+    /// it has several elements and a call inside has a named argument that counts.
+    bool isNamedArgumentCollection(const Expression &node) const;
+
+    /// Whether the argument list just written splits eagerly.
+    bool endNamedArgumentCount();
+
+    /// How an argument may be block formatted in the tall style: a function literal with a
+    /// non-empty block body, or a non-empty collection literal.
+    enum class BlockFormat { None, Function, Collection };
+
+    BlockFormat blockFormatOf(const Expression *expression) const;
+
+    /// The argument that the tall style may format as a block while the rest of the list stays
+    /// on one line: the one function literal, else the one collection; positional, and at most
+    /// one argument after it. -1 when there is none.
+    int blockArgumentIndex(const NodeList<Expression> &arguments) const;
+
+    /// A tall-style argument list with a block argument: on one line with the block argument's
+    /// body split below it, or every argument on its own line with a trailing comma.
+    void visitTallBlockArgumentList(const ArgumentList &node, int blockIndex);
+
+    /// Whether the comments before `token` are block comments that start on the line of the
+    /// token before and end on a line before `token`'s own.
+    bool leadingBlockComments(const Token *token) const;
+
+    template <typename T> static std::vector<const Node *> nodeVector(const NodeList<T> &list)
+    {
+        return std::vector<const Node *>(list.begin(), list.end());
+    }
+
+    /// Up to 3.12 the tall style splits before `as`, `is` or `is!` whenever either operand
+    /// splits, and blocks in the left operand indent with the expression.
+    bool tallTypeTest(const Node *expression, const Token *keyword, const Token *bang,
+                      const TypeAnnotation *type);
+
+    /// From 3.13 the operand of `as` or `is` may split like a block with the type after its
+    /// last line. As the value of an assignment, that does not split at the `=`; a split
+    /// before the operator or inside the type does.
+    void typeTestWithBlockOperand(const Node *expression, const Token *keyword, const Token *bang,
+                                  const TypeAnnotation *type);
+
+    const Expression *typeTestOperand(const Expression *value) const;
+
+    void visitAsExpression(const AsExpression &node) override;
+
+    bool tallAssertArguments(const std::vector<const Node *> &arguments) const;
+
+    void visitAssertInitializer(const AssertInitializer &node) override;
+
+    void visitAssertStatement(const AssertStatement &node) override;
+
+    void visitAssignedVariablePattern(const AssignedVariablePattern &node) override;
+
+    void visitAssignmentExpression(const AssignmentExpression &node) override;
+
+    void visitAwaitExpression(const AwaitExpression &node) override;
+
+    void visitBinaryExpression(const BinaryExpression &node) override;
+
+    /// Writes a run of binary operators of one precedence (or one pattern kind, with
+    /// `Precedence::None`) as one splittable unit.
+    void visitBinary(const Node *node, Precedence precedence, bool nest);
+
+    void visitBlock(const Block &node) override;
+
+    bool splitEmptyBlock(const Block &node) const;
+
+    void visitBlockFunctionBody(const BlockFunctionBody &node) override;
+
+    void visitBooleanLiteral(const BooleanLiteral &node) override { token(node.literal()); }
+
+    void visitBreakStatement(const BreakStatement &node) override;
+
+    bool cascadeAllowsInline(const CascadeExpression &node) const;
+
+    void visitCascadeExpression(const CascadeExpression &node) override;
+
+    /// The tall style's cascade of one section: on the target's line, or on its own line. A
+    /// target that can split like a block splits without moving the section; a call section
+    /// may split its arguments on the target's line, though when they would then fit the
+    /// section rather moves to its own line:
+    ///
+    ///     "some much longer string"
+    ///       ..someLongMethod(argument, argument);
+    void visitTallSingleCascade(const CascadeExpression &node);
+
+    void visitSplitCascade(const CascadeExpression &node);
+
+    void visitCastPattern(const CastPattern &node) override;
+
+    void visitCatchClause(const CatchClause &node) override;
+
+    void visitCatchClauseParameter(const CatchClauseParameter &node) override;
+
+    void visitConditionalExpression(const ConditionalExpression &node) override;
+
+    /// The tall style's conditional: a chain of conditionals in else branches is written flat,
+    /// every `?` and `:` at one indentation; nested conditionals split. From 3.8 a branch's
+    /// own lines indent past its `?` or `:`.
+    void visitTallConditional(const ConditionalExpression &node);
+
+    void visitConstantPattern(const ConstantPattern &node) override;
+
+    void visitConstructorName(const ConstructorName &node) override;
+
+    void visitContinueStatement(const ContinueStatement &node) override;
+
+    void visitDeclaredIdentifier(const DeclaredIdentifier &node) override;
+
+    void visitDeclaredVariablePattern(const DeclaredVariablePattern &node) override;
+
+    void visitVariablePattern(const Token *keyword, const TypeAnnotation *type, const Token *name);
+
+    void visitDoStatement(const DoStatement &node) override;
+
+    void visitDottedName(const DottedName &node) override;
+
+    void visitDoubleLiteral(const DoubleLiteral &node) override { token(node.literal()); }
+    void visitEmptyFunctionBody(const EmptyFunctionBody &node) override { token(node.semicolon()); }
+    void visitNativeFunctionBody(const NativeFunctionBody &node) override;
+    void visitEmptyStatement(const EmptyStatement &node) override { token(node.semicolon()); }
+
+    void visitExpressionFunctionBody(const ExpressionFunctionBody &node) override;
+
+    static bool isFunctionExpressionBody(const Node *node);
+
+    bool isTrailingCommaArgument(const Node *node) const;
+
+    void visitExpressionStatement(const ExpressionStatement &node) override;
+
+    void visitForElement(const ForElement &node) override;
+
+    const Token *spreadCollectionBracket(const Node *node) const;
+
+    void visitForStatement(const ForStatement &node) override;
+
+    void visitForEachPartsWithDeclaration(const ForEachPartsWithDeclaration &node) override;
+
+    /// The metadata of a for-in loop's variable. In the tall style it splits by a rule of its
+    /// own, which then starts the one that splits before `in`.
+    void loopVariableMetadata(const NodeList<Annotation> &metadata);
+
+    void visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node) override;
+
+    void visitForEachPartsWithPattern(const ForEachPartsWithPattern &node) override;
+
+    void forEachIn(const Token *inKeyword, const Expression *iterable);
+
+    void visitForPartsWithDeclarations(const ForPartsWithDeclarations &node) override;
+
+    void visitForPartsWithExpression(const ForPartsWithExpression &node) override;
+
+    void visitForPartsWithPattern(const ForPartsWithPattern &node) override;
+
+    void visitTallForParts(const ForLoopParts *parts);
+
+    void forPartsFromLeftSeparator(const Token *leftSeparator, const Expression *condition,
+                                   const Token *rightSeparator,
+                                   const NodeList<Expression> &updaters);
+
+    void visitFunctionExpression(const FunctionExpression &node) override;
+
+    void visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node) override;
+
+    void visitFunctionReference(const FunctionReference &node) override;
+
+    void visitGenericFunctionType(const GenericFunctionType &node) override;
+
+    void visitIfElement(const IfElement &node) override;
+
+    void visitIfStatement(const IfStatement &node) override;
+
+    void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
+                          const Expression *condition, const CaseClause *caseClause,
+                          const Token *rightParenthesis);
+
+    void writeWhenClause(const WhenClause *whenClause);
+
+    void visitIndexExpression(const IndexExpression &node) override;
+
+    void finishIndexExpression(const IndexExpression &node);
+
+    void visitInstanceCreationExpression(const InstanceCreationExpression &node) override;
+
+    void visitIntegerLiteral(const IntegerLiteral &node) override { token(node.literal()); }
+
+    void visitInterpolationExpression(const InterpolationExpression &node) override;
+
+    void visitInterpolationString(const InterpolationString &node) override;
+
+    void visitIsExpression(const IsExpression &node) override;
+
+    void visitLabel(const Label &node) override;
+
+    void visitLabeledStatement(const LabeledStatement &node) override;
+
+    void visitListLiteral(const ListLiteral &node) override;
+
+    void visitListPattern(const ListPattern &node) override;
+
+    void visitLogicalAndPattern(const LogicalAndPattern &node) override;
+    void visitLogicalOrPattern(const LogicalOrPattern &node) override;
+
+    void visitMapLiteralEntry(const MapLiteralEntry &node) override;
+
+    void visitMapPattern(const MapPattern &node) override;
+
+    void visitMapPatternEntry(const MapPatternEntry &node) override;
+
+    void visitMethodInvocation(const MethodInvocation &node) override;
+
+    void visitNamedExpression(const NamedExpression &node) override;
+
+    void visitNamedNode(const Token *name, const Token *colon, const Node *node, Rule *rule);
+
+    void visitNamedType(const NamedType &node) override;
+
+    void visitNullAssertPattern(const NullAssertPattern &node) override;
+    void visitNullCheckPattern(const NullCheckPattern &node) override;
+    void visitNullLiteral(const NullLiteral &node) override { token(node.literal()); }
+
+    void visitNullAwareElement(const NullAwareElement &node) override;
+
+    void visitObjectPattern(const ObjectPattern &node) override;
+
+    void visitParenthesizedExpression(const ParenthesizedExpression &node) override;
+
+    void visitParenthesizedPattern(const ParenthesizedPattern &node) override;
+
+    void visitPatternAssignment(const PatternAssignment &node) override;
+
+    /// The tall style's `=` and value after an assignment's target, whose chunks start at
+    /// `targetStart`: when the target splits (other than like a block), the line splits
+    /// after the `=` too, unless the value splits like a block, and the target's own splits
+    /// indent past the value.
+    void tallAssignmentAfterTarget(std::size_t targetStart, const Token *equals,
+                                   const Expression *value, bool targetSplits = false);
+
+    void visitPatternField(const PatternField &node) override;
+
+    void visitPatternVariableDeclaration(const PatternVariableDeclaration &node) override;
+
+    /// The tall style's `pattern = value`: a pattern that splits other than as a block splits
+    /// after `=` too, unless the value splits like a block; its lines then indent past the
+    /// value's.
+    void tallPatternAssignment(const DartPattern *pattern, const Token *equals,
+                               const Expression *value);
+
+    void visitPatternVariableDeclarationStatement(
+        const PatternVariableDeclarationStatement &node) override;
+
+    void visitPostfixExpression(const PostfixExpression &node) override;
+
+    void visitPrefixedIdentifier(const PrefixedIdentifier &node) override { visitCallChain(&node); }
+
+    void visitPrefixExpression(const PrefixExpression &node) override;
+
+    void visitPropertyAccess(const PropertyAccess &node) override;
+
+    void visitRecordLiteral(const RecordLiteral &node) override;
+
+    void visitRecordPattern(const RecordPattern &node) override;
+
+    void visitRelationalPattern(const RelationalPattern &node) override;
+
+    void visitRethrowExpression(const RethrowExpression &node) override;
+
+    void visitRestPatternElement(const RestPatternElement &node) override;
+
+    void visitReturnStatement(const ReturnStatement &node) override;
+
+    void visitSetOrMapLiteral(const SetOrMapLiteral &node) override;
+
+    void visitSimpleIdentifier(const SimpleIdentifier &node) override { token(node.token()); }
+
+    void visitSimpleStringLiteral(const SimpleStringLiteral &node) override;
+
+    void visitSpreadElement(const SpreadElement &node) override;
+
+    void visitStringInterpolation(const StringInterpolation &node) override;
+
+    void visitSuperExpression(const SuperExpression &node) override { token(node.superKeyword()); }
+
+    void visitSwitchExpression(const SwitchExpression &node) override;
+
+    /// Whether the comments between two brackets with nothing else between them are block
+    /// comments on one line that stay between the brackets: they do unless they have lines of
+    /// their own (a line break both before and after them).
+    bool inlineBlockComments(const Token *left, const Token *right) const;
+
+    void visitSwitchExpressionCase(const SwitchExpressionCase &node) override;
+
+    void visitSwitchStatement(const SwitchStatement &node) override;
+
+    void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
+                          const Expression *value, const Token *rightParenthesis);
+
+    void visitSymbolLiteral(const SymbolLiteral &node) override;
+
+    void visitThisExpression(const ThisExpression &node) override { token(node.thisKeyword()); }
+
+    void visitThrowExpression(const ThrowExpression &node) override;
+
+    void visitTryStatement(const TryStatement &node) override;
+
+    void visitTypeArgumentList(const TypeArgumentList &node) override;
+
+    void visitTypeLiteral(const TypeLiteral &node) override { visit(node.type()); }
+
+    void visitTypeParameter(const TypeParameter &node) override;
+
+    void visitTypeParameterList(const TypeParameterList &node) override;
+
+    void visitVariableDeclaration(const VariableDeclaration &node) override;
+
+    /// Splits every rule of the split points written from `firstChunk` on: the line comment
+    /// after them counts as inside them.
+    void splitRulesSince(std::size_t firstChunk);
+
+    void visitVariableDeclarationList(const VariableDeclarationList &node) override;
+
+    /// The tall style's variables after their type. The line splits after the type, the names
+    /// then starting their lines where the type did, one a line; or only between the variables,
+    /// which indent. A type that splits inside splits after itself too; an initializer that
+    /// splits inside splits between the variables.
+    void tallVariableList(const VariableDeclarationList &node);
+
+    void visitVariableDeclarationStatement(const VariableDeclarationStatement &node) override;
+
+    void visitWhileStatement(const WhileStatement &node) override;
+
+    void visitWildcardPattern(const WildcardPattern &node) override;
+
+    void visitYieldStatement(const YieldStatement &node) override;
+
+    void visitDotShorthandPropertyAccess(const DotShorthandPropertyAccess &node) override;
+
+    void visitDotShorthandInvocation(const DotShorthandInvocation &node) override;
+
+    void
+    visitDotShorthandConstructorInvocation(const DotShorthandConstructorInvocation &node) override;
+
+    void visitConstructorReference(const ConstructorReference &node) override;
+
+    // ---- Declarations ---------------------------------------------------------------------
+
+    /// The `;` that stands for the empty body of a type declaration, or null.
+    static const Token *emptyBodyOf(const Node *declaration);
+
+    void visitCompilationUnit(const CompilationUnit &node) override;
+
+    enum class DirectiveSection { None, Dart, Package, Other };
+
+    /// The kind of URI an import or export names: `dart:`, `package:` or another.
+    DirectiveSection directiveSection(const Directive *directive) const;
+
+    void visitScriptTag(const ScriptTag &node) override;
+
+    void visitClassDeclaration(const ClassDeclaration &node) override;
+
+    /// `{ members }`, or the `;` of an empty body right after the header.
+    void visitClassBody(const Token *leftBracket, const NodeList<ClassMember> &members,
+                        const Token *rightBracket, const Token *emptyBody);
+
+    /// `.name(parameters)` after a class or enum's name.
+    void visitPrimaryConstructor(const PrimaryConstructor &node) override;
+
+    void visitClassTypeAlias(const ClassTypeAlias &node) override;
+
+    struct TallClause
+    {
+        const Token *keyword = nullptr;
+        std::vector<const Node *> types;
+    };
+
+    static std::vector<TallClause> tallClauses(const ExtendsClause *extendsClause,
+                                               const MixinOnClause *onClause,
+                                               const WithClause *withClause,
+                                               const ImplementsClause *implementsClause);
+
+    /// The rule of the type parameters `list` was written with, if any.
+    Rule *typeParameterRule(const TypeParameterList *list) const;
+
+    /// The tall style's clauses after a type's header, each on the header's line or its own
+    /// line; a clause that splits inside puts every type of it on its own line. A leading
+    /// `extends` or `on` may stay on the header's line while the later clauses split. A split
+    /// in the header (`headerRule`) splits every clause; a split in the header or the clauses
+    /// splits the body whose rule is `bodyRule`.
+    void visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause,
+                          Rule *headerRule = nullptr, Rule *bodyRule = nullptr,
+                          Rule *secondHeaderRule = nullptr);
+
+    /// The clauses after a primary constructor: see `PrimaryClauseRule`. A clause that splits
+    /// inside needs the parameters on one line and a split before every clause, or the
+    /// parameters split and every clause but the first on its own line.
+    void visitPrimaryClauses(const std::vector<TallClause> &clauses);
+
+    Rule *visitTallClause(const TallClause &clause);
+
+    void visitClauses(const WithClause *withClause, const ImplementsClause *implementsClause);
+
+    void visitExtendsClause(const ExtendsClause &node) override;
+
+    void visitWithClause(const WithClause &node) override;
+
+    void visitImplementsClause(const ImplementsClause &node) override;
+
+    void visitMixinOnClause(const MixinOnClause &node) override;
+
+    void visitShowCombinator(const ShowCombinator &node) override;
+
+    void visitHideCombinator(const HideCombinator &node) override;
+
+    void visitCombinator(const Token *keyword, const std::vector<const Node *> &nodes);
+
+    void visitMixinDeclaration(const MixinDeclaration &node) override;
+
+    void visitEnumDeclaration(const EnumDeclaration &node) override;
+
+    void visitEnumConstantDeclaration(const EnumConstantDeclaration &node) override;
+
+    void visitExtensionDeclaration(const ExtensionDeclaration &node) override;
+
+    void visitExtensionTypeDeclaration(const ExtensionTypeDeclaration &node) override;
+
+    /// The tall style's representation: a parameter list of one parameter, on the header's line
+    /// or alone on its own line inside the parentheses, with a trailing comma from 3.13. Returns
+    /// the rule that splits it.
+    Rule *visitTallRepresentation(const RepresentationDeclaration &node);
+
+    /// The metadata, type and name inside a representation's parentheses, as a parameter's.
+    void visitRepresentationField(const RepresentationDeclaration &node);
+
+    /// The representation `(Type name)` is laid out as a parameter list of one parameter.
+    void visitRepresentationDeclaration(const RepresentationDeclaration &node) override;
+
+    void visitFunctionTypeAlias(const FunctionTypeAlias &node) override;
+
+    void visitGenericTypeAlias(const GenericTypeAlias &node) override;
+
+    /// The tall style's typedef: the header's own lines (after comments) are not indented.
+    void visitTallGenericTypeAlias(const GenericTypeAlias &node);
+
+    void visitFunctionDeclaration(const FunctionDeclaration &node) override;
+
+    void visitFunctionDeclarationStatement(const FunctionDeclarationStatement &node) override;
+
+    void visitMethodDeclaration(const MethodDeclaration &node) override;
+
+    void visitFunctionOrMethod(const NodeList<Annotation> &metadata, const Token *externalKeyword,
+                               const Token *propertyKeyword, const Token *modifierKeyword,
+                               const Token *operatorKeyword, const Token *name,
+                               const TypeAnnotation *returnType,
+                               const TypeParameterList *typeParameters,
+                               const FormalParameterList *parameters, const FunctionBody *body);
+
+    void visitFunctionBody(const TypeParameterList *typeParameters,
+                           const FormalParameterList *parameters, const FunctionBody *body,
+                           const Callback &beforeBody = {});
+
+    void visitParameterSignature(const TypeParameterList *typeParameters,
+                                 const FormalParameterList *parameters);
+
+    void visitConstructorDeclaration(const ConstructorDeclaration &node) override;
+
+    /// The body of the primary constructor: `this`, its initializers as a constructor's, and
+    /// its body.
+    void visitPrimaryConstructorBody(const PrimaryConstructorBody &node) override;
+
+    /// The `: initializers` after a constructor's parameters (none for the body of a primary
+    /// constructor).
+    void visitConstructorInitializers(const FormalParameterList *parameterList,
+                                      const Token *separator,
+                                      const NodeList<ConstructorInitializer> &initializers);
+
+    void visitConstructorFieldInitializer(const ConstructorFieldInitializer &node) override;
+
+    void visitSuperConstructorInvocation(const SuperConstructorInvocation &node) override;
+
+    void
+    visitRedirectingConstructorInvocation(const RedirectingConstructorInvocation &node) override;
+
+    void visitFieldDeclaration(const FieldDeclaration &node) override;
+
+    void visitTopLevelVariableDeclaration(const TopLevelVariableDeclaration &node) override;
+
+    // ---- Directives -----------------------------------------------------------------------
+
+    void visitLibraryDirective(const LibraryDirective &node) override;
+
+    void visitLibraryIdentifier(const LibraryIdentifier &node) override;
+
+    void visitImportDirective(const ImportDirective &node) override;
+
+    void visitExportDirective(const ExportDirective &node) override;
+
+    void visitPartDirective(const PartDirective &node) override;
+
+    void visitPartOfDirective(const PartOfDirective &node) override;
+
+    void visitConfigurations(const NodeList<Configuration> &configurations);
+
+    void visitConfiguration(const Configuration &node) override;
+
+    void visitCombinators(const NodeList<Combinator> &combinators);
+    void visitTallDirectiveClauses(const NodeList<Configuration> &configurations,
+                                   const Token *deferredKeyword, const Token *asKeyword,
+                                   const SimpleIdentifier *prefix,
+                                   const NodeList<Combinator> &combinators);
+
+    // ---- Parameters -----------------------------------------------------------------------
+
+    void visitFormalParameterList(const FormalParameterList &node) override;
+
+    void visitFormalParameterList(const FormalParameterList &node, bool nestExpression);
+
+    void visitTrailingCommaParameterList(const FormalParameterList &node);
+
+    /// The comma after a parameter in the tall style: before the comments that precede it
+    /// unless they all share the parameter's line. When the optional section's bracket follows,
+    /// inline comments before the bracket go before the comma, and others after the bracket.
+    /// Returns whether it wrote the bracket too.
+    bool tallParameterComma(const FormalParameter *parameter, const Token *leftDelimiter);
+
+    /// Writes the comments before `token` after the opening bracket just written, where they
+    /// moved from before it; a doc comment keeps its blank line.
+    void writeCommentsAfterDelimiter(const Token *token);
+
+    /// Whether a comment before `token` starts its own line.
+    bool commentStartsLine(const Token *token) const;
+
+    void beginFormalParameter(const Token *requiredKeyword, const Token *covariantKeyword);
+
+    void endFormalParameter();
+
+    void visitSimpleFormalParameter(const SimpleFormalParameter &node) override;
+
+    void visitFieldFormalParameter(const FieldFormalParameter &node) override;
+
+    void visitSuperFormalParameter(const SuperFormalParameter &node) override;
+
+    void visitFunctionTypedFormalParameter(const FunctionTypedFormalParameter &node) override;
+
+    void visitDefaultFormalParameter(const DefaultFormalParameter &node) override;
+
+    /// A type that splits like a block: a record type, or a function type whose parameters
+    /// end in a comma.
+    bool isBlockType(const TypeAnnotation *type) const;
+
+    void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false);
+
+    /// The tall style's split between a type and the name after it: the name starts its line
+    /// where the type did. A variable's split costs more than one in its value.
+    void soloUnnestedSplit(int splitCost = cost::AssignBlockTall + 1);
+
+    void visitRecordTypeAnnotation(const RecordTypeAnnotation &node) override;
+
+    /// A record type's field: the tall style may split between its type and name.
+    void recordField(const TypeAnnotation *type, const Token *name);
+
+    void visitRecordTypeAnnotationNamedField(const RecordTypeAnnotationNamedField &node) override;
+
+    void visitRecordTypeAnnotationPositionalField(
+        const RecordTypeAnnotationPositionalField &node) override;
+
+    // ---- Bodies and collections -----------------------------------------------------------
+
+    /// A loop's body; one without braces goes on its own line when `rule` (a plain rule of its
+    /// own when null) splits.
+    void visitLoopBody(const Statement *body, Rule *rule = nullptr);
+
+    static bool hasNonEmptyBody(const Node *node);
+
+    void visitBodyContents(const std::vector<const Node *> &nodes);
+
+    void beforeBlock(const Token *bracket, Rule *rule, Chunk *previousChunk);
+
+    /// Starts a bracketed block; in the tall style its closing line follows the indentation of
+    /// the expression around it (`Chunk::marksNesting`).
+    ChunkBuilder *startTallBlock(Chunk *argumentChunk = nullptr, bool indentContents = true,
+                                 bool space = false);
+
+    void beginBody(const Token *leftBracket, bool spaceInside = false, bool softBracket = false);
+
+    void endBody(const Token *rightBracket, bool forceSplit = false);
+
+    /// A body of declarations or statements; `splitComments` splits one that holds only
+    /// comments too.
+    void visitBody(const Token *leftBracket, const std::vector<const Node *> &nodes,
+                   const Token *rightBracket, bool splitComments = false);
+
+    /// The body of a class, mixin, extension or extension type; the tall style puts a comment
+    /// in an empty one on its own line.
+    void visitTypeBody(const Token *leftBracket, const std::vector<const Node *> &nodes,
+                       const Token *rightBracket);
+
+    bool elementsContainLineComments(const std::vector<const Node *> &elements,
+                                     const Token *rightBracket) const;
+
+    void visitCollectionLiteral(const Token *leftBracket, const std::vector<const Node *> &elements,
+                                const Token *rightBracket, const Token *constKeyword = nullptr,
+                                const TypeArgumentList *typeArguments = nullptr,
+                                int literalCost = -1, bool splitOuterCollection = false,
+                                bool isRecord = false, bool spaceInside = false);
+
+    /// The tall style keeps one blank line of the input between two elements of a block list
+    /// that splits.
+    void keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first);
+
+    static bool isNamedRecordField(const Node *field);
+
+    /// The comma after an element of a collection or argument list: the tall style's own
+    /// trailing comma after the last one (a one-element record keeps its comma).
+    void elementComma(const Node *element, const Node *last, bool isSingleElementRecord);
+
+    void visitGenericList(const Token *leftBracket, const Token *rightBracket,
+                          const std::vector<const Node *> &nodes);
+
+    static int assignmentCost(const Expression *rightHandSide);
+
+    void visitAssignment(const Token *equalsOperator, const Expression *rightHandSide,
+                         bool nest = false);
+
+    /// The cost of the tall style's split after `=` (or, without `callsAreBlocks`, `=>`).
+    int tallAssignmentCost(const Expression *value, bool callsAreBlocks) const;
+
+    /// The value after `=` or `=>` in the tall style. A block-like value splits inside before
+    /// the line splits after the operator; any other value that splits inside splits there too.
+    /// After a split at the operator, the blocks inside indent with the value.
+    /// `marker`: a token written before the value after the split (a null-aware entry's `?`);
+    /// `operatorRule`: the rule of the split at the operator, when the caller has one.
+    const Chunk *tallAssignedValue(const Expression *value, bool callsAreBlocks,
+                                   const Token *marker = nullptr, Rule *operatorRule = nullptr);
+    /// A map pattern's value after its `:`: a delimited pattern splits like a block.
+    void tallAssignedValue(const DartPattern *value);
+    const Chunk *tallAssignedValue(const Node *value, bool block, bool headline,
+                                   bool callsAreBlocks, const Token *marker,
+                                   bool blockTypeTest = false, Rule *operatorRule = nullptr);
+
+    /// The type arguments a call, constructor call or collection starts with.
+    static const TypeArgumentList *leadingTypeArguments(const Expression *expression);
+
+    /// A call chain with a method call among its selectors.
+    static bool chainHasCalls(const Expression *expression);
+
+    /// A method call or property access on a target that is not a class name: written by
+    /// `visitCallChain`, which may split before its dots.
+    static bool isCallChain(const Expression *expression);
+
+    /// Whether the tall style can split `pattern` like a block: a non-empty delimited pattern,
+    /// or a constant that can.
+    bool canBlockSplit(const DartPattern *pattern) const;
+
+    /// Whether the tall style can split `expression` like a block: a collection, a function
+    /// literal, a switch expression, or (with `calls`) a call with arguments.
+    bool canBlockSplit(const Expression *expression, bool calls = true) const;
+
+    // ---- Strings --------------------------------------------------------------------------
+
+    /// `soft`: a whole string literal, which may hang past the page width.
+    void writeStringLiteral(const Token *string, bool soft = false);
+
+    void writeStringFirstLine(QStringView line, const Token *string, int offset, bool soft);
+
+    // ---- Argument lists -------------------------------------------------------------------
+
+    struct ArgumentSublist
+    {
+        std::vector<const Expression *> all;
+        std::vector<const Expression *> positional;
+        std::vector<const Expression *> named;
+        std::unordered_map<const Expression *, const Token *> blocks;
+        int leadingBlocks = 0;
+        int trailingBlocks = 0;
+        Rule *blockRule = nullptr;
+        Chunk *previousSplit = nullptr;
+    };
+
+    struct ArgumentLayout
+    {
+        std::vector<const Expression *> all;
+        ArgumentSublist before;
+        std::vector<const Expression *> functions;
+        bool hasFunctions = false;
+        ArgumentSublist after;
+        bool hasBlockArguments() const { return !before.blocks.empty() || hasFunctions; }
+    };
+
+    const Token *argumentBlockToken(const Expression *argument) const;
+
+    ArgumentSublist makeSublist(const std::vector<const Expression *> &all,
+                                const std::vector<const Expression *> &arguments) const;
+
+    static bool isValidWrappingTarget(const Expression *expression);
+
+    bool isBlockFunction(const Expression *argument) const;
+
+    ArgumentLayout layoutArguments(const std::vector<const Expression *> &arguments) const;
+
+    void visitArguments(const Token *leftParenthesis, const Token *rightParenthesis,
+                        const std::vector<const Node *> &nodes);
+
+    void visitSublist(ArgumentSublist &sub);
+
+    void visitSublistArguments(ArgumentSublist &sub,
+                               const std::vector<const Expression *> &arguments, ArgumentRule *rule,
+                               bool positional);
+
+    void visitSublistArgument(ArgumentSublist &sub, ArgumentRule *rule, const Expression *argument);
+
+    // ---- Call chains ----------------------------------------------------------------------
+
+    struct Selector
+    {
+        const Node *node = nullptr; // MethodInvocation, PrefixedIdentifier or PropertyAccess
+        std::vector<const Expression *> postfixes;
+        bool isProperty() const { return !isa<MethodInvocation>(node); }
+    };
+
+    struct CallChain
+    {
+        const Expression *target = nullptr;
+        std::vector<Selector> properties;
+        std::vector<Selector> calls;
+        std::vector<Selector> blockCalls;
+        bool hasBlockCalls = false;
+        std::optional<Selector> hangingCall;
+        bool ruleEnabled = false;
+        bool spanEnded = false;
+        /// The target may split without the chain (tall style).
+        bool targetSplitsAlone = false;
+        /// The chunks of the target, whose blocks indent with the chain when it splits (tall
+        /// style).
+        std::size_t targetBegin = 0;
+        std::size_t targetEnd = 0;
+        bool targetIndented = false;
+        /// The whole chain, and the rule of its splits before the calls, once started.
+        const Expression *root = nullptr;
+        Rule *rule = nullptr;
+        PositionalRule *propertyRule = nullptr;
+        /// The tall style's properties after the target: all on the target's line or each on
+        /// its own; when they split, so do the calls after them.
+        Rule *tallPropertyRule = nullptr;
+    };
+
+    const Expression *unwrapTarget(const Expression *node, std::vector<Selector> &calls) const;
+
+    const Expression *unwrapPostfix(const Expression *node, const Expression *target,
+                                    std::vector<Selector> &calls) const;
+
+    const Expression *unwrapSelector(const Expression *target, const Node *selector,
+                                     std::vector<Selector> &calls) const;
+
+    bool isBlockCall(const Selector &selector) const;
+
+    void visitCallChain(const Expression *node);
+
+    /// A call whose arguments can split.
+    bool callCanSplit(const Selector &selector) const;
+
+    /// A call with a block argument (a function literal with a block body, or a collection).
+    bool isTallBlockCall(const Selector &selector) const;
+
+    /// The tall style's one call of a chain whose arguments may split while the chain stays on
+    /// one line: the last call, when it has a block argument or no call before it can split;
+    /// or the call before a last one that cannot split, when it has a block argument:
+    ///
+    ///     things.map((element) {
+    ///       return element;
+    ///     }).toList();
+    void chooseTallBlockCall(CallChain &chain, std::vector<Selector> &calls) const;
+
+    bool forcesSplit(const Expression *expression) const;
+
+    /// Whether a call or collection that is a chain's target may split in the tall style while
+    /// the chain stays on its closing line:
+    ///
+    ///     function(
+    ///       argument,
+    ///     ).method();
+    ///
+    /// From 3.13 a target with one argument or element rather keeps together.
+    bool tallTargetSplitsAlone(const Expression *target) const;
+
+    /// A call with one argument, or a collection or record with one element, looking through
+    /// parentheses, `await` and postfix operators.
+    static bool hasSingleElement(const Expression *expression);
+
+    /// The cost of splitting a chain before its dots: a target that splits alone is split
+    /// first, so the chain costs one more than the target's own split (a call's span included).
+    int chainSplitCost(const CallChain &chain) const;
+
+    void chainEnableRule(CallChain &chain, bool lazy = false);
+
+    void chainDisableRule(CallChain &chain);
+
+    void chainEndSpan(CallChain &chain);
+
+    void writeCallChain(CallChain &chain);
+
+    /// The calls of a chain after its target and properties, its block calls and hanging call,
+    /// and the end of the chain's rules, span and nesting: the same in both styles.
+    void writeChainCalls(CallChain &chain);
+
+    void visitChainTarget(CallChain &chain);
+
+    /// In the tall style, when a chain splits before its first dot, the blocks of its target
+    /// indent with the chain:
+    ///
+    ///     function(
+    ///           argument,
+    ///         )
+    ///         .method()
+    ///         .another();
+    void indentTargetBlocks(CallChain &chain, Chunk *split);
+
+    /// The tall style's chain with properties after its target: unsplit; the properties on the
+    /// target's line and every call on its own; or every property and call on its own line.
+    void writeTallCallChain(CallChain &chain, bool splitOnTarget);
+
+    void writeSelector(CallChain &chain, const Selector &selector);
+
+private:
+    ChunkArena m_arena;
+    const SyntaxTree &m_tree;
+    const Scan &m_scan;
+    ShortStyleRequest m_request;
+    ChunkBuilder m_rootBuilder;
+    ChunkBuilder *builder;
+    const Token *m_lastToken = nullptr;
+    bool m_passedSelectionStart = false;
+    bool m_passedSelectionEnd = false;
+    int m_selectionEnd = -1;
+    std::vector<bool> m_collectionSplits;
+    /// The builders whose conditional expression is being written (tall style): blocks in its
+    /// branches indent from the branch line.
+    std::vector<ChunkBuilder *> m_branchBuilders;
+    /// The rule of the tall-style parameter list written last (a constructor's initializers
+    /// follow it).
+    Rule *m_parameterListRule = nullptr;
+    /// The rule of each tall-style parameter list written.
+    std::unordered_map<const FormalParameterList *, Rule *> m_parameterListRules;
+    /// The rule of the parameter list of the primary constructor just written (tall style),
+    /// for the clauses after it.
+    Rule *m_primaryParameterRule = nullptr;
+    /// The named arguments of the argument lists being written (tall style from 3.8).
+    std::vector<NamedArgumentCount> m_namedArgumentCounts;
+    /// The next collection written is an argument list whose count is open.
+    bool m_eagerCallPending = false;
+    /// The next expression written is a cascade after `=` or `=>` that leaves the operator's
+    /// line unsplit (tall style from 3.8).
+    const Expression *m_headlineCascade = nullptr;
+    /// The target of a chain or cascade, or the type arguments of a value, after `=` or `=>`:
+    /// a split inside splits at the operator too; and the end of its chunks once written
+    /// (tall style from 3.8).
+    const Node *m_headlineTarget = nullptr;
+    std::size_t m_headlineTargetEnd = 0;
+    /// The next function literal written follows `=` or `:` whose rule it ends before its body
+    /// (tall style from 3.8).
+    const FunctionExpression *m_operatorRuleFunction = nullptr;
+    /// The next collection written is a tall-style argument list.
+    bool m_argumentsPending = false;
+    /// The next collection written splits whether or not it fits.
+    bool m_forceCollectionSplitPending = false;
+    /// The next collection written is a named argument's value.
+    bool m_namedCollectionPending = false;
+    std::unordered_map<const Token *, Rule *> m_blockRules;
+    std::unordered_map<const Token *, Chunk *> m_blockPreviousChunks;
+    std::unordered_set<const Token *> m_suppressed;
+    /// The `;` of the enum being written when it goes (no members follow it).
+    const Token *m_droppedSemicolon = nullptr;
+    /// Tokens left out of the output, or moved before their own comments, whose comments were
+    /// written.
+    std::unordered_set<const Token *> m_skipped;
+    /// The token whose first comment goes on the line of what precedes it.
+    const Token *m_commentsJoinPreviousLine = nullptr;
+    /// The token whose block comments it follows on their line, whatever lines the input had.
+    const Token *m_codeJoinsComments = nullptr;
+    /// The token whose comments start after a blank line.
+    const Token *m_blankBeforeComments = nullptr;
+    /// The token after a declaration's metadata, whose comments follow it without a blank line.
+    const Token *m_noBlankBeforeComments = nullptr;
+    /// Offsets of the input's tokens left out of the output.
+    std::vector<int> m_droppedTokens;
+    /// Inside an if-case pattern that is no block, blocks indent with the pattern.
+    bool m_blocksMarkNesting = false;
+    /// The split chunks before the `?` and `:` of conditionals whose branches indent.
+    std::unordered_set<const Chunk *> m_branchOperatorChunks;
+    /// The blocks in the condition of an assigned conditional (see `m_headlineConditional`).
+    std::vector<Chunk *> m_conditionBlocks;
+    /// A type test with a block-like operand written as an assigned value, and the rule of the
+    /// split after the `=`.
+    std::pair<const Node *, Rule *> m_blockTypeTestValue{nullptr, nullptr};
+    /// A conditional written as an assigned value, and the rule of the split after the `=`.
+    std::pair<const Node *, Rule *> m_headlineConditional{nullptr, nullptr};
+    /// Rules of the code before an `=` or `:` whose splits split after it too.
+    std::vector<Rule *> m_rulesForcingAssignSplit;
+    /// A token inside an expression that may follow a multi-line block comment on its line.
+    const Token *m_codeAfterMultilineComment = nullptr;
+    /// The closing bracket of an empty block that splits, whose comments start lines.
+    const Token *m_commentsOnOwnLines = nullptr;
+    /// The body's bracket of an extension type, which a line comment after the last clause
+    /// puts on a line indented like the clause's types.
+    const Token *m_bracketAfterClauses = nullptr;
+    /// A token inside an expression, whose comments keep no blank lines around them.
+    const Token *m_noBlankLinesAroundComments = nullptr;
+    /// A list element's first token, whose comments keep one blank line of the input before
+    /// or between them, or else one after them.
+    const Token *m_noBlankLineAfterComments = nullptr;
+    /// Offsets of the "\n" characters of the text.
+    std::vector<int> m_newlines;
+};
+
+} // namespace pavlune::dart::fmt::walk
