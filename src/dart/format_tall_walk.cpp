@@ -791,9 +791,16 @@ const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool
     if (blockTypeTest && callsAreBlocks) {
         splitCost = cost::AssignBlockTall;
     }
+    // From 3.8 a conditional rather splits before its `?` and `:` than moves below the
+    // operator as a whole.
+    const bool headlineConditional =
+        headline && versionAtLeast(3, 8) && isa<ConditionalExpression>(value);
+    if (headlineConditional && !operatorRule) {
+        splitCost += 1;
+    }
     Rule *assignRule =
         builder->startRule(operatorRule ? operatorRule : m_arena.rule<Rule>(splitCost));
-    if (headline && versionAtLeast(3, 8) && isa<ConditionalExpression>(value)) {
+    if (headlineConditional) {
         m_headlineConditional = {value, builder->rule()};
     }
     // A value that splits like a block may follow a target that split.

@@ -388,6 +388,35 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.6\nimport 'unknown_platform.dart'\n    if (dart.library.io) "
              "'io_platform.dart'\n    if (dart.library.js_interop) 'web_platform.dart' as impl\n"
              "    show platformInstance;\n"},
+        // From 3.8 an assigned conditional that does not fit on the `=` line splits before its
+        // `?` and `:` rather than moving below the `=` whole (dart-lang/core, platform).
+        Case{"tallAssignedConditionalMovesBelowTheEqualsUpTo3_7",
+             "// @dart=3.7\nconst String? operatingSystem = bool.hasEnvironment(_osKey) ? "
+             "String.fromEnvironment(_osKey) : null;\n",
+             "// @dart=3.7\nconst String? operatingSystem =\n    bool.hasEnvironment(_osKey) ? "
+             "String.fromEnvironment(_osKey) : null;\n"},
+        Case{"tallAssignedConditionalSplitsAtItsOperatorsFrom3_8",
+             "// @dart=3.8\nconst String? operatingSystem = bool.hasEnvironment(_osKey) ? "
+             "String.fromEnvironment(_osKey) : null;\n",
+             "// @dart=3.8\nconst String? operatingSystem = bool.hasEnvironment(_osKey)\n"
+             "    ? String.fromEnvironment(_osKey)\n    : null;\n"},
+        // From 3.8 a switch expression case's call, or thrown call, splits inside rather than
+        // moving below the `=>` (dart-lang/dart_style's own code); before, a thrown one moves.
+        Case{"tallSwitchCaseThrowMovesBelowTheArrowUpTo3_7",
+             "// @dart=3.7\nclass A {\n  Piece f(int i) => switch (i) {\n    0 => throw "
+             "ArgumentError('$version is the latest supported version of them.'),\n    _ => a,\n"
+             "  };\n}\n",
+             "// @dart=3.7\nclass A {\n  Piece f(int i) => switch (i) {\n    0 =>\n      throw "
+             "ArgumentError('$version is the latest supported version of them.'),\n    _ => a,\n"
+             "  };\n}\n"},
+        Case{"tallSwitchCaseBodySplitsInsideFrom3_8",
+             "// @dart=3.8\nclass A {\n  Piece f(int i) => switch (i) {\n    0 => throw "
+             "ArgumentError('$version is the latest supported version of them.'),\n    _ => "
+             "CommentPiece(trailingWhitespace, soft: _visitor.style.useSoftOverflowX),\n  };\n}\n",
+             "// @dart=3.8\nclass A {\n  Piece f(int i) => switch (i) {\n    0 => throw "
+             "ArgumentError(\n      '$version is the latest supported version of them.',\n    ),\n"
+             "    _ => CommentPiece(\n      trailingWhitespace,\n"
+             "      soft: _visitor.style.useSoftOverflowX,\n    ),\n  };\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",

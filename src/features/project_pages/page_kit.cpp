@@ -1,8 +1,5 @@
 #include "features/project_pages/page_kit.h"
 
-#include "ui/look/editor_icons.h"
-#include "ui/look/tesk_theme.h"
-#include "ui/widgets/snack_bar.h"
 #include "base/fault_log.h"
 #include "base/fault_report.h"
 #include "base/refusal.h"
@@ -10,6 +7,9 @@
 #include "features/pickers/color_picker.h"
 #include "platform/detached_task.h"
 #include "toolkit/color.h"
+#include "ui/look/editor_icons.h"
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -38,31 +38,70 @@ Text::Text(const QString &text, double pixels, Ink ink, int weight, bool mono, Q
     : QLabel(text, parent), m_ink(ink), m_pixels(pixels), m_weight(weight), m_mono(mono)
 {
     setTextFormat(Qt::PlainText);
-    restyle();
+    if (mono) {
+        m_font.setFamilies({u"Cascadia Mono"_s, u"Consolas"_s, u"monospace"_s});
+        m_font.setStyleHint(QFont::Monospace);
+    } else {
+        m_font.setFamilies({u"Segoe UI"_s});
+        m_font.setStyleHint(QFont::SansSerif);
+    }
+    m_font.setPointSizeF(ui::pointsOfLogicalPixels(pixels));
+    m_font.setWeight(QFont::Weight(weight));
 }
 
 void Text::setInk(Ink ink)
 {
     m_ink = ink;
-    restyle();
+    update();
 }
 
-void Text::changeEvent(QEvent *event)
+int Text::flags() const
 {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::StyleChange) {
-        restyle();
+    return int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
+}
+
+QSize Text::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    const QFontMetrics metrics(m_font);
+    const QSize text =
+        wordWrap() ? metrics.boundingRect(QRect(0, 0, 400, 100000), flags(), this->text()).size()
+                   : metrics.size(Qt::TextSingleLine, this->text());
+    return {text.width() + margins.left() + margins.right() + 1,
+            std::max(text.height(), metrics.height()) + margins.top() + margins.bottom()};
+}
+
+QSize Text::minimumSizeHint() const
+{
+    if (wordWrap()) {
+        const QMargins margins = contentsMargins();
+        return {QFontMetrics(m_font).averageCharWidth() * 8 + margins.left() + margins.right(),
+                QFontMetrics(m_font).height() + margins.top() + margins.bottom()};
     }
+    return sizeHint();
 }
 
-void Text::restyle()
+int Text::heightForWidth(int width) const
 {
-    QString family = m_mono ? u"\"Cascadia Mono\", \"Consolas\", monospace"_s : u"\"Segoe UI\""_s;
-    const QString sheet = u"color: %1; font-size: %2pt; font-weight: %3; font-family: %4;"_s.arg(
-        m_ink.resolve(this).name(QColor::HexArgb),
-        QString::number(ui::pointsOfLogicalPixels(m_pixels)), QString::number(m_weight), family);
-    if (styleSheet() != sheet) {
-        setStyleSheet(sheet);
+    const QMargins margins = contentsMargins();
+    const int inner = std::max(1, width - margins.left() - margins.right());
+    const QFontMetrics metrics(m_font);
+    return std::max(metrics.boundingRect(QRect(0, 0, inner, 100000), flags(), text()).height(),
+                    metrics.height()) +
+           margins.top() + margins.bottom();
+}
+
+void Text::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(m_font);
+    painter.setPen(m_ink.resolve(this));
+    const QRect box = contentsRect();
+    if (wordWrap()) {
+        painter.drawText(box, flags(), text());
+    } else {
+        const QString shown = QFontMetrics(m_font).elidedText(text(), Qt::ElideRight, box.width());
+        painter.drawText(box, int(alignment()) | Qt::AlignVCenter, shown);
     }
 }
 

@@ -84,7 +84,8 @@ inline Ink fixedInk(QRgb rgb)
 }
 
 /// A label in the page font (or the monospace one) at a size in logical pixels, whose colour
-/// follows the applied look.
+/// follows the applied look. It draws itself in its own font, so no style sheet of its own is
+/// needed (a page of many labels opens without styling each).
 class Text : public QLabel
 {
     Q_OBJECT
@@ -94,12 +95,20 @@ public:
          int weight = 400, bool mono = false, QWidget *parent = nullptr);
 
     void setInk(Ink ink);
+    const QFont &textFont() const { return m_font; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return wordWrap(); }
+    int heightForWidth(int width) const override;
 
 protected:
-    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void restyle();
+    int flags() const;
+
+    QFont m_font;
 
     Ink m_ink;
     double m_pixels;
