@@ -2,7 +2,6 @@
 // are assets, 90 Dart pages, lib/app_state.dart and a pubspec with its packages. Opening is
 // building the page (reading what it shows through the controller) and its first layout.
 
-#include "ui/look/editor_look.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "features/project_pages/app_settings_page.h"
@@ -12,6 +11,7 @@
 #include "features/project_pages/supabase_page.h"
 #include "platform/manual_timer_source.h"
 #include "platform/run_to_end.h"
+#include "ui/look/editor_look.h"
 
 #include <QApplication>
 #include <QDir>
@@ -121,8 +121,10 @@ struct LargeExport
 
 LargeExport &project()
 {
-    static LargeExport large;
-    return large;
+    // Kept to the end of the process: the application and the pages' workers must not be torn
+    // down by static destruction.
+    static LargeExport *large = new LargeExport;
+    return *large;
 }
 
 void BM_OpenAppSettingsPage(benchmark::State &state)
