@@ -8,6 +8,7 @@
 #include "core/editor/run_controller.h"
 #include "core/flutter_cli/process_registry.h"
 #include "features/canvas/canvas_state.h"
+#include "features/flows/inspector_sections.h"
 #include "features/inspector/make_inspector.h"
 #include "features/inspector/properties_panel.h"
 #include "features/project_pages/make_project_page.h"
@@ -137,7 +138,9 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
         .run = &run,
         .sdk = &sdk,
         .makeInspector = [&editor, &timers, &sdk]() -> QWidget * {
-            return inspector::makeInspector(editor, timers, &sdk);
+            inspector::PropertiesPanel *panel = inspector::makeInspector(editor, timers, &sdk);
+            flows::installInspectorSections(*panel);
+            return panel;
         },
         .makeProjectPage = [&editor, &console, &timers, &run, &clipboard,
                             &settings](core::EditorView view) -> QWidget * {
