@@ -417,6 +417,14 @@ INSTANTIATE_TEST_SUITE_P(
              "ArgumentError(\n      '$version is the latest supported version of them.',\n    ),\n"
              "    _ => CommentPiece(\n      trailingWhitespace,\n"
              "      soft: _visitor.style.useSoftOverflowX,\n    ),\n  };\n}\n"},
+        // A script tag's comments start after one blank line, also when a blank line parts
+        // them from the first declaration (dart-lang/core, platform's tool scripts).
+        Case{"scriptTagCommentsAfterOneBlankLineShort",
+             "#! /bin/env dart\n\n\n// @dart=3.6\n\nvoid main() {}\n",
+             "#! /bin/env dart\n\n// @dart=3.6\n\nvoid main() {}\n"},
+        Case{"scriptTagCommentsAfterOneBlankLineTall",
+             "#! /bin/env dart\n// @dart=3.10\n\nvoid main() {}\n",
+             "#! /bin/env dart\n\n// @dart=3.10\n\nvoid main() {}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
