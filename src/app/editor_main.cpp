@@ -8,8 +8,17 @@
 #include "core/editor/run_controller.h"
 #include "core/flutter_cli/process_registry.h"
 #include "features/canvas/canvas_state.h"
+#include "features/flows/inspector_sections.h"
 #include "features/inspector/make_inspector.h"
 #include "features/inspector/properties_panel.h"
+#include "features/project_pages/make_project_page.h"
+#include "features/start/folder_picker.h"
+#include "features/start/home_page.h"
+#include "features/start/settings_dialog.h"
+#include "features/start/start_context.h"
+#include "features/start/update_dialog.h"
+#include "features/start/welcome_page.h"
+#include "features/versions/versions_page.h"
 #include "platform/detached_task.h"
 #include "platform/folder_watcher.h"
 #include "platform/qt_timer_source.h"
@@ -74,6 +83,28 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     platform::runDetached(runWindowSequence(windows, frames, host), "window sequence", logFault);
     windows.setPreventClose(true);
 
+    // The start screens' shared values: the projects under the projects folder and the latest
+    // release, each computed once and kept for the run.
+    start::NativeFolderPicker picker;
+    const std::unique_ptr<start::ProjectsCache> projects = start::makeProjectsCache(settings);
+    const std::unique_ptr<start::ReleaseCache> latestRelease = start::makeReleaseCache();
+    const start::StartContext startContext{
+        .settings = settings,
+        .sdk = sdk,
+        .editor = editor,
+        .console = console,
+        .windows = windows,
+        .picker = picker,
+        .projects = *projects,
+        .latestRelease = *latestRelease,
+        .update = {
+            .stopChildren = [] { return core::ProcessRegistry::instance().killAll(); },
+            .host = &host,
+            .exit = [](int code) { std::exit(code); },
+        },
+        .timers = &timers,
+    };
+
     const QString probe = qEnvironmentVariable(startupProbeVariable);
     auto *root = new AppRoot(AppRoot::Services{
         .settings = settings,
@@ -97,12 +128,43 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
                 std::fflush(stdout);
                 std::_Exit(0);
             },
+        .offerUpdate =
+            [&startContext](QWidget *caller) {
+                return start::offerUpdateAtStartup(caller, startContext);
+            },
         .timers = &timers,
         .canvas = &canvas,
         .run = &run,
         .sdk = &sdk,
         .makeInspector = [&editor, &timers, &sdk]() -> QWidget * {
-            return inspector::makeInspector(editor, timers, &sdk);
+            inspector::PropertiesPanel *panel = inspector::makeInspector(editor, timers, &sdk);
+            flows::installInspectorSections(*panel);
+            return panel;
+        },
+        .makeProjectPage = [&editor, &console, &timers, &run, &clipboard,
+                            &settings](core::EditorView view) -> QWidget * {
+            if (view == core::EditorView::versions) {
+                return new versions::VersionsPage(editor, settings,
+                                                  versions::standardVersionsDialogs(), &timers);
+            }
+            return project_pages::makeProjectPage(view, project_pages::PageServices{
+                                                            .editor = editor,
+                                                            .console = console,
+                                                            .timers = timers,
+                                                            .run = &run,
+                                                            .clipboard = &clipboard,
+                                                        });
+        },
+        .openSettings =
+            [&startContext, logFault](QWidget *opener) {
+                platform::runDetached(start::showSettingsDialog(opener, startContext), "settings",
+                                      logFault);
+            },
+        .makeStartPage = [&startContext](AppRoot::Page kind, QWidget *parent) -> QWidget * {
+            if (kind == AppRoot::Page::Welcome) {
+                return new start::WelcomePage(startContext, parent);
+            }
+            return new start::HomePage(startContext, parent);
         },
     });
     auto *layout = new QVBoxLayout(&window);

@@ -730,8 +730,7 @@ class ListLiteral final : public TypedLiteral
 {
 #define F(N, T, L, TL)                                                                             \
     T(constKeyword)                                                                                \
-    N(TypeArgumentList, typeArguments) T(leftBracket) L(CollectionElement, elements)               \
-        T(rightBracket)
+    N(TypeArgumentList, typeArguments) T(leftBracket) L(CollectionElement, elements) T(rightBracket)
     PAVLUNE_AST_NODE(ListLiteral, TypedLiteral, F)
 #undef F
 };
@@ -742,8 +741,7 @@ class SetOrMapLiteral final : public TypedLiteral
 {
 #define F(N, T, L, TL)                                                                             \
     T(constKeyword)                                                                                \
-    N(TypeArgumentList, typeArguments) T(leftBracket) L(CollectionElement, elements)               \
-        T(rightBracket)
+    N(TypeArgumentList, typeArguments) T(leftBracket) L(CollectionElement, elements) T(rightBracket)
     PAVLUNE_AST_NODE(SetOrMapLiteral, TypedLiteral, F)
 #undef F
 };
@@ -776,7 +774,8 @@ class MethodInvocation final : public Expression
 {
 #define F(N, T, L, TL)                                                                             \
     N(Expression, target)                                                                          \
-    T(operator_) N(SimpleIdentifier, methodName) N(TypeArgumentList, typeArguments)                \
+    T(operator_)                                                                                   \
+    N(SimpleIdentifier, methodName) N(TypeArgumentList, typeArguments)                             \
         N(ArgumentList, argumentList)
     PAVLUNE_AST_NODE(MethodInvocation, Expression, F)
 #undef F
@@ -964,8 +963,9 @@ class SwitchExpression final : public Expression
 {
 #define F(N, T, L, TL)                                                                             \
     T(switchKeyword)                                                                               \
-    T(leftParenthesis) N(Expression, expression) T(rightParenthesis) T(leftBracket)                \
-        L(SwitchExpressionCase, cases) T(rightBracket)
+    T(leftParenthesis)                                                                             \
+    N(Expression, expression) T(rightParenthesis) T(leftBracket) L(SwitchExpressionCase, cases)    \
+        T(rightBracket)
     PAVLUNE_AST_NODE(SwitchExpression, Expression, F)
 #undef F
 };
@@ -983,8 +983,7 @@ class DotShorthandInvocation final : public Expression
 {
 #define F(N, T, L, TL)                                                                             \
     T(period)                                                                                      \
-    N(SimpleIdentifier, memberName) N(TypeArgumentList, typeArguments)                             \
-        N(ArgumentList, argumentList)
+    N(SimpleIdentifier, memberName) N(TypeArgumentList, typeArguments) N(ArgumentList, argumentList)
     PAVLUNE_AST_NODE(DotShorthandInvocation, Expression, F)
 #undef F
 };
@@ -994,7 +993,8 @@ class DotShorthandConstructorInvocation final : public Expression
 {
 #define F(N, T, L, TL)                                                                             \
     T(constKeyword)                                                                                \
-    T(period) N(SimpleIdentifier, constructorName) N(TypeArgumentList, typeArguments)              \
+    T(period)                                                                                      \
+    N(SimpleIdentifier, constructorName) N(TypeArgumentList, typeArguments)                        \
         N(ArgumentList, argumentList)
     PAVLUNE_AST_NODE(DotShorthandConstructorInvocation, Expression, F)
 #undef F
@@ -1023,7 +1023,8 @@ class IfElement final : public CollectionElement
 {
 #define F(N, T, L, TL)                                                                             \
     T(ifKeyword)                                                                                   \
-    T(leftParenthesis) N(Expression, expression) N(CaseClause, caseClause) T(rightParenthesis)     \
+    T(leftParenthesis)                                                                             \
+    N(Expression, expression) N(CaseClause, caseClause) T(rightParenthesis)                        \
         N(CollectionElement, thenElement) T(elseKeyword) N(CollectionElement, elseElement)
     PAVLUNE_AST_NODE(IfElement, CollectionElement, F)
 #undef F
@@ -1033,7 +1034,8 @@ class ForElement final : public CollectionElement
 {
 #define F(N, T, L, TL)                                                                             \
     T(awaitKeyword)                                                                                \
-    T(forKeyword) T(leftParenthesis) N(ForLoopParts, forLoopParts) T(rightParenthesis)             \
+    T(forKeyword)                                                                                  \
+    T(leftParenthesis) N(ForLoopParts, forLoopParts) T(rightParenthesis)                           \
         N(CollectionElement, body)
     PAVLUNE_AST_NODE(ForElement, CollectionElement, F)
 #undef F
@@ -1094,7 +1096,8 @@ class IfStatement final : public Statement
 {
 #define F(N, T, L, TL)                                                                             \
     T(ifKeyword)                                                                                   \
-    T(leftParenthesis) N(Expression, expression) N(CaseClause, caseClause) T(rightParenthesis)     \
+    T(leftParenthesis)                                                                             \
+    N(Expression, expression) N(CaseClause, caseClause) T(rightParenthesis)                        \
         N(Statement, thenStatement) T(elseKeyword) N(Statement, elseStatement)
     PAVLUNE_AST_NODE(IfStatement, Statement, F)
 #undef F
@@ -1104,8 +1107,8 @@ class ForStatement final : public Statement
 {
 #define F(N, T, L, TL)                                                                             \
     T(awaitKeyword)                                                                                \
-    T(forKeyword) T(leftParenthesis) N(ForLoopParts, forLoopParts) T(rightParenthesis)             \
-        N(Statement, body)
+    T(forKeyword)                                                                                  \
+    T(leftParenthesis) N(ForLoopParts, forLoopParts) T(rightParenthesis) N(Statement, body)
     PAVLUNE_AST_NODE(ForStatement, Statement, F)
 #undef F
 };
@@ -1123,8 +1126,8 @@ class DoStatement final : public Statement
 {
 #define F(N, T, L, TL)                                                                             \
     T(doKeyword)                                                                                   \
-    N(Statement, body) T(whileKeyword) T(leftParenthesis) N(Expression, condition)                 \
-        T(rightParenthesis) T(semicolon)
+    N(Statement, body)                                                                             \
+    T(whileKeyword) T(leftParenthesis) N(Expression, condition) T(rightParenthesis) T(semicolon)
     PAVLUNE_AST_NODE(DoStatement, Statement, F)
 #undef F
 };
@@ -1133,8 +1136,9 @@ class SwitchStatement final : public Statement
 {
 #define F(N, T, L, TL)                                                                             \
     T(switchKeyword)                                                                               \
-    T(leftParenthesis) N(Expression, expression) T(rightParenthesis) T(leftBracket)                \
-        L(SwitchMember, members) T(rightBracket)
+    T(leftParenthesis)                                                                             \
+    N(Expression, expression) T(rightParenthesis) T(leftBracket) L(SwitchMember, members)          \
+        T(rightBracket)
     PAVLUNE_AST_NODE(SwitchStatement, Statement, F)
 #undef F
 };
@@ -1180,8 +1184,8 @@ class AssertStatement final : public Statement
 {
 #define F(N, T, L, TL)                                                                             \
     T(assertKeyword)                                                                               \
-    T(leftParenthesis) N(Expression, condition) T(comma) N(Expression, message)                    \
-        T(rightParenthesis) T(semicolon)
+    T(leftParenthesis)                                                                             \
+    N(Expression, condition) T(comma) N(Expression, message) T(rightParenthesis) T(semicolon)
     PAVLUNE_AST_NODE(AssertStatement, Statement, F)
 #undef F
 };
@@ -1220,8 +1224,9 @@ class ImportDirective final : public NamespaceDirective
 {
 #define F(N, T, L, TL)                                                                             \
     T(importKeyword)                                                                               \
-    N(StringLiteral, uri) L(Configuration, configurations) T(deferredKeyword) T(asKeyword)         \
-        N(SimpleIdentifier, prefix) L(Combinator, combinators) T(semicolon)
+    N(StringLiteral, uri)                                                                          \
+    L(Configuration, configurations) T(deferredKeyword) T(asKeyword) N(SimpleIdentifier, prefix)   \
+        L(Combinator, combinators) T(semicolon)
     PAVLUNE_AST_NODE(ImportDirective, NamespaceDirective, F)
 #undef F
 };
@@ -1257,8 +1262,9 @@ class ClassDeclaration final : public CompilationUnitMember
 {
 #define F(N, T, L, TL)                                                                             \
     T(abstractKeyword)                                                                             \
-    T(sealedKeyword) T(baseKeyword) T(interfaceKeyword) T(finalKeyword) T(mixinKeyword)            \
-        T(classKeyword) T(constKeyword) T(name) N(TypeParameterList, typeParameters)               \
+    T(sealedKeyword)                                                                               \
+    T(baseKeyword) T(interfaceKeyword) T(finalKeyword) T(mixinKeyword) T(classKeyword)             \
+        T(constKeyword) T(name) N(TypeParameterList, typeParameters)                               \
             N(PrimaryConstructor, primaryConstructor) N(ExtendsClause, extendsClause)              \
                 N(WithClause, withClause) N(ImplementsClause, implementsClause)                    \
                     N(NativeClause, nativeClause) T(leftBracket) L(ClassMember, members)           \
@@ -1271,7 +1277,8 @@ class MixinDeclaration final : public CompilationUnitMember
 {
 #define F(N, T, L, TL)                                                                             \
     T(baseKeyword)                                                                                 \
-    T(mixinKeyword) T(name) N(TypeParameterList, typeParameters) N(MixinOnClause, onClause)        \
+    T(mixinKeyword)                                                                                \
+    T(name) N(TypeParameterList, typeParameters) N(MixinOnClause, onClause)                        \
         N(ImplementsClause, implementsClause) T(leftBracket) L(ClassMember, members)               \
             T(rightBracket) T(emptyBody)
     PAVLUNE_AST_NODE(MixinDeclaration, CompilationUnitMember, F)
@@ -1282,11 +1289,11 @@ class EnumDeclaration final : public CompilationUnitMember
 {
 #define F(N, T, L, TL)                                                                             \
     T(enumKeyword)                                                                                 \
-    T(constKeyword) T(name) N(TypeParameterList, typeParameters)                                   \
-        N(PrimaryConstructor, primaryConstructor) N(WithClause, withClause)                        \
-            N(ImplementsClause, implementsClause) T(leftBracket)                                   \
-                L(EnumConstantDeclaration, constants) T(semicolon) L(ClassMember, members)         \
-                    T(rightBracket) T(emptyBody)
+    T(constKeyword)                                                                                \
+    T(name) N(TypeParameterList, typeParameters) N(PrimaryConstructor, primaryConstructor)         \
+        N(WithClause, withClause) N(ImplementsClause, implementsClause) T(leftBracket)             \
+            L(EnumConstantDeclaration, constants) T(semicolon) L(ClassMember, members)             \
+                T(rightBracket) T(emptyBody)
     PAVLUNE_AST_NODE(EnumDeclaration, CompilationUnitMember, F)
 #undef F
 };
@@ -1295,7 +1302,8 @@ class ExtensionDeclaration final : public CompilationUnitMember
 {
 #define F(N, T, L, TL)                                                                             \
     T(extensionKeyword)                                                                            \
-    T(name) N(TypeParameterList, typeParameters) N(ExtensionOnClause, onClause) T(leftBracket)     \
+    T(name)                                                                                        \
+    N(TypeParameterList, typeParameters) N(ExtensionOnClause, onClause) T(leftBracket)             \
         L(ClassMember, members) T(rightBracket) T(emptyBody)
     PAVLUNE_AST_NODE(ExtensionDeclaration, CompilationUnitMember, F)
 #undef F
@@ -1305,7 +1313,8 @@ class ExtensionTypeDeclaration final : public CompilationUnitMember
 {
 #define F(N, T, L, TL)                                                                             \
     T(extensionKeyword)                                                                            \
-    T(typeKeyword) T(constKeyword) T(name) N(TypeParameterList, typeParameters)                    \
+    T(typeKeyword)                                                                                 \
+    T(constKeyword) T(name) N(TypeParameterList, typeParameters)                                   \
         N(RepresentationDeclaration, representation) N(ImplementsClause, implementsClause)         \
             T(leftBracket) L(ClassMember, members) T(rightBracket) T(emptyBody)
     PAVLUNE_AST_NODE(ExtensionTypeDeclaration, CompilationUnitMember, F)
@@ -1317,10 +1326,10 @@ class ClassTypeAlias final : public CompilationUnitMember
 {
 #define F(N, T, L, TL)                                                                             \
     T(abstractKeyword)                                                                             \
-    T(sealedKeyword) T(baseKeyword) T(interfaceKeyword) T(finalKeyword) T(mixinKeyword)            \
-        T(typedefKeyword) T(name) N(TypeParameterList, typeParameters) T(equals)                   \
-            N(NamedType, superclass) N(WithClause, withClause)                                     \
-                N(ImplementsClause, implementsClause) T(semicolon)
+    T(sealedKeyword)                                                                               \
+    T(baseKeyword) T(interfaceKeyword) T(finalKeyword) T(mixinKeyword) T(typedefKeyword) T(name)   \
+        N(TypeParameterList, typeParameters) T(equals) N(NamedType, superclass)                    \
+            N(WithClause, withClause) N(ImplementsClause, implementsClause) T(semicolon)
     PAVLUNE_AST_NODE(ClassTypeAlias, CompilationUnitMember, F)
 #undef F
 };
@@ -1330,8 +1339,8 @@ class FunctionTypeAlias final : public CompilationUnitMember
 {
 #define F(N, T, L, TL)                                                                             \
     T(typedefKeyword)                                                                              \
-    N(TypeAnnotation, returnType) T(name) N(TypeParameterList, typeParameters)                     \
-        N(FormalParameterList, parameters) T(semicolon)
+    N(TypeAnnotation, returnType)                                                                  \
+    T(name) N(TypeParameterList, typeParameters) N(FormalParameterList, parameters) T(semicolon)
     PAVLUNE_AST_NODE(FunctionTypeAlias, CompilationUnitMember, F)
 #undef F
 };
@@ -1351,8 +1360,8 @@ class FunctionDeclaration final : public CompilationUnitMember
 {
 #define F(N, T, L, TL)                                                                             \
     T(externalKeyword)                                                                             \
-    N(TypeAnnotation, returnType) T(propertyKeyword) T(name)                                       \
-        N(FunctionExpression, functionExpression)
+    N(TypeAnnotation, returnType)                                                                  \
+    T(propertyKeyword) T(name) N(FunctionExpression, functionExpression)
     PAVLUNE_AST_NODE(FunctionDeclaration, CompilationUnitMember, F)
 #undef F
     bool isGetter() const { return m_propertyKeyword && m_propertyKeyword->is(TokenKind::KwGet); }
@@ -1370,7 +1379,8 @@ class MethodDeclaration final : public ClassMember
 {
 #define F(N, T, L, TL)                                                                             \
     T(externalKeyword)                                                                             \
-    T(modifierKeyword) N(TypeAnnotation, returnType) T(propertyKeyword) T(operatorKeyword) T(name) \
+    T(modifierKeyword)                                                                             \
+    N(TypeAnnotation, returnType) T(propertyKeyword) T(operatorKeyword) T(name)                    \
         N(TypeParameterList, typeParameters) N(FormalParameterList, parameters)                    \
             N(FunctionBody, body)
     PAVLUNE_AST_NODE(MethodDeclaration, ClassMember, F)
@@ -1391,10 +1401,10 @@ class ConstructorDeclaration final : public ClassMember
 {
 #define F(N, T, L, TL)                                                                             \
     T(externalKeyword)                                                                             \
-    T(constKeyword) T(factoryKeyword) T(newKeyword) N(SimpleIdentifier, returnType) T(period)      \
-        T(name) N(FormalParameterList, parameters) T(separator)                                    \
-            L(ConstructorInitializer, initializers) N(ConstructorName, redirectedConstructor)      \
-                N(FunctionBody, body)
+    T(constKeyword)                                                                                \
+    T(factoryKeyword) T(newKeyword) N(SimpleIdentifier, returnType) T(period) T(name)              \
+        N(FormalParameterList, parameters) T(separator) L(ConstructorInitializer, initializers)    \
+            N(ConstructorName, redirectedConstructor) N(FunctionBody, body)
     PAVLUNE_AST_NODE(ConstructorDeclaration, ClassMember, F)
 #undef F
 };
@@ -1412,8 +1422,8 @@ class FieldDeclaration final : public ClassMember
 {
 #define F(N, T, L, TL)                                                                             \
     T(abstractKeyword)                                                                             \
-    T(externalKeyword) T(staticKeyword) T(covariantKeyword) N(VariableDeclarationList, fields)     \
-        T(semicolon)
+    T(externalKeyword)                                                                             \
+    T(staticKeyword) T(covariantKeyword) N(VariableDeclarationList, fields) T(semicolon)
     PAVLUNE_AST_NODE(FieldDeclaration, ClassMember, F)
 #undef F
     bool isStatic() const { return m_staticKeyword != nullptr; }
@@ -1442,8 +1452,8 @@ class GenericFunctionType final : public TypeAnnotation
 {
 #define F(N, T, L, TL)                                                                             \
     N(TypeAnnotation, returnType)                                                                  \
-    T(functionKeyword) N(TypeParameterList, typeParameters) N(FormalParameterList, parameters)     \
-        T(question)
+    T(functionKeyword)                                                                             \
+    N(TypeParameterList, typeParameters) N(FormalParameterList, parameters) T(question)
     PAVLUNE_AST_NODE(GenericFunctionType, TypeAnnotation, F)
 #undef F
 };
@@ -1453,7 +1463,7 @@ class RecordTypeAnnotation final : public TypeAnnotation
 #define F(N, T, L, TL)                                                                             \
     T(leftParenthesis)                                                                             \
     L(RecordTypeAnnotationPositionalField, positionalFields)                                       \
-        N(RecordTypeAnnotationNamedFields, namedFields) T(rightParenthesis) T(question)
+    N(RecordTypeAnnotationNamedFields, namedFields) T(rightParenthesis) T(question)
     PAVLUNE_AST_NODE(RecordTypeAnnotation, TypeAnnotation, F)
 #undef F
 };
@@ -1474,9 +1484,9 @@ class FieldFormalParameter final : public NormalFormalParameter
 {
 #define F(N, T, L, TL)                                                                             \
     L(Annotation, metadata)                                                                        \
-    T(requiredKeyword) T(covariantKeyword) T(keyword) N(TypeAnnotation, type) T(thisKeyword)       \
-        T(period) T(name) N(TypeParameterList, typeParameters) N(FormalParameterList, parameters)  \
-            T(question)
+    T(requiredKeyword)                                                                             \
+    T(covariantKeyword) T(keyword) N(TypeAnnotation, type) T(thisKeyword) T(period) T(name)        \
+        N(TypeParameterList, typeParameters) N(FormalParameterList, parameters) T(question)
     PAVLUNE_AST_NODE(FieldFormalParameter, NormalFormalParameter, F)
 #undef F
 };
@@ -1486,9 +1496,9 @@ class SuperFormalParameter final : public NormalFormalParameter
 {
 #define F(N, T, L, TL)                                                                             \
     L(Annotation, metadata)                                                                        \
-    T(requiredKeyword) T(covariantKeyword) T(keyword) N(TypeAnnotation, type) T(superKeyword)      \
-        T(period) T(name) N(TypeParameterList, typeParameters) N(FormalParameterList, parameters)  \
-            T(question)
+    T(requiredKeyword)                                                                             \
+    T(covariantKeyword) T(keyword) N(TypeAnnotation, type) T(superKeyword) T(period) T(name)       \
+        N(TypeParameterList, typeParameters) N(FormalParameterList, parameters) T(question)
     PAVLUNE_AST_NODE(SuperFormalParameter, NormalFormalParameter, F)
 #undef F
 };
@@ -1498,7 +1508,8 @@ class FunctionTypedFormalParameter final : public NormalFormalParameter
 {
 #define F(N, T, L, TL)                                                                             \
     L(Annotation, metadata)                                                                        \
-    T(requiredKeyword) T(covariantKeyword) T(keyword) N(TypeAnnotation, returnType) T(name)        \
+    T(requiredKeyword)                                                                             \
+    T(covariantKeyword) T(keyword) N(TypeAnnotation, returnType) T(name)                           \
         N(TypeParameterList, typeParameters) N(FormalParameterList, parameters) T(question)
     PAVLUNE_AST_NODE(FunctionTypedFormalParameter, NormalFormalParameter, F)
 #undef F
@@ -1745,8 +1756,7 @@ class AssertInitializer final : public ConstructorInitializer
 {
 #define F(N, T, L, TL)                                                                             \
     T(assertKeyword)                                                                               \
-    T(leftParenthesis) N(Expression, condition) T(comma) N(Expression, message)                    \
-        T(rightParenthesis)
+    T(leftParenthesis) N(Expression, condition) T(comma) N(Expression, message) T(rightParenthesis)
     PAVLUNE_AST_NODE(AssertInitializer, ConstructorInitializer, F)
 #undef F
 };
@@ -1823,8 +1833,9 @@ class Annotation final : public PlainNode
 {
 #define F(N, T, L, TL)                                                                             \
     T(atSign)                                                                                      \
-    N(Identifier, name) N(TypeArgumentList, typeArguments) T(period)                               \
-        N(SimpleIdentifier, constructorName) N(ArgumentList, arguments)
+    N(Identifier, name)                                                                            \
+    N(TypeArgumentList, typeArguments) T(period) N(SimpleIdentifier, constructorName)              \
+        N(ArgumentList, arguments)
     PAVLUNE_AST_NODE(Annotation, PlainNode, F)
 #undef F
 };
@@ -1937,8 +1948,8 @@ class RepresentationDeclaration final : public PlainNode
 {
 #define F(N, T, L, TL)                                                                             \
     N(RepresentationConstructorName, constructorName)                                              \
-    T(leftParenthesis) L(Annotation, fieldMetadata) N(TypeAnnotation, fieldType) T(fieldName)      \
-        T(rightParenthesis)
+    T(leftParenthesis)                                                                             \
+    L(Annotation, fieldMetadata) N(TypeAnnotation, fieldType) T(fieldName) T(rightParenthesis)
     PAVLUNE_AST_NODE(RepresentationDeclaration, PlainNode, F)
 #undef F
 };
@@ -2003,9 +2014,9 @@ class CatchClause final : public PlainNode
 {
 #define F(N, T, L, TL)                                                                             \
     T(onKeyword)                                                                                   \
-    N(TypeAnnotation, exceptionType) T(catchKeyword) T(leftParenthesis)                            \
-        N(CatchClauseParameter, exceptionParameter) T(comma)                                       \
-            N(CatchClauseParameter, stackTraceParameter) T(rightParenthesis) N(Block, body)
+    N(TypeAnnotation, exceptionType)                                                               \
+    T(catchKeyword) T(leftParenthesis) N(CatchClauseParameter, exceptionParameter) T(comma)        \
+        N(CatchClauseParameter, stackTraceParameter) T(rightParenthesis) N(Block, body)
     PAVLUNE_AST_NODE(CatchClause, PlainNode, F)
 #undef F
 };
@@ -2097,8 +2108,9 @@ class Configuration final : public PlainNode
 {
 #define F(N, T, L, TL)                                                                             \
     T(ifKeyword)                                                                                   \
-    T(leftParenthesis) N(DottedName, name) T(equalToken) N(StringLiteral, value)                   \
-        T(rightParenthesis) N(StringLiteral, uri)
+    T(leftParenthesis)                                                                             \
+    N(DottedName, name) T(equalToken) N(StringLiteral, value) T(rightParenthesis)                  \
+        N(StringLiteral, uri)
     PAVLUNE_AST_NODE(Configuration, PlainNode, F)
 #undef F
 };

@@ -117,6 +117,9 @@ bool NamedRule::isSplitAtValue(int value, const Chunk *chunk) const
 
 int CombinatorRule::numValues() const
 {
+    if (m_names.empty()) {
+        return 2;
+    }
     return m_names.size() == 2 ? 5 : 3;
 }
 
@@ -140,6 +143,9 @@ bool CombinatorRule::inCombinator(int combinator, const Chunk *chunk) const
 
 bool CombinatorRule::isSplitAtValue(int value, const Chunk *chunk) const
 {
+    if (std::find(m_clauses.begin(), m_clauses.end(), chunk) != m_clauses.end()) {
+        return true;
+    }
     switch (value) {
     case 1:
         return std::find(m_combinators.begin(), m_combinators.end(), chunk) != m_combinators.end();

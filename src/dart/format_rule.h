@@ -203,6 +203,9 @@ public:
     int numValues() const override;
     void addCombinator(const Chunk *chunk);
     void addName(const Chunk *chunk);
+    /// A split before another clause of the directive (a configuration, the prefix), which
+    /// splits with the combinators.
+    void addClause(const Chunk *chunk) { m_clauses.push_back(chunk); }
 
 protected:
     bool isSplitAtValue(int value, const Chunk *chunk) const override;
@@ -212,6 +215,7 @@ private:
 
     std::vector<const Chunk *> m_combinators;
     std::vector<std::vector<const Chunk *>> m_names;
+    std::vector<const Chunk *> m_clauses;
 };
 
 /// The tall style's constructor initializers: unsplit; (when the parameter list splits) the `:`

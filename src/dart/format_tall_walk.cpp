@@ -791,9 +791,16 @@ const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool
     if (blockTypeTest && callsAreBlocks) {
         splitCost = cost::AssignBlockTall;
     }
+    // From 3.8 a conditional rather splits before its `?` and `:` than moves below the
+    // operator as a whole.
+    const bool headlineConditional =
+        headline && versionAtLeast(3, 8) && isa<ConditionalExpression>(value);
+    if (headlineConditional && !operatorRule) {
+        splitCost += 1;
+    }
     Rule *assignRule =
         builder->startRule(operatorRule ? operatorRule : m_arena.rule<Rule>(splitCost));
-    if (headline && versionAtLeast(3, 8) && isa<ConditionalExpression>(value)) {
+    if (headlineConditional) {
         m_headlineConditional = {value, builder->rule()};
     }
     // A value that splits like a block may follow a target that split.
@@ -1005,6 +1012,30 @@ void FormatWalker::writeTallCallChain(CallChain &chain, bool splitOnTarget)
     }
     builder->endRule();
     writeChainCalls(chain);
+}
+
+void FormatWalker::visitTallDirectiveClauses(const NodeList<Configuration> &configurations,
+                                             const Token *deferredKeyword, const Token *asKeyword,
+                                             const SimpleIdentifier *prefix,
+                                             const NodeList<Combinator> &combinators)
+{
+    // A directive's configurations, prefix and combinators all stay on the URI's line or each
+    // start their own: `import 'a.dart'\n    if (b) 'c.dart'\n    as d\n    show e;`.
+    auto *rule = m_arena.rule<CombinatorRule>();
+    builder->startRule(rule);
+    for (const Configuration *configuration : configurations) {
+        rule->addClause(split());
+        visit(configuration);
+    }
+    if (asKeyword) {
+        rule->addClause(split());
+        tokenThenSpace(deferredKeyword);
+        token(asKeyword);
+        space();
+        visit(prefix);
+    }
+    visitNodes(combinators);
+    builder->endRule();
 }
 
 } // namespace pavlune::dart::fmt::walk

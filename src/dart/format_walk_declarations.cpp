@@ -1033,6 +1033,11 @@ void FormatWalker::visitImportDirective(const ImportDirective &node)
         token(node.importKeyword());
         space();
         visit(node.uri());
+        if (tall()) {
+            visitTallDirectiveClauses(node.configurations(), node.deferredKeyword(),
+                                      node.asKeyword(), node.prefix(), node.combinators());
+            return;
+        }
         visitConfigurations(node.configurations());
         if (node.asKeyword()) {
             soloSplit();
@@ -1052,6 +1057,11 @@ void FormatWalker::visitExportDirective(const ExportDirective &node)
         token(node.exportKeyword());
         space();
         visit(node.uri());
+        if (tall()) {
+            visitTallDirectiveClauses(node.configurations(), nullptr, nullptr, nullptr,
+                                      node.combinators());
+            return;
+        }
         visitConfigurations(node.configurations());
         visitCombinators(node.combinators());
     });

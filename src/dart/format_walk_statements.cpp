@@ -910,7 +910,15 @@ void FormatWalker::visitSwitchExpressionCase(const SwitchExpressionCase &node)
         }
     };
     flatten(node.guardedPattern()->pattern());
-    builder->startLazyRule();
+    // From 3.8 a block-like body rather splits inside than moves below the `=>`; so does a
+    // thrown one.
+    const Expression *body = node.expression();
+    const auto *thrown = dyn_cast<ThrowExpression>(body);
+    const bool blockBody = tall() && (canBlockSplit(body) || (versionAtLeast(3, 8) && thrown &&
+                                                              canBlockSplit(thrown->expression())));
+    builder->startLazyRule(tall() && blockBody && versionAtLeast(3, 8)
+                               ? m_arena.rule<Rule>(cost::Normal + 1)
+                               : nullptr);
     for (std::size_t i = 0; i + 1 < orBranches.size(); ++i) {
         visit(orBranches[i]);
         space();
@@ -951,7 +959,7 @@ void FormatWalker::visitSwitchExpressionCase(const SwitchExpressionCase &node)
     if (tall()) {
         // A block-like body splits inside before the line splits after `=>`.
         split();
-        const bool block = canBlockSplit(node.expression());
+        const bool block = blockBody;
         if (block) {
             builder->endRule();
         }

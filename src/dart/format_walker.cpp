@@ -282,8 +282,9 @@ bool FormatWalker::writePrecedingCommentsAndNewlines(const Token *token, bool bl
         }
     }
     const int tokenLine = startLine(token);
+    // The comments after a script tag start after one blank line, however many the input had.
     if (previous && previous->is(TokenKind::ScriptTag)) {
-        previousLine = tokenLine;
+        previousLine = startLine(m_scan.comments[token->firstComment].offset) - 2;
     }
 
     std::vector<SourceComment> comments;

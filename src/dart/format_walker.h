@@ -862,6 +862,10 @@ public:
     void visitConfiguration(const Configuration &node) override;
 
     void visitCombinators(const NodeList<Combinator> &combinators);
+    void visitTallDirectiveClauses(const NodeList<Configuration> &configurations,
+                                   const Token *deferredKeyword, const Token *asKeyword,
+                                   const SimpleIdentifier *prefix,
+                                   const NodeList<Combinator> &combinators);
 
     // ---- Parameters -----------------------------------------------------------------------
 

@@ -295,7 +295,7 @@ Statement *Parser::parseDeclarationOrExpressionStatement()
             return finish(s);
         }
         if (isLocalFunction()) {
-            return parseLocalFunction();
+            return parseLocalFunction(metadata);
         }
         auto *s = make<VariableDeclarationStatement>();
         s->m_variables = parseVariableDeclarationList(metadata, nullptr);
@@ -423,14 +423,17 @@ bool Parser::isLocalVariable() const
            after == K::Colon;
 }
 
-Statement *Parser::parseLocalFunction()
+Statement *Parser::parseLocalFunction(NodeList<Annotation> metadata)
 {
     auto *s = make<FunctionDeclarationStatement>();
     TypeAnnotation *returnType = nullptr;
     if (localFunctionName() != m_pos) {
         returnType = parseType();
     }
-    s->m_functionDeclaration = parseFunctionDeclaration(nullptr, returnType);
+    FunctionDeclaration *function = parseFunctionDeclaration(nullptr, returnType);
+    // `@pragma('vm:prefer-inline') void f() {}`: finished again with its metadata.
+    function->m_metadata = metadata;
+    s->m_functionDeclaration = finish(function);
     return finish(s);
 }
 

@@ -71,7 +71,10 @@ const Token *Parser::takeNullableQuestion()
     if (!is(K::Question)) {
         return nullptr;
     }
-    if (m_typeInExpression && startsExpressionToken(peekKind(1))) {
+    // `x as Object? Function()`: a function type after the `?` makes it the return type's.
+    const bool functionTypeFollows =
+        peekKind(1) == K::KwFunction && (peekKind(2) == K::OpenParen || peekKind(2) == K::Lt);
+    if (m_typeInExpression && startsExpressionToken(peekKind(1)) && !functionTypeFollows) {
         return nullptr;
     }
     return advance();

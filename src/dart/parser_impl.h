@@ -378,7 +378,7 @@ private:
     bool isLocalFunction() const;
     bool isFunctionAfterName(int nameAt) const;
     bool isLocalVariable() const;
-    Statement *parseLocalFunction();
+    Statement *parseLocalFunction(NodeList<Annotation> metadata = {});
     PatternVariableDeclaration *parsePatternVariableDeclaration(NodeList<Annotation> metadata);
     Statement *parseIfStatement();
     CaseClause *parseCaseClause();

@@ -1,7 +1,8 @@
 // The whole editor over a real project, driven by input events: the root shows the editor page
 // for the opened project, a click on the canvas selects a text, typing into the inspector
-// changes it, Ctrl+S in the inspector's field saves, and after Ctrl+Z and another Ctrl+S on the
-// page the file holds its first bytes again.
+// changes it, a tap flow is added to another text in the flow editor, Ctrl+S saves the two
+// changes and nothing else, and after two Ctrl+Z and another Ctrl+S the file holds its first
+// bytes again.
 
 #include "app/root/app_root.h"
 
@@ -9,6 +10,10 @@
 #include "core/editor/editor_controller.h"
 #include "features/canvas/canvas_view.h"
 #include "features/editor_page/editor_page.h"
+#include "features/flows/action_panels.h"
+#include "features/flows/flow_canvas.h"
+#include "features/flows/flow_editor.h"
+#include "features/flows/flow_layout.h"
 #include "features/inspector/prop_editors.h"
 #include "features/inspector/properties_panel.h"
 #include "platform/manual_timer_source.h"
@@ -22,6 +27,8 @@
 #include "support/widget_application.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -135,16 +142,60 @@ TEST_F(EditorEndToEndTest, ClickTypeSaveThenUndoAndSaveGiveTheFirstBytesBack)
     timers.advance(200ms);
     ASSERT_TRUE(editor.state().isDirty());
 
-    // Ctrl+S while the field has the focus saves the project.
-    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(spinUntil([&] { return !editor.state().isDirty(); }));
-    QByteArray expected = pageSource;
-    expected.replace("Text('dois')", "Text('tres')");
-    EXPECT_EQ(fileBytes(file), expected);
-
-    // Back on the canvas, Ctrl+Z undoes the edit and Ctrl+S writes the first bytes again.
+    // A tap flow on the first text, made in the flow editor that the inspector opens.
+    editor.select(u"HomePage/body/children.0"_s);
+    panel->refresh();
+    auto *actions = page->inspector()->findChild<flows::ActionsPanel *>();
+    ASSERT_NE(actions, nullptr);
+    actions->open(0, core::ActionTrigger::tap);
+    flows::FlowEditor *flow = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (flow = flows::openFlowEditor(root.get())) != nullptr; }));
+    const flows::LayoutItem *add = nullptr;
+    for (const flows::LayoutItem *button :
+         flow->canvas()->layout().itemsOf(flows::ItemKind::addButton)) {
+        if (button->list == &flow->entry()->flow->nodes) {
+            add = button;
+        }
+    }
+    ASSERT_NE(add, nullptr);
+    flow->canvas()->openInsertMenu(*add, QPoint(10, 10));
+    QMenu *menu = flow->canvas()->openMenu();
+    ASSERT_NE(menu, nullptr);
+    for (QAction *action : menu->actions()) {
+        if (action->text() == u"Voltar"_s) {
+            action->trigger();
+        }
+    }
+    menu->close();
+    ASSERT_TRUE(spinUntil([&] { return flow->saveButton()->isVisible(); }));
+    QTest::mouseClick(flow->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !flow->entry()->dirty; }));
+    ASSERT_TRUE(editor.state().buffers.find(file)->contains(u"onTap"_s));
+    const QString withFlow = *editor.state().buffers.find(file);
+    QTest::mouseClick(flow->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return flows::openFlowEditor(root.get()) == nullptr; }));
+    // Ctrl+S on the page, after a click on the canvas gave it the keys, saves the project.
+    QApplication::setActiveWindow(root.get());
     QTest::mouseClick(canvas, Qt::LeftButton, {}, rect->center().toPoint());
     ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == page; }));
+    QTest::keyClick(page, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(spinUntil([&] { return !editor.state().isDirty(); }));
+    // The two changes and nothing else: the second text, and the first one's tap flow.
+    EXPECT_EQ(QString::fromUtf8(fileBytes(file)), withFlow);
+    EXPECT_TRUE(withFlow.contains(u"Text('tres')"_s));
+    QString rest = withFlow;
+    rest.replace(u"Text('tres')"_s, u"Text('dois')"_s);
+    EXPECT_TRUE(
+        rest.startsWith(QString::fromUtf8(pageSource.left(pageSource.indexOf("Text('um')")))));
+    EXPECT_TRUE(rest.endsWith(
+        QString::fromUtf8(pageSource.mid(pageSource.indexOf("          Text('dois')")))));
+
+    // Back on the canvas, Ctrl+Z twice undoes both and Ctrl+S writes the first bytes again.
+    const std::optional<QRectF> second = canvas->rectOf(id);
+    ASSERT_TRUE(second.has_value());
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, second->center().toPoint());
+    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == page; }));
+    QTest::keyClick(page, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(page, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(page, Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(spinUntil([&] { return !editor.state().isDirty(); }));

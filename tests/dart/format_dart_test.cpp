@@ -350,6 +350,81 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.8\nextension type ExtremelyLongExtensionTypeName(\n"
              "  ExtremelyLongRepresentationTypeName value\n) /* c */\n"
              "    implements FirstInterfaceName, SecondInterfaceName, ThirdInterfaceName {}\n"},
+        // An annotated local function keeps its annotation (dart-lang/core, crypto's md5), in
+        // both styles.
+        Case{
+            "annotatedLocalFunctionShort",
+            "// @dart=3.4\nvoid f() {\n  @pragma('vm:prefer-inline')\n  void round( int i ){}\n}\n",
+            "// @dart=3.4\nvoid f() {\n  @pragma('vm:prefer-inline')\n  void round(int i) {}\n}\n"},
+        Case{
+            "annotatedLocalFunctionTall",
+            "// @dart=3.8\nvoid f() {\n  @pragma('vm:prefer-inline')\n  void round( int i ){}\n}\n",
+            "// @dart=3.8\nvoid f() {\n  @pragma('vm:prefer-inline')\n  void round(int i) {}\n}\n"},
+        // After `as` and `is`, a `?` before a function type makes the return type nullable
+        // (dart-lang/core, logging's logger); before anything else that starts an expression it
+        // is a conditional's.
+        Case{"nullableReturnTypeOfFunctionTypeAfterAs",
+             "// @dart=3.4\nvoid f(Object? m) {\n  m = (m as Object?   Function())();\n"
+             "  var t = m is int? Function<T>(T) ;\n  var c = m is bool ? Function : null;\n}\n",
+             "// @dart=3.4\nvoid f(Object? m) {\n  m = (m as Object? Function())();\n"
+             "  var t = m is int? Function<T>(T);\n  var c = m is bool ? Function : null;\n}\n"},
+        // In the tall style a directive's configurations, prefix and combinators all stay on
+        // the URI's line or each start their own (dart-lang/core, platform); the short style
+        // keeps the prefix after the last configuration.
+        Case{"tallDirectiveClausesSplitTogether",
+             "// @dart=3.10\nimport 'unknown_platform.dart' if (dart.library.io) "
+             "'io_platform.dart' if (dart.library.js_interop) 'web_platform.dart' as impl show "
+             "platformInstance;\nimport 'package:some_long_package_name/some_long_library.dart' as "
+             "prefix show first;\nexport 'a.dart' if (b) 'c.dart' show d;\n",
+             "// @dart=3.10\nimport 'unknown_platform.dart'\n    if (dart.library.io) "
+             "'io_platform.dart'\n    if (dart.library.js_interop) 'web_platform.dart'\n"
+             "    as impl\n    show platformInstance;\n"
+             "import 'package:some_long_package_name/some_long_library.dart'\n    as prefix\n"
+             "    show first;\nexport 'a.dart' if (b) 'c.dart' show d;\n"},
+        Case{"shortDirectiveKeepsPrefixAfterConfigurations",
+             "// @dart=3.6\nimport 'unknown_platform.dart' if (dart.library.io) "
+             "'io_platform.dart' if (dart.library.js_interop) 'web_platform.dart' as impl "
+             "show platformInstance;\n",
+             "// @dart=3.6\nimport 'unknown_platform.dart'\n    if (dart.library.io) "
+             "'io_platform.dart'\n    if (dart.library.js_interop) 'web_platform.dart' as impl\n"
+             "    show platformInstance;\n"},
+        // From 3.8 an assigned conditional that does not fit on the `=` line splits before its
+        // `?` and `:` rather than moving below the `=` whole (dart-lang/core, platform).
+        Case{"tallAssignedConditionalMovesBelowTheEqualsUpTo3_7",
+             "// @dart=3.7\nconst String? operatingSystem = bool.hasEnvironment(_osKey) ? "
+             "String.fromEnvironment(_osKey) : null;\n",
+             "// @dart=3.7\nconst String? operatingSystem =\n    bool.hasEnvironment(_osKey) ? "
+             "String.fromEnvironment(_osKey) : null;\n"},
+        Case{"tallAssignedConditionalSplitsAtItsOperatorsFrom3_8",
+             "// @dart=3.8\nconst String? operatingSystem = bool.hasEnvironment(_osKey) ? "
+             "String.fromEnvironment(_osKey) : null;\n",
+             "// @dart=3.8\nconst String? operatingSystem = bool.hasEnvironment(_osKey)\n"
+             "    ? String.fromEnvironment(_osKey)\n    : null;\n"},
+        // From 3.8 a switch expression case's call, or thrown call, splits inside rather than
+        // moving below the `=>` (dart-lang/dart_style's own code); before, a thrown one moves.
+        Case{"tallSwitchCaseThrowMovesBelowTheArrowUpTo3_7",
+             "// @dart=3.7\nclass A {\n  Piece f(int i) => switch (i) {\n    0 => throw "
+             "ArgumentError('$version is the latest supported version of them.'),\n    _ => a,\n"
+             "  };\n}\n",
+             "// @dart=3.7\nclass A {\n  Piece f(int i) => switch (i) {\n    0 =>\n      throw "
+             "ArgumentError('$version is the latest supported version of them.'),\n    _ => a,\n"
+             "  };\n}\n"},
+        Case{"tallSwitchCaseBodySplitsInsideFrom3_8",
+             "// @dart=3.8\nclass A {\n  Piece f(int i) => switch (i) {\n    0 => throw "
+             "ArgumentError('$version is the latest supported version of them.'),\n    _ => "
+             "CommentPiece(trailingWhitespace, soft: _visitor.style.useSoftOverflowX),\n  };\n}\n",
+             "// @dart=3.8\nclass A {\n  Piece f(int i) => switch (i) {\n    0 => throw "
+             "ArgumentError(\n      '$version is the latest supported version of them.',\n    ),\n"
+             "    _ => CommentPiece(\n      trailingWhitespace,\n"
+             "      soft: _visitor.style.useSoftOverflowX,\n    ),\n  };\n}\n"},
+        // A script tag's comments start after one blank line, also when a blank line parts
+        // them from the first declaration (dart-lang/core, platform's tool scripts).
+        Case{"scriptTagCommentsAfterOneBlankLineShort",
+             "#! /bin/env dart\n\n\n// @dart=3.6\n\nvoid main() {}\n",
+             "#! /bin/env dart\n\n// @dart=3.6\n\nvoid main() {}\n"},
+        Case{"scriptTagCommentsAfterOneBlankLineTall",
+             "#! /bin/env dart\n// @dart=3.10\n\nvoid main() {}\n",
+             "#! /bin/env dart\n\n// @dart=3.10\n\nvoid main() {}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",

@@ -21,6 +21,7 @@
 #include "features/inspector/properties_panel.h"
 #include "features/pickers/color_picker.h"
 #include "features/pickers/icon_picker.h"
+#include "features/project_pages/make_project_page.h"
 #include "platform/detached_task.h"
 #include "platform/manual_window_manager.h"
 #include "platform/qt_timer_source.h"
@@ -162,6 +163,14 @@ int main(int argc, char **argv)
         .timers = &timers,
         .makeInspector = [&editor, &timers]() -> QWidget * {
             return inspector::makeInspector(editor, timers, nullptr);
+        },
+        .makeProjectPage = [&editor, &console, &timers, &run](core::EditorView view) -> QWidget * {
+            return project_pages::makeProjectPage(view, project_pages::PageServices{
+                                                            .editor = editor,
+                                                            .console = console,
+                                                            .timers = timers,
+                                                            .run = &run,
+                                                        });
         },
     });
     layout->addWidget(page);

@@ -236,10 +236,16 @@ void AppRoot::rebuild()
             [](const QString &) {});
     }
     if (!m_pageKnown || kind != m_pageKind) {
-        delete m_page;
-        m_page = kind == Page::None     ? nullptr
-                 : kind == Page::Editor ? makeEditorPage()
-                                        : makePage(kind, m_services.windows, this);
+        // The page may be the one whose button asked for the change: it goes once the event
+        // that is being handled has ended.
+        if (m_page) {
+            m_page->hide();
+            m_page->deleteLater();
+        }
+        m_page = kind == Page::None         ? nullptr
+                 : kind == Page::Editor     ? makeEditorPage()
+                 : m_services.makeStartPage ? m_services.makeStartPage(kind, this)
+                                            : makePage(kind, m_services.windows, this);
         if (m_page) {
             m_page->setGeometry(rect());
             m_page->show();

@@ -110,6 +110,8 @@ public:
         std::function<QWidget *()> makeInspector;
         std::function<QWidget *(core::EditorView)> makeProjectPage;
         std::function<void(QWidget *opener)> openSettings;
+        /// The welcome and home pages (given the kind and the root); none: stand-ins.
+        std::function<QWidget *(Page kind, QWidget *parent)> makeStartPage;
     };
 
     static constexpr std::chrono::milliseconds updateOfferDelay{3000};

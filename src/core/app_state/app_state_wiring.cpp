@@ -146,4 +146,43 @@ appStateUsages(const std::vector<std::pair<QString, QString>> &texts, const QStr
     return result;
 }
 
+const QString &newAppStateText()
+{
+    static const QString text =
+        u"// ignore_for_file: unnecessary_getters_setters\n"
+        u"\n"
+        u"import 'package:flutter/widgets.dart';\n"
+        u"\n"
+        u"/// Global variables of the app (App State).\n"
+        u"///\n"
+        u"/// Read: `AppState().nome`. Change: `AppState().nome = 'x';` and then\n"
+        u"/// `AppState().update(() {});` to redraw the pages that use it.\n"
+        u"class AppState extends ChangeNotifier {\n"
+        u"  static AppState _instance = AppState._internal();\n"
+        u"\n"
+        u"  factory AppState() => _instance;\n"
+        u"\n"
+        u"  AppState._internal();\n"
+        u"\n"
+        u"  static void reset() => _instance = AppState._internal();\n"
+        u"\n"
+        u"  /// Registers [context] to rebuild when the state changes.\n"
+        u"  static AppState watch(BuildContext context) {\n"
+        u"    context.dependOnInheritedWidgetOfExactType<AppStateScope>();\n"
+        u"    return _instance;\n"
+        u"  }\n"
+        u"\n"
+        u"  void update(VoidCallback callback) {\n"
+        u"    callback();\n"
+        u"    notifyListeners();\n"
+        u"  }\n"
+        u"}\n"
+        u"\n"
+        u"/// Put above the app (in main.dart) so `AppState.watch` works.\n"
+        u"class AppStateScope extends InheritedNotifier<AppState> {\n"
+        u"  AppStateScope({super.key, required super.child}) : super(notifier: AppState());\n"
+        u"}\n"_s;
+    return text;
+}
+
 } // namespace pavlune::core

@@ -8,6 +8,10 @@
 
 namespace pavlune::core {
 
+/// The whole text of a new lib/app_state.dart: the `AppState` class of global variables and the
+/// `AppStateScope` that main.dart puts above the app.
+const QString &newAppStateText();
+
 /// `main.dart` with the argument of its first target-less `runApp` call wrapped in
 /// `AppStateScope(child: ...)` and "import 'app_state.dart';" added after the last import line
 /// (or first, without imports). The text unchanged when it already holds "AppStateScope(";

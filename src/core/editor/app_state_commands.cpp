@@ -17,41 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString newAppStateText =
-    u"// ignore_for_file: unnecessary_getters_setters\n"
-    u"\n"
-    u"import 'package:flutter/widgets.dart';\n"
-    u"\n"
-    u"/// Global variables of the app (App State).\n"
-    u"///\n"
-    u"/// Read: `AppState().nome`. Change: `AppState().nome = 'x';` and then\n"
-    u"/// `AppState().update(() {});` to redraw the pages that use it.\n"
-    u"class AppState extends ChangeNotifier {\n"
-    u"  static AppState _instance = AppState._internal();\n"
-    u"\n"
-    u"  factory AppState() => _instance;\n"
-    u"\n"
-    u"  AppState._internal();\n"
-    u"\n"
-    u"  static void reset() => _instance = AppState._internal();\n"
-    u"\n"
-    u"  /// Registers [context] to rebuild when the state changes.\n"
-    u"  static AppState watch(BuildContext context) {\n"
-    u"    context.dependOnInheritedWidgetOfExactType<AppStateScope>();\n"
-    u"    return _instance;\n"
-    u"  }\n"
-    u"\n"
-    u"  void update(VoidCallback callback) {\n"
-    u"    callback();\n"
-    u"    notifyListeners();\n"
-    u"  }\n"
-    u"}\n"
-    u"\n"
-    u"/// Put above the app (in main.dart) so `AppState.watch` works.\n"
-    u"class AppStateScope extends InheritedNotifier<AppState> {\n"
-    u"  AppStateScope({super.key, required super.child}) : super(notifier: AppState());\n"
-    u"}\n"_s;
-
 /// The common path of the variable edits: `edit` computes the new text of the app-state file
 /// from its parse. Nothing happens without an app-state file, and a text that did not change
 /// records nothing. A refused edit (a taken name) throws its `AppStateException`.
@@ -91,7 +56,7 @@ bool AppStateCommands::enableAppState()
             break;
         }
     }
-    FileTexts texts{{path, newAppStateText}};
+    FileTexts texts{{path, newAppStateText()}};
     if (const std::optional<QString> main = mainPath()) {
         const QString &mainText = *state().buffers.find(*main);
         if (!isDeletedMarker(mainText)) {

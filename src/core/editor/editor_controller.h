@@ -118,6 +118,9 @@ public:
     /// dropped, and a save waiting for its turn ends with false.
     ~EditorController() override;
 
+    /// The console the controller writes to; screens report there what their commands refused.
+    ConsoleModel &console() const { return m_console; }
+
     // --- Areas -------------------------------------------------------------------------------
 
     /// Widget edits and drop targets (core/editor/widget_commands.h).

@@ -1,5 +1,7 @@
 #include "core/update/release.h"
 
+#include <QRegularExpression>
+
 #include "core/settings/json_text_writer.h"
 
 #include <QDateTime>
@@ -182,6 +184,12 @@ std::optional<Release> Release::fromJson(const QJsonValue &json)
         return std::nullopt;
     }
     if (!url.toString().startsWith(u"https://"_s)) {
+        return std::nullopt;
+    }
+    // The version names the installer's file: only the release form itself (digits and dots,
+    // an optional "+build") may reach a path.
+    static const QRegularExpression releaseForm(u"^[0-9]+(\\.[0-9]+)*(\\+[0-9]+)?$"_s);
+    if (!releaseForm.match(version.toString()).hasMatch()) {
         return std::nullopt;
     }
     const std::optional<QDate> published = readReleaseDate(JsonTextWriter::valueText(date));

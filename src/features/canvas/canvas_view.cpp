@@ -14,6 +14,7 @@
 #include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/widgets.h"
+#include "ui/kit/guarded.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/snack_bar.h"
@@ -243,16 +244,11 @@ CanvasView::~CanvasView()
 
 void CanvasView::scheduleRefresh()
 {
-    if (m_refreshQueued) {
-        return;
-    }
-    m_refreshQueued = true;
-    QTimer::singleShot(0, this, [this] { refresh(); });
+    m_rebuild.request();
 }
 
 void CanvasView::refresh()
 {
-    m_refreshQueued = false;
     buildPreview();
     const canvas::CanvasState &state = m_canvas.state();
     if (state.fitRequest != m_handledFitRequest && m_viewport.width() > 0 &&
@@ -987,8 +983,8 @@ void CanvasView::dropEvent(QDropEvent *event)
     setDrop(std::nullopt);
     event->acceptProposedAction();
     if (drop) {
-        m_editor.runReported("canvas drop",
-                             [&] { drag::performDrop(m_editor, *payload, drop->target); });
+        ui::runGuarded(this, m_editor.console(), "canvas drop",
+                       [&] { drag::performDrop(m_editor, *payload, drop->target); });
     }
 }
 

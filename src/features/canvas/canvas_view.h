@@ -17,6 +17,7 @@
 #include "features/interpreter/interpreter.h"
 #include "features/interpreter/node_marker.h"
 #include "toolkit/engine/view.h"
+#include "ui/kit/screen_rebuild.h"
 
 #include <QColor>
 #include <QImage>
@@ -202,7 +203,9 @@ private:
     std::optional<MemoKey> m_memoKey;
     std::optional<CacheKey> m_cacheKey;
     int m_previewBuilds = 0;
-    bool m_refreshQueued = false;
+    ui::ScreenRebuild m_rebuild{[this] {
+        refresh();
+    }};
 
     QSizeF m_viewport;
     int m_handledFitRequest = -1;

@@ -4,6 +4,7 @@
 #include "base/select.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/flow_commands.h"
 #include "core/editor/page_commands.h"
 #include "core/editor/run_controller.h"
 #include "core/editor/view_commands.h"
@@ -16,6 +17,9 @@
 #include "features/editor_page/page_widgets.h"
 #include "features/editor_page/pages_panel.h"
 #include "features/editor_page/top_bar.h"
+#include "features/flows/action_panels.h"
+#include "features/flows/animations_panel.h"
+#include "features/flows/condition_editor.h"
 #include "features/inspector/properties_panel.h"
 #include "features/palette/palette_panel.h"
 #include "features/tree/node_menu.h"
@@ -580,11 +584,40 @@ QWidget *EditorPage::makeBuildView()
     if (inspector == nullptr) {
         inspector = new inspector::PropertiesPanel(m_services.editor, timers());
     }
+    if (auto *panel = dynamic_cast<inspector::PropertiesPanel *>(inspector)) {
+        installFlowSections(*panel);
+    }
     m_inspector = inspector;
     row->addWidget(m_inspector);
     rebuildBuildView();
     applyWidths();
     return view;
+}
+
+void EditorPage::installFlowSections(inspector::PropertiesPanel &panel)
+{
+    using inspector::HostedSection;
+    using inspector::HostedSectionContext;
+    panel.installSection(HostedSection::actions, [](const HostedSectionContext &c) -> QWidget * {
+        return new flows::ActionsPanel(c.editor, c.node.id());
+    });
+    panel.installSection(HostedSection::pageLoad, [](const HostedSectionContext &c) -> QWidget * {
+        return new flows::PageLoadPanel(c.editor);
+    });
+    panel.installSection(HostedSection::shortcuts, [](const HostedSectionContext &c) -> QWidget * {
+        return new flows::ShortcutsPanel(c.editor);
+    });
+    panel.installSection(HostedSection::animations, [](const HostedSectionContext &c) -> QWidget * {
+        return new flows::AnimationsPanel(c.editor, c.node);
+    });
+    panel.installSection(HostedSection::condition, [](const HostedSectionContext &c) -> QWidget * {
+        const QString id = c.node.id();
+        core::EditorController *editor = &c.editor;
+        return new flows::ConditionBuilder(
+            c.node.label().value_or(QString()),
+            [editor, id](const QString &text) { editor->widgets().setNodeCondition(id, text); }, id,
+            c.editor.flows().flowVariables());
+    });
 }
 
 void EditorPage::rebuildBuildView()

@@ -32,6 +32,10 @@ namespace pavlune::code {
 class CodeView;
 }
 
+namespace pavlune::inspector {
+class PropertiesPanel;
+}
+
 namespace pavlune::editor_page {
 
 class EditorKeyMap;
@@ -112,6 +116,9 @@ private:
     QWidget *makeLeftPanel();
     QWidget *makeProjectPage(core::EditorView view);
     platform::TimerSource &timers();
+    /// The inspector's sections that the flow editor provides: the node's actions and
+    /// animations, the page load, the page's shortcuts and the visual condition.
+    void installFlowSections(inspector::PropertiesPanel &panel);
     void guard(const char *where, const std::function<void()> &body);
     void guardTask(QCoro::Task<void> task, const char *where);
     QCoro::Task<void> newPage();

@@ -3,11 +3,12 @@
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
+#include <QTimer>
 
 namespace pavlune::editor_page {
 
@@ -24,21 +25,28 @@ QString loadingTitle(const std::optional<QString> &projectPath)
     return QStringLiteral("Abrindo projeto");
 }
 
-ProjectLoadingView::ProjectLoadingView(QWidget *parent)
-    : QWidget(parent), m_animation(new QVariantAnimation(this)),
-      m_runner(new QVariantAnimation(this))
+ProjectLoadingView::ProjectLoadingView(QWidget *parent) : QWidget(parent), m_tick(new QTimer(this))
 {
-    m_animation->setDuration(200);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_value = value.toDouble();
+    m_tick->setInterval(16);
+    connect(m_tick, &QTimer::timeout, this, [this] {
         update();
+        if (m_fraction && barValue() == m_to) {
+            m_tick->stop();
+        }
     });
-    // The indeterminate bar's sweep.
-    m_runner->setStartValue(0.0);
-    m_runner->setEndValue(1.0);
-    m_runner->setDuration(1400);
-    m_runner->setLoopCount(-1);
-    connect(m_runner, &QVariantAnimation::valueChanged, this, [this] { update(); });
+}
+
+double ProjectLoadingView::barValueAt(qint64 ms) const
+{
+    const double t = std::clamp(double(ms) / moveMs, 0.0, 1.0);
+    // Eased in and out, as the toolkit's default animation curve.
+    const double eased = t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    return t >= 1 ? m_to : m_from + (m_to - m_from) * eased;
+}
+
+double ProjectLoadingView::barValue() const
+{
+    return barValueAt(QDateTime::currentMSecsSinceEpoch() - m_changed);
 }
 
 void ProjectLoadingView::showProgress(const std::optional<QString> &projectPath,
@@ -48,20 +56,21 @@ void ProjectLoadingView::showProgress(const std::optional<QString> &projectPath,
     m_message = message;
     m_fraction = fraction;
     const double target = std::clamp(fraction.value_or(0.0), 0.0, 1.0);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (!m_started) {
+        // The first value is taken at once.
         m_started = true;
-        m_value = target;
-    } else if (target != m_animation->endValue().toDouble() ||
-               m_animation->state() != QAbstractAnimation::Running) {
-        m_animation->stop();
-        m_animation->setStartValue(m_value);
-        m_animation->setEndValue(target);
-        m_animation->start();
+        m_from = m_to = target;
+    } else if (target != m_to) {
+        m_from = barValue();
+        m_to = target;
     }
-    if (fraction) {
-        m_runner->stop();
-    } else if (m_runner->state() != QAbstractAnimation::Running) {
-        m_runner->start();
+    m_changed = now;
+    if (!fraction) {
+        m_sweepStart = m_tick->isActive() ? m_sweepStart : now;
+    }
+    if (!m_tick->isActive()) {
+        m_tick->start();
     }
     update();
 }
@@ -115,9 +124,10 @@ void ProjectLoadingView::paintEvent(QPaintEvent *)
     trackPath.addRoundedRect(track, 4, 4);
     p.setClipPath(trackPath);
     if (m_fraction) {
-        p.drawRoundedRect(QRectF(left, y, columnWidth * m_value, barHeight), 4, 4);
+        p.drawRoundedRect(QRectF(left, y, columnWidth * barValue(), barHeight), 4, 4);
     } else {
-        const double phase = m_runner->currentValue().toDouble();
+        const double phase =
+            double((QDateTime::currentMSecsSinceEpoch() - m_sweepStart) % 1400) / 1400.0;
         const double segment = columnWidth * 0.3;
         const double x = left - segment + phase * (columnWidth + segment);
         p.drawRoundedRect(QRectF(x, y, segment, barHeight), 4, 4);

@@ -3,12 +3,13 @@
 // The cover of the window while a project is opened: which project, a progress bar and the
 // current stage. It has no actions; the user waits.
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
-class QVariantAnimation;
+class QTimer;
 
 namespace pavlune::editor_page {
 
@@ -33,10 +34,14 @@ public:
     QString title() const { return m_title; }
     QString message() const { return m_message; }
     std::optional<double> fraction() const { return m_fraction; }
-    /// The bar's value now (moving towards the fraction).
-    double barValue() const { return m_value; }
+    /// The bar's value now (moving towards the fraction), and at `ms` after the last change.
+    double barValue() const;
+    double barValueAt(qint64 ms) const;
+    /// Where the bar is moving from and to.
+    double barFrom() const { return m_from; }
+    double barTo() const { return m_to; }
     bool indeterminate() const { return !m_fraction.has_value(); }
-    QVariantAnimation *animation() const { return m_animation; }
+    static constexpr int moveMs = 200;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -46,10 +51,13 @@ private:
     QString m_title;
     QString m_message;
     std::optional<double> m_fraction;
-    double m_value = 0;
+    double m_from = 0;
+    double m_to = 0;
+    qint64 m_changed = 0;
     bool m_started = false;
-    QVariantAnimation *m_animation;
-    QVariantAnimation *m_runner;
+    /// Redraws the bar while it moves or sweeps.
+    QTimer *m_tick;
+    qint64 m_sweepStart = 0;
 };
 
 } // namespace pavlune::editor_page

@@ -17,13 +17,37 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
+
 #include <QVBoxLayout>
+#include <utility>
 
 namespace pavlune::flows {
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+/// The field that wrote last, with its cursor: the inspector makes the section anew after every
+/// write, and the new field of the same argument takes the focus back, so typing goes on.
+struct Refocus
+{
+    QString name;
+    int cursor = -1;
+};
+
+Refocus &refocus()
+{
+    static Refocus last;
+    return last;
+}
+
+void remember(QWidget *field, QLineEdit *editor)
+{
+    if (field && editor && editor->hasFocus()) {
+        refocus() = Refocus{field->objectName(), editor->cursorPosition()};
+    }
+}
 
 QWidget *msCell(core::EditorController &editor, const core::AnimInfo &info, int effectIndex,
                 const QString &arg, const QString &icon, const QString &label)
@@ -126,6 +150,9 @@ QWidget *animationCard(core::EditorController &editor, const core::AnimInfo &inf
                         source || text.trimmed().isEmpty() ? QString() : u"Código Dart inválido"_s);
                 }
                 if (source) {
+                    if (*self) {
+                        remember(*self, qobject_cast<QLineEdit *>((*self)->editor()));
+                    }
                     editor.widgets().setAnimationArg(entryKey, i, argName, *source);
                 }
             };
@@ -159,6 +186,27 @@ AnimationsPanel::AnimationsPanel(core::EditorController &editor, const core::Tes
         }
         column->addWidget(animationCard(editor, *info));
     }
+    if (refocus().name.isEmpty()) {
+        return;
+    }
+    QWidget *again = findChild<QWidget *>(refocus().name);
+    if (!again) {
+        return;
+    }
+    const Refocus wanted = std::exchange(refocus(), Refocus{});
+    QPointer<QWidget> guard(again);
+    QTimer::singleShot(0, again, [guard, wanted] {
+        QLineEdit *line = nullptr;
+        if (auto *text = qobject_cast<ui::SyncedTextField *>(guard.data())) {
+            line = qobject_cast<QLineEdit *>(text->editor());
+        } else if (auto *number = qobject_cast<ui::NumberField *>(guard.data())) {
+            line = number->editor();
+        }
+        if (line) {
+            line->setFocus(Qt::OtherFocusReason);
+            line->setCursorPosition(std::min(wanted.cursor, int(line->text().size())));
+        }
+    });
 }
 
 } // namespace pavlune::flows

@@ -4,6 +4,7 @@
 #include "core/editor/widget_commands.h"
 #include "core/schema/widget_catalogue.h"
 #include "toolkit/material_icons.h"
+#include "ui/kit/guarded.h"
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
@@ -220,8 +221,8 @@ void PaletteTile::mouseReleaseEvent(QMouseEvent *event)
                        rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click) {
-        m_editor.runReported("palette",
-                             [this] { m_editor.widgets().insertSmart(m_entry.templateSource); });
+        ui::runGuarded(this, m_editor.console(), "palette insert",
+                       [this] { m_editor.widgets().insertSmart(m_entry.templateSource); });
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/model/tesk_node.h"
 #include "features/interpreter/preview_visibility.h"
 #include "features/tree/node_menu.h"
+#include "ui/kit/guarded.h"
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
@@ -775,8 +776,8 @@ void TreeList::dropEvent(QDropEvent *event)
     const DropZone zone = hover && hover->first == node.id() ? hover->second : DropZone::inside;
     event->acceptProposedAction();
     if (const std::optional<core::DropTarget> target = targetFor(node, zone)) {
-        m_panel.m_editor.runReported(
-            "outline drop", [&] { drag::performDrop(m_panel.m_editor, *payload, *target); });
+        ui::runGuarded(&m_panel, m_panel.m_editor.console(), "outline drop",
+                       [&] { drag::performDrop(m_panel.m_editor, *payload, *target); });
     }
 }
 

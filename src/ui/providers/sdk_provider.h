@@ -42,6 +42,8 @@ public:
     /// lookup failed. Awaits the lookup in progress, also one that starts while waiting.
     QCoro::Task<std::optional<core::FlutterSdk>> current();
 
+    /// The SDK of the last lookup that ended (while a newer one runs, the one before it).
+    const std::optional<core::FlutterSdk> &last() const { return m_sdk; }
     /// Whether the newest lookup has ended.
     bool isSettled() const { return m_settled == m_started; }
     /// How many lookups were started so far.

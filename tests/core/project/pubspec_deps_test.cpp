@@ -229,6 +229,41 @@ TEST(DepEdits, InvalidYamlRaisesTheReadersError)
                  YamlException);
 }
 
+// Every constraint form the dependencies page accepts is written so that pubspec.yaml reads it
+// back as the same text, and as a string (a plain 1 or 1.0 would read as a number, which pub
+// refuses, and ">=" would start a folded block).
+TEST(DepEdits, EveryAcceptedConstraintRoundTripsAsAString)
+{
+    const QString pubspec = u"name: demo\ndependencies:\n  flutter:\n    sdk: flutter\n"_s;
+    for (const QString &constraint :
+         {u"any"_s, u"^1.0.0"_s, u">=1.0.0"_s, u"<=1.0.0"_s, u">1.0.0"_s, u"<2.0.0"_s, u"1.0.0"_s,
+          u"1"_s, u"1.0"_s, u"^1.2"_s, u">= 1.0.0"_s, u"1.0.0-dev.1"_s, u"1.0.0+2"_s,
+          u"^1.0.0-nullsafety.0"_s, u"^2.0.0+hotfix.1"_s, u">=1.0.0 <2.0.0"_s, u">=1.0.0 <=2.0.0"_s,
+          u">1.0.0  <2.0.0"_s, u">=3.0.0-0 <4.0.0"_s}) {
+        SCOPED_TRACE(constraint.toStdString());
+        ASSERT_TRUE(isValidConstraint(constraint));
+        for (DepSection section : allDepSections()) {
+            const QString written = setDep(pubspec, section, u"pacote"_s, constraint);
+            const pavlune::yaml::YamlDocument doc = pavlune::yaml::YamlDocument::load(written);
+            const pavlune::yaml::YamlNode *entry =
+                doc.root().value(depSectionKey(section))->value(u"pacote"_s);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_TRUE(entry->isString()) << written.toStdString();
+            EXPECT_EQ(entry->toText(), constraint);
+            bool found = false;
+            for (const PubDep &dep : readDeps(written)) {
+                if (dep.name == u"pacote" && dep.section == section) {
+                    found = true;
+                    EXPECT_EQ(dep.version, constraint);
+                }
+            }
+            EXPECT_TRUE(found);
+            // Setting it again changes nothing.
+            EXPECT_EQ(setDep(written, section, u"pacote"_s, constraint), written);
+        }
+    }
+}
+
 TEST(Validity, ConstraintsAsThePageAcceptsThem)
 {
     const struct

@@ -5,8 +5,12 @@
 #include "core/editor/widget_commands.h"
 #include "features/canvas/canvas_view.h"
 
+#include "base/fault_report.h"
+#include "base/refusal.h"
 #include "core/model/tesk_expr.h"
 #include "support/editor_widget_fixture.h"
+#include "support/fault_log_capture.h"
+#include "support/qt_print.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -554,6 +558,54 @@ TEST_F(CanvasViewTest, DragEventsShowTheIndicatorAndDropInserts)
     QDropEvent outside(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.get(), &outside);
     EXPECT_EQ(pageText(), before);
+}
+
+TEST_F(CanvasViewTest, ACommandThatThrowsInADropEndsInTheSnackBarOrTheConsoleNotInQt)
+{
+    // The drop's command throws from within (a listener of the editor's change throws): a
+    // refusal is shown to the user, anything else is a fault; neither reaches Qt.
+    struct Case
+    {
+        std::function<void()> thrower;
+        std::optional<QString> snack;
+        core::LogLevel level;
+        QString consoleText;
+        bool faultLogged;
+    };
+    const Case cases[] = {
+        {[] { throw Refusal(u"O widget não cabe aqui."_s); }, u"O widget não cabe aqui."_s,
+         core::LogLevel::Warning, u"O widget não cabe aqui."_s, false},
+        {[] { throw std::runtime_error("estado quebrado"); }, std::nullopt, core::LogLevel::Error,
+         unexpectedFaultText(), true},
+    };
+    for (const Case &c : cases) {
+        show(u"Column(children: [Container(width: 200, height: 40)])"_s);
+        atZoom(1, {20, 20});
+        const QRectF target = *view->rectOf(child(root(), 0).id());
+        const QPointF at(target.center().x(), target.top() + 3);
+        std::unique_ptr<QMimeData> data(
+            drag::toMimeData(drag::DragPayload{u"const Text('Novo')"_s, std::nullopt}));
+        const QMetaObject::Connection throwing =
+            QObject::connect(&editor, &NotifierBase::changed, view.get(), c.thrower);
+        const qsizetype linesBefore = console.lines().size();
+        testing::FaultLogCapture faults;
+
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data.get(), Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        EXPECT_NO_THROW(QApplication::sendEvent(view.get(), &drop));
+        QObject::disconnect(throwing);
+
+        const ui::SnackBar *bar = ui::SnackBar::current(view->window());
+        EXPECT_EQ(bar ? std::optional(bar->text()) : std::nullopt, c.snack);
+        ASSERT_GT(console.lines().size(), linesBefore);
+        EXPECT_EQ(console.lines().back().text(), c.consoleText);
+        EXPECT_EQ(console.lines().back().level(), c.level);
+        EXPECT_EQ(!faults.lines().isEmpty(), c.faultLogged)
+            << faults.lines().join(u'\n').toStdString();
+        view.reset();
+    }
 }
 
 // Inline text editing ----------------------------------------------------------------------------

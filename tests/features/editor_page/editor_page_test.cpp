@@ -5,6 +5,8 @@
 #include "features/canvas/canvas_view.h"
 #include "features/code/code_view.h"
 #include "features/editor_page/top_bar.h"
+#include "features/flows/action_panels.h"
+#include "features/inspector/properties_panel.h"
 #include "ui/providers/sdk_provider.h"
 
 #include "features/editor_page/page_fixture.h"
@@ -193,6 +195,26 @@ TEST_F(EditorPageTest, TheRailSwitchesOnlyTheMainAreaAndTheBuildViewComesBackOnT
     }
     rail->findChild<QAbstractButton *>(u"Construir"_s)->click();
     EXPECT_EQ(p.leftTab(), u"Árvore"_s);
+}
+
+} // namespace
+} // namespace pavlune::editor_page
+
+namespace pavlune::editor_page {
+namespace {
+
+TEST_F(EditorPageTest, TheInspectorShowsTheFlowEditorsSectionsForTheSelection)
+{
+    openProject();
+    EditorPage &p = showPage();
+    editor.select(QStringLiteral("HomePage/body/children.0"));
+    auto *panel = dynamic_cast<inspector::PropertiesPanel *>(p.inspector());
+    ASSERT_NE(panel, nullptr);
+    panel->refresh();
+    EXPECT_NE(p.inspector()->findChild<flows::ActionsPanel *>(), nullptr);
+    editor.select(QStringLiteral("HomePage"));
+    panel->refresh();
+    EXPECT_NE(p.inspector()->findChild<flows::ShortcutsPanel *>(), nullptr);
 }
 
 } // namespace

@@ -23,19 +23,27 @@ class KeyMapTest : public testing::WidgetApplicationTest
 protected:
     KeyMapTest()
     {
-        auto *layout = new QVBoxLayout(&page);
+        // The page and, beside it in the same window, a field that is not on the page.
+        auto *outer = new QVBoxLayout(&window);
+        page = new QWidget;
+        outside = new QLineEdit;
+        outer->addWidget(page);
+        outer->addWidget(outside);
+        auto *layout = new QVBoxLayout(page);
         field = new QLineEdit(u"abc"_s);
         button = new QPushButton(u"b"_s);
         button->setFocusPolicy(Qt::StrongFocus);
         layout->addWidget(field);
         layout->addWidget(button);
-        page.show();
-        QApplication::setActiveWindow(&page);
-        map = new EditorKeyMap(&page, [this](const QString &command) { ran << command; });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        map = new EditorKeyMap(page, [this](const QString &command) { ran << command; });
     }
     ~KeyMapTest() override { QApplication::setActiveWindow(nullptr); }
 
-    QWidget page;
+    QWidget window;
+    QWidget *page;
+    QLineEdit *outside;
     QLineEdit *field;
     QPushButton *button;
     EditorKeyMap *map;
@@ -102,15 +110,13 @@ TEST_F(KeyMapTest, ExtraModifiersTheKeypadZeroAndKeysOutsideThePageDoNothing)
     QTest::keyClick(button, Qt::Key_S, Qt::NoModifier);
     EXPECT_TRUE(ran.isEmpty()) << ran.join(u',').toStdString();
 
-    QLineEdit outside;
-    outside.show();
-    outside.setFocus();
-    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == &outside; }));
-    QTest::keyClick(&outside, Qt::Key_S, Qt::ControlModifier);
+    outside->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == outside; }));
+    QTest::keyClick(outside, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(outside, Qt::Key_F5);
     EXPECT_TRUE(ran.isEmpty());
 
     // A field that is read-only is no text field: the page's keys act there.
-    QApplication::setActiveWindow(&page);
     field->setReadOnly(true);
     field->setFocus();
     ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == field; }));

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
-#include <QVariantAnimation>
 
 namespace pavlune::editor_page {
 namespace {
@@ -292,11 +291,15 @@ TEST_F(EditorPageTest, LoadingViewStartsAtTheFirstFractionThenMovesTowardsEachNe
     EXPECT_EQ(view.barValue(), 0);
     view.showProgress(u"/p/loja"_s, u"Lendo arquivos (1 de 10)"_s, 0.01);
     EXPECT_FALSE(view.indeterminate());
-    EXPECT_EQ(view.animation()->endValue().toDouble(), 0.01);
+    EXPECT_EQ(view.barTo(), 0.01);
     view.showProgress(u"/p/loja"_s, u"Preparando o editor…"_s, 0.97);
-    EXPECT_EQ(view.animation()->endValue().toDouble(), 0.97);
-    EXPECT_EQ(view.animation()->duration(), 200);
-    ASSERT_TRUE(spinUntil([&] { return view.barValue() == 0.97; }));
+    EXPECT_EQ(view.barTo(), 0.97);
+    // From where it stood, without a jump, to the new fraction over 200 ms.
+    EXPECT_LE(view.barFrom(), 0.01);
+    EXPECT_EQ(view.barValueAt(0), view.barFrom());
+    EXPECT_GT(view.barValueAt(100), view.barFrom());
+    EXPECT_LT(view.barValueAt(100), 0.97);
+    EXPECT_EQ(view.barValueAt(ProjectLoadingView::moveMs), 0.97);
 }
 
 } // namespace

@@ -1,0 +1,414 @@
+#include "features/project_pages/app_state_value_editors.h"
+
+#include "core/codec/dart_writer.h"
+#include "core/eval/eval_env.h"
+#include "core/eval/expression_evaluator.h"
+#include "core/model/expression_reader.h"
+#include "core/model/tesk_expr.h"
+#include "toolkit/number_text.h"
+#include "ui/look/editor_icons.h"
+#include "ui/widgets/fields.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace pavlune::project_pages {
+
+using namespace Qt::StringLiterals;
+
+std::optional<QString> listElementType(const QString &type)
+{
+    static const QRegularExpression pattern(u"^List<(String|int|double|bool)>$"_s);
+    const QRegularExpressionMatch match = pattern.match(type);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return match.captured(1);
+}
+
+QString doubleSource(double value)
+{
+    if (std::isinf(value)) {
+        return value > 0 ? u"double.infinity"_s : u"-double.infinity"_s;
+    }
+    return toolkit::doubleText(value);
+}
+
+std::optional<QString> numberSource(const QString &type, double value)
+{
+    if (type == u"int") {
+        const double whole = std::trunc(value);
+        if (!std::isfinite(whole) || std::fabs(whole) >= 9223372036854775807.0) {
+            return std::nullopt;
+        }
+        return QString::number(qint64(whole));
+    }
+    if (std::isnan(value)) {
+        return std::nullopt;
+    }
+    return doubleSource(value);
+}
+
+namespace {
+
+double numberOf(const ListItem &item)
+{
+    if (const auto *whole = std::get_if<qint64>(&item)) {
+        return double(*whole);
+    }
+    if (const auto *real = std::get_if<double>(&item)) {
+        return *real;
+    }
+    return 0;
+}
+
+QString textOf(const ListItem &item)
+{
+    if (const auto *text = std::get_if<QString>(&item)) {
+        return *text;
+    }
+    return {};
+}
+
+} // namespace
+
+QString itemSource(const QString &elementType, const ListItem &item)
+{
+    if (elementType == u"String") {
+        return core::DartWriter::string(textOf(item));
+    }
+    if (elementType == u"bool") {
+        const auto *truth = std::get_if<bool>(&item);
+        return truth && *truth ? u"true"_s : u"false"_s;
+    }
+    if (elementType == u"int") {
+        if (const auto *whole = std::get_if<qint64>(&item)) {
+            return QString::number(*whole);
+        }
+        return numberSource(u"int"_s, numberOf(item)).value_or(u"0"_s);
+    }
+    return doubleSource(numberOf(item));
+}
+
+QString listSource(const QString &elementType, const ListItems &items)
+{
+    if (items.empty()) {
+        return u"[]"_s;
+    }
+    if (items.size() == 1) {
+        return u"["_s + itemSource(elementType, items.front()) + u']';
+    }
+    QStringList lines;
+    for (const ListItem &item : items) {
+        lines.append(u"    "_s + itemSource(elementType, item));
+    }
+    return u"[\n"_s + lines.join(u",\n"_s) + u"\n  ]"_s;
+}
+
+namespace {
+
+const core::EvalEnv &pageScope()
+{
+    static const core::EvalEnv scope(core::EvalEnvFields{.screenSize = {390, 844}});
+    return scope;
+}
+
+/// The item of a plain literal, when it suits the element type.
+std::optional<ListItem> literalItem(const core::TeskExpr &expression, const QString &elementType)
+{
+    const auto *literal = expression.as<core::ExprLiteral>();
+    if (literal == nullptr) {
+        return std::nullopt;
+    }
+    const core::LiteralValue &value = literal->value();
+    if (std::holds_alternative<std::monostate>(value)) {
+        return ListItem{};
+    }
+    if (elementType == u"String") {
+        if (const auto *text = std::get_if<QString>(&value)) {
+            return ListItem{*text};
+        }
+    } else if (elementType == u"bool") {
+        if (const auto *truth = std::get_if<bool>(&value)) {
+            return ListItem{*truth};
+        }
+    } else if (elementType == u"int") {
+        if (const auto *whole = std::get_if<qint64>(&value)) {
+            return ListItem{*whole};
+        }
+    } else if (elementType == u"double") {
+        if (const auto *whole = std::get_if<qint64>(&value)) {
+            return ListItem{double(*whole)};
+        }
+        if (const auto *real = std::get_if<double>(&value)) {
+            return ListItem{*real};
+        }
+    }
+    // A literal of another kind (a project that does not compile) stays source text.
+    return std::nullopt;
+}
+
+} // namespace
+
+ValueEditorChoice chooseValueEditor(const QString &type, const QString &initializer)
+{
+    ValueEditorChoice choice;
+    core::ExprPtr parsed;
+    core::EvalValue value;
+    if (!initializer.isEmpty()) {
+        parsed = core::parseExpression(initializer);
+        if (parsed) {
+            value = core::evalExpr(parsed, pageScope());
+        }
+    }
+    if (type == u"String" && parsed) {
+        if (const auto *literal = parsed->as<core::ExprLiteral>()) {
+            if (const auto *text = std::get_if<QString>(&literal->value())) {
+                choice.kind = ValueEditorChoice::Kind::text;
+                choice.text = *text;
+                return choice;
+            }
+        }
+    }
+    if (type == u"bool") {
+        choice.kind = ValueEditorChoice::Kind::check;
+        const bool *truth = value.as<bool>();
+        choice.checked = truth && *truth;
+        return choice;
+    }
+    if ((type == u"int" || type == u"double") && value.isNumber()) {
+        choice.kind = ValueEditorChoice::Kind::number;
+        choice.number = value.number().value_or(0);
+        return choice;
+    }
+    const std::optional<QString> element = listElementType(type);
+    if (!element) {
+        return choice;
+    }
+    ListItems items;
+    if (!initializer.isEmpty()) {
+        const auto *list = parsed ? parsed->as<core::ExprList>() : nullptr;
+        if (list == nullptr) {
+            return choice;
+        }
+        for (const core::ExprPtr &item : list->items()) {
+            const std::optional<ListItem> literal =
+                item ? literalItem(*item, *element) : std::nullopt;
+            if (!literal) {
+                return choice;
+            }
+            items.push_back(*literal);
+        }
+    }
+    choice.kind = ValueEditorChoice::Kind::list;
+    choice.elementType = *element;
+    choice.items = std::move(items);
+    return choice;
+}
+
+QSet<QString> &ListValueEditor::openNames()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+namespace {
+
+class Header : public Box
+{
+public:
+    Header(std::function<void()> onTap)
+        : Box(role(&ui::TeskColors::surface), 8, role(&ui::TeskColors::divider), {10, 7, 10, 7}),
+          m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton) {
+            m_onTap();
+        }
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+} // namespace
+
+ListValueEditor::ListValueEditor(QString name, QString type, QString elementType, ListItems items,
+                                 std::function<void(const ListItems &, bool)> onChanged)
+    : m_name(std::move(name)), m_type(std::move(type)), m_elementType(std::move(elementType)),
+      m_items(std::move(items)), m_onChanged(std::move(onChanged))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto *header = new Header([this] { toggle(); });
+    header->setObjectName(u"listHeader"_s);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(8);
+    line->addWidget(icon(u"format_list_bulleted"_s, 15, role(&ui::TeskColors::textMuted)));
+    line->addWidget(new Text(m_type, 12.5, role(&ui::TeskColors::text), 600));
+    m_count = new Text(QString(), 12, role(&ui::TeskColors::textMuted));
+    line->addWidget(m_count);
+    line->addStretch(1);
+    m_chevron = new QWidget;
+    auto *chevronLayout = new QHBoxLayout(m_chevron);
+    chevronLayout->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(m_chevron);
+    header->column()->addLayout(line);
+    column->addWidget(header);
+    m_body = new QWidget;
+    column->addWidget(m_body);
+    new QVBoxLayout(m_body);
+    build();
+}
+
+bool ListValueEditor::isOpen() const
+{
+    return openNames().contains(m_name);
+}
+
+void ListValueEditor::toggle()
+{
+    if (isOpen()) {
+        openNames().remove(m_name);
+    } else {
+        openNames().insert(m_name);
+    }
+    build();
+}
+
+void ListValueEditor::setItems(const ListItems &items)
+{
+    if (items == m_items) {
+        return;
+    }
+    m_items = items;
+    build();
+}
+
+void ListValueEditor::addItem()
+{
+    if (m_elementType == u"String") {
+        m_items.emplace_back(QString());
+    } else if (m_elementType == u"bool") {
+        m_items.emplace_back(false);
+    } else if (m_elementType == u"int") {
+        m_items.emplace_back(qint64(0));
+    } else {
+        m_items.emplace_back(0.0);
+    }
+    build();
+    emitChange(true);
+}
+
+void ListValueEditor::removeItem(int index)
+{
+    if (index < 0 || index >= int(m_items.size())) {
+        return;
+    }
+    m_items.erase(m_items.begin() + index);
+    build();
+    emitChange(true);
+}
+
+void ListValueEditor::emitChange(bool now)
+{
+    m_onChanged(m_items, now);
+}
+
+void ListValueEditor::build()
+{
+    const size_t count = m_items.size();
+    m_count->setText(QString::number(count) + (count == 1 ? u" item"_s : u" itens"_s));
+    clearLayout(m_chevron->layout());
+    m_chevron->layout()->addWidget(icon(isOpen() ? u"expand_more"_s : u"chevron_right"_s, 16,
+                                        role(&ui::TeskColors::textMuted)));
+    QLayout *body = m_body->layout();
+    clearLayout(body);
+    body->setContentsMargins(12, 0, 0, 0);
+    body->setSpacing(4);
+    m_body->setVisible(isOpen());
+    if (!isOpen()) {
+        return;
+    }
+    for (int i = 0; i < int(count); ++i) {
+        auto *row = new QWidget;
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        auto *label =
+            new Text(u"Item "_s + QString::number(i + 1), 11, role(&ui::TeskColors::textMuted));
+        label->setFixedWidth(52);
+        line->addWidget(label);
+        const ListItem &item = m_items[size_t(i)];
+        QWidget *field = nullptr;
+        if (m_elementType == u"bool") {
+            auto *box = new QCheckBox;
+            const auto *truth = std::get_if<bool>(&item);
+            box->setChecked(truth && *truth);
+            connect(box, &QCheckBox::clicked, this, [this, i](bool checked) {
+                m_items[size_t(i)] = checked;
+                emitChange(true);
+            });
+            field = box;
+        } else if (m_elementType == u"String") {
+            auto *text = new ui::SyncedTextField(
+                textOf(item),
+                ui::SyncedTextField::Options{.onChanged = [this, i](const QString &value) {
+                    m_items[size_t(i)] = value;
+                    emitChange(false);
+                }});
+            field = text;
+        } else {
+            const bool integer = m_elementType == u"int";
+            auto *number = new ui::NumberField(
+                numberOf(item),
+                [this, i, integer](ui::NumberField::Value value) {
+                    if (!value) {
+                        return;
+                    }
+                    if (integer) {
+                        const std::optional<QString> source = numberSource(u"int"_s, *value);
+                        if (!source) {
+                            return;
+                        }
+                        m_items[size_t(i)] = qint64(std::trunc(*value));
+                    } else {
+                        m_items[size_t(i)] = *value;
+                    }
+                    emitChange(false);
+                },
+                {}, integer);
+            field = number;
+        }
+        field->setObjectName(u"item"_s + QString::number(i));
+        line->addWidget(field, 1);
+        auto *remove = new QToolButton;
+        remove->setToolTip(u"Remover item"_s);
+        remove->setIcon(
+            ui::glyphIcon(ui::materialOrBlank(u"close"), ui::TeskColors::of(this).hint));
+        remove->setIconSize(QSize(16, 16));
+        connect(remove, &QToolButton::clicked, this, [this, i] { removeItem(i); });
+        line->addWidget(remove);
+        body->addWidget(row);
+    }
+    auto *add = button(u"Adicionar item"_s, "text", u"add"_s, [this] { addItem(); });
+    auto *addRow = new QHBoxLayout;
+    addRow->addWidget(add);
+    addRow->addStretch(1);
+    static_cast<QVBoxLayout *>(body)->addLayout(addRow);
+}
+
+} // namespace pavlune::project_pages
