@@ -188,7 +188,8 @@ std::optional<Release> Release::fromJson(const QJsonValue &json)
     }
     // The version names the installer's file: only the release form itself (digits and dots,
     // an optional "+build") may reach a path.
-    static const QRegularExpression releaseForm(u"^[0-9]+(\\.[0-9]+)*(\\+[0-9]+)?$"_s);
+    static const QRegularExpression releaseForm(
+        QRegularExpression::anchoredPattern(u"[0-9]+(\\.[0-9]+)*(\\+[0-9]+)?"_s));
     if (!releaseForm.match(version.toString()).hasMatch()) {
         return std::nullopt;
     }
