@@ -1,5 +1,6 @@
 #include "features/palette/palette_panel.h"
 
+#include "core/console/console_model.h"
 #include "core/schema/widget_catalogue.h"
 #include "support/editor_widget_fixture.h"
 #include "support/qt_print.h"
@@ -263,19 +264,27 @@ TEST_F(PalettePanelTest, AClickInsertsAtTheSmartPlaceOrSaysThereIsNone)
     for (const Case &c : cases) {
         const QString before = testing::pageClassSource(u"HomePage"_s, c.page);
         openPage(before);
-        QSignalSpy messages(&editor, &core::EditorController::reported);
+        const qsizetype linesBefore = editor.console().lines().size();
         PaletteTile *target = tile(c.tile);
         ASSERT_NE(target, nullptr);
         QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+        // The refusal reaches the user as a warning in the console (and a snack bar).
+        QStringList warnings;
+        const QList<core::LogLine> &lines = editor.console().lines();
+        for (qsizetype i = linesBefore; i < lines.size(); ++i) {
+            if (lines[i].level() == core::LogLevel::Warning) {
+                warnings.append(lines[i].text());
+            }
+        }
         if (c.children.isEmpty()) {
             EXPECT_EQ(pageText(), before) << c.page.toStdString();
-            ASSERT_EQ(messages.size(), 1) << c.page.toStdString();
-            EXPECT_EQ(messages[0][0].toString(),
-                      u"Selecione um widget que aceite filhos (ou uma lista)."_s);
+            EXPECT_EQ(warnings,
+                      QStringList{u"Selecione um widget que aceite filhos (ou uma lista)."_s})
+                << c.page.toStdString();
             EXPECT_FALSE(editor.state().isDirty());
             continue;
         }
-        EXPECT_TRUE(messages.isEmpty()) << c.tile.toStdString();
+        EXPECT_TRUE(warnings.isEmpty()) << c.tile.toStdString();
         const core::WidgetClassInfo *info = editor.state().current();
         ASSERT_TRUE(info && info->root) << c.tile.toStdString();
         const core::TeskSlot *list = info->root->slot(u"children");
