@@ -29,6 +29,10 @@
 
 namespace pavlune::dart {
 
+// The node tables of this header are macro lists whose lines clang-format does not lay out
+// the same way twice; they keep the layout they are written in.
+// clang-format off
+
 class SyntaxTree;
 class AstVisitor;
 class Parser;
@@ -2162,5 +2166,7 @@ bool opensNestingLevel(const Node *node);
 /// `opensNestingLevel` counts. The check itself keeps its own stack, so it answers for a tree
 /// of any depth; a walker that cannot stop half-way checks its tree with it first.
 bool nestsDeeperThan(const Node *node, int limit);
+
+// clang-format on
 
 } // namespace pavlune::dart

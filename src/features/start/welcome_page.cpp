@@ -128,8 +128,26 @@ void StepSegments::paintEvent(QPaintEvent *)
 }
 
 WelcomePage::WelcomePage(StartContext context, QWidget *parent)
-    : QWidget(parent), m_context(std::move(context))
+    : QWidget(parent), m_context(std::move(context)), m_fade(new QVariantAnimation(this))
 {
+    m_fade->setDuration(180);
+    m_fade->setStartValue(0.0);
+    m_fade->setEndValue(1.0);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (m_fadeEffect) {
+            m_fadeEffect->setOpacity(value.toReal());
+        }
+    });
+    // The effect goes once the step is opaque, from the event loop rather than inside the
+    // animation's own signal.
+    connect(
+        m_fade, &QVariantAnimation::finished, this,
+        [this] {
+            if (m_fadeEffect && m_content && m_content->graphicsEffect() == m_fadeEffect) {
+                m_content->setGraphicsEffect(nullptr);
+            }
+        },
+        Qt::QueuedConnection);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -386,6 +404,7 @@ void WelcomePage::showStep()
         m_content = projectsStep();
         break;
     }
+    m_fade->stop();
     if (former) {
         m_holderLayout->removeWidget(former);
         former->hide();
@@ -393,19 +412,17 @@ void WelcomePage::showStep()
     }
     m_holderLayout->addWidget(m_content);
     // The new step fades in over 180 ms.
-    auto *effect = new QGraphicsOpacityEffect(m_content);
-    m_content->setGraphicsEffect(effect);
-    auto *fade = new QPropertyAnimation(effect, "opacity", effect);
-    fade->setDuration(180);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    QPointer<QWidget> content = m_content;
-    connect(fade, &QPropertyAnimation::finished, m_content, [content] {
-        if (content) {
-            content->setGraphicsEffect(nullptr);
-        }
-    });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    m_fadeEffect = new QGraphicsOpacityEffect(m_content);
+    m_fadeEffect->setOpacity(0.0);
+    m_content->setGraphicsEffect(m_fadeEffect);
+    m_fade->start();
+}
+
+WelcomePage::~WelcomePage()
+{
+    // Stopped while the page is whole: a fade cut short by the page's deletion is never left
+    // registered with Qt's animation timer.
+    m_fade->stop();
 }
 
 QCoro::Task<void> WelcomePage::pickSdk()

@@ -5,6 +5,9 @@
 
 #include "features/start/start_context.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -44,6 +47,7 @@ public:
     static constexpr QStringView flutterSite = u"flutter.dev";
 
     explicit WelcomePage(StartContext context, QWidget *parent = nullptr);
+    ~WelcomePage() override;
 
     int step() const { return m_step; }
     StepSegments *segments() const { return m_segments; }
@@ -76,6 +80,10 @@ private:
     QWidget *m_holder;
     QVBoxLayout *m_holderLayout;
     QWidget *m_content = nullptr;
+    /// Fades each new step in; owned by the page, so a step that goes away mid-fade never
+    /// takes a running animation with it.
+    QVariantAnimation *m_fade;
+    QPointer<QGraphicsOpacityEffect> m_fadeEffect;
     QPushButton *m_back = nullptr;
     QPushButton *m_skip = nullptr;
     QPushButton *m_next = nullptr;

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
@@ -585,8 +586,14 @@ TEST_F(TreePanelTest, TheSelectionIsFollowedOpenedAndScrolledIntoView)
         return std::clamp(indexOf(item(i)) * kRowHeight - height / 3, 0, bar->maximum());
     };
     const auto settleScroll = [&] {
+        // The scroll animation is run to its end here rather than by Qt's animation timer,
+        // which other suites of this program may leave stalled.
         const int target = panel->scrollTarget();
-        EXPECT_TRUE(testing::spinUntil([&] { return bar->value() == target; }));
+        if (auto *scroll = panel->findChild<QPropertyAnimation *>();
+            scroll && scroll->state() == QAbstractAnimation::Running) {
+            scroll->setCurrentTime(scroll->totalDuration());
+        }
+        EXPECT_EQ(bar->value(), target);
     };
 
     // A visible row: no scroll.
