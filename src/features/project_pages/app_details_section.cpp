@@ -67,8 +67,8 @@ QString detailsConfirmBody(const QString &oldName, const QString &newName, bool 
 // The section on the page.
 
 #include "core/app_config/app_config_plan.h"
-#include "core/editor/editor_controller.h"
 #include "core/editor/config_commands.h"
+#include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
 #include "features/project_pages/app_settings_page.h"
 #include "features/project_pages/page_layout.h"

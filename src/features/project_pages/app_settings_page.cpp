@@ -1,7 +1,7 @@
 #include "features/project_pages/app_settings_page.h"
 
-#include "core/editor/editor_controller.h"
 #include "core/editor/config_commands.h"
+#include "core/editor/editor_controller.h"
 #include "features/project_pages/page_layout.h"
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_theme.h"
@@ -205,8 +205,8 @@ AppSettingsPage::AppSettingsPage(PageServices services, QWidget *parent)
     m_bodyLayout->addWidget(m_busyBar);
     row->addWidget(m_body, 1);
 
-    m_revision = connect(&m_services.editor.config().appConfigRevision, &NotifierBase::changed, this,
-                         [this] { load(); });
+    m_revision = connect(&m_services.editor.config().appConfigRevision, &NotifierBase::changed,
+                         this, [this] { load(); });
     load();
 }
 

@@ -1,9 +1,9 @@
 #include "features/project_pages/app_state_page.h"
 
 #include "core/codec/dart_writer.h"
+#include "core/editor/app_state_commands.h"
 #include "core/editor/dart_names.h"
 #include "core/editor/editor_controller.h"
-#include "core/editor/app_state_commands.h"
 #include "core/editor/view_commands.h"
 #include "core/model/expression_reader.h"
 #include "platform/timer_source.h"
@@ -362,8 +362,9 @@ void AppStatePage::rebuild()
         column->addWidget(about);
         column->addWidget(button(u"Ativar App State"_s, "filled", u"add"_s,
                                  [this] {
-                                     guarded(this, m_services, "enable app state",
-                                             [this] { m_services.editor.appState().enableAppState(); });
+                                     guarded(this, m_services, "enable app state", [this] {
+                                         m_services.editor.appState().enableAppState();
+                                     });
                                  }),
                           0, Qt::AlignHCenter);
         auto *centre = new QHBoxLayout;
@@ -382,8 +383,9 @@ void AppStatePage::rebuild()
         title->setSpacing(12);
         title->addWidget(headline(u"App State"_s));
         if (const std::optional<QString> path = m_services.editor.appStatePath()) {
-            title->addWidget(button(u"Ver código"_s, "text", u"code"_s,
-                                    [this, p = *path] { m_services.editor.view().openCodeFile(p); }));
+            title->addWidget(button(u"Ver código"_s, "text", u"code"_s, [this, p = *path] {
+                m_services.editor.view().openCodeFile(p);
+            }));
         }
         title->addStretch(1);
         m_bodyLayout->addLayout(title);
@@ -545,15 +547,16 @@ QCoro::Task<void> AppStatePage::addVariable()
     if (!self || !result) {
         co_return;
     }
-    m_services.editor.appState().appStateAdd(result->name, result->type, result->initial, result->persisted);
+    m_services.editor.appState().appStateAdd(result->name, result->type, result->initial,
+                                             result->persisted);
 }
 
 QCoro::Task<void> AppStatePage::removeVariable(QString name)
 {
     QPointer<AppStatePage> self(this);
-    const bool ok =
-        co_await ui::confirm(this, u"Remover "_s + name + u'?',
-                             appStateRemovalBody(m_services.editor.appState().appStateUsagesOf(name)));
+    const bool ok = co_await ui::confirm(
+        this, u"Remover "_s + name + u'?',
+        appStateRemovalBody(m_services.editor.appState().appStateUsagesOf(name)));
     if (!self || !ok) {
         co_return;
     }

@@ -1,7 +1,7 @@
 #include "features/project_pages/assets_page.h"
 
-#include "core/editor/editor_controller.h"
 #include "core/editor/asset_commands.h"
+#include "core/editor/editor_controller.h"
 #include "platform/clipboard.h"
 #include "ui/dialogs/editor_dialogs.h"
 #include "ui/look/editor_icons.h"
@@ -362,7 +362,8 @@ AssetsPage::AssetsPage(PageServices services, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scrollPage(content, 1100 + 56));
 
-    connect(&m_services.editor.assets().assetsRevision, &NotifierBase::changed, this, [this] { rebuild(); });
+    connect(&m_services.editor.assets().assetsRevision, &NotifierBase::changed, this,
+            [this] { rebuild(); });
     rebuild();
 }
 

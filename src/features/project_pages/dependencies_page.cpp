@@ -1,7 +1,7 @@
 #include "features/project_pages/dependencies_page.h"
 
-#include "core/editor/editor_controller.h"
 #include "core/editor/asset_commands.h"
+#include "core/editor/editor_controller.h"
 #include "ui/dialogs/editor_dialogs.h"
 #include "ui/dialogs/modal_layer.h"
 #include "ui/look/editor_icons.h"

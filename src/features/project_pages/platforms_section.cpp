@@ -1,7 +1,7 @@
 #include "features/project_pages/platforms_section.h"
 
-#include "core/editor/editor_controller.h"
 #include "core/editor/config_commands.h"
+#include "core/editor/editor_controller.h"
 #include "features/project_pages/app_settings_page.h"
 #include "features/project_pages/page_layout.h"
 #include "ui/dialogs/editor_dialogs.h"
@@ -122,7 +122,8 @@ QCoro::Task<void> AppSettingsPage::togglePlatform(QString id, bool on)
     core::EditorController &editor = m_services.editor;
     beginRun();
     try {
-        const bool done = on ? co_await editor.config().addPlatform(id) : co_await editor.config().removePlatform(id);
+        const bool done = on ? co_await editor.config().addPlatform(id)
+                             : co_await editor.config().removePlatform(id);
         if (self) {
             say(done ? label + (on ? u" adicionado."_s : u" removido."_s)
                      : u"Não deu certo — veja a Saída no console."_s);

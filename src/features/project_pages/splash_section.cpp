@@ -36,8 +36,8 @@ QString durationLabel(const QString &text)
 
 // The section on the page.
 
-#include "core/editor/editor_controller.h"
 #include "core/editor/config_commands.h"
+#include "core/editor/editor_controller.h"
 #include "core/editor/theme_commands.h"
 #include "features/pickers/color_picker.h"
 #include "features/project_pages/app_settings_page.h"
@@ -95,7 +95,8 @@ QWidget *labelled(const QString &label, QWidget *child, QWidget *trailing = null
 QWidget *AppSettingsPage::buildSplash()
 {
     const QString root = m_services.editor.state().root.value_or(QString());
-    const core::OrderedMap<toolkit::Color> projectColors = m_services.editor.theme().projectColors();
+    const core::OrderedMap<toolkit::Color> projectColors =
+        m_services.editor.theme().projectColors();
     QList<QWidget *> groups;
     if (m_ffSplash) {
         const core::FfSplash &ff = *m_ffSplash;
@@ -267,7 +268,8 @@ QCoro::Task<void> AppSettingsPage::pickNativeColor()
         co_return;
     }
     QPointer<AppSettingsPage> self(this);
-    const core::OrderedMap<toolkit::Color> projectColors = m_services.editor.theme().projectColors();
+    const core::OrderedMap<toolkit::Color> projectColors =
+        m_services.editor.theme().projectColors();
     const std::optional<QColor> start = colorOf(m_nativeSplash->color, projectColors);
     const std::optional<QString> source = co_await pickColor(m_services, this, start, false);
     if (!self || !source) {

@@ -320,7 +320,8 @@ void SupabasePage::rebuild()
             auto *actions = new QHBoxLayout;
             actions->setSpacing(8);
             m_update = button(u"Atualizar esquema"_s, "filled", u"sync"_s, [this] {
-                start(this, m_services, updateSchema(!m_services.editor.supabase().hasSupabaseToken()),
+                start(this, m_services,
+                      updateSchema(!m_services.editor.supabase().hasSupabaseToken()),
                       "supabase schema");
             });
             actions->addWidget(m_update);
@@ -336,7 +337,9 @@ void SupabasePage::rebuild()
                                   role(&ui::TeskColors::textMuted));
             note->setObjectName(u"note"_s);
             connect(&m_services.editor.supabase().supabaseSchemaNote, &NotifierBase::changed, note,
-                    [this, note] { note->setText(m_services.editor.supabase().supabaseSchemaNote.value()); });
+                    [this, note] {
+                        note->setText(m_services.editor.supabase().supabaseSchemaNote.value());
+                    });
             actions->addWidget(note);
             actions->addStretch(1);
             column->addLayout(actions);
@@ -358,7 +361,8 @@ void SupabasePage::rebuildSchema()
     if (!m_config) {
         return;
     }
-    const std::vector<core::SupaTable> &tables = m_services.editor.supabase().supabaseTables.value();
+    const std::vector<core::SupaTable> &tables =
+        m_services.editor.supabase().supabaseTables.value();
     if (tables.empty()) {
         auto *card = new Box(role(&ui::TeskColors::surface), 10);
         auto *text =

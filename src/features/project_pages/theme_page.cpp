@@ -368,18 +368,18 @@ void ThemePage::rebuild()
             core::evalAs<toolkit::Color>(core::parseExpression(seed->source), pageScope());
         const std::uint32_t argb = evaluated ? evaluated->value() : scheme.primary().value();
         const std::uint32_t primary = scheme.primary().value();
-        material->column()->addWidget(
-            section(u"Cor-semente (gera todo o esquema de cores)"_s,
-                    {new ColorCard(seed->source, argb,
-                                   [this, primary] {
-                                       start(this, m_services,
-                                             pick(primary,
-                                                  [this](std::uint32_t picked) {
-                                                      m_services.editor.theme().setSeedColor(picked);
-                                                  }),
-                                             "seed colour");
-                                   },
-                                   {})}));
+        material->column()->addWidget(section(
+            u"Cor-semente (gera todo o esquema de cores)"_s,
+            {new ColorCard(seed->source, argb,
+                           [this, primary] {
+                               start(this, m_services,
+                                     pick(primary,
+                                          [this](std::uint32_t picked) {
+                                              m_services.editor.theme().setSeedColor(picked);
+                                          }),
+                                     "seed colour");
+                           },
+                           {})}));
     } else {
         auto *none = new Text(u"O tema deste projeto não usa cor-semente (colorSchemeSeed / "
                               u"ColorScheme.fromSeed); edite-o pela aba Código."_s,

@@ -179,8 +179,8 @@ TEST_F(UpdateDialogTest, AFailedSaveStopsBeforeInstalling)
               "import 'package:flutter/material.dart';\n\nvoid main() {}\n");
     ASSERT_TRUE(pavlune::testing::runTask(editor.openProject(project)));
     const QString main = *editor.state().root + u"/lib/main.dart"_s;
-    editor.view().setFileText(main,
-                       u"import 'package:flutter/material.dart';\n\nvoid main() {}\n// x\n"_s);
+    editor.view().setFileText(
+        main, u"import 'package:flutter/material.dart';\n\nvoid main() {}\n// x\n"_s);
     ASSERT_TRUE(spinUntil([&] { return editor.state().isDirty(); }));
     QFile::remove(main);
     QDir().mkpath(main); // a folder where the file should be written
