@@ -220,9 +220,12 @@ TEST_F(FlowEditorTest, AFlutterFlowButtonsConditionFlowIsDrawnInBothLooks)
         settle();
         FlowCanvas *canvas = flowEditor->canvas();
         const QImage image = flowEditor->grab().toImage();
-        // Inside the selected card, left of its texts: the card's ground of this look.
-        const QPointF inCard = canvas->view().transform().map(card->rect.topLeft() +
-                                                              QPointF(4, card->rect.height() - 4));
+        // Inside the selected card, left of its texts: the card's ground of this look. The
+        // card is looked up again: a new look lays the diagram out anew.
+        const LayoutItem *shown = canvas->layout().cardOf(condition);
+        ASSERT_NE(shown, nullptr);
+        const QPointF inCard = canvas->view().transform().map(shown->rect.topLeft() +
+                                                              QPointF(4, shown->rect.height() - 4));
         const QPoint at = canvas->mapTo(flowEditor, inCard.toPoint());
         const QColor ground = image.pixelColor(at * image.devicePixelRatio());
         EXPECT_EQ(ground.rgb(), ui::TeskColors::of(flowEditor).surface.rgb()) << dark;
