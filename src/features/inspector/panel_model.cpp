@@ -93,12 +93,12 @@ PanelModel buildPanelModel(const core::EditorState &state, const toolkit::ThemeD
     const QString &id = node->id();
 
     // Typed rows, grouped by section in catalogue order.
-    const core::WidgetSpec *spec = core::specFor(node->type());
+    const core::WidgetSpec *entry = core::specFor(node->type());
     const core::EvalEnv env = inspectorEnv(projectTheme);
     QSet<QString> handled;
     std::vector<PropRowModel> bySection[4];
-    if (spec != nullptr) {
-        for (const core::PropSpec &prop : spec->props) {
+    if (entry != nullptr) {
+        for (const core::PropSpec &prop : entry->props) {
             if (prop.name == u"spacing" && (node->type() == u"Row" || node->type() == u"Column") &&
                 !flexSpacing) {
                 continue;
@@ -113,7 +113,7 @@ PanelModel buildPanelModel(const core::EditorState &state, const toolkit::ThemeD
             }
             PropRowModel row;
             row.key = id + u':' + key;
-            row.spec = &prop;
+            row.prop = &prop;
             row.value = readProp(*node, prop, env);
             row.writeName = prop.name.contains(u'.') || prop.inDecoration ? prop.name : key;
             bySection[int(prop.section)].push_back(std::move(row));
@@ -189,11 +189,11 @@ PanelModel buildPanelModel(const core::EditorState &state, const toolkit::ThemeD
     }
 
     if (component == nullptr) {
-        const QStringList events = spec ? spec->events : QStringList();
+        const QStringList events = entry ? entry->events : QStringList();
         SectionModel others;
         others.kind = SectionKind::otherArgs;
         others.title = u"Outras propriedades"_s;
-        others.initiallyOpen = spec == nullptr;
+        others.initiallyOpen = entry == nullptr;
         for (const core::TeskProp &prop : node->props()) {
             if (handled.contains(prop.name) || isEventName(prop.name, events)) {
                 continue;

@@ -26,7 +26,7 @@ struct PropRowModel
 {
     /// The row's identity: node id, ":" and the property key.
     QString key;
-    const core::PropSpec *spec = nullptr;
+    const core::PropSpec *prop = nullptr;
     PropValue value;
     /// The argument a change writes: the property's name when it is dotted or lives in the
     /// decoration, else its key ("#0" for a positional property).

@@ -211,11 +211,11 @@ std::optional<QString> enumOption(const PropValue &value, const QStringList &opt
 class EnumEditor : public ValueEditor
 {
 public:
-    explicit EnumEditor(PropEditor &owner) : ValueEditor(&owner), m_options(owner.spec().options)
+    explicit EnumEditor(PropEditor &owner) : ValueEditor(&owner), m_options(owner.prop().options)
     {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        const QString type = owner.spec().enumType;
+        const QString type = owner.prop().enumType;
         m_dropdown = new Dropdown(enumOption(owner.row().value, m_options), m_options,
                                   [&owner, type](const QString &option) {
                                       owner.set(core::DartWriter::enumValue(type, option));
@@ -476,12 +476,12 @@ PropEditor::Mode PropEditor::modeFor(const PropRowModel &row) const
 
 bool PropEditor::clearable(const PropRowModel &row) const
 {
-    return !row.value.isAbsent() && row.spec->removable;
+    return !row.value.isAbsent() && row.prop->removable;
 }
 
 void PropEditor::bind(const core::TeskNode &node, const PropRowModel &row)
 {
-    const bool sameKey = row.key == m_row.key && row.spec == m_row.spec;
+    const bool sameKey = row.key == m_row.key && row.prop == m_row.prop;
     if (!sameKey) {
         m_debounce.settle();
         m_visual = false;
@@ -538,7 +538,7 @@ void PropEditor::rebuild()
             set(std::nullopt);
         };
     }
-    m_fieldRow = new ui::FieldRow(m_row.spec->label, child, onClear);
+    m_fieldRow = new ui::FieldRow(m_row.prop->label, child, onClear);
     layout()->addWidget(m_fieldRow);
 }
 
@@ -558,7 +558,7 @@ void PropEditor::set(const std::optional<QString> &source, bool debounce)
 void PropEditor::setSub(const QString &sub, const std::optional<QString> &source)
 {
     core::EditorController &editor = *m_context.editor;
-    m_debounce.call([&editor, nodeId = m_nodeId, name = QString(m_row.spec->name + u'.' + sub),
+    m_debounce.call([&editor, nodeId = m_nodeId, name = QString(m_row.prop->name + u'.' + sub),
                      source] { commands::setProp(editor, nodeId, name, source); });
 }
 
@@ -604,7 +604,7 @@ void ExprPropRow::rebuild()
 ValueEditor *makeValueEditor(PropEditor &owner, const core::TeskNode &node)
 {
     using core::PropType;
-    switch (owner.spec().type) {
+    switch (owner.prop().type) {
     case PropType::text:
         return new TextEditor(owner, false, node);
     case PropType::image:

@@ -92,7 +92,7 @@ public:
     /// another key the row's state (pending write, "Usar valor fixo") ends first.
     void bind(const core::TeskNode &node, const PropRowModel &row);
     const QString &key() const { return m_row.key; }
-    const core::PropSpec &spec() const { return *m_row.spec; }
+    const core::PropSpec &prop() const { return *m_row.prop; }
 
     /// Writes `source` (none removes the argument) now or after the debounce.
     void set(const std::optional<QString> &source, bool debounce = false);

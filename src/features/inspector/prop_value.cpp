@@ -38,38 +38,38 @@ core::EvalEnv inspectorEnv(const toolkit::ThemeData &projectTheme)
     return core::EvalEnv({.theme = projectTheme, .screenSize = {390, 844}});
 }
 
-core::ExprPtr propExpression(const core::TeskNode &node, const core::PropSpec &spec)
+core::ExprPtr propExpression(const core::TeskNode &node, const core::PropSpec &prop)
 {
-    if (spec.inDecoration && node.baseType() == u"Container") {
+    if (prop.inDecoration && node.baseType() == u"Container") {
         const core::ExprPtr decoration = nodeArgument(node, u"decoration");
         if (decoration && decoration->is<core::ExprCall>()) {
-            return namedArgument(decoration, spec.name);
+            return namedArgument(decoration, prop.name);
         }
-        return spec.name == u"color" ? nodeArgument(node, u"color") : nullptr;
+        return prop.name == u"color" ? nodeArgument(node, u"color") : nullptr;
     }
-    const qsizetype dot = spec.name.indexOf(u'.');
+    const qsizetype dot = prop.name.indexOf(u'.');
     if (dot > 0) {
-        return namedArgument(nodeArgument(node, QStringView(spec.name).left(dot)),
-                             QStringView(spec.name).mid(dot + 1));
+        return namedArgument(nodeArgument(node, QStringView(prop.name).left(dot)),
+                             QStringView(prop.name).mid(dot + 1));
     }
-    return nodeArgument(node, spec.key());
+    return nodeArgument(node, prop.key());
 }
 
-PropValue readProp(const core::TeskNode &node, const core::PropSpec &spec, const core::EvalEnv &env)
+PropValue readProp(const core::TeskNode &node, const core::PropSpec &prop, const core::EvalEnv &env)
 {
     PropValue result;
-    result.expr = propExpression(node, spec);
+    result.expr = propExpression(node, prop);
     if (!result.expr) {
         return result;
     }
-    QString type = spec.enumType;
+    QString type = prop.enumType;
     if (type.isEmpty()) {
-        const QStringView last = QStringView(spec.name).mid(spec.name.lastIndexOf(u'.') + 1);
+        const QStringView last = QStringView(prop.name).mid(prop.name.lastIndexOf(u'.') + 1);
         type = core::expectedTypeFor(node.type(), last).value_or(QString());
     }
     core::EvalValue value = core::evalExpr(result.expr, env, type);
     if (value.isUnknown() || result.expr->is<core::ExprInterpolation>() ||
-        isDynamicSource(result.expr->source(), spec.type)) {
+        isDynamicSource(result.expr->source(), prop.type)) {
         return result;
     }
     result.value = std::move(value);

@@ -34,15 +34,15 @@ struct PropValue
 /// 390 × 844, no palette, no app colours, no variables.
 core::EvalEnv inspectorEnv(const toolkit::ThemeData &projectTheme);
 
-/// The expression of `spec` on `node`: a Container's decoration property inside its
+/// The expression of `prop` on `node`: a Container's decoration property inside its
 /// `BoxDecoration` call (a Container without such a call answers "color" with its own colour
 /// argument), a dotted name inside the call passed to its first part, else the argument under
 /// the property's key.
-core::ExprPtr propExpression(const core::TeskNode &node, const core::PropSpec &spec);
+core::ExprPtr propExpression(const core::TeskNode &node, const core::PropSpec &prop);
 
-/// Reads `spec` of `node`, evaluating in `env`, the expected type being the property's enum
+/// Reads `prop` of `node`, evaluating in `env`, the expected type being the property's enum
 /// type or the argument's type for the node's type.
-PropValue readProp(const core::TeskNode &node, const core::PropSpec &spec,
+PropValue readProp(const core::TeskNode &node, const core::PropSpec &prop,
                    const core::EvalEnv &env);
 
 /// The source of `expr` as an expression field shows it: the lines after the first without the

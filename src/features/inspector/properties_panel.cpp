@@ -284,7 +284,7 @@ QStringList PropertiesPanel::signatureOf(const PanelModel &model) const
         parts.append(QString::number(int(section.kind)) + u'|' + section.title + u'|' +
                      section.key);
         for (const PropRowModel &row : section.props) {
-            parts.append(u"p"_s + QString::number(quintptr(row.spec)));
+            parts.append(u"p"_s + QString::number(quintptr(row.prop)));
         }
         for (const ExprRowModel &row : section.exprs) {
             parts.append(u"e"_s + row.label);

@@ -114,7 +114,7 @@ protected:
     {
         QStringList keys;
         for (const auto &row : s ? s->props : std::vector<inspector::PropRowModel>{}) {
-            keys.append(row.spec->key());
+            keys.append(row.prop->key());
         }
         return keys;
     }
@@ -159,7 +159,7 @@ TEST_F(PanelModelTest, ContainerColourLivesInItsDecoration)
     const auto *style = section(model, u"Estilo"_s);
     ASSERT_NE(style, nullptr);
     const auto &color = style->props.at(0);
-    EXPECT_EQ(color.spec->name, u"color"_s);
+    EXPECT_EQ(color.prop->name, u"color"_s);
     EXPECT_EQ(color.value.expr->sourceText(), u"Colors.blue"_s);
     EXPECT_EQ(color.writeName, u"color"_s);
     EXPECT_EQ(section(model, u"Outras propriedades"_s), nullptr)
@@ -174,7 +174,7 @@ TEST_F(PanelModelTest, TextIsWrittenUnderItsPosition)
     const PanelModel model = modelOf(u"Text"_s);
     const auto *text = section(model, u"Texto"_s);
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->props.at(0).spec->label, u"Texto"_s);
+    EXPECT_EQ(text->props.at(0).prop->label, u"Texto"_s);
     EXPECT_EQ(text->props.at(0).writeName, u"#0"_s);
     EXPECT_EQ(text->props.at(0).key, editor.state().selectedId.value() + u":#0"_s);
     EXPECT_EQ(section(model, u"Outras propriedades"_s), nullptr);

@@ -82,9 +82,9 @@ TEST_F(PropValueTest, ReadsWhatATypedEditorCanShow)
         openPage(pavlune::testing::pageClassSource(u"HomePage"_s, QString::fromUtf8(c.widget)));
         const core::TeskNode *node = editor.state().current()->root.get();
         ASSERT_NE(node, nullptr);
-        const core::WidgetSpec *spec = core::specFor(node->type());
-        ASSERT_NE(spec, nullptr);
-        const core::PropSpec *prop = spec->prop(QString::fromUtf8(c.prop));
+        const core::WidgetSpec *entry = core::specFor(node->type());
+        ASSERT_NE(entry, nullptr);
+        const core::PropSpec *prop = entry->prop(QString::fromUtf8(c.prop));
         ASSERT_NE(prop, nullptr);
         const auto value =
             readProp(*node, *prop, inspector::inspectorEnv(toolkit::ThemeData::make({})));
