@@ -67,7 +67,7 @@ Field::Field(const QString &label, const QString &text,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(new Text(label, 12, role(&ui::TeskColors::textSecondary)));
+    column->addWidget(fieldLabel(label));
     m_edit = new QLineEdit(text);
     m_edit->setEnabled(enabled);
     m_edit->setStyleSheet(u"QLineEdit { padding: 6px 9px; font-size: %1pt; %2 }"_s.arg(

@@ -420,17 +420,14 @@ QCoro::Task<std::optional<DependenciesPage::AddRequest>> showAddDialog(QWidget *
     for (DepSection each : core::allDepSections()) {
         section->addItem(core::depSectionLabel(each), int(each));
     }
-    auto *error = new Text(QString(), 12, fixedInk(errorRed));
-    error->setObjectName(u"error"_s);
-    error->setWordWrap(true);
-    error->hide();
-    column->addWidget(new Text(u"Nome no pub.dev"_s, 12, role(&ui::TeskColors::textSecondary)));
+    auto *error = errorLine();
+    column->addWidget(fieldLabel(u"Nome no pub.dev"_s));
     column->addWidget(name);
     column->addSpacing(6);
-    column->addWidget(new Text(u"Versão (opcional)"_s, 12, role(&ui::TeskColors::textSecondary)));
+    column->addWidget(fieldLabel(u"Versão (opcional)"_s));
     column->addWidget(version);
     column->addSpacing(6);
-    column->addWidget(new Text(u"Seção"_s, 12, role(&ui::TeskColors::textSecondary)));
+    column->addWidget(fieldLabel(u"Seção"_s));
     column->addWidget(section);
     column->addWidget(error);
 

@@ -192,6 +192,20 @@ Text *headline(const QString &text)
     return new Text(text, 22, role(&ui::TeskColors::text), 600);
 }
 
+Text *fieldLabel(const QString &text)
+{
+    return new Text(text, 12, role(&ui::TeskColors::textSecondary));
+}
+
+Text *errorLine()
+{
+    auto *error = new Text(QString(), 12, fixedInk(errorRed));
+    error->setObjectName(u"error"_s);
+    error->setWordWrap(true);
+    error->hide();
+    return error;
+}
+
 QScrollArea *scrollPage(QWidget *content, int maxWidth, bool centred)
 {
     auto *area = new QScrollArea;

@@ -165,6 +165,12 @@ QWidget *icon(const QString &name, int size, Ink ink);
 /// The headline of a page: 22 px at weight 600.
 Text *headline(const QString &text);
 
+/// The label above a form field: 12 px in the secondary text colour.
+Text *fieldLabel(const QString &text);
+
+/// A form's error line, named "error": 12 px in the error colour, wrapped, hidden until set.
+Text *errorLine();
+
 /// A vertical scroll area without frame whose content is at most `maxWidth` wide and centred
 /// (or left-aligned), on the background colour.
 QScrollArea *scrollPage(QWidget *content, int maxWidth, bool centred = true);

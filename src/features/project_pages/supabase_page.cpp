@@ -41,12 +41,12 @@ ConnectForm::ConnectForm(std::function<void(const QString &, const QString &)> o
     help->setWordWrap(true);
     column->addWidget(help);
     column->addSpacing(4);
-    column->addWidget(new Text(u"Project URL"_s, 12, role(&ui::TeskColors::textSecondary)));
+    column->addWidget(fieldLabel(u"Project URL"_s));
     m_url = new QLineEdit(initialUrl);
     m_url->setObjectName(u"url"_s);
     m_url->setPlaceholderText(u"https://abcdefghijklmnop.supabase.co"_s);
     column->addWidget(m_url);
-    column->addWidget(new Text(u"Anon key (public)"_s, 12, role(&ui::TeskColors::textSecondary)));
+    column->addWidget(fieldLabel(u"Anon key (public)"_s));
     m_key = new QLineEdit;
     m_key->setObjectName(u"key"_s);
     m_key->setEchoMode(QLineEdit::Password);
@@ -172,7 +172,7 @@ QCoro::Task<std::optional<QString>> showTokenDialog(QWidget *opener)
         12.5, role(&ui::TeskColors::textMuted));
     about->setWordWrap(true);
     column->addWidget(about);
-    column->addWidget(new Text(u"Token (sbp_…)"_s, 12, role(&ui::TeskColors::textSecondary)));
+    column->addWidget(fieldLabel(u"Token (sbp_…)"_s));
     auto *token = new QLineEdit;
     token->setObjectName(u"token"_s);
     token->setEchoMode(QLineEdit::Password);
