@@ -80,6 +80,8 @@ void buildAlert(ModalLayer *layer, const QString &title, QWidget *content,
     row->addStretch(1);
     for (QPushButton *button : actions) {
         row->addWidget(button);
+        // The filled action is the main one: it takes the focus and Enter presses it.
+        button->setDefault(button->property("variant").toString() == QStringLiteral("filled"));
     }
     column->addLayout(row);
 }
@@ -132,6 +134,21 @@ QCoro::Task<bool> confirm(QWidget *opener, QString title, QString body)
     buildAlert(dialog.layer(), title, bodyText(body), {cancel, ok});
     dialog.layer()->focusContent();
     co_return (co_await dialog.result()).value_or(false);
+}
+
+QCoro::Task<std::optional<bool>> askUnsaved(QWidget *opener, QString body)
+{
+    Dialog<bool> dialog(opener);
+    QPushButton *cancel = actionButton(QStringLiteral("Cancelar"), "text");
+    QPushButton *discard = actionButton(QStringLiteral("Descartar"), "text");
+    QPushButton *save = actionButton(QStringLiteral("Salvar"), "filled");
+    QObject::connect(cancel, &QPushButton::clicked, cancel, [&dialog] { dialog.reject(); });
+    QObject::connect(discard, &QPushButton::clicked, discard, [&dialog] { dialog.accept(false); });
+    QObject::connect(save, &QPushButton::clicked, save, [&dialog] { dialog.accept(true); });
+    buildAlert(dialog.layer(), QStringLiteral("Alterações não salvas"), bodyText(body),
+               {cancel, discard, save});
+    dialog.layer()->focusContent();
+    co_return co_await dialog.result();
 }
 
 QCoro::Task<std::optional<QString>> showTextInput(QWidget *opener, QString title, QString initial,
