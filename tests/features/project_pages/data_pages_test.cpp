@@ -503,7 +503,7 @@ TEST_F(AppStatePageTest, ListEditorsWriteTheWholeLiteral)
     ListValueEditor::openNames().clear();
     auto *tags = qobject_cast<ListValueEditor *>(page->row(u"tags"_s)->editor());
     ASSERT_NE(tags, nullptr);
-    EXPECT_TRUE(labelTexts(tags).contains(u"0 itens"_s));
+    EXPECT_EQ(tags->countText(), u"0 itens"_s);
     tags->addItem();
     EXPECT_TRUE(stateText().contains(u"List<String> _tags = [''];"_s)) << stateText().toStdString();
 
