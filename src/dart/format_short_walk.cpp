@@ -121,6 +121,160 @@ void ShortWalk::visitWhileStatement(const WhileStatement &node)
     visitLoopBody(node.body());
 }
 
+void ShortWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
+{
+    soloSplit();
+    token(inKeyword);
+    space();
+    visit(iterable);
+}
+
+void ShortWalk::visitAssertInitializer(const AssertInitializer &node)
+{
+    token(node.assertKeyword());
+    std::vector<const Node *> arguments{node.condition()};
+    if (node.message()) {
+        arguments.push_back(node.message());
+    }
+    if (hasCommaAfter(arguments.back())) {
+        visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
+        return;
+    }
+    builder->nestExpression();
+    visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
+    builder->unnest();
+}
+
+void ShortWalk::visitAssertStatement(const AssertStatement &node)
+{
+    simpleStatement(node.semicolon(), [&] {
+        token(node.assertKeyword());
+        std::vector<const Node *> arguments{node.condition()};
+        if (node.message()) {
+            arguments.push_back(node.message());
+        }
+        if (hasCommaAfter(arguments.back())) {
+            visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
+            return;
+        }
+        visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
+    });
+}
+
+void ShortWalk::visitBlock(const Block &node)
+{
+    if (!canSplit(node.statements(), node.rightBracket())) {
+        token(node.leftBracket());
+        if (splitEmptyBlock(node)) {
+            newline();
+        }
+        token(node.rightBracket());
+        return;
+    }
+    visitBody(node.leftBracket(), nodeVector(node.statements()), node.rightBracket());
+}
+
+void ShortWalk::visitCatchClause(const CatchClause &node)
+{
+    tokenThenSpace(node.onKeyword());
+    visit(node.exceptionType());
+    if (node.catchKeyword()) {
+        if (node.exceptionType()) {
+            space();
+        }
+        token(node.catchKeyword());
+        space();
+        token(node.leftParenthesis());
+        visit(node.exceptionParameter());
+        tokenThenSpace(node.comma());
+        visit(node.stackTraceParameter());
+        token(node.rightParenthesis());
+    }
+    space();
+    visit(node.body());
+}
+
+void ShortWalk::visitDoStatement(const DoStatement &node)
+{
+    builder->nestExpression();
+    token(node.doKeyword());
+    space();
+    builder->unnest(false);
+    visit(node.body());
+    builder->nestExpression();
+    space();
+    token(node.whileKeyword());
+    space();
+    token(node.leftParenthesis());
+    soloZeroSplit();
+    visit(node.condition());
+    token(node.rightParenthesis());
+    token(node.semicolon());
+    builder->unnest();
+}
+
+void ShortWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
+{
+    space();
+    token(node.keyword());
+    token(node.star());
+    if (node.keyword() || node.star()) {
+        space();
+    }
+    const bool functionExpressionBody = isFunctionExpressionBody(&node);
+    if (functionExpressionBody) {
+        builder->startSpan();
+    }
+    token(node.functionDefinition());
+    split();
+    if (!isa<BinaryExpression>(node.expression())) {
+        builder->endRule();
+    }
+    if (functionExpressionBody) {
+        builder->endSpan();
+    }
+    bool isArgWithTrailingComma = false;
+    if (isa<FunctionExpression>(node.parent())) {
+        isArgWithTrailingComma = isTrailingCommaArgument(node.parent());
+    }
+    if (!isArgWithTrailingComma) {
+        builder->startBlockArgumentNesting();
+    }
+    builder->startSpan();
+    visit(node.expression());
+    builder->endSpan();
+    if (!isArgWithTrailingComma) {
+        builder->endBlockArgumentNesting();
+    }
+    if (isa<BinaryExpression>(node.expression())) {
+        builder->endRule();
+    }
+    token(node.semicolon());
+}
+
+void ShortWalk::visitExpressionStatement(const ExpressionStatement &node)
+{
+    builder->nestExpression();
+    visit(node.expression());
+    softToken(node.semicolon());
+    builder->unnest();
+}
+
+void ShortWalk::visitForStatement(const ForStatement &node)
+{
+    builder->nestExpression();
+    tokenThenSpace(node.awaitKeyword());
+    token(node.forKeyword());
+    space();
+    token(node.leftParenthesis());
+    builder->startRule();
+    visit(node.forLoopParts());
+    token(node.rightParenthesis());
+    builder->endRule();
+    builder->unnest();
+    visitLoopBody(node.body());
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

@@ -40,6 +40,16 @@ public:
     void visitReturnStatement(const ReturnStatement &node) override;
     void visitVariableDeclarationList(const VariableDeclarationList &node) override;
     void visitWhileStatement(const WhileStatement &node) override;
+
+    void forEachIn(const Token *inKeyword, const Expression *iterable) override;
+    void visitAssertInitializer(const AssertInitializer &node) override;
+    void visitAssertStatement(const AssertStatement &node) override;
+    void visitBlock(const Block &node) override;
+    void visitCatchClause(const CatchClause &node) override;
+    void visitDoStatement(const DoStatement &node) override;
+    void visitExpressionFunctionBody(const ExpressionFunctionBody &node) override;
+    void visitExpressionStatement(const ExpressionStatement &node) override;
+    void visitForStatement(const ForStatement &node) override;
 };
 
 } // namespace pavlune::dart::fmt::walk

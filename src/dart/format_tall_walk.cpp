@@ -191,16 +191,6 @@ bool FormatWalker::tallTypeTest(const Node *expression, const Token *keyword, co
     return true;
 }
 
-bool FormatWalker::tallAssertArguments(const std::vector<const Node *> &arguments) const
-{
-    if (!tall()) {
-        return false;
-    }
-    return std::none_of(arguments.begin(), arguments.end(), [this](const Node *argument) {
-        return blockFormatOf(cast<Expression>(argument)) != BlockFormat::None;
-    });
-}
-
 void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
 {
     const Expression *target = node.target();
@@ -1212,6 +1202,212 @@ void TallWalk::visitGenericTypeAlias(const GenericTypeAlias &node)
     token(node.semicolon());
     builder->endRule();
     builder->unnest();
+}
+
+void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
+{
+    // The line splits before `in` whenever the loop variable splits, or the iterable splits
+    // other than as a block.
+    split();
+    token(inKeyword);
+    space();
+    const bool block = canBlockSplit(iterable, true);
+    if (block) {
+        builder->endRule();
+    }
+    visit(iterable);
+    // A line comment after the iterable splits before `in` too.
+    if (hasHangingLineComment(nextToken(iterable->endToken()))) {
+        builder->forceRules();
+    }
+    if (!block) {
+        builder->endRule();
+    }
+}
+
+bool TallWalk::assertArgumentsSplit(const std::vector<const Node *> &arguments) const
+{
+    return std::none_of(arguments.begin(), arguments.end(), [this](const Node *argument) {
+        return blockFormatOf(cast<Expression>(argument)) != BlockFormat::None;
+    });
+}
+
+void TallWalk::visitAssertInitializer(const AssertInitializer &node)
+{
+    token(node.assertKeyword());
+    std::vector<const Node *> arguments{node.condition()};
+    if (node.message()) {
+        arguments.push_back(node.message());
+    }
+    // An assert's arguments split as any argument list does (an argument that splits like a
+    // block keeps the other one beside it, whatever comma follows).
+    if (assertArgumentsSplit(arguments) || commaKeepsSplit(arguments.back())) {
+        visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
+        return;
+    }
+    builder->nestExpression();
+    visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
+    builder->unnest();
+}
+
+void TallWalk::visitAssertStatement(const AssertStatement &node)
+{
+    simpleStatement(node.semicolon(), [&] {
+        token(node.assertKeyword());
+        std::vector<const Node *> arguments{node.condition()};
+        if (node.message()) {
+            arguments.push_back(node.message());
+        }
+        if (assertArgumentsSplit(arguments) || hasCommaAfter(arguments.back())) {
+            visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
+            return;
+        }
+        visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
+    });
+}
+
+void TallWalk::visitBlock(const Block &node)
+{
+    if (!canSplit(node.statements(), node.rightBracket())) {
+        token(node.leftBracket());
+        if (splitEmptyBlock(node)) {
+            newline();
+        }
+        token(node.rightBracket());
+        return;
+    }
+    // A comment in an empty block goes on its own line.
+    visitBody(node.leftBracket(), nodeVector(node.statements()), node.rightBracket(), true);
+}
+
+void TallWalk::visitCatchClause(const CatchClause &node)
+{
+    tokenThenSpace(node.onKeyword());
+    visit(node.exceptionType());
+    if (node.catchKeyword()) {
+        if (node.exceptionType()) {
+            space();
+        }
+        token(node.catchKeyword());
+        space();
+        // The parameters split like a block, one a line.
+        beginBody(node.leftParenthesis());
+        visit(node.exceptionParameter());
+        if (node.comma()) {
+            token(node.comma());
+            builder->split(false, true);
+            visit(node.stackTraceParameter());
+        }
+        endBody(node.rightParenthesis());
+    }
+    space();
+    visit(node.body());
+}
+
+void TallWalk::visitDoStatement(const DoStatement &node)
+{
+    builder->nestExpression();
+    token(node.doKeyword());
+    space();
+    builder->unnest(false);
+    visit(node.body());
+    builder->nestExpression();
+    space();
+    token(node.whileKeyword());
+    space();
+    // The condition never splits from its parentheses.
+    token(node.leftParenthesis());
+    visit(node.condition());
+    token(node.rightParenthesis());
+    token(node.semicolon());
+    builder->unnest();
+}
+
+void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
+{
+    space();
+    token(node.keyword());
+    token(node.star());
+    if (node.keyword() || node.star()) {
+        space();
+    }
+    token(node.functionDefinition());
+    // From 3.8 a declaration's multi-line string body starts on its own line.
+    const Node *owner = node.parent();
+    if (owner && isa<FunctionExpression>(owner)) {
+        owner = owner->parent();
+    }
+    const bool stringOnItsLine = versionAtLeast(3, 8) && isMultilineString(node.expression()) &&
+                                 owner &&
+                                 (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner));
+    tallAssignedValue(node.expression(), false, nullptr,
+                      stringOnItsLine ? m_arena.hardRule() : nullptr);
+    token(node.semicolon());
+}
+
+void TallWalk::visitExpressionStatement(const ExpressionStatement &node)
+{
+    builder->nestExpression();
+    visit(node.expression());
+    builder->unnest();
+    // A `;` after a line comment starts its line where the line of the code before the
+    // comment does; after a closing bracket, at the statement's indentation.
+    const Token *semicolon = node.semicolon();
+    if (hasLineCommentBefore(semicolon) && !m_suppressed.count(semicolon)) {
+        Chunk *before = builder->lastChunk();
+        writePrecedingCommentsAndNewlines(semicolon);
+        m_suppressed.insert(semicolon);
+        if (before && !before->isBlock && builder->hasPendingNewline()) {
+            builder->write(QStringView());
+            Chunk *split = builder->chunks().back();
+            split->nesting = before->nesting;
+            split->indent = before->indent;
+            // From 3.8 a conditional branch's lines indent past its operator.
+            if (m_branchOperatorChunks.count(before)) {
+                split->extraIndent = before->extraIndent + indent::Block;
+            }
+            // The comment's line break is inside the code before it: the split that
+            // started its line is taken.
+            before->rule->harden();
+        }
+    }
+    m_codeAfterMultilineComment = semicolon;
+    softToken(semicolon);
+}
+
+void TallWalk::visitForStatement(const ForStatement &node)
+{
+    builder->nestExpression();
+    tokenThenSpace(node.awaitKeyword());
+    token(node.forKeyword());
+    space();
+    // The parts of a `for (;;)` loop split like a block, one a line, with the `)` back at
+    // the start.
+    if (isa<ForParts>(node.forLoopParts()) && !builder->splitsPrevented()) {
+        m_blockRules[node.leftParenthesis()] = m_arena.rule<Rule>();
+        beginBody(node.leftParenthesis());
+        builder->split(false, false);
+        visitTallForParts(node.forLoopParts());
+        endBody(node.rightParenthesis());
+        builder->unnest();
+        visitLoopBody(node.body());
+        return;
+    }
+    // The loop variable's lines indent from its first token on: a line that a comment
+    // before it forces does not, nor the `)` after a comment on a line of its own.
+    builder->unnest(false);
+    token(node.leftParenthesis());
+    builder->nestExpression();
+    visit(node.forLoopParts());
+    const bool hanging = hasHangingLineComment(node.rightParenthesis());
+    if (!hanging) {
+        builder->unnest();
+    }
+    token(node.rightParenthesis());
+    if (hanging) {
+        builder->unnest();
+    }
+    visitLoopBody(node.body());
 }
 
 } // namespace pavlune::dart::fmt::walk

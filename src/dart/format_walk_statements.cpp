@@ -4,57 +4,6 @@
 
 namespace pavlune::dart::fmt::walk {
 
-void FormatWalker::visitAssertInitializer(const AssertInitializer &node)
-{
-    token(node.assertKeyword());
-    std::vector<const Node *> arguments{node.condition()};
-    if (node.message()) {
-        arguments.push_back(node.message());
-    }
-    // The tall style splits an assert's arguments as it splits any argument list (an
-    // argument that splits like a block keeps the other one beside it, whatever comma
-    // follows).
-    const bool commaSplits =
-        tall() ? commaKeepsSplit(arguments.back()) : hasCommaAfter(arguments.back());
-    if (tallAssertArguments(arguments) || commaSplits) {
-        visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
-        return;
-    }
-    builder->nestExpression();
-    visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
-    builder->unnest();
-}
-
-void FormatWalker::visitAssertStatement(const AssertStatement &node)
-{
-    simpleStatement(node.semicolon(), [&] {
-        token(node.assertKeyword());
-        std::vector<const Node *> arguments{node.condition()};
-        if (node.message()) {
-            arguments.push_back(node.message());
-        }
-        if (tallAssertArguments(arguments) || hasCommaAfter(arguments.back())) {
-            visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
-            return;
-        }
-        visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
-    });
-}
-
-void FormatWalker::visitBlock(const Block &node)
-{
-    if (!canSplit(node.statements(), node.rightBracket())) {
-        token(node.leftBracket());
-        if (splitEmptyBlock(node)) {
-            newline();
-        }
-        token(node.rightBracket());
-        return;
-    }
-    // The tall style puts a comment in an empty block on its own line.
-    visitBody(node.leftBracket(), nodeVector(node.statements()), node.rightBracket(), tall());
-}
-
 bool FormatWalker::splitEmptyBlock(const Block &node) const
 {
     if (const auto *ifStatement = dyn_cast<IfStatement>(node.parent())) {
@@ -88,42 +37,6 @@ void FormatWalker::visitBreakStatement(const BreakStatement &node)
     });
 }
 
-void FormatWalker::visitCatchClause(const CatchClause &node)
-{
-    tokenThenSpace(node.onKeyword());
-    visit(node.exceptionType());
-    if (node.catchKeyword()) {
-        if (node.exceptionType()) {
-            space();
-        }
-        token(node.catchKeyword());
-        space();
-        if (tall()) {
-            // The parameters split like a block, one a line.
-            beginBody(node.leftParenthesis());
-            visit(node.exceptionParameter());
-            if (node.comma()) {
-                token(node.comma());
-                builder->split(false, true);
-                visit(node.stackTraceParameter());
-            }
-            endBody(node.rightParenthesis());
-            space();
-            visit(node.body());
-            return;
-        }
-        token(node.leftParenthesis());
-        visit(node.exceptionParameter());
-        tokenThenSpace(node.comma());
-        visit(node.stackTraceParameter());
-        token(node.rightParenthesis());
-        space();
-    } else {
-        space();
-    }
-    visit(node.body());
-}
-
 void FormatWalker::visitCatchClauseParameter(const CatchClauseParameter &node)
 {
     token(node.name());
@@ -137,88 +50,12 @@ void FormatWalker::visitContinueStatement(const ContinueStatement &node)
     });
 }
 
-void FormatWalker::visitDoStatement(const DoStatement &node)
-{
-    builder->nestExpression();
-    token(node.doKeyword());
-    space();
-    builder->unnest(false);
-    visit(node.body());
-    builder->nestExpression();
-    space();
-    token(node.whileKeyword());
-    space();
-    token(node.leftParenthesis());
-    // The tall style never splits a condition from its parentheses.
-    if (!tall()) {
-        soloZeroSplit();
-    }
-    visit(node.condition());
-    token(node.rightParenthesis());
-    token(node.semicolon());
-    builder->unnest();
-}
-
 void FormatWalker::visitNativeFunctionBody(const NativeFunctionBody &node)
 {
     spaceThenToken(node.nativeKeyword());
     if (node.stringLiteral()) {
         space();
         visit(node.stringLiteral());
-    }
-    token(node.semicolon());
-}
-
-void FormatWalker::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
-{
-    space();
-    token(node.keyword());
-    token(node.star());
-    if (node.keyword() || node.star()) {
-        space();
-    }
-    if (tall()) {
-        token(node.functionDefinition());
-        // From 3.8 a declaration's multi-line string body starts on its own line.
-        const Node *owner = node.parent();
-        if (owner && isa<FunctionExpression>(owner)) {
-            owner = owner->parent();
-        }
-        const bool stringOnItsLine =
-            versionAtLeast(3, 8) && isMultilineString(node.expression()) && owner &&
-            (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner));
-        tallAssignedValue(node.expression(), false, nullptr,
-                          stringOnItsLine ? m_arena.hardRule() : nullptr);
-        token(node.semicolon());
-        return;
-    }
-    const bool functionExpressionBody = isFunctionExpressionBody(&node);
-    if (functionExpressionBody) {
-        builder->startSpan();
-    }
-    token(node.functionDefinition());
-    split();
-    if (!isa<BinaryExpression>(node.expression())) {
-        builder->endRule();
-    }
-    if (functionExpressionBody) {
-        builder->endSpan();
-    }
-    bool isArgWithTrailingComma = false;
-    if (isa<FunctionExpression>(node.parent())) {
-        isArgWithTrailingComma = isTrailingCommaArgument(node.parent());
-    }
-    if (!isArgWithTrailingComma) {
-        builder->startBlockArgumentNesting();
-    }
-    builder->startSpan();
-    visit(node.expression());
-    builder->endSpan();
-    if (!isArgWithTrailingComma) {
-        builder->endBlockArgumentNesting();
-    }
-    if (isa<BinaryExpression>(node.expression())) {
-        builder->endRule();
     }
     token(node.semicolon());
 }
@@ -237,41 +74,6 @@ bool FormatWalker::isTrailingCommaArgument(const Node *node) const
     }
     const auto *arguments = dyn_cast<ArgumentList>(parent);
     return arguments && listHasCommaAfter(arguments->arguments());
-}
-
-void FormatWalker::visitExpressionStatement(const ExpressionStatement &node)
-{
-    builder->nestExpression();
-    visit(node.expression());
-    if (!tall()) {
-        softToken(node.semicolon());
-        builder->unnest();
-        return;
-    }
-    builder->unnest();
-    // In the tall style a `;` after a line comment starts its line where the line of the
-    // code before the comment does; after a closing bracket, at the statement's indentation.
-    const Token *semicolon = node.semicolon();
-    if (hasLineCommentBefore(semicolon) && !m_suppressed.count(semicolon)) {
-        Chunk *before = builder->lastChunk();
-        writePrecedingCommentsAndNewlines(semicolon);
-        m_suppressed.insert(semicolon);
-        if (before && !before->isBlock && builder->hasPendingNewline()) {
-            builder->write(QStringView());
-            Chunk *split = builder->chunks().back();
-            split->nesting = before->nesting;
-            split->indent = before->indent;
-            // From 3.8 a conditional branch's lines indent past its operator.
-            if (m_branchOperatorChunks.count(before)) {
-                split->extraIndent = before->extraIndent + indent::Block;
-            }
-            // The comment's line break is inside the code before it: the split that
-            // started its line is taken.
-            before->rule->harden();
-        }
-    }
-    m_codeAfterMultilineComment = semicolon;
-    softToken(semicolon);
 }
 
 void FormatWalker::visitForElement(const ForElement &node)
@@ -337,51 +139,6 @@ const Token *FormatWalker::spreadCollectionBracket(const Node *node) const
     return nullptr;
 }
 
-void FormatWalker::visitForStatement(const ForStatement &node)
-{
-    builder->nestExpression();
-    tokenThenSpace(node.awaitKeyword());
-    token(node.forKeyword());
-    space();
-    // The tall style splits the parts of a `for (;;)` loop like a block, one a line, with
-    // the `)` back at the start.
-    if (tall() && isa<ForParts>(node.forLoopParts()) && !builder->splitsPrevented()) {
-        m_blockRules[node.leftParenthesis()] = m_arena.rule<Rule>();
-        beginBody(node.leftParenthesis());
-        builder->split(false, false);
-        visitTallForParts(node.forLoopParts());
-        endBody(node.rightParenthesis());
-        builder->unnest();
-        visitLoopBody(node.body());
-        return;
-    }
-    if (tall()) {
-        // The loop variable's lines indent from its first token on: a line that a comment
-        // before it forces does not, nor the `)` after a comment on a line of its own.
-        builder->unnest(false);
-        token(node.leftParenthesis());
-        builder->nestExpression();
-        visit(node.forLoopParts());
-        const bool hanging = hasHangingLineComment(node.rightParenthesis());
-        if (!hanging) {
-            builder->unnest();
-        }
-        token(node.rightParenthesis());
-        if (hanging) {
-            builder->unnest();
-        }
-        visitLoopBody(node.body());
-        return;
-    }
-    token(node.leftParenthesis());
-    builder->startRule();
-    visit(node.forLoopParts());
-    token(node.rightParenthesis());
-    builder->endRule();
-    builder->unnest();
-    visitLoopBody(node.body());
-}
-
 void FormatWalker::visitForEachPartsWithDeclaration(const ForEachPartsWithDeclaration &node)
 {
     loopVariableMetadata(node.loopVariable()->metadata());
@@ -398,34 +155,6 @@ void FormatWalker::visitForEachPartsWithPattern(const ForEachPartsWithPattern &n
     visit(node.pattern());
     builder->endBlockArgumentNesting();
     forEachIn(node.inKeyword(), node.iterable());
-}
-
-void FormatWalker::forEachIn(const Token *inKeyword, const Expression *iterable)
-{
-    // The tall style splits before `in` whenever the loop variable splits, or the iterable
-    // splits other than as a block.
-    if (tall()) {
-        split();
-        token(inKeyword);
-        space();
-        const bool block = canBlockSplit(iterable, true);
-        if (block) {
-            builder->endRule();
-        }
-        visit(iterable);
-        // A line comment after the iterable splits before `in` too.
-        if (hasHangingLineComment(nextToken(iterable->endToken()))) {
-            builder->forceRules();
-        }
-        if (!block) {
-            builder->endRule();
-        }
-        return;
-    }
-    soloSplit();
-    token(inKeyword);
-    space();
-    visit(iterable);
 }
 
 void FormatWalker::visitForPartsWithDeclarations(const ForPartsWithDeclarations &node)

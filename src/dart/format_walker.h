@@ -407,12 +407,6 @@ public:
 
     void visitAsExpression(const AsExpression &node) override;
 
-    bool tallAssertArguments(const std::vector<const Node *> &arguments) const;
-
-    void visitAssertInitializer(const AssertInitializer &node) override;
-
-    void visitAssertStatement(const AssertStatement &node) override;
-
     void visitAssignedVariablePattern(const AssignedVariablePattern &node) override;
 
     void visitAssignmentExpression(const AssignmentExpression &node) override;
@@ -424,8 +418,6 @@ public:
     /// Writes a run of binary operators of one precedence (or one pattern kind, with
     /// `Precedence::None`) as one splittable unit.
     void visitBinary(const Node *node, Precedence precedence, bool nest);
-
-    void visitBlock(const Block &node) override;
 
     bool splitEmptyBlock(const Block &node) const;
 
@@ -452,8 +444,6 @@ public:
 
     void visitCastPattern(const CastPattern &node) override;
 
-    void visitCatchClause(const CatchClause &node) override;
-
     void visitCatchClauseParameter(const CatchClauseParameter &node) override;
 
     void visitConstantPattern(const ConstantPattern &node) override;
@@ -468,8 +458,6 @@ public:
 
     void visitVariablePattern(const Token *keyword, const TypeAnnotation *type, const Token *name);
 
-    void visitDoStatement(const DoStatement &node) override;
-
     void visitDottedName(const DottedName &node) override;
 
     void visitDoubleLiteral(const DoubleLiteral &node) override { token(node.literal()); }
@@ -477,19 +465,13 @@ public:
     void visitNativeFunctionBody(const NativeFunctionBody &node) override;
     void visitEmptyStatement(const EmptyStatement &node) override { token(node.semicolon()); }
 
-    void visitExpressionFunctionBody(const ExpressionFunctionBody &node) override;
-
     static bool isFunctionExpressionBody(const Node *node);
 
     bool isTrailingCommaArgument(const Node *node) const;
 
-    void visitExpressionStatement(const ExpressionStatement &node) override;
-
     void visitForElement(const ForElement &node) override;
 
     const Token *spreadCollectionBracket(const Node *node) const;
-
-    void visitForStatement(const ForStatement &node) override;
 
     void visitForEachPartsWithDeclaration(const ForEachPartsWithDeclaration &node) override;
 
@@ -499,7 +481,7 @@ public:
 
     void visitForEachPartsWithPattern(const ForEachPartsWithPattern &node) override;
 
-    void forEachIn(const Token *inKeyword, const Expression *iterable);
+    virtual void forEachIn(const Token *inKeyword, const Expression *iterable) = 0;
 
     void visitForPartsWithDeclarations(const ForPartsWithDeclarations &node) override;
 
