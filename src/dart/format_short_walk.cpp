@@ -275,6 +275,175 @@ void ShortWalk::visitForStatement(const ForStatement &node)
     visitLoopBody(node.body());
 }
 
+void ShortWalk::visitArgumentList(const ArgumentList &node, bool nestExpression)
+{
+    if (node.arguments().empty()) {
+        token(node.leftParenthesis());
+        if (hasComments(node.rightParenthesis())) {
+            soloZeroSplit();
+        }
+        token(node.rightParenthesis());
+        return;
+    }
+    if (listHasCommaAfter(node.arguments())) {
+        visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
+                               node.rightParenthesis());
+        return;
+    }
+    if (nestExpression) {
+        builder->nestExpression();
+    }
+    visitArguments(node.leftParenthesis(), node.rightParenthesis(), nodeVector(node.arguments()));
+    if (nestExpression) {
+        builder->unnest();
+    }
+}
+
+void ShortWalk::finishIndexExpression(const IndexExpression &node)
+{
+    if (isa<IndexExpression>(node.target())) {
+        soloZeroSplit();
+    }
+    builder->startSpan(cost::Index);
+    token(node.question());
+    token(node.leftBracket());
+    soloZeroSplit();
+    visit(node.index());
+    token(node.rightBracket());
+    builder->endSpan();
+}
+
+void ShortWalk::visitAdjacentStrings(const AdjacentStrings &node)
+{
+    const bool shouldNest = adjacentStringsNest(node, false);
+    builder->startSpan();
+    builder->startRule();
+    if (shouldNest) {
+        builder->nestExpression();
+    }
+    visitNodes(node.strings(), [this] { splitOrNewline(); });
+    if (shouldNest) {
+        builder->unnest();
+    }
+    builder->endRule();
+    builder->endSpan();
+}
+
+void ShortWalk::visitAsExpression(const AsExpression &node)
+{
+    builder->startSpan();
+    builder->nestExpression();
+    visit(node.expression());
+    soloSplit();
+    token(node.asOperator());
+    space();
+    visit(node.type());
+    builder->unnest();
+    builder->endSpan();
+}
+
+void ShortWalk::visitAssignmentExpression(const AssignmentExpression &node)
+{
+    builder->nestExpression();
+    visit(node.leftHandSide());
+    visitAssignment(node.operator_(), node.rightHandSide());
+    builder->unnest();
+}
+
+void ShortWalk::visitCascadeExpression(const CascadeExpression &node)
+{
+    if (node.cascadeSections().size() > 1) {
+        visitSplitCascade(node, true);
+        return;
+    }
+    const Expression *target = node.target();
+    bool splitIfTargetSplits = true;
+    if (isCollectionLiteral(target)) {
+        splitIfTargetSplits = false;
+    } else if (const ArgumentList *arguments = argumentListOf(target)) {
+        splitIfTargetSplits = !listHasCommaAfter(arguments->arguments());
+    }
+    auto makeRule = [&]() -> Rule * {
+        return cascadeAllowsInline(node) ? m_arena.rule<Rule>() : m_arena.hardRule();
+    };
+    if (splitIfTargetSplits) {
+        builder->startLazyRule(makeRule());
+    }
+    visit(node.target());
+    builder->nestExpression(indent::Cascade, true);
+    builder->startBlockArgumentNesting();
+    if (!splitIfTargetSplits) {
+        builder->startRule(makeRule());
+    }
+    zeroSplit();
+    if (!splitIfTargetSplits) {
+        builder->endRule();
+    }
+    visitNodes(node.cascadeSections(), [this] { zeroSplit(); });
+    if (splitIfTargetSplits) {
+        builder->endRule();
+    }
+    builder->endBlockArgumentNesting();
+    builder->unnest();
+}
+
+void ShortWalk::visitCastPattern(const CastPattern &node)
+{
+    builder->startSpan();
+    builder->nestExpression();
+    visit(node.pattern());
+    soloSplit();
+    token(node.asToken());
+    space();
+    visit(node.type());
+    builder->unnest();
+    builder->endSpan();
+}
+
+void ShortWalk::visitDeclaredIdentifier(const DeclaredIdentifier &node)
+{
+    modifier(node.keyword());
+    visit(node.type(), {}, [this] { space(); });
+    token(node.name());
+}
+
+void ShortWalk::visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node)
+{
+    builder->startSpan();
+    builder->nestExpression();
+    visit(node.function());
+    visit(node.typeArguments());
+    visitArgumentList(*node.argumentList(), false);
+    builder->unnest();
+    builder->endSpan();
+}
+
+void ShortWalk::visitGenericFunctionType(const GenericFunctionType &node)
+{
+    builder->startLazyRule();
+    builder->nestExpression();
+    visit(node.returnType(), {}, [this] { split(); });
+    token(node.functionKeyword());
+    builder->unnest();
+    builder->endRule();
+    visitParameterSignature(node.typeParameters(), node.parameters());
+    token(node.question());
+}
+
+void ShortWalk::visitIsExpression(const IsExpression &node)
+{
+    builder->startSpan();
+    builder->nestExpression();
+    visit(node.expression());
+    soloSplit();
+    token(node.isOperator());
+    token(node.notOperator());
+    space();
+    visit(node.type());
+    builder->unnest();
+    builder->endSpan();
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

@@ -50,6 +50,19 @@ public:
     void visitExpressionFunctionBody(const ExpressionFunctionBody &node) override;
     void visitExpressionStatement(const ExpressionStatement &node) override;
     void visitForStatement(const ForStatement &node) override;
+
+    using FormatWalker::visitArgumentList;
+    void visitArgumentList(const ArgumentList &node, bool nestExpression) override;
+    void finishIndexExpression(const IndexExpression &node) override;
+    void visitAdjacentStrings(const AdjacentStrings &node) override;
+    void visitAsExpression(const AsExpression &node) override;
+    void visitAssignmentExpression(const AssignmentExpression &node) override;
+    void visitCascadeExpression(const CascadeExpression &node) override;
+    void visitCastPattern(const CastPattern &node) override;
+    void visitDeclaredIdentifier(const DeclaredIdentifier &node) override;
+    void visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node) override;
+    void visitGenericFunctionType(const GenericFunctionType &node) override;
+    void visitIsExpression(const IsExpression &node) override;
 };
 
 } // namespace pavlune::dart::fmt::walk

@@ -164,33 +164,6 @@ void FormatWalker::visitTallBlockArgumentList(const ArgumentList &node, int bloc
     token(node.rightParenthesis());
 }
 
-bool FormatWalker::tallTypeTest(const Node *expression, const Token *keyword, const Token *bang,
-                                const TypeAnnotation *type)
-{
-    if (!tall()) {
-        return false;
-    }
-    if (versionAtLeast(3, 13)) {
-        typeTestWithBlockOperand(expression, keyword, bang, type);
-        return true;
-    }
-    builder->startSpan();
-    builder->nestExpression();
-    builder->startLazyRule(m_arena.rule<Rule>());
-    builder->startBlockArgumentNesting();
-    visit(expression);
-    split();
-    token(keyword);
-    token(bang);
-    space();
-    visit(type);
-    builder->endBlockArgumentNesting();
-    builder->endRule();
-    builder->unnest();
-    builder->endSpan();
-    return true;
-}
-
 void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
 {
     const Expression *target = node.target();
@@ -1408,6 +1381,209 @@ void TallWalk::visitForStatement(const ForStatement &node)
         builder->unnest();
     }
     visitLoopBody(node.body());
+}
+
+void TallWalk::visitArgumentList(const ArgumentList &node, bool nestExpression)
+{
+    if (node.arguments().empty()) {
+        // Comments in empty parentheses split them like a block, or inside an interpolation
+        // are written like an empty block's.
+        if (hasComments(node.rightParenthesis())) {
+            if (builder->splitsPrevented()) {
+                visitBody(node.leftParenthesis(), {}, node.rightParenthesis());
+            } else {
+                visitCollectionLiteral(node.leftParenthesis(), {}, node.rightParenthesis());
+            }
+            return;
+        }
+        token(node.leftParenthesis());
+        token(node.rightParenthesis());
+        return;
+    }
+    // Inside a string interpolation nothing splits: the arguments stay inline.
+    if (builder->splitsPrevented()) {
+        if (listHasCommaAfter(node.arguments())) {
+            visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
+                                   node.rightParenthesis());
+            return;
+        }
+        if (nestExpression) {
+            builder->nestExpression();
+        }
+        visitArguments(node.leftParenthesis(), node.rightParenthesis(),
+                       nodeVector(node.arguments()));
+        if (nestExpression) {
+            builder->unnest();
+        }
+        return;
+    }
+    const bool counting = versionAtLeast(3, 8);
+    if (counting) {
+        beginNamedArgumentCount(node);
+    }
+    const int blockIndex = blockArgumentIndex(node.arguments());
+    if (blockIndex >= 0 && !commaKeepsSplit(node.arguments().last())) {
+        visitTallBlockArgumentList(node, blockIndex);
+        // A list that may split around a block argument is never split eagerly.
+        if (counting) {
+            endNamedArgumentCount();
+        }
+        return;
+    }
+    m_eagerCallPending = counting;
+    m_argumentsPending = true;
+    visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
+                           node.rightParenthesis());
+}
+
+void TallWalk::finishIndexExpression(const IndexExpression &node)
+{
+    // Neither between indexes nor inside the brackets does the line split.
+    token(node.question());
+    token(node.leftBracket());
+    visit(node.index());
+    token(node.rightBracket());
+}
+
+void TallWalk::visitAdjacentStrings(const AdjacentStrings &node)
+{
+    const bool shouldNest = adjacentStringsNest(node, true);
+    builder->startSpan();
+    builder->startRule();
+    if (shouldNest) {
+        builder->nestExpression();
+    }
+    // Every string goes on its own line; block comments between two strings on one line
+    // stay after the first.
+    const auto strings = node.strings();
+    for (const Node *string : strings) {
+        if (string != strings.first()) {
+            const Token *begin = string->beginToken();
+            if (hasComments(begin) && !hasLineCommentBefore(begin) &&
+                startLine(m_scan.comments[begin->firstComment].offset) ==
+                    endLine(previousToken(begin)) &&
+                !m_suppressed.count(begin)) {
+                writePrecedingCommentsAndNewlines(begin);
+                m_suppressed.insert(begin);
+            }
+            builder->writeNewline(false, false, true);
+        }
+        visit(string);
+    }
+    if (shouldNest) {
+        builder->unnest();
+    }
+    builder->endRule();
+    builder->endSpan();
+}
+
+void TallWalk::typeTest(const Node *expression, const Token *keyword, const Token *bang,
+                        const TypeAnnotation *type)
+{
+    if (versionAtLeast(3, 13)) {
+        typeTestWithBlockOperand(expression, keyword, bang, type);
+        return;
+    }
+    builder->startSpan();
+    builder->nestExpression();
+    builder->startLazyRule(m_arena.rule<Rule>());
+    builder->startBlockArgumentNesting();
+    visit(expression);
+    split();
+    token(keyword);
+    token(bang);
+    space();
+    visit(type);
+    builder->endBlockArgumentNesting();
+    builder->endRule();
+    builder->unnest();
+    builder->endSpan();
+}
+
+void TallWalk::visitAsExpression(const AsExpression &node)
+{
+    typeTest(node.expression(), node.asOperator(), nullptr, node.type());
+}
+
+void TallWalk::visitAssignmentExpression(const AssignmentExpression &node)
+{
+    builder->nestExpression();
+    const std::size_t targetStart = builder->chunks().size();
+    visit(node.leftHandSide());
+    // From 3.8 a target that a line comment splits splits the line after `=` too.
+    bool commentInTarget = false;
+    if (versionAtLeast(3, 8)) {
+        const Token *last = node.leftHandSide()->endToken();
+        for (const Token *t = node.leftHandSide()->beginToken(); t && t != last;) {
+            t = nextToken(t);
+            if (hasLineCommentBefore(t)) {
+                commentInTarget = true;
+                break;
+            }
+        }
+    }
+    tallAssignmentAfterTarget(targetStart, node.operator_(), node.rightHandSide(), commentInTarget);
+    builder->unnest();
+}
+
+void TallWalk::visitCascadeExpression(const CascadeExpression &node)
+{
+    if (node.cascadeSections().size() > 1) {
+        visitSplitCascade(node, false);
+        return;
+    }
+    visitTallSingleCascade(node);
+}
+
+void TallWalk::visitCastPattern(const CastPattern &node)
+{
+    typeTest(node.pattern(), node.asToken(), nullptr, node.type());
+}
+
+void TallWalk::visitDeclaredIdentifier(const DeclaredIdentifier &node)
+{
+    modifier(node.keyword());
+    // A for-in loop's variable that splits from its type splits before `in` too.
+    if (isa<ForEachPartsWithDeclaration>(node.parent())) {
+        visit(node.type(), {}, [this] { soloSplit(); });
+        token(node.name());
+        return;
+    }
+    visit(node.type(), {}, [this] { space(); });
+    token(node.name());
+}
+
+void TallWalk::visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node)
+{
+    // An invoked function literal's body splits as freely as a bare one's.
+    const bool span = !isa<FunctionExpression>(node.function());
+    if (span) {
+        builder->startSpan();
+    }
+    builder->nestExpression();
+    visit(node.function());
+    visit(node.typeArguments());
+    visitArgumentList(*node.argumentList(), false);
+    builder->unnest();
+    if (span) {
+        builder->endSpan();
+    }
+}
+
+void TallWalk::visitGenericFunctionType(const GenericFunctionType &node)
+{
+    // `Function` starts where the return type started.
+    builder->startLazyRule();
+    visit(node.returnType(), {}, [this] { split(); });
+    token(node.functionKeyword());
+    builder->endRule();
+    visitParameterSignature(node.typeParameters(), node.parameters());
+    token(node.question());
+}
+
+void TallWalk::visitIsExpression(const IsExpression &node)
+{
+    typeTest(node.expression(), node.isOperator(), node.notOperator(), node.type());
 }
 
 } // namespace pavlune::dart::fmt::walk

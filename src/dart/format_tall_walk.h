@@ -44,9 +44,28 @@ public:
     void visitExpressionStatement(const ExpressionStatement &node) override;
     void visitForStatement(const ForStatement &node) override;
 
+    using FormatWalker::visitArgumentList;
+    void visitArgumentList(const ArgumentList &node, bool nestExpression) override;
+    void finishIndexExpression(const IndexExpression &node) override;
+    void visitAdjacentStrings(const AdjacentStrings &node) override;
+    void visitAsExpression(const AsExpression &node) override;
+    void visitAssignmentExpression(const AssignmentExpression &node) override;
+    void visitCascadeExpression(const CascadeExpression &node) override;
+    void visitCastPattern(const CastPattern &node) override;
+    void visitDeclaredIdentifier(const DeclaredIdentifier &node) override;
+    void visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node) override;
+    void visitGenericFunctionType(const GenericFunctionType &node) override;
+    void visitIsExpression(const IsExpression &node) override;
+
 private:
     /// Whether an assert's arguments split as an argument list with no block argument.
     bool assertArgumentsSplit(const std::vector<const Node *> &arguments) const;
+
+    /// `as`, `is` or `is!` after an operand. Up to 3.12 the line splits before the operator
+    /// whenever either operand splits, and blocks in the left operand indent with the
+    /// expression.
+    void typeTest(const Node *expression, const Token *keyword, const Token *bang,
+                  const TypeAnnotation *type);
 };
 
 } // namespace pavlune::dart::fmt::walk

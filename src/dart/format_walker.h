@@ -340,13 +340,15 @@ public:
 
     // ---- Expressions ----------------------------------------------------------------------
 
-    void visitAdjacentStrings(const AdjacentStrings &node) override;
+    /// Whether adjacent strings indent their lines after the first; with `valuesUnnested`
+    /// not as the value after any assignment's `=` or a map entry's `:`.
+    bool adjacentStringsNest(const AdjacentStrings &node, bool valuesUnnested) const;
 
     void visitAnnotation(const Annotation &node) override;
 
     void visitArgumentList(const ArgumentList &node) override { visitArgumentList(node, true); }
 
-    void visitArgumentList(const ArgumentList &node, bool nestExpression);
+    virtual void visitArgumentList(const ArgumentList &node, bool nestExpression) = 0;
 
     /// From 3.8 the tall style splits an argument list that fits when it is hard to read on one
     /// line: at least three named arguments in it and the calls inside it, one of them its
@@ -392,11 +394,6 @@ public:
         return std::vector<const Node *>(list.begin(), list.end());
     }
 
-    /// Up to 3.12 the tall style splits before `as`, `is` or `is!` whenever either operand
-    /// splits, and blocks in the left operand indent with the expression.
-    bool tallTypeTest(const Node *expression, const Token *keyword, const Token *bang,
-                      const TypeAnnotation *type);
-
     /// From 3.13 the operand of `as` or `is` may split like a block with the type after its
     /// last line. As the value of an assignment, that does not split at the `=`; a split
     /// before the operator or inside the type does.
@@ -405,11 +402,7 @@ public:
 
     const Expression *typeTestOperand(const Expression *value) const;
 
-    void visitAsExpression(const AsExpression &node) override;
-
     void visitAssignedVariablePattern(const AssignedVariablePattern &node) override;
-
-    void visitAssignmentExpression(const AssignmentExpression &node) override;
 
     void visitAwaitExpression(const AwaitExpression &node) override;
 
@@ -429,8 +422,6 @@ public:
 
     bool cascadeAllowsInline(const CascadeExpression &node) const;
 
-    void visitCascadeExpression(const CascadeExpression &node) override;
-
     /// The tall style's cascade of one section: on the target's line, or on its own line. A
     /// target that can split like a block splits without moving the section; a call section
     /// may split its arguments on the target's line, though when they would then fit the
@@ -440,9 +431,9 @@ public:
     ///       ..someLongMethod(argument, argument);
     void visitTallSingleCascade(const CascadeExpression &node);
 
-    void visitSplitCascade(const CascadeExpression &node);
-
-    void visitCastPattern(const CastPattern &node) override;
+    /// A cascade of several sections, each on its own line; without `keepBlankLines` no blank
+    /// lines stay among the sections and their comments.
+    void visitSplitCascade(const CascadeExpression &node, bool keepBlankLines);
 
     void visitCatchClauseParameter(const CatchClauseParameter &node) override;
 
@@ -451,8 +442,6 @@ public:
     void visitConstructorName(const ConstructorName &node) override;
 
     void visitContinueStatement(const ContinueStatement &node) override;
-
-    void visitDeclaredIdentifier(const DeclaredIdentifier &node) override;
 
     void visitDeclaredVariablePattern(const DeclaredVariablePattern &node) override;
 
@@ -497,11 +486,7 @@ public:
 
     void visitFunctionExpression(const FunctionExpression &node) override;
 
-    void visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node) override;
-
     void visitFunctionReference(const FunctionReference &node) override;
-
-    void visitGenericFunctionType(const GenericFunctionType &node) override;
 
     void visitIfElement(const IfElement &node) override;
 
@@ -515,7 +500,7 @@ public:
 
     void visitIndexExpression(const IndexExpression &node) override;
 
-    void finishIndexExpression(const IndexExpression &node);
+    virtual void finishIndexExpression(const IndexExpression &node) = 0;
 
     void visitInstanceCreationExpression(const InstanceCreationExpression &node) override;
 
@@ -524,8 +509,6 @@ public:
     void visitInterpolationExpression(const InterpolationExpression &node) override;
 
     void visitInterpolationString(const InterpolationString &node) override;
-
-    void visitIsExpression(const IsExpression &node) override;
 
     void visitLabel(const Label &node) override;
 
