@@ -444,6 +444,72 @@ void ShortWalk::visitIsExpression(const IsExpression &node)
     builder->endSpan();
 }
 
+void ShortWalk::visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
+                                 const Expression *value, const Token *rightParenthesis)
+{
+    builder->nestExpression();
+    token(switchKeyword);
+    space();
+    token(leftParenthesis);
+    soloZeroSplit();
+    visit(value);
+    token(rightParenthesis);
+    space();
+    builder->unnest();
+}
+
+void ShortWalk::visitIfStatement(const IfStatement &node)
+{
+    visitIfCondition(node.ifKeyword(), node.leftParenthesis(), node.expression(), node.caseClause(),
+                     node.rightParenthesis());
+    const bool chained = node.elseStatement() != nullptr;
+    auto visitClause = [&](const Statement *clause) {
+        if (isa<Block>(clause) || isa<IfStatement>(clause)) {
+            space();
+            visit(clause);
+        } else {
+            builder->indent();
+            builder->startRule();
+            if (chained) {
+                builder->writeNewline();
+            } else {
+                builder->split(false, true);
+            }
+            visit(clause);
+            builder->endRule();
+            builder->unindent();
+        }
+    };
+    visitClause(node.thenStatement());
+    if (node.elseStatement()) {
+        if (isa<Block>(node.thenStatement())) {
+            space();
+        } else {
+            newline();
+        }
+        token(node.elseKeyword());
+        visitClause(node.elseStatement());
+    }
+}
+
+void ShortWalk::visitLabeledStatement(const LabeledStatement &node)
+{
+    visitNodes(
+        node.labels(), [this] { newline(); }, [this] { newline(); });
+    visit(node.statement());
+}
+
+void ShortWalk::visitVariableDeclaration(const VariableDeclaration &node)
+{
+    token(node.name());
+    if (!node.initializer()) {
+        return;
+    }
+    const auto *list = dyn_cast<VariableDeclarationList>(node.parent());
+    const bool hasMultipleVariables = list && list->variables().size() > 1;
+    visitAssignment(node.equals(), node.initializer(), hasMultipleVariables);
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

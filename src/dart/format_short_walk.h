@@ -63,6 +63,12 @@ public:
     void visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node) override;
     void visitGenericFunctionType(const GenericFunctionType &node) override;
     void visitIsExpression(const IsExpression &node) override;
+
+    void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
+                          const Expression *value, const Token *rightParenthesis) override;
+    void visitIfStatement(const IfStatement &node) override;
+    void visitLabeledStatement(const LabeledStatement &node) override;
+    void visitVariableDeclaration(const VariableDeclaration &node) override;
 };
 
 } // namespace pavlune::dart::fmt::walk

@@ -1586,6 +1586,117 @@ void TallWalk::visitIsExpression(const IsExpression &node)
     typeTest(node.expression(), node.isOperator(), node.notOperator(), node.type());
 }
 
+void TallWalk::visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
+                                const Expression *value, const Token *rightParenthesis)
+{
+    // The line never splits inside a switch's parentheses.
+    builder->nestExpression();
+    token(switchKeyword);
+    space();
+    token(leftParenthesis);
+    visit(value);
+    token(rightParenthesis);
+    space();
+    builder->unnest();
+}
+
+void TallWalk::forElementParts(const ForElement &node)
+{
+    if (!isa<ForParts>(node.forLoopParts()) || builder->splitsPrevented()) {
+        FormatWalker::forElementParts(node);
+        return;
+    }
+    // The parts split like a block; the element then goes on its own line. A line that a
+    // comment after `for` forces does not indent.
+    builder->unnest();
+    builder->startRule();
+    m_blockRules[node.leftParenthesis()] = m_arena.rule<Rule>();
+    beginBody(node.leftParenthesis());
+    builder->split(false, false);
+    visitTallForParts(node.forLoopParts());
+    endBody(node.rightParenthesis());
+    builder->nestExpression();
+}
+
+void TallWalk::visitIfStatement(const IfStatement &node)
+{
+    // A condition that splits puts a then-statement without braces on its own line; so does
+    // any `else` in the chain.
+    const Statement *then = node.thenStatement();
+    // Lazy: the line break before the statement is written first, outside the rule.
+    Rule *thenRule =
+        !isa<Block>(then) && !isa<IfStatement>(then) ? builder->startLazyRule() : nullptr;
+    visitIfCondition(node.ifKeyword(), node.leftParenthesis(), node.expression(), node.caseClause(),
+                     node.rightParenthesis());
+    if (thenRule) {
+        builder->endRule();
+    }
+    const auto *parentIf = dyn_cast<IfStatement>(node.parent());
+    const bool chained = node.elseStatement() || (parentIf && parentIf->elseStatement() == &node);
+    auto visitClause = [&](const Statement *clause) {
+        if (isa<Block>(clause) || isa<IfStatement>(clause)) {
+            space();
+            visit(clause);
+        } else {
+            builder->indent();
+            builder->startRule(clause == then ? thenRule : nullptr);
+            if (chained) {
+                builder->writeNewline();
+            } else {
+                builder->split(false, true);
+            }
+            visit(clause);
+            builder->endRule();
+            builder->unindent();
+        }
+    };
+    visitClause(node.thenStatement());
+    if (node.elseStatement()) {
+        if (isa<Block>(node.thenStatement())) {
+            space();
+        } else {
+            newline();
+        }
+        token(node.elseKeyword());
+        visitClause(node.elseStatement());
+    }
+}
+
+void TallWalk::visitLabeledStatement(const LabeledStatement &node)
+{
+    // One blank line of the input stays between labels, and the first starts a line of its
+    // own after comments.
+    const Token *first = node.beginToken();
+    if (hasComments(first) && !m_suppressed.count(first)) {
+        writePrecedingCommentsAndNewlines(first);
+        m_suppressed.insert(first);
+        newline();
+    }
+    visitNodes(
+        node.labels(), [this] { oneOrTwoNewlines(); }, [this] { oneOrTwoNewlines(); });
+    visit(node.statement());
+}
+
+void TallWalk::visitVariableDeclaration(const VariableDeclaration &node)
+{
+    token(node.name());
+    if (!node.initializer()) {
+        return;
+    }
+    // A line comment before `=` or after the value splits after `=`, the value then starting
+    // its line where the comment's next line does.
+    if (hasLineCommentBefore(node.equals()) || hasLineCommentBefore(nextToken(node.endToken()))) {
+        const std::size_t firstChunk = builder->chunks().size();
+        space();
+        token(node.equals());
+        tallAssignedValue(node.initializer(), true);
+        splitRulesSince(firstChunk);
+        return;
+    }
+    const auto *list = dyn_cast<VariableDeclarationList>(node.parent());
+    visitAssignment(node.equals(), node.initializer(), list && list->variables().size() > 1);
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

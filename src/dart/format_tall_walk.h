@@ -57,6 +57,13 @@ public:
     void visitGenericFunctionType(const GenericFunctionType &node) override;
     void visitIsExpression(const IsExpression &node) override;
 
+    void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
+                          const Expression *value, const Token *rightParenthesis) override;
+    void visitIfStatement(const IfStatement &node) override;
+    void visitLabeledStatement(const LabeledStatement &node) override;
+    void visitVariableDeclaration(const VariableDeclaration &node) override;
+    void forElementParts(const ForElement &node) override;
+
 private:
     /// Whether an assert's arguments split as an argument list with no block argument.
     bool assertArgumentsSplit(const std::vector<const Node *> &arguments) const;

@@ -83,25 +83,7 @@ void FormatWalker::visitForElement(const ForElement &node)
     tokenThenSpace(node.awaitKeyword());
     token(node.forKeyword());
     space();
-    if (tall() && isa<ForParts>(node.forLoopParts()) && !builder->splitsPrevented()) {
-        // The parts split like a block; the element then goes on its own line. A line
-        // that a comment after `for` forces does not indent.
-        builder->unnest();
-        builder->startRule();
-        m_blockRules[node.leftParenthesis()] = m_arena.rule<Rule>();
-        beginBody(node.leftParenthesis());
-        builder->split(false, false);
-        visitTallForParts(node.forLoopParts());
-        endBody(node.rightParenthesis());
-        builder->nestExpression();
-    } else {
-        token(node.leftParenthesis());
-        builder->startRule();
-        builder->startRule();
-        visit(node.forLoopParts());
-        token(node.rightParenthesis());
-        builder->endRule();
-    }
+    forElementParts(node);
     builder->unnest();
     builder->nestExpression(indent::Block, true);
     if (isSpreadBody) {
@@ -118,6 +100,16 @@ void FormatWalker::visitForElement(const ForElement &node)
     if (isControlFlowElement(node.body())) {
         builder->forceRules();
     }
+    builder->endRule();
+}
+
+void FormatWalker::forElementParts(const ForElement &node)
+{
+    token(node.leftParenthesis());
+    builder->startRule();
+    builder->startRule();
+    visit(node.forLoopParts());
+    token(node.rightParenthesis());
     builder->endRule();
 }
 
@@ -307,51 +299,6 @@ void FormatWalker::visitIfElement(const IfElement &node)
     builder->endRule();
 }
 
-void FormatWalker::visitIfStatement(const IfStatement &node)
-{
-    // In the tall style a condition that splits puts a then-statement without braces on
-    // its own line; so does any `else` in the chain.
-    const Statement *then = node.thenStatement();
-    // Lazy: the line break before the statement is written first, outside the rule.
-    Rule *thenRule =
-        tall() && !isa<Block>(then) && !isa<IfStatement>(then) ? builder->startLazyRule() : nullptr;
-    visitIfCondition(node.ifKeyword(), node.leftParenthesis(), node.expression(), node.caseClause(),
-                     node.rightParenthesis());
-    if (thenRule) {
-        builder->endRule();
-    }
-    const auto *parentIf = dyn_cast<IfStatement>(node.parent());
-    const bool chained =
-        node.elseStatement() || (tall() && parentIf && parentIf->elseStatement() == &node);
-    auto visitClause = [&](const Statement *clause) {
-        if (isa<Block>(clause) || isa<IfStatement>(clause)) {
-            space();
-            visit(clause);
-        } else {
-            builder->indent();
-            builder->startRule(clause == then ? thenRule : nullptr);
-            if (chained) {
-                builder->writeNewline();
-            } else {
-                builder->split(false, true);
-            }
-            visit(clause);
-            builder->endRule();
-            builder->unindent();
-        }
-    };
-    visitClause(node.thenStatement());
-    if (node.elseStatement()) {
-        if (isa<Block>(node.thenStatement())) {
-            space();
-        } else {
-            newline();
-        }
-        token(node.elseKeyword());
-        visitClause(node.elseStatement());
-    }
-}
-
 void FormatWalker::visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
                                     const Expression *condition, const CaseClause *caseClause,
                                     const Token *rightParenthesis)
@@ -478,27 +425,6 @@ void FormatWalker::visitLabel(const Label &node)
 {
     visit(node.label());
     token(node.colon());
-}
-
-void FormatWalker::visitLabeledStatement(const LabeledStatement &node)
-{
-    // The tall style keeps one blank line of the input between labels, and starts the
-    // first one on a line of its own after comments.
-    if (tall()) {
-        const Token *first = node.beginToken();
-        if (hasComments(first) && !m_suppressed.count(first)) {
-            writePrecedingCommentsAndNewlines(first);
-            m_suppressed.insert(first);
-            newline();
-        }
-        visitNodes(
-            node.labels(), [this] { oneOrTwoNewlines(); }, [this] { oneOrTwoNewlines(); });
-        visit(node.statement());
-        return;
-    }
-    visitNodes(
-        node.labels(), [this] { newline(); }, [this] { newline(); });
-    visit(node.statement());
 }
 
 void FormatWalker::visitPatternVariableDeclarationStatement(
@@ -727,23 +653,6 @@ void FormatWalker::visitSwitchStatement(const SwitchStatement &node)
             !node.members().empty() || (tall() && hasComments(node.rightBracket())));
 }
 
-void FormatWalker::visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
-                                    const Expression *value, const Token *rightParenthesis)
-{
-    builder->nestExpression();
-    token(switchKeyword);
-    space();
-    token(leftParenthesis);
-    // The tall style never splits inside a switch's parentheses.
-    if (!tall()) {
-        soloZeroSplit();
-    }
-    visit(value);
-    token(rightParenthesis);
-    space();
-    builder->unnest();
-}
-
 void FormatWalker::visitTryStatement(const TryStatement &node)
 {
     token(node.tryKeyword());
@@ -757,28 +666,6 @@ void FormatWalker::visitTryStatement(const TryStatement &node)
         space();
     }
     visit(node.finallyBlock());
-}
-
-void FormatWalker::visitVariableDeclaration(const VariableDeclaration &node)
-{
-    token(node.name());
-    if (!node.initializer()) {
-        return;
-    }
-    const auto *list = dyn_cast<VariableDeclarationList>(node.parent());
-    const bool hasMultipleVariables = list && list->variables().size() > 1;
-    // In the tall style a line comment before `=` or after the value splits after `=`,
-    // the value then starting its line where the comment's next line does.
-    if (tall() &&
-        (hasLineCommentBefore(node.equals()) || hasLineCommentBefore(nextToken(node.endToken())))) {
-        const std::size_t firstChunk = builder->chunks().size();
-        space();
-        token(node.equals());
-        tallAssignedValue(node.initializer(), true);
-        splitRulesSince(firstChunk);
-        return;
-    }
-    visitAssignment(node.equals(), node.initializer(), hasMultipleVariables);
 }
 
 void FormatWalker::splitRulesSince(std::size_t firstChunk)

@@ -460,6 +460,9 @@ public:
 
     void visitForElement(const ForElement &node) override;
 
+    /// A for element's parenthesized parts, which start the rule that splits before its body.
+    virtual void forElementParts(const ForElement &node);
+
     const Token *spreadCollectionBracket(const Node *node) const;
 
     void visitForEachPartsWithDeclaration(const ForEachPartsWithDeclaration &node) override;
@@ -490,8 +493,6 @@ public:
 
     void visitIfElement(const IfElement &node) override;
 
-    void visitIfStatement(const IfStatement &node) override;
-
     void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
                           const Expression *condition, const CaseClause *caseClause,
                           const Token *rightParenthesis);
@@ -511,8 +512,6 @@ public:
     void visitInterpolationString(const InterpolationString &node) override;
 
     void visitLabel(const Label &node) override;
-
-    void visitLabeledStatement(const LabeledStatement &node) override;
 
     void visitListLiteral(const ListLiteral &node) override;
 
@@ -608,8 +607,8 @@ public:
 
     void visitSwitchStatement(const SwitchStatement &node) override;
 
-    void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
-                          const Expression *value, const Token *rightParenthesis);
+    virtual void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
+                                  const Expression *value, const Token *rightParenthesis) = 0;
 
     void visitSymbolLiteral(const SymbolLiteral &node) override;
 
@@ -626,8 +625,6 @@ public:
     void visitTypeParameter(const TypeParameter &node) override;
 
     void visitTypeParameterList(const TypeParameterList &node) override;
-
-    void visitVariableDeclaration(const VariableDeclaration &node) override;
 
     /// Splits every rule of the split points written from `firstChunk` on: the line comment
     /// after them counts as inside them.
