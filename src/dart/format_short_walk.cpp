@@ -510,6 +510,111 @@ void ShortWalk::visitVariableDeclaration(const VariableDeclaration &node)
     visitAssignment(node.equals(), node.initializer(), hasMultipleVariables);
 }
 
+void ShortWalk::visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
+                                 const Expression *condition, const CaseClause *caseClause,
+                                 const Token *rightParenthesis)
+{
+    builder->nestExpression();
+    token(ifKeyword);
+    space();
+    token(leftParenthesis);
+    if (caseClause) {
+        builder->startRule();
+        visit(condition);
+        split();
+        token(caseClause->caseKeyword());
+        space();
+        builder->startBlockArgumentNesting();
+        builder->nestExpression(indent::Expression, true);
+        const bool blocksMarkedNesting = std::exchange(m_blocksMarkNesting, false);
+        visit(caseClause->guardedPattern()->pattern());
+        m_blocksMarkNesting = blocksMarkedNesting;
+        builder->unnest();
+        builder->endBlockArgumentNesting();
+        builder->endRule();
+        if (const WhenClause *whenClause = caseClause->guardedPattern()->whenClause()) {
+            builder->startRule();
+            split();
+            builder->startBlockArgumentNesting();
+            builder->nestExpression();
+            writeWhenClause(whenClause);
+            builder->unnest();
+            builder->endBlockArgumentNesting();
+            builder->endRule();
+        }
+    } else {
+        visit(condition);
+    }
+    token(rightParenthesis);
+    builder->unnest();
+}
+
+void ShortWalk::visitSwitchExpression(const SwitchExpression &node)
+{
+    if (!canSplit(node.cases(), node.rightBracket())) {
+        visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                         node.rightParenthesis());
+        token(node.leftBracket());
+        token(node.rightBracket());
+        return;
+    }
+    builder->startRule();
+    visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                     node.rightParenthesis());
+    token(node.leftBracket());
+    builder = startTallBlock(nullptr, true, !node.cases().empty());
+    visitCommaSeparatedNodes(node.cases(), [this] { split(); });
+    const bool hasTrailingComma = !node.cases().empty() && commaAfter(node.cases().last());
+    const bool forceSplit = containsLineComments(node.cases(), node.rightBracket());
+    endBody(node.rightBracket(), hasTrailingComma || forceSplit);
+}
+
+void ShortWalk::visitSwitchExpressionCase(const SwitchExpressionCase &node)
+{
+    std::vector<const Node *> orBranches;
+    std::vector<const Token *> orTokens;
+    std::function<void(const DartPattern *)> flatten = [&](const DartPattern *p) {
+        if (const auto *orPattern = dyn_cast<LogicalOrPattern>(p)) {
+            flatten(orPattern->leftOperand());
+            orTokens.push_back(orPattern->operator_());
+            flatten(orPattern->rightOperand());
+        } else {
+            orBranches.push_back(p);
+        }
+    };
+    flatten(node.guardedPattern()->pattern());
+    builder->startLazyRule();
+    for (std::size_t i = 0; i + 1 < orBranches.size(); ++i) {
+        visit(orBranches[i]);
+        space();
+        token(orTokens[i]);
+        split();
+    }
+    const WhenClause *whenClause = node.guardedPattern()->whenClause();
+    builder->nestExpression(indent::Block);
+    if (whenClause) {
+        builder->startLazyRule();
+        builder->nestExpression(indent::Block);
+    }
+    visit(orBranches.back());
+    if (whenClause) {
+        split();
+        builder->startBlockArgumentNesting();
+        writeWhenClause(whenClause);
+        builder->endBlockArgumentNesting();
+        builder->unnest();
+        builder->endRule();
+    }
+    space();
+    token(node.arrow());
+    split();
+    builder->endRule();
+    builder->startBlockArgumentNesting();
+    visit(node.expression());
+    builder->endBlockArgumentNesting();
+    builder->unnest();
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

@@ -69,6 +69,13 @@ public:
     void visitIfStatement(const IfStatement &node) override;
     void visitLabeledStatement(const LabeledStatement &node) override;
     void visitVariableDeclaration(const VariableDeclaration &node) override;
+
+    void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
+                          const Expression *condition, const CaseClause *caseClause,
+                          const Token *rightParenthesis) override;
+
+    void visitSwitchExpression(const SwitchExpression &node) override;
+    void visitSwitchExpressionCase(const SwitchExpressionCase &node) override;
 };
 
 } // namespace pavlune::dart::fmt::walk

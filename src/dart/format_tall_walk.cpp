@@ -1697,6 +1697,237 @@ void TallWalk::visitVariableDeclaration(const VariableDeclaration &node)
     visitAssignment(node.equals(), node.initializer(), list && list->variables().size() > 1);
 }
 
+void TallWalk::visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
+                                const Expression *condition, const CaseClause *caseClause,
+                                const Token *rightParenthesis)
+{
+    // The lines that comments force inside the parentheses do not indent.
+    const bool nest = caseClause != nullptr;
+    if (nest) {
+        builder->nestExpression();
+    }
+    token(ifKeyword);
+    space();
+    token(leftParenthesis);
+    if (!caseClause) {
+        visit(condition);
+    } else {
+        builder->startRule();
+        visit(condition);
+        split();
+        token(caseClause->caseKeyword());
+        space();
+        const WhenClause *whenClause = caseClause->guardedPattern()->whenClause();
+        // A delimited pattern may split inside while `case` stays on the condition's line;
+        // from 3.13 only without a guard.
+        // A guard that splits then splits before `case` too.
+        Rule *caseRule = nullptr;
+        const DartPattern *pattern = caseClause->guardedPattern()->pattern();
+        // Before 3.8 a line comment between `var` or `final` and the name did not split
+        // before `case` either.
+        const auto *variable = dyn_cast<DeclaredVariablePattern>(pattern);
+        const bool commentAfterKeyword = !versionAtLeast(3, 8) && variable && variable->keyword() &&
+                                         !variable->type() &&
+                                         hasLineCommentBefore(variable->name());
+        if (commentAfterKeyword ||
+            ((!whenClause || !versionAtLeast(3, 13)) && canBlockSplit(pattern))) {
+            caseRule = builder->rule();
+            builder->endRule();
+        }
+        // Blocks inside a pattern that is no block itself indent with the pattern.
+        if (caseRule || canBlockSplit(pattern)) {
+            builder->startBlockArgumentNesting();
+            builder->nestExpression(indent::Expression, true);
+        } else {
+            builder->nestExpression(indent::Expression, true);
+            builder->startBlockArgumentNesting();
+        }
+        const bool blocksMarkedNesting = std::exchange(m_blocksMarkNesting, !caseRule);
+        const std::size_t patternStart = builder->chunks().size();
+        visit(pattern);
+        const std::size_t patternEnd = builder->chunks().size();
+        m_blocksMarkNesting = blocksMarkedNesting;
+        // From 3.13 a delimited pattern whose type arguments split is no block.
+        if (caseRule && versionAtLeast(3, 13)) {
+            const TypeArgumentList *typeArguments = nullptr;
+            if (const auto *list = dyn_cast<ListPattern>(pattern)) {
+                typeArguments = list->typeArguments();
+            } else if (const auto *map = dyn_cast<MapPattern>(pattern)) {
+                typeArguments = map->typeArguments();
+            }
+            if (typeArguments) {
+                auto typeRule = m_blockRules.find(typeArguments->leftBracket());
+                if (typeRule != m_blockRules.end()) {
+                    typeRule->second->constrainWhenSplit(caseRule);
+                }
+            }
+        }
+        // A line comment after the pattern splits before `case`, and the `)` after it
+        // lines up with the pattern (without making the pattern's own splits indent more).
+        const bool commentBeforeParenthesis = !whenClause &&
+                                              hasLineCommentBefore(rightParenthesis) &&
+                                              !m_suppressed.count(rightParenthesis);
+        if (commentBeforeParenthesis) {
+            writePrecedingCommentsAndNewlines(rightParenthesis);
+            m_suppressed.insert(rightParenthesis);
+        }
+        builder->unnest();
+        if (commentBeforeParenthesis) {
+            builder->write(QStringView());
+            builder->chunks().back()->extraIndent = indent::Expression;
+        }
+        builder->endBlockArgumentNesting();
+        if (!caseRule) {
+            builder->endRule();
+        }
+        if (whenClause) {
+            Rule *whenRule = builder->startRule();
+            if (caseRule) {
+                whenRule->constrainWhenSplit(caseRule);
+            }
+            // From 3.13 a pattern that splits, as a block too, puts the guard on its own
+            // line.
+            if (versionAtLeast(3, 13)) {
+                const auto &chunks = builder->chunks();
+                for (std::size_t i = patternStart; i < patternEnd; ++i) {
+                    if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened() &&
+                        chunks[i]->rule != builder->rule()) {
+                        chunks[i]->rule->constrainWhenSplit(whenRule);
+                    }
+                }
+            }
+            split();
+            builder->startBlockArgumentNesting();
+            builder->nestExpression();
+            writeWhenClause(whenClause);
+            builder->unnest();
+            builder->endBlockArgumentNesting();
+            builder->endRule();
+        }
+    }
+    token(rightParenthesis);
+    if (nest) {
+        builder->unnest();
+    }
+}
+
+void TallWalk::visitSwitchExpression(const SwitchExpression &node)
+{
+    if (!canSplit(node.cases(), node.rightBracket())) {
+        visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                         node.rightParenthesis());
+        token(node.leftBracket());
+        token(node.rightBracket());
+        return;
+    }
+    // Block comments alone in the body stay between the braces when they fit.
+    const bool inlineComments =
+        node.cases().empty() && inlineBlockComments(node.leftBracket(), node.rightBracket());
+    builder->startRule();
+    visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                     node.rightParenthesis());
+    token(node.leftBracket());
+    builder = startTallBlock(nullptr, true, !node.cases().empty() || inlineComments);
+    if (inlineComments) {
+        const Token *right = node.rightBracket();
+        for (int i = 0; i < right->commentCount; ++i) {
+            if (i > 0) {
+                space();
+            }
+            const Comment &comment = m_scan.comments[right->firstComment + i];
+            builder->write(trimmedText(m_scan.lexeme(comment)), true, true);
+        }
+        m_suppressed.insert(right);
+        endBody(right);
+        return;
+    }
+    // One case a line, with a trailing comma.
+    const auto cases = node.cases();
+    for (const SwitchExpressionCase *switchCase : cases) {
+        visit(switchCase);
+        if (switchCase != cases.last()) {
+            writeCommaAfter(switchCase);
+            oneOrTwoNewlines();
+        } else {
+            tallTrailingComma(switchCase);
+        }
+    }
+    endBody(node.rightBracket(), true);
+}
+
+void TallWalk::visitSwitchExpressionCase(const SwitchExpressionCase &node)
+{
+    std::vector<const Node *> orBranches;
+    std::vector<const Token *> orTokens;
+    std::function<void(const DartPattern *)> flatten = [&](const DartPattern *p) {
+        if (const auto *orPattern = dyn_cast<LogicalOrPattern>(p)) {
+            flatten(orPattern->leftOperand());
+            orTokens.push_back(orPattern->operator_());
+            flatten(orPattern->rightOperand());
+        } else {
+            orBranches.push_back(p);
+        }
+    };
+    flatten(node.guardedPattern()->pattern());
+    // From 3.8 a block-like body rather splits inside than moves below the `=>`; so does a
+    // thrown one.
+    const Expression *body = node.expression();
+    const auto *thrown = dyn_cast<ThrowExpression>(body);
+    const bool blockBody = canBlockSplit(body) ||
+                           (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression()));
+    builder->startLazyRule(blockBody && versionAtLeast(3, 8) ? m_arena.rule<Rule>(cost::Normal + 1)
+                                                             : nullptr);
+    for (std::size_t i = 0; i + 1 < orBranches.size(); ++i) {
+        visit(orBranches[i]);
+        space();
+        token(orTokens[i]);
+        split();
+    }
+    // The outermost `||` operands split apart without splitting after `=>`;
+    // any other split in the pattern splits there too.
+    // Splitting those operands is preferred to splitting after `=>`.
+    if (orBranches.size() > 1) {
+        builder->endRule();
+        builder->startRule(m_arena.rule<Rule>(cost::Normal + 1));
+    }
+    const WhenClause *whenClause = node.guardedPattern()->whenClause();
+    // Without a guard the last operand's own splits indent from the case's start; the
+    // body after `=>` gets the block indentation.
+    if (whenClause) {
+        builder->nestExpression(indent::Block);
+    }
+    if (whenClause) {
+        builder->startLazyRule();
+        builder->nestExpression(indent::Block);
+    }
+    visit(orBranches.back());
+    if (!whenClause) {
+        builder->nestExpression(indent::Block);
+    }
+    if (whenClause) {
+        split();
+        builder->startBlockArgumentNesting();
+        writeWhenClause(whenClause);
+        builder->endBlockArgumentNesting();
+        builder->unnest();
+        builder->endRule();
+    }
+    space();
+    token(node.arrow());
+    // A block-like body splits inside before the line splits after `=>`.
+    split();
+    if (blockBody) {
+        builder->endRule();
+    }
+    builder->startBlockArgumentNesting();
+    visit(node.expression());
+    builder->endBlockArgumentNesting();
+    if (!blockBody) {
+        builder->endRule();
+    }
+    builder->unnest();
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

@@ -64,6 +64,13 @@ public:
     void visitVariableDeclaration(const VariableDeclaration &node) override;
     void forElementParts(const ForElement &node) override;
 
+    void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
+                          const Expression *condition, const CaseClause *caseClause,
+                          const Token *rightParenthesis) override;
+
+    void visitSwitchExpression(const SwitchExpression &node) override;
+    void visitSwitchExpressionCase(const SwitchExpressionCase &node) override;
+
 private:
     /// Whether an assert's arguments split as an argument list with no block argument.
     bool assertArgumentsSplit(const std::vector<const Node *> &arguments) const;

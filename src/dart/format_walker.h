@@ -493,9 +493,9 @@ public:
 
     void visitIfElement(const IfElement &node) override;
 
-    void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
-                          const Expression *condition, const CaseClause *caseClause,
-                          const Token *rightParenthesis);
+    virtual void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
+                                  const Expression *condition, const CaseClause *caseClause,
+                                  const Token *rightParenthesis) = 0;
 
     void writeWhenClause(const WhenClause *whenClause);
 
@@ -596,14 +596,10 @@ public:
 
     void visitSuperExpression(const SuperExpression &node) override { token(node.superKeyword()); }
 
-    void visitSwitchExpression(const SwitchExpression &node) override;
-
     /// Whether the comments between two brackets with nothing else between them are block
     /// comments on one line that stay between the brackets: they do unless they have lines of
     /// their own (a line break both before and after them).
     bool inlineBlockComments(const Token *left, const Token *right) const;
-
-    void visitSwitchExpressionCase(const SwitchExpressionCase &node) override;
 
     void visitSwitchStatement(const SwitchStatement &node) override;
 
