@@ -615,6 +615,116 @@ void ShortWalk::visitSwitchExpressionCase(const SwitchExpressionCase &node)
     builder->unnest();
 }
 
+void ShortWalk::separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo)
+{
+    if (!type) {
+        return;
+    }
+    bool isBlockType = false;
+    if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
+        const auto parameters = function->parameters()->parameters();
+        isBlockType = !parameters.empty() && hasCommaAfter(parameters.last());
+    } else if (isa<RecordTypeAnnotation>(type)) {
+        isBlockType = true;
+    }
+    if (isBlockType) {
+        space();
+    } else if (isSolo) {
+        soloSplit();
+    } else {
+        split();
+    }
+}
+
+void ShortWalk::startArrowRule()
+{
+    builder->startLazyRule(m_arena.rule<Rule>(cost::Arrow));
+}
+
+void ShortWalk::visitConstructorFieldInitializer(const ConstructorFieldInitializer &node)
+{
+    builder->nestExpression();
+    token(node.thisKeyword());
+    token(node.period());
+    visit(node.fieldName());
+    visitAssignment(node.equals(), node.expression());
+    builder->unnest();
+}
+
+void ShortWalk::visitDefaultFormalParameter(const DefaultFormalParameter &node)
+{
+    visit(node.parameter());
+    if (!node.separator()) {
+        return;
+    }
+    builder->startSpan();
+    builder->nestExpression();
+    if (node.separator()->is(TokenKind::Eq)) {
+        space();
+    }
+    token(node.separator());
+    soloSplit(assignmentCost(node.defaultValue()));
+    visit(node.defaultValue());
+    builder->unnest();
+    builder->endSpan();
+}
+
+void ShortWalk::visitExportDirective(const ExportDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.exportKeyword());
+        space();
+        visit(node.uri());
+        visitConfigurations(node.configurations());
+        visitCombinators(node.combinators());
+    });
+}
+
+void ShortWalk::visitImportDirective(const ImportDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.importKeyword());
+        space();
+        visit(node.uri());
+        visitConfigurations(node.configurations());
+        if (node.asKeyword()) {
+            soloSplit();
+            tokenThenSpace(node.deferredKeyword());
+            token(node.asKeyword());
+            space();
+            visit(node.prefix());
+        }
+        visitCombinators(node.combinators());
+    });
+}
+
+void ShortWalk::visitLibraryDirective(const LibraryDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.libraryKeyword());
+        visit(node.name(), [this] { space(); }, {});
+    });
+}
+
+void ShortWalk::visitSuperFormalParameter(const SuperFormalParameter &node)
+{
+    visitParameterMetadata(node.metadata(), [&] {
+        beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
+        tokenThenSpace(node.keyword());
+        visit(node.type(), {}, [this] { split(); });
+        token(node.superKeyword());
+        token(node.period());
+        token(node.name());
+        visit(node.typeParameters());
+        visit(node.parameters());
+        token(node.question());
+        endFormalParameter();
+    });
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

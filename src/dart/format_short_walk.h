@@ -76,6 +76,15 @@ public:
 
     void visitSwitchExpression(const SwitchExpression &node) override;
     void visitSwitchExpressionCase(const SwitchExpressionCase &node) override;
+
+    void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false) override;
+    void startArrowRule() override;
+    void visitConstructorFieldInitializer(const ConstructorFieldInitializer &node) override;
+    void visitDefaultFormalParameter(const DefaultFormalParameter &node) override;
+    void visitExportDirective(const ExportDirective &node) override;
+    void visitImportDirective(const ImportDirective &node) override;
+    void visitLibraryDirective(const LibraryDirective &node) override;
+    void visitSuperFormalParameter(const SuperFormalParameter &node) override;
 };
 
 } // namespace pavlune::dart::fmt::walk

@@ -1928,6 +1928,137 @@ void TallWalk::visitSwitchExpressionCase(const SwitchExpressionCase &node)
     builder->unnest();
 }
 
+void TallWalk::separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo)
+{
+    // The line splits after any type that splits.
+    if (!type) {
+        return;
+    }
+    if (isSolo) {
+        soloUnnestedSplit();
+    } else {
+        builder->split(false, true);
+    }
+}
+
+void TallWalk::visitConstructorFieldInitializer(const ConstructorFieldInitializer &node)
+{
+    builder->nestExpression();
+    token(node.thisKeyword());
+    token(node.period());
+    visit(node.fieldName());
+    // A line comment before the constructor's body stays with the last initializer's value,
+    // which then goes on its own line; the body's `;` or `{` follows on the line below, as
+    // far in as the value.
+    const Token *body = nextToken(node.endToken());
+    if (body && (body->is(TokenKind::Semicolon) || body->is(TokenKind::OpenCurly)) &&
+        hasLineCommentBefore(body) && !canBlockSplit(node.expression())) {
+        space();
+        token(node.equals());
+        builder->nestExpression(indent::Expression, true);
+        const Chunk *operatorSplit = tallAssignedValue(node.expression(), true);
+        operatorSplit->rule->harden();
+        writeCommentsStartingLineOf(body, true);
+        builder->unnest();
+        builder->unnest();
+        return;
+    }
+    visitAssignment(node.equals(), node.expression());
+    builder->unnest();
+}
+
+void TallWalk::visitDefaultFormalParameter(const DefaultFormalParameter &node)
+{
+    // Up to 3.12 the line splits after the `=` of a function-typed parameter whose parameters
+    // split, unless the value splits like a block, and the whole parameter then indents.
+    const auto *function = dyn_cast<FunctionTypedFormalParameter>(node.parameter());
+    if (!versionAtLeast(3, 13) && node.separator() && function && function->metadata().empty() &&
+        !canBlockSplit(node.defaultValue(), true)) {
+        builder->nestExpression(indent::Expression, true);
+        builder->startBlockArgumentNesting();
+        visit(function);
+        builder->endBlockArgumentNesting();
+        Rule *rule = m_arena.rule<Rule>(assignmentCost(node.defaultValue()));
+        auto list = m_parameterListRules.find(function->parameters());
+        if (list != m_parameterListRules.end()) {
+            list->second->constrainWhenSplit(rule);
+        }
+        builder->startRule(rule);
+        if (node.separator()->is(TokenKind::Eq)) {
+            space();
+        }
+        token(node.separator());
+        split();
+        visit(node.defaultValue());
+        builder->endRule();
+        builder->unnest();
+        return;
+    }
+    visit(node.parameter());
+    if (!node.separator()) {
+        return;
+    }
+    // A value that splits like a block stays after the `=` or `:`.
+    if (node.separator()->is(TokenKind::Eq)) {
+        space();
+    }
+    token(node.separator());
+    builder->nestExpression(indent::Expression, true);
+    tallAssignedValue(node.defaultValue(), true);
+    builder->unnest();
+}
+
+void TallWalk::visitExportDirective(const ExportDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.exportKeyword());
+        space();
+        visit(node.uri());
+        visitTallDirectiveClauses(node.configurations(), nullptr, nullptr, nullptr,
+                                  node.combinators());
+    });
+}
+
+void TallWalk::visitImportDirective(const ImportDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.importKeyword());
+        space();
+        visit(node.uri());
+        visitTallDirectiveClauses(node.configurations(), node.deferredKeyword(), node.asKeyword(),
+                                  node.prefix(), node.combinators());
+    });
+}
+
+void TallWalk::visitLibraryDirective(const LibraryDirective &node)
+{
+    visitDirectiveMetadata(node);
+    // A name that a comment pushed to the next line does not indent.
+    token(node.libraryKeyword());
+    visit(node.name(), [this] { space(); }, {});
+    token(node.semicolon());
+}
+
+void TallWalk::visitSuperFormalParameter(const SuperFormalParameter &node)
+{
+    visitParameterMetadata(node.metadata(), [&] {
+        beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
+        tokenThenSpace(node.keyword());
+        // As for `this.` parameters: below a type that splits, unindented.
+        visit(node.type());
+        separatorBetweenTypeAndVariable(node.type());
+        token(node.superKeyword());
+        token(node.period());
+        token(node.name());
+        visit(node.typeParameters());
+        visit(node.parameters());
+        token(node.question());
+        endFormalParameter();
+    });
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

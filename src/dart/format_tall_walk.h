@@ -71,6 +71,17 @@ public:
     void visitSwitchExpression(const SwitchExpression &node) override;
     void visitSwitchExpressionCase(const SwitchExpressionCase &node) override;
 
+    void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false) override;
+    /// The split after `=>` is its own rule (see `visitExpressionFunctionBody`): a split parameter
+    /// list does not force it.
+    void startArrowRule() override {}
+    void visitConstructorFieldInitializer(const ConstructorFieldInitializer &node) override;
+    void visitDefaultFormalParameter(const DefaultFormalParameter &node) override;
+    void visitExportDirective(const ExportDirective &node) override;
+    void visitImportDirective(const ImportDirective &node) override;
+    void visitLibraryDirective(const LibraryDirective &node) override;
+    void visitSuperFormalParameter(const SuperFormalParameter &node) override;
+
 private:
     /// Whether an assert's arguments split as an argument list with no block argument.
     bool assertArgumentsSplit(const std::vector<const Node *> &arguments) const;

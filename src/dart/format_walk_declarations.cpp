@@ -701,11 +701,7 @@ void FormatWalker::visitFunctionBody(const TypeParameterList *typeParameters,
     const bool expressionBody = isa<ExpressionFunctionBody>(body);
     if (expressionBody) {
         builder->nestExpression();
-        // The tall style splits after `=>` like after `=` (its own rule, see
-        // `visitExpressionFunctionBody`); a split parameter list does not force it.
-        if (!tall()) {
-            builder->startLazyRule(m_arena.rule<Rule>(cost::Arrow));
-        }
+        startArrowRule();
     }
     visitParameterSignature(typeParameters, parameters);
     if (beforeBody) {
@@ -908,32 +904,6 @@ void FormatWalker::visitConstructorInitializers(
     }
 }
 
-void FormatWalker::visitConstructorFieldInitializer(const ConstructorFieldInitializer &node)
-{
-    builder->nestExpression();
-    token(node.thisKeyword());
-    token(node.period());
-    visit(node.fieldName());
-    // The tall style keeps a line comment before the constructor's body with the last
-    // initializer's value, which then goes on its own line; the body's `;` or `{` follows
-    // on the line below, as far in as the value.
-    const Token *body = nextToken(node.endToken());
-    if (tall() && body && (body->is(TokenKind::Semicolon) || body->is(TokenKind::OpenCurly)) &&
-        hasLineCommentBefore(body) && !canBlockSplit(node.expression())) {
-        space();
-        token(node.equals());
-        builder->nestExpression(indent::Expression, true);
-        const Chunk *operatorSplit = tallAssignedValue(node.expression(), true);
-        operatorSplit->rule->harden();
-        writeCommentsStartingLineOf(body, true);
-        builder->unnest();
-        builder->unnest();
-        return;
-    }
-    visitAssignment(node.equals(), node.expression());
-    builder->unnest();
-}
-
 void FormatWalker::visitSuperConstructorInvocation(const SuperConstructorInvocation &node)
 {
     builder->startSpan();
@@ -976,22 +946,6 @@ void FormatWalker::visitTopLevelVariableDeclaration(const TopLevelVariableDeclar
     });
 }
 
-void FormatWalker::visitLibraryDirective(const LibraryDirective &node)
-{
-    visitDirectiveMetadata(node);
-    // The tall style does not indent a name that a comment pushed to the next line.
-    if (tall()) {
-        token(node.libraryKeyword());
-        visit(node.name(), [this] { space(); }, {});
-        token(node.semicolon());
-        return;
-    }
-    simpleStatement(node.semicolon(), [&] {
-        token(node.libraryKeyword());
-        visit(node.name(), [this] { space(); }, {});
-    });
-}
-
 void FormatWalker::visitLibraryIdentifier(const LibraryIdentifier &node)
 {
     bool first = true;
@@ -1002,47 +956,6 @@ void FormatWalker::visitLibraryIdentifier(const LibraryIdentifier &node)
         first = false;
         visit(component);
     }
-}
-
-void FormatWalker::visitImportDirective(const ImportDirective &node)
-{
-    visitDirectiveMetadata(node);
-    simpleStatement(node.semicolon(), [&] {
-        token(node.importKeyword());
-        space();
-        visit(node.uri());
-        if (tall()) {
-            visitTallDirectiveClauses(node.configurations(), node.deferredKeyword(),
-                                      node.asKeyword(), node.prefix(), node.combinators());
-            return;
-        }
-        visitConfigurations(node.configurations());
-        if (node.asKeyword()) {
-            soloSplit();
-            tokenThenSpace(node.deferredKeyword());
-            token(node.asKeyword());
-            space();
-            visit(node.prefix());
-        }
-        visitCombinators(node.combinators());
-    });
-}
-
-void FormatWalker::visitExportDirective(const ExportDirective &node)
-{
-    visitDirectiveMetadata(node);
-    simpleStatement(node.semicolon(), [&] {
-        token(node.exportKeyword());
-        space();
-        visit(node.uri());
-        if (tall()) {
-            visitTallDirectiveClauses(node.configurations(), nullptr, nullptr, nullptr,
-                                      node.combinators());
-            return;
-        }
-        visitConfigurations(node.configurations());
-        visitCombinators(node.combinators());
-    });
 }
 
 void FormatWalker::visitPartDirective(const PartDirective &node)
@@ -1354,28 +1267,6 @@ void FormatWalker::visitFieldFormalParameter(const FieldFormalParameter &node)
     });
 }
 
-void FormatWalker::visitSuperFormalParameter(const SuperFormalParameter &node)
-{
-    visitParameterMetadata(node.metadata(), [&] {
-        beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
-        tokenThenSpace(node.keyword());
-        if (tall()) {
-            // As for `this.` parameters: below a type that splits, unindented.
-            visit(node.type());
-            separatorBetweenTypeAndVariable(node.type());
-        } else {
-            visit(node.type(), {}, [this] { split(); });
-        }
-        token(node.superKeyword());
-        token(node.period());
-        token(node.name());
-        visit(node.typeParameters());
-        visit(node.parameters());
-        token(node.question());
-        endFormalParameter();
-    });
-}
-
 void FormatWalker::visitFunctionTypedFormalParameter(const FunctionTypedFormalParameter &node)
 {
     visitParameterMetadata(node.metadata(), [&] {
@@ -1391,61 +1282,6 @@ void FormatWalker::visitFunctionTypedFormalParameter(const FunctionTypedFormalPa
     });
 }
 
-void FormatWalker::visitDefaultFormalParameter(const DefaultFormalParameter &node)
-{
-    // Up to 3.12 the tall style splits after the `=` of a function-typed parameter whose
-    // parameters split, unless the value splits like a block, and then indents the whole
-    // parameter.
-    const auto *function = dyn_cast<FunctionTypedFormalParameter>(node.parameter());
-    if (tall() && !versionAtLeast(3, 13) && node.separator() && function &&
-        function->metadata().empty() && !canBlockSplit(node.defaultValue(), true)) {
-        builder->nestExpression(indent::Expression, true);
-        builder->startBlockArgumentNesting();
-        visit(function);
-        builder->endBlockArgumentNesting();
-        Rule *rule = m_arena.rule<Rule>(assignmentCost(node.defaultValue()));
-        auto list = m_parameterListRules.find(function->parameters());
-        if (list != m_parameterListRules.end()) {
-            list->second->constrainWhenSplit(rule);
-        }
-        builder->startRule(rule);
-        if (node.separator()->is(TokenKind::Eq)) {
-            space();
-        }
-        token(node.separator());
-        split();
-        visit(node.defaultValue());
-        builder->endRule();
-        builder->unnest();
-        return;
-    }
-    visit(node.parameter());
-    if (!node.separator()) {
-        return;
-    }
-    if (tall()) {
-        // A value that splits like a block stays after the `=` or `:`.
-        if (node.separator()->is(TokenKind::Eq)) {
-            space();
-        }
-        token(node.separator());
-        builder->nestExpression(indent::Expression, true);
-        tallAssignedValue(node.defaultValue(), true);
-        builder->unnest();
-        return;
-    }
-    builder->startSpan();
-    builder->nestExpression();
-    if (node.separator()->is(TokenKind::Eq)) {
-        space();
-    }
-    token(node.separator());
-    soloSplit(assignmentCost(node.defaultValue()));
-    visit(node.defaultValue());
-    builder->unnest();
-    builder->endSpan();
-}
-
 bool FormatWalker::isBlockType(const TypeAnnotation *type) const
 {
     if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
@@ -1453,33 +1289,6 @@ bool FormatWalker::isBlockType(const TypeAnnotation *type) const
         return !parameters.empty() && hasCommaAfter(parameters.last());
     }
     return isa<RecordTypeAnnotation>(type);
-}
-
-void FormatWalker::separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo)
-{
-    if (!type) {
-        return;
-    }
-    bool isBlockType = false;
-    if (tall()) {
-        // The tall style splits after any type that splits.
-    } else if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
-        const auto parameters = function->parameters()->parameters();
-        isBlockType = !parameters.empty() && hasCommaAfter(parameters.last());
-    } else if (isa<RecordTypeAnnotation>(type)) {
-        isBlockType = true;
-    }
-    if (isBlockType) {
-        space();
-    } else if (isSolo && tall()) {
-        soloUnnestedSplit();
-    } else if (isSolo) {
-        soloSplit();
-    } else if (tall()) {
-        builder->split(false, true);
-    } else {
-        split();
-    }
 }
 
 void FormatWalker::soloUnnestedSplit(int splitCost)

@@ -758,6 +758,10 @@ public:
                            const FormalParameterList *parameters, const FunctionBody *body,
                            const Callback &beforeBody = {});
 
+    /// The rule of the split after an expression body's `=>`, started before the parameters
+    /// when a split in them splits there too.
+    virtual void startArrowRule() = 0;
+
     void visitParameterSignature(const TypeParameterList *typeParameters,
                                  const FormalParameterList *parameters);
 
@@ -773,8 +777,6 @@ public:
                                       const Token *separator,
                                       const NodeList<ConstructorInitializer> &initializers);
 
-    void visitConstructorFieldInitializer(const ConstructorFieldInitializer &node) override;
-
     void visitSuperConstructorInvocation(const SuperConstructorInvocation &node) override;
 
     void
@@ -786,13 +788,7 @@ public:
 
     // ---- Directives -----------------------------------------------------------------------
 
-    void visitLibraryDirective(const LibraryDirective &node) override;
-
     void visitLibraryIdentifier(const LibraryIdentifier &node) override;
-
-    void visitImportDirective(const ImportDirective &node) override;
-
-    void visitExportDirective(const ExportDirective &node) override;
 
     void visitPartDirective(const PartDirective &node) override;
 
@@ -837,17 +833,14 @@ public:
 
     void visitFieldFormalParameter(const FieldFormalParameter &node) override;
 
-    void visitSuperFormalParameter(const SuperFormalParameter &node) override;
-
     void visitFunctionTypedFormalParameter(const FunctionTypedFormalParameter &node) override;
-
-    void visitDefaultFormalParameter(const DefaultFormalParameter &node) override;
 
     /// A type that splits like a block: a record type, or a function type whose parameters
     /// end in a comma.
     bool isBlockType(const TypeAnnotation *type) const;
 
-    void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false);
+    virtual void separatorBetweenTypeAndVariable(const TypeAnnotation *type,
+                                                 bool isSolo = false) = 0;
 
     /// The tall style's split between a type and the name after it: the name starts its line
     /// where the type did. A variable's split costs more than one in its value.
