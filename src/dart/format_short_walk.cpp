@@ -725,6 +725,128 @@ void ShortWalk::visitSuperFormalParameter(const SuperFormalParameter &node)
     });
 }
 
+void ShortWalk::visitFormalParameterList(const FormalParameterList &node, bool nestExpression)
+{
+    const auto parameters = node.parameters();
+    if (parameters.empty()) {
+        softToken(node.leftParenthesis());
+        if (hasComments(node.rightParenthesis())) {
+            soloZeroSplit();
+        }
+        softToken(node.rightParenthesis());
+        return;
+    }
+    if (listHasCommaAfter(parameters)) {
+        visitTrailingCommaParameterList(node);
+        return;
+    }
+    std::vector<const FormalParameter *> required;
+    std::vector<const FormalParameter *> optional;
+    for (const FormalParameter *parameter : parameters) {
+        if (isInOptionalSection(parameter)) {
+            optional.push_back(parameter);
+        } else {
+            required.push_back(parameter);
+        }
+    }
+    if (nestExpression) {
+        builder->nestExpression();
+    }
+    token(node.leftParenthesis());
+    PositionalRule *rule = nullptr;
+    if (!required.empty()) {
+        rule = m_arena.rule<PositionalRule>(nullptr, int(required.size()), 0, 0);
+        builder->startRule(rule);
+        if (isFunctionExpressionBody(&node)) {
+            rule->beforeArgument(nullptr);
+        } else {
+            rule->beforeArgument(zeroSplit());
+        }
+        builder->startBlockArgumentNesting();
+        builder->startSpan();
+        for (const FormalParameter *parameter : required) {
+            visit(parameter);
+            writeCommaAfter(parameter);
+            if (parameter != required.back()) {
+                rule->beforeArgument(split());
+            }
+        }
+        builder->endBlockArgumentNesting();
+        builder->endSpan();
+        builder->endRule();
+    }
+    if (!optional.empty()) {
+        auto *namedRule = m_arena.rule<NamedRule>(nullptr, 0, 0);
+        if (rule) {
+            rule->addNamedArgsConstraints(namedRule);
+        }
+        builder->startRule(namedRule);
+        builder->startBlockArgumentNesting();
+        namedRule->beforeArgument(builder->split(true, !required.empty()));
+        token(node.leftDelimiter());
+        for (const FormalParameter *parameter : optional) {
+            visit(parameter);
+            writeCommaAfter(parameter);
+            if (parameter != optional.back()) {
+                namedRule->beforeArgument(split());
+            }
+        }
+        builder->endBlockArgumentNesting();
+        builder->endRule();
+        token(node.rightDelimiter());
+    }
+    token(node.rightParenthesis());
+    if (nestExpression) {
+        builder->unnest();
+    }
+}
+
+void ShortWalk::visitTrailingCommaParameterList(const FormalParameterList &node)
+{
+    const auto parameters = node.parameters();
+    Rule *listRule = m_arena.hardRule();
+    m_parameterListRule = listRule;
+    m_parameterListRules[&node] = listRule;
+    // A comment before the `(` goes before the list's rule: its line break must not split
+    // the list.
+    token(node.leftParenthesis());
+    builder->startRule(listRule);
+    const FormalParameter *lastRequired = nullptr;
+    for (int i = 0; i < parameters.size(); ++i) {
+        if (isInOptionalSection(parameters[i])) {
+            if (i > 0) {
+                lastRequired = parameters[i - 1];
+            }
+            break;
+        }
+    }
+    if (isInOptionalSection(parameters[0])) {
+        token(node.leftDelimiter());
+    }
+    builder = startTallBlock();
+    for (const FormalParameter *parameter : parameters) {
+        builder->writeNewline();
+        visit(parameter);
+        writeCommaAfter(parameter);
+        if (parameter == lastRequired) {
+            space();
+            token(node.leftDelimiter());
+        }
+    }
+    const Token *firstDelimiter =
+        node.rightDelimiter() ? node.rightDelimiter() : node.rightParenthesis();
+    if (hasComments(firstDelimiter)) {
+        builder->writeNewline();
+        writePrecedingCommentsAndNewlines(firstDelimiter);
+    }
+    builder = builder->endBlock(true);
+    builder->endRule();
+    writeText(lexeme(firstDelimiter), firstDelimiter);
+    if (firstDelimiter != node.rightParenthesis()) {
+        token(node.rightParenthesis());
+    }
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

@@ -85,6 +85,13 @@ public:
     void visitImportDirective(const ImportDirective &node) override;
     void visitLibraryDirective(const LibraryDirective &node) override;
     void visitSuperFormalParameter(const SuperFormalParameter &node) override;
+
+    using FormatWalker::visitFormalParameterList;
+    void visitFormalParameterList(const FormalParameterList &node, bool nestExpression) override;
+
+private:
+    /// A parameter list with a trailing comma: one parameter a line.
+    void visitTrailingCommaParameterList(const FormalParameterList &node);
 };
 
 } // namespace pavlune::dart::fmt::walk

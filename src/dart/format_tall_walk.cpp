@@ -2059,6 +2059,100 @@ void TallWalk::visitSuperFormalParameter(const SuperFormalParameter &node)
     });
 }
 
+void TallWalk::visitFormalParameterList(const FormalParameterList &node, bool)
+{
+    const auto parameters = node.parameters();
+    if (!parameters.empty()) {
+        visitTrailingCommaParameterList(node);
+        return;
+    }
+    if (hasComments(node.rightParenthesis())) {
+        // Comments alone in the parentheses split like a block's contents.
+        token(node.leftParenthesis());
+        builder->startRule();
+        builder = startTallBlock();
+        writePrecedingCommentsAndNewlines(node.rightParenthesis());
+        builder = builder->endBlock(false);
+        builder->endRule();
+        writeText(lexeme(node.rightParenthesis()), node.rightParenthesis());
+        return;
+    }
+    softToken(node.leftParenthesis());
+    softToken(node.rightParenthesis());
+}
+
+void TallWalk::visitTrailingCommaParameterList(const FormalParameterList &node)
+{
+    const auto parameters = node.parameters();
+    const bool force = commaKeepsSplit(parameters.last());
+    Rule *listRule = force ? m_arena.hardRule() : m_arena.rule<Rule>();
+    m_parameterListRule = listRule;
+    m_parameterListRules[&node] = listRule;
+    // A comment before the `(` goes before the list's rule: its line break must not split
+    // the list.
+    token(node.leftParenthesis());
+    builder->startRule(listRule);
+    const FormalParameter *lastRequired = nullptr;
+    for (int i = 0; i < parameters.size(); ++i) {
+        if (isInOptionalSection(parameters[i])) {
+            if (i > 0) {
+                lastRequired = parameters[i - 1];
+            }
+            break;
+        }
+    }
+    if (isInOptionalSection(parameters[0])) {
+        token(node.leftDelimiter());
+    }
+    builder = startTallBlock();
+    bool afterDelimiter = true;
+    for (const FormalParameter *parameter : parameters) {
+        builder->split(false, !afterDelimiter);
+        afterDelimiter = false;
+        visit(parameter);
+        const Token *leftDelimiter = parameter == lastRequired ? node.leftDelimiter() : nullptr;
+        if (parameter == parameters.last()) {
+            tallTrailingComma(parameter, node.rightDelimiter() ? node.rightParenthesis() : nullptr);
+        } else if (tallParameterComma(parameter, leftDelimiter)) {
+            lastRequired = nullptr;
+            afterDelimiter = true;
+            continue;
+        }
+        if (leftDelimiter) {
+            space();
+            // Comments before the `[` or `{` follow it, inside the section.
+            writeText(lexeme(leftDelimiter), leftDelimiter);
+            writeCommentsAfterDelimiter(leftDelimiter);
+            lastRequired = nullptr;
+            afterDelimiter = true;
+        }
+    }
+    const Token *firstDelimiter =
+        node.rightDelimiter() ? node.rightDelimiter() : node.rightParenthesis();
+    // Comments between the optional section and the `)` go inside the section.
+    const Token *outerDelimiter = firstDelimiter != node.rightParenthesis() &&
+                                          hasComments(node.rightParenthesis()) &&
+                                          !m_suppressed.count(node.rightParenthesis())
+                                      ? node.rightParenthesis()
+                                      : nullptr;
+    bool commentsBeforeDelimiter = false;
+    if (hasComments(firstDelimiter) || outerDelimiter) {
+        builder->writeNewline();
+        commentsBeforeDelimiter = writePrecedingCommentsAndNewlines(firstDelimiter);
+        if (outerDelimiter) {
+            commentsBeforeDelimiter =
+                writePrecedingCommentsAndNewlines(outerDelimiter) || commentsBeforeDelimiter;
+            m_suppressed.insert(outerDelimiter);
+        }
+    }
+    builder = builder->endBlock(force || commentsBeforeDelimiter);
+    builder->endRule();
+    writeText(lexeme(firstDelimiter), firstDelimiter);
+    if (firstDelimiter != node.rightParenthesis()) {
+        token(node.rightParenthesis());
+    }
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

@@ -82,6 +82,9 @@ public:
     void visitLibraryDirective(const LibraryDirective &node) override;
     void visitSuperFormalParameter(const SuperFormalParameter &node) override;
 
+    using FormatWalker::visitFormalParameterList;
+    void visitFormalParameterList(const FormalParameterList &node, bool nestExpression) override;
+
 private:
     /// Whether an assert's arguments split as an argument list with no block argument.
     bool assertArgumentsSplit(const std::vector<const Node *> &arguments) const;
@@ -91,6 +94,10 @@ private:
     /// expression.
     void typeTest(const Node *expression, const Token *keyword, const Token *bang,
                   const TypeAnnotation *type);
+
+    /// A parameter list that is not empty: on one line, or one parameter a line with a
+    /// trailing comma.
+    void visitTrailingCommaParameterList(const FormalParameterList &node);
 };
 
 } // namespace pavlune::dart::fmt::walk

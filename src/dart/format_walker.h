@@ -806,9 +806,12 @@ public:
 
     // ---- Parameters -----------------------------------------------------------------------
 
-    void visitFormalParameterList(const FormalParameterList &node) override;
+    void visitFormalParameterList(const FormalParameterList &node) override
+    {
+        visitFormalParameterList(node, true);
+    }
 
-    void visitFormalParameterList(const FormalParameterList &node, bool nestExpression);
+    virtual void visitFormalParameterList(const FormalParameterList &node, bool nestExpression) = 0;
 
     void visitTrailingCommaParameterList(const FormalParameterList &node);
 
