@@ -847,6 +847,82 @@ void ShortWalk::visitTrailingCommaParameterList(const FormalParameterList &node)
     }
 }
 
+void ShortWalk::visitCompilationUnit(const CompilationUnit &node)
+{
+    visit(node.scriptTag());
+    const auto directives = node.directives();
+    int first = 0;
+    if (!directives.empty() && isa<LibraryDirective>(directives[0])) {
+        visit(directives[0]);
+        twoNewlines();
+        first = 1;
+    }
+    for (int i = first; i < directives.size(); ++i) {
+        if (i > first) {
+            oneOrTwoNewlines();
+        }
+        visit(directives[i]);
+    }
+    visitDeclarations(node, false);
+}
+
+void ShortWalk::visitRecordTypeAnnotation(const RecordTypeAnnotation &node)
+{
+    const RecordTypeAnnotationNamedFields *namedFields = node.namedFields();
+    const auto positional = node.positionalFields();
+    if (positional.empty() && !namedFields) {
+        token(node.leftParenthesis());
+        if (hasComments(node.rightParenthesis())) {
+            soloZeroSplit();
+        }
+        token(node.rightParenthesis());
+        token(node.question());
+        return;
+    }
+    token(node.leftParenthesis());
+    builder->startRule();
+    if (positional.empty()) {
+        token(namedFields->leftBracket());
+    }
+    builder = startTallBlock();
+    for (const auto *field : positional) {
+        builder->split(false, field != positional.first());
+        visit(field);
+        writeCommaAfter(field);
+    }
+    const Token *firstClosingDelimiter = node.rightParenthesis();
+    if (namedFields) {
+        const auto fields = namedFields->fields();
+        if (!positional.empty()) {
+            space();
+            token(namedFields->leftBracket());
+        }
+        for (const auto *field : fields) {
+            builder->split(false, field != fields.first());
+            visit(field);
+            writeCommaAfter(field);
+        }
+        firstClosingDelimiter = namedFields->rightBracket();
+    }
+    if (hasComments(firstClosingDelimiter)) {
+        newline();
+        writePrecedingCommentsAndNewlines(firstClosingDelimiter);
+    }
+    bool force;
+    if (!namedFields) {
+        force = positional.size() > 1 && hasCommaAfter(positional.last());
+    } else {
+        force = !namedFields->fields().empty() && hasCommaAfter(namedFields->fields().last());
+    }
+    builder = builder->endBlock(force);
+    builder->endRule();
+    writeText(lexeme(firstClosingDelimiter), firstClosingDelimiter);
+    if (namedFields) {
+        token(node.rightParenthesis());
+    }
+    token(node.question());
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

@@ -89,6 +89,9 @@ public:
     using FormatWalker::visitFormalParameterList;
     void visitFormalParameterList(const FormalParameterList &node, bool nestExpression) override;
 
+    void visitCompilationUnit(const CompilationUnit &node) override;
+    void visitRecordTypeAnnotation(const RecordTypeAnnotation &node) override;
+
 private:
     /// A parameter list with a trailing comma: one parameter a line.
     void visitTrailingCommaParameterList(const FormalParameterList &node);

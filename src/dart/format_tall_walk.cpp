@@ -2153,6 +2153,126 @@ void TallWalk::visitTrailingCommaParameterList(const FormalParameterList &node)
     }
 }
 
+void TallWalk::visitCompilationUnit(const CompilationUnit &node)
+{
+    visit(node.scriptTag());
+    const auto directives = node.directives();
+    int first = 0;
+    if (!directives.empty() && isa<LibraryDirective>(directives[0])) {
+        visit(directives[0]);
+        writeBlockCommentsOnLineOf(directives[0]->endToken());
+        twoNewlines();
+        first = 1;
+    }
+    // From 3.13 imports and exports of different kinds of URI are kept apart.
+    const bool separatesSections = versionAtLeast(3, 13);
+    DirectiveSection previousSection = DirectiveSection::None;
+    for (int i = first; i < directives.size(); ++i) {
+        const DirectiveSection section = directiveSection(directives[i]);
+        if (i > 0) {
+            writeBlockCommentsOnLineOf(directives[i - 1]->endToken());
+        }
+        if (i > first) {
+            if (separatesSections && section != DirectiveSection::None &&
+                previousSection != DirectiveSection::None && section != previousSection) {
+                twoNewlines();
+            } else {
+                oneOrTwoNewlines();
+            }
+        }
+        previousSection = section;
+        writeOwnLineComments(directives[i]->beginToken());
+        visit(directives[i]);
+    }
+    // From 3.13 blank lines go around mixins and extension types too.
+    visitDeclarations(node, versionAtLeast(3, 13));
+}
+
+void TallWalk::visitRecordTypeAnnotation(const RecordTypeAnnotation &node)
+{
+    const RecordTypeAnnotationNamedFields *namedFields = node.namedFields();
+    const auto positional = node.positionalFields();
+    if (positional.empty() && !namedFields) {
+        token(node.leftParenthesis());
+        if (hasComments(node.rightParenthesis())) {
+            soloZeroSplit();
+        }
+        token(node.rightParenthesis());
+        token(node.question());
+        return;
+    }
+    token(node.leftParenthesis());
+    builder->startRule();
+    if (positional.empty()) {
+        token(namedFields->leftBracket());
+    }
+    builder = startTallBlock();
+    // The trailing comma is the formatter's own, shown when the fields split; a lone
+    // positional field keeps its comma on one line too.
+    const Node *lastField = nullptr;
+    if (namedFields && !namedFields->fields().empty()) {
+        lastField = namedFields->fields().last();
+    } else if (!namedFields && !positional.empty()) {
+        lastField = positional.last();
+    }
+    const bool keepsComma = !namedFields && positional.size() == 1;
+    auto fieldComma = [&](const Node *field) {
+        if (field == lastField && !keepsComma) {
+            tallTrailingComma(field, namedFields ? node.rightParenthesis() : nullptr);
+        } else if (field == lastField) {
+            elementComma(field, lastField, keepsComma);
+        } else {
+            elementComma(field, nullptr, false);
+        }
+    };
+    for (const auto *field : positional) {
+        builder->split(false, field != positional.first());
+        visit(field);
+        fieldComma(field);
+    }
+    const Token *firstClosingDelimiter = node.rightParenthesis();
+    if (namedFields) {
+        const auto fields = namedFields->fields();
+        if (!positional.empty()) {
+            // Comments before the `{` follow it, and so does a line comment after it.
+            space();
+            writeText(lexeme(namedFields->leftBracket()), namedFields->leftBracket());
+            writeCommentsAfterDelimiter(namedFields->leftBracket());
+            if (!fields.empty() && hasLineCommentBefore(fields.first()->beginToken()) &&
+                !commentStartsLine(fields.first()->beginToken())) {
+                writeCommentsAfterDelimiter(fields.first()->beginToken());
+            }
+        }
+        for (const auto *field : fields) {
+            builder->split(false, field != fields.first());
+            visit(field);
+            fieldComma(field);
+        }
+        firstClosingDelimiter = namedFields->rightBracket();
+    }
+    // Comments between the named fields and the `)` go inside the braces.
+    const Token *outerDelimiter = namedFields && hasComments(node.rightParenthesis()) &&
+                                          !m_suppressed.count(node.rightParenthesis())
+                                      ? node.rightParenthesis()
+                                      : nullptr;
+    if (hasComments(firstClosingDelimiter) || outerDelimiter) {
+        newline();
+        writePrecedingCommentsAndNewlines(firstClosingDelimiter);
+        if (outerDelimiter) {
+            writePrecedingCommentsAndNewlines(outerDelimiter);
+            m_suppressed.insert(outerDelimiter);
+        }
+    }
+    const bool force = lastField && !keepsComma && commaKeepsSplit(lastField);
+    builder = builder->endBlock(force);
+    builder->endRule();
+    writeText(lexeme(firstClosingDelimiter), firstClosingDelimiter);
+    if (namedFields) {
+        token(node.rightParenthesis());
+    }
+    token(node.question());
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

@@ -85,6 +85,9 @@ public:
     using FormatWalker::visitFormalParameterList;
     void visitFormalParameterList(const FormalParameterList &node, bool nestExpression) override;
 
+    void visitCompilationUnit(const CompilationUnit &node) override;
+    void visitRecordTypeAnnotation(const RecordTypeAnnotation &node) override;
+
 private:
     /// Whether an assert's arguments split as an argument list with no block argument.
     bool assertArgumentsSplit(const std::vector<const Node *> &arguments) const;

@@ -24,43 +24,8 @@ const Token *FormatWalker::emptyBodyOf(const Node *declaration)
     return nullptr;
 }
 
-void FormatWalker::visitCompilationUnit(const CompilationUnit &node)
+void FormatWalker::visitDeclarations(const CompilationUnit &node, bool spacesAllTypes)
 {
-    visit(node.scriptTag());
-    const auto directives = node.directives();
-    int first = 0;
-    if (!directives.empty() && isa<LibraryDirective>(directives[0])) {
-        visit(directives[0]);
-        if (tall()) {
-            writeBlockCommentsOnLineOf(directives[0]->endToken());
-        }
-        twoNewlines();
-        first = 1;
-    }
-    // From 3.13 the tall style separates imports and exports of different kinds of URI.
-    const bool separatesSections = tall() && versionAtLeast(3, 13);
-    DirectiveSection previousSection = DirectiveSection::None;
-    for (int i = first; i < directives.size(); ++i) {
-        const DirectiveSection section = directiveSection(directives[i]);
-        if (tall() && i > 0) {
-            writeBlockCommentsOnLineOf(directives[i - 1]->endToken());
-        }
-        if (i > first) {
-            if (separatesSections && section != DirectiveSection::None &&
-                previousSection != DirectiveSection::None && section != previousSection) {
-                twoNewlines();
-            } else {
-                oneOrTwoNewlines();
-            }
-        }
-        previousSection = section;
-        if (tall()) {
-            writeOwnLineComments(directives[i]->beginToken());
-        }
-        visit(directives[i]);
-    }
-    // From 3.13 the tall style puts blank lines around mixins and extension types too.
-    const bool spacesAllTypes = tall() && versionAtLeast(3, 13);
     bool needsDouble = true;
     for (const CompilationUnitMember *declaration : node.declarations()) {
         bool hasBody = (isa<ClassDeclaration>(declaration) || isa<EnumDeclaration>(declaration) ||
@@ -1121,104 +1086,6 @@ void FormatWalker::soloUnnestedSplit(int splitCost)
     builder->startRule(m_arena.rule<Rule>(splitCost));
     builder->split(false, true);
     builder->endRule();
-}
-
-void FormatWalker::visitRecordTypeAnnotation(const RecordTypeAnnotation &node)
-{
-    const RecordTypeAnnotationNamedFields *namedFields = node.namedFields();
-    const auto positional = node.positionalFields();
-    if (positional.empty() && !namedFields) {
-        token(node.leftParenthesis());
-        if (hasComments(node.rightParenthesis())) {
-            soloZeroSplit();
-        }
-        token(node.rightParenthesis());
-        token(node.question());
-        return;
-    }
-    token(node.leftParenthesis());
-    builder->startRule();
-    if (positional.empty()) {
-        token(namedFields->leftBracket());
-    }
-    builder = startTallBlock();
-    // The tall style writes its own trailing comma when the fields split; a lone
-    // positional field keeps its comma on one line too.
-    const Node *lastField = nullptr;
-    if (namedFields && !namedFields->fields().empty()) {
-        lastField = namedFields->fields().last();
-    } else if (!namedFields && !positional.empty()) {
-        lastField = positional.last();
-    }
-    const bool keepsComma = !namedFields && positional.size() == 1;
-    auto fieldComma = [&](const Node *field) {
-        if (tall() && field == lastField && !keepsComma) {
-            tallTrailingComma(field, namedFields ? node.rightParenthesis() : nullptr);
-        } else if (tall() && field == lastField) {
-            elementComma(field, lastField, keepsComma);
-        } else if (tall()) {
-            elementComma(field, nullptr, false);
-        } else {
-            writeCommaAfter(field);
-        }
-    };
-    for (const auto *field : positional) {
-        builder->split(false, field != positional.first());
-        visit(field);
-        fieldComma(field);
-    }
-    const Token *firstClosingDelimiter = node.rightParenthesis();
-    if (namedFields) {
-        const auto fields = namedFields->fields();
-        if (!positional.empty() && tall()) {
-            // Comments before the `{` follow it, and so does a line comment after it.
-            space();
-            writeText(lexeme(namedFields->leftBracket()), namedFields->leftBracket());
-            writeCommentsAfterDelimiter(namedFields->leftBracket());
-            if (!fields.empty() && hasLineCommentBefore(fields.first()->beginToken()) &&
-                !commentStartsLine(fields.first()->beginToken())) {
-                writeCommentsAfterDelimiter(fields.first()->beginToken());
-            }
-        } else if (!positional.empty()) {
-            space();
-            token(namedFields->leftBracket());
-        }
-        for (const auto *field : fields) {
-            builder->split(false, field != fields.first());
-            visit(field);
-            fieldComma(field);
-        }
-        firstClosingDelimiter = namedFields->rightBracket();
-    }
-    // In the tall style, comments between the named fields and the `)` go inside the
-    // braces.
-    const Token *outerDelimiter = tall() && namedFields && hasComments(node.rightParenthesis()) &&
-                                          !m_suppressed.count(node.rightParenthesis())
-                                      ? node.rightParenthesis()
-                                      : nullptr;
-    if (hasComments(firstClosingDelimiter) || outerDelimiter) {
-        newline();
-        writePrecedingCommentsAndNewlines(firstClosingDelimiter);
-        if (outerDelimiter) {
-            writePrecedingCommentsAndNewlines(outerDelimiter);
-            m_suppressed.insert(outerDelimiter);
-        }
-    }
-    bool force;
-    if (tall()) {
-        force = lastField && !keepsComma && commaKeepsSplit(lastField);
-    } else if (!namedFields) {
-        force = positional.size() > 1 && hasCommaAfter(positional.last());
-    } else {
-        force = !namedFields->fields().empty() && hasCommaAfter(namedFields->fields().last());
-    }
-    builder = builder->endBlock(force);
-    builder->endRule();
-    writeText(lexeme(firstClosingDelimiter), firstClosingDelimiter);
-    if (namedFields) {
-        token(node.rightParenthesis());
-    }
-    token(node.question());
 }
 
 void FormatWalker::visitRecordTypeAnnotationNamedField(const RecordTypeAnnotationNamedField &node)

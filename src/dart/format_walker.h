@@ -652,7 +652,9 @@ public:
     /// The `;` that stands for the empty body of a type declaration, or null.
     static const Token *emptyBodyOf(const Node *declaration);
 
-    void visitCompilationUnit(const CompilationUnit &node) override;
+    /// The declarations after the directives, a blank line around those with a body (with
+    /// `spacesAllTypes` mixins and extension types too).
+    void visitDeclarations(const CompilationUnit &node, bool spacesAllTypes);
 
     enum class DirectiveSection { None, Dart, Package, Other };
 
@@ -848,8 +850,6 @@ public:
     /// The tall style's split between a type and the name after it: the name starts its line
     /// where the type did. A variable's split costs more than one in its value.
     void soloUnnestedSplit(int splitCost = cost::AssignBlockTall + 1);
-
-    void visitRecordTypeAnnotation(const RecordTypeAnnotation &node) override;
 
     /// A record type's field: the tall style may split between its type and name.
     virtual void recordField(const TypeAnnotation *type, const Token *name) = 0;
