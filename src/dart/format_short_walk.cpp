@@ -923,6 +923,143 @@ void ShortWalk::visitRecordTypeAnnotation(const RecordTypeAnnotation &node)
     token(node.question());
 }
 
+void ShortWalk::visitNamedType(const NamedType &node)
+{
+    if (const ImportPrefixReference *prefix = node.importPrefix()) {
+        builder->startSpan();
+        token(prefix->name());
+        soloZeroSplit();
+        token(prefix->period());
+        token(node.name());
+        builder->endSpan();
+    } else {
+        token(node.name());
+    }
+    visit(node.typeArguments());
+    token(node.question());
+}
+
+void ShortWalk::visitNullAwareElement(const NullAwareElement &node)
+{
+    token(node.question());
+    visit(node.value());
+}
+
+void ShortWalk::visitBinaryExpression(const BinaryExpression &node)
+{
+    const bool nest = !isa<ExpressionFunctionBody>(node.parent());
+    visitBinary(&node, binaryPrecedence(node.operator_()->kind), nest);
+}
+
+void ShortWalk::visitTypeParameter(const TypeParameter &node)
+{
+    visitParameterMetadata(node.metadata(), [&] {
+        token(node.name());
+        if (node.extendsKeyword()) {
+            space();
+            token(node.extendsKeyword());
+            space();
+        }
+        visit(node.bound());
+    });
+}
+
+void ShortWalk::visitMethodInvocation(const MethodInvocation &node)
+{
+    if (!node.target() || looksLikeStaticCall(&node)) {
+        builder->nestExpression();
+        builder->startSpan();
+        if (node.target()) {
+            builder->startSpan(cost::ConstructorName);
+            visit(node.target());
+            soloZeroSplit();
+        }
+        token(node.operator_());
+        visit(node.methodName());
+        if (node.target()) {
+            builder->endSpan();
+        }
+        builder->nestExpression();
+        visit(node.typeArguments());
+        visitArgumentList(*node.argumentList(), false);
+        builder->unnest();
+        builder->endSpan();
+        builder->unnest();
+        return;
+    }
+    visitCallChain(&node);
+}
+
+void ShortWalk::visitObjectPattern(const ObjectPattern &node)
+{
+    visit(node.type());
+    visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.fields()),
+                           node.rightParenthesis());
+}
+
+void ShortWalk::visitPatternVariableDeclaration(const PatternVariableDeclaration &node)
+{
+    visitMetadata(node.metadata());
+    builder->nestExpression();
+    token(node.keyword());
+    space();
+    visit(node.pattern());
+    visitAssignment(node.equals(), node.expression());
+    builder->unnest();
+}
+
+void ShortWalk::visitMapPatternEntry(const MapPatternEntry &node)
+{
+    builder->nestExpression();
+    visit(node.key());
+    token(node.separator());
+    soloSplit();
+    visit(node.value());
+    builder->unnest();
+}
+
+void ShortWalk::visitInterpolationExpression(const InterpolationExpression &node)
+{
+    builder->preventSplit();
+    token(node.leftBracket());
+    builder->startSpan();
+    visit(node.expression());
+    builder->endSpan();
+    token(node.rightBracket());
+    builder->endPreventSplit();
+}
+
+void ShortWalk::visitNamedNode(const Token *name, const Token *colon, const Node *node, Rule *rule)
+{
+    builder->nestExpression();
+    builder->startSpan();
+    token(name);
+    token(colon);
+    if (isCollectionLiteral(node)) {
+        space();
+    } else {
+        Rule *splitRule = soloSplit();
+        if (rule) {
+            splitRule->constrainWhenSplit(rule);
+        }
+    }
+    visit(node);
+    builder->endSpan();
+    builder->unnest();
+}
+
+void ShortWalk::visitMapLiteralEntry(const MapLiteralEntry &node)
+{
+    builder->nestExpression();
+    token(node.keyQuestion());
+    visit(node.key());
+    token(node.separator());
+    soloSplit();
+    token(node.valueQuestion());
+    visit(node.value());
+    builder->unnest();
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

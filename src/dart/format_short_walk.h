@@ -92,6 +92,19 @@ public:
     void visitCompilationUnit(const CompilationUnit &node) override;
     void visitRecordTypeAnnotation(const RecordTypeAnnotation &node) override;
 
+    void visitNamedNode(const Token *name, const Token *colon, const Node *node,
+                        Rule *rule) override;
+    void visitBinaryExpression(const BinaryExpression &node) override;
+    void visitInterpolationExpression(const InterpolationExpression &node) override;
+    void visitMapLiteralEntry(const MapLiteralEntry &node) override;
+    void visitMapPatternEntry(const MapPatternEntry &node) override;
+    void visitMethodInvocation(const MethodInvocation &node) override;
+    void visitNamedType(const NamedType &node) override;
+    void visitNullAwareElement(const NullAwareElement &node) override;
+    void visitObjectPattern(const ObjectPattern &node) override;
+    void visitPatternVariableDeclaration(const PatternVariableDeclaration &node) override;
+    void visitTypeParameter(const TypeParameter &node) override;
+
 private:
     /// A parameter list with a trailing comma: one parameter a line.
     void visitTrailingCommaParameterList(const FormalParameterList &node);

@@ -2273,6 +2273,213 @@ void TallWalk::visitRecordTypeAnnotation(const RecordTypeAnnotation &node)
     token(node.question());
 }
 
+void TallWalk::visitNamedType(const NamedType &node)
+{
+    // The line never splits after a prefix (nor in `new Class.named()`).
+    if (const ImportPrefixReference *prefix = node.importPrefix()) {
+        token(prefix->name());
+        token(prefix->period());
+        token(node.name());
+    } else {
+        token(node.name());
+    }
+    visit(node.typeArguments());
+    token(node.question());
+}
+
+void TallWalk::visitNullAwareElement(const NullAwareElement &node)
+{
+    token(node.question());
+    // A comment between the `?` and its value keeps no blank line before it.
+    m_noBlankLinesAroundComments = node.value()->beginToken();
+    visit(node.value());
+}
+
+void TallWalk::visitBinaryExpression(const BinaryExpression &node)
+{
+    // The operands of a relational pattern's operand that starts a line of its own after a
+    // line comment line up.
+    const bool ownLine =
+        isa<RelationalPattern>(node.parent()) && hasLineCommentBefore(node.beginToken());
+    const bool nest = !isa<ExpressionFunctionBody>(node.parent()) && !ownLine;
+    visitBinary(&node, binaryPrecedence(node.operator_()->kind), nest);
+}
+
+void TallWalk::visitTypeParameter(const TypeParameter &node)
+{
+    visitParameterMetadata(node.metadata(), [&] {
+        token(node.name());
+        // The line may split before `extends`, and inside the bound either way; it would
+        // rather split inside the bound's type arguments.
+        if (node.extendsKeyword() && !builder->splitsPrevented()) {
+            auto *rule = m_arena.rule<SplitContainingRule>(cost::TallTypeList + 1);
+            builder->startRule(rule);
+            builder->nestExpression(indent::Expression, true);
+            split();
+            token(node.extendsKeyword());
+            space();
+            rule->disableSplitOnInnerRules();
+            builder->startBlockArgumentNesting();
+            visit(node.bound());
+            builder->endBlockArgumentNesting();
+            builder->unnest();
+            builder->endRule();
+            return;
+        }
+        if (node.extendsKeyword()) {
+            space();
+            token(node.extendsKeyword());
+            space();
+        }
+        visit(node.bound());
+    });
+}
+
+void TallWalk::visitMethodInvocation(const MethodInvocation &node)
+{
+    if (!node.target() || looksLikeStaticCall(&node)) {
+        builder->nestExpression();
+        builder->startSpan();
+        if (node.target()) {
+            builder->startSpan(cost::ConstructorName);
+            visit(node.target());
+            // What looks like a class and its named constructor or static method stay
+            // together.
+        }
+        token(node.operator_());
+        visit(node.methodName());
+        if (node.target()) {
+            builder->endSpan();
+        }
+        builder->nestExpression();
+        visit(node.typeArguments());
+        visitArgumentList(*node.argumentList(), false);
+        builder->unnest();
+        builder->endSpan();
+        builder->unnest();
+        return;
+    }
+    visitCallChain(&node);
+}
+
+void TallWalk::visitObjectPattern(const ObjectPattern &node)
+{
+    visit(node.type());
+    // The fields split when the type arguments do.
+    const TypeArgumentList *typeArguments = node.type()->typeArguments();
+    if (typeArguments && !node.fields().empty()) {
+        auto typeRule = m_blockRules.find(typeArguments->leftBracket());
+        if (typeRule != m_blockRules.end()) {
+            Rule *fieldsRule = m_arena.rule<Rule>();
+            typeRule->second->constrainWhenSplit(fieldsRule);
+            m_blockRules[node.leftParenthesis()] = fieldsRule;
+        }
+    }
+    visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.fields()),
+                           node.rightParenthesis());
+}
+
+void TallWalk::visitPatternVariableDeclaration(const PatternVariableDeclaration &node)
+{
+    visitMetadata(node.metadata());
+    builder->nestExpression();
+    token(node.keyword());
+    space();
+    tallPatternAssignment(node.pattern(), node.equals(), node.expression());
+    builder->unnest();
+}
+
+void TallWalk::visitMapPatternEntry(const MapPatternEntry &node)
+{
+    builder->nestExpression();
+    visit(node.key());
+    token(node.separator());
+    tallAssignedValue(node.value());
+    builder->unnest();
+}
+
+void TallWalk::visitInterpolationExpression(const InterpolationExpression &node)
+{
+    builder->preventSplit();
+    token(node.leftBracket());
+    // The line after a comment at the start of the interpolation is not indented.
+    const Token *first = node.expression()->beginToken();
+    if (hasLineCommentBefore(first) && !m_suppressed.count(first)) {
+        writeCommentsStartingLineOf(first, false);
+    }
+    // Inside a multi-line string, a block in the interpolation indents from the line's
+    // own indentation by what the expressions around it add, whether their splits were
+    // taken before the string or not.
+    const bool detached = isMultilineString(node.parent());
+    NestingLevel *outer = detached ? builder->startDetachedNesting() : nullptr;
+    if (detached) {
+        builder->startBlockArgumentNesting();
+    }
+    builder->startSpan();
+    visit(node.expression());
+    builder->endSpan();
+    if (detached) {
+        builder->endBlockArgumentNesting();
+        builder->endDetachedNesting(outer);
+    }
+    token(node.rightBracket());
+    builder->endPreventSplit();
+}
+
+void TallWalk::visitNamedNode(const Token *name, const Token *colon, const Node *node, Rule *)
+{
+    builder->nestExpression();
+    builder->startSpan();
+    token(name);
+    token(colon);
+    if (isa<Expression>(node)) {
+        // A named argument splits after its `:` as an assignment splits after its `=`.
+        tallAssignedValue(cast<Expression>(node), true);
+        builder->endSpan();
+        builder->unnest();
+        return;
+    }
+    space();
+    visit(node);
+    builder->endSpan();
+    builder->unnest();
+}
+
+void TallWalk::visitMapLiteralEntry(const MapLiteralEntry &node)
+{
+    builder->nestExpression();
+    token(node.keyQuestion());
+    // The entry's own line break and the comments before it come before the key.
+    const Token *begin = node.key()->beginToken();
+    if (hasComments(begin) && !m_suppressed.count(begin)) {
+        writePrecedingCommentsAndNewlines(begin);
+        m_suppressed.insert(begin);
+    }
+    if (builder->hasPendingNewline()) {
+        builder->write(QStringView());
+    }
+    const std::size_t keyStart = builder->chunks().size();
+    visit(node.key());
+    token(node.separator());
+    // The value splits after the `:` as an assignment's value after its `=`, and so does it
+    // when the key splits.
+    std::vector<Rule *> keyRules;
+    const auto &chunks = builder->chunks();
+    for (std::size_t i = keyStart; i < chunks.size(); ++i) {
+        Rule *rule = chunks[i]->rule;
+        if (std::find(keyRules.begin(), keyRules.end(), rule) == keyRules.end()) {
+            keyRules.push_back(rule);
+        }
+    }
+    m_rulesForcingAssignSplit = std::move(keyRules);
+    const Chunk *separatorSplit = tallAssignedValue(node.value(), true, node.valueQuestion());
+    // A line comment after the value's `?` splits after the `:` too.
+    if (node.valueQuestion() && hasLineCommentBefore(node.value()->beginToken())) {
+        separatorSplit->rule->harden();
+    }
+    builder->unnest();
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

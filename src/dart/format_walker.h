@@ -406,8 +406,6 @@ public:
 
     void visitAwaitExpression(const AwaitExpression &node) override;
 
-    void visitBinaryExpression(const BinaryExpression &node) override;
-
     /// Writes a run of binary operators of one precedence (or one pattern kind, with
     /// `Precedence::None`) as one splittable unit.
     void visitBinary(const Node *node, Precedence precedence, bool nest);
@@ -507,8 +505,6 @@ public:
 
     void visitIntegerLiteral(const IntegerLiteral &node) override { token(node.literal()); }
 
-    void visitInterpolationExpression(const InterpolationExpression &node) override;
-
     void visitInterpolationString(const InterpolationString &node) override;
 
     void visitLabel(const Label &node) override;
@@ -520,27 +516,16 @@ public:
     void visitLogicalAndPattern(const LogicalAndPattern &node) override;
     void visitLogicalOrPattern(const LogicalOrPattern &node) override;
 
-    void visitMapLiteralEntry(const MapLiteralEntry &node) override;
-
     void visitMapPattern(const MapPattern &node) override;
-
-    void visitMapPatternEntry(const MapPatternEntry &node) override;
-
-    void visitMethodInvocation(const MethodInvocation &node) override;
 
     void visitNamedExpression(const NamedExpression &node) override;
 
-    void visitNamedNode(const Token *name, const Token *colon, const Node *node, Rule *rule);
-
-    void visitNamedType(const NamedType &node) override;
+    virtual void visitNamedNode(const Token *name, const Token *colon, const Node *node,
+                                Rule *rule) = 0;
 
     void visitNullAssertPattern(const NullAssertPattern &node) override;
     void visitNullCheckPattern(const NullCheckPattern &node) override;
     void visitNullLiteral(const NullLiteral &node) override { token(node.literal()); }
-
-    void visitNullAwareElement(const NullAwareElement &node) override;
-
-    void visitObjectPattern(const ObjectPattern &node) override;
 
     void visitParenthesizedExpression(const ParenthesizedExpression &node) override;
 
@@ -554,8 +539,6 @@ public:
                                    const Expression *value, bool targetSplits = false);
 
     void visitPatternField(const PatternField &node) override;
-
-    void visitPatternVariableDeclaration(const PatternVariableDeclaration &node) override;
 
     /// The tall style's `pattern = value`: a pattern that splits other than as a block splits
     /// after `=` too, unless the value splits like a block; its lines then indent past the
@@ -617,8 +600,6 @@ public:
     void visitTypeArgumentList(const TypeArgumentList &node) override;
 
     void visitTypeLiteral(const TypeLiteral &node) override { visit(node.type()); }
-
-    void visitTypeParameter(const TypeParameter &node) override;
 
     void visitTypeParameterList(const TypeParameterList &node) override;
 
