@@ -4,7 +4,7 @@
 
 namespace pavlune::dart::fmt::walk {
 
-void FormatWalker::visitAdjacentStrings(const AdjacentStrings &node)
+bool FormatWalker::adjacentStringsNest(const AdjacentStrings &node, bool valuesUnnested) const
 {
     bool shouldNest = true;
     const Node *parent = node.parent();
@@ -37,48 +37,17 @@ void FormatWalker::visitAdjacentStrings(const AdjacentStrings &node)
     } else if (isa<VariableDeclaration>(parent)) {
         shouldNest = false;
     } else if (const auto *assignment = dyn_cast<AssignmentExpression>(parent)) {
-        // The tall style does not indent them after any assignment's `=`.
         if (assignment->rightHandSide() == &node &&
-            (tall() || isa<ExpressionStatement>(assignment->parent()))) {
+            (valuesUnnested || isa<ExpressionStatement>(assignment->parent()))) {
             shouldNest = false;
         }
     } else if (isa<NamedExpression>(parent) || isa<ExpressionFunctionBody>(parent)) {
         shouldNest = false;
     } else if (const auto *entry = dyn_cast<MapLiteralEntry>(parent);
-               tall() && entry && entry->value() == &node) {
+               valuesUnnested && entry && entry->value() == &node) {
         shouldNest = false;
     }
-    builder->startSpan();
-    builder->startRule();
-    if (shouldNest) {
-        builder->nestExpression();
-    }
-    // The tall style puts every string on its own line; block comments between two
-    // strings on one line stay after the first.
-    if (tall()) {
-        const auto strings = node.strings();
-        for (const Node *string : strings) {
-            if (string != strings.first()) {
-                const Token *begin = string->beginToken();
-                if (hasComments(begin) && !hasLineCommentBefore(begin) &&
-                    startLine(m_scan.comments[begin->firstComment].offset) ==
-                        endLine(previousToken(begin)) &&
-                    !m_suppressed.count(begin)) {
-                    writePrecedingCommentsAndNewlines(begin);
-                    m_suppressed.insert(begin);
-                }
-                builder->writeNewline(false, false, true);
-            }
-            visit(string);
-        }
-    } else {
-        visitNodes(node.strings(), [this] { splitOrNewline(); });
-    }
-    if (shouldNest) {
-        builder->unnest();
-    }
-    builder->endRule();
-    builder->endSpan();
+    return shouldNest;
 }
 
 void FormatWalker::visitAnnotation(const Annotation &node)
@@ -93,62 +62,6 @@ void FormatWalker::visitAnnotation(const Annotation &node)
         visitArgumentList(*node.arguments(), false);
     }
     builder->unnest();
-}
-
-void FormatWalker::visitArgumentList(const ArgumentList &node, bool nestExpression)
-{
-    // The tall style splits an empty argument list around its comments like a block.
-    if (node.arguments().empty() && tall() && hasComments(node.rightParenthesis()) &&
-        !builder->splitsPrevented()) {
-        visitCollectionLiteral(node.leftParenthesis(), {}, node.rightParenthesis());
-        return;
-    }
-    if (node.arguments().empty()) {
-        // The tall style writes comments in empty parentheses like an empty block's.
-        if (tall() && hasComments(node.rightParenthesis())) {
-            visitBody(node.leftParenthesis(), {}, node.rightParenthesis());
-            return;
-        }
-        token(node.leftParenthesis());
-        if (hasComments(node.rightParenthesis())) {
-            soloZeroSplit();
-        }
-        token(node.rightParenthesis());
-        return;
-    }
-    // Inside a string interpolation nothing splits: the arguments stay inline.
-    if (tall() && !builder->splitsPrevented()) {
-        const bool counting = versionAtLeast(3, 8);
-        if (counting) {
-            beginNamedArgumentCount(node);
-        }
-        const int blockIndex = blockArgumentIndex(node.arguments());
-        if (blockIndex >= 0 && !commaKeepsSplit(node.arguments().last())) {
-            visitTallBlockArgumentList(node, blockIndex);
-            // A list that may split around a block argument is never split eagerly.
-            if (counting) {
-                endNamedArgumentCount();
-            }
-            return;
-        }
-        m_eagerCallPending = counting;
-        m_argumentsPending = true;
-        visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
-                               node.rightParenthesis());
-        return;
-    }
-    if (listHasCommaAfter(node.arguments())) {
-        visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
-                               node.rightParenthesis());
-        return;
-    }
-    if (nestExpression) {
-        builder->nestExpression();
-    }
-    visitArguments(node.leftParenthesis(), node.rightParenthesis(), nodeVector(node.arguments()));
-    if (nestExpression) {
-        builder->unnest();
-    }
 }
 
 bool FormatWalker::isTrivialArgument(const Expression *expression)
@@ -328,52 +241,9 @@ const Expression *FormatWalker::typeTestOperand(const Expression *value) const
     return nullptr;
 }
 
-void FormatWalker::visitAsExpression(const AsExpression &node)
-{
-    if (tallTypeTest(node.expression(), node.asOperator(), nullptr, node.type())) {
-        return;
-    }
-    builder->startSpan();
-    builder->nestExpression();
-    visit(node.expression());
-    soloSplit();
-    token(node.asOperator());
-    space();
-    visit(node.type());
-    builder->unnest();
-    builder->endSpan();
-}
-
 void FormatWalker::visitAssignedVariablePattern(const AssignedVariablePattern &node)
 {
     token(node.name());
-}
-
-void FormatWalker::visitAssignmentExpression(const AssignmentExpression &node)
-{
-    builder->nestExpression();
-    const std::size_t targetStart = builder->chunks().size();
-    visit(node.leftHandSide());
-    if (tall()) {
-        // From 3.8 a target that a line comment splits splits the line after `=` too.
-        bool commentInTarget = false;
-        if (versionAtLeast(3, 8)) {
-            const Token *last = node.leftHandSide()->endToken();
-            for (const Token *t = node.leftHandSide()->beginToken(); t && t != last;) {
-                t = nextToken(t);
-                if (hasLineCommentBefore(t)) {
-                    commentInTarget = true;
-                    break;
-                }
-            }
-        }
-        tallAssignmentAfterTarget(targetStart, node.operator_(), node.rightHandSide(),
-                                  commentInTarget);
-        builder->unnest();
-        return;
-    }
-    visitAssignment(node.operator_(), node.rightHandSide());
-    builder->unnest();
 }
 
 void FormatWalker::visitAwaitExpression(const AwaitExpression &node)
@@ -381,16 +251,6 @@ void FormatWalker::visitAwaitExpression(const AwaitExpression &node)
     token(node.awaitKeyword());
     space();
     visit(node.expression());
-}
-
-void FormatWalker::visitBinaryExpression(const BinaryExpression &node)
-{
-    // The tall style lines up the operands of a relational pattern's operand that starts
-    // a line of its own after a line comment.
-    const bool ownLine =
-        tall() && isa<RelationalPattern>(node.parent()) && hasLineCommentBefore(node.beginToken());
-    const bool nest = !isa<ExpressionFunctionBody>(node.parent()) && !ownLine;
-    visitBinary(&node, binaryPrecedence(node.operator_()->kind), nest);
 }
 
 void FormatWalker::visitBinary(const Node *node, Precedence precedence, bool nest)
@@ -464,55 +324,12 @@ bool FormatWalker::cascadeAllowsInline(const CascadeExpression &node) const
              isa<PrefixExpression>(target) || isa<AwaitExpression>(target));
 }
 
-void FormatWalker::visitCascadeExpression(const CascadeExpression &node)
-{
-    if (node.cascadeSections().size() > 1) {
-        visitSplitCascade(node);
-        return;
-    }
-    if (tall()) {
-        visitTallSingleCascade(node);
-        return;
-    }
-    const Expression *target = node.target();
-    bool splitIfTargetSplits = true;
-    if (isCollectionLiteral(target)) {
-        splitIfTargetSplits = false;
-    } else if (const ArgumentList *arguments = argumentListOf(target)) {
-        splitIfTargetSplits = !listHasCommaAfter(arguments->arguments());
-    }
-    auto makeRule = [&]() -> Rule * {
-        return cascadeAllowsInline(node) ? m_arena.rule<Rule>() : m_arena.hardRule();
-    };
-    if (splitIfTargetSplits) {
-        builder->startLazyRule(makeRule());
-    }
-    visit(node.target());
-    builder->nestExpression(indent::Cascade, true);
-    builder->startBlockArgumentNesting();
-    if (!splitIfTargetSplits) {
-        builder->startRule(makeRule());
-    }
-    zeroSplit();
-    if (!splitIfTargetSplits) {
-        builder->endRule();
-    }
-    visitNodes(node.cascadeSections(), [this] { zeroSplit(); });
-    if (splitIfTargetSplits) {
-        builder->endRule();
-    }
-    builder->endBlockArgumentNesting();
-    builder->unnest();
-}
-
-void FormatWalker::visitSplitCascade(const CascadeExpression &node)
+void FormatWalker::visitSplitCascade(const CascadeExpression &node, bool keepBlankLines)
 {
     builder->startLazyRule(m_arena.hardRule());
     visit(node.target());
     builder->nestExpression(indent::Cascade, true);
     builder->startBlockArgumentNesting();
-    // The tall style keeps no blank lines among the sections and their comments.
-    const bool keepBlankLines = !tall();
     const Token *firstCommentToken = node.cascadeSections().first()->beginToken();
     writePrecedingCommentsAndNewlines(firstCommentToken, keepBlankLines, keepBlankLines);
     m_suppressed.insert(firstCommentToken);
@@ -536,66 +353,6 @@ void FormatWalker::visitSplitCascade(const CascadeExpression &node)
     builder->unnest();
 }
 
-void FormatWalker::visitCastPattern(const CastPattern &node)
-{
-    if (tallTypeTest(node.pattern(), node.asToken(), nullptr, node.type())) {
-        return;
-    }
-    builder->startSpan();
-    builder->nestExpression();
-    visit(node.pattern());
-    if (tall()) {
-        // A split in the type, or a comment's line break, splits before `as` too.
-        builder->startRule();
-        split();
-        token(node.asToken());
-        space();
-        builder->startBlockArgumentNesting();
-        visit(node.type());
-        builder->endBlockArgumentNesting();
-        builder->endRule();
-    } else {
-        soloSplit();
-        token(node.asToken());
-        space();
-        visit(node.type());
-    }
-    builder->unnest();
-    builder->endSpan();
-}
-
-void FormatWalker::visitConditionalExpression(const ConditionalExpression &node)
-{
-    if (tall()) {
-        visitTallConditional(node);
-        return;
-    }
-    builder->nestExpression();
-    builder->startLazyRule();
-    visit(node.condition());
-    builder->nestExpression(indent::Block, true);
-    builder->startBlockArgumentNesting();
-    builder->unnest();
-    builder->startSpan();
-    split();
-    token(node.question());
-    space();
-    builder->nestExpression();
-    visit(node.thenExpression());
-    builder->unnest();
-    split();
-    token(node.colon());
-    space();
-    visit(node.elseExpression());
-    if (isa<ConditionalExpression>(node.parent())) {
-        builder->forceRules();
-    }
-    builder->endRule();
-    builder->endSpan();
-    builder->endBlockArgumentNesting();
-    builder->unnest();
-}
-
 void FormatWalker::visitConstantPattern(const ConstantPattern &node)
 {
     tokenThenSpace(node.constKeyword());
@@ -607,19 +364,6 @@ void FormatWalker::visitConstructorName(const ConstructorName &node)
     visit(node.type());
     token(node.period());
     visit(node.name());
-}
-
-void FormatWalker::visitDeclaredIdentifier(const DeclaredIdentifier &node)
-{
-    modifier(node.keyword());
-    // A for-in loop's variable that splits from its type splits before `in` too.
-    if (tall() && isa<ForEachPartsWithDeclaration>(node.parent())) {
-        visit(node.type(), {}, [this] { soloSplit(); });
-        token(node.name());
-        return;
-    }
-    visit(node.type(), {}, [this] { space(); });
-    token(node.name());
 }
 
 void FormatWalker::visitDeclaredVariablePattern(const DeclaredVariablePattern &node)
@@ -658,44 +402,10 @@ void FormatWalker::visitFunctionExpression(const FunctionExpression &node)
     visitFunctionBody(node.typeParameters(), node.parameters(), node.body());
 }
 
-void FormatWalker::visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node)
-{
-    // The tall style splits an invoked function literal's body as freely as a bare one's.
-    const bool span = !(tall() && isa<FunctionExpression>(node.function()));
-    if (span) {
-        builder->startSpan();
-    }
-    builder->nestExpression();
-    visit(node.function());
-    visit(node.typeArguments());
-    visitArgumentList(*node.argumentList(), false);
-    builder->unnest();
-    if (span) {
-        builder->endSpan();
-    }
-}
-
 void FormatWalker::visitFunctionReference(const FunctionReference &node)
 {
     visit(node.function());
     visit(node.typeArguments());
-}
-
-void FormatWalker::visitGenericFunctionType(const GenericFunctionType &node)
-{
-    builder->startLazyRule();
-    // The tall style starts `Function` where the return type started.
-    if (!tall()) {
-        builder->nestExpression();
-    }
-    visit(node.returnType(), {}, [this] { split(); });
-    token(node.functionKeyword());
-    if (!tall()) {
-        builder->unnest();
-    }
-    builder->endRule();
-    visitParameterSignature(node.typeParameters(), node.parameters());
-    token(node.question());
 }
 
 void FormatWalker::visitIndexExpression(const IndexExpression &node)
@@ -708,30 +418,6 @@ void FormatWalker::visitIndexExpression(const IndexExpression &node)
     }
     finishIndexExpression(node);
     builder->unnest();
-}
-
-void FormatWalker::finishIndexExpression(const IndexExpression &node)
-{
-    // The tall style splits neither between indexes nor inside the brackets.
-    if (tall()) {
-        token(node.question());
-        token(node.leftBracket());
-        visit(node.index());
-        token(node.rightBracket());
-        return;
-    }
-    if (isa<IndexExpression>(node.target())) {
-        soloZeroSplit();
-    }
-    builder->startSpan(cost::Index);
-    token(node.question());
-    token(node.leftBracket());
-    if (!tall()) {
-        soloZeroSplit();
-    }
-    visit(node.index());
-    token(node.rightBracket());
-    builder->endSpan();
 }
 
 void FormatWalker::visitInstanceCreationExpression(const InstanceCreationExpression &node)
@@ -747,55 +433,9 @@ void FormatWalker::visitInstanceCreationExpression(const InstanceCreationExpress
     builder->unnest();
 }
 
-void FormatWalker::visitInterpolationExpression(const InterpolationExpression &node)
-{
-    builder->preventSplit();
-    token(node.leftBracket());
-    // In the tall style the line after a comment at the start of the interpolation is not
-    // indented.
-    const Token *first = node.expression()->beginToken();
-    if (tall() && hasLineCommentBefore(first) && !m_suppressed.count(first)) {
-        writeCommentsStartingLineOf(first, false);
-    }
-    // Inside a multi-line string, a block in the interpolation indents from the line's
-    // own indentation by what the expressions around it add, whether their splits were
-    // taken before the string or not.
-    const bool detached = tall() && isMultilineString(node.parent());
-    NestingLevel *outer = detached ? builder->startDetachedNesting() : nullptr;
-    if (detached) {
-        builder->startBlockArgumentNesting();
-    }
-    builder->startSpan();
-    visit(node.expression());
-    builder->endSpan();
-    if (detached) {
-        builder->endBlockArgumentNesting();
-        builder->endDetachedNesting(outer);
-    }
-    token(node.rightBracket());
-    builder->endPreventSplit();
-}
-
 void FormatWalker::visitInterpolationString(const InterpolationString &node)
 {
     writeStringLiteral(node.contents());
-}
-
-void FormatWalker::visitIsExpression(const IsExpression &node)
-{
-    if (tallTypeTest(node.expression(), node.isOperator(), node.notOperator(), node.type())) {
-        return;
-    }
-    builder->startSpan();
-    builder->nestExpression();
-    visit(node.expression());
-    soloSplit();
-    token(node.isOperator());
-    token(node.notOperator());
-    space();
-    visit(node.type());
-    builder->unnest();
-    builder->endSpan();
 }
 
 void FormatWalker::visitListLiteral(const ListLiteral &node)
@@ -822,156 +462,16 @@ void FormatWalker::visitLogicalOrPattern(const LogicalOrPattern &node)
     visitBinary(&node, Precedence::None, true);
 }
 
-void FormatWalker::visitMapLiteralEntry(const MapLiteralEntry &node)
-{
-    builder->nestExpression();
-    token(node.keyQuestion());
-    if (tall()) {
-        // The entry's own line break and the comments before it come before the key.
-        const Token *begin = node.key()->beginToken();
-        if (hasComments(begin) && !m_suppressed.count(begin)) {
-            writePrecedingCommentsAndNewlines(begin);
-            m_suppressed.insert(begin);
-        }
-        if (builder->hasPendingNewline()) {
-            builder->write(QStringView());
-        }
-    }
-    const std::size_t keyStart = builder->chunks().size();
-    visit(node.key());
-    token(node.separator());
-    if (tall()) {
-        // The value splits after the `:` as an assignment's value after its `=`, and so
-        // does it when the key splits.
-        std::vector<Rule *> keyRules;
-        const auto &chunks = builder->chunks();
-        for (std::size_t i = keyStart; i < chunks.size(); ++i) {
-            Rule *rule = chunks[i]->rule;
-            if (std::find(keyRules.begin(), keyRules.end(), rule) == keyRules.end()) {
-                keyRules.push_back(rule);
-            }
-        }
-        m_rulesForcingAssignSplit = std::move(keyRules);
-        const Chunk *separatorSplit = tallAssignedValue(node.value(), true, node.valueQuestion());
-        // A line comment after the value's `?` splits after the `:` too.
-        if (node.valueQuestion() && hasLineCommentBefore(node.value()->beginToken())) {
-            separatorSplit->rule->harden();
-        }
-        builder->unnest();
-        return;
-    }
-    soloSplit();
-    token(node.valueQuestion());
-    visit(node.value());
-    builder->unnest();
-}
-
 void FormatWalker::visitMapPattern(const MapPattern &node)
 {
     visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()), node.rightBracket(),
                            nullptr, node.typeArguments());
 }
 
-void FormatWalker::visitMapPatternEntry(const MapPatternEntry &node)
-{
-    builder->nestExpression();
-    visit(node.key());
-    token(node.separator());
-    if (tall()) {
-        tallAssignedValue(node.value());
-        builder->unnest();
-        return;
-    }
-    soloSplit();
-    visit(node.value());
-    builder->unnest();
-}
-
-void FormatWalker::visitMethodInvocation(const MethodInvocation &node)
-{
-    if (!node.target() || looksLikeStaticCall(&node)) {
-        builder->nestExpression();
-        builder->startSpan();
-        if (node.target()) {
-            builder->startSpan(cost::ConstructorName);
-            visit(node.target());
-            // The tall style keeps what looks like a class and its named constructor or
-            // static method together.
-            if (!tall()) {
-                soloZeroSplit();
-            }
-        }
-        token(node.operator_());
-        visit(node.methodName());
-        if (node.target()) {
-            builder->endSpan();
-        }
-        builder->nestExpression();
-        visit(node.typeArguments());
-        visitArgumentList(*node.argumentList(), false);
-        builder->unnest();
-        builder->endSpan();
-        builder->unnest();
-        return;
-    }
-    visitCallChain(&node);
-}
-
 void FormatWalker::visitNamedExpression(const NamedExpression &node)
 {
     visitNamedNode(node.name()->label()->beginToken(), node.name()->colon(), node.expression(),
                    nullptr);
-}
-
-void FormatWalker::visitNamedNode(const Token *name, const Token *colon, const Node *node,
-                                  Rule *rule)
-{
-    builder->nestExpression();
-    builder->startSpan();
-    token(name);
-    token(colon);
-    if (tall() && isa<Expression>(node)) {
-        // A named argument splits after its `:` as an assignment splits after its `=`.
-        tallAssignedValue(cast<Expression>(node), true);
-        builder->endSpan();
-        builder->unnest();
-        return;
-    }
-    if (tall() || isCollectionLiteral(node)) {
-        space();
-    } else {
-        Rule *splitRule = soloSplit();
-        if (rule) {
-            splitRule->constrainWhenSplit(rule);
-        }
-    }
-    visit(node);
-    builder->endSpan();
-    builder->unnest();
-}
-
-void FormatWalker::visitNamedType(const NamedType &node)
-{
-    // The tall style never splits after a prefix (nor in `new Class.named()`).
-    if (const ImportPrefixReference *prefix = node.importPrefix(); prefix && tall()) {
-        token(prefix->name());
-        token(prefix->period());
-        token(node.name());
-    } else if (prefix) {
-        builder->startSpan();
-        token(prefix->name());
-        // The tall style never splits after an import prefix.
-        if (!tall()) {
-            soloZeroSplit();
-        }
-        token(prefix->period());
-        token(node.name());
-        builder->endSpan();
-    } else {
-        token(node.name());
-    }
-    visit(node.typeArguments());
-    token(node.question());
 }
 
 void FormatWalker::visitNullAssertPattern(const NullAssertPattern &node)
@@ -984,33 +484,6 @@ void FormatWalker::visitNullCheckPattern(const NullCheckPattern &node)
 {
     visit(node.pattern());
     token(node.operator_());
-}
-
-void FormatWalker::visitNullAwareElement(const NullAwareElement &node)
-{
-    token(node.question());
-    // A comment between the `?` and its value keeps no blank line before it.
-    if (tall()) {
-        m_noBlankLinesAroundComments = node.value()->beginToken();
-    }
-    visit(node.value());
-}
-
-void FormatWalker::visitObjectPattern(const ObjectPattern &node)
-{
-    visit(node.type());
-    // The fields split when the type arguments do.
-    const TypeArgumentList *typeArguments = node.type()->typeArguments();
-    if (tall() && typeArguments && !node.fields().empty()) {
-        auto typeRule = m_blockRules.find(typeArguments->leftBracket());
-        if (typeRule != m_blockRules.end()) {
-            Rule *fieldsRule = m_arena.rule<Rule>();
-            typeRule->second->constrainWhenSplit(fieldsRule);
-            m_blockRules[node.leftParenthesis()] = fieldsRule;
-        }
-    }
-    visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.fields()),
-                           node.rightParenthesis());
 }
 
 void FormatWalker::visitParenthesizedExpression(const ParenthesizedExpression &node)
@@ -1031,27 +504,6 @@ void FormatWalker::visitParenthesizedPattern(const ParenthesizedPattern &node)
     token(node.rightParenthesis());
 }
 
-void FormatWalker::visitPatternAssignment(const PatternAssignment &node)
-{
-    if (tall()) {
-        builder->nestExpression();
-        // A pattern that splits like a block may keep a value that splits inside on the
-        // `=` line, as in a declaration.
-        if (canBlockSplit(node.pattern()) && !canBlockSplit(node.expression(), true)) {
-            tallPatternAssignment(node.pattern(), node.equals(), node.expression());
-            builder->unnest();
-            return;
-        }
-        const std::size_t targetStart = builder->chunks().size();
-        visit(node.pattern());
-        tallAssignmentAfterTarget(targetStart, node.equals(), node.expression());
-        builder->unnest();
-        return;
-    }
-    visit(node.pattern());
-    visitAssignment(node.equals(), node.expression());
-}
-
 void FormatWalker::visitPatternField(const PatternField &node)
 {
     if (const PatternFieldName *fieldName = node.name()) {
@@ -1064,22 +516,6 @@ void FormatWalker::visitPatternField(const PatternField &node)
     } else {
         visit(node.pattern());
     }
-}
-
-void FormatWalker::visitPatternVariableDeclaration(const PatternVariableDeclaration &node)
-{
-    visitMetadata(node.metadata());
-    builder->nestExpression();
-    token(node.keyword());
-    space();
-    if (tall()) {
-        tallPatternAssignment(node.pattern(), node.equals(), node.expression());
-        builder->unnest();
-        return;
-    }
-    visit(node.pattern());
-    visitAssignment(node.equals(), node.expression());
-    builder->unnest();
 }
 
 void FormatWalker::visitPostfixExpression(const PostfixExpression &node)
@@ -1188,36 +624,6 @@ void FormatWalker::visitThrowExpression(const ThrowExpression &node)
 void FormatWalker::visitTypeArgumentList(const TypeArgumentList &node)
 {
     visitGenericList(node.leftBracket(), node.rightBracket(), nodeVector(node.arguments()));
-}
-
-void FormatWalker::visitTypeParameter(const TypeParameter &node)
-{
-    visitParameterMetadata(node.metadata(), [&] {
-        token(node.name());
-        // The tall style may split before `extends`, and inside the bound either way; it
-        // would rather split inside the bound's type arguments.
-        if (tall() && node.extendsKeyword() && !builder->splitsPrevented()) {
-            auto *rule = m_arena.rule<SplitContainingRule>(cost::TallTypeList + 1);
-            builder->startRule(rule);
-            builder->nestExpression(indent::Expression, true);
-            split();
-            token(node.extendsKeyword());
-            space();
-            rule->disableSplitOnInnerRules();
-            builder->startBlockArgumentNesting();
-            visit(node.bound());
-            builder->endBlockArgumentNesting();
-            builder->unnest();
-            builder->endRule();
-            return;
-        }
-        if (node.extendsKeyword()) {
-            space();
-            token(node.extendsKeyword());
-            space();
-        }
-        visit(node.bound());
-    });
 }
 
 void FormatWalker::visitTypeParameterList(const TypeParameterList &node)
