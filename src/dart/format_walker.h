@@ -1,8 +1,10 @@
 #pragma once
 
-// The syntax walk shared by both styles: one class whose visits are spread over the
-// format_walk_*.cpp files by kind of syntax, and format_tall_walk.cpp for the tall style's
-// own layouts. Private to the formatter.
+// The syntax walk that both styles share: the tokens, comments and selection, and the visits
+// both lay out alike, spread over the format_walk_*.cpp files by kind of syntax. Each style
+// is a subclass with its own layouts: `ShortWalk` (format_short_walk.h) and `TallWalk`
+// (format_tall_walk.h); the hooks declared pure virtual here are where they differ. Private
+// to the formatter.
 
 #include "dart/format_short_visitor.h"
 
@@ -137,11 +139,11 @@ inline const ArgumentList *argumentListOf(const Node *node)
     return nullptr;
 }
 
-class FormatWalker final : public AstVisitor
+class FormatWalker : public AstVisitor
 {
-public:
-    FormatWalker(const SyntaxTree &tree, const ShortStyleRequest &request)
-        : m_tree(tree), m_scan(tree.scan()), m_request(request),
+protected:
+    FormatWalker(const SyntaxTree &tree, const ShortStyleRequest &request, bool tall)
+        : m_tree(tree), m_scan(tree.scan()), m_request(request), m_tall(tall),
           m_rootBuilder(m_arena, request.pageWidth, request.indent), builder(&m_rootBuilder)
     {
         const QString &text = m_scan.text;
@@ -150,8 +152,11 @@ public:
                 m_newlines.push_back(int(i));
             }
         }
-        m_rootBuilder.setSoftOverflow(tall() && versionAtLeast(3, 13));
+        m_rootBuilder.setSoftOverflow(tall && versionAtLeast(3, 13));
     }
+
+public:
+    ~FormatWalker() override = default;
 
     /// Every kind the walk reaches has its own visit method; this one would drop the text.
     void visitNode(const Node &node) override;
@@ -166,7 +171,7 @@ public:
 
     QStringView lexeme(const Token *token) const { return m_tree.lexeme(token); }
 
-    bool tall() const { return m_request.tall; }
+    bool tall() const { return m_tall; }
     bool versionAtLeast(int major, int minor) const;
     /// In the tall style, whether the input's trailing comma after `last` keeps the list split.
     bool commaKeepsSplit(const Node *last) const;
@@ -318,7 +323,7 @@ public:
     void writeCommaAfter(const Node *node) { listComma(commaAfter(node)); }
     /// A comma between the elements of a list. The tall style treats it as its own punctuation
     /// rather than the input's: a selection edge next to it moves to the element after it.
-    void listComma(const Token *comma);
+    virtual void listComma(const Token *comma) = 0;
 
     void visitMetadata(const NodeList<Annotation> &metadata);
 
@@ -331,17 +336,19 @@ public:
 
     /// A statement whose own lines do not indent in the tall style: a line that a comment
     /// forces starts at the statement's indentation.
-    void unnestedStatement(const Token *semicolon, const Callback &body);
+    virtual void unnestedStatement(const Token *semicolon, const Callback &body) = 0;
 
     // ---- Expressions ----------------------------------------------------------------------
 
-    void visitAdjacentStrings(const AdjacentStrings &node) override;
+    /// Whether adjacent strings indent their lines after the first; with `valuesUnnested`
+    /// not as the value after any assignment's `=` or a map entry's `:`.
+    bool adjacentStringsNest(const AdjacentStrings &node, bool valuesUnnested) const;
 
     void visitAnnotation(const Annotation &node) override;
 
     void visitArgumentList(const ArgumentList &node) override { visitArgumentList(node, true); }
 
-    void visitArgumentList(const ArgumentList &node, bool nestExpression);
+    virtual void visitArgumentList(const ArgumentList &node, bool nestExpression) = 0;
 
     /// From 3.8 the tall style splits an argument list that fits when it is hard to read on one
     /// line: at least three named arguments in it and the calls inside it, one of them its
@@ -387,11 +394,6 @@ public:
         return std::vector<const Node *>(list.begin(), list.end());
     }
 
-    /// Up to 3.12 the tall style splits before `as`, `is` or `is!` whenever either operand
-    /// splits, and blocks in the left operand indent with the expression.
-    bool tallTypeTest(const Node *expression, const Token *keyword, const Token *bang,
-                      const TypeAnnotation *type);
-
     /// From 3.13 the operand of `as` or `is` may split like a block with the type after its
     /// last line. As the value of an assignment, that does not split at the `=`; a split
     /// before the operator or inside the type does.
@@ -400,17 +402,7 @@ public:
 
     const Expression *typeTestOperand(const Expression *value) const;
 
-    void visitAsExpression(const AsExpression &node) override;
-
-    bool tallAssertArguments(const std::vector<const Node *> &arguments) const;
-
-    void visitAssertInitializer(const AssertInitializer &node) override;
-
-    void visitAssertStatement(const AssertStatement &node) override;
-
     void visitAssignedVariablePattern(const AssignedVariablePattern &node) override;
-
-    void visitAssignmentExpression(const AssignmentExpression &node) override;
 
     void visitAwaitExpression(const AwaitExpression &node) override;
 
@@ -419,8 +411,6 @@ public:
     /// Writes a run of binary operators of one precedence (or one pattern kind, with
     /// `Precedence::None`) as one splittable unit.
     void visitBinary(const Node *node, Precedence precedence, bool nest);
-
-    void visitBlock(const Block &node) override;
 
     bool splitEmptyBlock(const Block &node) const;
 
@@ -432,8 +422,6 @@ public:
 
     bool cascadeAllowsInline(const CascadeExpression &node) const;
 
-    void visitCascadeExpression(const CascadeExpression &node) override;
-
     /// The tall style's cascade of one section: on the target's line, or on its own line. A
     /// target that can split like a block splits without moving the section; a call section
     /// may split its arguments on the target's line, though when they would then fit the
@@ -443,20 +431,11 @@ public:
     ///       ..someLongMethod(argument, argument);
     void visitTallSingleCascade(const CascadeExpression &node);
 
-    void visitSplitCascade(const CascadeExpression &node);
-
-    void visitCastPattern(const CastPattern &node) override;
-
-    void visitCatchClause(const CatchClause &node) override;
+    /// A cascade of several sections, each on its own line; without `keepBlankLines` no blank
+    /// lines stay among the sections and their comments.
+    void visitSplitCascade(const CascadeExpression &node, bool keepBlankLines);
 
     void visitCatchClauseParameter(const CatchClauseParameter &node) override;
-
-    void visitConditionalExpression(const ConditionalExpression &node) override;
-
-    /// The tall style's conditional: a chain of conditionals in else branches is written flat,
-    /// every `?` and `:` at one indentation; nested conditionals split. From 3.8 a branch's
-    /// own lines indent past its `?` or `:`.
-    void visitTallConditional(const ConditionalExpression &node);
 
     void visitConstantPattern(const ConstantPattern &node) override;
 
@@ -464,13 +443,9 @@ public:
 
     void visitContinueStatement(const ContinueStatement &node) override;
 
-    void visitDeclaredIdentifier(const DeclaredIdentifier &node) override;
-
     void visitDeclaredVariablePattern(const DeclaredVariablePattern &node) override;
 
     void visitVariablePattern(const Token *keyword, const TypeAnnotation *type, const Token *name);
-
-    void visitDoStatement(const DoStatement &node) override;
 
     void visitDottedName(const DottedName &node) override;
 
@@ -479,31 +454,26 @@ public:
     void visitNativeFunctionBody(const NativeFunctionBody &node) override;
     void visitEmptyStatement(const EmptyStatement &node) override { token(node.semicolon()); }
 
-    void visitExpressionFunctionBody(const ExpressionFunctionBody &node) override;
-
     static bool isFunctionExpressionBody(const Node *node);
 
     bool isTrailingCommaArgument(const Node *node) const;
 
-    void visitExpressionStatement(const ExpressionStatement &node) override;
-
     void visitForElement(const ForElement &node) override;
 
-    const Token *spreadCollectionBracket(const Node *node) const;
+    /// A for element's parenthesized parts, which start the rule that splits before its body.
+    virtual void forElementParts(const ForElement &node);
 
-    void visitForStatement(const ForStatement &node) override;
+    const Token *spreadCollectionBracket(const Node *node) const;
 
     void visitForEachPartsWithDeclaration(const ForEachPartsWithDeclaration &node) override;
 
     /// The metadata of a for-in loop's variable. In the tall style it splits by a rule of its
     /// own, which then starts the one that splits before `in`.
-    void loopVariableMetadata(const NodeList<Annotation> &metadata);
-
-    void visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node) override;
+    virtual void loopVariableMetadata(const NodeList<Annotation> &metadata) = 0;
 
     void visitForEachPartsWithPattern(const ForEachPartsWithPattern &node) override;
 
-    void forEachIn(const Token *inKeyword, const Expression *iterable);
+    virtual void forEachIn(const Token *inKeyword, const Expression *iterable) = 0;
 
     void visitForPartsWithDeclarations(const ForPartsWithDeclarations &node) override;
 
@@ -519,25 +489,19 @@ public:
 
     void visitFunctionExpression(const FunctionExpression &node) override;
 
-    void visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node) override;
-
     void visitFunctionReference(const FunctionReference &node) override;
-
-    void visitGenericFunctionType(const GenericFunctionType &node) override;
 
     void visitIfElement(const IfElement &node) override;
 
-    void visitIfStatement(const IfStatement &node) override;
-
-    void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
-                          const Expression *condition, const CaseClause *caseClause,
-                          const Token *rightParenthesis);
+    virtual void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
+                                  const Expression *condition, const CaseClause *caseClause,
+                                  const Token *rightParenthesis) = 0;
 
     void writeWhenClause(const WhenClause *whenClause);
 
     void visitIndexExpression(const IndexExpression &node) override;
 
-    void finishIndexExpression(const IndexExpression &node);
+    virtual void finishIndexExpression(const IndexExpression &node) = 0;
 
     void visitInstanceCreationExpression(const InstanceCreationExpression &node) override;
 
@@ -547,11 +511,7 @@ public:
 
     void visitInterpolationString(const InterpolationString &node) override;
 
-    void visitIsExpression(const IsExpression &node) override;
-
     void visitLabel(const Label &node) override;
-
-    void visitLabeledStatement(const LabeledStatement &node) override;
 
     void visitListLiteral(const ListLiteral &node) override;
 
@@ -585,8 +545,6 @@ public:
     void visitParenthesizedExpression(const ParenthesizedExpression &node) override;
 
     void visitParenthesizedPattern(const ParenthesizedPattern &node) override;
-
-    void visitPatternAssignment(const PatternAssignment &node) override;
 
     /// The tall style's `=` and value after an assignment's target, whose chunks start at
     /// `targetStart`: when the target splits (other than like a block), the line splits
@@ -626,8 +584,6 @@ public:
 
     void visitRestPatternElement(const RestPatternElement &node) override;
 
-    void visitReturnStatement(const ReturnStatement &node) override;
-
     void visitSetOrMapLiteral(const SetOrMapLiteral &node) override;
 
     void visitSimpleIdentifier(const SimpleIdentifier &node) override { token(node.token()); }
@@ -640,19 +596,15 @@ public:
 
     void visitSuperExpression(const SuperExpression &node) override { token(node.superKeyword()); }
 
-    void visitSwitchExpression(const SwitchExpression &node) override;
-
     /// Whether the comments between two brackets with nothing else between them are block
     /// comments on one line that stay between the brackets: they do unless they have lines of
     /// their own (a line break both before and after them).
     bool inlineBlockComments(const Token *left, const Token *right) const;
 
-    void visitSwitchExpressionCase(const SwitchExpressionCase &node) override;
-
     void visitSwitchStatement(const SwitchStatement &node) override;
 
-    void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
-                          const Expression *value, const Token *rightParenthesis);
+    virtual void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
+                                  const Expression *value, const Token *rightParenthesis) = 0;
 
     void visitSymbolLiteral(const SymbolLiteral &node) override;
 
@@ -670,13 +622,9 @@ public:
 
     void visitTypeParameterList(const TypeParameterList &node) override;
 
-    void visitVariableDeclaration(const VariableDeclaration &node) override;
-
     /// Splits every rule of the split points written from `firstChunk` on: the line comment
     /// after them counts as inside them.
     void splitRulesSince(std::size_t firstChunk);
-
-    void visitVariableDeclarationList(const VariableDeclarationList &node) override;
 
     /// The tall style's variables after their type. The line splits after the type, the names
     /// then starting their lines where the type did, one a line; or only between the variables,
@@ -685,8 +633,6 @@ public:
     void tallVariableList(const VariableDeclarationList &node);
 
     void visitVariableDeclarationStatement(const VariableDeclarationStatement &node) override;
-
-    void visitWhileStatement(const WhileStatement &node) override;
 
     void visitWildcardPattern(const WildcardPattern &node) override;
 
@@ -794,11 +740,6 @@ public:
     void visitRepresentationDeclaration(const RepresentationDeclaration &node) override;
 
     void visitFunctionTypeAlias(const FunctionTypeAlias &node) override;
-
-    void visitGenericTypeAlias(const GenericTypeAlias &node) override;
-
-    /// The tall style's typedef: the header's own lines (after comments) are not indented.
-    void visitTallGenericTypeAlias(const GenericTypeAlias &node);
 
     void visitFunctionDeclaration(const FunctionDeclaration &node) override;
 
@@ -915,7 +856,7 @@ public:
     void visitRecordTypeAnnotation(const RecordTypeAnnotation &node) override;
 
     /// A record type's field: the tall style may split between its type and name.
-    void recordField(const TypeAnnotation *type, const Token *name);
+    virtual void recordField(const TypeAnnotation *type, const Token *name) = 0;
 
     void visitRecordTypeAnnotationNamedField(const RecordTypeAnnotationNamedField &node) override;
 
@@ -950,8 +891,8 @@ public:
 
     /// The body of a class, mixin, extension or extension type; the tall style puts a comment
     /// in an empty one on its own line.
-    void visitTypeBody(const Token *leftBracket, const std::vector<const Node *> &nodes,
-                       const Token *rightBracket);
+    virtual void visitTypeBody(const Token *leftBracket, const std::vector<const Node *> &nodes,
+                               const Token *rightBracket) = 0;
 
     bool elementsContainLineComments(const std::vector<const Node *> &elements,
                                      const Token *rightBracket) const;
@@ -964,13 +905,14 @@ public:
 
     /// The tall style keeps one blank line of the input between two elements of a block list
     /// that splits.
-    void keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first);
+    virtual void keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first) = 0;
 
     static bool isNamedRecordField(const Node *field);
 
     /// The comma after an element of a collection or argument list: the tall style's own
     /// trailing comma after the last one (a one-element record keeps its comma).
-    void elementComma(const Node *element, const Node *last, bool isSingleElementRecord);
+    virtual void elementComma(const Node *element, const Node *last,
+                              bool isSingleElementRecord) = 0;
 
     void visitGenericList(const Token *leftBracket, const Token *rightBracket,
                           const std::vector<const Node *> &nodes);
@@ -1171,7 +1113,7 @@ public:
     ///         )
     ///         .method()
     ///         .another();
-    void indentTargetBlocks(CallChain &chain, Chunk *split);
+    virtual void indentTargetBlocks(CallChain &chain, Chunk *split) = 0;
 
     /// The tall style's chain with properties after its target: unsplit; the properties on the
     /// target's line and every call on its own; or every property and call on its own line.
@@ -1179,11 +1121,12 @@ public:
 
     void writeSelector(CallChain &chain, const Selector &selector);
 
-private:
+protected:
     ChunkArena m_arena;
     const SyntaxTree &m_tree;
     const Scan &m_scan;
     ShortStyleRequest m_request;
+    bool m_tall;
     ChunkBuilder m_rootBuilder;
     ChunkBuilder *builder;
     const Token *m_lastToken = nullptr;
