@@ -34,19 +34,26 @@ QColor Ink::resolve(const QWidget *widget) const
     return fixed ? *fixed : ui::TeskColors::of(widget).*role;
 }
 
+QFont pageFont(double pixels, int weight, bool mono)
+{
+    QFont font;
+    if (mono) {
+        font.setFamilies({u"Cascadia Mono"_s, u"Consolas"_s, u"monospace"_s});
+        font.setStyleHint(QFont::Monospace);
+    } else {
+        font.setFamilies({u"Segoe UI"_s});
+        font.setStyleHint(QFont::SansSerif);
+    }
+    font.setPointSizeF(ui::pointsOfLogicalPixels(pixels));
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
 Text::Text(const QString &text, double pixels, Ink ink, int weight, bool mono, QWidget *parent)
     : QLabel(text, parent), m_ink(ink), m_pixels(pixels), m_weight(weight), m_mono(mono)
 {
     setTextFormat(Qt::PlainText);
-    if (mono) {
-        m_font.setFamilies({u"Cascadia Mono"_s, u"Consolas"_s, u"monospace"_s});
-        m_font.setStyleHint(QFont::Monospace);
-    } else {
-        m_font.setFamilies({u"Segoe UI"_s});
-        m_font.setStyleHint(QFont::SansSerif);
-    }
-    m_font.setPointSizeF(ui::pointsOfLogicalPixels(pixels));
-    m_font.setWeight(QFont::Weight(weight));
+    m_font = pageFont(pixels, weight, mono);
 }
 
 void Text::setInk(Ink ink)

@@ -83,6 +83,9 @@ inline Ink fixedInk(QRgb rgb)
     return Ink{&ui::TeskColors::text, QColor::fromRgba(rgb)};
 }
 
+/// The page font (or the monospace one) at a size in logical pixels.
+QFont pageFont(double pixels, int weight = 400, bool mono = false);
+
 /// A label in the page font (or the monospace one) at a size in logical pixels, whose colour
 /// follows the applied look. It draws itself in its own font, so no style sheet of its own is
 /// needed (a page of many labels opens without styling each).
