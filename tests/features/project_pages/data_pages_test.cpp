@@ -622,8 +622,12 @@ TEST_F(AppStatePageTest, ListEditorsWriteTheWholeLiteral)
     EXPECT_TRUE(stateText().contains(u"List<String> _tags = [''];"_s)) << stateText().toStdString();
 
     auto *items = qobject_cast<ListValueEditor *>(page->row(u"items"_s)->editor());
+    EXPECT_EQ(items->findChild<QWidget *>(u"item0"_s), nullptr) << "closed: no item fields";
     items->toggle();
     EXPECT_TRUE(ListValueEditor::openNames().contains(u"items"_s));
+    // Opening a shown editor shows a field per item at once.
+    ASSERT_NE(items->findChild<QWidget *>(u"item2"_s), nullptr);
+    EXPECT_TRUE(items->findChild<QWidget *>(u"item2"_s)->isVisible());
     items->addItem();
     EXPECT_TRUE(
         stateText().contains(u"List<int> _items = [\n    1,\n    2,\n    3,\n    0\n  ];"_s))
