@@ -180,7 +180,21 @@ void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
     //         argument,
     //       );
     const bool headline = std::exchange(m_headlineCascade, nullptr) == &node;
-    Rule *rule = cascadeAllowsInline(node) ? m_arena.rule<Rule>() : m_arena.hardRule();
+    // After `=` (from 3.8) a function literal argument, whose body always splits, puts the
+    // section on its own line:
+    //
+    //     server = (await HttpServer.bind('localhost', 0))
+    //       ..listen((request) async {
+    //         await request.drain<void>();
+    //       });
+    const auto arguments = call ? call->argumentList()->arguments() : NodeList<Expression>();
+    const bool functionArgument =
+        std::exchange(m_assignedCascade, nullptr) == &node &&
+        std::any_of(arguments.begin(), arguments.end(), [this](const Expression *a) {
+            return blockFormatOf(a) == BlockFormat::Function;
+        });
+    Rule *rule =
+        cascadeAllowsInline(node) && !functionArgument ? m_arena.rule<Rule>() : m_arena.hardRule();
     if (!targetSplitsAlone) {
         builder->startLazyRule(rule);
     }
@@ -608,10 +622,15 @@ const Chunk *FormatWalker::tallAssignedValue(const Expression *value, bool calls
     // A call after `=>`, and from 3.8 a function literal, a conditional whose condition
     // fits on the first line, or an assignment whose target does, may split inside without
     // a split at the operator, which is only as dear.
+    // After `=>` a function literal with an expression body is no such value: a split at
+    // its own `=>` splits at the first one too.
+    const auto *function = dyn_cast<FunctionExpression>(value);
+    const bool nestedArrow =
+        !callsAreBlocks && function && isa<ExpressionFunctionBody>(function->body());
     const bool headline =
         !block && (canBlockSplit(value, true) ||
                    (versionAtLeast(3, 8) &&
-                    (isa<FunctionExpression>(value) || isa<ConditionalExpression>(value) ||
+                    ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
                      isa<CascadeExpression>(value) || isa<AssignmentExpression>(value) ||
                      isCallChain(value))));
     return tallAssignedValue(value, block, headline, callsAreBlocks, marker, blockTypeTest,
@@ -716,11 +735,15 @@ const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool
     if (headline && isa<CascadeExpression>(value)) {
         m_headlineCascade = static_cast<const Expression *>(value);
     }
+    if (callsAreBlocks && versionAtLeast(3, 8) && isa<CascadeExpression>(value)) {
+        m_assignedCascade = static_cast<const Expression *>(value);
+    }
     token(marker);
     const Node *outerTarget = std::exchange(m_headlineTarget, headlineTarget);
     const std::size_t outerTargetEnd = std::exchange(m_headlineTargetEnd, 0);
     visit(value);
     m_headlineCascade = nullptr;
+    m_assignedCascade = nullptr;
     m_headlineTarget = outerTarget;
     const std::size_t targetEnd = std::exchange(m_headlineTargetEnd, outerTargetEnd);
     if (headlineTarget) {
