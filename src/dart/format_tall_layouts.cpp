@@ -201,6 +201,13 @@ void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
         builder->startLazyRule(rule);
     }
     visit(target);
+    // Type arguments of the target that split split the section onto its own line.
+    if (const TypeArgumentList *typeArguments = leadingTypeArguments(target)) {
+        auto typeRule = m_blockRules.find(typeArguments->leftBracket());
+        if (typeRule != m_blockRules.end()) {
+            typeRule->second->constrainWhenSplit(rule);
+        }
+    }
     builder->nestExpression(indent::Cascade, true);
     builder->startBlockArgumentNesting();
     if (targetSplitsAlone) {
@@ -725,6 +732,22 @@ const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool
         // A line comment after the target splits it from the operator's line.
         if (headlineTarget && hasLineCommentBefore(nextToken(headlineTarget->endToken()))) {
             assignRule->harden();
+        }
+    }
+    // Type arguments that split at the start of a cascade or chain split the line after the
+    // operator too (from 3.8):
+    //
+    //     static ffi.Pointer<ffi.Void> _fnPtrCallable =
+    //         ffi.Pointer.fromFunction<
+    //               ffi.Bool Function(ffi.Pointer<objc.ObjCBlockImpl>)
+    //             >(_fnPtrTrampoline, false)
+    //             .cast();
+    if (!headlineTarget && expression && versionAtLeast(3, 8)) {
+        if (const auto *cascade = dyn_cast<CascadeExpression>(expression)) {
+            headlineTarget = leadingTypeArguments(cascade->target());
+        } else if (isCallChain(expression)) {
+            std::vector<Selector> calls;
+            headlineTarget = leadingTypeArguments(unwrapTarget(expression, calls));
         }
     }
     // From 3.8 a block-bodied function literal is block-like only while its parameters

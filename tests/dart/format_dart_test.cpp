@@ -494,6 +494,23 @@ INSTANTIATE_TEST_SUITE_P(
              "channel.sink)\n    ..add(\n      'HTTP/1.1 101 Switching Protocols\\r\\n'\n"
              "      'Upgrade: websocket\\r\\n',\n    );\n  final sectionBuffer = StringBuffer()\n"
              "    ..write('''\n  ${data.content}''');\n}\n"},
+        // Type arguments holding function types that split split what starts with them: from
+        // 3.8 the line after `=` (dart-lang/http, cupertino_http's generated bindings), and a
+        // chain before their call (flutter/samples, pedometer).
+        Case{
+            "tallSplitTypeArgumentsSplitAfterTheOperatorAndTheChain",
+            "// @dart=3.10\nclass A {\n  static ffi.Pointer<ffi.Void> _fnPtrCallable = "
+            "ffi.Pointer.fromFunction<ffi.Bool Function(ffi.Pointer<objc.ObjCBlockImpl>, "
+            "ffi.Pointer<ffi.Void>,)>(_fnPtrTrampoline, false).cast();\n}\n\nvoid f() {\n"
+            "  final initializeApi = dylib.lookupFunction<ffi.IntPtr Function(ffi.Pointer<"
+            "ffi.Void>), int Function(ffi.Pointer<ffi.Void>)>('Dart_InitializeApiDL');\n}\n",
+            "// @dart=3.10\nclass A {\n  static ffi.Pointer<ffi.Void> _fnPtrCallable =\n"
+            "      ffi.Pointer.fromFunction<\n            ffi.Bool Function(\n"
+            "              ffi.Pointer<objc.ObjCBlockImpl>,\n              ffi.Pointer<ffi.Void>,\n"
+            "            )\n          >(_fnPtrTrampoline, false)\n          .cast();\n}\n\n"
+            "void f() {\n  final initializeApi = dylib\n      .lookupFunction<\n"
+            "        ffi.IntPtr Function(ffi.Pointer<ffi.Void>),\n"
+            "        int Function(ffi.Pointer<ffi.Void>)\n      >('Dart_InitializeApiDL');\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
