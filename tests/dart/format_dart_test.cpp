@@ -425,6 +425,44 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"scriptTagCommentsAfterOneBlankLineTall",
              "#! /bin/env dart\n// @dart=3.10\n\nvoid main() {}\n",
              "#! /bin/env dart\n\n// @dart=3.10\n\nvoid main() {}\n"},
+        // An `else if` condition that splits at its `&&` does not split its `==` too when the
+        // first condition split (dart-lang/shelf, message.dart).
+        Case{"tallElseIfConditionSplitsOnlyAtItsOperator",
+             "// @dart=3.9\nvoid f() {\n  if (sameEncoding) {\n    if (body.contentLength == "
+             "null || findHeader(headers, 'content-length') == '${body.contentLength}') {\n"
+             "      return headers ?? Headers.empty();\n    } else if (body.contentLength == 0 && "
+             "(headers == null || headers.isEmpty)) {\n      return _defaultHeaders;\n    }\n"
+             "  }\n}\n",
+             "// @dart=3.9\nvoid f() {\n  if (sameEncoding) {\n    if (body.contentLength == null "
+             "||\n        findHeader(headers, 'content-length') == '${body.contentLength}') {\n"
+             "      return headers ?? Headers.empty();\n    } else if (body.contentLength == 0 "
+             "&&\n        (headers == null || headers.isEmpty)) {\n"
+             "      return _defaultHeaders;\n    }\n  }\n}\n"},
+        // From 3.8 a cascade after `=` whose section takes a function literal puts the section
+        // on its own line, though it would fit on the target's (dart-lang/http, cupertino_http's
+        // tests).
+        Case{"tallAssignedCascadeSectionWithFunctionOnItsOwnLine",
+             "// @dart=3.10\nvoid f() {\n  setUp(() async {\n    server = (await "
+             "HttpServer.bind('localhost', 0))..listen((request) async {\n"
+             "      await request.drain<void>();\n    });\n  });\n}\n",
+             "// @dart=3.10\nvoid f() {\n  setUp(() async {\n    server = (await "
+             "HttpServer.bind('localhost', 0))\n      ..listen((request) async {\n"
+             "        await request.drain<void>();\n      });\n  });\n}\n"},
+        // From 3.8 a function literal with an arrow body, as an arrow body itself, starts on the
+        // line after the first `=>`, though it would fit (dart-lang/shelf, middleware_extensions
+        // and the pipeline benchmark).
+        Case{"tallCurriedFunctionBodyOnItsOwnLine",
+             "// @dart=3.9\nextension MiddlewareExtensions on Middleware {\n"
+             "  Middleware addMiddleware(Middleware other) => (Handler handler) => "
+             "this(other(handler));\n}\n\nfinal handler = const Pipeline().addMiddleware("
+             "(innerHandler) => (request) => innerHandler(request)).addHandler((request) => "
+             "Response.ok('hello world'));\n",
+             "// @dart=3.9\nextension MiddlewareExtensions on Middleware {\n"
+             "  Middleware addMiddleware(Middleware other) =>\n"
+             "      (Handler handler) => this(other(handler));\n}\n\n"
+             "final handler = const Pipeline()\n    .addMiddleware(\n      (innerHandler) =>\n"
+             "          (request) => innerHandler(request),\n    )\n"
+             "    .addHandler((request) => Response.ok('hello world'));\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",

@@ -177,6 +177,24 @@ std::uint64_t nodeDeepKey(const TeskNode &node, const PreviewScope &scope)
     return key;
 }
 
+// The hash of a theme's text form. Writing the text out costs more than the rest of a page's
+// keys together, and the theme seldom changes from one pass to the next: the last theme seen
+// is compared field by field instead.
+std::uint64_t themeKey(const toolkit::ThemeData &theme)
+{
+    struct Last
+    {
+        std::optional<toolkit::ThemeData> theme;
+        std::uint64_t key = 0;
+    };
+    thread_local Last last;
+    if (last.theme != theme) {
+        last.key = hashText(theme.toString());
+        last.theme = theme;
+    }
+    return last.key;
+}
+
 // Everything of the environment that an unchanged node's look depends on: its variables
 // (class constants, page arguments), the app colours, the palette, the theme and the screen.
 std::uint64_t environmentFingerprint(const PreviewScope &scope)
@@ -210,7 +228,7 @@ std::uint64_t environmentFingerprint(const PreviewScope &scope)
         }
     }
     if (env.theme()) {
-        key = mix(key, hashText(env.theme()->toString()));
+        key = mix(key, themeKey(*env.theme()));
     }
     key = mix(key, qHash(env.screenSize().width));
     key = mix(key, qHash(env.screenSize().height));
