@@ -180,18 +180,20 @@ void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
     //         argument,
     //       );
     const bool headline = std::exchange(m_headlineCascade, nullptr) == &node;
-    // After `=` (from 3.8) a function literal argument, whose body always splits, puts the
-    // section on its own line:
+    // After `=` (from 3.8) a section's arguments split only with the section on its own line,
+    // and a function literal or multi-line string argument, which always splits, puts it
+    // there:
     //
     //     server = (await HttpServer.bind('localhost', 0))
     //       ..listen((request) async {
     //         await request.drain<void>();
     //       });
     const auto arguments = call ? call->argumentList()->arguments() : NodeList<Expression>();
+    const bool assigned = std::exchange(m_assignedCascade, nullptr) == &node;
     const bool functionArgument =
-        std::exchange(m_assignedCascade, nullptr) == &node &&
-        std::any_of(arguments.begin(), arguments.end(), [this](const Expression *a) {
-            return blockFormatOf(a) == BlockFormat::Function;
+        assigned && std::any_of(arguments.begin(), arguments.end(), [this](const Expression *a) {
+            return blockFormatOf(a) == BlockFormat::Function ||
+                   (isMultilineString(a) && startLine(a->beginToken()) != endLine(a->endToken()));
         });
     Rule *rule =
         cascadeAllowsInline(node) && !functionArgument ? m_arena.rule<Rule>() : m_arena.hardRule();
@@ -199,13 +201,20 @@ void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
         builder->startLazyRule(rule);
     }
     visit(target);
+    // Type arguments of the target that split split the section onto its own line.
+    if (const TypeArgumentList *typeArguments = leadingTypeArguments(target)) {
+        auto typeRule = m_blockRules.find(typeArguments->leftBracket());
+        if (typeRule != m_blockRules.end()) {
+            typeRule->second->constrainWhenSplit(rule);
+        }
+    }
     builder->nestExpression(indent::Cascade, true);
     builder->startBlockArgumentNesting();
     if (targetSplitsAlone) {
         builder->startRule(rule);
     }
     zeroSplit();
-    if (callSplits && !headline) {
+    if (callSplits && !headline && !assigned) {
         builder->endRule();
         builder->startSpan();
         visit(section);
@@ -616,6 +625,16 @@ int FormatWalker::tallAssignmentCost(const Expression *value, bool callsAreBlock
 const Chunk *FormatWalker::tallAssignedValue(const Expression *value, bool callsAreBlocks,
                                              const Token *marker, Rule *operatorRule)
 {
+    // From 3.8 a multi-line string after `=` or `:` starts on the next line:
+    //
+    //     todo =
+    //         '''
+    //     To support the type `${element ?? error.type}` you can:
+    //     $converterOrKeyInstructions''';
+    if (callsAreBlocks && !operatorRule && versionAtLeast(3, 8) && isMultilineString(value) &&
+        startLine(value->beginToken()) != endLine(value->endToken())) {
+        operatorRule = m_arena.hardRule();
+    }
     const Expression *operand = versionAtLeast(3, 13) ? typeTestOperand(value) : nullptr;
     const bool blockTypeTest = operand && canBlockSplit(operand, callsAreBlocks);
     const bool block = blockTypeTest || canBlockSplit(value, callsAreBlocks);
@@ -713,6 +732,22 @@ const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool
         // A line comment after the target splits it from the operator's line.
         if (headlineTarget && hasLineCommentBefore(nextToken(headlineTarget->endToken()))) {
             assignRule->harden();
+        }
+    }
+    // Type arguments that split at the start of a cascade or chain split the line after the
+    // operator too (from 3.8):
+    //
+    //     static ffi.Pointer<ffi.Void> _fnPtrCallable =
+    //         ffi.Pointer.fromFunction<
+    //               ffi.Bool Function(ffi.Pointer<objc.ObjCBlockImpl>)
+    //             >(_fnPtrTrampoline, false)
+    //             .cast();
+    if (!headlineTarget && expression && versionAtLeast(3, 8)) {
+        if (const auto *cascade = dyn_cast<CascadeExpression>(expression)) {
+            headlineTarget = leadingTypeArguments(cascade->target());
+        } else if (isCallChain(expression)) {
+            std::vector<Selector> calls;
+            headlineTarget = leadingTypeArguments(unwrapTarget(expression, calls));
         }
     }
     // From 3.8 a block-bodied function literal is block-like only while its parameters
