@@ -511,6 +511,18 @@ INSTANTIATE_TEST_SUITE_P(
             "void f() {\n  final initializeApi = dylib\n      .lookupFunction<\n"
             "        ffi.IntPtr Function(ffi.Pointer<ffi.Void>),\n"
             "        int Function(ffi.Pointer<ffi.Void>)\n      >('Dart_InitializeApiDL');\n}\n"},
+        // A comment on its own line among constructor initializers keeps them after the split
+        // parameter list's `})` (dart-lang/dart_style, piece/chain.dart).
+        Case{"tallCommentAmongInitializersAfterSplitParameters",
+             "// @dart=3.11\nclass ChainPiece {\n  ChainPiece._(this._target, this._calls, "
+             "{required bool cascade, int leadingProperties = 0}) : _leadingProperties = "
+             "leadingProperties, _isCascade = cascade,\n       // If there are no calls, we "
+             "shouldn't have created a chain.\n       assert(_calls.isNotEmpty);\n}\n",
+             "// @dart=3.11\nclass ChainPiece {\n  ChainPiece._(\n    this._target,\n"
+             "    this._calls, {\n    required bool cascade,\n    int leadingProperties = 0,\n"
+             "  }) : _leadingProperties = leadingProperties,\n       _isCascade = cascade,\n"
+             "       // If there are no calls, we shouldn't have created a chain.\n"
+             "       assert(_calls.isNotEmpty);\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
