@@ -463,9 +463,9 @@ INSTANTIATE_TEST_SUITE_P(
              "final handler = const Pipeline()\n    .addMiddleware(\n      (innerHandler) =>\n"
              "          (request) => innerHandler(request),\n    )\n"
              "    .addHandler((request) => Response.ok('hello world'));\n"},
-        // From 3.8 a multi-line string after `=` or a named argument's `:` starts on the next
-        // line (google/json_serializable.dart's helpers, dart-lang/shelf's web socket handler);
-        // one written on one line stays.
+        // From 3.8 a multi-line string with interpolations after `=` or a named argument's `:`
+        // starts on the next line (google/json_serializable.dart's helpers, dart-lang/shelf's
+        // web socket handler); one written on one line stays.
         Case{
             "tallMultilineStringAfterOperatorsOnItsOwnLine",
             "// @dart=3.9\nconst _fromJsonHelper = '''\nT? $_fromJsonHelperName<T>() => null;\n''';"
@@ -479,6 +479,12 @@ INSTANTIATE_TEST_SUITE_P(
             "    statusCode,\n    body:\n        '''\n      <p>$message</p>\n    ''',\n"
             "    headers: {'content-type': 'text/html'},\n  );\n"
             "  var short = '''one line''';\n}\n"},
+        // Without interpolations it stays after the `=` (rrousselGit/riverpod, core/element.dart).
+        Case{"tallPlainMultilineStringStaysAfterTheOperator",
+             "// @dart=3.12\nvoid f() {\n  const uninitializedError = '''\nTried to read the state"
+             " of an uninitialized provider.\n''';\n}\n",
+             "// @dart=3.12\nvoid f() {\n  const uninitializedError = '''\nTried to read the state"
+             " of an uninitialized provider.\n''';\n}\n"},
         Case{"tallMultilineStringAfterOperatorsUpTo3_7",
              "// @dart=3.7\nvoid f() {\n  todo = '''\nTo support the type you can:\n''';\n}\n",
              "// @dart=3.7\nvoid f() {\n  todo = '''\nTo support the type you can:\n''';\n}\n"},
