@@ -4,7 +4,7 @@
 #include "core/model/tesk_node.h"
 #include "features/inspector/commands.h"
 #include "ui/look/tesk_theme.h"
-#include "ui/widgets/fields.h"
+#include "ui/widgets/widget_font.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
