@@ -1611,6 +1611,31 @@ void TallWalk::visitMapLiteralEntry(const MapLiteralEntry &node)
     builder->unnest();
 }
 
+void TallWalk::visitGenericList(const Token *leftBracket, const Token *rightBracket,
+                                const std::vector<const Node *> &nodes)
+{
+    // Type arguments and parameters split like a block, one a line and without a trailing
+    // comma, and only when nothing cheaper fits; inside an interpolation they stay inline.
+    if (builder->splitsPrevented()) {
+        FormatWalker::visitGenericList(leftBracket, rightBracket, nodes);
+        return;
+    }
+    m_blockRules[leftBracket] = m_arena.rule<Rule>(cost::TallTypeList);
+    beginBody(leftBracket);
+    for (const Node *node : nodes) {
+        builder->split(false, node != nodes.front());
+        visit(node);
+        if (node != nodes.back()) {
+            const Token *comma = nextToken(node->endToken());
+            if (comma && lexeme(comma) == u"?") {
+                comma = nextToken(comma);
+            }
+            token(comma);
+        }
+    }
+    endBody(rightBracket);
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

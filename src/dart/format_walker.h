@@ -891,8 +891,9 @@ public:
     virtual void elementComma(const Node *element, const Node *last,
                               bool isSingleElementRecord) = 0;
 
-    void visitGenericList(const Token *leftBracket, const Token *rightBracket,
-                          const std::vector<const Node *> &nodes);
+    /// Type arguments or parameters between angle brackets.
+    virtual void visitGenericList(const Token *leftBracket, const Token *rightBracket,
+                                  const std::vector<const Node *> &nodes);
 
     static int assignmentCost(const Expression *rightHandSide);
 
