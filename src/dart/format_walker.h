@@ -756,9 +756,9 @@ public:
 
     /// The `: initializers` after a constructor's parameters (none for the body of a primary
     /// constructor).
-    void visitConstructorInitializers(const FormalParameterList *parameterList,
-                                      const Token *separator,
-                                      const NodeList<ConstructorInitializer> &initializers);
+    virtual void
+    visitConstructorInitializers(const FormalParameterList *parameterList, const Token *separator,
+                                 const NodeList<ConstructorInitializer> &initializers) = 0;
 
     void visitSuperConstructorInvocation(const SuperConstructorInvocation &node) override;
 
