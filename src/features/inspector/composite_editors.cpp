@@ -9,6 +9,7 @@
 #include "platform/detached_task.h"
 #include "toolkit/theme_data.h"
 #include "ui/look/editor_icons.h"
+#include "ui/look/font_roles.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/fields.h"
@@ -307,8 +308,8 @@ public:
         column->setSpacing(0);
         m_source = new QLabel;
         m_source->setWordWrap(true);
-        ui::setWidgetFont(m_source, ui::monoStyle(10.5).font);
-        m_source->setStyleSheet(m_source->styleSheet() + u" color: #6B7079;"_s);
+        ui::setFontRole(m_source, ui::monoStyle(10.5).font);
+        m_source->setProperty("role", u"codeSource"_s);
         column->addWidget(m_source);
         const auto number = [&](const QString &sub) {
             return new NumberField(std::nullopt, [this, sub](NumberField::Value n) {

@@ -13,6 +13,7 @@
 #include "platform/detached_task.h"
 #include "toolkit/theme_data.h"
 #include "ui/look/editor_icons.h"
+#include "ui/look/font_roles.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/fields.h"
@@ -284,8 +285,8 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         m_button = new QPushButton;
         m_button->setProperty("variant", u"outlined"_s);
-        m_button->setStyleSheet(u"text-align: left;"_s);
-        ui::setWidgetFont(m_button, ui::uiFont(12));
+        m_button->setProperty("textAlign", u"left"_s);
+        ui::setFontRole(m_button, ui::uiFont(12));
         row->addWidget(m_button);
         m_fontAwesomeNode = node.baseType() == u"FaIcon";
         setValue(owner.row().value);
@@ -384,7 +385,7 @@ ExpressionField::ExpressionField(const QString &source,
     if (onUseFixed) {
         auto *button = new QPushButton(u"Usar valor fixo"_s);
         button->setProperty("variant", u"text"_s);
-        ui::setWidgetFont(button, ui::uiFont(11));
+        ui::setFontRole(button, ui::uiFont(11));
         connect(button, &QPushButton::clicked, this,
                 [onUseFixed = std::move(onUseFixed)] { onUseFixed(); });
         m_useFixed = button;
@@ -434,7 +435,7 @@ Dropdown::Dropdown(std::optional<QString> value, const QStringList &options,
                    std::function<void(const QString &)> onChanged, QWidget *parent)
     : QComboBox(parent)
 {
-    ui::setWidgetFont(this, ui::uiFont(12));
+    ui::setFontRole(this, ui::uiFont(12));
     addItems(options);
     setPlaceholderText(u"padrão"_s);
     setCurrent(value);

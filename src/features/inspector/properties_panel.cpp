@@ -8,6 +8,7 @@
 #include "features/inspector/prop_editors.h"
 #include "toolkit/theme_data.h"
 #include "ui/look/editor_icons.h"
+#include "ui/look/font_roles.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/fields.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,7 +50,7 @@ QLabel *mutedText(const QString &text, double size)
     auto *label = new QLabel(text);
     label->setWordWrap(true);
     label->setProperty("role", u"muted"_s);
-    ui::setWidgetFont(label, ui::uiFont(size));
+    ui::setFontRole(label, ui::uiFont(size));
     return label;
 }
 
@@ -70,11 +72,11 @@ PropertiesPanel::PropertiesPanel(core::EditorController &editor, platform::Timer
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     m_title = new QLabel;
-    ui::setWidgetFont(m_title, ui::uiFont(14, QFont::DemiBold, -0.14));
+    ui::setFontRole(m_title, ui::uiFont(14, QFont::DemiBold, -0.14));
     m_title->setMinimumWidth(40);
     texts->addWidget(m_title);
     m_subtitle = new QLabel;
-    ui::setWidgetFont(m_subtitle, ui::monoStyle(11).font);
+    ui::setFontRole(m_subtitle, ui::monoStyle(11).font);
     m_subtitle->setProperty("role", u"hint"_s);
     texts->addWidget(m_subtitle);
     headerRow->addLayout(texts, 1);
@@ -99,12 +101,17 @@ PropertiesPanel::PropertiesPanel(core::EditorController &editor, platform::Timer
     m_empty->setProperty("role", u"muted"_s);
     m_layout->addWidget(m_empty, 1);
 
-    m_parking = new QWidget(this);
-    m_parking->hide();
     m_scroll = new QScrollArea;
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The bodies of the selections, shown and put aside by hiding: a body that moved to another
+    // parent would be polished again, row by row.
+    m_bodies = new QWidget;
+    m_bodiesLayout = new QVBoxLayout(m_bodies);
+    m_bodiesLayout->setContentsMargins(0, 0, 0, 0);
+    m_bodiesLayout->setSpacing(0);
+    m_scroll->setWidget(m_bodies);
     m_layout->addWidget(m_scroll, 1);
 
     select(
@@ -225,10 +232,8 @@ void PropertiesPanel::park()
     for (PropEditor *row : m_propRows) {
         row->settlePending();
     }
-    QWidget *body = m_scroll->takeWidget();
-    body->hide();
-    body->setParent(m_parking);
-    m_parked.insert(m_parked.begin(), Parked{body, m_signature, m_sections, m_sectionTitles,
+    m_body->hide();
+    m_parked.insert(m_parked.begin(), Parked{m_body, m_signature, m_sections, m_sectionTitles,
                                              m_propRows, m_exprRows, m_code, m_hosted});
     while (m_parked.size() > maxParked) {
         delete m_parked.back().body;
@@ -262,8 +267,8 @@ bool PropertiesPanel::unpark(const QStringList &signature)
     m_exprRows = parked.exprRows;
     m_code = parked.code;
     m_hosted = parked.hosted;
-    m_scroll->setWidget(m_body);
     m_body->show();
+    m_scroll->verticalScrollBar()->setValue(0);
     return true;
 }
 
@@ -345,7 +350,7 @@ void PropertiesPanel::buildRows()
     m_hosted.clear();
     m_code = nullptr;
     // The old rows go with their body; each settles its pending write.
-    delete m_scroll->takeWidget();
+    delete m_body;
     m_body = new QWidget;
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -451,7 +456,8 @@ void PropertiesPanel::buildRows()
         }
     }
     m_bodyLayout->addStretch(1);
-    m_scroll->setWidget(m_body);
+    m_bodiesLayout->addWidget(m_body);
+    m_scroll->verticalScrollBar()->setValue(0);
 }
 
 } // namespace pavlune::inspector

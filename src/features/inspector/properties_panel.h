@@ -95,6 +95,8 @@ private:
     ui::ToolButton *m_removeButton = nullptr;
     QLabel *m_empty = nullptr;
     QScrollArea *m_scroll = nullptr;
+    QWidget *m_bodies = nullptr;
+    QVBoxLayout *m_bodiesLayout = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
     QList<ui::Section *> m_sections;
@@ -127,7 +129,6 @@ private:
     void park();
     bool unpark(const QStringList &signature);
     std::vector<Parked> m_parked;
-    QWidget *m_parking = nullptr;
 };
 
 } // namespace pavlune::inspector

@@ -1,5 +1,7 @@
 #include "ui/look/tesk_theme.h"
 
+#include "ui/look/font_roles.h"
+
 namespace pavlune::ui {
 
 namespace {
@@ -99,6 +101,9 @@ QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QComboBo
 QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { color: {hint}; }
 QLabel[role="fieldLabel"] { color: {textMuted}; font-size: {body}; }
 QLabel[role="small"] { color: {textMuted}; font-size: {bodySmall}; }
+QLabel[role="errorText"] { color: {error}; }
+QLabel[role="codeSource"] { color: #6B7079; }
+QPushButton[textAlign="left"] { text-align: left; }
 
 QMenu { background: {raised}; border: 1px solid {border}; border-radius: 9px; padding: 4px 0px; }
 QMenu::item { padding: 6px 12px; color: {text}; background: transparent; }
@@ -152,6 +157,7 @@ QString makeStyleSheet(const TeskColors &c)
     sheet.replace(QStringLiteral("{body}"), points(12.5));
     sheet.replace(QStringLiteral("{bodySmall}"), points(11.5));
     sheet.replace(QStringLiteral("{label}"), points(12));
+    sheet += fontRoleRules(sharedFontRoles());
     return sheet;
 }
 

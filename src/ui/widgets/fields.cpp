@@ -1,5 +1,6 @@
 #include "ui/widgets/fields.h"
 
+#include "ui/look/font_roles.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 
@@ -49,7 +50,7 @@ SyncedTextField::SyncedTextField(const QString &value, Options options, QWidget 
     const int maxLines = std::max(1, m_options.maxLines);
     if (maxLines == 1) {
         m_line = new QLineEdit(value, this);
-        setWidgetFont(m_line, font);
+        setFontRole(m_line, font);
         m_line->setPlaceholderText(m_options.hint);
         connect(m_line, &QLineEdit::textEdited, this, [this](const QString &text) {
             if (m_options.onChanged) {
@@ -64,7 +65,7 @@ SyncedTextField::SyncedTextField(const QString &value, Options options, QWidget 
         layout->addWidget(m_line);
     } else {
         m_lines = new QPlainTextEdit(value, this);
-        setWidgetFont(m_lines, font);
+        setFontRole(m_lines, font);
         m_lines->setPlaceholderText(m_options.hint);
         m_lines->setTabChangesFocus(true);
         // Room for one line at least and the maximum at most; the editor scrolls beyond.
@@ -82,7 +83,7 @@ SyncedTextField::SyncedTextField(const QString &value, Options options, QWidget 
     }
     m_error = new QLabel(this);
     m_error->setWordWrap(true);
-    setWidgetFont(m_error, uiFont(11));
+    setFontRole(m_error, uiFont(11));
     layout->addWidget(m_error);
     setErrorText(m_options.errorText);
 }
@@ -130,7 +131,7 @@ NumberField::NumberField(Value value, std::function<void(Value)> onChanged, QStr
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_edit);
-    setWidgetFont(m_edit, uiFont(fontPixels));
+    setFontRole(m_edit, uiFont(fontPixels));
     m_edit->setPlaceholderText(hint);
     connect(m_edit, &QLineEdit::textEdited, this, &NumberField::edited);
 }
