@@ -24,10 +24,6 @@ struct ShortStyleRequest
     /// Selection in the tree's text, or -1.
     int selectionStart = -1;
     int selectionLength = -1;
-    /// The tall style (language versions 3.7 and later): argument, parameter and collection
-    /// lists either stay on one line or put every element on its own line with a trailing
-    /// comma, which the formatter adds and removes.
-    bool tall = false;
     /// The language version, for the tall style's version-gated rules.
     int languageMajor = 3;
     int languageMinor = 6;
@@ -51,10 +47,12 @@ public:
 std::optional<LayoutResult> formatShortStyle(const SyntaxTree &tree, const Node &node,
                                              const ShortStyleRequest &request);
 
-/// Formats `node` in the tall style: the same walk, chunks and line splitter as the short
-/// style, with the tall style's rules where the two differ (`ShortStyleRequest::tall`).
+/// Formats `node` in the tall style (language versions 3.7 and later): argument, parameter and
+/// collection lists either stay on one line or put every element on its own line with a
+/// trailing comma, which the formatter adds and removes. The same chunks, rules and line
+/// splitter as the short style, with a walk of its own where the two differ.
 std::optional<LayoutResult> formatTallStyle(const SyntaxTree &tree, const Node &node,
-                                            ShortStyleRequest request);
+                                            const ShortStyleRequest &request);
 
 } // namespace fmt
 } // namespace pavlune::dart

@@ -1,7 +1,7 @@
 // The tall style's own layouts: trailing commas, block arguments, conditionals, clauses,
 // assigned values and call chains where it departs from the short style.
 
-#include "dart/format_walker.h"
+#include "dart/format_tall_walk.h"
 
 namespace pavlune::dart::fmt::walk {
 
@@ -239,98 +239,6 @@ void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
     }
     builder->endBlockArgumentNesting();
     builder->unnest();
-}
-
-void FormatWalker::visitTallConditional(const ConditionalExpression &node)
-{
-    // A block in a branch indents from the branch's line.
-    m_branchBuilders.push_back(builder);
-    const bool branchIndent = versionAtLeast(3, 8);
-    builder->nestExpression();
-    builder->startLazyRule();
-    // Before 3.8 the blocks in the condition and the branches line up with the `?` and
-    // `:` lines.
-    if (!branchIndent) {
-        builder->startBlockArgumentNesting();
-    }
-    // An assigned conditional stays after the `=` only while its condition fits there.
-    Rule *assignRule = nullptr;
-    if (m_headlineConditional.first == &node) {
-        assignRule = std::exchange(m_headlineConditional, {}).second;
-    }
-    const std::size_t conditionStart = builder->chunks().size();
-    visit(node.condition());
-    // A line comment after the condition splits it from the `=` too.
-    if (assignRule && hasLineCommentBefore(node.question())) {
-        assignRule->harden();
-    }
-    if (assignRule) {
-        const auto &chunks = builder->chunks();
-        for (std::size_t i = conditionStart; i < chunks.size(); ++i) {
-            // The condition's blocks keep their indentation after a split at the `=`.
-            if (chunks[i]->isBlock) {
-                m_conditionBlocks.push_back(chunks[i]);
-            }
-            if (chunks[i]->rule->isHardened()) {
-                assignRule->harden();
-            } else {
-                chunks[i]->rule->constrainWhenSplit(assignRule);
-            }
-        }
-    }
-    if (branchIndent) {
-        builder->nestExpression(indent::Block, true);
-        builder->startBlockArgumentNesting();
-        builder->unnest();
-    }
-    builder->startSpan();
-    const ConditionalExpression *conditional = &node;
-    bool nested = isa<ConditionalExpression>(node.parent()) ||
-                  isa<ConditionalExpression>(node.thenExpression());
-    auto branch = [&](const Token *operator_, const Expression *operand) {
-        Chunk *operatorChunk = split();
-        if (branchIndent) {
-            m_branchOperatorChunks.insert(operatorChunk);
-        }
-        token(operator_);
-        space();
-        const std::size_t first = builder->chunks().size();
-        visit(operand);
-        if (branchIndent) {
-            // Blocks indent from the branch's line already, and their closing brackets
-            // line up with it.
-            const auto &chunks = builder->chunks();
-            for (std::size_t i = first; i < chunks.size(); ++i) {
-                if (chunks[i]->isBlock || (i > 0 && chunks[i - 1]->isBlock)) {
-                    continue;
-                }
-                chunks[i]->extraIndent += indent::Block;
-            }
-        }
-    };
-    while (true) {
-        branch(conditional->question(), conditional->thenExpression());
-        const auto *elseConditional =
-            dyn_cast<ConditionalExpression>(conditional->elseExpression());
-        if (!elseConditional) {
-            branch(conditional->colon(), conditional->elseExpression());
-            break;
-        }
-        nested = true;
-        branch(conditional->colon(), elseConditional->condition());
-        conditional = elseConditional;
-        if (isa<ConditionalExpression>(conditional->thenExpression())) {
-            nested = true;
-        }
-    }
-    if (nested) {
-        builder->forceRules();
-    }
-    builder->endRule();
-    builder->endSpan();
-    builder->endBlockArgumentNesting();
-    builder->unnest();
-    m_branchBuilders.pop_back();
 }
 
 void FormatWalker::visitTallForParts(const ForLoopParts *parts)
@@ -668,35 +576,6 @@ Rule *FormatWalker::visitTallRepresentation(const RepresentationDeclaration &nod
     builder->endRule();
     writeText(lexeme(rightParenthesis), rightParenthesis);
     return rule;
-}
-
-void FormatWalker::visitTallGenericTypeAlias(const GenericTypeAlias &node)
-{
-    token(node.typedefKeyword());
-    space();
-    token(node.name());
-    visit(node.typeParameters());
-    space();
-    token(node.equals());
-    // In 3.7 any type, and up to 3.12 a function type, moves below the `=` when it splits;
-    // otherwise it splits like a block after it.
-    builder->nestExpression(indent::Expression, true);
-    if (versionAtLeast(3, 13) || (versionAtLeast(3, 8) && !isa<GenericFunctionType>(node.type()))) {
-        space();
-        visit(node.type());
-        token(node.semicolon());
-        builder->unnest();
-        return;
-    }
-    builder->startRule();
-    split();
-    builder->startBlockArgumentNesting();
-    visit(node.type());
-    builder->endBlockArgumentNesting();
-    // A comment before the `;` splits after the `=` too.
-    token(node.semicolon());
-    builder->endRule();
-    builder->unnest();
 }
 
 bool FormatWalker::tallParameterComma(const FormalParameter *parameter, const Token *leftDelimiter)
@@ -1038,4 +917,316 @@ void FormatWalker::visitTallDirectiveClauses(const NodeList<Configuration> &conf
     builder->endRule();
 }
 
+TallWalk::TallWalk(const SyntaxTree &tree, const ShortStyleRequest &request)
+    : FormatWalker(tree, request, true)
+{
+}
+
+void TallWalk::listComma(const Token *comma)
+{
+    if (!comma) {
+        return;
+    }
+    writePrecedingCommentsAndNewlines(comma);
+    builder->write(lexeme(comma), true, true);
+    m_lastToken = comma;
+}
+
+void TallWalk::unnestedStatement(const Token *semicolon, const Callback &body)
+{
+    body();
+    token(semicolon);
+}
+
+void TallWalk::loopVariableMetadata(const NodeList<Annotation> &metadata)
+{
+    if (!metadata.empty()) {
+        builder->startRule();
+        visitNodes(
+            metadata, [this] { split(); }, [this] { split(); });
+        builder->endRule();
+    }
+    builder->startLazyRule();
+}
+
+void TallWalk::recordField(const TypeAnnotation *type, const Token *name)
+{
+    if (!name) {
+        visit(type);
+        return;
+    }
+    builder->startLazyRule(m_arena.rule<Rule>(cost::ParameterType));
+    visit(type);
+    builder->split(false, true);
+    token(name);
+    builder->endRule();
+}
+
+void TallWalk::visitTypeBody(const Token *leftBracket, const std::vector<const Node *> &nodes,
+                             const Token *rightBracket)
+{
+    if (!nodes.empty() || !hasComments(rightBracket)) {
+        visitBody(leftBracket, nodes, rightBracket);
+        return;
+    }
+    beginBody(leftBracket);
+    endBody(rightBracket, true);
+}
+
+void TallWalk::keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first)
+{
+    if (element == first || chunk->isDummy) {
+        return;
+    }
+    const Token *begin = element->beginToken();
+    if (begin->commentCount == 0 && startLine(begin) - endLine(previousToken(begin)) > 1) {
+        chunk->isDouble = true;
+    }
+}
+
+void TallWalk::elementComma(const Node *element, const Node *last, bool isSingleElementRecord)
+{
+    if (element == last) {
+        // A record of one positional field keeps its comma.
+        tallTrailingComma(element, nullptr, isSingleElementRecord);
+    } else if (const Token *comma = commaAfter(element); hasLineCommentBefore(comma)) {
+        // The comma goes before line comments that precede it.
+        builder->write(lexeme(comma), true, true);
+        m_lastToken = comma;
+        writePrecedingCommentsAndNewlines(comma);
+        m_skipped.insert(comma);
+    } else {
+        writeCommaAfter(element);
+    }
+}
+
+void TallWalk::indentTargetBlocks(CallChain &chain, Chunk *split)
+{
+    if (std::exchange(chain.targetIndented, true) || split->isDummy) {
+        return;
+    }
+    const auto &chunks = builder->chunks();
+    // Blocks nested inside the chain's own nesting indent with it already.
+    auto insideChain = [split](const NestingLevel *nesting) {
+        for (; nesting; nesting = nesting->parent) {
+            if (nesting == split->nesting) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (std::size_t i = chain.targetBegin; i < chain.targetEnd && i < chunks.size(); ++i) {
+        if (chunks[i]->isBlock && !chunks[i]->argument && !insideChain(chunks[i]->nesting)) {
+            chunks[i]->argument = split;
+        }
+    }
+}
+
+void TallWalk::visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node)
+{
+    builder->startLazyRule();
+    visit(node.identifier());
+    forEachIn(node.inKeyword(), node.iterable());
+}
+
+void TallWalk::visitPatternAssignment(const PatternAssignment &node)
+{
+    builder->nestExpression();
+    // A pattern that splits like a block may keep a value that splits inside on the
+    // `=` line, as in a declaration.
+    if (canBlockSplit(node.pattern()) && !canBlockSplit(node.expression(), true)) {
+        tallPatternAssignment(node.pattern(), node.equals(), node.expression());
+        builder->unnest();
+        return;
+    }
+    const std::size_t targetStart = builder->chunks().size();
+    visit(node.pattern());
+    tallAssignmentAfterTarget(targetStart, node.equals(), node.expression());
+    builder->unnest();
+}
+
+void TallWalk::visitReturnStatement(const ReturnStatement &node)
+{
+    // The value splits by its own rules; no line that a comment after `return` forces
+    // indents. A line comment after the value counts as inside it, and the `;` on the
+    // next line indents like the value's own lines.
+    token(node.returnKeyword());
+    const std::size_t firstChunk = builder->chunks().size();
+    visit(node.expression(), [this] { space(); }, {});
+    const bool commentBeforeSemicolon = node.expression() && hasLineCommentBefore(node.semicolon());
+    if (commentBeforeSemicolon) {
+        splitRulesSince(firstChunk);
+    }
+    token(node.semicolon());
+    if (commentBeforeSemicolon) {
+        builder->lastChunk()->extraIndent += indent::Expression;
+    }
+}
+
+void TallWalk::visitVariableDeclarationList(const VariableDeclarationList &node)
+{
+    visitMetadata(node.metadata());
+    tallVariableList(node);
+}
+
+void TallWalk::visitWhileStatement(const WhileStatement &node)
+{
+    // The condition never splits from its parentheses, and a condition that splits
+    // puts a body without braces on its own line. Lines that comments force inside the
+    // parentheses start at the statement's indentation.
+    const Statement *body = node.body();
+    Rule *bodyRule =
+        isa<Block>(body) || isa<EmptyStatement>(body) ? nullptr : builder->startLazyRule();
+    token(node.whileKeyword());
+    space();
+    token(node.leftParenthesis());
+    visit(node.condition());
+    token(node.rightParenthesis());
+    if (bodyRule) {
+        builder->endRule();
+    }
+    if (isa<EmptyStatement>(body)) {
+        space();
+    }
+    visitLoopBody(body, bodyRule);
+}
+
+void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
+{
+    // A block in a branch indents from the branch's line.
+    m_branchBuilders.push_back(builder);
+    const bool branchIndent = versionAtLeast(3, 8);
+    builder->nestExpression();
+    builder->startLazyRule();
+    // Before 3.8 the blocks in the condition and the branches line up with the `?` and
+    // `:` lines.
+    if (!branchIndent) {
+        builder->startBlockArgumentNesting();
+    }
+    // An assigned conditional stays after the `=` only while its condition fits there.
+    Rule *assignRule = nullptr;
+    if (m_headlineConditional.first == &node) {
+        assignRule = std::exchange(m_headlineConditional, {}).second;
+    }
+    const std::size_t conditionStart = builder->chunks().size();
+    visit(node.condition());
+    // A line comment after the condition splits it from the `=` too.
+    if (assignRule && hasLineCommentBefore(node.question())) {
+        assignRule->harden();
+    }
+    if (assignRule) {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = conditionStart; i < chunks.size(); ++i) {
+            // The condition's blocks keep their indentation after a split at the `=`.
+            if (chunks[i]->isBlock) {
+                m_conditionBlocks.push_back(chunks[i]);
+            }
+            if (chunks[i]->rule->isHardened()) {
+                assignRule->harden();
+            } else {
+                chunks[i]->rule->constrainWhenSplit(assignRule);
+            }
+        }
+    }
+    if (branchIndent) {
+        builder->nestExpression(indent::Block, true);
+        builder->startBlockArgumentNesting();
+        builder->unnest();
+    }
+    builder->startSpan();
+    const ConditionalExpression *conditional = &node;
+    bool nested = isa<ConditionalExpression>(node.parent()) ||
+                  isa<ConditionalExpression>(node.thenExpression());
+    auto branch = [&](const Token *operator_, const Expression *operand) {
+        Chunk *operatorChunk = split();
+        if (branchIndent) {
+            m_branchOperatorChunks.insert(operatorChunk);
+        }
+        token(operator_);
+        space();
+        const std::size_t first = builder->chunks().size();
+        visit(operand);
+        if (branchIndent) {
+            // Blocks indent from the branch's line already, and their closing brackets
+            // line up with it.
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = first; i < chunks.size(); ++i) {
+                if (chunks[i]->isBlock || (i > 0 && chunks[i - 1]->isBlock)) {
+                    continue;
+                }
+                chunks[i]->extraIndent += indent::Block;
+            }
+        }
+    };
+    while (true) {
+        branch(conditional->question(), conditional->thenExpression());
+        const auto *elseConditional =
+            dyn_cast<ConditionalExpression>(conditional->elseExpression());
+        if (!elseConditional) {
+            branch(conditional->colon(), conditional->elseExpression());
+            break;
+        }
+        nested = true;
+        branch(conditional->colon(), elseConditional->condition());
+        conditional = elseConditional;
+        if (isa<ConditionalExpression>(conditional->thenExpression())) {
+            nested = true;
+        }
+    }
+    if (nested) {
+        builder->forceRules();
+    }
+    builder->endRule();
+    builder->endSpan();
+    builder->endBlockArgumentNesting();
+    builder->unnest();
+    m_branchBuilders.pop_back();
+}
+
+void TallWalk::visitGenericTypeAlias(const GenericTypeAlias &node)
+{
+    visitNodes(
+        node.metadata(), [this] { newline(); }, [this] { newline(); });
+    token(node.typedefKeyword());
+    space();
+    token(node.name());
+    visit(node.typeParameters());
+    space();
+    token(node.equals());
+    // In 3.7 any type, and up to 3.12 a function type, moves below the `=` when it splits;
+    // otherwise it splits like a block after it.
+    builder->nestExpression(indent::Expression, true);
+    if (versionAtLeast(3, 13) || (versionAtLeast(3, 8) && !isa<GenericFunctionType>(node.type()))) {
+        space();
+        visit(node.type());
+        token(node.semicolon());
+        builder->unnest();
+        return;
+    }
+    builder->startRule();
+    split();
+    builder->startBlockArgumentNesting();
+    visit(node.type());
+    builder->endBlockArgumentNesting();
+    // A comment before the `;` splits after the `=` too.
+    token(node.semicolon());
+    builder->endRule();
+    builder->unnest();
+}
+
 } // namespace pavlune::dart::fmt::walk
+
+namespace pavlune::dart::fmt {
+
+std::optional<LayoutResult> formatTallStyle(const SyntaxTree &tree, const Node &node,
+                                            const ShortStyleRequest &request)
+{
+    // See formatShortStyle: one check of the whole tree bounds the walk's recursion.
+    if (nestsDeeperThan(&node, kMaxNestingDepth)) {
+        return std::nullopt;
+    }
+    walk::TallWalk walker(tree, request);
+    return walker.run(node);
+}
+
+} // namespace pavlune::dart::fmt

@@ -97,17 +97,6 @@ void FormatWalker::visitBody(const Token *leftBracket, const std::vector<const N
     endBody(rightBracket, !nodes.empty() || splitComments);
 }
 
-void FormatWalker::visitTypeBody(const Token *leftBracket, const std::vector<const Node *> &nodes,
-                                 const Token *rightBracket)
-{
-    if (!tall() || !nodes.empty() || !hasComments(rightBracket)) {
-        visitBody(leftBracket, nodes, rightBracket);
-        return;
-    }
-    beginBody(leftBracket);
-    endBody(rightBracket, true);
-}
-
 bool FormatWalker::elementsContainLineComments(const std::vector<const Node *> &elements,
                                                const Token *rightBracket) const
 {
@@ -262,39 +251,12 @@ void FormatWalker::visitCollectionLiteral(const Token *leftBracket,
     endBody(rightBracket, force);
 }
 
-void FormatWalker::keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first)
-{
-    if (!tall() || element == first || chunk->isDummy) {
-        return;
-    }
-    const Token *begin = element->beginToken();
-    if (begin->commentCount == 0 && startLine(begin) - endLine(previousToken(begin)) > 1) {
-        chunk->isDouble = true;
-    }
-}
-
 bool FormatWalker::isNamedRecordField(const Node *field)
 {
     if (const auto *patternField = dyn_cast<PatternField>(field)) {
         return patternField->name() != nullptr;
     }
     return isa<NamedExpression>(field);
-}
-
-void FormatWalker::elementComma(const Node *element, const Node *last, bool isSingleElementRecord)
-{
-    if (tall() && element == last) {
-        // A record of one positional field keeps its comma.
-        tallTrailingComma(element, nullptr, isSingleElementRecord);
-    } else if (const Token *comma = commaAfter(element); tall() && hasLineCommentBefore(comma)) {
-        // The comma goes before line comments that precede it.
-        builder->write(lexeme(comma), true, true);
-        m_lastToken = comma;
-        writePrecedingCommentsAndNewlines(comma);
-        m_skipped.insert(comma);
-    } else {
-        writeCommaAfter(element);
-    }
 }
 
 void FormatWalker::visitGenericList(const Token *leftBracket, const Token *rightBracket,
@@ -1234,28 +1196,6 @@ void FormatWalker::visitChainTarget(CallChain &chain)
     chain.targetBegin = builder->chunks().size();
     visit(chain.target);
     chain.targetEnd = builder->chunks().size();
-}
-
-void FormatWalker::indentTargetBlocks(CallChain &chain, Chunk *split)
-{
-    if (!tall() || std::exchange(chain.targetIndented, true) || split->isDummy) {
-        return;
-    }
-    const auto &chunks = builder->chunks();
-    // Blocks nested inside the chain's own nesting indent with it already.
-    auto insideChain = [split](const NestingLevel *nesting) {
-        for (; nesting; nesting = nesting->parent) {
-            if (nesting == split->nesting) {
-                return true;
-            }
-        }
-        return false;
-    };
-    for (std::size_t i = chain.targetBegin; i < chain.targetEnd && i < chunks.size(); ++i) {
-        if (chunks[i]->isBlock && !chunks[i]->argument && !insideChain(chunks[i]->nesting)) {
-            chunks[i]->argument = split;
-        }
-    }
 }
 
 void FormatWalker::writeSelector(CallChain &chain, const Selector &selector)

@@ -636,28 +636,6 @@ void FormatWalker::visitFunctionTypeAlias(const FunctionTypeAlias &node)
     });
 }
 
-void FormatWalker::visitGenericTypeAlias(const GenericTypeAlias &node)
-{
-    visitNodes(
-        node.metadata(), [this] { newline(); }, [this] { newline(); });
-    if (tall()) {
-        visitTallGenericTypeAlias(node);
-        return;
-    }
-    simpleStatement(node.semicolon(), [&] {
-        token(node.typedefKeyword());
-        space();
-        builder->startRule();
-        token(node.name());
-        visit(node.typeParameters());
-        split();
-        token(node.equals());
-        builder->endRule();
-        space();
-        visit(node.type());
-    });
-}
-
 void FormatWalker::visitFunctionDeclaration(const FunctionDeclaration &node)
 {
     const FunctionExpression *function = node.functionExpression();
@@ -1607,20 +1585,6 @@ void FormatWalker::visitRecordTypeAnnotation(const RecordTypeAnnotation &node)
         token(node.rightParenthesis());
     }
     token(node.question());
-}
-
-void FormatWalker::recordField(const TypeAnnotation *type, const Token *name)
-{
-    if (!tall() || !name) {
-        visit(type);
-        spaceThenToken(name);
-        return;
-    }
-    builder->startLazyRule(m_arena.rule<Rule>(cost::ParameterType));
-    visit(type);
-    builder->split(false, true);
-    token(name);
-    builder->endRule();
 }
 
 void FormatWalker::visitRecordTypeAnnotationNamedField(const RecordTypeAnnotationNamedField &node)

@@ -564,38 +564,6 @@ void FormatWalker::visitCastPattern(const CastPattern &node)
     builder->endSpan();
 }
 
-void FormatWalker::visitConditionalExpression(const ConditionalExpression &node)
-{
-    if (tall()) {
-        visitTallConditional(node);
-        return;
-    }
-    builder->nestExpression();
-    builder->startLazyRule();
-    visit(node.condition());
-    builder->nestExpression(indent::Block, true);
-    builder->startBlockArgumentNesting();
-    builder->unnest();
-    builder->startSpan();
-    split();
-    token(node.question());
-    space();
-    builder->nestExpression();
-    visit(node.thenExpression());
-    builder->unnest();
-    split();
-    token(node.colon());
-    space();
-    visit(node.elseExpression());
-    if (isa<ConditionalExpression>(node.parent())) {
-        builder->forceRules();
-    }
-    builder->endRule();
-    builder->endSpan();
-    builder->endBlockArgumentNesting();
-    builder->unnest();
-}
-
 void FormatWalker::visitConstantPattern(const ConstantPattern &node)
 {
     tokenThenSpace(node.constKeyword());
@@ -1029,27 +997,6 @@ void FormatWalker::visitParenthesizedPattern(const ParenthesizedPattern &node)
     visit(node.pattern());
     builder->unnest();
     token(node.rightParenthesis());
-}
-
-void FormatWalker::visitPatternAssignment(const PatternAssignment &node)
-{
-    if (tall()) {
-        builder->nestExpression();
-        // A pattern that splits like a block may keep a value that splits inside on the
-        // `=` line, as in a declaration.
-        if (canBlockSplit(node.pattern()) && !canBlockSplit(node.expression(), true)) {
-            tallPatternAssignment(node.pattern(), node.equals(), node.expression());
-            builder->unnest();
-            return;
-        }
-        const std::size_t targetStart = builder->chunks().size();
-        visit(node.pattern());
-        tallAssignmentAfterTarget(targetStart, node.equals(), node.expression());
-        builder->unnest();
-        return;
-    }
-    visit(node.pattern());
-    visitAssignment(node.equals(), node.expression());
 }
 
 void FormatWalker::visitPatternField(const PatternField &node)

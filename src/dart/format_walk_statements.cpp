@@ -389,31 +389,6 @@ void FormatWalker::visitForEachPartsWithDeclaration(const ForEachPartsWithDeclar
     forEachIn(node.inKeyword(), node.iterable());
 }
 
-void FormatWalker::loopVariableMetadata(const NodeList<Annotation> &metadata)
-{
-    if (tall() && !metadata.empty()) {
-        builder->startRule();
-        visitNodes(
-            metadata, [this] { split(); }, [this] { split(); });
-        builder->endRule();
-    } else {
-        visitNodes(
-            metadata, [this] { split(); }, [this] { split(); });
-    }
-    if (tall()) {
-        builder->startLazyRule();
-    }
-}
-
-void FormatWalker::visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node)
-{
-    if (tall()) {
-        builder->startLazyRule();
-    }
-    visit(node.identifier());
-    forEachIn(node.inKeyword(), node.iterable());
-}
-
 void FormatWalker::visitForEachPartsWithPattern(const ForEachPartsWithPattern &node)
 {
     builder->startBlockArgumentNesting();
@@ -804,31 +779,6 @@ void FormatWalker::visitPatternVariableDeclarationStatement(
     token(node.semicolon());
 }
 
-void FormatWalker::visitReturnStatement(const ReturnStatement &node)
-{
-    if (!tall()) {
-        simpleStatement(node.semicolon(), [&] {
-            token(node.returnKeyword());
-            visit(node.expression(), [this] { space(); }, {});
-        });
-        return;
-    }
-    // The value splits by its own rules; no line that a comment after `return` forces
-    // indents. A line comment after the value counts as inside it, and the `;` on the
-    // next line indents like the value's own lines.
-    token(node.returnKeyword());
-    const std::size_t firstChunk = builder->chunks().size();
-    visit(node.expression(), [this] { space(); }, {});
-    const bool commentBeforeSemicolon = node.expression() && hasLineCommentBefore(node.semicolon());
-    if (commentBeforeSemicolon) {
-        splitRulesSince(firstChunk);
-    }
-    token(node.semicolon());
-    if (commentBeforeSemicolon) {
-        builder->lastChunk()->extraIndent += indent::Expression;
-    }
-}
-
 void FormatWalker::visitSwitchExpression(const SwitchExpression &node)
 {
     if (!canSplit(node.cases(), node.rightBracket())) {
@@ -1112,68 +1062,9 @@ void FormatWalker::splitRulesSince(std::size_t firstChunk)
     }
 }
 
-void FormatWalker::visitVariableDeclarationList(const VariableDeclarationList &node)
-{
-    visitMetadata(node.metadata());
-    if (tall()) {
-        tallVariableList(node);
-        return;
-    }
-    builder->startSpan();
-    modifier(node.lateKeyword());
-    modifier(node.keyword());
-    visit(node.type());
-    separatorBetweenTypeAndVariable(node.type(), true);
-    builder->endSpan();
-    builder->startRule();
-    const bool multiple = node.variables().size() > 1;
-    if (multiple) {
-        builder->startBlockArgumentNesting();
-    }
-    visitCommaSeparatedNodes(node.variables(), [this] { split(); });
-    if (multiple) {
-        builder->endBlockArgumentNesting();
-    }
-    builder->endRule();
-}
-
 void FormatWalker::visitVariableDeclarationStatement(const VariableDeclarationStatement &node)
 {
     simpleStatement(node.semicolon(), [&] { visit(node.variables()); });
-}
-
-void FormatWalker::visitWhileStatement(const WhileStatement &node)
-{
-    if (tall()) {
-        // The condition never splits from its parentheses, and a condition that splits
-        // puts a body without braces on its own line. Lines that comments force inside the
-        // parentheses start at the statement's indentation.
-        const Statement *body = node.body();
-        Rule *bodyRule =
-            isa<Block>(body) || isa<EmptyStatement>(body) ? nullptr : builder->startLazyRule();
-        token(node.whileKeyword());
-        space();
-        token(node.leftParenthesis());
-        visit(node.condition());
-        token(node.rightParenthesis());
-        if (bodyRule) {
-            builder->endRule();
-        }
-        if (isa<EmptyStatement>(body)) {
-            space();
-        }
-        visitLoopBody(body, bodyRule);
-        return;
-    }
-    builder->nestExpression();
-    token(node.whileKeyword());
-    space();
-    token(node.leftParenthesis());
-    soloZeroSplit();
-    visit(node.condition());
-    token(node.rightParenthesis());
-    builder->unnest();
-    visitLoopBody(node.body());
 }
 
 void FormatWalker::visitYieldStatement(const YieldStatement &node)

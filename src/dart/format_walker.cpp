@@ -465,20 +465,6 @@ void FormatWalker::visit(const Node *node, const Callback &before, const Callbac
     }
 }
 
-void FormatWalker::listComma(const Token *comma)
-{
-    if (!tall()) {
-        token(comma);
-        return;
-    }
-    if (!comma) {
-        return;
-    }
-    writePrecedingCommentsAndNewlines(comma);
-    builder->write(lexeme(comma), true, true);
-    m_lastToken = comma;
-}
-
 void FormatWalker::visitMetadata(const NodeList<Annotation> &metadata)
 {
     visitNodes(
@@ -529,35 +515,4 @@ void FormatWalker::simpleStatement(const Token *semicolon, const Callback &body)
     builder->unnest();
 }
 
-void FormatWalker::unnestedStatement(const Token *semicolon, const Callback &body)
-{
-    if (!tall()) {
-        return simpleStatement(semicolon, body);
-    }
-    body();
-    token(semicolon);
-}
-
 } // namespace pavlune::dart::fmt::walk
-
-namespace pavlune::dart::fmt {
-std::optional<LayoutResult> formatShortStyle(const SyntaxTree &tree, const Node &node,
-                                             const ShortStyleRequest &request)
-{
-    // The walk recurses along the tree in many places (visits, binary runs, call chains, block
-    // chunks laid out by child writers); one check of the whole tree first bounds them all.
-    if (nestsDeeperThan(&node, kMaxNestingDepth)) {
-        return std::nullopt;
-    }
-    walk::FormatWalker visitor(tree, request);
-    return visitor.run(node);
-}
-
-std::optional<LayoutResult> formatTallStyle(const SyntaxTree &tree, const Node &node,
-                                            ShortStyleRequest request)
-{
-    request.tall = true;
-    return formatShortStyle(tree, node, request);
-}
-
-} // namespace pavlune::dart::fmt

@@ -1,8 +1,10 @@
 #pragma once
 
-// The syntax walk shared by both styles: one class whose visits are spread over the
-// format_walk_*.cpp files by kind of syntax, and format_tall_walk.cpp for the tall style's
-// own layouts. Private to the formatter.
+// The syntax walk that both styles share: the tokens, comments and selection, and the visits
+// both lay out alike, spread over the format_walk_*.cpp files by kind of syntax. Each style
+// is a subclass with its own layouts: `ShortWalk` (format_short_walk.h) and `TallWalk`
+// (format_tall_walk.h); the hooks declared pure virtual here are where they differ. Private
+// to the formatter.
 
 #include "dart/format_short_visitor.h"
 
@@ -137,11 +139,11 @@ inline const ArgumentList *argumentListOf(const Node *node)
     return nullptr;
 }
 
-class FormatWalker final : public AstVisitor
+class FormatWalker : public AstVisitor
 {
-public:
-    FormatWalker(const SyntaxTree &tree, const ShortStyleRequest &request)
-        : m_tree(tree), m_scan(tree.scan()), m_request(request),
+protected:
+    FormatWalker(const SyntaxTree &tree, const ShortStyleRequest &request, bool tall)
+        : m_tree(tree), m_scan(tree.scan()), m_request(request), m_tall(tall),
           m_rootBuilder(m_arena, request.pageWidth, request.indent), builder(&m_rootBuilder)
     {
         const QString &text = m_scan.text;
@@ -150,8 +152,11 @@ public:
                 m_newlines.push_back(int(i));
             }
         }
-        m_rootBuilder.setSoftOverflow(tall() && versionAtLeast(3, 13));
+        m_rootBuilder.setSoftOverflow(tall && versionAtLeast(3, 13));
     }
+
+public:
+    ~FormatWalker() override = default;
 
     /// Every kind the walk reaches has its own visit method; this one would drop the text.
     void visitNode(const Node &node) override;
@@ -166,7 +171,7 @@ public:
 
     QStringView lexeme(const Token *token) const { return m_tree.lexeme(token); }
 
-    bool tall() const { return m_request.tall; }
+    bool tall() const { return m_tall; }
     bool versionAtLeast(int major, int minor) const;
     /// In the tall style, whether the input's trailing comma after `last` keeps the list split.
     bool commaKeepsSplit(const Node *last) const;
@@ -318,7 +323,7 @@ public:
     void writeCommaAfter(const Node *node) { listComma(commaAfter(node)); }
     /// A comma between the elements of a list. The tall style treats it as its own punctuation
     /// rather than the input's: a selection edge next to it moves to the element after it.
-    void listComma(const Token *comma);
+    virtual void listComma(const Token *comma) = 0;
 
     void visitMetadata(const NodeList<Annotation> &metadata);
 
@@ -331,7 +336,7 @@ public:
 
     /// A statement whose own lines do not indent in the tall style: a line that a comment
     /// forces starts at the statement's indentation.
-    void unnestedStatement(const Token *semicolon, const Callback &body);
+    virtual void unnestedStatement(const Token *semicolon, const Callback &body) = 0;
 
     // ---- Expressions ----------------------------------------------------------------------
 
@@ -451,13 +456,6 @@ public:
 
     void visitCatchClauseParameter(const CatchClauseParameter &node) override;
 
-    void visitConditionalExpression(const ConditionalExpression &node) override;
-
-    /// The tall style's conditional: a chain of conditionals in else branches is written flat,
-    /// every `?` and `:` at one indentation; nested conditionals split. From 3.8 a branch's
-    /// own lines indent past its `?` or `:`.
-    void visitTallConditional(const ConditionalExpression &node);
-
     void visitConstantPattern(const ConstantPattern &node) override;
 
     void visitConstructorName(const ConstructorName &node) override;
@@ -497,9 +495,7 @@ public:
 
     /// The metadata of a for-in loop's variable. In the tall style it splits by a rule of its
     /// own, which then starts the one that splits before `in`.
-    void loopVariableMetadata(const NodeList<Annotation> &metadata);
-
-    void visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node) override;
+    virtual void loopVariableMetadata(const NodeList<Annotation> &metadata) = 0;
 
     void visitForEachPartsWithPattern(const ForEachPartsWithPattern &node) override;
 
@@ -586,8 +582,6 @@ public:
 
     void visitParenthesizedPattern(const ParenthesizedPattern &node) override;
 
-    void visitPatternAssignment(const PatternAssignment &node) override;
-
     /// The tall style's `=` and value after an assignment's target, whose chunks start at
     /// `targetStart`: when the target splits (other than like a block), the line splits
     /// after the `=` too, unless the value splits like a block, and the target's own splits
@@ -625,8 +619,6 @@ public:
     void visitRethrowExpression(const RethrowExpression &node) override;
 
     void visitRestPatternElement(const RestPatternElement &node) override;
-
-    void visitReturnStatement(const ReturnStatement &node) override;
 
     void visitSetOrMapLiteral(const SetOrMapLiteral &node) override;
 
@@ -676,8 +668,6 @@ public:
     /// after them counts as inside them.
     void splitRulesSince(std::size_t firstChunk);
 
-    void visitVariableDeclarationList(const VariableDeclarationList &node) override;
-
     /// The tall style's variables after their type. The line splits after the type, the names
     /// then starting their lines where the type did, one a line; or only between the variables,
     /// which indent. A type that splits inside splits after itself too; an initializer that
@@ -685,8 +675,6 @@ public:
     void tallVariableList(const VariableDeclarationList &node);
 
     void visitVariableDeclarationStatement(const VariableDeclarationStatement &node) override;
-
-    void visitWhileStatement(const WhileStatement &node) override;
 
     void visitWildcardPattern(const WildcardPattern &node) override;
 
@@ -794,11 +782,6 @@ public:
     void visitRepresentationDeclaration(const RepresentationDeclaration &node) override;
 
     void visitFunctionTypeAlias(const FunctionTypeAlias &node) override;
-
-    void visitGenericTypeAlias(const GenericTypeAlias &node) override;
-
-    /// The tall style's typedef: the header's own lines (after comments) are not indented.
-    void visitTallGenericTypeAlias(const GenericTypeAlias &node);
 
     void visitFunctionDeclaration(const FunctionDeclaration &node) override;
 
@@ -915,7 +898,7 @@ public:
     void visitRecordTypeAnnotation(const RecordTypeAnnotation &node) override;
 
     /// A record type's field: the tall style may split between its type and name.
-    void recordField(const TypeAnnotation *type, const Token *name);
+    virtual void recordField(const TypeAnnotation *type, const Token *name) = 0;
 
     void visitRecordTypeAnnotationNamedField(const RecordTypeAnnotationNamedField &node) override;
 
@@ -950,8 +933,8 @@ public:
 
     /// The body of a class, mixin, extension or extension type; the tall style puts a comment
     /// in an empty one on its own line.
-    void visitTypeBody(const Token *leftBracket, const std::vector<const Node *> &nodes,
-                       const Token *rightBracket);
+    virtual void visitTypeBody(const Token *leftBracket, const std::vector<const Node *> &nodes,
+                               const Token *rightBracket) = 0;
 
     bool elementsContainLineComments(const std::vector<const Node *> &elements,
                                      const Token *rightBracket) const;
@@ -964,13 +947,14 @@ public:
 
     /// The tall style keeps one blank line of the input between two elements of a block list
     /// that splits.
-    void keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first);
+    virtual void keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first) = 0;
 
     static bool isNamedRecordField(const Node *field);
 
     /// The comma after an element of a collection or argument list: the tall style's own
     /// trailing comma after the last one (a one-element record keeps its comma).
-    void elementComma(const Node *element, const Node *last, bool isSingleElementRecord);
+    virtual void elementComma(const Node *element, const Node *last,
+                              bool isSingleElementRecord) = 0;
 
     void visitGenericList(const Token *leftBracket, const Token *rightBracket,
                           const std::vector<const Node *> &nodes);
@@ -1171,7 +1155,7 @@ public:
     ///         )
     ///         .method()
     ///         .another();
-    void indentTargetBlocks(CallChain &chain, Chunk *split);
+    virtual void indentTargetBlocks(CallChain &chain, Chunk *split) = 0;
 
     /// The tall style's chain with properties after its target: unsplit; the properties on the
     /// target's line and every call on its own; or every property and call on its own line.
@@ -1179,11 +1163,12 @@ public:
 
     void writeSelector(CallChain &chain, const Selector &selector);
 
-private:
+protected:
     ChunkArena m_arena;
     const SyntaxTree &m_tree;
     const Scan &m_scan;
     ShortStyleRequest m_request;
+    bool m_tall;
     ChunkBuilder m_rootBuilder;
     ChunkBuilder *builder;
     const Token *m_lastToken = nullptr;

@@ -4,6 +4,7 @@
 #include "core/flutter_cli/flutter_sdk.h"
 #include "core/update/release.h"
 #include "features/start/folder_picker.h"
+#include "features/start/licences.h"
 #include "features/start/start_widgets.h"
 #include "features/start/update_dialog.h"
 #include "platform/detached_task.h"
@@ -348,32 +349,39 @@ QCoro::Task<void> showPavluneAbout(QWidget *opener)
 {
     ui::Dialog<bool> dialog(opener);
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto *head = new QHBoxLayout;
-    head->addWidget(new ui::TeskLogo(48));
-    head->addSpacing(16);
+    auto *head = new QHBoxLayout(content);
+    head->setContentsMargins(0, 0, 0, 0);
+    head->setSpacing(24);
+    head->addWidget(new ui::TeskLogo(48), 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
+    names->setSpacing(6);
     names->addWidget(
-        new ui::TextLine(u"Pavlune"_s, ui::uiFont(20, QFont::DemiBold), &TeskColors::text));
+        new ui::TextLine(u"Pavlune"_s, ui::uiFont(24, QFont::Normal), &TeskColors::text));
     names->addWidget(new ui::TextLine(u"Versão "_s + core::shortVersion(core::appVersion),
-                                      ui::uiFont(13), &TeskColors::textMuted));
+                                      ui::uiFont(14), &TeskColors::textSecondary));
+    names->addSpacing(12);
     names->addWidget(new ui::TextLine(u"© Pavlune. Todos os direitos reservados."_s, ui::uiFont(12),
                                       &TeskColors::textMuted));
     head->addLayout(names, 1);
-    column->addLayout(head);
-    auto *licences = new ui::TextLine(u"Licenças das bibliotecas em uso:\n"
-                                      u"Qt 6 — GNU LGPL v3\n"
-                                      u"QCoro — MIT\n"
-                                      u"libyaml — MIT\n"
-                                      u"Material Design Icons (fontes) — Apache 2.0"_s,
-                                      ui::uiFont(12.5), &TeskColors::textSecondary, 8);
-    licences->setObjectName(u"licences"_s);
-    column->addWidget(licences);
+
+    auto *licences = lookButton(u"Ver licenças"_s, "text");
+    licences->setObjectName(u"viewLicences"_s);
+    QObject::connect(licences, &QPushButton::clicked, licences, [licences] {
+        platform::runDetached(showLicences(licences), "licences", [](const QString &) {});
+    });
+    auto *close = lookButton(u"Fechar"_s, "text");
+    QObject::connect(close, &QPushButton::clicked, close, [&dialog] { dialog.accept(true); });
+    fillAlert(dialog.layer(), QString(), content, {licences, close}, 420);
+    co_await dialog.result();
+}
+
+QCoro::Task<void> showLicences(QWidget *opener)
+{
+    ui::Dialog<bool> dialog(opener);
+    auto *view = new LicencesView;
     auto *close = lookButton(u"Fechar"_s, "filled");
     QObject::connect(close, &QPushButton::clicked, close, [&dialog] { dialog.accept(true); });
-    fillAlert(dialog.layer(), u"Sobre o Pavlune"_s, content, {close}, 420);
+    fillAlert(dialog.layer(), u"Licenças"_s, view, {close}, LicencesView::width);
     co_await dialog.result();
 }
 

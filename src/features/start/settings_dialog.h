@@ -80,7 +80,11 @@ private:
 /// Shows the dialog over `opener`'s window; ends when it closes.
 QCoro::Task<void> showSettingsDialog(QWidget *opener, StartContext context);
 
-/// The About box: icon, name, version, and the licences of the libraries in use.
+/// The About box: icon, name, version and legal line, with "Ver licenças" opening the licences
+/// of the libraries the program ships with (`showLicences`).
 QCoro::Task<void> showPavluneAbout(QWidget *opener);
+
+/// The licences list over `opener`'s window (see `LicencesView`); ends when it closes.
+QCoro::Task<void> showLicences(QWidget *opener);
 
 } // namespace pavlune::start

@@ -107,12 +107,14 @@ void fillAlert(ui::ModalLayer *layer, const QString &title, QWidget *content,
 {
     QVBoxLayout *column = layer->content();
     column->setSpacing(0);
-    auto *heading =
-        new ui::TextLine(title, ui::uiFont(22, QFont::DemiBold, -0.22), &ui::TeskColors::text, 3);
-    heading->setObjectName(QStringLiteral("dialogTitle"));
-    heading->setFixedWidth(width);
-    column->addWidget(heading);
-    column->addSpacing(16);
+    if (!title.isEmpty()) {
+        auto *heading = new ui::TextLine(title, ui::uiFont(22, QFont::DemiBold, -0.22),
+                                         &ui::TeskColors::text, 3);
+        heading->setObjectName(QStringLiteral("dialogTitle"));
+        heading->setFixedWidth(width);
+        column->addWidget(heading);
+        column->addSpacing(16);
+    }
     content->setFixedWidth(width);
     column->addWidget(content);
     if (!actions.isEmpty()) {

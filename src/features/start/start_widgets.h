@@ -36,8 +36,8 @@ void setLookIcon(QAbstractButton *button, const QString &name, QColor ui::TeskCo
 /// Redraws the icons set by `setLookIcon` on `root` and its children in the applied look.
 void refreshIcons(QWidget *root);
 
-/// Fills an opened layer as an alert of `width` content pixels: the title, the content, and the
-/// actions at the right end (none: no row).
+/// Fills an opened layer as an alert of `width` content pixels: the title (none when empty), the
+/// content, and the actions at the right end (none: no row).
 void fillAlert(ui::ModalLayer *layer, const QString &title, QWidget *content,
                const QList<QPushButton *> &actions, int width);
 
