@@ -85,7 +85,7 @@ void CodeNodeEditor::apply()
     }
     m_error->clear();
     m_error->hide();
-    commands::replaceSource(m_editor, m_nodeId, text);
+    commands::replaceSource(this, m_editor, m_nodeId, text);
 }
 
 } // namespace pavlune::inspector

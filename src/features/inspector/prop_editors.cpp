@@ -10,8 +10,8 @@
 #include "features/pickers/color_picker.h"
 #include "features/pickers/icon_model.h"
 #include "features/pickers/icon_picker.h"
-#include "platform/detached_task.h"
 #include "toolkit/theme_data.h"
+#include "ui/kit/guarded.h"
 #include "ui/look/editor_icons.h"
 #include "ui/look/font_roles.h"
 #include "ui/look/tesk_colors.h"
@@ -79,14 +79,9 @@ QFont fieldFont()
     return ui::uiFont(12);
 }
 
-void runPick(QCoro::Task<void> task, core::EditorController &editor)
+void runPick(QWidget *where, QCoro::Task<void> task, core::EditorController &editor)
 {
-    const QPointer<core::EditorController> guard(&editor);
-    platform::runDetached(std::move(task), "inspector picker", [guard](const QString &text) {
-        if (guard) {
-            Q_EMIT guard->reported(text);
-        }
-    });
+    ui::runGuarded(where, editor.console(), "inspector picker", std::move(task));
 }
 
 // --- Typed editors -----------------------------------------------------------------------------
@@ -264,10 +259,11 @@ private:
                             QString name) -> QCoro::Task<void> {
             const auto source = co_await pickers::pickColor(opener, color, std::move(options));
             if (source) {
-                commands::setProp(editor, nodeId, name, *source);
+                commands::setProp(opener.data(), editor, nodeId, name, *source);
             }
         };
-        runPick(run(this, editor, m_chip->color(),
+        runPick(this,
+                run(this, editor, m_chip->color(),
                     {.projectTheme = m_owner.context().theme, .editor = &editor}, nodeId, name),
                 editor);
     }
@@ -315,10 +311,10 @@ private:
             const auto source =
                 co_await pickers::pickIcon(opener, editor.widgets().hasFontAwesome(), preferFa);
             if (source) {
-                commands::setIcon(editor, nodeId, *source);
+                commands::setIcon(opener.data(), editor, nodeId, *source);
             }
         };
-        runPick(run(this, editor, m_fontAwesomeNode, m_owner.nodeId()), editor);
+        runPick(this, run(this, editor, m_fontAwesomeNode, m_owner.nodeId()), editor);
     }
 
     PropEditor &m_owner;
@@ -546,8 +542,9 @@ void PropEditor::rebuild()
 void PropEditor::set(const std::optional<QString> &source, bool debounce)
 {
     core::EditorController &editor = *m_context.editor;
-    auto write = [&editor, nodeId = m_nodeId, name = m_row.writeName, source] {
-        commands::setProp(editor, nodeId, name, source);
+    auto write = [where = QPointer<QWidget>(this), &editor, nodeId = m_nodeId,
+                  name = m_row.writeName, source] {
+        commands::setProp(where.data(), editor, nodeId, name, source);
     };
     if (debounce) {
         m_debounce.call(std::move(write));
@@ -559,8 +556,9 @@ void PropEditor::set(const std::optional<QString> &source, bool debounce)
 void PropEditor::setSub(const QString &sub, const std::optional<QString> &source)
 {
     core::EditorController &editor = *m_context.editor;
-    m_debounce.call([&editor, nodeId = m_nodeId, name = QString(m_row.prop->name + u'.' + sub),
-                     source] { commands::setProp(editor, nodeId, name, source); });
+    m_debounce.call([where = QPointer<QWidget>(this), &editor, nodeId = m_nodeId,
+                     name = QString(m_row.prop->name + u'.' + sub),
+                     source] { commands::setProp(where.data(), editor, nodeId, name, source); });
 }
 
 ExprPropRow::ExprPropRow(const ExprRowModel &row,
