@@ -121,6 +121,500 @@ void ShortWalk::visitWhileStatement(const WhileStatement &node)
     visitLoopBody(node.body());
 }
 
+void ShortWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
+{
+    soloSplit();
+    token(inKeyword);
+    space();
+    visit(iterable);
+}
+
+void ShortWalk::visitAssertInitializer(const AssertInitializer &node)
+{
+    token(node.assertKeyword());
+    std::vector<const Node *> arguments{node.condition()};
+    if (node.message()) {
+        arguments.push_back(node.message());
+    }
+    if (hasCommaAfter(arguments.back())) {
+        visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
+        return;
+    }
+    builder->nestExpression();
+    visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
+    builder->unnest();
+}
+
+void ShortWalk::visitAssertStatement(const AssertStatement &node)
+{
+    simpleStatement(node.semicolon(), [&] {
+        token(node.assertKeyword());
+        std::vector<const Node *> arguments{node.condition()};
+        if (node.message()) {
+            arguments.push_back(node.message());
+        }
+        if (hasCommaAfter(arguments.back())) {
+            visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
+            return;
+        }
+        visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
+    });
+}
+
+void ShortWalk::visitBlock(const Block &node)
+{
+    if (!canSplit(node.statements(), node.rightBracket())) {
+        token(node.leftBracket());
+        if (splitEmptyBlock(node)) {
+            newline();
+        }
+        token(node.rightBracket());
+        return;
+    }
+    visitBody(node.leftBracket(), nodeVector(node.statements()), node.rightBracket());
+}
+
+void ShortWalk::visitCatchClause(const CatchClause &node)
+{
+    tokenThenSpace(node.onKeyword());
+    visit(node.exceptionType());
+    if (node.catchKeyword()) {
+        if (node.exceptionType()) {
+            space();
+        }
+        token(node.catchKeyword());
+        space();
+        token(node.leftParenthesis());
+        visit(node.exceptionParameter());
+        tokenThenSpace(node.comma());
+        visit(node.stackTraceParameter());
+        token(node.rightParenthesis());
+    }
+    space();
+    visit(node.body());
+}
+
+void ShortWalk::visitDoStatement(const DoStatement &node)
+{
+    builder->nestExpression();
+    token(node.doKeyword());
+    space();
+    builder->unnest(false);
+    visit(node.body());
+    builder->nestExpression();
+    space();
+    token(node.whileKeyword());
+    space();
+    token(node.leftParenthesis());
+    soloZeroSplit();
+    visit(node.condition());
+    token(node.rightParenthesis());
+    token(node.semicolon());
+    builder->unnest();
+}
+
+void ShortWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
+{
+    space();
+    token(node.keyword());
+    token(node.star());
+    if (node.keyword() || node.star()) {
+        space();
+    }
+    const bool functionExpressionBody = isFunctionExpressionBody(&node);
+    if (functionExpressionBody) {
+        builder->startSpan();
+    }
+    token(node.functionDefinition());
+    split();
+    if (!isa<BinaryExpression>(node.expression())) {
+        builder->endRule();
+    }
+    if (functionExpressionBody) {
+        builder->endSpan();
+    }
+    bool isArgWithTrailingComma = false;
+    if (isa<FunctionExpression>(node.parent())) {
+        isArgWithTrailingComma = isTrailingCommaArgument(node.parent());
+    }
+    if (!isArgWithTrailingComma) {
+        builder->startBlockArgumentNesting();
+    }
+    builder->startSpan();
+    visit(node.expression());
+    builder->endSpan();
+    if (!isArgWithTrailingComma) {
+        builder->endBlockArgumentNesting();
+    }
+    if (isa<BinaryExpression>(node.expression())) {
+        builder->endRule();
+    }
+    token(node.semicolon());
+}
+
+void ShortWalk::visitExpressionStatement(const ExpressionStatement &node)
+{
+    builder->nestExpression();
+    visit(node.expression());
+    softToken(node.semicolon());
+    builder->unnest();
+}
+
+void ShortWalk::visitForStatement(const ForStatement &node)
+{
+    builder->nestExpression();
+    tokenThenSpace(node.awaitKeyword());
+    token(node.forKeyword());
+    space();
+    token(node.leftParenthesis());
+    builder->startRule();
+    visit(node.forLoopParts());
+    token(node.rightParenthesis());
+    builder->endRule();
+    builder->unnest();
+    visitLoopBody(node.body());
+}
+
+void ShortWalk::visitArgumentList(const ArgumentList &node, bool nestExpression)
+{
+    if (node.arguments().empty()) {
+        token(node.leftParenthesis());
+        if (hasComments(node.rightParenthesis())) {
+            soloZeroSplit();
+        }
+        token(node.rightParenthesis());
+        return;
+    }
+    if (listHasCommaAfter(node.arguments())) {
+        visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
+                               node.rightParenthesis());
+        return;
+    }
+    if (nestExpression) {
+        builder->nestExpression();
+    }
+    visitArguments(node.leftParenthesis(), node.rightParenthesis(), nodeVector(node.arguments()));
+    if (nestExpression) {
+        builder->unnest();
+    }
+}
+
+void ShortWalk::finishIndexExpression(const IndexExpression &node)
+{
+    if (isa<IndexExpression>(node.target())) {
+        soloZeroSplit();
+    }
+    builder->startSpan(cost::Index);
+    token(node.question());
+    token(node.leftBracket());
+    soloZeroSplit();
+    visit(node.index());
+    token(node.rightBracket());
+    builder->endSpan();
+}
+
+void ShortWalk::visitAdjacentStrings(const AdjacentStrings &node)
+{
+    const bool shouldNest = adjacentStringsNest(node, false);
+    builder->startSpan();
+    builder->startRule();
+    if (shouldNest) {
+        builder->nestExpression();
+    }
+    visitNodes(node.strings(), [this] { splitOrNewline(); });
+    if (shouldNest) {
+        builder->unnest();
+    }
+    builder->endRule();
+    builder->endSpan();
+}
+
+void ShortWalk::visitAsExpression(const AsExpression &node)
+{
+    builder->startSpan();
+    builder->nestExpression();
+    visit(node.expression());
+    soloSplit();
+    token(node.asOperator());
+    space();
+    visit(node.type());
+    builder->unnest();
+    builder->endSpan();
+}
+
+void ShortWalk::visitAssignmentExpression(const AssignmentExpression &node)
+{
+    builder->nestExpression();
+    visit(node.leftHandSide());
+    visitAssignment(node.operator_(), node.rightHandSide());
+    builder->unnest();
+}
+
+void ShortWalk::visitCascadeExpression(const CascadeExpression &node)
+{
+    if (node.cascadeSections().size() > 1) {
+        visitSplitCascade(node, true);
+        return;
+    }
+    const Expression *target = node.target();
+    bool splitIfTargetSplits = true;
+    if (isCollectionLiteral(target)) {
+        splitIfTargetSplits = false;
+    } else if (const ArgumentList *arguments = argumentListOf(target)) {
+        splitIfTargetSplits = !listHasCommaAfter(arguments->arguments());
+    }
+    auto makeRule = [&]() -> Rule * {
+        return cascadeAllowsInline(node) ? m_arena.rule<Rule>() : m_arena.hardRule();
+    };
+    if (splitIfTargetSplits) {
+        builder->startLazyRule(makeRule());
+    }
+    visit(node.target());
+    builder->nestExpression(indent::Cascade, true);
+    builder->startBlockArgumentNesting();
+    if (!splitIfTargetSplits) {
+        builder->startRule(makeRule());
+    }
+    zeroSplit();
+    if (!splitIfTargetSplits) {
+        builder->endRule();
+    }
+    visitNodes(node.cascadeSections(), [this] { zeroSplit(); });
+    if (splitIfTargetSplits) {
+        builder->endRule();
+    }
+    builder->endBlockArgumentNesting();
+    builder->unnest();
+}
+
+void ShortWalk::visitCastPattern(const CastPattern &node)
+{
+    builder->startSpan();
+    builder->nestExpression();
+    visit(node.pattern());
+    soloSplit();
+    token(node.asToken());
+    space();
+    visit(node.type());
+    builder->unnest();
+    builder->endSpan();
+}
+
+void ShortWalk::visitDeclaredIdentifier(const DeclaredIdentifier &node)
+{
+    modifier(node.keyword());
+    visit(node.type(), {}, [this] { space(); });
+    token(node.name());
+}
+
+void ShortWalk::visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node)
+{
+    builder->startSpan();
+    builder->nestExpression();
+    visit(node.function());
+    visit(node.typeArguments());
+    visitArgumentList(*node.argumentList(), false);
+    builder->unnest();
+    builder->endSpan();
+}
+
+void ShortWalk::visitGenericFunctionType(const GenericFunctionType &node)
+{
+    builder->startLazyRule();
+    builder->nestExpression();
+    visit(node.returnType(), {}, [this] { split(); });
+    token(node.functionKeyword());
+    builder->unnest();
+    builder->endRule();
+    visitParameterSignature(node.typeParameters(), node.parameters());
+    token(node.question());
+}
+
+void ShortWalk::visitIsExpression(const IsExpression &node)
+{
+    builder->startSpan();
+    builder->nestExpression();
+    visit(node.expression());
+    soloSplit();
+    token(node.isOperator());
+    token(node.notOperator());
+    space();
+    visit(node.type());
+    builder->unnest();
+    builder->endSpan();
+}
+
+void ShortWalk::visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
+                                 const Expression *value, const Token *rightParenthesis)
+{
+    builder->nestExpression();
+    token(switchKeyword);
+    space();
+    token(leftParenthesis);
+    soloZeroSplit();
+    visit(value);
+    token(rightParenthesis);
+    space();
+    builder->unnest();
+}
+
+void ShortWalk::visitIfStatement(const IfStatement &node)
+{
+    visitIfCondition(node.ifKeyword(), node.leftParenthesis(), node.expression(), node.caseClause(),
+                     node.rightParenthesis());
+    const bool chained = node.elseStatement() != nullptr;
+    auto visitClause = [&](const Statement *clause) {
+        if (isa<Block>(clause) || isa<IfStatement>(clause)) {
+            space();
+            visit(clause);
+        } else {
+            builder->indent();
+            builder->startRule();
+            if (chained) {
+                builder->writeNewline();
+            } else {
+                builder->split(false, true);
+            }
+            visit(clause);
+            builder->endRule();
+            builder->unindent();
+        }
+    };
+    visitClause(node.thenStatement());
+    if (node.elseStatement()) {
+        if (isa<Block>(node.thenStatement())) {
+            space();
+        } else {
+            newline();
+        }
+        token(node.elseKeyword());
+        visitClause(node.elseStatement());
+    }
+}
+
+void ShortWalk::visitLabeledStatement(const LabeledStatement &node)
+{
+    visitNodes(
+        node.labels(), [this] { newline(); }, [this] { newline(); });
+    visit(node.statement());
+}
+
+void ShortWalk::visitVariableDeclaration(const VariableDeclaration &node)
+{
+    token(node.name());
+    if (!node.initializer()) {
+        return;
+    }
+    const auto *list = dyn_cast<VariableDeclarationList>(node.parent());
+    const bool hasMultipleVariables = list && list->variables().size() > 1;
+    visitAssignment(node.equals(), node.initializer(), hasMultipleVariables);
+}
+
+void ShortWalk::visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
+                                 const Expression *condition, const CaseClause *caseClause,
+                                 const Token *rightParenthesis)
+{
+    builder->nestExpression();
+    token(ifKeyword);
+    space();
+    token(leftParenthesis);
+    if (caseClause) {
+        builder->startRule();
+        visit(condition);
+        split();
+        token(caseClause->caseKeyword());
+        space();
+        builder->startBlockArgumentNesting();
+        builder->nestExpression(indent::Expression, true);
+        const bool blocksMarkedNesting = std::exchange(m_blocksMarkNesting, false);
+        visit(caseClause->guardedPattern()->pattern());
+        m_blocksMarkNesting = blocksMarkedNesting;
+        builder->unnest();
+        builder->endBlockArgumentNesting();
+        builder->endRule();
+        if (const WhenClause *whenClause = caseClause->guardedPattern()->whenClause()) {
+            builder->startRule();
+            split();
+            builder->startBlockArgumentNesting();
+            builder->nestExpression();
+            writeWhenClause(whenClause);
+            builder->unnest();
+            builder->endBlockArgumentNesting();
+            builder->endRule();
+        }
+    } else {
+        visit(condition);
+    }
+    token(rightParenthesis);
+    builder->unnest();
+}
+
+void ShortWalk::visitSwitchExpression(const SwitchExpression &node)
+{
+    if (!canSplit(node.cases(), node.rightBracket())) {
+        visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                         node.rightParenthesis());
+        token(node.leftBracket());
+        token(node.rightBracket());
+        return;
+    }
+    builder->startRule();
+    visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                     node.rightParenthesis());
+    token(node.leftBracket());
+    builder = startTallBlock(nullptr, true, !node.cases().empty());
+    visitCommaSeparatedNodes(node.cases(), [this] { split(); });
+    const bool hasTrailingComma = !node.cases().empty() && commaAfter(node.cases().last());
+    const bool forceSplit = containsLineComments(node.cases(), node.rightBracket());
+    endBody(node.rightBracket(), hasTrailingComma || forceSplit);
+}
+
+void ShortWalk::visitSwitchExpressionCase(const SwitchExpressionCase &node)
+{
+    std::vector<const Node *> orBranches;
+    std::vector<const Token *> orTokens;
+    std::function<void(const DartPattern *)> flatten = [&](const DartPattern *p) {
+        if (const auto *orPattern = dyn_cast<LogicalOrPattern>(p)) {
+            flatten(orPattern->leftOperand());
+            orTokens.push_back(orPattern->operator_());
+            flatten(orPattern->rightOperand());
+        } else {
+            orBranches.push_back(p);
+        }
+    };
+    flatten(node.guardedPattern()->pattern());
+    builder->startLazyRule();
+    for (std::size_t i = 0; i + 1 < orBranches.size(); ++i) {
+        visit(orBranches[i]);
+        space();
+        token(orTokens[i]);
+        split();
+    }
+    const WhenClause *whenClause = node.guardedPattern()->whenClause();
+    builder->nestExpression(indent::Block);
+    if (whenClause) {
+        builder->startLazyRule();
+        builder->nestExpression(indent::Block);
+    }
+    visit(orBranches.back());
+    if (whenClause) {
+        split();
+        builder->startBlockArgumentNesting();
+        writeWhenClause(whenClause);
+        builder->endBlockArgumentNesting();
+        builder->unnest();
+        builder->endRule();
+    }
+    space();
+    token(node.arrow());
+    split();
+    builder->endRule();
+    builder->startBlockArgumentNesting();
+    visit(node.expression());
+    builder->endBlockArgumentNesting();
+    builder->unnest();
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

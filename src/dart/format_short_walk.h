@@ -40,6 +40,42 @@ public:
     void visitReturnStatement(const ReturnStatement &node) override;
     void visitVariableDeclarationList(const VariableDeclarationList &node) override;
     void visitWhileStatement(const WhileStatement &node) override;
+
+    void forEachIn(const Token *inKeyword, const Expression *iterable) override;
+    void visitAssertInitializer(const AssertInitializer &node) override;
+    void visitAssertStatement(const AssertStatement &node) override;
+    void visitBlock(const Block &node) override;
+    void visitCatchClause(const CatchClause &node) override;
+    void visitDoStatement(const DoStatement &node) override;
+    void visitExpressionFunctionBody(const ExpressionFunctionBody &node) override;
+    void visitExpressionStatement(const ExpressionStatement &node) override;
+    void visitForStatement(const ForStatement &node) override;
+
+    using FormatWalker::visitArgumentList;
+    void visitArgumentList(const ArgumentList &node, bool nestExpression) override;
+    void finishIndexExpression(const IndexExpression &node) override;
+    void visitAdjacentStrings(const AdjacentStrings &node) override;
+    void visitAsExpression(const AsExpression &node) override;
+    void visitAssignmentExpression(const AssignmentExpression &node) override;
+    void visitCascadeExpression(const CascadeExpression &node) override;
+    void visitCastPattern(const CastPattern &node) override;
+    void visitDeclaredIdentifier(const DeclaredIdentifier &node) override;
+    void visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node) override;
+    void visitGenericFunctionType(const GenericFunctionType &node) override;
+    void visitIsExpression(const IsExpression &node) override;
+
+    void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
+                          const Expression *value, const Token *rightParenthesis) override;
+    void visitIfStatement(const IfStatement &node) override;
+    void visitLabeledStatement(const LabeledStatement &node) override;
+    void visitVariableDeclaration(const VariableDeclaration &node) override;
+
+    void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
+                          const Expression *condition, const CaseClause *caseClause,
+                          const Token *rightParenthesis) override;
+
+    void visitSwitchExpression(const SwitchExpression &node) override;
+    void visitSwitchExpressionCase(const SwitchExpressionCase &node) override;
 };
 
 } // namespace pavlune::dart::fmt::walk

@@ -164,43 +164,6 @@ void FormatWalker::visitTallBlockArgumentList(const ArgumentList &node, int bloc
     token(node.rightParenthesis());
 }
 
-bool FormatWalker::tallTypeTest(const Node *expression, const Token *keyword, const Token *bang,
-                                const TypeAnnotation *type)
-{
-    if (!tall()) {
-        return false;
-    }
-    if (versionAtLeast(3, 13)) {
-        typeTestWithBlockOperand(expression, keyword, bang, type);
-        return true;
-    }
-    builder->startSpan();
-    builder->nestExpression();
-    builder->startLazyRule(m_arena.rule<Rule>());
-    builder->startBlockArgumentNesting();
-    visit(expression);
-    split();
-    token(keyword);
-    token(bang);
-    space();
-    visit(type);
-    builder->endBlockArgumentNesting();
-    builder->endRule();
-    builder->unnest();
-    builder->endSpan();
-    return true;
-}
-
-bool FormatWalker::tallAssertArguments(const std::vector<const Node *> &arguments) const
-{
-    if (!tall()) {
-        return false;
-    }
-    return std::none_of(arguments.begin(), arguments.end(), [this](const Node *argument) {
-        return blockFormatOf(cast<Expression>(argument)) != BlockFormat::None;
-    });
-}
-
 void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
 {
     const Expression *target = node.target();
@@ -1211,6 +1174,757 @@ void TallWalk::visitGenericTypeAlias(const GenericTypeAlias &node)
     // A comment before the `;` splits after the `=` too.
     token(node.semicolon());
     builder->endRule();
+    builder->unnest();
+}
+
+void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
+{
+    // The line splits before `in` whenever the loop variable splits, or the iterable splits
+    // other than as a block.
+    split();
+    token(inKeyword);
+    space();
+    const bool block = canBlockSplit(iterable, true);
+    if (block) {
+        builder->endRule();
+    }
+    visit(iterable);
+    // A line comment after the iterable splits before `in` too.
+    if (hasHangingLineComment(nextToken(iterable->endToken()))) {
+        builder->forceRules();
+    }
+    if (!block) {
+        builder->endRule();
+    }
+}
+
+bool TallWalk::assertArgumentsSplit(const std::vector<const Node *> &arguments) const
+{
+    return std::none_of(arguments.begin(), arguments.end(), [this](const Node *argument) {
+        return blockFormatOf(cast<Expression>(argument)) != BlockFormat::None;
+    });
+}
+
+void TallWalk::visitAssertInitializer(const AssertInitializer &node)
+{
+    token(node.assertKeyword());
+    std::vector<const Node *> arguments{node.condition()};
+    if (node.message()) {
+        arguments.push_back(node.message());
+    }
+    // An assert's arguments split as any argument list does (an argument that splits like a
+    // block keeps the other one beside it, whatever comma follows).
+    if (assertArgumentsSplit(arguments) || commaKeepsSplit(arguments.back())) {
+        visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
+        return;
+    }
+    builder->nestExpression();
+    visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
+    builder->unnest();
+}
+
+void TallWalk::visitAssertStatement(const AssertStatement &node)
+{
+    simpleStatement(node.semicolon(), [&] {
+        token(node.assertKeyword());
+        std::vector<const Node *> arguments{node.condition()};
+        if (node.message()) {
+            arguments.push_back(node.message());
+        }
+        if (assertArgumentsSplit(arguments) || hasCommaAfter(arguments.back())) {
+            visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
+            return;
+        }
+        visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
+    });
+}
+
+void TallWalk::visitBlock(const Block &node)
+{
+    if (!canSplit(node.statements(), node.rightBracket())) {
+        token(node.leftBracket());
+        if (splitEmptyBlock(node)) {
+            newline();
+        }
+        token(node.rightBracket());
+        return;
+    }
+    // A comment in an empty block goes on its own line.
+    visitBody(node.leftBracket(), nodeVector(node.statements()), node.rightBracket(), true);
+}
+
+void TallWalk::visitCatchClause(const CatchClause &node)
+{
+    tokenThenSpace(node.onKeyword());
+    visit(node.exceptionType());
+    if (node.catchKeyword()) {
+        if (node.exceptionType()) {
+            space();
+        }
+        token(node.catchKeyword());
+        space();
+        // The parameters split like a block, one a line.
+        beginBody(node.leftParenthesis());
+        visit(node.exceptionParameter());
+        if (node.comma()) {
+            token(node.comma());
+            builder->split(false, true);
+            visit(node.stackTraceParameter());
+        }
+        endBody(node.rightParenthesis());
+    }
+    space();
+    visit(node.body());
+}
+
+void TallWalk::visitDoStatement(const DoStatement &node)
+{
+    builder->nestExpression();
+    token(node.doKeyword());
+    space();
+    builder->unnest(false);
+    visit(node.body());
+    builder->nestExpression();
+    space();
+    token(node.whileKeyword());
+    space();
+    // The condition never splits from its parentheses.
+    token(node.leftParenthesis());
+    visit(node.condition());
+    token(node.rightParenthesis());
+    token(node.semicolon());
+    builder->unnest();
+}
+
+void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
+{
+    space();
+    token(node.keyword());
+    token(node.star());
+    if (node.keyword() || node.star()) {
+        space();
+    }
+    token(node.functionDefinition());
+    // From 3.8 a declaration's multi-line string body starts on its own line.
+    const Node *owner = node.parent();
+    if (owner && isa<FunctionExpression>(owner)) {
+        owner = owner->parent();
+    }
+    const bool stringOnItsLine = versionAtLeast(3, 8) && isMultilineString(node.expression()) &&
+                                 owner &&
+                                 (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner));
+    tallAssignedValue(node.expression(), false, nullptr,
+                      stringOnItsLine ? m_arena.hardRule() : nullptr);
+    token(node.semicolon());
+}
+
+void TallWalk::visitExpressionStatement(const ExpressionStatement &node)
+{
+    builder->nestExpression();
+    visit(node.expression());
+    builder->unnest();
+    // A `;` after a line comment starts its line where the line of the code before the
+    // comment does; after a closing bracket, at the statement's indentation.
+    const Token *semicolon = node.semicolon();
+    if (hasLineCommentBefore(semicolon) && !m_suppressed.count(semicolon)) {
+        Chunk *before = builder->lastChunk();
+        writePrecedingCommentsAndNewlines(semicolon);
+        m_suppressed.insert(semicolon);
+        if (before && !before->isBlock && builder->hasPendingNewline()) {
+            builder->write(QStringView());
+            Chunk *split = builder->chunks().back();
+            split->nesting = before->nesting;
+            split->indent = before->indent;
+            // From 3.8 a conditional branch's lines indent past its operator.
+            if (m_branchOperatorChunks.count(before)) {
+                split->extraIndent = before->extraIndent + indent::Block;
+            }
+            // The comment's line break is inside the code before it: the split that
+            // started its line is taken.
+            before->rule->harden();
+        }
+    }
+    m_codeAfterMultilineComment = semicolon;
+    softToken(semicolon);
+}
+
+void TallWalk::visitForStatement(const ForStatement &node)
+{
+    builder->nestExpression();
+    tokenThenSpace(node.awaitKeyword());
+    token(node.forKeyword());
+    space();
+    // The parts of a `for (;;)` loop split like a block, one a line, with the `)` back at
+    // the start.
+    if (isa<ForParts>(node.forLoopParts()) && !builder->splitsPrevented()) {
+        m_blockRules[node.leftParenthesis()] = m_arena.rule<Rule>();
+        beginBody(node.leftParenthesis());
+        builder->split(false, false);
+        visitTallForParts(node.forLoopParts());
+        endBody(node.rightParenthesis());
+        builder->unnest();
+        visitLoopBody(node.body());
+        return;
+    }
+    // The loop variable's lines indent from its first token on: a line that a comment
+    // before it forces does not, nor the `)` after a comment on a line of its own.
+    builder->unnest(false);
+    token(node.leftParenthesis());
+    builder->nestExpression();
+    visit(node.forLoopParts());
+    const bool hanging = hasHangingLineComment(node.rightParenthesis());
+    if (!hanging) {
+        builder->unnest();
+    }
+    token(node.rightParenthesis());
+    if (hanging) {
+        builder->unnest();
+    }
+    visitLoopBody(node.body());
+}
+
+void TallWalk::visitArgumentList(const ArgumentList &node, bool nestExpression)
+{
+    if (node.arguments().empty()) {
+        // Comments in empty parentheses split them like a block, or inside an interpolation
+        // are written like an empty block's.
+        if (hasComments(node.rightParenthesis())) {
+            if (builder->splitsPrevented()) {
+                visitBody(node.leftParenthesis(), {}, node.rightParenthesis());
+            } else {
+                visitCollectionLiteral(node.leftParenthesis(), {}, node.rightParenthesis());
+            }
+            return;
+        }
+        token(node.leftParenthesis());
+        token(node.rightParenthesis());
+        return;
+    }
+    // Inside a string interpolation nothing splits: the arguments stay inline.
+    if (builder->splitsPrevented()) {
+        if (listHasCommaAfter(node.arguments())) {
+            visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
+                                   node.rightParenthesis());
+            return;
+        }
+        if (nestExpression) {
+            builder->nestExpression();
+        }
+        visitArguments(node.leftParenthesis(), node.rightParenthesis(),
+                       nodeVector(node.arguments()));
+        if (nestExpression) {
+            builder->unnest();
+        }
+        return;
+    }
+    const bool counting = versionAtLeast(3, 8);
+    if (counting) {
+        beginNamedArgumentCount(node);
+    }
+    const int blockIndex = blockArgumentIndex(node.arguments());
+    if (blockIndex >= 0 && !commaKeepsSplit(node.arguments().last())) {
+        visitTallBlockArgumentList(node, blockIndex);
+        // A list that may split around a block argument is never split eagerly.
+        if (counting) {
+            endNamedArgumentCount();
+        }
+        return;
+    }
+    m_eagerCallPending = counting;
+    m_argumentsPending = true;
+    visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
+                           node.rightParenthesis());
+}
+
+void TallWalk::finishIndexExpression(const IndexExpression &node)
+{
+    // Neither between indexes nor inside the brackets does the line split.
+    token(node.question());
+    token(node.leftBracket());
+    visit(node.index());
+    token(node.rightBracket());
+}
+
+void TallWalk::visitAdjacentStrings(const AdjacentStrings &node)
+{
+    const bool shouldNest = adjacentStringsNest(node, true);
+    builder->startSpan();
+    builder->startRule();
+    if (shouldNest) {
+        builder->nestExpression();
+    }
+    // Every string goes on its own line; block comments between two strings on one line
+    // stay after the first.
+    const auto strings = node.strings();
+    for (const Node *string : strings) {
+        if (string != strings.first()) {
+            const Token *begin = string->beginToken();
+            if (hasComments(begin) && !hasLineCommentBefore(begin) &&
+                startLine(m_scan.comments[begin->firstComment].offset) ==
+                    endLine(previousToken(begin)) &&
+                !m_suppressed.count(begin)) {
+                writePrecedingCommentsAndNewlines(begin);
+                m_suppressed.insert(begin);
+            }
+            builder->writeNewline(false, false, true);
+        }
+        visit(string);
+    }
+    if (shouldNest) {
+        builder->unnest();
+    }
+    builder->endRule();
+    builder->endSpan();
+}
+
+void TallWalk::typeTest(const Node *expression, const Token *keyword, const Token *bang,
+                        const TypeAnnotation *type)
+{
+    if (versionAtLeast(3, 13)) {
+        typeTestWithBlockOperand(expression, keyword, bang, type);
+        return;
+    }
+    builder->startSpan();
+    builder->nestExpression();
+    builder->startLazyRule(m_arena.rule<Rule>());
+    builder->startBlockArgumentNesting();
+    visit(expression);
+    split();
+    token(keyword);
+    token(bang);
+    space();
+    visit(type);
+    builder->endBlockArgumentNesting();
+    builder->endRule();
+    builder->unnest();
+    builder->endSpan();
+}
+
+void TallWalk::visitAsExpression(const AsExpression &node)
+{
+    typeTest(node.expression(), node.asOperator(), nullptr, node.type());
+}
+
+void TallWalk::visitAssignmentExpression(const AssignmentExpression &node)
+{
+    builder->nestExpression();
+    const std::size_t targetStart = builder->chunks().size();
+    visit(node.leftHandSide());
+    // From 3.8 a target that a line comment splits splits the line after `=` too.
+    bool commentInTarget = false;
+    if (versionAtLeast(3, 8)) {
+        const Token *last = node.leftHandSide()->endToken();
+        for (const Token *t = node.leftHandSide()->beginToken(); t && t != last;) {
+            t = nextToken(t);
+            if (hasLineCommentBefore(t)) {
+                commentInTarget = true;
+                break;
+            }
+        }
+    }
+    tallAssignmentAfterTarget(targetStart, node.operator_(), node.rightHandSide(), commentInTarget);
+    builder->unnest();
+}
+
+void TallWalk::visitCascadeExpression(const CascadeExpression &node)
+{
+    if (node.cascadeSections().size() > 1) {
+        visitSplitCascade(node, false);
+        return;
+    }
+    visitTallSingleCascade(node);
+}
+
+void TallWalk::visitCastPattern(const CastPattern &node)
+{
+    typeTest(node.pattern(), node.asToken(), nullptr, node.type());
+}
+
+void TallWalk::visitDeclaredIdentifier(const DeclaredIdentifier &node)
+{
+    modifier(node.keyword());
+    // A for-in loop's variable that splits from its type splits before `in` too.
+    if (isa<ForEachPartsWithDeclaration>(node.parent())) {
+        visit(node.type(), {}, [this] { soloSplit(); });
+        token(node.name());
+        return;
+    }
+    visit(node.type(), {}, [this] { space(); });
+    token(node.name());
+}
+
+void TallWalk::visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node)
+{
+    // An invoked function literal's body splits as freely as a bare one's.
+    const bool span = !isa<FunctionExpression>(node.function());
+    if (span) {
+        builder->startSpan();
+    }
+    builder->nestExpression();
+    visit(node.function());
+    visit(node.typeArguments());
+    visitArgumentList(*node.argumentList(), false);
+    builder->unnest();
+    if (span) {
+        builder->endSpan();
+    }
+}
+
+void TallWalk::visitGenericFunctionType(const GenericFunctionType &node)
+{
+    // `Function` starts where the return type started.
+    builder->startLazyRule();
+    visit(node.returnType(), {}, [this] { split(); });
+    token(node.functionKeyword());
+    builder->endRule();
+    visitParameterSignature(node.typeParameters(), node.parameters());
+    token(node.question());
+}
+
+void TallWalk::visitIsExpression(const IsExpression &node)
+{
+    typeTest(node.expression(), node.isOperator(), node.notOperator(), node.type());
+}
+
+void TallWalk::visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
+                                const Expression *value, const Token *rightParenthesis)
+{
+    // The line never splits inside a switch's parentheses.
+    builder->nestExpression();
+    token(switchKeyword);
+    space();
+    token(leftParenthesis);
+    visit(value);
+    token(rightParenthesis);
+    space();
+    builder->unnest();
+}
+
+void TallWalk::forElementParts(const ForElement &node)
+{
+    if (!isa<ForParts>(node.forLoopParts()) || builder->splitsPrevented()) {
+        FormatWalker::forElementParts(node);
+        return;
+    }
+    // The parts split like a block; the element then goes on its own line. A line that a
+    // comment after `for` forces does not indent.
+    builder->unnest();
+    builder->startRule();
+    m_blockRules[node.leftParenthesis()] = m_arena.rule<Rule>();
+    beginBody(node.leftParenthesis());
+    builder->split(false, false);
+    visitTallForParts(node.forLoopParts());
+    endBody(node.rightParenthesis());
+    builder->nestExpression();
+}
+
+void TallWalk::visitIfStatement(const IfStatement &node)
+{
+    // A condition that splits puts a then-statement without braces on its own line; so does
+    // any `else` in the chain.
+    const Statement *then = node.thenStatement();
+    // Lazy: the line break before the statement is written first, outside the rule.
+    Rule *thenRule =
+        !isa<Block>(then) && !isa<IfStatement>(then) ? builder->startLazyRule() : nullptr;
+    visitIfCondition(node.ifKeyword(), node.leftParenthesis(), node.expression(), node.caseClause(),
+                     node.rightParenthesis());
+    if (thenRule) {
+        builder->endRule();
+    }
+    const auto *parentIf = dyn_cast<IfStatement>(node.parent());
+    const bool chained = node.elseStatement() || (parentIf && parentIf->elseStatement() == &node);
+    auto visitClause = [&](const Statement *clause) {
+        if (isa<Block>(clause) || isa<IfStatement>(clause)) {
+            space();
+            visit(clause);
+        } else {
+            builder->indent();
+            builder->startRule(clause == then ? thenRule : nullptr);
+            if (chained) {
+                builder->writeNewline();
+            } else {
+                builder->split(false, true);
+            }
+            visit(clause);
+            builder->endRule();
+            builder->unindent();
+        }
+    };
+    visitClause(node.thenStatement());
+    if (node.elseStatement()) {
+        if (isa<Block>(node.thenStatement())) {
+            space();
+        } else {
+            newline();
+        }
+        token(node.elseKeyword());
+        visitClause(node.elseStatement());
+    }
+}
+
+void TallWalk::visitLabeledStatement(const LabeledStatement &node)
+{
+    // One blank line of the input stays between labels, and the first starts a line of its
+    // own after comments.
+    const Token *first = node.beginToken();
+    if (hasComments(first) && !m_suppressed.count(first)) {
+        writePrecedingCommentsAndNewlines(first);
+        m_suppressed.insert(first);
+        newline();
+    }
+    visitNodes(
+        node.labels(), [this] { oneOrTwoNewlines(); }, [this] { oneOrTwoNewlines(); });
+    visit(node.statement());
+}
+
+void TallWalk::visitVariableDeclaration(const VariableDeclaration &node)
+{
+    token(node.name());
+    if (!node.initializer()) {
+        return;
+    }
+    // A line comment before `=` or after the value splits after `=`, the value then starting
+    // its line where the comment's next line does.
+    if (hasLineCommentBefore(node.equals()) || hasLineCommentBefore(nextToken(node.endToken()))) {
+        const std::size_t firstChunk = builder->chunks().size();
+        space();
+        token(node.equals());
+        tallAssignedValue(node.initializer(), true);
+        splitRulesSince(firstChunk);
+        return;
+    }
+    const auto *list = dyn_cast<VariableDeclarationList>(node.parent());
+    visitAssignment(node.equals(), node.initializer(), list && list->variables().size() > 1);
+}
+
+void TallWalk::visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
+                                const Expression *condition, const CaseClause *caseClause,
+                                const Token *rightParenthesis)
+{
+    // The lines that comments force inside the parentheses do not indent.
+    const bool nest = caseClause != nullptr;
+    if (nest) {
+        builder->nestExpression();
+    }
+    token(ifKeyword);
+    space();
+    token(leftParenthesis);
+    if (!caseClause) {
+        visit(condition);
+    } else {
+        builder->startRule();
+        visit(condition);
+        split();
+        token(caseClause->caseKeyword());
+        space();
+        const WhenClause *whenClause = caseClause->guardedPattern()->whenClause();
+        // A delimited pattern may split inside while `case` stays on the condition's line;
+        // from 3.13 only without a guard.
+        // A guard that splits then splits before `case` too.
+        Rule *caseRule = nullptr;
+        const DartPattern *pattern = caseClause->guardedPattern()->pattern();
+        // Before 3.8 a line comment between `var` or `final` and the name did not split
+        // before `case` either.
+        const auto *variable = dyn_cast<DeclaredVariablePattern>(pattern);
+        const bool commentAfterKeyword = !versionAtLeast(3, 8) && variable && variable->keyword() &&
+                                         !variable->type() &&
+                                         hasLineCommentBefore(variable->name());
+        if (commentAfterKeyword ||
+            ((!whenClause || !versionAtLeast(3, 13)) && canBlockSplit(pattern))) {
+            caseRule = builder->rule();
+            builder->endRule();
+        }
+        // Blocks inside a pattern that is no block itself indent with the pattern.
+        if (caseRule || canBlockSplit(pattern)) {
+            builder->startBlockArgumentNesting();
+            builder->nestExpression(indent::Expression, true);
+        } else {
+            builder->nestExpression(indent::Expression, true);
+            builder->startBlockArgumentNesting();
+        }
+        const bool blocksMarkedNesting = std::exchange(m_blocksMarkNesting, !caseRule);
+        const std::size_t patternStart = builder->chunks().size();
+        visit(pattern);
+        const std::size_t patternEnd = builder->chunks().size();
+        m_blocksMarkNesting = blocksMarkedNesting;
+        // From 3.13 a delimited pattern whose type arguments split is no block.
+        if (caseRule && versionAtLeast(3, 13)) {
+            const TypeArgumentList *typeArguments = nullptr;
+            if (const auto *list = dyn_cast<ListPattern>(pattern)) {
+                typeArguments = list->typeArguments();
+            } else if (const auto *map = dyn_cast<MapPattern>(pattern)) {
+                typeArguments = map->typeArguments();
+            }
+            if (typeArguments) {
+                auto typeRule = m_blockRules.find(typeArguments->leftBracket());
+                if (typeRule != m_blockRules.end()) {
+                    typeRule->second->constrainWhenSplit(caseRule);
+                }
+            }
+        }
+        // A line comment after the pattern splits before `case`, and the `)` after it
+        // lines up with the pattern (without making the pattern's own splits indent more).
+        const bool commentBeforeParenthesis = !whenClause &&
+                                              hasLineCommentBefore(rightParenthesis) &&
+                                              !m_suppressed.count(rightParenthesis);
+        if (commentBeforeParenthesis) {
+            writePrecedingCommentsAndNewlines(rightParenthesis);
+            m_suppressed.insert(rightParenthesis);
+        }
+        builder->unnest();
+        if (commentBeforeParenthesis) {
+            builder->write(QStringView());
+            builder->chunks().back()->extraIndent = indent::Expression;
+        }
+        builder->endBlockArgumentNesting();
+        if (!caseRule) {
+            builder->endRule();
+        }
+        if (whenClause) {
+            Rule *whenRule = builder->startRule();
+            if (caseRule) {
+                whenRule->constrainWhenSplit(caseRule);
+            }
+            // From 3.13 a pattern that splits, as a block too, puts the guard on its own
+            // line.
+            if (versionAtLeast(3, 13)) {
+                const auto &chunks = builder->chunks();
+                for (std::size_t i = patternStart; i < patternEnd; ++i) {
+                    if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened() &&
+                        chunks[i]->rule != builder->rule()) {
+                        chunks[i]->rule->constrainWhenSplit(whenRule);
+                    }
+                }
+            }
+            split();
+            builder->startBlockArgumentNesting();
+            builder->nestExpression();
+            writeWhenClause(whenClause);
+            builder->unnest();
+            builder->endBlockArgumentNesting();
+            builder->endRule();
+        }
+    }
+    token(rightParenthesis);
+    if (nest) {
+        builder->unnest();
+    }
+}
+
+void TallWalk::visitSwitchExpression(const SwitchExpression &node)
+{
+    if (!canSplit(node.cases(), node.rightBracket())) {
+        visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                         node.rightParenthesis());
+        token(node.leftBracket());
+        token(node.rightBracket());
+        return;
+    }
+    // Block comments alone in the body stay between the braces when they fit.
+    const bool inlineComments =
+        node.cases().empty() && inlineBlockComments(node.leftBracket(), node.rightBracket());
+    builder->startRule();
+    visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                     node.rightParenthesis());
+    token(node.leftBracket());
+    builder = startTallBlock(nullptr, true, !node.cases().empty() || inlineComments);
+    if (inlineComments) {
+        const Token *right = node.rightBracket();
+        for (int i = 0; i < right->commentCount; ++i) {
+            if (i > 0) {
+                space();
+            }
+            const Comment &comment = m_scan.comments[right->firstComment + i];
+            builder->write(trimmedText(m_scan.lexeme(comment)), true, true);
+        }
+        m_suppressed.insert(right);
+        endBody(right);
+        return;
+    }
+    // One case a line, with a trailing comma.
+    const auto cases = node.cases();
+    for (const SwitchExpressionCase *switchCase : cases) {
+        visit(switchCase);
+        if (switchCase != cases.last()) {
+            writeCommaAfter(switchCase);
+            oneOrTwoNewlines();
+        } else {
+            tallTrailingComma(switchCase);
+        }
+    }
+    endBody(node.rightBracket(), true);
+}
+
+void TallWalk::visitSwitchExpressionCase(const SwitchExpressionCase &node)
+{
+    std::vector<const Node *> orBranches;
+    std::vector<const Token *> orTokens;
+    std::function<void(const DartPattern *)> flatten = [&](const DartPattern *p) {
+        if (const auto *orPattern = dyn_cast<LogicalOrPattern>(p)) {
+            flatten(orPattern->leftOperand());
+            orTokens.push_back(orPattern->operator_());
+            flatten(orPattern->rightOperand());
+        } else {
+            orBranches.push_back(p);
+        }
+    };
+    flatten(node.guardedPattern()->pattern());
+    // From 3.8 a block-like body rather splits inside than moves below the `=>`; so does a
+    // thrown one.
+    const Expression *body = node.expression();
+    const auto *thrown = dyn_cast<ThrowExpression>(body);
+    const bool blockBody = canBlockSplit(body) ||
+                           (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression()));
+    builder->startLazyRule(blockBody && versionAtLeast(3, 8) ? m_arena.rule<Rule>(cost::Normal + 1)
+                                                             : nullptr);
+    for (std::size_t i = 0; i + 1 < orBranches.size(); ++i) {
+        visit(orBranches[i]);
+        space();
+        token(orTokens[i]);
+        split();
+    }
+    // The outermost `||` operands split apart without splitting after `=>`;
+    // any other split in the pattern splits there too.
+    // Splitting those operands is preferred to splitting after `=>`.
+    if (orBranches.size() > 1) {
+        builder->endRule();
+        builder->startRule(m_arena.rule<Rule>(cost::Normal + 1));
+    }
+    const WhenClause *whenClause = node.guardedPattern()->whenClause();
+    // Without a guard the last operand's own splits indent from the case's start; the
+    // body after `=>` gets the block indentation.
+    if (whenClause) {
+        builder->nestExpression(indent::Block);
+    }
+    if (whenClause) {
+        builder->startLazyRule();
+        builder->nestExpression(indent::Block);
+    }
+    visit(orBranches.back());
+    if (!whenClause) {
+        builder->nestExpression(indent::Block);
+    }
+    if (whenClause) {
+        split();
+        builder->startBlockArgumentNesting();
+        writeWhenClause(whenClause);
+        builder->endBlockArgumentNesting();
+        builder->unnest();
+        builder->endRule();
+    }
+    space();
+    token(node.arrow());
+    // A block-like body splits inside before the line splits after `=>`.
+    split();
+    if (blockBody) {
+        builder->endRule();
+    }
+    builder->startBlockArgumentNesting();
+    visit(node.expression());
+    builder->endBlockArgumentNesting();
+    if (!blockBody) {
+        builder->endRule();
+    }
     builder->unnest();
 }
 

@@ -4,7 +4,7 @@
 
 namespace pavlune::dart::fmt::walk {
 
-void FormatWalker::visitAdjacentStrings(const AdjacentStrings &node)
+bool FormatWalker::adjacentStringsNest(const AdjacentStrings &node, bool valuesUnnested) const
 {
     bool shouldNest = true;
     const Node *parent = node.parent();
@@ -37,48 +37,17 @@ void FormatWalker::visitAdjacentStrings(const AdjacentStrings &node)
     } else if (isa<VariableDeclaration>(parent)) {
         shouldNest = false;
     } else if (const auto *assignment = dyn_cast<AssignmentExpression>(parent)) {
-        // The tall style does not indent them after any assignment's `=`.
         if (assignment->rightHandSide() == &node &&
-            (tall() || isa<ExpressionStatement>(assignment->parent()))) {
+            (valuesUnnested || isa<ExpressionStatement>(assignment->parent()))) {
             shouldNest = false;
         }
     } else if (isa<NamedExpression>(parent) || isa<ExpressionFunctionBody>(parent)) {
         shouldNest = false;
     } else if (const auto *entry = dyn_cast<MapLiteralEntry>(parent);
-               tall() && entry && entry->value() == &node) {
+               valuesUnnested && entry && entry->value() == &node) {
         shouldNest = false;
     }
-    builder->startSpan();
-    builder->startRule();
-    if (shouldNest) {
-        builder->nestExpression();
-    }
-    // The tall style puts every string on its own line; block comments between two
-    // strings on one line stay after the first.
-    if (tall()) {
-        const auto strings = node.strings();
-        for (const Node *string : strings) {
-            if (string != strings.first()) {
-                const Token *begin = string->beginToken();
-                if (hasComments(begin) && !hasLineCommentBefore(begin) &&
-                    startLine(m_scan.comments[begin->firstComment].offset) ==
-                        endLine(previousToken(begin)) &&
-                    !m_suppressed.count(begin)) {
-                    writePrecedingCommentsAndNewlines(begin);
-                    m_suppressed.insert(begin);
-                }
-                builder->writeNewline(false, false, true);
-            }
-            visit(string);
-        }
-    } else {
-        visitNodes(node.strings(), [this] { splitOrNewline(); });
-    }
-    if (shouldNest) {
-        builder->unnest();
-    }
-    builder->endRule();
-    builder->endSpan();
+    return shouldNest;
 }
 
 void FormatWalker::visitAnnotation(const Annotation &node)
@@ -93,62 +62,6 @@ void FormatWalker::visitAnnotation(const Annotation &node)
         visitArgumentList(*node.arguments(), false);
     }
     builder->unnest();
-}
-
-void FormatWalker::visitArgumentList(const ArgumentList &node, bool nestExpression)
-{
-    // The tall style splits an empty argument list around its comments like a block.
-    if (node.arguments().empty() && tall() && hasComments(node.rightParenthesis()) &&
-        !builder->splitsPrevented()) {
-        visitCollectionLiteral(node.leftParenthesis(), {}, node.rightParenthesis());
-        return;
-    }
-    if (node.arguments().empty()) {
-        // The tall style writes comments in empty parentheses like an empty block's.
-        if (tall() && hasComments(node.rightParenthesis())) {
-            visitBody(node.leftParenthesis(), {}, node.rightParenthesis());
-            return;
-        }
-        token(node.leftParenthesis());
-        if (hasComments(node.rightParenthesis())) {
-            soloZeroSplit();
-        }
-        token(node.rightParenthesis());
-        return;
-    }
-    // Inside a string interpolation nothing splits: the arguments stay inline.
-    if (tall() && !builder->splitsPrevented()) {
-        const bool counting = versionAtLeast(3, 8);
-        if (counting) {
-            beginNamedArgumentCount(node);
-        }
-        const int blockIndex = blockArgumentIndex(node.arguments());
-        if (blockIndex >= 0 && !commaKeepsSplit(node.arguments().last())) {
-            visitTallBlockArgumentList(node, blockIndex);
-            // A list that may split around a block argument is never split eagerly.
-            if (counting) {
-                endNamedArgumentCount();
-            }
-            return;
-        }
-        m_eagerCallPending = counting;
-        m_argumentsPending = true;
-        visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
-                               node.rightParenthesis());
-        return;
-    }
-    if (listHasCommaAfter(node.arguments())) {
-        visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
-                               node.rightParenthesis());
-        return;
-    }
-    if (nestExpression) {
-        builder->nestExpression();
-    }
-    visitArguments(node.leftParenthesis(), node.rightParenthesis(), nodeVector(node.arguments()));
-    if (nestExpression) {
-        builder->unnest();
-    }
 }
 
 bool FormatWalker::isTrivialArgument(const Expression *expression)
@@ -328,52 +241,9 @@ const Expression *FormatWalker::typeTestOperand(const Expression *value) const
     return nullptr;
 }
 
-void FormatWalker::visitAsExpression(const AsExpression &node)
-{
-    if (tallTypeTest(node.expression(), node.asOperator(), nullptr, node.type())) {
-        return;
-    }
-    builder->startSpan();
-    builder->nestExpression();
-    visit(node.expression());
-    soloSplit();
-    token(node.asOperator());
-    space();
-    visit(node.type());
-    builder->unnest();
-    builder->endSpan();
-}
-
 void FormatWalker::visitAssignedVariablePattern(const AssignedVariablePattern &node)
 {
     token(node.name());
-}
-
-void FormatWalker::visitAssignmentExpression(const AssignmentExpression &node)
-{
-    builder->nestExpression();
-    const std::size_t targetStart = builder->chunks().size();
-    visit(node.leftHandSide());
-    if (tall()) {
-        // From 3.8 a target that a line comment splits splits the line after `=` too.
-        bool commentInTarget = false;
-        if (versionAtLeast(3, 8)) {
-            const Token *last = node.leftHandSide()->endToken();
-            for (const Token *t = node.leftHandSide()->beginToken(); t && t != last;) {
-                t = nextToken(t);
-                if (hasLineCommentBefore(t)) {
-                    commentInTarget = true;
-                    break;
-                }
-            }
-        }
-        tallAssignmentAfterTarget(targetStart, node.operator_(), node.rightHandSide(),
-                                  commentInTarget);
-        builder->unnest();
-        return;
-    }
-    visitAssignment(node.operator_(), node.rightHandSide());
-    builder->unnest();
 }
 
 void FormatWalker::visitAwaitExpression(const AwaitExpression &node)
@@ -464,55 +334,12 @@ bool FormatWalker::cascadeAllowsInline(const CascadeExpression &node) const
              isa<PrefixExpression>(target) || isa<AwaitExpression>(target));
 }
 
-void FormatWalker::visitCascadeExpression(const CascadeExpression &node)
-{
-    if (node.cascadeSections().size() > 1) {
-        visitSplitCascade(node);
-        return;
-    }
-    if (tall()) {
-        visitTallSingleCascade(node);
-        return;
-    }
-    const Expression *target = node.target();
-    bool splitIfTargetSplits = true;
-    if (isCollectionLiteral(target)) {
-        splitIfTargetSplits = false;
-    } else if (const ArgumentList *arguments = argumentListOf(target)) {
-        splitIfTargetSplits = !listHasCommaAfter(arguments->arguments());
-    }
-    auto makeRule = [&]() -> Rule * {
-        return cascadeAllowsInline(node) ? m_arena.rule<Rule>() : m_arena.hardRule();
-    };
-    if (splitIfTargetSplits) {
-        builder->startLazyRule(makeRule());
-    }
-    visit(node.target());
-    builder->nestExpression(indent::Cascade, true);
-    builder->startBlockArgumentNesting();
-    if (!splitIfTargetSplits) {
-        builder->startRule(makeRule());
-    }
-    zeroSplit();
-    if (!splitIfTargetSplits) {
-        builder->endRule();
-    }
-    visitNodes(node.cascadeSections(), [this] { zeroSplit(); });
-    if (splitIfTargetSplits) {
-        builder->endRule();
-    }
-    builder->endBlockArgumentNesting();
-    builder->unnest();
-}
-
-void FormatWalker::visitSplitCascade(const CascadeExpression &node)
+void FormatWalker::visitSplitCascade(const CascadeExpression &node, bool keepBlankLines)
 {
     builder->startLazyRule(m_arena.hardRule());
     visit(node.target());
     builder->nestExpression(indent::Cascade, true);
     builder->startBlockArgumentNesting();
-    // The tall style keeps no blank lines among the sections and their comments.
-    const bool keepBlankLines = !tall();
     const Token *firstCommentToken = node.cascadeSections().first()->beginToken();
     writePrecedingCommentsAndNewlines(firstCommentToken, keepBlankLines, keepBlankLines);
     m_suppressed.insert(firstCommentToken);
@@ -536,34 +363,6 @@ void FormatWalker::visitSplitCascade(const CascadeExpression &node)
     builder->unnest();
 }
 
-void FormatWalker::visitCastPattern(const CastPattern &node)
-{
-    if (tallTypeTest(node.pattern(), node.asToken(), nullptr, node.type())) {
-        return;
-    }
-    builder->startSpan();
-    builder->nestExpression();
-    visit(node.pattern());
-    if (tall()) {
-        // A split in the type, or a comment's line break, splits before `as` too.
-        builder->startRule();
-        split();
-        token(node.asToken());
-        space();
-        builder->startBlockArgumentNesting();
-        visit(node.type());
-        builder->endBlockArgumentNesting();
-        builder->endRule();
-    } else {
-        soloSplit();
-        token(node.asToken());
-        space();
-        visit(node.type());
-    }
-    builder->unnest();
-    builder->endSpan();
-}
-
 void FormatWalker::visitConstantPattern(const ConstantPattern &node)
 {
     tokenThenSpace(node.constKeyword());
@@ -575,19 +374,6 @@ void FormatWalker::visitConstructorName(const ConstructorName &node)
     visit(node.type());
     token(node.period());
     visit(node.name());
-}
-
-void FormatWalker::visitDeclaredIdentifier(const DeclaredIdentifier &node)
-{
-    modifier(node.keyword());
-    // A for-in loop's variable that splits from its type splits before `in` too.
-    if (tall() && isa<ForEachPartsWithDeclaration>(node.parent())) {
-        visit(node.type(), {}, [this] { soloSplit(); });
-        token(node.name());
-        return;
-    }
-    visit(node.type(), {}, [this] { space(); });
-    token(node.name());
 }
 
 void FormatWalker::visitDeclaredVariablePattern(const DeclaredVariablePattern &node)
@@ -626,44 +412,10 @@ void FormatWalker::visitFunctionExpression(const FunctionExpression &node)
     visitFunctionBody(node.typeParameters(), node.parameters(), node.body());
 }
 
-void FormatWalker::visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node)
-{
-    // The tall style splits an invoked function literal's body as freely as a bare one's.
-    const bool span = !(tall() && isa<FunctionExpression>(node.function()));
-    if (span) {
-        builder->startSpan();
-    }
-    builder->nestExpression();
-    visit(node.function());
-    visit(node.typeArguments());
-    visitArgumentList(*node.argumentList(), false);
-    builder->unnest();
-    if (span) {
-        builder->endSpan();
-    }
-}
-
 void FormatWalker::visitFunctionReference(const FunctionReference &node)
 {
     visit(node.function());
     visit(node.typeArguments());
-}
-
-void FormatWalker::visitGenericFunctionType(const GenericFunctionType &node)
-{
-    builder->startLazyRule();
-    // The tall style starts `Function` where the return type started.
-    if (!tall()) {
-        builder->nestExpression();
-    }
-    visit(node.returnType(), {}, [this] { split(); });
-    token(node.functionKeyword());
-    if (!tall()) {
-        builder->unnest();
-    }
-    builder->endRule();
-    visitParameterSignature(node.typeParameters(), node.parameters());
-    token(node.question());
 }
 
 void FormatWalker::visitIndexExpression(const IndexExpression &node)
@@ -676,30 +428,6 @@ void FormatWalker::visitIndexExpression(const IndexExpression &node)
     }
     finishIndexExpression(node);
     builder->unnest();
-}
-
-void FormatWalker::finishIndexExpression(const IndexExpression &node)
-{
-    // The tall style splits neither between indexes nor inside the brackets.
-    if (tall()) {
-        token(node.question());
-        token(node.leftBracket());
-        visit(node.index());
-        token(node.rightBracket());
-        return;
-    }
-    if (isa<IndexExpression>(node.target())) {
-        soloZeroSplit();
-    }
-    builder->startSpan(cost::Index);
-    token(node.question());
-    token(node.leftBracket());
-    if (!tall()) {
-        soloZeroSplit();
-    }
-    visit(node.index());
-    token(node.rightBracket());
-    builder->endSpan();
 }
 
 void FormatWalker::visitInstanceCreationExpression(const InstanceCreationExpression &node)
@@ -747,23 +475,6 @@ void FormatWalker::visitInterpolationExpression(const InterpolationExpression &n
 void FormatWalker::visitInterpolationString(const InterpolationString &node)
 {
     writeStringLiteral(node.contents());
-}
-
-void FormatWalker::visitIsExpression(const IsExpression &node)
-{
-    if (tallTypeTest(node.expression(), node.isOperator(), node.notOperator(), node.type())) {
-        return;
-    }
-    builder->startSpan();
-    builder->nestExpression();
-    visit(node.expression());
-    soloSplit();
-    token(node.isOperator());
-    token(node.notOperator());
-    space();
-    visit(node.type());
-    builder->unnest();
-    builder->endSpan();
 }
 
 void FormatWalker::visitListLiteral(const ListLiteral &node)

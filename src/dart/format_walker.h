@@ -340,13 +340,15 @@ public:
 
     // ---- Expressions ----------------------------------------------------------------------
 
-    void visitAdjacentStrings(const AdjacentStrings &node) override;
+    /// Whether adjacent strings indent their lines after the first; with `valuesUnnested`
+    /// not as the value after any assignment's `=` or a map entry's `:`.
+    bool adjacentStringsNest(const AdjacentStrings &node, bool valuesUnnested) const;
 
     void visitAnnotation(const Annotation &node) override;
 
     void visitArgumentList(const ArgumentList &node) override { visitArgumentList(node, true); }
 
-    void visitArgumentList(const ArgumentList &node, bool nestExpression);
+    virtual void visitArgumentList(const ArgumentList &node, bool nestExpression) = 0;
 
     /// From 3.8 the tall style splits an argument list that fits when it is hard to read on one
     /// line: at least three named arguments in it and the calls inside it, one of them its
@@ -392,11 +394,6 @@ public:
         return std::vector<const Node *>(list.begin(), list.end());
     }
 
-    /// Up to 3.12 the tall style splits before `as`, `is` or `is!` whenever either operand
-    /// splits, and blocks in the left operand indent with the expression.
-    bool tallTypeTest(const Node *expression, const Token *keyword, const Token *bang,
-                      const TypeAnnotation *type);
-
     /// From 3.13 the operand of `as` or `is` may split like a block with the type after its
     /// last line. As the value of an assignment, that does not split at the `=`; a split
     /// before the operator or inside the type does.
@@ -405,17 +402,7 @@ public:
 
     const Expression *typeTestOperand(const Expression *value) const;
 
-    void visitAsExpression(const AsExpression &node) override;
-
-    bool tallAssertArguments(const std::vector<const Node *> &arguments) const;
-
-    void visitAssertInitializer(const AssertInitializer &node) override;
-
-    void visitAssertStatement(const AssertStatement &node) override;
-
     void visitAssignedVariablePattern(const AssignedVariablePattern &node) override;
-
-    void visitAssignmentExpression(const AssignmentExpression &node) override;
 
     void visitAwaitExpression(const AwaitExpression &node) override;
 
@@ -424,8 +411,6 @@ public:
     /// Writes a run of binary operators of one precedence (or one pattern kind, with
     /// `Precedence::None`) as one splittable unit.
     void visitBinary(const Node *node, Precedence precedence, bool nest);
-
-    void visitBlock(const Block &node) override;
 
     bool splitEmptyBlock(const Block &node) const;
 
@@ -437,8 +422,6 @@ public:
 
     bool cascadeAllowsInline(const CascadeExpression &node) const;
 
-    void visitCascadeExpression(const CascadeExpression &node) override;
-
     /// The tall style's cascade of one section: on the target's line, or on its own line. A
     /// target that can split like a block splits without moving the section; a call section
     /// may split its arguments on the target's line, though when they would then fit the
@@ -448,11 +431,9 @@ public:
     ///       ..someLongMethod(argument, argument);
     void visitTallSingleCascade(const CascadeExpression &node);
 
-    void visitSplitCascade(const CascadeExpression &node);
-
-    void visitCastPattern(const CastPattern &node) override;
-
-    void visitCatchClause(const CatchClause &node) override;
+    /// A cascade of several sections, each on its own line; without `keepBlankLines` no blank
+    /// lines stay among the sections and their comments.
+    void visitSplitCascade(const CascadeExpression &node, bool keepBlankLines);
 
     void visitCatchClauseParameter(const CatchClauseParameter &node) override;
 
@@ -462,13 +443,9 @@ public:
 
     void visitContinueStatement(const ContinueStatement &node) override;
 
-    void visitDeclaredIdentifier(const DeclaredIdentifier &node) override;
-
     void visitDeclaredVariablePattern(const DeclaredVariablePattern &node) override;
 
     void visitVariablePattern(const Token *keyword, const TypeAnnotation *type, const Token *name);
-
-    void visitDoStatement(const DoStatement &node) override;
 
     void visitDottedName(const DottedName &node) override;
 
@@ -477,19 +454,16 @@ public:
     void visitNativeFunctionBody(const NativeFunctionBody &node) override;
     void visitEmptyStatement(const EmptyStatement &node) override { token(node.semicolon()); }
 
-    void visitExpressionFunctionBody(const ExpressionFunctionBody &node) override;
-
     static bool isFunctionExpressionBody(const Node *node);
 
     bool isTrailingCommaArgument(const Node *node) const;
 
-    void visitExpressionStatement(const ExpressionStatement &node) override;
-
     void visitForElement(const ForElement &node) override;
 
-    const Token *spreadCollectionBracket(const Node *node) const;
+    /// A for element's parenthesized parts, which start the rule that splits before its body.
+    virtual void forElementParts(const ForElement &node);
 
-    void visitForStatement(const ForStatement &node) override;
+    const Token *spreadCollectionBracket(const Node *node) const;
 
     void visitForEachPartsWithDeclaration(const ForEachPartsWithDeclaration &node) override;
 
@@ -499,7 +473,7 @@ public:
 
     void visitForEachPartsWithPattern(const ForEachPartsWithPattern &node) override;
 
-    void forEachIn(const Token *inKeyword, const Expression *iterable);
+    virtual void forEachIn(const Token *inKeyword, const Expression *iterable) = 0;
 
     void visitForPartsWithDeclarations(const ForPartsWithDeclarations &node) override;
 
@@ -515,25 +489,19 @@ public:
 
     void visitFunctionExpression(const FunctionExpression &node) override;
 
-    void visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node) override;
-
     void visitFunctionReference(const FunctionReference &node) override;
-
-    void visitGenericFunctionType(const GenericFunctionType &node) override;
 
     void visitIfElement(const IfElement &node) override;
 
-    void visitIfStatement(const IfStatement &node) override;
-
-    void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
-                          const Expression *condition, const CaseClause *caseClause,
-                          const Token *rightParenthesis);
+    virtual void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
+                                  const Expression *condition, const CaseClause *caseClause,
+                                  const Token *rightParenthesis) = 0;
 
     void writeWhenClause(const WhenClause *whenClause);
 
     void visitIndexExpression(const IndexExpression &node) override;
 
-    void finishIndexExpression(const IndexExpression &node);
+    virtual void finishIndexExpression(const IndexExpression &node) = 0;
 
     void visitInstanceCreationExpression(const InstanceCreationExpression &node) override;
 
@@ -543,11 +511,7 @@ public:
 
     void visitInterpolationString(const InterpolationString &node) override;
 
-    void visitIsExpression(const IsExpression &node) override;
-
     void visitLabel(const Label &node) override;
-
-    void visitLabeledStatement(const LabeledStatement &node) override;
 
     void visitListLiteral(const ListLiteral &node) override;
 
@@ -632,19 +596,15 @@ public:
 
     void visitSuperExpression(const SuperExpression &node) override { token(node.superKeyword()); }
 
-    void visitSwitchExpression(const SwitchExpression &node) override;
-
     /// Whether the comments between two brackets with nothing else between them are block
     /// comments on one line that stay between the brackets: they do unless they have lines of
     /// their own (a line break both before and after them).
     bool inlineBlockComments(const Token *left, const Token *right) const;
 
-    void visitSwitchExpressionCase(const SwitchExpressionCase &node) override;
-
     void visitSwitchStatement(const SwitchStatement &node) override;
 
-    void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
-                          const Expression *value, const Token *rightParenthesis);
+    virtual void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
+                                  const Expression *value, const Token *rightParenthesis) = 0;
 
     void visitSymbolLiteral(const SymbolLiteral &node) override;
 
@@ -661,8 +621,6 @@ public:
     void visitTypeParameter(const TypeParameter &node) override;
 
     void visitTypeParameterList(const TypeParameterList &node) override;
-
-    void visitVariableDeclaration(const VariableDeclaration &node) override;
 
     /// Splits every rule of the split points written from `firstChunk` on: the line comment
     /// after them counts as inside them.

@@ -97,7 +97,9 @@ LicencesView::LicencesView(const QString &folder, QWidget *parent) : QWidget(par
     }
     m_text = new QPlainTextEdit;
     m_text->setReadOnly(true);
-    m_text->setFont(ui::monoStyle(12).font);
+    m_text->setFont(ui::monoStyle(11.5).font);
+    // The texts keep their own line breaks (about 80 columns); longer lines scroll.
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setAccessibleName(u"Texto da licença"_s);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int index) {
         m_text->setPlainText(index >= 0 && index < m_libraries.size() ? m_libraries[index].text

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -71,6 +72,42 @@ private:
     ui::ModalLayer *m_layer;
 };
 
+/// Shows the actions row only while at least one of its buttons is not hidden.
+class ActionsBarFollower final : public QObject
+{
+public:
+    ActionsBarFollower(QWidget *bar, const QList<QPushButton *> &buttons) : QObject(bar), m_bar(bar)
+    {
+        for (QPushButton *button : buttons) {
+            m_buttons.append(button);
+            button->installEventFilter(this);
+        }
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+            follow();
+        }
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        bool any = false;
+        for (const QPointer<QPushButton> &button : m_buttons) {
+            any = any || (button && !button->isHidden());
+        }
+        m_bar->setHidden(!any);
+    }
+
+    QWidget *m_bar;
+    QList<QPointer<QPushButton>> m_buttons;
+};
+
 } // namespace
 
 QPushButton *lookButton(const QString &text, const char *variant, const QString &icon, int iconSize)
@@ -118,15 +155,18 @@ void fillAlert(ui::ModalLayer *layer, const QString &title, QWidget *content,
     content->setFixedWidth(width);
     column->addWidget(content);
     if (!actions.isEmpty()) {
-        column->addSpacing(24);
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
+        auto *bar = new QWidget;
+        bar->setObjectName(QStringLiteral("alertActions"));
+        auto *row = new QHBoxLayout(bar);
+        row->setContentsMargins(0, 24, 0, 0);
         row->setSpacing(8);
         row->addStretch(1);
         for (QPushButton *button : actions) {
             row->addWidget(button);
         }
-        column->addLayout(row);
+        // A dialog whose actions are all hidden (a running update) has no actions row.
+        new ActionsBarFollower(bar, actions);
+        column->addWidget(bar);
     }
 }
 

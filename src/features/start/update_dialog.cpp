@@ -80,9 +80,13 @@ UpdateForm::UpdateForm(StartContext context, core::Release release, std::functio
         column->addWidget(
             new ui::TextLine(u"O QUE HÁ DE NOVO"_s, header.font, &TeskColors::textMuted));
         column->addSpacing(8);
-        auto *text = new QLabel(notes);
+        // Rich text for the line height of 1.45; the notes' own line breaks are kept.
+        auto *text = new QLabel(u"<div style=\"line-height: 145%; white-space: pre-wrap;\">"_s +
+                                notes.toHtmlEscaped() + u"</div>"_s);
         text->setObjectName(u"releaseNotes"_s);
+        text->setTextFormat(Qt::RichText);
         text->setWordWrap(true);
+        text->setStyleSheet(u"color: "_s + TeskColors::of(this).text.name() + u";"_s);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         auto *scroll = new QScrollArea;
@@ -90,7 +94,8 @@ UpdateForm::UpdateForm(StartContext context, core::Release release, std::functio
         scroll->setWidgetResizable(true);
         scroll->setWidget(text);
         scroll->setMaximumHeight(220);
-        scroll->setMinimumHeight(std::min(220, text->heightForWidth(width) + 4));
+        text->ensurePolished();
+        scroll->setFixedHeight(std::min(220, text->heightForWidth(width)));
         column->addWidget(scroll);
     }
 

@@ -406,6 +406,8 @@ QWidget *VersionsPage::historyView()
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The frame's rounded corners show through: nothing inside paints a background of its own.
+    scroll->viewport()->setAutoFillBackground(false);
     auto *list = new QWidget;
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -476,6 +478,7 @@ QWidget *VersionsPage::historyView()
     }
     rows->addStretch(1);
     scroll->setWidget(list);
+    list->setAutoFillBackground(false);
     frameLayout->addWidget(scroll);
     return frame;
 }
