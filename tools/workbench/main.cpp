@@ -1,13 +1,14 @@
 // pavlune-workbench PROJECT [--class NAME] [--light] [--select ID] [--code] [--view N]
-//                   [--issues TAB] [--tab LEFT-TAB] [--picker color|icon] [--png FILE]
+//                   [--section N] [--issues TAB] [--tab LEFT-TAB] [--picker color|icon] [--png
+//                   FILE]
 //
 // The editor page over one project, outside the program's start-up: the top bar, the rail and
 // the build view (or the project page of view N, 0 … 8, in the rail's order), on one editor
 // controller, with the settings in a fresh temporary folder. --code opens the code view beside
-// the canvas, --issues opens the problems panel on tab 0, 1 or 2, --picker opens the colour
-// or the icon picker as the inspector's rows open them. With --png it waits until the
-// page has settled, writes the window's picture and ends; without it the window stays open for
-// trying things by hand.
+// the canvas, --section shows section N (0 … 3) of the app settings page, --issues opens the
+// problems panel on tab 0, 1 or 2, --picker opens the colour or the icon picker as the inspector's
+// rows open them. With --png it waits until the page has settled, writes the window's picture and
+// ends; without it the window stays open for trying things by hand.
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
@@ -21,6 +22,7 @@
 #include "features/inspector/properties_panel.h"
 #include "features/pickers/color_picker.h"
 #include "features/pickers/icon_picker.h"
+#include "features/project_pages/app_settings_page.h"
 #include "features/project_pages/make_project_page.h"
 #include "platform/detached_task.h"
 #include "platform/manual_window_manager.h"
@@ -60,6 +62,7 @@ struct Options
     std::optional<int> view;
     std::optional<int> issues;
     std::optional<QString> picker;
+    std::optional<int> section;
 };
 
 std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
@@ -80,6 +83,8 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
             options.issues = args[++i].toInt();
         } else if (arg == u"--tab" && hasValue) {
             options.tab = args[++i];
+        } else if (arg == u"--section" && hasValue) {
+            options.section = args[++i].toInt();
         } else if (arg == u"--picker" && hasValue) {
             options.picker = args[++i];
         } else if (arg == u"--code") {
@@ -95,7 +100,8 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
     }
     if (options.project.isEmpty()) {
         err << "uso: pavlune-workbench PROJETO [--class NOME] [--light] [--select ID] [--code] "
-               "[--view N] [--issues ABA] [--tab ABA] [--picker color|icon] [--png ARQUIVO]\n";
+               "[--view N] [--section N] [--issues ABA] [--tab ABA] [--picker color|icon] "
+               "[--png ARQUIVO]\n";
         return std::nullopt;
     }
     return options;
@@ -187,6 +193,11 @@ int main(int argc, char **argv)
     }
     if (options->view && *options->view >= 0 && *options->view < 9) {
         editor.view().setView(core::editorViews()[*options->view]);
+    }
+    if (options->section && *options->section >= 0 && *options->section < 4) {
+        if (auto *settings = window.findChild<project_pages::AppSettingsPage *>()) {
+            settings->showSection(project_pages::AppSettingsPage::Section(*options->section));
+        }
     }
     if (options->issues) {
         platform::runDetached(console::showIssues(page,

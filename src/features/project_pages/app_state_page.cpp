@@ -87,6 +87,32 @@ protected:
     }
 };
 
+/// The name's cell: the drag handle drawn in the left margin of the name's text.
+class NameCell : public Text
+{
+public:
+    NameCell(const QString &name, int top) : Text(name, 12.5, role(&ui::TeskColors::text), 600)
+    {
+        setContentsMargins(handle + gap, top, 0, 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        Text::paintEvent(event);
+        QPainter painter(this);
+        // Centred on the text, which stands centred in the contents.
+        const QRect text = contentsRect();
+        const double y = text.top() + (text.height() - handle) / 2.0;
+        ui::paintIcon(painter, ui::materialOrBlank(u"drag_indicator"), QRectF(0, y, handle, handle),
+                      ui::TeskColors::of(this).textMuted);
+    }
+
+private:
+    static constexpr int handle = 16;
+    static constexpr int gap = 6;
+};
+
 /// Adds the five cells with the table's widths.
 void addCells(QHBoxLayout *row, QWidget *name, QWidget *type, QWidget *persisted, QWidget *value,
               QWidget *remove, Qt::Alignment align)
@@ -116,14 +142,8 @@ VarRow::VarRow(PageServices &services, core::AppStateVar variable, std::function
     line->setContentsMargins(8, 8, 0, 8);
     line->setSpacing(12);
 
-    auto *nameCell = new QWidget;
-    auto *nameRow = new QHBoxLayout(nameCell);
-    nameRow->setContentsMargins(0, top ? 9 : 0, 0, 0);
-    nameRow->setSpacing(6);
-    nameRow->addWidget(icon(u"drag_indicator"_s, 16, role(&ui::TeskColors::textMuted)));
-    auto *name = new Text(m_var.name, 12.5, role(&ui::TeskColors::text), 600);
+    auto *name = new NameCell(m_var.name, top ? 9 : 0);
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    nameRow->addWidget(name, 1);
     auto *type = new Text(m_var.type, 12.5, role(&ui::TeskColors::text), 600);
     type->setContentsMargins(0, top ? 9 : 0, 0, 0);
     auto *persisted =
@@ -131,9 +151,6 @@ VarRow::VarRow(PageServices &services, core::AppStateVar variable, std::function
                  m_var.persisted ? fixedInk(successGreen) : role(&ui::TeskColors::textMuted));
     persisted->setObjectName(u"persisted"_s);
     persisted->setContentsMargins(0, top ? 9 : 0, 0, 0);
-    m_editorSlot = new QWidget;
-    new QVBoxLayout(m_editorSlot);
-    m_editorSlot->layout()->setContentsMargins(0, 0, 0, 0);
     auto *remove = new QToolButton;
     remove->setObjectName(u"remove"_s);
     remove->setToolTip(u"Remover variável"_s);
@@ -141,9 +158,12 @@ VarRow::VarRow(PageServices &services, core::AppStateVar variable, std::function
         ui::glyphIcon(ui::materialOrBlank(u"delete_outline"), ui::TeskColors::of(this).hint));
     remove->setIconSize(QSize(17, 17));
     connect(remove, &QToolButton::clicked, this, [onRemove] { onRemove(); });
-    addCells(line, nameCell, type, persisted, m_editorSlot, remove,
-             top ? Qt::AlignTop : Qt::AlignVCenter);
+    // The value's cell holds a placeholder until the editor takes its place.
+    auto *placeholder = new QWidget;
+    m_editor = placeholder;
+    addCells(line, name, type, persisted, m_editor, remove, top ? Qt::AlignTop : Qt::AlignVCenter);
     buildEditor();
+    delete placeholder;
 }
 
 VarRow::~VarRow()
@@ -189,7 +209,6 @@ void VarRow::setVariable(const core::AppStateVar &variable)
 
 void VarRow::buildEditor()
 {
-    clearLayout(m_editorSlot->layout());
     QWidget *editor = nullptr;
     switch (m_choice.kind) {
     case ValueEditorChoice::Kind::text:
@@ -268,8 +287,14 @@ void VarRow::buildEditor()
         break;
     }
     }
+    // The editor stands in the cell of the one it replaces, in the row's own layout (a cell
+    // widget of its own would be one more widget to style in every row).
+    // The editor replaced may be the one whose signal runs this: it goes later.
+    QWidget *previous = m_editor;
+    delete layout()->replaceWidget(previous, editor);
+    previous->hide();
+    previous->deleteLater();
     m_editor = editor;
-    m_editorSlot->layout()->addWidget(editor);
 }
 
 void VarRow::set(const QString &source, bool now)

@@ -64,11 +64,9 @@ private:
     PageServices &m_services;
     core::AppStateVar m_var;
     ValueEditorChoice m_choice;
-    QWidget *m_editorSlot = nullptr;
     QWidget *m_editor = nullptr;
     QString m_error;
     quint64 m_timer = 0;
-    QList<QWidget *> m_topTexts;
 };
 
 class AppStatePage : public Surface

@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -221,25 +223,89 @@ QSet<QString> &ListValueEditor::openNames()
 
 namespace {
 
-class Header : public Box
+/// The list editor's header, drawn in one piece: a list icon, the type, the item count and the
+/// chevron, in a rounded box; a click opens or closes the editor.
+class Header : public QWidget
 {
 public:
-    Header(std::function<void()> onTap)
-        : Box(role(&ui::TeskColors::surface), 8, role(&ui::TeskColors::divider), {10, 7, 10, 7}),
-          m_onTap(std::move(onTap))
+    Header(QString type, std::function<bool()> open, std::function<void()> onTap)
+        : m_type(std::move(type)), m_open(std::move(open)), m_onTap(std::move(onTap))
     {
         setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        m_typeFont = pageFont(12.5, 600);
+        m_countFont = pageFont(12);
     }
 
+    void setCount(QString count)
+    {
+        m_count = std::move(count);
+        update();
+    }
+    const QString &count() const { return m_count; }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics type(m_typeFont);
+        const QFontMetrics count(m_countFont);
+        const int width = padX + listIcon + gap + type.horizontalAdvance(m_type) + gap +
+                          count.horizontalAdvance(m_count) + gap + chevron + padX;
+        const int line = std::max({type.height(), count.height(), chevron});
+        return {width, line + 2 * padY};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
 protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const ui::TeskColors &colors = ui::TeskColors::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.fillPath(box, colors.surface);
+        painter.setPen(QPen(colors.divider, 1));
+        painter.drawPath(box);
+        const QRect inner = rect().adjusted(padX, padY, -padX, -padY);
+        const double middle = inner.center().y() + 0.5;
+        ui::paintIcon(painter, ui::materialOrBlank(u"format_list_bulleted"),
+                      QRectF(inner.left(), middle - listIcon / 2.0, listIcon, listIcon),
+                      colors.textMuted);
+        int x = inner.left() + listIcon + gap;
+        painter.setFont(m_typeFont);
+        painter.setPen(colors.text);
+        painter.drawText(QRect(x, inner.top(), inner.width(), inner.height()), Qt::AlignVCenter,
+                         m_type);
+        x += QFontMetrics(m_typeFont).horizontalAdvance(m_type) + gap;
+        painter.setFont(m_countFont);
+        painter.setPen(colors.textMuted);
+        painter.drawText(
+            QRect(x, inner.top(), std::max(0, inner.right() - chevron - x), inner.height()),
+            Qt::AlignVCenter, m_count);
+        ui::paintIcon(painter, ui::materialOrBlank(m_open() ? u"expand_more" : u"chevron_right"),
+                      QRectF(inner.right() + 1 - chevron, middle - chevron / 2.0, chevron, chevron),
+                      colors.textMuted);
+    }
+
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (event->button() == Qt::LeftButton) {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
             m_onTap();
         }
     }
 
 private:
+    static constexpr int padX = 10;
+    static constexpr int padY = 7;
+    static constexpr int listIcon = 15;
+    static constexpr int chevron = 16;
+    static constexpr int gap = 8;
+
+    QString m_type;
+    QString m_count;
+    QFont m_typeFont;
+    QFont m_countFont;
+    std::function<bool()> m_open;
     std::function<void()> m_onTap;
 };
 
@@ -253,25 +319,16 @@ ListValueEditor::ListValueEditor(QString name, QString type, QString elementType
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto *header = new Header([this] { toggle(); });
-    header->setObjectName(u"listHeader"_s);
-    auto *line = new QHBoxLayout;
-    line->setSpacing(8);
-    line->addWidget(icon(u"format_list_bulleted"_s, 15, role(&ui::TeskColors::textMuted)));
-    line->addWidget(new Text(m_type, 12.5, role(&ui::TeskColors::text), 600));
-    m_count = new Text(QString(), 12, role(&ui::TeskColors::textMuted));
-    line->addWidget(m_count);
-    line->addStretch(1);
-    m_chevron = new QWidget;
-    auto *chevronLayout = new QHBoxLayout(m_chevron);
-    chevronLayout->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(m_chevron);
-    header->column()->addLayout(line);
-    column->addWidget(header);
-    m_body = new QWidget;
-    column->addWidget(m_body);
-    new QVBoxLayout(m_body);
+    m_header = new Header(
+        m_type, [this] { return isOpen(); }, [this] { toggle(); });
+    m_header->setObjectName(u"listHeader"_s);
+    column->addWidget(m_header);
     build();
+}
+
+QString ListValueEditor::countText() const
+{
+    return static_cast<Header *>(m_header)->count();
 }
 
 bool ListValueEditor::isOpen() const
@@ -331,18 +388,22 @@ void ListValueEditor::emitChange(bool now)
 void ListValueEditor::build()
 {
     const size_t count = m_items.size();
-    m_count->setText(QString::number(count) + (count == 1 ? u" item"_s : u" itens"_s));
-    clearLayout(m_chevron->layout());
-    m_chevron->layout()->addWidget(icon(isOpen() ? u"expand_more"_s : u"chevron_right"_s, 16,
-                                        role(&ui::TeskColors::textMuted)));
-    QLayout *body = m_body->layout();
-    clearLayout(body);
-    body->setContentsMargins(12, 0, 0, 0);
-    body->setSpacing(4);
-    m_body->setVisible(isOpen());
+    static_cast<Header *>(m_header)->setCount(QString::number(count) +
+                                              (count == 1 ? u" item"_s : u" itens"_s));
+    // The items' fields exist only while the editor is open. The old ones go later: this may
+    // run inside a click on one of them.
+    if (m_body != nullptr) {
+        m_body->hide();
+        m_body->deleteLater();
+        m_body = nullptr;
+    }
     if (!isOpen()) {
         return;
     }
+    m_body = new QWidget;
+    auto *body = new QVBoxLayout(m_body);
+    body->setContentsMargins(12, 0, 0, 0);
+    body->setSpacing(4);
     for (int i = 0; i < int(count); ++i) {
         auto *row = new QWidget;
         auto *line = new QHBoxLayout(row);
@@ -408,7 +469,11 @@ void ListValueEditor::build()
     auto *addRow = new QHBoxLayout;
     addRow->addWidget(add);
     addRow->addStretch(1);
-    static_cast<QVBoxLayout *>(body)->addLayout(addRow);
+    body->addLayout(addRow);
+    layout()->addWidget(m_body);
+    if (isVisible()) {
+        m_body->show();
+    }
 }
 
 } // namespace pavlune::project_pages

@@ -74,6 +74,8 @@ public:
     const ListItems &items() const { return m_items; }
     /// Takes items from outside when they differ from the editor's own.
     void setItems(const ListItems &items);
+    /// The header's count: "1 item", else the number and " itens".
+    QString countText() const;
     bool isOpen() const;
     void toggle();
     void addItem();
@@ -89,8 +91,7 @@ private:
     ListItems m_items;
     std::function<void(const ListItems &, bool)> m_onChanged;
     QWidget *m_body = nullptr;
-    Text *m_count = nullptr;
-    QWidget *m_chevron = nullptr;
+    QWidget *m_header = nullptr;
 };
 
 } // namespace pavlune::project_pages

@@ -34,19 +34,26 @@ QColor Ink::resolve(const QWidget *widget) const
     return fixed ? *fixed : ui::TeskColors::of(widget).*role;
 }
 
+QFont pageFont(double pixels, int weight, bool mono)
+{
+    QFont font;
+    if (mono) {
+        font.setFamilies({u"Cascadia Mono"_s, u"Consolas"_s, u"monospace"_s});
+        font.setStyleHint(QFont::Monospace);
+    } else {
+        font.setFamilies({u"Segoe UI"_s});
+        font.setStyleHint(QFont::SansSerif);
+    }
+    font.setPointSizeF(ui::pointsOfLogicalPixels(pixels));
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
 Text::Text(const QString &text, double pixels, Ink ink, int weight, bool mono, QWidget *parent)
     : QLabel(text, parent), m_ink(ink), m_pixels(pixels), m_weight(weight), m_mono(mono)
 {
     setTextFormat(Qt::PlainText);
-    if (mono) {
-        m_font.setFamilies({u"Cascadia Mono"_s, u"Consolas"_s, u"monospace"_s});
-        m_font.setStyleHint(QFont::Monospace);
-    } else {
-        m_font.setFamilies({u"Segoe UI"_s});
-        m_font.setStyleHint(QFont::SansSerif);
-    }
-    m_font.setPointSizeF(ui::pointsOfLogicalPixels(pixels));
-    m_font.setWeight(QFont::Weight(weight));
+    m_font = pageFont(pixels, weight, mono);
 }
 
 void Text::setInk(Ink ink)
@@ -138,6 +145,56 @@ Surface::Surface(QColor ui::TeskColors::*fill, QWidget *parent) : QWidget(parent
 void Surface::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), ui::TeskColors::of(this).*m_fill);
+}
+
+Switch::Switch(QWidget *parent) : QCheckBox(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void Switch::paintEvent(QPaintEvent *)
+{
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) {
+        painter.setOpacity(0.45);
+    }
+    const QSize size = sizeHint();
+    const QRectF track(0.5, (height() - size.height()) / 2.0 + 0.5, size.width() - 1,
+                       size.height() - 1);
+    const double radius = track.height() / 2;
+    const bool on = isChecked();
+    painter.setPen(on ? Qt::NoPen : QPen(colors.border, 1));
+    painter.setBrush(on ? colors.text : colors.raised);
+    painter.drawRoundedRect(track, radius, radius);
+    const double thumb = track.height() - 6;
+    const double x = on ? track.right() - 3 - thumb : track.left() + 3;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(on ? colors.background : colors.hint);
+    painter.drawEllipse(QRectF(x, track.top() + 3, thumb, thumb));
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(colors.accent, 1));
+        painter.drawRoundedRect(track.adjusted(-1, -1, 1, 1), radius + 1, radius + 1);
+    }
+}
+
+SuffixField::SuffixField(const QString &text, QString suffix, QWidget *parent)
+    : QLineEdit(text, parent), m_suffix(std::move(suffix))
+{
+    // Room for the suffix after the text.
+    setTextMargins(0, 0, QFontMetrics(pageFont(12)).horizontalAdvance(m_suffix) + 4, 0);
+}
+
+void SuffixField::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    QPainter painter(this);
+    painter.setFont(pageFont(12));
+    painter.setPen(ui::TeskColors::of(this).textMuted);
+    painter.drawText(rect().adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter, m_suffix);
 }
 
 QPushButton *button(const QString &text, const char *variant, const QString &iconName,

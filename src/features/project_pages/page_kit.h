@@ -6,8 +6,10 @@
 
 #include "ui/look/tesk_colors.h"
 
+#include <QCheckBox>
 #include <QColor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
@@ -83,6 +85,9 @@ inline Ink fixedInk(QRgb rgb)
     return Ink{&ui::TeskColors::text, QColor::fromRgba(rgb)};
 }
 
+/// The page font (or the monospace one) at a size in logical pixels.
+QFont pageFont(double pixels, int weight = 400, bool mono = false);
+
 /// A label in the page font (or the monospace one) at a size in logical pixels, whose colour
 /// follows the applied look. It draws itself in its own font, so no style sheet of its own is
 /// needed (a page of many labels opens without styling each).
@@ -152,6 +157,40 @@ protected:
 
 private:
     QColor ui::TeskColors::*m_fill;
+};
+
+/// An on/off switch: a rounded track with a round thumb at its right end while on. It is a
+/// check box underneath (clicks, `checked`, `clicked`); only its drawing differs.
+class Switch : public QCheckBox
+{
+    Q_OBJECT
+
+public:
+    explicit Switch(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override { return {34, 20}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool hitButton(const QPoint &at) const override { return rect().contains(at); }
+};
+
+/// A one-line field with a muted suffix drawn inside its right end (such as "ms").
+class SuffixField : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    SuffixField(const QString &text, QString suffix, QWidget *parent = nullptr);
+
+    const QString &suffix() const { return m_suffix; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_suffix;
 };
 
 /// A push button of a variant of the look ("filled", "outlined", "text") with an optional

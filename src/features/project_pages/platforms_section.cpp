@@ -76,7 +76,7 @@ QWidget *AppSettingsPage::buildPlatforms()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 2, 0, 2);
         line->setSpacing(10);
-        auto *toggle = new QCheckBox;
+        auto *toggle = new Switch;
         toggle->setObjectName(u"platform:"_s + entry.id);
         const bool present = m_config->platforms.contains(entry.id);
         toggle->setChecked(present);

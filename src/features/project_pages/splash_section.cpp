@@ -112,7 +112,7 @@ QWidget *AppSettingsPage::buildSplash()
                                [this] { start(this, m_services, pickFfColor(), "splash colour"); });
         chip->setObjectName(u"ffColor"_s);
         chip->setFixedWidth(320);
-        auto *duration = new QLineEdit(m_duration);
+        auto *duration = new SuffixField(m_duration, u"ms"_s);
         duration->setObjectName(u"duration"_s);
         duration->setFixedWidth(120);
         duration->setStyleSheet(u"QLineEdit { padding: 6px 9px; font-size: 9.75pt; font-family: "
@@ -133,9 +133,7 @@ QWidget *AppSettingsPage::buildSplash()
                        return !current || m_duration.trimmed() != QString::number(*current);
                    });
         QList<QWidget *> children{imageRow, labelled(u"Fundo"_s, chip),
-                                  labelled(u"Duração"_s, duration,
-                                           new Text(u"ms"_s, 12, role(&ui::TeskColors::textMuted)),
-                                           label, apply)};
+                                  labelled(u"Duração"_s, duration, label, apply)};
         if (!ff.durationMs) {
             auto *missing = new Text(u"Não achei o tempo em lib/main.dart (Future.delayed … "
                                      u"stopShowingSplashImage)."_s,

@@ -46,8 +46,6 @@ QString fontRoleRules(const QList<QFont> &fonts)
 
 QList<QFont> sharedFontRoles()
 {
-    // The shared fields' monospace font is the one family, without the monospace style's
-    // fallbacks; its role is the same as the style's at that size.
     return {uiFont(11),           uiFont(11.5),       uiFont(12),        uiFont(14),
             monoStyle(10.5).font, monoStyle(11).font, monoStyle(12).font};
 }

@@ -26,8 +26,8 @@ void setFontRole(QWidget *widget, const QFont &font);
 /// the item views inside it (a combo box's list).
 QString fontRoleRules(const QList<QFont> &fonts);
 
-/// The roles the application's sheet holds: the fonts of the shared text and number fields and
-/// of the inspector's rows.
+/// The roles the application's sheet holds: the fonts of the inspector's rows and labels (the
+/// shared fields' parts have their own rules, by the "fieldFont" property).
 QList<QFont> sharedFontRoles();
 
 } // namespace pavlune::ui

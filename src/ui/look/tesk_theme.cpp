@@ -99,6 +99,9 @@ QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QComboBox {
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QComboBox:focus {
   border-color: {accent}; }
 QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled { color: {hint}; }
+QWidget[fieldFont="body"] { font-size: {field}; }
+QWidget[fieldFont="mono"] { font-family: "Cascadia Mono"; font-size: {field}; }
+QWidget[fieldFont="note"] { font-size: {note}; }
 QLabel[role="fieldLabel"] { color: {textMuted}; font-size: {body}; }
 QLabel[role="small"] { color: {textMuted}; font-size: {bodySmall}; }
 QLabel[role="errorText"] { color: {error}; }
@@ -157,6 +160,8 @@ QString makeStyleSheet(const TeskColors &c)
     sheet.replace(QStringLiteral("{body}"), points(12.5));
     sheet.replace(QStringLiteral("{bodySmall}"), points(11.5));
     sheet.replace(QStringLiteral("{label}"), points(12));
+    sheet.replace(QStringLiteral("{field}"), points(12));
+    sheet.replace(QStringLiteral("{note}"), points(11));
     sheet += fontRoleRules(sharedFontRoles());
     return sheet;
 }

@@ -1,6 +1,5 @@
 #include "ui/widgets/fields.h"
 
-#include "ui/look/font_roles.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 
@@ -30,6 +29,15 @@ QFont fieldFont(bool monospace)
     return font;
 }
 
+/// Gives a field's part one of the fonts the look's style sheet names by the "fieldFont"
+/// property ("body", "mono", "note"): a page of many fields is then styled by the one sheet
+/// instead of a sheet of each field's own.
+void setFieldFont(QWidget *widget, const char *kind, const QFont &font)
+{
+    widget->setFont(font);
+    widget->setProperty("fieldFont", QString::fromLatin1(kind));
+}
+
 } // namespace
 
 void setWidgetFont(QWidget *widget, const QFont &font)
@@ -50,7 +58,7 @@ SyncedTextField::SyncedTextField(const QString &value, Options options, QWidget 
     const int maxLines = std::max(1, m_options.maxLines);
     if (maxLines == 1) {
         m_line = new QLineEdit(value, this);
-        setFontRole(m_line, font);
+        setFieldFont(m_line, m_options.monospace ? "mono" : "body", font);
         m_line->setPlaceholderText(m_options.hint);
         connect(m_line, &QLineEdit::textEdited, this, [this](const QString &text) {
             if (m_options.onChanged) {
@@ -65,7 +73,7 @@ SyncedTextField::SyncedTextField(const QString &value, Options options, QWidget 
         layout->addWidget(m_line);
     } else {
         m_lines = new QPlainTextEdit(value, this);
-        setFontRole(m_lines, font);
+        setFieldFont(m_lines, m_options.monospace ? "mono" : "body", font);
         m_lines->setPlaceholderText(m_options.hint);
         m_lines->setTabChangesFocus(true);
         // Room for one line at least and the maximum at most; the editor scrolls beyond.
@@ -81,11 +89,22 @@ SyncedTextField::SyncedTextField(const QString &value, Options options, QWidget 
         });
         layout->addWidget(m_lines);
     }
-    m_error = new QLabel(this);
-    m_error->setWordWrap(true);
-    setFontRole(m_error, uiFont(11));
-    layout->addWidget(m_error);
-    setErrorText(m_options.errorText);
+    if (!m_options.errorText.isEmpty()) {
+        setErrorText(m_options.errorText);
+    }
+}
+
+QLabel *SyncedTextField::errorLabel() const
+{
+    // Made the first time an error is shown or asked for: most fields never show one.
+    if (m_error == nullptr) {
+        m_error = new QLabel(const_cast<SyncedTextField *>(this));
+        m_error->setWordWrap(true);
+        setFieldFont(m_error, "note", uiFont(11));
+        m_error->hide();
+        layout()->addWidget(m_error);
+    }
+    return m_error;
 }
 
 void SyncedTextField::setValue(const QString &value)
@@ -99,7 +118,10 @@ void SyncedTextField::setValue(const QString &value)
 void SyncedTextField::setErrorText(const QString &text)
 {
     m_options.errorText = text;
-    m_error->setText(text);
+    if (text.isEmpty() && m_error == nullptr) {
+        return;
+    }
+    errorLabel()->setText(text);
     m_error->setVisible(!text.isEmpty());
 }
 
@@ -131,7 +153,7 @@ NumberField::NumberField(Value value, std::function<void(Value)> onChanged, QStr
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_edit);
-    setFontRole(m_edit, uiFont(fontPixels));
+    setFieldFont(m_edit, "body", uiFont(fontPixels));
     m_edit->setPlaceholderText(hint);
     connect(m_edit, &QLineEdit::textEdited, this, &NumberField::edited);
 }

@@ -49,7 +49,8 @@ public:
     QString text() const;
     /// The editor that takes the keys: a QLineEdit for one line, else a QPlainTextEdit.
     QWidget *editor() const;
-    QLabel *errorLabel() const { return m_error; }
+    /// The line under the field that shows the error text.
+    QLabel *errorLabel() const;
 
 private:
     void setText(const QString &text);
@@ -57,7 +58,7 @@ private:
     Options m_options;
     QLineEdit *m_line = nullptr;
     QPlainTextEdit *m_lines = nullptr;
-    QLabel *m_error = nullptr;
+    mutable QLabel *m_error = nullptr;
 };
 
 /// A number field. The owner's value is a number or nothing; the user's text is reported as a

@@ -3,11 +3,15 @@
 
 #include "features/pickers/color_picker.h"
 #include "features/project_pages/app_settings_page.h"
+#include "features/project_pages/page_layout.h"
 #include "project_page_fixture.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +42,40 @@ QString ffMain(const QString &delay)
            delay +
            u"  }\n\n  @override\n  Widget build(BuildContext context) {\n"
            u"    return MaterialApp(home: Scaffold(body: Text('oi')));\n  }\n}\n"_s;
+}
+
+/// A PNG of `width` × `height` pixels in one colour.
+QByteArray pngBytes(int width, int height, QColor color)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+/// The images of a Windows icon file, read from its header and directory: the size its entry
+/// gives and the PNG it points at, decoded. Empty when the header is not that of an icon.
+QList<std::pair<int, QImage>> icoImages(const QByteArray &ico)
+{
+    const auto u16 = [&](qsizetype at) {
+        return qFromLittleEndian<quint16>(ico.constData() + at);
+    };
+    const auto u32 = [&](qsizetype at) {
+        return qFromLittleEndian<quint32>(ico.constData() + at);
+    };
+    QList<std::pair<int, QImage>> images;
+    if (ico.size() < 6 || u16(0) != 0 || u16(2) != 1) {
+        return images;
+    }
+    for (int i = 0; i < u16(4); ++i) {
+        const qsizetype entry = 6 + 16 * qsizetype(i);
+        const int side = quint8(ico[entry]) == 0 ? 256 : quint8(ico[entry]);
+        images.append({side, QImage::fromData(ico.mid(u32(entry + 12), u32(entry + 8)), "PNG")});
+    }
+    return images;
 }
 
 class AppSettingsPageTest : public testing::ProjectPageTest
@@ -254,6 +292,109 @@ TEST_F(AppSettingsPageTest, IconsOfAWebOnlyProject)
     EXPECT_EQ(page->findChild<QWidget *>(u"web1"_s) != nullptr, true);
 }
 
+TEST_F(AppSettingsPageTest, AppIconsAreWrittenInEverySizeOfTheNativeFoldersAndShownAfterwards)
+{
+    const QString root = copyFixture(u"plain_counter"_s);
+    const QString res = root + u"/android/app/src/main/res/"_s;
+    const QString iosSet = root + u"/ios/Runner/Assets.xcassets/AppIcon.appiconset/"_s;
+    writeFile(res + u"mipmap-xxxhdpi/ic_launcher.png"_s, pngBytes(1, 1, Qt::blue));
+    writeFile(res + u"mipmap-hdpi/ic_launcher_round.png"_s, pngBytes(1, 1, Qt::blue));
+    writeFile(iosSet + u"Contents.json"_s,
+              R"({"images": [
+                   {"filename": "Icon-App-20x20@2x.png", "size": "20x20", "scale": "2x"},
+                   {"filename": "Icon-App-83.5x83.5@2x.png", "size": "83.5x83.5", "scale": "2x"},
+                   {"filename": "Icon-App-1024x1024@1x.png", "size": "1024x1024", "scale": "1x"}
+                 ]})");
+    writeFile(root + u"/windows/runner/resources/app_icon.ico"_s, "old");
+    open(root);
+    makePage();
+    page->showSection(AppSettingsPage::Section::icons);
+    QApplication::processEvents();
+    // Android before iOS before Windows, whatever order the folders were made in.
+    EXPECT_TRUE(labelTexts(page.get()).contains(u"Gera para: Android, iOS, Windows."_s));
+    const ImageRow *before =
+        page->findChild<ImageRow *>(u"app"_s + QString::number(page->loadCount()));
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->image().size(), QSize(1, 1));
+
+    // A wide picture: every icon is square, the picture centred in it.
+    const QString picture = temp.filePath(u"marca.png"_s);
+    writeFile(picture, pngBytes(200, 100, Qt::red));
+    nextFiles = {picture};
+    const int loads = page->loadCount();
+    buttonNamed<QPushButton>(page.get(), u"Escolher imagem…"_s)->click();
+    ASSERT_TRUE(spinUntil([&] { return page->loadCount() > loads && !page->busy(); },
+                          std::chrono::seconds(30)));
+    EXPECT_EQ(fileDialogTitles, QStringList{u"Ícone do app"_s});
+    // Five densities, the round twin where it was, three iOS images and one icon file.
+    EXPECT_EQ(snackText(page.get()), u"10 imagem(ns) gerada(s).");
+
+    const std::pair<const char *, int> android[] = {
+        {"mdpi", 48}, {"hdpi", 72}, {"xhdpi", 96}, {"xxhdpi", 144}, {"xxxhdpi", 192}};
+    for (const auto &[density, side] : android) {
+        SCOPED_TRACE(density);
+        const QString folder = res + u"mipmap-"_s + QLatin1String(density);
+        const QImage icon(folder + u"/ic_launcher.png"_s);
+        ASSERT_EQ(icon.size(), QSize(side, side));
+        EXPECT_EQ(icon.pixelColor(side / 2, side / 2), QColor(Qt::red));
+        EXPECT_EQ(icon.pixelColor(side / 2, 1).alpha(), 0) << "transparent band above";
+        EXPECT_EQ(QFileInfo::exists(folder + u"/ic_launcher_round.png"_s),
+                  QByteArray(density) == "hdpi");
+    }
+    const std::pair<const char *, int> ios[] = {{"Icon-App-20x20@2x.png", 40},
+                                                {"Icon-App-83.5x83.5@2x.png", 167},
+                                                {"Icon-App-1024x1024@1x.png", 1024}};
+    for (const auto &[file, side] : ios) {
+        SCOPED_TRACE(file);
+        const QImage icon(iosSet + QLatin1String(file));
+        ASSERT_EQ(icon.size(), QSize(side, side));
+        EXPECT_EQ(icon.pixelColor(side / 2, 1), QColor(Qt::white)) << "iOS icons are opaque";
+    }
+    const QList<std::pair<int, QImage>> ico =
+        icoImages(fileBytes(root + u"/windows/runner/resources/app_icon.ico"_s));
+    QList<int> sides;
+    for (const auto &[side, image] : ico) {
+        sides.append(side);
+        EXPECT_EQ(image.size(), QSize(side, side)) << side;
+    }
+    EXPECT_EQ(sides, (QList<int>{16, 24, 32, 48, 64, 128, 256}));
+
+    // The row is made anew and shows the new Android icon.
+    const ImageRow *after =
+        page->findChild<ImageRow *>(u"app"_s + QString::number(page->loadCount()));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->image().size(), QSize(192, 192));
+    EXPECT_TRUE(consoleTexts().contains(u"Ícone do app: 10 imagem(ns) gerada(s)."_s));
+}
+
+TEST_F(AppSettingsPageTest, APictureThatCannotBeDecodedIsSaidAndWritesNothing)
+{
+    const QString root = copyFixture(u"ff_store"_s);
+    writeFile(root + u"/web/icons/Icon-192.png"_s, pngBytes(192, 192, Qt::blue));
+    open(root);
+    makePage();
+    page->showSection(AppSettingsPage::Section::icons);
+    QApplication::processEvents();
+    const QString notPicture = temp.filePath(u"texto.png"_s);
+    writeFile(notPicture, "isto não é uma imagem");
+    nextFiles = {notPicture};
+    QList<QPushButton *> choose;
+    for (auto *button : page->findChildren<QPushButton *>()) {
+        if (button->text() == u"Escolher imagem…" && button->isVisibleTo(page.get())) {
+            choose.append(button);
+        }
+    }
+    ASSERT_EQ(choose.size(), 2);
+    choose[1]->click();
+    ASSERT_TRUE(spinUntil([&] { return !snackText(page.get()).isEmpty(); }));
+    waitIdle();
+    // The reader's own words, in the snack bar and the console.
+    EXPECT_TRUE(snackText(page.get()).startsWith(u"Não foi possível ler a imagem"_s))
+        << snackText(page.get()).toStdString();
+    EXPECT_TRUE(consoleTexts().contains(snackText(page.get())));
+    EXPECT_EQ(QImage(root + u"/web/icons/Icon-192.png"_s).pixelColor(96, 96), QColor(Qt::blue));
+}
+
 TEST_F(AppSettingsPageTest, FlutterFlowLoadingScreenDuration)
 {
     const QString root = copyFixture(u"ff_store"_s);
@@ -323,6 +464,49 @@ TEST_F(AppSettingsPageTest, APlainProjectShowsOnlyTheNativeSplash)
     EXPECT_EQ(colorOffered, QList<bool>{false});
     EXPECT_FALSE(page->busy());
     EXPECT_FALSE(QFileInfo::exists(root + u"/flutter_native_splash.yaml"_s));
+}
+
+TEST_F(AppSettingsPageTest, ANativeSplashPictureAndColourAreWrittenAndGenerated)
+{
+    const QString root = copyFixture(u"plain_counter"_s);
+    open(root);
+    makePage();
+    page->showSection(AppSettingsPage::Section::splash);
+    QApplication::processEvents();
+    const QString picture = temp.filePath(u"logo.png"_s);
+    writeFile(picture, pngBytes(8, 8, Qt::red));
+    nextFiles = {picture};
+    int loads = page->loadCount();
+    buttonNamed<QPushButton>(page.get(), u"Trocar imagem…"_s)->click();
+    ASSERT_TRUE(spinUntil([&] { return page->loadCount() > loads && !page->busy(); },
+                          std::chrono::seconds(30)));
+    EXPECT_EQ(fileDialogTitles, QStringList{u"Imagem do splash nativo"_s});
+    // The package first (the project did not list it), the generator last.
+    EXPECT_EQ(tool.calls(), (QStringList{u"flutter [pub] [add] [dev:flutter_native_splash]"_s,
+                                         u"dart [run] [flutter_native_splash:create]"_s}));
+    EXPECT_EQ(fileBytes(root + u"/assets/splash/logo.png"_s), fileBytes(picture));
+    // No settings anywhere: a file of their own, white until a colour is chosen.
+    EXPECT_EQ(QString::fromUtf8(fileBytes(root + u"/flutter_native_splash.yaml"_s)),
+              u"flutter_native_splash:\n  color: \"#FFFFFF\"\n  image: assets/splash/logo.png\n"_s);
+    // The reload shows the picture and its path, and the package is no longer to be added.
+    const ImageRow *row = page->findChild<ImageRow *>(u"ns"_s + QString::number(page->loadCount()));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->image().size(), QSize(8, 8));
+    EXPECT_TRUE(labelTexts(page.get()).contains(u"assets/splash/logo.png"_s));
+    EXPECT_FALSE(page->findChild<QLabel *>(u"nativeAbout"_s)->text().contains(u"internet"_s));
+
+    // A colour keeps the picture, is written as #RRGGBB and adds no package again.
+    nextColor = u"const Color(0xFF12AB34)"_s;
+    loads = page->loadCount();
+    page->findChild<pickers::ColorChip *>(u"nativeColor"_s)->click();
+    ASSERT_TRUE(spinUntil([&] { return page->loadCount() > loads && !page->busy(); },
+                          std::chrono::seconds(30)));
+    EXPECT_EQ(QString::fromUtf8(fileBytes(root + u"/flutter_native_splash.yaml"_s)),
+              u"flutter_native_splash:\n  color: \"#12AB34\"\n  image: assets/splash/logo.png\n"_s);
+    EXPECT_EQ(tool.calls().size(), 3);
+    EXPECT_EQ(tool.calls().back(), u"dart [run] [flutter_native_splash:create]"_s);
+    auto *chip = page->findChild<pickers::ColorChip *>(u"nativeColor"_s);
+    EXPECT_EQ(chip->label(), u"#12AB34");
 }
 
 } // namespace

@@ -8,13 +8,16 @@
 #include "project_page_fixture.h"
 
 #include "base/refusal.h"
+#include "core/editor/view_commands.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -342,6 +345,117 @@ TEST_F(AssetsPageTest, CopyRemoveAndAddWithAFreeName)
     EXPECT_NE(asset(u"assets/images/logo_1.png"_s), nullptr);
 }
 
+TEST_F(AssetsPageTest, UsingAPictureOnTheCanvasReplacesAnImagesPathOrInsertsOne)
+{
+    const auto page = [](const QString &cls, const QString &body) -> QString {
+        return u"import 'package:flutter/material.dart';\n\nclass "_s + cls +
+               u" extends StatelessWidget {\n  const "_s + cls +
+               u"({super.key});\n\n  @override\n  Widget build(BuildContext context) {\n"
+               u"    return "_s +
+               body + u";\n  }\n}\n"_s;
+    };
+    root = copyFixture(u"ff_store"_s);
+    writeFile(root + u"/assets/images/logo.png"_s, pngBytes(16));
+    writeFile(root + u"/assets/images/icone.svg"_s, "<svg xmlns='http://www.w3.org/2000/svg'/>");
+    const QString galeria = root + u"/lib/pages/galeria.dart"_s;
+    const QString sozinha = root + u"/lib/pages/sozinha.dart"_s;
+    writeFile(galeria, page(u"Galeria"_s, u"Scaffold(\n      body: Column(\n        children: [\n"
+                                          u"          Image.asset('assets/images/antiga.png'),\n"
+                                          u"          Text('oi'),\n        ],\n      ),\n    )"_s)
+                           .toUtf8());
+    writeFile(sozinha, page(u"Sozinha"_s, u"Text('só')"_s).toUtf8());
+    open(root);
+    this->page = std::make_unique<AssetsPage>(services());
+    show(this->page.get());
+    AssetGrid *grid = this->page->grid();
+
+    // The entries of a card's own menu, chosen as the user does.
+    const auto menuOf = [&](const QString &relative) -> QMenu * {
+        const QList<QRect> cards =
+            AssetGrid::layoutCards(int(grid->assets().size()), grid->width());
+        for (qsizetype i = 0; i < grid->assets().size(); ++i) {
+            if (grid->assets()[i].relativePath == relative) {
+                QTest::mouseClick(grid, Qt::LeftButton, {},
+                                  AssetGrid::menuButtonRect(cards[i]).center());
+            }
+        }
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    };
+    const auto entries = [](QMenu *menu) {
+        QStringList texts;
+        for (QAction *action : menu->actions()) {
+            texts.append(action->text());
+        }
+        return texts;
+    };
+    QMenu *svgMenu = menuOf(u"assets/images/icone.svg"_s);
+    ASSERT_NE(svgMenu, nullptr);
+    EXPECT_EQ(entries(svgMenu), (QStringList{u"Copiar caminho"_s, u"Remover"_s}));
+    svgMenu->close();
+
+    const auto source = [&](const QString &path) {
+        const QString *text = editor.state().buffers.find(path);
+        return text ? *text : QString();
+    };
+    struct Case
+    {
+        const char *name;
+        QString cls;
+        QString selected;
+        QString file;
+        QStringList images; // the Image.asset paths the file holds afterwards, in order
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"a selected image takes the path",
+         u"Galeria"_s,
+         u"Galeria/body/children.0"_s,
+         galeria,
+         {u"assets/images/logo.png"_s},
+         {}},
+        {"a new image goes after a selected leaf",
+         u"Galeria"_s,
+         u"Galeria/body/children.1"_s,
+         galeria,
+         {u"assets/images/logo.png"_s, u"assets/images/logo.png"_s},
+         {}},
+        {"no place takes it",
+         u"Sozinha"_s,
+         u"Sozinha"_s,
+         sozinha,
+         {},
+         u"Selecione um widget que aceite filhos (ou uma lista)."_s},
+    };
+    static const QRegularExpression imagePath(u"Image\\.asset\\('([^']*)'\\)"_s);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.view().openClass(c.cls);
+        editor.select(c.selected);
+        editor.view().setView(core::EditorView::assets);
+        const QString before = source(c.file);
+        QMenu *menu = menuOf(u"assets/images/logo.png"_s);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(entries(menu).value(0), u"Usar no canvas");
+        menu->actions().value(0)->trigger();
+        menu->close();
+        QApplication::processEvents();
+        if (c.refusal.isEmpty()) {
+            QStringList paths;
+            for (const QRegularExpressionMatch &match : imagePath.globalMatch(source(c.file))) {
+                paths.append(match.captured(1));
+            }
+            EXPECT_EQ(paths, c.images) << source(c.file).toStdString();
+            EXPECT_EQ(editor.state().view, core::EditorView::build);
+        } else {
+            EXPECT_EQ(source(c.file), before);
+            EXPECT_EQ(snackText(this->page.get()), c.refusal);
+            EXPECT_EQ(editor.state().view, core::EditorView::assets);
+        }
+    }
+    // The page wrote nothing to disk: the edits wait in the editor to be saved and undone.
+    EXPECT_TRUE(QString::fromUtf8(fileBytes(galeria)).contains(u"antiga.png"_s));
+}
+
 TEST_F(AssetsPageTest, AProjectWithoutAssetsSaysHowToAdd)
 {
     root = copyFixture(u"plain_counter"_s);
@@ -503,13 +617,17 @@ TEST_F(AppStatePageTest, ListEditorsWriteTheWholeLiteral)
     ListValueEditor::openNames().clear();
     auto *tags = qobject_cast<ListValueEditor *>(page->row(u"tags"_s)->editor());
     ASSERT_NE(tags, nullptr);
-    EXPECT_TRUE(labelTexts(tags).contains(u"0 itens"_s));
+    EXPECT_EQ(tags->countText(), u"0 itens"_s);
     tags->addItem();
     EXPECT_TRUE(stateText().contains(u"List<String> _tags = [''];"_s)) << stateText().toStdString();
 
     auto *items = qobject_cast<ListValueEditor *>(page->row(u"items"_s)->editor());
+    EXPECT_EQ(items->findChild<QWidget *>(u"item0"_s), nullptr) << "closed: no item fields";
     items->toggle();
     EXPECT_TRUE(ListValueEditor::openNames().contains(u"items"_s));
+    // Opening a shown editor shows a field per item at once.
+    ASSERT_NE(items->findChild<QWidget *>(u"item2"_s), nullptr);
+    EXPECT_TRUE(items->findChild<QWidget *>(u"item2"_s)->isVisible());
     items->addItem();
     EXPECT_TRUE(
         stateText().contains(u"List<int> _items = [\n    1,\n    2,\n    3,\n    0\n  ];"_s))
