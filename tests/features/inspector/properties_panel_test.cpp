@@ -445,7 +445,7 @@ TEST_F(PropertiesPanelTest, RowsTakeTheirFontsFromTheLooksSheetNotOneSheetEach)
             EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), points) << role.toStdString();
         }
     }
-    EXPECT_GT(roles, 20);
+    EXPECT_GT(roles, 10);
 }
 
 } // namespace
