@@ -615,6 +615,451 @@ void ShortWalk::visitSwitchExpressionCase(const SwitchExpressionCase &node)
     builder->unnest();
 }
 
+void ShortWalk::separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo)
+{
+    if (!type) {
+        return;
+    }
+    bool isBlockType = false;
+    if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
+        const auto parameters = function->parameters()->parameters();
+        isBlockType = !parameters.empty() && hasCommaAfter(parameters.last());
+    } else if (isa<RecordTypeAnnotation>(type)) {
+        isBlockType = true;
+    }
+    if (isBlockType) {
+        space();
+    } else if (isSolo) {
+        soloSplit();
+    } else {
+        split();
+    }
+}
+
+void ShortWalk::startArrowRule()
+{
+    builder->startLazyRule(m_arena.rule<Rule>(cost::Arrow));
+}
+
+void ShortWalk::visitConstructorFieldInitializer(const ConstructorFieldInitializer &node)
+{
+    builder->nestExpression();
+    token(node.thisKeyword());
+    token(node.period());
+    visit(node.fieldName());
+    visitAssignment(node.equals(), node.expression());
+    builder->unnest();
+}
+
+void ShortWalk::visitDefaultFormalParameter(const DefaultFormalParameter &node)
+{
+    visit(node.parameter());
+    if (!node.separator()) {
+        return;
+    }
+    builder->startSpan();
+    builder->nestExpression();
+    if (node.separator()->is(TokenKind::Eq)) {
+        space();
+    }
+    token(node.separator());
+    soloSplit(assignmentCost(node.defaultValue()));
+    visit(node.defaultValue());
+    builder->unnest();
+    builder->endSpan();
+}
+
+void ShortWalk::visitExportDirective(const ExportDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.exportKeyword());
+        space();
+        visit(node.uri());
+        visitConfigurations(node.configurations());
+        visitCombinators(node.combinators());
+    });
+}
+
+void ShortWalk::visitImportDirective(const ImportDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.importKeyword());
+        space();
+        visit(node.uri());
+        visitConfigurations(node.configurations());
+        if (node.asKeyword()) {
+            soloSplit();
+            tokenThenSpace(node.deferredKeyword());
+            token(node.asKeyword());
+            space();
+            visit(node.prefix());
+        }
+        visitCombinators(node.combinators());
+    });
+}
+
+void ShortWalk::visitLibraryDirective(const LibraryDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.libraryKeyword());
+        visit(node.name(), [this] { space(); }, {});
+    });
+}
+
+void ShortWalk::visitSuperFormalParameter(const SuperFormalParameter &node)
+{
+    visitParameterMetadata(node.metadata(), [&] {
+        beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
+        tokenThenSpace(node.keyword());
+        visit(node.type(), {}, [this] { split(); });
+        token(node.superKeyword());
+        token(node.period());
+        token(node.name());
+        visit(node.typeParameters());
+        visit(node.parameters());
+        token(node.question());
+        endFormalParameter();
+    });
+}
+
+void ShortWalk::visitFormalParameterList(const FormalParameterList &node, bool nestExpression)
+{
+    const auto parameters = node.parameters();
+    if (parameters.empty()) {
+        softToken(node.leftParenthesis());
+        if (hasComments(node.rightParenthesis())) {
+            soloZeroSplit();
+        }
+        softToken(node.rightParenthesis());
+        return;
+    }
+    if (listHasCommaAfter(parameters)) {
+        visitTrailingCommaParameterList(node);
+        return;
+    }
+    std::vector<const FormalParameter *> required;
+    std::vector<const FormalParameter *> optional;
+    for (const FormalParameter *parameter : parameters) {
+        if (isInOptionalSection(parameter)) {
+            optional.push_back(parameter);
+        } else {
+            required.push_back(parameter);
+        }
+    }
+    if (nestExpression) {
+        builder->nestExpression();
+    }
+    token(node.leftParenthesis());
+    PositionalRule *rule = nullptr;
+    if (!required.empty()) {
+        rule = m_arena.rule<PositionalRule>(nullptr, int(required.size()), 0, 0);
+        builder->startRule(rule);
+        if (isFunctionExpressionBody(&node)) {
+            rule->beforeArgument(nullptr);
+        } else {
+            rule->beforeArgument(zeroSplit());
+        }
+        builder->startBlockArgumentNesting();
+        builder->startSpan();
+        for (const FormalParameter *parameter : required) {
+            visit(parameter);
+            writeCommaAfter(parameter);
+            if (parameter != required.back()) {
+                rule->beforeArgument(split());
+            }
+        }
+        builder->endBlockArgumentNesting();
+        builder->endSpan();
+        builder->endRule();
+    }
+    if (!optional.empty()) {
+        auto *namedRule = m_arena.rule<NamedRule>(nullptr, 0, 0);
+        if (rule) {
+            rule->addNamedArgsConstraints(namedRule);
+        }
+        builder->startRule(namedRule);
+        builder->startBlockArgumentNesting();
+        namedRule->beforeArgument(builder->split(true, !required.empty()));
+        token(node.leftDelimiter());
+        for (const FormalParameter *parameter : optional) {
+            visit(parameter);
+            writeCommaAfter(parameter);
+            if (parameter != optional.back()) {
+                namedRule->beforeArgument(split());
+            }
+        }
+        builder->endBlockArgumentNesting();
+        builder->endRule();
+        token(node.rightDelimiter());
+    }
+    token(node.rightParenthesis());
+    if (nestExpression) {
+        builder->unnest();
+    }
+}
+
+void ShortWalk::visitTrailingCommaParameterList(const FormalParameterList &node)
+{
+    const auto parameters = node.parameters();
+    Rule *listRule = m_arena.hardRule();
+    m_parameterListRule = listRule;
+    m_parameterListRules[&node] = listRule;
+    // A comment before the `(` goes before the list's rule: its line break must not split
+    // the list.
+    token(node.leftParenthesis());
+    builder->startRule(listRule);
+    const FormalParameter *lastRequired = nullptr;
+    for (int i = 0; i < parameters.size(); ++i) {
+        if (isInOptionalSection(parameters[i])) {
+            if (i > 0) {
+                lastRequired = parameters[i - 1];
+            }
+            break;
+        }
+    }
+    if (isInOptionalSection(parameters[0])) {
+        token(node.leftDelimiter());
+    }
+    builder = startTallBlock();
+    for (const FormalParameter *parameter : parameters) {
+        builder->writeNewline();
+        visit(parameter);
+        writeCommaAfter(parameter);
+        if (parameter == lastRequired) {
+            space();
+            token(node.leftDelimiter());
+        }
+    }
+    const Token *firstDelimiter =
+        node.rightDelimiter() ? node.rightDelimiter() : node.rightParenthesis();
+    if (hasComments(firstDelimiter)) {
+        builder->writeNewline();
+        writePrecedingCommentsAndNewlines(firstDelimiter);
+    }
+    builder = builder->endBlock(true);
+    builder->endRule();
+    writeText(lexeme(firstDelimiter), firstDelimiter);
+    if (firstDelimiter != node.rightParenthesis()) {
+        token(node.rightParenthesis());
+    }
+}
+
+void ShortWalk::visitCompilationUnit(const CompilationUnit &node)
+{
+    visit(node.scriptTag());
+    const auto directives = node.directives();
+    int first = 0;
+    if (!directives.empty() && isa<LibraryDirective>(directives[0])) {
+        visit(directives[0]);
+        twoNewlines();
+        first = 1;
+    }
+    for (int i = first; i < directives.size(); ++i) {
+        if (i > first) {
+            oneOrTwoNewlines();
+        }
+        visit(directives[i]);
+    }
+    visitDeclarations(node, false);
+}
+
+void ShortWalk::visitRecordTypeAnnotation(const RecordTypeAnnotation &node)
+{
+    const RecordTypeAnnotationNamedFields *namedFields = node.namedFields();
+    const auto positional = node.positionalFields();
+    if (positional.empty() && !namedFields) {
+        token(node.leftParenthesis());
+        if (hasComments(node.rightParenthesis())) {
+            soloZeroSplit();
+        }
+        token(node.rightParenthesis());
+        token(node.question());
+        return;
+    }
+    token(node.leftParenthesis());
+    builder->startRule();
+    if (positional.empty()) {
+        token(namedFields->leftBracket());
+    }
+    builder = startTallBlock();
+    for (const auto *field : positional) {
+        builder->split(false, field != positional.first());
+        visit(field);
+        writeCommaAfter(field);
+    }
+    const Token *firstClosingDelimiter = node.rightParenthesis();
+    if (namedFields) {
+        const auto fields = namedFields->fields();
+        if (!positional.empty()) {
+            space();
+            token(namedFields->leftBracket());
+        }
+        for (const auto *field : fields) {
+            builder->split(false, field != fields.first());
+            visit(field);
+            writeCommaAfter(field);
+        }
+        firstClosingDelimiter = namedFields->rightBracket();
+    }
+    if (hasComments(firstClosingDelimiter)) {
+        newline();
+        writePrecedingCommentsAndNewlines(firstClosingDelimiter);
+    }
+    bool force;
+    if (!namedFields) {
+        force = positional.size() > 1 && hasCommaAfter(positional.last());
+    } else {
+        force = !namedFields->fields().empty() && hasCommaAfter(namedFields->fields().last());
+    }
+    builder = builder->endBlock(force);
+    builder->endRule();
+    writeText(lexeme(firstClosingDelimiter), firstClosingDelimiter);
+    if (namedFields) {
+        token(node.rightParenthesis());
+    }
+    token(node.question());
+}
+
+void ShortWalk::visitNamedType(const NamedType &node)
+{
+    if (const ImportPrefixReference *prefix = node.importPrefix()) {
+        builder->startSpan();
+        token(prefix->name());
+        soloZeroSplit();
+        token(prefix->period());
+        token(node.name());
+        builder->endSpan();
+    } else {
+        token(node.name());
+    }
+    visit(node.typeArguments());
+    token(node.question());
+}
+
+void ShortWalk::visitNullAwareElement(const NullAwareElement &node)
+{
+    token(node.question());
+    visit(node.value());
+}
+
+void ShortWalk::visitBinaryExpression(const BinaryExpression &node)
+{
+    const bool nest = !isa<ExpressionFunctionBody>(node.parent());
+    visitBinary(&node, binaryPrecedence(node.operator_()->kind), nest);
+}
+
+void ShortWalk::visitTypeParameter(const TypeParameter &node)
+{
+    visitParameterMetadata(node.metadata(), [&] {
+        token(node.name());
+        if (node.extendsKeyword()) {
+            space();
+            token(node.extendsKeyword());
+            space();
+        }
+        visit(node.bound());
+    });
+}
+
+void ShortWalk::visitMethodInvocation(const MethodInvocation &node)
+{
+    if (!node.target() || looksLikeStaticCall(&node)) {
+        builder->nestExpression();
+        builder->startSpan();
+        if (node.target()) {
+            builder->startSpan(cost::ConstructorName);
+            visit(node.target());
+            soloZeroSplit();
+        }
+        token(node.operator_());
+        visit(node.methodName());
+        if (node.target()) {
+            builder->endSpan();
+        }
+        builder->nestExpression();
+        visit(node.typeArguments());
+        visitArgumentList(*node.argumentList(), false);
+        builder->unnest();
+        builder->endSpan();
+        builder->unnest();
+        return;
+    }
+    visitCallChain(&node);
+}
+
+void ShortWalk::visitObjectPattern(const ObjectPattern &node)
+{
+    visit(node.type());
+    visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.fields()),
+                           node.rightParenthesis());
+}
+
+void ShortWalk::visitPatternVariableDeclaration(const PatternVariableDeclaration &node)
+{
+    visitMetadata(node.metadata());
+    builder->nestExpression();
+    token(node.keyword());
+    space();
+    visit(node.pattern());
+    visitAssignment(node.equals(), node.expression());
+    builder->unnest();
+}
+
+void ShortWalk::visitMapPatternEntry(const MapPatternEntry &node)
+{
+    builder->nestExpression();
+    visit(node.key());
+    token(node.separator());
+    soloSplit();
+    visit(node.value());
+    builder->unnest();
+}
+
+void ShortWalk::visitInterpolationExpression(const InterpolationExpression &node)
+{
+    builder->preventSplit();
+    token(node.leftBracket());
+    builder->startSpan();
+    visit(node.expression());
+    builder->endSpan();
+    token(node.rightBracket());
+    builder->endPreventSplit();
+}
+
+void ShortWalk::visitNamedNode(const Token *name, const Token *colon, const Node *node, Rule *rule)
+{
+    builder->nestExpression();
+    builder->startSpan();
+    token(name);
+    token(colon);
+    if (isCollectionLiteral(node)) {
+        space();
+    } else {
+        Rule *splitRule = soloSplit();
+        if (rule) {
+            splitRule->constrainWhenSplit(rule);
+        }
+    }
+    visit(node);
+    builder->endSpan();
+    builder->unnest();
+}
+
+void ShortWalk::visitMapLiteralEntry(const MapLiteralEntry &node)
+{
+    builder->nestExpression();
+    token(node.keyQuestion());
+    visit(node.key());
+    token(node.separator());
+    soloSplit();
+    token(node.valueQuestion());
+    visit(node.value());
+    builder->unnest();
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

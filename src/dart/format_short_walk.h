@@ -76,6 +76,38 @@ public:
 
     void visitSwitchExpression(const SwitchExpression &node) override;
     void visitSwitchExpressionCase(const SwitchExpressionCase &node) override;
+
+    void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false) override;
+    void startArrowRule() override;
+    void visitConstructorFieldInitializer(const ConstructorFieldInitializer &node) override;
+    void visitDefaultFormalParameter(const DefaultFormalParameter &node) override;
+    void visitExportDirective(const ExportDirective &node) override;
+    void visitImportDirective(const ImportDirective &node) override;
+    void visitLibraryDirective(const LibraryDirective &node) override;
+    void visitSuperFormalParameter(const SuperFormalParameter &node) override;
+
+    using FormatWalker::visitFormalParameterList;
+    void visitFormalParameterList(const FormalParameterList &node, bool nestExpression) override;
+
+    void visitCompilationUnit(const CompilationUnit &node) override;
+    void visitRecordTypeAnnotation(const RecordTypeAnnotation &node) override;
+
+    void visitNamedNode(const Token *name, const Token *colon, const Node *node,
+                        Rule *rule) override;
+    void visitBinaryExpression(const BinaryExpression &node) override;
+    void visitInterpolationExpression(const InterpolationExpression &node) override;
+    void visitMapLiteralEntry(const MapLiteralEntry &node) override;
+    void visitMapPatternEntry(const MapPatternEntry &node) override;
+    void visitMethodInvocation(const MethodInvocation &node) override;
+    void visitNamedType(const NamedType &node) override;
+    void visitNullAwareElement(const NullAwareElement &node) override;
+    void visitObjectPattern(const ObjectPattern &node) override;
+    void visitPatternVariableDeclaration(const PatternVariableDeclaration &node) override;
+    void visitTypeParameter(const TypeParameter &node) override;
+
+private:
+    /// A parameter list with a trailing comma: one parameter a line.
+    void visitTrailingCommaParameterList(const FormalParameterList &node);
 };
 
 } // namespace pavlune::dart::fmt::walk

@@ -71,6 +71,36 @@ public:
     void visitSwitchExpression(const SwitchExpression &node) override;
     void visitSwitchExpressionCase(const SwitchExpressionCase &node) override;
 
+    void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false) override;
+    /// The split after `=>` is its own rule (see `visitExpressionFunctionBody`): a split parameter
+    /// list does not force it.
+    void startArrowRule() override {}
+    void visitConstructorFieldInitializer(const ConstructorFieldInitializer &node) override;
+    void visitDefaultFormalParameter(const DefaultFormalParameter &node) override;
+    void visitExportDirective(const ExportDirective &node) override;
+    void visitImportDirective(const ImportDirective &node) override;
+    void visitLibraryDirective(const LibraryDirective &node) override;
+    void visitSuperFormalParameter(const SuperFormalParameter &node) override;
+
+    using FormatWalker::visitFormalParameterList;
+    void visitFormalParameterList(const FormalParameterList &node, bool nestExpression) override;
+
+    void visitCompilationUnit(const CompilationUnit &node) override;
+    void visitRecordTypeAnnotation(const RecordTypeAnnotation &node) override;
+
+    void visitNamedNode(const Token *name, const Token *colon, const Node *node,
+                        Rule *rule) override;
+    void visitBinaryExpression(const BinaryExpression &node) override;
+    void visitInterpolationExpression(const InterpolationExpression &node) override;
+    void visitMapLiteralEntry(const MapLiteralEntry &node) override;
+    void visitMapPatternEntry(const MapPatternEntry &node) override;
+    void visitMethodInvocation(const MethodInvocation &node) override;
+    void visitNamedType(const NamedType &node) override;
+    void visitNullAwareElement(const NullAwareElement &node) override;
+    void visitObjectPattern(const ObjectPattern &node) override;
+    void visitPatternVariableDeclaration(const PatternVariableDeclaration &node) override;
+    void visitTypeParameter(const TypeParameter &node) override;
+
 private:
     /// Whether an assert's arguments split as an argument list with no block argument.
     bool assertArgumentsSplit(const std::vector<const Node *> &arguments) const;
@@ -80,6 +110,10 @@ private:
     /// expression.
     void typeTest(const Node *expression, const Token *keyword, const Token *bang,
                   const TypeAnnotation *type);
+
+    /// A parameter list that is not empty: on one line, or one parameter a line with a
+    /// trailing comma.
+    void visitTrailingCommaParameterList(const FormalParameterList &node);
 };
 
 } // namespace pavlune::dart::fmt::walk

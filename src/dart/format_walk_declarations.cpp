@@ -24,43 +24,8 @@ const Token *FormatWalker::emptyBodyOf(const Node *declaration)
     return nullptr;
 }
 
-void FormatWalker::visitCompilationUnit(const CompilationUnit &node)
+void FormatWalker::visitDeclarations(const CompilationUnit &node, bool spacesAllTypes)
 {
-    visit(node.scriptTag());
-    const auto directives = node.directives();
-    int first = 0;
-    if (!directives.empty() && isa<LibraryDirective>(directives[0])) {
-        visit(directives[0]);
-        if (tall()) {
-            writeBlockCommentsOnLineOf(directives[0]->endToken());
-        }
-        twoNewlines();
-        first = 1;
-    }
-    // From 3.13 the tall style separates imports and exports of different kinds of URI.
-    const bool separatesSections = tall() && versionAtLeast(3, 13);
-    DirectiveSection previousSection = DirectiveSection::None;
-    for (int i = first; i < directives.size(); ++i) {
-        const DirectiveSection section = directiveSection(directives[i]);
-        if (tall() && i > 0) {
-            writeBlockCommentsOnLineOf(directives[i - 1]->endToken());
-        }
-        if (i > first) {
-            if (separatesSections && section != DirectiveSection::None &&
-                previousSection != DirectiveSection::None && section != previousSection) {
-                twoNewlines();
-            } else {
-                oneOrTwoNewlines();
-            }
-        }
-        previousSection = section;
-        if (tall()) {
-            writeOwnLineComments(directives[i]->beginToken());
-        }
-        visit(directives[i]);
-    }
-    // From 3.13 the tall style puts blank lines around mixins and extension types too.
-    const bool spacesAllTypes = tall() && versionAtLeast(3, 13);
     bool needsDouble = true;
     for (const CompilationUnitMember *declaration : node.declarations()) {
         bool hasBody = (isa<ClassDeclaration>(declaration) || isa<EnumDeclaration>(declaration) ||
@@ -701,11 +666,7 @@ void FormatWalker::visitFunctionBody(const TypeParameterList *typeParameters,
     const bool expressionBody = isa<ExpressionFunctionBody>(body);
     if (expressionBody) {
         builder->nestExpression();
-        // The tall style splits after `=>` like after `=` (its own rule, see
-        // `visitExpressionFunctionBody`); a split parameter list does not force it.
-        if (!tall()) {
-            builder->startLazyRule(m_arena.rule<Rule>(cost::Arrow));
-        }
+        startArrowRule();
     }
     visitParameterSignature(typeParameters, parameters);
     if (beforeBody) {
@@ -908,32 +869,6 @@ void FormatWalker::visitConstructorInitializers(
     }
 }
 
-void FormatWalker::visitConstructorFieldInitializer(const ConstructorFieldInitializer &node)
-{
-    builder->nestExpression();
-    token(node.thisKeyword());
-    token(node.period());
-    visit(node.fieldName());
-    // The tall style keeps a line comment before the constructor's body with the last
-    // initializer's value, which then goes on its own line; the body's `;` or `{` follows
-    // on the line below, as far in as the value.
-    const Token *body = nextToken(node.endToken());
-    if (tall() && body && (body->is(TokenKind::Semicolon) || body->is(TokenKind::OpenCurly)) &&
-        hasLineCommentBefore(body) && !canBlockSplit(node.expression())) {
-        space();
-        token(node.equals());
-        builder->nestExpression(indent::Expression, true);
-        const Chunk *operatorSplit = tallAssignedValue(node.expression(), true);
-        operatorSplit->rule->harden();
-        writeCommentsStartingLineOf(body, true);
-        builder->unnest();
-        builder->unnest();
-        return;
-    }
-    visitAssignment(node.equals(), node.expression());
-    builder->unnest();
-}
-
 void FormatWalker::visitSuperConstructorInvocation(const SuperConstructorInvocation &node)
 {
     builder->startSpan();
@@ -976,22 +911,6 @@ void FormatWalker::visitTopLevelVariableDeclaration(const TopLevelVariableDeclar
     });
 }
 
-void FormatWalker::visitLibraryDirective(const LibraryDirective &node)
-{
-    visitDirectiveMetadata(node);
-    // The tall style does not indent a name that a comment pushed to the next line.
-    if (tall()) {
-        token(node.libraryKeyword());
-        visit(node.name(), [this] { space(); }, {});
-        token(node.semicolon());
-        return;
-    }
-    simpleStatement(node.semicolon(), [&] {
-        token(node.libraryKeyword());
-        visit(node.name(), [this] { space(); }, {});
-    });
-}
-
 void FormatWalker::visitLibraryIdentifier(const LibraryIdentifier &node)
 {
     bool first = true;
@@ -1002,47 +921,6 @@ void FormatWalker::visitLibraryIdentifier(const LibraryIdentifier &node)
         first = false;
         visit(component);
     }
-}
-
-void FormatWalker::visitImportDirective(const ImportDirective &node)
-{
-    visitDirectiveMetadata(node);
-    simpleStatement(node.semicolon(), [&] {
-        token(node.importKeyword());
-        space();
-        visit(node.uri());
-        if (tall()) {
-            visitTallDirectiveClauses(node.configurations(), node.deferredKeyword(),
-                                      node.asKeyword(), node.prefix(), node.combinators());
-            return;
-        }
-        visitConfigurations(node.configurations());
-        if (node.asKeyword()) {
-            soloSplit();
-            tokenThenSpace(node.deferredKeyword());
-            token(node.asKeyword());
-            space();
-            visit(node.prefix());
-        }
-        visitCombinators(node.combinators());
-    });
-}
-
-void FormatWalker::visitExportDirective(const ExportDirective &node)
-{
-    visitDirectiveMetadata(node);
-    simpleStatement(node.semicolon(), [&] {
-        token(node.exportKeyword());
-        space();
-        visit(node.uri());
-        if (tall()) {
-            visitTallDirectiveClauses(node.configurations(), nullptr, nullptr, nullptr,
-                                      node.combinators());
-            return;
-        }
-        visitConfigurations(node.configurations());
-        visitCombinators(node.combinators());
-    });
 }
 
 void FormatWalker::visitPartDirective(const PartDirective &node)
@@ -1105,181 +983,6 @@ void FormatWalker::visitCombinators(const NodeList<Combinator> &combinators)
     builder->startRule(m_arena.rule<CombinatorRule>());
     visitNodes(combinators);
     builder->endRule();
-}
-
-void FormatWalker::visitFormalParameterList(const FormalParameterList &node)
-{
-    visitFormalParameterList(node, true);
-}
-
-void FormatWalker::visitFormalParameterList(const FormalParameterList &node, bool nestExpression)
-{
-    const auto parameters = node.parameters();
-    if (parameters.empty() && tall() && hasComments(node.rightParenthesis())) {
-        // Comments alone in the parentheses split like a block's contents.
-        token(node.leftParenthesis());
-        builder->startRule();
-        builder = startTallBlock();
-        writePrecedingCommentsAndNewlines(node.rightParenthesis());
-        builder = builder->endBlock(false);
-        builder->endRule();
-        writeText(lexeme(node.rightParenthesis()), node.rightParenthesis());
-        return;
-    }
-    if (parameters.empty()) {
-        softToken(node.leftParenthesis());
-        if (hasComments(node.rightParenthesis())) {
-            soloZeroSplit();
-        }
-        softToken(node.rightParenthesis());
-        return;
-    }
-    if (tall() || listHasCommaAfter(parameters)) {
-        visitTrailingCommaParameterList(node);
-        return;
-    }
-    std::vector<const FormalParameter *> required;
-    std::vector<const FormalParameter *> optional;
-    for (const FormalParameter *parameter : parameters) {
-        if (isInOptionalSection(parameter)) {
-            optional.push_back(parameter);
-        } else {
-            required.push_back(parameter);
-        }
-    }
-    if (nestExpression) {
-        builder->nestExpression();
-    }
-    token(node.leftParenthesis());
-    PositionalRule *rule = nullptr;
-    if (!required.empty()) {
-        rule = m_arena.rule<PositionalRule>(nullptr, int(required.size()), 0, 0);
-        builder->startRule(rule);
-        if (isFunctionExpressionBody(&node)) {
-            rule->beforeArgument(nullptr);
-        } else {
-            rule->beforeArgument(zeroSplit());
-        }
-        builder->startBlockArgumentNesting();
-        builder->startSpan();
-        for (const FormalParameter *parameter : required) {
-            visit(parameter);
-            writeCommaAfter(parameter);
-            if (parameter != required.back()) {
-                rule->beforeArgument(split());
-            }
-        }
-        builder->endBlockArgumentNesting();
-        builder->endSpan();
-        builder->endRule();
-    }
-    if (!optional.empty()) {
-        auto *namedRule = m_arena.rule<NamedRule>(nullptr, 0, 0);
-        if (rule) {
-            rule->addNamedArgsConstraints(namedRule);
-        }
-        builder->startRule(namedRule);
-        builder->startBlockArgumentNesting();
-        namedRule->beforeArgument(builder->split(true, !required.empty()));
-        token(node.leftDelimiter());
-        for (const FormalParameter *parameter : optional) {
-            visit(parameter);
-            writeCommaAfter(parameter);
-            if (parameter != optional.back()) {
-                namedRule->beforeArgument(split());
-            }
-        }
-        builder->endBlockArgumentNesting();
-        builder->endRule();
-        token(node.rightDelimiter());
-    }
-    token(node.rightParenthesis());
-    if (nestExpression) {
-        builder->unnest();
-    }
-}
-
-void FormatWalker::visitTrailingCommaParameterList(const FormalParameterList &node)
-{
-    const auto parameters = node.parameters();
-    const bool force = !tall() || commaKeepsSplit(parameters.last());
-    Rule *listRule = force ? m_arena.hardRule() : m_arena.rule<Rule>();
-    m_parameterListRule = listRule;
-    m_parameterListRules[&node] = listRule;
-    // A comment before the `(` goes before the list's rule: its line break must not split
-    // the list.
-    token(node.leftParenthesis());
-    builder->startRule(listRule);
-    const FormalParameter *lastRequired = nullptr;
-    for (int i = 0; i < parameters.size(); ++i) {
-        if (isInOptionalSection(parameters[i])) {
-            if (i > 0) {
-                lastRequired = parameters[i - 1];
-            }
-            break;
-        }
-    }
-    if (isInOptionalSection(parameters[0])) {
-        token(node.leftDelimiter());
-    }
-    builder = startTallBlock();
-    bool afterDelimiter = true;
-    for (const FormalParameter *parameter : parameters) {
-        if (tall()) {
-            builder->split(false, !afterDelimiter);
-        } else {
-            builder->writeNewline();
-        }
-        afterDelimiter = false;
-        visit(parameter);
-        const Token *leftDelimiter = parameter == lastRequired ? node.leftDelimiter() : nullptr;
-        if (tall() && parameter == parameters.last()) {
-            tallTrailingComma(parameter, node.rightDelimiter() ? node.rightParenthesis() : nullptr);
-        } else if (!tall()) {
-            writeCommaAfter(parameter);
-        } else if (tallParameterComma(parameter, leftDelimiter)) {
-            lastRequired = nullptr;
-            afterDelimiter = true;
-            continue;
-        }
-        if (leftDelimiter) {
-            space();
-            if (tall()) {
-                // Comments before the `[` or `{` follow it, inside the section.
-                writeText(lexeme(leftDelimiter), leftDelimiter);
-                writeCommentsAfterDelimiter(leftDelimiter);
-            } else {
-                token(leftDelimiter);
-            }
-            lastRequired = nullptr;
-            afterDelimiter = true;
-        }
-    }
-    const Token *firstDelimiter =
-        node.rightDelimiter() ? node.rightDelimiter() : node.rightParenthesis();
-    // In the tall style, comments between the optional section and the `)` go inside the
-    // section.
-    const Token *outerDelimiter = tall() && firstDelimiter != node.rightParenthesis() &&
-                                          hasComments(node.rightParenthesis()) &&
-                                          !m_suppressed.count(node.rightParenthesis())
-                                      ? node.rightParenthesis()
-                                      : nullptr;
-    bool commentsBeforeDelimiter = false;
-    if (hasComments(firstDelimiter) || outerDelimiter) {
-        builder->writeNewline();
-        commentsBeforeDelimiter = writePrecedingCommentsAndNewlines(firstDelimiter);
-        if (outerDelimiter) {
-            commentsBeforeDelimiter =
-                writePrecedingCommentsAndNewlines(outerDelimiter) || commentsBeforeDelimiter;
-            m_suppressed.insert(outerDelimiter);
-        }
-    }
-    builder = builder->endBlock(force || commentsBeforeDelimiter);
-    builder->endRule();
-    writeText(lexeme(firstDelimiter), firstDelimiter);
-    if (firstDelimiter != node.rightParenthesis()) {
-        token(node.rightParenthesis());
-    }
 }
 
 void FormatWalker::writeCommentsAfterDelimiter(const Token *token)
@@ -1354,28 +1057,6 @@ void FormatWalker::visitFieldFormalParameter(const FieldFormalParameter &node)
     });
 }
 
-void FormatWalker::visitSuperFormalParameter(const SuperFormalParameter &node)
-{
-    visitParameterMetadata(node.metadata(), [&] {
-        beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
-        tokenThenSpace(node.keyword());
-        if (tall()) {
-            // As for `this.` parameters: below a type that splits, unindented.
-            visit(node.type());
-            separatorBetweenTypeAndVariable(node.type());
-        } else {
-            visit(node.type(), {}, [this] { split(); });
-        }
-        token(node.superKeyword());
-        token(node.period());
-        token(node.name());
-        visit(node.typeParameters());
-        visit(node.parameters());
-        token(node.question());
-        endFormalParameter();
-    });
-}
-
 void FormatWalker::visitFunctionTypedFormalParameter(const FunctionTypedFormalParameter &node)
 {
     visitParameterMetadata(node.metadata(), [&] {
@@ -1391,61 +1072,6 @@ void FormatWalker::visitFunctionTypedFormalParameter(const FunctionTypedFormalPa
     });
 }
 
-void FormatWalker::visitDefaultFormalParameter(const DefaultFormalParameter &node)
-{
-    // Up to 3.12 the tall style splits after the `=` of a function-typed parameter whose
-    // parameters split, unless the value splits like a block, and then indents the whole
-    // parameter.
-    const auto *function = dyn_cast<FunctionTypedFormalParameter>(node.parameter());
-    if (tall() && !versionAtLeast(3, 13) && node.separator() && function &&
-        function->metadata().empty() && !canBlockSplit(node.defaultValue(), true)) {
-        builder->nestExpression(indent::Expression, true);
-        builder->startBlockArgumentNesting();
-        visit(function);
-        builder->endBlockArgumentNesting();
-        Rule *rule = m_arena.rule<Rule>(assignmentCost(node.defaultValue()));
-        auto list = m_parameterListRules.find(function->parameters());
-        if (list != m_parameterListRules.end()) {
-            list->second->constrainWhenSplit(rule);
-        }
-        builder->startRule(rule);
-        if (node.separator()->is(TokenKind::Eq)) {
-            space();
-        }
-        token(node.separator());
-        split();
-        visit(node.defaultValue());
-        builder->endRule();
-        builder->unnest();
-        return;
-    }
-    visit(node.parameter());
-    if (!node.separator()) {
-        return;
-    }
-    if (tall()) {
-        // A value that splits like a block stays after the `=` or `:`.
-        if (node.separator()->is(TokenKind::Eq)) {
-            space();
-        }
-        token(node.separator());
-        builder->nestExpression(indent::Expression, true);
-        tallAssignedValue(node.defaultValue(), true);
-        builder->unnest();
-        return;
-    }
-    builder->startSpan();
-    builder->nestExpression();
-    if (node.separator()->is(TokenKind::Eq)) {
-        space();
-    }
-    token(node.separator());
-    soloSplit(assignmentCost(node.defaultValue()));
-    visit(node.defaultValue());
-    builder->unnest();
-    builder->endSpan();
-}
-
 bool FormatWalker::isBlockType(const TypeAnnotation *type) const
 {
     if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
@@ -1455,136 +1081,11 @@ bool FormatWalker::isBlockType(const TypeAnnotation *type) const
     return isa<RecordTypeAnnotation>(type);
 }
 
-void FormatWalker::separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo)
-{
-    if (!type) {
-        return;
-    }
-    bool isBlockType = false;
-    if (tall()) {
-        // The tall style splits after any type that splits.
-    } else if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
-        const auto parameters = function->parameters()->parameters();
-        isBlockType = !parameters.empty() && hasCommaAfter(parameters.last());
-    } else if (isa<RecordTypeAnnotation>(type)) {
-        isBlockType = true;
-    }
-    if (isBlockType) {
-        space();
-    } else if (isSolo && tall()) {
-        soloUnnestedSplit();
-    } else if (isSolo) {
-        soloSplit();
-    } else if (tall()) {
-        builder->split(false, true);
-    } else {
-        split();
-    }
-}
-
 void FormatWalker::soloUnnestedSplit(int splitCost)
 {
     builder->startRule(m_arena.rule<Rule>(splitCost));
     builder->split(false, true);
     builder->endRule();
-}
-
-void FormatWalker::visitRecordTypeAnnotation(const RecordTypeAnnotation &node)
-{
-    const RecordTypeAnnotationNamedFields *namedFields = node.namedFields();
-    const auto positional = node.positionalFields();
-    if (positional.empty() && !namedFields) {
-        token(node.leftParenthesis());
-        if (hasComments(node.rightParenthesis())) {
-            soloZeroSplit();
-        }
-        token(node.rightParenthesis());
-        token(node.question());
-        return;
-    }
-    token(node.leftParenthesis());
-    builder->startRule();
-    if (positional.empty()) {
-        token(namedFields->leftBracket());
-    }
-    builder = startTallBlock();
-    // The tall style writes its own trailing comma when the fields split; a lone
-    // positional field keeps its comma on one line too.
-    const Node *lastField = nullptr;
-    if (namedFields && !namedFields->fields().empty()) {
-        lastField = namedFields->fields().last();
-    } else if (!namedFields && !positional.empty()) {
-        lastField = positional.last();
-    }
-    const bool keepsComma = !namedFields && positional.size() == 1;
-    auto fieldComma = [&](const Node *field) {
-        if (tall() && field == lastField && !keepsComma) {
-            tallTrailingComma(field, namedFields ? node.rightParenthesis() : nullptr);
-        } else if (tall() && field == lastField) {
-            elementComma(field, lastField, keepsComma);
-        } else if (tall()) {
-            elementComma(field, nullptr, false);
-        } else {
-            writeCommaAfter(field);
-        }
-    };
-    for (const auto *field : positional) {
-        builder->split(false, field != positional.first());
-        visit(field);
-        fieldComma(field);
-    }
-    const Token *firstClosingDelimiter = node.rightParenthesis();
-    if (namedFields) {
-        const auto fields = namedFields->fields();
-        if (!positional.empty() && tall()) {
-            // Comments before the `{` follow it, and so does a line comment after it.
-            space();
-            writeText(lexeme(namedFields->leftBracket()), namedFields->leftBracket());
-            writeCommentsAfterDelimiter(namedFields->leftBracket());
-            if (!fields.empty() && hasLineCommentBefore(fields.first()->beginToken()) &&
-                !commentStartsLine(fields.first()->beginToken())) {
-                writeCommentsAfterDelimiter(fields.first()->beginToken());
-            }
-        } else if (!positional.empty()) {
-            space();
-            token(namedFields->leftBracket());
-        }
-        for (const auto *field : fields) {
-            builder->split(false, field != fields.first());
-            visit(field);
-            fieldComma(field);
-        }
-        firstClosingDelimiter = namedFields->rightBracket();
-    }
-    // In the tall style, comments between the named fields and the `)` go inside the
-    // braces.
-    const Token *outerDelimiter = tall() && namedFields && hasComments(node.rightParenthesis()) &&
-                                          !m_suppressed.count(node.rightParenthesis())
-                                      ? node.rightParenthesis()
-                                      : nullptr;
-    if (hasComments(firstClosingDelimiter) || outerDelimiter) {
-        newline();
-        writePrecedingCommentsAndNewlines(firstClosingDelimiter);
-        if (outerDelimiter) {
-            writePrecedingCommentsAndNewlines(outerDelimiter);
-            m_suppressed.insert(outerDelimiter);
-        }
-    }
-    bool force;
-    if (tall()) {
-        force = lastField && !keepsComma && commaKeepsSplit(lastField);
-    } else if (!namedFields) {
-        force = positional.size() > 1 && hasCommaAfter(positional.last());
-    } else {
-        force = !namedFields->fields().empty() && hasCommaAfter(namedFields->fields().last());
-    }
-    builder = builder->endBlock(force);
-    builder->endRule();
-    writeText(lexeme(firstClosingDelimiter), firstClosingDelimiter);
-    if (namedFields) {
-        token(node.rightParenthesis());
-    }
-    token(node.question());
 }
 
 void FormatWalker::visitRecordTypeAnnotationNamedField(const RecordTypeAnnotationNamedField &node)

@@ -253,16 +253,6 @@ void FormatWalker::visitAwaitExpression(const AwaitExpression &node)
     visit(node.expression());
 }
 
-void FormatWalker::visitBinaryExpression(const BinaryExpression &node)
-{
-    // The tall style lines up the operands of a relational pattern's operand that starts
-    // a line of its own after a line comment.
-    const bool ownLine =
-        tall() && isa<RelationalPattern>(node.parent()) && hasLineCommentBefore(node.beginToken());
-    const bool nest = !isa<ExpressionFunctionBody>(node.parent()) && !ownLine;
-    visitBinary(&node, binaryPrecedence(node.operator_()->kind), nest);
-}
-
 void FormatWalker::visitBinary(const Node *node, Precedence precedence, bool nest)
 {
     builder->startSpan();
@@ -443,35 +433,6 @@ void FormatWalker::visitInstanceCreationExpression(const InstanceCreationExpress
     builder->unnest();
 }
 
-void FormatWalker::visitInterpolationExpression(const InterpolationExpression &node)
-{
-    builder->preventSplit();
-    token(node.leftBracket());
-    // In the tall style the line after a comment at the start of the interpolation is not
-    // indented.
-    const Token *first = node.expression()->beginToken();
-    if (tall() && hasLineCommentBefore(first) && !m_suppressed.count(first)) {
-        writeCommentsStartingLineOf(first, false);
-    }
-    // Inside a multi-line string, a block in the interpolation indents from the line's
-    // own indentation by what the expressions around it add, whether their splits were
-    // taken before the string or not.
-    const bool detached = tall() && isMultilineString(node.parent());
-    NestingLevel *outer = detached ? builder->startDetachedNesting() : nullptr;
-    if (detached) {
-        builder->startBlockArgumentNesting();
-    }
-    builder->startSpan();
-    visit(node.expression());
-    builder->endSpan();
-    if (detached) {
-        builder->endBlockArgumentNesting();
-        builder->endDetachedNesting(outer);
-    }
-    token(node.rightBracket());
-    builder->endPreventSplit();
-}
-
 void FormatWalker::visitInterpolationString(const InterpolationString &node)
 {
     writeStringLiteral(node.contents());
@@ -501,156 +462,16 @@ void FormatWalker::visitLogicalOrPattern(const LogicalOrPattern &node)
     visitBinary(&node, Precedence::None, true);
 }
 
-void FormatWalker::visitMapLiteralEntry(const MapLiteralEntry &node)
-{
-    builder->nestExpression();
-    token(node.keyQuestion());
-    if (tall()) {
-        // The entry's own line break and the comments before it come before the key.
-        const Token *begin = node.key()->beginToken();
-        if (hasComments(begin) && !m_suppressed.count(begin)) {
-            writePrecedingCommentsAndNewlines(begin);
-            m_suppressed.insert(begin);
-        }
-        if (builder->hasPendingNewline()) {
-            builder->write(QStringView());
-        }
-    }
-    const std::size_t keyStart = builder->chunks().size();
-    visit(node.key());
-    token(node.separator());
-    if (tall()) {
-        // The value splits after the `:` as an assignment's value after its `=`, and so
-        // does it when the key splits.
-        std::vector<Rule *> keyRules;
-        const auto &chunks = builder->chunks();
-        for (std::size_t i = keyStart; i < chunks.size(); ++i) {
-            Rule *rule = chunks[i]->rule;
-            if (std::find(keyRules.begin(), keyRules.end(), rule) == keyRules.end()) {
-                keyRules.push_back(rule);
-            }
-        }
-        m_rulesForcingAssignSplit = std::move(keyRules);
-        const Chunk *separatorSplit = tallAssignedValue(node.value(), true, node.valueQuestion());
-        // A line comment after the value's `?` splits after the `:` too.
-        if (node.valueQuestion() && hasLineCommentBefore(node.value()->beginToken())) {
-            separatorSplit->rule->harden();
-        }
-        builder->unnest();
-        return;
-    }
-    soloSplit();
-    token(node.valueQuestion());
-    visit(node.value());
-    builder->unnest();
-}
-
 void FormatWalker::visitMapPattern(const MapPattern &node)
 {
     visitCollectionLiteral(node.leftBracket(), nodeVector(node.elements()), node.rightBracket(),
                            nullptr, node.typeArguments());
 }
 
-void FormatWalker::visitMapPatternEntry(const MapPatternEntry &node)
-{
-    builder->nestExpression();
-    visit(node.key());
-    token(node.separator());
-    if (tall()) {
-        tallAssignedValue(node.value());
-        builder->unnest();
-        return;
-    }
-    soloSplit();
-    visit(node.value());
-    builder->unnest();
-}
-
-void FormatWalker::visitMethodInvocation(const MethodInvocation &node)
-{
-    if (!node.target() || looksLikeStaticCall(&node)) {
-        builder->nestExpression();
-        builder->startSpan();
-        if (node.target()) {
-            builder->startSpan(cost::ConstructorName);
-            visit(node.target());
-            // The tall style keeps what looks like a class and its named constructor or
-            // static method together.
-            if (!tall()) {
-                soloZeroSplit();
-            }
-        }
-        token(node.operator_());
-        visit(node.methodName());
-        if (node.target()) {
-            builder->endSpan();
-        }
-        builder->nestExpression();
-        visit(node.typeArguments());
-        visitArgumentList(*node.argumentList(), false);
-        builder->unnest();
-        builder->endSpan();
-        builder->unnest();
-        return;
-    }
-    visitCallChain(&node);
-}
-
 void FormatWalker::visitNamedExpression(const NamedExpression &node)
 {
     visitNamedNode(node.name()->label()->beginToken(), node.name()->colon(), node.expression(),
                    nullptr);
-}
-
-void FormatWalker::visitNamedNode(const Token *name, const Token *colon, const Node *node,
-                                  Rule *rule)
-{
-    builder->nestExpression();
-    builder->startSpan();
-    token(name);
-    token(colon);
-    if (tall() && isa<Expression>(node)) {
-        // A named argument splits after its `:` as an assignment splits after its `=`.
-        tallAssignedValue(cast<Expression>(node), true);
-        builder->endSpan();
-        builder->unnest();
-        return;
-    }
-    if (tall() || isCollectionLiteral(node)) {
-        space();
-    } else {
-        Rule *splitRule = soloSplit();
-        if (rule) {
-            splitRule->constrainWhenSplit(rule);
-        }
-    }
-    visit(node);
-    builder->endSpan();
-    builder->unnest();
-}
-
-void FormatWalker::visitNamedType(const NamedType &node)
-{
-    // The tall style never splits after a prefix (nor in `new Class.named()`).
-    if (const ImportPrefixReference *prefix = node.importPrefix(); prefix && tall()) {
-        token(prefix->name());
-        token(prefix->period());
-        token(node.name());
-    } else if (prefix) {
-        builder->startSpan();
-        token(prefix->name());
-        // The tall style never splits after an import prefix.
-        if (!tall()) {
-            soloZeroSplit();
-        }
-        token(prefix->period());
-        token(node.name());
-        builder->endSpan();
-    } else {
-        token(node.name());
-    }
-    visit(node.typeArguments());
-    token(node.question());
 }
 
 void FormatWalker::visitNullAssertPattern(const NullAssertPattern &node)
@@ -663,33 +484,6 @@ void FormatWalker::visitNullCheckPattern(const NullCheckPattern &node)
 {
     visit(node.pattern());
     token(node.operator_());
-}
-
-void FormatWalker::visitNullAwareElement(const NullAwareElement &node)
-{
-    token(node.question());
-    // A comment between the `?` and its value keeps no blank line before it.
-    if (tall()) {
-        m_noBlankLinesAroundComments = node.value()->beginToken();
-    }
-    visit(node.value());
-}
-
-void FormatWalker::visitObjectPattern(const ObjectPattern &node)
-{
-    visit(node.type());
-    // The fields split when the type arguments do.
-    const TypeArgumentList *typeArguments = node.type()->typeArguments();
-    if (tall() && typeArguments && !node.fields().empty()) {
-        auto typeRule = m_blockRules.find(typeArguments->leftBracket());
-        if (typeRule != m_blockRules.end()) {
-            Rule *fieldsRule = m_arena.rule<Rule>();
-            typeRule->second->constrainWhenSplit(fieldsRule);
-            m_blockRules[node.leftParenthesis()] = fieldsRule;
-        }
-    }
-    visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.fields()),
-                           node.rightParenthesis());
 }
 
 void FormatWalker::visitParenthesizedExpression(const ParenthesizedExpression &node)
@@ -722,22 +516,6 @@ void FormatWalker::visitPatternField(const PatternField &node)
     } else {
         visit(node.pattern());
     }
-}
-
-void FormatWalker::visitPatternVariableDeclaration(const PatternVariableDeclaration &node)
-{
-    visitMetadata(node.metadata());
-    builder->nestExpression();
-    token(node.keyword());
-    space();
-    if (tall()) {
-        tallPatternAssignment(node.pattern(), node.equals(), node.expression());
-        builder->unnest();
-        return;
-    }
-    visit(node.pattern());
-    visitAssignment(node.equals(), node.expression());
-    builder->unnest();
 }
 
 void FormatWalker::visitPostfixExpression(const PostfixExpression &node)
@@ -846,36 +624,6 @@ void FormatWalker::visitThrowExpression(const ThrowExpression &node)
 void FormatWalker::visitTypeArgumentList(const TypeArgumentList &node)
 {
     visitGenericList(node.leftBracket(), node.rightBracket(), nodeVector(node.arguments()));
-}
-
-void FormatWalker::visitTypeParameter(const TypeParameter &node)
-{
-    visitParameterMetadata(node.metadata(), [&] {
-        token(node.name());
-        // The tall style may split before `extends`, and inside the bound either way; it
-        // would rather split inside the bound's type arguments.
-        if (tall() && node.extendsKeyword() && !builder->splitsPrevented()) {
-            auto *rule = m_arena.rule<SplitContainingRule>(cost::TallTypeList + 1);
-            builder->startRule(rule);
-            builder->nestExpression(indent::Expression, true);
-            split();
-            token(node.extendsKeyword());
-            space();
-            rule->disableSplitOnInnerRules();
-            builder->startBlockArgumentNesting();
-            visit(node.bound());
-            builder->endBlockArgumentNesting();
-            builder->unnest();
-            builder->endRule();
-            return;
-        }
-        if (node.extendsKeyword()) {
-            space();
-            token(node.extendsKeyword());
-            space();
-        }
-        visit(node.bound());
-    });
 }
 
 void FormatWalker::visitTypeParameterList(const TypeParameterList &node)

@@ -406,8 +406,6 @@ public:
 
     void visitAwaitExpression(const AwaitExpression &node) override;
 
-    void visitBinaryExpression(const BinaryExpression &node) override;
-
     /// Writes a run of binary operators of one precedence (or one pattern kind, with
     /// `Precedence::None`) as one splittable unit.
     void visitBinary(const Node *node, Precedence precedence, bool nest);
@@ -507,8 +505,6 @@ public:
 
     void visitIntegerLiteral(const IntegerLiteral &node) override { token(node.literal()); }
 
-    void visitInterpolationExpression(const InterpolationExpression &node) override;
-
     void visitInterpolationString(const InterpolationString &node) override;
 
     void visitLabel(const Label &node) override;
@@ -520,27 +516,16 @@ public:
     void visitLogicalAndPattern(const LogicalAndPattern &node) override;
     void visitLogicalOrPattern(const LogicalOrPattern &node) override;
 
-    void visitMapLiteralEntry(const MapLiteralEntry &node) override;
-
     void visitMapPattern(const MapPattern &node) override;
-
-    void visitMapPatternEntry(const MapPatternEntry &node) override;
-
-    void visitMethodInvocation(const MethodInvocation &node) override;
 
     void visitNamedExpression(const NamedExpression &node) override;
 
-    void visitNamedNode(const Token *name, const Token *colon, const Node *node, Rule *rule);
-
-    void visitNamedType(const NamedType &node) override;
+    virtual void visitNamedNode(const Token *name, const Token *colon, const Node *node,
+                                Rule *rule) = 0;
 
     void visitNullAssertPattern(const NullAssertPattern &node) override;
     void visitNullCheckPattern(const NullCheckPattern &node) override;
     void visitNullLiteral(const NullLiteral &node) override { token(node.literal()); }
-
-    void visitNullAwareElement(const NullAwareElement &node) override;
-
-    void visitObjectPattern(const ObjectPattern &node) override;
 
     void visitParenthesizedExpression(const ParenthesizedExpression &node) override;
 
@@ -554,8 +539,6 @@ public:
                                    const Expression *value, bool targetSplits = false);
 
     void visitPatternField(const PatternField &node) override;
-
-    void visitPatternVariableDeclaration(const PatternVariableDeclaration &node) override;
 
     /// The tall style's `pattern = value`: a pattern that splits other than as a block splits
     /// after `=` too, unless the value splits like a block; its lines then indent past the
@@ -618,8 +601,6 @@ public:
 
     void visitTypeLiteral(const TypeLiteral &node) override { visit(node.type()); }
 
-    void visitTypeParameter(const TypeParameter &node) override;
-
     void visitTypeParameterList(const TypeParameterList &node) override;
 
     /// Splits every rule of the split points written from `firstChunk` on: the line comment
@@ -652,7 +633,9 @@ public:
     /// The `;` that stands for the empty body of a type declaration, or null.
     static const Token *emptyBodyOf(const Node *declaration);
 
-    void visitCompilationUnit(const CompilationUnit &node) override;
+    /// The declarations after the directives, a blank line around those with a body (with
+    /// `spacesAllTypes` mixins and extension types too).
+    void visitDeclarations(const CompilationUnit &node, bool spacesAllTypes);
 
     enum class DirectiveSection { None, Dart, Package, Other };
 
@@ -758,6 +741,10 @@ public:
                            const FormalParameterList *parameters, const FunctionBody *body,
                            const Callback &beforeBody = {});
 
+    /// The rule of the split after an expression body's `=>`, started before the parameters
+    /// when a split in them splits there too.
+    virtual void startArrowRule() = 0;
+
     void visitParameterSignature(const TypeParameterList *typeParameters,
                                  const FormalParameterList *parameters);
 
@@ -773,8 +760,6 @@ public:
                                       const Token *separator,
                                       const NodeList<ConstructorInitializer> &initializers);
 
-    void visitConstructorFieldInitializer(const ConstructorFieldInitializer &node) override;
-
     void visitSuperConstructorInvocation(const SuperConstructorInvocation &node) override;
 
     void
@@ -786,13 +771,7 @@ public:
 
     // ---- Directives -----------------------------------------------------------------------
 
-    void visitLibraryDirective(const LibraryDirective &node) override;
-
     void visitLibraryIdentifier(const LibraryIdentifier &node) override;
-
-    void visitImportDirective(const ImportDirective &node) override;
-
-    void visitExportDirective(const ExportDirective &node) override;
 
     void visitPartDirective(const PartDirective &node) override;
 
@@ -810,9 +789,12 @@ public:
 
     // ---- Parameters -----------------------------------------------------------------------
 
-    void visitFormalParameterList(const FormalParameterList &node) override;
+    void visitFormalParameterList(const FormalParameterList &node) override
+    {
+        visitFormalParameterList(node, true);
+    }
 
-    void visitFormalParameterList(const FormalParameterList &node, bool nestExpression);
+    virtual void visitFormalParameterList(const FormalParameterList &node, bool nestExpression) = 0;
 
     void visitTrailingCommaParameterList(const FormalParameterList &node);
 
@@ -837,23 +819,18 @@ public:
 
     void visitFieldFormalParameter(const FieldFormalParameter &node) override;
 
-    void visitSuperFormalParameter(const SuperFormalParameter &node) override;
-
     void visitFunctionTypedFormalParameter(const FunctionTypedFormalParameter &node) override;
-
-    void visitDefaultFormalParameter(const DefaultFormalParameter &node) override;
 
     /// A type that splits like a block: a record type, or a function type whose parameters
     /// end in a comma.
     bool isBlockType(const TypeAnnotation *type) const;
 
-    void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false);
+    virtual void separatorBetweenTypeAndVariable(const TypeAnnotation *type,
+                                                 bool isSolo = false) = 0;
 
     /// The tall style's split between a type and the name after it: the name starts its line
     /// where the type did. A variable's split costs more than one in its value.
     void soloUnnestedSplit(int splitCost = cost::AssignBlockTall + 1);
-
-    void visitRecordTypeAnnotation(const RecordTypeAnnotation &node) override;
 
     /// A record type's field: the tall style may split between its type and name.
     virtual void recordField(const TypeAnnotation *type, const Token *name) = 0;

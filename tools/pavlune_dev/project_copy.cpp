@@ -16,8 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace pavlune::dev {
 
-bool copyProject(const QString &source, const QString &target, QString &error)
+bool copyProject(const QString &sourceFolder, const QString &target, QString &error)
 {
+    const QString source = QFileInfo(sourceFolder).absoluteFilePath();
     const QDir from(source);
     QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -86,6 +87,9 @@ std::optional<SessionOptions> readSessionOptions(const QStringList &args,
             << "PROJETO é a pasta de um projeto Flutter (com pubspec.yaml).\n";
         return std::nullopt;
     }
+    // "..", "./" or "app/" name the folder as well as its full path does: the copy takes the
+    // folder's own name.
+    options.project = QFileInfo(options.project).canonicalFilePath();
     return options;
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/assets/asset_exception.h"
 #include "core/assets/asset_files.h"
+#include "core/assets/asset_kind.h"
 #include "core/assets/pubspec_assets.h"
 #include "core/codec/dart_writer.h"
 #include "core/console/console_model.h"
@@ -22,6 +23,7 @@
 #include "core/settings/data_folder.h"
 #include "platform/child_process.h"
 #include "platform/path_rules.h"
+#include "yaml/yaml_document.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +77,51 @@ void checkPackageName(const QString &name)
     }
 }
 
+// `text` with `folders` declared under `flutter:` `assets:`. Refused, with the reason after
+// "pubspec.yaml: ", when the text is no YAML map or the result would not declare them (a
+// `flutter:` or `assets:` of another shape).
+QString declaredAssetFolders(const QString &text, const QStringList &folders)
+{
+    try {
+        const yaml::YamlDocument before = yaml::YamlDocument::load(text);
+        if (!before.root().isMap() && !before.root().isNull()) {
+            throw Refusal(u"o arquivo não é um mapa de chaves."_s);
+        }
+        QString declared = text;
+        for (const QString &folder : folders) {
+            declared = ensurePubspecAssetDir(declared, folder);
+        }
+        const yaml::YamlDocument after = yaml::YamlDocument::load(declared);
+        const yaml::YamlNode *flutter =
+            after.root().isMap() ? after.root().value(u"flutter") : nullptr;
+        const yaml::YamlNode *assets =
+            flutter && flutter->isMap() ? flutter->value(u"assets") : nullptr;
+        for (const QString &folder : folders) {
+            const QString wanted = folder + u'/';
+            const bool listed =
+                assets && assets->isSequence() &&
+                std::any_of(assets->items().begin(), assets->items().end(),
+                            [&](const yaml::YamlNode &item) {
+                                // An item written as a map names its folder with `path`.
+                                const yaml::YamlNode *path =
+                                    item.isMap() ? item.value(u"path") : &item;
+                                const QString value =
+                                    path && path->isString() ? path->scalarText() : QString();
+                                return value == wanted || value == folder ||
+                                       (value.endsWith(u'/') && wanted.startsWith(value));
+                            });
+            if (!listed) {
+                throw Refusal(
+                    u"não foi possível declarar a pasta "_s % folder %
+                    u" em flutter: assets:. Corrija essa parte do arquivo e tente de novo."_s);
+            }
+        }
+        return declared;
+    } catch (const Refusal &refusal) {
+        throw Refusal(u"pubspec.yaml: "_s + refusal.message());
+    }
+}
+
 } // namespace
 
 std::optional<QString> AssetCommands::pubspecPath() const
@@ -109,33 +156,36 @@ QCoro::Task<QStringList> AssetCommands::addAssets(QStringList files)
     if (!root || files.isEmpty()) {
         co_return QStringList();
     }
-    QStringList added;
     QStringList folders;
     for (const QString &file : std::as_const(files)) {
-        const QString asset = importAsset(*root, file);
-        added.append(asset);
-        const QString folder = asset.left(asset.lastIndexOf(u'/'));
+        const QString folder = assetFolder(assetKindOf(QFileInfo(file).fileName()));
         if (!folders.contains(folder)) {
             folders.append(folder);
         }
     }
 
+    // The folders are declared before anything is copied: a pubspec that cannot take them
+    // refuses the whole command and stays as it is.
     const QString pubspec = *pubspecPath();
+    std::optional<QString> text;
+    QString declared;
     if (QFileInfo::exists(pubspec)) {
-        const QString text = readUtf8File(pubspec);
-        QString declared = text;
-        for (const QString &folder : std::as_const(folders)) {
-            declared = ensurePubspecAssetDir(declared, folder);
+        text = readUtf8File(pubspec);
+        declared = declaredAssetFolders(*text, folders);
+    }
+
+    QStringList added;
+    for (const QString &file : std::as_const(files)) {
+        added.append(importAsset(*root, file));
+    }
+    if (text && declared != *text) {
+        if (backupService()) {
+            backupService()->backupBeforeWrite(pubspec);
         }
-        if (declared != text) {
-            if (backupService()) {
-                backupService()->backupBeforeWrite(pubspec);
-            }
-            writePubspec(pubspec, declared);
-            refreshPubspec();
-            m_console.info(u"pubspec.yaml: pastas de assets declaradas ("_s %
-                           folders.join(u", "_s) % u")."_s);
-        }
+        writePubspec(pubspec, declared);
+        refreshPubspec();
+        m_console.info(u"pubspec.yaml: pastas de assets declaradas ("_s % folders.join(u", "_s) %
+                       u")."_s);
     }
     m_console.success(u"Assets adicionados: "_s + added.join(u", "_s));
     assetsRevision.set(assetsRevision.value() + 1);

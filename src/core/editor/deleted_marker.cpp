@@ -1,5 +1,7 @@
 #include "core/editor/deleted_marker.h"
 
+#include <QCryptographicHash>
+
 using namespace Qt::StringLiterals;
 
 namespace pavlune::core {
@@ -13,6 +15,14 @@ const QString &deletedMarker()
 bool isDeletedMarker(QStringView text)
 {
     return text == deletedMarker();
+}
+
+QString undecodableDiskText(const QByteArray &bytes)
+{
+    return QChar(u'\0') + u"<bytes "_s +
+           QString::fromLatin1(
+               QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()) +
+           u'>';
 }
 
 } // namespace pavlune::core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -13,5 +14,9 @@ const QString &deletedMarker();
 
 /// True when `text` is the deleted-file marker.
 bool isDeletedMarker(QStringView text);
+
+/// The disk text recorded for a file whose bytes are not UTF-8: one NUL character, "<bytes "
+/// and the SHA-256 of the bytes; equal for equal bytes only, and no Dart source can hold it.
+QString undecodableDiskText(const QByteArray &bytes);
 
 } // namespace pavlune::core

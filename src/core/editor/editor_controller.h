@@ -383,6 +383,9 @@ private:
     /// The files reported since the last look, in the order of their first report.
     QStringList m_pendingPaths;
     QSet<QString> m_pendingSet;
+    /// What the running save wrote so far (path → text, or the marker for a deletion), until
+    /// it merges them into the state: the watch takes these for the editor's own writes.
+    QHash<QString, QString> m_savedTexts;
 
     int m_analyzeGeneration = 0;
     /// The project folder for which a missing SDK was last reported, so it is said once.

@@ -212,6 +212,7 @@ void EditorController::releaseProject()
     m_versionStore.reset();
     m_undoStack.clear();
     m_lastParsed.reset();
+    m_savedTexts.clear();
 }
 
 void EditorController::hideLoadingAfterFrames()

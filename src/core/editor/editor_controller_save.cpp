@@ -53,8 +53,8 @@ struct NextLoopTurn
 };
 
 // What the file at `path` holds now: its text, the deleted-file marker when it does not exist,
-// or none when its bytes are not UTF-8 text (such a file differs from every known text).
-std::optional<QString> textOnDisk(const QString &path)
+// or for bytes that are not UTF-8 text their `undecodableDiskText`.
+QString textOnDisk(const QString &path)
 {
     if (!QFileInfo::exists(path)) {
         return deletedMarker();
@@ -62,18 +62,23 @@ std::optional<QString> textOnDisk(const QString &path)
     try {
         return readUtf8File(path);
     } catch (const ProjectFileException &) {
-        return std::nullopt;
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? undecodableDiskText(file.readAll())
+                                              : deletedMarker();
     }
 }
 
-// The text a conflict records for a file found as `found` (none: bytes that are not UTF-8).
-QString conflictText(const QString &path, const std::optional<QString> &found)
+// The conflict of a file found on disk as `found`: bytes that are not UTF-8 are shown as read
+// leniently, and keeping the editor's text records exactly those bytes.
+FileConflictPtr conflictOf(const QString &path, const QString &found)
 {
-    if (found) {
-        return *found;
+    if (!found.startsWith(QChar(u'\0')) || isDeletedMarker(found)) {
+        return makeFileConflict(path, found);
     }
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : deletedMarker();
+    const QString lenient =
+        file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : deletedMarker();
+    return makeFileConflict(path, lenient, found);
 }
 
 // Writes `text` as UTF-8 to `path` through a temporary file beside it that then replaces the
@@ -141,6 +146,7 @@ QCoro::Task<bool> EditorController::save()
 
     OrderedMap<QString> written;      // path → text written, or the marker for a deletion
     OrderedMap<QString> savedBuffers; // path → the buffer text that was saved
+    OrderedMap<QString> adopted;      // path → a disk text found equal to the buffer
     QStringList writtenPaths;
     std::vector<FileConflictPtr> heldBack;
     std::optional<QString> failure;
@@ -150,18 +156,27 @@ QCoro::Task<bool> EditorController::save()
             co_await NextLoopTurn{};
             if (!self || m_opening != opening) {
                 // The project closed meanwhile: nothing of it is merged any more.
+                if (self) {
+                    m_savedTexts.clear();
+                }
                 co_return false;
             }
             const QString &buffer = *start->buffers.find(path);
 
             // A file that another program changed since the editor last read or wrote it is
-            // not overwritten: the user chooses which text to keep.
+            // not overwritten: the user chooses which text to keep. A project folder that is
+            // gone is such a change of every file in it; nothing recreates it.
             const QString *known = state().disk.find(path);
             const QString expected = known ? *known : deletedMarker();
-            const std::optional<QString> found = textOnDisk(path);
-            if (found != expected) {
-                const QString diskText = conflictText(path, found);
-                heldBack.push_back(makeFileConflict(path, diskText));
+            const bool rootGone = !QFileInfo(root).isDir();
+            const QString found = rootGone ? deletedMarker() : textOnDisk(path);
+            if (found == buffer) {
+                // The disk holds the editor's text already: saved, whoever wrote it.
+                adopted.insert(path, found);
+                continue;
+            }
+            if (found != expected || rootGone) {
+                heldBack.push_back(conflictOf(path, found));
                 m_console.warn(u"Não salvo: "_s % shown(path) %
                                u" foi alterado fora do editor. Escolha qual versão manter."_s);
                 continue;
@@ -176,6 +191,7 @@ QCoro::Task<bool> EditorController::save()
                                         u" (ele pode estar aberto em outro programa)."_s);
                 }
                 written.insert(path, deletedMarker());
+                m_savedTexts.insert(path, deletedMarker());
                 continue;
             }
             QString text = buffer;
@@ -184,6 +200,8 @@ QCoro::Task<bool> EditorController::save()
                 text = m_formatter.tryFormat(buffer).value_or(buffer);
             }
             writeTextFile(path, text, shown(path));
+            // Recorded at once: a look of the watch before the merge below knows it as ours.
+            m_savedTexts.insert(path, text);
             written.insert(path, text);
             savedBuffers.insert(path, buffer);
             writtenPaths.append(path);
@@ -199,6 +217,17 @@ QCoro::Task<bool> EditorController::save()
         OrderedMap<QString> disk = now.disk;
         OrderedMap<QString> buffers = now.buffers;
         ParsedFiles parsed = now.parsed;
+        m_savedTexts.clear();
+        for (const auto &[path, text] : adopted) {
+            if (isDeletedMarker(text)) {
+                disk.remove(path);
+                if (const QString *held = buffers.find(path); held && isDeletedMarker(*held)) {
+                    buffers.remove(path);
+                }
+            } else {
+                disk.insert(path, text);
+            }
+        }
         for (const auto &[path, text] : written) {
             if (isDeletedMarker(text)) {
                 disk.remove(path);

@@ -185,12 +185,30 @@ void EditorController::flushWatch()
             }
         }
         const QString *diskText = taken->disk.find(path);
+        if (const auto saving = m_savedTexts.constFind(path); saving != m_savedTexts.cend()) {
+            // Written by the running save, which records it when it ends.
+            if (read ? *saving == *read : isDeletedMarker(*saving)) {
+                continue;
+            }
+        }
         if ((!diskText && !read) || (diskText && read && *diskText == *read)) {
             continue;
         }
         const QString *buffer = taken->buffers.find(path);
         const bool unsaved = (buffer || diskText) && (!buffer || !diskText || *buffer != *diskText);
-        if (unsaved) {
+        const bool bufferOnDisk = buffer && (read ? *buffer == *read : isDeletedMarker(*buffer));
+        if (unsaved && bufferOnDisk) {
+            // The disk holds the editor's text: the file is saved, and no conflict is left.
+            std::erase_if(conflicts,
+                          [&](const FileConflictPtr &conflict) { return conflict->path == path; });
+            if (read) {
+                disk.insert(path, *read);
+            } else {
+                disk.remove(path);
+                buffers.remove(path);
+                parsed.remove(path);
+            }
+        } else if (unsaved) {
             std::erase_if(conflicts,
                           [&](const FileConflictPtr &conflict) { return conflict->path == path; });
             conflicts.push_back(makeFileConflict(path, read.value_or(deletedMarker())));
@@ -237,7 +255,7 @@ void EditorController::resolveConflict(const FileConflictPtr &conflict, bool rel
 
     if (!reload) {
         OrderedMap<QString> disk = current->disk;
-        disk.insert(path, conflict->diskText);
+        disk.insert(path, conflict->kept);
         set(current->copyWith({.disk = std::move(disk), .conflicts = std::move(conflicts)}));
         return;
     }

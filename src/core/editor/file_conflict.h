@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace pavlune::core {
 
@@ -15,14 +16,22 @@ struct FileConflict
     QString path;
     /// The text found on disk, or the deleted-file marker when the file is gone from disk.
     QString diskText;
+    /// What the editor records as the file's disk text when the user keeps its own text:
+    /// `diskText`, or for bytes that are not UTF-8 (whose `diskText` is a lossy reading) the
+    /// `undecodableDiskText` of those bytes, so that the next save writes over exactly them.
+    QString kept;
 };
 
 using FileConflictPtr = std::shared_ptr<const FileConflict>;
 
-/// A new conflict, distinct from every other one even with equal texts.
-inline FileConflictPtr makeFileConflict(QString path, QString diskText)
+/// A new conflict, distinct from every other one even with equal texts. `kept` defaults to
+/// `diskText`.
+inline FileConflictPtr makeFileConflict(QString path, QString diskText,
+                                        std::optional<QString> kept = std::nullopt)
 {
-    return std::make_shared<const FileConflict>(FileConflict{std::move(path), std::move(diskText)});
+    QString recorded = kept ? std::move(*kept) : diskText;
+    return std::make_shared<const FileConflict>(
+        FileConflict{std::move(path), std::move(diskText), std::move(recorded)});
 }
 
 } // namespace pavlune::core

@@ -8,12 +8,14 @@
 
 #include "core/editor/view_commands.h"
 
+#include "core/console/console_model.h"
 #include "core/editor/deleted_marker.h"
 #include "core/edits/renaming.h"
 #include "core/edits/source_edit.h"
 #include "core/edits/widget_ops.h"
 #include "core/project/project_app_entry.h"
 #include "dart/parser.h"
+#include "dart/scanner.h"
 #include "dart/syntax_tree.h"
 
 #include <QFileInfo>
@@ -27,6 +29,18 @@ using namespace Qt::StringLiterals;
 namespace paths = platform::paths;
 
 namespace {
+
+// `source` has `name` as an identifier of its code (not inside a comment or a string).
+bool namesIdentifier(const QString &source, const QString &name)
+{
+    if (!source.contains(name)) {
+        return false;
+    }
+    const dart::Scan scan = dart::scan(source);
+    return std::any_of(scan.tokens.cbegin(), scan.tokens.cend(), [&](const dart::Token &token) {
+        return token.kind == dart::TokenKind::Identifier && scan.lexeme(token) == name;
+    });
+}
 
 const QString invalidPageNameText = u"Nome de página inválido."_s;
 const QString noMaterialAppText =
@@ -295,15 +309,17 @@ void PageCommands::deletePage(const QString &className)
         const platform::PathRules rules = platform::nativePathRules();
         const QString libFolder = *libDir();
         const QString packageName = current->projectName();
-        static const QRegularExpression importLine(
-            u"^import\\s*(['\"])([^'\"\\n]*)\\1\\s*;[^\\n]*(?:\\n|$)"_s,
+        // An import or export of the file, with any clauses (`as`, `show`, `hide`,
+        // `deferred as`, also on following lines), and the rest of its last line.
+        static const QRegularExpression directive(
+            u"^(?:import|export)\\s*(['\"])([^'\"\\n]*)\\1[^;'\"]*;[^\\n]*(?:\\n|$)"_s,
             QRegularExpression::MultilineOption);
         for (const auto &[other, otherText] : current->buffers) {
             if (other == path || isDeletedMarker(otherText)) {
                 continue;
             }
             std::vector<SourceEdit> edits;
-            for (auto it = importLine.globalMatch(otherText); it.hasNext();) {
+            for (auto it = directive.globalMatch(otherText); it.hasNext();) {
                 const QRegularExpressionMatch m = it.next();
                 const std::optional<QString> target =
                     resolveImport(m.captured(2), other, libFolder, packageName, rules);
@@ -315,6 +331,20 @@ void PageCommands::deletePage(const QString &className)
             if (!edits.empty()) {
                 texts.insert(other, applyEdits(otherText, edits).text);
             }
+        }
+        // Code elsewhere that still names the class (a route, the app's home) is left for the
+        // user; the console says where.
+        QStringList users;
+        for (const auto &[other, otherText] : current->buffers) {
+            const QString *edited = texts.find(other);
+            const QString &now = edited ? *edited : otherText;
+            if (other != path && !isDeletedMarker(now) && namesIdentifier(now, className)) {
+                users.append(projectRelative(other));
+            }
+        }
+        if (!users.isEmpty()) {
+            m_console.warn(u"A classe "_s % className % u" foi excluída, mas ainda é usada em "_s %
+                           users.join(u", "_s) % u"."_s);
         }
     }
     commit(texts);

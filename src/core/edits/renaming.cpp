@@ -51,6 +51,9 @@ std::optional<QString> resolveImport(const QString &uri, const QString &importin
             return std::nullopt;
         }
         joined = paths::join(libFolder, uri.mid(ownPrefix.size()), rules);
+    } else if (uri.startsWith(u'/') && paths::isWithin(libFolder, importingFile, rules)) {
+        // A path from the root of the package: its lib folder.
+        joined = paths::join(libFolder, uri.mid(1), rules);
     } else {
         joined = paths::join(paths::dirname(importingFile, rules), uri, rules);
     }
@@ -81,9 +84,11 @@ QString retargetImports(const QString &source, const QString &importingFile,
             continue;
         }
         QString newUri;
+        const QString inLib = paths::relative(newPath, libFolder, rules).value_or(newPath);
         if (uri.startsWith(u"package:")) {
-            const QString inLib = paths::relative(newPath, libFolder, rules).value_or(newPath);
             newUri = u"package:"_s + packageName + u'/' + paths::split(inLib, rules).join(u'/');
+        } else if (uri.startsWith(u'/') && paths::isWithin(libFolder, newPath, rules)) {
+            newUri = u'/' + paths::split(inLib, rules).join(u'/');
         } else {
             newUri = relativeImport(importingFile, newPath, rules);
         }

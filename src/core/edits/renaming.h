@@ -26,7 +26,7 @@ QString retargetImports(const QString &source, const QString &importingFile,
                         platform::PathRules rules = platform::nativePathRules());
 
 /// The project file an import uri denotes, normalised; nothing for "dart:" uris and for uris of
-/// other packages.
+/// other packages. A uri starting with "/" in a file of the lib folder starts at that folder.
 std::optional<QString> resolveImport(const QString &uri, const QString &importingFile,
                                      const QString &libFolder, const QString &packageName,
                                      platform::PathRules rules = platform::nativePathRules());

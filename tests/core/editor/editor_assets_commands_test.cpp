@@ -116,6 +116,31 @@ TEST_F(AssetsCommandsTest, AnEnclosingDeclaredFolderNeedsNoNewLine)
     EXPECT_EQ(consoleTexts(), QStringList{u"Assets adicionados: assets/fonts/a.ttf"_s});
 }
 
+TEST_F(AssetsCommandsTest, APubspecWhereNoFolderCanBeDeclaredRefusesTheAssets)
+{
+    // Broken YAML, and a `flutter:` or `assets:` that takes no folder: adding would break the
+    // first further and give the second a second `flutter:` key, after which the project no
+    // longer opens.
+    const QString pubspecs[] = {
+        u"name: demo\nflutter: [a\n"_s,
+        u"name: demo\nflutter: true\n"_s,
+        u"name: demo\nflutter:\n  assets: images/\n"_s,
+    };
+    for (const QString &text : pubspecs) {
+        SCOPED_TRACE(text.toStdString());
+        openApp(basePubspec);
+        writeFile(file(u"pubspec.yaml"_s), text.toUtf8());
+        const std::optional<QString> refusal =
+            refusalOf([&] { runTask(controller.assets().addAssets({outside(u"logo.png"_s)})); });
+        ASSERT_TRUE(refusal);
+        EXPECT_TRUE(refusal->startsWith(u"pubspec.yaml: "_s)) << refusal->toStdString();
+        EXPECT_EQ(pubspec(), text);
+        EXPECT_FALSE(QFileInfo::exists(file(u"assets/images/logo.png"_s)));
+        EXPECT_EQ(controller.assets().assetsRevision.value(), 0);
+        EXPECT_TRUE(QDir(temp.filePath(u"app"_s)).removeRecursively());
+    }
+}
+
 TEST_F(AssetsCommandsTest, RemovedAssetsKeepEveryCopy)
 {
     openApp(basePubspec, {{u"assets/images/logo.png"_s, u"1"_s}});

@@ -273,6 +273,88 @@ TEST_F(SaveTest, AFileChangedByAnotherProgramIsNotOverwritten)
     EXPECT_TRUE(isDeletedMarker(state().conflicts.back()->diskText));
 }
 
+TEST_F(SaveTest, TheEditorsOwnWritesNeverBecomeConflicts)
+{
+    // A look of the watch between two writes of one save finds the first file written but
+    // not yet merged into the state.
+    current.formatOnSave = true;
+    const QString made = root + u"/lib/made.dart"_s;
+    controller.commit({{tool, u"int  f( )=>2;\n"_s}, {made, pageSource(u"Made"_s)}});
+    QCoro::Task<bool> saving = controller.save();
+    for (int turn = 0; turn < 100 && diskText(tool) != u"int f() => 2;\n"_s; ++turn) {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(diskText(tool), u"int f() => 2;\n"_s);
+    ASSERT_FALSE(QFileInfo::exists(made)) << "the save went on";
+    watcher.report(platform::FolderEventKind::Modified, tool);
+    controller.flushWatch();
+    EXPECT_TRUE(state().conflicts.empty());
+
+    EXPECT_TRUE(runTask(std::move(saving)));
+    EXPECT_TRUE(state().conflicts.empty());
+    EXPECT_FALSE(state().isDirty());
+    EXPECT_EQ(buffer(tool), u"int f() => 2;\n"_s);
+
+    // A disk text equal to the buffer is no conflict, whoever wrote it: the file is saved.
+    controller.commit({{a, pageA(2)}});
+    writeFile(a, pageA(2).toUtf8());
+    watcher.report(platform::FolderEventKind::Modified, a);
+    controller.flushWatch();
+    EXPECT_TRUE(state().conflicts.empty());
+    EXPECT_FALSE(state().isDirty());
+    controller.commit({{a, pageA(3)}});
+    writeFile(a, pageA(3).toUtf8());
+    EXPECT_TRUE(save());
+    EXPECT_TRUE(state().conflicts.empty());
+    EXPECT_FALSE(state().isDirty());
+}
+
+TEST_F(SaveTest, KeepingMineOverBytesThatAreNotUtf8LetsTheNextSaveWrite)
+{
+    controller.commit({{a, pageA(1)}});
+    writeFile(a, QByteArray("class A {} // \xff\xfe\n"));
+    EXPECT_FALSE(save());
+    ASSERT_EQ(state().conflicts.size(), 1u);
+
+    controller.resolveConflict(state().conflicts.front(), false);
+    EXPECT_TRUE(state().conflicts.empty());
+    EXPECT_TRUE(save());
+    EXPECT_EQ(diskText(a), pageA(1));
+    EXPECT_FALSE(state().isDirty());
+    EXPECT_TRUE(state().conflicts.empty());
+
+    // Keeping mine covers the bytes that were seen, not whatever comes later.
+    controller.commit({{a, pageA(2)}});
+    writeFile(a, QByteArray("class A {} // \xff\n"));
+    EXPECT_FALSE(save());
+    ASSERT_EQ(state().conflicts.size(), 1u);
+    controller.resolveConflict(state().conflicts.front(), false);
+    writeFile(a, QByteArray("class A {} // \xfe\n"));
+    EXPECT_FALSE(save());
+    EXPECT_EQ(fileBytes(a), QByteArray("class A {} // \xfe\n"));
+    EXPECT_EQ(state().conflicts.size(), 1u);
+}
+
+TEST_F(SaveTest, AVanishedProjectFolderIsAConflictOfEveryDirtyFile)
+{
+    const QString made = root + u"/lib/made.dart"_s;
+    controller.commit({{a, pageA(1)}, {made, pageSource(u"Made"_s)}});
+    ASSERT_TRUE(QDir(root).removeRecursively());
+
+    EXPECT_FALSE(save());
+
+    EXPECT_FALSE(QFileInfo::exists(root));
+    EXPECT_EQ(state().dirtyFiles(), (QStringList{a, made}));
+    QStringList conflicted;
+    for (const FileConflictPtr &conflict : state().conflicts) {
+        conflicted.append(conflict->path);
+        EXPECT_TRUE(isDeletedMarker(conflict->diskText));
+    }
+    EXPECT_EQ(conflicted, (QStringList{a, made}));
+    EXPECT_EQ(count(u"Salvo: "_s), 0);
+    EXPECT_EQ(onSavedCalls, 0);
+}
+
 TEST_F(SaveTest, AutoSaveWaitsForASecondWithoutChanges)
 {
     current.autoSave = true;

@@ -350,6 +350,54 @@ TEST_F(PageCommandsTest, DeletingTheOnlyClassOfAFileDeletesItAndItsImports)
     EXPECT_TRUE(state().classes().contains(u"PerfilPage"_s));
 }
 
+TEST_F(PageCommandsTest, DeletingAPageTakesItsExportsAndImportsWithClausesAlong)
+{
+    // The shapes of a FlutterFlow export: an index that exports every page with `show`, paths
+    // from the lib folder ("/..."), and prefixed imports.
+    const QString indexText = u"// Export pages\n"
+                              u"export '/pages/perfil/perfil_widget.dart' show PerfilWidget;\n"
+                              u"export '/pages/home/home_widget.dart' show HomeWidget;\n"_s;
+    const QString navText =
+        u"import '/index.dart';\n"
+        u"import 'package:demo/pages/perfil/perfil_widget.dart'\n"
+        u"    as perfil;\n"
+        u"import '../pages/perfil/perfil_widget.dart' hide Helper;\n"
+        u"import \"/pages/perfil/perfil_widget.dart\" deferred as later;\n"
+        u"import 'package:flutter/material.dart' show Widget;\n"
+        u"\n"
+        u"// PerfilWidget is routed here.\n"
+        u"final routes = {'perfil': () => PerfilWidget(), 'x': 'PerfilWidget'};\n"_s;
+    install({{u"lib/index.dart"_s, indexText},
+             {u"lib/nav/nav.dart"_s, navText},
+             {u"lib/pages/home/home_widget.dart"_s, pageSource(u"HomeWidget"_s, u"Text('a')"_s)},
+             {u"lib/pages/perfil/perfil_widget.dart"_s,
+              pageSource(u"PerfilWidget"_s, u"Text('p')"_s)}});
+
+    controller.pages().deletePage(u"PerfilWidget"_s);
+
+    EXPECT_TRUE(isDeletedMarker(buffer(u"lib/pages/perfil/perfil_widget.dart"_s)));
+    EXPECT_EQ(buffer(u"lib/index.dart"_s),
+              u"// Export pages\n"
+              u"export '/pages/home/home_widget.dart' show HomeWidget;\n"_s);
+    EXPECT_EQ(buffer(u"lib/nav/nav.dart"_s),
+              u"import '/index.dart';\n"
+              u"import 'package:flutter/material.dart' show Widget;\n"
+              u"\n"
+              u"// PerfilWidget is routed here.\n"
+              u"final routes = {'perfil': () => PerfilWidget(), 'x': 'PerfilWidget'};\n"_s);
+    // The route still names the class: the user learns where, and nothing else is rewritten.
+    ASSERT_FALSE(console.lines().isEmpty());
+    EXPECT_EQ(console.lines().back().text(),
+              u"A classe PerfilWidget foi excluída, mas ainda é usada em lib/nav/nav.dart."_s);
+    EXPECT_EQ(console.lines().back().level(), LogLevel::Warning);
+
+    // Without a remaining use nothing is said.
+    const qsizetype lines = console.lines().size();
+    controller.pages().deletePage(u"HomeWidget"_s);
+    EXPECT_EQ(buffer(u"lib/index.dart"_s), u"// Export pages\n"_s);
+    EXPECT_EQ(console.lines().size(), lines);
+}
+
 TEST_F(PageCommandsTest, DeletingOneOfSeveralClassesCutsItAndItsStateClass)
 {
     const QString card = classOnly(u"Cartao"_s, u"Card()"_s);

@@ -62,6 +62,13 @@ TEST(ImportPaths, ResolveImport)
          u"C:\\p\\lib"_s, u"C:\\p\\lib\\widgets\\card.dart"_s},
         {PathRules::Windows, u"package:loja/a/./b.dart"_s, u"C:\\p\\lib\\main.dart"_s,
          u"C:\\p\\lib"_s, u"C:\\p\\lib\\a\\b.dart"_s},
+        // A path from the package's root starts at lib, for the files of lib only.
+        {PathRules::Posix, u"/pages/a.dart"_s, u"/p/lib/nav/nav.dart"_s, u"/p/lib"_s,
+         u"/p/lib/pages/a.dart"_s},
+        {PathRules::Windows, u"/pages/a.dart"_s, u"C:\\p\\lib\\index.dart"_s, u"C:\\p\\lib"_s,
+         u"C:\\p\\lib\\pages\\a.dart"_s},
+        {PathRules::Posix, u"/pages/a.dart"_s, u"/p/test/a_test.dart"_s, u"/p/lib"_s,
+         u"/pages/a.dart"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.uri.toStdString());
@@ -82,12 +89,14 @@ import "package:loja/pages/home_page.dart" as home;
 export 'pages/home_page.dart' show HomePage;
 import 'pages/other_page.dart';
 import 'package:flutter/material.dart';
+export '/pages/home_page.dart';
 )"_s;
     const QString expected = uR"(import 'pages/start_page.dart';
 import "package:loja/pages/start_page.dart" as home;
 export 'pages/start_page.dart' show HomePage;
 import 'pages/other_page.dart';
 import 'package:flutter/material.dart';
+export '/pages/start_page.dart';
 )"_s;
     EXPECT_EQ(retargetImports(source, u"/p/lib/main.dart"_s, u"/p/lib"_s,
                               u"/p/lib/pages/start_page.dart"_s, u"/p/lib/pages/home_page.dart"_s,

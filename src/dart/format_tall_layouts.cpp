@@ -1,0 +1,883 @@
+// The tall style's building blocks that the shared walk calls too: trailing commas, block
+// arguments, assigned values, clauses and call chains where it departs from the short style.
+
+#include "dart/format_walker.h"
+
+namespace pavlune::dart::fmt::walk {
+
+void FormatWalker::tallTrailingComma(const Node *last, const Token *outerCloser, bool keep)
+{
+    tallTrailingCommaAfter(last->endToken(), true, outerCloser, keep);
+}
+
+void FormatWalker::tallTrailingCommaAfter(const Token *last, bool addsComma,
+                                          const Token *outerCloser, bool keep)
+{
+    const auto writeComma = [&] {
+        if (!addsComma) {
+            return;
+        }
+        if (keep) {
+            builder->write(u",", true, true);
+        } else {
+            builder->writeDroppableComma();
+        }
+    };
+    const Token *comma = commaAfterToken(last);
+    // The `;` of an enum without members goes like the comma, and its comments stay.
+    const Token *semicolon = nextToken(comma ? comma : last);
+    if (!semicolon || semicolon != m_droppedSemicolon) {
+        semicolon = nullptr;
+    }
+    // Line comments after the last element keep the comma before them, out of the comment.
+    // Neither is written as such: the comma written is the droppable one.
+    if (comma) {
+        m_skipped.insert(comma);
+    }
+    if (semicolon) {
+        m_skipped.insert(semicolon);
+    }
+    if (hasLineCommentBefore(comma ? comma : semicolon)) {
+        writeComma();
+        writePrecedingCommentsAndNewlines(comma ? comma : semicolon);
+        if (comma && semicolon) {
+            writePrecedingCommentsAndNewlines(semicolon);
+        }
+        m_lastToken = semicolon ? semicolon : comma;
+        return;
+    }
+    if (comma) {
+        writePrecedingCommentsAndNewlines(comma);
+        m_lastToken = comma;
+    }
+    if (semicolon) {
+        if (hasLineCommentBefore(semicolon)) {
+            if (addsComma) {
+                builder->writeDroppableComma();
+            }
+            writePrecedingCommentsAndNewlines(semicolon);
+            m_lastToken = semicolon;
+            return;
+        }
+        writePrecedingCommentsAndNewlines(semicolon);
+        m_lastToken = semicolon;
+    }
+    // Block comments on the last element's line before the closing bracket go before the
+    // comma too.
+    const Token *closer = nextToken(semicolon ? semicolon : comma ? comma : last);
+    for (const Token *bracket : {closer, outerCloser}) {
+        if (!bracket || bracket->commentCount == 0 || m_suppressed.count(bracket)) {
+            continue;
+        }
+        const int line = endLine(last);
+        bool allInline = true;
+        for (int i = 0; i < bracket->commentCount && allInline; ++i) {
+            const Comment &c = m_scan.comments[bracket->firstComment + i];
+            allInline = c.kind == CommentKind::Block && startLine(c.offset) == line &&
+                        startLine(c.end()) == line;
+        }
+        if (!allInline) {
+            break;
+        }
+        writePrecedingCommentsAndNewlines(bracket);
+        m_suppressed.insert(bracket);
+    }
+    // Blank lines between the comments on lines of their own after the last element and
+    // the closing bracket leave one blank line above those comments.
+    if (closer && closer->commentCount > 0 && !m_suppressed.count(closer)) {
+        const Comment &first = m_scan.comments[closer->firstComment];
+        const Comment &lastComment =
+            m_scan.comments[closer->firstComment + closer->commentCount - 1];
+        if (startLine(first.offset) > endLine(last) &&
+            startLine(closer) - startLine(lastComment.end()) > 1) {
+            m_blankBeforeComments = closer;
+        }
+    }
+    writeComma();
+}
+
+void FormatWalker::visitTallBlockArgumentList(const ArgumentList &node, int blockIndex)
+{
+    const auto arguments = node.arguments();
+    token(node.leftParenthesis());
+    auto *rule = m_arena.rule<SplitContainingRule>();
+    builder->startRule(rule);
+    builder->nestExpression(indent::Block, true);
+    Chunk *commaChunk = nullptr;
+    // Adjacent strings before a function block argument keep the list on one line, their
+    // later lines indented while it stays so.
+    const bool leadingStrings = blockIndex == 1 && isa<AdjacentStrings>(arguments[0]) &&
+                                blockFormatOf(arguments[1]) == BlockFormat::Function;
+    // With another string argument the strings nest on their own (`visitAdjacentStrings`),
+    // and their lines and the body need no correction.
+    const bool stringsNest =
+        std::any_of(arguments.begin() + 1, arguments.end(),
+                    [](const Expression *argument) { return isa<StringLiteral>(argument); });
+    for (int i = 0; i < int(arguments.size()); ++i) {
+        const Expression *argument = arguments[i];
+        // A line comment before the argument splits the list, even before a block argument.
+        if (builder->hasPendingNewline()) {
+            builder->forceRules();
+        }
+        Chunk *before = builder->split(true, i != 0);
+        const bool isBlock = i == blockIndex || (leadingStrings && i == 0);
+        const std::size_t firstChunk = builder->chunks().size();
+        if (isBlock) {
+            rule->disableSplitOnInnerRules();
+        }
+        builder->startBlockArgumentNesting();
+        visit(argument);
+        builder->endBlockArgumentNesting();
+        // The function's body indents from the list's first line, not the strings' last.
+        if (leadingStrings && !stringsNest && i == 1) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t c = firstChunk - 1; c < chunks.size(); ++c) {
+                if (!chunks[c]->isBlock) {
+                    continue;
+                }
+                chunks[c]->indentUnlessSplit = before;
+                chunks[c]->extraIndent = -indent::Block;
+            }
+        }
+        // The strings' lines already carry the argument list's indentation.
+        if (leadingStrings && !stringsNest && i == 0) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t c = firstChunk; c < chunks.size(); ++c) {
+                chunks[c]->indentUnlessSplit = before;
+                chunks[c]->extraIndent = indent::Expression - indent::Block;
+            }
+        }
+        if (isBlock) {
+            rule->enableSplitOnInnerRules();
+        }
+        elementComma(argument, arguments.last(), false);
+        if (i + 1 == int(arguments.size())) {
+            commaChunk = builder->lastChunk();
+        }
+    }
+    builder->unnest(true);
+    Chunk *closing = builder->split(false, false);
+    if (commaChunk && commaChunk->droppableCommaAt >= 0 && !closing->isDummy) {
+        commaChunk->commaSplit = closing;
+    }
+    builder->endRule();
+    token(node.rightParenthesis());
+}
+
+void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
+{
+    const Expression *target = node.target();
+    const Expression *section = node.cascadeSections().first();
+    const auto *call = dyn_cast<MethodInvocation>(section);
+    const bool callSplits = call && canSplit(call->argumentList()->arguments(),
+                                             call->argumentList()->rightParenthesis());
+    const bool targetSplitsAlone = canBlockSplit(target);
+    // After an operator that stays on its line (from 3.8), the section's arguments split
+    // only with the section on its own line:
+    //
+    //     variable = target
+    //       ..method(
+    //         argument,
+    //       );
+    const bool headline = std::exchange(m_headlineCascade, nullptr) == &node;
+    Rule *rule = cascadeAllowsInline(node) ? m_arena.rule<Rule>() : m_arena.hardRule();
+    if (!targetSplitsAlone) {
+        builder->startLazyRule(rule);
+    }
+    visit(target);
+    builder->nestExpression(indent::Cascade, true);
+    builder->startBlockArgumentNesting();
+    if (targetSplitsAlone) {
+        builder->startRule(rule);
+    }
+    zeroSplit();
+    if (callSplits && !headline) {
+        builder->endRule();
+        builder->startSpan();
+        visit(section);
+        builder->endSpan();
+    } else {
+        visit(section);
+        builder->endRule();
+    }
+    builder->endBlockArgumentNesting();
+    builder->unnest();
+}
+
+void FormatWalker::visitTallForParts(const ForLoopParts *parts)
+{
+    const Token *leftSeparator = nullptr;
+    const Expression *condition = nullptr;
+    const Token *rightSeparator = nullptr;
+    std::vector<const Node *> updaters;
+    bool hasInitializer = true;
+    if (const auto *declarations = dyn_cast<ForPartsWithDeclarations>(parts)) {
+        const VariableDeclarationList *list = declarations->variables();
+        visitNodes(
+            list->metadata(), [this] { split(); }, [this] { split(); });
+        builder->nestExpression();
+        tallVariableList(*list);
+        builder->unnest();
+        leftSeparator = declarations->leftSeparator();
+        condition = declarations->condition();
+        rightSeparator = declarations->rightSeparator();
+        updaters = nodeVector(declarations->updaters());
+    } else if (const auto *expression = dyn_cast<ForPartsWithExpression>(parts)) {
+        hasInitializer = expression->initialization() != nullptr;
+        visit(expression->initialization());
+        leftSeparator = expression->leftSeparator();
+        condition = expression->condition();
+        rightSeparator = expression->rightSeparator();
+        updaters = nodeVector(expression->updaters());
+    } else {
+        const auto *pattern = cast<ForPartsWithPattern>(parts);
+        const PatternVariableDeclaration *declaration = pattern->variables();
+        visitNodes(
+            declaration->metadata(), [this] { split(); }, [this] { split(); });
+        token(declaration->keyword());
+        space();
+        builder->nestExpression();
+        tallPatternAssignment(declaration->pattern(), declaration->equals(),
+                              declaration->expression());
+        builder->unnest();
+        leftSeparator = pattern->leftSeparator();
+        condition = pattern->condition();
+        rightSeparator = pattern->rightSeparator();
+        updaters = nodeVector(pattern->updaters());
+    }
+    // Each clause has its line when the parts split, an empty one too; unsplit, only
+    // `for (;;)` goes without spaces.
+    token(leftSeparator);
+    builder->split(false, hasInitializer || condition || !updaters.empty());
+    visit(condition);
+    token(rightSeparator);
+    if (updaters.empty()) {
+        return;
+    }
+    builder->split(false, true);
+    // The updaters split apart only when they do not fit on their line, or when the
+    // input's trailing comma keeps them split.
+    Rule *rule = builder->startRule();
+    for (const Node *updater : updaters) {
+        visit(updater);
+        if (updater != updaters.back()) {
+            writeCommaAfter(updater);
+            builder->split(false, true);
+        }
+    }
+    const Token *comma = commaAfter(updaters.back());
+    if (comma && commaKeepsSplit(updaters.back())) {
+        token(comma);
+        rule->harden();
+        builder->forceRules();
+    } else if (comma) {
+        writePrecedingCommentsAndNewlines(comma);
+        m_lastToken = comma;
+    }
+    builder->endRule();
+}
+
+void FormatWalker::tallAssignmentAfterTarget(std::size_t targetStart, const Token *equals,
+                                             const Expression *value, bool targetSplits)
+{
+    const auto &chunks = builder->chunks();
+    std::vector<Rule *> targetRules;
+    if (targetSplits) {
+        targetRules.push_back(m_arena.hardRule());
+    }
+    for (std::size_t i = targetStart; i < chunks.size(); ++i) {
+        Rule *rule = chunks[i]->rule;
+        if (chunks[i]->isBlock || rule->isHardened()) {
+            continue;
+        }
+        if (std::find(targetRules.begin(), targetRules.end(), rule) == targetRules.end()) {
+            targetRules.push_back(rule);
+        }
+    }
+    space();
+    token(equals);
+    m_rulesForcingAssignSplit = std::move(targetRules);
+    tallAssignedValue(value, true);
+}
+
+void FormatWalker::tallPatternAssignment(const DartPattern *pattern, const Token *equals,
+                                         const Expression *value)
+{
+    if (canBlockSplit(value, true)) {
+        visit(pattern);
+        visitAssignment(equals, value);
+        return;
+    }
+    if (canBlockSplit(pattern)) {
+        // A pattern that splits as a block may keep the value on the `=` line, where it
+        // splits inside.
+        const std::size_t patternStart = builder->chunks().size();
+        visit(pattern);
+        const std::size_t patternEnd = builder->chunks().size();
+        space();
+        token(equals);
+        auto *rule = m_arena.rule<BlockPatternAssignRule>(tallAssignmentCost(value, true));
+        builder->nestExpression(indent::Expression, true);
+        tallAssignedValue(value, true, nullptr, rule);
+        builder->unnest();
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = patternStart; i < patternEnd; ++i) {
+            if (chunks[i]->isBlock) {
+                rule->addConstraint(1, chunks[i]->rule, Rule::MustSplit);
+                break;
+            }
+        }
+        return;
+    }
+    const std::size_t firstChunk = builder->chunks().size();
+    visit(pattern);
+    const std::size_t endChunk = builder->chunks().size();
+    space();
+    token(equals);
+    builder->nestExpression(indent::Expression, true);
+    const Chunk *equalsSplit = tallAssignedValue(value, true);
+    builder->unnest();
+    const auto &chunks = builder->chunks();
+    for (std::size_t i = firstChunk; i < endChunk && equalsSplit; ++i) {
+        if (!chunks[i]->rule->isHardened() && chunks[i]->rule != equalsSplit->rule) {
+            chunks[i]->rule->constrainWhenSplit(equalsSplit->rule);
+        }
+        if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0) {
+            continue;
+        }
+        chunks[i]->indentUnlessSplit = equalsSplit;
+        chunks[i]->extraIndent = indent::Expression;
+        chunks[i]->extraIndentWhenSplit = true;
+    }
+}
+
+void FormatWalker::tallVariableList(const VariableDeclarationList &node)
+{
+    builder->startSpan();
+    modifier(node.lateKeyword());
+    modifier(node.keyword());
+    const TypeAnnotation *type = node.type();
+    Rule *afterType = nullptr;
+    const Chunk *typeSplit = nullptr;
+    if (type) {
+        // Lines inside the type that split at its top (after a return type) start where the
+        // type did, outside a statement's nesting.
+        const Node *parent = node.parent();
+        const bool statementNesting = isa<VariableDeclarationStatement>(parent) ||
+                                      isa<FieldDeclaration>(parent) ||
+                                      isa<TopLevelVariableDeclaration>(parent);
+        afterType = builder->startLazyRule(m_arena.rule<Rule>(cost::AssignBlockTall + 1));
+        if (statementNesting) {
+            builder->unnest(false);
+        }
+        visit(type);
+        if (statementNesting) {
+            builder->nestExpression();
+        }
+        typeSplit = builder->split(false, true);
+        builder->endRule();
+    }
+    builder->endSpan();
+    const bool multiple = node.variables().size() > 1;
+    if (!multiple) {
+        visitCommaSeparatedNodes(node.variables());
+        return;
+    }
+    Rule *between = builder->startRule();
+    if (afterType) {
+        afterType->constrainWhenSplit(between);
+    }
+    builder->startBlockArgumentNesting();
+    const std::size_t firstChunk = builder->chunks().size();
+    visitCommaSeparatedNodes(node.variables(), [this] { split(); });
+    builder->endBlockArgumentNesting();
+    builder->endRule();
+    if (!typeSplit || typeSplit->isDummy) {
+        return;
+    }
+    // After a split at the type the names do not indent.
+    const auto &chunks = builder->chunks();
+    for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+        if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0) {
+            continue;
+        }
+        chunks[i]->indentUnlessSplit = typeSplit;
+        chunks[i]->extraIndent = -indent::Expression;
+        chunks[i]->extraIndentWhenSplit = true;
+    }
+}
+
+std::vector<FormatWalker::TallClause>
+FormatWalker::tallClauses(const ExtendsClause *extendsClause, const MixinOnClause *onClause,
+                          const WithClause *withClause, const ImplementsClause *implementsClause)
+{
+    std::vector<TallClause> clauses;
+    if (extendsClause) {
+        clauses.push_back({extendsClause->extendsKeyword(), {extendsClause->superclass()}});
+    }
+    if (onClause) {
+        clauses.push_back({onClause->onKeyword(), nodeVector(onClause->superclassConstraints())});
+    }
+    if (withClause) {
+        clauses.push_back({withClause->withKeyword(), nodeVector(withClause->mixinTypes())});
+    }
+    if (implementsClause) {
+        clauses.push_back(
+            {implementsClause->implementsKeyword(), nodeVector(implementsClause->interfaces())});
+    }
+    return clauses;
+}
+
+void FormatWalker::visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause,
+                                    Rule *headerRule, Rule *bodyRule, Rule *secondHeaderRule)
+{
+    const std::array<Rule *, 2> headerRules{headerRule, secondHeaderRule};
+    for (Rule *rule : headerRules) {
+        if (rule && bodyRule) {
+            rule->constrainWhenSplit(bodyRule);
+        }
+    }
+    if (clauses.empty()) {
+        return;
+    }
+    hasLeadingClause = hasLeadingClause && clauses.size() > 1;
+    auto *clauseRule = m_arena.rule<ClauseListRule>(hasLeadingClause);
+    for (Rule *rule : headerRules) {
+        if (rule) {
+            rule->constrainWhenSplit(clauseRule);
+        }
+    }
+    if (bodyRule) {
+        clauseRule->constrainWhenSplit(bodyRule);
+    }
+    std::size_t next = 0;
+    if (hasLeadingClause) {
+        // The leading clause splits exactly when every clause does.
+        Rule *leading = m_arena.rule<Rule>();
+        leading->addConstraint(1, clauseRule, clauseRule->fullySplitValue());
+        clauseRule->addConstraint(clauseRule->fullySplitValue(), leading, 1);
+        clauseRule->addConstraint(1, leading, Rule::Unsplit);
+        builder->startRule(leading);
+        split();
+        visitTallClause(clauses[0]);
+        builder->endRule();
+        next = 1;
+    }
+    builder->startRule(clauseRule);
+    for (; next < clauses.size(); ++next) {
+        split();
+        visitTallClause(clauses[next]);
+    }
+    builder->endRule();
+}
+
+Rule *FormatWalker::visitTallClause(const TallClause &clause)
+{
+    Rule *rule = m_arena.rule<Rule>();
+    builder->nestExpression();
+    // A line comment before the keyword ends the line before the clause, not inside it.
+    token(clause.keyword);
+    builder->startRule(rule);
+    for (const Node *type : clause.types) {
+        split();
+        // Type arguments that split indent from the type's line.
+        builder->startBlockArgumentNesting();
+        visit(type);
+        builder->endBlockArgumentNesting();
+        const Token *next = nextToken(type->endToken());
+        if (next && next->is(TokenKind::Comma)) {
+            token(next);
+            // In an extension type's header, block comments on the comma's line stay there.
+            if (m_bracketAfterClauses) {
+                writeBlockCommentsOnLineOf(next);
+            }
+        }
+        // The body's bracket after a line comment lines up with the clause's types.
+        if (next && next == m_bracketAfterClauses && hasLineCommentBefore(next)) {
+            writeCommentsStartingLineOf(next, true);
+        }
+    }
+    builder->endRule();
+    builder->unnest();
+    return rule;
+}
+
+Rule *FormatWalker::visitTallRepresentation(const RepresentationDeclaration &node)
+{
+    if (const RepresentationConstructorName *name = node.constructorName()) {
+        token(name->period());
+        token(name->name());
+    }
+    const Token *comma = nextToken(node.fieldName());
+    if (comma && !comma->is(TokenKind::Comma)) {
+        comma = nullptr;
+    }
+    const bool addsComma = versionAtLeast(3, 13);
+    const bool force = addsComma && comma && m_request.preserveTrailingCommas;
+    Rule *rule = force ? m_arena.hardRule() : m_arena.rule<Rule>();
+    // Comments that start a line before the `(` keep it starting that line.
+    const Token *leftParenthesis = node.leftParenthesis();
+    if (hasComments(leftParenthesis) && !m_suppressed.count(leftParenthesis)) {
+        const Comment &first = m_scan.comments[leftParenthesis->firstComment];
+        if (startLine(first.offset) > endLine(previousToken(leftParenthesis))) {
+            builder->writeNewline();
+        }
+    }
+    token(leftParenthesis);
+    builder->startRule(rule);
+    builder = startTallBlock();
+    builder->split(false, false);
+    visitRepresentationField(node);
+    tallTrailingCommaAfter(node.fieldName(), addsComma);
+    const Token *rightParenthesis = node.rightParenthesis();
+    bool commentsBeforeParenthesis = false;
+    if (hasComments(rightParenthesis) && !m_suppressed.count(rightParenthesis)) {
+        builder->writeNewline();
+        commentsBeforeParenthesis = writePrecedingCommentsAndNewlines(rightParenthesis);
+    }
+    builder = builder->endBlock(force || commentsBeforeParenthesis);
+    builder->endRule();
+    writeText(lexeme(rightParenthesis), rightParenthesis);
+    return rule;
+}
+
+bool FormatWalker::tallParameterComma(const FormalParameter *parameter, const Token *leftDelimiter)
+{
+    const Token *comma = commaAfter(parameter);
+    const bool commaCommentsInline = !comma || !hasComments(comma) ||
+                                     (!hasLineCommentBefore(comma) && !commentStartsLine(comma));
+    if (leftDelimiter && hasComments(leftDelimiter) && !hasLineCommentBefore(leftDelimiter) &&
+        !commentStartsLine(leftDelimiter) && commaCommentsInline) {
+        writePrecedingCommentsAndNewlines(comma);
+        writePrecedingCommentsAndNewlines(leftDelimiter);
+        m_suppressed.insert(leftDelimiter);
+        builder->cancelSpace();
+        writeText(lexeme(comma), comma);
+        return false;
+    }
+    if (commaCommentsInline) {
+        writeCommaAfter(parameter);
+        return false;
+    }
+    writeText(lexeme(comma), comma);
+    if (!leftDelimiter) {
+        writePrecedingCommentsAndNewlines(comma);
+        return false;
+    }
+    space();
+    writeText(lexeme(leftDelimiter), leftDelimiter);
+    writeCommentsAfterDelimiter(comma);
+    writeCommentsAfterDelimiter(leftDelimiter);
+    return true;
+}
+
+ChunkBuilder *FormatWalker::startTallBlock(Chunk *argumentChunk, bool indentContents, bool space)
+{
+    ChunkBuilder *child = builder->startBlock(argumentChunk, indentContents, space);
+    if (tall() && !m_blocksMarkNesting &&
+        (m_branchBuilders.empty() || m_branchBuilders.back() != builder)) {
+        builder->chunks().back()->marksNesting = false;
+    }
+    return child;
+}
+
+int FormatWalker::tallAssignmentCost(const Expression *value, bool callsAreBlocks) const
+{
+    // A split after `=>` before a collection costs as much as one in the parameters, which
+    // then stay whole; from 3.8 the line splits after `=>` before anything else at no cost.
+    if (!callsAreBlocks && (isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value))) {
+        return cost::Assign;
+    }
+    if (!callsAreBlocks && versionAtLeast(3, 8)) {
+        return cost::Arrow;
+    }
+    int splitCost = canBlockSplit(value, callsAreBlocks) ? cost::AssignBlockTall : cost::Assign;
+    // From 3.8 a chain with calls rather splits than moves to the next line.
+    if (callsAreBlocks && versionAtLeast(3, 8) && chainHasCalls(value)) {
+        splitCost += 2;
+    }
+    return splitCost;
+}
+
+const Chunk *FormatWalker::tallAssignedValue(const Expression *value, bool callsAreBlocks,
+                                             const Token *marker, Rule *operatorRule)
+{
+    const Expression *operand = versionAtLeast(3, 13) ? typeTestOperand(value) : nullptr;
+    const bool blockTypeTest = operand && canBlockSplit(operand, callsAreBlocks);
+    const bool block = blockTypeTest || canBlockSplit(value, callsAreBlocks);
+    // A call after `=>`, and from 3.8 a function literal, a conditional whose condition
+    // fits on the first line, or an assignment whose target does, may split inside without
+    // a split at the operator, which is only as dear.
+    const bool headline =
+        !block && (canBlockSplit(value, true) ||
+                   (versionAtLeast(3, 8) &&
+                    (isa<FunctionExpression>(value) || isa<ConditionalExpression>(value) ||
+                     isa<CascadeExpression>(value) || isa<AssignmentExpression>(value) ||
+                     isCallChain(value))));
+    return tallAssignedValue(value, block, headline, callsAreBlocks, marker, blockTypeTest,
+                             operatorRule);
+}
+
+void FormatWalker::tallAssignedValue(const DartPattern *value)
+{
+    tallAssignedValue(value, canBlockSplit(value), false, true, nullptr);
+}
+
+const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool headline,
+                                             bool callsAreBlocks, const Token *marker,
+                                             bool blockTypeTest, Rule *operatorRule)
+{
+    const auto *expression = dyn_cast<Expression>(value);
+    int splitCost = expression ? tallAssignmentCost(expression, callsAreBlocks)
+                               : (block ? cost::AssignBlockTall : cost::Assign);
+    if (blockTypeTest && callsAreBlocks) {
+        splitCost = cost::AssignBlockTall;
+    }
+    // From 3.8 a conditional rather splits before its `?` and `:` than moves below the
+    // operator as a whole.
+    const bool headlineConditional =
+        headline && versionAtLeast(3, 8) && isa<ConditionalExpression>(value);
+    if (headlineConditional && !operatorRule) {
+        splitCost += 1;
+    }
+    Rule *assignRule =
+        builder->startRule(operatorRule ? operatorRule : m_arena.rule<Rule>(splitCost));
+    if (headlineConditional) {
+        m_headlineConditional = {value, builder->rule()};
+    }
+    // A value that splits like a block may follow a target that split.
+    for (Rule *rule : std::exchange(m_rulesForcingAssignSplit, {})) {
+        if (block) {
+            continue;
+        }
+        if (rule->isHardened()) {
+            builder->rule()->harden();
+        } else {
+            rule->constrainWhenSplit(builder->rule());
+        }
+    }
+    Chunk *operatorSplit = split();
+    if (blockTypeTest) {
+        m_blockTypeTestValue = {value, builder->rule()};
+    }
+    // A chain or cascade that stays on the operator's line keeps its target whole (from 3.8):
+    //
+    //     value =
+    //         (target..cascade()).method()
+    //           ..another();
+    //
+    // Nor does a value stay there whose type arguments split (from 3.8):
+    //
+    //     final provider =
+    //         Provider.family<LongTypeArgument, AnotherTypeArgument>(create);
+    const Node *headlineTarget = nullptr;
+    if (expression && versionAtLeast(3, 8) && !isCallChain(expression)) {
+        headlineTarget = leadingTypeArguments(expression);
+    }
+    if (headline && expression && versionAtLeast(3, 8) && !headlineTarget) {
+        if (const auto *cascade = dyn_cast<CascadeExpression>(expression)) {
+            headlineTarget = cascade->target();
+        } else if (const auto *assignment = dyn_cast<AssignmentExpression>(expression)) {
+            headlineTarget = assignment->leftHandSide();
+        } else if (const auto *literal = dyn_cast<FunctionExpression>(expression);
+                   literal && isa<ExpressionFunctionBody>(literal->body()) &&
+                   !versionAtLeast(3, 13)) {
+            headlineTarget = literal->parameters();
+        } else if (isCallChain(expression)) {
+            std::vector<Selector> calls;
+            headlineTarget = unwrapTarget(expression, calls);
+        }
+        if (headlineTarget && isa<Expression>(headlineTarget) &&
+            canBlockSplit(cast<Expression>(headlineTarget), true)) {
+            headlineTarget = nullptr;
+        }
+        // A line comment after the target splits it from the operator's line.
+        if (headlineTarget && hasLineCommentBefore(nextToken(headlineTarget->endToken()))) {
+            assignRule->harden();
+        }
+    }
+    // From 3.8 a block-bodied function literal is block-like only while its parameters
+    // stay whole: the rule ends before its body.
+    const auto *function = dyn_cast<FunctionExpression>(value);
+    const bool parametersSplitOperator =
+        block && versionAtLeast(3, 8) && function && isa<BlockFunctionBody>(function->body());
+    if (parametersSplitOperator) {
+        m_operatorRuleFunction = function;
+    } else if (block || headline) {
+        builder->endRule();
+    }
+    // In a conditional's branch a function literal's blocks indent from the branch's line.
+    const bool inBranch =
+        !callsAreBlocks && !m_branchBuilders.empty() && m_branchBuilders.back() == builder;
+    if (!inBranch) {
+        builder->startBlockArgumentNesting();
+    }
+    const std::size_t firstChunk = builder->chunks().size();
+    if (headline && isa<CascadeExpression>(value)) {
+        m_headlineCascade = static_cast<const Expression *>(value);
+    }
+    token(marker);
+    const Node *outerTarget = std::exchange(m_headlineTarget, headlineTarget);
+    const std::size_t outerTargetEnd = std::exchange(m_headlineTargetEnd, 0);
+    visit(value);
+    m_headlineCascade = nullptr;
+    m_headlineTarget = outerTarget;
+    const std::size_t targetEnd = std::exchange(m_headlineTargetEnd, outerTargetEnd);
+    if (headlineTarget) {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = firstChunk; i < targetEnd; ++i) {
+            if (chunks[i]->rule != assignRule && !chunks[i]->rule->isHardened()) {
+                chunks[i]->rule->constrainWhenSplit(assignRule);
+            }
+        }
+    }
+    if (parametersSplitOperator && std::exchange(m_operatorRuleFunction, nullptr)) {
+        builder->endRule();
+    }
+    if (!inBranch) {
+        builder->endBlockArgumentNesting();
+    }
+    // The operands of a binary value on its own line after `=` or `:` line up with its
+    // first one (after `=>` they do already).
+    // So do a conditional's from 3.8.
+    if (callsAreBlocks && versionAtLeast(3, 8) && isa<ConditionalExpression>(value)) {
+        const auto &chunks = builder->chunks();
+        const std::vector<Chunk *> conditionBlocks = std::exchange(m_conditionBlocks, {});
+        for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+            if (chunks[i]->outdentWhenSplit ||
+                std::find(conditionBlocks.begin(), conditionBlocks.end(), chunks[i]) !=
+                    conditionBlocks.end()) {
+                continue;
+            }
+            chunks[i]->outdentWhenSplit = operatorSplit;
+            chunks[i]->outdent = indent::Expression;
+        }
+    }
+    if (callsAreBlocks && (isa<BinaryExpression>(value) || isa<LogicalOrPattern>(value) ||
+                           isa<LogicalAndPattern>(value))) {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0 ||
+                chunks[i]->rule->isHardened()) {
+                continue;
+            }
+            chunks[i]->indentUnlessSplit = operatorSplit;
+            chunks[i]->extraIndent = -indent::Expression;
+            chunks[i]->extraIndentWhenSplit = true;
+        }
+    }
+    if (!block && !headline) {
+        builder->endRule();
+    }
+    return operatorSplit;
+}
+
+bool FormatWalker::isTallBlockCall(const Selector &selector) const
+{
+    const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
+    return invocation && blockArgumentIndex(invocation->argumentList()->arguments()) >= 0;
+}
+
+void FormatWalker::chooseTallBlockCall(CallChain &chain, std::vector<Selector> &calls) const
+{
+    chain.calls = std::move(calls);
+    if (chain.calls.empty()) {
+        return;
+    }
+    std::size_t last = chain.calls.size() - 1;
+    std::size_t leadingUnsplittable = 0;
+    while (leadingUnsplittable < chain.calls.size() &&
+           !callCanSplit(chain.calls[leadingUnsplittable])) {
+        ++leadingUnsplittable;
+    }
+    if (!callCanSplit(chain.calls[last]) && last > 0 && isTallBlockCall(chain.calls[last - 1])) {
+        --last;
+    }
+    const bool block = (leadingUnsplittable == last && callCanSplit(chain.calls[last])) ||
+                       isTallBlockCall(chain.calls[last]);
+    // A lone call is written as a plain last call, whose arguments split the same way.
+    if (!block || (last == 0 && chain.calls.size() == 1)) {
+        return;
+    }
+    chain.hasBlockCalls = true;
+    chain.blockCalls.push_back(chain.calls[last]);
+    if (last + 1 < chain.calls.size()) {
+        chain.hangingCall = chain.calls[last + 1];
+    }
+    chain.calls.resize(last);
+}
+
+bool FormatWalker::tallTargetSplitsAlone(const Expression *target) const
+{
+    if (!tall()) {
+        return false;
+    }
+    // Up to 3.7 the target's kind is judged before a call, index or `!` after it.
+    if (!versionAtLeast(3, 8)) {
+        while (true) {
+            if (const auto *call = dyn_cast<FunctionExpressionInvocation>(target)) {
+                target = call->function();
+            } else if (const auto *index = dyn_cast<IndexExpression>(target);
+                       index && index->target()) {
+                target = index->target();
+            } else if (const auto *bang = dyn_cast<PostfixExpression>(target);
+                       bang && bang->operator_()->is(TokenKind::Bang)) {
+                target = bang->operand();
+            } else {
+                break;
+            }
+        }
+    }
+    if (!canBlockSplit(target, true)) {
+        return false;
+    }
+    return !(versionAtLeast(3, 13) && hasSingleElement(target));
+}
+
+void FormatWalker::writeTallCallChain(CallChain &chain, bool splitOnTarget)
+{
+    // From 3.8 a chain of properties alone rather moves to the next line than splits.
+    const bool onlyProperties = chain.calls.empty() && !chain.hasBlockCalls;
+    chain.tallPropertyRule = m_arena.rule<Rule>(
+        std::max(chainSplitCost(chain),
+                 onlyProperties && versionAtLeast(3, 8) ? cost::Normal + 1 : cost::Normal));
+    if (splitOnTarget) {
+        builder->startLazyRule(chain.tallPropertyRule);
+    }
+    visitChainTarget(chain);
+    if (!splitOnTarget) {
+        builder->startRule(chain.tallPropertyRule);
+    }
+    for (const Selector &property : chain.properties) {
+        indentTargetBlocks(chain, zeroSplit());
+        writeSelector(chain, property);
+    }
+    builder->endRule();
+    writeChainCalls(chain);
+}
+
+void FormatWalker::visitTallDirectiveClauses(const NodeList<Configuration> &configurations,
+                                             const Token *deferredKeyword, const Token *asKeyword,
+                                             const SimpleIdentifier *prefix,
+                                             const NodeList<Combinator> &combinators)
+{
+    // A directive's configurations, prefix and combinators all stay on the URI's line or each
+    // start their own: `import 'a.dart'\n    if (b) 'c.dart'\n    as d\n    show e;`.
+    auto *rule = m_arena.rule<CombinatorRule>();
+    builder->startRule(rule);
+    for (const Configuration *configuration : configurations) {
+        rule->addClause(split());
+        visit(configuration);
+    }
+    if (asKeyword) {
+        rule->addClause(split());
+        tokenThenSpace(deferredKeyword);
+        token(asKeyword);
+        space();
+        visit(prefix);
+    }
+    visitNodes(combinators);
+    builder->endRule();
+}
+
+} // namespace pavlune::dart::fmt::walk
