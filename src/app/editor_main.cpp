@@ -11,6 +11,7 @@
 #include "features/flows/inspector_sections.h"
 #include "features/inspector/make_inspector.h"
 #include "features/inspector/properties_panel.h"
+#include "features/interpreter/warm_up.h"
 #include "features/project_pages/make_project_page.h"
 #include "features/start/folder_picker.h"
 #include "features/start/home_page.h"
@@ -23,7 +24,6 @@
 #include "platform/folder_watcher.h"
 #include "platform/qt_timer_source.h"
 #include "platform/queued_frame_scheduler.h"
-#include "toolkit/engine/warm_up.h"
 #include "ui/providers/editor_services.h"
 #include "ui/providers/sdk_provider.h"
 #include "ui/providers/settings_controller.h"
@@ -54,8 +54,8 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication::setApplicationName(QStringLiteral("Pavlune"));
     QApplication::setApplicationVersion(appVersion.toString());
-    // The preview's fonts and network support load while the editor starts.
-    engine::warmUpPreviewInBackground();
+    // The preview's fonts, network support and name tables load while the editor starts.
+    interpreter::warmUpPreviewInBackground();
 
     platform::QtTimerSource timers;
     core::ConsoleModel console(timers);

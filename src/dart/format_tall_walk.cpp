@@ -437,8 +437,15 @@ void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
     const bool stringOnItsLine = versionAtLeast(3, 8) && isMultilineString(node.expression()) &&
                                  owner &&
                                  (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner));
+    // From 3.8 a function literal with an arrow body of its own starts on its own line too:
+    //
+    //     Middleware addMiddleware(Middleware other) =>
+    //         (Handler handler) => this(other(handler));
+    const auto *function = dyn_cast<FunctionExpression>(node.expression());
+    const bool curried =
+        versionAtLeast(3, 8) && function && isa<ExpressionFunctionBody>(function->body());
     tallAssignedValue(node.expression(), false, nullptr,
-                      stringOnItsLine ? m_arena.hardRule() : nullptr);
+                      stringOnItsLine || curried ? m_arena.hardRule() : nullptr);
     token(node.semicolon());
 }
 

@@ -132,6 +132,30 @@ TEST_F(InterpreterTest, EnvironmentAndPositionArePartOfTheKey)
     withArgument.env = std::make_shared<core::EvalEnv>(
         core::EvalEnv().fresh({{u"title"_s, core::EvalValue(u"Olá"_s)}}));
     EXPECT_NE(interpreter.cacheKey(sized, withArgument), key);
+    // Each theme its own key, also when the passes go back and forth between two.
+    const auto themed = [&](const toolkit::ThemeData &theme) {
+        interpreter::PreviewScope scope = pageScope();
+        scope.env = std::make_shared<core::EvalEnv>(core::EvalEnvFields{.theme = theme});
+        return interpreter.cacheKey(sized, scope);
+    };
+    const QString light = themed(toolkit::ThemeData::light());
+    const QString dark = themed(toolkit::ThemeData::dark());
+    EXPECT_NE(light, dark);
+    EXPECT_EQ(themed(toolkit::ThemeData::light()), light);
+    EXPECT_EQ(themed(toolkit::ThemeData::dark()), dark);
+    // A palette colour or an app colour that changes by a hair is another key.
+    const auto coloured = [&](double green, double appGreen) {
+        interpreter::PreviewScope scope = pageScope();
+        scope.env = std::make_shared<core::EvalEnv>(core::EvalEnvFields{
+            .palette = core::FlutterFlowPalette(
+                {{u"primary"_s, toolkit::Color::from(1, 0.2, green, 0.4)}}),
+            .appColors = {{u"brand"_s, toolkit::Color::from(1, 0.5, appGreen, 0.5)}}});
+        return interpreter.cacheKey(sized, scope);
+    };
+    const QString base = coloured(0.3, 0.3);
+    EXPECT_EQ(coloured(0.3, 0.3), base);
+    EXPECT_NE(coloured(0.3001, 0.3), base);
+    EXPECT_NE(coloured(0.3, 0.3001), base);
     // The same text at another id is another entry.
     EXPECT_NE(interpreter.cacheKey(node(u"Home/children.0"_s), pageScope()).section(u'#', 1),
               key.section(u'#', 1));
