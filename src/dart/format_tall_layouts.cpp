@@ -181,7 +181,7 @@ void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
     //       );
     const bool headline = std::exchange(m_headlineCascade, nullptr) == &node;
     // After `=` (from 3.8) a section's arguments split only with the section on its own line,
-    // and a function literal or multi-line string argument, which always splits, puts it
+    // and a function literal or multi-line string argument with interpolations puts it
     // there:
     //
     //     server = (await HttpServer.bind('localhost', 0))
@@ -193,7 +193,8 @@ void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
     const bool functionArgument =
         assigned && std::any_of(arguments.begin(), arguments.end(), [this](const Expression *a) {
             return blockFormatOf(a) == BlockFormat::Function ||
-                   (isMultilineString(a) && startLine(a->beginToken()) != endLine(a->endToken()));
+                   (isa<StringInterpolation>(a) && isMultilineString(a) &&
+                    startLine(a->beginToken()) != endLine(a->endToken()));
         });
     Rule *rule =
         cascadeAllowsInline(node) && !functionArgument ? m_arena.rule<Rule>() : m_arena.hardRule();
@@ -625,13 +626,15 @@ int FormatWalker::tallAssignmentCost(const Expression *value, bool callsAreBlock
 const Chunk *FormatWalker::tallAssignedValue(const Expression *value, bool callsAreBlocks,
                                              const Token *marker, Rule *operatorRule)
 {
-    // From 3.8 a multi-line string after `=` or `:` starts on the next line:
+    // From 3.8 a multi-line string with interpolations after `=` or `:` starts on the next
+    // line (one without stays after the operator):
     //
     //     todo =
     //         '''
     //     To support the type `${element ?? error.type}` you can:
     //     $converterOrKeyInstructions''';
-    if (callsAreBlocks && !operatorRule && versionAtLeast(3, 8) && isMultilineString(value) &&
+    if (callsAreBlocks && !operatorRule && versionAtLeast(3, 8) &&
+        isa<StringInterpolation>(value) && isMultilineString(value) &&
         startLine(value->beginToken()) != endLine(value->endToken())) {
         operatorRule = m_arena.hardRule();
     }

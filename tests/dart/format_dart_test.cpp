@@ -463,9 +463,9 @@ INSTANTIATE_TEST_SUITE_P(
              "final handler = const Pipeline()\n    .addMiddleware(\n      (innerHandler) =>\n"
              "          (request) => innerHandler(request),\n    )\n"
              "    .addHandler((request) => Response.ok('hello world'));\n"},
-        // From 3.8 a multi-line string after `=` or a named argument's `:` starts on the next
-        // line (google/json_serializable.dart's helpers, dart-lang/shelf's web socket handler);
-        // one written on one line stays.
+        // From 3.8 a multi-line string with interpolations after `=` or a named argument's `:`
+        // starts on the next line (google/json_serializable.dart's helpers, dart-lang/shelf's
+        // web socket handler); one written on one line stays.
         Case{
             "tallMultilineStringAfterOperatorsOnItsOwnLine",
             "// @dart=3.9\nconst _fromJsonHelper = '''\nT? $_fromJsonHelperName<T>() => null;\n''';"
@@ -479,6 +479,12 @@ INSTANTIATE_TEST_SUITE_P(
             "    statusCode,\n    body:\n        '''\n      <p>$message</p>\n    ''',\n"
             "    headers: {'content-type': 'text/html'},\n  );\n"
             "  var short = '''one line''';\n}\n"},
+        // Without interpolations it stays after the `=` (rrousselGit/riverpod, core/element.dart).
+        Case{"tallPlainMultilineStringStaysAfterTheOperator",
+             "// @dart=3.12\nvoid f() {\n  const uninitializedError = '''\nTried to read the state"
+             " of an uninitialized provider.\n''';\n}\n",
+             "// @dart=3.12\nvoid f() {\n  const uninitializedError = '''\nTried to read the state"
+             " of an uninitialized provider.\n''';\n}\n"},
         Case{"tallMultilineStringAfterOperatorsUpTo3_7",
              "// @dart=3.7\nvoid f() {\n  todo = '''\nTo support the type you can:\n''';\n}\n",
              "// @dart=3.7\nvoid f() {\n  todo = '''\nTo support the type you can:\n''';\n}\n"},
@@ -511,6 +517,18 @@ INSTANTIATE_TEST_SUITE_P(
             "void f() {\n  final initializeApi = dylib\n      .lookupFunction<\n"
             "        ffi.IntPtr Function(ffi.Pointer<ffi.Void>),\n"
             "        int Function(ffi.Pointer<ffi.Void>)\n      >('Dart_InitializeApiDL');\n}\n"},
+        // A comment on its own line among constructor initializers keeps them after the split
+        // parameter list's `})` (dart-lang/dart_style, piece/chain.dart).
+        Case{"tallCommentAmongInitializersAfterSplitParameters",
+             "// @dart=3.11\nclass ChainPiece {\n  ChainPiece._(this._target, this._calls, "
+             "{required bool cascade, int leadingProperties = 0}) : _leadingProperties = "
+             "leadingProperties, _isCascade = cascade,\n       // If there are no calls, we "
+             "shouldn't have created a chain.\n       assert(_calls.isNotEmpty);\n}\n",
+             "// @dart=3.11\nclass ChainPiece {\n  ChainPiece._(\n    this._target,\n"
+             "    this._calls, {\n    required bool cascade,\n    int leadingProperties = 0,\n"
+             "  }) : _leadingProperties = leadingProperties,\n       _isCascade = cascade,\n"
+             "       // If there are no calls, we shouldn't have created a chain.\n"
+             "       assert(_calls.isNotEmpty);\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",

@@ -887,8 +887,9 @@ std::optional<DropIndicator> CanvasView::computeDrop(QPointF position,
         return std::nullopt;
     }
     const QPointF page = toPage(position);
+    // A drop goes into any box under the pointer, an empty Column or a Row's gap too.
     for (interpreter::RenderNodeMarker *marker :
-         interpreter::hitMarkers(*root, {page.x(), page.y()})) {
+         interpreter::hitMarkers(*root, {page.x(), page.y()}, interpreter::MarkerHits::wholeBox)) {
         const core::TeskNode *node = file->findNode(marker->nodeId());
         if (node == nullptr || drag::isInside(node->id(), payload.moveId)) {
             continue;
