@@ -20,6 +20,7 @@
 #include "features/flows/action_panels.h"
 #include "features/flows/animations_panel.h"
 #include "features/flows/condition_editor.h"
+#include "features/flows/inspector_sections.h"
 #include "features/inspector/properties_panel.h"
 #include "features/palette/palette_panel.h"
 #include "features/tree/node_menu.h"
@@ -568,28 +569,7 @@ QWidget *EditorPage::makeBuildView()
 
 void EditorPage::installFlowSections(inspector::PropertiesPanel &panel)
 {
-    using inspector::HostedSection;
-    using inspector::HostedSectionContext;
-    panel.installSection(HostedSection::actions, [](const HostedSectionContext &c) -> QWidget * {
-        return new flows::ActionsPanel(c.editor, c.node.id());
-    });
-    panel.installSection(HostedSection::pageLoad, [](const HostedSectionContext &c) -> QWidget * {
-        return new flows::PageLoadPanel(c.editor);
-    });
-    panel.installSection(HostedSection::shortcuts, [](const HostedSectionContext &c) -> QWidget * {
-        return new flows::ShortcutsPanel(c.editor);
-    });
-    panel.installSection(HostedSection::animations, [](const HostedSectionContext &c) -> QWidget * {
-        return new flows::AnimationsPanel(c.editor, c.node);
-    });
-    panel.installSection(HostedSection::condition, [](const HostedSectionContext &c) -> QWidget * {
-        const QString id = c.node.id();
-        core::EditorController *editor = &c.editor;
-        return new flows::ConditionBuilder(
-            c.node.label().value_or(QString()),
-            [editor, id](const QString &text) { editor->widgets().setNodeCondition(id, text); }, id,
-            c.editor.flows().flowVariables());
-    });
+    flows::installInspectorSections(panel);
 }
 
 void EditorPage::rebuildBuildView()

@@ -1,5 +1,7 @@
 #include "ui/look/tesk_theme.h"
 
+#include "ui/look/font_roles.h"
+
 namespace pavlune::ui {
 
 namespace {
@@ -104,6 +106,9 @@ QWidget[fieldFont="mono"] { font-family: "Cascadia Mono"; font-size: {field}; }
 QWidget[fieldFont="note"] { font-size: {note}; }
 QLabel[role="fieldLabel"] { color: {textMuted}; font-size: {body}; }
 QLabel[role="small"] { color: {textMuted}; font-size: {bodySmall}; }
+QLabel[role="errorText"] { color: {error}; }
+QLabel[role="codeSource"] { color: #6B7079; }
+QPushButton[textAlign="left"] { text-align: left; }
 
 QMenu { background: {raised}; border: 1px solid {border}; border-radius: 9px; padding: 4px 0px; }
 QMenu::item { padding: 6px 12px; color: {text}; background: transparent; }
@@ -156,6 +161,7 @@ QString makeStyleSheet(const TeskColors &c)
     sheet.replace(QStringLiteral("{label}"), points(12));
     sheet.replace(QStringLiteral("{field}"), points(12));
     sheet.replace(QStringLiteral("{note}"), points(11));
+    sheet += fontRoleRules(sharedFontRoles());
     return sheet;
 }
 
