@@ -7,10 +7,10 @@ namespace pavlune::canvas {
 
 namespace {
 
-constexpr double kMinZoom = 0.1;
-constexpr double kMaxZoom = 4.0;
-constexpr double kFitCeiling = 1.5;
-constexpr double kFitMargin = 40;
+constexpr double minZoom = 0.1;
+constexpr double maxZoom = 4.0;
+constexpr double fitCeiling = 1.5;
+constexpr double fitMargin = 40;
 
 // The dashes of one edge from `from` to `to`.
 void dashEdge(std::vector<QLineF> &out, QPointF from, QPointF to)
@@ -33,15 +33,15 @@ std::optional<FrameView> fitFrame(QSizeF viewport, QSizeF device)
     if (!(viewport.width() > 0) || !(viewport.height() > 0) || device.isEmpty()) {
         return std::nullopt;
     }
-    const double zoom = std::clamp(std::min((viewport.width() - 2 * kFitMargin) / device.width(),
-                                            (viewport.height() - 2 * kFitMargin) / device.height()),
-                                   kMinZoom, kFitCeiling);
-    return FrameView{{(viewport.width() - device.width() * zoom) / 2, kFitMargin}, zoom};
+    const double zoom = std::clamp(std::min((viewport.width() - 2 * fitMargin) / device.width(),
+                                            (viewport.height() - 2 * fitMargin) / device.height()),
+                                   minZoom, fitCeiling);
+    return FrameView{{(viewport.width() - device.width() * zoom) / 2, fitMargin}, zoom};
 }
 
 FrameView zoomAbout(const FrameView &view, QPointF pointer, double factor)
 {
-    const double zoom = std::clamp(view.zoom * factor, kMinZoom, kMaxZoom);
+    const double zoom = std::clamp(view.zoom * factor, minZoom, maxZoom);
     return {pointer - (pointer - view.offset) * (zoom / view.zoom), zoom};
 }
 

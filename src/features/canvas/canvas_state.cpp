@@ -7,26 +7,26 @@ namespace pavlune::canvas {
 
 namespace {
 
-constexpr std::array<std::u16string_view, 4> kDeviceNames = {u"phone", u"tablet", u"desktop",
-                                                             u"custom"};
+constexpr std::array<std::u16string_view, 4> deviceNames = {u"phone", u"tablet", u"desktop",
+                                                            u"custom"};
 
 double clampZoom(double zoom)
 {
-    return std::clamp(zoom, CanvasState::kMinZoom, CanvasState::kMaxZoom);
+    return std::clamp(zoom, CanvasState::minZoom, CanvasState::maxZoom);
 }
 
 } // namespace
 
 QString deviceKindName(DeviceKind kind)
 {
-    const std::u16string_view name = kDeviceNames[static_cast<std::size_t>(kind)];
+    const std::u16string_view name = deviceNames[static_cast<std::size_t>(kind)];
     return QString(reinterpret_cast<const QChar *>(name.data()), qsizetype(name.size()));
 }
 
 DeviceKind deviceKindNamed(QStringView name)
 {
-    for (std::size_t at = 0; at < kDeviceNames.size(); ++at) {
-        if (name == QStringView(kDeviceNames[at].data(), qsizetype(kDeviceNames[at].size()))) {
+    for (std::size_t at = 0; at < deviceNames.size(); ++at) {
+        if (name == QStringView(deviceNames[at].data(), qsizetype(deviceNames[at].size()))) {
             return static_cast<DeviceKind>(at);
         }
     }

@@ -25,15 +25,15 @@ struct CanvasState
 {
     DeviceKind device = DeviceKind::phone;
     toolkit::Size customSize{600, 800};
-    /// Always within kMinZoom..kMaxZoom.
+    /// Always within minZoom..maxZoom.
     double zoom = 1;
     /// The frame's top-left corner in the canvas area's pixels.
     toolkit::Offset offset;
     /// Grows by one with every request to fit the frame into the viewport.
     int fitRequest = 0;
 
-    static constexpr double kMinZoom = 0.1;
-    static constexpr double kMaxZoom = 4.0;
+    static constexpr double minZoom = 0.1;
+    static constexpr double maxZoom = 4.0;
 
     /// The logical size of the previewed screen.
     toolkit::Size screenSize() const;

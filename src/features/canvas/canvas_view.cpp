@@ -40,9 +40,9 @@ namespace pavlune::canvas {
 
 namespace {
 
-constexpr double kBorder = 1;
-constexpr QRgb kShadow = 0x55000000;
-constexpr QRgb kBannerColor = 0xFFE5675F;
+constexpr double borderWidth = 1;
+constexpr QRgb shadowColor = 0x55000000;
+constexpr QRgb bannerColor = 0xFFE5675F;
 const QString kNoBuild = u"Sem build() interpretável."_s;
 const QString kSyntaxBanner =
     u"Este arquivo tem erros de sintaxe. A edição visual fica bloqueada até corrigir."_s;
@@ -306,14 +306,15 @@ QRectF CanvasView::frameRect() const
 QSizeF CanvasView::contentSize() const
 {
     const QSizeF device = qSize(m_canvas.state().screenSize());
-    return {std::max(0.0, device.width() - 2 * kBorder),
-            std::max(0.0, device.height() - 2 * kBorder)};
+    return {std::max(0.0, device.width() - 2 * borderWidth),
+            std::max(0.0, device.height() - 2 * borderWidth)};
 }
 
 QPointF CanvasView::contentOrigin() const
 {
     const canvas::CanvasState &state = m_canvas.state();
-    return QPointF(state.offset.dx, state.offset.dy) + QPointF(kBorder, kBorder) * state.zoom;
+    return QPointF(state.offset.dx, state.offset.dy) +
+           QPointF(borderWidth, borderWidth) * state.zoom;
 }
 
 QPointF CanvasView::toPage(QPointF position) const
@@ -406,7 +407,7 @@ const QImage &CanvasView::pageImage(double devicePixelRatio)
 
     // Only the visible part of the page and a margin around it are drawn, so the image stays
     // the size of the viewport whatever the zoom, and small pans reuse it.
-    const int margin = int(std::ceil(kPageImageMargin * devicePixelRatio));
+    const int margin = int(std::ceil(pageImageMargin * devicePixelRatio));
     const QRect covered = visible.isEmpty() ? QRect()
                                             : visible.adjusted(-margin, -margin, margin, margin) &
                                                   wholePagePixels(devicePixelRatio);
@@ -477,7 +478,7 @@ void CanvasView::paintBase(QPainter &painter)
     const double sigma = engine::blurRadiusToSigma(24 * zoom);
     const ShadowKey shadowKey{frame.size(), radius};
     if (m_shadowKey != shadowKey) {
-        m_shadow = blurredShadow(frame.size(), radius, sigma, QColor::fromRgba(kShadow));
+        m_shadow = blurredShadow(frame.size(), radius, sigma, QColor::fromRgba(shadowColor));
         m_shadowKey = shadowKey;
     }
     const double margin = shadowMargin(sigma);
@@ -490,8 +491,8 @@ void CanvasView::paintBase(QPainter &painter)
     painter.restore();
 
     painter.setBrush(colors.background);
-    painter.setPen(QPen(colors.border, kBorder * zoom));
-    const double half = kBorder * zoom / 2;
+    painter.setPen(QPen(colors.border, borderWidth * zoom));
+    const double half = borderWidth * zoom / 2;
     painter.drawRoundedRect(frame.adjusted(half, half, -half, -half), radius, radius);
 
     const QImage &page = pageImage(ratio);
@@ -604,11 +605,11 @@ void CanvasView::paintEvent(QPaintEvent *)
         QFont font = ui::uiFont(12);
         const QFontMetricsF bannerMetrics(font);
         const QRectF banner(0, 0, width(), bannerMetrics.height() + 16);
-        QColor fill = QColor::fromRgba(kBannerColor);
+        QColor fill = QColor::fromRgba(bannerColor);
         fill.setAlphaF(0.15);
         painter.fillRect(banner, fill);
         painter.setFont(font);
-        painter.setPen(QColor::fromRgba(kBannerColor));
+        painter.setPen(QColor::fromRgba(bannerColor));
         painter.drawText(banner.adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignVCenter,
                          kSyntaxBanner);
     }
@@ -677,7 +678,7 @@ void CanvasView::onPress(QMouseEvent *event)
     const std::optional<QString> id = hit(position);
     const quint64 now = event->timestamp();
     const bool doubleClick = id && id == m_lastClickId && m_lastClickTime &&
-                             now - *m_lastClickTime < quint64(kDoubleClickMs);
+                             now - *m_lastClickTime < quint64(doubleClickMs);
     m_lastClickTime = now;
     m_lastClickId = id;
     m_editor.select(id ? id : m_editor.state().currentClass);

@@ -52,9 +52,9 @@ struct DropIndicator
 class CanvasView : public QWidget
 {
 public:
-    static constexpr int kDoubleClickMs = 400;
+    static constexpr int doubleClickMs = 400;
     /// How far past the viewport the page image reaches on each side, in canvas pixels.
-    static constexpr int kPageImageMargin = 256;
+    static constexpr int pageImageMargin = 256;
 
     CanvasView(core::EditorController &editor, canvas::CanvasController &canvas,
                QWidget *parent = nullptr);
@@ -106,7 +106,7 @@ public:
     /// The scroll positions of the page's scrolling nodes, by id.
     const interpreter::ScrollControllers &scrollControllers() const { return m_scrollControllers; }
     /// The page's image as shown at `devicePixelRatio`: the part of the frame's content inside
-    /// the viewport and a margin of kPageImageMargin canvas pixels around it, drawn again only
+    /// the viewport and a margin of pageImageMargin canvas pixels around it, drawn again only
     /// when the page changes or a pan or zoom shows pixels outside it.
     const QImage &pageImage(double devicePixelRatio);
     /// Where the page image's top-left corner goes, in canvas pixels.

@@ -21,14 +21,14 @@ namespace pavlune::drag {
 
 namespace {
 
-constexpr int kPadX = 10;
-constexpr int kPadY = 6;
-constexpr double kRadius = 6;
-constexpr double kFontPixels = 12;
+constexpr int padX = 10;
+constexpr int padY = 6;
+constexpr double radius = 6;
+constexpr double fontPixels = 12;
 
 QFont chipFont()
 {
-    return ui::uiFont(kFontPixels);
+    return ui::uiFont(fontPixels);
 }
 
 } // namespace
@@ -43,14 +43,14 @@ QMimeData *toMimeData(const DragPayload &payload)
         object[u"moveId"_s] = *payload.moveId;
     }
     auto *data = new QMimeData;
-    data->setData(QString::fromLatin1(kDragPayloadMime),
+    data->setData(QString::fromLatin1(dragPayloadMime),
                   QJsonDocument(object).toJson(QJsonDocument::Compact));
     return data;
 }
 
 std::optional<DragPayload> payloadFrom(const QMimeData *data)
 {
-    const QString mime = QString::fromLatin1(kDragPayloadMime);
+    const QString mime = QString::fromLatin1(dragPayloadMime);
     if (data == nullptr || !data->hasFormat(mime)) {
         return std::nullopt;
     }
@@ -115,8 +115,8 @@ DragChip::DragChip(QString label, QWidget *parent) : QWidget(parent), m_label(st
 QSize DragChip::sizeHint() const
 {
     const QFontMetricsF metrics(chipFont());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_label))) + 2 * kPadX,
-                 int(std::ceil(metrics.height())) + 2 * kPadY);
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_label))) + 2 * padX,
+                 int(std::ceil(metrics.height())) + 2 * padY);
 }
 
 void DragChip::paintEvent(QPaintEvent *)
@@ -127,11 +127,11 @@ void DragChip::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(colors.accent, 1));
     painter.setBrush(colors.raised);
-    painter.drawRoundedRect(box, kRadius, kRadius);
+    painter.drawRoundedRect(box, radius, radius);
     painter.setFont(chipFont());
     painter.setPen(colors.text);
-    painter.drawText(rect().adjusted(kPadX, kPadY, -kPadX, -kPadY),
-                     Qt::AlignLeft | Qt::AlignVCenter, m_label);
+    painter.drawText(rect().adjusted(padX, padY, -padX, -padY), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_label);
 }
 
 QPixmap DragChip::pixmap(const QString &label)

@@ -30,7 +30,7 @@ struct DragPayload
 };
 
 /// The MIME type under which a payload travels inside a QDrag.
-inline constexpr char kDragPayloadMime[] = "application/x-pavlune-widget-drag";
+inline constexpr char dragPayloadMime[] = "application/x-pavlune-widget-drag";
 
 /// The payload as drag data.
 QMimeData *toMimeData(const DragPayload &payload);

@@ -16,15 +16,15 @@ using core::FlowNodes;
 
 namespace {
 
-constexpr double kLineWidth = 2;
-constexpr double kAddDiameter = 20;
-constexpr double kAddLine = 8;
-constexpr double kEndDot = 14;
-constexpr QMarginsF kCardPadding{10, 6, 2, 7};
-constexpr double kCardIcon = 16;
-constexpr double kCardIconGap = 8;
-constexpr double kMenuButton = 20;
-constexpr double kBranchPadding = 18;
+constexpr double lineWidth = 2;
+constexpr double addDiameter = 20;
+constexpr double addLine = 8;
+constexpr double endDotSize = 14;
+constexpr QMarginsF cardPadding{10, 6, 2, 7};
+constexpr double cardIcon = 16;
+constexpr double cardIconGap = 8;
+constexpr double menuButton = 20;
+constexpr double branchPadding = 18;
 
 /// A laid-out piece with its items at its own origin.
 struct Box
@@ -75,10 +75,10 @@ private:
 Box lineBox(double length)
 {
     Box box;
-    box.width = kLineWidth;
+    box.width = lineWidth;
     box.height = length;
     box.items.push_back(
-        LayoutItem{.kind = ItemKind::line, .rect = QRectF(0, 0, kLineWidth, length)});
+        LayoutItem{.kind = ItemKind::line, .rect = QRectF(0, 0, lineWidth, length)});
     return box;
 }
 
@@ -115,10 +115,10 @@ public:
             column.add(addButton(nodes, int(nodes.size())));
             if (root) {
                 Box dot;
-                dot.width = kEndDot;
-                dot.height = kEndDot;
-                dot.items.push_back(
-                    LayoutItem{.kind = ItemKind::endDot, .rect = QRectF(0, 0, kEndDot, kEndDot)});
+                dot.width = endDotSize;
+                dot.height = endDotSize;
+                dot.items.push_back(LayoutItem{.kind = ItemKind::endDot,
+                                               .rect = QRectF(0, 0, endDotSize, endDotSize)});
                 column.add(std::move(dot));
             }
         }
@@ -152,18 +152,17 @@ private:
     Box addButton(FlowNodes &nodes, int index)
     {
         Box box;
-        box.width = kAddDiameter;
-        box.height = kAddLine * 2 + kAddDiameter;
-        const double x = (kAddDiameter - kLineWidth) / 2;
+        box.width = addDiameter;
+        box.height = addLine * 2 + addDiameter;
+        const double x = (addDiameter - lineWidth) / 2;
         box.items.push_back(
-            LayoutItem{.kind = ItemKind::line, .rect = QRectF(x, 0, kLineWidth, kAddLine)});
+            LayoutItem{.kind = ItemKind::line, .rect = QRectF(x, 0, lineWidth, addLine)});
         box.items.push_back(LayoutItem{.kind = ItemKind::addButton,
-                                       .rect = QRectF(0, kAddLine, kAddDiameter, kAddDiameter),
+                                       .rect = QRectF(0, addLine, addDiameter, addDiameter),
                                        .list = &nodes,
                                        .index = index});
-        box.items.push_back(
-            LayoutItem{.kind = ItemKind::line,
-                       .rect = QRectF(x, kAddLine + kAddDiameter, kLineWidth, kAddLine)});
+        box.items.push_back(LayoutItem{
+            .kind = ItemKind::line, .rect = QRectF(x, addLine + addDiameter, lineWidth, addLine)});
         return box;
     }
 
@@ -203,24 +202,24 @@ private:
             item.tint = Tint::accent;
             detail = u"a cada "_s + periodic->ms + u" ms"_s;
         }
-        const double textWidth = kCardWidth - kCardPadding.left() - kCardPadding.right() -
-                                 kCardIcon - kCardIconGap - kMenuButton;
+        const double textWidth = cardWidth - cardPadding.left() - cardPadding.right() - cardIcon -
+                                 cardIconGap - menuButton;
         item.title = m_title.elidedText(title.simplified(), Qt::ElideRight, textWidth);
         const QFontMetricsF &detailMetrics = item.codeDetail ? m_detailMono : m_detail;
         item.detail = detail.isEmpty() ? QString()
                                        : detailMetrics.elidedText(detail.simplified(),
                                                                   Qt::ElideRight, textWidth);
         double height =
-            kCardPadding.top() + m_header.height() + m_title.height() + kCardPadding.bottom();
+            cardPadding.top() + m_header.height() + m_title.height() + cardPadding.bottom();
         if (!item.detail.isEmpty()) {
             height += detailMetrics.height();
         }
         height = std::ceil(height);
-        item.rect = QRectF(0, 0, kCardWidth, height);
-        item.menuRect = QRectF(kCardWidth - kCardPadding.right() - kMenuButton,
-                               (height - kMenuButton) / 2, kMenuButton, kMenuButton);
+        item.rect = QRectF(0, 0, cardWidth, height);
+        item.menuRect = QRectF(cardWidth - cardPadding.right() - menuButton,
+                               (height - menuButton) / 2, menuButton, menuButton);
         Box box;
-        box.width = kCardWidth;
+        box.width = cardWidth;
         box.height = height;
         box.items.push_back(std::move(item));
         return box;
@@ -285,16 +284,16 @@ private:
     Box branchBox(Branch &&branch, double rowHeight, bool isLeft)
     {
         Box box;
-        box.width = branch.inner.width + 2 * kBranchPadding;
+        box.width = branch.inner.width + 2 * branchPadding;
         box.height = rowHeight;
         const double axis = box.width / 2;
         box.items.push_back(isLeft ? hline(axis - 1, box.width, 1) : hline(0, axis + 1, 1));
         const double innerHeight = branch.inner.height;
-        box.place(std::move(branch.inner), kBranchPadding, 0);
+        box.place(std::move(branch.inner), branchPadding, 0);
         if (branch.continues) {
             box.items.push_back(LayoutItem{.kind = ItemKind::line,
-                                           .rect = QRectF(axis - kLineWidth / 2, innerHeight,
-                                                          kLineWidth, rowHeight - innerHeight)});
+                                           .rect = QRectF(axis - lineWidth / 2, innerHeight,
+                                                          lineWidth, rowHeight - innerHeight)});
         }
         return box;
     }
@@ -385,11 +384,11 @@ FlowLayout layoutFlow(const core::ActionFlow &flow, const FlowNode *selected,
     auto &nodes = const_cast<FlowNodes &>(flow.nodes);
     Box root = builder.column(nodes, true);
     FlowLayout layout;
-    layout.size = QSizeF(root.width + 2 * kContentPadding, root.height + 2 * kContentPadding);
+    layout.size = QSizeF(root.width + 2 * contentPadding, root.height + 2 * contentPadding);
     for (LayoutItem &item : root.items) {
-        item.rect.translate(kContentPadding, kContentPadding);
+        item.rect.translate(contentPadding, contentPadding);
         if (!item.menuRect.isNull()) {
-            item.menuRect.translate(kContentPadding, kContentPadding);
+            item.menuRect.translate(contentPadding, contentPadding);
         }
     }
     layout.items = std::move(root.items);

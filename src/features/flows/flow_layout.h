@@ -119,8 +119,8 @@ struct FlowLayout
     std::vector<const LayoutItem *> itemsOf(ItemKind kind) const;
 };
 
-inline constexpr double kContentPadding = 32;
-inline constexpr double kCardWidth = 230;
+inline constexpr double contentPadding = 32;
+inline constexpr double cardWidth = 230;
 
 /// Lays out `flow` with `selected` marked. The numbers of the cards run in reading order
 /// (a block before its contents, the true branch before the false one): actions and periodic

@@ -210,7 +210,7 @@ struct NamedAlignment
     Alignment value;
 };
 
-constexpr std::array<NamedAlignment, 9> kAlignments{{
+constexpr std::array<NamedAlignment, 9> alignments{{
     {u"topLeft", Alignment::topLeft()},
     {u"topCenter", Alignment::topCenter()},
     {u"topRight", Alignment::topRight()},
@@ -264,11 +264,11 @@ public:
         auto *grid = new QGridLayout(square);
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setSpacing(3);
-        for (std::size_t i = 0; i < kAlignments.size(); ++i) {
-            auto *cell = new AlignmentCell(QString::fromUtf16(kAlignments[i].name), square);
+        for (std::size_t i = 0; i < alignments.size(); ++i) {
+            auto *cell = new AlignmentCell(QString::fromUtf16(alignments[i].name), square);
             grid->addWidget(cell, int(i / 3), int(i % 3));
             m_cells[i] = cell;
-            const Alignment value = kAlignments[i].value;
+            const Alignment value = alignments[i].value;
             connect(cell, &QAbstractButton::clicked, this,
                     [&owner, value] { owner.set(core::DartWriter::alignment(value)); });
         }
@@ -279,8 +279,8 @@ public:
     void setValue(const PropValue &value) override
     {
         const auto *alignment = value.value.as<Alignment>();
-        for (std::size_t i = 0; i < kAlignments.size(); ++i) {
-            m_cells[i]->setOn(alignment && *alignment == kAlignments[i].value);
+        for (std::size_t i = 0; i < alignments.size(); ++i) {
+            m_cells[i]->setOn(alignment && *alignment == alignments[i].value);
         }
     }
 

@@ -21,7 +21,7 @@ namespace pavlune::interpreter {
 
 namespace {
 
-constexpr std::uint32_t kDashColor = 0xFF94A3B8;
+constexpr std::uint32_t dashColor = 0xFF94A3B8;
 
 /// The part [from, to] of the line a + unit × c (c in [0, length]) inside `box`; none when it
 /// misses the box.
@@ -95,7 +95,7 @@ private:
     {
         return [caption = std::move(caption)](QPainter &painter, engine::Size size) {
             painter.save();
-            const QColor colour = QColor::fromRgba(kDashColor);
+            const QColor colour = QColor::fromRgba(dashColor);
             QFont font = painter.font();
             font.setPixelSize(9);
             painter.setFont(font);

@@ -176,13 +176,13 @@ void applyListOptions(const NodeContext &ctx, ListView &widget)
 
 // How many sample items a list built from a function shows: its count within 0..12, or 5 when
 // the count is absent or not computable, so a long or endless list costs little on every pass.
-constexpr int kSampleItems = 5;
-constexpr int kMostSampleItems = 12;
+constexpr int sampleItems = 5;
+constexpr int mostSampleItems = 12;
 
 int itemCount(const NodeContext &ctx)
 {
     const std::optional<int> count = ctx.i(u"itemCount");
-    return std::clamp(count.value_or(kSampleItems), 0, kMostSampleItems);
+    return std::clamp(count.value_or(sampleItems), 0, mostSampleItems);
 }
 
 WidgetPtr listView(NodeContext &ctx)

@@ -12,7 +12,7 @@ namespace pavlune::interpreter {
 namespace {
 
 // One expression of each kind whose names come from a table made on first use.
-constexpr std::array kSamples = {
+constexpr std::array samples = {
     u"Icons.home",
     u"Icons.home_outlined",
     u"FontAwesomeIcons.house",
@@ -29,7 +29,7 @@ constexpr std::array kSamples = {
 void warmUpTables()
 {
     const core::EvalEnv env;
-    for (const char16_t *source : kSamples) {
+    for (const char16_t *source : samples) {
         core::evalExpr(core::parseExpression(QString::fromUtf16(source)), env);
     }
     findBuilder(u"Container");

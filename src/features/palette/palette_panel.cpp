@@ -28,23 +28,23 @@ namespace pavlune::palette {
 namespace {
 
 // The list around the groups: 8 at each side, nothing at the top, 12 at the bottom.
-constexpr int kListSide = 8;
-constexpr int kListBottom = 12;
+constexpr int listSide = 8;
+constexpr int listBottom = 12;
 // A group's header: 2 in from the list's side, 10 above and 6 below its line.
-constexpr int kHeaderLeft = 2;
-constexpr int kHeaderTop = 10;
-constexpr int kHeaderBottom = 6;
-constexpr double kHeaderPixels = 10;
-constexpr double kHeaderSpacing = 0.6;
+constexpr int headerLeft = 2;
+constexpr int headerTop = 10;
+constexpr int headerBottom = 6;
+constexpr double headerPixels = 10;
+constexpr double headerSpacing = 0.6;
 // Tiles: three to a row, 6 apart both ways.
-constexpr int kColumns = 3;
-constexpr int kTileGap = 6;
+constexpr int columns = 3;
+constexpr int tileGap = 6;
 // The search field's text starts after the magnifier's box.
-constexpr int kFieldIconBox = 30;
+constexpr int fieldIconBox = 30;
 
 QFont headerFont()
 {
-    return ui::uiFont(kHeaderPixels, 700, kHeaderSpacing);
+    return ui::uiFont(headerPixels, 700, headerSpacing);
 }
 QFont nameFont()
 {
@@ -256,9 +256,8 @@ private:
     int layOut(int width, QList<PalettePanel::Group> *groups) const
     {
         const int lineHeight = int(std::ceil(QFontMetricsF(headerFont()).height()));
-        const int inner = std::max(0, width - 2 * kListSide);
-        const double tileWidth =
-            std::max(0.0, (inner - (kColumns - 1) * kTileGap) / double(kColumns));
+        const int inner = std::max(0, width - 2 * listSide);
+        const double tileWidth = std::max(0.0, (inner - (columns - 1) * tileGap) / double(columns));
         int y = 0;
         for (core::WidgetCategory category : paletteGroupOrder()) {
             QList<PaletteTile *> shown;
@@ -270,16 +269,16 @@ private:
             if (shown.isEmpty()) {
                 continue;
             }
-            y += kHeaderTop;
-            const QRect header(kListSide + kHeaderLeft, y, std::max(0, inner - kHeaderLeft),
+            y += headerTop;
+            const QRect header(listSide + headerLeft, y, std::max(0, inner - headerLeft),
                                lineHeight);
-            y += lineHeight + kHeaderBottom;
+            y += lineHeight + headerBottom;
             for (qsizetype i = 0; i < shown.size(); ++i) {
-                const int column = int(i % kColumns);
+                const int column = int(i % columns);
                 if (i > 0 && column == 0) {
-                    y += PaletteTile::tileHeight + kTileGap;
+                    y += PaletteTile::tileHeight + tileGap;
                 }
-                const double left = kListSide + column * (tileWidth + kTileGap);
+                const double left = listSide + column * (tileWidth + tileGap);
                 const int x0 = int(std::lround(left));
                 const int x1 = int(std::lround(left + tileWidth));
                 if (groups != nullptr) {
@@ -291,7 +290,7 @@ private:
                 groups->append({category, paletteGroupTitle(category), header, shown});
             }
         }
-        return y + kListBottom;
+        return y + listBottom;
     }
 
     QList<PaletteTile *> m_tiles;
@@ -304,7 +303,7 @@ private:
 PalettePanel::PalettePanel(core::EditorController &editor, QWidget *parent)
     : QWidget(parent), m_field(new ui::SearchField(u"Buscar widget…  (Ctrl+K)"_s, {},
                                                    {.height = fieldHeight,
-                                                    .iconBox = kFieldIconBox,
+                                                    .iconBox = fieldIconBox,
                                                     .iconSize = searchIconSize,
                                                     .fontPixels = fieldPixels})),
       m_scroll(new QScrollArea), m_grid(new PaletteGrid(editor, nullptr))

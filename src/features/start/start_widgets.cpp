@@ -18,9 +18,9 @@ namespace pavlune::start {
 
 namespace {
 
-constexpr const char *kIconName = "lookIconName";
-constexpr const char *kIconRole = "lookIconRole";
-constexpr const char *kIconSize = "lookIconSize";
+constexpr const char *iconName = "lookIconName";
+constexpr const char *iconRole = "lookIconRole";
+constexpr const char *iconSizeProperty = "lookIconSize";
 
 /// The colour roles an icon may take, by index (a property holds the index).
 const QList<QColor ui::TeskColors::*> &roles()
@@ -35,12 +35,12 @@ const QList<QColor ui::TeskColors::*> &roles()
 
 void paintLookIcon(QAbstractButton *button)
 {
-    const QString name = button->property(kIconName).toString();
+    const QString name = button->property(iconName).toString();
     if (name.isEmpty()) {
         return;
     }
-    const int role = button->property(kIconRole).toInt();
-    const int size = button->property(kIconSize).toInt();
+    const int role = button->property(iconRole).toInt();
+    const int size = button->property(iconSizeProperty).toInt();
     const QColor color = ui::TeskColors::of(button).*(roles().value(role));
     button->setIcon(ui::glyphIcon(ui::materialOrBlank(name), color));
     button->setIconSize(QSize(size, size));
@@ -126,9 +126,9 @@ QPushButton *lookButton(const QString &text, const char *variant, const QString 
 void setLookIcon(QAbstractButton *button, const QString &name, QColor ui::TeskColors::*role,
                  int size)
 {
-    button->setProperty(kIconName, name);
-    button->setProperty(kIconRole, std::max<qsizetype>(0, roles().indexOf(role)));
-    button->setProperty(kIconSize, size);
+    button->setProperty(iconName, name);
+    button->setProperty(iconRole, std::max<qsizetype>(0, roles().indexOf(role)));
+    button->setProperty(iconSizeProperty, size);
     paintLookIcon(button);
 }
 

@@ -25,7 +25,7 @@ using When = NodeMenuEntry::When;
 
 namespace {
 
-constexpr double kFontPixels = 12.5;
+constexpr double fontPixels = 12.5;
 
 /// Runs the command of `value` on the editor's selection.
 void runMenuCommand(const QString &value, QWidget *opener, core::EditorController &editor,
@@ -126,7 +126,7 @@ QMenu *showNodeMenu(QWidget *opener, core::EditorController &editor, QPoint glob
     }
     auto *menu = new QMenu(opener);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setFont(ui::uiFont(kFontPixels));
+    menu->setFont(ui::uiFont(fontPixels));
     const ui::TeskColors &colors = ui::TeskColors::of(opener);
     for (const NodeMenuEntry &entry : nodeMenuEntries()) {
         if (entry.value.isEmpty()) {

@@ -45,14 +45,14 @@ using core::TeskNodeKind;
 
 namespace {
 
-constexpr int kEyeSize = 14;
-constexpr int kEyePadding = 6;
-constexpr int kBadgeSize = 13;
-constexpr int kAnimationBadge = 14;
-constexpr double kTitlePixels = 12;
-constexpr double kSmallPixels = 11;
-constexpr double kDraggedOpacity = 0.4;
-constexpr QRgb kFlowColour = 0xFFE3B341;
+constexpr int eyeSize = 14;
+constexpr int eyePadding = 6;
+constexpr int badgeSize = 13;
+constexpr int animationBadge = 14;
+constexpr double titlePixels = 12;
+constexpr double smallPixels = 11;
+constexpr double draggedOpacity = 0.4;
+constexpr QRgb flowColour = 0xFFE3B341;
 
 QColor kindColour(const TeskNode &node, const ui::TeskColors &colors)
 {
@@ -61,7 +61,7 @@ QColor kindColour(const TeskNode &node, const ui::TeskColors &colors)
         return colors.icon;
     case TeskNodeKind::conditional:
     case TeskNodeKind::loop:
-        return QColor::fromRgba(kFlowColour);
+        return QColor::fromRgba(flowColour);
     case TeskNodeKind::opaque:
         return colors.hint;
     default:
@@ -96,7 +96,7 @@ public:
         viewport()->setAcceptDrops(true);
         viewport()->setMouseTracking(true);
         viewport()->setAutoFillBackground(false);
-        verticalScrollBar()->setSingleStep(kRowHeight);
+        verticalScrollBar()->setSingleStep(rowHeight);
     }
 
     /// Takes back the hovered id the pointer over a row set, so that the canvas does not keep
@@ -174,7 +174,7 @@ TreePanel::TreePanel(core::EditorController &editor, QWidget *editorFocus, QWidg
     m_stack->addWidget(content);
 
     m_scroll = new QPropertyAnimation(m_list->verticalScrollBar(), "value", this);
-    m_scroll->setDuration(kScrollMs);
+    m_scroll->setDuration(scrollMs);
     m_scroll->setEasingCurve(QEasingCurve::OutCubic);
 
     select(
@@ -262,7 +262,7 @@ void TreePanel::updateScrollRange()
 {
     QScrollBar *bar = m_list->verticalScrollBar();
     const int height = m_list->viewport()->height();
-    const int content = 2 * kListPadding + int(m_rows.size()) * kRowHeight;
+    const int content = 2 * listPadding + int(m_rows.size()) * rowHeight;
     bar->setRange(0, std::max(0, content - height));
     bar->setPageStep(std::max(1, height));
 }
@@ -296,11 +296,11 @@ void TreePanel::scrollToRow(const QString &id)
         return;
     }
     QScrollBar *bar = m_list->verticalScrollBar();
-    const int top = int(found - m_rows.begin()) * kRowHeight;
+    const int top = int(found - m_rows.begin()) * rowHeight;
     const int offset = bar->value();
     const int height = m_list->viewport()->height();
     // The rows start below the list's padding.
-    if (kListPadding + top >= offset && kListPadding + top + kRowHeight <= offset + height) {
+    if (listPadding + top >= offset && listPadding + top + rowHeight <= offset + height) {
         return;
     }
     const int target = std::clamp(top - height / 3, 0, bar->maximum());
@@ -343,8 +343,8 @@ void TreePanel::setDropHover(std::optional<std::pair<QString, DropZone>> hover)
 
 QRect TreePanel::rowRect(int index) const
 {
-    return QRect(0, kListPadding + index * kRowHeight - m_list->verticalScrollBar()->value(),
-                 m_list->viewport()->width(), kRowHeight);
+    return QRect(0, listPadding + index * rowHeight - m_list->verticalScrollBar()->value(),
+                 m_list->viewport()->width(), rowHeight);
 }
 
 void TreePanel::updateRow(const QString &id)
@@ -359,11 +359,11 @@ void TreePanel::updateRow(const QString &id)
 int TreePanel::rowAt(QPoint point)
 {
     ensureRows();
-    const int y = point.y() - kListPadding + m_list->verticalScrollBar()->value();
+    const int y = point.y() - listPadding + m_list->verticalScrollBar()->value();
     if (y < 0 || point.x() < 0 || point.x() >= m_list->viewport()->width()) {
         return -1;
     }
-    const int index = y / kRowHeight;
+    const int index = y / rowHeight;
     return index < int(m_rows.size()) ? index : -1;
 }
 
@@ -403,20 +403,20 @@ TreePanel::RowParts TreePanel::rowParts(int index)
     const TreeRow &row = m_rows[std::size_t(index)];
     const TeskNode &node = *row.node;
     parts.row = rowRect(index);
-    const int left =
-        parts.row.left() + kEdge + kLeftPadding + std::min(row.depth * kIndentStep, kMaxIndent);
+    const int left = parts.row.left() + selectionEdge + leftPadding +
+                     std::min(row.depth * indentStep, maxIndent);
     if (row.hasChildren) {
-        parts.chevron = QRect(left, parts.row.top(), kChevronBox, kRowHeight);
+        parts.chevron = QRect(left, parts.row.top(), chevronBox, rowHeight);
     }
-    parts.icon = iconBox(parts.row, left + kChevronBox, kIconSize);
+    parts.icon = iconBox(parts.row, left + chevronBox, iconSize);
 
     // The badges from the right end leftwards, then put back in their order.
     int right = parts.row.right() + 1;
     std::vector<Badge> fromRight;
     if (interpreter::hasPreviewToggle(node)) {
-        const int width = kEyeSize + 2 * kEyePadding;
+        const int width = eyeSize + 2 * eyePadding;
         fromRight.push_back({Badge::Kind::eye,
-                             QRect(right - width, parts.row.top(), width, kRowHeight),
+                             QRect(right - width, parts.row.top(), width, rowHeight),
                              eyeTooltip(node, eyeShown(node))});
         right -= width;
     }
@@ -427,17 +427,17 @@ TreePanel::RowParts TreePanel::rowParts(int index)
         right -= size;
     };
     if (hasActions(node)) {
-        addBadge(Badge::Kind::actions, 6, kBadgeSize, {});
+        addBadge(Badge::Kind::actions, 6, badgeSize, {});
     }
     if (&node == m_root && m_hasPageLoad) {
-        addBadge(Badge::Kind::pageLoad, 4, kBadgeSize, u"Tem ações ao carregar"_s);
+        addBadge(Badge::Kind::pageLoad, 4, badgeSize, u"Tem ações ao carregar"_s);
     }
     if (!node.animations().empty()) {
-        addBadge(Badge::Kind::animation, 4, kAnimationBadge, u"Tem animação"_s);
+        addBadge(Badge::Kind::animation, 4, animationBadge, u"Tem animação"_s);
     }
     parts.badges.assign(fromRight.rbegin(), fromRight.rend());
-    const int labelLeft = parts.icon.right() + 1 + kLabelGap;
-    parts.label = QRect(labelLeft, parts.row.top(), std::max(0, right - labelLeft), kRowHeight);
+    const int labelLeft = parts.icon.right() + 1 + labelGap;
+    parts.label = QRect(labelLeft, parts.row.top(), std::max(0, right - labelLeft), rowHeight);
     return parts;
 }
 
@@ -517,10 +517,10 @@ void TreeList::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     const int offset = verticalScrollBar()->value();
     const int first =
-        std::max(0, (event->rect().top() + offset - TreePanel::kListPadding) / kRowHeight);
+        std::max(0, (event->rect().top() + offset - TreePanel::listPadding) / rowHeight);
     const int last =
         std::min(int(m_panel.m_rows.size()) - 1,
-                 (event->rect().bottom() + offset - TreePanel::kListPadding) / kRowHeight);
+                 (event->rect().bottom() + offset - TreePanel::listPadding) / rowHeight);
     for (int i = first; i <= last; ++i) {
         paintRow(painter, i);
     }
@@ -538,7 +538,7 @@ void TreeList::paintRow(QPainter &painter, int index)
 
     painter.save();
     if (m_panel.m_dragged == node.id()) {
-        painter.setOpacity(kDraggedOpacity);
+        painter.setOpacity(draggedOpacity);
     }
     if (selected) {
         painter.fillRect(box, colors.selected);
@@ -546,7 +546,7 @@ void TreeList::paintRow(QPainter &painter, int index)
         painter.fillRect(box, colors.hover);
     }
     if (selected) {
-        painter.fillRect(QRect(box.left(), box.top(), TreePanel::kEdge, box.height()),
+        painter.fillRect(QRect(box.left(), box.top(), TreePanel::selectionEdge, box.height()),
                          colors.accent);
     }
 
@@ -567,13 +567,13 @@ void TreeList::paintRow(QPainter &painter, int index)
     };
     std::vector<Span> line;
     if (spans.prefix) {
-        line.push_back({*spans.prefix, kSmallPixels, colors.textMuted});
+        line.push_back({*spans.prefix, smallPixels, colors.textMuted});
     }
-    line.push_back({spans.title, kTitlePixels, colors.text});
+    line.push_back({spans.title, titlePixels, colors.text});
     if (spans.hint) {
-        line.push_back({u"  "_s + *spans.hint, kSmallPixels, colors.textMuted});
+        line.push_back({u"  "_s + *spans.hint, smallPixels, colors.textMuted});
     }
-    const QFontMetricsF titleMetrics(ui::uiFont(kTitlePixels));
+    const QFontMetricsF titleMetrics(ui::uiFont(titlePixels));
     const double baseline =
         box.top() + (box.height() + titleMetrics.ascent() - titleMetrics.descent()) / 2.0;
     double x = parts.label.left();
@@ -612,7 +612,7 @@ void TreeList::paintRow(QPainter &painter, int index)
             ui::paintIcon(
                 painter,
                 ui::materialOrBlank(shown ? u"visibility_outlined" : u"visibility_off_outlined"),
-                iconBox(badge.rect, badge.rect.left() + kEyePadding, kEyeSize),
+                iconBox(badge.rect, badge.rect.left() + eyePadding, eyeSize),
                 shown ? colors.accent : colors.textMuted);
             break;
         }

@@ -46,16 +46,16 @@ class TreePanel : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kListPadding = 4;
+    static constexpr int listPadding = 4;
     /// The selection's edge at the left of every row.
-    static constexpr int kEdge = 2;
-    static constexpr int kLeftPadding = 4;
-    static constexpr int kIndentStep = 10;
-    static constexpr int kMaxIndent = 150;
-    static constexpr int kChevronBox = 16;
-    static constexpr int kIconSize = 14;
-    static constexpr int kLabelGap = 6;
-    static constexpr int kScrollMs = 150;
+    static constexpr int selectionEdge = 2;
+    static constexpr int leftPadding = 4;
+    static constexpr int indentStep = 10;
+    static constexpr int maxIndent = 150;
+    static constexpr int chevronBox = 16;
+    static constexpr int iconSize = 14;
+    static constexpr int labelGap = 6;
+    static constexpr int scrollMs = 150;
 
     /// `editorFocus` takes the focus after a click on a row, so that the editor's keys act on
     /// the new selection (none: the focus stays).

@@ -21,8 +21,8 @@ using core::WidgetEvents;
 
 namespace {
 
-constexpr int kOpaqueHint = 40;
-constexpr int kTextHint = 30;
+constexpr int opaqueHint = 40;
+constexpr int textHint = 30;
 
 /// The single child of a gesture wrapper.
 const TeskNode *wrappedChild(const TeskNode &wrapper)
@@ -128,7 +128,7 @@ std::optional<QString> nodeHint(const TeskNode &node)
     if (node.kind() == TeskNodeKind::opaque) {
         static const QRegularExpression blanks(u"\\s+"_s);
         const QString flat = node.source().toString().replace(blanks, u" "_s);
-        return core::truncateText(flat, kOpaqueHint, kOpaqueHint);
+        return core::truncateText(flat, opaqueHint, opaqueHint);
     }
     if (node.type() == u"Text") {
         const core::TeskProp *first = node.prop(u"#0");
@@ -137,7 +137,7 @@ std::optional<QString> nodeHint(const TeskNode &node)
         }
         if (const auto *literal = first->expr->as<core::ExprLiteral>()) {
             if (const auto *text = std::get_if<QString>(&literal->value())) {
-                return u'"' + core::truncateText(*text, kTextHint, kTextHint) + u'"';
+                return u'"' + core::truncateText(*text, textHint, textHint) + u'"';
             }
         }
         return first->source().toString();
@@ -199,14 +199,14 @@ std::optional<QString> shownSelection(const core::EditorState &state)
 
 DropZone zoneFor(const TeskNode &node, double y)
 {
-    y = std::clamp(y, 0.0, double(kRowHeight));
+    y = std::clamp(y, 0.0, double(rowHeight));
     if (!core::WidgetCommands::acceptsChild(node)) {
-        return y < kRowHeight / 2.0 ? DropZone::before : DropZone::after;
+        return y < rowHeight / 2.0 ? DropZone::before : DropZone::after;
     }
-    if (y < kRowHeight / 4.0) {
+    if (y < rowHeight / 4.0) {
         return DropZone::before;
     }
-    if (y > kRowHeight * 3 / 4.0) {
+    if (y > rowHeight * 3 / 4.0) {
         return DropZone::after;
     }
     return DropZone::inside;

@@ -62,7 +62,7 @@ std::optional<QString> shownSelection(const core::EditorState &state);
 /// Where on a row a drag points.
 enum class DropZone : int { before = 0, inside = 1, after = 2 };
 
-inline constexpr int kRowHeight = 24;
+inline constexpr int rowHeight = 24;
 
 /// The zone at `y` pixels below the top of `node`'s row (clamped to the row): halves for a node
 /// that takes no child, else the top and bottom quarters around an inside band.

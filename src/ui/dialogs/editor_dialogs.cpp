@@ -38,19 +38,19 @@ using core::TeskNode;
 
 // The alert dialog's measures: the toolkit's spacing between title, content and actions, and
 // its width limits.
-constexpr int kTitleGap = 16;
-constexpr int kActionsGap = 24;
-constexpr int kActionSpacing = 8;
-constexpr int kMinWidth = 280;
-constexpr int kMaxContentWidth = 560 - 2 * 24;
+constexpr int titleGap = 16;
+constexpr int actionsGap = 24;
+constexpr int actionSpacing = 8;
+constexpr int minWidth = 280;
+constexpr int maxContentWidth = 560 - 2 * 24;
 
-constexpr int kTextFieldWidth = 380;
-constexpr int kShortcutsWidth = 440;
-constexpr int kShortcutKeysWidth = 190;
-constexpr int kShortcutRowPadding = 3;
-constexpr int kShortcutMaxLines = 4;
-constexpr int kCodeWidth = 640;
-constexpr int kCodeHeight = 380;
+constexpr int textFieldWidth = 380;
+constexpr int shortcutsWidth = 440;
+constexpr int shortcutKeysWidth = 190;
+constexpr int shortcutRowPadding = 3;
+constexpr int shortcutMaxLines = 4;
+constexpr int codeWidth = 640;
+constexpr int codeHeight = 380;
 
 /// A dialog button: "text" for the dismissing action, "filled" for the main one.
 QPushButton *actionButton(const QString &text, const char *variant)
@@ -66,19 +66,19 @@ QPushButton *actionButton(const QString &text, const char *variant)
 void buildAlert(ModalLayer *layer, const QString &title, QWidget *content,
                 const QList<QPushButton *> &actions)
 {
-    layer->panel()->setMinimumWidth(kMinWidth);
+    layer->panel()->setMinimumWidth(minWidth);
     QVBoxLayout *column = layer->content();
     column->setSpacing(0);
     // The theme's headlineSmall.
     auto *heading = new TextLine(title, uiFont(22, QFont::DemiBold, -0.22), &TeskColors::text, 3);
     heading->setObjectName(QStringLiteral("dialogTitle"));
     column->addWidget(heading);
-    column->addSpacing(kTitleGap);
+    column->addSpacing(titleGap);
     column->addWidget(content);
-    column->addSpacing(kActionsGap);
+    column->addSpacing(actionsGap);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kActionSpacing);
+    row->setSpacing(actionSpacing);
     row->addStretch(1);
     for (QPushButton *button : actions) {
         row->addWidget(button);
@@ -101,7 +101,7 @@ QLabel *bodyText(const QString &text)
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         widest = std::max(widest, metrics.horizontalAdvance(line) + 1);
     }
-    label->setFixedWidth(std::clamp(widest, 1, kMaxContentWidth));
+    label->setFixedWidth(std::clamp(widest, 1, maxContentWidth));
     return label;
 }
 
@@ -158,7 +158,7 @@ QCoro::Task<std::optional<QString>> showTextInput(QWidget *opener, QString title
 {
     Dialog<QString> dialog(opener);
     auto *field = new QLineEdit(initial);
-    field->setFixedWidth(kTextFieldWidth);
+    field->setFixedWidth(textFieldWidth);
     if (hint) {
         field->setPlaceholderText(*hint);
     }
@@ -207,7 +207,7 @@ QCoro::Task<void> showShortcutsList(QWidget *opener)
     Dialog<bool> dialog(opener);
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("shortcutsList"));
-    list->setFixedWidth(kShortcutsWidth);
+    list->setFixedWidth(shortcutsWidth);
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
@@ -215,14 +215,14 @@ QCoro::Task<void> showShortcutsList(QWidget *opener)
     const QFont descriptionFont = uiFont(12.5);
     for (const ShortcutEntry &entry : editorShortcuts()) {
         auto *row = new QHBoxLayout;
-        row->setContentsMargins(0, kShortcutRowPadding, 0, kShortcutRowPadding);
+        row->setContentsMargins(0, shortcutRowPadding, 0, shortcutRowPadding);
         row->setSpacing(0);
         // Texts longer than their column wrap onto more lines, as the toolkit's texts do.
-        auto *keys = new TextLine(entry.keys, keysFont, &TeskColors::accent, kShortcutMaxLines);
-        keys->setFixedWidth(kShortcutKeysWidth);
+        auto *keys = new TextLine(entry.keys, keysFont, &TeskColors::accent, shortcutMaxLines);
+        keys->setFixedWidth(shortcutKeysWidth);
         row->addWidget(keys, 0, Qt::AlignTop);
         row->addWidget(
-            new TextLine(entry.description, descriptionFont, &TeskColors::text, kShortcutMaxLines),
+            new TextLine(entry.description, descriptionFont, &TeskColors::text, shortcutMaxLines),
             1, Qt::AlignTop);
         rows->addLayout(row);
     }
@@ -252,7 +252,7 @@ QCoro::Task<void> showEditNodeCodeDialog(QWidget *opener, EditorController &edit
     column->setSpacing(4);
     auto *edit = new QPlainTextEdit(code);
     edit->setObjectName(QStringLiteral("nodeCode"));
-    edit->setFixedSize(kCodeWidth, kCodeHeight);
+    edit->setFixedSize(codeWidth, codeHeight);
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     setWidgetFont(edit, monoStyle(12.5).font);
     column->addWidget(edit);

@@ -20,10 +20,10 @@ namespace pavlune::ui {
 namespace {
 
 // The room kept free around the panel, as the toolkit's dialogs do.
-constexpr int kInsetHorizontal = 40;
-constexpr int kInsetVertical = 24;
+constexpr int insetHorizontal = 40;
+constexpr int insetVertical = 24;
 // The padding inside the panel.
-constexpr int kPadding = 24;
+constexpr int padding = 24;
 
 bool takesTabFocus(const QWidget *widget)
 {
@@ -44,11 +44,10 @@ ModalLayer::ModalLayer(QWidget *opener) : QWidget(opener->window())
     m_panel->setObjectName(QStringLiteral("dialogPanel"));
     m_panel->setFocusPolicy(Qt::StrongFocus);
     m_content = new QVBoxLayout(m_panel);
-    m_content->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    m_content->setContentsMargins(padding, padding, padding, padding);
 
     m_centre = new QGridLayout(this);
-    m_centre->setContentsMargins(kInsetHorizontal, kInsetVertical, kInsetHorizontal,
-                                 kInsetVertical);
+    m_centre->setContentsMargins(insetHorizontal, insetVertical, insetHorizontal, insetVertical);
     m_centre->addWidget(m_panel, 0, 0, Qt::AlignCenter);
     applyColours();
 
@@ -107,7 +106,7 @@ void ModalLayer::placePanel()
         return;
     }
     const QRect room =
-        rect().adjusted(kInsetHorizontal, kInsetVertical, -kInsetHorizontal, -kInsetVertical);
+        rect().adjusted(insetHorizontal, insetVertical, -insetHorizontal, -insetVertical);
     const QSize size = m_panel->sizeHint()
                            .expandedTo(m_panel->minimumSize())
                            .boundedTo(m_panel->maximumSize())

@@ -27,8 +27,8 @@ namespace pavlune::ui {
 namespace {
 
 // The search field: the theme's input box with a magnifier before the text.
-constexpr int kFieldHeight = 40;
-constexpr int kPrefixBox = 36;
+constexpr int fieldHeight = 40;
+constexpr int prefixBox = 36;
 
 /// The whole pixels a text needs, its fractions rounded up.
 int textWidth(const QFontMetricsF &metrics, const QString &text)
@@ -167,8 +167,8 @@ PickerPanel::PickerPanel(const QString &title, QList<PickItem> items,
     auto *fieldBox = new QVBoxLayout;
     fieldBox->setContentsMargins(fieldMargin, fieldMargin, fieldMargin, fieldMargin);
     m_field = new SearchField(title, {},
-                              {.height = kFieldHeight,
-                               .iconBox = kPrefixBox,
+                              {.height = fieldHeight,
+                               .iconBox = prefixBox,
                                .iconSize = searchIconSize,
                                .iconShift = 2,
                                .fontPixels = labelPixels});

@@ -10,7 +10,7 @@ namespace pavlune::ui {
 
 namespace {
 
-constexpr std::chrono::seconds kRefusalShown{4};
+constexpr std::chrono::seconds refusalShown{4};
 
 QCoro::Task<void> guardedTask(QPointer<QWidget> where, core::ConsoleModel *console,
                               const char *what, QCoro::Task<void> task)
@@ -30,7 +30,7 @@ void reportRefusal(QWidget *where, core::ConsoleModel &console, const Refusal &r
 {
     console.warn(refusal.message());
     if (where != nullptr) {
-        SnackBar::show(where->window(), refusal.message(), kRefusalShown);
+        SnackBar::show(where->window(), refusal.message(), refusalShown);
     }
 }
 

@@ -22,7 +22,7 @@ namespace pavlune::ui {
 namespace {
 
 // The editor's own icons for catalogue entries, each the Material icon of the same name.
-constexpr std::array kWidgetIcons = {
+constexpr std::array widgetIcons = {
     u"crop_square",
     u"view_column",
     u"view_agenda",
@@ -125,7 +125,7 @@ toolkit::IconData iconNamed(const QString &name)
     if (auto common = core::commonIcon(name)) {
         return *common;
     }
-    for (const auto widgetIcon : kWidgetIcons) {
+    for (const auto widgetIcon : widgetIcons) {
         if (name == widgetIcon) {
             return materialOrBlank(widgetIcon);
         }

@@ -14,8 +14,8 @@ namespace pavlune::ui {
 
 namespace {
 
-constexpr int kPaddingH = 16;
-constexpr int kPaddingV = 14;
+constexpr int paddingH = 16;
+constexpr int paddingV = 14;
 
 QFont barFont()
 {
@@ -89,9 +89,9 @@ void SnackBar::place()
     QWidget *host = parentWidget();
     const int barWidth = std::min(maxWidth, std::max(0, host->width() - 2 * bottomMargin));
     const QFontMetrics metrics(barFont());
-    const QRect textBox = metrics.boundingRect(QRect(0, 0, barWidth - 2 * kPaddingH, 10000),
-                                               Qt::TextWordWrap, m_text);
-    const int height = textBox.height() + 2 * kPaddingV;
+    const QRect textBox =
+        metrics.boundingRect(QRect(0, 0, barWidth - 2 * paddingH, 10000), Qt::TextWordWrap, m_text);
+    const int height = textBox.height() + 2 * paddingV;
     setGeometry((host->width() - barWidth) / 2, host->height() - bottomMargin - height, barWidth,
                 height);
 }
@@ -117,7 +117,7 @@ void SnackBar::paintEvent(QPaintEvent *)
     painter.drawPath(outline);
     painter.setFont(barFont());
     painter.setPen(colors.text);
-    painter.drawText(rect().adjusted(kPaddingH, kPaddingV, -kPaddingH, -kPaddingV),
+    painter.drawText(rect().adjusted(paddingH, paddingV, -paddingH, -paddingV),
                      Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }
 

@@ -933,7 +933,7 @@ TEST_F(CanvasViewTest, PageImageStaysWithinTheViewportAtHighZoom)
         {toolkit::Size{400, 6000}, {-200, -12000}, 2},
     };
     show(kBandedPage, {1200, 800});
-    const double margin = CanvasView::kPageImageMargin;
+    const double margin = CanvasView::pageImageMargin;
     for (const Case &c : cases) {
         if (c.customSize) {
             canvas.setCustomSize(*c.customSize);

@@ -252,11 +252,12 @@ TEST_F(TreePanelTest, RowsAreIndentedByDepthUpToALimit)
     for (const auto &c : cases) {
         const TreePanel::RowParts parts = panel->rowParts(c.depth);
         EXPECT_EQ(panel->rows()[std::size_t(c.depth)].depth, c.depth);
-        EXPECT_EQ(parts.chevron.left() - parts.row.left() - TreePanel::kEdge, c.indent) << c.depth;
-        EXPECT_EQ(parts.icon.left(), parts.chevron.left() + TreePanel::kChevronBox) << c.depth;
-        EXPECT_EQ(parts.label.left(), parts.icon.right() + 1 + TreePanel::kLabelGap) << c.depth;
-        EXPECT_EQ(parts.row.height(), kRowHeight);
-        EXPECT_EQ(parts.row.top(), TreePanel::kListPadding + c.depth * kRowHeight);
+        EXPECT_EQ(parts.chevron.left() - parts.row.left() - TreePanel::selectionEdge, c.indent)
+            << c.depth;
+        EXPECT_EQ(parts.icon.left(), parts.chevron.left() + TreePanel::chevronBox) << c.depth;
+        EXPECT_EQ(parts.label.left(), parts.icon.right() + 1 + TreePanel::labelGap) << c.depth;
+        EXPECT_EQ(parts.row.height(), rowHeight);
+        EXPECT_EQ(parts.row.top(), TreePanel::listPadding + c.depth * rowHeight);
     }
     // The last row has no children: no chevron box to click.
     EXPECT_TRUE(panel->rowParts(21).chevron.isEmpty());
@@ -583,7 +584,7 @@ TEST_F(TreePanelTest, TheSelectionIsFollowedOpenedAndScrolledIntoView)
         return u"HomePage/children.%1"_s.arg(i);
     };
     const auto expected = [&](int i) {
-        return std::clamp(indexOf(item(i)) * kRowHeight - height / 3, 0, bar->maximum());
+        return std::clamp(indexOf(item(i)) * rowHeight - height / 3, 0, bar->maximum());
     };
     const auto settleScroll = [&] {
         // The scroll animation is run to its end here rather than by Qt's animation timer,
@@ -647,8 +648,7 @@ TEST_F(TreePanelTest, ARowCutAtTheBottomIsScrolledIntoView)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         open(u"Column(children: ["_s + items.join(u", "_s) + u"])"_s);
-        const int wanted =
-            TreePanel::kListPadding + (indexOf(row) + 1) * kRowHeight - c.hiddenPixels;
+        const int wanted = TreePanel::listPadding + (indexOf(row) + 1) * rowHeight - c.hiddenPixels;
         host->resize(host->width(), host->height() + wanted - viewport()->height());
         settle();
         ASSERT_EQ(viewport()->height(), wanted);
