@@ -36,6 +36,8 @@
 
 #include <QRegularExpression>
 
+#include <exception>
+
 #include <qcoro/qcorotask.h>
 
 namespace pavlune::core {
@@ -97,32 +99,28 @@ EditorController::~EditorController()
     cancelHideLoading();
 }
 
-void EditorController::runReported(const char *where, const std::function<void()> &command)
-{
-    const QPointer<EditorController> self(this);
-    runGuarded(where, command, [self](const QString &text) {
-        if (self) {
-            Q_EMIT self->reported(text);
-        }
-    });
-}
-
-EditorController::Transaction::Transaction(EditorController &editor) : m_editor(editor)
+EditorController::Transaction::Transaction(EditorController &editor)
+    : m_editor(editor), m_unwinding(std::uncaught_exceptions())
 {
     ++m_editor.m_transactions;
 }
 
-EditorController::Transaction::~Transaction()
+EditorController::Transaction::~Transaction() noexcept(false)
 {
     if (--m_editor.m_transactions > 0 || !m_editor.m_held) {
         return;
     }
     const std::shared_ptr<const EditorState> held = std::move(m_editor.m_held);
     m_editor.m_held.reset();
+    if (std::uncaught_exceptions() == m_unwinding) {
+        // What a listener throws reaches the command's caller, as it would without the scope.
+        m_editor.Notifier<EditorState>::set(*held);
+        return;
+    }
     try {
         m_editor.Notifier<EditorState>::set(*held);
     } catch (...) {
-        // A listener's failure cannot leave a destructor; the state is installed all the same.
+        // Already unwinding: the first exception goes on, this one is logged.
         reportCaughtException("publishing the editor state", [](const QString &) {});
     }
 }

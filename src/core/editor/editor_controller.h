@@ -119,12 +119,15 @@ public:
     {
     public:
         explicit Transaction(EditorController &editor);
-        ~Transaction();
+        /// Publishes when it ends the outermost scope; what a listener throws passes on unless
+        /// the scope ends by an exception already.
+        ~Transaction() noexcept(false);
         Transaction(const Transaction &) = delete;
         Transaction &operator=(const Transaction &) = delete;
 
     private:
         EditorController &m_editor;
+        int m_unwinding;
     };
 
     explicit EditorController(EditorServices services, QObject *parent = nullptr);
@@ -350,11 +353,6 @@ public:
     std::vector<Problem> syntaxProblems() const;
     /// Raised by every analysis run and by `cancelAnalysis`: only the newest run publishes.
     int analyzeGeneration() const { return m_analyzeGeneration; }
-
-    /// Runs `command` so that nothing it throws leaves it: a refusal goes out through
-    /// `reported`, any other exception is logged as a fault (`where`) and reported with the
-    /// generic text. For event handlers of screens that have no guard of their own.
-    void runReported(const char *where, const std::function<void()> &command);
 
     // --- Notifiers ---------------------------------------------------------------------------
 
