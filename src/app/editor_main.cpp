@@ -1,6 +1,7 @@
 #include "editor_main.h"
 
 #include "app/root/app_root.h"
+#include "app/root/program_setup.h"
 #include "app/root/startup_probe.h"
 #include "app_version.h"
 #include "core/console/console_model.h"
@@ -11,6 +12,7 @@
 #include "features/flows/inspector_sections.h"
 #include "features/inspector/make_inspector.h"
 #include "features/inspector/properties_panel.h"
+#include "features/interpreter/warm_up.h"
 #include "features/project_pages/make_project_page.h"
 #include "features/start/folder_picker.h"
 #include "features/start/home_page.h"
@@ -23,7 +25,6 @@
 #include "platform/folder_watcher.h"
 #include "platform/qt_timer_source.h"
 #include "platform/queued_frame_scheduler.h"
-#include "toolkit/engine/warm_up.h"
 #include "ui/providers/editor_services.h"
 #include "ui/providers/sdk_provider.h"
 #include "ui/providers/settings_controller.h"
@@ -52,10 +53,11 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     QApplication application(argc, argv);
     // The editor speaks Brazilian Portuguese: numbers, dates and Qt's own texts follow it.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    installQtTranslations(application);
     QApplication::setApplicationName(QStringLiteral("Pavlune"));
     QApplication::setApplicationVersion(appVersion.toString());
-    // The preview's fonts and network support load while the editor starts.
-    engine::warmUpPreviewInBackground();
+    // The preview's fonts, network support and name tables load while the editor starts.
+    interpreter::warmUpPreviewInBackground();
 
     platform::QtTimerSource timers;
     core::ConsoleModel console(timers);
@@ -76,6 +78,7 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     canvas::CanvasController canvas(settings.state().defaultDevice);
 
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    setProgramIcon(window);
     QtWindowManager windows(window);
     const auto logFault = [&console](const QString &text) {
         console.error(text);

@@ -541,6 +541,13 @@ void ChunkBuilder::handleHardSplit()
         return;
     }
     Rule *rule = m_rules.back();
+    // A rule that any of its split values satisfies for the rules inside it need only split,
+    // the line splitter picking how (a comment on its own line among constructor
+    // initializers keeps them after a split parameter list).
+    if (rule->anySplitForInnerRules() && rule->numValues() > 2 && !rule->isHardened()) {
+        rule->requireSplit();
+        return;
+    }
     if (std::find(m_hardSplitRules.begin(), m_hardSplitRules.end(), rule) ==
         m_hardSplitRules.end()) {
         m_hardSplitRules.push_back(rule);

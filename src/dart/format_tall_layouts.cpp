@@ -180,18 +180,42 @@ void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
     //         argument,
     //       );
     const bool headline = std::exchange(m_headlineCascade, nullptr) == &node;
-    Rule *rule = cascadeAllowsInline(node) ? m_arena.rule<Rule>() : m_arena.hardRule();
+    // After `=` (from 3.8) a section's arguments split only with the section on its own line,
+    // and a function literal or multi-line string argument with interpolations puts it
+    // there:
+    //
+    //     server = (await HttpServer.bind('localhost', 0))
+    //       ..listen((request) async {
+    //         await request.drain<void>();
+    //       });
+    const auto arguments = call ? call->argumentList()->arguments() : NodeList<Expression>();
+    const bool assigned = std::exchange(m_assignedCascade, nullptr) == &node;
+    const bool functionArgument =
+        assigned && std::any_of(arguments.begin(), arguments.end(), [this](const Expression *a) {
+            return blockFormatOf(a) == BlockFormat::Function ||
+                   (isa<StringInterpolation>(a) && isMultilineString(a) &&
+                    startLine(a->beginToken()) != endLine(a->endToken()));
+        });
+    Rule *rule =
+        cascadeAllowsInline(node) && !functionArgument ? m_arena.rule<Rule>() : m_arena.hardRule();
     if (!targetSplitsAlone) {
         builder->startLazyRule(rule);
     }
     visit(target);
+    // Type arguments of the target that split split the section onto its own line.
+    if (const TypeArgumentList *typeArguments = leadingTypeArguments(target)) {
+        auto typeRule = m_blockRules.find(typeArguments->leftBracket());
+        if (typeRule != m_blockRules.end()) {
+            typeRule->second->constrainWhenSplit(rule);
+        }
+    }
     builder->nestExpression(indent::Cascade, true);
     builder->startBlockArgumentNesting();
     if (targetSplitsAlone) {
         builder->startRule(rule);
     }
     zeroSplit();
-    if (callSplits && !headline) {
+    if (callSplits && !headline && !assigned) {
         builder->endRule();
         builder->startSpan();
         visit(section);
@@ -602,16 +626,33 @@ int FormatWalker::tallAssignmentCost(const Expression *value, bool callsAreBlock
 const Chunk *FormatWalker::tallAssignedValue(const Expression *value, bool callsAreBlocks,
                                              const Token *marker, Rule *operatorRule)
 {
+    // From 3.8 a multi-line string with interpolations after `=` or `:` starts on the next
+    // line (one without stays after the operator):
+    //
+    //     todo =
+    //         '''
+    //     To support the type `${element ?? error.type}` you can:
+    //     $converterOrKeyInstructions''';
+    if (callsAreBlocks && !operatorRule && versionAtLeast(3, 8) &&
+        isa<StringInterpolation>(value) && isMultilineString(value) &&
+        startLine(value->beginToken()) != endLine(value->endToken())) {
+        operatorRule = m_arena.hardRule();
+    }
     const Expression *operand = versionAtLeast(3, 13) ? typeTestOperand(value) : nullptr;
     const bool blockTypeTest = operand && canBlockSplit(operand, callsAreBlocks);
     const bool block = blockTypeTest || canBlockSplit(value, callsAreBlocks);
     // A call after `=>`, and from 3.8 a function literal, a conditional whose condition
     // fits on the first line, or an assignment whose target does, may split inside without
     // a split at the operator, which is only as dear.
+    // After `=>` a function literal with an expression body is no such value: a split at
+    // its own `=>` splits at the first one too.
+    const auto *function = dyn_cast<FunctionExpression>(value);
+    const bool nestedArrow =
+        !callsAreBlocks && function && isa<ExpressionFunctionBody>(function->body());
     const bool headline =
         !block && (canBlockSplit(value, true) ||
                    (versionAtLeast(3, 8) &&
-                    (isa<FunctionExpression>(value) || isa<ConditionalExpression>(value) ||
+                    ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
                      isa<CascadeExpression>(value) || isa<AssignmentExpression>(value) ||
                      isCallChain(value))));
     return tallAssignedValue(value, block, headline, callsAreBlocks, marker, blockTypeTest,
@@ -696,6 +737,22 @@ const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool
             assignRule->harden();
         }
     }
+    // Type arguments that split at the start of a cascade or chain split the line after the
+    // operator too (from 3.8):
+    //
+    //     static ffi.Pointer<ffi.Void> _fnPtrCallable =
+    //         ffi.Pointer.fromFunction<
+    //               ffi.Bool Function(ffi.Pointer<objc.ObjCBlockImpl>)
+    //             >(_fnPtrTrampoline, false)
+    //             .cast();
+    if (!headlineTarget && expression && versionAtLeast(3, 8)) {
+        if (const auto *cascade = dyn_cast<CascadeExpression>(expression)) {
+            headlineTarget = leadingTypeArguments(cascade->target());
+        } else if (isCallChain(expression)) {
+            std::vector<Selector> calls;
+            headlineTarget = leadingTypeArguments(unwrapTarget(expression, calls));
+        }
+    }
     // From 3.8 a block-bodied function literal is block-like only while its parameters
     // stay whole: the rule ends before its body.
     const auto *function = dyn_cast<FunctionExpression>(value);
@@ -716,11 +773,15 @@ const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool
     if (headline && isa<CascadeExpression>(value)) {
         m_headlineCascade = static_cast<const Expression *>(value);
     }
+    if (callsAreBlocks && versionAtLeast(3, 8) && isa<CascadeExpression>(value)) {
+        m_assignedCascade = static_cast<const Expression *>(value);
+    }
     token(marker);
     const Node *outerTarget = std::exchange(m_headlineTarget, headlineTarget);
     const std::size_t outerTargetEnd = std::exchange(m_headlineTargetEnd, 0);
     visit(value);
     m_headlineCascade = nullptr;
+    m_assignedCascade = nullptr;
     m_headlineTarget = outerTarget;
     const std::size_t targetEnd = std::exchange(m_headlineTargetEnd, outerTargetEnd);
     if (headlineTarget) {

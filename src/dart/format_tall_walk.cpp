@@ -437,8 +437,15 @@ void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
     const bool stringOnItsLine = versionAtLeast(3, 8) && isMultilineString(node.expression()) &&
                                  owner &&
                                  (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner));
+    // From 3.8 a function literal with an arrow body of its own starts on its own line too:
+    //
+    //     Middleware addMiddleware(Middleware other) =>
+    //         (Handler handler) => this(other(handler));
+    const auto *function = dyn_cast<FunctionExpression>(node.expression());
+    const bool curried =
+        versionAtLeast(3, 8) && function && isa<ExpressionFunctionBody>(function->body());
     tallAssignedValue(node.expression(), false, nullptr,
-                      stringOnItsLine ? m_arena.hardRule() : nullptr);
+                      stringOnItsLine || curried ? m_arena.hardRule() : nullptr);
     token(node.semicolon());
 }
 
@@ -1602,6 +1609,94 @@ void TallWalk::visitMapLiteralEntry(const MapLiteralEntry &node)
         separatorSplit->rule->harden();
     }
     builder->unnest();
+}
+
+void TallWalk::visitGenericList(const Token *leftBracket, const Token *rightBracket,
+                                const std::vector<const Node *> &nodes)
+{
+    // Type arguments and parameters split like a block, one a line and without a trailing
+    // comma, and only when nothing cheaper fits; inside an interpolation they stay inline.
+    if (builder->splitsPrevented()) {
+        FormatWalker::visitGenericList(leftBracket, rightBracket, nodes);
+        return;
+    }
+    m_blockRules[leftBracket] = m_arena.rule<Rule>(cost::TallTypeList);
+    beginBody(leftBracket);
+    for (const Node *node : nodes) {
+        builder->split(false, node != nodes.front());
+        visit(node);
+        if (node != nodes.back()) {
+            const Token *comma = nextToken(node->endToken());
+            if (comma && lexeme(comma) == u"?") {
+                comma = nextToken(comma);
+            }
+            token(comma);
+        }
+    }
+    endBody(rightBracket);
+}
+
+void TallWalk::visitConstructorInitializers(const FormalParameterList *parameterList,
+                                            const Token *separator,
+                                            const NodeList<ConstructorInitializer> &initializers)
+{
+    // All on the signature's line; the `:` on the next line and one initializer per
+    // line below it; or, when the parameter list splits, the `:` after its closing
+    // bracket and the initializers aligned below the first.
+    Rule *listRule = m_parameterListRule;
+    auto *rule =
+        m_arena.rule<InitializerRule>(listRule != nullptr, listRule && listRule->isHardened());
+    builder->startRule(rule);
+    builder->indent(indent::Block);
+    const Chunk *colon = split();
+    rule->setColon(colon);
+    token(separator);
+    space();
+    // A line comment on the line after the `:` moves up behind it.
+    const Token *first = initializers.first()->beginToken();
+    if (first->commentCount > 0 && m_scan.comments[first->firstComment].kind == CommentKind::Line) {
+        m_commentsJoinPreviousLine = first;
+    }
+    builder->indent(indent::Block);
+    const bool named = parameterList && parameterList->rightDelimiter() != nullptr;
+    const std::size_t firstChunk = builder->chunks().size();
+    for (int i = 0; i < initializers.size(); ++i) {
+        if (i > 0) {
+            const Token *comma = previousToken(initializers[i]->beginToken());
+            if (hasLineCommentBefore(comma)) {
+                // The comma goes before line comments that precede it.
+                writeText(lexeme(comma), comma);
+                writePrecedingCommentsAndNewlines(comma);
+                m_skipped.insert(comma);
+            } else {
+                token(comma);
+            }
+            split();
+        }
+        visit(initializers[i]);
+    }
+    // Behind `})` or `])` on the signature's line the initializers start one column
+    // further in, and so does every line of theirs.
+    if (named) {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+            if (chunks[i] == colon || chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0) {
+                continue;
+            }
+            chunks[i]->indentUnlessSplit = colon;
+            chunks[i]->extraIndent = 1;
+        }
+    }
+    builder->unindent();
+    builder->unindent();
+    builder->endRule();
+    if (listRule && !listRule->isHardened()) {
+        // Asking for any split (the other value is ruled out below) still holds once the
+        // list's contents harden it and it is laid out apart from the initializers.
+        listRule->addConstraint(1, rule, Rule::MustSplit);
+        rule->addConstraint(1, listRule, 1);
+        rule->addConstraint(2, listRule, 0);
+    }
 }
 
 } // namespace pavlune::dart::fmt::walk

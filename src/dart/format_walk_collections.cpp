@@ -262,25 +262,6 @@ bool FormatWalker::isNamedRecordField(const Node *field)
 void FormatWalker::visitGenericList(const Token *leftBracket, const Token *rightBracket,
                                     const std::vector<const Node *> &nodes)
 {
-    // The tall style splits type arguments and parameters like a block, one a line and
-    // without a trailing comma, and only when nothing cheaper fits.
-    if (tall() && !builder->splitsPrevented()) {
-        m_blockRules[leftBracket] = m_arena.rule<Rule>(cost::TallTypeList);
-        beginBody(leftBracket);
-        for (const Node *node : nodes) {
-            builder->split(false, node != nodes.front());
-            visit(node);
-            if (node != nodes.back()) {
-                const Token *comma = nextToken(node->endToken());
-                if (comma && lexeme(comma) == u"?") {
-                    comma = nextToken(comma);
-                }
-                token(comma);
-            }
-        }
-        endBody(rightBracket);
-        return;
-    }
     auto *rule = m_arena.rule<TypeArgumentRule>();
     builder->startLazyRule(rule);
     builder->startSpan();
@@ -341,6 +322,11 @@ void FormatWalker::visitAssignment(const Token *equalsOperator, const Expression
 const TypeArgumentList *FormatWalker::leadingTypeArguments(const Expression *expression)
 {
     if (const auto *invocation = dyn_cast<MethodInvocation>(expression)) {
+        // `Type<T>.named(...)`: the class's type arguments.
+        if (const auto *generic = dyn_cast<FunctionReference>(invocation->target());
+            generic && !invocation->typeArguments() && looksLikeStaticCall(invocation)) {
+            return generic->typeArguments();
+        }
         return invocation->typeArguments();
     }
     if (const auto *call = dyn_cast<FunctionExpressionInvocation>(expression)) {
@@ -1223,6 +1209,20 @@ void FormatWalker::writeSelector(CallChain &chain, const Selector &selector)
         }
         builder->nestExpression();
         visit(invocation->typeArguments());
+        // In the tall style type arguments that split split the chain before their call:
+        //
+        //     final initializeApi = dylib
+        //         .lookupFunction<
+        //           ffi.IntPtr Function(ffi.Pointer<ffi.Void>),
+        //           int Function(ffi.Pointer<ffi.Void>)
+        //         >('Dart_InitializeApiDL');
+        if (const TypeArgumentList *typeArguments = invocation->typeArguments();
+            typeArguments && tall() && chain.rule) {
+            auto typeRule = m_blockRules.find(typeArguments->leftBracket());
+            if (typeRule != m_blockRules.end()) {
+                typeRule->second->constrainWhenSplit(chain.rule);
+            }
+        }
         visitArgumentList(*invocation->argumentList(), false);
         builder->unnest();
         if (dearArguments) {

@@ -398,6 +398,9 @@ void SolveState::calculateCost()
                 }
                 previousNesting = chunk->nesting;
                 previousColumn = m_splits.columns[i];
+            } else if (chunk->isBlock) {
+                // The block's contents stand between the lines before and after it.
+                previousNesting = nullptr;
             }
             length = m_splits.columns[i];
             trailingSoft = 0;

@@ -425,6 +425,110 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"scriptTagCommentsAfterOneBlankLineTall",
              "#! /bin/env dart\n// @dart=3.10\n\nvoid main() {}\n",
              "#! /bin/env dart\n\n// @dart=3.10\n\nvoid main() {}\n"},
+        // An `else if` condition that splits at its `&&` does not split its `==` too when the
+        // first condition split (dart-lang/shelf, message.dart).
+        Case{"tallElseIfConditionSplitsOnlyAtItsOperator",
+             "// @dart=3.9\nvoid f() {\n  if (sameEncoding) {\n    if (body.contentLength == "
+             "null || findHeader(headers, 'content-length') == '${body.contentLength}') {\n"
+             "      return headers ?? Headers.empty();\n    } else if (body.contentLength == 0 && "
+             "(headers == null || headers.isEmpty)) {\n      return _defaultHeaders;\n    }\n"
+             "  }\n}\n",
+             "// @dart=3.9\nvoid f() {\n  if (sameEncoding) {\n    if (body.contentLength == null "
+             "||\n        findHeader(headers, 'content-length') == '${body.contentLength}') {\n"
+             "      return headers ?? Headers.empty();\n    } else if (body.contentLength == 0 "
+             "&&\n        (headers == null || headers.isEmpty)) {\n"
+             "      return _defaultHeaders;\n    }\n  }\n}\n"},
+        // From 3.8 a cascade after `=` whose section takes a function literal puts the section
+        // on its own line, though it would fit on the target's (dart-lang/http, cupertino_http's
+        // tests).
+        Case{"tallAssignedCascadeSectionWithFunctionOnItsOwnLine",
+             "// @dart=3.10\nvoid f() {\n  setUp(() async {\n    server = (await "
+             "HttpServer.bind('localhost', 0))..listen((request) async {\n"
+             "      await request.drain<void>();\n    });\n  });\n}\n",
+             "// @dart=3.10\nvoid f() {\n  setUp(() async {\n    server = (await "
+             "HttpServer.bind('localhost', 0))\n      ..listen((request) async {\n"
+             "        await request.drain<void>();\n      });\n  });\n}\n"},
+        // From 3.8 a function literal with an arrow body, as an arrow body itself, starts on the
+        // line after the first `=>`, though it would fit (dart-lang/shelf, middleware_extensions
+        // and the pipeline benchmark).
+        Case{"tallCurriedFunctionBodyOnItsOwnLine",
+             "// @dart=3.9\nextension MiddlewareExtensions on Middleware {\n"
+             "  Middleware addMiddleware(Middleware other) => (Handler handler) => "
+             "this(other(handler));\n}\n\nfinal handler = const Pipeline().addMiddleware("
+             "(innerHandler) => (request) => innerHandler(request)).addHandler((request) => "
+             "Response.ok('hello world'));\n",
+             "// @dart=3.9\nextension MiddlewareExtensions on Middleware {\n"
+             "  Middleware addMiddleware(Middleware other) =>\n"
+             "      (Handler handler) => this(other(handler));\n}\n\n"
+             "final handler = const Pipeline()\n    .addMiddleware(\n      (innerHandler) =>\n"
+             "          (request) => innerHandler(request),\n    )\n"
+             "    .addHandler((request) => Response.ok('hello world'));\n"},
+        // From 3.8 a multi-line string with interpolations after `=` or a named argument's `:`
+        // starts on the next line (google/json_serializable.dart's helpers, dart-lang/shelf's
+        // web socket handler); one written on one line stays.
+        Case{
+            "tallMultilineStringAfterOperatorsOnItsOwnLine",
+            "// @dart=3.9\nconst _fromJsonHelper = '''\nT? $_fromJsonHelperName<T>() => null;\n''';"
+            "\nvoid f() {\n  todo = '''\nTo support the type `${element ?? error.type}` you can:"
+            "\n$converterOrKeyInstructions''';\n  return Response(statusCode, body: '''\n"
+            "      <p>$message</p>\n    ''', headers: {'content-type': 'text/html'});\n"
+            "  var short = '''one line''';\n}\n",
+            "// @dart=3.9\nconst _fromJsonHelper =\n    '''\nT? $_fromJsonHelperName<T>() => null;"
+            "\n''';\nvoid f() {\n  todo =\n      '''\nTo support the type `${element ?? "
+            "error.type}` you can:\n$converterOrKeyInstructions''';\n  return Response(\n"
+            "    statusCode,\n    body:\n        '''\n      <p>$message</p>\n    ''',\n"
+            "    headers: {'content-type': 'text/html'},\n  );\n"
+            "  var short = '''one line''';\n}\n"},
+        // Without interpolations it stays after the `=` (rrousselGit/riverpod, core/element.dart).
+        Case{"tallPlainMultilineStringStaysAfterTheOperator",
+             "// @dart=3.12\nvoid f() {\n  const uninitializedError = '''\nTried to read the state"
+             " of an uninitialized provider.\n''';\n}\n",
+             "// @dart=3.12\nvoid f() {\n  const uninitializedError = '''\nTried to read the state"
+             " of an uninitialized provider.\n''';\n}\n"},
+        Case{"tallMultilineStringAfterOperatorsUpTo3_7",
+             "// @dart=3.7\nvoid f() {\n  todo = '''\nTo support the type you can:\n''';\n}\n",
+             "// @dart=3.7\nvoid f() {\n  todo = '''\nTo support the type you can:\n''';\n}\n"},
+        // From 3.8 a section of a cascade after `=` whose arguments split, or hold a multi-line
+        // string, goes on its own line (dart-lang/shelf's web socket handler,
+        // google/json_serializable.dart's decode helper).
+        Case{"tallAssignedCascadeSectionSplitsOnItsOwnLine",
+             "// @dart=3.9\nvoid f() {\n  final sink = utf8.encoder.startChunkedConversion("
+             "channel.sink)..add('HTTP/1.1 101 Switching Protocols\\r\\n' 'Upgrade: "
+             "websocket\\r\\n');\n  final sectionBuffer = StringBuffer()..write('''\n"
+             "  ${data.content}''');\n}\n",
+             "// @dart=3.9\nvoid f() {\n  final sink = utf8.encoder.startChunkedConversion("
+             "channel.sink)\n    ..add(\n      'HTTP/1.1 101 Switching Protocols\\r\\n'\n"
+             "      'Upgrade: websocket\\r\\n',\n    );\n  final sectionBuffer = StringBuffer()\n"
+             "    ..write('''\n  ${data.content}''');\n}\n"},
+        // Type arguments holding function types that split split what starts with them: from
+        // 3.8 the line after `=` (dart-lang/http, cupertino_http's generated bindings), and a
+        // chain before their call (flutter/samples, pedometer).
+        Case{
+            "tallSplitTypeArgumentsSplitAfterTheOperatorAndTheChain",
+            "// @dart=3.10\nclass A {\n  static ffi.Pointer<ffi.Void> _fnPtrCallable = "
+            "ffi.Pointer.fromFunction<ffi.Bool Function(ffi.Pointer<objc.ObjCBlockImpl>, "
+            "ffi.Pointer<ffi.Void>,)>(_fnPtrTrampoline, false).cast();\n}\n\nvoid f() {\n"
+            "  final initializeApi = dylib.lookupFunction<ffi.IntPtr Function(ffi.Pointer<"
+            "ffi.Void>), int Function(ffi.Pointer<ffi.Void>)>('Dart_InitializeApiDL');\n}\n",
+            "// @dart=3.10\nclass A {\n  static ffi.Pointer<ffi.Void> _fnPtrCallable =\n"
+            "      ffi.Pointer.fromFunction<\n            ffi.Bool Function(\n"
+            "              ffi.Pointer<objc.ObjCBlockImpl>,\n              ffi.Pointer<ffi.Void>,\n"
+            "            )\n          >(_fnPtrTrampoline, false)\n          .cast();\n}\n\n"
+            "void f() {\n  final initializeApi = dylib\n      .lookupFunction<\n"
+            "        ffi.IntPtr Function(ffi.Pointer<ffi.Void>),\n"
+            "        int Function(ffi.Pointer<ffi.Void>)\n      >('Dart_InitializeApiDL');\n}\n"},
+        // A comment on its own line among constructor initializers keeps them after the split
+        // parameter list's `})` (dart-lang/dart_style, piece/chain.dart).
+        Case{"tallCommentAmongInitializersAfterSplitParameters",
+             "// @dart=3.11\nclass ChainPiece {\n  ChainPiece._(this._target, this._calls, "
+             "{required bool cascade, int leadingProperties = 0}) : _leadingProperties = "
+             "leadingProperties, _isCascade = cascade,\n       // If there are no calls, we "
+             "shouldn't have created a chain.\n       assert(_calls.isNotEmpty);\n}\n",
+             "// @dart=3.11\nclass ChainPiece {\n  ChainPiece._(\n    this._target,\n"
+             "    this._calls, {\n    required bool cascade,\n    int leadingProperties = 0,\n"
+             "  }) : _leadingProperties = leadingProperties,\n       _isCascade = cascade,\n"
+             "       // If there are no calls, we shouldn't have created a chain.\n"
+             "       assert(_calls.isNotEmpty);\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",

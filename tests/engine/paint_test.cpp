@@ -413,6 +413,26 @@ TEST(Painting, ClipsAreSmoothAndShapedByTheirKind)
     EXPECT_EQ(pixel(clipped, 50, 50), QColor(0, 255, 0));
 }
 
+TEST(Painting, AShadowUnderASmoothClipIsCutSmoothly)
+{
+    // A shadow spread far beyond its box fills the clipped square; along the clip's rounded
+    // corner it fades over a pixel or two, as everything else under the clip does.
+    toolkit::BoxDecoration shadowed;
+    shadowed.color = argb(0xFFFFFFFFu);
+    shadowed.boxShadow = std::vector<toolkit::BoxShadow>{{argb(0xFF000000u), {}, 2, 60}};
+    const QImage image = paintFrame(make<ClipRRect>(
+        toolkit::BorderRadius::circular(40),
+        make<Center>(box(20, 20, make<DecoratedBox>(shadowed, SizedBox::expand())))));
+    EXPECT_EQ(pixel(image, 20, 50).alpha(), 255);
+    EXPECT_EQ(pixel(image, 2, 2).alpha(), 0);
+    int partial = 0;
+    for (int i = 8; i < 20; ++i) {
+        const int alpha = pixel(image, i, i).alpha();
+        partial += alpha > 0 && alpha < 255 ? 1 : 0;
+    }
+    EXPECT_GE(partial, 1);
+}
+
 TEST(Painting, TransformsMoveAndTurnTheirChildren)
 {
     const QImage moved = paintFrame(make<Align>(
@@ -465,6 +485,40 @@ TEST(Painting, CustomPaintDrawsBehindAndInFrontOfItsChild)
     EXPECT_EQ(pixel(failing, 50, 15), QColor(0, 0, 255));
     EXPECT_EQ(pixel(image, 42, 42), QColor(0, 0, 255));
     EXPECT_EQ(pixel(image, 45, 45), QColor(0, 255, 0));
+}
+
+TEST(Painting, APaintersReachBoundsTheGroupOpacityAroundIt)
+{
+    // A painter drawing 3 pixels beyond its 40 x 20 box, with and without saying so.
+    const auto outlined = [](bool bounded) {
+        auto paint = std::make_shared<CustomPaint>(
+            BoxPainter{}, box(40, 20, colored(0xFF0000FFu)), Size{},
+            [](QPainter &painter, Size size) {
+                painter.fillRect(QRectF(-3, -3, size.width + 6, 3), Qt::red);
+            });
+        if (bounded) {
+            paint->reach = [](Size size) {
+                return QRectF(-3, -3, size.width + 6, size.height + 6);
+            };
+        }
+        return paint;
+    };
+    for (const bool bounded : {false, true}) {
+        SCOPED_TRACE(bounded);
+        View view({100, 100});
+        view.setRoot(make<Opacity>(0.5, make<Center>(probe(u"p"_s, outlined(bounded)))));
+        view.drawFrame();
+        const QRectF extent = findProbe(view, u"p"_s)->paintExtent();
+        if (bounded) {
+            EXPECT_EQ(extent, QRectF(-3, -3, 46, 26));
+        } else {
+            EXPECT_TRUE(extent.contains(QRectF(-1000, -1000, 2000, 2000)));
+        }
+        // The same pixels either way: the part beyond the box is drawn, at half strength.
+        EXPECT_NEAR(pixel(view.image(), 29, 38).alpha(), 128, 1);
+        EXPECT_NEAR(pixel(view.image(), 50, 50).alpha(), 128, 1);
+        EXPECT_EQ(pixel(view.image(), 29, 41).alpha(), 0);
+    }
 }
 
 } // namespace

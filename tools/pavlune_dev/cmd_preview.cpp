@@ -25,10 +25,10 @@
 #include "features/interpreter/interpreter.h"
 #include "features/interpreter/node_marker.h"
 #include "features/interpreter/preview_environment.h"
+#include "features/interpreter/warm_up.h"
 #include "platform/manual_timer_source.h"
 #include "toolkit/engine/material/theme.h"
 #include "toolkit/engine/view.h"
-#include "toolkit/engine/warm_up.h"
 #include "toolkit/engine/widgets.h"
 
 #include <QCoreApplication>
@@ -359,7 +359,7 @@ int runPreview(const QStringList &args)
     }
 
     // As the editor does at launch, before any page is drawn.
-    engine::warmUpPreviewInBackground();
+    interpreter::warmUpPreviewInBackground();
     platform::ManualTimerSource timers;
     core::ConsoleModel console(timers);
     core::EditorController controller(timers, console);

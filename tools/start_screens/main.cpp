@@ -150,7 +150,7 @@ int main(int argc, char **argv)
     ui::SettingsController settings{core::SettingsStore(data.path())};
     settings.update([&options](core::Settings s) {
         s.welcomeDone = options->screen != u"welcome"_s;
-        s.dailyVersion = false;
+        s.dailyVersion = true;
         s.darkTheme = !options->light;
         if (options->root) {
             s.projectsRoot = *options->root;

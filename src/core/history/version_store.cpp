@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +42,14 @@ VersionStore::VersionStore(const QString &historyRoot, const QString &name, QStr
           historyRoot, DataFolder::projectFolderName(name, m_workTree, rules) + u".git"_s, rules)),
       m_clock(&clock)
 {
+    // One record of turns per history folder while any store of it lives (UI thread only).
+    static QHash<QString, std::weak_ptr<WriteTurns>> turnsOfFolder;
+    std::weak_ptr<WriteTurns> &known = turnsOfFolder[m_gitDir];
+    m_turns = known.lock();
+    if (!m_turns) {
+        m_turns = std::make_shared<WriteTurns>();
+        known = m_turns;
+    }
 }
 
 QString VersionStore::committerName()
@@ -88,7 +98,30 @@ QCoro::Task<> VersionStore::ensure() const
     }
 }
 
+VersionStore::Turn::~Turn()
+{
+    if (!m_turns) {
+        return;
+    }
+    if (m_turns->waiting.empty()) {
+        m_turns->writing = false;
+        return;
+    }
+    // The next operation keeps the history marked as written to; it goes on from a later turn
+    // of the event loop, not inside the end of this one.
+    const std::coroutine_handle<> next = m_turns->waiting.front();
+    m_turns->waiting.pop_front();
+    QTimer::singleShot(0, [next] { next.resume(); });
+}
+
 QCoro::Task<std::optional<QString>> VersionStore::save(QString message, bool isAuto)
+{
+    const Turn turn = co_await nextTurn();
+    std::optional<QString> id = co_await saveInTurn(std::move(message), isAuto);
+    co_return id;
+}
+
+QCoro::Task<std::optional<QString>> VersionStore::saveInTurn(QString message, bool isAuto)
 {
     co_await ensure();
 
@@ -156,12 +189,13 @@ QString VersionStore::dailyMessage(const QDate &day)
 
 QCoro::Task<std::optional<QString>> VersionStore::saveDailyIfDue()
 {
+    const Turn turn = co_await nextTurn();
     const bool due = co_await dailyDue();
     if (!due) {
         co_return std::nullopt;
     }
     const QString message = dailyMessage(m_clock->now().date());
-    std::optional<QString> id = co_await save(message, true);
+    std::optional<QString> id = co_await saveInTurn(message, true);
     co_return id;
 }
 
@@ -189,15 +223,16 @@ QCoro::Task<QStringList> VersionStore::changes(QString id)
 
 QCoro::Task<> VersionStore::restore(QString id, QString label)
 {
+    const Turn turn = co_await nextTurn();
     const QString before = u"Antes de restaurar \""_s + label + u'"';
-    co_await save(before);
+    co_await saveInTurn(before, false);
     const std::optional<GitResult> restored = co_await git(gitArgs(
         u"restore"_s, u"--source="_s + id, u"--staged"_s, u"--worktree"_s, u"--"_s, u":/"_s));
     if (!gitSucceeded(restored)) {
         throw GitException(gitErr(restored));
     }
     const QString after = u"Restaurado: "_s + label;
-    co_await save(after);
+    co_await saveInTurn(after, false);
 }
 
 } // namespace pavlune::core

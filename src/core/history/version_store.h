@@ -10,7 +10,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <coroutine>
+#include <deque>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace pavlune::core {
 
@@ -30,7 +34,10 @@ QString projectIgnoreText();
 // nothing of the history lies in the project folder. The repository is made on the first save.
 //
 // Operations are coroutines on the UI thread's event loop; the store (and the clock) must
-// outlive every task started on it. Nothing is cached: each call runs git anew.
+// outlive every task started on it. Nothing is cached: each call runs git anew. The operations
+// that write (save, the daily save, restore) take turns: one started while another runs waits
+// for it, so that git never meets its own lock (the daily version may start when a project opens
+// while the user saves a version).
 class VersionStore
 {
 public:
@@ -74,6 +81,39 @@ public:
     QCoro::Task<> restore(QString id, QString label);
 
 private:
+    // Whose turn it is to write into one history: shared by every store of the same history
+    // folder (the daily check runs on a copy of the controller's store).
+    struct WriteTurns
+    {
+        bool writing = false;
+        std::deque<std::coroutine_handle<>> waiting;
+    };
+    // The turn of one writing operation; the next waiting one starts when it ends.
+    class Turn
+    {
+    public:
+        explicit Turn(std::shared_ptr<WriteTurns> turns) : m_turns(std::move(turns)) {}
+        Turn(Turn &&other) noexcept = default;
+        Turn &operator=(Turn &&) = delete;
+        ~Turn();
+
+    private:
+        std::shared_ptr<WriteTurns> m_turns;
+    };
+    struct TurnAwaiter
+    {
+        std::shared_ptr<WriteTurns> turns;
+        bool await_ready() const noexcept { return !turns->writing; }
+        void await_suspend(std::coroutine_handle<> next) { turns->waiting.push_back(next); }
+        Turn await_resume()
+        {
+            turns->writing = true;
+            return Turn(turns);
+        }
+    };
+    TurnAwaiter nextTurn() const { return TurnAwaiter{m_turns}; }
+    QCoro::Task<std::optional<QString>> saveInTurn(QString message, bool isAuto);
+
     QStringList withFolders(const QStringList &arguments) const;
     QCoro::Task<std::optional<GitResult>> git(QStringList arguments) const;
     QCoro::Task<> ensure() const;
@@ -81,6 +121,7 @@ private:
     QString m_workTree;
     QString m_gitDir;
     const platform::Clock *m_clock;
+    std::shared_ptr<WriteTurns> m_turns;
 };
 
 } // namespace pavlune::core

@@ -79,6 +79,14 @@ public:
         : engine::CustomPaint({}, std::move(child), {}, painterFor(caption)),
           caption(std::move(caption))
     {
+        reach = [](engine::Size size) {
+            // The dashes along the edges and the caption's line (a 9 pixel font in 12 pixels),
+            // with a pixel for smoothing.
+            const double width = std::clamp(size.width, 0.0, 400.0);
+            return QRectF(0, 0, size.width, size.height)
+                .united(QRectF(2, 1, width, 12))
+                .adjusted(-1, -1, 1, 1);
+        };
     }
     QString caption;
 

@@ -177,6 +177,36 @@ std::uint64_t nodeDeepKey(const TeskNode &node, const PreviewScope &scope)
     return key;
 }
 
+// What tells colours apart: the kind, the four components and a swatch's shades (cheaper than
+// their text forms, which a palette of dozens of colours would write on every pass).
+std::uint64_t colorKey(const toolkit::Color &colour)
+{
+    std::uint64_t key = mix(static_cast<std::uint64_t>(colour.kind()), qHash(colour.a()));
+    key = mix(mix(mix(key, qHash(colour.r())), qHash(colour.g())), qHash(colour.b()));
+    for (const auto &[number, shade] : colour.shades()) {
+        key = mix(mix(key, static_cast<std::uint64_t>(number)), colorKey(shade));
+    }
+    return key;
+}
+
+// The hash of a theme's text form. Writing the text out costs more than the rest of a page's
+// keys together, and the theme seldom changes from one pass to the next: the last theme seen
+// is compared field by field instead.
+std::uint64_t themeKey(const toolkit::ThemeData &theme)
+{
+    struct Last
+    {
+        std::optional<toolkit::ThemeData> theme;
+        std::uint64_t key = 0;
+    };
+    thread_local Last last;
+    if (last.theme != theme) {
+        last.key = hashText(theme.toString());
+        last.theme = theme;
+    }
+    return last.key;
+}
+
 // Everything of the environment that an unchanged node's look depends on: its variables
 // (class constants, page arguments), the app colours, the palette, the theme and the screen.
 std::uint64_t environmentFingerprint(const PreviewScope &scope)
@@ -197,20 +227,17 @@ std::uint64_t environmentFingerprint(const PreviewScope &scope)
         key = mix(key, 0xA5);
     }
     const core::EvalEnv &env = *scope.env;
-    std::map<QString, QString> colours;
-    for (const auto &[name, colour] : env.appColors()) {
-        colours.emplace(name, colour.toString());
-    }
-    for (const auto &[name, text] : colours) {
-        key = mix(mix(key, hashText(name)), hashText(text));
+    std::map<QString, toolkit::Color> colours(env.appColors().begin(), env.appColors().end());
+    for (const auto &[name, colour] : colours) {
+        key = mix(mix(key, hashText(name)), colorKey(colour));
     }
     if (env.palette()) {
         for (const auto &[name, colour] : env.palette()->colors()) {
-            key = mix(mix(key, hashText(name)), hashText(colour.toString()));
+            key = mix(mix(key, hashText(name)), colorKey(colour));
         }
     }
     if (env.theme()) {
-        key = mix(key, hashText(env.theme()->toString()));
+        key = mix(key, themeKey(*env.theme()));
     }
     key = mix(key, qHash(env.screenSize().width));
     key = mix(key, qHash(env.screenSize().height));

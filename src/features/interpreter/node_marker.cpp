@@ -4,8 +4,16 @@
 #include "toolkit/engine/hit_test.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pavlune::interpreter {
+
+namespace {
+
+// The rule of the hit test running now: hit tests run on the canvas's thread, one at a time.
+MarkerHits currentHits = MarkerHits::painted;
+
+} // namespace
 
 std::vector<RenderNodeMarker *> MarkerRegistry::boxesFor(const QString &id) const
 {
@@ -110,8 +118,11 @@ void RenderNodeMarker::setRegistry(MarkerRegistry *registry)
 
 bool RenderNodeMarker::hitTest(engine::HitTestResult &result, engine::Offset position)
 {
+    if (currentHits == MarkerHits::painted) {
+        return RenderProxyBox::hitTest(result, position);
+    }
     const engine::Size box = size();
-    if (position.dx < 0 || position.dx >= box.width || position.dy < 0 ||
+    if (!hasSize() || position.dx < 0 || position.dx >= box.width || position.dy < 0 ||
         position.dy >= box.height) {
         return false;
     }
@@ -134,10 +145,13 @@ void NodeMarker::updateRenderObject(engine::BuildContext &, engine::RenderBox &b
     marker.setRegistry(registry);
 }
 
-std::vector<RenderNodeMarker *> hitMarkers(engine::RenderBox &box, engine::Offset globalPosition)
+std::vector<RenderNodeMarker *> hitMarkers(engine::RenderBox &box, engine::Offset globalPosition,
+                                           MarkerHits hits)
 {
     engine::HitTestResult result;
+    const MarkerHits before = std::exchange(currentHits, hits);
     box.hitTest(result, box.globalToLocal(globalPosition));
+    currentHits = before;
     std::vector<RenderNodeMarker *> markers;
     for (const engine::HitTestEntry &entry : result.path()) {
         if (auto *marker = dynamic_cast<RenderNodeMarker *>(entry.target)) {
@@ -147,9 +161,9 @@ std::vector<RenderNodeMarker *> hitMarkers(engine::RenderBox &box, engine::Offse
     return markers;
 }
 
-RenderNodeMarker *hitMarker(engine::RenderBox &box, engine::Offset globalPosition)
+RenderNodeMarker *hitMarker(engine::RenderBox &box, engine::Offset globalPosition, MarkerHits hits)
 {
-    const std::vector<RenderNodeMarker *> markers = hitMarkers(box, globalPosition);
+    const std::vector<RenderNodeMarker *> markers = hitMarkers(box, globalPosition, hits);
     return markers.empty() ? nullptr : markers.front();
 }
 

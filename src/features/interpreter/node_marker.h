@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include <unordered_map>
 #include <vector>
 
@@ -42,7 +44,12 @@ private:
     std::unordered_map<QString, std::vector<RenderNodeMarker *>> m_markers;
 };
 
-/// A proxy box registered under its node id; hit over its whole box, after its child.
+/// A proxy box registered under its node id. It is hit where its child is, as a box is hit in
+/// Flutter: through a child that is hit, or a box that hits itself (text, images, decorations,
+/// materials). A layout box (Align, Padding, Center) lying over others takes no click where
+/// nothing of its own is under the pointer, so the click reaches the widgets beneath it. For
+/// drops (`MarkerHits::wholeBox`) every marker is hit over its whole box, so that an empty
+/// Column or the gap of a Row still takes a dragged widget.
 class RenderNodeMarker : public engine::RenderProxyBox
 {
 public:
@@ -84,10 +91,16 @@ public:
     void updateRenderObject(engine::BuildContext &, engine::RenderBox &box) const override;
 };
 
+/// How markers are hit: as their widgets are (clicks, the wheel), or over their whole boxes
+/// (drops).
+enum class MarkerHits : std::uint8_t { painted, wholeBox };
+
 /// The innermost marker under `globalPosition` in `box`'s tree, or null.
-RenderNodeMarker *hitMarker(engine::RenderBox &box, engine::Offset globalPosition);
+RenderNodeMarker *hitMarker(engine::RenderBox &box, engine::Offset globalPosition,
+                            MarkerHits hits = MarkerHits::painted);
 /// Every marker under `globalPosition`, innermost first.
-std::vector<RenderNodeMarker *> hitMarkers(engine::RenderBox &box, engine::Offset globalPosition);
+std::vector<RenderNodeMarker *> hitMarkers(engine::RenderBox &box, engine::Offset globalPosition,
+                                           MarkerHits hits = MarkerHits::painted);
 
 } // namespace pavlune::interpreter
 

@@ -319,8 +319,7 @@ void DependenciesPage::rebuild()
         }
         auto *label = new Text(core::depSectionLabel(section).toUpper(), 11,
                                role(&ui::TeskColors::textMuted), 700);
-        QFont spaced = label->font();
-        label->setStyleSheet(label->styleSheet() + u" letter-spacing: 0.6px;"_s);
+        label->setLetterSpacing(0.6);
         label->setContentsMargins(2, 0, 0, 6);
         m_listLayout->addWidget(label);
         auto *card = new RowCard;

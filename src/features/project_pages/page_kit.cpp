@@ -62,6 +62,13 @@ void Text::setInk(Ink ink)
     update();
 }
 
+void Text::setLetterSpacing(double pixels)
+{
+    m_font.setLetterSpacing(QFont::AbsoluteSpacing, pixels);
+    updateGeometry();
+    update();
+}
+
 int Text::flags() const
 {
     return int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0);

@@ -100,6 +100,8 @@ public:
          int weight = 400, bool mono = false, QWidget *parent = nullptr);
 
     void setInk(Ink ink);
+    /// Extra room between the letters, in logical pixels.
+    void setLetterSpacing(double pixels);
     const QFont &textFont() const { return m_font; }
 
     QSize sizeHint() const override;

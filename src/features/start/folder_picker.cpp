@@ -9,17 +9,19 @@ namespace pavlune::start {
 
 QCoro::Task<std::optional<QString>> NativeFolderPicker::pickFolder(QWidget *parent, QString title)
 {
+    // Not deleted on close: the choice is read after `finished`, which may reach this coroutine
+    // only after the events that would already have deleted a dialog closing itself.
     QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog || result != QDialog::Accepted) {
+    if (!dialog) {
         co_return std::nullopt;
     }
     const QStringList files = dialog->selectedFiles();
-    if (files.isEmpty()) {
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || files.isEmpty()) {
         co_return std::nullopt;
     }
     co_return QDir::toNativeSeparators(files.first());

@@ -434,14 +434,25 @@ void paintShadow(QPainter &painter, const toolkit::BoxDecoration &decoration, co
     painter.save();
     painter.resetTransform();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Smoothing stays as it is: the rectangles lie on whole pixels, and switching it makes Qt
+    // rebuild every clip in force, twice per shadow.
+    // Qt hands a fill of 96 rows or more to its thread pool and waits for it; in bands of fewer
+    // rows it fills on this thread, which costs less than the hand-over for a card's shadow.
+    constexpr int kBand = 64;
     for (const Span &x : spans(across, size.width())) {
         for (const Span &y : spans(down, size.height())) {
             if (x.length <= 0 || y.length <= 0) {
                 continue;
             }
-            painter.drawImage(QRect(layer.x() + x.to, layer.y() + y.to, x.toLength, y.toLength),
-                              *image, QRect(x.from, y.from, x.length, y.length));
+            for (int row = 0; row < y.toLength; row += kBand) {
+                const int rows = std::min(kBand, y.toLength - row);
+                // A stretched span repeats its one source row; the others copy row for row.
+                const QRect source = y.length == y.toLength
+                                         ? QRect(x.from, y.from + row, x.length, rows)
+                                         : QRect(x.from, y.from, x.length, y.length);
+                painter.drawImage(QRect(layer.x() + x.to, layer.y() + y.to + row, x.toLength, rows),
+                                  *image, source);
+            }
         }
     }
     painter.restore();

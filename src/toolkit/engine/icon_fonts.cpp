@@ -1,6 +1,7 @@
 #include "toolkit/engine/icon_fonts.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QPointer>
 #include <QStringList>
@@ -18,6 +19,16 @@ constexpr std::array kFontFiles = {
 
 } // namespace
 
+int addFontFromResource(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray contents = file.readAll();
+    return contents.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(contents);
+}
+
 QString materialIconFamily(toolkit::MaterialIconStyle style)
 {
     // The fonts belong to the application object that was running when they were registered: a
@@ -31,7 +42,7 @@ QString materialIconFamily(toolkit::MaterialIconStyle style)
     QCoreApplication *application = QCoreApplication::instance();
     if (!registered || (application != nullptr && registeredFor != application)) {
         for (std::size_t i = 0; i < kFontFiles.size(); ++i) {
-            const int id = QFontDatabase::addApplicationFont(QString::fromUtf16(kFontFiles[i]));
+            const int id = addFontFromResource(QString::fromUtf16(kFontFiles[i]));
             const QStringList names =
                 id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
             families[i] = names.value(0);

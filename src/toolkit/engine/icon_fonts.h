@@ -11,4 +11,10 @@ namespace pavlune::engine {
 /// QGuiApplication); an empty family when a font could not be registered.
 QString materialIconFamily(toolkit::MaterialIconStyle style);
 
+/// Registers the font file `path` (a resource) with the font database by its contents, and
+/// answers its id (-1 when it cannot be read or registered). Fonts registered by name are read
+/// and inflated again by every thread that makes a font engine of them; from their contents,
+/// every thread opens the database's one copy.
+int addFontFromResource(const QString &path);
+
 } // namespace pavlune::engine

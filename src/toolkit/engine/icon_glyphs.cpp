@@ -42,8 +42,7 @@ FontFace fontAwesomeFace(FontAwesomeFont font)
     QCoreApplication *application = QCoreApplication::instance();
     if (!registered || (application != nullptr && registeredFor != application)) {
         for (std::size_t i = 0; i < fontAwesomeFiles.size(); ++i) {
-            const int id =
-                QFontDatabase::addApplicationFont(QString::fromUtf16(fontAwesomeFiles[i].path));
+            const int id = addFontFromResource(QString::fromUtf16(fontAwesomeFiles[i].path));
             const QStringList names =
                 id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
             faces[i] = {names.value(0), fontAwesomeFiles[i].weight};

@@ -122,6 +122,11 @@ double RenderIcon::computeMaxIntrinsicHeight(double) const
     return std::max(0.0, m_config.size);
 }
 
+bool RenderIcon::hitTestSelf(Offset) const
+{
+    return true;
+}
+
 void RenderIcon::paint(PaintingContext &context, Offset offset)
 {
     if (!m_glyph) {

@@ -75,6 +75,8 @@ protected:
     bool sizedByParent() const override { return true; }
     Size computeDryLayout(const BoxConstraints &constraints) const override;
     void performLayout() override;
+    /// The glyph is text: hit over its whole box.
+    bool hitTestSelf(Offset position) const override;
     double computeMinIntrinsicWidth(double height) const override;
     double computeMaxIntrinsicWidth(double height) const override;
     double computeMinIntrinsicHeight(double width) const override;

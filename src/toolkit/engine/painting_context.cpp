@@ -336,7 +336,9 @@ void gaussianBlur(QImage &image, double sigmaX, double sigmaY, BlurEdges edges)
     const int height = image.height();
     const qsizetype stride = image.bytesPerLine();
     uchar *bits = image.bits();
-    std::vector<uchar> scratch;
+    // The working copy stays with the thread between blurs: allocating (and faulting in) a new
+    // one for each shadow cost about as much as blurring a small layer.
+    thread_local std::vector<uchar> scratch;
     if (sigmaX > 0) {
         for (int size : boxSizesForGauss(sigmaX)) {
             const int radius = (size - 1) / 2;
@@ -349,6 +351,11 @@ void gaussianBlur(QImage &image, double sigmaX, double sigmaY, BlurEdges edges)
         for (int size : boxSizesForGauss(sigmaY)) {
             boxBlurColumns(bits, stride, width, height, (size - 1) / 2, clamp, scratch);
         }
+    }
+    // A copy of a page-sized layer is not worth keeping.
+    constexpr std::size_t kKeptBytes = 4 * 1024 * 1024;
+    if (scratch.capacity() > kKeptBytes) {
+        scratch = {};
     }
 }
 

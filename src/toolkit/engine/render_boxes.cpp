@@ -893,10 +893,19 @@ void RenderCustomPaint::paint(PaintingContext &context, Offset offset)
     run(m_foregroundPainter);
 }
 
+void RenderCustomPaint::setReach(BoxReach reach)
+{
+    m_reach = std::move(reach);
+    markNeedsPaint();
+}
+
 QRectF RenderCustomPaint::paintExtent() const
 {
     if (!m_painter && !m_foregroundPainter) {
         return RenderProxyBox::paintExtent();
+    }
+    if (m_reach) {
+        return RenderProxyBox::paintExtent().united(m_reach(size()));
     }
     constexpr double far = 1e7;
     return {-far, -far, 2 * far, 2 * far};

@@ -296,6 +296,8 @@ private:
 
 /// Paints with QPainter into the box: `painter` behind the child, `foregroundPainter` in front.
 using BoxPainter = std::function<void(QPainter &, Size)>;
+/// Where a box's painters can reach, in the box's coordinates, for a box of the given size.
+using BoxReach = std::function<QRectF(Size)>;
 
 class RenderCustomPaint : public RenderProxyBox
 {
@@ -306,8 +308,10 @@ public:
     {
     }
     void setConfiguration(BoxPainter painter, BoxPainter foregroundPainter, Size preferredSize);
+    /// Bounds what the painters draw; without it they may paint anywhere.
+    void setReach(BoxReach reach);
     void paint(PaintingContext &context, Offset offset) override;
-    /// A painter may paint anywhere: unbounded.
+    /// The painters' reach with the child's extent; unbounded when they have no reach.
     QRectF paintExtent() const override;
 
 protected:
@@ -318,6 +322,7 @@ protected:
 private:
     BoxPainter m_painter;
     BoxPainter m_foregroundPainter;
+    BoxReach m_reach;
     Size m_preferredSize;
 };
 

@@ -13,13 +13,16 @@
 
 namespace pavlune::engine {
 
-void warmUpPreviewInBackground()
+void warmUpPreviewInBackground(std::function<void()> more)
 {
     static std::atomic_bool started = false;
     if (started.exchange(true)) {
         return;
     }
     // The font database and the icon fonts' registration hold their own locks.
+    if (more) {
+        [[maybe_unused]] const auto alongside = QtConcurrent::run(std::move(more));
+    }
     [[maybe_unused]] const auto running = QtConcurrent::run([] {
         materialIconFamily(toolkit::MaterialIconStyle::filled);
         fontAwesomeFace(FontAwesomeFont::solid);

@@ -5,10 +5,13 @@
 // first network image needs. Started once
 // at launch, on a worker thread, long before a page is drawn.
 
+#include <functional>
+
 namespace pavlune::engine {
 
 /// Starts the work on a worker thread and returns at once (needs a running QGuiApplication).
 /// A page drawn before it ends waits for the part it needs; calling it again does nothing.
-void warmUpPreviewInBackground();
+/// `more` is the share of the layers above, run on a second worker alongside.
+void warmUpPreviewInBackground(std::function<void()> more = {});
 
 } // namespace pavlune::engine

@@ -275,12 +275,16 @@ void FittedBox::updateRenderObject(BuildContext &, RenderBox &renderObject) cons
 
 std::unique_ptr<RenderBox> CustomPaint::createRenderObject(BuildContext &) const
 {
-    return std::make_unique<RenderCustomPaint>(painter, foregroundPainter, size);
+    auto renderObject = std::make_unique<RenderCustomPaint>(painter, foregroundPainter, size);
+    renderObject->setReach(reach);
+    return renderObject;
 }
 
 void CustomPaint::updateRenderObject(BuildContext &, RenderBox &renderObject) const
 {
-    as<RenderCustomPaint>(renderObject).setConfiguration(painter, foregroundPainter, size);
+    auto &custom = as<RenderCustomPaint>(renderObject);
+    custom.setConfiguration(painter, foregroundPainter, size);
+    custom.setReach(reach);
 }
 
 std::unique_ptr<RenderBox> BackdropFilter::createRenderObject(BuildContext &) const

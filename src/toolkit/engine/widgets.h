@@ -317,6 +317,9 @@ public:
     BoxPainter painter;
     BoxPainter foregroundPainter;
     Size size;
+    /// Where the painters can reach; unset, anywhere (so a group opacity around it takes the
+    /// whole visible area).
+    BoxReach reach;
     std::unique_ptr<RenderBox> createRenderObject(BuildContext &context) const override;
     void updateRenderObject(BuildContext &context, RenderBox &renderObject) const override;
 };

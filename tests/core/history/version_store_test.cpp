@@ -383,3 +383,34 @@ TEST_F(VersionStoreTest, AHistoryThatCannotBeCreatedFailsWithGitsMessage)
     EXPECT_FALSE(QFileInfo::exists(s.gitDir()));
     EXPECT_TRUE(runTask(s.list()).isEmpty());
 }
+
+TEST_F(VersionStoreTest, WritingOperationsStartedTogetherTakeTurns)
+{
+    // The daily version starting as a project opens while the user saves, or a restore asked
+    // for during a save: git would refuse the second with its index lock.
+    VersionStore s = store();
+    runTask(s.save(u"Primeira"_s));
+    const QList<ProjectVersion> first = runTask(s.list());
+    ASSERT_EQ(first.size(), 1);
+
+    writeFile(project + u"/lib/main.dart"_s, "void main() { print(1); }\n");
+    // The daily check runs on a copy of the store; another store of the same history waits too.
+    const auto together = [](VersionStore &store, VersionStore copy,
+                             QString base) -> QCoro::Task<QStringList> {
+        QCoro::Task<std::optional<QString>> named = store.save(u"Com print"_s);
+        QCoro::Task<std::optional<QString>> daily = copy.saveDailyIfDue();
+        QCoro::Task<> restore = store.restore(base, u"Primeira"_s);
+        QStringList ends;
+        ends << (co_await named ? u"salva"_s : u"nada"_s);
+        ends << (co_await daily ? u"diária"_s : u"nada"_s);
+        co_await restore;
+        ends << u"restaurada"_s;
+        co_return ends;
+    };
+    // They run in the order they were started: the named save records the change, the daily
+    // save finds nothing new, and the restore goes back to the first version.
+    EXPECT_EQ(runTask(together(s, store(), first[0].hash)),
+              (QStringList{u"salva"_s, u"nada"_s, u"restaurada"_s}));
+    EXPECT_EQ(subjects(s), (QStringList{u"Restaurado: Primeira"_s, u"Com print"_s, u"Primeira"_s}));
+    EXPECT_EQ(fileBytes(project + u"/lib/main.dart"_s), "void main() {}\n");
+}

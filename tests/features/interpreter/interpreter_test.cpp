@@ -132,6 +132,30 @@ TEST_F(InterpreterTest, EnvironmentAndPositionArePartOfTheKey)
     withArgument.env = std::make_shared<core::EvalEnv>(
         core::EvalEnv().fresh({{u"title"_s, core::EvalValue(u"Olá"_s)}}));
     EXPECT_NE(interpreter.cacheKey(sized, withArgument), key);
+    // Each theme its own key, also when the passes go back and forth between two.
+    const auto themed = [&](const toolkit::ThemeData &theme) {
+        interpreter::PreviewScope scope = pageScope();
+        scope.env = std::make_shared<core::EvalEnv>(core::EvalEnvFields{.theme = theme});
+        return interpreter.cacheKey(sized, scope);
+    };
+    const QString light = themed(toolkit::ThemeData::light());
+    const QString dark = themed(toolkit::ThemeData::dark());
+    EXPECT_NE(light, dark);
+    EXPECT_EQ(themed(toolkit::ThemeData::light()), light);
+    EXPECT_EQ(themed(toolkit::ThemeData::dark()), dark);
+    // A palette colour or an app colour that changes by a hair is another key.
+    const auto coloured = [&](double green, double appGreen) {
+        interpreter::PreviewScope scope = pageScope();
+        scope.env = std::make_shared<core::EvalEnv>(core::EvalEnvFields{
+            .palette = core::FlutterFlowPalette(
+                {{u"primary"_s, toolkit::Color::from(1, 0.2, green, 0.4)}}),
+            .appColors = {{u"brand"_s, toolkit::Color::from(1, 0.5, appGreen, 0.5)}}});
+        return interpreter.cacheKey(sized, scope);
+    };
+    const QString base = coloured(0.3, 0.3);
+    EXPECT_EQ(coloured(0.3, 0.3), base);
+    EXPECT_NE(coloured(0.3001, 0.3), base);
+    EXPECT_NE(coloured(0.3, 0.3001), base);
     // The same text at another id is another entry.
     EXPECT_NE(interpreter.cacheKey(node(u"Home/children.0"_s), pageScope()).section(u'#', 1),
               key.section(u'#', 1));
@@ -325,26 +349,104 @@ TEST_F(InterpreterTest, AFailingBuilderIsAnErrorBoxStillMarked)
     EXPECT_TRUE(dump.contains(u"Home/children.1 "_s)) << "the siblings render";
 }
 
-TEST_F(InterpreterTest, MarkersAreHitInnermostFirst)
+TEST_F(InterpreterTest, MarkersAreHitWhereTheirWidgetIsHitInnermostFirst)
 {
-    load(page(
-        u"Home"_s,
-        u"Center(child: Padding(padding: EdgeInsets.all(10), child: SizedBox(width: 20, height: 20)))"_s));
-    show(pass(u"Home"_s));
-    auto ids = [&](engine::Offset at) {
-        QStringList list;
-        for (interpreter::RenderNodeMarker *marker :
-             interpreter::hitMarkers(*view.renderView(), at)) {
-            list << marker->nodeId();
-        }
-        return list.join(u' ');
+    // As in Flutter: a box is hit through a child that is hit or where it hits itself (text,
+    // icons, colours, decorations, materials, fields, scrollables); layout boxes never hit
+    // themselves, so one lying over others lets the click through. The page is 400x600.
+    struct Case
+    {
+        std::string_view name;
+        QString body;
+        engine::Offset at;
+        QString hit; // the markers' ids, innermost first
     };
-    EXPECT_EQ(ids({200, 300}), u"Home/child/child Home/child Home"_s);
-    // Inside the padding, where nothing paints, the padding's marker is still hit.
-    EXPECT_EQ(ids({181, 281}), u"Home/child Home"_s);
-    EXPECT_EQ(interpreter::hitMarker(*view.renderView(), {200, 300})->nodeId(),
-              u"Home/child/child"_s);
-    EXPECT_EQ(ids({5, 5}), u"Home"_s);
+    const Case cases[] = {
+        {"a page-wide Align over a card lets the card's text be hit",
+         u"Stack(children: [Card(child: SizedBox(width: 100, height: 60, child: Text('a'))), "
+         "Align(alignment: Alignment.bottomRight, child: Text('b'))])"_s,
+         {50, 40},
+         u"Home/children.0/child/child Home/children.0/child Home/children.0 Home"_s},
+        {"the Align's own child is still hit",
+         u"Stack(children: [Card(child: SizedBox(width: 100, height: 60, child: Text('a'))), "
+         "Align(alignment: Alignment.bottomRight, child: Text('b'))])"_s,
+         {398, 590},
+         u"Home/children.1/child Home/children.1 Home"_s},
+        {"inside a coloured box",
+         u"Center(child: Padding(padding: EdgeInsets.all(10), child: ColoredBox(color: "
+         "Colors.red, child: SizedBox(width: 20, height: 20))))"_s,
+         {200, 300},
+         u"Home/child/child Home/child Home"_s},
+        {"a padding where nothing paints",
+         u"Center(child: Padding(padding: EdgeInsets.all(10), child: ColoredBox(color: "
+         "Colors.red, child: SizedBox(width: 20, height: 20))))"_s,
+         {181, 281},
+         QString()},
+        {"a Center away from its child",
+         u"Center(child: Padding(padding: EdgeInsets.all(10), child: ColoredBox(color: "
+         "Colors.red, child: SizedBox(width: 20, height: 20))))"_s,
+         {5, 5},
+         QString()},
+        {"a coloured Container in its padding",
+         u"Container(color: Colors.blue, padding: EdgeInsets.all(20), child: Text('x'))"_s,
+         {5, 5},
+         u"Home"_s},
+        {"a circle outside its shape",
+         u"Center(child: Container(width: 100, height: 100, decoration: BoxDecoration(color: "
+         "Colors.red, shape: BoxShape.circle)))"_s,
+         {152, 252},
+         QString()},
+        {"a circle inside its shape",
+         u"Center(child: Container(width: 100, height: 100, decoration: BoxDecoration(color: "
+         "Colors.red, shape: BoxShape.circle)))"_s,
+         {200, 300},
+         u"Home/child Home"_s},
+        {"an icon",
+         u"Center(child: Icon(Icons.star, size: 40))"_s,
+         {185, 285},
+         u"Home/child Home"_s},
+        {"the gap of a row",
+         u"Row(mainAxisAlignment: MainAxisAlignment.spaceBetween, children: [Text('a'), "
+         "Text('b')])"_s,
+         {200, 300},
+         QString()},
+        {"a list between its items",
+         u"ListView(children: [SizedBox(height: 40, child: Text('a'))])"_s,
+         {200, 300},
+         u"Home"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        load(page(u"Home"_s, c.body));
+        show(pass(u"Home"_s));
+        QStringList ids;
+        for (interpreter::RenderNodeMarker *marker :
+             interpreter::hitMarkers(*view.renderView(), c.at)) {
+            ids << marker->nodeId();
+        }
+        EXPECT_EQ(ids.join(u' '), c.hit);
+        interpreter::RenderNodeMarker *innermost = interpreter::hitMarker(*view.renderView(), c.at);
+        EXPECT_EQ(innermost ? innermost->nodeId() : QString(), ids.value(0));
+    }
+
+    // A drop takes every box under the pointer: a Row's gap and a padding are places to drop.
+    const std::pair<QString, QString> drops[] = {
+        {u"Row(mainAxisAlignment: MainAxisAlignment.spaceBetween, children: [Text('a'), "
+         "Text('b')])"_s,
+         u"Home"_s},
+        {u"Center(child: Padding(padding: EdgeInsets.all(10), child: ColoredBox(color: "
+         "Colors.red, child: SizedBox(width: 20, height: 20))))"_s,
+         u"Home/child"_s},
+    };
+    for (const auto &[body, innermost] : drops) {
+        SCOPED_TRACE(body.toStdString());
+        load(page(u"Home"_s, body));
+        show(pass(u"Home"_s));
+        const interpreter::RenderNodeMarker *hit = interpreter::hitMarker(
+            *view.renderView(), {200, 289}, interpreter::MarkerHits::wholeBox);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->nodeId(), innermost);
+    }
 }
 
 TEST_F(InterpreterTest, MarkersFollowAttachDetachAndIdChanges)

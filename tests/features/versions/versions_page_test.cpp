@@ -82,6 +82,11 @@ protected:
         writeFile(project + u"/pubspec.yaml"_s,
                   "name: loja\ndependencies:\n  flutter:\n    sdk: flutter\n");
         writeFile(project + u"/lib/main.dart"_s, mainText("Olá"));
+        // No automatic version at opening: the history holds only what each test saves.
+        settings.update([](core::Settings s) {
+            s.dailyVersion = false;
+            return s;
+        });
         ASSERT_TRUE(runTask(editor.openProject(project)));
         mainPath = *editor.state().root + u"/lib/main.dart"_s;
         dialogs.confirm = [this](QWidget *, QString title, QString body) -> QCoro::Task<bool> {

@@ -57,6 +57,11 @@ QRectF RenderInputDecorator::containerRect() const
     return {m_iconWidth, 0, std::max(0.0, size().width - m_iconWidth), m_containerHeight};
 }
 
+bool RenderInputDecorator::hitTestSelf(Offset) const
+{
+    return true;
+}
+
 void RenderInputDecorator::performLayout()
 {
     const BoxConstraints incoming = constraints();

@@ -81,6 +81,8 @@ public:
 
 protected:
     void performLayout() override;
+    /// A text field takes the pointer over its whole box, around its texts too.
+    bool hitTestSelf(Offset position) const override;
     std::optional<double>
     computeDistanceToActualBaseline(toolkit::TextBaseline baseline) const override;
 

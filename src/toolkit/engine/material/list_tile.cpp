@@ -85,6 +85,11 @@ RenderListTile::Parts RenderListTile::parts() const
     return result;
 }
 
+bool RenderListTile::hitTestSelf(Offset) const
+{
+    return true;
+}
+
 void RenderListTile::performLayout()
 {
     const Parts tile = parts();

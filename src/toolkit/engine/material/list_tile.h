@@ -59,6 +59,8 @@ public:
 
 protected:
     void performLayout() override;
+    /// A tile is hit over its whole box, between its parts too.
+    bool hitTestSelf(Offset position) const override;
     Size computeDryLayout(const BoxConstraints &constraints) const override;
     double computeMinIntrinsicWidth(double height) const override;
     double computeMaxIntrinsicWidth(double height) const override;

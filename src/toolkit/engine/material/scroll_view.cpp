@@ -165,6 +165,11 @@ QRectF RenderScrollViewport::paintExtent() const
     return RenderProxyBox::paintExtent();
 }
 
+bool RenderScrollViewport::hitTestSelf(Offset) const
+{
+    return true;
+}
+
 bool RenderScrollViewport::hitTestChildren(HitTestResult &result, Offset position)
 {
     if (!paintBounds().contains(toPoint(position)) || m_child == nullptr) {
@@ -397,6 +402,11 @@ void RenderScrollList::paint(PaintingContext &context, Offset offset)
 QRectF RenderScrollList::paintExtent() const
 {
     return paintBounds();
+}
+
+bool RenderScrollList::hitTestSelf(Offset) const
+{
+    return true;
 }
 
 bool RenderScrollList::hitTestChildren(HitTestResult &result, Offset position)

@@ -33,6 +33,8 @@ protected:
     Size computeDryLayout(const BoxConstraints &constraints) const override;
     void performLayout() override;
     bool hitTestChildren(HitTestResult &result, Offset position) override;
+    /// A scrollable takes the pointer over its whole viewport (its gestures are opaque).
+    bool hitTestSelf(Offset position) const override;
     double computeMinIntrinsicWidth(double height) const override;
     double computeMaxIntrinsicWidth(double height) const override;
     double computeMinIntrinsicHeight(double width) const override;
@@ -124,6 +126,8 @@ public:
 protected:
     void performLayout() override;
     bool hitTestChildren(HitTestResult &result, Offset position) override;
+    /// A scrollable takes the pointer over its whole viewport (its gestures are opaque).
+    bool hitTestSelf(Offset position) const override;
 
 private:
     ScrollListLayout m_layout;
