@@ -109,6 +109,8 @@ public:
     visitConstructorInitializers(const FormalParameterList *parameterList, const Token *separator,
                                  const NodeList<ConstructorInitializer> &initializers) override;
 
+    void visitSwitchStatement(const SwitchStatement &node) override;
+
 private:
     /// A parameter list with a trailing comma: one parameter a line.
     void visitTrailingCommaParameterList(const FormalParameterList &node);

@@ -108,6 +108,8 @@ public:
     visitConstructorInitializers(const FormalParameterList *parameterList, const Token *separator,
                                  const NodeList<ConstructorInitializer> &initializers) override;
 
+    void visitSwitchStatement(const SwitchStatement &node) override;
+
 private:
     /// Whether an assert's arguments split as an argument list with no block argument.
     bool assertArgumentsSplit(const std::vector<const Node *> &arguments) const;

@@ -584,8 +584,6 @@ public:
     /// their own (a line break both before and after them).
     bool inlineBlockComments(const Token *left, const Token *right) const;
 
-    void visitSwitchStatement(const SwitchStatement &node) override;
-
     virtual void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
                                   const Expression *value, const Token *rightParenthesis) = 0;
 

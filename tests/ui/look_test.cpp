@@ -2,7 +2,7 @@
 #include "ui/look/editor_look.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
-#include "ui/widgets/kit.h"
+#include "ui/widgets/segmented.h"
 
 #include "support/qt_print.h"
 #include "support/widget_application.h"
