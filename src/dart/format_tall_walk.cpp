@@ -1794,6 +1794,14 @@ void TallWalk::enumClauses(const EnumDeclaration &node)
     visitTallClauses(clauses, false, typeParameterRule(node.typeParameters()), bodyRule);
 }
 
+void TallWalk::visitMetadata(const NodeList<Annotation> &metadata)
+{
+    FormatWalker::visitMetadata(metadata);
+    if (!metadata.empty()) {
+        m_noBlankBeforeComments = nextToken(metadata.last()->endToken());
+    }
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

@@ -325,7 +325,7 @@ public:
     /// rather than the input's: a selection edge next to it moves to the element after it.
     virtual void listComma(const Token *comma) = 0;
 
-    void visitMetadata(const NodeList<Annotation> &metadata);
+    virtual void visitMetadata(const NodeList<Annotation> &metadata);
 
     void visitDirectiveMetadata(const Directive &directive);
 
@@ -1066,7 +1066,8 @@ public:
     ///     ).method();
     ///
     /// From 3.13 a target with one argument or element rather keeps together.
-    bool tallTargetSplitsAlone(const Expression *target) const;
+    /// The short style never splits a target alone.
+    virtual bool targetSplitsAlone(const Expression *target) const = 0;
 
     /// A call with one argument, or a collection or record with one element, looking through
     /// parentheses, `await` and postfix operators.
