@@ -16,6 +16,7 @@
 #include "ui/providers/settings_controller.h"
 #include "ui/widgets/panels.h"
 #include "ui/widgets/snack_bar.h"
+#include "ui/widgets/switch_box.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -286,8 +287,7 @@ VersionsPage::VersionsPage(core::EditorController &editor, ui::SettingsControlle
     column->addLayout(saveRow);
     column->addSpacing(10);
 
-    m_daily = new QCheckBox(u"Salvar uma versão automática por dia"_s);
-    m_daily->setProperty("role", u"switch"_s);
+    m_daily = new ui::SwitchBox(u"Salvar uma versão automática por dia"_s);
     m_daily->setChecked(m_settings.state().dailyVersion);
     connect(m_daily, &QCheckBox::toggled, this, [this](bool on) {
         m_settings.update(
