@@ -1,6 +1,7 @@
 #include "editor_main.h"
 
 #include "app/root/app_root.h"
+#include "app/root/program_setup.h"
 #include "app/root/startup_probe.h"
 #include "app_version.h"
 #include "core/console/console_model.h"
@@ -52,6 +53,7 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     QApplication application(argc, argv);
     // The editor speaks Brazilian Portuguese: numbers, dates and Qt's own texts follow it.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    installQtTranslations(application);
     QApplication::setApplicationName(QStringLiteral("Pavlune"));
     QApplication::setApplicationVersion(appVersion.toString());
     // The preview's fonts, network support and name tables load while the editor starts.
@@ -76,6 +78,7 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     canvas::CanvasController canvas(settings.state().defaultDevice);
 
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    setProgramIcon(window);
     QtWindowManager windows(window);
     const auto logFault = [&console](const QString &text) {
         console.error(text);

@@ -1060,6 +1060,45 @@ void ShortWalk::visitMapLiteralEntry(const MapLiteralEntry &node)
     builder->unnest();
 }
 
+void ShortWalk::visitConstructorInitializers(const FormalParameterList *parameterList,
+                                             const Token *separator,
+                                             const NodeList<ConstructorInitializer> &initializers)
+{
+    const NodeList<FormalParameter> parameters =
+        parameterList ? parameterList->parameters() : NodeList<FormalParameter>();
+    const bool hasTrailingComma = listHasCommaAfter(parameters);
+    if (hasTrailingComma) {
+        space();
+        if (initializers.size() > 1) {
+            QString padding = QStringLiteral("  ");
+            if (isInOptionalSection(parameters.last())) {
+                padding = QStringLiteral(" ");
+            }
+            writeText(padding, separator);
+        }
+        token(separator);
+        space();
+        builder->indent(6);
+    } else {
+        builder->indent(indent::ConstructorInitializer);
+        split();
+        token(separator);
+        space();
+        builder->indent(2);
+    }
+    for (int i = 0; i < initializers.size(); ++i) {
+        if (i > 0) {
+            token(previousToken(initializers[i]->beginToken()));
+            newline();
+        }
+        visit(initializers[i]);
+    }
+    builder->unindent();
+    if (!hasTrailingComma) {
+        builder->unindent();
+    }
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

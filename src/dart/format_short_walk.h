@@ -105,6 +105,10 @@ public:
     void visitPatternVariableDeclaration(const PatternVariableDeclaration &node) override;
     void visitTypeParameter(const TypeParameter &node) override;
 
+    void
+    visitConstructorInitializers(const FormalParameterList *parameterList, const Token *separator,
+                                 const NodeList<ConstructorInitializer> &initializers) override;
+
 private:
     /// A parameter list with a trailing comma: one parameter a line.
     void visitTrailingCommaParameterList(const FormalParameterList &node);

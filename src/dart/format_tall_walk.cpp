@@ -1611,6 +1611,94 @@ void TallWalk::visitMapLiteralEntry(const MapLiteralEntry &node)
     builder->unnest();
 }
 
+void TallWalk::visitGenericList(const Token *leftBracket, const Token *rightBracket,
+                                const std::vector<const Node *> &nodes)
+{
+    // Type arguments and parameters split like a block, one a line and without a trailing
+    // comma, and only when nothing cheaper fits; inside an interpolation they stay inline.
+    if (builder->splitsPrevented()) {
+        FormatWalker::visitGenericList(leftBracket, rightBracket, nodes);
+        return;
+    }
+    m_blockRules[leftBracket] = m_arena.rule<Rule>(cost::TallTypeList);
+    beginBody(leftBracket);
+    for (const Node *node : nodes) {
+        builder->split(false, node != nodes.front());
+        visit(node);
+        if (node != nodes.back()) {
+            const Token *comma = nextToken(node->endToken());
+            if (comma && lexeme(comma) == u"?") {
+                comma = nextToken(comma);
+            }
+            token(comma);
+        }
+    }
+    endBody(rightBracket);
+}
+
+void TallWalk::visitConstructorInitializers(const FormalParameterList *parameterList,
+                                            const Token *separator,
+                                            const NodeList<ConstructorInitializer> &initializers)
+{
+    // All on the signature's line; the `:` on the next line and one initializer per
+    // line below it; or, when the parameter list splits, the `:` after its closing
+    // bracket and the initializers aligned below the first.
+    Rule *listRule = m_parameterListRule;
+    auto *rule =
+        m_arena.rule<InitializerRule>(listRule != nullptr, listRule && listRule->isHardened());
+    builder->startRule(rule);
+    builder->indent(indent::Block);
+    const Chunk *colon = split();
+    rule->setColon(colon);
+    token(separator);
+    space();
+    // A line comment on the line after the `:` moves up behind it.
+    const Token *first = initializers.first()->beginToken();
+    if (first->commentCount > 0 && m_scan.comments[first->firstComment].kind == CommentKind::Line) {
+        m_commentsJoinPreviousLine = first;
+    }
+    builder->indent(indent::Block);
+    const bool named = parameterList && parameterList->rightDelimiter() != nullptr;
+    const std::size_t firstChunk = builder->chunks().size();
+    for (int i = 0; i < initializers.size(); ++i) {
+        if (i > 0) {
+            const Token *comma = previousToken(initializers[i]->beginToken());
+            if (hasLineCommentBefore(comma)) {
+                // The comma goes before line comments that precede it.
+                writeText(lexeme(comma), comma);
+                writePrecedingCommentsAndNewlines(comma);
+                m_skipped.insert(comma);
+            } else {
+                token(comma);
+            }
+            split();
+        }
+        visit(initializers[i]);
+    }
+    // Behind `})` or `])` on the signature's line the initializers start one column
+    // further in, and so does every line of theirs.
+    if (named) {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+            if (chunks[i] == colon || chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0) {
+                continue;
+            }
+            chunks[i]->indentUnlessSplit = colon;
+            chunks[i]->extraIndent = 1;
+        }
+    }
+    builder->unindent();
+    builder->unindent();
+    builder->endRule();
+    if (listRule && !listRule->isHardened()) {
+        // Asking for any split (the other value is ruled out below) still holds once the
+        // list's contents harden it and it is laid out apart from the initializers.
+        listRule->addConstraint(1, rule, Rule::MustSplit);
+        rule->addConstraint(1, listRule, 1);
+        rule->addConstraint(2, listRule, 0);
+    }
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

@@ -101,6 +101,13 @@ public:
     void visitPatternVariableDeclaration(const PatternVariableDeclaration &node) override;
     void visitTypeParameter(const TypeParameter &node) override;
 
+    void visitGenericList(const Token *leftBracket, const Token *rightBracket,
+                          const std::vector<const Node *> &nodes) override;
+
+    void
+    visitConstructorInitializers(const FormalParameterList *parameterList, const Token *separator,
+                                 const NodeList<ConstructorInitializer> &initializers) override;
+
 private:
     /// Whether an assert's arguments split as an argument list with no block argument.
     bool assertArgumentsSplit(const std::vector<const Node *> &arguments) const;

@@ -262,25 +262,6 @@ bool FormatWalker::isNamedRecordField(const Node *field)
 void FormatWalker::visitGenericList(const Token *leftBracket, const Token *rightBracket,
                                     const std::vector<const Node *> &nodes)
 {
-    // The tall style splits type arguments and parameters like a block, one a line and
-    // without a trailing comma, and only when nothing cheaper fits.
-    if (tall() && !builder->splitsPrevented()) {
-        m_blockRules[leftBracket] = m_arena.rule<Rule>(cost::TallTypeList);
-        beginBody(leftBracket);
-        for (const Node *node : nodes) {
-            builder->split(false, node != nodes.front());
-            visit(node);
-            if (node != nodes.back()) {
-                const Token *comma = nextToken(node->endToken());
-                if (comma && lexeme(comma) == u"?") {
-                    comma = nextToken(comma);
-                }
-                token(comma);
-            }
-        }
-        endBody(rightBracket);
-        return;
-    }
     auto *rule = m_arena.rule<TypeArgumentRule>();
     builder->startLazyRule(rule);
     builder->startSpan();

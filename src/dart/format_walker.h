@@ -756,9 +756,9 @@ public:
 
     /// The `: initializers` after a constructor's parameters (none for the body of a primary
     /// constructor).
-    void visitConstructorInitializers(const FormalParameterList *parameterList,
-                                      const Token *separator,
-                                      const NodeList<ConstructorInitializer> &initializers);
+    virtual void
+    visitConstructorInitializers(const FormalParameterList *parameterList, const Token *separator,
+                                 const NodeList<ConstructorInitializer> &initializers) = 0;
 
     void visitSuperConstructorInvocation(const SuperConstructorInvocation &node) override;
 
@@ -891,8 +891,9 @@ public:
     virtual void elementComma(const Node *element, const Node *last,
                               bool isSingleElementRecord) = 0;
 
-    void visitGenericList(const Token *leftBracket, const Token *rightBracket,
-                          const std::vector<const Node *> &nodes);
+    /// Type arguments or parameters between angle brackets.
+    virtual void visitGenericList(const Token *leftBracket, const Token *rightBracket,
+                                  const std::vector<const Node *> &nodes);
 
     static int assignmentCost(const Expression *rightHandSide);
 

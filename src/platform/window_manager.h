@@ -68,7 +68,8 @@ public:
     /// Shows the window as the active one, restoring it first when minimised.
     virtual void show() = 0;
     virtual void focus() = 0;
-    /// Closes the window, or with prevent-close on, only emits `closeRequested`.
+    /// Closes the window, or with prevent-close on, only emits `closeRequested`. The window may
+    /// do so on a later turn of the event loop, never inside the caller's own handler.
     virtual void close() = 0;
     virtual void setPreventClose(bool preventClose) = 0;
     virtual bool isPreventClose() const = 0;

@@ -10,7 +10,9 @@
 #include "ui/look/editor_look.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/providers/settings_controller.h"
+#include "ui/widgets/qt_window_manager.h"
 #include "ui/widgets/snack_bar.h"
+#include "ui/widgets/title_bar.h"
 
 #include "support/event_loop.h"
 #include "support/files.h"
@@ -25,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -408,6 +411,93 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"Save", u"Salvar"_s, false, true, true},
                       CloseCase{"FailedSaveKeepsTheWindowOpen", u"Salvar"_s, true, false, false}),
     [](const ::testing::TestParamInfo<CloseCase> &param) { return std::string(param.param.name); });
+
+/// The program's own window: a frameless top-level widget with the root inside, watched by the
+/// real window manager, prevent-close on as after start-up. The user clicks the title bar's
+/// close button once.
+class AppRootWindowTest : public AppRootTest
+{
+protected:
+    AppRootWindowTest()
+    {
+        realWindows.setPreventClose(true);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        windowRoot = new AppRoot(
+            AppRoot::Services{
+                .settings = settings,
+                .editor = editor,
+                .console = console,
+                .windows = realWindows,
+                .shutdownChildren = [this]() -> QCoro::Task<void> {
+                    ++childShutdowns;
+                    co_return;
+                },
+                .timers = &timers,
+            },
+            &window);
+        layout->addWidget(windowRoot);
+        // Only the window under test is on screen.
+        root->hide();
+        window.resize(1000, 700);
+        window.show();
+    }
+
+    void clickClose()
+    {
+        WindowButton *close = nullptr;
+        for (WindowButton *button : windowRoot->findChildren<WindowButton *>()) {
+            if (button->kind() == WindowButton::Kind::Close && button->isVisible()) {
+                close = button;
+            }
+        }
+        ASSERT_NE(close, nullptr);
+        testing::click(close);
+    }
+
+    /// The unsaved-changes dialog's button with that text in the window; null when none shows.
+    QPushButton *windowButton(const QString &text) const
+    {
+        for (QPushButton *button : window.findChildren<QPushButton *>()) {
+            if (button->text() == text && button->isVisible()) {
+                return button;
+            }
+        }
+        return nullptr;
+    }
+
+    QWidget window{nullptr, Qt::Window | Qt::FramelessWindowHint};
+    QtWindowManager realWindows{window};
+    AppRoot *windowRoot = nullptr;
+};
+
+TEST_F(AppRootWindowTest, OneClickClosesACleanProject)
+{
+    openProject();
+    ASSERT_EQ(windowRoot->page(), AppRoot::Page::Editor);
+    clickClose();
+    EXPECT_TRUE(spinUntil([this] { return !window.isVisible(); }));
+    EXPECT_EQ(childShutdowns, 1);
+}
+
+TEST_F(AppRootWindowTest, ADirtyProjectAsksAtEveryClick)
+{
+    openProject();
+    makeDirty(pageText + u"// editado\n"_s);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        clickClose();
+        ASSERT_TRUE(spinUntil([this] { return windowButton(u"Salvar"_s) != nullptr; })) << attempt;
+        EXPECT_TRUE(window.isVisible());
+        windowButton(u"Cancelar"_s)->click();
+        ASSERT_TRUE(spinUntil([this] { return !windowRoot->isClosing(); }));
+        EXPECT_TRUE(realWindows.isPreventClose());
+    }
+    clickClose();
+    ASSERT_TRUE(spinUntil([this] { return windowButton(u"Descartar"_s) != nullptr; }));
+    windowButton(u"Descartar"_s)->click();
+    EXPECT_TRUE(spinUntil([this] { return !window.isVisible(); }));
+    EXPECT_EQ(diskText(), pageText);
+}
 
 } // namespace
 } // namespace pavlune::app

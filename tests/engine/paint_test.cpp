@@ -413,6 +413,26 @@ TEST(Painting, ClipsAreSmoothAndShapedByTheirKind)
     EXPECT_EQ(pixel(clipped, 50, 50), QColor(0, 255, 0));
 }
 
+TEST(Painting, AShadowUnderASmoothClipIsCutSmoothly)
+{
+    // A shadow spread far beyond its box fills the clipped square; along the clip's rounded
+    // corner it fades over a pixel or two, as everything else under the clip does.
+    toolkit::BoxDecoration shadowed;
+    shadowed.color = argb(0xFFFFFFFFu);
+    shadowed.boxShadow = std::vector<toolkit::BoxShadow>{{argb(0xFF000000u), {}, 2, 60}};
+    const QImage image = paintFrame(make<ClipRRect>(
+        toolkit::BorderRadius::circular(40),
+        make<Center>(box(20, 20, make<DecoratedBox>(shadowed, SizedBox::expand())))));
+    EXPECT_EQ(pixel(image, 20, 50).alpha(), 255);
+    EXPECT_EQ(pixel(image, 2, 2).alpha(), 0);
+    int partial = 0;
+    for (int i = 8; i < 20; ++i) {
+        const int alpha = pixel(image, i, i).alpha();
+        partial += alpha > 0 && alpha < 255 ? 1 : 0;
+    }
+    EXPECT_GE(partial, 1);
+}
+
 TEST(Painting, TransformsMoveAndTurnTheirChildren)
 {
     const QImage moved = paintFrame(make<Align>(

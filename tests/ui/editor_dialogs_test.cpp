@@ -197,6 +197,77 @@ TEST_F(DismissingTest, ConfirmIsTrueOnlyForOk)
     }
 }
 
+TEST_F(DismissingTest, UnsavedChoiceIsAnAlertWhoseMainActionIsSalvar)
+{
+    // The title as `confirm` draws it, for comparison.
+    auto asking = confirm(m_field, u"Excluir página?"_s, u"A página Home será excluída."_s);
+    const QFont confirmTitle = openLayer()->findChild<TextLine *>(u"dialogTitle"_s)->font();
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(runTask(std::move(asking)));
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> act;
+        std::optional<bool> expected;
+    };
+    std::vector<Case> cases = {
+        {"Salvar", [this] { click(button(u"Salvar"_s)); }, true},
+        {"Enter", [] { press(Qt::Key_Return); }, true},
+        {"Descartar", [this] { click(button(u"Descartar"_s)); }, false},
+        {"Enter on Descartar after Tab",
+         [] {
+             press(Qt::Key_Tab, Qt::ShiftModifier);
+             ASSERT_EQ(qobject_cast<QPushButton *>(QApplication::focusWidget())->text(),
+                       u"Descartar"_s);
+             press(Qt::Key_Return);
+         },
+         false},
+        {"Cancelar", [this] { click(button(u"Cancelar"_s)); }, std::nullopt},
+    };
+    for (const Dismissal &dismissal : dismissals()) {
+        cases.push_back(
+            {dismissal.name, [this, dismissal] { dismissal.act(*this); }, std::nullopt});
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto task = askUnsaved(m_field, u"Salvar as alterações antes de sair do projeto?"_s);
+        ModalLayer *layer = openLayer();
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(titleOf(layer), u"Alterações não salvas"_s);
+        EXPECT_EQ(layer->findChild<TextLine *>(u"dialogTitle"_s)->font(), confirmTitle);
+        QPushButton *save = button(u"Salvar"_s);
+        ASSERT_NE(save, nullptr);
+        EXPECT_EQ(save->property("variant").toString(), u"filled"_s);
+        EXPECT_EQ(button(u"Descartar"_s)->property("variant").toString(), u"text"_s);
+        EXPECT_EQ(QApplication::focusWidget(), save);
+        // Title, text and actions stand apart, in that order.
+        const QRect title = layer->findChild<TextLine *>(u"dialogTitle"_s)->geometry();
+        const QRect body = layer->findChild<QLabel *>()->geometry();
+        EXPECT_GE(body.top() - title.bottom(), 16);
+        EXPECT_GE(save->geometry().top() - body.bottom(), 24);
+        c.act();
+        EXPECT_EQ(runTask(std::move(task)), c.expected);
+        EXPECT_EQ(openLayer(), nullptr);
+    }
+}
+
+TEST_F(EditorDialogsTest, ConfirmsMainActionHasTheFocusShowsItAndTakesEnter)
+{
+    auto task = confirm(m_field, u"Excluir página?"_s, u"A página Home será excluída."_s);
+    QPushButton *ok = button(u"OK"_s);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+    // The focused button wears an accent edge; the other one does not.
+    const QColor accent = TeskColors::dark().accent;
+    const QImage focused = ok->grab().toImage();
+    EXPECT_EQ(focused.pixelColor(focused.width() / 2, 0).rgb(), accent.rgb());
+    const QImage other = button(u"Cancelar"_s)->grab().toImage();
+    EXPECT_NE(other.pixelColor(other.width() / 2, 0).rgb(), accent.rgb());
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(runTask(std::move(task)));
+}
+
 TEST_F(DismissingTest, TextInputGivesTheTextAsTypedOrNothing)
 {
     struct Case

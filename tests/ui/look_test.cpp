@@ -2,16 +2,20 @@
 #include "ui/look/editor_look.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
+#include "ui/widgets/kit.h"
 
 #include "support/qt_print.h"
 #include "support/widget_application.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -342,6 +346,62 @@ TEST_F(AppliedLookTest, OutlinedButtonsAndSelectedRowsDrawTheSetsColours)
         const QImage rows = list->viewport()->grab().toImage();
         EXPECT_EQ(hex(rows.pixelColor(selectedRow.center())), hex(set.selected));
         EXPECT_NE(hex(rows.pixelColor(plainRow.center())), hex(set.selected));
+    }
+}
+
+TEST_F(AppliedLookTest, ACheckedCheckboxIsFilledAndTicked)
+{
+    for (bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        EditorLook::apply(dark);
+        const TeskColors &set = dark ? TeskColors::dark() : TeskColors::light();
+        for (bool checked : {false, true}) {
+            SCOPED_TRACE(checked ? "checked" : "unchecked");
+            QCheckBox box;
+            box.setChecked(checked);
+            box.show();
+            QStyleOptionButton option;
+            option.initFrom(&box);
+            const QRect indicator =
+                box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+            EXPECT_EQ(indicator.size(), QSize(EditorLook::checkBoxSize, EditorLook::checkBoxSize));
+            // Inside the outline: the fill, and the tick in the window's colour across it.
+            const QImage image = box.grab(indicator).toImage();
+            int fill = 0;
+            int tick = 0;
+            for (int y = 3; y < image.height() - 3; ++y) {
+                for (int x = 3; x < image.width() - 3; ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    fill += pixel == set.text.rgb();
+                    tick += pixel == set.background.rgb();
+                }
+            }
+            EXPECT_EQ(fill > 0, checked);
+            EXPECT_GT(tick, 0);
+            if (checked) {
+                EXPECT_LT(tick, fill);
+            }
+        }
+    }
+}
+
+TEST_F(AppliedLookTest, TooltipsWaitFiveHundredMillisecondsAndSegmentsFourHundred)
+{
+    EditorLook::apply(true);
+    QWidget plain;
+    Segmented segments(
+        {{.value = 1, .text = QStringLiteral("Um"), .tooltip = QStringLiteral("Primeiro")}}, 1,
+        [](const QVariant &) {});
+    QAbstractButton *segment = segments.findChild<QAbstractButton *>();
+    ASSERT_NE(segment, nullptr);
+    const struct
+    {
+        QWidget *widget;
+        int delay;
+    } cases[] = {{&plain, 500}, {segment, 400}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.widget->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, c.widget),
+                  c.delay);
     }
 }
 

@@ -421,6 +421,41 @@ TEST_F(SharedWidgetsTest, ToolButtonStatesAndColours)
     }
 }
 
+TEST_F(SharedWidgetsTest, ToolButtonShowsHoverAndKeyboardFocus)
+{
+    QPixmap square(16, 16);
+    square.fill(Qt::white);
+    const TeskColors &colors = TeskColors::dark();
+    auto *button = show(std::make_unique<ToolButton>(QIcon(square), u"Desfazer"_s, [] {}));
+    const auto top = [&] {
+        const QImage image = drawn(button);
+        return hex(image.pixelColor(image.width() / 2, 0));
+    };
+    const auto background = [&] {
+        const QImage image = drawn(button);
+        return hex(image.pixelColor(image.width() / 2, 3));
+    };
+    EXPECT_NE(background(), hex(colors.hover));
+
+    QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), button->mapToGlobal(QPointF(3, 3)));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_TRUE(button->isHovered());
+    EXPECT_EQ(background(), hex(colors.hover));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_NE(background(), hex(colors.hover));
+
+    // A click's focus is not marked; a focus reached with Tab is.
+    button->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_FALSE(button->showsFocus());
+    EXPECT_NE(top(), hex(colors.accent));
+    button->clearFocus();
+    button->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(button->showsFocus());
+    EXPECT_EQ(top(), hex(colors.accent));
+}
+
 TEST_F(SharedWidgetsTest, ResizeHandleReportsEachMovementAndTheEnd)
 {
     std::vector<double> moves;

@@ -242,6 +242,8 @@ TEST_F(QtWindowManagerTest, PreventCloseTurnsACloseIntoARequestAndTheWindowStays
     manager.setPreventClose(true);
     EXPECT_TRUE(manager.isPreventClose());
     manager.close();
+    // The close is carried out on the next turn.
+    QCoreApplication::processEvents();
     EXPECT_EQ(requests.count(), 1);
     EXPECT_TRUE(window.isVisible());
     // The system's close goes the same way.
@@ -251,6 +253,7 @@ TEST_F(QtWindowManagerTest, PreventCloseTurnsACloseIntoARequestAndTheWindowStays
 
     manager.setPreventClose(false);
     manager.close();
+    QCoreApplication::processEvents();
     EXPECT_EQ(requests.count(), 2);
     EXPECT_FALSE(window.isVisible());
 }

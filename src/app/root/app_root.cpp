@@ -13,7 +13,7 @@
 #include "platform/qt_timer_source.h"
 #include "platform/timer_source.h"
 #include "platform/window_manager.h"
-#include "ui/dialogs/modal_layer.h"
+#include "ui/dialogs/editor_dialogs.h"
 #include "ui/look/editor_look.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/providers/settings_controller.h"
@@ -46,34 +46,7 @@ QString windowTitleFor(const std::optional<QString> &projectName)
 
 QCoro::Task<std::optional<bool>> confirmUnsaved(QWidget *opener)
 {
-    Dialog<bool> dialog(opener);
-    auto *title = new QLabel(QStringLiteral("Alterações não salvas"));
-    title->setObjectName(QStringLiteral("dialogTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    dialog.content()->addWidget(title);
-    dialog.content()->addWidget(
-        new QLabel(QStringLiteral("Salvar as alterações antes de sair do projeto?")));
-
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Cancelar"));
-    auto *discard = new QPushButton(QStringLiteral("Descartar"));
-    auto *save = new QPushButton(QStringLiteral("Salvar"));
-    cancel->setFlat(true);
-    discard->setFlat(true);
-    save->setDefault(true);
-    for (QPushButton *button : {cancel, discard, save}) {
-        actions->addWidget(button);
-    }
-    dialog.content()->addLayout(actions);
-    QObject::connect(cancel, &QPushButton::clicked, cancel, [&dialog] { dialog.reject(); });
-    QObject::connect(discard, &QPushButton::clicked, discard, [&dialog] { dialog.accept(false); });
-    QObject::connect(save, &QPushButton::clicked, save, [&dialog] { dialog.accept(true); });
-    save->setFocus();
-    co_return co_await dialog.result();
+    return askUnsaved(opener, QStringLiteral("Salvar as alterações antes de sair do projeto?"));
 }
 
 LookFade::LookFade(QPixmap former, std::chrono::milliseconds duration, QWidget *parent)
@@ -181,10 +154,15 @@ AppRoot::AppRoot(Services services, QWidget *parent)
     // Refusals of the work the controller starts by itself reach the user as a command's do.
     connect(&m_services.editor, &core::EditorController::reported, this,
             [this](const QString &text) { reportRefusal(text); });
-    connect(&m_services.windows, &platform::WindowManager::closeRequested, this, [this] {
-        platform::runDetached(onWindowClose(), "close",
-                              [this](const QString &text) { m_services.console.error(text); });
-    });
+    // Answered after the close event: while Qt is closing the window it ignores another
+    // `close()`, so a handler run inside the event could not close it.
+    connect(
+        &m_services.windows, &platform::WindowManager::closeRequested, this,
+        [this] {
+            platform::runDetached(onWindowClose(), "close",
+                                  [this](const QString &text) { m_services.console.error(text); });
+        },
+        Qt::QueuedConnection);
     rebuild();
 }
 

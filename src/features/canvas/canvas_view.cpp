@@ -12,6 +12,7 @@
 #include "features/interpreter/preview_environment.h"
 #include "toolkit/engine/material/material.h"
 #include "toolkit/engine/material/theme.h"
+#include "toolkit/engine/painting_context.h"
 #include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/widgets.h"
 #include "ui/kit/guarded.h"
@@ -81,60 +82,17 @@ std::optional<TextLiteral> textLiteral(const core::TeskNode &node)
     return TextLiteral{*value, first->source().toString()};
 }
 
-// The standard deviation of a shadow's blur of `radius`, as Flutter converts it.
-double blurSigma(double radius)
-{
-    return radius > 0 ? radius * 0.57735 + 0.5 : 0;
-}
-
 // The room a blurred shadow takes on each side of its box.
 int shadowMargin(double sigma)
 {
     return int(std::ceil(3 * sigma));
 }
 
-// One pass of a box blur of `reach` on each side along rows (`step` 1) or columns.
-void boxBlur(std::vector<float> &values, int width, int height, int reach, bool rows)
-{
-    if (reach <= 0) {
-        return;
-    }
-    const int lines = rows ? height : width;
-    const int length = rows ? width : height;
-    const int stride = rows ? 1 : width;
-    std::vector<float> line(std::size_t(length), 0);
-    const float scale = 1.0f / float(2 * reach + 1);
-    for (int at = 0; at < lines; ++at) {
-        float *first =
-            values.data() + (rows ? std::size_t(at) * std::size_t(width) : std::size_t(at));
-        for (int i = 0; i < length; ++i) {
-            line[std::size_t(i)] = first[std::size_t(i) * std::size_t(stride)];
-        }
-        float sum = 0;
-        for (int i = -reach; i <= reach; ++i) {
-            if (i >= 0 && i < length) {
-                sum += line[std::size_t(i)];
-            }
-        }
-        for (int i = 0; i < length; ++i) {
-            first[std::size_t(i) * std::size_t(stride)] = sum * scale;
-            const int leaving = i - reach;
-            const int entering = i + reach + 1;
-            if (leaving >= 0) {
-                sum -= line[std::size_t(leaving)];
-            }
-            if (entering < length) {
-                sum += line[std::size_t(entering)];
-            }
-        }
-    }
-}
-
-// A rounded box of `size` blurred with `sigma` (three box blurs, close to a Gaussian), in
-// `color`, with `shadowMargin(sigma)` of room on every side. A wide blur is worked out at a
-// fraction of the size, which it smooths away anyway, and stays at that fraction: the caller
-// draws it stretched over the whole size, so that a frame zoomed far in does not cost an image
-// of its full zoomed size.
+// A rounded box of `size` blurred with `sigma` by the engine's blur, in `color`, with
+// `shadowMargin(sigma)` of room on every side. A wide blur is worked out at a fraction of the
+// size, which it smooths away anyway, and stays at that fraction: the caller draws it stretched
+// over the whole size, so that a frame zoomed far in does not cost an image of its full zoomed
+// size.
 QImage blurredShadow(QSizeF size, double radius, double sigma, QColor color)
 {
     const int margin = shadowMargin(sigma);
@@ -143,41 +101,17 @@ QImage blurredShadow(QSizeF size, double radius, double sigma, QColor color)
     const double step = std::max(1.0, std::floor(sigma / 3));
     const int width = std::max(1, int(std::ceil(full.width() / step)));
     const int height = std::max(1, int(std::ceil(full.height() / step)));
-    QImage mask(width, height, QImage::Format_Alpha8);
-    mask.fill(0);
+    QImage shadow(width, height, QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
     {
-        QPainter painter(&mask);
+        QPainter painter(&shadow);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
+        painter.setBrush(color);
         painter.scale(1 / step, 1 / step);
         painter.drawRoundedRect(QRectF(QPointF(margin, margin), size), radius, radius);
     }
-    std::vector<float> values(std::size_t(width) * std::size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const uchar *row = mask.constScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            values[std::size_t(y) * std::size_t(width) + std::size_t(x)] = float(row[x]) / 255.0f;
-        }
-    }
-    // Three boxes of width w have the variance of a Gaussian of sigma when w² = 4σ² + 1.
-    const double scaled = sigma / step;
-    const int reach = std::max(0, int(std::lround((std::sqrt(4 * scaled * scaled + 1) - 1) / 2)));
-    for (int pass = 0; pass < 3; ++pass) {
-        boxBlur(values, width, height, reach, true);
-        boxBlur(values, width, height, reach, false);
-    }
-    QImage shadow(width, height, QImage::Format_ARGB32_Premultiplied);
-    const float alpha = float(color.alphaF());
-    for (int y = 0; y < height; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(shadow.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const float a = std::clamp(
-                values[std::size_t(y) * std::size_t(width) + std::size_t(x)] * alpha, 0.0f, 1.0f);
-            row[x] = qPremultiply(
-                qRgba(color.red(), color.green(), color.blue(), int(std::lround(a * 255))));
-        }
-    }
+    engine::gaussianBlur(shadow, sigma / step, sigma / step);
     return shadow;
 }
 
@@ -197,7 +131,7 @@ QPointF scrollDelta(const QWheelEvent &event)
 
 CanvasView::CanvasView(core::EditorController &editor, canvas::CanvasController &canvas,
                        QWidget *parent)
-    : QWidget(parent), m_editor(editor), m_editorAlive(&editor), m_canvas(canvas),
+    : QWidget(parent), m_editor(editor), m_editorAlive(this, &editor), m_canvas(canvas),
       m_view(std::make_unique<engine::View>())
 {
     setMouseTracking(true);
@@ -209,10 +143,16 @@ CanvasView::CanvasView(core::EditorController &editor, canvas::CanvasController 
         update();
     };
 
-    connect(&m_editor, &NotifierBase::changed, this, [this] {
-        scheduleRefresh();
-        update();
+    // The page is built again when what it is built from changes; the overlay and the status
+    // line only repaint.
+    m_rebuild.follow(m_editor, [](const core::EditorState &s) {
+        return std::make_tuple(s.revision, s.currentClass, s.previewVisibility,
+                               s.widgetNames.size());
     });
+    select(
+        m_editor, this,
+        [](const core::EditorState &s) { return std::make_tuple(s.selectedId, s.lastEditMs); },
+        [this] { update(); });
     connect(&m_canvas, &NotifierBase::changed, this, [this] {
         m_baseStale = true;
         scheduleRefresh();
@@ -299,8 +239,9 @@ void CanvasView::buildPreview()
         m_scrollControllers.clear();
     }
 
-    // The state whose nodes the built widgets refer to stays alive as long as they are shown.
-    auto shown = std::make_unique<core::EditorState>(state);
+    // The state whose nodes the built widgets refer to stays alive as long as they are shown:
+    // the controller's own snapshot, shared, not a copy.
+    std::shared_ptr<const core::EditorState> shown = m_editor.snapshot();
     engine::WidgetPtr page = interpretPage(*shown, cacheKey);
     const toolkit::ThemeData theme = core::readProjectTheme(cacheKey.themeSource);
     auto material = std::make_shared<engine::Material>(page);
@@ -533,7 +474,7 @@ void CanvasView::paintBase(QPainter &painter)
 
     // The shadow: offset (0, 8) and blurred by 24, made once per frame size and reused while
     // the frame pans.
-    const double sigma = blurSigma(24 * zoom);
+    const double sigma = engine::blurRadiusToSigma(24 * zoom);
     const ShadowKey shadowKey{frame.size(), radius};
     if (m_shadowKey != shadowKey) {
         m_shadow = blurredShadow(frame.size(), radius, sigma, QColor::fromRgba(kShadow));

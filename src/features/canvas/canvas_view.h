@@ -17,6 +17,7 @@
 #include "features/interpreter/interpreter.h"
 #include "features/interpreter/node_marker.h"
 #include "toolkit/engine/view.h"
+#include "ui/kit/life_guard.h"
 #include "ui/kit/screen_rebuild.h"
 
 #include <QColor>
@@ -186,8 +187,8 @@ private:
     void showMessage(const QString &text);
 
     core::EditorController &m_editor;
-    /// Null once the controller is gone (a window may take its canvas down after it).
-    QPointer<QObject> m_editorAlive;
+    /// Off once the controller is gone (a window may take its canvas down after it).
+    ui::LifeGuard m_editorAlive;
     canvas::CanvasController &m_canvas;
     QPointer<QWidget> m_editorFocus;
     std::function<void(QPoint)> m_nodeMenu;
@@ -198,7 +199,7 @@ private:
     interpreter::ScrollControllers m_scrollControllers;
     interpreter::ProjectClasses m_classes;
     interpreter::PreviewVisibility m_visibility;
-    std::unique_ptr<core::EditorState> m_shownState;
+    std::shared_ptr<const core::EditorState> m_shownState;
     std::unique_ptr<engine::View> m_view;
     std::optional<MemoKey> m_memoKey;
     std::optional<CacheKey> m_cacheKey;

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -113,6 +114,15 @@ void DartDocumentHighlighter::setDark(bool dark)
     rehighlight();
 }
 
+void DartDocumentHighlighter::setComposing(bool composing)
+{
+    if (composing == m_composing) {
+        return;
+    }
+    m_composing = composing;
+    rehighlight();
+}
+
 void DartDocumentHighlighter::refreshSpans()
 {
     QTextDocument *doc =
@@ -131,6 +141,10 @@ void DartDocumentHighlighter::refreshSpans()
 
 void DartDocumentHighlighter::highlightBlock(const QString &text)
 {
+    if (m_composing) {
+        setCurrentBlockState(0);
+        return;
+    }
     const ui::CodeTheme theme = ui::teskCodeTheme(m_dark);
     const QTextBlock block = currentBlock();
     const int start = block.position();
@@ -244,6 +258,11 @@ bool FileEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit && event->type() == QEvent::FocusOut) {
         QTimer::singleShot(0, this, [this] { sync(); });
+    }
+    if (watched == m_edit && event->type() == QEvent::InputMethod && m_highlighter != nullptr) {
+        // A composition in progress shows as preedit text inside a block: plain until it ends.
+        const auto *input = static_cast<const QInputMethodEvent *>(event);
+        m_highlighter->setComposing(!input->preeditString().isEmpty());
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -33,6 +33,10 @@ public:
 
     void setDark(bool dark);
     bool isDark() const { return m_dark; }
+    /// While an input method composes, the text is drawn plain; colours come back when the
+    /// composition ends.
+    void setComposing(bool composing);
+    bool isComposing() const { return m_composing; }
     /// How many times the whole text was highlighted.
     int passes() const { return m_passes; }
 
@@ -45,6 +49,7 @@ private:
     std::vector<HighlightSpan> m_spans;
     QString m_text;
     bool m_dark;
+    bool m_composing = false;
     int m_passes = 0;
 };
 

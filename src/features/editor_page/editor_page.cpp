@@ -20,6 +20,7 @@
 #include "features/flows/action_panels.h"
 #include "features/flows/animations_panel.h"
 #include "features/flows/condition_editor.h"
+#include "features/flows/inspector_sections.h"
 #include "features/inspector/properties_panel.h"
 #include "features/palette/palette_panel.h"
 #include "features/tree/node_menu.h"
@@ -151,33 +152,6 @@ private:
     QList<QWidget *> m_buttons;
 };
 
-/// A 38 × 38 rail button in a 56 × 42 item, with the active bar at the left edge.
-PaintedButton *railButton(const QString &icon, const QString &label, std::function<bool()> active,
-                          std::function<void()> action)
-{
-    auto *button = new PaintedButton(
-        QSize(EditorPage::railWidth, 42),
-        [icon, active](QPainter &p, const QRect &r, const TeskColors &c, bool hover) {
-            const bool on = active();
-            const QRectF box(r.center().x() - 19 + 0.5, r.center().y() - 19 + 0.5, 38, 38);
-            p.setPen(Qt::NoPen);
-            if (on) {
-                p.setBrush(c.selected);
-                p.drawRoundedRect(box, 9, 9);
-                p.setBrush(c.accent);
-                p.drawRoundedRect(QRectF(0, r.center().y() - 9, 2, 18), 2, 2);
-            } else if (hover) {
-                p.setBrush(c.hover);
-                p.drawRoundedRect(box, 9, 9);
-            }
-            drawIcon(p, icon, box, 18, on ? c.textStrong : QColor::fromRgba(0xFF6B7079));
-        },
-        std::move(action));
-    button->setToolTip(label);
-    button->setObjectName(label);
-    return button;
-}
-
 /// A stand-in for a screen that another part of the editor supplies, naming it.
 QWidget *standIn(const QString &name)
 {
@@ -243,7 +217,7 @@ EditorPage::EditorPage(EditorPageServices services, QWidget *parent)
     railColumn->setSpacing(0);
     for (const RailItem &item : railItems) {
         const core::EditorView view = item.view;
-        railColumn->addWidget(railButton(
+        railColumn->addWidget(new RailButton(
             QString::fromLatin1(item.icon), core::editorViewLabel(view),
             [this, view] { return m_services.editor.state().view == view; },
             [this, view] {
@@ -251,7 +225,7 @@ EditorPage::EditorPage(EditorPageServices services, QWidget *parent)
             }));
     }
     railColumn->addStretch(1);
-    railColumn->addWidget(railButton(
+    railColumn->addWidget(new RailButton(
         QStringLiteral("settings_outlined"), QStringLiteral("Configurações"), [] { return false; },
         [this] {
             if (m_services.openSettings) {
@@ -522,9 +496,8 @@ void EditorPage::rebuildBanners()
 void EditorPage::rebuildMain()
 {
     const core::EditorState &state = m_services.editor.state();
-    m_rail->update();
-    for (QWidget *child : m_rail->findChildren<QWidget *>()) {
-        child->update();
+    for (RailButton *item : m_rail->findChildren<RailButton *>()) {
+        item->refresh();
     }
     if (m_mainView == state.view && m_main) {
         if (state.view == core::EditorView::build) {
@@ -596,28 +569,7 @@ QWidget *EditorPage::makeBuildView()
 
 void EditorPage::installFlowSections(inspector::PropertiesPanel &panel)
 {
-    using inspector::HostedSection;
-    using inspector::HostedSectionContext;
-    panel.installSection(HostedSection::actions, [](const HostedSectionContext &c) -> QWidget * {
-        return new flows::ActionsPanel(c.editor, c.node.id());
-    });
-    panel.installSection(HostedSection::pageLoad, [](const HostedSectionContext &c) -> QWidget * {
-        return new flows::PageLoadPanel(c.editor);
-    });
-    panel.installSection(HostedSection::shortcuts, [](const HostedSectionContext &c) -> QWidget * {
-        return new flows::ShortcutsPanel(c.editor);
-    });
-    panel.installSection(HostedSection::animations, [](const HostedSectionContext &c) -> QWidget * {
-        return new flows::AnimationsPanel(c.editor, c.node);
-    });
-    panel.installSection(HostedSection::condition, [](const HostedSectionContext &c) -> QWidget * {
-        const QString id = c.node.id();
-        core::EditorController *editor = &c.editor;
-        return new flows::ConditionBuilder(
-            c.node.label().value_or(QString()),
-            [editor, id](const QString &text) { editor->widgets().setNodeCondition(id, text); }, id,
-            c.editor.flows().flowVariables());
-    });
+    flows::installInspectorSections(panel);
 }
 
 void EditorPage::rebuildBuildView()

@@ -3,9 +3,14 @@
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_theme.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace pavlune::editor_page {
 
@@ -104,6 +109,191 @@ void PaintedButton::leaveEvent(QEvent *)
 {
     m_hover = false;
     update();
+}
+
+RailButton::RailButton(QString icon, QString label, std::function<bool()> active,
+                       std::function<void()> action, QWidget *parent)
+    : QAbstractButton(parent), m_icon(std::move(icon)), m_label(std::move(label)),
+      m_activeNow(std::move(active))
+{
+    setFixedSize(itemWidth, itemHeight);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(m_label);
+    setObjectName(m_label);
+    if (action) {
+        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    }
+    m_active = m_activeNow && m_activeNow();
+    m_background = targetBackground();
+    m_fade.setDuration(int(fadeDuration.count()));
+    m_fade.setEasingCurve(QEasingCurve::InOutCubic);
+    connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_background = value.value<QColor>();
+        update();
+    });
+    m_tooltipTimer.setSingleShot(true);
+    m_tooltipTimer.setInterval(tooltipDelay);
+    connect(&m_tooltipTimer, &QTimer::timeout, this, &RailButton::showTooltip);
+}
+
+RailButton::~RailButton()
+{
+    m_fade.stop();
+    hideTooltip();
+}
+
+void RailButton::refresh()
+{
+    m_active = m_activeNow && m_activeNow();
+    fadeToTarget();
+    update();
+}
+
+QColor RailButton::background() const
+{
+    return m_background;
+}
+
+QWidget *RailButton::shownTooltip() const
+{
+    return m_tooltip && m_tooltip->isVisible() ? m_tooltip.data() : nullptr;
+}
+
+QColor RailButton::targetBackground() const
+{
+    const ui::TeskColors &colors = ui::TeskColors::of(this);
+    if (m_active) {
+        return colors.selected;
+    }
+    if (m_hover && isEnabled()) {
+        return colors.hover;
+    }
+    // Transparent in the hue of the hover, so that the fade changes only the opacity.
+    QColor none = colors.hover;
+    none.setAlpha(0);
+    return none;
+}
+
+void RailButton::fadeToTarget()
+{
+    const QColor target = targetBackground();
+    if (m_fade.state() == QAbstractAnimation::Running &&
+        m_fade.endValue().value<QColor>() == target) {
+        return;
+    }
+    m_fade.stop();
+    if (target == m_background || !isVisible()) {
+        m_background = target;
+        update();
+        return;
+    }
+    m_fade.setStartValue(m_background);
+    m_fade.setEndValue(target);
+    m_fade.start();
+}
+
+bool RailButton::event(QEvent *event)
+{
+    // The label is shown by this button's own timer, above the item.
+    if (event->type() == QEvent::ToolTip) {
+        return true;
+    }
+    return QAbstractButton::event(event);
+}
+
+void RailButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ui::TeskColors &c = ui::TeskColors::of(this);
+    const QRect r = rect();
+    const QRectF box(r.center().x() - 19 + 0.5, r.center().y() - 19 + 0.5, 38, 38);
+    p.setPen(Qt::NoPen);
+    if (m_background.alpha() > 0) {
+        p.setBrush(m_background);
+        p.drawRoundedRect(box, 9, 9);
+    }
+    if (m_active) {
+        p.setBrush(c.accent);
+        p.drawRoundedRect(QRectF(0, r.center().y() - 9, 2, 18), 2, 2);
+    }
+    drawIcon(p, m_icon, box, 18, m_active ? c.textStrong : QColor::fromRgba(0xFF6B7079));
+}
+
+void RailButton::enterEvent(QEnterEvent *)
+{
+    m_hover = true;
+    fadeToTarget();
+    m_tooltipTimer.start();
+}
+
+void RailButton::leaveEvent(QEvent *)
+{
+    m_hover = false;
+    fadeToTarget();
+    m_tooltipTimer.stop();
+    hideTooltip();
+}
+
+void RailButton::hideEvent(QHideEvent *event)
+{
+    QAbstractButton::hideEvent(event);
+    // The fade is this button's own: it ends with it rather than running on unseen.
+    m_fade.stop();
+    m_hover = false;
+    m_background = targetBackground();
+    m_tooltipTimer.stop();
+    hideTooltip();
+}
+
+void RailButton::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        m_fade.stop();
+        m_background = targetBackground();
+        update();
+    }
+}
+
+void RailButton::showTooltip()
+{
+    if (!isVisible() || !m_hover) {
+        return;
+    }
+    if (!m_tooltip) {
+        m_tooltip = new QLabel(m_label, nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+        m_tooltip->setObjectName(QStringLiteral("railTooltip"));
+        m_tooltip->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    const ui::TeskColors &c = ui::TeskColors::of(this);
+    m_tooltip->setStyleSheet(
+        QStringLiteral("QLabel#railTooltip { background: %1; color: %2; border: 1px solid %3; "
+                       "border-radius: 6px; padding: 4px 8px; }")
+            .arg(c.raised.name(), c.text.name(), c.border.name()));
+    m_tooltip->setFont(ui::uiFont(12));
+    m_tooltip->adjustSize();
+    // Centred above the item, kept on the screen.
+    const QPoint top = mapToGlobal(QPoint(width() / 2, 0));
+    QPoint at(top.x() - m_tooltip->width() / 2, top.y() - m_tooltip->height() - 4);
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(),
+                           std::max(area.left(), area.right() - m_tooltip->width())));
+        at.setY(std::max(at.y(), area.top()));
+    }
+    m_tooltip->move(at);
+    m_tooltip->show();
+}
+
+void RailButton::hideTooltip()
+{
+    if (m_tooltip) {
+        m_tooltip->hide();
+        m_tooltip->deleteLater();
+        m_tooltip = nullptr;
+    }
 }
 
 TabStrip::TabStrip(QStringList tabs, int current, std::function<void(int)> onChanged,

@@ -8,10 +8,16 @@
 
 #include <QAbstractButton>
 #include <QFont>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantAnimation>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <optional>
+
+class QLabel;
 
 namespace pavlune::editor_page {
 
@@ -70,6 +76,58 @@ private:
     QSize m_size;
     Paint m_paint;
     bool m_hover = false;
+};
+
+/// An item of the navigation rail, 56 × 42: a 38 × 38 button with the item's icon, whose
+/// background fades over `fadeDuration` between transparent, hovered and selected, with a bar
+/// at the item's left edge while it is active. Its label shows above the item once the pointer
+/// has rested on it for `tooltipDelay`.
+class RailButton final : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr int itemWidth = 56;
+    static constexpr int itemHeight = 42;
+    static constexpr std::chrono::milliseconds fadeDuration{200};
+    static constexpr std::chrono::milliseconds tooltipDelay{300};
+
+    RailButton(QString icon, QString label, std::function<bool()> active,
+               std::function<void()> action, QWidget *parent = nullptr);
+    ~RailButton() override;
+
+    QSize sizeHint() const override { return {itemWidth, itemHeight}; }
+    /// Reads whether the item is active again and fades to its background.
+    void refresh();
+    bool isActive() const { return m_active; }
+    /// The background painted now (transparent when none).
+    QColor background() const;
+    /// The label above the item while it is shown; null otherwise.
+    QWidget *shownTooltip() const;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QColor targetBackground() const;
+    void fadeToTarget();
+    void showTooltip();
+    void hideTooltip();
+
+    QString m_icon;
+    QString m_label;
+    std::function<bool()> m_activeNow;
+    bool m_active = false;
+    bool m_hover = false;
+    QColor m_background;
+    QVariantAnimation m_fade;
+    QTimer m_tooltipTimer;
+    QPointer<QLabel> m_tooltip;
 };
 
 /// Three or more equal tabs in a raised strip 34 high; a click on a tab shows it.

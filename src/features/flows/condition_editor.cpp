@@ -251,4 +251,10 @@ void ConditionBuilder::setSource(QString source, QString nodeId)
     rebind(binding(), m_nodeId);
 }
 
+void ConditionBuilder::setOnChanged(std::function<void(const QString &)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+    rebind(binding(), m_nodeId);
+}
+
 } // namespace pavlune::flows

@@ -75,6 +75,8 @@ public:
                      std::vector<core::FlowVar> variables, QWidget *parent = nullptr);
     /// The node's stored condition now; a new node id loads it afresh.
     void setSource(QString source, QString nodeId);
+    /// Where each new condition text goes.
+    void setOnChanged(std::function<void(const QString &)> onChanged);
 
 private:
     Binding binding();

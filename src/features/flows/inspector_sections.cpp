@@ -1,9 +1,16 @@
 #include "features/flows/inspector_sections.h"
 
+#include "core/editor/editor_controller.h"
+#include "core/editor/flow_commands.h"
+#include "core/editor/widget_commands.h"
 #include "core/model/tesk_node.h"
 #include "features/flows/action_panels.h"
 #include "features/flows/animations_panel.h"
+#include "features/flows/condition_editor.h"
 #include "features/inspector/properties_panel.h"
+#include "ui/kit/guarded.h"
+
+#include <QPointer>
 
 namespace pavlune::flows {
 
@@ -15,18 +22,46 @@ void installInspectorSections(inspector::PropertiesPanel &panel)
                          [](const HostedSectionContext &context) -> QWidget * {
                              return new ActionsPanel(context.editor, context.node.id());
                          });
-    panel.installSection(HostedSection::pageLoad,
-                         [](const HostedSectionContext &context) -> QWidget * {
-                             return new PageLoadPanel(context.editor);
-                         });
-    panel.installSection(HostedSection::shortcuts,
-                         [](const HostedSectionContext &context) -> QWidget * {
-                             return new ShortcutsPanel(context.editor);
-                         });
+    panel.installSection(
+        HostedSection::pageLoad,
+        [](const HostedSectionContext &context) -> QWidget * {
+            return new PageLoadPanel(context.editor);
+        },
+        [](QWidget *widget, const HostedSectionContext &) {
+            static_cast<PageLoadPanel *>(widget)->rebuild();
+        });
+    panel.installSection(
+        HostedSection::shortcuts,
+        [](const HostedSectionContext &context) -> QWidget * {
+            return new ShortcutsPanel(context.editor);
+        },
+        [](QWidget *widget, const HostedSectionContext &) {
+            static_cast<ShortcutsPanel *>(widget)->rebuild();
+        });
     panel.installSection(HostedSection::animations,
                          [](const HostedSectionContext &context) -> QWidget * {
                              return new AnimationsPanel(context.editor, context.node);
                          });
+    // The condition's builder stays while its node stays selected: a text written by the
+    // builder itself, or from outside (an undo), does not load it afresh.
+    panel.installSection(
+        HostedSection::condition,
+        [](const HostedSectionContext &context) -> QWidget * {
+            core::EditorController *editor = &context.editor;
+            const QString id = context.node.id();
+            auto *builder = new ConditionBuilder(context.node.label().value_or(QString()), {}, id,
+                                                 editor->flows().flowVariables());
+            builder->setOnChanged(
+                [editor, id, where = QPointer<QWidget>(builder)](const QString &text) {
+                    ui::runGuarded(where.data(), editor->console(), "inspector: set condition",
+                                   [&] { editor->widgets().setNodeCondition(id, text); });
+                });
+            return builder;
+        },
+        [](QWidget *widget, const HostedSectionContext &context) {
+            static_cast<ConditionBuilder *>(widget)->setSource(
+                context.node.label().value_or(QString()), context.node.id());
+        });
 }
 
 } // namespace pavlune::flows

@@ -3,6 +3,7 @@
 #include "core/model/expression_reader.h"
 #include "core/model/tesk_node.h"
 #include "features/inspector/commands.h"
+#include "ui/look/font_roles.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/fields.h"
 
@@ -29,12 +30,12 @@ CodeNodeEditor::CodeNodeEditor(core::EditorController &editor, const core::TeskN
         new QLabel(u"Código que o Pavlune não interpreta visualmente. Edite como texto."_s);
     note->setWordWrap(true);
     note->setProperty("role", u"muted"_s);
-    ui::setWidgetFont(note, ui::uiFont(11));
+    ui::setFontRole(note, ui::uiFont(11));
     column->addWidget(note);
     column->addSpacing(6);
     m_field = new QPlainTextEdit(node.source().toString());
     const QFont mono = ui::monoStyle(12).font;
-    ui::setWidgetFont(m_field, mono);
+    ui::setFontRole(m_field, mono);
     m_field->setTabChangesFocus(true);
     const QFontMetricsF metrics(mono);
     // The look's padding adds 8 above and below.
@@ -43,9 +44,8 @@ CodeNodeEditor::CodeNodeEditor(core::EditorController &editor, const core::TeskN
     m_field->setMaximumHeight(int(std::ceil(metrics.lineSpacing() * 10)) + frame);
     column->addWidget(m_field);
     m_error = new QLabel;
-    m_error->setProperty("role", u"error"_s);
-    ui::setWidgetFont(m_error, ui::uiFont(11));
-    m_error->setStyleSheet(m_error->styleSheet() + u" color: #E5675F;"_s);
+    m_error->setProperty("role", u"errorText"_s);
+    ui::setFontRole(m_error, ui::uiFont(11));
     m_error->hide();
     column->addWidget(m_error);
     column->addSpacing(6);
@@ -85,7 +85,7 @@ void CodeNodeEditor::apply()
     }
     m_error->clear();
     m_error->hide();
-    commands::replaceSource(m_editor, m_nodeId, text);
+    commands::replaceSource(this, m_editor, m_nodeId, text);
 }
 
 } // namespace pavlune::inspector

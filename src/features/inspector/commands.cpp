@@ -3,43 +3,54 @@
 #include "core/editor/editor_controller.h"
 #include "core/editor/view_commands.h"
 #include "core/editor/widget_commands.h"
+#include "ui/kit/guarded.h"
 
 namespace pavlune::inspector::commands {
 
-void setProp(core::EditorController &editor, const QString &nodeId, const QString &key,
-             const std::optional<QString> &source)
+void setProp(QWidget *where, core::EditorController &editor, const QString &nodeId,
+             const QString &key, const std::optional<QString> &source)
 {
-    editor.widgets().setProp(nodeId, key, source);
+    ui::runGuarded(where, editor.console(), "inspector: set property",
+                   [&] { editor.widgets().setProp(nodeId, key, source); });
 }
 
-void setNodeCondition(core::EditorController &editor, const QString &nodeId, const QString &text)
+void setNodeCondition(QWidget *where, core::EditorController &editor, const QString &nodeId,
+                      const QString &text)
 {
-    editor.widgets().setNodeCondition(nodeId, text);
+    ui::runGuarded(where, editor.console(), "inspector: set condition",
+                   [&] { editor.widgets().setNodeCondition(nodeId, text); });
 }
 
-void replaceSource(core::EditorController &editor, const QString &nodeId, const QString &text)
+void replaceSource(QWidget *where, core::EditorController &editor, const QString &nodeId,
+                   const QString &text)
 {
-    editor.view().replaceSource(nodeId, text);
+    ui::runGuarded(where, editor.console(), "inspector: replace source",
+                   [&] { editor.view().replaceSource(nodeId, text); });
 }
 
-void setIcon(core::EditorController &editor, const QString &nodeId, const QString &source)
+void setIcon(QWidget *where, core::EditorController &editor, const QString &nodeId,
+             const QString &source)
 {
-    editor.widgets().setIcon(nodeId, source);
+    ui::runGuarded(where, editor.console(), "inspector: set icon",
+                   [&] { editor.widgets().setIcon(nodeId, source); });
 }
 
-void toggleCode(core::EditorController &editor)
+void toggleCode(QWidget *where, core::EditorController &editor)
 {
-    editor.view().toggleCode();
+    ui::runGuarded(where, editor.console(), "inspector: toggle code",
+                   [&] { editor.view().toggleCode(); });
 }
 
-void selectParent(core::EditorController &editor)
+void selectParent(QWidget *where, core::EditorController &editor)
 {
-    editor.widgets().selectParent();
+    ui::runGuarded(where, editor.console(), "inspector: select parent",
+                   [&] { editor.widgets().selectParent(); });
 }
 
-void removeSelected(core::EditorController &editor)
+void removeSelected(QWidget *where, core::EditorController &editor)
 {
-    editor.widgets().removeSelected();
+    ui::runGuarded(where, editor.console(), "inspector: remove",
+                   [&] { editor.widgets().removeSelected(); });
 }
 
 } // namespace pavlune::inspector::commands

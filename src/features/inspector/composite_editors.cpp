@@ -6,9 +6,10 @@
 #include "core/model/expression_reader.h"
 #include "features/inspector/prop_editors.h"
 #include "features/pickers/color_picker.h"
-#include "platform/detached_task.h"
 #include "toolkit/theme_data.h"
+#include "ui/kit/guarded.h"
 #include "ui/look/editor_icons.h"
+#include "ui/look/font_roles.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/fields.h"
@@ -52,15 +53,9 @@ void pickColour(QWidget *opener, PropEditor &owner, std::optional<Color> start,
             done(*source);
         }
     };
-    const QPointer<core::EditorController> guard(&editor);
-    platform::runDetached(run(opener, start,
-                              {.projectTheme = owner.context().theme, .editor = &editor},
-                              std::move(done)),
-                          "inspector colour", [guard](const QString &text) {
-                              if (guard) {
-                                  Q_EMIT guard->reported(text);
-                              }
-                          });
+    pickers::ColorPickerOptions options{.projectTheme = owner.context().theme, .editor = &editor};
+    ui::runGuarded(opener, editor.console(), "inspector colour",
+                   run(opener, start, std::move(options), std::move(done)));
 }
 
 /// The colour a picked source stands for in the inspector's scope; none for a colour the scope
@@ -307,8 +302,8 @@ public:
         column->setSpacing(0);
         m_source = new QLabel;
         m_source->setWordWrap(true);
-        ui::setWidgetFont(m_source, ui::monoStyle(10.5).font);
-        m_source->setStyleSheet(m_source->styleSheet() + u" color: #6B7079;"_s);
+        ui::setFontRole(m_source, ui::monoStyle(10.5).font);
+        m_source->setProperty("role", u"codeSource"_s);
         column->addWidget(m_source);
         const auto number = [&](const QString &sub) {
             return new NumberField(std::nullopt, [this, sub](NumberField::Value n) {

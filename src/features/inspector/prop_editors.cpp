@@ -10,9 +10,10 @@
 #include "features/pickers/color_picker.h"
 #include "features/pickers/icon_model.h"
 #include "features/pickers/icon_picker.h"
-#include "platform/detached_task.h"
 #include "toolkit/theme_data.h"
+#include "ui/kit/guarded.h"
 #include "ui/look/editor_icons.h"
+#include "ui/look/font_roles.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/fields.h"
@@ -78,14 +79,9 @@ QFont fieldFont()
     return ui::uiFont(12);
 }
 
-void runPick(QCoro::Task<void> task, core::EditorController &editor)
+void runPick(QWidget *where, QCoro::Task<void> task, core::EditorController &editor)
 {
-    const QPointer<core::EditorController> guard(&editor);
-    platform::runDetached(std::move(task), "inspector picker", [guard](const QString &text) {
-        if (guard) {
-            Q_EMIT guard->reported(text);
-        }
-    });
+    ui::runGuarded(where, editor.console(), "inspector picker", std::move(task));
 }
 
 // --- Typed editors -----------------------------------------------------------------------------
@@ -263,10 +259,11 @@ private:
                             QString name) -> QCoro::Task<void> {
             const auto source = co_await pickers::pickColor(opener, color, std::move(options));
             if (source) {
-                commands::setProp(editor, nodeId, name, *source);
+                commands::setProp(opener.data(), editor, nodeId, name, *source);
             }
         };
-        runPick(run(this, editor, m_chip->color(),
+        runPick(this,
+                run(this, editor, m_chip->color(),
                     {.projectTheme = m_owner.context().theme, .editor = &editor}, nodeId, name),
                 editor);
     }
@@ -284,8 +281,8 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         m_button = new QPushButton;
         m_button->setProperty("variant", u"outlined"_s);
-        m_button->setStyleSheet(u"text-align: left;"_s);
-        ui::setWidgetFont(m_button, ui::uiFont(12));
+        m_button->setProperty("textAlign", u"left"_s);
+        ui::setFontRole(m_button, ui::uiFont(12));
         row->addWidget(m_button);
         m_fontAwesomeNode = node.baseType() == u"FaIcon";
         setValue(owner.row().value);
@@ -314,10 +311,10 @@ private:
             const auto source =
                 co_await pickers::pickIcon(opener, editor.widgets().hasFontAwesome(), preferFa);
             if (source) {
-                commands::setIcon(editor, nodeId, *source);
+                commands::setIcon(opener.data(), editor, nodeId, *source);
             }
         };
-        runPick(run(this, editor, m_fontAwesomeNode, m_owner.nodeId()), editor);
+        runPick(this, run(this, editor, m_fontAwesomeNode, m_owner.nodeId()), editor);
     }
 
     PropEditor &m_owner;
@@ -384,7 +381,7 @@ ExpressionField::ExpressionField(const QString &source,
     if (onUseFixed) {
         auto *button = new QPushButton(u"Usar valor fixo"_s);
         button->setProperty("variant", u"text"_s);
-        ui::setWidgetFont(button, ui::uiFont(11));
+        ui::setFontRole(button, ui::uiFont(11));
         connect(button, &QPushButton::clicked, this,
                 [onUseFixed = std::move(onUseFixed)] { onUseFixed(); });
         m_useFixed = button;
@@ -434,7 +431,7 @@ Dropdown::Dropdown(std::optional<QString> value, const QStringList &options,
                    std::function<void(const QString &)> onChanged, QWidget *parent)
     : QComboBox(parent)
 {
-    ui::setWidgetFont(this, ui::uiFont(12));
+    ui::setFontRole(this, ui::uiFont(12));
     addItems(options);
     setPlaceholderText(u"padrão"_s);
     setCurrent(value);
@@ -545,8 +542,9 @@ void PropEditor::rebuild()
 void PropEditor::set(const std::optional<QString> &source, bool debounce)
 {
     core::EditorController &editor = *m_context.editor;
-    auto write = [&editor, nodeId = m_nodeId, name = m_row.writeName, source] {
-        commands::setProp(editor, nodeId, name, source);
+    auto write = [where = QPointer<QWidget>(this), &editor, nodeId = m_nodeId,
+                  name = m_row.writeName, source] {
+        commands::setProp(where.data(), editor, nodeId, name, source);
     };
     if (debounce) {
         m_debounce.call(std::move(write));
@@ -558,8 +556,9 @@ void PropEditor::set(const std::optional<QString> &source, bool debounce)
 void PropEditor::setSub(const QString &sub, const std::optional<QString> &source)
 {
     core::EditorController &editor = *m_context.editor;
-    m_debounce.call([&editor, nodeId = m_nodeId, name = QString(m_row.prop->name + u'.' + sub),
-                     source] { commands::setProp(editor, nodeId, name, source); });
+    m_debounce.call([where = QPointer<QWidget>(this), &editor, nodeId = m_nodeId,
+                     name = QString(m_row.prop->name + u'.' + sub),
+                     source] { commands::setProp(where.data(), editor, nodeId, name, source); });
 }
 
 ExprPropRow::ExprPropRow(const ExprRowModel &row,

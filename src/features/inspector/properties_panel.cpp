@@ -7,7 +7,9 @@
 #include "features/inspector/commands.h"
 #include "features/inspector/prop_editors.h"
 #include "toolkit/theme_data.h"
+#include "ui/kit/keyed_rows.h"
 #include "ui/look/editor_icons.h"
+#include "ui/look/font_roles.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/fields.h"
@@ -18,9 +20,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <stdexcept>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -48,7 +52,7 @@ QLabel *mutedText(const QString &text, double size)
     auto *label = new QLabel(text);
     label->setWordWrap(true);
     label->setProperty("role", u"muted"_s);
-    ui::setWidgetFont(label, ui::uiFont(size));
+    ui::setFontRole(label, ui::uiFont(size));
     return label;
 }
 
@@ -70,23 +74,24 @@ PropertiesPanel::PropertiesPanel(core::EditorController &editor, platform::Timer
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     m_title = new QLabel;
-    ui::setWidgetFont(m_title, ui::uiFont(14, QFont::DemiBold, -0.14));
+    ui::setFontRole(m_title, ui::uiFont(14, QFont::DemiBold, -0.14));
     m_title->setMinimumWidth(40);
     texts->addWidget(m_title);
     m_subtitle = new QLabel;
-    ui::setWidgetFont(m_subtitle, ui::monoStyle(11).font);
+    ui::setFontRole(m_subtitle, ui::monoStyle(11).font);
     m_subtitle->setProperty("role", u"hint"_s);
     texts->addWidget(m_subtitle);
     headerRow->addLayout(texts, 1);
     const QColor icon = ui::TeskColors::of(this).icon;
-    m_parentButton =
-        new ui::ToolButton(ui::glyphIcon(ui::materialOrBlank(u"north_west"), icon),
-                           u"Selecionar pai (Esc)"_s, [this] { commands::selectParent(m_editor); });
-    m_codeButton = new ui::ToolButton(ui::glyphIcon(ui::materialOrBlank(u"code"), icon),
-                                      u"Ver código"_s, [this] { commands::toggleCode(m_editor); });
-    m_removeButton =
-        new ui::ToolButton(ui::glyphIcon(ui::materialOrBlank(u"delete_outline"), icon),
-                           u"Remover (Delete)"_s, [this] { commands::removeSelected(m_editor); });
+    m_parentButton = new ui::ToolButton(ui::glyphIcon(ui::materialOrBlank(u"north_west"), icon),
+                                        u"Selecionar pai (Esc)"_s,
+                                        [this] { commands::selectParent(this, m_editor); });
+    m_codeButton =
+        new ui::ToolButton(ui::glyphIcon(ui::materialOrBlank(u"code"), icon), u"Ver código"_s,
+                           [this] { commands::toggleCode(this, m_editor); });
+    m_removeButton = new ui::ToolButton(ui::glyphIcon(ui::materialOrBlank(u"delete_outline"), icon),
+                                        u"Remover (Delete)"_s,
+                                        [this] { commands::removeSelected(this, m_editor); });
     headerRow->addWidget(m_parentButton, 0, Qt::AlignTop);
     headerRow->addWidget(m_codeButton, 0, Qt::AlignTop);
     headerRow->addWidget(m_removeButton, 0, Qt::AlignTop);
@@ -99,12 +104,17 @@ PropertiesPanel::PropertiesPanel(core::EditorController &editor, platform::Timer
     m_empty->setProperty("role", u"muted"_s);
     m_layout->addWidget(m_empty, 1);
 
-    m_parking = new QWidget(this);
-    m_parking->hide();
     m_scroll = new QScrollArea;
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The bodies of the selections, shown and put aside by hiding: a body that moved to another
+    // parent would be polished again, row by row.
+    m_bodies = new QWidget;
+    m_bodiesLayout = new QVBoxLayout(m_bodies);
+    m_bodiesLayout->setContentsMargins(0, 0, 0, 0);
+    m_bodiesLayout->setSpacing(0);
+    m_scroll->setWidget(m_bodies);
     m_layout->addWidget(m_scroll, 1);
 
     select(
@@ -130,9 +140,10 @@ void PropertiesPanel::setFlexSpacing(bool flexSpacing)
     }
 }
 
-void PropertiesPanel::installSection(HostedSection kind, SectionFactory factory)
+void PropertiesPanel::installSection(HostedSection kind, SectionFactory factory,
+                                     SectionRefresh refresh)
 {
-    m_host.install(kind, std::move(factory));
+    m_host.install(kind, std::move(factory), std::move(refresh));
     // Rows built without the new section are not bound again.
     for (const Parked &parked : m_parked) {
         delete parked.body;
@@ -162,9 +173,12 @@ void PropertiesPanel::scheduleRefresh()
 
 PropEditor *PropertiesPanel::propRow(const QString &key) const
 {
-    for (PropEditor *row : m_propRows) {
-        if (row->key() == key) {
-            return row;
+    for (const RowList &list : m_rowLists) {
+        for (QWidget *widget : list.rows->rows()) {
+            auto *row = dynamic_cast<PropEditor *>(widget);
+            if (row && row->key() == key) {
+                return row;
+            }
         }
     }
     return nullptr;
@@ -172,9 +186,12 @@ PropEditor *PropertiesPanel::propRow(const QString &key) const
 
 ExprPropRow *PropertiesPanel::exprRow(const QString &key) const
 {
-    for (ExprPropRow *row : m_exprRows) {
-        if (row->key() == key) {
-            return row;
+    for (const RowList &list : m_rowLists) {
+        for (QWidget *widget : list.rows->rows()) {
+            auto *row = dynamic_cast<ExprPropRow *>(widget);
+            if (row && row->key() == key) {
+                return row;
+            }
         }
     }
     return nullptr;
@@ -222,14 +239,16 @@ void PropertiesPanel::park()
     if (!m_body) {
         return;
     }
-    for (PropEditor *row : m_propRows) {
-        row->settlePending();
+    for (const RowList &list : m_rowLists) {
+        for (QWidget *row : list.rows->rows()) {
+            if (auto *typed = dynamic_cast<PropEditor *>(row)) {
+                typed->settlePending();
+            }
+        }
     }
-    QWidget *body = m_scroll->takeWidget();
-    body->hide();
-    body->setParent(m_parking);
-    m_parked.insert(m_parked.begin(), Parked{body, m_signature, m_sections, m_sectionTitles,
-                                             m_propRows, m_exprRows, m_code, m_hosted});
+    m_body->hide();
+    m_parked.insert(m_parked.begin(), Parked{m_body, m_signature, m_sections, m_sectionTitles,
+                                             m_rowLists, m_code, m_hosted});
     while (m_parked.size() > maxParked) {
         delete m_parked.back().body;
         m_parked.pop_back();
@@ -238,8 +257,7 @@ void PropertiesPanel::park()
     m_signature.clear();
     m_sections.clear();
     m_sectionTitles.clear();
-    m_propRows.clear();
-    m_exprRows.clear();
+    m_rowLists.clear();
     m_code = nullptr;
     m_hosted.clear();
 }
@@ -258,12 +276,11 @@ bool PropertiesPanel::unpark(const QStringList &signature)
     m_signature = parked.signature;
     m_sections = parked.sections;
     m_sectionTitles = parked.sectionTitles;
-    m_propRows = parked.propRows;
-    m_exprRows = parked.exprRows;
+    m_rowLists = parked.rowLists;
     m_code = parked.code;
     m_hosted = parked.hosted;
-    m_scroll->setWidget(m_body);
     m_body->show();
+    m_scroll->verticalScrollBar()->setValue(0);
     return true;
 }
 
@@ -279,80 +296,177 @@ void PropertiesPanel::buildHeader()
 
 QStringList PropertiesPanel::signatureOf(const PanelModel &model) const
 {
+    // The sections and the typed rows (which the node's type decides); the expression rows of a
+    // section follow their node's arguments by key.
     QStringList parts;
     for (const SectionModel &section : model.sections) {
         parts.append(QString::number(int(section.kind)) + u'|' + section.title + u'|' +
-                     section.key);
+                     section.key + u'|' + section.help);
         for (const PropRowModel &row : section.props) {
             parts.append(u"p"_s + QString::number(quintptr(row.prop)));
-        }
-        for (const ExprRowModel &row : section.exprs) {
-            parts.append(u"e"_s + row.label);
         }
     }
     return parts;
 }
 
+namespace {
+
+/// A row's key within its node: the property key, "param:" or "other:" and the name.
+QString keyInNode(const QString &key, const QString &nodeId)
+{
+    return key.mid(nodeId.size() + 1);
+}
+
+} // namespace
+
+void PropertiesPanel::fillRows(const RowList &list)
+{
+    const SectionModel &section = m_model.sections.at(list.section);
+    const QString nodeId = m_model.node->id();
+    QStringList keys;
+    for (const PropRowModel &row : section.props) {
+        keys.append(keyInNode(row.key, nodeId));
+    }
+    for (const ExprRowModel &row : section.exprs) {
+        keys.append(keyInNode(row.key, nodeId));
+    }
+    list.rows->setKeys(keys);
+}
+
+ui::KeyedRows *PropertiesPanel::makeRows(std::size_t sectionIndex)
+{
+    const auto propOf = [this, sectionIndex](const QString &key) -> const PropRowModel & {
+        const QString nodeId = m_model.node->id();
+        for (const PropRowModel &row : m_model.sections.at(sectionIndex).props) {
+            if (keyInNode(row.key, nodeId) == key) {
+                return row;
+            }
+        }
+        throw std::logic_error("a typed row without its model");
+    };
+    const auto exprOf = [this, sectionIndex](const QString &key) -> const ExprRowModel & {
+        const QString nodeId = m_model.node->id();
+        for (const ExprRowModel &row : m_model.sections.at(sectionIndex).exprs) {
+            if (keyInNode(row.key, nodeId) == key) {
+                return row;
+            }
+        }
+        throw std::logic_error("an expression row without its model");
+    };
+    const auto writer = [this](const ExprRowModel &row) {
+        return [this, nodeId = m_model.node->id(),
+                writeKey = row.writeKey](const std::optional<QString> &source) {
+            commands::setProp(this, m_editor, nodeId, writeKey, source);
+        };
+    };
+    const bool typed = !m_model.sections.at(sectionIndex).props.empty();
+    auto make = [this, typed, propOf, exprOf, writer](const QString &key) -> QWidget * {
+        QWidget *row = nullptr;
+        if (typed) {
+            row = new PropEditor(RowContext{&m_editor, &m_timers, m_theme, m_model.assets},
+                                 *m_model.node, propOf(key));
+        } else {
+            row = new ExprPropRow(exprOf(key), writer(exprOf(key)));
+        }
+        m_justMade = row;
+        return row;
+    };
+    auto update = [this, typed, propOf, exprOf, writer](QWidget *row, const QString &key) {
+        if (std::exchange(m_justMade, nullptr) == row) {
+            return;
+        }
+        if (typed) {
+            static_cast<PropEditor *>(row)->bind(*m_model.node, propOf(key));
+        } else {
+            static_cast<ExprPropRow *>(row)->bind(exprOf(key), writer(exprOf(key)));
+        }
+    };
+    return new ui::KeyedRows(std::move(make), std::move(update));
+}
+
 bool PropertiesPanel::updateRowsInPlace()
 {
     const core::TeskNode &node = *m_model.node;
-    std::size_t prop = 0;
-    std::size_t expr = 0;
-    for (const SectionModel &section : m_model.sections) {
-        for (const PropRowModel &row : section.props) {
-            m_propRows.at(prop++)->bind(node, row);
-        }
-        for (const ExprRowModel &row : section.exprs) {
-            const QString nodeId = node.id();
-            const QString writeKey = row.writeKey;
-            m_exprRows.at(expr++)->bind(
-                row, [this, nodeId, writeKey](const std::optional<QString> &source) {
-                    commands::setProp(m_editor, nodeId, writeKey, source);
-                });
-        }
-        if ((section.kind == SectionKind::bareCode || section.kind == SectionKind::code) &&
-            m_code) {
-            m_code->update(node, m_model.fileText);
-        }
-        if (section.kind == SectionKind::condition) {
-            return false;
-        }
+    for (const RowList &list : m_rowLists) {
+        fillRows(list);
     }
-    // Sections that other features provide are made anew with the node.
+    if (m_code) {
+        m_code->update(node, m_model.fileText);
+    }
     for (HostedSlot &slot : m_hosted) {
+        const HostedSectionKind *kind = m_host.find(slot.kind);
+        if (slot.child && slot.nodeId == node.id()) {
+            if (kind && kind->refresh) {
+                kind->refresh(slot.child, HostedSectionContext{m_editor, node});
+                continue;
+            }
+            if (!kind && slot.kind == HostedSection::condition) {
+                static_cast<ExpressionField *>(slot.child)
+                    ->setSource(node.label().value_or(QString()));
+                continue;
+            }
+        }
         delete slot.child;
         slot.child = hosted(slot.kind);
-        if (slot.child) {
-            slot.section->addChild(slot.child);
-        }
+        slot.nodeId = node.id();
+        place(slot);
     }
     return true;
 }
 
 QWidget *PropertiesPanel::hosted(HostedSection kind)
 {
-    const SectionFactory *factory = m_host.factory(kind);
-    return factory ? (*factory)(HostedSectionContext{m_editor, *m_model.node}) : nullptr;
+    const core::TeskNode &node = *m_model.node;
+    if (const SectionFactory *factory = m_host.factory(kind)) {
+        return (*factory)(HostedSectionContext{m_editor, node});
+    }
+    if (kind != HostedSection::condition) {
+        return nullptr;
+    }
+    // Without the visual builder the condition is an expression field.
+    return new ExpressionField(node.label().value_or(QString()),
+                               [this, nodeId = node.id()](const QString &text) {
+                                   commands::setNodeCondition(this, m_editor, nodeId, text);
+                               });
+}
+
+void PropertiesPanel::place(const HostedSlot &slot)
+{
+    if (!slot.child) {
+        return;
+    }
+    if (slot.holder) {
+        slot.holder->insertWidget(0, slot.child);
+    } else {
+        slot.section->addChild(slot.child);
+    }
+}
+
+QList<QWidget *> PropertiesPanel::hostedWidgets() const
+{
+    QList<QWidget *> widgets;
+    for (const HostedSlot &slot : m_hosted) {
+        widgets.append(slot.child);
+    }
+    return widgets;
 }
 
 void PropertiesPanel::buildRows()
 {
     ++m_rowBuilds;
-    m_propRows.clear();
-    m_exprRows.clear();
+    m_rowLists.clear();
     m_sections.clear();
     m_sectionTitles.clear();
     m_hosted.clear();
     m_code = nullptr;
     // The old rows go with their body; each settles its pending write.
-    delete m_scroll->takeWidget();
+    delete m_body;
     m_body = new QWidget;
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_bodyLayout->setSpacing(0);
 
     const core::TeskNode &node = *m_model.node;
-    const RowContext context{&m_editor, &m_timers, m_theme, m_model.assets};
     const auto addSection = [this](const QString &title, bool open, QWidget *child) {
         auto *section = new ui::Section(title, open);
         if (child) {
@@ -376,24 +490,19 @@ void PropertiesPanel::buildRows()
         }
     };
 
-    for (const SectionModel &section : m_model.sections) {
+    for (std::size_t index = 0; index < m_model.sections.size(); ++index) {
+        const SectionModel &section = m_model.sections[index];
         switch (section.kind) {
         case SectionKind::condition: {
-            QWidget *builder = hosted(HostedSection::condition);
-            if (!builder) {
-                const QString nodeId = node.id();
-                builder = new ExpressionField(
-                    node.label().value_or(QString()), [this, nodeId](const QString &text) {
-                        commands::setNodeCondition(m_editor, nodeId, text);
-                    });
-            }
             auto *holder = new QWidget;
             auto *column = new QVBoxLayout(holder);
             column->setContentsMargins(0, 0, 0, 0);
             column->setSpacing(6);
-            column->addWidget(builder);
             column->addWidget(mutedText(section.help, 11.5));
-            addSection(section.title, true, holder);
+            HostedSlot slot{HostedSection::condition, addSection(section.title, true, holder),
+                            column, hosted(HostedSection::condition), node.id()};
+            place(slot);
+            m_hosted.push_back(slot);
             break;
         }
         case SectionKind::code:
@@ -406,36 +515,13 @@ void PropertiesPanel::buildRows()
             }
             break;
         }
-        case SectionKind::properties: {
-            auto *holder = new QWidget;
-            auto *column = new QVBoxLayout(holder);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(0);
-            for (const PropRowModel &row : section.props) {
-                auto *editor = new PropEditor(context, node, row);
-                column->addWidget(editor);
-                m_propRows.push_back(editor);
-            }
-            addSection(section.title, true, holder);
-            break;
-        }
+        case SectionKind::properties:
         case SectionKind::componentParams:
         case SectionKind::otherArgs: {
-            auto *holder = new QWidget;
-            auto *column = new QVBoxLayout(holder);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(0);
-            for (const ExprRowModel &row : section.exprs) {
-                const QString nodeId = node.id();
-                const QString writeKey = row.writeKey;
-                auto *editor = new ExprPropRow(
-                    row, [this, nodeId, writeKey](const std::optional<QString> &source) {
-                        commands::setProp(m_editor, nodeId, writeKey, source);
-                    });
-                column->addWidget(editor);
-                m_exprRows.push_back(editor);
-            }
-            addSection(section.title, section.initiallyOpen, holder);
+            const RowList list{makeRows(index), index};
+            fillRows(list);
+            m_rowLists.push_back(list);
+            addSection(section.title, section.initiallyOpen, list.rows);
             break;
         }
         case SectionKind::animations:
@@ -445,13 +531,14 @@ void PropertiesPanel::buildRows()
             if (QWidget *child = hosted(hostedKind(section.kind))) {
                 m_hosted.push_back({hostedKind(section.kind),
                                     addSection(section.title, section.initiallyOpen, child),
-                                    child});
+                                    nullptr, child, node.id()});
             }
             break;
         }
     }
     m_bodyLayout->addStretch(1);
-    m_scroll->setWidget(m_body);
+    m_bodiesLayout->addWidget(m_body);
+    m_scroll->verticalScrollBar()->setValue(0);
 }
 
 } // namespace pavlune::inspector

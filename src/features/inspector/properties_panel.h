@@ -24,6 +24,7 @@ class TimerSource;
 }
 
 namespace pavlune::ui {
+class KeyedRows;
 class Section;
 class ToolButton;
 } // namespace pavlune::ui
@@ -45,7 +46,7 @@ public:
     void setFlexSpacing(bool flexSpacing);
     /// Installs the factory of a section that another feature provides; the panel is built
     /// again with it.
-    void installSection(HostedSection kind, SectionFactory factory);
+    void installSection(HostedSection kind, SectionFactory factory, SectionRefresh refresh = {});
     const SectionHost &sectionHost() const { return m_host; }
 
     /// Builds the panel for the controller's state now (it otherwise follows on the next turn
@@ -56,6 +57,8 @@ public:
     PropEditor *propRow(const QString &key) const;
     ExprPropRow *exprRow(const QString &key) const;
     CodeNodeEditor *codeEditor() const { return m_code; }
+    /// The widgets of the sections that other features provide, in order.
+    QList<QWidget *> hostedWidgets() const;
     QList<ui::Section *> sections() const { return m_sections; }
     /// The titles of the sections shown, in order.
     QStringList sectionTitles() const { return m_sectionTitles; }
@@ -73,6 +76,14 @@ private:
     void buildRows();
     bool updateRowsInPlace();
     QWidget *hosted(HostedSection kind);
+    struct RowList
+    {
+        ui::KeyedRows *rows;
+        /// The index of the rows' section in the model.
+        std::size_t section;
+    };
+    ui::KeyedRows *makeRows(std::size_t sectionIndex);
+    void fillRows(const RowList &list);
     QStringList signatureOf(const PanelModel &model) const;
 
     core::EditorController &m_editor;
@@ -95,19 +106,28 @@ private:
     ui::ToolButton *m_removeButton = nullptr;
     QLabel *m_empty = nullptr;
     QScrollArea *m_scroll = nullptr;
+    QWidget *m_bodies = nullptr;
+    QVBoxLayout *m_bodiesLayout = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
     QList<ui::Section *> m_sections;
     QStringList m_sectionTitles;
-    std::vector<PropEditor *> m_propRows;
-    std::vector<ExprPropRow *> m_exprRows;
+    std::vector<RowList> m_rowLists;
+    /// The row a row list has just made (it is not bound again at once).
+    QWidget *m_justMade = nullptr;
     CodeNodeEditor *m_code = nullptr;
     struct HostedSlot
     {
         HostedSection kind;
         ui::Section *section;
+        /// Where the widget goes first, above the section's other content; none when the
+        /// widget is the section's only child.
+        QVBoxLayout *holder;
         QWidget *child;
+        /// The node the widget was made for.
+        QString nodeId;
     };
+    void place(const HostedSlot &slot);
     std::vector<HostedSlot> m_hosted;
 
     /// The rows of another selection, put aside to be bound again when a node with the same
@@ -118,8 +138,7 @@ private:
         QStringList signature;
         QList<ui::Section *> sections;
         QStringList sectionTitles;
-        std::vector<PropEditor *> propRows;
-        std::vector<ExprPropRow *> exprRows;
+        std::vector<RowList> rowLists;
         CodeNodeEditor *code;
         std::vector<HostedSlot> hosted;
     };
@@ -127,7 +146,6 @@ private:
     void park();
     bool unpark(const QStringList &signature);
     std::vector<Parked> m_parked;
-    QWidget *m_parking = nullptr;
 };
 
 } // namespace pavlune::inspector

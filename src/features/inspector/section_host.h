@@ -22,8 +22,8 @@ namespace pavlune::inspector {
 
 enum class HostedSection { condition, animations, actions, pageLoad, shortcuts };
 
-/// What a factory is given: the controller and the selected node (valid while the section's
-/// widget lives; the panel makes the section anew for every change of the project's texts).
+/// What a factory is given: the controller and the selected node (valid during the call; the
+/// widget keeps the node's id, not the node).
 struct HostedSectionContext
 {
     core::EditorController &editor;
@@ -31,22 +31,39 @@ struct HostedSectionContext
 };
 
 using SectionFactory = std::function<QWidget *(const HostedSectionContext &)>;
+/// Brings a section's widget up to date for a new state of the same node; its own state (a
+/// mode, a text being typed) stays.
+using SectionRefresh = std::function<void(QWidget *, const HostedSectionContext &)>;
+
+/// A section's factory and, when it can take a new state in place, its refresh. The panel keeps
+/// a section's widget while the same node stays selected and the section has a refresh; it makes
+/// the widget anew for another node or when there is no refresh.
+struct HostedSectionKind
+{
+    SectionFactory make;
+    SectionRefresh refresh;
+};
 
 class SectionHost
 {
 public:
-    void install(HostedSection kind, SectionFactory factory)
+    void install(HostedSection kind, SectionFactory factory, SectionRefresh refresh = {})
     {
-        m_factories[kind] = std::move(factory);
+        m_kinds[kind] = HostedSectionKind{std::move(factory), std::move(refresh)};
+    }
+    const HostedSectionKind *find(HostedSection kind) const
+    {
+        const auto found = m_kinds.find(kind);
+        return found == m_kinds.end() ? nullptr : &found->second;
     }
     const SectionFactory *factory(HostedSection kind) const
     {
-        const auto found = m_factories.find(kind);
-        return found == m_factories.end() ? nullptr : &found->second;
+        const HostedSectionKind *found = find(kind);
+        return found ? &found->make : nullptr;
     }
 
 private:
-    std::map<HostedSection, SectionFactory> m_factories;
+    std::map<HostedSection, HostedSectionKind> m_kinds;
 };
 
 } // namespace pavlune::inspector

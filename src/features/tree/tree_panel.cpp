@@ -145,7 +145,7 @@ private:
 // --- The panel -----------------------------------------------------------------------------
 
 TreePanel::TreePanel(core::EditorController &editor, QWidget *editorFocus, QWidget *parent)
-    : QWidget(parent), m_editor(editor), m_editorAlive(&editor), m_editorFocus(editorFocus)
+    : QWidget(parent), m_editor(editor), m_editorAlive(this, &editor), m_editorFocus(editorFocus)
 {
     m_stack = new QStackedWidget(this);
     auto *outer = new QVBoxLayout(this);
@@ -214,15 +214,9 @@ QAbstractScrollArea *TreePanel::list() const
 
 void TreePanel::markDirty()
 {
+    // The rows are built again on the next turn, or sooner when something reads them.
     m_dirty = true;
-    if (m_refreshQueued) {
-        return;
-    }
-    m_refreshQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshQueued = false;
-        ensureRows();
-    });
+    m_rebuild.request();
 }
 
 void TreePanel::ensureRows()
@@ -466,10 +460,10 @@ void TreePanel::startDrag(int index)
     }
     m_dragged = node.id();
     updateRow(*m_dragged);
-    const QPointer<TreePanel> self(this);
+    const ui::LifeGuard alive(this);
     QDrag *qdrag = drag::makeWidgetDrag(m_list->viewport(), drag->first, drag->second);
     qdrag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
-    if (!self) {
+    if (!alive) {
         return;
     }
     m_dragged.reset();

@@ -10,6 +10,8 @@
 
 #include "features/drag/drag_payload.h"
 #include "features/tree/tree_rows.h"
+#include "ui/kit/life_guard.h"
+#include "ui/kit/screen_rebuild.h"
 
 #include <QPointer>
 #include <QSet>
@@ -131,8 +133,8 @@ private:
     void startDrag(int index);
 
     core::EditorController &m_editor;
-    /// Null once the controller is gone (a window may take its panels down after it).
-    QPointer<QObject> m_editorAlive;
+    /// Off once the controller is gone (a window may take its panels down after it).
+    ui::LifeGuard m_editorAlive;
     QPointer<QWidget> m_editorFocus;
     std::shared_ptr<const core::EditorState> m_state;
     const core::TeskNode *m_root = nullptr;
@@ -142,7 +144,9 @@ private:
     std::optional<QString> m_shown;
     std::vector<TreeRow> m_rows;
     bool m_dirty = true;
-    bool m_refreshQueued = false;
+    ui::ScreenRebuild m_rebuild{[this] {
+        ensureRows();
+    }};
 
     QSet<QString> m_collapsed;
     std::optional<QString> m_followedId;

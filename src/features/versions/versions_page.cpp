@@ -140,35 +140,6 @@ QCoro::Task<std::optional<QString>> askText(QWidget *opener, QString title, QStr
     co_return co_await dialog.result();
 }
 
-QCoro::Task<std::optional<bool>> askUnsaved(QWidget *opener)
-{
-    ui::Dialog<bool> dialog(opener);
-    QVBoxLayout *column = dialog.content();
-    column->setSpacing(0);
-    auto *heading = new TextLine(u"Alterações não salvas"_s, ui::uiFont(22, QFont::DemiBold, -0.22),
-                                 &TeskColors::text);
-    heading->setObjectName(u"dialogTitle"_s);
-    column->addWidget(heading);
-    column->addSpacing(16);
-    column->addWidget(new QLabel(
-        u"Receber do GitHub lê o projeto de novo do disco. Salvar as alterações antes?"_s));
-    column->addSpacing(24);
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    auto *cancel = button(u"Cancelar"_s, "text");
-    auto *discard = button(u"Descartar"_s, "text");
-    auto *save = button(u"Salvar"_s, "filled");
-    for (QPushButton *b : {cancel, discard, save}) {
-        row->addWidget(b);
-    }
-    column->addLayout(row);
-    QObject::connect(cancel, &QPushButton::clicked, cancel, [&dialog] { dialog.reject(); });
-    QObject::connect(discard, &QPushButton::clicked, discard, [&dialog] { dialog.accept(false); });
-    QObject::connect(save, &QPushButton::clicked, save, [&dialog] { dialog.accept(true); });
-    save->setFocus();
-    co_return co_await dialog.result();
-}
-
 QString errorText(const std::exception &error)
 {
     if (const auto *refusal = dynamic_cast<const Refusal *>(&error)) {
@@ -184,7 +155,12 @@ VersionsDialogs standardVersionsDialogs()
     return VersionsDialogs{
         .confirm = [](QWidget *opener, QString title,
                       QString body) { return ui::confirm(opener, title, body); },
-        .unsavedChoice = [](QWidget *opener) { return askUnsaved(opener); },
+        .unsavedChoice =
+            [](QWidget *opener) {
+                return ui::askUnsaved(
+                    opener,
+                    u"Receber do GitHub lê o projeto de novo do disco. Salvar as alterações antes?"_s);
+            },
         .connectAddress =
             [](QWidget *opener, QString initial) {
                 return askText(opener, u"Conectar ao GitHub"_s, u"Endereço do repositório"_s,

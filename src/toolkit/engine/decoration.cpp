@@ -434,7 +434,8 @@ void paintShadow(QPainter &painter, const toolkit::BoxDecoration &decoration, co
     painter.save();
     painter.resetTransform();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Smoothing stays as it is: the rectangles lie on whole pixels, and switching it makes Qt
+    // rebuild every clip in force, twice per shadow.
     // Qt hands a fill of 96 rows or more to its thread pool and waits for it; in bands of fewer
     // rows it fills on this thread, which costs less than the hand-over for a card's shadow.
     constexpr int kBand = 64;

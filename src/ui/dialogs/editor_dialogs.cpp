@@ -7,6 +7,8 @@
 #include "core/model/widget_display_name.h"
 #include "core/schema/widget_catalogue.h"
 #include "ui/dialogs/modal_layer.h"
+#include "ui/kit/guarded.h"
+#include "ui/kit/life_guard.h"
 #include "ui/look/editor_icons.h"
 #include "ui/look/editor_look.h"
 #include "ui/look/tesk_colors.h"
@@ -80,6 +82,8 @@ void buildAlert(ModalLayer *layer, const QString &title, QWidget *content,
     row->addStretch(1);
     for (QPushButton *button : actions) {
         row->addWidget(button);
+        // The filled action is the main one: it takes the focus and Enter presses it.
+        button->setDefault(button->property("variant").toString() == QStringLiteral("filled"));
     }
     column->addLayout(row);
 }
@@ -132,6 +136,21 @@ QCoro::Task<bool> confirm(QWidget *opener, QString title, QString body)
     buildAlert(dialog.layer(), title, bodyText(body), {cancel, ok});
     dialog.layer()->focusContent();
     co_return (co_await dialog.result()).value_or(false);
+}
+
+QCoro::Task<std::optional<bool>> askUnsaved(QWidget *opener, QString body)
+{
+    Dialog<bool> dialog(opener);
+    QPushButton *cancel = actionButton(QStringLiteral("Cancelar"), "text");
+    QPushButton *discard = actionButton(QStringLiteral("Descartar"), "text");
+    QPushButton *save = actionButton(QStringLiteral("Salvar"), "filled");
+    QObject::connect(cancel, &QPushButton::clicked, cancel, [&dialog] { dialog.reject(); });
+    QObject::connect(discard, &QPushButton::clicked, discard, [&dialog] { dialog.accept(false); });
+    QObject::connect(save, &QPushButton::clicked, save, [&dialog] { dialog.accept(true); });
+    buildAlert(dialog.layer(), QStringLiteral("Alterações não salvas"), bodyText(body),
+               {cancel, discard, save});
+    dialog.layer()->focusContent();
+    co_return co_await dialog.result();
 }
 
 QCoro::Task<std::optional<QString>> showTextInput(QWidget *opener, QString title, QString initial,
@@ -257,8 +276,9 @@ QCoro::Task<void> showEditNodeCodeDialog(QWidget *opener, EditorController &edit
             error->show();
             return;
         }
-        // Closes whatever the edit's outcome: a refusal reaches the user as the editor's notice.
-        editor.view().replaceSource(id, text);
+        // Closes whatever the edit's outcome: a refusal reaches the user as a notice.
+        runGuarded(edit, editor.console(), "node code",
+                   [&editor, &id, &text] { editor.view().replaceSource(id, text); });
         dialog.accept(true);
     });
     buildAlert(dialog.layer(), QStringLiteral("Editar código deste widget: ") + node->type(), box,
@@ -289,16 +309,19 @@ QCoro::Task<void> showQuickFind(QWidget *opener, EditorController &editor)
         }
     }
 
+    const LifeGuard alive(opener, &editor);
     const std::optional<QString> chosen =
         co_await pick(opener, QStringLiteral("Buscar página ou widget (Ctrl+P)"), items);
-    if (!chosen) {
+    if (!chosen || !alive) {
         co_return;
     }
-    if (chosen->startsWith(QLatin1String("class:"))) {
-        editor.view().openClass(chosen->mid(6));
-    } else if (chosen->startsWith(QLatin1String("node:"))) {
-        editor.select(chosen->mid(5));
-    }
+    runGuarded(opener, editor.console(), "quick find", [&editor, &chosen] {
+        if (chosen->startsWith(QLatin1String("class:"))) {
+            editor.view().openClass(chosen->mid(6));
+        } else if (chosen->startsWith(QLatin1String("node:"))) {
+            editor.select(chosen->mid(5));
+        }
+    });
 }
 
 QCoro::Task<void> showQuickInsert(QWidget *opener, EditorController &editor)
@@ -308,13 +331,15 @@ QCoro::Task<void> showQuickInsert(QWidget *opener, EditorController &editor)
         items.append(
             {entry->name, iconNamed(entry->icon), entry->name, categoryName(entry->category)});
     }
+    const LifeGuard alive(opener, &editor);
     const std::optional<QString> chosen =
         co_await pick(opener, QStringLiteral("Inserir widget (Ctrl+K)"), items);
-    if (!chosen) {
+    if (!chosen || !alive) {
         co_return;
     }
     if (const core::WidgetSpec *entry = core::specFor(*chosen)) {
-        editor.widgets().insertSmart(entry->templateSource);
+        runGuarded(opener, editor.console(), "quick insert",
+                   [&editor, entry] { editor.widgets().insertSmart(entry->templateSource); });
     }
 }
 
@@ -341,10 +366,12 @@ QCoro::Task<void> showWrapDialog(QWidget *opener, EditorController &editor)
         items.append(
             {name, iconNamed(entry ? entry->icon : QStringLiteral("widgets")), name, std::nullopt});
     }
+    const LifeGuard alive(opener, &editor);
     const std::optional<QString> chosen =
         co_await pick(opener, QStringLiteral("Envolver com…"), items);
-    if (chosen) {
-        editor.widgets().wrapSelected(*chosen);
+    if (chosen && alive) {
+        runGuarded(opener, editor.console(), "wrap",
+                   [&editor, &chosen] { editor.widgets().wrapSelected(*chosen); });
     }
 }
 

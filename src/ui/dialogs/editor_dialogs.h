@@ -1,11 +1,11 @@
 #pragma once
 
-// The editor's small dialogs: a confirmation, a one-line text input, the list of the editor's
-// shortcuts, the node-code editor, and the three pickers (find a page or widget, insert a
-// widget, wrap the selection). Each opens as an in-window dialog over the window of the widget
-// it is given and ends when the dialog closes; Esc or a click outside dismisses it with no
-// result. The pickers and the code editor act on the editor themselves through its controller,
-// reading its state once when they open. UI thread only.
+// The editor's small dialogs: a confirmation, the unsaved-changes question, a one-line text input,
+// the list of the editor's shortcuts, the node-code editor, and the three pickers (find a page or
+// widget, insert a widget, wrap the selection). Each opens as an in-window dialog over the window
+// of the widget it is given and ends when the dialog closes; Esc or a click outside dismisses it
+// with no result. The pickers and the code editor act on the editor themselves through its
+// controller, reading its state once when they open. UI thread only.
 
 #include "ui/dialogs/picker_dialog.h"
 
@@ -28,6 +28,10 @@ namespace pavlune::ui {
 
 /// "Cancelar" and "OK": true for OK, false otherwise.
 QCoro::Task<bool> confirm(QWidget *opener, QString title, QString body);
+
+/// "Alterações não salvas" with `body`: "Salvar" (the main action, also Enter) gives true,
+/// "Descartar" false, "Cancelar" or dismissal none.
+QCoro::Task<std::optional<bool>> askUnsaved(QWidget *opener, QString body);
 
 /// A 380-wide field that starts with `initial` and takes the focus; Enter or the `action`
 /// button give its text as typed (spaces kept), "Cancelar" or dismissal none.

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -129,6 +130,10 @@ void ModalLayer::focusContent()
             child->show();
         }
     }
+    if (QPushButton *main = defaultButton()) {
+        main->setFocus(Qt::PopupFocusReason);
+        return;
+    }
     for (QWidget *child : children) {
         if (takesTabFocus(child)) {
             child->setFocus(Qt::PopupFocusReason);
@@ -136,6 +141,16 @@ void ModalLayer::focusContent()
         }
     }
     m_panel->setFocus(Qt::PopupFocusReason);
+}
+
+QPushButton *ModalLayer::defaultButton() const
+{
+    for (QPushButton *button : m_panel->findChildren<QPushButton *>()) {
+        if (button->isDefault() && takesTabFocus(button)) {
+            return button;
+        }
+    }
+    return nullptr;
 }
 
 void ModalLayer::openerDestroyed(QObject *opener)
@@ -237,6 +252,17 @@ void ModalLayer::keyPressEvent(QKeyEvent *event)
     // Keys the content leaves unhandled end at the layer and go no further into the window.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         reject();
+    }
+    // Enter presses the focused button, or else the dialog's main one (Space presses the focused
+    // button by itself).
+    const Qt::KeyboardModifiers plain = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        plain == Qt::NoModifier) {
+        auto *focused = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        QPushButton *target = focused && m_panel->isAncestorOf(focused) ? focused : defaultButton();
+        if (target && target->isEnabled()) {
+            target->click();
+        }
     }
     event->accept();
 }

@@ -22,6 +22,7 @@
 #include <utility>
 
 class QFrame;
+class QPushButton;
 class QGridLayout;
 class QVBoxLayout;
 
@@ -97,10 +98,14 @@ public:
     void setPanelAlignment(QPointF alignment);
     QPointF panelAlignment() const { return m_alignment; }
 
-    /// Gives the keyboard focus to the first widget of the panel that takes it (the panel itself
-    /// when none does). Called on opening; call it again after filling the panel, or focus a
-    /// particular widget of the content directly.
+    /// Gives the keyboard focus to the main button (`defaultButton`), or else to the first widget
+    /// of the panel that takes it (the panel itself when none does). Called on opening; call it
+    /// again after filling the panel, or focus a particular widget of the content directly.
     void focusContent();
+
+    /// The main button of the content (a push button marked default), which takes the focus on
+    /// opening and which Enter presses unless another button has the focus; null when none.
+    QPushButton *defaultButton() const;
 
     /// Ends the dialog; the first call counts, later ones do nothing.
     void accept() { finish(true); }

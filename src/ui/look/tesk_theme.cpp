@@ -1,5 +1,7 @@
 #include "ui/look/tesk_theme.h"
 
+#include "ui/look/font_roles.h"
+
 namespace pavlune::ui {
 
 namespace {
@@ -74,17 +76,19 @@ QFrame[frameShape="4"], QFrame[frameShape="5"], QFrame[role="divider"] {
 QFrame[role="vdivider"] { background: {border}; border: none; max-width: 1px; min-width: 1px; }
 
 QPushButton { padding: 9px 12px; border-radius: 7px; font-size: {body}; }
-QPushButton[variant="filled"] { background: {text}; color: {background}; border: none;
-  padding: 9px 14px; min-height: 12px; font-weight: 600; }
+QPushButton[variant="filled"] { background: {text}; color: {background};
+  border: 2px solid transparent; padding: 7px 12px; min-height: 12px; font-weight: 600; }
 QPushButton[variant="filled"]:disabled { background: {strong}; color: {hint}; }
 QPushButton, QPushButton[variant="outlined"] {
   background: transparent; color: {text}; border: 1px solid {border}; min-height: 10px; }
 QPushButton:hover, QPushButton[variant="outlined"]:hover { background: {hover}; }
 QPushButton[variant="filled"]:hover { background: {text}; }
-QPushButton[variant="text"] {
-  background: transparent; color: {icon}; border: none; padding: 0px 8px; min-height: 30px; }
+QPushButton[variant="text"] { background: transparent; color: {icon};
+  border: 2px solid transparent; padding: 0px 6px; min-height: 26px; }
 QPushButton[variant="text"]:hover { background: {hover}; }
 QPushButton:disabled { color: {hint}; }
+QPushButton:focus, QPushButton[variant="outlined"]:focus, QPushButton[variant="filled"]:focus,
+QPushButton[variant="text"]:focus { border-color: {accent}; }
 
 QToolButton { background: transparent; color: {icon}; border: none; border-radius: 7px;
   padding: 6px; min-width: 16px; min-height: 16px; qproperty-iconSize: 16px 16px; }
@@ -102,6 +106,9 @@ QWidget[fieldFont="mono"] { font-family: "Cascadia Mono"; font-size: {field}; }
 QWidget[fieldFont="note"] { font-size: {note}; }
 QLabel[role="fieldLabel"] { color: {textMuted}; font-size: {body}; }
 QLabel[role="small"] { color: {textMuted}; font-size: {bodySmall}; }
+QLabel[role="errorText"] { color: {error}; }
+QLabel[role="codeSource"] { color: #6B7079; }
+QPushButton[textAlign="left"] { text-align: left; }
 
 QMenu { background: {raised}; border: 1px solid {border}; border-radius: 9px; padding: 4px 0px; }
 QMenu::item { padding: 6px 12px; color: {text}; background: transparent; }
@@ -120,9 +127,6 @@ QTabBar::tab:selected { background: {strong}; color: {textStrong}; font-weight: 
 QTabWidget::pane { border: none; }
 
 QCheckBox { spacing: 6px; }
-QCheckBox::indicator { width: 14px; height: 14px; border: 1.5px solid {hint}; border-radius: 3px;
-  background: transparent; }
-QCheckBox::indicator:checked { background: {text}; border-color: {text}; }
 
 QScrollBar:vertical { background: transparent; width: 8px; margin: 0px; }
 QScrollBar:horizontal { background: transparent; height: 8px; margin: 0px; }
@@ -157,6 +161,7 @@ QString makeStyleSheet(const TeskColors &c)
     sheet.replace(QStringLiteral("{label}"), points(12));
     sheet.replace(QStringLiteral("{field}"), points(12));
     sheet.replace(QStringLiteral("{note}"), points(11));
+    sheet += fontRoleRules(sharedFontRoles());
     return sheet;
 }
 

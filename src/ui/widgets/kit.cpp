@@ -1,5 +1,6 @@
 #include "ui/widgets/kit.h"
 
+#include "ui/look/editor_look.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/panels.h"
 
@@ -35,6 +36,8 @@ public:
         : QAbstractButton(owner), m_segment(std::move(segment)), m_owner(owner)
     {
         setToolTip(m_segment.tooltip);
+        setProperty(EditorLook::toolTipDelayProperty,
+                    static_cast<int>(Segmented::toolTipDelay.count()));
         setCursor(Qt::PointingHandCursor);
         setFixedSize(sizeHint());
     }

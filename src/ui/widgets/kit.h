@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -62,6 +63,8 @@ public:
     static constexpr int segmentRadius = 6;
     static constexpr int iconSize = 15;
     static constexpr double textPixels = 12;
+    /// A segment's tooltip shows sooner than the look's others.
+    static constexpr std::chrono::milliseconds toolTipDelay{400};
 
     Segmented(const QList<Segment> &segments, const QVariant &selected,
               std::function<void(const QVariant &)> onChanged, QWidget *parent = nullptr);

@@ -326,12 +326,24 @@ QSize ToolButton::sizeHint() const
 
 void ToolButton::paintEvent(QPaintEvent *)
 {
+    const TeskColors &colors = TeskColors::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_active) {
+    // Active wins over hover; a disabled button shows no hover.
+    const std::optional<QColor> background = m_active ? colors.strong
+                                             : m_hovered && bool(m_onPressed)
+                                                 ? colors.hover
+                                                 : std::optional<QColor>();
+    if (background) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(TeskColors::of(this).strong);
+        painter.setBrush(*background);
         painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    }
+    if (showsFocus()) {
+        painter.setPen(QPen(colors.accent, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5,
+                                cornerRadius - 0.5);
     }
     // The icon as a mask, filled with the colour of the button's state.
     const qreal ratio = devicePixelRatioF();
@@ -346,6 +358,37 @@ void ToolButton::paintEvent(QPaintEvent *)
     }
     const QRect target((width() - iconSize) / 2, (height() - iconSize) / 2, iconSize, iconSize);
     painter.drawPixmap(target, pixmap);
+}
+
+void ToolButton::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ToolButton::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void ToolButton::focusInEvent(QFocusEvent *event)
+{
+    // A click focuses the button too, but only a focus reached from the keyboard is marked.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason ||
+                      event->reason() == Qt::BacktabFocusReason ||
+                      event->reason() == Qt::ShortcutFocusReason;
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void ToolButton::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    update();
+    QAbstractButton::focusOutEvent(event);
 }
 
 ResizeHandle::ResizeHandle(std::function<void(double)> onDrag, std::function<void()> onEnd,

@@ -153,14 +153,24 @@ public:
     QColor iconColor() const;
 
     QSize sizeHint() const override;
+    /// Whether the pointer is over the button, which then has the hover background.
+    bool isHovered() const { return m_hovered; }
+    /// Whether the focus ring shows: the button has the focus and took it from the keyboard.
+    bool showsFocus() const { return hasFocus() && m_keyboardFocus; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     std::function<void()> m_onPressed;
     std::optional<QColor> m_color;
     bool m_active;
+    bool m_hovered = false;
+    bool m_keyboardFocus = false;
 };
 
 /// The strip beside a resizable panel: 5 wide with a divider line in its middle. A horizontal

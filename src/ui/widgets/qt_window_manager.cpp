@@ -189,7 +189,19 @@ void QtWindowManager::focus()
 
 void QtWindowManager::close()
 {
-    widget().close();
+    // Carried out on a later turn of the event loop, outside the handler that asked (the title
+    // bar's button, the answer to a close request): a window closed from inside the delivery of
+    // an event, with its close event ignored there, stays in Qt's closing state until that
+    // delivery ends, and a second close in the meantime is ignored.
+    widget();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_window) {
+                m_window->close();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void QtWindowManager::setPreventClose(bool preventClose)

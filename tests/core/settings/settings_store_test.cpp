@@ -6,13 +6,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <thread>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace pavlune::core;
 using namespace pavlune::platform;
@@ -91,6 +98,99 @@ TEST(SettingsStore, AFolderInPlaceOfTheFileGivesTheDefaults)
     ASSERT_TRUE(QDir().mkpath(f.store.filePath()));
     EXPECT_EQ(f.store.load(), Settings{});
     EXPECT_FALSE(f.store.save(Settings{}.copyWith({.autoSave = true})));
+}
+
+/// What was at the settings file's place when it could not be read; each case gives the
+/// defaults at once and is kept beside by the first save, which then writes the file.
+struct UnreadableCase
+{
+    const char *name;
+    std::function<void(const QString &file)> make;
+    /// The bytes the kept file still holds; none for what is not a regular file.
+    std::optional<QByteArray> keptBytes;
+};
+
+class SettingsStoreUnreadable : public ::testing::TestWithParam<UnreadableCase>
+{
+};
+
+TEST_P(SettingsStoreUnreadable, GivesTheDefaultsAndIsKeptBesideByTheFirstSave)
+{
+    StoreFixture f;
+    GetParam().make(f.store.filePath());
+    const QString kept = f.store.filePath() + QLatin1StringView(SettingsStore::keptSuffix);
+    // An older kept file gives way.
+    pavlune::testing::writeFile(kept, "older\n");
+
+    EXPECT_EQ(f.store.load(), Settings{});
+    const Settings chosen = Settings{}.copyWith({.autoSave = true});
+    ASSERT_TRUE(f.store.save(chosen));
+    EXPECT_EQ(f.store.load(), chosen);
+    const QFileInfo keptInfo(kept);
+    EXPECT_TRUE(keptInfo.isSymLink() || keptInfo.exists());
+    if (GetParam().keptBytes) {
+        EXPECT_EQ(pavlune::testing::fileBytes(kept), *GetParam().keptBytes);
+    } else {
+        EXPECT_FALSE(keptInfo.isFile() && !keptInfo.isSymLink());
+    }
+
+    // Once: a later save, even after a damaged file came back, leaves the kept file alone.
+    f.write("{damaged");
+    ASSERT_TRUE(f.store.save(chosen));
+    EXPECT_EQ(f.store.load(), chosen);
+    if (GetParam().keptBytes) {
+        EXPECT_EQ(pavlune::testing::fileBytes(kept), *GetParam().keptBytes);
+    }
+}
+
+const QByteArray recentButDamaged = R"({"recent": [{"path": "/home/ana/loja"}], "autoSave": 1})";
+// A settings object padded with blanks past the largest file read.
+const QByteArray oversized =
+    QByteArray(R"({"autoSave": true})") + QByteArray(SettingsStore::maxFileBytes, ' ');
+
+const UnreadableCase unreadableCases[] = {
+    UnreadableCase{"NotJson",
+                   [](const QString &file) { pavlune::testing::writeFile(file, "{\"a\": "); },
+                   QByteArray("{\"a\": ")},
+    UnreadableCase{"WrongType",
+                   [](const QString &file) { pavlune::testing::writeFile(file, recentButDamaged); },
+                   recentButDamaged},
+    UnreadableCase{"LargerThanRead",
+                   [](const QString &file) { pavlune::testing::writeFile(file, oversized); },
+                   oversized},
+#ifdef Q_OS_UNIX
+    // Opening a pipe would wait for a writer that never comes.
+    UnreadableCase{"NamedPipe",
+                   [](const QString &file) {
+                       ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+                   },
+                   std::nullopt},
+    // Reading an endless device would grow without bound.
+    UnreadableCase{"LinkToAnEndlessDevice",
+                   [](const QString &file) { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, file)); },
+                   std::nullopt},
+#endif
+    UnreadableCase{"Empty", [](const QString &file) { pavlune::testing::writeFile(file, ""); },
+                   QByteArray()}};
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsStoreUnreadable, ::testing::ValuesIn(unreadableCases),
+                         [](const ::testing::TestParamInfo<UnreadableCase> &param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST(SettingsStore, ReadableOrMissingFilesKeepNothingBeside)
+{
+    for (const bool present : {false, true}) {
+        StoreFixture f;
+        if (present) {
+            f.write(R"({"darkTheme": false})");
+        }
+        EXPECT_EQ(f.store.load().darkTheme, !present);
+        ASSERT_TRUE(f.store.save(Settings{}));
+        EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{u"settings.json"_s})
+            << present;
+    }
 }
 
 TEST(SettingsStore, RoundTripOfEveryField)

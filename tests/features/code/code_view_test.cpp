@@ -8,6 +8,7 @@
 
 #include "features/editor_page/page_fixture.h"
 
+#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -205,6 +206,43 @@ TEST_F(EditorPageTest, CodeWorkspaceListsTheGroupsAndMarksUnsavedTyping)
     ui::EditorLook::apply(true);
     QApplication::processEvents();
     EXPECT_TRUE(workspace.fileEditor()->highlighter()->isDark());
+}
+
+TEST_F(EditorPageTest, AComposingInputMethodShowsTheTextPlainUntilItCommits)
+{
+    openProject({{u"lib/main.dart"_s, u"void main() {}\n// a\n"_s}});
+    CodeWorkspace workspace(editor);
+    workspace.resize(1000, 600);
+    workspace.show();
+    ASSERT_NE(workspace.fileEditor(), nullptr);
+    QPlainTextEdit *edit = workspace.fileEditor()->textEdit();
+    QApplication::processEvents();
+    const auto coloured = [&] {
+        int runs = 0;
+        for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+            // The colours of scopes; the input method's own underline does not count.
+            for (const QTextLayout::FormatRange &range : b.layout()->formats()) {
+                runs += range.format.hasProperty(QTextFormat::ForegroundBrush) ? 1 : 0;
+            }
+        }
+        return runs;
+    };
+    ASSERT_GT(coloured(), 0);
+    edit->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return edit->hasFocus(); }));
+    edit->moveCursor(QTextCursor::End);
+
+    QInputMethodEvent composing(u"ã"_s, {});
+    QApplication::sendEvent(edit, &composing);
+    EXPECT_TRUE(workspace.fileEditor()->highlighter()->isComposing());
+    EXPECT_EQ(coloured(), 0);
+
+    QInputMethodEvent commit;
+    commit.setCommitString(u"ã"_s);
+    QApplication::sendEvent(edit, &commit);
+    EXPECT_FALSE(workspace.fileEditor()->highlighter()->isComposing());
+    EXPECT_GT(coloured(), 0);
+    EXPECT_TRUE(editor.state().buffers.find(workspace.fileEditor()->path())->endsWith(u"ã"_s));
 }
 
 TEST_F(EditorPageTest, TheWorkspaceHighlighterRecoloursFollowingBlocksWhenACommentOpens)

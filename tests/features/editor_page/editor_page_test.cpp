@@ -4,6 +4,7 @@
 #include "core/editor/view_commands.h"
 #include "features/canvas/canvas_view.h"
 #include "features/code/code_view.h"
+#include "features/editor_page/page_widgets.h"
 #include "features/editor_page/top_bar.h"
 #include "features/flows/action_panels.h"
 #include "features/inspector/properties_panel.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 
 namespace pavlune::editor_page {
 namespace {
@@ -195,6 +197,43 @@ TEST_F(EditorPageTest, TheRailSwitchesOnlyTheMainAreaAndTheBuildViewComesBackOnT
     }
     rail->findChild<QAbstractButton *>(u"Construir"_s)->click();
     EXPECT_EQ(p.leftTab(), u"Árvore"_s);
+}
+
+TEST_F(EditorPageTest, RailItemsFadeTheirBackgroundAndShowTheirLabelAboveAfterARest)
+{
+    openProject();
+    EditorPage &p = showPage();
+    const ui::TeskColors &colors = ui::TeskColors::of(p.navRail());
+    auto *build = p.navRail()->findChild<RailButton *>(u"Construir"_s);
+    const QString themeLabel = core::editorViewLabel(core::EditorView::theme);
+    auto *theme = p.navRail()->findChild<RailButton *>(themeLabel);
+    ASSERT_NE(build, nullptr);
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(build->background(), colors.selected);
+    EXPECT_EQ(theme->background().alpha(), 0);
+
+    // A switch of view starts both fades; they end at the new colours.
+    theme->click();
+    ASSERT_TRUE(theme->isActive());
+    EXPECT_FALSE(build->isActive());
+    EXPECT_NE(theme->background(), colors.selected) << "the background fades in";
+    EXPECT_GT(build->background().alpha(), 0) << "and out";
+    ASSERT_TRUE(spinUntil([&] {
+        return theme->background() == colors.selected && build->background().alpha() == 0;
+    }));
+
+    // The label waits for the pointer to rest, shows above the item, and goes when it leaves.
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), theme->mapToGlobal(QPointF(10, 10)));
+    QApplication::sendEvent(theme, &enter);
+    EXPECT_EQ(theme->shownTooltip(), nullptr);
+    ASSERT_TRUE(spinUntil([&] { return theme->shownTooltip() != nullptr; }));
+    const auto *tip = qobject_cast<const QLabel *>(theme->shownTooltip());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(), themeLabel);
+    EXPECT_LE(tip->geometry().bottom(), theme->mapToGlobal(QPoint(0, 0)).y());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(theme, &leave);
+    EXPECT_EQ(theme->shownTooltip(), nullptr);
 }
 
 } // namespace

@@ -484,5 +484,47 @@ TEST_F(FlowEditorTest, TheInspectorsConditionReloadsOnlyForAnotherNode)
     EXPECT_TRUE(reported.empty());
 }
 
+TEST_F(FlowEditorTest, RecordingKeysThatABindingUsesOpensThatBinding)
+{
+    openPage(testing::pageClassSource(
+        u"HomePage"_s,
+        u"CallbackShortcuts(bindings: {SingleActivator(LogicalKeyboardKey.keyS, control: true): "
+        u"() { print('salvar'); }, SingleActivator(LogicalKeyboardKey.keyK, control: true, "
+        u"shift: true): () { print('buscar'); }}, child: Scaffold(body: Text('Olá')))"_s));
+    const QString before = pageText();
+    auto *panel = new ShortcutsPanel(editor);
+    window.layout()->addWidget(panel);
+    window.activateWindow();
+    settle();
+    struct Case
+    {
+        Qt::Key key;
+        QString title;
+        int index;
+        std::size_t entries;
+        bool isNew;
+    };
+    for (const Case &c : {Case{Qt::Key_K, u"⌨ Ctrl+Shift+K"_s, 1, 2, false},
+                          Case{Qt::Key_J, u"⌨ Ctrl+Shift+J"_s, 2, 3, true}}) {
+        SCOPED_TRACE(c.title.toStdString());
+        KeyRecorder *recorder = panel->recorder();
+        ASSERT_NE(recorder, nullptr);
+        QTest::mouseClick(recorder, Qt::LeftButton);
+        ASSERT_TRUE(recorder->isRecording());
+        QTest::keyClick(recorder, c.key, Qt::ControlModifier | Qt::ShiftModifier);
+        settle();
+        FlowEditor *flowEditor = editorWindow();
+        ASSERT_NE(flowEditor, nullptr);
+        EXPECT_EQ(flowEditor->entries().size(), c.entries) << "no second entry for the same keys";
+        EXPECT_EQ(flowEditor->index(), c.index);
+        EXPECT_EQ(flowEditor->entry()->title, c.title);
+        EXPECT_EQ(flowEditor->entry()->isNew, c.isNew);
+        QTest::mouseClick(flowEditor->closeButton(), Qt::LeftButton);
+        settle();
+        ASSERT_EQ(editorWindow(), nullptr);
+    }
+    EXPECT_EQ(pageText(), before);
+}
+
 } // namespace
 } // namespace pavlune::flows

@@ -421,4 +421,31 @@ TEST_F(PropertiesPanelTest, CodeEditorTakesTheNewSourceAfterAnotherChange)
     EXPECT_EQ(panel->codeEditor()->field()->toPlainText(), u"myWidget"_s);
 }
 
+TEST_F(PropertiesPanelTest, RowsTakeTheirFontsFromTheLooksSheetNotOneSheetEach)
+{
+    // A role the application's sheet does not hold would leave its widget at the body size.
+    open(u"Column(children: [Container(color: Colors.red), Icon(Icons.star), "
+         u"Text('Oi', style: TextStyle(fontSize: 12)), myWidget])"_s);
+    int roles = 0;
+    for (const QString &type : {u"Column"_s, u"Container"_s, u"Icon"_s, u"Text"_s}) {
+        selectType(type);
+        for (QWidget *widget : inside<QWidget>(panel.get())) {
+            if (!widget->isVisible()) {
+                continue;
+            }
+            SCOPED_TRACE(type.toStdString() + ' ' + widget->metaObject()->className());
+            EXPECT_TRUE(widget->styleSheet().isEmpty()) << widget->styleSheet().toStdString();
+            const QString role = widget->property("fontRole").toString();
+            if (role.isEmpty()) {
+                continue;
+            }
+            ++roles;
+            widget->ensurePolished();
+            const double points = role.section(u'_', 1).toDouble() / 100;
+            EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), points) << role.toStdString();
+        }
+    }
+    EXPECT_GT(roles, 10);
+}
+
 } // namespace
