@@ -584,8 +584,6 @@ public:
     /// their own (a line break both before and after them).
     bool inlineBlockComments(const Token *left, const Token *right) const;
 
-    void visitSwitchStatement(const SwitchStatement &node) override;
-
     virtual void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
                                   const Expression *value, const Token *rightParenthesis) = 0;
 
@@ -646,6 +644,9 @@ public:
 
     void visitClassDeclaration(const ClassDeclaration &node) override;
 
+    /// The `extends`, `with` and `implements` clauses after a class's header.
+    virtual void classClauses(const ClassDeclaration &node) = 0;
+
     /// `{ members }`, or the `;` of an empty body right after the header.
     void visitClassBody(const Token *leftBracket, const NodeList<ClassMember> &members,
                         const Token *rightBracket, const Token *emptyBody);
@@ -703,7 +704,13 @@ public:
 
     void visitMixinDeclaration(const MixinDeclaration &node) override;
 
+    /// The `on` and `implements` clauses after a mixin's header.
+    virtual void mixinClauses(const MixinDeclaration &node) = 0;
+
     void visitEnumDeclaration(const EnumDeclaration &node) override;
+
+    /// The `with` and `implements` clauses after an enum's header.
+    virtual void enumClauses(const EnumDeclaration &node) = 0;
 
     void visitEnumConstantDeclaration(const EnumConstantDeclaration &node) override;
 

@@ -13,8 +13,9 @@
 #include "ui/providers/sdk_provider.h"
 #include "ui/providers/settings_controller.h"
 #include "ui/widgets/brand.h"
-#include "ui/widgets/panels.h"
 #include "ui/widgets/switch_box.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/tool_button.h"
 
 #include <QCheckBox>
 #include <QComboBox>

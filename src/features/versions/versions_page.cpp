@@ -14,9 +14,10 @@
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/providers/settings_controller.h"
-#include "ui/widgets/panels.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/switch_box.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/tool_button.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
