@@ -18,7 +18,7 @@
 #include "features/pickers/icon_picker.h"
 #include "platform/manual_timer_source.h"
 #include "ui/look/editor_look.h"
-#include "ui/widgets/fields.h"
+#include "ui/widgets/number_field.h"
 
 #include <benchmark/benchmark.h>
 

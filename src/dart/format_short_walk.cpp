@@ -1099,6 +1099,95 @@ void ShortWalk::visitConstructorInitializers(const FormalParameterList *paramete
     }
 }
 
+void ShortWalk::visitSwitchStatement(const SwitchStatement &node)
+{
+    visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                     node.rightParenthesis());
+    beginBody(node.leftBracket());
+    for (const SwitchMember *member : node.members()) {
+        NodeList<Label> labels;
+        const Token *keyword = nullptr;
+        const Token *colon = nullptr;
+        NodeList<Statement> statements;
+        if (const auto *c = dyn_cast<SwitchPatternCase>(member)) {
+            labels = c->labels();
+            keyword = c->keyword();
+            colon = c->colon();
+            statements = c->statements();
+        } else {
+            const auto *d = cast<SwitchDefault>(member);
+            labels = d->labels();
+            keyword = d->keyword();
+            colon = d->colon();
+            statements = d->statements();
+        }
+        visitNodes(
+            labels, [this] { newline(); }, [this] { newline(); });
+        token(keyword);
+        if (const auto *c = dyn_cast<SwitchPatternCase>(member)) {
+            space();
+            const WhenClause *whenClause = c->guardedPattern()->whenClause();
+            if (!whenClause) {
+                builder->indent();
+                visit(c->guardedPattern()->pattern());
+                builder->unindent();
+            } else {
+                builder->startRule();
+                builder->nestExpression();
+                builder->startBlockArgumentNesting();
+                visit(c->guardedPattern()->pattern());
+                split();
+                writeWhenClause(whenClause);
+                builder->endBlockArgumentNesting();
+                builder->unnest();
+                builder->endRule();
+            }
+        }
+        token(colon);
+        if (!statements.empty()) {
+            builder->indent();
+            newline();
+            visitNodes(statements, [this] { oneOrTwoNewlines(); });
+            builder->unindent();
+            oneOrTwoNewlines();
+        } else {
+            builder->writeNewline();
+        }
+    }
+    if (!node.members().empty()) {
+        newline();
+    }
+    endBody(node.rightBracket(), !node.members().empty());
+}
+
+void ShortWalk::classClauses(const ClassDeclaration &node)
+{
+    visit(node.extendsClause());
+    visitClauses(node.withClause(), node.implementsClause());
+}
+
+void ShortWalk::mixinClauses(const MixinDeclaration &node)
+{
+    const MixinOnClause *onClause = node.onClause();
+    if (onClause && onClause->superclassConstraints().size() == 1) {
+        soloSplit();
+        token(onClause->onKeyword());
+        space();
+        visit(onClause->superclassConstraints()[0]);
+    }
+    builder->startRule(m_arena.rule<CombinatorRule>());
+    if (onClause && onClause->superclassConstraints().size() > 1) {
+        visit(onClause);
+    }
+    visit(node.implementsClause());
+    builder->endRule();
+}
+
+void ShortWalk::enumClauses(const EnumDeclaration &node)
+{
+    visitClauses(node.withClause(), node.implementsClause());
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

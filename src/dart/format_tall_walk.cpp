@@ -1699,6 +1699,109 @@ void TallWalk::visitConstructorInitializers(const FormalParameterList *parameter
     }
 }
 
+void TallWalk::visitSwitchStatement(const SwitchStatement &node)
+{
+    visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                     node.rightParenthesis());
+    beginBody(node.leftBracket());
+    for (const SwitchMember *member : node.members()) {
+        NodeList<Label> labels;
+        const Token *keyword = nullptr;
+        const Token *colon = nullptr;
+        NodeList<Statement> statements;
+        if (const auto *c = dyn_cast<SwitchPatternCase>(member)) {
+            labels = c->labels();
+            keyword = c->keyword();
+            colon = c->colon();
+            statements = c->statements();
+        } else {
+            const auto *d = cast<SwitchDefault>(member);
+            labels = d->labels();
+            keyword = d->keyword();
+            colon = d->colon();
+            statements = d->statements();
+        }
+        visitNodes(
+            labels, [this] { newline(); }, [this] { newline(); });
+        token(keyword);
+        if (const auto *c = dyn_cast<SwitchPatternCase>(member)) {
+            space();
+            const WhenClause *whenClause = c->guardedPattern()->whenClause();
+            if (!whenClause) {
+                // A split pattern indents from `case` only by its own nesting; a delimited
+                // one splits like a block.
+                visit(c->guardedPattern()->pattern());
+            } else {
+                builder->startRule();
+                builder->nestExpression();
+                builder->startBlockArgumentNesting();
+                visit(c->guardedPattern()->pattern());
+                split();
+                writeWhenClause(whenClause);
+                builder->endBlockArgumentNesting();
+                builder->unnest();
+                builder->endRule();
+            }
+        }
+        token(colon);
+        if (!statements.empty()) {
+            builder->indent();
+            newline();
+            visitNodes(statements, [this] { oneOrTwoNewlines(); });
+            builder->unindent();
+            oneOrTwoNewlines();
+        } else {
+            builder->writeNewline();
+        }
+    }
+    if (!node.members().empty()) {
+        newline();
+    }
+    endBody(node.rightBracket(), !node.members().empty() || hasComments(node.rightBracket()));
+}
+
+void TallWalk::classClauses(const ClassDeclaration &node)
+{
+    const auto clauses =
+        tallClauses(node.extendsClause(), nullptr, node.withClause(), node.implementsClause());
+    if (node.primaryConstructor()) {
+        visitPrimaryClauses(clauses);
+    } else {
+        visitTallClauses(clauses, node.extendsClause() != nullptr,
+                         typeParameterRule(node.typeParameters()));
+    }
+}
+
+void TallWalk::mixinClauses(const MixinDeclaration &node)
+{
+    visitTallClauses(tallClauses(nullptr, node.onClause(), nullptr, node.implementsClause()),
+                     node.onClause() != nullptr, typeParameterRule(node.typeParameters()));
+}
+
+void TallWalk::enumClauses(const EnumDeclaration &node)
+{
+    const auto clauses = tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause());
+    if (node.primaryConstructor()) {
+        visitPrimaryClauses(clauses);
+        return;
+    }
+    // The values split when the header does.
+    Rule *bodyRule = nullptr;
+    if (node.leftBracket() && node.members().empty() && !node.constants().empty()) {
+        bodyRule = m_arena.rule<Rule>();
+        m_blockRules[node.leftBracket()] = bodyRule;
+    }
+    visitTallClauses(clauses, false, typeParameterRule(node.typeParameters()), bodyRule);
+}
+
+void TallWalk::visitMetadata(const NodeList<Annotation> &metadata)
+{
+    FormatWalker::visitMetadata(metadata);
+    if (!metadata.empty()) {
+        m_noBlankBeforeComments = nextToken(metadata.last()->endToken());
+    }
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

@@ -10,7 +10,7 @@
 #include "ui/look/editor_icons.h"
 #include "ui/look/editor_look.h"
 #include "ui/look/tesk_colors.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/text_line.h"
 
 #include "core/editor/temporary_project.h"
 #include "support/event_loop.h"

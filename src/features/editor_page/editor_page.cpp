@@ -32,7 +32,7 @@
 #include "ui/look/tesk_theme.h"
 #include "ui/providers/sdk_provider.h"
 #include "ui/providers/settings_controller.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/resize_handle.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QHBoxLayout>

@@ -11,8 +11,7 @@
 #include "ui/dialogs/editor_dialogs.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
-#include "ui/widgets/kit.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/search_field.h"
 
 #include <QHBoxLayout>
 #include <QMenu>

@@ -17,9 +17,11 @@
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/brand.h"
-#include "ui/widgets/kit.h"
+#include "ui/widgets/control_group.h"
+#include "ui/widgets/segmented.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/title_bar.h"
+#include "ui/widgets/v_divider.h"
 
 #include <QHBoxLayout>
 #include <QMenu>

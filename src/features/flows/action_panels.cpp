@@ -17,9 +17,9 @@
 #include "platform/detached_task.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
-#include "ui/widgets/fields.h"
-#include "ui/widgets/kit.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/tesk_card.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/widget_font.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,9 +9,11 @@
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
-#include "ui/widgets/fields.h"
-#include "ui/widgets/kit.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/field_row.h"
+#include "ui/widgets/number_field.h"
+#include "ui/widgets/synced_text_field.h"
+#include "ui/widgets/tesk_card.h"
+#include "ui/widgets/widget_font.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

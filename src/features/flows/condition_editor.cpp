@@ -4,8 +4,9 @@
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
-#include "ui/widgets/fields.h"
-#include "ui/widgets/kit.h"
+#include "ui/widgets/segmented.h"
+#include "ui/widgets/synced_text_field.h"
+#include "ui/widgets/widget_font.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

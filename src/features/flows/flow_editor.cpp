@@ -15,7 +15,7 @@
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
-#include "ui/widgets/fields.h"
+#include "ui/widgets/widget_font.h"
 
 #include <QComboBox>
 #include <QEvent>

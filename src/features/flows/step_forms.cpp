@@ -11,7 +11,9 @@
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
-#include "ui/widgets/fields.h"
+#include "ui/widgets/number_field.h"
+#include "ui/widgets/synced_text_field.h"
+#include "ui/widgets/widget_font.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -5,7 +5,7 @@
 #include "features/inspector/commands.h"
 #include "ui/look/font_roles.h"
 #include "ui/look/tesk_theme.h"
-#include "ui/widgets/fields.h"
+#include "ui/widgets/widget_font.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

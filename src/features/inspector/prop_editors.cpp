@@ -16,8 +16,10 @@
 #include "ui/look/font_roles.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
-#include "ui/widgets/fields.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/field_row.h"
+#include "ui/widgets/number_field.h"
+#include "ui/widgets/synced_text_field.h"
+#include "ui/widgets/widget_font.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>

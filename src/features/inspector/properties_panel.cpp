@@ -12,8 +12,9 @@
 #include "ui/look/font_roles.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
-#include "ui/widgets/fields.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/section.h"
+#include "ui/widgets/tool_button.h"
+#include "ui/widgets/widget_font.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

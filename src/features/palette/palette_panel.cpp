@@ -8,6 +8,7 @@
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
+#include "ui/widgets/search_field.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -49,41 +50,6 @@ QFont nameFont()
 {
     return ui::uiFont(PaletteTile::namePixels);
 }
-
-const toolkit::IconData &searchIcon()
-{
-    static const toolkit::IconData icon =
-        toolkit::materialIcon(u"search").value_or(toolkit::IconData{});
-    return icon;
-}
-
-/// The search field: a magnifier of the palette's size in front of 12-pixel text.
-class PaletteSearchField : public QLineEdit
-{
-public:
-    PaletteSearchField()
-    {
-        setPlaceholderText(u"Buscar widget…  (Ctrl+K)"_s);
-        setFixedHeight(PalettePanel::fieldHeight);
-        const QFont font = ui::uiFont(PalettePanel::fieldPixels);
-        setFont(font);
-        // The style sheet replaces the application's font and padding for this box.
-        setStyleSheet(u"font-family: \"%1\"; font-size: %2pt; padding: 0px 10px 0px %3px;"_s
-                          .arg(font.families().value(0))
-                          .arg(font.pointSizeF())
-                          .arg(kFieldIconBox));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QLineEdit::paintEvent(event);
-        QPainter painter(this);
-        const int size = PalettePanel::searchIconSize;
-        const QRect box((kFieldIconBox - size) / 2, (height() - size) / 2, size, size);
-        ui::paintIcon(painter, searchIcon(), box, ui::TeskColors::of(this).hint);
-    }
-};
 
 } // namespace
 
@@ -336,8 +302,12 @@ private:
 // --- PalettePanel -----------------------------------------------------------------------------
 
 PalettePanel::PalettePanel(core::EditorController &editor, QWidget *parent)
-    : QWidget(parent), m_field(new PaletteSearchField), m_scroll(new QScrollArea),
-      m_grid(new PaletteGrid(editor, nullptr))
+    : QWidget(parent), m_field(new ui::SearchField(u"Buscar widget…  (Ctrl+K)"_s, {},
+                                                   {.height = fieldHeight,
+                                                    .iconBox = kFieldIconBox,
+                                                    .iconSize = searchIconSize,
+                                                    .fontPixels = fieldPixels})),
+      m_scroll(new QScrollArea), m_grid(new PaletteGrid(editor, nullptr))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

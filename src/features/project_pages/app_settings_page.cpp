@@ -5,7 +5,7 @@
 #include "features/project_pages/page_layout.h"
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_theme.h"
-#include "ui/widgets/kit.h"
+#include "ui/widgets/section.h"
 #include "yaml/yaml_exception.h"
 
 #include <QFileInfo>

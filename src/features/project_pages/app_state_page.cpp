@@ -10,8 +10,9 @@
 #include "ui/dialogs/editor_dialogs.h"
 #include "ui/dialogs/modal_layer.h"
 #include "ui/look/editor_icons.h"
-#include "ui/widgets/fields.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/number_field.h"
+#include "ui/widgets/search_field.h"
+#include "ui/widgets/synced_text_field.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,7 +7,8 @@
 #include "core/model/tesk_expr.h"
 #include "toolkit/number_text.h"
 #include "ui/look/editor_icons.h"
-#include "ui/widgets/fields.h"
+#include "ui/widgets/number_field.h"
+#include "ui/widgets/synced_text_field.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 #include "ui/dialogs/editor_dialogs.h"
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_theme.h"
-#include "ui/widgets/kit.h"
+#include "ui/widgets/segmented.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "features/project_pages/page_layout.h"
 
 #include "ui/look/editor_icons.h"
-#include "ui/widgets/kit.h"
+#include "ui/widgets/section_label.h"
 
 #include <QFile>
 #include <QHBoxLayout>

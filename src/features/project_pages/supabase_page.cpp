@@ -7,7 +7,7 @@
 #include "platform/clipboard.h"
 #include "ui/dialogs/modal_layer.h"
 #include "ui/look/editor_icons.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/search_field.h"
 
 #include <QAction>
 #include <QApplication>

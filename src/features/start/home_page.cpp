@@ -13,9 +13,11 @@
 #include "ui/look/tesk_theme.h"
 #include "ui/providers/settings_controller.h"
 #include "ui/widgets/brand.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/search_field.h"
 #include "ui/widgets/snack_bar.h"
+#include "ui/widgets/text_line.h"
 #include "ui/widgets/title_bar.h"
+#include "ui/widgets/tool_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "base/refusal.h"
 #include "ui/look/tesk_theme.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/text_line.h"
 
 #include <QFile>
 #include <QHBoxLayout>

@@ -11,7 +11,8 @@
 #include "ui/look/tesk_theme.h"
 #include "ui/providers/sdk_provider.h"
 #include "ui/providers/settings_controller.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/tool_button.h"
 
 #include <QCheckBox>
 #include <QDir>

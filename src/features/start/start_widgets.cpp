@@ -3,7 +3,7 @@
 #include "ui/dialogs/modal_layer.h"
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_theme.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/text_line.h"
 
 #include <QAbstractButton>
 #include <QEvent>

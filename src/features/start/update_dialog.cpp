@@ -9,8 +9,8 @@
 #include "ui/dialogs/modal_layer.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/providers/settings_controller.h"
-#include "ui/widgets/panels.h"
 #include "ui/widgets/snack_bar.h"
+#include "ui/widgets/text_line.h"
 
 #include <QDir>
 #include <QLabel>

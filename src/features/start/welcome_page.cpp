@@ -9,7 +9,7 @@
 #include "ui/providers/sdk_provider.h"
 #include "ui/providers/settings_controller.h"
 #include "ui/widgets/brand.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/text_line.h"
 #include "ui/widgets/title_bar.h"
 
 #include <QGraphicsOpacityEffect>

@@ -13,7 +13,7 @@
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/search_field.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

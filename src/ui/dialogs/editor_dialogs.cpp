@@ -13,8 +13,8 @@
 #include "ui/look/editor_look.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
-#include "ui/widgets/fields.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/widget_font.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

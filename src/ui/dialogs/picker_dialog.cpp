@@ -4,6 +4,7 @@
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
+#include "ui/widgets/search_field.h"
 
 #include <QFontMetricsF>
 #include <QFrame>
@@ -34,38 +35,6 @@ int textWidth(const QFontMetricsF &metrics, const QString &text)
 {
     return int(std::ceil(metrics.horizontalAdvance(text)));
 }
-
-class SearchBox : public QLineEdit
-{
-public:
-    explicit SearchBox(const QString &hint)
-    {
-        setPlaceholderText(hint);
-        setFixedHeight(kFieldHeight);
-        const QFont font = uiFont(PickerPanel::labelPixels);
-        setFont(font);
-        setStyleSheet(QStringLiteral("font-family: \"%1\"; font-size: %2pt; "
-                                     "padding: 0px 10px 0px %3px;")
-                          .arg(font.families().value(0))
-                          .arg(font.pointSizeF())
-                          .arg(kPrefixBox));
-    }
-
-    QRect iconRect() const
-    {
-        const int size = PickerPanel::searchIconSize;
-        return {(kPrefixBox - size) / 2 + 2, (height() - size) / 2, size, size};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QLineEdit::paintEvent(event);
-        QPainter painter(this);
-        static const toolkit::IconData search = materialOrBlank(u"search");
-        paintIcon(painter, search, iconRect(), TeskColors::of(this).hint);
-    }
-};
 
 } // namespace
 
@@ -197,7 +166,12 @@ PickerPanel::PickerPanel(const QString &title, QList<PickItem> items,
 
     auto *fieldBox = new QVBoxLayout;
     fieldBox->setContentsMargins(fieldMargin, fieldMargin, fieldMargin, fieldMargin);
-    m_field = new SearchBox(title);
+    m_field = new SearchField(title, {},
+                              {.height = kFieldHeight,
+                               .iconBox = kPrefixBox,
+                               .iconSize = searchIconSize,
+                               .iconShift = 2,
+                               .fontPixels = labelPixels});
     fieldBox->addWidget(m_field);
     column->addLayout(fieldBox);
 

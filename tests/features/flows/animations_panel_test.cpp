@@ -4,7 +4,8 @@
 #include "core/model/tesk_node.h"
 #include "support/editor_widget_fixture.h"
 #include "support/qt_print.h"
-#include "ui/widgets/fields.h"
+#include "ui/widgets/number_field.h"
+#include "ui/widgets/synced_text_field.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -16,7 +16,7 @@
 #include "ui/dialogs/modal_layer.h"
 #include "ui/look/editor_look.h"
 #include "ui/look/tesk_colors.h"
-#include "ui/widgets/fields.h"
+#include "ui/widgets/synced_text_field.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -6,9 +6,11 @@
 #include "features/inspector/properties_panel.h"
 #include "features/pickers/color_picker.h"
 #include "support/editor_widget_fixture.h"
-#include "ui/widgets/fields.h"
-#include "ui/widgets/kit.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/field_row.h"
+#include "ui/widgets/number_field.h"
+#include "ui/widgets/segmented.h"
+#include "ui/widgets/synced_text_field.h"
+#include "ui/widgets/tool_button.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

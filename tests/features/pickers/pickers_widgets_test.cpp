@@ -5,7 +5,7 @@
 #include "features/pickers/icon_picker.h"
 #include "support/editor_widget_fixture.h"
 #include "toolkit/theme_data.h"
-#include "ui/widgets/kit.h"
+#include "ui/widgets/segmented.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -2,8 +2,7 @@
 
 #include "start_fixture.h"
 #include "support/qt_print.h"
-
-#include "ui/widgets/panels.h"
+#include "ui/widgets/search_field.h"
 
 #include <QFileInfo>
 #include <QProgressBar>

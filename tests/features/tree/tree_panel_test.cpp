@@ -9,7 +9,7 @@
 #include "support/event_loop.h"
 #include "support/qt_print.h"
 #include "ui/look/tesk_colors.h"
-#include "ui/widgets/panels.h"
+#include "ui/widgets/search_field.h"
 
 #include <QAbstractScrollArea>
 #include <QDrag>

@@ -1,7 +1,8 @@
-#include "ui/widgets/fields.h"
+#include "ui/widgets/synced_text_field.h"
 
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
+#include "ui/widgets/widget_parts.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -29,24 +30,7 @@ QFont fieldFont(bool monospace)
     return font;
 }
 
-/// Gives a field's part one of the fonts the look's style sheet names by the "fieldFont"
-/// property ("body", "mono", "note"): a page of many fields is then styled by the one sheet
-/// instead of a sheet of each field's own.
-void setFieldFont(QWidget *widget, const char *kind, const QFont &font)
-{
-    widget->setFont(font);
-    widget->setProperty("fieldFont", QString::fromLatin1(kind));
-}
-
 } // namespace
-
-void setWidgetFont(QWidget *widget, const QFont &font)
-{
-    widget->setFont(font);
-    widget->setStyleSheet(QStringLiteral("font-family: \"%1\"; font-size: %2pt;")
-                              .arg(font.families().value(0, font.family()))
-                              .arg(font.pointSizeF()));
-}
 
 SyncedTextField::SyncedTextField(const QString &value, Options options, QWidget *parent)
     : QWidget(parent), m_options(std::move(options))
@@ -143,84 +127,6 @@ void SyncedTextField::setText(const QString &text)
     }
     const QSignalBlocker blocker(m_lines);
     m_lines->setPlainText(text);
-}
-
-NumberField::NumberField(Value value, std::function<void(Value)> onChanged, QString hint,
-                         bool integer, QWidget *parent)
-    : QWidget(parent), m_onChanged(std::move(onChanged)), m_integer(integer),
-      m_edit(new QLineEdit(displayText(value), this))
-{
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_edit);
-    setFieldFont(m_edit, "body", uiFont(fontPixels));
-    m_edit->setPlaceholderText(hint);
-    connect(m_edit, &QLineEdit::textEdited, this, &NumberField::edited);
-}
-
-void NumberField::setValue(Value value)
-{
-    if (m_edit->hasFocus()) {
-        return;
-    }
-    const QString shown = displayText(value);
-    if (shown != m_edit->text()) {
-        m_edit->setText(shown);
-    }
-}
-
-QString NumberField::text() const
-{
-    return m_edit->text();
-}
-
-QString NumberField::displayText(Value value)
-{
-    if (!value) {
-        return {};
-    }
-    const double number = *value;
-    if (std::isinf(number)) {
-        return QStringLiteral("∞");
-    }
-    if (number == std::round(number)) {
-        return QString::number(number, 'f', 0);
-    }
-    return QString::number(number, 'g', QLocale::FloatingPointShortest);
-}
-
-std::optional<NumberField::Value> NumberField::parse(const QString &text, bool integer)
-{
-    const QString cleaned = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-    if (cleaned.isEmpty()) {
-        return Value{};
-    }
-    if (cleaned == QStringLiteral("∞") ||
-        cleaned.compare(QLatin1String("inf"), Qt::CaseInsensitive) == 0) {
-        return Value{std::numeric_limits<double>::infinity()};
-    }
-    bool ok = false;
-    if (integer) {
-        const qlonglong whole = cleaned.toLongLong(&ok, 10);
-        if (ok) {
-            return Value{double(whole)};
-        }
-        return std::nullopt;
-    }
-    const double number = cleaned.toDouble(&ok);
-    // Qt reads "nan" as a number; no field holds one.
-    if (ok && !std::isnan(number)) {
-        return Value{number};
-    }
-    return std::nullopt;
-}
-
-void NumberField::edited(const QString &text)
-{
-    const std::optional<Value> parsed = parse(text, m_integer);
-    if (parsed && m_onChanged) {
-        m_onChanged(*parsed);
-    }
 }
 
 } // namespace pavlune::ui

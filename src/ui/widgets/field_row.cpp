@@ -1,0 +1,68 @@
+#include "ui/widgets/field_row.h"
+
+#include "ui/look/tesk_theme.h"
+#include "ui/widgets/text_line.h"
+#include "ui/widgets/widget_parts.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pavlune::ui {
+
+namespace {
+
+class ClearButton : public QAbstractButton
+{
+public:
+    explicit ClearButton(QWidget *parent) : QAbstractButton(parent)
+    {
+        setToolTip(QStringLiteral("Remover valor"));
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(FieldRow::clearSlotWidth, FieldRow::clearSlotWidth);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRectF box(QPointF(0, 0), QSizeF(13, 13));
+        drawGlyph(painter, Glyph::Close, box.translated(QRectF(rect()).center() - box.center()),
+                  TeskColors::of(this).textMuted);
+    }
+};
+
+} // namespace
+
+FieldRow::FieldRow(const QString &label, QWidget *child, std::function<void()> onClear,
+                   int labelWidth, QWidget *parent)
+    : QWidget(parent), m_label(new TextLine(label, uiFont(11.5), &TeskColors::textMuted, 2, this)),
+      m_slot(new QWidget(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, verticalPadding, 0, verticalPadding);
+    layout->setSpacing(0);
+    m_label->setFixedWidth(labelWidth);
+    layout->addWidget(m_label);
+    child->setParent(this);
+    child->setSizePolicy(QSizePolicy::Expanding, child->sizePolicy().verticalPolicy());
+    layout->addWidget(child, 1);
+    m_slot->setFixedWidth(clearSlotWidth);
+    auto *slotLayout = new QHBoxLayout(m_slot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    if (onClear) {
+        m_clear = new ClearButton(m_slot);
+        connect(m_clear, &QAbstractButton::clicked, this,
+                [action = std::move(onClear)] { action(); });
+        slotLayout->addWidget(m_clear);
+    }
+    layout->addWidget(m_slot);
+}
+
+} // namespace pavlune::ui

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/look/tesk_colors.h"
+
+#include <QAbstractButton>
+#include <QIcon>
+#include <QLineEdit>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace pavlune::ui {
+
+class TextLine;
+
+/// A label, the field beside it, and a slot at the end for a button that clears the value.
+class FieldRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int inspectorLabelWidth = 92;
+    static constexpr int animationLabelWidth = 56;
+    static constexpr int clearSlotWidth = 22;
+    static constexpr int verticalPadding = 3;
+
+    /// Without `onClear` the slot stays empty.
+    FieldRow(const QString &label, QWidget *child, std::function<void()> onClear = {},
+             int labelWidth = inspectorLabelWidth, QWidget *parent = nullptr);
+
+    TextLine *label() const { return m_label; }
+    /// The clear button, or null when there is no clear action.
+    QAbstractButton *clearButton() const { return m_clear; }
+    QWidget *clearSlot() const { return m_slot; }
+
+private:
+    TextLine *m_label;
+    QWidget *m_slot;
+    QAbstractButton *m_clear = nullptr;
+};
+
+} // namespace pavlune::ui
