@@ -12,17 +12,23 @@ QString unexpectedFaultText()
 
 void reportCaughtException(const char *where, const FaultReport &report)
 {
-    QString text;
+    reportCaughtException(where, report, report);
+}
+
+void reportCaughtException(const char *where, const FaultReport &refused,
+                           const FaultReport &faulted)
+{
     try {
         throw;
     } catch (const Refusal &refusal) {
-        text = refusal.message();
+        if (refused) {
+            refused(refusal.message());
+        }
     } catch (...) {
         logCaughtFault(where);
-        text = unexpectedFaultText();
-    }
-    if (report) {
-        report(text);
+        if (faulted) {
+            faulted(unexpectedFaultText());
+        }
     }
 }
 

@@ -18,6 +18,10 @@ QString unexpectedFaultText();
 /// `where`) and gives `unexpectedFaultText()`. `report` may be empty: then a refusal is dropped and
 /// a fault is only logged.
 void reportCaughtException(const char *where, const FaultReport &report);
+/// The same with two sinks: a refusal's message goes to `refused`, a fault (logged first) to
+/// `faulted` as `unexpectedFaultText()`. The one place where the two are told apart.
+void reportCaughtException(const char *where, const FaultReport &refused,
+                           const FaultReport &faulted);
 
 /// Runs `body` so that no exception leaves it: what it throws ends as `reportCaughtException`
 /// says. For slots and callbacks that the event loop calls.

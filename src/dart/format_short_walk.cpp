@@ -1160,6 +1160,34 @@ void ShortWalk::visitSwitchStatement(const SwitchStatement &node)
     endBody(node.rightBracket(), !node.members().empty());
 }
 
+void ShortWalk::classClauses(const ClassDeclaration &node)
+{
+    visit(node.extendsClause());
+    visitClauses(node.withClause(), node.implementsClause());
+}
+
+void ShortWalk::mixinClauses(const MixinDeclaration &node)
+{
+    const MixinOnClause *onClause = node.onClause();
+    if (onClause && onClause->superclassConstraints().size() == 1) {
+        soloSplit();
+        token(onClause->onKeyword());
+        space();
+        visit(onClause->superclassConstraints()[0]);
+    }
+    builder->startRule(m_arena.rule<CombinatorRule>());
+    if (onClause && onClause->superclassConstraints().size() > 1) {
+        visit(onClause);
+    }
+    visit(node.implementsClause());
+    builder->endRule();
+}
+
+void ShortWalk::enumClauses(const EnumDeclaration &node)
+{
+    visitClauses(node.withClause(), node.implementsClause());
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

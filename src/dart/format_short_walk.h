@@ -32,6 +32,10 @@ public:
     }
     /// A chain's target keeps its blocks' indentation when the chain splits.
     void indentTargetBlocks(CallChain &, Chunk *) override {}
+    bool targetSplitsAlone(const Expression *) const override { return false; }
+    void classClauses(const ClassDeclaration &node) override;
+    void mixinClauses(const MixinDeclaration &node) override;
+    void enumClauses(const EnumDeclaration &node) override;
 
     void visitConditionalExpression(const ConditionalExpression &node) override;
     void visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node) override;

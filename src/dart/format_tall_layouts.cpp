@@ -1,7 +1,7 @@
 // The tall style's building blocks that the shared walk calls too: trailing commas, block
 // arguments, assigned values, clauses and call chains where it departs from the short style.
 
-#include "dart/format_walker.h"
+#include "dart/format_tall_walk.h"
 
 namespace pavlune::dart::fmt::walk {
 
@@ -868,11 +868,8 @@ void FormatWalker::chooseTallBlockCall(CallChain &chain, std::vector<Selector> &
     chain.calls.resize(last);
 }
 
-bool FormatWalker::tallTargetSplitsAlone(const Expression *target) const
+bool TallWalk::targetSplitsAlone(const Expression *target) const
 {
-    if (!tall()) {
-        return false;
-    }
     // Up to 3.7 the target's kind is judged before a call, index or `!` after it.
     if (!versionAtLeast(3, 8)) {
         while (true) {

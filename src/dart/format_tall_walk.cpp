@@ -1760,6 +1760,48 @@ void TallWalk::visitSwitchStatement(const SwitchStatement &node)
     endBody(node.rightBracket(), !node.members().empty() || hasComments(node.rightBracket()));
 }
 
+void TallWalk::classClauses(const ClassDeclaration &node)
+{
+    const auto clauses =
+        tallClauses(node.extendsClause(), nullptr, node.withClause(), node.implementsClause());
+    if (node.primaryConstructor()) {
+        visitPrimaryClauses(clauses);
+    } else {
+        visitTallClauses(clauses, node.extendsClause() != nullptr,
+                         typeParameterRule(node.typeParameters()));
+    }
+}
+
+void TallWalk::mixinClauses(const MixinDeclaration &node)
+{
+    visitTallClauses(tallClauses(nullptr, node.onClause(), nullptr, node.implementsClause()),
+                     node.onClause() != nullptr, typeParameterRule(node.typeParameters()));
+}
+
+void TallWalk::enumClauses(const EnumDeclaration &node)
+{
+    const auto clauses = tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause());
+    if (node.primaryConstructor()) {
+        visitPrimaryClauses(clauses);
+        return;
+    }
+    // The values split when the header does.
+    Rule *bodyRule = nullptr;
+    if (node.leftBracket() && node.members().empty() && !node.constants().empty()) {
+        bodyRule = m_arena.rule<Rule>();
+        m_blockRules[node.leftBracket()] = bodyRule;
+    }
+    visitTallClauses(clauses, false, typeParameterRule(node.typeParameters()), bodyRule);
+}
+
+void TallWalk::visitMetadata(const NodeList<Annotation> &metadata)
+{
+    FormatWalker::visitMetadata(metadata);
+    if (!metadata.empty()) {
+        m_noBlankBeforeComments = nextToken(metadata.last()->endToken());
+    }
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

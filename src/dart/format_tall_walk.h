@@ -21,6 +21,13 @@ public:
     void keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first) override;
     void elementComma(const Node *element, const Node *last, bool isSingleElementRecord) override;
     void indentTargetBlocks(CallChain &chain, Chunk *split) override;
+    /// A doc comment between the metadata and its declaration stays right below the
+    /// metadata.
+    void visitMetadata(const NodeList<Annotation> &metadata) override;
+    bool targetSplitsAlone(const Expression *target) const override;
+    void classClauses(const ClassDeclaration &node) override;
+    void mixinClauses(const MixinDeclaration &node) override;
+    void enumClauses(const EnumDeclaration &node) override;
 
     /// A chain of conditionals in else branches is written flat, every `?` and `:` at one
     /// indentation; nested conditionals split. From 3.8 a branch's own lines indent past its

@@ -1077,7 +1077,7 @@ void FormatWalker::writeCallChain(CallChain &chain)
 {
     builder->nestExpression();
     builder->startSpan();
-    chain.targetSplitsAlone = tallTargetSplitsAlone(chain.target);
+    chain.targetSplitsAlone = targetSplitsAlone(chain.target);
     const bool splitOnTarget = !chain.targetSplitsAlone && forcesSplit(chain.target);
     if (tall() && !chain.properties.empty()) {
         writeTallCallChain(chain, splitOnTarget);

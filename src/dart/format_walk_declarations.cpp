@@ -115,17 +115,7 @@ void FormatWalker::visitClassDeclaration(const ClassDeclaration &node)
         builder->nestExpression(indent::Expression, true);
     }
     visit(node.primaryConstructor());
-    if (tall() && node.primaryConstructor()) {
-        visitPrimaryClauses(
-            tallClauses(node.extendsClause(), nullptr, node.withClause(), node.implementsClause()));
-    } else if (tall()) {
-        visitTallClauses(
-            tallClauses(node.extendsClause(), nullptr, node.withClause(), node.implementsClause()),
-            node.extendsClause() != nullptr, typeParameterRule(node.typeParameters()));
-    } else {
-        visit(node.extendsClause());
-        visitClauses(node.withClause(), node.implementsClause());
-    }
+    classClauses(node);
     if (const NativeClause *native = node.nativeClause()) {
         space();
         token(native->nativeKeyword());
@@ -300,29 +290,7 @@ void FormatWalker::visitMixinDeclaration(const MixinDeclaration &node)
     space();
     token(node.name());
     visit(node.typeParameters());
-    const MixinOnClause *onClause = node.onClause();
-    if (tall()) {
-        visitTallClauses(tallClauses(nullptr, onClause, nullptr, node.implementsClause()),
-                         onClause != nullptr, typeParameterRule(node.typeParameters()));
-        if (!node.emptyBody()) {
-            space();
-        }
-        builder->unnest();
-        visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
-        return;
-    }
-    if (onClause && onClause->superclassConstraints().size() == 1) {
-        soloSplit();
-        token(onClause->onKeyword());
-        space();
-        visit(onClause->superclassConstraints()[0]);
-    }
-    builder->startRule(m_arena.rule<CombinatorRule>());
-    if (onClause && onClause->superclassConstraints().size() > 1) {
-        visit(onClause);
-    }
-    visit(node.implementsClause());
-    builder->endRule();
+    mixinClauses(node);
     if (!node.emptyBody()) {
         space();
     }
@@ -340,21 +308,7 @@ void FormatWalker::visitEnumDeclaration(const EnumDeclaration &node)
     token(node.name());
     visit(node.typeParameters());
     visit(node.primaryConstructor());
-    if (tall() && node.primaryConstructor()) {
-        visitPrimaryClauses(
-            tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()));
-    } else if (tall()) {
-        // The values split when the header does.
-        Rule *bodyRule = nullptr;
-        if (node.leftBracket() && node.members().empty() && !node.constants().empty()) {
-            bodyRule = m_arena.rule<Rule>();
-            m_blockRules[node.leftBracket()] = bodyRule;
-        }
-        visitTallClauses(tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()),
-                         false, typeParameterRule(node.typeParameters()), bodyRule);
-    } else {
-        visitClauses(node.withClause(), node.implementsClause());
-    }
+    enumClauses(node);
     if (node.emptyBody()) {
         builder->unnest();
         token(node.emptyBody());

@@ -469,11 +469,6 @@ void FormatWalker::visitMetadata(const NodeList<Annotation> &metadata)
 {
     visitNodes(
         metadata, [this] { newline(); }, [this] { newline(); });
-    // The tall style keeps a doc comment between the metadata and its declaration right
-    // below the metadata.
-    if (tall() && !metadata.empty()) {
-        m_noBlankBeforeComments = nextToken(metadata.last()->endToken());
-    }
 }
 
 void FormatWalker::visitDirectiveMetadata(const Directive &directive)

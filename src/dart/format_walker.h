@@ -325,7 +325,7 @@ public:
     /// rather than the input's: a selection edge next to it moves to the element after it.
     virtual void listComma(const Token *comma) = 0;
 
-    void visitMetadata(const NodeList<Annotation> &metadata);
+    virtual void visitMetadata(const NodeList<Annotation> &metadata);
 
     void visitDirectiveMetadata(const Directive &directive);
 
@@ -644,6 +644,9 @@ public:
 
     void visitClassDeclaration(const ClassDeclaration &node) override;
 
+    /// The `extends`, `with` and `implements` clauses after a class's header.
+    virtual void classClauses(const ClassDeclaration &node) = 0;
+
     /// `{ members }`, or the `;` of an empty body right after the header.
     void visitClassBody(const Token *leftBracket, const NodeList<ClassMember> &members,
                         const Token *rightBracket, const Token *emptyBody);
@@ -701,7 +704,13 @@ public:
 
     void visitMixinDeclaration(const MixinDeclaration &node) override;
 
+    /// The `on` and `implements` clauses after a mixin's header.
+    virtual void mixinClauses(const MixinDeclaration &node) = 0;
+
     void visitEnumDeclaration(const EnumDeclaration &node) override;
+
+    /// The `with` and `implements` clauses after an enum's header.
+    virtual void enumClauses(const EnumDeclaration &node) = 0;
 
     void visitEnumConstantDeclaration(const EnumConstantDeclaration &node) override;
 
@@ -1057,7 +1066,8 @@ public:
     ///     ).method();
     ///
     /// From 3.13 a target with one argument or element rather keeps together.
-    bool tallTargetSplitsAlone(const Expression *target) const;
+    /// The short style never splits a target alone.
+    virtual bool targetSplitsAlone(const Expression *target) const = 0;
 
     /// A call with one argument, or a collection or record with one element, looking through
     /// parentheses, `await` and postfix operators.

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
@@ -346,6 +347,28 @@ TEST_F(AppliedLookTest, OutlinedButtonsAndSelectedRowsDrawTheSetsColours)
         const QImage rows = list->viewport()->grab().toImage();
         EXPECT_EQ(hex(rows.pixelColor(selectedRow.center())), hex(set.selected));
         EXPECT_NE(hex(rows.pixelColor(plainRow.center())), hex(set.selected));
+    }
+}
+
+TEST_F(AppliedLookTest, LabelRolesTakeTheirTextColours)
+{
+    for (bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        EditorLook::apply(dark);
+        const TeskColors &set = dark ? TeskColors::dark() : TeskColors::light();
+        const struct
+        {
+            const char *role;
+            QColor colour;
+        } rows[] = {
+            {"muted", set.textMuted}, {"hint", set.hint}, {"errorText", QColor(0xFFE5675F)}};
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.role);
+            QLabel label(QStringLiteral("texto"));
+            label.setProperty("role", QString::fromLatin1(row.role));
+            label.ensurePolished();
+            EXPECT_EQ(hex(label.palette().color(QPalette::WindowText)), hex(row.colour));
+        }
     }
 }
 

@@ -44,6 +44,7 @@ std::optional<AppStateFile> AppStateCommands::appState() const
 
 bool AppStateCommands::enableAppState()
 {
+    const Transaction transaction(m_editor);
     const std::optional<QString> &root = state().root;
     if (!root || appStatePath()) {
         return false;
@@ -74,6 +75,7 @@ bool AppStateCommands::enableAppState()
 void AppStateCommands::appStateAdd(const QString &name, const QString &type, const QString &initial,
                                    bool persisted)
 {
+    const Transaction transaction(m_editor);
     editAppState(m_editor, *this, [&](const AppStateFile &file) {
         // The name becomes a field, a getter and a setter: it must be one Dart identifier.
         if (!isDartFieldName(name)) {
@@ -87,12 +89,14 @@ void AppStateCommands::appStateAdd(const QString &name, const QString &type, con
 
 void AppStateCommands::appStateSetDefault(const QString &name, const QString &initial)
 {
+    const Transaction transaction(m_editor);
     editAppState(m_editor, *this,
                  [&](const AppStateFile &file) { return file.setDefault(name, initial); });
 }
 
 void AppStateCommands::appStateRemove(const QString &name)
 {
+    const Transaction transaction(m_editor);
     editAppState(m_editor, *this, [&](const AppStateFile &file) { return file.remove(name); });
 }
 

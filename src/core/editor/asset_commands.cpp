@@ -135,6 +135,7 @@ std::optional<QString> AssetCommands::pubspecPath() const
 
 void AssetCommands::refreshPubspec()
 {
+    const Transaction transaction(m_editor);
     const std::optional<QString> &root = state().root;
     if (!root) {
         return;
@@ -239,6 +240,7 @@ QStringList AssetCommands::assetUsages(const QString &text) const
 
 void AssetCommands::useImageAsset(const QString &assetPath)
 {
+    const Transaction transaction(m_editor);
     const QString literal = DartWriter::string(assetPath);
     const TeskNode *selected = state().selected();
     if (selected && selected->type() == u"Image.asset"_s) {
@@ -267,6 +269,7 @@ QList<PubDep> AssetCommands::readDependencies() const
 bool AssetCommands::rewritePubspec(const std::function<QString(const QString &)> &rewrite,
                                    const QString &label)
 {
+    const Transaction transaction(m_editor);
     const std::optional<QString> path = pubspecPath();
     if (!path || !QFileInfo::exists(*path)) {
         return false;
@@ -292,6 +295,7 @@ bool AssetCommands::rewritePubspec(const std::function<QString(const QString &)>
 bool AssetCommands::setDependency(DepSection section, const QString &name,
                                   const QString &constraint)
 {
+    const Transaction transaction(m_editor);
     if (!state().root) {
         return false;
     }
@@ -303,6 +307,7 @@ bool AssetCommands::setDependency(DepSection section, const QString &name,
 
 bool AssetCommands::removeDependency(DepSection section, const QString &name)
 {
+    const Transaction transaction(m_editor);
     return rewritePubspec([&](const QString &text) { return removeDep(text, section, name); },
                           name % u" removido ("_s % depSectionKey(section) % u")"_s);
 }

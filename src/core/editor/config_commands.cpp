@@ -184,6 +184,7 @@ QCoro::Task<int> ConfigCommands::applyAppConfig(QString label,
 
 void ConfigCommands::followRenamedProject(const QString &root)
 {
+    const Transaction transaction(m_editor);
     if (m_services.appDataDir.isEmpty()) {
         return;
     }
@@ -530,6 +531,7 @@ QCoro::Task<bool> ConfigCommands::removePlatform(QString platformName)
 
 void ConfigCommands::refreshPlatforms()
 {
+    const Transaction transaction(m_editor);
     const std::optional<QString> &root = state().root;
     const QStringList found = root ? AppConfig::platformsOf(*root) : QStringList();
     platforms.set(QSet<QString>(found.cbegin(), found.cend()));

@@ -32,6 +32,7 @@ protected:
     ~EditorArea() = default;
 
     using CommitOptions = EditorController::CommitOptions;
+    using Transaction = EditorController::Transaction;
     using Operation = EditorController::Operation;
 
     const EditorState &state() const { return m_editor.state(); }

@@ -36,6 +36,8 @@
 
 #include <QRegularExpression>
 
+#include <exception>
+
 #include <qcoro/qcorotask.h>
 
 namespace pavlune::core {
@@ -97,14 +99,40 @@ EditorController::~EditorController()
     cancelHideLoading();
 }
 
-void EditorController::runReported(const char *where, const std::function<void()> &command)
+EditorController::Transaction::Transaction(EditorController &editor)
+    : m_editor(editor), m_unwinding(std::uncaught_exceptions())
 {
-    const QPointer<EditorController> self(this);
-    runGuarded(where, command, [self](const QString &text) {
-        if (self) {
-            Q_EMIT self->reported(text);
-        }
-    });
+    ++m_editor.m_transactions;
+}
+
+EditorController::Transaction::~Transaction() noexcept(false)
+{
+    if (--m_editor.m_transactions > 0 || !m_editor.m_held) {
+        return;
+    }
+    const std::shared_ptr<const EditorState> held = std::move(m_editor.m_held);
+    m_editor.m_held.reset();
+    if (std::uncaught_exceptions() == m_unwinding) {
+        // What a listener throws reaches the command's caller, as it would without the scope.
+        m_editor.Notifier<EditorState>::set(*held);
+        return;
+    }
+    try {
+        m_editor.Notifier<EditorState>::set(*held);
+    } catch (...) {
+        // Already unwinding: the first exception goes on, this one is logged.
+        reportCaughtException("publishing the editor state", [](const QString &) {});
+    }
+}
+
+void EditorController::set(EditorState next)
+{
+    EditorState repaired = withSelectionRepaired(std::move(next));
+    if (m_transactions > 0) {
+        m_held = std::make_shared<const EditorState>(std::move(repaired));
+        return;
+    }
+    Notifier<EditorState>::set(std::move(repaired));
 }
 
 bool EditorController::dailyVersionRunning() const
@@ -125,7 +153,6 @@ void EditorController::installSnapshot(const ProjectSnapshot &snapshot,
     }
     m_formatTimers.clear();
     m_undoStack.clear();
-    m_lastParsed.reset();
     m_formatter =
         CodeFormatter(CodeFormatter::languageVersionFromConstraint(snapshot.pubspec().sdk));
 
@@ -155,6 +182,7 @@ bool EditorController::apply(const QString &label, const Operation &operation,
                              const std::optional<QString> &coalesceKey,
                              const std::optional<QString> &file)
 {
+    const Transaction transaction(*this);
     const std::shared_ptr<const EditorState> state = snapshot();
     QString path;
     if (file) {
@@ -203,10 +231,10 @@ bool EditorController::apply(const QString &label, const Operation &operation,
         throw Refusal(cancelledEditText);
     }
 
-    m_lastParsed = std::move(newParse);
     commit(FileTexts{{path, newText}}, CommitOptions{.coalesceKey = coalesceKey,
                                                      .selectId = result->selectId,
-                                                     .stopwatch = &stopwatch});
+                                                     .stopwatch = &stopwatch,
+                                                     .parses = {std::move(newParse)}});
     if (wasClean && text->size() >= inlineFormatLimit) {
         formatLater(path);
     }
@@ -252,6 +280,7 @@ std::optional<QString> EditorController::appStateClass() const
 
 void EditorController::commit(const FileTexts &texts, const CommitOptions &options)
 {
+    const Transaction transaction(*this);
     const EditorState &current = state();
     HistoryEntry entry;
     for (const auto &[path, text] : texts) {
@@ -264,13 +293,15 @@ void EditorController::commit(const FileTexts &texts, const CommitOptions &optio
     entry.coalesceKey = options.coalesceKey;
     entry.time = m_timers.now();
     m_undoStack.push(std::move(entry));
-    setTexts(texts, options.selectId, options.currentClass, options.stopwatch);
+    setTexts(texts, options.selectId, options.currentClass, options.stopwatch, options.parses);
 }
 
 void EditorController::setTexts(const FileTexts &texts, const std::optional<QString> &selectId,
                                 const std::optional<QString> &currentClass,
-                                const QElapsedTimer *stopwatch)
+                                const QElapsedTimer *stopwatch,
+                                const std::vector<std::shared_ptr<const ParsedFile>> &parses)
 {
+    const Transaction transaction(*this);
     const EditorState &current = state();
     OrderedMap<QString> buffers = current.buffers;
     ParsedFiles parsed = current.parsed;
@@ -289,10 +320,16 @@ void EditorController::setTexts(const FileTexts &texts, const std::optional<QStr
         // A parse sees its own file's widget classes whatever the names it is given, so the
         // file's classes are read from its parse: one parse per text.
         std::shared_ptr<const ParsedFile> parse;
-        if (m_lastParsed && !namesGrew && m_lastParsed->path == path &&
-            m_lastParsed->source == text) {
-            parse = m_lastParsed;
-        } else {
+        if (!namesGrew) {
+            const auto given =
+                std::find_if(parses.cbegin(), parses.cend(), [&](const auto &handed) {
+                    return handed && handed->path == path && handed->source == text;
+                });
+            if (given != parses.cend()) {
+                parse = *given;
+            }
+        }
+        if (!parse) {
             parse = parseDartFile(path, text, names);
         }
         bool grewHere = false;
@@ -317,7 +354,6 @@ void EditorController::setTexts(const FileTexts &texts, const std::optional<QStr
             formatted.insert(path, true);
         }
     }
-    m_lastParsed.reset();
 
     if (namesGrew) {
         for (const QString &path : parsed.keys()) {
@@ -342,28 +378,29 @@ void EditorController::setTexts(const FileTexts &texts, const std::optional<QStr
         changes.lastEditMs = double(stopwatch->nsecsElapsed() / 1000) / 1000.0;
     }
     set(current.copyWith(changes));
-    fixSelection();
     scheduleAutoSave();
 }
 
-void EditorController::fixSelection()
+EditorState EditorController::withSelectionRepaired(EditorState state)
 {
-    const std::shared_ptr<const EditorState> current = snapshot();
-    if (current->currentClass && !current->current()) {
-        const auto pages = current->pages();
-        if (!pages.empty()) {
-            const QString first = pages.front()->name;
-            set(current->copyWith({.currentClass = first, .selectedId = first}));
+    if (state.currentClass && !state.current()) {
+        const auto pages = state.pages();
+        if (pages.empty()) {
+            state.currentClass.reset();
+            state.selectedId.reset();
+        } else {
+            state.currentClass = pages.front()->name;
+            state.selectedId = state.currentClass;
         }
-        return;
+        return state;
     }
-    const std::shared_ptr<const ParsedFile> file = current->currentFile();
-    if (!current->selectedId || !file) {
-        return;
+    const std::shared_ptr<const ParsedFile> file = state.currentFile();
+    if (!state.selectedId || !file) {
+        return state;
     }
-    const QString &selected = *current->selectedId;
+    const QString &selected = *state.selectedId;
     if (file->findNode(selected)) {
-        return;
+        return state;
     }
     QStringList segments = selected.split(u'/');
     const WidgetClassInfo *owner = file->findClass(segments.front());
@@ -371,15 +408,17 @@ void EditorController::fixSelection()
         segments.removeLast();
         const QString prefix = segments.join(u'/');
         if (owner && owner->root && owner->root->find(prefix)) {
-            set(current->copyWith({.selectedId = prefix}));
-            return;
+            state.selectedId = prefix;
+            return state;
         }
     }
-    set(current->copyWith({.selectedId = current->current()->name}));
+    state.selectedId = state.current()->name;
+    return state;
 }
 
 void EditorController::select(const std::optional<QString> &id)
 {
+    const Transaction transaction(*this);
     if (id == state().selectedId) {
         return;
     }

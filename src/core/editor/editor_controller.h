@@ -76,7 +76,8 @@ LoadingProgress loadingProgressOf(const LoadProgress &report);
 /// - `setTexts` installs texts without touching the history (undo, redo, formatting, reloads).
 ///
 /// Every installation keeps the state's invariants: each live buffer has a parse of exactly its
-/// text, the widget names only grow, and the selection is repaired (`fixSelection`).
+/// text, the widget names only grow, and every published state has its selection repaired
+/// (`withSelectionRepaired`).
 ///
 /// The commands of the screens live in areas reached from here (`widgets()`, `flows()`,
 /// `pages()`, `config()`, `assets()`, `theme()`, `appState()`, `supabase()`, `versions()`,
@@ -110,6 +111,25 @@ public:
     /// The delay between the last change and the auto-save.
     static constexpr std::chrono::milliseconds autoSaveDelay{1000};
 
+    /// Holds the controller's publications until the outermost scope ends, which publishes the
+    /// newest state once (when anything changed): a command made of several steps reaches the
+    /// listeners as one change. `state()` and `snapshot()` give the newest state meanwhile.
+    /// Scopes nest; every command of the core and the areas opens one.
+    class Transaction
+    {
+    public:
+        explicit Transaction(EditorController &editor);
+        /// Publishes when it ends the outermost scope; what a listener throws passes on unless
+        /// the scope ends by an exception already.
+        ~Transaction() noexcept(false);
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+
+    private:
+        EditorController &m_editor;
+        int m_unwinding;
+    };
+
     explicit EditorController(EditorServices services, QObject *parent = nullptr);
     /// A controller without watch, frames, settings, data folder or SDK.
     EditorController(platform::TimerSource &timers, ConsoleModel &console,
@@ -117,6 +137,14 @@ public:
     /// Cancels every pending formatting and timer; a formatting run still on its worker is
     /// dropped, and a save waiting for its turn ends with false.
     ~EditorController() override;
+
+    /// The newest state, also inside a `Transaction` before it is published.
+    const EditorState &state() const { return m_held ? *m_held : Notifier<EditorState>::state(); }
+    /// The newest state as a shared snapshot (see `state`).
+    std::shared_ptr<const EditorState> snapshot() const
+    {
+        return m_held ? m_held : Notifier<EditorState>::snapshot();
+    }
 
     /// The console the controller writes to; screens report there what their commands refused.
     ConsoleModel &console() const { return m_console; }
@@ -202,26 +230,31 @@ public:
         std::optional<QString> selectId;
         /// The stopwatch of a visual edit; its time becomes `lastEditMs`.
         const QElapsedTimer *stopwatch = nullptr;
+        /// Parses of texts of the change, made by the caller (see `setTexts`).
+        std::vector<std::shared_ptr<const ParsedFile>> parses;
     };
 
     /// Records the change to `texts` (path → new whole text; the deleted-file marker deletes a
     /// file) as one history entry and installs the texts. No parse check: commands that write
-    /// whole files use this directly.
+    /// whole files use this directly. `parses` may hand on parses of some of the texts made by
+    /// the caller (against the state's widget names), which are then not parsed again.
     void commit(const FileTexts &texts, const CommitOptions &options);
     void commit(const FileTexts &texts) { commit(texts, CommitOptions{}); }
 
-    /// Installs `texts` without touching the history: parses them (reusing `apply`'s parse),
-    /// grows the widget names and then re-parses every other file with them, raises the
-    /// revision, mirrors the history's flags, and repairs the selection. `selectId` and
-    /// `currentClass` replace the state's when given.
+    /// Installs `texts` without touching the history: parses them (taking a parse of `parses`
+    /// whose path and text match instead), grows the widget names and then re-parses every
+    /// other file with them, raises the revision and mirrors the history's flags. `selectId`
+    /// and `currentClass` replace the state's when given.
     void setTexts(const FileTexts &texts, const std::optional<QString> &selectId,
                   const std::optional<QString> &currentClass = std::nullopt,
-                  const QElapsedTimer *stopwatch = nullptr);
+                  const QElapsedTimer *stopwatch = nullptr,
+                  const std::vector<std::shared_ptr<const ParsedFile>> &parses = {});
 
-    /// Repairs the current class and the selection after the texts changed: a vanished current
-    /// class falls back to the first page (selected as a whole), a vanished node to the longest
-    /// prefix of its id that still names a node, else to the class itself.
-    void fixSelection();
+    /// `state` with the current class and the selection repaired, as every publication has
+    /// them: a vanished current class falls back to the first page (selected as a whole), a
+    /// vanished node to the longest prefix of its id that still names a node, else to the
+    /// class itself.
+    static EditorState withSelectionRepaired(EditorState state);
 
     /// Selects node `id` (none clears the selection). Selecting a gesture wrapper that only
     /// carries events selects its child instead (once; nested wrappers are not followed).
@@ -321,11 +354,6 @@ public:
     /// Raised by every analysis run and by `cancelAnalysis`: only the newest run publishes.
     int analyzeGeneration() const { return m_analyzeGeneration; }
 
-    /// Runs `command` so that nothing it throws leaves it: a refusal goes out through
-    /// `reported`, any other exception is logged as a fault (`where`) and reported with the
-    /// generic text. For event handlers of screens that have no guard of their own.
-    void runReported(const char *where, const std::function<void()> &command);
-
     // --- Notifiers ---------------------------------------------------------------------------
 
     /// The node under the mouse, shared by the canvas and the outline.
@@ -344,6 +372,10 @@ Q_SIGNALS:
 
 private:
     friend class EditorArea;
+
+    /// Replaces the state with `next`, its selection repaired: published at once, or when the
+    /// outermost `Transaction` ends.
+    void set(EditorState next);
 
     void installSnapshot(const ProjectSnapshot &snapshot, const std::optional<QString> &page);
     void releaseProject();
@@ -371,8 +403,9 @@ private:
     ConsoleModel &m_console;
     UndoStack m_undoStack;
     CodeFormatter m_formatter;
-    /// The parse made by `apply`'s check, handed once to the `setTexts` that follows.
-    std::shared_ptr<const ParsedFile> m_lastParsed;
+    /// Open `Transaction` scopes, and the state they hold back from publication.
+    int m_transactions = 0;
+    std::shared_ptr<const EditorState> m_held;
     QHash<QString, platform::TimerId> m_formatTimers;
     int m_runningFormats = 0;
 

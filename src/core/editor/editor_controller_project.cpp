@@ -211,7 +211,6 @@ void EditorController::releaseProject()
     m_dailyVersion.reset();
     m_versionStore.reset();
     m_undoStack.clear();
-    m_lastParsed.reset();
     m_savedTexts.clear();
 }
 

@@ -268,7 +268,6 @@ QCoro::Task<bool> EditorController::save()
         throw Refusal(u"Erro ao salvar: "_s % *failure);
     }
 
-    fixSelection();
     if (!written.isEmpty()) {
         QStringList names;
         for (const QString &path : std::as_const(writtenPaths)) {

@@ -239,7 +239,6 @@ void EditorController::flushWatch()
     for (const QString &path : std::as_const(reloaded)) {
         m_console.info(u"Recarregado do disco: "_s + projectRelative(path));
     }
-    fixSelection();
 }
 
 void EditorController::resolveConflict(const FileConflictPtr &conflict, bool reload)
@@ -279,7 +278,6 @@ void EditorController::resolveConflict(const FileConflictPtr &conflict, bool rel
         .revision = current->revision + 1,
         .conflicts = std::move(conflicts),
     }));
-    fixSelection();
 }
 
 } // namespace pavlune::core

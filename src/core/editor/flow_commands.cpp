@@ -162,6 +162,7 @@ QString FlowCommands::pageModelPath(const QString &classFile)
 void FlowCommands::setActionFlow(const QString &nodeId, ActionTrigger trigger,
                                  const ActionFlow &flow)
 {
+    const Transaction transaction(m_editor);
     const bool applied = apply(u"Fluxo "_s + label(trigger), [&](const EditContext &context) {
         const std::shared_ptr<const ExprFunction> existing =
             eventCallback(*context.parsed(), nodeId, trigger);
@@ -183,6 +184,7 @@ void FlowCommands::setActionFlow(const QString &nodeId, ActionTrigger trigger,
 
 void FlowCommands::removeAction(const QString &nodeId, ActionTrigger trigger)
 {
+    const Transaction transaction(m_editor);
     const bool applied = apply(u"Remover ação"_s, [&](const EditContext &context) {
         return ActionOps::removeAction(context, nodeId, trigger);
     });
@@ -193,6 +195,7 @@ void FlowCommands::removeAction(const QString &nodeId, ActionTrigger trigger)
 
 void FlowCommands::setShortcutFlow(const KeyCombo &combo, const ActionFlow &flow)
 {
+    const Transaction transaction(m_editor);
     const std::optional<QString> page = state().currentClass;
     if (!page) {
         throw Refusal(noPageText);
@@ -214,6 +217,7 @@ void FlowCommands::setShortcutFlow(const KeyCombo &combo, const ActionFlow &flow
 
 void FlowCommands::removeShortcut(const KeyCombo &combo)
 {
+    const Transaction transaction(m_editor);
     const std::optional<QString> page = state().currentClass;
     if (!page) {
         throw Refusal(noPageText);
@@ -241,6 +245,7 @@ std::optional<PageLoad> FlowCommands::pageLoad() const
 
 void FlowCommands::setPageLoadFlow(const ActionFlow &flow)
 {
+    const Transaction transaction(m_editor);
     const WidgetClassInfo *current = state().current();
     const std::optional<PageLoad> load = pageLoad();
     if (!current || !load) {
@@ -264,6 +269,7 @@ void FlowCommands::setPageLoadFlow(const ActionFlow &flow)
 
 void FlowCommands::removePageLoad()
 {
+    const Transaction transaction(m_editor);
     const WidgetClassInfo *current = state().current();
     const std::optional<PageLoad> load = pageLoad();
     if (!current || !load) {
@@ -279,6 +285,7 @@ void FlowCommands::removePageLoad()
 
 void FlowCommands::afterFlow(const ActionFlow &flow)
 {
+    const Transaction transaction(m_editor);
     afterSteps(flowSteps(flow.nodes));
 
     const std::vector<std::shared_ptr<FlowPeriodic>> periodics =
@@ -334,6 +341,7 @@ void FlowCommands::afterFlow(const ActionFlow &flow)
 
 void FlowCommands::afterSteps(const std::vector<ActionStep> &steps)
 {
+    const Transaction transaction(m_editor);
     const std::shared_ptr<const EditorState> state = snapshot();
     const WidgetClassInfo *current = state->current();
     if (!current) {

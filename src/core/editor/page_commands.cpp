@@ -151,6 +151,7 @@ QString PageCommands::dartStringLiteral(const QString &text)
 
 std::optional<QString> PageCommands::createPage(const QString &name)
 {
+    const Transaction transaction(m_editor);
     const std::shared_ptr<const EditorState> current = snapshot();
     if (!current->root) {
         return std::nullopt;
@@ -199,6 +200,7 @@ std::optional<QString> PageCommands::createPage(const QString &name)
 
 void PageCommands::renamePage(const QString &className, const QString &newName)
 {
+    const Transaction transaction(m_editor);
     const std::shared_ptr<const EditorState> current = snapshot();
     const OrderedMap<const WidgetClassInfo *> classes = current->classes();
     const WidgetClassInfo *const *found = classes.find(className);
@@ -265,6 +267,7 @@ void PageCommands::renamePage(const QString &className, const QString &newName)
 
 void PageCommands::deletePage(const QString &className)
 {
+    const Transaction transaction(m_editor);
     const std::shared_ptr<const EditorState> current = snapshot();
     const OrderedMap<const WidgetClassInfo *> classes = current->classes();
     const WidgetClassInfo *const *found = classes.find(className);
@@ -352,6 +355,7 @@ void PageCommands::deletePage(const QString &className)
 
 void PageCommands::setHomePage(const QString &className)
 {
+    const Transaction transaction(m_editor);
     const std::shared_ptr<const EditorState> current = snapshot();
     std::vector<std::shared_ptr<const ParsedFile>> files;
     for (const auto &[path, parse] : current->parsed) {
@@ -397,6 +401,7 @@ std::optional<QString> PageCommands::homeClass() const
 
 std::optional<QString> PageCommands::createCustomFunction(const QString &name)
 {
+    const Transaction transaction(m_editor);
     const EditorState &current = state();
     const QStringList *group = current.codeFiles().find(u"Custom functions"_s);
     if (!group || group->isEmpty()) {
@@ -440,6 +445,7 @@ std::optional<QString> PageCommands::createCustomFunction(const QString &name)
 
 std::optional<QString> PageCommands::createCustomAction(const QString &name)
 {
+    const Transaction transaction(m_editor);
     const std::shared_ptr<const EditorState> current = snapshot();
     if (!current->root) {
         return std::nullopt;

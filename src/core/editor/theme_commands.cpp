@@ -154,6 +154,7 @@ std::optional<ThemeCommands::SeedColor> ThemeCommands::seedColor() const
 
 void ThemeCommands::setSeedColor(std::uint32_t argb)
 {
+    const Transaction transaction(m_editor);
     const std::optional<SeedColor> seed = seedColor();
     if (!seed) {
         return;
@@ -169,6 +170,7 @@ void ThemeCommands::setSeedColor(std::uint32_t argb)
 
 std::optional<QString> ThemeCommands::themeAddColor(const QString &name, std::uint32_t argb)
 {
+    const Transaction transaction(m_editor);
     const QString identifier = PageCommands::camelIdentifier(name);
     if (identifier.isEmpty()) {
         return std::nullopt;
@@ -207,6 +209,7 @@ std::optional<QString> ThemeCommands::themeAddColor(const QString &name, std::ui
 void ThemeCommands::themeSetColor(const std::optional<QString> &mode, const QString &name,
                                   std::uint32_t argb)
 {
+    const Transaction transaction(m_editor);
     std::optional<QString> path;
     QString before;
     QString after;
@@ -231,6 +234,7 @@ void ThemeCommands::themeSetColor(const std::optional<QString> &mode, const QStr
 
 void ThemeCommands::themeRemoveColor(const QString &name)
 {
+    const Transaction transaction(m_editor);
     std::optional<QString> path;
     QString before;
     QString after;

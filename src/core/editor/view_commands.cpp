@@ -17,21 +17,25 @@ using namespace Qt::StringLiterals;
 
 void ViewCommands::setView(EditorView view)
 {
+    const Transaction transaction(m_editor);
     setState(state().copyWith({.view = view}));
 }
 
 void ViewCommands::toggleCode(std::optional<bool> show)
 {
+    const Transaction transaction(m_editor);
     setState(state().copyWith({.showCode = show.value_or(!state().showCode)}));
 }
 
 void ViewCommands::openCodeFile(const std::optional<QString> &path)
 {
+    const Transaction transaction(m_editor);
     setState(state().copyWith({.view = EditorView::code, .codeFile = path}));
 }
 
 void ViewCommands::openClass(const QString &name)
 {
+    const Transaction transaction(m_editor);
     if (!state().classes().contains(name)) {
         return;
     }
@@ -40,6 +44,7 @@ void ViewCommands::openClass(const QString &name)
 
 void ViewCommands::setPreviewVisibility(const QString &id, bool visible)
 {
+    const Transaction transaction(m_editor);
     OrderedMap<bool> overrides = state().previewVisibility;
     overrides.insert(id, visible);
     setState(state().copyWith({.previewVisibility = std::move(overrides)}));
@@ -47,6 +52,7 @@ void ViewCommands::setPreviewVisibility(const QString &id, bool visible)
 
 void ViewCommands::setFileText(const QString &path, const QString &text)
 {
+    const Transaction transaction(m_editor);
     const QString *buffer = state().buffers.find(path);
     if (buffer && *buffer == text) {
         return;
@@ -56,6 +62,7 @@ void ViewCommands::setFileText(const QString &path, const QString &text)
 
 bool ViewCommands::replaceSource(const QString &id, const QString &code)
 {
+    const Transaction transaction(m_editor);
     return apply(u"Editar código"_s, [id, code](const EditContext &context) {
         return WidgetOps::replaceSource(context, id, code);
     });

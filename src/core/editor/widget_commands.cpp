@@ -116,6 +116,7 @@ std::optional<DropTarget> WidgetCommands::smartTarget() const
 void WidgetCommands::setProp(const QString &nodeId, const QString &key,
                              const std::optional<QString> &source)
 {
+    const Transaction transaction(m_editor);
     const bool applied = apply(
         u"Propriedade "_s + key,
         [&](const EditContext &context) {
@@ -131,6 +132,7 @@ void WidgetCommands::setProp(const QString &nodeId, const QString &key,
 
 bool WidgetCommands::insertAt(const DropTarget &target, const QString &source)
 {
+    const Transaction transaction(m_editor);
     return apply(u"Inserir widget"_s, [&](const EditContext &context) {
         return WidgetOps::insert(context, target.parentId, target.slot, source, target.index);
     });
@@ -138,6 +140,7 @@ bool WidgetCommands::insertAt(const DropTarget &target, const QString &source)
 
 void WidgetCommands::insertSmart(const QString &source)
 {
+    const Transaction transaction(m_editor);
     const std::optional<DropTarget> target = smartTarget();
     if (!target) {
         throw Refusal(nowhereToInsertText);
@@ -147,6 +150,7 @@ void WidgetCommands::insertSmart(const QString &source)
 
 bool WidgetCommands::moveTo(const QString &nodeId, const DropTarget &target)
 {
+    const Transaction transaction(m_editor);
     return apply(u"Mover widget"_s, [&](const EditContext &context) {
         return WidgetOps::move(context, nodeId, target.parentId, target.slot, target.index);
     });
@@ -154,6 +158,7 @@ bool WidgetCommands::moveTo(const QString &nodeId, const DropTarget &target)
 
 void WidgetCommands::moveSibling(int delta)
 {
+    const Transaction transaction(m_editor);
     const TeskNode *node = state().selected();
     const TeskSlot *slot = node ? holdingSlot(*node) : nullptr;
     if (!slot || !slot->isList) {
@@ -171,6 +176,7 @@ void WidgetCommands::moveSibling(int delta)
 
 void WidgetCommands::duplicateSelected()
 {
+    const Transaction transaction(m_editor);
     const TeskNode *node = state().selected();
     if (!node) {
         return;
@@ -182,6 +188,7 @@ void WidgetCommands::duplicateSelected()
 
 void WidgetCommands::removeSelected()
 {
+    const Transaction transaction(m_editor);
     const TeskNode *node = state().selected();
     if (!node) {
         return;
@@ -200,6 +207,7 @@ void WidgetCommands::removeSelected()
 
 void WidgetCommands::wrapSelected(const QString &wrapper)
 {
+    const Transaction transaction(m_editor);
     const TeskNode *node = state().selected();
     if (!node) {
         return;
@@ -211,6 +219,7 @@ void WidgetCommands::wrapSelected(const QString &wrapper)
 
 void WidgetCommands::unwrapSelected()
 {
+    const Transaction transaction(m_editor);
     const TeskNode *node = state().selected();
     if (!node) {
         return;
@@ -222,6 +231,7 @@ void WidgetCommands::unwrapSelected()
 
 void WidgetCommands::copySelected(bool cut)
 {
+    const Transaction transaction(m_editor);
     const TeskNode *node = state().selected();
     const WidgetClassInfo *info = state().current();
     if (!node || !info) {
@@ -261,6 +271,7 @@ QCoro::Task<void> WidgetCommands::paste()
 
 void WidgetCommands::selectParent()
 {
+    const Transaction transaction(m_editor);
     const TeskNode *node = state().selected();
     if (!node) {
         return;
@@ -276,6 +287,7 @@ void WidgetCommands::selectParent()
 
 void WidgetCommands::setIcon(const QString &nodeId, const QString &iconSource)
 {
+    const Transaction transaction(m_editor);
     const std::shared_ptr<const ParsedFile> file = state().currentFile();
     const TeskNode *node = file ? file->findNode(nodeId) : nullptr;
     if (!node) {
@@ -312,6 +324,7 @@ bool WidgetCommands::hasFontAwesome() const
 
 void WidgetCommands::setNodeCondition(const QString &nodeId, const QString &text)
 {
+    const Transaction transaction(m_editor);
     const std::shared_ptr<const ParsedFile> file = state().currentFile();
     const TeskNode *node = file ? file->findNode(nodeId) : nullptr;
     if (!node || !node->conditionSpan()) {
@@ -346,6 +359,7 @@ AnimationMap WidgetCommands::currentAnimations() const
 void WidgetCommands::setAnimationArg(const QString &key, int effectIndex, const QString &arg,
                                      const QString &value)
 {
+    const Transaction transaction(m_editor);
     const WidgetClassInfo *info = state().current();
     const QString *text = info ? state().buffers.find(info->path) : nullptr;
     if (!text || isDeletedMarker(*text)) {

@@ -1020,7 +1020,7 @@ void CanvasView::commitInline(bool cancel, bool returnFocus)
     if (literal->value == text) {
         return;
     }
-    m_editor.runReported("inline text", [&] {
+    ui::runGuarded(this, m_editor.console(), "inline text", [&] {
         m_editor.widgets().setProp(edit.id, u"#0"_s, core::DartWriter::string(text));
     });
 }

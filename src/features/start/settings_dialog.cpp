@@ -13,6 +13,7 @@
 #include "ui/providers/sdk_provider.h"
 #include "ui/providers/settings_controller.h"
 #include "ui/widgets/brand.h"
+#include "ui/widgets/switch_box.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/tool_button.h"
 
@@ -60,9 +61,8 @@ QCheckBox *switchRow(QVBoxLayout *column, const QString &title, const QString &s
         texts->addWidget(new ui::TextLine(subtitle, ui::uiFont(12), &TeskColors::textMuted));
     }
     row->addLayout(texts, 1);
-    auto *box = new QCheckBox;
+    auto *box = new ui::SwitchBox;
     box->setAccessibleName(title);
-    box->setProperty("role", u"switch"_s);
     row->addWidget(box, 0, Qt::AlignVCenter);
     column->addLayout(row);
     return box;

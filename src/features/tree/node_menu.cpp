@@ -1,5 +1,7 @@
 #include "features/tree/node_menu.h"
+
 #include "base/fault_report.h"
+#include "ui/kit/guarded.h"
 
 #include "core/editor/editor_controller.h"
 #include "core/editor/view_commands.h"
@@ -8,6 +10,7 @@
 #include "platform/detached_task.h"
 #include "toolkit/material_icons.h"
 #include "ui/dialogs/editor_dialogs.h"
+#include "ui/kit/guarded.h"
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
@@ -68,7 +71,8 @@ void runCommand(const QString &value, QWidget *opener, core::EditorController &e
             Q_EMIT guard->reported(text);
         }
     };
-    editor.runReported("node menu", [&] { runMenuCommand(value, opener, editor, report); });
+    ui::runGuarded(opener, editor.console(), "node menu",
+                   [&] { runMenuCommand(value, opener, editor, report); });
 }
 
 } // namespace

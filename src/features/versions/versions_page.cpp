@@ -15,6 +15,7 @@
 #include "ui/look/tesk_theme.h"
 #include "ui/providers/settings_controller.h"
 #include "ui/widgets/snack_bar.h"
+#include "ui/widgets/switch_box.h"
 #include "ui/widgets/text_line.h"
 #include "ui/widgets/tool_button.h"
 
@@ -263,8 +264,7 @@ VersionsPage::VersionsPage(core::EditorController &editor, ui::SettingsControlle
     column->addLayout(saveRow);
     column->addSpacing(10);
 
-    m_daily = new QCheckBox(u"Salvar uma versão automática por dia"_s);
-    m_daily->setProperty("role", u"switch"_s);
+    m_daily = new ui::SwitchBox(u"Salvar uma versão automática por dia"_s);
     m_daily->setChecked(m_settings.state().dailyVersion);
     connect(m_daily, &QCheckBox::toggled, this, [this](bool on) {
         m_settings.update(

@@ -17,27 +17,25 @@ QCoro::Task<void> guardedTask(QPointer<QWidget> where, core::ConsoleModel *conso
 {
     try {
         co_await std::move(task);
-    } catch (const Refusal &refusal) {
-        reportRefusal(where.data(), *console, refusal);
     } catch (...) {
-        reportFault(*console, what);
+        reportCaught(where.data(), *console, what);
     }
 }
 
 } // namespace
 
-void reportRefusal(QWidget *where, core::ConsoleModel &console, const Refusal &refusal)
+void reportCaught(QWidget *where, core::ConsoleModel &console, const char *what)
 {
-    console.warn(refusal.message());
-    if (where != nullptr) {
-        SnackBar::show(where->window(), refusal.message(), refusalShown);
-    }
-}
-
-void reportFault(core::ConsoleModel &console, const char *what)
-{
-    logCaughtFault(what);
-    console.error(unexpectedFaultText());
+    const QPointer<QWidget> shown(where);
+    reportCaughtException(
+        what,
+        [&console, shown](const QString &text) {
+            console.warn(text);
+            if (shown) {
+                SnackBar::show(shown->window(), text, refusalShown);
+            }
+        },
+        [&console](const QString &text) { console.error(text); });
 }
 
 void runGuarded(QWidget *where, core::ConsoleModel &console, const char *what,

@@ -22,12 +22,11 @@ class ConsoleModel;
 
 namespace pavlune::ui {
 
-/// Reports `refusal`: its message in a snack bar over the window of `where` (when it still
-/// lives) and as a console warning.
-void reportRefusal(QWidget *where, core::ConsoleModel &console, const Refusal &refusal);
-/// Reports the exception being handled (call it inside a catch block): a fault-log entry naming
-/// `what` and `unexpectedFaultText()` as a console error.
-void reportFault(core::ConsoleModel &console, const char *what);
+/// Reports the exception being handled (call it inside a catch block) through
+/// `reportCaughtException`: a refusal's message in a snack bar over the window of `where` (when
+/// it still lives) and as a console warning; anything else as a fault-log entry naming `what`
+/// and `unexpectedFaultText()` as a console error.
+void reportCaught(QWidget *where, core::ConsoleModel &console, const char *what);
 
 /// Runs `action` now; a refusal or a fault it throws is reported (see above) and goes no
 /// further. `what` names the action in the fault log ("canvas drop").
@@ -37,10 +36,8 @@ void runGuarded(QWidget *where, core::ConsoleModel &console, const char *what,
 {
     try {
         std::invoke(std::forward<Action>(action));
-    } catch (const Refusal &refusal) {
-        reportRefusal(where, console, refusal);
     } catch (...) {
-        reportFault(console, what);
+        reportCaught(where, console, what);
     }
 }
 
