@@ -321,9 +321,10 @@ void EditorController::setTexts(const FileTexts &texts, const std::optional<QStr
         // file's classes are read from its parse: one parse per text.
         std::shared_ptr<const ParsedFile> parse;
         if (!namesGrew) {
-            const auto given =
-                std::find_if(parses.cbegin(), parses.cend(), [&](const auto &handed) {
-                    return handed && handed->path == path && handed->source == text;
+            const auto given = std::find_if(
+                parses.cbegin(), parses.cend(),
+                [&filePath = path, &fileText = text](const auto &handed) {
+                    return handed && handed->path == filePath && handed->source == fileText;
                 });
             if (given != parses.cend()) {
                 parse = *given;

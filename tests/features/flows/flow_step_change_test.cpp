@@ -14,7 +14,7 @@
 #include "core/model/tesk_node.h"
 #include "support/corpus.h"
 #include "support/editor_widget_fixture.h"
-#include "ui/widgets/fields.h"
+#include "ui/widgets/synced_text_field.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

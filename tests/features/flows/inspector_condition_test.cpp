@@ -4,7 +4,7 @@
 #include "features/flows/inspector_sections.h"
 #include "features/inspector/properties_panel.h"
 #include "support/editor_widget_fixture.h"
-#include "ui/widgets/fields.h"
+#include "ui/widgets/synced_text_field.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
