@@ -111,7 +111,16 @@ std::shared_ptr<const ExprFunction> PageLoad::callback() const
                                               : nullptr;
 }
 
-QString PageLoad::set(const QString &closure) const
+QString PageLoad::set(const QString &closure, const std::optional<AppStateLink> &appState) const
+{
+    const QString text = withClosure(closure);
+    if (!appState || text == m_source) {
+        return text;
+    }
+    return wireAppStateUse(text, *appState);
+}
+
+QString PageLoad::withClosure(const QString &closure) const
 {
     if (!m_stateClass) {
         throw PageWithoutStateError();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/app_state/app_state_wiring.h"
+
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace pavlune::dart {
@@ -53,15 +56,20 @@ public:
     /// The text with `closure` as the registered callback: the callback of an existing
     /// registration is replaced; otherwise a registration (under the comment
     /// "// On page load action.") goes at the end of `initState`, which is created when
-    /// missing, and the scheduler import is added. Throws `PageWithoutStateError` without a
-    /// State class.
-    QString set(const QString &closure) const;
+    /// missing, and the scheduler import is added. A changed text is wired to the app state of
+    /// `appState` (`wireAppStateUse`), as the closure may call it. Throws
+    /// `PageWithoutStateError` without a State class.
+    QString set(const QString &closure,
+                const std::optional<AppStateLink> &appState = std::nullopt) const;
 
     /// The text without the registration (and the comment line right above it); the same text
     /// when there is none.
     QString remove() const;
 
 private:
+    /// `set` before the wiring.
+    QString withClosure(const QString &closure) const;
+
     QString m_source;
     std::shared_ptr<const dart::SyntaxTree> m_tree;
     const dart::ClassDeclaration *m_stateClass = nullptr;

@@ -1,13 +1,19 @@
 #include "core/app_state/app_state_wiring.h"
 
+#include "core/edits/renaming.h"
 #include "core/edits/source_edit.h"
 #include "core/edits/text_layout.h"
+#include "core/edits/widget_ops.h"
 #include "dart/ast.h"
 #include "dart/ast_visitor.h"
 #include "dart/parser.h"
+#include "dart/scanner.h"
 #include "dart/syntax_tree.h"
+#include "platform/path_rules.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -50,10 +56,85 @@ QString addAppStateImport(const QString &text)
     return QString(text).insert(at, line);
 }
 
-const QRegularExpression &appStateUse()
+/// Where the code of a scanned text calls `AppState()` and where it calls `AppState.watch(`:
+/// the offsets of the `AppState` tokens, ascending. Comments are not tokens, and the literal
+/// parts of a string are string tokens, so neither counts; `$AppState` is another name.
+struct AppStateTokens
 {
-    static const QRegularExpression pattern(u"\\bAppState\\(\\)"_s);
-    return pattern;
+    std::vector<qsizetype> calls;
+    std::vector<qsizetype> watches;
+};
+
+AppStateTokens appStateTokens(const dart::Scan &scan)
+{
+    AppStateTokens found;
+    const std::vector<dart::Token> &tokens = scan.tokens;
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        const dart::Token &token = tokens[i];
+        if (!token.is(dart::TokenKind::Identifier) || scan.lexeme(token) != u"AppState") {
+            continue;
+        }
+        if (tokens[i + 1].is(dart::TokenKind::OpenParen) &&
+            tokens[i + 2].is(dart::TokenKind::CloseParen)) {
+            found.calls.push_back(token.offset);
+        } else if (i + 3 < tokens.size() && tokens[i + 1].is(dart::TokenKind::Period) &&
+                   tokens[i + 2].is(dart::TokenKind::Identifier) &&
+                   scan.lexeme(tokens[i + 2]) == u"watch" &&
+                   tokens[i + 3].is(dart::TokenKind::OpenParen)) {
+            found.watches.push_back(token.offset);
+        }
+    }
+    return found;
+}
+
+/// One of the ascending `offsets` lies in [start, end).
+bool anyWithin(const std::vector<qsizetype> &offsets, qsizetype start, qsizetype end)
+{
+    const auto it = std::lower_bound(offsets.begin(), offsets.end(), start);
+    return it != offsets.end() && *it < end;
+}
+
+/// The uri of a string token of an import directive, without its quotes; none for a string
+/// with interpolation.
+std::optional<QString> plainUri(const dart::Scan &scan, std::size_t index)
+{
+    const dart::Token &token = scan.tokens[index];
+    if (!token.is(dart::TokenKind::String) || index + 1 >= scan.tokens.size() ||
+        scan.tokens[index + 1].isOneOf(dart::TokenKind::InterpolationExpression,
+                                       dart::TokenKind::InterpolationIdentifier)) {
+        return std::nullopt;
+    }
+    QStringView literal = scan.lexeme(token);
+    if (literal.startsWith(u'r')) {
+        literal = literal.mid(1);
+    }
+    const qsizetype quotes = literal.startsWith(u"'''") || literal.startsWith(u"\"\"\"") ? 3 : 1;
+    if (literal.size() < 2 * quotes) {
+        return std::nullopt;
+    }
+    return literal.mid(quotes, literal.size() - 2 * quotes).toString();
+}
+
+/// The scanned text imports the app-state file of `link`, by whatever uri.
+bool importsAppState(const dart::Scan &scan, const AppStateLink &link)
+{
+    const platform::PathRules rules = platform::nativePathRules();
+    const QString libFolder = platform::paths::dirname(link.statePath, rules);
+    for (std::size_t i = 0; i + 1 < scan.tokens.size(); ++i) {
+        if (!scan.tokens[i].is(dart::TokenKind::KwImport)) {
+            continue;
+        }
+        const std::optional<QString> uri = plainUri(scan, i + 1);
+        if (!uri) {
+            continue;
+        }
+        const std::optional<QString> target =
+            resolveImport(*uri, link.filePath, libFolder, link.packageName, rules);
+        if (target && platform::paths::equal(*target, link.statePath, rules)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -79,12 +160,13 @@ std::optional<QString> wireAppStateInMain(const QString &mainText)
 
 QString ensureAppStateWatch(const QString &text)
 {
-    if (!appStateUse().match(text).hasMatch()) {
+    if (!text.contains(u"AppState")) {
         return text;
     }
     const std::shared_ptr<const dart::SyntaxTree> tree = dart::parseCompilationUnit(text);
+    const AppStateTokens found = appStateTokens(tree->scan());
     const dart::CompilationUnit *unit = tree->unit();
-    if (!unit) {
+    if (found.calls.empty() || !unit) {
         return text;
     }
     const TextLayout layout(text);
@@ -103,9 +185,8 @@ QString ensureAppStateWatch(const QString &text)
             if (!body || !body->block() || !body->block()->leftBracket()) {
                 continue;
             }
-            const QStringView bodyText = body->source();
-            if (!appStateUse().match(bodyText).hasMatch() ||
-                bodyText.contains(u"AppState.watch(")) {
+            if (!anyWithin(found.calls, body->offset(), body->end()) ||
+                anyWithin(found.watches, body->offset(), body->end())) {
                 continue;
             }
             const dart::Block *block = body->block();
@@ -122,6 +203,23 @@ QString ensureAppStateWatch(const QString &text)
         return text;
     }
     return applyEdits(text, edits).text;
+}
+
+QString wireAppStateUse(const QString &text, const AppStateLink &link)
+{
+    if (link.className != u"AppState" || link.filePath == link.statePath ||
+        !text.contains(u"AppState")) {
+        return text;
+    }
+    const dart::Scan scan = dart::scan(text);
+    if (appStateTokens(scan).calls.empty()) {
+        return text;
+    }
+    const QString watched = ensureAppStateWatch(text);
+    if (importsAppState(scan, link)) {
+        return watched;
+    }
+    return ensureImport(watched, relativeImport(link.filePath, link.statePath));
 }
 
 std::vector<std::pair<QString, int>>

@@ -19,9 +19,31 @@ const QString &newAppStateText();
 std::optional<QString> wireAppStateInMain(const QString &mainText);
 
 /// The text with "AppState.watch(context);" as the first statement of every block-bodied
-/// `build` method of a top-level class that uses `AppState()` and does not watch it yet. The
-/// text unchanged when nothing is to be added; `FFAppState()` does not count as a use.
+/// `build` method of a top-level class that calls `AppState()` and does not watch it yet. The
+/// text unchanged when nothing is to be added. Only code counts: a call or a watch written in a
+/// comment or in the literal part of a string does not; `FFAppState()` is not a use either.
 QString ensureAppStateWatch(const QString &text);
+
+/// One edited file of a project that has an app-state file: what a new text of the file needs
+/// to be wired to the app state. Paths are in the form the editor holds them.
+struct AppStateLink
+{
+    /// The edited file.
+    QString filePath;
+    /// The project's lib/app_state.dart.
+    QString statePath;
+    /// The app-state class: "AppState" or "FFAppState".
+    QString className;
+    /// The project's package name, for imports written as "package:<name>/...".
+    QString packageName;
+};
+
+/// `text`, a new text of `link.filePath`, wired to the plain app state: when the class is
+/// `AppState`, the file is not the app-state file itself and its code calls `AppState()`, every
+/// `build` method that calls it watches it (`ensureAppStateWatch`) and the file imports the
+/// app-state file by its relative uri, unless an import of that file (relative, "/" or
+/// "package:") stands already. Otherwise, and for a FlutterFlow `FFAppState`, unchanged.
+QString wireAppStateUse(const QString &text, const AppStateLink &link);
 
 /// For each file of `texts` (path and text, in order) that reads `<className>().<name>`, the
 /// number of such reads, in the order of `texts`; white space may stand around the dot. Files

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_state/app_state_wiring.h"
 #include "core/editor/editor_controller.h"
 
 #include <QString>
@@ -50,14 +51,14 @@ protected:
     }
     void commit(const FileTexts &texts) { m_editor.commit(texts); }
     void select(const std::optional<QString> &id) { m_editor.select(id); }
-    QString wireAppState(const QString &path, const QString &text) const
-    {
-        return m_editor.wireAppState(path, text);
-    }
     /// Publishes `next` as the controller's state (view changes that touch no text).
     void setState(EditorState next) { m_editor.set(std::move(next)); }
     std::optional<QString> appStatePath() const { return m_editor.appStatePath(); }
     std::optional<QString> appStateClass() const { return m_editor.appStateClass(); }
+    std::optional<AppStateLink> appStateLink(const QString &path) const
+    {
+        return m_editor.appStateLink(path);
+    }
     std::optional<QString> mainPath() const { return m_editor.mainPath(); }
     std::optional<QString> libDir() const { return m_editor.libDir(); }
     OrderedMap<QString> liveBuffers() const { return m_editor.liveBuffers(); }

@@ -18,9 +18,8 @@
 #include "core/editor/version_commands.h"
 #include "core/editor/view_commands.h"
 #include "core/editor/widget_commands.h"
+#include "core/edits/edit_context.h"
 #include "core/edits/edit_exception.h"
-#include "core/edits/renaming.h"
-#include "core/edits/widget_ops.h"
 #include "core/history/daily_version.h"
 #include "core/history/version_store.h"
 #include "core/model/tesk_node.h"
@@ -33,8 +32,6 @@
 #include "platform/path_rules.h"
 
 #include <QFileInfo>
-
-#include <QRegularExpression>
 
 #include <exception>
 
@@ -210,7 +207,7 @@ bool EditorController::apply(const QString &label, const Operation &operation,
     const bool *isClean = state->formatted.find(path);
     const bool wasClean = isClean && *isClean;
     const EditContext context(parse, m_formatter, *text,
-                              wasClean && text->size() < inlineFormatLimit);
+                              wasClean && text->size() < inlineFormatLimit, appStateLink(path));
     // An `EditException` of the operation is its refusal, in its own words: it passes on.
     std::optional<EditResult> result;
     result.emplace(operation(context));
@@ -222,7 +219,7 @@ bool EditorController::apply(const QString &label, const Operation &operation,
         return true;
     }
 
-    const QString newText = wireAppState(path, result->source);
+    const QString &newText = result->source;
     std::shared_ptr<const ParsedFile> newParse = parseDartFile(path, newText, state->widgetNames);
     if (!newParse->problems.empty()) {
         const SyntaxProblem &problem = newParse->problems.front();
@@ -241,19 +238,6 @@ bool EditorController::apply(const QString &label, const Operation &operation,
     return true;
 }
 
-QString EditorController::wireAppState(const QString &path, const QString &text) const
-{
-    static const QRegularExpression appStateCall(u"\\bAppState\\(\\)"_s);
-    if (!text.contains(appStateCall)) {
-        return text;
-    }
-    const std::optional<QString> appStateFile = appStatePath();
-    if (!appStateFile || *appStateFile == path || appStateClass() != u"AppState"_s) {
-        return text;
-    }
-    return ensureImport(ensureAppStateWatch(text), relativeImport(path, *appStateFile));
-}
-
 std::optional<QString> EditorController::appStatePath() const
 {
     for (const auto &[path, text] : state().buffers) {
@@ -263,6 +247,19 @@ std::optional<QString> EditorController::appStatePath() const
         }
     }
     return std::nullopt;
+}
+
+std::optional<AppStateLink> EditorController::appStateLink(const QString &path) const
+{
+    const std::optional<QString> statePath = appStatePath();
+    const std::optional<QString> className = appStateClass();
+    if (!statePath || !className) {
+        return std::nullopt;
+    }
+    return AppStateLink{.filePath = path,
+                        .statePath = *statePath,
+                        .className = *className,
+                        .packageName = state().pubspec ? state().pubspec->name : QString()};
 }
 
 std::optional<QString> EditorController::appStateClass() const

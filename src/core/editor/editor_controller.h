@@ -49,6 +49,7 @@ class VersionCommands;
 class VersionStore;
 class ViewCommands;
 class WidgetCommands;
+struct AppStateLink;
 struct EditResult;
 struct LoadProgress;
 
@@ -286,6 +287,9 @@ public:
     std::optional<QString> appStatePath() const;
     /// "AppState" or "FFAppState", as the app-state file declares it; none without one.
     std::optional<QString> appStateClass() const;
+    /// The held file `path` and the app-state file, as an edit of `path` needs them to wire a
+    /// new text to the app state; none without an app-state file whose class can be read.
+    std::optional<AppStateLink> appStateLink(const QString &path) const;
     /// The Dart files of the project's lib, test, integration_test, test_driver and bin
     /// folders (in this order, each listed recursively following links), as paths relative to
     /// the project folder written with "/". Empty without a project.
@@ -383,7 +387,6 @@ private:
     void cancelHideLoading();
     void scheduleAutoSave();
 
-    QString wireAppState(const QString &path, const QString &text) const;
     void formatLater(const QString &path);
     void startFormatting(const QString &path);
     void applyFormatted(const QString &path, const QString &text,

@@ -171,7 +171,8 @@ void FlowCommands::setActionFlow(const QString &nodeId, ActionTrigger trigger,
             ActionFlow written = flow;
             written.params = parseFlow(existing.get()).params;
             if (writesTheSame(existing.get(), buildFlowClosure(written, everyPageIsConst))) {
-                return EditResult(withStepImports(context.source(), flow), nodeId);
+                return EditResult(context.withAppState(withStepImports(context.source(), flow)),
+                                  nodeId);
             }
         }
         return ActionOps::setActionFlow(context, nodeId, trigger, flow, everyPageIsConst);
@@ -257,9 +258,8 @@ void FlowCommands::setPageLoadFlow(const ActionFlow &flow)
     const QString path = current->path;
     const QString closure = buildFlowClosure(pageLoadFlow(flow), everyPageIsConst);
     if (!writesTheSame(load->callback().get(), closure)) {
-        const QString text = load->set(closure);
-        const QString formatted =
-            wireAppState(path, m_editor.formatter().tryFormat(text).value_or(text));
+        const QString text = load->set(closure, appStateLink(path));
+        const QString formatted = m_editor.formatter().tryFormat(text).value_or(text);
         if (formatted != load->source()) {
             commit(FileTexts{{path, formatted}}, CommitOptions{.selectId = state().selectedId});
         }

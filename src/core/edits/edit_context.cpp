@@ -114,9 +114,9 @@ std::optional<SourceEdit> CallSite::remove(const TextLayout &layout, QStringView
 }
 
 EditContext::EditContext(std::shared_ptr<const ParsedFile> parsed, CodeFormatter formatter,
-                         QString source, bool wasFormatted)
+                         QString source, bool wasFormatted, std::optional<AppStateLink> appState)
     : m_parsed(std::move(parsed)), m_formatter(std::move(formatter)), m_source(std::move(source)),
-      m_layout(m_source), m_wasFormatted(wasFormatted)
+      m_layout(m_source), m_wasFormatted(wasFormatted), m_appState(std::move(appState))
 {
 }
 
@@ -135,10 +135,18 @@ QString EditContext::finish(const std::vector<SourceEdit> &edits) const
     QString text = fixConst(applied.text, applied.spans);
     if (m_wasFormatted) {
         if (std::optional<QString> formatted = m_formatter.tryFormat(text)) {
-            return *std::move(formatted);
+            text = *std::move(formatted);
         }
     }
-    return text;
+    return withAppState(text);
+}
+
+QString EditContext::withAppState(const QString &text) const
+{
+    if (!m_appState || text == m_source) {
+        return text;
+    }
+    return wireAppStateUse(text, *m_appState);
 }
 
 } // namespace pavlune::core

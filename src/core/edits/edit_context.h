@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_state/app_state_wiring.h"
 #include "core/edits/separated_list.h"
 #include "core/edits/source_edit.h"
 #include "core/edits/text_layout.h"
@@ -83,16 +84,18 @@ private:
     std::vector<CallArg> m_args;
 };
 
-/// The frame of one visual edit of one file: the text and its parse, the project's formatter
-/// and whether the file is to be formatted after the edit. Built for one operation and dropped
-/// after it; nothing in it changes after construction.
+/// The frame of one visual edit of one file: the text and its parse, the project's formatter,
+/// whether the file is to be formatted after the edit and the file's link to the project's app
+/// state. Built for one operation and dropped after it; nothing in it changes after
+/// construction.
 class EditContext
 {
 public:
     /// `parsed` is the parse of exactly `source`. `wasFormatted` is the caller's decision: true
-    /// for a formatter-clean file that is to be formatted again after the edit.
+    /// for a formatter-clean file that is to be formatted again after the edit. `appState`: the
+    /// file and the project's app-state file, none when the project has no app-state file.
     EditContext(std::shared_ptr<const ParsedFile> parsed, CodeFormatter formatter, QString source,
-                bool wasFormatted);
+                bool wasFormatted, std::optional<AppStateLink> appState = std::nullopt);
 
     const QString &source() const { return m_source; }
     const std::shared_ptr<const ParsedFile> &parsed() const { return m_parsed; }
@@ -100,16 +103,24 @@ public:
     /// The layout of `source`, with the file's own line ending.
     const TextLayout &layout() const { return m_layout; }
     bool wasFormatted() const { return m_wasFormatted; }
+    const std::optional<AppStateLink> &appState() const { return m_appState; }
 
     /// The node `id` of the parse. Throws `EditException` "Widget não encontrado (id)." when
     /// the parse has no such node.
     const TeskNode &node(QStringView id) const;
 
     /// The common tail of every operation: applies `edits` (computed on `source`), repairs
-    /// `const` around the places where they landed and, for a formatter-clean file, formats the
-    /// result (keeping the unformatted text when formatting fails). Returns the new text.
-    /// Overlapping edits are the operation's fault and throw `OverlappingEditsError`.
+    /// `const` around the places where they landed, for a formatter-clean file formats the
+    /// result (keeping the unformatted text when formatting fails) and wires it to the app
+    /// state (`withAppState`). Returns the new text. Overlapping edits are the operation's
+    /// fault and throw `OverlappingEditsError`.
     QString finish(const std::vector<SourceEdit> &edits) const;
+
+    /// `text`, a new text of the file, with what its calls of the plain app state need: the
+    /// watch in the `build` methods that call it and the import (`wireAppStateUse`). `text`
+    /// itself when it equals `source` (an edit that changes nothing stays so) or without an
+    /// app-state link. An operation that makes its new text without `finish` ends with this.
+    QString withAppState(const QString &text) const;
 
 private:
     std::shared_ptr<const ParsedFile> m_parsed;
@@ -117,6 +128,7 @@ private:
     QString m_source;
     TextLayout m_layout;
     bool m_wasFormatted;
+    std::optional<AppStateLink> m_appState;
 };
 
 } // namespace pavlune::core

@@ -157,13 +157,115 @@ class C extends StatelessWidget {
     }
 }
 
-TEST(EnsureAppStateWatch, EmptyBuildBodyGetsFourSpaces)
+TEST(EnsureAppStateWatch, OnlyCodeCountsAsACallOrAWatch)
 {
-    // The block has no statement; its use stands in a comment, which the text search counts.
-    const QString text = u"class A {\n  Widget build(c) { /* AppState() */ }\n}\n"_s;
-    EXPECT_EQ(
-        ensureAppStateWatch(text),
-        u"class A {\n  Widget build(c) {\n    AppState.watch(context); /* AppState() */ }\n}\n"_s);
+    struct Case
+    {
+        const char *what;
+        QString text;
+        QString expected;
+    } const cases[] = {
+        {"a call in a comment of an empty body",
+         u"class A {\n  Widget build(c) { /* AppState() */ }\n}\n"_s,
+         u"class A {\n  Widget build(c) { /* AppState() */ }\n}\n"_s},
+        {"a call in a string and an interpolated name before parentheses",
+         u"class A {\n  Widget build(c) {\n    return X('AppState()', '$AppState()');\n  }\n}\n"_s,
+         u"class A {\n  Widget build(c) {\n    return X('AppState()', '$AppState()');\n  }\n}\n"_s},
+        {"another name ending in AppState",
+         u"class A {\n  Widget build(c) {\n    return X($AppState(), MyAppState());\n  }\n}\n"_s,
+         u"class A {\n  Widget build(c) {\n    return X($AppState(), MyAppState());\n  }\n}\n"_s},
+        {"a call inside an interpolation counts; blanks inside the call too",
+         u"class A {\n  Widget build(c) {\n    return X('${AppState ( ).a}');\n  }\n}\n"_s,
+         u"class A {\n  Widget build(c) {\n    AppState.watch(context);\n    return X('${AppState ( ).a}');\n  }\n}\n"_s},
+        {"a watch in a comment is not a watch",
+         u"class A {\n  Widget build(c) {\n    // AppState.watch(context);\n    return X(AppState().a);\n  }\n}\n"_s,
+         u"class A {\n  Widget build(c) {\n    AppState.watch(context);\n    // AppState.watch(context);\n    return X(AppState().a);\n  }\n}\n"_s},
+        {"a real call elsewhere does not make a mention in another build a use",
+         u"class A {\n  Widget build(c) {\n    return X('AppState()');\n  }\n}\nclass B {\n  Widget build(c) {\n    return X(AppState().a);\n  }\n}\n"_s,
+         u"class A {\n  Widget build(c) {\n    return X('AppState()');\n  }\n}\nclass B {\n  Widget build(c) {\n    AppState.watch(context);\n    return X(AppState().a);\n  }\n}\n"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ensureAppStateWatch(c.text), c.expected);
+    }
+}
+
+TEST(WireAppStateUse, WatchesAndImportsThePlainStateOnce)
+{
+    const QString page = u"import 'package:flutter/material.dart';\n\n"
+                         u"import 'parts.dart';\n\n"
+                         u"class Home extends StatelessWidget {\n"
+                         u"  @override\n"
+                         u"  Widget build(BuildContext context) {\n"
+                         u"    return Text(AppState().nome);\n"
+                         u"  }\n"
+                         u"}\n"_s;
+    const QString watch = u"    AppState.watch(context);\n"_s;
+    const QString watched = QString(page).replace(u"context) {\n"_s, u"context) {\n"_s + watch);
+    const auto importing = [](QString text, const QString &uri) {
+        return text.replace(u"parts.dart';\n"_s,
+                            u"parts.dart';\n"_s + u"import '"_s + uri + u"';\n"_s);
+    };
+    const QString state = u"/p/lib/app_state.dart"_s;
+    const QString home = u"/p/lib/pages/home.dart"_s;
+    const AppStateLink plain{home, state, u"AppState"_s, u"loja"_s};
+    const auto at = [&](const QString &file) {
+        AppStateLink link = plain;
+        link.filePath = file;
+        return link;
+    };
+    const auto ofClass = [&](const QString &className) {
+        AppStateLink link = plain;
+        link.className = className;
+        return link;
+    };
+    struct Case
+    {
+        const char *what;
+        QString text;
+        AppStateLink link;
+        QString expected;
+    } const cases[] = {
+        {"a page one folder down", page, plain, importing(watched, u"../app_state.dart"_s)},
+        {"a page two folders down", page, at(u"/p/lib/pages/a/home.dart"_s),
+         importing(watched, u"../../app_state.dart"_s)},
+        {"a file beside the state", page, at(u"/p/lib/main.dart"_s),
+         importing(watched, u"app_state.dart"_s)},
+        {"the app-state file itself", page, at(state), page},
+        {"FlutterFlow's class", page, ofClass(u"FFAppState"_s), page},
+        {"FlutterFlow's class and its own call",
+         QString(page).replace(u"AppState()"_s, u"FFAppState()"_s), ofClass(u"FFAppState"_s),
+         QString(page).replace(u"AppState()"_s, u"FFAppState()"_s)},
+        {"a call only in a comment and a string",
+         QString(page).replace(u"Text(AppState().nome)"_s,
+                               u"Text('AppState()' /* AppState() */)"_s),
+         plain,
+         QString(page).replace(u"Text(AppState().nome)"_s,
+                               u"Text('AppState()' /* AppState() */)"_s)},
+        {"already wired", importing(watched, u"../app_state.dart"_s), plain,
+         importing(watched, u"../app_state.dart"_s)},
+        {"imported through the package", importing(page, u"package:loja/app_state.dart"_s), plain,
+         importing(watched, u"package:loja/app_state.dart"_s)},
+        {"imported from the root of lib", importing(page, u"/app_state.dart"_s), plain,
+         importing(watched, u"/app_state.dart"_s)},
+        {"imported with a prefix of the same folder", importing(page, u"./../app_state.dart"_s),
+         plain, importing(watched, u"./../app_state.dart"_s)},
+        {"another package's app_state.dart is not this one",
+         importing(page, u"package:outra/app_state.dart"_s), plain,
+         importing(watched, u"package:outra/app_state.dart';\n\nimport '../app_state.dart"_s)},
+        {"an import in a comment is not an import",
+         importing(page, u"x.dart';\n// import '../app_state.dart"_s), plain,
+         importing(watched,
+                   u"x.dart';\nimport '../app_state.dart';\n// import '../app_state.dart"_s)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString once = wireAppStateUse(c.text, c.link);
+        EXPECT_EQ(once, c.expected);
+        EXPECT_EQ(wireAppStateUse(once, c.link), once) << "wiring twice";
+        EXPECT_EQ(wireAppStateUse(crlf(c.text), c.link), crlf(c.expected));
+        EXPECT_EQ(syntaxErrors(once), 0);
+    }
 }
 
 TEST(AppStateUsages, CountsReadsPerFile)

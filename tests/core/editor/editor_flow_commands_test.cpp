@@ -1,5 +1,6 @@
 #include "core/actions/flow_reader.h"
 #include "core/actions/widget_events.h"
+#include "core/app_state/app_state_wiring.h"
 #include "core/backup/backup_service.h"
 #include "core/console/console_model.h"
 #include "core/editor/deleted_marker.h"
@@ -439,6 +440,46 @@ TEST_F(FlowCommandsTest, PageLoadFlowIsRegisteredAfterTheFirstFrameAndTakenOutAg
     controller.undo();
     controller.undo();
     EXPECT_EQ(buffer(u"lib/pages/home_page/home_page_widget.dart"_s), original);
+}
+
+TEST_F(FlowCommandsTest, FlowsThatWriteThePlainAppStateWireThePageOnce)
+{
+    project.write(u"lib/app_state.dart"_s, newAppStateText());
+    project.write(u"lib/pages/home_page/home_page_widget.dart"_s, flutterFlowPage(u"HomePage"_s));
+    project.write(u"lib/pages/home_page/home_page_model.dart"_s, flutterFlowModel(u"HomePage"_s));
+    open(u"HomePageWidget"_s);
+    const QString page = u"lib/pages/home_page/home_page_widget.dart"_s;
+    const auto setName = [](const QString &value) {
+        return flowOf({ActionStep{.kind = StepKind::appState,
+                                  .field = u"nome"_s,
+                                  .value = value,
+                                  .stateClass = u"AppState"_s}});
+    };
+    const auto count = [&](const QString &what) {
+        return buffer(page).count(what);
+    };
+    const QString watch = u"AppState.watch(context);"_s;
+    const QString import = u"import '../../app_state.dart';"_s;
+
+    // The page-load flow calls the state in initState: the page imports it, build does not
+    // watch it.
+    controller.flows().setPageLoadFlow(setName(u"'a'"_s));
+    EXPECT_EQ(count(u"AppState().nome = 'a';"_s), 1) << buffer(page).toStdString();
+    EXPECT_EQ(count(import), 1) << buffer(page).toStdString();
+    EXPECT_EQ(count(watch), 0) << buffer(page).toStdString();
+
+    // A tap flow calls it in build: the watch comes, the import is not repeated.
+    controller.flows().setActionFlow(u"HomePageWidget/body"_s, ActionTrigger::tap,
+                                     setName(u"'b'"_s));
+    EXPECT_EQ(count(u"AppState().nome = 'b';"_s), 1) << buffer(page).toStdString();
+    EXPECT_EQ(count(import), 1) << buffer(page).toStdString();
+    EXPECT_EQ(count(watch), 1) << buffer(page).toStdString();
+
+    // Writing the page-load flow again adds neither.
+    controller.flows().setPageLoadFlow(setName(u"'c'"_s));
+    EXPECT_EQ(count(u"AppState().nome = 'c';"_s), 1) << buffer(page).toStdString();
+    EXPECT_EQ(count(import), 1) << buffer(page).toStdString();
+    EXPECT_EQ(count(watch), 1) << buffer(page).toStdString();
 }
 
 TEST_F(FlowCommandsTest, PageLoadNeedsAPageWithAStateClass)
