@@ -268,11 +268,12 @@ std::optional<QString> EditorController::appStateClass() const
     if (!path) {
         return std::nullopt;
     }
-    const std::optional<AppStateFile> file = AppStateFile::parse(*state().buffers.find(*path));
-    if (!file) {
-        return std::nullopt;
+    const QString &text = *state().buffers.find(*path);
+    if (!m_appStateClass || m_appStateClass->first != text) {
+        const std::optional<AppStateFile> file = AppStateFile::parse(text);
+        m_appStateClass.emplace(text, file ? std::optional(file->className()) : std::nullopt);
     }
-    return file->className();
+    return m_appStateClass->second;
 }
 
 void EditorController::commit(const FileTexts &texts, const CommitOptions &options)
