@@ -69,9 +69,12 @@ std::optional<QString> ThemeCommands::appColorsPath() const
     const platform::PathRules rules = platform::nativePathRules();
     const QString file =
         platform::paths::join({*root, u"lib"_s, u"theme"_s, u"app_colors.dart"_s}, rules);
-    // A held key may spell the same file differently (case under Windows rules).
+    // A held key may spell the same file differently (case under Windows rules); only keys
+    // that end in the file's name can, and comparing the others spelled out would cost a
+    // normalisation of every path of the project on every preview pass.
     for (const auto &[path, text] : state().buffers) {
-        if (platform::paths::equal(path, file, rules)) {
+        if (path.endsWith(u"app_colors.dart"_s, Qt::CaseInsensitive) &&
+            platform::paths::equal(path, file, rules)) {
             return path;
         }
     }

@@ -9,58 +9,91 @@
 #include "core/project/project_app_entry.h"
 #include "features/interpreter/interpreter.h"
 
+#include <QHash>
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
 namespace pavlune::interpreter {
 
 namespace {
 
-// The first call of `name` (no named constructor) reached through calls only: not inside a
-// list, a closure or a conditional expression.
-const core::ExprCall *findCallSite(const core::TeskExpr &expr, const QString &name)
+// The first call of each class (no named constructor) in `expr` reached through calls only:
+// not inside a list, a closure or a conditional expression. A class seen already keeps its
+// first call.
+void collectCallSites(const core::TeskExpr &expr, QHash<QString, const core::ExprCall *> &sites)
 {
     const auto *call = expr.as<core::ExprCall>();
     if (call == nullptr) {
-        return nullptr;
+        return;
     }
-    if (call->type() == name && !call->ctor()) {
-        return call;
+    if (call->type() && !call->ctor() && !sites.contains(*call->type())) {
+        sites.insert(*call->type(), call);
     }
     for (const auto &[argName, arg] : call->named()) {
         if (arg) {
-            if (const core::ExprCall *found = findCallSite(*arg, name)) {
-                return found;
-            }
+            collectCallSites(*arg, sites);
         }
     }
     for (const core::ExprPtr &arg : call->args()) {
         if (arg) {
-            if (const core::ExprCall *found = findCallSite(*arg, name)) {
-                return found;
-            }
+            collectCallSites(*arg, sites);
         }
     }
-    return nullptr;
 }
 
-const core::ExprCall *findCallSite(const PageEnvironmentInputs &inputs)
+// The first call site of every class in one file's trees, in the order of its classes, their
+// nodes and the nodes' properties. A parsed file never changes, so each file is walked once
+// while it lives: after an edit only the edited file is walked again.
+struct FileCallSites
 {
-    for (const auto &file : inputs.files) {
-        for (const core::WidgetClassInfo &info : file->classes) {
-            if (!info.root) {
-                continue;
-            }
-            for (const core::TeskNode &node : info.root->descendants()) {
-                for (const core::TeskProp &prop : node.props()) {
-                    if (prop.expr) {
-                        if (const core::ExprCall *found =
-                                findCallSite(*prop.expr, inputs.page->name)) {
-                            return found;
-                        }
-                    }
+    std::weak_ptr<const core::ParsedFile> file;
+    QHash<QString, const core::ExprCall *> sites;
+};
+
+QHash<QString, const core::ExprCall *> callSitesIn(const core::ParsedFile &file)
+{
+    QHash<QString, const core::ExprCall *> sites;
+    for (const core::WidgetClassInfo &info : file.classes) {
+        if (!info.root) {
+            continue;
+        }
+        for (const core::TeskNode &node : info.root->descendants()) {
+            for (const core::TeskProp &prop : node.props()) {
+                if (prop.expr) {
+                    collectCallSites(*prop.expr, sites);
                 }
             }
         }
     }
-    return nullptr;
+    return sites;
+}
+
+// The first call of the page's class in the project's files, in their order.
+const core::ExprCall *findCallSite(const PageEnvironmentInputs &inputs)
+{
+    static std::mutex lock;
+    static std::unordered_map<const core::ParsedFile *, FileCallSites> known;
+    const std::scoped_lock held(lock);
+    bool walked = false;
+    const core::ExprCall *site = nullptr;
+    for (const auto &file : inputs.files) {
+        auto found = known.find(file.get());
+        if (found == known.end() || found->second.file.expired()) {
+            found =
+                known.insert_or_assign(file.get(), FileCallSites{file, callSitesIn(*file)}).first;
+            walked = true;
+        }
+        site = found->second.sites.value(inputs.page->name);
+        if (site != nullptr) {
+            break;
+        }
+    }
+    if (walked) {
+        std::erase_if(known, [](const auto &entry) { return entry.second.file.expired(); });
+    }
+    return site;
 }
 
 } // namespace
