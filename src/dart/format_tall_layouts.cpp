@@ -728,7 +728,11 @@ const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool
             std::vector<Selector> calls;
             headlineTarget = unwrapTarget(expression, calls);
         }
+        // The target of a cascade of several sections that splits moves the cascade below
+        // the operator even when it splits like a block.
+        const auto *cascade = dyn_cast<CascadeExpression>(expression);
         if (headlineTarget && isa<Expression>(headlineTarget) &&
+            !(cascade && cascade->cascadeSections().size() > 1) &&
             canBlockSplit(cast<Expression>(headlineTarget), true)) {
             headlineTarget = nullptr;
         }

@@ -327,9 +327,23 @@ bool FormatWalker::cascadeAllowsInline(const CascadeExpression &node) const
 void FormatWalker::visitSplitCascade(const CascadeExpression &node, bool keepBlankLines)
 {
     builder->startLazyRule(m_arena.hardRule());
+    // In the tall style the target's own splits indent with the sections (from 3.8):
+    //
+    //     task = session.dataTaskWithRequest(
+    //         request,
+    //       )
+    //       ..priority = 0.2
+    //       ..resume();
+    const bool nestTarget = tall() && versionAtLeast(3, 8);
+    if (nestTarget) {
+        builder->nestExpression(indent::Cascade, true);
+        builder->startBlockArgumentNesting();
+    }
     visit(node.target());
-    builder->nestExpression(indent::Cascade, true);
-    builder->startBlockArgumentNesting();
+    if (!nestTarget) {
+        builder->nestExpression(indent::Cascade, true);
+        builder->startBlockArgumentNesting();
+    }
     const Token *firstCommentToken = node.cascadeSections().first()->beginToken();
     writePrecedingCommentsAndNewlines(firstCommentToken, keepBlankLines, keepBlankLines);
     m_suppressed.insert(firstCommentToken);

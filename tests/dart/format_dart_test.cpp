@@ -517,6 +517,36 @@ INSTANTIATE_TEST_SUITE_P(
             "void f() {\n  final initializeApi = dylib\n      .lookupFunction<\n"
             "        ffi.IntPtr Function(ffi.Pointer<ffi.Void>),\n"
             "        int Function(ffi.Pointer<ffi.Void>)\n      >('Dart_InitializeApiDL');\n}\n"},
+        // A call followed by `!` after `=` splits inside like the call rather than moving below
+        // the `=` (rrousselGit/riverpod's tests, google/json_serializable.dart's record helper).
+        Case{"tallCallWithBangSplitsLikeTheCall",
+             "// @dart=3.12\nvoid f() {\n  final container = runZonedGuarded(ProviderContainer"
+             ".test, (err, stack) => errors.add(err))!;\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final container = runZonedGuarded(\n"
+             "    ProviderContainer.test,\n    (err, stack) => errors.add(err),\n  )!;\n}\n"},
+        // A cascade of several sections whose target splits moves below `=` or `=>`, and from
+        // 3.8 the target's arguments indent with the sections (dart-lang/http, cupertino_http's
+        // tests; google/json_serializable.dart's generated code).
+        Case{"tallCascadeTargetIndentsWithItsSectionsFrom3_8",
+             "// @dart=3.9\nvoid f() {\n  final task = session.dataTaskWithRequest(URLRequest"
+             ".fromUrl(Uri.parse('http://localhost:${server.port}')))..priority = 0.2..resume();\n"
+             "}\n\nPerson _$PersonFromJson(Map<String, dynamic> json) => Person(json['firstName'] "
+             "as String, middleName: json['middleName'] as String?)..order = json['order']"
+             "..count = json['count'];\n",
+             "// @dart=3.9\nvoid f() {\n  final task =\n      session.dataTaskWithRequest(\n"
+             "          URLRequest.fromUrl(Uri.parse('http://localhost:${server.port}')),\n"
+             "        )\n        ..priority = 0.2\n        ..resume();\n}\n\n"
+             "Person _$PersonFromJson(Map<String, dynamic> json) =>\n    Person(\n"
+             "        json['firstName'] as String,\n"
+             "        middleName: json['middleName'] as String?,\n      )\n"
+             "      ..order = json['order']\n      ..count = json['count'];\n"},
+        Case{"tallCascadeTargetKeepsItsIndentUpTo3_7",
+             "// @dart=3.7\nvoid f() {\n  final task = session.dataTaskWithRequest(URLRequest"
+             ".fromUrl(Uri.parse('http://localhost:${server.port}')))..priority = 0.2..resume();\n"
+             "}\n",
+             "// @dart=3.7\nvoid f() {\n  final task =\n      session.dataTaskWithRequest(\n"
+             "        URLRequest.fromUrl(Uri.parse('http://localhost:${server.port}')),\n"
+             "      )\n        ..priority = 0.2\n        ..resume();\n}\n"},
         // A comment on its own line among constructor initializers keeps them after the split
         // parameter list's `})` (dart-lang/dart_style, piece/chain.dart).
         Case{"tallCommentAmongInitializersAfterSplitParameters",
