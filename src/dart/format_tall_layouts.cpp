@@ -5,6 +5,19 @@
 
 namespace pavlune::dart::fmt::walk {
 
+namespace {
+
+/// The expression inside any parentheses around it.
+const Expression *withoutParentheses(const Expression *expression)
+{
+    while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
+        expression = parenthesized->expression();
+    }
+    return expression;
+}
+
+} // namespace
+
 void FormatWalker::tallTrailingComma(const Node *last, const Token *outerCloser, bool keep)
 {
     tallTrailingCommaAfter(last->endToken(), true, outerCloser, keep);
@@ -649,12 +662,20 @@ const Chunk *FormatWalker::tallAssignedValue(const Expression *value, bool calls
     const auto *function = dyn_cast<FunctionExpression>(value);
     const bool nestedArrow =
         !callsAreBlocks && function && isa<ExpressionFunctionBody>(function->body());
+    // From 3.8 a thrown call splits inside like the call:
+    //
+    //     String get localeName => throw UnimplementedError(
+    //       'Use NativePlatform.current!.localeName instead',
+    //     );
+    const auto *thrown = dyn_cast<ThrowExpression>(value);
     const bool headline =
-        !block && (canBlockSplit(value, true) ||
-                   (versionAtLeast(3, 8) &&
-                    ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
-                     isa<CascadeExpression>(value) || isa<AssignmentExpression>(value) ||
-                     isCallChain(value))));
+        !block &&
+        (canBlockSplit(value, true) ||
+         (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression(), true)) ||
+         (versionAtLeast(3, 8) &&
+          ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
+           isa<ConditionalExpression>(withoutParentheses(value)) || isa<CascadeExpression>(value) ||
+           isa<AssignmentExpression>(value) || isCallChain(value))));
     return tallAssignedValue(value, block, headline, callsAreBlocks, marker, blockTypeTest,
                              operatorRule);
 }
@@ -676,15 +697,21 @@ const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool
     }
     // From 3.8 a conditional rather splits before its `?` and `:` than moves below the
     // operator as a whole.
+    // So does one in parentheses:
+    //
+    //     final prefix = (isFamily
+    //         ? options.providerFamilyNamePrefix
+    //         : options.providerNamePrefix);
+    const Node *conditional = expression ? withoutParentheses(expression) : nullptr;
     const bool headlineConditional =
-        headline && versionAtLeast(3, 8) && isa<ConditionalExpression>(value);
+        headline && versionAtLeast(3, 8) && conditional && isa<ConditionalExpression>(conditional);
     if (headlineConditional && !operatorRule) {
         splitCost += 1;
     }
     Rule *assignRule =
         builder->startRule(operatorRule ? operatorRule : m_arena.rule<Rule>(splitCost));
     if (headlineConditional) {
-        m_headlineConditional = {value, builder->rule()};
+        m_headlineConditional = {conditional, builder->rule()};
     }
     // A value that splits like a block may follow a target that split.
     for (Rule *rule : std::exchange(m_rulesForcingAssignSplit, {})) {

@@ -547,6 +547,39 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.7\nvoid f() {\n  final task =\n      session.dataTaskWithRequest(\n"
              "        URLRequest.fromUrl(Uri.parse('http://localhost:${server.port}')),\n"
              "      )\n        ..priority = 0.2\n        ..resume();\n}\n"},
+        // From 3.8 a thrown call after `=>` splits inside like the call; before, it moves below
+        // the `=>` (dart-lang/core, platform's legacy members).
+        Case{"tallThrownCallBodySplitsInsideFrom3_8",
+             "// @dart=3.10\nclass P {\n  String get localeName => throw UnimplementedError("
+             "'Use NativePlatform.current!.localeName instead, it is newer');\n}\n",
+             "// @dart=3.10\nclass P {\n  String get localeName => throw UnimplementedError(\n"
+             "    'Use NativePlatform.current!.localeName instead, it is newer',\n  );\n}\n"},
+        Case{"tallThrownCallBodyMovesBelowTheArrowUpTo3_7",
+             "// @dart=3.7\nclass P {\n  String get localeName => throw UnimplementedError("
+             "'Use NativePlatform.current!.localeName instead, it is newer');\n}\n",
+             "// @dart=3.7\nclass P {\n  String get localeName =>\n      throw "
+             "UnimplementedError(\n        'Use NativePlatform.current!.localeName instead, it is "
+             "newer',\n      );\n}\n"},
+        // From 3.8 a conditional in parentheses after `=` or a map key's `:` splits at its
+        // `?` and `:` there, as one without parentheses does (rrousselGit/riverpod's analyzer
+        // utilities, dart-lang/core's test platforms).
+        Case{"tallParenthesizedConditionalSplitsAfterTheOperatorFrom3_8",
+             "// @dart=3.12\nvoid f() {\n  final prefix = (isFamily ? options."
+             "providerFamilyNamePrefix : options.providerNamePrefix);\n  var m = {\n"
+             "    for (var e in entries)\n      key: (value is String ? value : _failJsonParse<"
+             "String>('environment[$key]', value, jsonText)),\n  };\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final prefix = (isFamily\n"
+             "      ? options.providerFamilyNamePrefix\n      : options.providerNamePrefix);\n"
+             "  var m = {\n    for (var e in entries)\n      key: (value is String\n"
+             "          ? value\n"
+             "          : _failJsonParse<String>('environment[$key]', value, jsonText)),\n"
+             "  };\n}\n"},
+        Case{"tallParenthesizedConditionalMovesBelowTheEqualsUpTo3_7",
+             "// @dart=3.7\nvoid f() {\n  final prefix = (isFamily ? options."
+             "providerFamilyNamePrefix : options.providerNamePrefix);\n}\n",
+             "// @dart=3.7\nvoid f() {\n  final prefix =\n      (isFamily\n"
+             "          ? options.providerFamilyNamePrefix\n"
+             "          : options.providerNamePrefix);\n}\n"},
         // A comment on its own line among constructor initializers keeps them after the split
         // parameter list's `})` (dart-lang/dart_style, piece/chain.dart).
         Case{"tallCommentAmongInitializersAfterSplitParameters",
