@@ -11,7 +11,8 @@ read by the formatter itself.
         [--diffs DIR] ROOT/PACKAGE...
 
 Prints one line per package (files unchanged / files) and the total; with --diffs, writes one
-unified diff per differing file (the file against the formatter's output) under DIR.
+unified diff per differing file (the file against the formatter's output) under DIR; with
+--idempotence, formats every file's output again and lists the outputs that change.
 """
 
 import argparse
@@ -20,6 +21,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 # Build output, and mason's templates (Dart with placeholders, not formatted by CI).
 SKIPPED_DIRS = {'.dart_tool', 'build', '.git', '__brick__'}
@@ -141,6 +143,31 @@ def measure(dev, root, diffs):
     return total, differing
 
 
+def unstable_outputs(dev, root):
+    """The files whose formatted text changes when formatted again."""
+    find_local_packages(root)
+    unstable = []
+    with tempfile.TemporaryDirectory() as scratch:
+        groups = {}
+        for index, path in enumerate(dart_files(root)):
+            args = options_for(path, root)
+            run = subprocess.run([dev, 'format', *args, path], capture_output=True)
+            if run.returncode != 0:
+                continue
+            copy = os.path.join(scratch, f'{index}.dart')
+            with open(copy, 'wb') as out:
+                out.write(run.stdout)
+            groups.setdefault(args, []).append((copy, path))
+        for args, pairs in groups.items():
+            originals = dict(pairs)
+            for start in range(0, len(pairs), 200):
+                chunk = [copy for copy, _ in pairs[start:start + 200]]
+                run = subprocess.run([dev, 'format', *args, '--check', *chunk],
+                                     capture_output=True, text=True)
+                unstable += [originals[line] for line in run.stdout.splitlines() if line]
+    return unstable
+
+
 def write_diff(dev, root, path, args, diffs):
     run = subprocess.run([dev, 'format', *args, path], capture_output=True, text=True)
     with open(path, encoding='utf-8') as f:
@@ -162,9 +189,17 @@ def main():
     parser.add_argument('--dev', default='build/tools/pavlune-dev')
     parser.add_argument('--diffs', help='folder for one diff per differing file')
     parser.add_argument('--list', action='store_true', help='print the differing files')
+    parser.add_argument('--idempotence', action='store_true',
+                        help='format the output again instead, listing outputs that change')
     parser.add_argument('packages', nargs='+')
     args = parser.parse_args()
     all_files = all_same = 0
+    if args.idempotence:
+        unstable = [path for root in args.packages for path in unstable_outputs(args.dev, root)]
+        for path in unstable:
+            print(f'output changes when formatted again: {path}')
+        print(f'unstable outputs: {len(unstable)}')
+        return 1 if unstable else 0
     for root in args.packages:
         total, differing = measure(args.dev, root, args.diffs)
         same = total - len(differing)
