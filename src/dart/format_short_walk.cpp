@@ -5,7 +5,7 @@
 namespace pavlune::dart::fmt::walk {
 
 ShortWalk::ShortWalk(const SyntaxTree &tree, const ShortStyleRequest &request)
-    : FormatWalker(tree, request, false)
+    : FormatWalker(tree, request)
 {
 }
 
@@ -1186,6 +1186,99 @@ void ShortWalk::mixinClauses(const MixinDeclaration &node)
 void ShortWalk::enumClauses(const EnumDeclaration &node)
 {
     visitClauses(node.withClause(), node.implementsClause());
+}
+
+void ShortWalk::extensionTypeClauses(const ExtensionTypeDeclaration &node)
+{
+    visit(node.representation());
+    builder->startRule(m_arena.rule<CombinatorRule>());
+    visit(node.implementsClause());
+    builder->endRule();
+}
+
+void ShortWalk::extensionClauses(const ExtensionDeclaration &node)
+{
+    if (const ExtensionOnClause *onClause = node.onClause()) {
+        soloSplit();
+        token(onClause->onKeyword());
+        space();
+        visit(onClause->extendedType());
+    }
+}
+
+void ShortWalk::collectionTypeArguments(const TypeArgumentList &typeArguments)
+{
+    builder->startSpan();
+    builder->nestExpression();
+    token(typeArguments.leftBracket());
+    builder->startRule(m_arena.rule<Rule>(cost::TypeArgument));
+    const auto arguments = typeArguments.arguments();
+    for (const TypeAnnotation *argument : arguments) {
+        visit(argument);
+        if (argument != arguments.last()) {
+            const Token *comma = nextToken(argument->endToken());
+            if (comma && lexeme(comma) == u"?") {
+                comma = nextToken(comma);
+            }
+            token(comma);
+            split();
+        }
+    }
+    token(typeArguments.rightBracket());
+    builder->endRule();
+    builder->unnest();
+    builder->endSpan();
+}
+
+void ShortWalk::assignedValue(const Expression *value, bool nest)
+{
+    if (nest) {
+        builder->nestExpression(indent::Expression, true);
+    }
+    soloSplit(assignmentCost(value));
+    builder->startSpan();
+    visit(value);
+    builder->endSpan();
+    if (nest) {
+        builder->unnest();
+    }
+}
+
+void ShortWalk::chooseBlockCalls(CallChain &chain, std::vector<Selector> &calls) const
+{
+    std::vector<std::size_t> blockIndexes;
+    std::optional<std::size_t> hangingIndex;
+    bool inBlockCalls = false;
+    bool blockCallsValid = false;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (isBlockCall(calls[i])) {
+            inBlockCalls = true;
+            blockCallsValid = true;
+            blockIndexes.push_back(i);
+        } else if (inBlockCalls) {
+            if (i == calls.size() - 1) {
+                hangingIndex = i;
+                break;
+            }
+            blockCallsValid = false;
+            blockIndexes.clear();
+            break;
+        }
+    }
+    std::vector<Selector> remaining;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const bool isBlock = blockCallsValid && std::find(blockIndexes.begin(), blockIndexes.end(),
+                                                          i) != blockIndexes.end();
+        if (isBlock) {
+            chain.blockCalls.push_back(calls[i]);
+        } else if (blockCallsValid && hangingIndex && *hangingIndex == i) {
+            chain.hangingCall = calls[i];
+        } else {
+            remaining.push_back(calls[i]);
+        }
+    }
+    chain.hasBlockCalls = blockCallsValid;
+    chain.calls = std::move(remaining);
 }
 
 } // namespace pavlune::dart::fmt::walk

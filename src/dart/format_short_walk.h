@@ -37,6 +37,60 @@ public:
     void mixinClauses(const MixinDeclaration &node) override;
     void enumClauses(const EnumDeclaration &node) override;
 
+    bool commentsKeepFirstColumn() const override { return true; }
+    bool blankLineAfterLibraryMetadata() const override { return true; }
+    void commentsInsideExpression(const Token *, bool) override {}
+    bool lineCommentsSplitSpreads() const override { return false; }
+    void commentsInEmptyBody(const Token *) override {}
+    bool lineCommentUnindentsTypeParameters() const override { return false; }
+    void typeArgumentsSplitRule(const TypeArgumentList &, Rule *) override {}
+    void collectionTypeArguments(const TypeArgumentList &typeArguments) override;
+    bool loneFieldKeepsComma(const Node *) const override { return true; }
+    bool lineCommentsKeepLines(const Node *) const override { return true; }
+    /// Each element of the line may split.
+    Rule *elementLineRule() override { return m_arena.rule<TypeArgumentRule>(); }
+    void splitInElementLine(Rule *rule) override
+    {
+        static_cast<TypeArgumentRule *>(rule)->beforeArgument(split());
+    }
+    void commentsBeforeLaterElement(const Token *) override {}
+    bool trailingCommaSplits(const Node *last, bool isSingleElementRecord, bool) const override
+    {
+        return hasCommaAfter(last) && !isSingleElementRecord;
+    }
+    void commaAfterFunctionArgument(const Token *comma, bool) override { token(comma); }
+    void assignedValue(const Expression *value, bool nest) override;
+    bool isNamedArgumentCollection(const Expression &) const override { return false; }
+    bool keepsPropertiesTogether(const Expression *target) const override
+    {
+        return isa<SimpleIdentifier>(target);
+    }
+    /// Block calls are a run of calls with block arguments, one call after them at most.
+    void chooseBlockCalls(CallChain &chain, std::vector<Selector> &calls) const override;
+    bool loneCallBlocksNest() const override { return false; }
+    void splitBeforeHangingCall(Rule *) override {}
+    void commentBeforeChainEnd(CallChain &) override {}
+    bool lastCallEndsChainRule(const CallChain &) const override { return true; }
+    void splitBeforePostfixCall() override { soloZeroSplit(); }
+    void classTypeAliasClauses(const ClassTypeAlias &node) override
+    {
+        visitClauses(node.withClause(), node.implementsClause());
+    }
+    bool visitEnumValues(const EnumDeclaration &) override { return false; }
+    void extensionClauses(const ExtensionDeclaration &node) override;
+    void extensionTypeStart(const ExtensionTypeDeclaration &) override
+    {
+        builder->nestExpression();
+    }
+    void extensionTypeClauses(const ExtensionTypeDeclaration &node) override;
+    void returnTypeThenName(const TypeAnnotation *returnType) override
+    {
+        visit(returnType);
+        soloSplit();
+    }
+    bool nestsRedirectAfter(const Token *) const override { return true; }
+    void redirectTarget(const ConstructorName &redirect, Rule *) override { visit(&redirect); }
+
     void visitConditionalExpression(const ConditionalExpression &node) override;
     void visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node) override;
     void visitGenericTypeAlias(const GenericTypeAlias &node) override;

@@ -595,11 +595,10 @@ bool FormatWalker::tallParameterComma(const FormalParameter *parameter, const To
     return true;
 }
 
-ChunkBuilder *FormatWalker::startTallBlock(Chunk *argumentChunk, bool indentContents, bool space)
+ChunkBuilder *TallWalk::startTallBlock(Chunk *argumentChunk, bool indentContents, bool space)
 {
     ChunkBuilder *child = builder->startBlock(argumentChunk, indentContents, space);
-    if (tall() && !m_blocksMarkNesting &&
-        (m_branchBuilders.empty() || m_branchBuilders.back() != builder)) {
+    if (!m_blocksMarkNesting && (m_branchBuilders.empty() || m_branchBuilders.back() != builder)) {
         builder->chunks().back()->marksNesting = false;
     }
     return child;
@@ -936,6 +935,254 @@ void FormatWalker::visitTallDirectiveClauses(const NodeList<Configuration> &conf
     }
     visitNodes(combinators);
     builder->endRule();
+}
+
+bool TallWalk::visitEnumValues(const EnumDeclaration &node)
+{
+    const auto constants = node.constants();
+    if (constants.empty()) {
+        return false;
+    }
+    // The values of an enum without members go like a collection: on one line, or one a
+    // line with a trailing comma.
+    // A `;` with no members after it goes.
+    if (node.members().empty()) {
+        if (node.semicolon()) {
+            m_droppedTokens.push_back(node.semicolon()->offset);
+        }
+        // After a primary constructor the values go one a line.
+        m_forceCollectionSplitPending = node.primaryConstructor() != nullptr;
+        const Token *outerSemicolon = std::exchange(m_droppedSemicolon, node.semicolon());
+        visitCollectionLiteral(node.leftBracket(), nodeVector(constants), node.rightBracket(),
+                               nullptr, nullptr, -1, false, false, true);
+        m_droppedSemicolon = outerSemicolon;
+        return true;
+    }
+    // The values of an enum with members go one a line, the `;` right
+    // after the last one (its comma goes, and its comments stay).
+    if (node.semicolon()) {
+        // From 3.10 a kept trailing comma stays, with the `;` on its own line.
+        const bool keepsComma = versionAtLeast(3, 10) && commaKeepsSplit(constants.last());
+        beginBody(node.leftBracket(), true);
+        for (const EnumConstantDeclaration *constant : constants) {
+            if (constant != constants[0]) {
+                splitOrTwoNewlines();
+            }
+            visit(constant);
+            if (constant != constants.last() || keepsComma) {
+                writeCommaAfter(constant);
+            } else if (const Token *comma = commaAfter(constant)) {
+                writePrecedingCommentsAndNewlines(comma);
+                m_lastToken = comma;
+                m_skipped.insert(comma);
+            }
+        }
+        builder->forceRules();
+        if (keepsComma) {
+            newline();
+        }
+        token(node.semicolon());
+        if (!node.members().empty()) {
+            writeBlockCommentsOnLineOf(node.semicolon());
+            twoNewlines();
+        }
+        visitBodyContents(nodeVector(node.members()));
+        endBody(node.rightBracket(), true);
+        return true;
+    }
+    return false;
+}
+
+void TallWalk::extensionTypeClauses(const ExtensionTypeDeclaration &node)
+{
+    Rule *representationRule = visitTallRepresentation(*node.representation());
+    // In 3.7 the clauses follow the representation as they follow a primary
+    // constructor's parameters: a split representation may keep a clause on its `)`
+    // line while the clause's types split.
+    const bool primaryClauses = !versionAtLeast(3, 8);
+    if (primaryClauses) {
+        m_primaryParameterRule = representationRule;
+    }
+    // From 3.8 a split representation splits the clauses like one in the type
+    // parameters; from 3.13 it is a parameter list that the clauses may follow.
+    if (!versionAtLeast(3, 8) || versionAtLeast(3, 13)) {
+        representationRule = nullptr;
+    }
+    // Before 3.8 a line comment that puts `implements` on a line of its own leaves it
+    // unindented.
+    const ImplementsClause *implements = node.implementsClause();
+    // Block comments on the `)` line stay there; the clause rule alone decides whether
+    // `implements` starts the next line.
+    if (implements) {
+        m_codeJoinsComments = implements->implementsKeyword();
+        writeBlockCommentsOnLineOf(node.representation()->rightParenthesis());
+        m_codeJoinsComments = nullptr;
+    }
+    const bool nestClauses = versionAtLeast(3, 8) || !implements ||
+                             !hasLineCommentBefore(implements->implementsKeyword());
+    if (nestClauses) {
+        builder->nestExpression(indent::Expression, true);
+    }
+    m_bracketAfterClauses = node.leftBracket();
+    if (primaryClauses) {
+        visitPrimaryClauses(tallClauses(nullptr, nullptr, nullptr, implements));
+    } else {
+        visitTallClauses(tallClauses(nullptr, nullptr, nullptr, implements), false,
+                         typeParameterRule(node.typeParameters()), nullptr, representationRule);
+    }
+    m_bracketAfterClauses = nullptr;
+    if (!nestClauses) {
+        builder->nestExpression();
+    }
+}
+
+void TallWalk::extensionTypeStart(const ExtensionTypeDeclaration &node)
+{
+    // The header's own words do not indent on the lines that line comments start, only its
+    // clauses; comments before `extension` take lines of their own.
+    if (hasComments(node.extensionKeyword())) {
+        writePrecedingCommentsAndNewlines(node.extensionKeyword(), true, true, 1);
+        m_suppressed.insert(node.extensionKeyword());
+    }
+}
+
+void TallWalk::extensionClauses(const ExtensionDeclaration &node)
+{
+    std::vector<TallClause> clauses;
+    if (const ExtensionOnClause *onClause = node.onClause()) {
+        clauses.push_back({onClause->onKeyword(), {onClause->extendedType()}});
+    }
+    visitTallClauses(clauses, false, typeParameterRule(node.typeParameters()));
+}
+
+void TallWalk::classTypeAliasClauses(const ClassTypeAlias &node)
+{
+    visitTallClauses(tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()),
+                     false, typeParameterRule(node.typeParameters()));
+}
+
+void TallWalk::returnTypeThenName(const TypeAnnotation *returnType)
+{
+    // The name starts its own line, where the return type did, whenever the return type
+    // splits.
+    builder->startLazyRule(m_arena.rule<Rule>(cost::Normal));
+    visit(returnType);
+    builder->split(false, true);
+    builder->endRule();
+}
+
+void TallWalk::redirectTarget(const ConstructorName &redirect, Rule *rule)
+{
+    // Type arguments that split indent from the target's own line, after a split at the `=`.
+    builder->startBlockArgumentNesting();
+    visit(&redirect);
+    builder->endBlockArgumentNesting();
+    if (const TypeArgumentList *arguments = redirect.type()->typeArguments()) {
+        typeArgumentsSplitRule(*arguments, rule);
+    }
+}
+
+void TallWalk::typeArgumentsSplitRule(const TypeArgumentList &typeArguments, Rule *rule)
+{
+    const auto typeRule = m_blockRules.find(typeArguments.leftBracket());
+    if (typeRule != m_blockRules.end()) {
+        typeRule->second->constrainWhenSplit(rule);
+    }
+}
+
+void TallWalk::commentsInsideExpression(const Token *token, bool codeMayFollowComment)
+{
+    m_noBlankLinesAroundComments = token;
+    if (codeMayFollowComment) {
+        m_codeAfterMultilineComment = token;
+    }
+}
+
+void TallWalk::commentsInEmptyBody(const Token *rightBracket)
+{
+    // Comments alone in a block that a line comment splits take a line each.
+    if (hasLineCommentBefore(rightBracket)) {
+        m_commentsOnOwnLines = rightBracket;
+    }
+}
+
+void TallWalk::collectionTypeArguments(const TypeArgumentList &typeArguments)
+{
+    visitGenericList(typeArguments.leftBracket(), typeArguments.rightBracket(),
+                     nodeVector(typeArguments.arguments()));
+    if (&typeArguments == m_headlineTarget) {
+        m_headlineTargetEnd = builder->chunks().size();
+    }
+}
+
+bool TallWalk::lineCommentsKeepLines(const Node *owner) const
+{
+    return isa<ListLiteral>(owner) || isa<SetOrMapLiteral>(owner) || isa<RecordLiteral>(owner);
+}
+
+void TallWalk::assignedValue(const Expression *value, bool)
+{
+    builder->nestExpression(indent::Expression, true);
+    tallAssignedValue(value, true);
+    builder->unnest();
+}
+
+void TallWalk::commaAfterFunctionArgument(const Token *comma, bool last)
+{
+    if (!last) {
+        token(comma);
+        return;
+    }
+    // A trailing comma after a block-like argument goes.
+    writePrecedingCommentsAndNewlines(comma);
+    m_lastToken = comma;
+    m_skipped.insert(comma);
+}
+
+bool TallWalk::isNamedArgumentCollection(const Expression &node) const
+{
+    return versionAtLeast(3, 8) && isa<NamedExpression>(node.parent()) &&
+           isa<ArgumentList>(node.parent()->parent());
+}
+
+void TallWalk::writeTargetAndSelectors(CallChain &chain, bool splitOnTarget)
+{
+    if (chain.properties.empty()) {
+        FormatWalker::writeTargetAndSelectors(chain, splitOnTarget);
+    } else {
+        writeTallCallChain(chain, splitOnTarget);
+    }
+}
+
+bool TallWalk::loneCallBlocksNest() const
+{
+    // Except in a conditional's branch, whose blocks indent from the branch's line.
+    return m_branchBuilders.empty() || m_branchBuilders.back() != builder;
+}
+
+void TallWalk::splitBeforeHangingCall(Rule *blockCallRule)
+{
+    builder->startRule(blockCallRule);
+    zeroSplit();
+    builder->endRule();
+}
+
+void TallWalk::commentBeforeChainEnd(CallChain &chain)
+{
+    // A line comment between the chain and its statement's `;` ends a line inside the chain,
+    // which splits before its calls:
+    //
+    //     target.property
+    //         .method() // comment
+    //         ;
+    const Token *next = nextToken(chain.root->endToken());
+    if (next && next->is(TokenKind::Semicolon) && hasLineCommentBefore(next) &&
+        !m_suppressed.count(next)) {
+        chain.rule->harden();
+        writePrecedingCommentsAndNewlines(next);
+        m_suppressed.insert(next);
+        builder->write(u"");
+    }
 }
 
 } // namespace pavlune::dart::fmt::walk

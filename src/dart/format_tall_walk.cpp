@@ -5,8 +5,10 @@
 namespace pavlune::dart::fmt::walk {
 
 TallWalk::TallWalk(const SyntaxTree &tree, const ShortStyleRequest &request)
-    : FormatWalker(tree, request, true)
+    : FormatWalker(tree, request)
 {
+    // From 3.13 a token may hang past the page width with the string or comment before it.
+    m_rootBuilder.setSoftOverflow(versionAtLeast(3, 13));
 }
 
 void TallWalk::listComma(const Token *comma)

@@ -29,6 +29,61 @@ public:
     void mixinClauses(const MixinDeclaration &node) override;
     void enumClauses(const EnumDeclaration &node) override;
 
+    /// Every comment indents, commented-out code too.
+    bool commentsKeepFirstColumn() const override { return false; }
+    bool blankLineAfterLibraryMetadata() const override { return false; }
+    void commentsInsideExpression(const Token *token, bool codeMayFollowComment) override;
+    bool lineCommentsSplitSpreads() const override { return true; }
+    void commentsInEmptyBody(const Token *rightBracket) override;
+    bool lineCommentUnindentsTypeParameters() const override { return true; }
+    void typeArgumentsSplitRule(const TypeArgumentList &typeArguments, Rule *rule) override;
+    ChunkBuilder *startTallBlock(Chunk *argumentChunk = nullptr, bool indentContents = true,
+                                 bool space = false) override;
+    void collectionTypeArguments(const TypeArgumentList &typeArguments) override;
+    bool loneFieldKeepsComma(const Node *field) const override
+    {
+        return !isNamedRecordField(field);
+    }
+    bool lineCommentsKeepLines(const Node *owner) const override;
+    Rule *elementLineRule() override { return m_arena.rule<Rule>(); }
+    void splitInElementLine(Rule *) override { split(); }
+    void commentsBeforeLaterElement(const Token *begin) override
+    {
+        m_noBlankLineAfterComments = begin;
+    }
+    bool trailingCommaSplits(const Node *last, bool, bool keepsRecordComma) const override
+    {
+        return commaKeepsSplit(last) && !keepsRecordComma;
+    }
+    void commaAfterFunctionArgument(const Token *comma, bool last) override;
+    void assignedValue(const Expression *value, bool nest) override;
+    bool isNamedArgumentCollection(const Expression &node) const override;
+    bool keepsPropertiesTogether(const Expression *) const override { return true; }
+    void chooseBlockCalls(CallChain &chain, std::vector<Selector> &calls) const override
+    {
+        chooseTallBlockCall(chain, calls);
+    }
+    void writeTargetAndSelectors(CallChain &chain, bool splitOnTarget) override;
+    bool loneCallBlocksNest() const override;
+    void splitBeforeHangingCall(Rule *blockCallRule) override;
+    void commentBeforeChainEnd(CallChain &chain) override;
+    bool lastCallEndsChainRule(const CallChain &chain) const override
+    {
+        return chain.calls.size() == 1;
+    }
+    void splitBeforePostfixCall() override {}
+    void classTypeAliasClauses(const ClassTypeAlias &node) override;
+    bool visitEnumValues(const EnumDeclaration &node) override;
+    void extensionClauses(const ExtensionDeclaration &node) override;
+    void extensionTypeStart(const ExtensionTypeDeclaration &node) override;
+    void extensionTypeClauses(const ExtensionTypeDeclaration &node) override;
+    void returnTypeThenName(const TypeAnnotation *returnType) override;
+    bool nestsRedirectAfter(const Token *separator) const override
+    {
+        return !hasLineCommentBefore(separator);
+    }
+    void redirectTarget(const ConstructorName &redirect, Rule *rule) override;
+
     /// A chain of conditionals in else branches is written flat, every `?` and `:` at one
     /// indentation; nested conditionals split. From 3.8 a branch's own lines indent past its
     /// `?` or `:`.

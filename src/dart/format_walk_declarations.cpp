@@ -102,10 +102,8 @@ void FormatWalker::visitClassDeclaration(const ClassDeclaration &node)
     space();
     modifier(node.constKeyword());
     token(node.name());
-    // In the tall style type parameters that a line comment moves to the next line start
-    // it unindented.
     const bool commentBeforeTypeParameters =
-        tall() && node.typeParameters() &&
+        node.typeParameters() && lineCommentUnindentsTypeParameters() &&
         hasLineCommentBefore(node.typeParameters()->leftBracket());
     if (commentBeforeTypeParameters) {
         builder->unnest();
@@ -168,13 +166,7 @@ void FormatWalker::visitClassTypeAlias(const ClassTypeAlias &node)
         token(node.equals());
         space();
         visit(node.superclass());
-        if (tall()) {
-            visitTallClauses(
-                tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()), false,
-                typeParameterRule(node.typeParameters()));
-        } else {
-            visitClauses(node.withClause(), node.implementsClause());
-        }
+        classTypeAliasClauses(node);
     });
 }
 
@@ -318,19 +310,7 @@ void FormatWalker::visitEnumDeclaration(const EnumDeclaration &node)
     builder->unnest();
 
     const auto constants = node.constants();
-    // The tall style writes the values of an enum without members like a collection: on
-    // one line, or one a line with a trailing comma.
-    // A `;` with no members after it goes.
-    if (tall() && node.members().empty() && !constants.empty()) {
-        if (node.semicolon()) {
-            m_droppedTokens.push_back(node.semicolon()->offset);
-        }
-        // After a primary constructor the values go one a line.
-        m_forceCollectionSplitPending = node.primaryConstructor() != nullptr;
-        const Token *outerSemicolon = std::exchange(m_droppedSemicolon, node.semicolon());
-        visitCollectionLiteral(node.leftBracket(), nodeVector(constants), node.rightBracket(),
-                               nullptr, nullptr, -1, false, false, true);
-        m_droppedSemicolon = outerSemicolon;
+    if (visitEnumValues(node)) {
         return;
     }
     if (constants.empty()) {
@@ -339,38 +319,6 @@ void FormatWalker::visitEnumDeclaration(const EnumDeclaration &node)
             visitBody(node.leftBracket(), members, node.rightBracket());
             return;
         }
-    }
-    // The tall style puts the values of an enum with members one a line, the `;` right
-    // after the last one (its comma goes, and its comments stay).
-    if (tall() && node.semicolon() && !constants.empty()) {
-        // From 3.10 a kept trailing comma stays, with the `;` on its own line.
-        const bool keepsComma = versionAtLeast(3, 10) && commaKeepsSplit(constants.last());
-        beginBody(node.leftBracket(), true);
-        for (const EnumConstantDeclaration *constant : constants) {
-            if (constant != constants[0]) {
-                splitOrTwoNewlines();
-            }
-            visit(constant);
-            if (constant != constants.last() || keepsComma) {
-                writeCommaAfter(constant);
-            } else if (const Token *comma = commaAfter(constant)) {
-                writePrecedingCommentsAndNewlines(comma);
-                m_lastToken = comma;
-                m_skipped.insert(comma);
-            }
-        }
-        builder->forceRules();
-        if (keepsComma) {
-            newline();
-        }
-        token(node.semicolon());
-        if (!node.members().empty()) {
-            writeBlockCommentsOnLineOf(node.semicolon());
-            twoNewlines();
-        }
-        visitBodyContents(nodeVector(node.members()));
-        endBody(node.rightBracket(), true);
-        return;
     }
     beginBody(node.leftBracket(), true);
     visitCommaSeparatedNodes(constants, [this] { splitOrTwoNewlines(); });
@@ -416,18 +364,7 @@ void FormatWalker::visitExtensionDeclaration(const ExtensionDeclaration &node)
     token(node.extensionKeyword());
     spaceThenToken(node.name());
     visit(node.typeParameters());
-    if (tall()) {
-        std::vector<TallClause> clauses;
-        if (const ExtensionOnClause *onClause = node.onClause()) {
-            clauses.push_back({onClause->onKeyword(), {onClause->extendedType()}});
-        }
-        visitTallClauses(clauses, false, typeParameterRule(node.typeParameters()));
-    } else if (const ExtensionOnClause *onClause = node.onClause()) {
-        soloSplit();
-        token(onClause->onKeyword());
-        space();
-        visit(onClause->extendedType());
-    }
+    extensionClauses(node);
     if (!node.emptyBody()) {
         space();
     }
@@ -438,16 +375,7 @@ void FormatWalker::visitExtensionDeclaration(const ExtensionDeclaration &node)
 void FormatWalker::visitExtensionTypeDeclaration(const ExtensionTypeDeclaration &node)
 {
     visitMetadata(node.metadata());
-    // The tall style does not indent the header's own words on the lines that line
-    // comments start, only its clauses.
-    if (!tall()) {
-        builder->nestExpression();
-    }
-    // In the tall style comments before `extension` take lines of their own.
-    if (tall() && hasComments(node.extensionKeyword())) {
-        writePrecedingCommentsAndNewlines(node.extensionKeyword(), true, true, 1);
-        m_suppressed.insert(node.extensionKeyword());
-    }
+    extensionTypeStart(node);
     token(node.extensionKeyword());
     space();
     token(node.typeKeyword());
@@ -455,52 +383,7 @@ void FormatWalker::visitExtensionTypeDeclaration(const ExtensionTypeDeclaration 
     modifier(node.constKeyword());
     token(node.name());
     visit(node.typeParameters());
-    if (tall()) {
-        Rule *representationRule = visitTallRepresentation(*node.representation());
-        // In 3.7 the clauses follow the representation as they follow a primary
-        // constructor's parameters: a split representation may keep a clause on its `)`
-        // line while the clause's types split.
-        const bool primaryClauses = !versionAtLeast(3, 8);
-        if (primaryClauses) {
-            m_primaryParameterRule = representationRule;
-        }
-        // From 3.8 a split representation splits the clauses like one in the type
-        // parameters; from 3.13 it is a parameter list that the clauses may follow.
-        if (!versionAtLeast(3, 8) || versionAtLeast(3, 13)) {
-            representationRule = nullptr;
-        }
-        // Before 3.8 a line comment that puts `implements` on a line of its own leaves it
-        // unindented.
-        const ImplementsClause *implements = node.implementsClause();
-        // Block comments on the `)` line stay there; the clause rule alone decides whether
-        // `implements` starts the next line.
-        if (implements) {
-            m_codeJoinsComments = implements->implementsKeyword();
-            writeBlockCommentsOnLineOf(node.representation()->rightParenthesis());
-            m_codeJoinsComments = nullptr;
-        }
-        const bool nestClauses = versionAtLeast(3, 8) || !implements ||
-                                 !hasLineCommentBefore(implements->implementsKeyword());
-        if (nestClauses) {
-            builder->nestExpression(indent::Expression, true);
-        }
-        m_bracketAfterClauses = node.leftBracket();
-        if (primaryClauses) {
-            visitPrimaryClauses(tallClauses(nullptr, nullptr, nullptr, implements));
-        } else {
-            visitTallClauses(tallClauses(nullptr, nullptr, nullptr, implements), false,
-                             typeParameterRule(node.typeParameters()), nullptr, representationRule);
-        }
-        m_bracketAfterClauses = nullptr;
-        if (!nestClauses) {
-            builder->nestExpression();
-        }
-    } else {
-        visit(node.representation());
-        builder->startRule(m_arena.rule<CombinatorRule>());
-        visit(node.implementsClause());
-        builder->endRule();
-    }
+    extensionTypeClauses(node);
     if (!node.emptyBody()) {
         space();
     }
@@ -588,15 +471,8 @@ void FormatWalker::visitFunctionOrMethod(const NodeList<Annotation> &metadata,
     builder->startSpan();
     modifier(externalKeyword);
     modifier(modifierKeyword);
-    if (tall() && returnType) {
-        // The name starts its own line, where the return type did, whenever the return
-        // type splits.
-        builder->startLazyRule(m_arena.rule<Rule>(cost::Normal));
-        visit(returnType);
-        builder->split(false, true);
-        builder->endRule();
-    } else {
-        visit(returnType, {}, [this] { soloSplit(); });
+    if (returnType) {
+        returnTypeThenName(returnType);
     }
     modifier(propertyKeyword);
     modifier(operatorKeyword);
@@ -669,9 +545,7 @@ void FormatWalker::visitConstructorDeclaration(const ConstructorDeclaration &nod
     } else if (hasInitializers) {
         builder->startRule();
     }
-    // The tall style does not indent a `=` that a line comment pushed to the next line.
-    const bool nestsRedirect =
-        node.redirectedConstructor() && !(tall() && hasLineCommentBefore(node.separator()));
+    const bool nestsRedirect = node.redirectedConstructor() && nestsRedirectAfter(node.separator());
     if (nestsRedirect) {
         builder->nestExpression();
     }
@@ -680,21 +554,7 @@ void FormatWalker::visitConstructorDeclaration(const ConstructorDeclaration &nod
             spaceThenToken(node.separator());
             Rule *rule = soloSplit();
             visitCommaSeparatedNodes(node.initializers());
-            if (tall()) {
-                // Type arguments that split indent from the target's own line, after a
-                // split at the `=`.
-                builder->startBlockArgumentNesting();
-                visit(redirect);
-                builder->endBlockArgumentNesting();
-                if (const TypeArgumentList *arguments = redirect->type()->typeArguments()) {
-                    const auto typeRule = m_blockRules.find(arguments->leftBracket());
-                    if (typeRule != m_blockRules.end()) {
-                        typeRule->second->constrainWhenSplit(rule);
-                    }
-                }
-            } else {
-                visit(redirect);
-            }
+            redirectTarget(*redirect, rule);
             if (nestsRedirect) {
                 builder->unnest();
             }

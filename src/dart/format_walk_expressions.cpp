@@ -88,12 +88,6 @@ void FormatWalker::beginNamedArgumentCount(const ArgumentList &node)
     m_namedArgumentCounts.push_back(count);
 }
 
-bool FormatWalker::isNamedArgumentCollection(const Expression &node) const
-{
-    return tall() && versionAtLeast(3, 8) && isa<NamedExpression>(node.parent()) &&
-           isa<ArgumentList>(node.parent()->parent());
-}
-
 bool FormatWalker::endNamedArgumentCount()
 {
     const NamedArgumentCount count = m_namedArgumentCounts.back();
@@ -289,21 +283,16 @@ void FormatWalker::visitBinary(const Node *node, Precedence precedence, bool nes
         }
         traverse(left);
         space();
-        if (tall()) {
-            m_noBlankLinesAroundComments = op;
-            m_codeAfterMultilineComment = op;
-        }
+        commentsInsideExpression(op, true);
         token(op);
         split();
-        if (tall()) {
-            m_noBlankLinesAroundComments = right->beginToken();
-        }
+        commentsInsideExpression(right->beginToken(), false);
         traverse(right);
     };
     // Inside an interpolation the operators stay on one line, yet a block among the
-    // operands still indents with them.
-    const bool blocksMarkedNesting = std::exchange(
-        m_blocksMarkNesting, m_blocksMarkNesting || (tall() && builder->splitsPrevented()));
+    // operands still indents with them (see `startTallBlock`).
+    const bool blocksMarkedNesting =
+        std::exchange(m_blocksMarkNesting, m_blocksMarkNesting || builder->splitsPrevented());
     traverse(node);
     m_blocksMarkNesting = blocksMarkedNesting;
     builder->endBlockArgumentNesting();

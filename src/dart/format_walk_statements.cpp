@@ -234,7 +234,7 @@ void FormatWalker::visitIfElement(const IfElement &node)
 
     // A line comment before `else` or a spread body after it splits the spreads; the line
     // it forces before a spread body does not indent.
-    if (tall() && !spreads.empty()) {
+    if (lineCommentsSplitSpreads() && !spreads.empty()) {
         for (const IfElement *element : ifElements) {
             if (element->elseKeyword() &&
                 (hasLineCommentBefore(element->elseKeyword()) ||
@@ -247,7 +247,8 @@ void FormatWalker::visitIfElement(const IfElement &node)
 
     auto visitChild = [&](const Node *element, const Node *child) {
         const bool isSpread = spreads.count(element) > 0;
-        const bool nest = !tall() || !isSpread || !hasLineCommentBefore(child->beginToken());
+        const bool nest =
+            !lineCommentsSplitSpreads() || !isSpread || !hasLineCommentBefore(child->beginToken());
         if (nest) {
             builder->nestExpression(2, true);
         }

@@ -142,8 +142,8 @@ inline const ArgumentList *argumentListOf(const Node *node)
 class FormatWalker : public AstVisitor
 {
 protected:
-    FormatWalker(const SyntaxTree &tree, const ShortStyleRequest &request, bool tall)
-        : m_tree(tree), m_scan(tree.scan()), m_request(request), m_tall(tall),
+    FormatWalker(const SyntaxTree &tree, const ShortStyleRequest &request)
+        : m_tree(tree), m_scan(tree.scan()), m_request(request),
           m_rootBuilder(m_arena, request.pageWidth, request.indent), builder(&m_rootBuilder)
     {
         const QString &text = m_scan.text;
@@ -152,7 +152,6 @@ protected:
                 m_newlines.push_back(int(i));
             }
         }
-        m_rootBuilder.setSoftOverflow(tall && versionAtLeast(3, 13));
     }
 
 public:
@@ -171,7 +170,6 @@ public:
 
     QStringView lexeme(const Token *token) const { return m_tree.lexeme(token); }
 
-    bool tall() const { return m_tall; }
     bool versionAtLeast(int major, int minor) const;
     /// In the tall style, whether the input's trailing comma after `last` keeps the list split.
     bool commaKeepsSplit(const Node *last) const;
@@ -338,6 +336,36 @@ public:
     /// forces starts at the statement's indentation.
     virtual void unnestedStatement(const Token *semicolon, const Callback &body) = 0;
 
+    // ---- Where the styles differ in a detail ------------------------------------------------
+
+    /// Whether a comment that starts its line in the first column stays there (commented-out
+    /// code, in the short style) rather than indenting.
+    virtual bool commentsKeepFirstColumn() const = 0;
+
+    /// Whether a blank line stays after the metadata of the first directive, which may belong
+    /// to the library (short style).
+    virtual bool blankLineAfterLibraryMetadata() const = 0;
+
+    /// `token` is an operator, or the first token of an operand after one, inside an
+    /// expression whose comments keep no blank lines around them (tall style); with
+    /// `codeMayFollowComment` it may follow a multi-line block comment on its line.
+    virtual void commentsInsideExpression(const Token *token, bool codeMayFollowComment) = 0;
+
+    /// Whether a line comment before an `else` or its spread body splits the spreads of an if
+    /// element chain, the line it forces before a spread body not indenting (tall style).
+    virtual bool lineCommentsSplitSpreads() const = 0;
+
+    /// A block of a body with only comments in it, before `rightBracket`.
+    virtual void commentsInEmptyBody(const Token *rightBracket) = 0;
+
+    /// Whether a line comment before the type parameters of a class, moving them to the next
+    /// line, leaves them unindented (tall style).
+    virtual bool lineCommentUnindentsTypeParameters() const = 0;
+
+    /// A split in `typeArguments` splits `rule` too (tall style); the short style's type
+    /// arguments split apart.
+    virtual void typeArgumentsSplitRule(const TypeArgumentList &typeArguments, Rule *rule) = 0;
+
     // ---- Expressions ----------------------------------------------------------------------
 
     /// Whether adjacent strings indent their lines after the first; with `valuesUnnested`
@@ -365,7 +393,7 @@ public:
 
     /// A collection right after a named argument's `:` (tall style from 3.8): it splits when
     /// it has several elements and a call inside has a named argument that counts.
-    bool isNamedArgumentCollection(const Expression &node) const;
+    virtual bool isNamedArgumentCollection(const Expression &node) const = 0;
 
     /// Whether the argument list just written splits eagerly.
     bool endNamedArgumentCount();
@@ -656,6 +684,9 @@ public:
 
     void visitClassTypeAlias(const ClassTypeAlias &node) override;
 
+    /// The `with` and `implements` clauses of a class type alias.
+    virtual void classTypeAliasClauses(const ClassTypeAlias &node) = 0;
+
     struct TallClause
     {
         const Token *keyword = nullptr;
@@ -712,11 +743,24 @@ public:
     /// The `with` and `implements` clauses after an enum's header.
     virtual void enumClauses(const EnumDeclaration &node) = 0;
 
+    /// The values and members of an enum in the style's own layout, or false to leave them
+    /// to the shared one.
+    virtual bool visitEnumValues(const EnumDeclaration &node) = 0;
+
     void visitEnumConstantDeclaration(const EnumConstantDeclaration &node) override;
 
     void visitExtensionDeclaration(const ExtensionDeclaration &node) override;
 
+    /// The `on` clause after an extension's header.
+    virtual void extensionClauses(const ExtensionDeclaration &node) = 0;
+
     void visitExtensionTypeDeclaration(const ExtensionTypeDeclaration &node) override;
+
+    /// What goes before an extension type's `extension` keyword.
+    virtual void extensionTypeStart(const ExtensionTypeDeclaration &node) = 0;
+
+    /// An extension type's representation and its `implements` clause.
+    virtual void extensionTypeClauses(const ExtensionTypeDeclaration &node) = 0;
 
     /// The tall style's representation: a parameter list of one parameter, on the header's line
     /// or alone on its own line inside the parentheses, with a trailing comma from 3.13. Returns
@@ -744,6 +788,9 @@ public:
                                const TypeParameterList *typeParameters,
                                const FormalParameterList *parameters, const FunctionBody *body);
 
+    /// A function's return type and the split before its name.
+    virtual void returnTypeThenName(const TypeAnnotation *returnType) = 0;
+
     void visitFunctionBody(const TypeParameterList *typeParameters,
                            const FormalParameterList *parameters, const FunctionBody *body,
                            const Callback &beforeBody = {});
@@ -756,6 +803,13 @@ public:
                                  const FormalParameterList *parameters);
 
     void visitConstructorDeclaration(const ConstructorDeclaration &node) override;
+
+    /// Whether a redirecting constructor's `=` and target indent; the tall style does not
+    /// indent a `=` that a line comment pushed to the next line.
+    virtual bool nestsRedirectAfter(const Token *separator) const = 0;
+
+    /// The constructor a constructor redirects to, after the split `rule` at its `=`.
+    virtual void redirectTarget(const ConstructorName &redirect, Rule *rule) = 0;
 
     /// The body of the primary constructor: `this`, its initializers as a constructor's, and
     /// its body.
@@ -861,8 +915,11 @@ public:
 
     /// Starts a bracketed block; in the tall style its closing line follows the indentation of
     /// the expression around it (`Chunk::marksNesting`).
-    ChunkBuilder *startTallBlock(Chunk *argumentChunk = nullptr, bool indentContents = true,
-                                 bool space = false);
+    virtual ChunkBuilder *startTallBlock(Chunk *argumentChunk = nullptr, bool indentContents = true,
+                                         bool space = false)
+    {
+        return builder->startBlock(argumentChunk, indentContents, space);
+    }
 
     void beginBody(const Token *leftBracket, bool spaceInside = false, bool softBracket = false);
 
@@ -887,6 +944,34 @@ public:
                                 int literalCost = -1, bool splitOuterCollection = false,
                                 bool isRecord = false, bool spaceInside = false);
 
+    /// The type arguments a collection literal starts with.
+    virtual void collectionTypeArguments(const TypeArgumentList &typeArguments) = 0;
+
+    /// Whether the comma after a record's one field stays: always after a positional field;
+    /// the tall style drops it after a named one, which needs none.
+    virtual bool loneFieldKeepsComma(const Node *field) const = 0;
+
+    /// Whether line comments among the elements of `owner` keep the elements' lines of the
+    /// input: the tall style does that only for collection and record literals.
+    virtual bool lineCommentsKeepLines(const Node *owner) const = 0;
+
+    /// The rule of one line of elements that line comments keep; the tall style splits a
+    /// line's elements all or none.
+    virtual Rule *elementLineRule() = 0;
+
+    /// The split before an element on the line of the one before, under `rule`.
+    virtual void splitInElementLine(Rule *rule) = 0;
+
+    /// `begin` starts an element after the first on its own line among line comments.
+    virtual void commentsBeforeLaterElement(const Token *begin) = 0;
+
+    /// Whether the input's trailing comma after `last` keeps the list split.
+    virtual bool trailingCommaSplits(const Node *last, bool isSingleElementRecord,
+                                     bool keepsRecordComma) const = 0;
+
+    /// The comma after a function literal among the arguments; `last`, a trailing one.
+    virtual void commaAfterFunctionArgument(const Token *comma, bool last) = 0;
+
     /// The tall style keeps one blank line of the input between two elements of a block list
     /// that splits.
     virtual void keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first) = 0;
@@ -906,6 +991,9 @@ public:
 
     void visitAssignment(const Token *equalsOperator, const Expression *rightHandSide,
                          bool nest = false);
+
+    /// The value after an assignment's `=`; `nest` indents its lines (short style).
+    virtual void assignedValue(const Expression *value, bool nest) = 0;
 
     /// The cost of the tall style's split after `=` (or, without `callsAreBlocks`, `=>`).
     int tallAssignmentCost(const Expression *value, bool callsAreBlocks) const;
@@ -1085,6 +1173,35 @@ public:
 
     void writeCallChain(CallChain &chain);
 
+    /// Whether the properties right after `target` stay together: after any target in the tall
+    /// style, after a plain name in the short one.
+    virtual bool keepsPropertiesTogether(const Expression *target) const = 0;
+
+    /// Which of `calls` are block calls and which hangs after them; the rest are the chain's
+    /// calls.
+    virtual void chooseBlockCalls(CallChain &chain, std::vector<Selector> &calls) const = 0;
+
+    /// The chain's target and selectors, inside the chain's nesting and span.
+    virtual void writeTargetAndSelectors(CallChain &chain, bool splitOnTarget);
+
+    /// Whether the blocks of a chain's one call indent with the chain (tall style).
+    virtual bool loneCallBlocksNest() const = 0;
+
+    /// A chain split before its block calls puts the call after them on its own line too
+    /// (tall style).
+    virtual void splitBeforeHangingCall(Rule *blockCallRule) = 0;
+
+    /// The comments between a split chain and what ends it.
+    virtual void commentBeforeChainEnd(CallChain &chain) = 0;
+
+    /// Whether the rule of the chain ends before the arguments of its last call, so that a
+    /// block argument does not force the chain to split; in the tall style only a lone call's
+    /// (the block call was chosen before).
+    virtual bool lastCallEndsChainRule(const CallChain &chain) const = 0;
+
+    /// Before a call on a selector's result: `property(arguments)`.
+    virtual void splitBeforePostfixCall() = 0;
+
     /// The calls of a chain after its target and properties, its block calls and hanging call,
     /// and the end of the chain's rules, span and nesting: the same in both styles.
     void writeChainCalls(CallChain &chain);
@@ -1112,7 +1229,6 @@ protected:
     const SyntaxTree &m_tree;
     const Scan &m_scan;
     ShortStyleRequest m_request;
-    bool m_tall;
     ChunkBuilder m_rootBuilder;
     ChunkBuilder *builder;
     const Token *m_lastToken = nullptr;
