@@ -129,90 +129,6 @@ void ShortWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
     visit(iterable);
 }
 
-void ShortWalk::visitAssertInitializer(const AssertInitializer &node)
-{
-    token(node.assertKeyword());
-    std::vector<const Node *> arguments{node.condition()};
-    if (node.message()) {
-        arguments.push_back(node.message());
-    }
-    if (hasCommaAfter(arguments.back())) {
-        visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
-        return;
-    }
-    builder->nestExpression();
-    visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
-    builder->unnest();
-}
-
-void ShortWalk::visitAssertStatement(const AssertStatement &node)
-{
-    simpleStatement(node.semicolon(), [&] {
-        token(node.assertKeyword());
-        std::vector<const Node *> arguments{node.condition()};
-        if (node.message()) {
-            arguments.push_back(node.message());
-        }
-        if (hasCommaAfter(arguments.back())) {
-            visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
-            return;
-        }
-        visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
-    });
-}
-
-void ShortWalk::visitBlock(const Block &node)
-{
-    if (!canSplit(node.statements(), node.rightBracket())) {
-        token(node.leftBracket());
-        if (splitEmptyBlock(node)) {
-            newline();
-        }
-        token(node.rightBracket());
-        return;
-    }
-    visitBody(node.leftBracket(), nodeVector(node.statements()), node.rightBracket());
-}
-
-void ShortWalk::visitCatchClause(const CatchClause &node)
-{
-    tokenThenSpace(node.onKeyword());
-    visit(node.exceptionType());
-    if (node.catchKeyword()) {
-        if (node.exceptionType()) {
-            space();
-        }
-        token(node.catchKeyword());
-        space();
-        token(node.leftParenthesis());
-        visit(node.exceptionParameter());
-        tokenThenSpace(node.comma());
-        visit(node.stackTraceParameter());
-        token(node.rightParenthesis());
-    }
-    space();
-    visit(node.body());
-}
-
-void ShortWalk::visitDoStatement(const DoStatement &node)
-{
-    builder->nestExpression();
-    token(node.doKeyword());
-    space();
-    builder->unnest(false);
-    visit(node.body());
-    builder->nestExpression();
-    space();
-    token(node.whileKeyword());
-    space();
-    token(node.leftParenthesis());
-    soloZeroSplit();
-    visit(node.condition());
-    token(node.rightParenthesis());
-    token(node.semicolon());
-    builder->unnest();
-}
-
 void ShortWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
 {
     space();
@@ -407,17 +323,6 @@ void ShortWalk::visitDeclaredIdentifier(const DeclaredIdentifier &node)
     token(node.name());
 }
 
-void ShortWalk::visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node)
-{
-    builder->startSpan();
-    builder->nestExpression();
-    visit(node.function());
-    visit(node.typeArguments());
-    visitArgumentList(*node.argumentList(), false);
-    builder->unnest();
-    builder->endSpan();
-}
-
 void ShortWalk::visitGenericFunctionType(const GenericFunctionType &node)
 {
     builder->startLazyRule();
@@ -442,54 +347,6 @@ void ShortWalk::visitIsExpression(const IsExpression &node)
     visit(node.type());
     builder->unnest();
     builder->endSpan();
-}
-
-void ShortWalk::visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
-                                 const Expression *value, const Token *rightParenthesis)
-{
-    builder->nestExpression();
-    token(switchKeyword);
-    space();
-    token(leftParenthesis);
-    soloZeroSplit();
-    visit(value);
-    token(rightParenthesis);
-    space();
-    builder->unnest();
-}
-
-void ShortWalk::visitIfStatement(const IfStatement &node)
-{
-    visitIfCondition(node.ifKeyword(), node.leftParenthesis(), node.expression(), node.caseClause(),
-                     node.rightParenthesis());
-    const bool chained = node.elseStatement() != nullptr;
-    auto visitClause = [&](const Statement *clause) {
-        if (isa<Block>(clause) || isa<IfStatement>(clause)) {
-            space();
-            visit(clause);
-        } else {
-            builder->indent();
-            builder->startRule();
-            if (chained) {
-                builder->writeNewline();
-            } else {
-                builder->split(false, true);
-            }
-            visit(clause);
-            builder->endRule();
-            builder->unindent();
-        }
-    };
-    visitClause(node.thenStatement());
-    if (node.elseStatement()) {
-        if (isa<Block>(node.thenStatement())) {
-            space();
-        } else {
-            newline();
-        }
-        token(node.elseKeyword());
-        visitClause(node.elseStatement());
-    }
 }
 
 void ShortWalk::visitLabeledStatement(const LabeledStatement &node)
@@ -549,72 +406,6 @@ void ShortWalk::visitIfCondition(const Token *ifKeyword, const Token *leftParent
     builder->unnest();
 }
 
-void ShortWalk::visitSwitchExpression(const SwitchExpression &node)
-{
-    if (!canSplit(node.cases(), node.rightBracket())) {
-        visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
-                         node.rightParenthesis());
-        token(node.leftBracket());
-        token(node.rightBracket());
-        return;
-    }
-    builder->startRule();
-    visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
-                     node.rightParenthesis());
-    token(node.leftBracket());
-    builder = startTallBlock(nullptr, true, !node.cases().empty());
-    visitCommaSeparatedNodes(node.cases(), [this] { split(); });
-    const bool hasTrailingComma = !node.cases().empty() && commaAfter(node.cases().last());
-    const bool forceSplit = containsLineComments(node.cases(), node.rightBracket());
-    endBody(node.rightBracket(), hasTrailingComma || forceSplit);
-}
-
-void ShortWalk::visitSwitchExpressionCase(const SwitchExpressionCase &node)
-{
-    std::vector<const Node *> orBranches;
-    std::vector<const Token *> orTokens;
-    std::function<void(const DartPattern *)> flatten = [&](const DartPattern *p) {
-        if (const auto *orPattern = dyn_cast<LogicalOrPattern>(p)) {
-            flatten(orPattern->leftOperand());
-            orTokens.push_back(orPattern->operator_());
-            flatten(orPattern->rightOperand());
-        } else {
-            orBranches.push_back(p);
-        }
-    };
-    flatten(node.guardedPattern()->pattern());
-    builder->startLazyRule();
-    for (std::size_t i = 0; i + 1 < orBranches.size(); ++i) {
-        visit(orBranches[i]);
-        space();
-        token(orTokens[i]);
-        split();
-    }
-    const WhenClause *whenClause = node.guardedPattern()->whenClause();
-    builder->nestExpression(indent::Block);
-    if (whenClause) {
-        builder->startLazyRule();
-        builder->nestExpression(indent::Block);
-    }
-    visit(orBranches.back());
-    if (whenClause) {
-        split();
-        builder->startBlockArgumentNesting();
-        writeWhenClause(whenClause);
-        builder->endBlockArgumentNesting();
-        builder->unnest();
-        builder->endRule();
-    }
-    space();
-    token(node.arrow());
-    split();
-    builder->endRule();
-    builder->startBlockArgumentNesting();
-    visit(node.expression());
-    builder->endBlockArgumentNesting();
-    builder->unnest();
-}
-
 void ShortWalk::separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo)
 {
     if (!type) {
@@ -669,59 +460,12 @@ void ShortWalk::visitDefaultFormalParameter(const DefaultFormalParameter &node)
     builder->endSpan();
 }
 
-void ShortWalk::visitExportDirective(const ExportDirective &node)
-{
-    visitDirectiveMetadata(node);
-    simpleStatement(node.semicolon(), [&] {
-        token(node.exportKeyword());
-        space();
-        visit(node.uri());
-        visitConfigurations(node.configurations());
-        visitCombinators(node.combinators());
-    });
-}
-
-void ShortWalk::visitImportDirective(const ImportDirective &node)
-{
-    visitDirectiveMetadata(node);
-    simpleStatement(node.semicolon(), [&] {
-        token(node.importKeyword());
-        space();
-        visit(node.uri());
-        visitConfigurations(node.configurations());
-        if (node.asKeyword()) {
-            soloSplit();
-            tokenThenSpace(node.deferredKeyword());
-            token(node.asKeyword());
-            space();
-            visit(node.prefix());
-        }
-        visitCombinators(node.combinators());
-    });
-}
-
 void ShortWalk::visitLibraryDirective(const LibraryDirective &node)
 {
     visitDirectiveMetadata(node);
     simpleStatement(node.semicolon(), [&] {
         token(node.libraryKeyword());
         visit(node.name(), [this] { space(); }, {});
-    });
-}
-
-void ShortWalk::visitSuperFormalParameter(const SuperFormalParameter &node)
-{
-    visitParameterMetadata(node.metadata(), [&] {
-        beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
-        tokenThenSpace(node.keyword());
-        visit(node.type(), {}, [this] { split(); });
-        token(node.superKeyword());
-        token(node.period());
-        token(node.name());
-        visit(node.typeParameters());
-        visit(node.parameters());
-        token(node.question());
-        endFormalParameter();
     });
 }
 
@@ -805,25 +549,7 @@ void ShortWalk::visitTrailingCommaParameterList(const FormalParameterList &node)
 {
     const auto parameters = node.parameters();
     Rule *listRule = m_arena.hardRule();
-    m_parameterListRule = listRule;
-    m_parameterListRules[&node] = listRule;
-    // A comment before the `(` goes before the list's rule: its line break must not split
-    // the list.
-    token(node.leftParenthesis());
-    builder->startRule(listRule);
-    const FormalParameter *lastRequired = nullptr;
-    for (int i = 0; i < parameters.size(); ++i) {
-        if (isInOptionalSection(parameters[i])) {
-            if (i > 0) {
-                lastRequired = parameters[i - 1];
-            }
-            break;
-        }
-    }
-    if (isInOptionalSection(parameters[0])) {
-        token(node.leftDelimiter());
-    }
-    builder = startTallBlock();
+    const FormalParameter *lastRequired = beginParameterBlock(node, listRule);
     for (const FormalParameter *parameter : parameters) {
         builder->writeNewline();
         visit(parameter);
@@ -839,12 +565,7 @@ void ShortWalk::visitTrailingCommaParameterList(const FormalParameterList &node)
         builder->writeNewline();
         writePrecedingCommentsAndNewlines(firstDelimiter);
     }
-    builder = builder->endBlock(true);
-    builder->endRule();
-    writeText(lexeme(firstDelimiter), firstDelimiter);
-    if (firstDelimiter != node.rightParenthesis()) {
-        token(node.rightParenthesis());
-    }
+    endParameterBlock(node, firstDelimiter, true);
 }
 
 void ShortWalk::visitCompilationUnit(const CompilationUnit &node)
@@ -870,21 +591,9 @@ void ShortWalk::visitRecordTypeAnnotation(const RecordTypeAnnotation &node)
 {
     const RecordTypeAnnotationNamedFields *namedFields = node.namedFields();
     const auto positional = node.positionalFields();
-    if (positional.empty() && !namedFields) {
-        token(node.leftParenthesis());
-        if (hasComments(node.rightParenthesis())) {
-            soloZeroSplit();
-        }
-        token(node.rightParenthesis());
-        token(node.question());
+    if (!beginRecordType(node)) {
         return;
     }
-    token(node.leftParenthesis());
-    builder->startRule();
-    if (positional.empty()) {
-        token(namedFields->leftBracket());
-    }
-    builder = startTallBlock();
     for (const auto *field : positional) {
         builder->split(false, field != positional.first());
         visit(field);
@@ -914,13 +623,7 @@ void ShortWalk::visitRecordTypeAnnotation(const RecordTypeAnnotation &node)
     } else {
         force = !namedFields->fields().empty() && hasCommaAfter(namedFields->fields().last());
     }
-    builder = builder->endBlock(force);
-    builder->endRule();
-    writeText(lexeme(firstClosingDelimiter), firstClosingDelimiter);
-    if (namedFields) {
-        token(node.rightParenthesis());
-    }
-    token(node.question());
+    endRecordType(node, firstClosingDelimiter, force);
 }
 
 void ShortWalk::visitNamedType(const NamedType &node)
@@ -949,45 +652,6 @@ void ShortWalk::visitBinaryExpression(const BinaryExpression &node)
 {
     const bool nest = !isa<ExpressionFunctionBody>(node.parent());
     visitBinary(&node, binaryPrecedence(node.operator_()->kind), nest);
-}
-
-void ShortWalk::visitTypeParameter(const TypeParameter &node)
-{
-    visitParameterMetadata(node.metadata(), [&] {
-        token(node.name());
-        if (node.extendsKeyword()) {
-            space();
-            token(node.extendsKeyword());
-            space();
-        }
-        visit(node.bound());
-    });
-}
-
-void ShortWalk::visitMethodInvocation(const MethodInvocation &node)
-{
-    if (!node.target() || looksLikeStaticCall(&node)) {
-        builder->nestExpression();
-        builder->startSpan();
-        if (node.target()) {
-            builder->startSpan(cost::ConstructorName);
-            visit(node.target());
-            soloZeroSplit();
-        }
-        token(node.operator_());
-        visit(node.methodName());
-        if (node.target()) {
-            builder->endSpan();
-        }
-        builder->nestExpression();
-        visit(node.typeArguments());
-        visitArgumentList(*node.argumentList(), false);
-        builder->unnest();
-        builder->endSpan();
-        builder->unnest();
-        return;
-    }
-    visitCallChain(&node);
 }
 
 void ShortWalk::visitObjectPattern(const ObjectPattern &node)
@@ -1097,67 +761,6 @@ void ShortWalk::visitConstructorInitializers(const FormalParameterList *paramete
     if (!hasTrailingComma) {
         builder->unindent();
     }
-}
-
-void ShortWalk::visitSwitchStatement(const SwitchStatement &node)
-{
-    visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
-                     node.rightParenthesis());
-    beginBody(node.leftBracket());
-    for (const SwitchMember *member : node.members()) {
-        NodeList<Label> labels;
-        const Token *keyword = nullptr;
-        const Token *colon = nullptr;
-        NodeList<Statement> statements;
-        if (const auto *c = dyn_cast<SwitchPatternCase>(member)) {
-            labels = c->labels();
-            keyword = c->keyword();
-            colon = c->colon();
-            statements = c->statements();
-        } else {
-            const auto *d = cast<SwitchDefault>(member);
-            labels = d->labels();
-            keyword = d->keyword();
-            colon = d->colon();
-            statements = d->statements();
-        }
-        visitNodes(
-            labels, [this] { newline(); }, [this] { newline(); });
-        token(keyword);
-        if (const auto *c = dyn_cast<SwitchPatternCase>(member)) {
-            space();
-            const WhenClause *whenClause = c->guardedPattern()->whenClause();
-            if (!whenClause) {
-                builder->indent();
-                visit(c->guardedPattern()->pattern());
-                builder->unindent();
-            } else {
-                builder->startRule();
-                builder->nestExpression();
-                builder->startBlockArgumentNesting();
-                visit(c->guardedPattern()->pattern());
-                split();
-                writeWhenClause(whenClause);
-                builder->endBlockArgumentNesting();
-                builder->unnest();
-                builder->endRule();
-            }
-        }
-        token(colon);
-        if (!statements.empty()) {
-            builder->indent();
-            newline();
-            visitNodes(statements, [this] { oneOrTwoNewlines(); });
-            builder->unindent();
-            oneOrTwoNewlines();
-        } else {
-            builder->writeNewline();
-        }
-    }
-    if (!node.members().empty()) {
-        newline();
-    }
-    endBody(node.rightBracket(), !node.members().empty());
 }
 
 void ShortWalk::classClauses(const ClassDeclaration &node)
@@ -1279,6 +882,52 @@ void ShortWalk::chooseBlockCalls(CallChain &chain, std::vector<Selector> &calls)
     }
     chain.hasBlockCalls = blockCallsValid;
     chain.calls = std::move(remaining);
+}
+
+void ShortWalk::catchParameters(const CatchClause &node)
+{
+    token(node.leftParenthesis());
+    visit(node.exceptionParameter());
+    tokenThenSpace(node.comma());
+    visit(node.stackTraceParameter());
+    token(node.rightParenthesis());
+}
+
+void ShortWalk::switchExpressionBody(const SwitchExpression &node)
+{
+    builder = startTallBlock(nullptr, true, !node.cases().empty());
+    visitCommaSeparatedNodes(node.cases(), [this] { split(); });
+    const bool hasTrailingComma = !node.cases().empty() && commaAfter(node.cases().last());
+    const bool forceSplit = containsLineComments(node.cases(), node.rightBracket());
+    endBody(node.rightBracket(), hasTrailingComma || forceSplit);
+}
+
+void ShortWalk::directiveClauses(const NodeList<Configuration> &configurations,
+                                 const Token *deferredKeyword, const Token *asKeyword,
+                                 const SimpleIdentifier *prefix,
+                                 const NodeList<Combinator> &combinators)
+{
+    visitConfigurations(configurations);
+    if (asKeyword) {
+        soloSplit();
+        tokenThenSpace(deferredKeyword);
+        token(asKeyword);
+        space();
+        visit(prefix);
+    }
+    visitCombinators(combinators);
+}
+
+void ShortWalk::unguardedCasePattern(const DartPattern *pattern)
+{
+    builder->indent();
+    visit(pattern);
+    builder->unindent();
+}
+
+void ShortWalk::superParameterType(const TypeAnnotation *type)
+{
+    visit(type, {}, [this] { split(); });
 }
 
 } // namespace pavlune::dart::fmt::walk

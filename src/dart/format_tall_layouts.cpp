@@ -1185,4 +1185,132 @@ void TallWalk::commentBeforeChainEnd(CallChain &chain)
     }
 }
 
+void TallWalk::catchParameters(const CatchClause &node)
+{
+    // The parameters split like a block, one a line.
+    beginBody(node.leftParenthesis());
+    visit(node.exceptionParameter());
+    if (node.comma()) {
+        token(node.comma());
+        builder->split(false, true);
+        visit(node.stackTraceParameter());
+    }
+    endBody(node.rightParenthesis());
+}
+
+void TallWalk::switchExpressionBody(const SwitchExpression &node)
+{
+    // Block comments alone in the body stay between the braces when they fit.
+    const bool inlineComments =
+        node.cases().empty() && inlineBlockComments(node.leftBracket(), node.rightBracket());
+    builder = startTallBlock(nullptr, true, !node.cases().empty() || inlineComments);
+    if (inlineComments) {
+        const Token *right = node.rightBracket();
+        for (int i = 0; i < right->commentCount; ++i) {
+            if (i > 0) {
+                space();
+            }
+            const Comment &comment = m_scan.comments[right->firstComment + i];
+            builder->write(trimmedText(m_scan.lexeme(comment)), true, true);
+        }
+        m_suppressed.insert(right);
+        endBody(right);
+        return;
+    }
+    // One case a line, with a trailing comma.
+    const auto cases = node.cases();
+    for (const SwitchExpressionCase *switchCase : cases) {
+        visit(switchCase);
+        if (switchCase != cases.last()) {
+            writeCommaAfter(switchCase);
+            oneOrTwoNewlines();
+        } else {
+            tallTrailingComma(switchCase);
+        }
+    }
+    endBody(node.rightBracket(), true);
+}
+
+Rule *TallWalk::startThenRule(const Statement *then)
+{
+    // A condition that splits puts a then-statement without braces on its own line; so does
+    // any `else` in the chain. Lazy: the line break before the statement is written first,
+    // outside the rule.
+    return !isa<Block>(then) && !isa<IfStatement>(then) ? builder->startLazyRule() : nullptr;
+}
+
+bool TallWalk::invocationSpans(const FunctionExpressionInvocation &node) const
+{
+    // An invoked function literal's body splits as freely as a bare one's.
+    return !isa<FunctionExpression>(node.function());
+}
+
+bool TallWalk::splitBeforeBound(const TypeParameter &node)
+{
+    // The line may split before `extends`, and inside the bound either way; it would
+    // rather split inside the bound's type arguments.
+    if (builder->splitsPrevented()) {
+        return false;
+    }
+    auto *rule = m_arena.rule<SplitContainingRule>(cost::TallTypeList + 1);
+    builder->startRule(rule);
+    builder->nestExpression(indent::Expression, true);
+    split();
+    token(node.extendsKeyword());
+    space();
+    rule->disableSplitOnInnerRules();
+    builder->startBlockArgumentNesting();
+    visit(node.bound());
+    builder->endBlockArgumentNesting();
+    builder->unnest();
+    builder->endRule();
+    return true;
+}
+
+void TallWalk::directiveClauses(const NodeList<Configuration> &configurations,
+                                const Token *deferredKeyword, const Token *asKeyword,
+                                const SimpleIdentifier *prefix,
+                                const NodeList<Combinator> &combinators)
+{
+    visitTallDirectiveClauses(configurations, deferredKeyword, asKeyword, prefix, combinators);
+}
+
+void TallWalk::superParameterType(const TypeAnnotation *type)
+{
+    // As for `this.` parameters: below a type that splits, unindented.
+    visit(type);
+    separatorBetweenTypeAndVariable(type);
+}
+
+bool TallWalk::assertSplits(const std::vector<const Node *> &arguments, bool inInitializer) const
+{
+    // An assert's arguments split as any argument list does (an argument that splits like a
+    // block keeps the other one beside it, whatever comma follows).
+    return assertArgumentsSplit(arguments) ||
+           (inInitializer ? commaKeepsSplit(arguments.back()) : hasCommaAfter(arguments.back()));
+}
+
+bool TallWalk::caseBodySplitsApart(const Expression *body) const
+{
+    // From 3.8 a block-like body rather splits inside than moves below the `=>`; so does a
+    // thrown one. A block-like body splits inside before the line splits after `=>`.
+    const auto *thrown = dyn_cast<ThrowExpression>(body);
+    return canBlockSplit(body) ||
+           (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression()));
+}
+
+Rule *TallWalk::caseRule(bool bodyApart)
+{
+    return bodyApart && versionAtLeast(3, 8) ? m_arena.rule<Rule>(cost::Normal + 1) : nullptr;
+}
+
+void TallWalk::afterOrBranches()
+{
+    // The outermost `||` operands split apart without splitting after `=>`; any other split
+    // in the pattern splits there too. Splitting those operands is preferred to splitting
+    // after `=>`.
+    builder->endRule();
+    builder->startRule(m_arena.rule<Rule>(cost::Normal + 1));
+}
+
 } // namespace pavlune::dart::fmt::walk

@@ -331,97 +331,6 @@ bool TallWalk::assertArgumentsSplit(const std::vector<const Node *> &arguments) 
     });
 }
 
-void TallWalk::visitAssertInitializer(const AssertInitializer &node)
-{
-    token(node.assertKeyword());
-    std::vector<const Node *> arguments{node.condition()};
-    if (node.message()) {
-        arguments.push_back(node.message());
-    }
-    // An assert's arguments split as any argument list does (an argument that splits like a
-    // block keeps the other one beside it, whatever comma follows).
-    if (assertArgumentsSplit(arguments) || commaKeepsSplit(arguments.back())) {
-        visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
-        return;
-    }
-    builder->nestExpression();
-    visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
-    builder->unnest();
-}
-
-void TallWalk::visitAssertStatement(const AssertStatement &node)
-{
-    simpleStatement(node.semicolon(), [&] {
-        token(node.assertKeyword());
-        std::vector<const Node *> arguments{node.condition()};
-        if (node.message()) {
-            arguments.push_back(node.message());
-        }
-        if (assertArgumentsSplit(arguments) || hasCommaAfter(arguments.back())) {
-            visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
-            return;
-        }
-        visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
-    });
-}
-
-void TallWalk::visitBlock(const Block &node)
-{
-    if (!canSplit(node.statements(), node.rightBracket())) {
-        token(node.leftBracket());
-        if (splitEmptyBlock(node)) {
-            newline();
-        }
-        token(node.rightBracket());
-        return;
-    }
-    // A comment in an empty block goes on its own line.
-    visitBody(node.leftBracket(), nodeVector(node.statements()), node.rightBracket(), true);
-}
-
-void TallWalk::visitCatchClause(const CatchClause &node)
-{
-    tokenThenSpace(node.onKeyword());
-    visit(node.exceptionType());
-    if (node.catchKeyword()) {
-        if (node.exceptionType()) {
-            space();
-        }
-        token(node.catchKeyword());
-        space();
-        // The parameters split like a block, one a line.
-        beginBody(node.leftParenthesis());
-        visit(node.exceptionParameter());
-        if (node.comma()) {
-            token(node.comma());
-            builder->split(false, true);
-            visit(node.stackTraceParameter());
-        }
-        endBody(node.rightParenthesis());
-    }
-    space();
-    visit(node.body());
-}
-
-void TallWalk::visitDoStatement(const DoStatement &node)
-{
-    builder->nestExpression();
-    token(node.doKeyword());
-    space();
-    builder->unnest(false);
-    visit(node.body());
-    builder->nestExpression();
-    space();
-    token(node.whileKeyword());
-    space();
-    // The condition never splits from its parentheses.
-    token(node.leftParenthesis());
-    visit(node.condition());
-    token(node.rightParenthesis());
-    token(node.semicolon());
-    builder->unnest();
-}
-
 void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
 {
     space();
@@ -686,23 +595,6 @@ void TallWalk::visitDeclaredIdentifier(const DeclaredIdentifier &node)
     token(node.name());
 }
 
-void TallWalk::visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node)
-{
-    // An invoked function literal's body splits as freely as a bare one's.
-    const bool span = !isa<FunctionExpression>(node.function());
-    if (span) {
-        builder->startSpan();
-    }
-    builder->nestExpression();
-    visit(node.function());
-    visit(node.typeArguments());
-    visitArgumentList(*node.argumentList(), false);
-    builder->unnest();
-    if (span) {
-        builder->endSpan();
-    }
-}
-
 void TallWalk::visitGenericFunctionType(const GenericFunctionType &node)
 {
     // `Function` starts where the return type started.
@@ -717,20 +609,6 @@ void TallWalk::visitGenericFunctionType(const GenericFunctionType &node)
 void TallWalk::visitIsExpression(const IsExpression &node)
 {
     typeTest(node.expression(), node.isOperator(), node.notOperator(), node.type());
-}
-
-void TallWalk::visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
-                                const Expression *value, const Token *rightParenthesis)
-{
-    // The line never splits inside a switch's parentheses.
-    builder->nestExpression();
-    token(switchKeyword);
-    space();
-    token(leftParenthesis);
-    visit(value);
-    token(rightParenthesis);
-    space();
-    builder->unnest();
 }
 
 void TallWalk::forElementParts(const ForElement &node)
@@ -749,50 +627,6 @@ void TallWalk::forElementParts(const ForElement &node)
     visitTallForParts(node.forLoopParts());
     endBody(node.rightParenthesis());
     builder->nestExpression();
-}
-
-void TallWalk::visitIfStatement(const IfStatement &node)
-{
-    // A condition that splits puts a then-statement without braces on its own line; so does
-    // any `else` in the chain.
-    const Statement *then = node.thenStatement();
-    // Lazy: the line break before the statement is written first, outside the rule.
-    Rule *thenRule =
-        !isa<Block>(then) && !isa<IfStatement>(then) ? builder->startLazyRule() : nullptr;
-    visitIfCondition(node.ifKeyword(), node.leftParenthesis(), node.expression(), node.caseClause(),
-                     node.rightParenthesis());
-    if (thenRule) {
-        builder->endRule();
-    }
-    const auto *parentIf = dyn_cast<IfStatement>(node.parent());
-    const bool chained = node.elseStatement() || (parentIf && parentIf->elseStatement() == &node);
-    auto visitClause = [&](const Statement *clause) {
-        if (isa<Block>(clause) || isa<IfStatement>(clause)) {
-            space();
-            visit(clause);
-        } else {
-            builder->indent();
-            builder->startRule(clause == then ? thenRule : nullptr);
-            if (chained) {
-                builder->writeNewline();
-            } else {
-                builder->split(false, true);
-            }
-            visit(clause);
-            builder->endRule();
-            builder->unindent();
-        }
-    };
-    visitClause(node.thenStatement());
-    if (node.elseStatement()) {
-        if (isa<Block>(node.thenStatement())) {
-            space();
-        } else {
-            newline();
-        }
-        token(node.elseKeyword());
-        visitClause(node.elseStatement());
-    }
 }
 
 void TallWalk::visitLabeledStatement(const LabeledStatement &node)
@@ -944,123 +778,6 @@ void TallWalk::visitIfCondition(const Token *ifKeyword, const Token *leftParenth
     }
 }
 
-void TallWalk::visitSwitchExpression(const SwitchExpression &node)
-{
-    if (!canSplit(node.cases(), node.rightBracket())) {
-        visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
-                         node.rightParenthesis());
-        token(node.leftBracket());
-        token(node.rightBracket());
-        return;
-    }
-    // Block comments alone in the body stay between the braces when they fit.
-    const bool inlineComments =
-        node.cases().empty() && inlineBlockComments(node.leftBracket(), node.rightBracket());
-    builder->startRule();
-    visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
-                     node.rightParenthesis());
-    token(node.leftBracket());
-    builder = startTallBlock(nullptr, true, !node.cases().empty() || inlineComments);
-    if (inlineComments) {
-        const Token *right = node.rightBracket();
-        for (int i = 0; i < right->commentCount; ++i) {
-            if (i > 0) {
-                space();
-            }
-            const Comment &comment = m_scan.comments[right->firstComment + i];
-            builder->write(trimmedText(m_scan.lexeme(comment)), true, true);
-        }
-        m_suppressed.insert(right);
-        endBody(right);
-        return;
-    }
-    // One case a line, with a trailing comma.
-    const auto cases = node.cases();
-    for (const SwitchExpressionCase *switchCase : cases) {
-        visit(switchCase);
-        if (switchCase != cases.last()) {
-            writeCommaAfter(switchCase);
-            oneOrTwoNewlines();
-        } else {
-            tallTrailingComma(switchCase);
-        }
-    }
-    endBody(node.rightBracket(), true);
-}
-
-void TallWalk::visitSwitchExpressionCase(const SwitchExpressionCase &node)
-{
-    std::vector<const Node *> orBranches;
-    std::vector<const Token *> orTokens;
-    std::function<void(const DartPattern *)> flatten = [&](const DartPattern *p) {
-        if (const auto *orPattern = dyn_cast<LogicalOrPattern>(p)) {
-            flatten(orPattern->leftOperand());
-            orTokens.push_back(orPattern->operator_());
-            flatten(orPattern->rightOperand());
-        } else {
-            orBranches.push_back(p);
-        }
-    };
-    flatten(node.guardedPattern()->pattern());
-    // From 3.8 a block-like body rather splits inside than moves below the `=>`; so does a
-    // thrown one.
-    const Expression *body = node.expression();
-    const auto *thrown = dyn_cast<ThrowExpression>(body);
-    const bool blockBody = canBlockSplit(body) ||
-                           (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression()));
-    builder->startLazyRule(blockBody && versionAtLeast(3, 8) ? m_arena.rule<Rule>(cost::Normal + 1)
-                                                             : nullptr);
-    for (std::size_t i = 0; i + 1 < orBranches.size(); ++i) {
-        visit(orBranches[i]);
-        space();
-        token(orTokens[i]);
-        split();
-    }
-    // The outermost `||` operands split apart without splitting after `=>`;
-    // any other split in the pattern splits there too.
-    // Splitting those operands is preferred to splitting after `=>`.
-    if (orBranches.size() > 1) {
-        builder->endRule();
-        builder->startRule(m_arena.rule<Rule>(cost::Normal + 1));
-    }
-    const WhenClause *whenClause = node.guardedPattern()->whenClause();
-    // Without a guard the last operand's own splits indent from the case's start; the
-    // body after `=>` gets the block indentation.
-    if (whenClause) {
-        builder->nestExpression(indent::Block);
-    }
-    if (whenClause) {
-        builder->startLazyRule();
-        builder->nestExpression(indent::Block);
-    }
-    visit(orBranches.back());
-    if (!whenClause) {
-        builder->nestExpression(indent::Block);
-    }
-    if (whenClause) {
-        split();
-        builder->startBlockArgumentNesting();
-        writeWhenClause(whenClause);
-        builder->endBlockArgumentNesting();
-        builder->unnest();
-        builder->endRule();
-    }
-    space();
-    token(node.arrow());
-    // A block-like body splits inside before the line splits after `=>`.
-    split();
-    if (blockBody) {
-        builder->endRule();
-    }
-    builder->startBlockArgumentNesting();
-    visit(node.expression());
-    builder->endBlockArgumentNesting();
-    if (!blockBody) {
-        builder->endRule();
-    }
-    builder->unnest();
-}
-
 void TallWalk::separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo)
 {
     // The line splits after any type that splits.
@@ -1141,30 +858,6 @@ void TallWalk::visitDefaultFormalParameter(const DefaultFormalParameter &node)
     builder->unnest();
 }
 
-void TallWalk::visitExportDirective(const ExportDirective &node)
-{
-    visitDirectiveMetadata(node);
-    simpleStatement(node.semicolon(), [&] {
-        token(node.exportKeyword());
-        space();
-        visit(node.uri());
-        visitTallDirectiveClauses(node.configurations(), nullptr, nullptr, nullptr,
-                                  node.combinators());
-    });
-}
-
-void TallWalk::visitImportDirective(const ImportDirective &node)
-{
-    visitDirectiveMetadata(node);
-    simpleStatement(node.semicolon(), [&] {
-        token(node.importKeyword());
-        space();
-        visit(node.uri());
-        visitTallDirectiveClauses(node.configurations(), node.deferredKeyword(), node.asKeyword(),
-                                  node.prefix(), node.combinators());
-    });
-}
-
 void TallWalk::visitLibraryDirective(const LibraryDirective &node)
 {
     visitDirectiveMetadata(node);
@@ -1172,24 +865,6 @@ void TallWalk::visitLibraryDirective(const LibraryDirective &node)
     token(node.libraryKeyword());
     visit(node.name(), [this] { space(); }, {});
     token(node.semicolon());
-}
-
-void TallWalk::visitSuperFormalParameter(const SuperFormalParameter &node)
-{
-    visitParameterMetadata(node.metadata(), [&] {
-        beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
-        tokenThenSpace(node.keyword());
-        // As for `this.` parameters: below a type that splits, unindented.
-        visit(node.type());
-        separatorBetweenTypeAndVariable(node.type());
-        token(node.superKeyword());
-        token(node.period());
-        token(node.name());
-        visit(node.typeParameters());
-        visit(node.parameters());
-        token(node.question());
-        endFormalParameter();
-    });
 }
 
 void TallWalk::visitFormalParameterList(const FormalParameterList &node, bool)
@@ -1219,25 +894,7 @@ void TallWalk::visitTrailingCommaParameterList(const FormalParameterList &node)
     const auto parameters = node.parameters();
     const bool force = commaKeepsSplit(parameters.last());
     Rule *listRule = force ? m_arena.hardRule() : m_arena.rule<Rule>();
-    m_parameterListRule = listRule;
-    m_parameterListRules[&node] = listRule;
-    // A comment before the `(` goes before the list's rule: its line break must not split
-    // the list.
-    token(node.leftParenthesis());
-    builder->startRule(listRule);
-    const FormalParameter *lastRequired = nullptr;
-    for (int i = 0; i < parameters.size(); ++i) {
-        if (isInOptionalSection(parameters[i])) {
-            if (i > 0) {
-                lastRequired = parameters[i - 1];
-            }
-            break;
-        }
-    }
-    if (isInOptionalSection(parameters[0])) {
-        token(node.leftDelimiter());
-    }
-    builder = startTallBlock();
+    const FormalParameter *lastRequired = beginParameterBlock(node, listRule);
     bool afterDelimiter = true;
     for (const FormalParameter *parameter : parameters) {
         builder->split(false, !afterDelimiter);
@@ -1278,12 +935,7 @@ void TallWalk::visitTrailingCommaParameterList(const FormalParameterList &node)
             m_suppressed.insert(outerDelimiter);
         }
     }
-    builder = builder->endBlock(force || commentsBeforeDelimiter);
-    builder->endRule();
-    writeText(lexeme(firstDelimiter), firstDelimiter);
-    if (firstDelimiter != node.rightParenthesis()) {
-        token(node.rightParenthesis());
-    }
+    endParameterBlock(node, firstDelimiter, force || commentsBeforeDelimiter);
 }
 
 void TallWalk::visitCompilationUnit(const CompilationUnit &node)
@@ -1325,21 +977,9 @@ void TallWalk::visitRecordTypeAnnotation(const RecordTypeAnnotation &node)
 {
     const RecordTypeAnnotationNamedFields *namedFields = node.namedFields();
     const auto positional = node.positionalFields();
-    if (positional.empty() && !namedFields) {
-        token(node.leftParenthesis());
-        if (hasComments(node.rightParenthesis())) {
-            soloZeroSplit();
-        }
-        token(node.rightParenthesis());
-        token(node.question());
+    if (!beginRecordType(node)) {
         return;
     }
-    token(node.leftParenthesis());
-    builder->startRule();
-    if (positional.empty()) {
-        token(namedFields->leftBracket());
-    }
-    builder = startTallBlock();
     // The trailing comma is the formatter's own, shown when the fields split; a lone
     // positional field keeps its comma on one line too.
     const Node *lastField = nullptr;
@@ -1397,13 +1037,7 @@ void TallWalk::visitRecordTypeAnnotation(const RecordTypeAnnotation &node)
         }
     }
     const bool force = lastField && !keepsComma && commaKeepsSplit(lastField);
-    builder = builder->endBlock(force);
-    builder->endRule();
-    writeText(lexeme(firstClosingDelimiter), firstClosingDelimiter);
-    if (namedFields) {
-        token(node.rightParenthesis());
-    }
-    token(node.question());
+    endRecordType(node, firstClosingDelimiter, force);
 }
 
 void TallWalk::visitNamedType(const NamedType &node)
@@ -1436,63 +1070,6 @@ void TallWalk::visitBinaryExpression(const BinaryExpression &node)
         isa<RelationalPattern>(node.parent()) && hasLineCommentBefore(node.beginToken());
     const bool nest = !isa<ExpressionFunctionBody>(node.parent()) && !ownLine;
     visitBinary(&node, binaryPrecedence(node.operator_()->kind), nest);
-}
-
-void TallWalk::visitTypeParameter(const TypeParameter &node)
-{
-    visitParameterMetadata(node.metadata(), [&] {
-        token(node.name());
-        // The line may split before `extends`, and inside the bound either way; it would
-        // rather split inside the bound's type arguments.
-        if (node.extendsKeyword() && !builder->splitsPrevented()) {
-            auto *rule = m_arena.rule<SplitContainingRule>(cost::TallTypeList + 1);
-            builder->startRule(rule);
-            builder->nestExpression(indent::Expression, true);
-            split();
-            token(node.extendsKeyword());
-            space();
-            rule->disableSplitOnInnerRules();
-            builder->startBlockArgumentNesting();
-            visit(node.bound());
-            builder->endBlockArgumentNesting();
-            builder->unnest();
-            builder->endRule();
-            return;
-        }
-        if (node.extendsKeyword()) {
-            space();
-            token(node.extendsKeyword());
-            space();
-        }
-        visit(node.bound());
-    });
-}
-
-void TallWalk::visitMethodInvocation(const MethodInvocation &node)
-{
-    if (!node.target() || looksLikeStaticCall(&node)) {
-        builder->nestExpression();
-        builder->startSpan();
-        if (node.target()) {
-            builder->startSpan(cost::ConstructorName);
-            visit(node.target());
-            // What looks like a class and its named constructor or static method stay
-            // together.
-        }
-        token(node.operator_());
-        visit(node.methodName());
-        if (node.target()) {
-            builder->endSpan();
-        }
-        builder->nestExpression();
-        visit(node.typeArguments());
-        visitArgumentList(*node.argumentList(), false);
-        builder->unnest();
-        builder->endSpan();
-        builder->unnest();
-        return;
-    }
-    visitCallChain(&node);
 }
 
 void TallWalk::visitObjectPattern(const ObjectPattern &node)
@@ -1699,67 +1276,6 @@ void TallWalk::visitConstructorInitializers(const FormalParameterList *parameter
         rule->addConstraint(1, listRule, 1);
         rule->addConstraint(2, listRule, 0);
     }
-}
-
-void TallWalk::visitSwitchStatement(const SwitchStatement &node)
-{
-    visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
-                     node.rightParenthesis());
-    beginBody(node.leftBracket());
-    for (const SwitchMember *member : node.members()) {
-        NodeList<Label> labels;
-        const Token *keyword = nullptr;
-        const Token *colon = nullptr;
-        NodeList<Statement> statements;
-        if (const auto *c = dyn_cast<SwitchPatternCase>(member)) {
-            labels = c->labels();
-            keyword = c->keyword();
-            colon = c->colon();
-            statements = c->statements();
-        } else {
-            const auto *d = cast<SwitchDefault>(member);
-            labels = d->labels();
-            keyword = d->keyword();
-            colon = d->colon();
-            statements = d->statements();
-        }
-        visitNodes(
-            labels, [this] { newline(); }, [this] { newline(); });
-        token(keyword);
-        if (const auto *c = dyn_cast<SwitchPatternCase>(member)) {
-            space();
-            const WhenClause *whenClause = c->guardedPattern()->whenClause();
-            if (!whenClause) {
-                // A split pattern indents from `case` only by its own nesting; a delimited
-                // one splits like a block.
-                visit(c->guardedPattern()->pattern());
-            } else {
-                builder->startRule();
-                builder->nestExpression();
-                builder->startBlockArgumentNesting();
-                visit(c->guardedPattern()->pattern());
-                split();
-                writeWhenClause(whenClause);
-                builder->endBlockArgumentNesting();
-                builder->unnest();
-                builder->endRule();
-            }
-        }
-        token(colon);
-        if (!statements.empty()) {
-            builder->indent();
-            newline();
-            visitNodes(statements, [this] { oneOrTwoNewlines(); });
-            builder->unindent();
-            oneOrTwoNewlines();
-        } else {
-            builder->writeNewline();
-        }
-    }
-    if (!node.members().empty()) {
-        newline();
-    }
-    endBody(node.rightBracket(), !node.members().empty() || hasComments(node.rightBracket()));
 }
 
 void TallWalk::classClauses(const ClassDeclaration &node)

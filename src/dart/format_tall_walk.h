@@ -83,6 +83,32 @@ public:
         return !hasLineCommentBefore(separator);
     }
     void redirectTarget(const ConstructorName &redirect, Rule *rule) override;
+    void catchParameters(const CatchClause &node) override;
+    bool assertSplits(const std::vector<const Node *> &arguments,
+                      bool inInitializer) const override;
+    Rule *startThenRule(const Statement *then) override;
+    bool elseBranchesChain() const override { return true; }
+    /// A split pattern indents from `case` only by its own nesting; a delimited one splits
+    /// like a block.
+    void unguardedCasePattern(const DartPattern *pattern) override { visit(pattern); }
+    /// A comment in an empty block goes on its own line.
+    bool commentsSplitEmptyBlock() const override { return true; }
+    /// The line never splits inside a switch's or do-while's parentheses.
+    void splitInsideParentheses() override {}
+    void switchExpressionBody(const SwitchExpression &node) override;
+    bool invocationSpans(const FunctionExpressionInvocation &node) const override;
+    /// What looks like a class and its named constructor or static method stay together.
+    void splitAfterClassName() override {}
+    void directiveClauses(const NodeList<Configuration> &configurations,
+                          const Token *deferredKeyword, const Token *asKeyword,
+                          const SimpleIdentifier *prefix,
+                          const NodeList<Combinator> &combinators) override;
+    void superParameterType(const TypeAnnotation *type) override;
+    bool splitBeforeBound(const TypeParameter &node) override;
+    bool caseBodySplitsApart(const Expression *body) const override;
+    Rule *caseRule(bool bodyApart) override;
+    void afterOrBranches() override;
+    bool unguardedPatternNests() const override { return false; }
 
     /// A chain of conditionals in else branches is written flat, every `?` and `:` at one
     /// indentation; nested conditionals split. From 3.8 a branch's own lines indent past its
@@ -97,11 +123,6 @@ public:
     void visitWhileStatement(const WhileStatement &node) override;
 
     void forEachIn(const Token *inKeyword, const Expression *iterable) override;
-    void visitAssertInitializer(const AssertInitializer &node) override;
-    void visitAssertStatement(const AssertStatement &node) override;
-    void visitBlock(const Block &node) override;
-    void visitCatchClause(const CatchClause &node) override;
-    void visitDoStatement(const DoStatement &node) override;
     void visitExpressionFunctionBody(const ExpressionFunctionBody &node) override;
     void visitExpressionStatement(const ExpressionStatement &node) override;
     void visitForStatement(const ForStatement &node) override;
@@ -115,13 +136,9 @@ public:
     void visitCascadeExpression(const CascadeExpression &node) override;
     void visitCastPattern(const CastPattern &node) override;
     void visitDeclaredIdentifier(const DeclaredIdentifier &node) override;
-    void visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node) override;
     void visitGenericFunctionType(const GenericFunctionType &node) override;
     void visitIsExpression(const IsExpression &node) override;
 
-    void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
-                          const Expression *value, const Token *rightParenthesis) override;
-    void visitIfStatement(const IfStatement &node) override;
     void visitLabeledStatement(const LabeledStatement &node) override;
     void visitVariableDeclaration(const VariableDeclaration &node) override;
     void forElementParts(const ForElement &node) override;
@@ -130,19 +147,13 @@ public:
                           const Expression *condition, const CaseClause *caseClause,
                           const Token *rightParenthesis) override;
 
-    void visitSwitchExpression(const SwitchExpression &node) override;
-    void visitSwitchExpressionCase(const SwitchExpressionCase &node) override;
-
     void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false) override;
     /// The split after `=>` is its own rule (see `visitExpressionFunctionBody`): a split parameter
     /// list does not force it.
     void startArrowRule() override {}
     void visitConstructorFieldInitializer(const ConstructorFieldInitializer &node) override;
     void visitDefaultFormalParameter(const DefaultFormalParameter &node) override;
-    void visitExportDirective(const ExportDirective &node) override;
-    void visitImportDirective(const ImportDirective &node) override;
     void visitLibraryDirective(const LibraryDirective &node) override;
-    void visitSuperFormalParameter(const SuperFormalParameter &node) override;
 
     using FormatWalker::visitFormalParameterList;
     void visitFormalParameterList(const FormalParameterList &node, bool nestExpression) override;
@@ -156,12 +167,10 @@ public:
     void visitInterpolationExpression(const InterpolationExpression &node) override;
     void visitMapLiteralEntry(const MapLiteralEntry &node) override;
     void visitMapPatternEntry(const MapPatternEntry &node) override;
-    void visitMethodInvocation(const MethodInvocation &node) override;
     void visitNamedType(const NamedType &node) override;
     void visitNullAwareElement(const NullAwareElement &node) override;
     void visitObjectPattern(const ObjectPattern &node) override;
     void visitPatternVariableDeclaration(const PatternVariableDeclaration &node) override;
-    void visitTypeParameter(const TypeParameter &node) override;
 
     void visitGenericList(const Token *leftBracket, const Token *rightBracket,
                           const std::vector<const Node *> &nodes) override;
@@ -169,8 +178,6 @@ public:
     void
     visitConstructorInitializers(const FormalParameterList *parameterList, const Token *separator,
                                  const NodeList<ConstructorInitializer> &initializers) override;
-
-    void visitSwitchStatement(const SwitchStatement &node) override;
 
 private:
     /// Whether an assert's arguments split as an argument list with no block argument.

@@ -812,4 +812,146 @@ void FormatWalker::visitRecordTypeAnnotationPositionalField(
     visitParameterMetadata(node.metadata(), [&] { recordField(node.type(), node.name()); });
 }
 
+void FormatWalker::visitAssertInitializer(const AssertInitializer &node)
+{
+    token(node.assertKeyword());
+    std::vector<const Node *> arguments{node.condition()};
+    if (node.message()) {
+        arguments.push_back(node.message());
+    }
+    if (assertSplits(arguments, true)) {
+        visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
+        return;
+    }
+    builder->nestExpression();
+    visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
+    builder->unnest();
+}
+
+void FormatWalker::visitExportDirective(const ExportDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.exportKeyword());
+        space();
+        visit(node.uri());
+        directiveClauses(node.configurations(), nullptr, nullptr, nullptr, node.combinators());
+    });
+}
+
+void FormatWalker::visitImportDirective(const ImportDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.importKeyword());
+        space();
+        visit(node.uri());
+        directiveClauses(node.configurations(), node.deferredKeyword(), node.asKeyword(),
+                         node.prefix(), node.combinators());
+    });
+}
+
+void FormatWalker::visitSuperFormalParameter(const SuperFormalParameter &node)
+{
+    visitParameterMetadata(node.metadata(), [&] {
+        beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
+        tokenThenSpace(node.keyword());
+        superParameterType(node.type());
+        token(node.superKeyword());
+        token(node.period());
+        token(node.name());
+        visit(node.typeParameters());
+        visit(node.parameters());
+        token(node.question());
+        endFormalParameter();
+    });
+}
+
+void FormatWalker::visitTypeParameter(const TypeParameter &node)
+{
+    visitParameterMetadata(node.metadata(), [&] {
+        token(node.name());
+        if (node.extendsKeyword() && splitBeforeBound(node)) {
+            return;
+        }
+        if (node.extendsKeyword()) {
+            space();
+            token(node.extendsKeyword());
+            space();
+        }
+        visit(node.bound());
+    });
+}
+
+const FormalParameter *FormatWalker::beginParameterBlock(const FormalParameterList &node,
+                                                         Rule *listRule)
+{
+    m_parameterListRule = listRule;
+    m_parameterListRules[&node] = listRule;
+    // A comment before the `(` goes before the list's rule: its line break must not split
+    // the list.
+    token(node.leftParenthesis());
+    builder->startRule(listRule);
+    const auto parameters = node.parameters();
+    const FormalParameter *lastRequired = nullptr;
+    for (int i = 0; i < parameters.size(); ++i) {
+        if (isInOptionalSection(parameters[i])) {
+            if (i > 0) {
+                lastRequired = parameters[i - 1];
+            }
+            break;
+        }
+    }
+    if (isInOptionalSection(parameters[0])) {
+        token(node.leftDelimiter());
+    }
+    builder = startTallBlock();
+    return lastRequired;
+}
+
+void FormatWalker::endParameterBlock(const FormalParameterList &node, const Token *firstDelimiter,
+                                     bool forceSplit)
+{
+    builder = builder->endBlock(forceSplit);
+    builder->endRule();
+    writeText(lexeme(firstDelimiter), firstDelimiter);
+    if (firstDelimiter != node.rightParenthesis()) {
+        token(node.rightParenthesis());
+    }
+}
+
+bool FormatWalker::beginRecordType(const RecordTypeAnnotation &node)
+{
+    const RecordTypeAnnotationNamedFields *namedFields = node.namedFields();
+    const auto positional = node.positionalFields();
+    if (positional.empty() && !namedFields) {
+        token(node.leftParenthesis());
+        if (hasComments(node.rightParenthesis())) {
+            soloZeroSplit();
+        }
+        token(node.rightParenthesis());
+        token(node.question());
+        return false;
+    }
+    token(node.leftParenthesis());
+    builder->startRule();
+    if (positional.empty()) {
+        token(namedFields->leftBracket());
+    }
+    builder = startTallBlock();
+    return true;
+}
+
+void FormatWalker::endRecordType(const RecordTypeAnnotation &node, const Token *closingDelimiter,
+                                 bool forceSplit)
+{
+    builder = builder->endBlock(forceSplit);
+    builder->endRule();
+    writeText(lexeme(closingDelimiter), closingDelimiter);
+    if (node.namedFields()) {
+        token(node.rightParenthesis());
+    }
+    token(node.question());
+}
+
 } // namespace pavlune::dart::fmt::walk

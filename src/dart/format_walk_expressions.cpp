@@ -654,4 +654,123 @@ void FormatWalker::visitConstructorReference(const ConstructorReference &node)
     visit(node.constructorName());
 }
 
+void FormatWalker::visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node)
+{
+    const bool span = invocationSpans(node);
+    if (span) {
+        builder->startSpan();
+    }
+    builder->nestExpression();
+    visit(node.function());
+    visit(node.typeArguments());
+    visitArgumentList(*node.argumentList(), false);
+    builder->unnest();
+    if (span) {
+        builder->endSpan();
+    }
+}
+
+void FormatWalker::visitMethodInvocation(const MethodInvocation &node)
+{
+    if (!node.target() || looksLikeStaticCall(&node)) {
+        builder->nestExpression();
+        builder->startSpan();
+        if (node.target()) {
+            builder->startSpan(cost::ConstructorName);
+            visit(node.target());
+            splitAfterClassName();
+        }
+        token(node.operator_());
+        visit(node.methodName());
+        if (node.target()) {
+            builder->endSpan();
+        }
+        builder->nestExpression();
+        visit(node.typeArguments());
+        visitArgumentList(*node.argumentList(), false);
+        builder->unnest();
+        builder->endSpan();
+        builder->unnest();
+        return;
+    }
+    visitCallChain(&node);
+}
+
+void FormatWalker::visitSwitchExpression(const SwitchExpression &node)
+{
+    if (!canSplit(node.cases(), node.rightBracket())) {
+        visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                         node.rightParenthesis());
+        token(node.leftBracket());
+        token(node.rightBracket());
+        return;
+    }
+    builder->startRule();
+    visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                     node.rightParenthesis());
+    token(node.leftBracket());
+    switchExpressionBody(node);
+}
+
+void FormatWalker::visitSwitchExpressionCase(const SwitchExpressionCase &node)
+{
+    std::vector<const Node *> orBranches;
+    std::vector<const Token *> orTokens;
+    std::function<void(const DartPattern *)> flatten = [&](const DartPattern *p) {
+        if (const auto *orPattern = dyn_cast<LogicalOrPattern>(p)) {
+            flatten(orPattern->leftOperand());
+            orTokens.push_back(orPattern->operator_());
+            flatten(orPattern->rightOperand());
+        } else {
+            orBranches.push_back(p);
+        }
+    };
+    flatten(node.guardedPattern()->pattern());
+    const bool bodyApart = caseBodySplitsApart(node.expression());
+    builder->startLazyRule(caseRule(bodyApart));
+    for (std::size_t i = 0; i + 1 < orBranches.size(); ++i) {
+        visit(orBranches[i]);
+        space();
+        token(orTokens[i]);
+        split();
+    }
+    if (orBranches.size() > 1) {
+        afterOrBranches();
+    }
+    const WhenClause *whenClause = node.guardedPattern()->whenClause();
+    const bool nestFirst = whenClause || unguardedPatternNests();
+    if (nestFirst) {
+        builder->nestExpression(indent::Block);
+    }
+    if (whenClause) {
+        builder->startLazyRule();
+        builder->nestExpression(indent::Block);
+    }
+    visit(orBranches.back());
+    if (!nestFirst) {
+        builder->nestExpression(indent::Block);
+    }
+    if (whenClause) {
+        split();
+        builder->startBlockArgumentNesting();
+        writeWhenClause(whenClause);
+        builder->endBlockArgumentNesting();
+        builder->unnest();
+        builder->endRule();
+    }
+    space();
+    token(node.arrow());
+    split();
+    if (bodyApart) {
+        builder->endRule();
+    }
+    builder->startBlockArgumentNesting();
+    visit(node.expression());
+    builder->endBlockArgumentNesting();
+    if (!bodyApart) {
+        builder->endRule();
+    }
+    builder->unnest();
+}
+
 } // namespace pavlune::dart::fmt::walk

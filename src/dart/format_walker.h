@@ -463,6 +463,76 @@ public:
 
     void visitCatchClauseParameter(const CatchClauseParameter &node) override;
 
+    void visitCatchClause(const CatchClause &node) override;
+
+    /// The parentheses of a catch clause and the parameters inside them.
+    virtual void catchParameters(const CatchClause &node) = 0;
+
+    void visitBlock(const Block &node) override;
+
+    void visitDoStatement(const DoStatement &node) override;
+
+    void visitAssertStatement(const AssertStatement &node) override;
+
+    void visitAssertInitializer(const AssertInitializer &node) override;
+
+    /// Whether an assert's arguments split one a line with a trailing comma.
+    virtual bool assertSplits(const std::vector<const Node *> &arguments,
+                              bool inInitializer) const = 0;
+
+    void visitIfStatement(const IfStatement &node) override;
+
+    /// The rule that a split in an if statement's condition starts, which puts a
+    /// then-statement without braces on its own line (tall style), or null.
+    virtual Rule *startThenRule(const Statement *then) = 0;
+
+    /// Whether the statements without braces of an else-if chain all go on lines of their own
+    /// (tall style); the short style looks at each if statement apart.
+    virtual bool elseBranchesChain() const = 0;
+
+    void visitSwitchStatement(const SwitchStatement &node) override;
+
+    /// The pattern of a case without a guard.
+    virtual void unguardedCasePattern(const DartPattern *pattern) = 0;
+
+    /// Whether a comment alone in an empty block or switch body splits it (tall style).
+    virtual bool commentsSplitEmptyBlock() const = 0;
+
+    /// The split after the `(` of a switch's value or a do-while's condition (short style).
+    virtual void splitInsideParentheses() = 0;
+
+    void visitSwitchExpression(const SwitchExpression &node) override;
+
+    void visitSwitchExpressionCase(const SwitchExpressionCase &node) override;
+
+    /// Whether the rule of the split after a case's `=>` ends before its body, which then
+    /// splits inside on its own.
+    virtual bool caseBodySplitsApart(const Expression *body) const = 0;
+
+    /// The rule of the splits in a case's pattern and after its `=>`, or null for a plain one.
+    virtual Rule *caseRule(bool bodyApart) = 0;
+
+    /// After the operands of a case's `||` pattern but the last.
+    virtual void afterOrBranches() = 0;
+
+    /// Whether the last operand of a case's pattern without a guard indents its own splits
+    /// like the body after `=>` (short style), rather than from the case's start.
+    virtual bool unguardedPatternNests() const = 0;
+
+    /// A switch expression's cases after its `{`, with the closing bracket.
+    virtual void switchExpressionBody(const SwitchExpression &node) = 0;
+
+    void visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node) override;
+
+    /// Whether an invocation of a function expression is a span of its own.
+    virtual bool invocationSpans(const FunctionExpressionInvocation &node) const = 0;
+
+    void visitMethodInvocation(const MethodInvocation &node) override;
+
+    /// The split after what looks like a class name before its named constructor or static
+    /// method (short style).
+    virtual void splitAfterClassName() = 0;
+
     void visitConstantPattern(const ConstantPattern &node) override;
 
     void visitConstructorName(const ConstructorName &node) override;
@@ -612,8 +682,8 @@ public:
     /// their own (a line break both before and after them).
     bool inlineBlockComments(const Token *left, const Token *right) const;
 
-    virtual void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
-                                  const Expression *value, const Token *rightParenthesis) = 0;
+    void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
+                          const Expression *value, const Token *rightParenthesis);
 
     void visitSymbolLiteral(const SymbolLiteral &node) override;
 
@@ -843,6 +913,16 @@ public:
     void visitConfiguration(const Configuration &node) override;
 
     void visitCombinators(const NodeList<Combinator> &combinators);
+
+    void visitExportDirective(const ExportDirective &node) override;
+
+    void visitImportDirective(const ImportDirective &node) override;
+
+    /// The configurations, `deferred as prefix` and combinators after a directive's URI.
+    virtual void directiveClauses(const NodeList<Configuration> &configurations,
+                                  const Token *deferredKeyword, const Token *asKeyword,
+                                  const SimpleIdentifier *prefix,
+                                  const NodeList<Combinator> &combinators) = 0;
     void visitTallDirectiveClauses(const NodeList<Configuration> &configurations,
                                    const Token *deferredKeyword, const Token *asKeyword,
                                    const SimpleIdentifier *prefix,
@@ -858,6 +938,16 @@ public:
     virtual void visitFormalParameterList(const FormalParameterList &node, bool nestExpression) = 0;
 
     void visitTrailingCommaParameterList(const FormalParameterList &node);
+
+    /// The `(` of a parameter list split one a line under `listRule`, and the optional
+    /// section's bracket when it comes first, opening the block of the parameters. Returns the
+    /// required parameter the optional section follows, if any.
+    const FormalParameter *beginParameterBlock(const FormalParameterList &node, Rule *listRule);
+
+    /// The end of that block, with the closing bracket of the optional section, if any, and the
+    /// `)`.
+    void endParameterBlock(const FormalParameterList &node, const Token *firstDelimiter,
+                           bool forceSplit);
 
     /// The comma after a parameter in the tall style: before the comments that precede it
     /// unless they all share the parameter's line. When the optional section's bracket follows,
@@ -880,6 +970,17 @@ public:
 
     void visitFieldFormalParameter(const FieldFormalParameter &node) override;
 
+    void visitSuperFormalParameter(const SuperFormalParameter &node) override;
+
+    /// The type of a `super.` parameter and the split after it.
+    virtual void superParameterType(const TypeAnnotation *type) = 0;
+
+    void visitTypeParameter(const TypeParameter &node) override;
+
+    /// The bound of a type parameter with a split before `extends`, or false where the style
+    /// has none.
+    virtual bool splitBeforeBound(const TypeParameter &node) = 0;
+
     void visitFunctionTypedFormalParameter(const FunctionTypedFormalParameter &node) override;
 
     /// A type that splits like a block: a record type, or a function type whose parameters
@@ -897,6 +998,14 @@ public:
     virtual void recordField(const TypeAnnotation *type, const Token *name) = 0;
 
     void visitRecordTypeAnnotationNamedField(const RecordTypeAnnotationNamedField &node) override;
+
+    /// The opening of a record type: the whole of an empty one (false), else its `(`, the `{`
+    /// of named fields that come first, and the block of its fields.
+    bool beginRecordType(const RecordTypeAnnotation &node);
+
+    /// The end of the block of a record type's fields, its closing brackets and `?`.
+    void endRecordType(const RecordTypeAnnotation &node, const Token *closingDelimiter,
+                       bool forceSplit);
 
     void visitRecordTypeAnnotationPositionalField(
         const RecordTypeAnnotationPositionalField &node) override;
