@@ -201,18 +201,7 @@ void ShortWalk::visitArgumentList(const ArgumentList &node, bool nestExpression)
         token(node.rightParenthesis());
         return;
     }
-    if (listHasCommaAfter(node.arguments())) {
-        visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
-                               node.rightParenthesis());
-        return;
-    }
-    if (nestExpression) {
-        builder->nestExpression();
-    }
-    visitArguments(node.leftParenthesis(), node.rightParenthesis(), nodeVector(node.arguments()));
-    if (nestExpression) {
-        builder->unnest();
-    }
+    visitInlineArgumentList(node, nestExpression);
 }
 
 void ShortWalk::finishIndexExpression(const IndexExpression &node)
@@ -226,22 +215,6 @@ void ShortWalk::finishIndexExpression(const IndexExpression &node)
     soloZeroSplit();
     visit(node.index());
     token(node.rightBracket());
-    builder->endSpan();
-}
-
-void ShortWalk::visitAdjacentStrings(const AdjacentStrings &node)
-{
-    const bool shouldNest = adjacentStringsNest(node, false);
-    builder->startSpan();
-    builder->startRule();
-    if (shouldNest) {
-        builder->nestExpression();
-    }
-    visitNodes(node.strings(), [this] { splitOrNewline(); });
-    if (shouldNest) {
-        builder->unnest();
-    }
-    builder->endRule();
     builder->endSpan();
 }
 
@@ -365,45 +338,6 @@ void ShortWalk::visitVariableDeclaration(const VariableDeclaration &node)
     const auto *list = dyn_cast<VariableDeclarationList>(node.parent());
     const bool hasMultipleVariables = list && list->variables().size() > 1;
     visitAssignment(node.equals(), node.initializer(), hasMultipleVariables);
-}
-
-void ShortWalk::visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
-                                 const Expression *condition, const CaseClause *caseClause,
-                                 const Token *rightParenthesis)
-{
-    builder->nestExpression();
-    token(ifKeyword);
-    space();
-    token(leftParenthesis);
-    if (caseClause) {
-        builder->startRule();
-        visit(condition);
-        split();
-        token(caseClause->caseKeyword());
-        space();
-        builder->startBlockArgumentNesting();
-        builder->nestExpression(indent::Expression, true);
-        const bool blocksMarkedNesting = std::exchange(m_blocksMarkNesting, false);
-        visit(caseClause->guardedPattern()->pattern());
-        m_blocksMarkNesting = blocksMarkedNesting;
-        builder->unnest();
-        builder->endBlockArgumentNesting();
-        builder->endRule();
-        if (const WhenClause *whenClause = caseClause->guardedPattern()->whenClause()) {
-            builder->startRule();
-            split();
-            builder->startBlockArgumentNesting();
-            builder->nestExpression();
-            writeWhenClause(whenClause);
-            builder->unnest();
-            builder->endBlockArgumentNesting();
-            builder->endRule();
-        }
-    } else {
-        visit(condition);
-    }
-    token(rightParenthesis);
-    builder->unnest();
 }
 
 void ShortWalk::separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo)
@@ -819,11 +753,7 @@ void ShortWalk::collectionTypeArguments(const TypeArgumentList &typeArguments)
     for (const TypeAnnotation *argument : arguments) {
         visit(argument);
         if (argument != arguments.last()) {
-            const Token *comma = nextToken(argument->endToken());
-            if (comma && lexeme(comma) == u"?") {
-                comma = nextToken(comma);
-            }
-            token(comma);
+            token(typeListComma(argument));
             split();
         }
     }
@@ -930,6 +860,20 @@ void ShortWalk::superParameterType(const TypeAnnotation *type)
     visit(type, {}, [this] { split(); });
 }
 
+void ShortWalk::ifCasePattern(const CaseClause &clause, const Token *)
+{
+    builder->startBlockArgumentNesting();
+    builder->nestExpression(indent::Expression, true);
+    visit(clause.guardedPattern()->pattern());
+    builder->unnest();
+    builder->endBlockArgumentNesting();
+    builder->endRule();
+    if (const WhenClause *whenClause = clause.guardedPattern()->whenClause()) {
+        builder->startRule();
+        splitBeforeGuard(*whenClause);
+    }
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {
@@ -937,13 +881,7 @@ namespace pavlune::dart::fmt {
 std::optional<LayoutResult> formatShortStyle(const SyntaxTree &tree, const Node &node,
                                              const ShortStyleRequest &request)
 {
-    // The walk recurses along the tree in many places (visits, binary runs, call chains, block
-    // chunks laid out by child writers); one check of the whole tree first bounds them all.
-    if (nestsDeeperThan(&node, kMaxNestingDepth)) {
-        return std::nullopt;
-    }
-    walk::ShortWalk walker(tree, request);
-    return walker.run(node);
+    return walk::formatWith<walk::ShortWalk>(tree, node, request);
 }
 
 } // namespace pavlune::dart::fmt

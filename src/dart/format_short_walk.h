@@ -114,6 +114,13 @@ public:
     Rule *caseRule(bool) override { return nullptr; }
     void afterOrBranches() override {}
     bool unguardedPatternNests() const override { return true; }
+    bool conditionNests() const override { return true; }
+    bool stringValuesUnnested() const override { return false; }
+    void adjacentStringList(const AdjacentStrings &node) override
+    {
+        visitNodes(node.strings(), [this] { splitOrNewline(); });
+    }
+    void ifCasePattern(const CaseClause &clause, const Token *rightParenthesis) override;
 
     void visitConditionalExpression(const ConditionalExpression &node) override;
     void visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node) override;
@@ -131,7 +138,6 @@ public:
     using FormatWalker::visitArgumentList;
     void visitArgumentList(const ArgumentList &node, bool nestExpression) override;
     void finishIndexExpression(const IndexExpression &node) override;
-    void visitAdjacentStrings(const AdjacentStrings &node) override;
     void visitAsExpression(const AsExpression &node) override;
     void visitAssignmentExpression(const AssignmentExpression &node) override;
     void visitCascadeExpression(const CascadeExpression &node) override;
@@ -142,10 +148,6 @@ public:
 
     void visitLabeledStatement(const LabeledStatement &node) override;
     void visitVariableDeclaration(const VariableDeclaration &node) override;
-
-    void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
-                          const Expression *condition, const CaseClause *caseClause,
-                          const Token *rightParenthesis) override;
 
     void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false) override;
     void startArrowRule() override;

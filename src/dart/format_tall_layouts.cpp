@@ -1313,4 +1313,108 @@ void TallWalk::afterOrBranches()
     builder->startRule(m_arena.rule<Rule>(cost::Normal + 1));
 }
 
+void TallWalk::ifCasePattern(const CaseClause &clause, const Token *rightParenthesis)
+{
+    const WhenClause *whenClause = clause.guardedPattern()->whenClause();
+    // A delimited pattern may split inside while `case` stays on the condition's line;
+    // from 3.13 only without a guard.
+    // A guard that splits then splits before `case` too.
+    Rule *caseRule = nullptr;
+    const DartPattern *pattern = clause.guardedPattern()->pattern();
+    // Before 3.8 a line comment between `var` or `final` and the name did not split
+    // before `case` either.
+    const auto *variable = dyn_cast<DeclaredVariablePattern>(pattern);
+    const bool commentAfterKeyword = !versionAtLeast(3, 8) && variable && variable->keyword() &&
+                                     !variable->type() && hasLineCommentBefore(variable->name());
+    if (commentAfterKeyword ||
+        ((!whenClause || !versionAtLeast(3, 13)) && canBlockSplit(pattern))) {
+        caseRule = builder->rule();
+        builder->endRule();
+    }
+    // Blocks inside a pattern that is no block itself indent with the pattern.
+    if (caseRule || canBlockSplit(pattern)) {
+        builder->startBlockArgumentNesting();
+        builder->nestExpression(indent::Expression, true);
+    } else {
+        builder->nestExpression(indent::Expression, true);
+        builder->startBlockArgumentNesting();
+    }
+    const bool blocksMarkedNesting = std::exchange(m_blocksMarkNesting, !caseRule);
+    const std::size_t patternStart = builder->chunks().size();
+    visit(pattern);
+    const std::size_t patternEnd = builder->chunks().size();
+    m_blocksMarkNesting = blocksMarkedNesting;
+    // From 3.13 a delimited pattern whose type arguments split is no block.
+    if (caseRule && versionAtLeast(3, 13)) {
+        const TypeArgumentList *typeArguments = nullptr;
+        if (const auto *list = dyn_cast<ListPattern>(pattern)) {
+            typeArguments = list->typeArguments();
+        } else if (const auto *map = dyn_cast<MapPattern>(pattern)) {
+            typeArguments = map->typeArguments();
+        }
+        if (typeArguments) {
+            auto typeRule = m_blockRules.find(typeArguments->leftBracket());
+            if (typeRule != m_blockRules.end()) {
+                typeRule->second->constrainWhenSplit(caseRule);
+            }
+        }
+    }
+    // A line comment after the pattern splits before `case`, and the `)` after it
+    // lines up with the pattern (without making the pattern's own splits indent more).
+    const bool commentBeforeParenthesis = !whenClause && hasLineCommentBefore(rightParenthesis) &&
+                                          !m_suppressed.count(rightParenthesis);
+    if (commentBeforeParenthesis) {
+        writePrecedingCommentsAndNewlines(rightParenthesis);
+        m_suppressed.insert(rightParenthesis);
+    }
+    builder->unnest();
+    if (commentBeforeParenthesis) {
+        builder->write(QStringView());
+        builder->chunks().back()->extraIndent = indent::Expression;
+    }
+    builder->endBlockArgumentNesting();
+    if (!caseRule) {
+        builder->endRule();
+    }
+    if (whenClause) {
+        Rule *whenRule = builder->startRule();
+        if (caseRule) {
+            whenRule->constrainWhenSplit(caseRule);
+        }
+        // From 3.13 a pattern that splits, as a block too, puts the guard on its own
+        // line.
+        if (versionAtLeast(3, 13)) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = patternStart; i < patternEnd; ++i) {
+                if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened() &&
+                    chunks[i]->rule != builder->rule()) {
+                    chunks[i]->rule->constrainWhenSplit(whenRule);
+                }
+            }
+        }
+        splitBeforeGuard(*whenClause);
+    }
+}
+
+void TallWalk::adjacentStringList(const AdjacentStrings &node)
+{
+    // Every string goes on its own line; block comments between two strings on one line
+    // stay after the first.
+    const auto strings = node.strings();
+    for (const Node *string : strings) {
+        if (string != strings.first()) {
+            const Token *begin = string->beginToken();
+            if (hasComments(begin) && !hasLineCommentBefore(begin) &&
+                startLine(m_scan.comments[begin->firstComment].offset) ==
+                    endLine(previousToken(begin)) &&
+                !m_suppressed.count(begin)) {
+                writePrecedingCommentsAndNewlines(begin);
+                m_suppressed.insert(begin);
+            }
+            builder->writeNewline(false, false, true);
+        }
+        visit(string);
+    }
+}
+
 } // namespace pavlune::dart::fmt::walk

@@ -276,12 +276,7 @@ void TallWalk::visitGenericTypeAlias(const GenericTypeAlias &node)
 {
     visitNodes(
         node.metadata(), [this] { newline(); }, [this] { newline(); });
-    token(node.typedefKeyword());
-    space();
-    token(node.name());
-    visit(node.typeParameters());
-    space();
-    token(node.equals());
+    typeAliasHeader(node.typedefKeyword(), node.name(), node.typeParameters(), node.equals());
     // In 3.7 any type, and up to 3.12 a function type, moves below the `=` when it splits;
     // otherwise it splits like a block after it.
     builder->nestExpression(indent::Expression, true);
@@ -444,19 +439,7 @@ void TallWalk::visitArgumentList(const ArgumentList &node, bool nestExpression)
     }
     // Inside a string interpolation nothing splits: the arguments stay inline.
     if (builder->splitsPrevented()) {
-        if (listHasCommaAfter(node.arguments())) {
-            visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
-                                   node.rightParenthesis());
-            return;
-        }
-        if (nestExpression) {
-            builder->nestExpression();
-        }
-        visitArguments(node.leftParenthesis(), node.rightParenthesis(),
-                       nodeVector(node.arguments()));
-        if (nestExpression) {
-            builder->unnest();
-        }
+        visitInlineArgumentList(node, nestExpression);
         return;
     }
     const bool counting = versionAtLeast(3, 8);
@@ -485,38 +468,6 @@ void TallWalk::finishIndexExpression(const IndexExpression &node)
     token(node.leftBracket());
     visit(node.index());
     token(node.rightBracket());
-}
-
-void TallWalk::visitAdjacentStrings(const AdjacentStrings &node)
-{
-    const bool shouldNest = adjacentStringsNest(node, true);
-    builder->startSpan();
-    builder->startRule();
-    if (shouldNest) {
-        builder->nestExpression();
-    }
-    // Every string goes on its own line; block comments between two strings on one line
-    // stay after the first.
-    const auto strings = node.strings();
-    for (const Node *string : strings) {
-        if (string != strings.first()) {
-            const Token *begin = string->beginToken();
-            if (hasComments(begin) && !hasLineCommentBefore(begin) &&
-                startLine(m_scan.comments[begin->firstComment].offset) ==
-                    endLine(previousToken(begin)) &&
-                !m_suppressed.count(begin)) {
-                writePrecedingCommentsAndNewlines(begin);
-                m_suppressed.insert(begin);
-            }
-            builder->writeNewline(false, false, true);
-        }
-        visit(string);
-    }
-    if (shouldNest) {
-        builder->unnest();
-    }
-    builder->endRule();
-    builder->endSpan();
 }
 
 void TallWalk::typeTest(const Node *expression, const Token *keyword, const Token *bang,
@@ -662,120 +613,6 @@ void TallWalk::visitVariableDeclaration(const VariableDeclaration &node)
     }
     const auto *list = dyn_cast<VariableDeclarationList>(node.parent());
     visitAssignment(node.equals(), node.initializer(), list && list->variables().size() > 1);
-}
-
-void TallWalk::visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
-                                const Expression *condition, const CaseClause *caseClause,
-                                const Token *rightParenthesis)
-{
-    // The lines that comments force inside the parentheses do not indent.
-    const bool nest = caseClause != nullptr;
-    if (nest) {
-        builder->nestExpression();
-    }
-    token(ifKeyword);
-    space();
-    token(leftParenthesis);
-    if (!caseClause) {
-        visit(condition);
-    } else {
-        builder->startRule();
-        visit(condition);
-        split();
-        token(caseClause->caseKeyword());
-        space();
-        const WhenClause *whenClause = caseClause->guardedPattern()->whenClause();
-        // A delimited pattern may split inside while `case` stays on the condition's line;
-        // from 3.13 only without a guard.
-        // A guard that splits then splits before `case` too.
-        Rule *caseRule = nullptr;
-        const DartPattern *pattern = caseClause->guardedPattern()->pattern();
-        // Before 3.8 a line comment between `var` or `final` and the name did not split
-        // before `case` either.
-        const auto *variable = dyn_cast<DeclaredVariablePattern>(pattern);
-        const bool commentAfterKeyword = !versionAtLeast(3, 8) && variable && variable->keyword() &&
-                                         !variable->type() &&
-                                         hasLineCommentBefore(variable->name());
-        if (commentAfterKeyword ||
-            ((!whenClause || !versionAtLeast(3, 13)) && canBlockSplit(pattern))) {
-            caseRule = builder->rule();
-            builder->endRule();
-        }
-        // Blocks inside a pattern that is no block itself indent with the pattern.
-        if (caseRule || canBlockSplit(pattern)) {
-            builder->startBlockArgumentNesting();
-            builder->nestExpression(indent::Expression, true);
-        } else {
-            builder->nestExpression(indent::Expression, true);
-            builder->startBlockArgumentNesting();
-        }
-        const bool blocksMarkedNesting = std::exchange(m_blocksMarkNesting, !caseRule);
-        const std::size_t patternStart = builder->chunks().size();
-        visit(pattern);
-        const std::size_t patternEnd = builder->chunks().size();
-        m_blocksMarkNesting = blocksMarkedNesting;
-        // From 3.13 a delimited pattern whose type arguments split is no block.
-        if (caseRule && versionAtLeast(3, 13)) {
-            const TypeArgumentList *typeArguments = nullptr;
-            if (const auto *list = dyn_cast<ListPattern>(pattern)) {
-                typeArguments = list->typeArguments();
-            } else if (const auto *map = dyn_cast<MapPattern>(pattern)) {
-                typeArguments = map->typeArguments();
-            }
-            if (typeArguments) {
-                auto typeRule = m_blockRules.find(typeArguments->leftBracket());
-                if (typeRule != m_blockRules.end()) {
-                    typeRule->second->constrainWhenSplit(caseRule);
-                }
-            }
-        }
-        // A line comment after the pattern splits before `case`, and the `)` after it
-        // lines up with the pattern (without making the pattern's own splits indent more).
-        const bool commentBeforeParenthesis = !whenClause &&
-                                              hasLineCommentBefore(rightParenthesis) &&
-                                              !m_suppressed.count(rightParenthesis);
-        if (commentBeforeParenthesis) {
-            writePrecedingCommentsAndNewlines(rightParenthesis);
-            m_suppressed.insert(rightParenthesis);
-        }
-        builder->unnest();
-        if (commentBeforeParenthesis) {
-            builder->write(QStringView());
-            builder->chunks().back()->extraIndent = indent::Expression;
-        }
-        builder->endBlockArgumentNesting();
-        if (!caseRule) {
-            builder->endRule();
-        }
-        if (whenClause) {
-            Rule *whenRule = builder->startRule();
-            if (caseRule) {
-                whenRule->constrainWhenSplit(caseRule);
-            }
-            // From 3.13 a pattern that splits, as a block too, puts the guard on its own
-            // line.
-            if (versionAtLeast(3, 13)) {
-                const auto &chunks = builder->chunks();
-                for (std::size_t i = patternStart; i < patternEnd; ++i) {
-                    if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened() &&
-                        chunks[i]->rule != builder->rule()) {
-                        chunks[i]->rule->constrainWhenSplit(whenRule);
-                    }
-                }
-            }
-            split();
-            builder->startBlockArgumentNesting();
-            builder->nestExpression();
-            writeWhenClause(whenClause);
-            builder->unnest();
-            builder->endBlockArgumentNesting();
-            builder->endRule();
-        }
-    }
-    token(rightParenthesis);
-    if (nest) {
-        builder->unnest();
-    }
 }
 
 void TallWalk::separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo)
@@ -1205,11 +1042,7 @@ void TallWalk::visitGenericList(const Token *leftBracket, const Token *rightBrac
         builder->split(false, node != nodes.front());
         visit(node);
         if (node != nodes.back()) {
-            const Token *comma = nextToken(node->endToken());
-            if (comma && lexeme(comma) == u"?") {
-                comma = nextToken(comma);
-            }
-            token(comma);
+            token(typeListComma(node));
         }
     }
     endBody(rightBracket);
@@ -1327,12 +1160,7 @@ namespace pavlune::dart::fmt {
 std::optional<LayoutResult> formatTallStyle(const SyntaxTree &tree, const Node &node,
                                             const ShortStyleRequest &request)
 {
-    // See formatShortStyle: one check of the whole tree bounds the walk's recursion.
-    if (nestsDeeperThan(&node, kMaxNestingDepth)) {
-        return std::nullopt;
-    }
-    walk::TallWalk walker(tree, request);
-    return walker.run(node);
+    return walk::formatWith<walk::TallWalk>(tree, node, request);
 }
 
 } // namespace pavlune::dart::fmt

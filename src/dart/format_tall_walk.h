@@ -109,6 +109,11 @@ public:
     Rule *caseRule(bool bodyApart) override;
     void afterOrBranches() override;
     bool unguardedPatternNests() const override { return false; }
+    /// The lines that comments force inside the parentheses do not indent.
+    bool conditionNests() const override { return false; }
+    bool stringValuesUnnested() const override { return true; }
+    void adjacentStringList(const AdjacentStrings &node) override;
+    void ifCasePattern(const CaseClause &clause, const Token *rightParenthesis) override;
 
     /// A chain of conditionals in else branches is written flat, every `?` and `:` at one
     /// indentation; nested conditionals split. From 3.8 a branch's own lines indent past its
@@ -130,7 +135,6 @@ public:
     using FormatWalker::visitArgumentList;
     void visitArgumentList(const ArgumentList &node, bool nestExpression) override;
     void finishIndexExpression(const IndexExpression &node) override;
-    void visitAdjacentStrings(const AdjacentStrings &node) override;
     void visitAsExpression(const AsExpression &node) override;
     void visitAssignmentExpression(const AssignmentExpression &node) override;
     void visitCascadeExpression(const CascadeExpression &node) override;
@@ -142,10 +146,6 @@ public:
     void visitLabeledStatement(const LabeledStatement &node) override;
     void visitVariableDeclaration(const VariableDeclaration &node) override;
     void forElementParts(const ForElement &node) override;
-
-    void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
-                          const Expression *condition, const CaseClause *caseClause,
-                          const Token *rightParenthesis) override;
 
     void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false) override;
     /// The split after `=>` is its own rule (see `visitExpressionFunctionBody`): a split parameter

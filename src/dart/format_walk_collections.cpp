@@ -234,11 +234,7 @@ void FormatWalker::visitGenericList(const Token *leftBracket, const Token *right
     for (const Node *node : nodes) {
         visit(node);
         if (node != nodes.back()) {
-            const Token *comma = nextToken(node->endToken());
-            if (comma && lexeme(comma) == u"?") {
-                comma = nextToken(comma);
-            }
-            token(comma);
+            token(typeListComma(node));
             rule->beforeArgument(split());
         }
     }
@@ -1118,6 +1114,15 @@ void FormatWalker::writeSelector(CallChain &chain, const Selector &selector)
         }
     }
     builder->unnest();
+}
+
+const Token *FormatWalker::typeListComma(const Node *node) const
+{
+    const Token *comma = nextToken(node->endToken());
+    if (comma && lexeme(comma) == u"?") {
+        comma = nextToken(comma);
+    }
+    return comma;
 }
 
 } // namespace pavlune::dart::fmt::walk

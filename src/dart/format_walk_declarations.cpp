@@ -158,12 +158,7 @@ void FormatWalker::visitClassTypeAlias(const ClassTypeAlias &node)
         modifier(node.finalKeyword());
         modifier(node.sealedKeyword());
         modifier(node.mixinKeyword());
-        token(node.typedefKeyword());
-        space();
-        token(node.name());
-        visit(node.typeParameters());
-        space();
-        token(node.equals());
+        typeAliasHeader(node.typedefKeyword(), node.name(), node.typeParameters(), node.equals());
         space();
         visit(node.superclass());
         classTypeAliasClauses(node);
@@ -626,14 +621,7 @@ void FormatWalker::visitTopLevelVariableDeclaration(const TopLevelVariableDeclar
 
 void FormatWalker::visitLibraryIdentifier(const LibraryIdentifier &node)
 {
-    bool first = true;
-    for (const SimpleIdentifier *component : node.components()) {
-        if (!first) {
-            token(previousToken(component->beginToken()));
-        }
-        first = false;
-        visit(component);
-    }
+    visitDottedComponents(node.components());
 }
 
 void FormatWalker::visitPartDirective(const PartDirective &node)
@@ -753,14 +741,15 @@ void FormatWalker::visitSimpleFormalParameter(const SimpleFormalParameter &node)
     });
 }
 
-void FormatWalker::visitFieldFormalParameter(const FieldFormalParameter &node)
+template <typename Parameter>
+void FormatWalker::visitPrefixedParameter(const Parameter &node, const Token *prefixKeyword,
+                                          const Callback &type)
 {
     visitParameterMetadata(node.metadata(), [&] {
         beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
         tokenThenSpace(node.keyword());
-        visit(node.type());
-        separatorBetweenTypeAndVariable(node.type());
-        token(node.thisKeyword());
+        type();
+        token(prefixKeyword);
         token(node.period());
         token(node.name());
         visit(node.typeParameters());
@@ -768,6 +757,19 @@ void FormatWalker::visitFieldFormalParameter(const FieldFormalParameter &node)
         token(node.question());
         endFormalParameter();
     });
+}
+
+void FormatWalker::visitFieldFormalParameter(const FieldFormalParameter &node)
+{
+    visitPrefixedParameter(node, node.thisKeyword(), [&] {
+        visit(node.type());
+        separatorBetweenTypeAndVariable(node.type());
+    });
+}
+
+void FormatWalker::visitSuperFormalParameter(const SuperFormalParameter &node)
+{
+    visitPrefixedParameter(node, node.superKeyword(), [&] { superParameterType(node.type()); });
 }
 
 void FormatWalker::visitFunctionTypedFormalParameter(const FunctionTypedFormalParameter &node)
@@ -848,22 +850,6 @@ void FormatWalker::visitImportDirective(const ImportDirective &node)
         visit(node.uri());
         directiveClauses(node.configurations(), node.deferredKeyword(), node.asKeyword(),
                          node.prefix(), node.combinators());
-    });
-}
-
-void FormatWalker::visitSuperFormalParameter(const SuperFormalParameter &node)
-{
-    visitParameterMetadata(node.metadata(), [&] {
-        beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
-        tokenThenSpace(node.keyword());
-        superParameterType(node.type());
-        token(node.superKeyword());
-        token(node.period());
-        token(node.name());
-        visit(node.typeParameters());
-        visit(node.parameters());
-        token(node.question());
-        endFormalParameter();
     });
 }
 
@@ -952,6 +938,17 @@ void FormatWalker::endRecordType(const RecordTypeAnnotation &node, const Token *
         token(node.rightParenthesis());
     }
     token(node.question());
+}
+
+void FormatWalker::typeAliasHeader(const Token *typedefKeyword, const Token *name,
+                                   const TypeParameterList *typeParameters, const Token *equals)
+{
+    token(typedefKeyword);
+    space();
+    token(name);
+    visit(typeParameters);
+    space();
+    token(equals);
 }
 
 } // namespace pavlune::dart::fmt::walk

@@ -370,9 +370,14 @@ void FormatWalker::visitVariablePattern(const Token *keyword, const TypeAnnotati
 
 void FormatWalker::visitDottedName(const DottedName &node)
 {
+    visitDottedComponents(node.components());
+}
+
+void FormatWalker::visitDottedComponents(const NodeList<SimpleIdentifier> &components)
+{
     // The periods between the components are tokens of their own.
     bool first = true;
-    for (const SimpleIdentifier *component : node.components()) {
+    for (const SimpleIdentifier *component : components) {
         if (!first) {
             token(previousToken(component->beginToken()));
         }
@@ -771,6 +776,38 @@ void FormatWalker::visitSwitchExpressionCase(const SwitchExpressionCase &node)
         builder->endRule();
     }
     builder->unnest();
+}
+
+void FormatWalker::visitInlineArgumentList(const ArgumentList &node, bool nestExpression)
+{
+    if (listHasCommaAfter(node.arguments())) {
+        visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
+                               node.rightParenthesis());
+        return;
+    }
+    if (nestExpression) {
+        builder->nestExpression();
+    }
+    visitArguments(node.leftParenthesis(), node.rightParenthesis(), nodeVector(node.arguments()));
+    if (nestExpression) {
+        builder->unnest();
+    }
+}
+
+void FormatWalker::visitAdjacentStrings(const AdjacentStrings &node)
+{
+    const bool shouldNest = adjacentStringsNest(node, stringValuesUnnested());
+    builder->startSpan();
+    builder->startRule();
+    if (shouldNest) {
+        builder->nestExpression();
+    }
+    adjacentStringList(node);
+    if (shouldNest) {
+        builder->unnest();
+    }
+    builder->endRule();
+    builder->endSpan();
 }
 
 } // namespace pavlune::dart::fmt::walk

@@ -556,4 +556,42 @@ void FormatWalker::visitSwitchStatement(const SwitchStatement &node)
                                                              hasComments(node.rightBracket())));
 }
 
+void FormatWalker::visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
+                                    const Expression *condition, const CaseClause *caseClause,
+                                    const Token *rightParenthesis)
+{
+    const bool nest = caseClause || conditionNests();
+    if (nest) {
+        builder->nestExpression();
+    }
+    token(ifKeyword);
+    space();
+    token(leftParenthesis);
+    if (!caseClause) {
+        visit(condition);
+    } else {
+        builder->startRule();
+        visit(condition);
+        split();
+        token(caseClause->caseKeyword());
+        space();
+        ifCasePattern(*caseClause, rightParenthesis);
+    }
+    token(rightParenthesis);
+    if (nest) {
+        builder->unnest();
+    }
+}
+
+void FormatWalker::splitBeforeGuard(const WhenClause &whenClause)
+{
+    split();
+    builder->startBlockArgumentNesting();
+    builder->nestExpression();
+    writeWhenClause(&whenClause);
+    builder->unnest();
+    builder->endBlockArgumentNesting();
+    builder->endRule();
+}
+
 } // namespace pavlune::dart::fmt::walk

@@ -10,6 +10,7 @@
 
 #include "dart/ast_visitor.h"
 #include "dart/char_class.h"
+#include "dart/depth_guard.h"
 #include "dart/format_chunk_builder.h"
 #include "dart/syntax_tree.h"
 #include <algorithm>
@@ -372,11 +373,24 @@ public:
     /// not as the value after any assignment's `=` or a map entry's `:`.
     bool adjacentStringsNest(const AdjacentStrings &node, bool valuesUnnested) const;
 
+    void visitAdjacentStrings(const AdjacentStrings &node) override;
+
+    /// Whether adjacent strings as the value after `=` or `:` leave their lines unindented
+    /// (tall style).
+    virtual bool stringValuesUnnested() const = 0;
+
+    /// The strings of adjacent strings, inside their rule.
+    virtual void adjacentStringList(const AdjacentStrings &node) = 0;
+
     void visitAnnotation(const Annotation &node) override;
 
     void visitArgumentList(const ArgumentList &node) override { visitArgumentList(node, true); }
 
     virtual void visitArgumentList(const ArgumentList &node, bool nestExpression) = 0;
+
+    /// A non-empty argument list laid out as the short style does: one a line after a trailing
+    /// comma, else split around its block arguments.
+    void visitInlineArgumentList(const ArgumentList &node, bool nestExpression);
 
     /// From 3.8 the tall style splits an argument list that fits when it is hard to read on one
     /// line: at least three named arguments in it and the calls inside it, one of them its
@@ -545,6 +559,9 @@ public:
 
     void visitDottedName(const DottedName &node) override;
 
+    /// The names of a dotted name or library identifier and the periods between them.
+    void visitDottedComponents(const NodeList<SimpleIdentifier> &components);
+
     void visitDoubleLiteral(const DoubleLiteral &node) override { token(node.literal()); }
     void visitEmptyFunctionBody(const EmptyFunctionBody &node) override { token(node.semicolon()); }
     void visitNativeFunctionBody(const NativeFunctionBody &node) override;
@@ -589,9 +606,21 @@ public:
 
     void visitIfElement(const IfElement &node) override;
 
-    virtual void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
-                                  const Expression *condition, const CaseClause *caseClause,
-                                  const Token *rightParenthesis) = 0;
+    void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
+                          const Expression *condition, const CaseClause *caseClause,
+                          const Token *rightParenthesis);
+
+    /// Whether the lines that comments force inside the parentheses of a condition without
+    /// a case indent (short style).
+    virtual bool conditionNests() const = 0;
+
+    /// The pattern and guard after an if-case's `case`, inside the rule of the split before
+    /// `case`, which they end; `rightParenthesis` closes the condition.
+    virtual void ifCasePattern(const CaseClause &caseClause, const Token *rightParenthesis) = 0;
+
+    /// The split before a guard's `when`, in the rule just started, and the guard; ends the
+    /// rule.
+    void splitBeforeGuard(const WhenClause &whenClause);
 
     void writeWhenClause(const WhenClause *whenClause);
 
@@ -753,6 +782,10 @@ public:
     void visitPrimaryConstructor(const PrimaryConstructor &node) override;
 
     void visitClassTypeAlias(const ClassTypeAlias &node) override;
+
+    /// `typedef Name<T> =` of a type alias, unsplit.
+    void typeAliasHeader(const Token *typedefKeyword, const Token *name,
+                         const TypeParameterList *typeParameters, const Token *equals);
 
     /// The `with` and `implements` clauses of a class type alias.
     virtual void classTypeAliasClauses(const ClassTypeAlias &node) = 0;
@@ -970,6 +1003,11 @@ public:
 
     void visitFieldFormalParameter(const FieldFormalParameter &node) override;
 
+    /// A `this.` or `super.` parameter; `type` writes its type and the split after it.
+    template <typename Parameter>
+    void visitPrefixedParameter(const Parameter &node, const Token *prefixKeyword,
+                                const Callback &type);
+
     void visitSuperFormalParameter(const SuperFormalParameter &node) override;
 
     /// The type of a `super.` parameter and the split after it.
@@ -1091,6 +1129,9 @@ public:
     /// trailing comma after the last one (a one-element record keeps its comma).
     virtual void elementComma(const Node *element, const Node *last,
                               bool isSingleElementRecord) = 0;
+
+    /// The comma after a type argument or parameter, past a `?` that ends it.
+    const Token *typeListComma(const Node *node) const;
 
     /// Type arguments or parameters between angle brackets.
     virtual void visitGenericList(const Token *leftBracket, const Token *rightBracket,
@@ -1425,5 +1466,19 @@ protected:
     /// Offsets of the "\n" characters of the text.
     std::vector<int> m_newlines;
 };
+
+/// Lays out `node` with the walk of one style.
+template <typename Walk>
+std::optional<LayoutResult> formatWith(const SyntaxTree &tree, const Node &node,
+                                       const ShortStyleRequest &request)
+{
+    // The walk recurses along the tree in many places (visits, binary runs, call chains, block
+    // chunks laid out by child writers); one check of the whole tree first bounds them all.
+    if (nestsDeeperThan(&node, kMaxNestingDepth)) {
+        return std::nullopt;
+    }
+    Walk walker(tree, request);
+    return walker.run(node);
+}
 
 } // namespace pavlune::dart::fmt::walk
