@@ -180,6 +180,9 @@ void TallWalk::visitWhileStatement(const WhileStatement &node)
     visitLoopBody(body, bodyRule);
 }
 
+// A chain of conditionals in else branches is written flat, every `?` and `:` at one
+// indentation; nested conditionals split. From 3.8 a branch's own lines indent past its `?` or
+// `:`.
 void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
 {
     // A block in a branch indents from the branch's line.
@@ -272,6 +275,7 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
     m_branchBuilders.pop_back();
 }
 
+// The header's own lines (after comments) are not indented.
 void TallWalk::visitGenericTypeAlias(const GenericTypeAlias &node)
 {
     visitNodes(

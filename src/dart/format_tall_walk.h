@@ -12,6 +12,8 @@ class TallWalk final : public FormatWalker
 public:
     TallWalk(const SyntaxTree &tree, const ShortStyleRequest &request);
 
+    PAVLUNE_FORMAT_STYLE_VISIT_OVERRIDES
+
     void listComma(const Token *comma) override;
     void unnestedStatement(const Token *semicolon, const Callback &body) override;
     void loopVariableMetadata(const NodeList<Annotation> &metadata) override;
@@ -115,62 +117,24 @@ public:
     void adjacentStringList(const AdjacentStrings &node) override;
     void ifCasePattern(const CaseClause &clause, const Token *rightParenthesis) override;
 
-    /// A chain of conditionals in else branches is written flat, every `?` and `:` at one
-    /// indentation; nested conditionals split. From 3.8 a branch's own lines indent past its
-    /// `?` or `:`.
-    void visitConditionalExpression(const ConditionalExpression &node) override;
-    void visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node) override;
-    /// The header's own lines (after comments) are not indented.
-    void visitGenericTypeAlias(const GenericTypeAlias &node) override;
-    void visitPatternAssignment(const PatternAssignment &node) override;
-    void visitReturnStatement(const ReturnStatement &node) override;
-    void visitVariableDeclarationList(const VariableDeclarationList &node) override;
-    void visitWhileStatement(const WhileStatement &node) override;
-
     void forEachIn(const Token *inKeyword, const Expression *iterable) override;
-    void visitExpressionFunctionBody(const ExpressionFunctionBody &node) override;
-    void visitExpressionStatement(const ExpressionStatement &node) override;
-    void visitForStatement(const ForStatement &node) override;
 
     using FormatWalker::visitArgumentList;
     void visitArgumentList(const ArgumentList &node, bool nestExpression) override;
     void finishIndexExpression(const IndexExpression &node) override;
-    void visitAsExpression(const AsExpression &node) override;
-    void visitAssignmentExpression(const AssignmentExpression &node) override;
-    void visitCascadeExpression(const CascadeExpression &node) override;
-    void visitCastPattern(const CastPattern &node) override;
-    void visitDeclaredIdentifier(const DeclaredIdentifier &node) override;
-    void visitGenericFunctionType(const GenericFunctionType &node) override;
-    void visitIsExpression(const IsExpression &node) override;
 
-    void visitLabeledStatement(const LabeledStatement &node) override;
-    void visitVariableDeclaration(const VariableDeclaration &node) override;
     void forElementParts(const ForElement &node) override;
 
     void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false) override;
     /// The split after `=>` is its own rule (see `visitExpressionFunctionBody`): a split parameter
     /// list does not force it.
     void startArrowRule() override {}
-    void visitConstructorFieldInitializer(const ConstructorFieldInitializer &node) override;
-    void visitDefaultFormalParameter(const DefaultFormalParameter &node) override;
-    void visitLibraryDirective(const LibraryDirective &node) override;
 
     using FormatWalker::visitFormalParameterList;
     void visitFormalParameterList(const FormalParameterList &node, bool nestExpression) override;
 
-    void visitCompilationUnit(const CompilationUnit &node) override;
-    void visitRecordTypeAnnotation(const RecordTypeAnnotation &node) override;
-
     void visitNamedNode(const Token *name, const Token *colon, const Node *node,
                         Rule *rule) override;
-    void visitBinaryExpression(const BinaryExpression &node) override;
-    void visitInterpolationExpression(const InterpolationExpression &node) override;
-    void visitMapLiteralEntry(const MapLiteralEntry &node) override;
-    void visitMapPatternEntry(const MapPatternEntry &node) override;
-    void visitNamedType(const NamedType &node) override;
-    void visitNullAwareElement(const NullAwareElement &node) override;
-    void visitObjectPattern(const ObjectPattern &node) override;
-    void visitPatternVariableDeclaration(const PatternVariableDeclaration &node) override;
 
     void visitGenericList(const Token *leftBracket, const Token *rightBracket,
                           const std::vector<const Node *> &nodes) override;

@@ -140,6 +140,23 @@ inline const ArgumentList *argumentListOf(const Node *node)
     return nullptr;
 }
 
+// The kinds of syntax each style lays out in a visit of its own: `FormatWalker` declares them
+// pure virtual, and each walk overrides them all with `PAVLUNE_FORMAT_STYLE_VISIT_OVERRIDES`.
+// clang-format off
+#define PAVLUNE_FORMAT_STYLE_VISITS(X) \
+    X(AsExpression) X(AssignmentExpression) X(BinaryExpression) X(CascadeExpression) \
+    X(CastPattern) X(CompilationUnit) X(ConditionalExpression) X(ConstructorFieldInitializer) \
+    X(DeclaredIdentifier) X(DefaultFormalParameter) X(ExpressionFunctionBody) \
+    X(ExpressionStatement) X(ForEachPartsWithIdentifier) X(ForStatement) X(GenericFunctionType) \
+    X(GenericTypeAlias) X(InterpolationExpression) X(IsExpression) X(LabeledStatement) \
+    X(LibraryDirective) X(MapLiteralEntry) X(MapPatternEntry) X(NamedType) X(NullAwareElement) \
+    X(ObjectPattern) X(PatternAssignment) X(PatternVariableDeclaration) X(RecordTypeAnnotation) \
+    X(ReturnStatement) X(VariableDeclaration) X(VariableDeclarationList) X(WhileStatement)
+#define PAVLUNE_FORMAT_PURE_VISIT(Kind) void visit##Kind(const Kind &node) override = 0;
+#define PAVLUNE_FORMAT_OVERRIDE_VISIT(Kind) void visit##Kind(const Kind &node) override;
+#define PAVLUNE_FORMAT_STYLE_VISIT_OVERRIDES PAVLUNE_FORMAT_STYLE_VISITS(PAVLUNE_FORMAT_OVERRIDE_VISIT)
+// clang-format on
+
 class FormatWalker : public AstVisitor
 {
 protected:
@@ -162,6 +179,8 @@ public:
     void visitNode(const Node &node) override;
 
     LayoutResult run(const Node &node);
+
+    PAVLUNE_FORMAT_STYLE_VISITS(PAVLUNE_FORMAT_PURE_VISIT)
 
     // ---- Tokens, comments and whitespace ------------------------------------------------
 
