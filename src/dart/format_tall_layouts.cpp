@@ -1,5 +1,6 @@
-// The tall style's building blocks that the shared walk calls too: trailing commas, block
-// arguments, assigned values, clauses and call chains where it departs from the short style.
+// The tall style's building blocks and its answers to the shared walk's hooks: trailing commas,
+// block arguments, assigned values, clauses and call chains where it departs from the short
+// style.
 
 #include "dart/format_tall_walk.h"
 
@@ -1415,6 +1416,263 @@ void TallWalk::adjacentStringList(const AdjacentStrings &node)
         }
         visit(string);
     }
+}
+
+void FormatWalker::beginNamedArgumentCount(const ArgumentList &node)
+{
+    NamedArgumentCount count;
+    for (const Expression *argument : node.arguments()) {
+        if (const auto *named = dyn_cast<NamedExpression>(argument);
+            named && !isTrivialArgument(named->expression())) {
+            ++count.own;
+        }
+    }
+    m_namedArgumentCounts.push_back(count);
+}
+
+int FormatWalker::blockArgumentIndex(const NodeList<Expression> &arguments) const
+{
+    int function = -1;
+    int collection = -1;
+    for (int i = 0; i < int(arguments.size()); ++i) {
+        switch (blockFormatOf(arguments[i])) {
+        case BlockFormat::Function:
+            function = function == -1 ? i : -2;
+            break;
+        case BlockFormat::Collection:
+            collection = collection == -1 ? i : -2;
+            break;
+        case BlockFormat::None:
+            break;
+        }
+    }
+    const int candidate = function >= 0 ? function : collection >= 0 ? collection : -1;
+    if (candidate < 0 || isa<NamedExpression>(arguments[candidate]) ||
+        candidate < int(arguments.size()) - 2) {
+        return -1;
+    }
+    return candidate;
+}
+
+bool FormatWalker::callCanSplit(const Selector &selector) const
+{
+    const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
+    return invocation && canSplit(invocation->argumentList()->arguments(),
+                                  invocation->argumentList()->rightParenthesis());
+}
+
+bool FormatWalker::chainHasCalls(const Expression *expression)
+{
+    if (!isCallChain(expression)) {
+        return false;
+    }
+    while (expression) {
+        if (const auto *invocation = dyn_cast<MethodInvocation>(expression)) {
+            return invocation->target() != nullptr;
+        }
+        if (const auto *access = dyn_cast<PropertyAccess>(expression)) {
+            expression = access->target();
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool FormatWalker::commaKeepsSplit(const Node *last) const
+{
+    return m_request.preserveTrailingCommas && hasCommaAfter(last);
+}
+
+bool FormatWalker::commentStartsLine(const Token *token) const
+{
+    const Token *previous = previousToken(token);
+    int line = previous ? endLine(previous) : 0;
+    for (int i = 0; i < token->commentCount; ++i) {
+        const Comment &c = m_scan.comments[token->firstComment + i];
+        if (startLine(c.offset) != line) {
+            return true;
+        }
+        line = startLine(c.end());
+    }
+    return false;
+}
+
+FormatWalker::DirectiveSection FormatWalker::directiveSection(const Directive *directive) const
+{
+    const StringLiteral *uri = nullptr;
+    if (const auto *import = dyn_cast<ImportDirective>(directive)) {
+        uri = import->uri();
+    } else if (const auto *export_ = dyn_cast<ExportDirective>(directive)) {
+        uri = export_->uri();
+    }
+    const auto *simple = uri ? dyn_cast<SimpleStringLiteral>(uri) : nullptr;
+    if (!simple || !simple->literal()) {
+        return DirectiveSection::None;
+    }
+    QStringView text = lexeme(simple->literal());
+    if (text.startsWith(u'r')) {
+        text = text.mid(1);
+    }
+    while (text.startsWith(u'\'') || text.startsWith(u'"')) {
+        text = text.mid(1);
+    }
+    if (text.startsWith(u"dart:")) {
+        return DirectiveSection::Dart;
+    }
+    if (text.startsWith(u"package:")) {
+        return DirectiveSection::Package;
+    }
+    return DirectiveSection::Other;
+}
+
+bool FormatWalker::hasSingleElement(const Expression *expression)
+{
+    while (true) {
+        if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
+            expression = parenthesized->expression();
+        } else if (const auto *await = dyn_cast<AwaitExpression>(expression)) {
+            expression = await->expression();
+        } else if (const auto *postfix = dyn_cast<PostfixExpression>(expression)) {
+            expression = postfix->operand();
+        } else {
+            break;
+        }
+    }
+    if (const ArgumentList *arguments = argumentListOf(expression)) {
+        return arguments->arguments().size() == 1;
+    }
+    if (const auto *list = dyn_cast<ListLiteral>(expression)) {
+        return list->elements().size() == 1;
+    }
+    if (const auto *set = dyn_cast<SetOrMapLiteral>(expression)) {
+        return set->elements().size() == 1;
+    }
+    if (const auto *record = dyn_cast<RecordLiteral>(expression)) {
+        return record->fields().size() == 1;
+    }
+    return false;
+}
+
+bool FormatWalker::inlineBlockComments(const Token *left, const Token *right) const
+{
+    if (right->commentCount == 0) {
+        return false;
+    }
+    for (int i = 0; i < right->commentCount; ++i) {
+        const Comment &c = m_scan.comments[right->firstComment + i];
+        if (c.kind != CommentKind::Block || startLine(c.offset) != startLine(c.end())) {
+            return false;
+        }
+    }
+    const Comment &first = m_scan.comments[right->firstComment];
+    const Comment &last = m_scan.comments[right->firstComment + right->commentCount - 1];
+    return startLine(first.offset) == endLine(left) || startLine(last.end()) == startLine(right);
+}
+
+bool FormatWalker::isNamedRecordField(const Node *field)
+{
+    if (const auto *patternField = dyn_cast<PatternField>(field)) {
+        return patternField->name() != nullptr;
+    }
+    return isa<NamedExpression>(field);
+}
+
+void FormatWalker::soloUnnestedSplit(int splitCost)
+{
+    builder->startRule(m_arena.rule<Rule>(splitCost));
+    builder->split(false, true);
+    builder->endRule();
+}
+
+void FormatWalker::splitRulesSince(std::size_t firstChunk)
+{
+    const auto &chunks = builder->chunks();
+    for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+        if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened()) {
+            chunks[i]->rule->harden();
+        }
+    }
+}
+
+void FormatWalker::typeTestWithBlockOperand(const Node *expression, const Token *keyword,
+                                            const Token *bang, const TypeAnnotation *type)
+{
+    Rule *assignRule = nullptr;
+    if (m_blockTypeTestValue.first == expression->parent()) {
+        assignRule = std::exchange(m_blockTypeTestValue, {}).second;
+    }
+    builder->startSpan();
+    builder->nestExpression();
+    visit(expression);
+    Rule *operatorRule = soloSplit();
+    if (assignRule) {
+        operatorRule->constrainWhenSplit(assignRule);
+    }
+    token(keyword);
+    token(bang);
+    space();
+    if (assignRule) {
+        builder->startRule(assignRule);
+    }
+    visit(type);
+    if (assignRule) {
+        builder->endRule();
+    }
+    builder->unnest();
+    builder->endSpan();
+}
+
+void FormatWalker::visitPrimaryClauses(const std::vector<TallClause> &clauses)
+{
+    Rule *parameters = m_primaryParameterRule;
+    m_primaryParameterRule = nullptr;
+    if (clauses.empty()) {
+        return;
+    }
+    auto *rule = m_arena.rule<PrimaryClauseRule>(parameters != nullptr);
+    std::vector<Rule *> inner;
+    builder->startRule(rule);
+    for (const TallClause &clause : clauses) {
+        const Chunk *chunk = split();
+        if (&clause == &clauses.front()) {
+            rule->setFirst(chunk);
+        }
+        inner.push_back(visitTallClause(clause));
+    }
+    builder->endRule();
+    if (!parameters) {
+        return;
+    }
+    rule->addConstraint(PrimaryClauseRule::BeforeAll, parameters, Rule::Unsplit);
+    rule->addRangeConstraint(PrimaryClauseRule::Inline, PrimaryClauseRule::AfterFirst, parameters,
+                             1);
+    parameters->addConstraint(1, rule, Rule::MustSplit);
+    for (Rule *clauseRule : inner) {
+        rule->addConstraint(PrimaryClauseRule::Inline, clauseRule, Rule::Unsplit);
+    }
+}
+
+void FormatWalker::writeCommentsAfterDelimiter(const Token *token)
+{
+    if (!hasComments(token) || m_suppressed.count(token)) {
+        return;
+    }
+    const QStringView first = m_scan.lexeme(m_scan.comments[token->firstComment]);
+    if (first.startsWith(u"///") || (first.startsWith(u"/**") && first != u"/**/")) {
+        builder->writeNewline(true);
+    }
+    writePrecedingCommentsAndNewlines(token);
+    m_suppressed.insert(token);
+}
+
+Rule *FormatWalker::typeParameterRule(const TypeParameterList *list) const
+{
+    if (!list) {
+        return nullptr;
+    }
+    const auto rule = m_blockRules.find(list->leftBracket());
+    return rule != m_blockRules.end() ? rule->second : nullptr;
 }
 
 } // namespace pavlune::dart::fmt::walk
