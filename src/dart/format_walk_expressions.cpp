@@ -249,17 +249,10 @@ bool FormatWalker::cascadeAllowsInline(const CascadeExpression &node) const
              isa<PrefixExpression>(target) || isa<AwaitExpression>(target));
 }
 
-void FormatWalker::visitSplitCascade(const CascadeExpression &node, bool keepBlankLines)
+void FormatWalker::visitSplitCascade(const CascadeExpression &node, bool keepBlankLines,
+                                     bool nestTarget)
 {
     builder->startLazyRule(m_arena.hardRule());
-    // In the tall style the target's own splits indent with the sections (from 3.8):
-    //
-    //     task = session.dataTaskWithRequest(
-    //         request,
-    //       )
-    //       ..priority = 0.2
-    //       ..resume();
-    const bool nestTarget = tall() && versionAtLeast(3, 8);
     if (nestTarget) {
         builder->nestExpression(indent::Cascade, true);
         builder->startBlockArgumentNesting();
