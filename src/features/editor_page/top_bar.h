@@ -16,8 +16,10 @@
 class QMenu;
 
 namespace pavlune::ui {
+class ScaleDownBox;
+class ScaledRow;
 class TitleBar;
-}
+} // namespace pavlune::ui
 
 namespace pavlune::editor_page {
 
@@ -56,7 +58,11 @@ public:
 
     /// The parts, for the page's tests and layout.
     ui::TitleBar *titleBar() const { return m_titleBar; }
-    QWidget *rightGroup() const { return m_right; }
+    ui::ScaleDownBox *rightGroup() const { return m_right; }
+    /// The row of the right group, at the right end of its slot.
+    ui::ScaledRow *rightRow() const { return m_row; }
+    /// The scale the row is drawn at: 1 when it fits, else its slot's width over its own.
+    double rightScale() const;
     PaintedButton *undoButton() const { return m_undo; }
     PaintedButton *redoButton() const { return m_redo; }
     PaintedButton *saveButton() const { return m_save; }
@@ -64,6 +70,7 @@ public:
     Label *zoomText() const { return m_zoom; }
     Label *pageLabel() const { return m_pageLabel; }
     PaintedButton *deviceChip() const { return m_deviceChip; }
+    PaintedButton *buildChip() const { return m_buildChip; }
     PaintedButton *runButton() const { return m_runButton; }
     PaintedButton *reloadButton() const { return m_reload; }
     PaintedButton *stopButton() const { return m_stop; }
@@ -77,6 +84,9 @@ public:
 
     /// Lays out the right group for its available width.
     void layoutRight(int width);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
@@ -94,7 +104,8 @@ private:
     PaintedButton *m_redo = nullptr;
     QWidget *m_segments = nullptr;
     Label *m_zoom = nullptr;
-    QWidget *m_right = nullptr;
+    ui::ScaleDownBox *m_right = nullptr;
+    ui::ScaledRow *m_row = nullptr;
     PaintedButton *m_save = nullptr;
     Label *m_saveText = nullptr;
     QWidget *m_saveDot = nullptr;
