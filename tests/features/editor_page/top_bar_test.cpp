@@ -118,15 +118,19 @@ QCoro::Task<std::optional<core::FlutterSdk>> giveSdk(QString root)
     co_return core::FlutterSdk(root);
 }
 
-/// The top bar over its own run controller, whose SDK is the fake one of the test fixtures: its
-/// run holds before the app comes up, so that a started run stays live (starting) until the
-/// controller goes, which ends the run's process.
+/// The top bar over its own run controller, whose SDK is the fake one of the test fixtures with
+/// one desktop device of a long name: its run holds before the app comes up, so that a started
+/// run stays live (starting) until the controller goes, which ends the run's process.
 class LiveTopBarTest : public EditorPageTest
 {
 protected:
     LiveTopBarTest()
     {
         sdk.scenario(u"run.mode"_s, "hold");
+        sdk.scenario(u"devices.out"_s,
+                     R"([{"name":"Linux desktop da oficina","id":"linux","isSupported":true,)"
+                     R"("targetPlatform":"linux-x64","emulator":false}])"
+                     "\n");
         liveRun = std::make_unique<core::RunController>(core::RunServices{
             .editor = editor,
             .console = console,
@@ -137,7 +141,24 @@ protected:
     ~LiveTopBarTest() override
     {
         bar.reset();
+        // The run's process ends before the clock it waits on goes with this test.
+        if (liveRun->state().state != core::RunState::Idle) {
+            stopRun();
+        }
         liveRun.reset();
+    }
+
+    /// Stops the run, moving the clock whenever the stop waits on it.
+    void stopRun()
+    {
+        bool done = false;
+        QCoro::connect(liveRun->stop(), liveRun.get(), [&] { done = true; });
+        while (!done) {
+            ASSERT_TRUE(spinUntil([&] { return done || timers.pendingCount() > 0; }));
+            if (!done) {
+                timers.advance(std::chrono::seconds(1));
+            }
+        }
     }
 
     TopBar &makeBar(int width)
@@ -159,10 +180,14 @@ protected:
         return *bar;
     }
 
+    /// A project that may run on the desktop device.
+    void openDesktopProject() { openProject({{u"linux/.keep"_s, QString()}}); }
+
     void startRun()
     {
         runTask(liveRun->run());
-        ASSERT_EQ(liveRun->state().state, core::RunState::Starting);
+        ASSERT_EQ(liveRun->state().state, core::RunState::Starting)
+            << testing::texts(console.lines()).join(u'\n').toStdString();
         QApplication::processEvents();
     }
 
@@ -198,13 +223,12 @@ TEST_F(LiveTopBarTest, TheRightRowIsScaledDownToItsSlotAndNeverUp)
         bool fits;
     };
     const Case cases[] = {
-        {1600, false, true},
-        {1200, false, false},
-        {1200, true, false},
-        {900, true, false},
+        {1600, false, true}, {1200, false, true}, {800, false, false},
+        {1200, true, true},  {900, true, false},
     };
-    openProject();
-    std::optional<double> idleScaleAt1200;
+    openDesktopProject();
+    runTask(liveRun->refreshDevices());
+    std::optional<int> idleNaturalAt1200;
     for (const Case &c : cases) {
         if (c.live && liveRun->state().state == core::RunState::Idle) {
             startRun();
@@ -231,7 +255,7 @@ TEST_F(LiveTopBarTest, TheRightRowIsScaledDownToItsSlotAndNeverUp)
         std::sort(controls.begin(), controls.end(), [&](QWidget *a, QWidget *b) {
             return a->mapTo(&top, QPoint()).x() < b->mapTo(&top, QPoint()).x();
         });
-        ASSERT_GE(controls.size(), 7u) << where;
+        ASSERT_GE(controls.size(), 6u) << where;
         for (QWidget *control : controls) {
             const QRect box(control->mapTo(&top, QPoint()), control->size());
             EXPECT_TRUE(slotInBar.contains(box))
@@ -245,20 +269,21 @@ TEST_F(LiveTopBarTest, TheRightRowIsScaledDownToItsSlotAndNeverUp)
             }
         }
         if (c.width == 1200 && !c.live) {
-            idleScaleAt1200 = scale;
+            idleNaturalAt1200 = natural;
         }
         if (c.width == 1200 && c.live) {
-            ASSERT_TRUE(idleScaleAt1200);
-            EXPECT_LT(scale, *idleScaleAt1200) << "the run controls make the row longer";
+            ASSERT_TRUE(idleNaturalAt1200);
+            // The gap, hot reload and stop; nothing else changes at this width.
+            EXPECT_EQ(natural, *idleNaturalAt1200 + 4 + 28 + 28);
         }
     }
 }
 
 TEST_F(LiveTopBarTest, AClickAtAScaledChipOpensItsMenuUnderIt)
 {
-    openProject();
+    openDesktopProject();
     startRun();
-    TopBar &top = makeBar(1200);
+    TopBar &top = makeBar(900);
     ASSERT_LT(top.rightScale(), 1);
     struct Case
     {
@@ -266,7 +291,7 @@ TEST_F(LiveTopBarTest, AClickAtAScaledChipOpensItsMenuUnderIt)
         QString firstRow;
     };
     const Case cases[] = {
-        {top.deviceChip(), u"…"_s},
+        {top.deviceChip(), u"Linux desktop da oficina  (linux)"_s},
         {top.buildChip(), u"APK (release) — sem a plataforma"_s},
     };
     for (const Case &c : cases) {
@@ -286,8 +311,6 @@ TEST_F(LiveTopBarTest, AClickAtAScaledChipOpensItsMenuUnderIt)
         EXPECT_EQ(menu->actions().first()->text(), c.firstRow);
         EXPECT_EQ(menu->pos(), c.chip->mapToGlobal(QPoint(0, c.chip->height())));
         menu->close();
-        // The device menu, opened on an empty list, asks the SDK for the devices again.
-        ASSERT_TRUE(spinUntil([&] { return !liveRun->state().loadingDevices; }));
         QApplication::processEvents();
     }
 }
