@@ -3,8 +3,9 @@
 // The first row of the editor page, which is also the window's title bar (48 high, window
 // buttons at its right end). Left to right: back to the projects, the project's name, the page
 // menu, undo and redo; the device segments and the zoom; the save state, the problems, the run
-// device, the build menu, the run controls and the shortcut list. It keeps no state: it shows
-// the editor, run and canvas states and calls their controllers.
+// device, the build menu, the run controls and the shortcut list, one row drawn smaller as a
+// whole when its slot is too narrow for it. It keeps no state: it shows the editor, run and
+// canvas states and calls their controllers.
 
 #include "features/editor_page/editor_page_services.h"
 #include "toolkit/size.h"
