@@ -874,7 +874,7 @@ void ShortWalk::ifCasePattern(const CaseClause &clause, const Token *)
     }
 }
 
-bool FormatWalker::isBlockCall(const Selector &selector) const
+bool ShortWalk::isBlockCall(const Selector &selector) const
 {
     const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
     if (!invocation) {
@@ -885,7 +885,7 @@ bool FormatWalker::isBlockCall(const Selector &selector) const
         .hasBlockArguments();
 }
 
-bool FormatWalker::isBlockType(const TypeAnnotation *type) const
+bool ShortWalk::isBlockType(const TypeAnnotation *type) const
 {
     if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
         const auto parameters = function->parameters()->parameters();
@@ -894,13 +894,13 @@ bool FormatWalker::isBlockType(const TypeAnnotation *type) const
     return isa<RecordTypeAnnotation>(type);
 }
 
-bool FormatWalker::isFunctionExpressionBody(const Node *node)
+bool ShortWalk::isFunctionExpressionBody(const Node *node)
 {
     const Node *parent = node->parent();
     return isa<FunctionExpression>(parent) && !isa<FunctionDeclaration>(parent->parent());
 }
 
-bool FormatWalker::isTrailingCommaArgument(const Node *node) const
+bool ShortWalk::isTrailingCommaArgument(const Node *node) const
 {
     const Node *parent = node->parent();
     if (isa<NamedExpression>(parent)) {
@@ -910,8 +910,7 @@ bool FormatWalker::isTrailingCommaArgument(const Node *node) const
     return arguments && listHasCommaAfter(arguments->arguments());
 }
 
-void FormatWalker::visitClauses(const WithClause *withClause,
-                                const ImplementsClause *implementsClause)
+void ShortWalk::visitClauses(const WithClause *withClause, const ImplementsClause *implementsClause)
 {
     builder->startRule(m_arena.rule<CombinatorRule>());
     visit(withClause);
@@ -919,14 +918,14 @@ void FormatWalker::visitClauses(const WithClause *withClause,
     builder->endRule();
 }
 
-void FormatWalker::visitCombinators(const NodeList<Combinator> &combinators)
+void ShortWalk::visitCombinators(const NodeList<Combinator> &combinators)
 {
     builder->startRule(m_arena.rule<CombinatorRule>());
     visitNodes(combinators);
     builder->endRule();
 }
 
-void FormatWalker::visitConfigurations(const NodeList<Configuration> &configurations)
+void ShortWalk::visitConfigurations(const NodeList<Configuration> &configurations)
 {
     if (configurations.empty()) {
         return;

@@ -144,6 +144,22 @@ public:
                                  const NodeList<ConstructorInitializer> &initializers) override;
 
 private:
+    static bool isFunctionExpressionBody(const Node *node);
+
+    bool isTrailingCommaArgument(const Node *node) const;
+
+    void visitClauses(const WithClause *withClause, const ImplementsClause *implementsClause);
+
+    void visitConfigurations(const NodeList<Configuration> &configurations);
+
+    void visitCombinators(const NodeList<Combinator> &combinators);
+
+    /// A type that splits like a block: a record type, or a function type whose parameters
+    /// end in a comma.
+    bool isBlockType(const TypeAnnotation *type) const;
+
+    bool isBlockCall(const Selector &selector) const;
+
     /// A parameter list with a trailing comma: one parameter a line.
     void visitTrailingCommaParameterList(const FormalParameterList &node);
 };

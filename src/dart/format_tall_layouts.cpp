@@ -19,13 +19,13 @@ const Expression *withoutParentheses(const Expression *expression)
 
 } // namespace
 
-void FormatWalker::tallTrailingComma(const Node *last, const Token *outerCloser, bool keep)
+void TallWalk::tallTrailingComma(const Node *last, const Token *outerCloser, bool keep)
 {
     tallTrailingCommaAfter(last->endToken(), true, outerCloser, keep);
 }
 
-void FormatWalker::tallTrailingCommaAfter(const Token *last, bool addsComma,
-                                          const Token *outerCloser, bool keep)
+void TallWalk::tallTrailingCommaAfter(const Token *last, bool addsComma, const Token *outerCloser,
+                                      bool keep)
 {
     const auto writeComma = [&] {
         if (!addsComma) {
@@ -110,7 +110,7 @@ void FormatWalker::tallTrailingCommaAfter(const Token *last, bool addsComma,
     writeComma();
 }
 
-void FormatWalker::visitTallBlockArgumentList(const ArgumentList &node, int blockIndex)
+void TallWalk::visitTallBlockArgumentList(const ArgumentList &node, int blockIndex)
 {
     const auto arguments = node.arguments();
     token(node.leftParenthesis());
@@ -178,7 +178,7 @@ void FormatWalker::visitTallBlockArgumentList(const ArgumentList &node, int bloc
     token(node.rightParenthesis());
 }
 
-void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
+void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
 {
     const Expression *target = node.target();
     const Expression *section = node.cascadeSections().first();
@@ -242,7 +242,7 @@ void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
     builder->unnest();
 }
 
-void FormatWalker::visitTallForParts(const ForLoopParts *parts)
+void TallWalk::visitTallForParts(const ForLoopParts *parts)
 {
     const Token *leftSeparator = nullptr;
     const Expression *condition = nullptr;
@@ -315,8 +315,8 @@ void FormatWalker::visitTallForParts(const ForLoopParts *parts)
     builder->endRule();
 }
 
-void FormatWalker::tallAssignmentAfterTarget(std::size_t targetStart, const Token *equals,
-                                             const Expression *value, bool targetSplits)
+void TallWalk::tallAssignmentAfterTarget(std::size_t targetStart, const Token *equals,
+                                         const Expression *value, bool targetSplits)
 {
     const auto &chunks = builder->chunks();
     std::vector<Rule *> targetRules;
@@ -338,8 +338,8 @@ void FormatWalker::tallAssignmentAfterTarget(std::size_t targetStart, const Toke
     tallAssignedValue(value, true);
 }
 
-void FormatWalker::tallPatternAssignment(const DartPattern *pattern, const Token *equals,
-                                         const Expression *value)
+void TallWalk::tallPatternAssignment(const DartPattern *pattern, const Token *equals,
+                                     const Expression *value)
 {
     if (canBlockSplit(value, true)) {
         visit(pattern);
@@ -389,7 +389,7 @@ void FormatWalker::tallPatternAssignment(const DartPattern *pattern, const Token
     }
 }
 
-void FormatWalker::tallVariableList(const VariableDeclarationList &node)
+void TallWalk::tallVariableList(const VariableDeclarationList &node)
 {
     builder->startSpan();
     modifier(node.lateKeyword());
@@ -445,9 +445,10 @@ void FormatWalker::tallVariableList(const VariableDeclarationList &node)
     }
 }
 
-std::vector<FormatWalker::TallClause>
-FormatWalker::tallClauses(const ExtendsClause *extendsClause, const MixinOnClause *onClause,
-                          const WithClause *withClause, const ImplementsClause *implementsClause)
+std::vector<TallWalk::TallClause> TallWalk::tallClauses(const ExtendsClause *extendsClause,
+                                                        const MixinOnClause *onClause,
+                                                        const WithClause *withClause,
+                                                        const ImplementsClause *implementsClause)
 {
     std::vector<TallClause> clauses;
     if (extendsClause) {
@@ -466,8 +467,8 @@ FormatWalker::tallClauses(const ExtendsClause *extendsClause, const MixinOnClaus
     return clauses;
 }
 
-void FormatWalker::visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause,
-                                    Rule *headerRule, Rule *bodyRule, Rule *secondHeaderRule)
+void TallWalk::visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause,
+                                Rule *headerRule, Rule *bodyRule, Rule *secondHeaderRule)
 {
     const std::array<Rule *, 2> headerRules{headerRule, secondHeaderRule};
     for (Rule *rule : headerRules) {
@@ -509,7 +510,7 @@ void FormatWalker::visitTallClauses(const std::vector<TallClause> &clauses, bool
     builder->endRule();
 }
 
-Rule *FormatWalker::visitTallClause(const TallClause &clause)
+Rule *TallWalk::visitTallClause(const TallClause &clause)
 {
     Rule *rule = m_arena.rule<Rule>();
     builder->nestExpression();
@@ -540,7 +541,7 @@ Rule *FormatWalker::visitTallClause(const TallClause &clause)
     return rule;
 }
 
-Rule *FormatWalker::visitTallRepresentation(const RepresentationDeclaration &node)
+Rule *TallWalk::visitTallRepresentation(const RepresentationDeclaration &node)
 {
     if (const RepresentationConstructorName *name = node.constructorName()) {
         token(name->period());
@@ -579,7 +580,7 @@ Rule *FormatWalker::visitTallRepresentation(const RepresentationDeclaration &nod
     return rule;
 }
 
-bool FormatWalker::tallParameterComma(const FormalParameter *parameter, const Token *leftDelimiter)
+bool TallWalk::tallParameterComma(const FormalParameter *parameter, const Token *leftDelimiter)
 {
     const Token *comma = commaAfter(parameter);
     const bool commaCommentsInline = !comma || !hasComments(comma) ||
@@ -618,7 +619,7 @@ ChunkBuilder *TallWalk::startTallBlock(Chunk *argumentChunk, bool indentContents
     return child;
 }
 
-int FormatWalker::tallAssignmentCost(const Expression *value, bool callsAreBlocks) const
+int TallWalk::tallAssignmentCost(const Expression *value, bool callsAreBlocks) const
 {
     // A split after `=>` before a collection costs as much as one in the parameters, which
     // then stay whole; from 3.8 the line splits after `=>` before anything else at no cost.
@@ -636,8 +637,8 @@ int FormatWalker::tallAssignmentCost(const Expression *value, bool callsAreBlock
     return splitCost;
 }
 
-const Chunk *FormatWalker::tallAssignedValue(const Expression *value, bool callsAreBlocks,
-                                             const Token *marker, Rule *operatorRule)
+const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreBlocks,
+                                         const Token *marker, Rule *operatorRule)
 {
     // From 3.8 a multi-line string with interpolations after `=` or `:` starts on the next
     // line (one without stays after the operator):
@@ -680,14 +681,14 @@ const Chunk *FormatWalker::tallAssignedValue(const Expression *value, bool calls
                              operatorRule);
 }
 
-void FormatWalker::tallAssignedValue(const DartPattern *value)
+void TallWalk::tallAssignedValue(const DartPattern *value)
 {
     tallAssignedValue(value, canBlockSplit(value), false, true, nullptr);
 }
 
-const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool headline,
-                                             bool callsAreBlocks, const Token *marker,
-                                             bool blockTypeTest, Rule *operatorRule)
+const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool headline,
+                                         bool callsAreBlocks, const Token *marker,
+                                         bool blockTypeTest, Rule *operatorRule)
 {
     const auto *expression = dyn_cast<Expression>(value);
     int splitCost = expression ? tallAssignmentCost(expression, callsAreBlocks)
@@ -864,13 +865,13 @@ const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool
     return operatorSplit;
 }
 
-bool FormatWalker::isTallBlockCall(const Selector &selector) const
+bool TallWalk::isTallBlockCall(const Selector &selector) const
 {
     const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
     return invocation && blockArgumentIndex(invocation->argumentList()->arguments()) >= 0;
 }
 
-void FormatWalker::chooseTallBlockCall(CallChain &chain, std::vector<Selector> &calls) const
+void TallWalk::chooseTallBlockCall(CallChain &chain, std::vector<Selector> &calls) const
 {
     chain.calls = std::move(calls);
     if (chain.calls.empty()) {
@@ -923,7 +924,7 @@ bool TallWalk::targetSplitsAlone(const Expression *target) const
     return !(versionAtLeast(3, 13) && hasSingleElement(target));
 }
 
-void FormatWalker::writeTallCallChain(CallChain &chain, bool splitOnTarget)
+void TallWalk::writeTallCallChain(CallChain &chain, bool splitOnTarget)
 {
     // From 3.8 a chain of properties alone rather moves to the next line than splits.
     const bool onlyProperties = chain.calls.empty() && !chain.hasBlockCalls;
@@ -945,10 +946,10 @@ void FormatWalker::writeTallCallChain(CallChain &chain, bool splitOnTarget)
     writeChainCalls(chain);
 }
 
-void FormatWalker::visitTallDirectiveClauses(const NodeList<Configuration> &configurations,
-                                             const Token *deferredKeyword, const Token *asKeyword,
-                                             const SimpleIdentifier *prefix,
-                                             const NodeList<Combinator> &combinators)
+void TallWalk::visitTallDirectiveClauses(const NodeList<Configuration> &configurations,
+                                         const Token *deferredKeyword, const Token *asKeyword,
+                                         const SimpleIdentifier *prefix,
+                                         const NodeList<Combinator> &combinators)
 {
     // A directive's configurations, prefix and combinators all stay on the URI's line or each
     // start their own: `import 'a.dart'\n    if (b) 'c.dart'\n    as d\n    show e;`.
@@ -1449,7 +1450,7 @@ void TallWalk::adjacentStringList(const AdjacentStrings &node)
     }
 }
 
-void FormatWalker::beginNamedArgumentCount(const ArgumentList &node)
+void TallWalk::beginNamedArgumentCount(const ArgumentList &node)
 {
     NamedArgumentCount count;
     for (const Expression *argument : node.arguments()) {
@@ -1461,7 +1462,7 @@ void FormatWalker::beginNamedArgumentCount(const ArgumentList &node)
     m_namedArgumentCounts.push_back(count);
 }
 
-int FormatWalker::blockArgumentIndex(const NodeList<Expression> &arguments) const
+int TallWalk::blockArgumentIndex(const NodeList<Expression> &arguments) const
 {
     int function = -1;
     int collection = -1;
@@ -1485,14 +1486,14 @@ int FormatWalker::blockArgumentIndex(const NodeList<Expression> &arguments) cons
     return candidate;
 }
 
-bool FormatWalker::callCanSplit(const Selector &selector) const
+bool TallWalk::callCanSplit(const Selector &selector) const
 {
     const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
     return invocation && canSplit(invocation->argumentList()->arguments(),
                                   invocation->argumentList()->rightParenthesis());
 }
 
-bool FormatWalker::chainHasCalls(const Expression *expression)
+bool TallWalk::chainHasCalls(const Expression *expression)
 {
     if (!isCallChain(expression)) {
         return false;
@@ -1510,12 +1511,12 @@ bool FormatWalker::chainHasCalls(const Expression *expression)
     return false;
 }
 
-bool FormatWalker::commaKeepsSplit(const Node *last) const
+bool TallWalk::commaKeepsSplit(const Node *last) const
 {
     return m_request.preserveTrailingCommas && hasCommaAfter(last);
 }
 
-bool FormatWalker::commentStartsLine(const Token *token) const
+bool TallWalk::commentStartsLine(const Token *token) const
 {
     const Token *previous = previousToken(token);
     int line = previous ? endLine(previous) : 0;
@@ -1529,7 +1530,7 @@ bool FormatWalker::commentStartsLine(const Token *token) const
     return false;
 }
 
-FormatWalker::DirectiveSection FormatWalker::directiveSection(const Directive *directive) const
+FormatWalker::DirectiveSection TallWalk::directiveSection(const Directive *directive) const
 {
     const StringLiteral *uri = nullptr;
     if (const auto *import = dyn_cast<ImportDirective>(directive)) {
@@ -1557,7 +1558,7 @@ FormatWalker::DirectiveSection FormatWalker::directiveSection(const Directive *d
     return DirectiveSection::Other;
 }
 
-bool FormatWalker::hasSingleElement(const Expression *expression)
+bool TallWalk::hasSingleElement(const Expression *expression)
 {
     while (true) {
         if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
@@ -1585,7 +1586,7 @@ bool FormatWalker::hasSingleElement(const Expression *expression)
     return false;
 }
 
-bool FormatWalker::inlineBlockComments(const Token *left, const Token *right) const
+bool TallWalk::inlineBlockComments(const Token *left, const Token *right) const
 {
     if (right->commentCount == 0) {
         return false;
@@ -1601,7 +1602,7 @@ bool FormatWalker::inlineBlockComments(const Token *left, const Token *right) co
     return startLine(first.offset) == endLine(left) || startLine(last.end()) == startLine(right);
 }
 
-bool FormatWalker::isNamedRecordField(const Node *field)
+bool TallWalk::isNamedRecordField(const Node *field)
 {
     if (const auto *patternField = dyn_cast<PatternField>(field)) {
         return patternField->name() != nullptr;
@@ -1609,14 +1610,14 @@ bool FormatWalker::isNamedRecordField(const Node *field)
     return isa<NamedExpression>(field);
 }
 
-void FormatWalker::soloUnnestedSplit(int splitCost)
+void TallWalk::soloUnnestedSplit(int splitCost)
 {
     builder->startRule(m_arena.rule<Rule>(splitCost));
     builder->split(false, true);
     builder->endRule();
 }
 
-void FormatWalker::splitRulesSince(std::size_t firstChunk)
+void TallWalk::splitRulesSince(std::size_t firstChunk)
 {
     const auto &chunks = builder->chunks();
     for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
@@ -1626,8 +1627,8 @@ void FormatWalker::splitRulesSince(std::size_t firstChunk)
     }
 }
 
-void FormatWalker::typeTestWithBlockOperand(const Node *expression, const Token *keyword,
-                                            const Token *bang, const TypeAnnotation *type)
+void TallWalk::typeTestWithBlockOperand(const Node *expression, const Token *keyword,
+                                        const Token *bang, const TypeAnnotation *type)
 {
     Rule *assignRule = nullptr;
     if (m_blockTypeTestValue.first == expression->parent()) {
@@ -1654,7 +1655,7 @@ void FormatWalker::typeTestWithBlockOperand(const Node *expression, const Token 
     builder->endSpan();
 }
 
-void FormatWalker::visitPrimaryClauses(const std::vector<TallClause> &clauses)
+void TallWalk::visitPrimaryClauses(const std::vector<TallClause> &clauses)
 {
     Rule *parameters = m_primaryParameterRule;
     m_primaryParameterRule = nullptr;
@@ -1684,7 +1685,7 @@ void FormatWalker::visitPrimaryClauses(const std::vector<TallClause> &clauses)
     }
 }
 
-void FormatWalker::writeCommentsAfterDelimiter(const Token *token)
+void TallWalk::writeCommentsAfterDelimiter(const Token *token)
 {
     if (!hasComments(token) || m_suppressed.count(token)) {
         return;
@@ -1697,7 +1698,7 @@ void FormatWalker::writeCommentsAfterDelimiter(const Token *token)
     m_suppressed.insert(token);
 }
 
-Rule *FormatWalker::typeParameterRule(const TypeParameterList *list) const
+Rule *TallWalk::typeParameterRule(const TypeParameterList *list) const
 {
     if (!list) {
         return nullptr;
