@@ -187,7 +187,7 @@ ProjectInputs projectInputs(const core::EditorController &controller, const Opti
 {
     const core::EditorState &state = controller.state();
     ProjectInputs inputs;
-    inputs.environment = interpreter::projectEnvironmentInputs(controller);
+    inputs.environment = interpreter::projectEnvironmentInputs(state);
     for (const auto &[name, info] : state.classes()) {
         inputs.classes.emplace(name, info);
     }
