@@ -220,10 +220,12 @@ struct Memos
     AppEntries appEntry;
 };
 
+// The set of this thread, never destroyed: the parses it holds give their memory back to the
+// parser's own per-thread cache, which may end before it when the thread ends.
 Memos &kept()
 {
-    thread_local Memos memos;
-    return memos;
+    thread_local Memos *const memos = new Memos;
+    return *memos;
 }
 
 } // namespace
