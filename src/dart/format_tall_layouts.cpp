@@ -6,6 +6,19 @@
 
 namespace pavlune::dart::fmt::walk {
 
+namespace {
+
+/// The expression inside any parentheses around it.
+const Expression *withoutParentheses(const Expression *expression)
+{
+    while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
+        expression = parenthesized->expression();
+    }
+    return expression;
+}
+
+} // namespace
+
 void TallWalk::tallTrailingComma(const Node *last, const Token *outerCloser, bool keep)
 {
     tallTrailingCommaAfter(last->endToken(), true, outerCloser, keep);
@@ -650,12 +663,20 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
     const auto *function = dyn_cast<FunctionExpression>(value);
     const bool nestedArrow =
         !callsAreBlocks && function && isa<ExpressionFunctionBody>(function->body());
+    // From 3.8 a thrown call splits inside like the call:
+    //
+    //     String get localeName => throw UnimplementedError(
+    //       'Use NativePlatform.current!.localeName instead',
+    //     );
+    const auto *thrown = dyn_cast<ThrowExpression>(value);
     const bool headline =
-        !block && (canBlockSplit(value, true) ||
-                   (versionAtLeast(3, 8) &&
-                    ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
-                     isa<CascadeExpression>(value) || isa<AssignmentExpression>(value) ||
-                     isCallChain(value))));
+        !block &&
+        (canBlockSplit(value, true) ||
+         (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression(), true)) ||
+         (versionAtLeast(3, 8) &&
+          ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
+           isa<ConditionalExpression>(withoutParentheses(value)) || isa<CascadeExpression>(value) ||
+           isa<AssignmentExpression>(value) || isCallChain(value))));
     return tallAssignedValue(value, block, headline, callsAreBlocks, marker, blockTypeTest,
                              operatorRule);
 }
@@ -677,15 +698,21 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     }
     // From 3.8 a conditional rather splits before its `?` and `:` than moves below the
     // operator as a whole.
+    // So does one in parentheses:
+    //
+    //     final prefix = (isFamily
+    //         ? options.providerFamilyNamePrefix
+    //         : options.providerNamePrefix);
+    const Node *conditional = expression ? withoutParentheses(expression) : nullptr;
     const bool headlineConditional =
-        headline && versionAtLeast(3, 8) && isa<ConditionalExpression>(value);
+        headline && versionAtLeast(3, 8) && conditional && isa<ConditionalExpression>(conditional);
     if (headlineConditional && !operatorRule) {
         splitCost += 1;
     }
     Rule *assignRule =
         builder->startRule(operatorRule ? operatorRule : m_arena.rule<Rule>(splitCost));
     if (headlineConditional) {
-        m_headlineConditional = {value, builder->rule()};
+        m_headlineConditional = {conditional, builder->rule()};
     }
     // A value that splits like a block may follow a target that split.
     for (Rule *rule : std::exchange(m_rulesForcingAssignSplit, {})) {
@@ -729,7 +756,11 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             std::vector<Selector> calls;
             headlineTarget = unwrapTarget(expression, calls);
         }
+        // The target of a cascade of several sections that splits moves the cascade below
+        // the operator even when it splits like a block.
+        const auto *cascade = dyn_cast<CascadeExpression>(expression);
         if (headlineTarget && isa<Expression>(headlineTarget) &&
+            !(cascade && cascade->cascadeSections().size() > 1) &&
             canBlockSplit(cast<Expression>(headlineTarget), true)) {
             headlineTarget = nullptr;
         }

@@ -526,7 +526,14 @@ void TallWalk::visitAssignmentExpression(const AssignmentExpression &node)
 void TallWalk::visitCascadeExpression(const CascadeExpression &node)
 {
     if (node.cascadeSections().size() > 1) {
-        visitSplitCascade(node, false);
+        // From 3.8 the target's own splits indent with the sections:
+        //
+        //     task = session.dataTaskWithRequest(
+        //         request,
+        //       )
+        //       ..priority = 0.2
+        //       ..resume();
+        visitSplitCascade(node, false, versionAtLeast(3, 8));
         return;
     }
     visitTallSingleCascade(node);

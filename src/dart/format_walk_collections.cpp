@@ -344,6 +344,16 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
     if (const auto *await = dyn_cast<AwaitExpression>(expression)) {
         expression = await->expression();
     }
+    // A call followed by `!` splits like the call:
+    //
+    //     final container = runZonedGuarded(
+    //       ProviderContainer.test,
+    //       (err, stack) => errors.add(err),
+    //     )!;
+    if (const auto *bang = dyn_cast<PostfixExpression>(expression);
+        bang && bang->operator_()->is(TokenKind::Bang)) {
+        expression = bang->operand();
+    }
     const ArgumentList *arguments = nullptr;
     if (const auto *m = dyn_cast<MethodInvocation>(expression)) {
         arguments = m->argumentList();

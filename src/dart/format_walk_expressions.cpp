@@ -249,12 +249,19 @@ bool FormatWalker::cascadeAllowsInline(const CascadeExpression &node) const
              isa<PrefixExpression>(target) || isa<AwaitExpression>(target));
 }
 
-void FormatWalker::visitSplitCascade(const CascadeExpression &node, bool keepBlankLines)
+void FormatWalker::visitSplitCascade(const CascadeExpression &node, bool keepBlankLines,
+                                     bool nestTarget)
 {
     builder->startLazyRule(m_arena.hardRule());
+    if (nestTarget) {
+        builder->nestExpression(indent::Cascade, true);
+        builder->startBlockArgumentNesting();
+    }
     visit(node.target());
-    builder->nestExpression(indent::Cascade, true);
-    builder->startBlockArgumentNesting();
+    if (!nestTarget) {
+        builder->nestExpression(indent::Cascade, true);
+        builder->startBlockArgumentNesting();
+    }
     const Token *firstCommentToken = node.cascadeSections().first()->beginToken();
     writePrecedingCommentsAndNewlines(firstCommentToken, keepBlankLines, keepBlankLines);
     m_suppressed.insert(firstCommentToken);

@@ -453,8 +453,10 @@ public:
     bool cascadeAllowsInline(const CascadeExpression &node) const;
 
     /// A cascade of several sections, each on its own line; without `keepBlankLines` no blank
-    /// lines stay among the sections and their comments.
-    void visitSplitCascade(const CascadeExpression &node, bool keepBlankLines);
+    /// lines stay among the sections and their comments. With `nestTarget` the target's own
+    /// splits indent with the sections.
+    void visitSplitCascade(const CascadeExpression &node, bool keepBlankLines,
+                           bool nestTarget = false);
 
     void visitCatchClauseParameter(const CatchClauseParameter &node) override;
 
