@@ -194,7 +194,7 @@ ProjectInputs projectInputs(const core::EditorController &controller, const Opti
 {
     const core::EditorState &state = controller.state();
     ProjectInputs inputs;
-    inputs.environment = interpreter::projectEnvironmentInputs(controller);
+    inputs.environment = interpreter::projectEnvironmentInputs(state);
     for (const auto &[name, info] : state.classes()) {
         inputs.classes.emplace(name, info);
     }
@@ -294,7 +294,7 @@ std::optional<qint64> editedFrame(core::EditorController &controller,
     }
     const std::shared_ptr<const core::EditorState> edited = controller.snapshot();
     Stopwatch timer(options.cpu);
-    interpreter::PageEnvironmentInputs inputs = interpreter::projectEnvironmentInputs(controller);
+    interpreter::PageEnvironmentInputs inputs = interpreter::projectEnvironmentInputs(*edited);
     inputs.screenSize = options.device.screenSize();
     interpreter::ProjectClasses classes;
     for (const auto &[name, each] : edited->classes()) {

@@ -1,12 +1,8 @@
 #include "features/interpreter/preview_environment.h"
 
-#include "core/editor/deleted_marker.h"
-#include "core/editor/editor_controller.h"
-#include "core/editor/theme_commands.h"
+#include "core/editor/state_queries.h"
 #include "core/eval/expression_evaluator.h"
 #include "core/model/expression_reader.h"
-#include "core/preview/theme_reader.h"
-#include "core/project/project_app_entry.h"
 #include "features/interpreter/interpreter.h"
 
 #include <QHash>
@@ -98,25 +94,19 @@ const core::ExprCall *findCallSite(const PageEnvironmentInputs &inputs)
 
 } // namespace
 
-PageEnvironmentInputs projectEnvironmentInputs(const core::EditorController &editor)
+PageEnvironmentInputs projectEnvironmentInputs(const core::EditorState &state)
 {
-    const core::EditorState &state = editor.state();
     PageEnvironmentInputs inputs;
+    inputs.files.reserve(std::size_t(state.parsed.size()));
     for (const auto &[path, parsed] : state.parsed) {
         inputs.files.push_back(parsed);
     }
-    inputs.theme = core::readProjectTheme(core::findAppEntry(inputs.files).themeSource);
-    for (const auto &[path, text] : state.buffers) {
-        if (path.endsWith(u"flutter_flow_theme.dart") && !core::isDeletedMarker(text)) {
-            inputs.palette = core::FlutterFlowPalette::fromSource(text);
-            break;
-        }
+    inputs.theme = *core::projectTheme(state);
+    if (const std::shared_ptr<const core::FlutterFlowPalette> palette =
+            core::previewPalette(state)) {
+        inputs.palette = *palette;
     }
-    if (const std::optional<core::AppColorsFile> colors = editor.theme().appColors()) {
-        for (const core::ThemeColorEntry &entry : colors->colors()) {
-            inputs.appColors.emplace(entry.name, toolkit::Color(std::uint32_t(entry.value)));
-        }
-    }
+    inputs.appColors = *core::previewAppColors(state);
     return inputs;
 }
 

@@ -187,7 +187,7 @@ TEST_F(ProjectEnvironmentTest, PaletteAndAppColoursComeFromTheHeldFiles)
         }
 
         const interpreter::PageEnvironmentInputs inputs =
-            interpreter::projectEnvironmentInputs(editor);
+            interpreter::projectEnvironmentInputs(editor.state());
         EXPECT_EQ(inputs.files.size(), std::size_t(editor.state().parsed.size()));
         EXPECT_EQ(inputs.page, nullptr) << "the page is the caller's";
         const std::optional<toolkit::Color> primary =
