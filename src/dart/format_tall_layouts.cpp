@@ -1,17 +1,31 @@
-// The tall style's building blocks that the shared walk calls too: trailing commas, block
-// arguments, assigned values, clauses and call chains where it departs from the short style.
+// The tall style's building blocks and its answers to the shared walk's hooks: trailing commas,
+// block arguments, assigned values, clauses and call chains where it departs from the short
+// style.
 
 #include "dart/format_tall_walk.h"
 
 namespace pavlune::dart::fmt::walk {
 
-void FormatWalker::tallTrailingComma(const Node *last, const Token *outerCloser, bool keep)
+namespace {
+
+/// The expression inside any parentheses around it.
+const Expression *withoutParentheses(const Expression *expression)
+{
+    while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
+        expression = parenthesized->expression();
+    }
+    return expression;
+}
+
+} // namespace
+
+void TallWalk::tallTrailingComma(const Node *last, const Token *outerCloser, bool keep)
 {
     tallTrailingCommaAfter(last->endToken(), true, outerCloser, keep);
 }
 
-void FormatWalker::tallTrailingCommaAfter(const Token *last, bool addsComma,
-                                          const Token *outerCloser, bool keep)
+void TallWalk::tallTrailingCommaAfter(const Token *last, bool addsComma, const Token *outerCloser,
+                                      bool keep)
 {
     const auto writeComma = [&] {
         if (!addsComma) {
@@ -96,7 +110,7 @@ void FormatWalker::tallTrailingCommaAfter(const Token *last, bool addsComma,
     writeComma();
 }
 
-void FormatWalker::visitTallBlockArgumentList(const ArgumentList &node, int blockIndex)
+void TallWalk::visitTallBlockArgumentList(const ArgumentList &node, int blockIndex)
 {
     const auto arguments = node.arguments();
     token(node.leftParenthesis());
@@ -164,7 +178,7 @@ void FormatWalker::visitTallBlockArgumentList(const ArgumentList &node, int bloc
     token(node.rightParenthesis());
 }
 
-void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
+void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
 {
     const Expression *target = node.target();
     const Expression *section = node.cascadeSections().first();
@@ -228,7 +242,7 @@ void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
     builder->unnest();
 }
 
-void FormatWalker::visitTallForParts(const ForLoopParts *parts)
+void TallWalk::visitTallForParts(const ForLoopParts *parts)
 {
     const Token *leftSeparator = nullptr;
     const Expression *condition = nullptr;
@@ -301,8 +315,8 @@ void FormatWalker::visitTallForParts(const ForLoopParts *parts)
     builder->endRule();
 }
 
-void FormatWalker::tallAssignmentAfterTarget(std::size_t targetStart, const Token *equals,
-                                             const Expression *value, bool targetSplits)
+void TallWalk::tallAssignmentAfterTarget(std::size_t targetStart, const Token *equals,
+                                         const Expression *value, bool targetSplits)
 {
     const auto &chunks = builder->chunks();
     std::vector<Rule *> targetRules;
@@ -324,8 +338,8 @@ void FormatWalker::tallAssignmentAfterTarget(std::size_t targetStart, const Toke
     tallAssignedValue(value, true);
 }
 
-void FormatWalker::tallPatternAssignment(const DartPattern *pattern, const Token *equals,
-                                         const Expression *value)
+void TallWalk::tallPatternAssignment(const DartPattern *pattern, const Token *equals,
+                                     const Expression *value)
 {
     if (canBlockSplit(value, true)) {
         visit(pattern);
@@ -375,7 +389,7 @@ void FormatWalker::tallPatternAssignment(const DartPattern *pattern, const Token
     }
 }
 
-void FormatWalker::tallVariableList(const VariableDeclarationList &node)
+void TallWalk::tallVariableList(const VariableDeclarationList &node)
 {
     builder->startSpan();
     modifier(node.lateKeyword());
@@ -431,9 +445,10 @@ void FormatWalker::tallVariableList(const VariableDeclarationList &node)
     }
 }
 
-std::vector<FormatWalker::TallClause>
-FormatWalker::tallClauses(const ExtendsClause *extendsClause, const MixinOnClause *onClause,
-                          const WithClause *withClause, const ImplementsClause *implementsClause)
+std::vector<TallWalk::TallClause> TallWalk::tallClauses(const ExtendsClause *extendsClause,
+                                                        const MixinOnClause *onClause,
+                                                        const WithClause *withClause,
+                                                        const ImplementsClause *implementsClause)
 {
     std::vector<TallClause> clauses;
     if (extendsClause) {
@@ -452,8 +467,8 @@ FormatWalker::tallClauses(const ExtendsClause *extendsClause, const MixinOnClaus
     return clauses;
 }
 
-void FormatWalker::visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause,
-                                    Rule *headerRule, Rule *bodyRule, Rule *secondHeaderRule)
+void TallWalk::visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause,
+                                Rule *headerRule, Rule *bodyRule, Rule *secondHeaderRule)
 {
     const std::array<Rule *, 2> headerRules{headerRule, secondHeaderRule};
     for (Rule *rule : headerRules) {
@@ -495,7 +510,7 @@ void FormatWalker::visitTallClauses(const std::vector<TallClause> &clauses, bool
     builder->endRule();
 }
 
-Rule *FormatWalker::visitTallClause(const TallClause &clause)
+Rule *TallWalk::visitTallClause(const TallClause &clause)
 {
     Rule *rule = m_arena.rule<Rule>();
     builder->nestExpression();
@@ -526,7 +541,7 @@ Rule *FormatWalker::visitTallClause(const TallClause &clause)
     return rule;
 }
 
-Rule *FormatWalker::visitTallRepresentation(const RepresentationDeclaration &node)
+Rule *TallWalk::visitTallRepresentation(const RepresentationDeclaration &node)
 {
     if (const RepresentationConstructorName *name = node.constructorName()) {
         token(name->period());
@@ -565,7 +580,7 @@ Rule *FormatWalker::visitTallRepresentation(const RepresentationDeclaration &nod
     return rule;
 }
 
-bool FormatWalker::tallParameterComma(const FormalParameter *parameter, const Token *leftDelimiter)
+bool TallWalk::tallParameterComma(const FormalParameter *parameter, const Token *leftDelimiter)
 {
     const Token *comma = commaAfter(parameter);
     const bool commaCommentsInline = !comma || !hasComments(comma) ||
@@ -595,17 +610,16 @@ bool FormatWalker::tallParameterComma(const FormalParameter *parameter, const To
     return true;
 }
 
-ChunkBuilder *FormatWalker::startTallBlock(Chunk *argumentChunk, bool indentContents, bool space)
+ChunkBuilder *TallWalk::startTallBlock(Chunk *argumentChunk, bool indentContents, bool space)
 {
     ChunkBuilder *child = builder->startBlock(argumentChunk, indentContents, space);
-    if (tall() && !m_blocksMarkNesting &&
-        (m_branchBuilders.empty() || m_branchBuilders.back() != builder)) {
+    if (!m_blocksMarkNesting && (m_branchBuilders.empty() || m_branchBuilders.back() != builder)) {
         builder->chunks().back()->marksNesting = false;
     }
     return child;
 }
 
-int FormatWalker::tallAssignmentCost(const Expression *value, bool callsAreBlocks) const
+int TallWalk::tallAssignmentCost(const Expression *value, bool callsAreBlocks) const
 {
     // A split after `=>` before a collection costs as much as one in the parameters, which
     // then stay whole; from 3.8 the line splits after `=>` before anything else at no cost.
@@ -623,8 +637,8 @@ int FormatWalker::tallAssignmentCost(const Expression *value, bool callsAreBlock
     return splitCost;
 }
 
-const Chunk *FormatWalker::tallAssignedValue(const Expression *value, bool callsAreBlocks,
-                                             const Token *marker, Rule *operatorRule)
+const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreBlocks,
+                                         const Token *marker, Rule *operatorRule)
 {
     // From 3.8 a multi-line string with interpolations after `=` or `:` starts on the next
     // line (one without stays after the operator):
@@ -649,24 +663,32 @@ const Chunk *FormatWalker::tallAssignedValue(const Expression *value, bool calls
     const auto *function = dyn_cast<FunctionExpression>(value);
     const bool nestedArrow =
         !callsAreBlocks && function && isa<ExpressionFunctionBody>(function->body());
+    // From 3.8 a thrown call splits inside like the call:
+    //
+    //     String get localeName => throw UnimplementedError(
+    //       'Use NativePlatform.current!.localeName instead',
+    //     );
+    const auto *thrown = dyn_cast<ThrowExpression>(value);
     const bool headline =
-        !block && (canBlockSplit(value, true) ||
-                   (versionAtLeast(3, 8) &&
-                    ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
-                     isa<CascadeExpression>(value) || isa<AssignmentExpression>(value) ||
-                     isCallChain(value))));
+        !block &&
+        (canBlockSplit(value, true) ||
+         (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression(), true)) ||
+         (versionAtLeast(3, 8) &&
+          ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
+           isa<ConditionalExpression>(withoutParentheses(value)) || isa<CascadeExpression>(value) ||
+           isa<AssignmentExpression>(value) || isCallChain(value))));
     return tallAssignedValue(value, block, headline, callsAreBlocks, marker, blockTypeTest,
                              operatorRule);
 }
 
-void FormatWalker::tallAssignedValue(const DartPattern *value)
+void TallWalk::tallAssignedValue(const DartPattern *value)
 {
     tallAssignedValue(value, canBlockSplit(value), false, true, nullptr);
 }
 
-const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool headline,
-                                             bool callsAreBlocks, const Token *marker,
-                                             bool blockTypeTest, Rule *operatorRule)
+const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool headline,
+                                         bool callsAreBlocks, const Token *marker,
+                                         bool blockTypeTest, Rule *operatorRule)
 {
     const auto *expression = dyn_cast<Expression>(value);
     int splitCost = expression ? tallAssignmentCost(expression, callsAreBlocks)
@@ -676,15 +698,21 @@ const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool
     }
     // From 3.8 a conditional rather splits before its `?` and `:` than moves below the
     // operator as a whole.
+    // So does one in parentheses:
+    //
+    //     final prefix = (isFamily
+    //         ? options.providerFamilyNamePrefix
+    //         : options.providerNamePrefix);
+    const Node *conditional = expression ? withoutParentheses(expression) : nullptr;
     const bool headlineConditional =
-        headline && versionAtLeast(3, 8) && isa<ConditionalExpression>(value);
+        headline && versionAtLeast(3, 8) && conditional && isa<ConditionalExpression>(conditional);
     if (headlineConditional && !operatorRule) {
         splitCost += 1;
     }
     Rule *assignRule =
         builder->startRule(operatorRule ? operatorRule : m_arena.rule<Rule>(splitCost));
     if (headlineConditional) {
-        m_headlineConditional = {value, builder->rule()};
+        m_headlineConditional = {conditional, builder->rule()};
     }
     // A value that splits like a block may follow a target that split.
     for (Rule *rule : std::exchange(m_rulesForcingAssignSplit, {})) {
@@ -728,7 +756,11 @@ const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool
             std::vector<Selector> calls;
             headlineTarget = unwrapTarget(expression, calls);
         }
+        // The target of a cascade of several sections that splits moves the cascade below
+        // the operator even when it splits like a block.
+        const auto *cascade = dyn_cast<CascadeExpression>(expression);
         if (headlineTarget && isa<Expression>(headlineTarget) &&
+            !(cascade && cascade->cascadeSections().size() > 1) &&
             canBlockSplit(cast<Expression>(headlineTarget), true)) {
             headlineTarget = nullptr;
         }
@@ -833,13 +865,13 @@ const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool
     return operatorSplit;
 }
 
-bool FormatWalker::isTallBlockCall(const Selector &selector) const
+bool TallWalk::isTallBlockCall(const Selector &selector) const
 {
     const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
     return invocation && blockArgumentIndex(invocation->argumentList()->arguments()) >= 0;
 }
 
-void FormatWalker::chooseTallBlockCall(CallChain &chain, std::vector<Selector> &calls) const
+void TallWalk::chooseTallBlockCall(CallChain &chain, std::vector<Selector> &calls) const
 {
     chain.calls = std::move(calls);
     if (chain.calls.empty()) {
@@ -892,7 +924,7 @@ bool TallWalk::targetSplitsAlone(const Expression *target) const
     return !(versionAtLeast(3, 13) && hasSingleElement(target));
 }
 
-void FormatWalker::writeTallCallChain(CallChain &chain, bool splitOnTarget)
+void TallWalk::writeTallCallChain(CallChain &chain, bool splitOnTarget)
 {
     // From 3.8 a chain of properties alone rather moves to the next line than splits.
     const bool onlyProperties = chain.calls.empty() && !chain.hasBlockCalls;
@@ -914,10 +946,10 @@ void FormatWalker::writeTallCallChain(CallChain &chain, bool splitOnTarget)
     writeChainCalls(chain);
 }
 
-void FormatWalker::visitTallDirectiveClauses(const NodeList<Configuration> &configurations,
-                                             const Token *deferredKeyword, const Token *asKeyword,
-                                             const SimpleIdentifier *prefix,
-                                             const NodeList<Combinator> &combinators)
+void TallWalk::visitTallDirectiveClauses(const NodeList<Configuration> &configurations,
+                                         const Token *deferredKeyword, const Token *asKeyword,
+                                         const SimpleIdentifier *prefix,
+                                         const NodeList<Combinator> &combinators)
 {
     // A directive's configurations, prefix and combinators all stay on the URI's line or each
     // start their own: `import 'a.dart'\n    if (b) 'c.dart'\n    as d\n    show e;`.
@@ -936,6 +968,743 @@ void FormatWalker::visitTallDirectiveClauses(const NodeList<Configuration> &conf
     }
     visitNodes(combinators);
     builder->endRule();
+}
+
+bool TallWalk::visitEnumValues(const EnumDeclaration &node)
+{
+    const auto constants = node.constants();
+    if (constants.empty()) {
+        return false;
+    }
+    // The values of an enum without members go like a collection: on one line, or one a
+    // line with a trailing comma.
+    // A `;` with no members after it goes.
+    if (node.members().empty()) {
+        if (node.semicolon()) {
+            m_droppedTokens.push_back(node.semicolon()->offset);
+        }
+        // After a primary constructor the values go one a line.
+        m_forceCollectionSplitPending = node.primaryConstructor() != nullptr;
+        const Token *outerSemicolon = std::exchange(m_droppedSemicolon, node.semicolon());
+        visitCollectionLiteral(node.leftBracket(), nodeVector(constants), node.rightBracket(),
+                               nullptr, nullptr, -1, false, false, true);
+        m_droppedSemicolon = outerSemicolon;
+        return true;
+    }
+    // The values of an enum with members go one a line, the `;` right
+    // after the last one (its comma goes, and its comments stay).
+    if (node.semicolon()) {
+        // From 3.10 a kept trailing comma stays, with the `;` on its own line.
+        const bool keepsComma = versionAtLeast(3, 10) && commaKeepsSplit(constants.last());
+        beginBody(node.leftBracket(), true);
+        for (const EnumConstantDeclaration *constant : constants) {
+            if (constant != constants[0]) {
+                splitOrTwoNewlines();
+            }
+            visit(constant);
+            if (constant != constants.last() || keepsComma) {
+                writeCommaAfter(constant);
+            } else if (const Token *comma = commaAfter(constant)) {
+                writePrecedingCommentsAndNewlines(comma);
+                m_lastToken = comma;
+                m_skipped.insert(comma);
+            }
+        }
+        builder->forceRules();
+        if (keepsComma) {
+            newline();
+        }
+        token(node.semicolon());
+        if (!node.members().empty()) {
+            writeBlockCommentsOnLineOf(node.semicolon());
+            twoNewlines();
+        }
+        visitBodyContents(nodeVector(node.members()));
+        endBody(node.rightBracket(), true);
+        return true;
+    }
+    return false;
+}
+
+void TallWalk::extensionTypeClauses(const ExtensionTypeDeclaration &node)
+{
+    Rule *representationRule = visitTallRepresentation(*node.representation());
+    // In 3.7 the clauses follow the representation as they follow a primary
+    // constructor's parameters: a split representation may keep a clause on its `)`
+    // line while the clause's types split.
+    const bool primaryClauses = !versionAtLeast(3, 8);
+    if (primaryClauses) {
+        m_primaryParameterRule = representationRule;
+    }
+    // From 3.8 a split representation splits the clauses like one in the type
+    // parameters; from 3.13 it is a parameter list that the clauses may follow.
+    if (!versionAtLeast(3, 8) || versionAtLeast(3, 13)) {
+        representationRule = nullptr;
+    }
+    // Before 3.8 a line comment that puts `implements` on a line of its own leaves it
+    // unindented.
+    const ImplementsClause *implements = node.implementsClause();
+    // Block comments on the `)` line stay there; the clause rule alone decides whether
+    // `implements` starts the next line.
+    if (implements) {
+        m_codeJoinsComments = implements->implementsKeyword();
+        writeBlockCommentsOnLineOf(node.representation()->rightParenthesis());
+        m_codeJoinsComments = nullptr;
+    }
+    const bool nestClauses = versionAtLeast(3, 8) || !implements ||
+                             !hasLineCommentBefore(implements->implementsKeyword());
+    if (nestClauses) {
+        builder->nestExpression(indent::Expression, true);
+    }
+    m_bracketAfterClauses = node.leftBracket();
+    if (primaryClauses) {
+        visitPrimaryClauses(tallClauses(nullptr, nullptr, nullptr, implements));
+    } else {
+        visitTallClauses(tallClauses(nullptr, nullptr, nullptr, implements), false,
+                         typeParameterRule(node.typeParameters()), nullptr, representationRule);
+    }
+    m_bracketAfterClauses = nullptr;
+    if (!nestClauses) {
+        builder->nestExpression();
+    }
+}
+
+void TallWalk::extensionTypeStart(const ExtensionTypeDeclaration &node)
+{
+    // The header's own words do not indent on the lines that line comments start, only its
+    // clauses; comments before `extension` take lines of their own.
+    if (hasComments(node.extensionKeyword())) {
+        writePrecedingCommentsAndNewlines(node.extensionKeyword(), true, true, 1);
+        m_suppressed.insert(node.extensionKeyword());
+    }
+}
+
+void TallWalk::extensionClauses(const ExtensionDeclaration &node)
+{
+    std::vector<TallClause> clauses;
+    if (const ExtensionOnClause *onClause = node.onClause()) {
+        clauses.push_back({onClause->onKeyword(), {onClause->extendedType()}});
+    }
+    visitTallClauses(clauses, false, typeParameterRule(node.typeParameters()));
+}
+
+void TallWalk::classTypeAliasClauses(const ClassTypeAlias &node)
+{
+    visitTallClauses(tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()),
+                     false, typeParameterRule(node.typeParameters()));
+}
+
+void TallWalk::returnTypeThenName(const TypeAnnotation *returnType)
+{
+    // The name starts its own line, where the return type did, whenever the return type
+    // splits.
+    builder->startLazyRule(m_arena.rule<Rule>(cost::Normal));
+    visit(returnType);
+    builder->split(false, true);
+    builder->endRule();
+}
+
+void TallWalk::redirectTarget(const ConstructorName &redirect, Rule *rule)
+{
+    // Type arguments that split indent from the target's own line, after a split at the `=`.
+    builder->startBlockArgumentNesting();
+    visit(&redirect);
+    builder->endBlockArgumentNesting();
+    if (const TypeArgumentList *arguments = redirect.type()->typeArguments()) {
+        typeArgumentsSplitRule(*arguments, rule);
+    }
+}
+
+void TallWalk::typeArgumentsSplitRule(const TypeArgumentList &typeArguments, Rule *rule)
+{
+    const auto typeRule = m_blockRules.find(typeArguments.leftBracket());
+    if (typeRule != m_blockRules.end()) {
+        typeRule->second->constrainWhenSplit(rule);
+    }
+}
+
+void TallWalk::commentsInsideExpression(const Token *token, bool codeMayFollowComment)
+{
+    m_noBlankLinesAroundComments = token;
+    if (codeMayFollowComment) {
+        m_codeAfterMultilineComment = token;
+    }
+}
+
+void TallWalk::commentsInEmptyBody(const Token *rightBracket)
+{
+    // Comments alone in a block that a line comment splits take a line each.
+    if (hasLineCommentBefore(rightBracket)) {
+        m_commentsOnOwnLines = rightBracket;
+    }
+}
+
+void TallWalk::collectionTypeArguments(const TypeArgumentList &typeArguments)
+{
+    visitGenericList(typeArguments.leftBracket(), typeArguments.rightBracket(),
+                     nodeVector(typeArguments.arguments()));
+    if (&typeArguments == m_headlineTarget) {
+        m_headlineTargetEnd = builder->chunks().size();
+    }
+}
+
+bool TallWalk::lineCommentsKeepLines(const Node *owner) const
+{
+    return isa<ListLiteral>(owner) || isa<SetOrMapLiteral>(owner) || isa<RecordLiteral>(owner);
+}
+
+void TallWalk::assignedValue(const Expression *value, bool)
+{
+    builder->nestExpression(indent::Expression, true);
+    tallAssignedValue(value, true);
+    builder->unnest();
+}
+
+void TallWalk::commaAfterFunctionArgument(const Token *comma, bool last)
+{
+    if (!last) {
+        token(comma);
+        return;
+    }
+    // A trailing comma after a block-like argument goes.
+    writePrecedingCommentsAndNewlines(comma);
+    m_lastToken = comma;
+    m_skipped.insert(comma);
+}
+
+bool TallWalk::isNamedArgumentCollection(const Expression &node) const
+{
+    return versionAtLeast(3, 8) && isa<NamedExpression>(node.parent()) &&
+           isa<ArgumentList>(node.parent()->parent());
+}
+
+void TallWalk::writeTargetAndSelectors(CallChain &chain, bool splitOnTarget)
+{
+    if (chain.properties.empty()) {
+        FormatWalker::writeTargetAndSelectors(chain, splitOnTarget);
+    } else {
+        writeTallCallChain(chain, splitOnTarget);
+    }
+}
+
+bool TallWalk::loneCallBlocksNest() const
+{
+    // Except in a conditional's branch, whose blocks indent from the branch's line.
+    return m_branchBuilders.empty() || m_branchBuilders.back() != builder;
+}
+
+void TallWalk::splitBeforeHangingCall(Rule *blockCallRule)
+{
+    builder->startRule(blockCallRule);
+    zeroSplit();
+    builder->endRule();
+}
+
+void TallWalk::commentBeforeChainEnd(CallChain &chain)
+{
+    // A line comment between the chain and its statement's `;` ends a line inside the chain,
+    // which splits before its calls:
+    //
+    //     target.property
+    //         .method() // comment
+    //         ;
+    const Token *next = nextToken(chain.root->endToken());
+    if (next && next->is(TokenKind::Semicolon) && hasLineCommentBefore(next) &&
+        !m_suppressed.count(next)) {
+        chain.rule->harden();
+        writePrecedingCommentsAndNewlines(next);
+        m_suppressed.insert(next);
+        builder->write(u"");
+    }
+}
+
+void TallWalk::catchParameters(const CatchClause &node)
+{
+    // The parameters split like a block, one a line.
+    beginBody(node.leftParenthesis());
+    visit(node.exceptionParameter());
+    if (node.comma()) {
+        token(node.comma());
+        builder->split(false, true);
+        visit(node.stackTraceParameter());
+    }
+    endBody(node.rightParenthesis());
+}
+
+void TallWalk::switchExpressionBody(const SwitchExpression &node)
+{
+    // Block comments alone in the body stay between the braces when they fit.
+    const bool inlineComments =
+        node.cases().empty() && inlineBlockComments(node.leftBracket(), node.rightBracket());
+    builder = startTallBlock(nullptr, true, !node.cases().empty() || inlineComments);
+    if (inlineComments) {
+        const Token *right = node.rightBracket();
+        for (int i = 0; i < right->commentCount; ++i) {
+            if (i > 0) {
+                space();
+            }
+            const Comment &comment = m_scan.comments[right->firstComment + i];
+            builder->write(trimmedText(m_scan.lexeme(comment)), true, true);
+        }
+        m_suppressed.insert(right);
+        endBody(right);
+        return;
+    }
+    // One case a line, with a trailing comma.
+    const auto cases = node.cases();
+    for (const SwitchExpressionCase *switchCase : cases) {
+        visit(switchCase);
+        if (switchCase != cases.last()) {
+            writeCommaAfter(switchCase);
+            oneOrTwoNewlines();
+        } else {
+            tallTrailingComma(switchCase);
+        }
+    }
+    endBody(node.rightBracket(), true);
+}
+
+Rule *TallWalk::startThenRule(const Statement *then)
+{
+    // A condition that splits puts a then-statement without braces on its own line; so does
+    // any `else` in the chain. Lazy: the line break before the statement is written first,
+    // outside the rule.
+    return !isa<Block>(then) && !isa<IfStatement>(then) ? builder->startLazyRule() : nullptr;
+}
+
+bool TallWalk::invocationSpans(const FunctionExpressionInvocation &node) const
+{
+    // An invoked function literal's body splits as freely as a bare one's.
+    return !isa<FunctionExpression>(node.function());
+}
+
+bool TallWalk::splitBeforeBound(const TypeParameter &node)
+{
+    // The line may split before `extends`, and inside the bound either way; it would
+    // rather split inside the bound's type arguments.
+    if (builder->splitsPrevented()) {
+        return false;
+    }
+    auto *rule = m_arena.rule<SplitContainingRule>(cost::TallTypeList + 1);
+    builder->startRule(rule);
+    builder->nestExpression(indent::Expression, true);
+    split();
+    token(node.extendsKeyword());
+    space();
+    rule->disableSplitOnInnerRules();
+    builder->startBlockArgumentNesting();
+    visit(node.bound());
+    builder->endBlockArgumentNesting();
+    builder->unnest();
+    builder->endRule();
+    return true;
+}
+
+void TallWalk::directiveClauses(const NodeList<Configuration> &configurations,
+                                const Token *deferredKeyword, const Token *asKeyword,
+                                const SimpleIdentifier *prefix,
+                                const NodeList<Combinator> &combinators)
+{
+    visitTallDirectiveClauses(configurations, deferredKeyword, asKeyword, prefix, combinators);
+}
+
+void TallWalk::superParameterType(const TypeAnnotation *type)
+{
+    // As for `this.` parameters: below a type that splits, unindented.
+    visit(type);
+    separatorBetweenTypeAndVariable(type);
+}
+
+bool TallWalk::assertSplits(const std::vector<const Node *> &arguments, bool inInitializer) const
+{
+    // An assert's arguments split as any argument list does (an argument that splits like a
+    // block keeps the other one beside it, whatever comma follows).
+    return assertArgumentsSplit(arguments) ||
+           (inInitializer ? commaKeepsSplit(arguments.back()) : hasCommaAfter(arguments.back()));
+}
+
+bool TallWalk::caseBodySplitsApart(const Expression *body) const
+{
+    // From 3.8 a block-like body rather splits inside than moves below the `=>`; so does a
+    // thrown one. A block-like body splits inside before the line splits after `=>`.
+    const auto *thrown = dyn_cast<ThrowExpression>(body);
+    return canBlockSplit(body) ||
+           (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression()));
+}
+
+Rule *TallWalk::caseRule(bool bodyApart)
+{
+    return bodyApart && versionAtLeast(3, 8) ? m_arena.rule<Rule>(cost::Normal + 1) : nullptr;
+}
+
+void TallWalk::afterOrBranches()
+{
+    // The outermost `||` operands split apart without splitting after `=>`; any other split
+    // in the pattern splits there too. Splitting those operands is preferred to splitting
+    // after `=>`.
+    builder->endRule();
+    builder->startRule(m_arena.rule<Rule>(cost::Normal + 1));
+}
+
+void TallWalk::ifCasePattern(const CaseClause &clause, const Token *rightParenthesis)
+{
+    const WhenClause *whenClause = clause.guardedPattern()->whenClause();
+    // A delimited pattern may split inside while `case` stays on the condition's line;
+    // from 3.13 only without a guard.
+    // A guard that splits then splits before `case` too.
+    Rule *caseRule = nullptr;
+    const DartPattern *pattern = clause.guardedPattern()->pattern();
+    // Before 3.8 a line comment between `var` or `final` and the name did not split
+    // before `case` either.
+    const auto *variable = dyn_cast<DeclaredVariablePattern>(pattern);
+    const bool commentAfterKeyword = !versionAtLeast(3, 8) && variable && variable->keyword() &&
+                                     !variable->type() && hasLineCommentBefore(variable->name());
+    if (commentAfterKeyword ||
+        ((!whenClause || !versionAtLeast(3, 13)) && canBlockSplit(pattern))) {
+        caseRule = builder->rule();
+        builder->endRule();
+    }
+    // Blocks inside a pattern that is no block itself indent with the pattern.
+    if (caseRule || canBlockSplit(pattern)) {
+        builder->startBlockArgumentNesting();
+        builder->nestExpression(indent::Expression, true);
+    } else {
+        builder->nestExpression(indent::Expression, true);
+        builder->startBlockArgumentNesting();
+    }
+    const bool blocksMarkedNesting = std::exchange(m_blocksMarkNesting, !caseRule);
+    const std::size_t patternStart = builder->chunks().size();
+    visit(pattern);
+    const std::size_t patternEnd = builder->chunks().size();
+    m_blocksMarkNesting = blocksMarkedNesting;
+    // From 3.13 a delimited pattern whose type arguments split is no block.
+    if (caseRule && versionAtLeast(3, 13)) {
+        const TypeArgumentList *typeArguments = nullptr;
+        if (const auto *list = dyn_cast<ListPattern>(pattern)) {
+            typeArguments = list->typeArguments();
+        } else if (const auto *map = dyn_cast<MapPattern>(pattern)) {
+            typeArguments = map->typeArguments();
+        }
+        if (typeArguments) {
+            auto typeRule = m_blockRules.find(typeArguments->leftBracket());
+            if (typeRule != m_blockRules.end()) {
+                typeRule->second->constrainWhenSplit(caseRule);
+            }
+        }
+    }
+    // A line comment after the pattern splits before `case`, and the `)` after it
+    // lines up with the pattern (without making the pattern's own splits indent more).
+    const bool commentBeforeParenthesis = !whenClause && hasLineCommentBefore(rightParenthesis) &&
+                                          !m_suppressed.count(rightParenthesis);
+    if (commentBeforeParenthesis) {
+        writePrecedingCommentsAndNewlines(rightParenthesis);
+        m_suppressed.insert(rightParenthesis);
+    }
+    builder->unnest();
+    if (commentBeforeParenthesis) {
+        builder->write(QStringView());
+        builder->chunks().back()->extraIndent = indent::Expression;
+    }
+    builder->endBlockArgumentNesting();
+    if (!caseRule) {
+        builder->endRule();
+    }
+    if (whenClause) {
+        Rule *whenRule = builder->startRule();
+        if (caseRule) {
+            whenRule->constrainWhenSplit(caseRule);
+        }
+        // From 3.13 a pattern that splits, as a block too, puts the guard on its own
+        // line.
+        if (versionAtLeast(3, 13)) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = patternStart; i < patternEnd; ++i) {
+                if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened() &&
+                    chunks[i]->rule != builder->rule()) {
+                    chunks[i]->rule->constrainWhenSplit(whenRule);
+                }
+            }
+        }
+        splitBeforeGuard(*whenClause);
+    }
+}
+
+void TallWalk::adjacentStringList(const AdjacentStrings &node)
+{
+    // Every string goes on its own line; block comments between two strings on one line
+    // stay after the first.
+    const auto strings = node.strings();
+    for (const Node *string : strings) {
+        if (string != strings.first()) {
+            const Token *begin = string->beginToken();
+            if (hasComments(begin) && !hasLineCommentBefore(begin) &&
+                startLine(m_scan.comments[begin->firstComment].offset) ==
+                    endLine(previousToken(begin)) &&
+                !m_suppressed.count(begin)) {
+                writePrecedingCommentsAndNewlines(begin);
+                m_suppressed.insert(begin);
+            }
+            builder->writeNewline(false, false, true);
+        }
+        visit(string);
+    }
+}
+
+void TallWalk::beginNamedArgumentCount(const ArgumentList &node)
+{
+    NamedArgumentCount count;
+    for (const Expression *argument : node.arguments()) {
+        if (const auto *named = dyn_cast<NamedExpression>(argument);
+            named && !isTrivialArgument(named->expression())) {
+            ++count.own;
+        }
+    }
+    m_namedArgumentCounts.push_back(count);
+}
+
+int TallWalk::blockArgumentIndex(const NodeList<Expression> &arguments) const
+{
+    int function = -1;
+    int collection = -1;
+    for (int i = 0; i < int(arguments.size()); ++i) {
+        switch (blockFormatOf(arguments[i])) {
+        case BlockFormat::Function:
+            function = function == -1 ? i : -2;
+            break;
+        case BlockFormat::Collection:
+            collection = collection == -1 ? i : -2;
+            break;
+        case BlockFormat::None:
+            break;
+        }
+    }
+    const int candidate = function >= 0 ? function : collection >= 0 ? collection : -1;
+    if (candidate < 0 || isa<NamedExpression>(arguments[candidate]) ||
+        candidate < int(arguments.size()) - 2) {
+        return -1;
+    }
+    return candidate;
+}
+
+bool TallWalk::callCanSplit(const Selector &selector) const
+{
+    const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
+    return invocation && canSplit(invocation->argumentList()->arguments(),
+                                  invocation->argumentList()->rightParenthesis());
+}
+
+bool TallWalk::chainHasCalls(const Expression *expression)
+{
+    if (!isCallChain(expression)) {
+        return false;
+    }
+    while (expression) {
+        if (const auto *invocation = dyn_cast<MethodInvocation>(expression)) {
+            return invocation->target() != nullptr;
+        }
+        if (const auto *access = dyn_cast<PropertyAccess>(expression)) {
+            expression = access->target();
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool TallWalk::commaKeepsSplit(const Node *last) const
+{
+    return m_request.preserveTrailingCommas && hasCommaAfter(last);
+}
+
+bool TallWalk::commentStartsLine(const Token *token) const
+{
+    const Token *previous = previousToken(token);
+    int line = previous ? endLine(previous) : 0;
+    for (int i = 0; i < token->commentCount; ++i) {
+        const Comment &c = m_scan.comments[token->firstComment + i];
+        if (startLine(c.offset) != line) {
+            return true;
+        }
+        line = startLine(c.end());
+    }
+    return false;
+}
+
+FormatWalker::DirectiveSection TallWalk::directiveSection(const Directive *directive) const
+{
+    const StringLiteral *uri = nullptr;
+    if (const auto *import = dyn_cast<ImportDirective>(directive)) {
+        uri = import->uri();
+    } else if (const auto *export_ = dyn_cast<ExportDirective>(directive)) {
+        uri = export_->uri();
+    }
+    const auto *simple = uri ? dyn_cast<SimpleStringLiteral>(uri) : nullptr;
+    if (!simple || !simple->literal()) {
+        return DirectiveSection::None;
+    }
+    QStringView text = lexeme(simple->literal());
+    if (text.startsWith(u'r')) {
+        text = text.mid(1);
+    }
+    while (text.startsWith(u'\'') || text.startsWith(u'"')) {
+        text = text.mid(1);
+    }
+    if (text.startsWith(u"dart:")) {
+        return DirectiveSection::Dart;
+    }
+    if (text.startsWith(u"package:")) {
+        return DirectiveSection::Package;
+    }
+    return DirectiveSection::Other;
+}
+
+bool TallWalk::hasSingleElement(const Expression *expression)
+{
+    while (true) {
+        if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
+            expression = parenthesized->expression();
+        } else if (const auto *await = dyn_cast<AwaitExpression>(expression)) {
+            expression = await->expression();
+        } else if (const auto *postfix = dyn_cast<PostfixExpression>(expression)) {
+            expression = postfix->operand();
+        } else {
+            break;
+        }
+    }
+    if (const ArgumentList *arguments = argumentListOf(expression)) {
+        return arguments->arguments().size() == 1;
+    }
+    if (const auto *list = dyn_cast<ListLiteral>(expression)) {
+        return list->elements().size() == 1;
+    }
+    if (const auto *set = dyn_cast<SetOrMapLiteral>(expression)) {
+        return set->elements().size() == 1;
+    }
+    if (const auto *record = dyn_cast<RecordLiteral>(expression)) {
+        return record->fields().size() == 1;
+    }
+    return false;
+}
+
+bool TallWalk::inlineBlockComments(const Token *left, const Token *right) const
+{
+    if (right->commentCount == 0) {
+        return false;
+    }
+    for (int i = 0; i < right->commentCount; ++i) {
+        const Comment &c = m_scan.comments[right->firstComment + i];
+        if (c.kind != CommentKind::Block || startLine(c.offset) != startLine(c.end())) {
+            return false;
+        }
+    }
+    const Comment &first = m_scan.comments[right->firstComment];
+    const Comment &last = m_scan.comments[right->firstComment + right->commentCount - 1];
+    return startLine(first.offset) == endLine(left) || startLine(last.end()) == startLine(right);
+}
+
+bool TallWalk::isNamedRecordField(const Node *field)
+{
+    if (const auto *patternField = dyn_cast<PatternField>(field)) {
+        return patternField->name() != nullptr;
+    }
+    return isa<NamedExpression>(field);
+}
+
+void TallWalk::soloUnnestedSplit(int splitCost)
+{
+    builder->startRule(m_arena.rule<Rule>(splitCost));
+    builder->split(false, true);
+    builder->endRule();
+}
+
+void TallWalk::splitRulesSince(std::size_t firstChunk)
+{
+    const auto &chunks = builder->chunks();
+    for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+        if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened()) {
+            chunks[i]->rule->harden();
+        }
+    }
+}
+
+void TallWalk::typeTestWithBlockOperand(const Node *expression, const Token *keyword,
+                                        const Token *bang, const TypeAnnotation *type)
+{
+    Rule *assignRule = nullptr;
+    if (m_blockTypeTestValue.first == expression->parent()) {
+        assignRule = std::exchange(m_blockTypeTestValue, {}).second;
+    }
+    builder->startSpan();
+    builder->nestExpression();
+    visit(expression);
+    Rule *operatorRule = soloSplit();
+    if (assignRule) {
+        operatorRule->constrainWhenSplit(assignRule);
+    }
+    token(keyword);
+    token(bang);
+    space();
+    if (assignRule) {
+        builder->startRule(assignRule);
+    }
+    visit(type);
+    if (assignRule) {
+        builder->endRule();
+    }
+    builder->unnest();
+    builder->endSpan();
+}
+
+void TallWalk::visitPrimaryClauses(const std::vector<TallClause> &clauses)
+{
+    Rule *parameters = m_primaryParameterRule;
+    m_primaryParameterRule = nullptr;
+    if (clauses.empty()) {
+        return;
+    }
+    auto *rule = m_arena.rule<PrimaryClauseRule>(parameters != nullptr);
+    std::vector<Rule *> inner;
+    builder->startRule(rule);
+    for (const TallClause &clause : clauses) {
+        const Chunk *chunk = split();
+        if (&clause == &clauses.front()) {
+            rule->setFirst(chunk);
+        }
+        inner.push_back(visitTallClause(clause));
+    }
+    builder->endRule();
+    if (!parameters) {
+        return;
+    }
+    rule->addConstraint(PrimaryClauseRule::BeforeAll, parameters, Rule::Unsplit);
+    rule->addRangeConstraint(PrimaryClauseRule::Inline, PrimaryClauseRule::AfterFirst, parameters,
+                             1);
+    parameters->addConstraint(1, rule, Rule::MustSplit);
+    for (Rule *clauseRule : inner) {
+        rule->addConstraint(PrimaryClauseRule::Inline, clauseRule, Rule::Unsplit);
+    }
+}
+
+void TallWalk::writeCommentsAfterDelimiter(const Token *token)
+{
+    if (!hasComments(token) || m_suppressed.count(token)) {
+        return;
+    }
+    const QStringView first = m_scan.lexeme(m_scan.comments[token->firstComment]);
+    if (first.startsWith(u"///") || (first.startsWith(u"/**") && first != u"/**/")) {
+        builder->writeNewline(true);
+    }
+    writePrecedingCommentsAndNewlines(token);
+    m_suppressed.insert(token);
+}
+
+Rule *TallWalk::typeParameterRule(const TypeParameterList *list) const
+{
+    if (!list) {
+        return nullptr;
+    }
+    const auto rule = m_blockRules.find(list->leftBracket());
+    return rule != m_blockRules.end() ? rule->second : nullptr;
 }
 
 } // namespace pavlune::dart::fmt::walk

@@ -54,34 +54,6 @@ void FormatWalker::visitDeclarations(const CompilationUnit &node, bool spacesAll
     }
 }
 
-FormatWalker::DirectiveSection FormatWalker::directiveSection(const Directive *directive) const
-{
-    const StringLiteral *uri = nullptr;
-    if (const auto *import = dyn_cast<ImportDirective>(directive)) {
-        uri = import->uri();
-    } else if (const auto *export_ = dyn_cast<ExportDirective>(directive)) {
-        uri = export_->uri();
-    }
-    const auto *simple = uri ? dyn_cast<SimpleStringLiteral>(uri) : nullptr;
-    if (!simple || !simple->literal()) {
-        return DirectiveSection::None;
-    }
-    QStringView text = lexeme(simple->literal());
-    if (text.startsWith(u'r')) {
-        text = text.mid(1);
-    }
-    while (text.startsWith(u'\'') || text.startsWith(u'"')) {
-        text = text.mid(1);
-    }
-    if (text.startsWith(u"dart:")) {
-        return DirectiveSection::Dart;
-    }
-    if (text.startsWith(u"package:")) {
-        return DirectiveSection::Package;
-    }
-    return DirectiveSection::Other;
-}
-
 void FormatWalker::visitScriptTag(const ScriptTag &node)
 {
     writeText(trimmedText(lexeme(node.scriptTag())), node.scriptTag());
@@ -102,10 +74,8 @@ void FormatWalker::visitClassDeclaration(const ClassDeclaration &node)
     space();
     modifier(node.constKeyword());
     token(node.name());
-    // In the tall style type parameters that a line comment moves to the next line start
-    // it unindented.
     const bool commentBeforeTypeParameters =
-        tall() && node.typeParameters() &&
+        node.typeParameters() && lineCommentUnindentsTypeParameters() &&
         hasLineCommentBefore(node.typeParameters()->leftBracket());
     if (commentBeforeTypeParameters) {
         builder->unnest();
@@ -160,70 +130,11 @@ void FormatWalker::visitClassTypeAlias(const ClassTypeAlias &node)
         modifier(node.finalKeyword());
         modifier(node.sealedKeyword());
         modifier(node.mixinKeyword());
-        token(node.typedefKeyword());
-        space();
-        token(node.name());
-        visit(node.typeParameters());
-        space();
-        token(node.equals());
+        typeAliasHeader(node.typedefKeyword(), node.name(), node.typeParameters(), node.equals());
         space();
         visit(node.superclass());
-        if (tall()) {
-            visitTallClauses(
-                tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()), false,
-                typeParameterRule(node.typeParameters()));
-        } else {
-            visitClauses(node.withClause(), node.implementsClause());
-        }
+        classTypeAliasClauses(node);
     });
-}
-
-Rule *FormatWalker::typeParameterRule(const TypeParameterList *list) const
-{
-    if (!list) {
-        return nullptr;
-    }
-    const auto rule = m_blockRules.find(list->leftBracket());
-    return rule != m_blockRules.end() ? rule->second : nullptr;
-}
-
-void FormatWalker::visitPrimaryClauses(const std::vector<TallClause> &clauses)
-{
-    Rule *parameters = m_primaryParameterRule;
-    m_primaryParameterRule = nullptr;
-    if (clauses.empty()) {
-        return;
-    }
-    auto *rule = m_arena.rule<PrimaryClauseRule>(parameters != nullptr);
-    std::vector<Rule *> inner;
-    builder->startRule(rule);
-    for (const TallClause &clause : clauses) {
-        const Chunk *chunk = split();
-        if (&clause == &clauses.front()) {
-            rule->setFirst(chunk);
-        }
-        inner.push_back(visitTallClause(clause));
-    }
-    builder->endRule();
-    if (!parameters) {
-        return;
-    }
-    rule->addConstraint(PrimaryClauseRule::BeforeAll, parameters, Rule::Unsplit);
-    rule->addRangeConstraint(PrimaryClauseRule::Inline, PrimaryClauseRule::AfterFirst, parameters,
-                             1);
-    parameters->addConstraint(1, rule, Rule::MustSplit);
-    for (Rule *clauseRule : inner) {
-        rule->addConstraint(PrimaryClauseRule::Inline, clauseRule, Rule::Unsplit);
-    }
-}
-
-void FormatWalker::visitClauses(const WithClause *withClause,
-                                const ImplementsClause *implementsClause)
-{
-    builder->startRule(m_arena.rule<CombinatorRule>());
-    visit(withClause);
-    visit(implementsClause);
-    builder->endRule();
 }
 
 void FormatWalker::visitExtendsClause(const ExtendsClause &node)
@@ -281,6 +192,15 @@ void FormatWalker::visitCombinator(const Token *keyword, const std::vector<const
     builder->unnest();
 }
 
+template <typename Declaration> void FormatWalker::endTypeHeader(const Declaration &node)
+{
+    if (!node.emptyBody()) {
+        space();
+    }
+    builder->unnest();
+    visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+}
+
 void FormatWalker::visitMixinDeclaration(const MixinDeclaration &node)
 {
     visitMetadata(node.metadata());
@@ -291,11 +211,7 @@ void FormatWalker::visitMixinDeclaration(const MixinDeclaration &node)
     token(node.name());
     visit(node.typeParameters());
     mixinClauses(node);
-    if (!node.emptyBody()) {
-        space();
-    }
-    builder->unnest();
-    visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+    endTypeHeader(node);
 }
 
 void FormatWalker::visitEnumDeclaration(const EnumDeclaration &node)
@@ -318,19 +234,7 @@ void FormatWalker::visitEnumDeclaration(const EnumDeclaration &node)
     builder->unnest();
 
     const auto constants = node.constants();
-    // The tall style writes the values of an enum without members like a collection: on
-    // one line, or one a line with a trailing comma.
-    // A `;` with no members after it goes.
-    if (tall() && node.members().empty() && !constants.empty()) {
-        if (node.semicolon()) {
-            m_droppedTokens.push_back(node.semicolon()->offset);
-        }
-        // After a primary constructor the values go one a line.
-        m_forceCollectionSplitPending = node.primaryConstructor() != nullptr;
-        const Token *outerSemicolon = std::exchange(m_droppedSemicolon, node.semicolon());
-        visitCollectionLiteral(node.leftBracket(), nodeVector(constants), node.rightBracket(),
-                               nullptr, nullptr, -1, false, false, true);
-        m_droppedSemicolon = outerSemicolon;
+    if (visitEnumValues(node)) {
         return;
     }
     if (constants.empty()) {
@@ -339,38 +243,6 @@ void FormatWalker::visitEnumDeclaration(const EnumDeclaration &node)
             visitBody(node.leftBracket(), members, node.rightBracket());
             return;
         }
-    }
-    // The tall style puts the values of an enum with members one a line, the `;` right
-    // after the last one (its comma goes, and its comments stay).
-    if (tall() && node.semicolon() && !constants.empty()) {
-        // From 3.10 a kept trailing comma stays, with the `;` on its own line.
-        const bool keepsComma = versionAtLeast(3, 10) && commaKeepsSplit(constants.last());
-        beginBody(node.leftBracket(), true);
-        for (const EnumConstantDeclaration *constant : constants) {
-            if (constant != constants[0]) {
-                splitOrTwoNewlines();
-            }
-            visit(constant);
-            if (constant != constants.last() || keepsComma) {
-                writeCommaAfter(constant);
-            } else if (const Token *comma = commaAfter(constant)) {
-                writePrecedingCommentsAndNewlines(comma);
-                m_lastToken = comma;
-                m_skipped.insert(comma);
-            }
-        }
-        builder->forceRules();
-        if (keepsComma) {
-            newline();
-        }
-        token(node.semicolon());
-        if (!node.members().empty()) {
-            writeBlockCommentsOnLineOf(node.semicolon());
-            twoNewlines();
-        }
-        visitBodyContents(nodeVector(node.members()));
-        endBody(node.rightBracket(), true);
-        return;
     }
     beginBody(node.leftBracket(), true);
     visitCommaSeparatedNodes(constants, [this] { splitOrTwoNewlines(); });
@@ -416,38 +288,14 @@ void FormatWalker::visitExtensionDeclaration(const ExtensionDeclaration &node)
     token(node.extensionKeyword());
     spaceThenToken(node.name());
     visit(node.typeParameters());
-    if (tall()) {
-        std::vector<TallClause> clauses;
-        if (const ExtensionOnClause *onClause = node.onClause()) {
-            clauses.push_back({onClause->onKeyword(), {onClause->extendedType()}});
-        }
-        visitTallClauses(clauses, false, typeParameterRule(node.typeParameters()));
-    } else if (const ExtensionOnClause *onClause = node.onClause()) {
-        soloSplit();
-        token(onClause->onKeyword());
-        space();
-        visit(onClause->extendedType());
-    }
-    if (!node.emptyBody()) {
-        space();
-    }
-    builder->unnest();
-    visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+    extensionClauses(node);
+    endTypeHeader(node);
 }
 
 void FormatWalker::visitExtensionTypeDeclaration(const ExtensionTypeDeclaration &node)
 {
     visitMetadata(node.metadata());
-    // The tall style does not indent the header's own words on the lines that line
-    // comments start, only its clauses.
-    if (!tall()) {
-        builder->nestExpression();
-    }
-    // In the tall style comments before `extension` take lines of their own.
-    if (tall() && hasComments(node.extensionKeyword())) {
-        writePrecedingCommentsAndNewlines(node.extensionKeyword(), true, true, 1);
-        m_suppressed.insert(node.extensionKeyword());
-    }
+    extensionTypeStart(node);
     token(node.extensionKeyword());
     space();
     token(node.typeKeyword());
@@ -455,57 +303,8 @@ void FormatWalker::visitExtensionTypeDeclaration(const ExtensionTypeDeclaration 
     modifier(node.constKeyword());
     token(node.name());
     visit(node.typeParameters());
-    if (tall()) {
-        Rule *representationRule = visitTallRepresentation(*node.representation());
-        // In 3.7 the clauses follow the representation as they follow a primary
-        // constructor's parameters: a split representation may keep a clause on its `)`
-        // line while the clause's types split.
-        const bool primaryClauses = !versionAtLeast(3, 8);
-        if (primaryClauses) {
-            m_primaryParameterRule = representationRule;
-        }
-        // From 3.8 a split representation splits the clauses like one in the type
-        // parameters; from 3.13 it is a parameter list that the clauses may follow.
-        if (!versionAtLeast(3, 8) || versionAtLeast(3, 13)) {
-            representationRule = nullptr;
-        }
-        // Before 3.8 a line comment that puts `implements` on a line of its own leaves it
-        // unindented.
-        const ImplementsClause *implements = node.implementsClause();
-        // Block comments on the `)` line stay there; the clause rule alone decides whether
-        // `implements` starts the next line.
-        if (implements) {
-            m_codeJoinsComments = implements->implementsKeyword();
-            writeBlockCommentsOnLineOf(node.representation()->rightParenthesis());
-            m_codeJoinsComments = nullptr;
-        }
-        const bool nestClauses = versionAtLeast(3, 8) || !implements ||
-                                 !hasLineCommentBefore(implements->implementsKeyword());
-        if (nestClauses) {
-            builder->nestExpression(indent::Expression, true);
-        }
-        m_bracketAfterClauses = node.leftBracket();
-        if (primaryClauses) {
-            visitPrimaryClauses(tallClauses(nullptr, nullptr, nullptr, implements));
-        } else {
-            visitTallClauses(tallClauses(nullptr, nullptr, nullptr, implements), false,
-                             typeParameterRule(node.typeParameters()), nullptr, representationRule);
-        }
-        m_bracketAfterClauses = nullptr;
-        if (!nestClauses) {
-            builder->nestExpression();
-        }
-    } else {
-        visit(node.representation());
-        builder->startRule(m_arena.rule<CombinatorRule>());
-        visit(node.implementsClause());
-        builder->endRule();
-    }
-    if (!node.emptyBody()) {
-        space();
-    }
-    builder->unnest();
-    visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+    extensionTypeClauses(node);
+    endTypeHeader(node);
 }
 
 void FormatWalker::visitRepresentationField(const RepresentationDeclaration &node)
@@ -588,15 +387,8 @@ void FormatWalker::visitFunctionOrMethod(const NodeList<Annotation> &metadata,
     builder->startSpan();
     modifier(externalKeyword);
     modifier(modifierKeyword);
-    if (tall() && returnType) {
-        // The name starts its own line, where the return type did, whenever the return
-        // type splits.
-        builder->startLazyRule(m_arena.rule<Rule>(cost::Normal));
-        visit(returnType);
-        builder->split(false, true);
-        builder->endRule();
-    } else {
-        visit(returnType, {}, [this] { soloSplit(); });
+    if (returnType) {
+        returnTypeThenName(returnType);
     }
     modifier(propertyKeyword);
     modifier(operatorKeyword);
@@ -669,9 +461,7 @@ void FormatWalker::visitConstructorDeclaration(const ConstructorDeclaration &nod
     } else if (hasInitializers) {
         builder->startRule();
     }
-    // The tall style does not indent a `=` that a line comment pushed to the next line.
-    const bool nestsRedirect =
-        node.redirectedConstructor() && !(tall() && hasLineCommentBefore(node.separator()));
+    const bool nestsRedirect = node.redirectedConstructor() && nestsRedirectAfter(node.separator());
     if (nestsRedirect) {
         builder->nestExpression();
     }
@@ -680,21 +470,7 @@ void FormatWalker::visitConstructorDeclaration(const ConstructorDeclaration &nod
             spaceThenToken(node.separator());
             Rule *rule = soloSplit();
             visitCommaSeparatedNodes(node.initializers());
-            if (tall()) {
-                // Type arguments that split indent from the target's own line, after a
-                // split at the `=`.
-                builder->startBlockArgumentNesting();
-                visit(redirect);
-                builder->endBlockArgumentNesting();
-                if (const TypeArgumentList *arguments = redirect->type()->typeArguments()) {
-                    const auto typeRule = m_blockRules.find(arguments->leftBracket());
-                    if (typeRule != m_blockRules.end()) {
-                        typeRule->second->constrainWhenSplit(rule);
-                    }
-                }
-            } else {
-                visit(redirect);
-            }
+            redirectTarget(*redirect, rule);
             if (nestsRedirect) {
                 builder->unnest();
             }
@@ -766,14 +542,7 @@ void FormatWalker::visitTopLevelVariableDeclaration(const TopLevelVariableDeclar
 
 void FormatWalker::visitLibraryIdentifier(const LibraryIdentifier &node)
 {
-    bool first = true;
-    for (const SimpleIdentifier *component : node.components()) {
-        if (!first) {
-            token(previousToken(component->beginToken()));
-        }
-        first = false;
-        visit(component);
-    }
+    visitDottedComponents(node.components());
 }
 
 void FormatWalker::visitPartDirective(const PartDirective &node)
@@ -799,19 +568,6 @@ void FormatWalker::visitPartOfDirective(const PartOfDirective &node)
     });
 }
 
-void FormatWalker::visitConfigurations(const NodeList<Configuration> &configurations)
-{
-    if (configurations.empty()) {
-        return;
-    }
-    builder->startRule();
-    for (const Configuration *configuration : configurations) {
-        split();
-        visit(configuration);
-    }
-    builder->endRule();
-}
-
 void FormatWalker::visitConfiguration(const Configuration &node)
 {
     token(node.ifKeyword());
@@ -829,40 +585,6 @@ void FormatWalker::visitConfiguration(const Configuration &node)
     token(node.rightParenthesis());
     space();
     visit(node.uri());
-}
-
-void FormatWalker::visitCombinators(const NodeList<Combinator> &combinators)
-{
-    builder->startRule(m_arena.rule<CombinatorRule>());
-    visitNodes(combinators);
-    builder->endRule();
-}
-
-void FormatWalker::writeCommentsAfterDelimiter(const Token *token)
-{
-    if (!hasComments(token) || m_suppressed.count(token)) {
-        return;
-    }
-    const QStringView first = m_scan.lexeme(m_scan.comments[token->firstComment]);
-    if (first.startsWith(u"///") || (first.startsWith(u"/**") && first != u"/**/")) {
-        builder->writeNewline(true);
-    }
-    writePrecedingCommentsAndNewlines(token);
-    m_suppressed.insert(token);
-}
-
-bool FormatWalker::commentStartsLine(const Token *token) const
-{
-    const Token *previous = previousToken(token);
-    int line = previous ? endLine(previous) : 0;
-    for (int i = 0; i < token->commentCount; ++i) {
-        const Comment &c = m_scan.comments[token->firstComment + i];
-        if (startLine(c.offset) != line) {
-            return true;
-        }
-        line = startLine(c.end());
-    }
-    return false;
 }
 
 void FormatWalker::beginFormalParameter(const Token *requiredKeyword, const Token *covariantKeyword)
@@ -893,14 +615,15 @@ void FormatWalker::visitSimpleFormalParameter(const SimpleFormalParameter &node)
     });
 }
 
-void FormatWalker::visitFieldFormalParameter(const FieldFormalParameter &node)
+template <typename Parameter>
+void FormatWalker::visitPrefixedParameter(const Parameter &node, const Token *prefixKeyword,
+                                          const Callback &type)
 {
     visitParameterMetadata(node.metadata(), [&] {
         beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
         tokenThenSpace(node.keyword());
-        visit(node.type());
-        separatorBetweenTypeAndVariable(node.type());
-        token(node.thisKeyword());
+        type();
+        token(prefixKeyword);
         token(node.period());
         token(node.name());
         visit(node.typeParameters());
@@ -908,6 +631,19 @@ void FormatWalker::visitFieldFormalParameter(const FieldFormalParameter &node)
         token(node.question());
         endFormalParameter();
     });
+}
+
+void FormatWalker::visitFieldFormalParameter(const FieldFormalParameter &node)
+{
+    visitPrefixedParameter(node, node.thisKeyword(), [&] {
+        visit(node.type());
+        separatorBetweenTypeAndVariable(node.type());
+    });
+}
+
+void FormatWalker::visitSuperFormalParameter(const SuperFormalParameter &node)
+{
+    visitPrefixedParameter(node, node.superKeyword(), [&] { superParameterType(node.type()); });
 }
 
 void FormatWalker::visitFunctionTypedFormalParameter(const FunctionTypedFormalParameter &node)
@@ -925,22 +661,6 @@ void FormatWalker::visitFunctionTypedFormalParameter(const FunctionTypedFormalPa
     });
 }
 
-bool FormatWalker::isBlockType(const TypeAnnotation *type) const
-{
-    if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
-        const auto parameters = function->parameters()->parameters();
-        return !parameters.empty() && hasCommaAfter(parameters.last());
-    }
-    return isa<RecordTypeAnnotation>(type);
-}
-
-void FormatWalker::soloUnnestedSplit(int splitCost)
-{
-    builder->startRule(m_arena.rule<Rule>(splitCost));
-    builder->split(false, true);
-    builder->endRule();
-}
-
 void FormatWalker::visitRecordTypeAnnotationNamedField(const RecordTypeAnnotationNamedField &node)
 {
     visitParameterMetadata(node.metadata(), [&] { recordField(node.type(), node.name()); });
@@ -950,6 +670,143 @@ void FormatWalker::visitRecordTypeAnnotationPositionalField(
     const RecordTypeAnnotationPositionalField &node)
 {
     visitParameterMetadata(node.metadata(), [&] { recordField(node.type(), node.name()); });
+}
+
+void FormatWalker::visitAssertInitializer(const AssertInitializer &node)
+{
+    token(node.assertKeyword());
+    std::vector<const Node *> arguments{node.condition()};
+    if (node.message()) {
+        arguments.push_back(node.message());
+    }
+    if (assertSplits(arguments, true)) {
+        visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
+        return;
+    }
+    builder->nestExpression();
+    visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
+    builder->unnest();
+}
+
+void FormatWalker::visitExportDirective(const ExportDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.exportKeyword());
+        space();
+        visit(node.uri());
+        directiveClauses(node.configurations(), nullptr, nullptr, nullptr, node.combinators());
+    });
+}
+
+void FormatWalker::visitImportDirective(const ImportDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.importKeyword());
+        space();
+        visit(node.uri());
+        directiveClauses(node.configurations(), node.deferredKeyword(), node.asKeyword(),
+                         node.prefix(), node.combinators());
+    });
+}
+
+void FormatWalker::visitTypeParameter(const TypeParameter &node)
+{
+    visitParameterMetadata(node.metadata(), [&] {
+        token(node.name());
+        if (node.extendsKeyword() && splitBeforeBound(node)) {
+            return;
+        }
+        if (node.extendsKeyword()) {
+            space();
+            token(node.extendsKeyword());
+            space();
+        }
+        visit(node.bound());
+    });
+}
+
+const FormalParameter *FormatWalker::beginParameterBlock(const FormalParameterList &node,
+                                                         Rule *listRule)
+{
+    m_parameterListRule = listRule;
+    m_parameterListRules[&node] = listRule;
+    // A comment before the `(` goes before the list's rule: its line break must not split
+    // the list.
+    token(node.leftParenthesis());
+    builder->startRule(listRule);
+    const auto parameters = node.parameters();
+    const FormalParameter *lastRequired = nullptr;
+    for (int i = 0; i < parameters.size(); ++i) {
+        if (isInOptionalSection(parameters[i])) {
+            if (i > 0) {
+                lastRequired = parameters[i - 1];
+            }
+            break;
+        }
+    }
+    if (isInOptionalSection(parameters[0])) {
+        token(node.leftDelimiter());
+    }
+    builder = startTallBlock();
+    return lastRequired;
+}
+
+void FormatWalker::endParameterBlock(const FormalParameterList &node, const Token *firstDelimiter,
+                                     bool forceSplit)
+{
+    builder = builder->endBlock(forceSplit);
+    builder->endRule();
+    writeText(lexeme(firstDelimiter), firstDelimiter);
+    if (firstDelimiter != node.rightParenthesis()) {
+        token(node.rightParenthesis());
+    }
+}
+
+bool FormatWalker::beginRecordType(const RecordTypeAnnotation &node)
+{
+    const RecordTypeAnnotationNamedFields *namedFields = node.namedFields();
+    const auto positional = node.positionalFields();
+    if (positional.empty() && !namedFields) {
+        token(node.leftParenthesis());
+        if (hasComments(node.rightParenthesis())) {
+            soloZeroSplit();
+        }
+        token(node.rightParenthesis());
+        token(node.question());
+        return false;
+    }
+    token(node.leftParenthesis());
+    builder->startRule();
+    if (positional.empty()) {
+        token(namedFields->leftBracket());
+    }
+    builder = startTallBlock();
+    return true;
+}
+
+void FormatWalker::endRecordType(const RecordTypeAnnotation &node, const Token *closingDelimiter,
+                                 bool forceSplit)
+{
+    builder = builder->endBlock(forceSplit);
+    builder->endRule();
+    writeText(lexeme(closingDelimiter), closingDelimiter);
+    if (node.namedFields()) {
+        token(node.rightParenthesis());
+    }
+    token(node.question());
+}
+
+void FormatWalker::typeAliasHeader(const Token *typedefKeyword, const Token *name,
+                                   const TypeParameterList *typeParameters, const Token *equals)
+{
+    token(typedefKeyword);
+    space();
+    token(name);
+    visit(typeParameters);
+    space();
+    token(equals);
 }
 
 } // namespace pavlune::dart::fmt::walk

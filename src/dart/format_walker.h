@@ -10,6 +10,7 @@
 
 #include "dart/ast_visitor.h"
 #include "dart/char_class.h"
+#include "dart/depth_guard.h"
 #include "dart/format_chunk_builder.h"
 #include "dart/syntax_tree.h"
 #include <algorithm>
@@ -139,11 +140,28 @@ inline const ArgumentList *argumentListOf(const Node *node)
     return nullptr;
 }
 
+// The kinds of syntax each style lays out in a visit of its own: `FormatWalker` declares them
+// pure virtual, and each walk overrides them all with `PAVLUNE_FORMAT_STYLE_VISIT_OVERRIDES`.
+// clang-format off
+#define PAVLUNE_FORMAT_STYLE_VISITS(X) \
+    X(AsExpression) X(AssignmentExpression) X(BinaryExpression) X(CascadeExpression) \
+    X(CastPattern) X(CompilationUnit) X(ConditionalExpression) X(ConstructorFieldInitializer) \
+    X(DeclaredIdentifier) X(DefaultFormalParameter) X(ExpressionFunctionBody) \
+    X(ExpressionStatement) X(ForEachPartsWithIdentifier) X(ForStatement) X(GenericFunctionType) \
+    X(GenericTypeAlias) X(InterpolationExpression) X(IsExpression) X(LabeledStatement) \
+    X(LibraryDirective) X(MapLiteralEntry) X(MapPatternEntry) X(NamedType) X(NullAwareElement) \
+    X(ObjectPattern) X(PatternAssignment) X(PatternVariableDeclaration) X(RecordTypeAnnotation) \
+    X(ReturnStatement) X(VariableDeclaration) X(VariableDeclarationList) X(WhileStatement)
+#define PAVLUNE_FORMAT_PURE_VISIT(Kind) void visit##Kind(const Kind &node) override = 0;
+#define PAVLUNE_FORMAT_OVERRIDE_VISIT(Kind) void visit##Kind(const Kind &node) override;
+#define PAVLUNE_FORMAT_STYLE_VISIT_OVERRIDES PAVLUNE_FORMAT_STYLE_VISITS(PAVLUNE_FORMAT_OVERRIDE_VISIT)
+// clang-format on
+
 class FormatWalker : public AstVisitor
 {
 protected:
-    FormatWalker(const SyntaxTree &tree, const ShortStyleRequest &request, bool tall)
-        : m_tree(tree), m_scan(tree.scan()), m_request(request), m_tall(tall),
+    FormatWalker(const SyntaxTree &tree, const ShortStyleRequest &request)
+        : m_tree(tree), m_scan(tree.scan()), m_request(request),
           m_rootBuilder(m_arena, request.pageWidth, request.indent), builder(&m_rootBuilder)
     {
         const QString &text = m_scan.text;
@@ -152,7 +170,6 @@ protected:
                 m_newlines.push_back(int(i));
             }
         }
-        m_rootBuilder.setSoftOverflow(tall && versionAtLeast(3, 13));
     }
 
 public:
@@ -163,6 +180,8 @@ public:
 
     LayoutResult run(const Node &node);
 
+    PAVLUNE_FORMAT_STYLE_VISITS(PAVLUNE_FORMAT_PURE_VISIT)
+
     // ---- Tokens, comments and whitespace ------------------------------------------------
 
     const Token *nextToken(const Token *token) const;
@@ -171,21 +190,8 @@ public:
 
     QStringView lexeme(const Token *token) const { return m_tree.lexeme(token); }
 
-    bool tall() const { return m_tall; }
     bool versionAtLeast(int major, int minor) const;
-    /// In the tall style, whether the input's trailing comma after `last` keeps the list split.
-    bool commaKeepsSplit(const Node *last) const;
-    /// The tall style's trailing comma after the last element of a block list: shown when the
-    /// list splits, left out when it stays on one line. The input's comma, if any, gives its
-    /// comments. `outerCloser` is a bracket right after the list's own closing one (the `)` of
-    /// a parameter list after its optional section), whose inline comments go inside too. With
-    /// `keep` the comma stays on one line too (a one-field record's).
-    void tallTrailingComma(const Node *last, const Token *outerCloser = nullptr, bool keep = false);
 
-    /// The same after the token `last`; without `addsComma` the comma goes and only its
-    /// comments stay.
-    void tallTrailingCommaAfter(const Token *last, bool addsComma = true,
-                                const Token *outerCloser = nullptr, bool keep = false);
     bool hasComments(const Token *token) const { return token && token->commentCount > 0; }
 
     /// Writes the comments before `token` now (they are not written again with it); when they
@@ -338,17 +344,60 @@ public:
     /// forces starts at the statement's indentation.
     virtual void unnestedStatement(const Token *semicolon, const Callback &body) = 0;
 
+    // ---- Where the styles differ in a detail ------------------------------------------------
+
+    /// Whether a comment that starts its line in the first column stays there (commented-out
+    /// code, in the short style) rather than indenting.
+    virtual bool commentsKeepFirstColumn() const = 0;
+
+    /// Whether a blank line stays after the metadata of the first directive, which may belong
+    /// to the library (short style).
+    virtual bool blankLineAfterLibraryMetadata() const = 0;
+
+    /// `token` is an operator, or the first token of an operand after one, inside an
+    /// expression whose comments keep no blank lines around them (tall style); with
+    /// `codeMayFollowComment` it may follow a multi-line block comment on its line.
+    virtual void commentsInsideExpression(const Token *token, bool codeMayFollowComment) = 0;
+
+    /// Whether a line comment before an `else` or its spread body splits the spreads of an if
+    /// element chain, the line it forces before a spread body not indenting (tall style).
+    virtual bool lineCommentsSplitSpreads() const = 0;
+
+    /// A block of a body with only comments in it, before `rightBracket`.
+    virtual void commentsInEmptyBody(const Token *rightBracket) = 0;
+
+    /// Whether a line comment before the type parameters of a class, moving them to the next
+    /// line, leaves them unindented (tall style).
+    virtual bool lineCommentUnindentsTypeParameters() const = 0;
+
+    /// A split in `typeArguments` splits `rule` too (tall style); the short style's type
+    /// arguments split apart.
+    virtual void typeArgumentsSplitRule(const TypeArgumentList &typeArguments, Rule *rule) = 0;
+
     // ---- Expressions ----------------------------------------------------------------------
 
     /// Whether adjacent strings indent their lines after the first; with `valuesUnnested`
     /// not as the value after any assignment's `=` or a map entry's `:`.
     bool adjacentStringsNest(const AdjacentStrings &node, bool valuesUnnested) const;
 
+    void visitAdjacentStrings(const AdjacentStrings &node) override;
+
+    /// Whether adjacent strings as the value after `=` or `:` leave their lines unindented
+    /// (tall style).
+    virtual bool stringValuesUnnested() const = 0;
+
+    /// The strings of adjacent strings, inside their rule.
+    virtual void adjacentStringList(const AdjacentStrings &node) = 0;
+
     void visitAnnotation(const Annotation &node) override;
 
     void visitArgumentList(const ArgumentList &node) override { visitArgumentList(node, true); }
 
     virtual void visitArgumentList(const ArgumentList &node, bool nestExpression) = 0;
+
+    /// A non-empty argument list laid out as the short style does: one a line after a trailing
+    /// comma, else split around its block arguments.
+    void visitInlineArgumentList(const ArgumentList &node, bool nestExpression);
 
     /// From 3.8 the tall style splits an argument list that fits when it is hard to read on one
     /// line: at least three named arguments in it and the calls inside it, one of them its
@@ -361,11 +410,9 @@ public:
 
     static bool isTrivialArgument(const Expression *expression);
 
-    void beginNamedArgumentCount(const ArgumentList &node);
-
     /// A collection right after a named argument's `:` (tall style from 3.8): it splits when
     /// it has several elements and a call inside has a named argument that counts.
-    bool isNamedArgumentCollection(const Expression &node) const;
+    virtual bool isNamedArgumentCollection(const Expression &node) const = 0;
 
     /// Whether the argument list just written splits eagerly.
     bool endNamedArgumentCount();
@@ -376,15 +423,6 @@ public:
 
     BlockFormat blockFormatOf(const Expression *expression) const;
 
-    /// The argument that the tall style may format as a block while the rest of the list stays
-    /// on one line: the one function literal, else the one collection; positional, and at most
-    /// one argument after it. -1 when there is none.
-    int blockArgumentIndex(const NodeList<Expression> &arguments) const;
-
-    /// A tall-style argument list with a block argument: on one line with the block argument's
-    /// body split below it, or every argument on its own line with a trailing comma.
-    void visitTallBlockArgumentList(const ArgumentList &node, int blockIndex);
-
     /// Whether the comments before `token` are block comments that start on the line of the
     /// token before and end on a line before `token`'s own.
     bool leadingBlockComments(const Token *token) const;
@@ -393,12 +431,6 @@ public:
     {
         return std::vector<const Node *>(list.begin(), list.end());
     }
-
-    /// From 3.13 the operand of `as` or `is` may split like a block with the type after its
-    /// last line. As the value of an assignment, that does not split at the `=`; a split
-    /// before the operator or inside the type does.
-    void typeTestWithBlockOperand(const Node *expression, const Token *keyword, const Token *bang,
-                                  const TypeAnnotation *type);
 
     const Expression *typeTestOperand(const Expression *value) const;
 
@@ -420,20 +452,83 @@ public:
 
     bool cascadeAllowsInline(const CascadeExpression &node) const;
 
-    /// The tall style's cascade of one section: on the target's line, or on its own line. A
-    /// target that can split like a block splits without moving the section; a call section
-    /// may split its arguments on the target's line, though when they would then fit the
-    /// section rather moves to its own line:
-    ///
-    ///     "some much longer string"
-    ///       ..someLongMethod(argument, argument);
-    void visitTallSingleCascade(const CascadeExpression &node);
-
     /// A cascade of several sections, each on its own line; without `keepBlankLines` no blank
-    /// lines stay among the sections and their comments.
-    void visitSplitCascade(const CascadeExpression &node, bool keepBlankLines);
+    /// lines stay among the sections and their comments. With `nestTarget` the target's own
+    /// splits indent with the sections.
+    void visitSplitCascade(const CascadeExpression &node, bool keepBlankLines,
+                           bool nestTarget = false);
 
     void visitCatchClauseParameter(const CatchClauseParameter &node) override;
+
+    void visitCatchClause(const CatchClause &node) override;
+
+    /// The parentheses of a catch clause and the parameters inside them.
+    virtual void catchParameters(const CatchClause &node) = 0;
+
+    void visitBlock(const Block &node) override;
+
+    void visitDoStatement(const DoStatement &node) override;
+
+    void visitAssertStatement(const AssertStatement &node) override;
+
+    void visitAssertInitializer(const AssertInitializer &node) override;
+
+    /// Whether an assert's arguments split one a line with a trailing comma.
+    virtual bool assertSplits(const std::vector<const Node *> &arguments,
+                              bool inInitializer) const = 0;
+
+    void visitIfStatement(const IfStatement &node) override;
+
+    /// The rule that a split in an if statement's condition starts, which puts a
+    /// then-statement without braces on its own line (tall style), or null.
+    virtual Rule *startThenRule(const Statement *then) = 0;
+
+    /// Whether the statements without braces of an else-if chain all go on lines of their own
+    /// (tall style); the short style looks at each if statement apart.
+    virtual bool elseBranchesChain() const = 0;
+
+    void visitSwitchStatement(const SwitchStatement &node) override;
+
+    /// The pattern of a case without a guard.
+    virtual void unguardedCasePattern(const DartPattern *pattern) = 0;
+
+    /// Whether a comment alone in an empty block or switch body splits it (tall style).
+    virtual bool commentsSplitEmptyBlock() const = 0;
+
+    /// The split after the `(` of a switch's value or a do-while's condition (short style).
+    virtual void splitInsideParentheses() = 0;
+
+    void visitSwitchExpression(const SwitchExpression &node) override;
+
+    void visitSwitchExpressionCase(const SwitchExpressionCase &node) override;
+
+    /// Whether the rule of the split after a case's `=>` ends before its body, which then
+    /// splits inside on its own.
+    virtual bool caseBodySplitsApart(const Expression *body) const = 0;
+
+    /// The rule of the splits in a case's pattern and after its `=>`, or null for a plain one.
+    virtual Rule *caseRule(bool bodyApart) = 0;
+
+    /// After the operands of a case's `||` pattern but the last.
+    virtual void afterOrBranches() = 0;
+
+    /// Whether the last operand of a case's pattern without a guard indents its own splits
+    /// like the body after `=>` (short style), rather than from the case's start.
+    virtual bool unguardedPatternNests() const = 0;
+
+    /// A switch expression's cases after its `{`, with the closing bracket.
+    virtual void switchExpressionBody(const SwitchExpression &node) = 0;
+
+    void visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node) override;
+
+    /// Whether an invocation of a function expression is a span of its own.
+    virtual bool invocationSpans(const FunctionExpressionInvocation &node) const = 0;
+
+    void visitMethodInvocation(const MethodInvocation &node) override;
+
+    /// The split after what looks like a class name before its named constructor or static
+    /// method (short style).
+    virtual void splitAfterClassName() = 0;
 
     void visitConstantPattern(const ConstantPattern &node) override;
 
@@ -447,14 +542,13 @@ public:
 
     void visitDottedName(const DottedName &node) override;
 
+    /// The names of a dotted name or library identifier and the periods between them.
+    void visitDottedComponents(const NodeList<SimpleIdentifier> &components);
+
     void visitDoubleLiteral(const DoubleLiteral &node) override { token(node.literal()); }
     void visitEmptyFunctionBody(const EmptyFunctionBody &node) override { token(node.semicolon()); }
     void visitNativeFunctionBody(const NativeFunctionBody &node) override;
     void visitEmptyStatement(const EmptyStatement &node) override { token(node.semicolon()); }
-
-    static bool isFunctionExpressionBody(const Node *node);
-
-    bool isTrailingCommaArgument(const Node *node) const;
 
     void visitForElement(const ForElement &node) override;
 
@@ -479,8 +573,6 @@ public:
 
     void visitForPartsWithPattern(const ForPartsWithPattern &node) override;
 
-    void visitTallForParts(const ForLoopParts *parts);
-
     void forPartsFromLeftSeparator(const Token *leftSeparator, const Expression *condition,
                                    const Token *rightSeparator,
                                    const NodeList<Expression> &updaters);
@@ -491,9 +583,21 @@ public:
 
     void visitIfElement(const IfElement &node) override;
 
-    virtual void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
-                                  const Expression *condition, const CaseClause *caseClause,
-                                  const Token *rightParenthesis) = 0;
+    void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
+                          const Expression *condition, const CaseClause *caseClause,
+                          const Token *rightParenthesis);
+
+    /// Whether the lines that comments force inside the parentheses of a condition without
+    /// a case indent (short style).
+    virtual bool conditionNests() const = 0;
+
+    /// The pattern and guard after an if-case's `case`, inside the rule of the split before
+    /// `case`, which they end; `rightParenthesis` closes the condition.
+    virtual void ifCasePattern(const CaseClause &caseClause, const Token *rightParenthesis) = 0;
+
+    /// The split before a guard's `when`, in the rule just started, and the guard; ends the
+    /// rule.
+    void splitBeforeGuard(const WhenClause &whenClause);
 
     void writeWhenClause(const WhenClause *whenClause);
 
@@ -531,20 +635,7 @@ public:
 
     void visitParenthesizedPattern(const ParenthesizedPattern &node) override;
 
-    /// The tall style's `=` and value after an assignment's target, whose chunks start at
-    /// `targetStart`: when the target splits (other than like a block), the line splits
-    /// after the `=` too, unless the value splits like a block, and the target's own splits
-    /// indent past the value.
-    void tallAssignmentAfterTarget(std::size_t targetStart, const Token *equals,
-                                   const Expression *value, bool targetSplits = false);
-
     void visitPatternField(const PatternField &node) override;
-
-    /// The tall style's `pattern = value`: a pattern that splits other than as a block splits
-    /// after `=` too, unless the value splits like a block; its lines then indent past the
-    /// value's.
-    void tallPatternAssignment(const DartPattern *pattern, const Token *equals,
-                               const Expression *value);
 
     void visitPatternVariableDeclarationStatement(
         const PatternVariableDeclarationStatement &node) override;
@@ -579,13 +670,8 @@ public:
 
     void visitSuperExpression(const SuperExpression &node) override { token(node.superKeyword()); }
 
-    /// Whether the comments between two brackets with nothing else between them are block
-    /// comments on one line that stay between the brackets: they do unless they have lines of
-    /// their own (a line break both before and after them).
-    bool inlineBlockComments(const Token *left, const Token *right) const;
-
-    virtual void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
-                                  const Expression *value, const Token *rightParenthesis) = 0;
+    void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
+                          const Expression *value, const Token *rightParenthesis);
 
     void visitSymbolLiteral(const SymbolLiteral &node) override;
 
@@ -600,16 +686,6 @@ public:
     void visitTypeLiteral(const TypeLiteral &node) override { visit(node.type()); }
 
     void visitTypeParameterList(const TypeParameterList &node) override;
-
-    /// Splits every rule of the split points written from `firstChunk` on: the line comment
-    /// after them counts as inside them.
-    void splitRulesSince(std::size_t firstChunk);
-
-    /// The tall style's variables after their type. The line splits after the type, the names
-    /// then starting their lines where the type did, one a line; or only between the variables,
-    /// which indent. A type that splits inside splits after itself too; an initializer that
-    /// splits inside splits between the variables.
-    void tallVariableList(const VariableDeclarationList &node);
 
     void visitVariableDeclarationStatement(const VariableDeclarationStatement &node) override;
 
@@ -637,15 +713,16 @@ public:
 
     enum class DirectiveSection { None, Dart, Package, Other };
 
-    /// The kind of URI an import or export names: `dart:`, `package:` or another.
-    DirectiveSection directiveSection(const Directive *directive) const;
-
     void visitScriptTag(const ScriptTag &node) override;
 
     void visitClassDeclaration(const ClassDeclaration &node) override;
 
     /// The `extends`, `with` and `implements` clauses after a class's header.
     virtual void classClauses(const ClassDeclaration &node) = 0;
+
+    /// The end of a mixin's, extension's or extension type's header (its nesting) and its
+    /// body.
+    template <typename Declaration> void endTypeHeader(const Declaration &node);
 
     /// `{ members }`, or the `;` of an empty body right after the header.
     void visitClassBody(const Token *leftBracket, const NodeList<ClassMember> &members,
@@ -656,37 +733,12 @@ public:
 
     void visitClassTypeAlias(const ClassTypeAlias &node) override;
 
-    struct TallClause
-    {
-        const Token *keyword = nullptr;
-        std::vector<const Node *> types;
-    };
+    /// `typedef Name<T> =` of a type alias, unsplit.
+    void typeAliasHeader(const Token *typedefKeyword, const Token *name,
+                         const TypeParameterList *typeParameters, const Token *equals);
 
-    static std::vector<TallClause> tallClauses(const ExtendsClause *extendsClause,
-                                               const MixinOnClause *onClause,
-                                               const WithClause *withClause,
-                                               const ImplementsClause *implementsClause);
-
-    /// The rule of the type parameters `list` was written with, if any.
-    Rule *typeParameterRule(const TypeParameterList *list) const;
-
-    /// The tall style's clauses after a type's header, each on the header's line or its own
-    /// line; a clause that splits inside puts every type of it on its own line. A leading
-    /// `extends` or `on` may stay on the header's line while the later clauses split. A split
-    /// in the header (`headerRule`) splits every clause; a split in the header or the clauses
-    /// splits the body whose rule is `bodyRule`.
-    void visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause,
-                          Rule *headerRule = nullptr, Rule *bodyRule = nullptr,
-                          Rule *secondHeaderRule = nullptr);
-
-    /// The clauses after a primary constructor: see `PrimaryClauseRule`. A clause that splits
-    /// inside needs the parameters on one line and a split before every clause, or the
-    /// parameters split and every clause but the first on its own line.
-    void visitPrimaryClauses(const std::vector<TallClause> &clauses);
-
-    Rule *visitTallClause(const TallClause &clause);
-
-    void visitClauses(const WithClause *withClause, const ImplementsClause *implementsClause);
+    /// The `with` and `implements` clauses of a class type alias.
+    virtual void classTypeAliasClauses(const ClassTypeAlias &node) = 0;
 
     void visitExtendsClause(const ExtendsClause &node) override;
 
@@ -712,16 +764,24 @@ public:
     /// The `with` and `implements` clauses after an enum's header.
     virtual void enumClauses(const EnumDeclaration &node) = 0;
 
+    /// The values and members of an enum in the style's own layout, or false to leave them
+    /// to the shared one.
+    virtual bool visitEnumValues(const EnumDeclaration &node) = 0;
+
     void visitEnumConstantDeclaration(const EnumConstantDeclaration &node) override;
 
     void visitExtensionDeclaration(const ExtensionDeclaration &node) override;
 
+    /// The `on` clause after an extension's header.
+    virtual void extensionClauses(const ExtensionDeclaration &node) = 0;
+
     void visitExtensionTypeDeclaration(const ExtensionTypeDeclaration &node) override;
 
-    /// The tall style's representation: a parameter list of one parameter, on the header's line
-    /// or alone on its own line inside the parentheses, with a trailing comma from 3.13. Returns
-    /// the rule that splits it.
-    Rule *visitTallRepresentation(const RepresentationDeclaration &node);
+    /// What goes before an extension type's `extension` keyword.
+    virtual void extensionTypeStart(const ExtensionTypeDeclaration &node) = 0;
+
+    /// An extension type's representation and its `implements` clause.
+    virtual void extensionTypeClauses(const ExtensionTypeDeclaration &node) = 0;
 
     /// The metadata, type and name inside a representation's parentheses, as a parameter's.
     void visitRepresentationField(const RepresentationDeclaration &node);
@@ -744,6 +804,9 @@ public:
                                const TypeParameterList *typeParameters,
                                const FormalParameterList *parameters, const FunctionBody *body);
 
+    /// A function's return type and the split before its name.
+    virtual void returnTypeThenName(const TypeAnnotation *returnType) = 0;
+
     void visitFunctionBody(const TypeParameterList *typeParameters,
                            const FormalParameterList *parameters, const FunctionBody *body,
                            const Callback &beforeBody = {});
@@ -756,6 +819,13 @@ public:
                                  const FormalParameterList *parameters);
 
     void visitConstructorDeclaration(const ConstructorDeclaration &node) override;
+
+    /// Whether a redirecting constructor's `=` and target indent; the tall style does not
+    /// indent a `=` that a line comment pushed to the next line.
+    virtual bool nestsRedirectAfter(const Token *separator) const = 0;
+
+    /// The constructor a constructor redirects to, after the split `rule` at its `=`.
+    virtual void redirectTarget(const ConstructorName &redirect, Rule *rule) = 0;
 
     /// The body of the primary constructor: `this`, its initializers as a constructor's, and
     /// its body.
@@ -784,15 +854,17 @@ public:
 
     void visitPartOfDirective(const PartOfDirective &node) override;
 
-    void visitConfigurations(const NodeList<Configuration> &configurations);
-
     void visitConfiguration(const Configuration &node) override;
 
-    void visitCombinators(const NodeList<Combinator> &combinators);
-    void visitTallDirectiveClauses(const NodeList<Configuration> &configurations,
-                                   const Token *deferredKeyword, const Token *asKeyword,
-                                   const SimpleIdentifier *prefix,
-                                   const NodeList<Combinator> &combinators);
+    void visitExportDirective(const ExportDirective &node) override;
+
+    void visitImportDirective(const ImportDirective &node) override;
+
+    /// The configurations, `deferred as prefix` and combinators after a directive's URI.
+    virtual void directiveClauses(const NodeList<Configuration> &configurations,
+                                  const Token *deferredKeyword, const Token *asKeyword,
+                                  const SimpleIdentifier *prefix,
+                                  const NodeList<Combinator> &combinators) = 0;
 
     // ---- Parameters -----------------------------------------------------------------------
 
@@ -805,18 +877,15 @@ public:
 
     void visitTrailingCommaParameterList(const FormalParameterList &node);
 
-    /// The comma after a parameter in the tall style: before the comments that precede it
-    /// unless they all share the parameter's line. When the optional section's bracket follows,
-    /// inline comments before the bracket go before the comma, and others after the bracket.
-    /// Returns whether it wrote the bracket too.
-    bool tallParameterComma(const FormalParameter *parameter, const Token *leftDelimiter);
+    /// The `(` of a parameter list split one a line under `listRule`, and the optional
+    /// section's bracket when it comes first, opening the block of the parameters. Returns the
+    /// required parameter the optional section follows, if any.
+    const FormalParameter *beginParameterBlock(const FormalParameterList &node, Rule *listRule);
 
-    /// Writes the comments before `token` after the opening bracket just written, where they
-    /// moved from before it; a doc comment keeps its blank line.
-    void writeCommentsAfterDelimiter(const Token *token);
-
-    /// Whether a comment before `token` starts its own line.
-    bool commentStartsLine(const Token *token) const;
+    /// The end of that block, with the closing bracket of the optional section, if any, and the
+    /// `)`.
+    void endParameterBlock(const FormalParameterList &node, const Token *firstDelimiter,
+                           bool forceSplit);
 
     void beginFormalParameter(const Token *requiredKeyword, const Token *covariantKeyword);
 
@@ -826,23 +895,39 @@ public:
 
     void visitFieldFormalParameter(const FieldFormalParameter &node) override;
 
-    void visitFunctionTypedFormalParameter(const FunctionTypedFormalParameter &node) override;
+    /// A `this.` or `super.` parameter; `type` writes its type and the split after it.
+    template <typename Parameter>
+    void visitPrefixedParameter(const Parameter &node, const Token *prefixKeyword,
+                                const Callback &type);
 
-    /// A type that splits like a block: a record type, or a function type whose parameters
-    /// end in a comma.
-    bool isBlockType(const TypeAnnotation *type) const;
+    void visitSuperFormalParameter(const SuperFormalParameter &node) override;
+
+    /// The type of a `super.` parameter and the split after it.
+    virtual void superParameterType(const TypeAnnotation *type) = 0;
+
+    void visitTypeParameter(const TypeParameter &node) override;
+
+    /// The bound of a type parameter with a split before `extends`, or false where the style
+    /// has none.
+    virtual bool splitBeforeBound(const TypeParameter &node) = 0;
+
+    void visitFunctionTypedFormalParameter(const FunctionTypedFormalParameter &node) override;
 
     virtual void separatorBetweenTypeAndVariable(const TypeAnnotation *type,
                                                  bool isSolo = false) = 0;
-
-    /// The tall style's split between a type and the name after it: the name starts its line
-    /// where the type did. A variable's split costs more than one in its value.
-    void soloUnnestedSplit(int splitCost = cost::AssignBlockTall + 1);
 
     /// A record type's field: the tall style may split between its type and name.
     virtual void recordField(const TypeAnnotation *type, const Token *name) = 0;
 
     void visitRecordTypeAnnotationNamedField(const RecordTypeAnnotationNamedField &node) override;
+
+    /// The opening of a record type: the whole of an empty one (false), else its `(`, the `{`
+    /// of named fields that come first, and the block of its fields.
+    bool beginRecordType(const RecordTypeAnnotation &node);
+
+    /// The end of the block of a record type's fields, its closing brackets and `?`.
+    void endRecordType(const RecordTypeAnnotation &node, const Token *closingDelimiter,
+                       bool forceSplit);
 
     void visitRecordTypeAnnotationPositionalField(
         const RecordTypeAnnotationPositionalField &node) override;
@@ -861,8 +946,11 @@ public:
 
     /// Starts a bracketed block; in the tall style its closing line follows the indentation of
     /// the expression around it (`Chunk::marksNesting`).
-    ChunkBuilder *startTallBlock(Chunk *argumentChunk = nullptr, bool indentContents = true,
-                                 bool space = false);
+    virtual ChunkBuilder *startTallBlock(Chunk *argumentChunk = nullptr, bool indentContents = true,
+                                         bool space = false)
+    {
+        return builder->startBlock(argumentChunk, indentContents, space);
+    }
 
     void beginBody(const Token *leftBracket, bool spaceInside = false, bool softBracket = false);
 
@@ -887,16 +975,45 @@ public:
                                 int literalCost = -1, bool splitOuterCollection = false,
                                 bool isRecord = false, bool spaceInside = false);
 
+    /// The type arguments a collection literal starts with.
+    virtual void collectionTypeArguments(const TypeArgumentList &typeArguments) = 0;
+
+    /// Whether the comma after a record's one field stays: always after a positional field;
+    /// the tall style drops it after a named one, which needs none.
+    virtual bool loneFieldKeepsComma(const Node *field) const = 0;
+
+    /// Whether line comments among the elements of `owner` keep the elements' lines of the
+    /// input: the tall style does that only for collection and record literals.
+    virtual bool lineCommentsKeepLines(const Node *owner) const = 0;
+
+    /// The rule of one line of elements that line comments keep; the tall style splits a
+    /// line's elements all or none.
+    virtual Rule *elementLineRule() = 0;
+
+    /// The split before an element on the line of the one before, under `rule`.
+    virtual void splitInElementLine(Rule *rule) = 0;
+
+    /// `begin` starts an element after the first on its own line among line comments.
+    virtual void commentsBeforeLaterElement(const Token *begin) = 0;
+
+    /// Whether the input's trailing comma after `last` keeps the list split.
+    virtual bool trailingCommaSplits(const Node *last, bool isSingleElementRecord,
+                                     bool keepsRecordComma) const = 0;
+
+    /// The comma after a function literal among the arguments; `last`, a trailing one.
+    virtual void commaAfterFunctionArgument(const Token *comma, bool last) = 0;
+
     /// The tall style keeps one blank line of the input between two elements of a block list
     /// that splits.
     virtual void keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first) = 0;
-
-    static bool isNamedRecordField(const Node *field);
 
     /// The comma after an element of a collection or argument list: the tall style's own
     /// trailing comma after the last one (a one-element record keeps its comma).
     virtual void elementComma(const Node *element, const Node *last,
                               bool isSingleElementRecord) = 0;
+
+    /// The comma after a type argument or parameter, past a `?` that ends it.
+    const Token *typeListComma(const Node *node) const;
 
     /// Type arguments or parameters between angle brackets.
     virtual void visitGenericList(const Token *leftBracket, const Token *rightBracket,
@@ -907,27 +1024,11 @@ public:
     void visitAssignment(const Token *equalsOperator, const Expression *rightHandSide,
                          bool nest = false);
 
-    /// The cost of the tall style's split after `=` (or, without `callsAreBlocks`, `=>`).
-    int tallAssignmentCost(const Expression *value, bool callsAreBlocks) const;
-
-    /// The value after `=` or `=>` in the tall style. A block-like value splits inside before
-    /// the line splits after the operator; any other value that splits inside splits there too.
-    /// After a split at the operator, the blocks inside indent with the value.
-    /// `marker`: a token written before the value after the split (a null-aware entry's `?`);
-    /// `operatorRule`: the rule of the split at the operator, when the caller has one.
-    const Chunk *tallAssignedValue(const Expression *value, bool callsAreBlocks,
-                                   const Token *marker = nullptr, Rule *operatorRule = nullptr);
-    /// A map pattern's value after its `:`: a delimited pattern splits like a block.
-    void tallAssignedValue(const DartPattern *value);
-    const Chunk *tallAssignedValue(const Node *value, bool block, bool headline,
-                                   bool callsAreBlocks, const Token *marker,
-                                   bool blockTypeTest = false, Rule *operatorRule = nullptr);
+    /// The value after an assignment's `=`; `nest` indents its lines (short style).
+    virtual void assignedValue(const Expression *value, bool nest) = 0;
 
     /// The type arguments a call, constructor call or collection starts with.
     static const TypeArgumentList *leadingTypeArguments(const Expression *expression);
-
-    /// A call chain with a method call among its selectors.
-    static bool chainHasCalls(const Expression *expression);
 
     /// A method call or property access on a target that is not a class name: written by
     /// `visitCallChain`, which may split before its dots.
@@ -1037,24 +1138,7 @@ public:
     const Expression *unwrapSelector(const Expression *target, const Node *selector,
                                      std::vector<Selector> &calls) const;
 
-    bool isBlockCall(const Selector &selector) const;
-
     void visitCallChain(const Expression *node);
-
-    /// A call whose arguments can split.
-    bool callCanSplit(const Selector &selector) const;
-
-    /// A call with a block argument (a function literal with a block body, or a collection).
-    bool isTallBlockCall(const Selector &selector) const;
-
-    /// The tall style's one call of a chain whose arguments may split while the chain stays on
-    /// one line: the last call, when it has a block argument or no call before it can split;
-    /// or the call before a last one that cannot split, when it has a block argument:
-    ///
-    ///     things.map((element) {
-    ///       return element;
-    ///     }).toList();
-    void chooseTallBlockCall(CallChain &chain, std::vector<Selector> &calls) const;
 
     bool forcesSplit(const Expression *expression) const;
 
@@ -1069,10 +1153,6 @@ public:
     /// The short style never splits a target alone.
     virtual bool targetSplitsAlone(const Expression *target) const = 0;
 
-    /// A call with one argument, or a collection or record with one element, looking through
-    /// parentheses, `await` and postfix operators.
-    static bool hasSingleElement(const Expression *expression);
-
     /// The cost of splitting a chain before its dots: a target that splits alone is split
     /// first, so the chain costs one more than the target's own split (a call's span included).
     int chainSplitCost(const CallChain &chain) const;
@@ -1084,6 +1164,35 @@ public:
     void chainEndSpan(CallChain &chain);
 
     void writeCallChain(CallChain &chain);
+
+    /// Whether the properties right after `target` stay together: after any target in the tall
+    /// style, after a plain name in the short one.
+    virtual bool keepsPropertiesTogether(const Expression *target) const = 0;
+
+    /// Which of `calls` are block calls and which hangs after them; the rest are the chain's
+    /// calls.
+    virtual void chooseBlockCalls(CallChain &chain, std::vector<Selector> &calls) const = 0;
+
+    /// The chain's target and selectors, inside the chain's nesting and span.
+    virtual void writeTargetAndSelectors(CallChain &chain, bool splitOnTarget);
+
+    /// Whether the blocks of a chain's one call indent with the chain (tall style).
+    virtual bool loneCallBlocksNest() const = 0;
+
+    /// A chain split before its block calls puts the call after them on its own line too
+    /// (tall style).
+    virtual void splitBeforeHangingCall(Rule *blockCallRule) = 0;
+
+    /// The comments between a split chain and what ends it.
+    virtual void commentBeforeChainEnd(CallChain &chain) = 0;
+
+    /// Whether the rule of the chain ends before the arguments of its last call, so that a
+    /// block argument does not force the chain to split; in the tall style only a lone call's
+    /// (the block call was chosen before).
+    virtual bool lastCallEndsChainRule(const CallChain &chain) const = 0;
+
+    /// Before a call on a selector's result: `property(arguments)`.
+    virtual void splitBeforePostfixCall() = 0;
 
     /// The calls of a chain after its target and properties, its block calls and hanging call,
     /// and the end of the chain's rules, span and nesting: the same in both styles.
@@ -1101,10 +1210,6 @@ public:
     ///         .another();
     virtual void indentTargetBlocks(CallChain &chain, Chunk *split) = 0;
 
-    /// The tall style's chain with properties after its target: unsplit; the properties on the
-    /// target's line and every call on its own; or every property and call on its own line.
-    void writeTallCallChain(CallChain &chain, bool splitOnTarget);
-
     void writeSelector(CallChain &chain, const Selector &selector);
 
 protected:
@@ -1112,7 +1217,6 @@ protected:
     const SyntaxTree &m_tree;
     const Scan &m_scan;
     ShortStyleRequest m_request;
-    bool m_tall;
     ChunkBuilder m_rootBuilder;
     ChunkBuilder *builder;
     const Token *m_lastToken = nullptr;
@@ -1200,5 +1304,19 @@ protected:
     /// Offsets of the "\n" characters of the text.
     std::vector<int> m_newlines;
 };
+
+/// Lays out `node` with the walk of one style.
+template <typename Walk>
+std::optional<LayoutResult> formatWith(const SyntaxTree &tree, const Node &node,
+                                       const ShortStyleRequest &request)
+{
+    // The walk recurses along the tree in many places (visits, binary runs, call chains, block
+    // chunks laid out by child writers); one check of the whole tree first bounds them all.
+    if (nestsDeeperThan(&node, kMaxNestingDepth)) {
+        return std::nullopt;
+    }
+    Walk walker(tree, request);
+    return walker.run(node);
+}
 
 } // namespace pavlune::dart::fmt::walk

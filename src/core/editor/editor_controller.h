@@ -19,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 class QElapsedTimer;
@@ -412,9 +411,6 @@ private:
     std::shared_ptr<const EditorState> m_held;
     QHash<QString, platform::TimerId> m_formatTimers;
     int m_runningFormats = 0;
-    /// The app-state text last read by `appStateClass` and the class it declares: every visual
-    /// edit asks, and the file seldom changes.
-    mutable std::optional<std::pair<QString, std::optional<QString>>> m_appStateClass;
 
     std::unique_ptr<platform::FolderWatch> m_watch;
     /// The lib folder being watched, canonical.
