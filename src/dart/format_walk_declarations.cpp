@@ -192,6 +192,15 @@ void FormatWalker::visitCombinator(const Token *keyword, const std::vector<const
     builder->unnest();
 }
 
+template <typename Declaration> void FormatWalker::endTypeHeader(const Declaration &node)
+{
+    if (!node.emptyBody()) {
+        space();
+    }
+    builder->unnest();
+    visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+}
+
 void FormatWalker::visitMixinDeclaration(const MixinDeclaration &node)
 {
     visitMetadata(node.metadata());
@@ -202,11 +211,7 @@ void FormatWalker::visitMixinDeclaration(const MixinDeclaration &node)
     token(node.name());
     visit(node.typeParameters());
     mixinClauses(node);
-    if (!node.emptyBody()) {
-        space();
-    }
-    builder->unnest();
-    visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+    endTypeHeader(node);
 }
 
 void FormatWalker::visitEnumDeclaration(const EnumDeclaration &node)
@@ -284,11 +289,7 @@ void FormatWalker::visitExtensionDeclaration(const ExtensionDeclaration &node)
     spaceThenToken(node.name());
     visit(node.typeParameters());
     extensionClauses(node);
-    if (!node.emptyBody()) {
-        space();
-    }
-    builder->unnest();
-    visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+    endTypeHeader(node);
 }
 
 void FormatWalker::visitExtensionTypeDeclaration(const ExtensionTypeDeclaration &node)
@@ -303,11 +304,7 @@ void FormatWalker::visitExtensionTypeDeclaration(const ExtensionTypeDeclaration 
     token(node.name());
     visit(node.typeParameters());
     extensionTypeClauses(node);
-    if (!node.emptyBody()) {
-        space();
-    }
-    builder->unnest();
-    visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+    endTypeHeader(node);
 }
 
 void FormatWalker::visitRepresentationField(const RepresentationDeclaration &node)

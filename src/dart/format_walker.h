@@ -720,6 +720,10 @@ public:
     /// The `extends`, `with` and `implements` clauses after a class's header.
     virtual void classClauses(const ClassDeclaration &node) = 0;
 
+    /// The end of a mixin's, extension's or extension type's header (its nesting) and its
+    /// body.
+    template <typename Declaration> void endTypeHeader(const Declaration &node);
+
     /// `{ members }`, or the `;` of an empty body right after the header.
     void visitClassBody(const Token *leftBracket, const NodeList<ClassMember> &members,
                         const Token *rightBracket, const Token *emptyBody);
