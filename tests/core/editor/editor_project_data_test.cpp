@@ -137,80 +137,69 @@ TEST_F(ProjectDataTest, EachCommandAnnouncesTheDataItChangedOnce)
     struct Row
     {
         const char *name;
-        std::function<void(ProjectDataTest &)> run;
+        std::function<void()> run;
         // Announcements of the asset list, the pubspec data and the configuration.
         int assets, pubspec, config;
-        std::function<void(ProjectDataTest &)> check;
+        std::function<void()> check;
     };
     const Row rows[] = {
-        {"an asset in a declared folder",
-         [&](ProjectDataTest &t) { runTask(t.assets().addAssets({picture})); }, 1, 0, 0,
-         [](ProjectDataTest &t) {
-             EXPECT_EQ(relativePaths(t.assets().assetList.state().assets),
+        {"an asset in a declared folder", [&] { runTask(assets().addAssets({picture})); }, 1, 0, 0,
+         [this] {
+             EXPECT_EQ(relativePaths(assets().assetList.state().assets),
                        (QStringList{u"assets/images/banner.png"_s, u"assets/images/logo.png"_s}));
          }},
-        {"an asset that declares its folder",
-         [&](ProjectDataTest &t) { runTask(t.assets().addAssets({font})); }, 1, 1, 0,
-         [](ProjectDataTest &t) {
-             EXPECT_EQ(relativePaths(t.assets().assetList.state().assets),
+        {"an asset that declares its folder", [&] { runTask(assets().addAssets({font})); }, 1, 1, 0,
+         [this] {
+             EXPECT_EQ(relativePaths(assets().assetList.state().assets),
                        (QStringList{u"assets/fonts/Inter.ttf"_s, u"assets/images/logo.png"_s}));
          }},
         {"a removed asset",
-         [](ProjectDataTest &t) {
-             runTask(t.assets().removeAsset(t.assets().assetList.state().assets.front()));
-         },
-         1, 0, 0,
-         [](ProjectDataTest &t) {
-             EXPECT_TRUE(t.assets().assetList.state().assets.isEmpty());
+         [this] { runTask(assets().removeAsset(assets().assetList.state().assets.front())); }, 1, 0,
+         0,
+         [this] {
+             EXPECT_TRUE(assets().assetList.state().assets.isEmpty());
          }},
         {"a set dependency",
-         [](ProjectDataTest &t) {
-             t.assets().setDependency(DepSection::dev, u"lints"_s, u"^4.0.0"_s);
-         },
-         0, 1, 0,
-         [](ProjectDataTest &t) {
-             EXPECT_EQ(dependencyNames(t.assets().pubspecData.state().dependencies),
+         [this] { assets().setDependency(DepSection::dev, u"lints"_s, u"^4.0.0"_s); }, 0, 1, 0,
+         [this] {
+             EXPECT_EQ(dependencyNames(assets().pubspecData.state().dependencies),
                        (QStringList{u"flutter"_s, u"http"_s, u"lints"_s}));
          }},
         {"a removed dependency",
-         [](ProjectDataTest &t) {
-             t.assets().removeDependency(DepSection::dependencies, u"http"_s);
-         },
-         0, 1, 0,
-         [](ProjectDataTest &t) {
-             EXPECT_EQ(dependencyNames(t.assets().pubspecData.state().dependencies),
+         [this] { assets().removeDependency(DepSection::dependencies, u"http"_s); }, 0, 1, 0,
+         [this] {
+             EXPECT_EQ(dependencyNames(assets().pubspecData.state().dependencies),
                        QStringList{u"flutter"_s});
          }},
-        {"a removed platform",
-         [](ProjectDataTest &t) { runTask(t.config().removePlatform(u"web"_s)); }, 0, 0, 1,
-         [](ProjectDataTest &t) {
-             EXPECT_EQ(t.config().appConfig.state().platforms, QStringList{u"android"_s});
-             EXPECT_EQ(t.config().appConfig.state().config->platforms, QStringList{u"android"_s});
-             EXPECT_FALSE(t.config().hasPlatform(u"web"_s));
+        {"a removed platform", [this] { runTask(config().removePlatform(u"web"_s)); }, 0, 0, 1,
+         [this] {
+             EXPECT_EQ(config().appConfig.state().platforms, QStringList{u"android"_s});
+             EXPECT_EQ(config().appConfig.state().config->platforms, QStringList{u"android"_s});
+             EXPECT_FALSE(config().hasPlatform(u"web"_s));
          }},
         {"new web icons",
-         [](ProjectDataTest &t) {
+         [this] {
              QImage image(32, 32, QImage::Format_ARGB32);
              image.fill(Qt::blue);
-             const QString path = t.temp.filePath(u"icone.png"_s);
+             const QString path = temp.filePath(u"icone.png"_s);
              ASSERT_TRUE(image.save(path));
-             writeFile(t.file(u"web/icons/Icon-192.png"_s), "old");
-             EXPECT_EQ(runTask(t.config().generateIcons(path, true)), 1);
+             writeFile(file(u"web/icons/Icon-192.png"_s), "old");
+             EXPECT_EQ(runTask(config().generateIcons(path, true)), 1);
          },
          0, 0, 1,
-         [](ProjectDataTest &t) {
-             EXPECT_EQ(t.config().appConfig.state().status, DataStatus::ready);
+         [this] {
+             EXPECT_EQ(config().appConfig.state().status, DataStatus::ready);
          }},
         {"a description applied by reopening",
-         [](ProjectDataTest &t) {
-             runTask(t.config().applyAppConfig(u"Detalhes do app"_s, [](AppConfigPlan &plan) {
+         [this] {
+             runTask(config().applyAppConfig(u"Detalhes do app"_s, [](AppConfigPlan &plan) {
                  plan.setDescription(u"Nova"_s);
              }));
          },
          // The reopening reads everything again, each notifier once.
          1, 1, 1,
-         [](ProjectDataTest &t) {
-             EXPECT_EQ(t.config().appConfig.state().config->description, u"Nova"_s);
+         [this] {
+             EXPECT_EQ(config().appConfig.state().config->description, u"Nova"_s);
          }},
     };
     int row = 0;
@@ -220,11 +209,11 @@ TEST_F(ProjectDataTest, EachCommandAnnouncesTheDataItChangedOnce)
         const Announcements assetChanges(assets().assetList);
         const Announcements pubspecChanges(assets().pubspecData);
         const Announcements configChanges(config().appConfig);
-        r.run(*this);
+        r.run();
         EXPECT_EQ(assetChanges.count(), r.assets);
         EXPECT_EQ(pubspecChanges.count(), r.pubspec);
         EXPECT_EQ(configChanges.count(), r.config);
-        r.check(*this);
+        r.check();
     }
 }
 
