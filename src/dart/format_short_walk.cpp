@@ -5,7 +5,7 @@
 namespace pavlune::dart::fmt::walk {
 
 ShortWalk::ShortWalk(const SyntaxTree &tree, const ShortStyleRequest &request)
-    : FormatWalker(tree, request, false)
+    : FormatWalker(tree, request)
 {
 }
 
@@ -129,90 +129,6 @@ void ShortWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
     visit(iterable);
 }
 
-void ShortWalk::visitAssertInitializer(const AssertInitializer &node)
-{
-    token(node.assertKeyword());
-    std::vector<const Node *> arguments{node.condition()};
-    if (node.message()) {
-        arguments.push_back(node.message());
-    }
-    if (hasCommaAfter(arguments.back())) {
-        visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
-        return;
-    }
-    builder->nestExpression();
-    visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
-    builder->unnest();
-}
-
-void ShortWalk::visitAssertStatement(const AssertStatement &node)
-{
-    simpleStatement(node.semicolon(), [&] {
-        token(node.assertKeyword());
-        std::vector<const Node *> arguments{node.condition()};
-        if (node.message()) {
-            arguments.push_back(node.message());
-        }
-        if (hasCommaAfter(arguments.back())) {
-            visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
-            return;
-        }
-        visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
-    });
-}
-
-void ShortWalk::visitBlock(const Block &node)
-{
-    if (!canSplit(node.statements(), node.rightBracket())) {
-        token(node.leftBracket());
-        if (splitEmptyBlock(node)) {
-            newline();
-        }
-        token(node.rightBracket());
-        return;
-    }
-    visitBody(node.leftBracket(), nodeVector(node.statements()), node.rightBracket());
-}
-
-void ShortWalk::visitCatchClause(const CatchClause &node)
-{
-    tokenThenSpace(node.onKeyword());
-    visit(node.exceptionType());
-    if (node.catchKeyword()) {
-        if (node.exceptionType()) {
-            space();
-        }
-        token(node.catchKeyword());
-        space();
-        token(node.leftParenthesis());
-        visit(node.exceptionParameter());
-        tokenThenSpace(node.comma());
-        visit(node.stackTraceParameter());
-        token(node.rightParenthesis());
-    }
-    space();
-    visit(node.body());
-}
-
-void ShortWalk::visitDoStatement(const DoStatement &node)
-{
-    builder->nestExpression();
-    token(node.doKeyword());
-    space();
-    builder->unnest(false);
-    visit(node.body());
-    builder->nestExpression();
-    space();
-    token(node.whileKeyword());
-    space();
-    token(node.leftParenthesis());
-    soloZeroSplit();
-    visit(node.condition());
-    token(node.rightParenthesis());
-    token(node.semicolon());
-    builder->unnest();
-}
-
 void ShortWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
 {
     space();
@@ -285,18 +201,7 @@ void ShortWalk::visitArgumentList(const ArgumentList &node, bool nestExpression)
         token(node.rightParenthesis());
         return;
     }
-    if (listHasCommaAfter(node.arguments())) {
-        visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
-                               node.rightParenthesis());
-        return;
-    }
-    if (nestExpression) {
-        builder->nestExpression();
-    }
-    visitArguments(node.leftParenthesis(), node.rightParenthesis(), nodeVector(node.arguments()));
-    if (nestExpression) {
-        builder->unnest();
-    }
+    visitInlineArgumentList(node, nestExpression);
 }
 
 void ShortWalk::finishIndexExpression(const IndexExpression &node)
@@ -310,22 +215,6 @@ void ShortWalk::finishIndexExpression(const IndexExpression &node)
     soloZeroSplit();
     visit(node.index());
     token(node.rightBracket());
-    builder->endSpan();
-}
-
-void ShortWalk::visitAdjacentStrings(const AdjacentStrings &node)
-{
-    const bool shouldNest = adjacentStringsNest(node, false);
-    builder->startSpan();
-    builder->startRule();
-    if (shouldNest) {
-        builder->nestExpression();
-    }
-    visitNodes(node.strings(), [this] { splitOrNewline(); });
-    if (shouldNest) {
-        builder->unnest();
-    }
-    builder->endRule();
     builder->endSpan();
 }
 
@@ -407,17 +296,6 @@ void ShortWalk::visitDeclaredIdentifier(const DeclaredIdentifier &node)
     token(node.name());
 }
 
-void ShortWalk::visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node)
-{
-    builder->startSpan();
-    builder->nestExpression();
-    visit(node.function());
-    visit(node.typeArguments());
-    visitArgumentList(*node.argumentList(), false);
-    builder->unnest();
-    builder->endSpan();
-}
-
 void ShortWalk::visitGenericFunctionType(const GenericFunctionType &node)
 {
     builder->startLazyRule();
@@ -444,54 +322,6 @@ void ShortWalk::visitIsExpression(const IsExpression &node)
     builder->endSpan();
 }
 
-void ShortWalk::visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
-                                 const Expression *value, const Token *rightParenthesis)
-{
-    builder->nestExpression();
-    token(switchKeyword);
-    space();
-    token(leftParenthesis);
-    soloZeroSplit();
-    visit(value);
-    token(rightParenthesis);
-    space();
-    builder->unnest();
-}
-
-void ShortWalk::visitIfStatement(const IfStatement &node)
-{
-    visitIfCondition(node.ifKeyword(), node.leftParenthesis(), node.expression(), node.caseClause(),
-                     node.rightParenthesis());
-    const bool chained = node.elseStatement() != nullptr;
-    auto visitClause = [&](const Statement *clause) {
-        if (isa<Block>(clause) || isa<IfStatement>(clause)) {
-            space();
-            visit(clause);
-        } else {
-            builder->indent();
-            builder->startRule();
-            if (chained) {
-                builder->writeNewline();
-            } else {
-                builder->split(false, true);
-            }
-            visit(clause);
-            builder->endRule();
-            builder->unindent();
-        }
-    };
-    visitClause(node.thenStatement());
-    if (node.elseStatement()) {
-        if (isa<Block>(node.thenStatement())) {
-            space();
-        } else {
-            newline();
-        }
-        token(node.elseKeyword());
-        visitClause(node.elseStatement());
-    }
-}
-
 void ShortWalk::visitLabeledStatement(const LabeledStatement &node)
 {
     visitNodes(
@@ -508,111 +338,6 @@ void ShortWalk::visitVariableDeclaration(const VariableDeclaration &node)
     const auto *list = dyn_cast<VariableDeclarationList>(node.parent());
     const bool hasMultipleVariables = list && list->variables().size() > 1;
     visitAssignment(node.equals(), node.initializer(), hasMultipleVariables);
-}
-
-void ShortWalk::visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
-                                 const Expression *condition, const CaseClause *caseClause,
-                                 const Token *rightParenthesis)
-{
-    builder->nestExpression();
-    token(ifKeyword);
-    space();
-    token(leftParenthesis);
-    if (caseClause) {
-        builder->startRule();
-        visit(condition);
-        split();
-        token(caseClause->caseKeyword());
-        space();
-        builder->startBlockArgumentNesting();
-        builder->nestExpression(indent::Expression, true);
-        const bool blocksMarkedNesting = std::exchange(m_blocksMarkNesting, false);
-        visit(caseClause->guardedPattern()->pattern());
-        m_blocksMarkNesting = blocksMarkedNesting;
-        builder->unnest();
-        builder->endBlockArgumentNesting();
-        builder->endRule();
-        if (const WhenClause *whenClause = caseClause->guardedPattern()->whenClause()) {
-            builder->startRule();
-            split();
-            builder->startBlockArgumentNesting();
-            builder->nestExpression();
-            writeWhenClause(whenClause);
-            builder->unnest();
-            builder->endBlockArgumentNesting();
-            builder->endRule();
-        }
-    } else {
-        visit(condition);
-    }
-    token(rightParenthesis);
-    builder->unnest();
-}
-
-void ShortWalk::visitSwitchExpression(const SwitchExpression &node)
-{
-    if (!canSplit(node.cases(), node.rightBracket())) {
-        visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
-                         node.rightParenthesis());
-        token(node.leftBracket());
-        token(node.rightBracket());
-        return;
-    }
-    builder->startRule();
-    visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
-                     node.rightParenthesis());
-    token(node.leftBracket());
-    builder = startTallBlock(nullptr, true, !node.cases().empty());
-    visitCommaSeparatedNodes(node.cases(), [this] { split(); });
-    const bool hasTrailingComma = !node.cases().empty() && commaAfter(node.cases().last());
-    const bool forceSplit = containsLineComments(node.cases(), node.rightBracket());
-    endBody(node.rightBracket(), hasTrailingComma || forceSplit);
-}
-
-void ShortWalk::visitSwitchExpressionCase(const SwitchExpressionCase &node)
-{
-    std::vector<const Node *> orBranches;
-    std::vector<const Token *> orTokens;
-    std::function<void(const DartPattern *)> flatten = [&](const DartPattern *p) {
-        if (const auto *orPattern = dyn_cast<LogicalOrPattern>(p)) {
-            flatten(orPattern->leftOperand());
-            orTokens.push_back(orPattern->operator_());
-            flatten(orPattern->rightOperand());
-        } else {
-            orBranches.push_back(p);
-        }
-    };
-    flatten(node.guardedPattern()->pattern());
-    builder->startLazyRule();
-    for (std::size_t i = 0; i + 1 < orBranches.size(); ++i) {
-        visit(orBranches[i]);
-        space();
-        token(orTokens[i]);
-        split();
-    }
-    const WhenClause *whenClause = node.guardedPattern()->whenClause();
-    builder->nestExpression(indent::Block);
-    if (whenClause) {
-        builder->startLazyRule();
-        builder->nestExpression(indent::Block);
-    }
-    visit(orBranches.back());
-    if (whenClause) {
-        split();
-        builder->startBlockArgumentNesting();
-        writeWhenClause(whenClause);
-        builder->endBlockArgumentNesting();
-        builder->unnest();
-        builder->endRule();
-    }
-    space();
-    token(node.arrow());
-    split();
-    builder->endRule();
-    builder->startBlockArgumentNesting();
-    visit(node.expression());
-    builder->endBlockArgumentNesting();
-    builder->unnest();
 }
 
 void ShortWalk::separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo)
@@ -669,59 +394,12 @@ void ShortWalk::visitDefaultFormalParameter(const DefaultFormalParameter &node)
     builder->endSpan();
 }
 
-void ShortWalk::visitExportDirective(const ExportDirective &node)
-{
-    visitDirectiveMetadata(node);
-    simpleStatement(node.semicolon(), [&] {
-        token(node.exportKeyword());
-        space();
-        visit(node.uri());
-        visitConfigurations(node.configurations());
-        visitCombinators(node.combinators());
-    });
-}
-
-void ShortWalk::visitImportDirective(const ImportDirective &node)
-{
-    visitDirectiveMetadata(node);
-    simpleStatement(node.semicolon(), [&] {
-        token(node.importKeyword());
-        space();
-        visit(node.uri());
-        visitConfigurations(node.configurations());
-        if (node.asKeyword()) {
-            soloSplit();
-            tokenThenSpace(node.deferredKeyword());
-            token(node.asKeyword());
-            space();
-            visit(node.prefix());
-        }
-        visitCombinators(node.combinators());
-    });
-}
-
 void ShortWalk::visitLibraryDirective(const LibraryDirective &node)
 {
     visitDirectiveMetadata(node);
     simpleStatement(node.semicolon(), [&] {
         token(node.libraryKeyword());
         visit(node.name(), [this] { space(); }, {});
-    });
-}
-
-void ShortWalk::visitSuperFormalParameter(const SuperFormalParameter &node)
-{
-    visitParameterMetadata(node.metadata(), [&] {
-        beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
-        tokenThenSpace(node.keyword());
-        visit(node.type(), {}, [this] { split(); });
-        token(node.superKeyword());
-        token(node.period());
-        token(node.name());
-        visit(node.typeParameters());
-        visit(node.parameters());
-        token(node.question());
-        endFormalParameter();
     });
 }
 
@@ -805,25 +483,7 @@ void ShortWalk::visitTrailingCommaParameterList(const FormalParameterList &node)
 {
     const auto parameters = node.parameters();
     Rule *listRule = m_arena.hardRule();
-    m_parameterListRule = listRule;
-    m_parameterListRules[&node] = listRule;
-    // A comment before the `(` goes before the list's rule: its line break must not split
-    // the list.
-    token(node.leftParenthesis());
-    builder->startRule(listRule);
-    const FormalParameter *lastRequired = nullptr;
-    for (int i = 0; i < parameters.size(); ++i) {
-        if (isInOptionalSection(parameters[i])) {
-            if (i > 0) {
-                lastRequired = parameters[i - 1];
-            }
-            break;
-        }
-    }
-    if (isInOptionalSection(parameters[0])) {
-        token(node.leftDelimiter());
-    }
-    builder = startTallBlock();
+    const FormalParameter *lastRequired = beginParameterBlock(node, listRule);
     for (const FormalParameter *parameter : parameters) {
         builder->writeNewline();
         visit(parameter);
@@ -839,12 +499,7 @@ void ShortWalk::visitTrailingCommaParameterList(const FormalParameterList &node)
         builder->writeNewline();
         writePrecedingCommentsAndNewlines(firstDelimiter);
     }
-    builder = builder->endBlock(true);
-    builder->endRule();
-    writeText(lexeme(firstDelimiter), firstDelimiter);
-    if (firstDelimiter != node.rightParenthesis()) {
-        token(node.rightParenthesis());
-    }
+    endParameterBlock(node, firstDelimiter, true);
 }
 
 void ShortWalk::visitCompilationUnit(const CompilationUnit &node)
@@ -870,21 +525,9 @@ void ShortWalk::visitRecordTypeAnnotation(const RecordTypeAnnotation &node)
 {
     const RecordTypeAnnotationNamedFields *namedFields = node.namedFields();
     const auto positional = node.positionalFields();
-    if (positional.empty() && !namedFields) {
-        token(node.leftParenthesis());
-        if (hasComments(node.rightParenthesis())) {
-            soloZeroSplit();
-        }
-        token(node.rightParenthesis());
-        token(node.question());
+    if (!beginRecordType(node)) {
         return;
     }
-    token(node.leftParenthesis());
-    builder->startRule();
-    if (positional.empty()) {
-        token(namedFields->leftBracket());
-    }
-    builder = startTallBlock();
     for (const auto *field : positional) {
         builder->split(false, field != positional.first());
         visit(field);
@@ -914,13 +557,7 @@ void ShortWalk::visitRecordTypeAnnotation(const RecordTypeAnnotation &node)
     } else {
         force = !namedFields->fields().empty() && hasCommaAfter(namedFields->fields().last());
     }
-    builder = builder->endBlock(force);
-    builder->endRule();
-    writeText(lexeme(firstClosingDelimiter), firstClosingDelimiter);
-    if (namedFields) {
-        token(node.rightParenthesis());
-    }
-    token(node.question());
+    endRecordType(node, firstClosingDelimiter, force);
 }
 
 void ShortWalk::visitNamedType(const NamedType &node)
@@ -949,45 +586,6 @@ void ShortWalk::visitBinaryExpression(const BinaryExpression &node)
 {
     const bool nest = !isa<ExpressionFunctionBody>(node.parent());
     visitBinary(&node, binaryPrecedence(node.operator_()->kind), nest);
-}
-
-void ShortWalk::visitTypeParameter(const TypeParameter &node)
-{
-    visitParameterMetadata(node.metadata(), [&] {
-        token(node.name());
-        if (node.extendsKeyword()) {
-            space();
-            token(node.extendsKeyword());
-            space();
-        }
-        visit(node.bound());
-    });
-}
-
-void ShortWalk::visitMethodInvocation(const MethodInvocation &node)
-{
-    if (!node.target() || looksLikeStaticCall(&node)) {
-        builder->nestExpression();
-        builder->startSpan();
-        if (node.target()) {
-            builder->startSpan(cost::ConstructorName);
-            visit(node.target());
-            soloZeroSplit();
-        }
-        token(node.operator_());
-        visit(node.methodName());
-        if (node.target()) {
-            builder->endSpan();
-        }
-        builder->nestExpression();
-        visit(node.typeArguments());
-        visitArgumentList(*node.argumentList(), false);
-        builder->unnest();
-        builder->endSpan();
-        builder->unnest();
-        return;
-    }
-    visitCallChain(&node);
 }
 
 void ShortWalk::visitObjectPattern(const ObjectPattern &node)
@@ -1099,67 +697,6 @@ void ShortWalk::visitConstructorInitializers(const FormalParameterList *paramete
     }
 }
 
-void ShortWalk::visitSwitchStatement(const SwitchStatement &node)
-{
-    visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
-                     node.rightParenthesis());
-    beginBody(node.leftBracket());
-    for (const SwitchMember *member : node.members()) {
-        NodeList<Label> labels;
-        const Token *keyword = nullptr;
-        const Token *colon = nullptr;
-        NodeList<Statement> statements;
-        if (const auto *c = dyn_cast<SwitchPatternCase>(member)) {
-            labels = c->labels();
-            keyword = c->keyword();
-            colon = c->colon();
-            statements = c->statements();
-        } else {
-            const auto *d = cast<SwitchDefault>(member);
-            labels = d->labels();
-            keyword = d->keyword();
-            colon = d->colon();
-            statements = d->statements();
-        }
-        visitNodes(
-            labels, [this] { newline(); }, [this] { newline(); });
-        token(keyword);
-        if (const auto *c = dyn_cast<SwitchPatternCase>(member)) {
-            space();
-            const WhenClause *whenClause = c->guardedPattern()->whenClause();
-            if (!whenClause) {
-                builder->indent();
-                visit(c->guardedPattern()->pattern());
-                builder->unindent();
-            } else {
-                builder->startRule();
-                builder->nestExpression();
-                builder->startBlockArgumentNesting();
-                visit(c->guardedPattern()->pattern());
-                split();
-                writeWhenClause(whenClause);
-                builder->endBlockArgumentNesting();
-                builder->unnest();
-                builder->endRule();
-            }
-        }
-        token(colon);
-        if (!statements.empty()) {
-            builder->indent();
-            newline();
-            visitNodes(statements, [this] { oneOrTwoNewlines(); });
-            builder->unindent();
-            oneOrTwoNewlines();
-        } else {
-            builder->writeNewline();
-        }
-    }
-    if (!node.members().empty()) {
-        newline();
-    }
-    endBody(node.rightBracket(), !node.members().empty());
-}
-
 void ShortWalk::classClauses(const ClassDeclaration &node)
 {
     visit(node.extendsClause());
@@ -1188,6 +725,155 @@ void ShortWalk::enumClauses(const EnumDeclaration &node)
     visitClauses(node.withClause(), node.implementsClause());
 }
 
+void ShortWalk::extensionTypeClauses(const ExtensionTypeDeclaration &node)
+{
+    visit(node.representation());
+    builder->startRule(m_arena.rule<CombinatorRule>());
+    visit(node.implementsClause());
+    builder->endRule();
+}
+
+void ShortWalk::extensionClauses(const ExtensionDeclaration &node)
+{
+    if (const ExtensionOnClause *onClause = node.onClause()) {
+        soloSplit();
+        token(onClause->onKeyword());
+        space();
+        visit(onClause->extendedType());
+    }
+}
+
+void ShortWalk::collectionTypeArguments(const TypeArgumentList &typeArguments)
+{
+    builder->startSpan();
+    builder->nestExpression();
+    token(typeArguments.leftBracket());
+    builder->startRule(m_arena.rule<Rule>(cost::TypeArgument));
+    const auto arguments = typeArguments.arguments();
+    for (const TypeAnnotation *argument : arguments) {
+        visit(argument);
+        if (argument != arguments.last()) {
+            token(typeListComma(argument));
+            split();
+        }
+    }
+    token(typeArguments.rightBracket());
+    builder->endRule();
+    builder->unnest();
+    builder->endSpan();
+}
+
+void ShortWalk::assignedValue(const Expression *value, bool nest)
+{
+    if (nest) {
+        builder->nestExpression(indent::Expression, true);
+    }
+    soloSplit(assignmentCost(value));
+    builder->startSpan();
+    visit(value);
+    builder->endSpan();
+    if (nest) {
+        builder->unnest();
+    }
+}
+
+void ShortWalk::chooseBlockCalls(CallChain &chain, std::vector<Selector> &calls) const
+{
+    std::vector<std::size_t> blockIndexes;
+    std::optional<std::size_t> hangingIndex;
+    bool inBlockCalls = false;
+    bool blockCallsValid = false;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (isBlockCall(calls[i])) {
+            inBlockCalls = true;
+            blockCallsValid = true;
+            blockIndexes.push_back(i);
+        } else if (inBlockCalls) {
+            if (i == calls.size() - 1) {
+                hangingIndex = i;
+                break;
+            }
+            blockCallsValid = false;
+            blockIndexes.clear();
+            break;
+        }
+    }
+    std::vector<Selector> remaining;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const bool isBlock = blockCallsValid && std::find(blockIndexes.begin(), blockIndexes.end(),
+                                                          i) != blockIndexes.end();
+        if (isBlock) {
+            chain.blockCalls.push_back(calls[i]);
+        } else if (blockCallsValid && hangingIndex && *hangingIndex == i) {
+            chain.hangingCall = calls[i];
+        } else {
+            remaining.push_back(calls[i]);
+        }
+    }
+    chain.hasBlockCalls = blockCallsValid;
+    chain.calls = std::move(remaining);
+}
+
+void ShortWalk::catchParameters(const CatchClause &node)
+{
+    token(node.leftParenthesis());
+    visit(node.exceptionParameter());
+    tokenThenSpace(node.comma());
+    visit(node.stackTraceParameter());
+    token(node.rightParenthesis());
+}
+
+void ShortWalk::switchExpressionBody(const SwitchExpression &node)
+{
+    builder = startTallBlock(nullptr, true, !node.cases().empty());
+    visitCommaSeparatedNodes(node.cases(), [this] { split(); });
+    const bool hasTrailingComma = !node.cases().empty() && commaAfter(node.cases().last());
+    const bool forceSplit = containsLineComments(node.cases(), node.rightBracket());
+    endBody(node.rightBracket(), hasTrailingComma || forceSplit);
+}
+
+void ShortWalk::directiveClauses(const NodeList<Configuration> &configurations,
+                                 const Token *deferredKeyword, const Token *asKeyword,
+                                 const SimpleIdentifier *prefix,
+                                 const NodeList<Combinator> &combinators)
+{
+    visitConfigurations(configurations);
+    if (asKeyword) {
+        soloSplit();
+        tokenThenSpace(deferredKeyword);
+        token(asKeyword);
+        space();
+        visit(prefix);
+    }
+    visitCombinators(combinators);
+}
+
+void ShortWalk::unguardedCasePattern(const DartPattern *pattern)
+{
+    builder->indent();
+    visit(pattern);
+    builder->unindent();
+}
+
+void ShortWalk::superParameterType(const TypeAnnotation *type)
+{
+    visit(type, {}, [this] { split(); });
+}
+
+void ShortWalk::ifCasePattern(const CaseClause &clause, const Token *)
+{
+    builder->startBlockArgumentNesting();
+    builder->nestExpression(indent::Expression, true);
+    visit(clause.guardedPattern()->pattern());
+    builder->unnest();
+    builder->endBlockArgumentNesting();
+    builder->endRule();
+    if (const WhenClause *whenClause = clause.guardedPattern()->whenClause()) {
+        builder->startRule();
+        splitBeforeGuard(*whenClause);
+    }
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {
@@ -1195,13 +881,7 @@ namespace pavlune::dart::fmt {
 std::optional<LayoutResult> formatShortStyle(const SyntaxTree &tree, const Node &node,
                                              const ShortStyleRequest &request)
 {
-    // The walk recurses along the tree in many places (visits, binary runs, call chains, block
-    // chunks laid out by child writers); one check of the whole tree first bounds them all.
-    if (nestsDeeperThan(&node, kMaxNestingDepth)) {
-        return std::nullopt;
-    }
-    walk::ShortWalk walker(tree, request);
-    return walker.run(node);
+    return walk::formatWith<walk::ShortWalk>(tree, node, request);
 }
 
 } // namespace pavlune::dart::fmt

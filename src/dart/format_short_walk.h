@@ -37,6 +37,91 @@ public:
     void mixinClauses(const MixinDeclaration &node) override;
     void enumClauses(const EnumDeclaration &node) override;
 
+    bool commentsKeepFirstColumn() const override { return true; }
+    bool blankLineAfterLibraryMetadata() const override { return true; }
+    void commentsInsideExpression(const Token *, bool) override {}
+    bool lineCommentsSplitSpreads() const override { return false; }
+    void commentsInEmptyBody(const Token *) override {}
+    bool lineCommentUnindentsTypeParameters() const override { return false; }
+    void typeArgumentsSplitRule(const TypeArgumentList &, Rule *) override {}
+    void collectionTypeArguments(const TypeArgumentList &typeArguments) override;
+    bool loneFieldKeepsComma(const Node *) const override { return true; }
+    bool lineCommentsKeepLines(const Node *) const override { return true; }
+    /// Each element of the line may split.
+    Rule *elementLineRule() override { return m_arena.rule<TypeArgumentRule>(); }
+    void splitInElementLine(Rule *rule) override
+    {
+        static_cast<TypeArgumentRule *>(rule)->beforeArgument(split());
+    }
+    void commentsBeforeLaterElement(const Token *) override {}
+    bool trailingCommaSplits(const Node *last, bool isSingleElementRecord, bool) const override
+    {
+        return hasCommaAfter(last) && !isSingleElementRecord;
+    }
+    void commaAfterFunctionArgument(const Token *comma, bool) override { token(comma); }
+    void assignedValue(const Expression *value, bool nest) override;
+    bool isNamedArgumentCollection(const Expression &) const override { return false; }
+    bool keepsPropertiesTogether(const Expression *target) const override
+    {
+        return isa<SimpleIdentifier>(target);
+    }
+    /// Block calls are a run of calls with block arguments, one call after them at most.
+    void chooseBlockCalls(CallChain &chain, std::vector<Selector> &calls) const override;
+    bool loneCallBlocksNest() const override { return false; }
+    void splitBeforeHangingCall(Rule *) override {}
+    void commentBeforeChainEnd(CallChain &) override {}
+    bool lastCallEndsChainRule(const CallChain &) const override { return true; }
+    void splitBeforePostfixCall() override { soloZeroSplit(); }
+    void classTypeAliasClauses(const ClassTypeAlias &node) override
+    {
+        visitClauses(node.withClause(), node.implementsClause());
+    }
+    bool visitEnumValues(const EnumDeclaration &) override { return false; }
+    void extensionClauses(const ExtensionDeclaration &node) override;
+    void extensionTypeStart(const ExtensionTypeDeclaration &) override
+    {
+        builder->nestExpression();
+    }
+    void extensionTypeClauses(const ExtensionTypeDeclaration &node) override;
+    void returnTypeThenName(const TypeAnnotation *returnType) override
+    {
+        visit(returnType);
+        soloSplit();
+    }
+    bool nestsRedirectAfter(const Token *) const override { return true; }
+    void redirectTarget(const ConstructorName &redirect, Rule *) override { visit(&redirect); }
+    void catchParameters(const CatchClause &node) override;
+    bool assertSplits(const std::vector<const Node *> &arguments, bool) const override
+    {
+        return hasCommaAfter(arguments.back());
+    }
+    Rule *startThenRule(const Statement *) override { return nullptr; }
+    bool elseBranchesChain() const override { return false; }
+    /// The pattern's lines indent past `case`.
+    void unguardedCasePattern(const DartPattern *pattern) override;
+    bool commentsSplitEmptyBlock() const override { return false; }
+    void splitInsideParentheses() override { soloZeroSplit(); }
+    void switchExpressionBody(const SwitchExpression &node) override;
+    bool invocationSpans(const FunctionExpressionInvocation &) const override { return true; }
+    void splitAfterClassName() override { soloZeroSplit(); }
+    void directiveClauses(const NodeList<Configuration> &configurations,
+                          const Token *deferredKeyword, const Token *asKeyword,
+                          const SimpleIdentifier *prefix,
+                          const NodeList<Combinator> &combinators) override;
+    void superParameterType(const TypeAnnotation *type) override;
+    bool splitBeforeBound(const TypeParameter &) override { return false; }
+    bool caseBodySplitsApart(const Expression *) const override { return true; }
+    Rule *caseRule(bool) override { return nullptr; }
+    void afterOrBranches() override {}
+    bool unguardedPatternNests() const override { return true; }
+    bool conditionNests() const override { return true; }
+    bool stringValuesUnnested() const override { return false; }
+    void adjacentStringList(const AdjacentStrings &node) override
+    {
+        visitNodes(node.strings(), [this] { splitOrNewline(); });
+    }
+    void ifCasePattern(const CaseClause &clause, const Token *rightParenthesis) override;
+
     void visitConditionalExpression(const ConditionalExpression &node) override;
     void visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node) override;
     void visitGenericTypeAlias(const GenericTypeAlias &node) override;
@@ -46,11 +131,6 @@ public:
     void visitWhileStatement(const WhileStatement &node) override;
 
     void forEachIn(const Token *inKeyword, const Expression *iterable) override;
-    void visitAssertInitializer(const AssertInitializer &node) override;
-    void visitAssertStatement(const AssertStatement &node) override;
-    void visitBlock(const Block &node) override;
-    void visitCatchClause(const CatchClause &node) override;
-    void visitDoStatement(const DoStatement &node) override;
     void visitExpressionFunctionBody(const ExpressionFunctionBody &node) override;
     void visitExpressionStatement(const ExpressionStatement &node) override;
     void visitForStatement(const ForStatement &node) override;
@@ -58,37 +138,22 @@ public:
     using FormatWalker::visitArgumentList;
     void visitArgumentList(const ArgumentList &node, bool nestExpression) override;
     void finishIndexExpression(const IndexExpression &node) override;
-    void visitAdjacentStrings(const AdjacentStrings &node) override;
     void visitAsExpression(const AsExpression &node) override;
     void visitAssignmentExpression(const AssignmentExpression &node) override;
     void visitCascadeExpression(const CascadeExpression &node) override;
     void visitCastPattern(const CastPattern &node) override;
     void visitDeclaredIdentifier(const DeclaredIdentifier &node) override;
-    void visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node) override;
     void visitGenericFunctionType(const GenericFunctionType &node) override;
     void visitIsExpression(const IsExpression &node) override;
 
-    void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
-                          const Expression *value, const Token *rightParenthesis) override;
-    void visitIfStatement(const IfStatement &node) override;
     void visitLabeledStatement(const LabeledStatement &node) override;
     void visitVariableDeclaration(const VariableDeclaration &node) override;
-
-    void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
-                          const Expression *condition, const CaseClause *caseClause,
-                          const Token *rightParenthesis) override;
-
-    void visitSwitchExpression(const SwitchExpression &node) override;
-    void visitSwitchExpressionCase(const SwitchExpressionCase &node) override;
 
     void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false) override;
     void startArrowRule() override;
     void visitConstructorFieldInitializer(const ConstructorFieldInitializer &node) override;
     void visitDefaultFormalParameter(const DefaultFormalParameter &node) override;
-    void visitExportDirective(const ExportDirective &node) override;
-    void visitImportDirective(const ImportDirective &node) override;
     void visitLibraryDirective(const LibraryDirective &node) override;
-    void visitSuperFormalParameter(const SuperFormalParameter &node) override;
 
     using FormatWalker::visitFormalParameterList;
     void visitFormalParameterList(const FormalParameterList &node, bool nestExpression) override;
@@ -102,18 +167,14 @@ public:
     void visitInterpolationExpression(const InterpolationExpression &node) override;
     void visitMapLiteralEntry(const MapLiteralEntry &node) override;
     void visitMapPatternEntry(const MapPatternEntry &node) override;
-    void visitMethodInvocation(const MethodInvocation &node) override;
     void visitNamedType(const NamedType &node) override;
     void visitNullAwareElement(const NullAwareElement &node) override;
     void visitObjectPattern(const ObjectPattern &node) override;
     void visitPatternVariableDeclaration(const PatternVariableDeclaration &node) override;
-    void visitTypeParameter(const TypeParameter &node) override;
 
     void
     visitConstructorInitializers(const FormalParameterList *parameterList, const Token *separator,
                                  const NodeList<ConstructorInitializer> &initializers) override;
-
-    void visitSwitchStatement(const SwitchStatement &node) override;
 
 private:
     /// A parameter list with a trailing comma: one parameter a line.

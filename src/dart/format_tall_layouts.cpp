@@ -595,11 +595,10 @@ bool FormatWalker::tallParameterComma(const FormalParameter *parameter, const To
     return true;
 }
 
-ChunkBuilder *FormatWalker::startTallBlock(Chunk *argumentChunk, bool indentContents, bool space)
+ChunkBuilder *TallWalk::startTallBlock(Chunk *argumentChunk, bool indentContents, bool space)
 {
     ChunkBuilder *child = builder->startBlock(argumentChunk, indentContents, space);
-    if (tall() && !m_blocksMarkNesting &&
-        (m_branchBuilders.empty() || m_branchBuilders.back() != builder)) {
+    if (!m_blocksMarkNesting && (m_branchBuilders.empty() || m_branchBuilders.back() != builder)) {
         builder->chunks().back()->marksNesting = false;
     }
     return child;
@@ -936,6 +935,486 @@ void FormatWalker::visitTallDirectiveClauses(const NodeList<Configuration> &conf
     }
     visitNodes(combinators);
     builder->endRule();
+}
+
+bool TallWalk::visitEnumValues(const EnumDeclaration &node)
+{
+    const auto constants = node.constants();
+    if (constants.empty()) {
+        return false;
+    }
+    // The values of an enum without members go like a collection: on one line, or one a
+    // line with a trailing comma.
+    // A `;` with no members after it goes.
+    if (node.members().empty()) {
+        if (node.semicolon()) {
+            m_droppedTokens.push_back(node.semicolon()->offset);
+        }
+        // After a primary constructor the values go one a line.
+        m_forceCollectionSplitPending = node.primaryConstructor() != nullptr;
+        const Token *outerSemicolon = std::exchange(m_droppedSemicolon, node.semicolon());
+        visitCollectionLiteral(node.leftBracket(), nodeVector(constants), node.rightBracket(),
+                               nullptr, nullptr, -1, false, false, true);
+        m_droppedSemicolon = outerSemicolon;
+        return true;
+    }
+    // The values of an enum with members go one a line, the `;` right
+    // after the last one (its comma goes, and its comments stay).
+    if (node.semicolon()) {
+        // From 3.10 a kept trailing comma stays, with the `;` on its own line.
+        const bool keepsComma = versionAtLeast(3, 10) && commaKeepsSplit(constants.last());
+        beginBody(node.leftBracket(), true);
+        for (const EnumConstantDeclaration *constant : constants) {
+            if (constant != constants[0]) {
+                splitOrTwoNewlines();
+            }
+            visit(constant);
+            if (constant != constants.last() || keepsComma) {
+                writeCommaAfter(constant);
+            } else if (const Token *comma = commaAfter(constant)) {
+                writePrecedingCommentsAndNewlines(comma);
+                m_lastToken = comma;
+                m_skipped.insert(comma);
+            }
+        }
+        builder->forceRules();
+        if (keepsComma) {
+            newline();
+        }
+        token(node.semicolon());
+        if (!node.members().empty()) {
+            writeBlockCommentsOnLineOf(node.semicolon());
+            twoNewlines();
+        }
+        visitBodyContents(nodeVector(node.members()));
+        endBody(node.rightBracket(), true);
+        return true;
+    }
+    return false;
+}
+
+void TallWalk::extensionTypeClauses(const ExtensionTypeDeclaration &node)
+{
+    Rule *representationRule = visitTallRepresentation(*node.representation());
+    // In 3.7 the clauses follow the representation as they follow a primary
+    // constructor's parameters: a split representation may keep a clause on its `)`
+    // line while the clause's types split.
+    const bool primaryClauses = !versionAtLeast(3, 8);
+    if (primaryClauses) {
+        m_primaryParameterRule = representationRule;
+    }
+    // From 3.8 a split representation splits the clauses like one in the type
+    // parameters; from 3.13 it is a parameter list that the clauses may follow.
+    if (!versionAtLeast(3, 8) || versionAtLeast(3, 13)) {
+        representationRule = nullptr;
+    }
+    // Before 3.8 a line comment that puts `implements` on a line of its own leaves it
+    // unindented.
+    const ImplementsClause *implements = node.implementsClause();
+    // Block comments on the `)` line stay there; the clause rule alone decides whether
+    // `implements` starts the next line.
+    if (implements) {
+        m_codeJoinsComments = implements->implementsKeyword();
+        writeBlockCommentsOnLineOf(node.representation()->rightParenthesis());
+        m_codeJoinsComments = nullptr;
+    }
+    const bool nestClauses = versionAtLeast(3, 8) || !implements ||
+                             !hasLineCommentBefore(implements->implementsKeyword());
+    if (nestClauses) {
+        builder->nestExpression(indent::Expression, true);
+    }
+    m_bracketAfterClauses = node.leftBracket();
+    if (primaryClauses) {
+        visitPrimaryClauses(tallClauses(nullptr, nullptr, nullptr, implements));
+    } else {
+        visitTallClauses(tallClauses(nullptr, nullptr, nullptr, implements), false,
+                         typeParameterRule(node.typeParameters()), nullptr, representationRule);
+    }
+    m_bracketAfterClauses = nullptr;
+    if (!nestClauses) {
+        builder->nestExpression();
+    }
+}
+
+void TallWalk::extensionTypeStart(const ExtensionTypeDeclaration &node)
+{
+    // The header's own words do not indent on the lines that line comments start, only its
+    // clauses; comments before `extension` take lines of their own.
+    if (hasComments(node.extensionKeyword())) {
+        writePrecedingCommentsAndNewlines(node.extensionKeyword(), true, true, 1);
+        m_suppressed.insert(node.extensionKeyword());
+    }
+}
+
+void TallWalk::extensionClauses(const ExtensionDeclaration &node)
+{
+    std::vector<TallClause> clauses;
+    if (const ExtensionOnClause *onClause = node.onClause()) {
+        clauses.push_back({onClause->onKeyword(), {onClause->extendedType()}});
+    }
+    visitTallClauses(clauses, false, typeParameterRule(node.typeParameters()));
+}
+
+void TallWalk::classTypeAliasClauses(const ClassTypeAlias &node)
+{
+    visitTallClauses(tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()),
+                     false, typeParameterRule(node.typeParameters()));
+}
+
+void TallWalk::returnTypeThenName(const TypeAnnotation *returnType)
+{
+    // The name starts its own line, where the return type did, whenever the return type
+    // splits.
+    builder->startLazyRule(m_arena.rule<Rule>(cost::Normal));
+    visit(returnType);
+    builder->split(false, true);
+    builder->endRule();
+}
+
+void TallWalk::redirectTarget(const ConstructorName &redirect, Rule *rule)
+{
+    // Type arguments that split indent from the target's own line, after a split at the `=`.
+    builder->startBlockArgumentNesting();
+    visit(&redirect);
+    builder->endBlockArgumentNesting();
+    if (const TypeArgumentList *arguments = redirect.type()->typeArguments()) {
+        typeArgumentsSplitRule(*arguments, rule);
+    }
+}
+
+void TallWalk::typeArgumentsSplitRule(const TypeArgumentList &typeArguments, Rule *rule)
+{
+    const auto typeRule = m_blockRules.find(typeArguments.leftBracket());
+    if (typeRule != m_blockRules.end()) {
+        typeRule->second->constrainWhenSplit(rule);
+    }
+}
+
+void TallWalk::commentsInsideExpression(const Token *token, bool codeMayFollowComment)
+{
+    m_noBlankLinesAroundComments = token;
+    if (codeMayFollowComment) {
+        m_codeAfterMultilineComment = token;
+    }
+}
+
+void TallWalk::commentsInEmptyBody(const Token *rightBracket)
+{
+    // Comments alone in a block that a line comment splits take a line each.
+    if (hasLineCommentBefore(rightBracket)) {
+        m_commentsOnOwnLines = rightBracket;
+    }
+}
+
+void TallWalk::collectionTypeArguments(const TypeArgumentList &typeArguments)
+{
+    visitGenericList(typeArguments.leftBracket(), typeArguments.rightBracket(),
+                     nodeVector(typeArguments.arguments()));
+    if (&typeArguments == m_headlineTarget) {
+        m_headlineTargetEnd = builder->chunks().size();
+    }
+}
+
+bool TallWalk::lineCommentsKeepLines(const Node *owner) const
+{
+    return isa<ListLiteral>(owner) || isa<SetOrMapLiteral>(owner) || isa<RecordLiteral>(owner);
+}
+
+void TallWalk::assignedValue(const Expression *value, bool)
+{
+    builder->nestExpression(indent::Expression, true);
+    tallAssignedValue(value, true);
+    builder->unnest();
+}
+
+void TallWalk::commaAfterFunctionArgument(const Token *comma, bool last)
+{
+    if (!last) {
+        token(comma);
+        return;
+    }
+    // A trailing comma after a block-like argument goes.
+    writePrecedingCommentsAndNewlines(comma);
+    m_lastToken = comma;
+    m_skipped.insert(comma);
+}
+
+bool TallWalk::isNamedArgumentCollection(const Expression &node) const
+{
+    return versionAtLeast(3, 8) && isa<NamedExpression>(node.parent()) &&
+           isa<ArgumentList>(node.parent()->parent());
+}
+
+void TallWalk::writeTargetAndSelectors(CallChain &chain, bool splitOnTarget)
+{
+    if (chain.properties.empty()) {
+        FormatWalker::writeTargetAndSelectors(chain, splitOnTarget);
+    } else {
+        writeTallCallChain(chain, splitOnTarget);
+    }
+}
+
+bool TallWalk::loneCallBlocksNest() const
+{
+    // Except in a conditional's branch, whose blocks indent from the branch's line.
+    return m_branchBuilders.empty() || m_branchBuilders.back() != builder;
+}
+
+void TallWalk::splitBeforeHangingCall(Rule *blockCallRule)
+{
+    builder->startRule(blockCallRule);
+    zeroSplit();
+    builder->endRule();
+}
+
+void TallWalk::commentBeforeChainEnd(CallChain &chain)
+{
+    // A line comment between the chain and its statement's `;` ends a line inside the chain,
+    // which splits before its calls:
+    //
+    //     target.property
+    //         .method() // comment
+    //         ;
+    const Token *next = nextToken(chain.root->endToken());
+    if (next && next->is(TokenKind::Semicolon) && hasLineCommentBefore(next) &&
+        !m_suppressed.count(next)) {
+        chain.rule->harden();
+        writePrecedingCommentsAndNewlines(next);
+        m_suppressed.insert(next);
+        builder->write(u"");
+    }
+}
+
+void TallWalk::catchParameters(const CatchClause &node)
+{
+    // The parameters split like a block, one a line.
+    beginBody(node.leftParenthesis());
+    visit(node.exceptionParameter());
+    if (node.comma()) {
+        token(node.comma());
+        builder->split(false, true);
+        visit(node.stackTraceParameter());
+    }
+    endBody(node.rightParenthesis());
+}
+
+void TallWalk::switchExpressionBody(const SwitchExpression &node)
+{
+    // Block comments alone in the body stay between the braces when they fit.
+    const bool inlineComments =
+        node.cases().empty() && inlineBlockComments(node.leftBracket(), node.rightBracket());
+    builder = startTallBlock(nullptr, true, !node.cases().empty() || inlineComments);
+    if (inlineComments) {
+        const Token *right = node.rightBracket();
+        for (int i = 0; i < right->commentCount; ++i) {
+            if (i > 0) {
+                space();
+            }
+            const Comment &comment = m_scan.comments[right->firstComment + i];
+            builder->write(trimmedText(m_scan.lexeme(comment)), true, true);
+        }
+        m_suppressed.insert(right);
+        endBody(right);
+        return;
+    }
+    // One case a line, with a trailing comma.
+    const auto cases = node.cases();
+    for (const SwitchExpressionCase *switchCase : cases) {
+        visit(switchCase);
+        if (switchCase != cases.last()) {
+            writeCommaAfter(switchCase);
+            oneOrTwoNewlines();
+        } else {
+            tallTrailingComma(switchCase);
+        }
+    }
+    endBody(node.rightBracket(), true);
+}
+
+Rule *TallWalk::startThenRule(const Statement *then)
+{
+    // A condition that splits puts a then-statement without braces on its own line; so does
+    // any `else` in the chain. Lazy: the line break before the statement is written first,
+    // outside the rule.
+    return !isa<Block>(then) && !isa<IfStatement>(then) ? builder->startLazyRule() : nullptr;
+}
+
+bool TallWalk::invocationSpans(const FunctionExpressionInvocation &node) const
+{
+    // An invoked function literal's body splits as freely as a bare one's.
+    return !isa<FunctionExpression>(node.function());
+}
+
+bool TallWalk::splitBeforeBound(const TypeParameter &node)
+{
+    // The line may split before `extends`, and inside the bound either way; it would
+    // rather split inside the bound's type arguments.
+    if (builder->splitsPrevented()) {
+        return false;
+    }
+    auto *rule = m_arena.rule<SplitContainingRule>(cost::TallTypeList + 1);
+    builder->startRule(rule);
+    builder->nestExpression(indent::Expression, true);
+    split();
+    token(node.extendsKeyword());
+    space();
+    rule->disableSplitOnInnerRules();
+    builder->startBlockArgumentNesting();
+    visit(node.bound());
+    builder->endBlockArgumentNesting();
+    builder->unnest();
+    builder->endRule();
+    return true;
+}
+
+void TallWalk::directiveClauses(const NodeList<Configuration> &configurations,
+                                const Token *deferredKeyword, const Token *asKeyword,
+                                const SimpleIdentifier *prefix,
+                                const NodeList<Combinator> &combinators)
+{
+    visitTallDirectiveClauses(configurations, deferredKeyword, asKeyword, prefix, combinators);
+}
+
+void TallWalk::superParameterType(const TypeAnnotation *type)
+{
+    // As for `this.` parameters: below a type that splits, unindented.
+    visit(type);
+    separatorBetweenTypeAndVariable(type);
+}
+
+bool TallWalk::assertSplits(const std::vector<const Node *> &arguments, bool inInitializer) const
+{
+    // An assert's arguments split as any argument list does (an argument that splits like a
+    // block keeps the other one beside it, whatever comma follows).
+    return assertArgumentsSplit(arguments) ||
+           (inInitializer ? commaKeepsSplit(arguments.back()) : hasCommaAfter(arguments.back()));
+}
+
+bool TallWalk::caseBodySplitsApart(const Expression *body) const
+{
+    // From 3.8 a block-like body rather splits inside than moves below the `=>`; so does a
+    // thrown one. A block-like body splits inside before the line splits after `=>`.
+    const auto *thrown = dyn_cast<ThrowExpression>(body);
+    return canBlockSplit(body) ||
+           (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression()));
+}
+
+Rule *TallWalk::caseRule(bool bodyApart)
+{
+    return bodyApart && versionAtLeast(3, 8) ? m_arena.rule<Rule>(cost::Normal + 1) : nullptr;
+}
+
+void TallWalk::afterOrBranches()
+{
+    // The outermost `||` operands split apart without splitting after `=>`; any other split
+    // in the pattern splits there too. Splitting those operands is preferred to splitting
+    // after `=>`.
+    builder->endRule();
+    builder->startRule(m_arena.rule<Rule>(cost::Normal + 1));
+}
+
+void TallWalk::ifCasePattern(const CaseClause &clause, const Token *rightParenthesis)
+{
+    const WhenClause *whenClause = clause.guardedPattern()->whenClause();
+    // A delimited pattern may split inside while `case` stays on the condition's line;
+    // from 3.13 only without a guard.
+    // A guard that splits then splits before `case` too.
+    Rule *caseRule = nullptr;
+    const DartPattern *pattern = clause.guardedPattern()->pattern();
+    // Before 3.8 a line comment between `var` or `final` and the name did not split
+    // before `case` either.
+    const auto *variable = dyn_cast<DeclaredVariablePattern>(pattern);
+    const bool commentAfterKeyword = !versionAtLeast(3, 8) && variable && variable->keyword() &&
+                                     !variable->type() && hasLineCommentBefore(variable->name());
+    if (commentAfterKeyword ||
+        ((!whenClause || !versionAtLeast(3, 13)) && canBlockSplit(pattern))) {
+        caseRule = builder->rule();
+        builder->endRule();
+    }
+    // Blocks inside a pattern that is no block itself indent with the pattern.
+    if (caseRule || canBlockSplit(pattern)) {
+        builder->startBlockArgumentNesting();
+        builder->nestExpression(indent::Expression, true);
+    } else {
+        builder->nestExpression(indent::Expression, true);
+        builder->startBlockArgumentNesting();
+    }
+    const bool blocksMarkedNesting = std::exchange(m_blocksMarkNesting, !caseRule);
+    const std::size_t patternStart = builder->chunks().size();
+    visit(pattern);
+    const std::size_t patternEnd = builder->chunks().size();
+    m_blocksMarkNesting = blocksMarkedNesting;
+    // From 3.13 a delimited pattern whose type arguments split is no block.
+    if (caseRule && versionAtLeast(3, 13)) {
+        const TypeArgumentList *typeArguments = nullptr;
+        if (const auto *list = dyn_cast<ListPattern>(pattern)) {
+            typeArguments = list->typeArguments();
+        } else if (const auto *map = dyn_cast<MapPattern>(pattern)) {
+            typeArguments = map->typeArguments();
+        }
+        if (typeArguments) {
+            auto typeRule = m_blockRules.find(typeArguments->leftBracket());
+            if (typeRule != m_blockRules.end()) {
+                typeRule->second->constrainWhenSplit(caseRule);
+            }
+        }
+    }
+    // A line comment after the pattern splits before `case`, and the `)` after it
+    // lines up with the pattern (without making the pattern's own splits indent more).
+    const bool commentBeforeParenthesis = !whenClause && hasLineCommentBefore(rightParenthesis) &&
+                                          !m_suppressed.count(rightParenthesis);
+    if (commentBeforeParenthesis) {
+        writePrecedingCommentsAndNewlines(rightParenthesis);
+        m_suppressed.insert(rightParenthesis);
+    }
+    builder->unnest();
+    if (commentBeforeParenthesis) {
+        builder->write(QStringView());
+        builder->chunks().back()->extraIndent = indent::Expression;
+    }
+    builder->endBlockArgumentNesting();
+    if (!caseRule) {
+        builder->endRule();
+    }
+    if (whenClause) {
+        Rule *whenRule = builder->startRule();
+        if (caseRule) {
+            whenRule->constrainWhenSplit(caseRule);
+        }
+        // From 3.13 a pattern that splits, as a block too, puts the guard on its own
+        // line.
+        if (versionAtLeast(3, 13)) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = patternStart; i < patternEnd; ++i) {
+                if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened() &&
+                    chunks[i]->rule != builder->rule()) {
+                    chunks[i]->rule->constrainWhenSplit(whenRule);
+                }
+            }
+        }
+        splitBeforeGuard(*whenClause);
+    }
+}
+
+void TallWalk::adjacentStringList(const AdjacentStrings &node)
+{
+    // Every string goes on its own line; block comments between two strings on one line
+    // stay after the first.
+    const auto strings = node.strings();
+    for (const Node *string : strings) {
+        if (string != strings.first()) {
+            const Token *begin = string->beginToken();
+            if (hasComments(begin) && !hasLineCommentBefore(begin) &&
+                startLine(m_scan.comments[begin->firstComment].offset) ==
+                    endLine(previousToken(begin)) &&
+                !m_suppressed.count(begin)) {
+                writePrecedingCommentsAndNewlines(begin);
+                m_suppressed.insert(begin);
+            }
+            builder->writeNewline(false, false, true);
+        }
+        visit(string);
+    }
 }
 
 } // namespace pavlune::dart::fmt::walk

@@ -5,8 +5,10 @@
 namespace pavlune::dart::fmt::walk {
 
 TallWalk::TallWalk(const SyntaxTree &tree, const ShortStyleRequest &request)
-    : FormatWalker(tree, request, true)
+    : FormatWalker(tree, request)
 {
+    // From 3.13 a token may hang past the page width with the string or comment before it.
+    m_rootBuilder.setSoftOverflow(versionAtLeast(3, 13));
 }
 
 void TallWalk::listComma(const Token *comma)
@@ -274,12 +276,7 @@ void TallWalk::visitGenericTypeAlias(const GenericTypeAlias &node)
 {
     visitNodes(
         node.metadata(), [this] { newline(); }, [this] { newline(); });
-    token(node.typedefKeyword());
-    space();
-    token(node.name());
-    visit(node.typeParameters());
-    space();
-    token(node.equals());
+    typeAliasHeader(node.typedefKeyword(), node.name(), node.typeParameters(), node.equals());
     // In 3.7 any type, and up to 3.12 a function type, moves below the `=` when it splits;
     // otherwise it splits like a block after it.
     builder->nestExpression(indent::Expression, true);
@@ -327,97 +324,6 @@ bool TallWalk::assertArgumentsSplit(const std::vector<const Node *> &arguments) 
     return std::none_of(arguments.begin(), arguments.end(), [this](const Node *argument) {
         return blockFormatOf(cast<Expression>(argument)) != BlockFormat::None;
     });
-}
-
-void TallWalk::visitAssertInitializer(const AssertInitializer &node)
-{
-    token(node.assertKeyword());
-    std::vector<const Node *> arguments{node.condition()};
-    if (node.message()) {
-        arguments.push_back(node.message());
-    }
-    // An assert's arguments split as any argument list does (an argument that splits like a
-    // block keeps the other one beside it, whatever comma follows).
-    if (assertArgumentsSplit(arguments) || commaKeepsSplit(arguments.back())) {
-        visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
-        return;
-    }
-    builder->nestExpression();
-    visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
-    builder->unnest();
-}
-
-void TallWalk::visitAssertStatement(const AssertStatement &node)
-{
-    simpleStatement(node.semicolon(), [&] {
-        token(node.assertKeyword());
-        std::vector<const Node *> arguments{node.condition()};
-        if (node.message()) {
-            arguments.push_back(node.message());
-        }
-        if (assertArgumentsSplit(arguments) || hasCommaAfter(arguments.back())) {
-            visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
-            return;
-        }
-        visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
-    });
-}
-
-void TallWalk::visitBlock(const Block &node)
-{
-    if (!canSplit(node.statements(), node.rightBracket())) {
-        token(node.leftBracket());
-        if (splitEmptyBlock(node)) {
-            newline();
-        }
-        token(node.rightBracket());
-        return;
-    }
-    // A comment in an empty block goes on its own line.
-    visitBody(node.leftBracket(), nodeVector(node.statements()), node.rightBracket(), true);
-}
-
-void TallWalk::visitCatchClause(const CatchClause &node)
-{
-    tokenThenSpace(node.onKeyword());
-    visit(node.exceptionType());
-    if (node.catchKeyword()) {
-        if (node.exceptionType()) {
-            space();
-        }
-        token(node.catchKeyword());
-        space();
-        // The parameters split like a block, one a line.
-        beginBody(node.leftParenthesis());
-        visit(node.exceptionParameter());
-        if (node.comma()) {
-            token(node.comma());
-            builder->split(false, true);
-            visit(node.stackTraceParameter());
-        }
-        endBody(node.rightParenthesis());
-    }
-    space();
-    visit(node.body());
-}
-
-void TallWalk::visitDoStatement(const DoStatement &node)
-{
-    builder->nestExpression();
-    token(node.doKeyword());
-    space();
-    builder->unnest(false);
-    visit(node.body());
-    builder->nestExpression();
-    space();
-    token(node.whileKeyword());
-    space();
-    // The condition never splits from its parentheses.
-    token(node.leftParenthesis());
-    visit(node.condition());
-    token(node.rightParenthesis());
-    token(node.semicolon());
-    builder->unnest();
 }
 
 void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
@@ -533,19 +439,7 @@ void TallWalk::visitArgumentList(const ArgumentList &node, bool nestExpression)
     }
     // Inside a string interpolation nothing splits: the arguments stay inline.
     if (builder->splitsPrevented()) {
-        if (listHasCommaAfter(node.arguments())) {
-            visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
-                                   node.rightParenthesis());
-            return;
-        }
-        if (nestExpression) {
-            builder->nestExpression();
-        }
-        visitArguments(node.leftParenthesis(), node.rightParenthesis(),
-                       nodeVector(node.arguments()));
-        if (nestExpression) {
-            builder->unnest();
-        }
+        visitInlineArgumentList(node, nestExpression);
         return;
     }
     const bool counting = versionAtLeast(3, 8);
@@ -574,38 +468,6 @@ void TallWalk::finishIndexExpression(const IndexExpression &node)
     token(node.leftBracket());
     visit(node.index());
     token(node.rightBracket());
-}
-
-void TallWalk::visitAdjacentStrings(const AdjacentStrings &node)
-{
-    const bool shouldNest = adjacentStringsNest(node, true);
-    builder->startSpan();
-    builder->startRule();
-    if (shouldNest) {
-        builder->nestExpression();
-    }
-    // Every string goes on its own line; block comments between two strings on one line
-    // stay after the first.
-    const auto strings = node.strings();
-    for (const Node *string : strings) {
-        if (string != strings.first()) {
-            const Token *begin = string->beginToken();
-            if (hasComments(begin) && !hasLineCommentBefore(begin) &&
-                startLine(m_scan.comments[begin->firstComment].offset) ==
-                    endLine(previousToken(begin)) &&
-                !m_suppressed.count(begin)) {
-                writePrecedingCommentsAndNewlines(begin);
-                m_suppressed.insert(begin);
-            }
-            builder->writeNewline(false, false, true);
-        }
-        visit(string);
-    }
-    if (shouldNest) {
-        builder->unnest();
-    }
-    builder->endRule();
-    builder->endSpan();
 }
 
 void TallWalk::typeTest(const Node *expression, const Token *keyword, const Token *bang,
@@ -684,23 +546,6 @@ void TallWalk::visitDeclaredIdentifier(const DeclaredIdentifier &node)
     token(node.name());
 }
 
-void TallWalk::visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node)
-{
-    // An invoked function literal's body splits as freely as a bare one's.
-    const bool span = !isa<FunctionExpression>(node.function());
-    if (span) {
-        builder->startSpan();
-    }
-    builder->nestExpression();
-    visit(node.function());
-    visit(node.typeArguments());
-    visitArgumentList(*node.argumentList(), false);
-    builder->unnest();
-    if (span) {
-        builder->endSpan();
-    }
-}
-
 void TallWalk::visitGenericFunctionType(const GenericFunctionType &node)
 {
     // `Function` starts where the return type started.
@@ -715,20 +560,6 @@ void TallWalk::visitGenericFunctionType(const GenericFunctionType &node)
 void TallWalk::visitIsExpression(const IsExpression &node)
 {
     typeTest(node.expression(), node.isOperator(), node.notOperator(), node.type());
-}
-
-void TallWalk::visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
-                                const Expression *value, const Token *rightParenthesis)
-{
-    // The line never splits inside a switch's parentheses.
-    builder->nestExpression();
-    token(switchKeyword);
-    space();
-    token(leftParenthesis);
-    visit(value);
-    token(rightParenthesis);
-    space();
-    builder->unnest();
 }
 
 void TallWalk::forElementParts(const ForElement &node)
@@ -747,50 +578,6 @@ void TallWalk::forElementParts(const ForElement &node)
     visitTallForParts(node.forLoopParts());
     endBody(node.rightParenthesis());
     builder->nestExpression();
-}
-
-void TallWalk::visitIfStatement(const IfStatement &node)
-{
-    // A condition that splits puts a then-statement without braces on its own line; so does
-    // any `else` in the chain.
-    const Statement *then = node.thenStatement();
-    // Lazy: the line break before the statement is written first, outside the rule.
-    Rule *thenRule =
-        !isa<Block>(then) && !isa<IfStatement>(then) ? builder->startLazyRule() : nullptr;
-    visitIfCondition(node.ifKeyword(), node.leftParenthesis(), node.expression(), node.caseClause(),
-                     node.rightParenthesis());
-    if (thenRule) {
-        builder->endRule();
-    }
-    const auto *parentIf = dyn_cast<IfStatement>(node.parent());
-    const bool chained = node.elseStatement() || (parentIf && parentIf->elseStatement() == &node);
-    auto visitClause = [&](const Statement *clause) {
-        if (isa<Block>(clause) || isa<IfStatement>(clause)) {
-            space();
-            visit(clause);
-        } else {
-            builder->indent();
-            builder->startRule(clause == then ? thenRule : nullptr);
-            if (chained) {
-                builder->writeNewline();
-            } else {
-                builder->split(false, true);
-            }
-            visit(clause);
-            builder->endRule();
-            builder->unindent();
-        }
-    };
-    visitClause(node.thenStatement());
-    if (node.elseStatement()) {
-        if (isa<Block>(node.thenStatement())) {
-            space();
-        } else {
-            newline();
-        }
-        token(node.elseKeyword());
-        visitClause(node.elseStatement());
-    }
 }
 
 void TallWalk::visitLabeledStatement(const LabeledStatement &node)
@@ -826,237 +613,6 @@ void TallWalk::visitVariableDeclaration(const VariableDeclaration &node)
     }
     const auto *list = dyn_cast<VariableDeclarationList>(node.parent());
     visitAssignment(node.equals(), node.initializer(), list && list->variables().size() > 1);
-}
-
-void TallWalk::visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
-                                const Expression *condition, const CaseClause *caseClause,
-                                const Token *rightParenthesis)
-{
-    // The lines that comments force inside the parentheses do not indent.
-    const bool nest = caseClause != nullptr;
-    if (nest) {
-        builder->nestExpression();
-    }
-    token(ifKeyword);
-    space();
-    token(leftParenthesis);
-    if (!caseClause) {
-        visit(condition);
-    } else {
-        builder->startRule();
-        visit(condition);
-        split();
-        token(caseClause->caseKeyword());
-        space();
-        const WhenClause *whenClause = caseClause->guardedPattern()->whenClause();
-        // A delimited pattern may split inside while `case` stays on the condition's line;
-        // from 3.13 only without a guard.
-        // A guard that splits then splits before `case` too.
-        Rule *caseRule = nullptr;
-        const DartPattern *pattern = caseClause->guardedPattern()->pattern();
-        // Before 3.8 a line comment between `var` or `final` and the name did not split
-        // before `case` either.
-        const auto *variable = dyn_cast<DeclaredVariablePattern>(pattern);
-        const bool commentAfterKeyword = !versionAtLeast(3, 8) && variable && variable->keyword() &&
-                                         !variable->type() &&
-                                         hasLineCommentBefore(variable->name());
-        if (commentAfterKeyword ||
-            ((!whenClause || !versionAtLeast(3, 13)) && canBlockSplit(pattern))) {
-            caseRule = builder->rule();
-            builder->endRule();
-        }
-        // Blocks inside a pattern that is no block itself indent with the pattern.
-        if (caseRule || canBlockSplit(pattern)) {
-            builder->startBlockArgumentNesting();
-            builder->nestExpression(indent::Expression, true);
-        } else {
-            builder->nestExpression(indent::Expression, true);
-            builder->startBlockArgumentNesting();
-        }
-        const bool blocksMarkedNesting = std::exchange(m_blocksMarkNesting, !caseRule);
-        const std::size_t patternStart = builder->chunks().size();
-        visit(pattern);
-        const std::size_t patternEnd = builder->chunks().size();
-        m_blocksMarkNesting = blocksMarkedNesting;
-        // From 3.13 a delimited pattern whose type arguments split is no block.
-        if (caseRule && versionAtLeast(3, 13)) {
-            const TypeArgumentList *typeArguments = nullptr;
-            if (const auto *list = dyn_cast<ListPattern>(pattern)) {
-                typeArguments = list->typeArguments();
-            } else if (const auto *map = dyn_cast<MapPattern>(pattern)) {
-                typeArguments = map->typeArguments();
-            }
-            if (typeArguments) {
-                auto typeRule = m_blockRules.find(typeArguments->leftBracket());
-                if (typeRule != m_blockRules.end()) {
-                    typeRule->second->constrainWhenSplit(caseRule);
-                }
-            }
-        }
-        // A line comment after the pattern splits before `case`, and the `)` after it
-        // lines up with the pattern (without making the pattern's own splits indent more).
-        const bool commentBeforeParenthesis = !whenClause &&
-                                              hasLineCommentBefore(rightParenthesis) &&
-                                              !m_suppressed.count(rightParenthesis);
-        if (commentBeforeParenthesis) {
-            writePrecedingCommentsAndNewlines(rightParenthesis);
-            m_suppressed.insert(rightParenthesis);
-        }
-        builder->unnest();
-        if (commentBeforeParenthesis) {
-            builder->write(QStringView());
-            builder->chunks().back()->extraIndent = indent::Expression;
-        }
-        builder->endBlockArgumentNesting();
-        if (!caseRule) {
-            builder->endRule();
-        }
-        if (whenClause) {
-            Rule *whenRule = builder->startRule();
-            if (caseRule) {
-                whenRule->constrainWhenSplit(caseRule);
-            }
-            // From 3.13 a pattern that splits, as a block too, puts the guard on its own
-            // line.
-            if (versionAtLeast(3, 13)) {
-                const auto &chunks = builder->chunks();
-                for (std::size_t i = patternStart; i < patternEnd; ++i) {
-                    if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened() &&
-                        chunks[i]->rule != builder->rule()) {
-                        chunks[i]->rule->constrainWhenSplit(whenRule);
-                    }
-                }
-            }
-            split();
-            builder->startBlockArgumentNesting();
-            builder->nestExpression();
-            writeWhenClause(whenClause);
-            builder->unnest();
-            builder->endBlockArgumentNesting();
-            builder->endRule();
-        }
-    }
-    token(rightParenthesis);
-    if (nest) {
-        builder->unnest();
-    }
-}
-
-void TallWalk::visitSwitchExpression(const SwitchExpression &node)
-{
-    if (!canSplit(node.cases(), node.rightBracket())) {
-        visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
-                         node.rightParenthesis());
-        token(node.leftBracket());
-        token(node.rightBracket());
-        return;
-    }
-    // Block comments alone in the body stay between the braces when they fit.
-    const bool inlineComments =
-        node.cases().empty() && inlineBlockComments(node.leftBracket(), node.rightBracket());
-    builder->startRule();
-    visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
-                     node.rightParenthesis());
-    token(node.leftBracket());
-    builder = startTallBlock(nullptr, true, !node.cases().empty() || inlineComments);
-    if (inlineComments) {
-        const Token *right = node.rightBracket();
-        for (int i = 0; i < right->commentCount; ++i) {
-            if (i > 0) {
-                space();
-            }
-            const Comment &comment = m_scan.comments[right->firstComment + i];
-            builder->write(trimmedText(m_scan.lexeme(comment)), true, true);
-        }
-        m_suppressed.insert(right);
-        endBody(right);
-        return;
-    }
-    // One case a line, with a trailing comma.
-    const auto cases = node.cases();
-    for (const SwitchExpressionCase *switchCase : cases) {
-        visit(switchCase);
-        if (switchCase != cases.last()) {
-            writeCommaAfter(switchCase);
-            oneOrTwoNewlines();
-        } else {
-            tallTrailingComma(switchCase);
-        }
-    }
-    endBody(node.rightBracket(), true);
-}
-
-void TallWalk::visitSwitchExpressionCase(const SwitchExpressionCase &node)
-{
-    std::vector<const Node *> orBranches;
-    std::vector<const Token *> orTokens;
-    std::function<void(const DartPattern *)> flatten = [&](const DartPattern *p) {
-        if (const auto *orPattern = dyn_cast<LogicalOrPattern>(p)) {
-            flatten(orPattern->leftOperand());
-            orTokens.push_back(orPattern->operator_());
-            flatten(orPattern->rightOperand());
-        } else {
-            orBranches.push_back(p);
-        }
-    };
-    flatten(node.guardedPattern()->pattern());
-    // From 3.8 a block-like body rather splits inside than moves below the `=>`; so does a
-    // thrown one.
-    const Expression *body = node.expression();
-    const auto *thrown = dyn_cast<ThrowExpression>(body);
-    const bool blockBody = canBlockSplit(body) ||
-                           (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression()));
-    builder->startLazyRule(blockBody && versionAtLeast(3, 8) ? m_arena.rule<Rule>(cost::Normal + 1)
-                                                             : nullptr);
-    for (std::size_t i = 0; i + 1 < orBranches.size(); ++i) {
-        visit(orBranches[i]);
-        space();
-        token(orTokens[i]);
-        split();
-    }
-    // The outermost `||` operands split apart without splitting after `=>`;
-    // any other split in the pattern splits there too.
-    // Splitting those operands is preferred to splitting after `=>`.
-    if (orBranches.size() > 1) {
-        builder->endRule();
-        builder->startRule(m_arena.rule<Rule>(cost::Normal + 1));
-    }
-    const WhenClause *whenClause = node.guardedPattern()->whenClause();
-    // Without a guard the last operand's own splits indent from the case's start; the
-    // body after `=>` gets the block indentation.
-    if (whenClause) {
-        builder->nestExpression(indent::Block);
-    }
-    if (whenClause) {
-        builder->startLazyRule();
-        builder->nestExpression(indent::Block);
-    }
-    visit(orBranches.back());
-    if (!whenClause) {
-        builder->nestExpression(indent::Block);
-    }
-    if (whenClause) {
-        split();
-        builder->startBlockArgumentNesting();
-        writeWhenClause(whenClause);
-        builder->endBlockArgumentNesting();
-        builder->unnest();
-        builder->endRule();
-    }
-    space();
-    token(node.arrow());
-    // A block-like body splits inside before the line splits after `=>`.
-    split();
-    if (blockBody) {
-        builder->endRule();
-    }
-    builder->startBlockArgumentNesting();
-    visit(node.expression());
-    builder->endBlockArgumentNesting();
-    if (!blockBody) {
-        builder->endRule();
-    }
-    builder->unnest();
 }
 
 void TallWalk::separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo)
@@ -1139,30 +695,6 @@ void TallWalk::visitDefaultFormalParameter(const DefaultFormalParameter &node)
     builder->unnest();
 }
 
-void TallWalk::visitExportDirective(const ExportDirective &node)
-{
-    visitDirectiveMetadata(node);
-    simpleStatement(node.semicolon(), [&] {
-        token(node.exportKeyword());
-        space();
-        visit(node.uri());
-        visitTallDirectiveClauses(node.configurations(), nullptr, nullptr, nullptr,
-                                  node.combinators());
-    });
-}
-
-void TallWalk::visitImportDirective(const ImportDirective &node)
-{
-    visitDirectiveMetadata(node);
-    simpleStatement(node.semicolon(), [&] {
-        token(node.importKeyword());
-        space();
-        visit(node.uri());
-        visitTallDirectiveClauses(node.configurations(), node.deferredKeyword(), node.asKeyword(),
-                                  node.prefix(), node.combinators());
-    });
-}
-
 void TallWalk::visitLibraryDirective(const LibraryDirective &node)
 {
     visitDirectiveMetadata(node);
@@ -1170,24 +702,6 @@ void TallWalk::visitLibraryDirective(const LibraryDirective &node)
     token(node.libraryKeyword());
     visit(node.name(), [this] { space(); }, {});
     token(node.semicolon());
-}
-
-void TallWalk::visitSuperFormalParameter(const SuperFormalParameter &node)
-{
-    visitParameterMetadata(node.metadata(), [&] {
-        beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
-        tokenThenSpace(node.keyword());
-        // As for `this.` parameters: below a type that splits, unindented.
-        visit(node.type());
-        separatorBetweenTypeAndVariable(node.type());
-        token(node.superKeyword());
-        token(node.period());
-        token(node.name());
-        visit(node.typeParameters());
-        visit(node.parameters());
-        token(node.question());
-        endFormalParameter();
-    });
 }
 
 void TallWalk::visitFormalParameterList(const FormalParameterList &node, bool)
@@ -1217,25 +731,7 @@ void TallWalk::visitTrailingCommaParameterList(const FormalParameterList &node)
     const auto parameters = node.parameters();
     const bool force = commaKeepsSplit(parameters.last());
     Rule *listRule = force ? m_arena.hardRule() : m_arena.rule<Rule>();
-    m_parameterListRule = listRule;
-    m_parameterListRules[&node] = listRule;
-    // A comment before the `(` goes before the list's rule: its line break must not split
-    // the list.
-    token(node.leftParenthesis());
-    builder->startRule(listRule);
-    const FormalParameter *lastRequired = nullptr;
-    for (int i = 0; i < parameters.size(); ++i) {
-        if (isInOptionalSection(parameters[i])) {
-            if (i > 0) {
-                lastRequired = parameters[i - 1];
-            }
-            break;
-        }
-    }
-    if (isInOptionalSection(parameters[0])) {
-        token(node.leftDelimiter());
-    }
-    builder = startTallBlock();
+    const FormalParameter *lastRequired = beginParameterBlock(node, listRule);
     bool afterDelimiter = true;
     for (const FormalParameter *parameter : parameters) {
         builder->split(false, !afterDelimiter);
@@ -1276,12 +772,7 @@ void TallWalk::visitTrailingCommaParameterList(const FormalParameterList &node)
             m_suppressed.insert(outerDelimiter);
         }
     }
-    builder = builder->endBlock(force || commentsBeforeDelimiter);
-    builder->endRule();
-    writeText(lexeme(firstDelimiter), firstDelimiter);
-    if (firstDelimiter != node.rightParenthesis()) {
-        token(node.rightParenthesis());
-    }
+    endParameterBlock(node, firstDelimiter, force || commentsBeforeDelimiter);
 }
 
 void TallWalk::visitCompilationUnit(const CompilationUnit &node)
@@ -1323,21 +814,9 @@ void TallWalk::visitRecordTypeAnnotation(const RecordTypeAnnotation &node)
 {
     const RecordTypeAnnotationNamedFields *namedFields = node.namedFields();
     const auto positional = node.positionalFields();
-    if (positional.empty() && !namedFields) {
-        token(node.leftParenthesis());
-        if (hasComments(node.rightParenthesis())) {
-            soloZeroSplit();
-        }
-        token(node.rightParenthesis());
-        token(node.question());
+    if (!beginRecordType(node)) {
         return;
     }
-    token(node.leftParenthesis());
-    builder->startRule();
-    if (positional.empty()) {
-        token(namedFields->leftBracket());
-    }
-    builder = startTallBlock();
     // The trailing comma is the formatter's own, shown when the fields split; a lone
     // positional field keeps its comma on one line too.
     const Node *lastField = nullptr;
@@ -1395,13 +874,7 @@ void TallWalk::visitRecordTypeAnnotation(const RecordTypeAnnotation &node)
         }
     }
     const bool force = lastField && !keepsComma && commaKeepsSplit(lastField);
-    builder = builder->endBlock(force);
-    builder->endRule();
-    writeText(lexeme(firstClosingDelimiter), firstClosingDelimiter);
-    if (namedFields) {
-        token(node.rightParenthesis());
-    }
-    token(node.question());
+    endRecordType(node, firstClosingDelimiter, force);
 }
 
 void TallWalk::visitNamedType(const NamedType &node)
@@ -1434,63 +907,6 @@ void TallWalk::visitBinaryExpression(const BinaryExpression &node)
         isa<RelationalPattern>(node.parent()) && hasLineCommentBefore(node.beginToken());
     const bool nest = !isa<ExpressionFunctionBody>(node.parent()) && !ownLine;
     visitBinary(&node, binaryPrecedence(node.operator_()->kind), nest);
-}
-
-void TallWalk::visitTypeParameter(const TypeParameter &node)
-{
-    visitParameterMetadata(node.metadata(), [&] {
-        token(node.name());
-        // The line may split before `extends`, and inside the bound either way; it would
-        // rather split inside the bound's type arguments.
-        if (node.extendsKeyword() && !builder->splitsPrevented()) {
-            auto *rule = m_arena.rule<SplitContainingRule>(cost::TallTypeList + 1);
-            builder->startRule(rule);
-            builder->nestExpression(indent::Expression, true);
-            split();
-            token(node.extendsKeyword());
-            space();
-            rule->disableSplitOnInnerRules();
-            builder->startBlockArgumentNesting();
-            visit(node.bound());
-            builder->endBlockArgumentNesting();
-            builder->unnest();
-            builder->endRule();
-            return;
-        }
-        if (node.extendsKeyword()) {
-            space();
-            token(node.extendsKeyword());
-            space();
-        }
-        visit(node.bound());
-    });
-}
-
-void TallWalk::visitMethodInvocation(const MethodInvocation &node)
-{
-    if (!node.target() || looksLikeStaticCall(&node)) {
-        builder->nestExpression();
-        builder->startSpan();
-        if (node.target()) {
-            builder->startSpan(cost::ConstructorName);
-            visit(node.target());
-            // What looks like a class and its named constructor or static method stay
-            // together.
-        }
-        token(node.operator_());
-        visit(node.methodName());
-        if (node.target()) {
-            builder->endSpan();
-        }
-        builder->nestExpression();
-        visit(node.typeArguments());
-        visitArgumentList(*node.argumentList(), false);
-        builder->unnest();
-        builder->endSpan();
-        builder->unnest();
-        return;
-    }
-    visitCallChain(&node);
 }
 
 void TallWalk::visitObjectPattern(const ObjectPattern &node)
@@ -1626,11 +1042,7 @@ void TallWalk::visitGenericList(const Token *leftBracket, const Token *rightBrac
         builder->split(false, node != nodes.front());
         visit(node);
         if (node != nodes.back()) {
-            const Token *comma = nextToken(node->endToken());
-            if (comma && lexeme(comma) == u"?") {
-                comma = nextToken(comma);
-            }
-            token(comma);
+            token(typeListComma(node));
         }
     }
     endBody(rightBracket);
@@ -1699,67 +1111,6 @@ void TallWalk::visitConstructorInitializers(const FormalParameterList *parameter
     }
 }
 
-void TallWalk::visitSwitchStatement(const SwitchStatement &node)
-{
-    visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
-                     node.rightParenthesis());
-    beginBody(node.leftBracket());
-    for (const SwitchMember *member : node.members()) {
-        NodeList<Label> labels;
-        const Token *keyword = nullptr;
-        const Token *colon = nullptr;
-        NodeList<Statement> statements;
-        if (const auto *c = dyn_cast<SwitchPatternCase>(member)) {
-            labels = c->labels();
-            keyword = c->keyword();
-            colon = c->colon();
-            statements = c->statements();
-        } else {
-            const auto *d = cast<SwitchDefault>(member);
-            labels = d->labels();
-            keyword = d->keyword();
-            colon = d->colon();
-            statements = d->statements();
-        }
-        visitNodes(
-            labels, [this] { newline(); }, [this] { newline(); });
-        token(keyword);
-        if (const auto *c = dyn_cast<SwitchPatternCase>(member)) {
-            space();
-            const WhenClause *whenClause = c->guardedPattern()->whenClause();
-            if (!whenClause) {
-                // A split pattern indents from `case` only by its own nesting; a delimited
-                // one splits like a block.
-                visit(c->guardedPattern()->pattern());
-            } else {
-                builder->startRule();
-                builder->nestExpression();
-                builder->startBlockArgumentNesting();
-                visit(c->guardedPattern()->pattern());
-                split();
-                writeWhenClause(whenClause);
-                builder->endBlockArgumentNesting();
-                builder->unnest();
-                builder->endRule();
-            }
-        }
-        token(colon);
-        if (!statements.empty()) {
-            builder->indent();
-            newline();
-            visitNodes(statements, [this] { oneOrTwoNewlines(); });
-            builder->unindent();
-            oneOrTwoNewlines();
-        } else {
-            builder->writeNewline();
-        }
-    }
-    if (!node.members().empty()) {
-        newline();
-    }
-    endBody(node.rightBracket(), !node.members().empty() || hasComments(node.rightBracket()));
-}
-
 void TallWalk::classClauses(const ClassDeclaration &node)
 {
     const auto clauses =
@@ -1809,12 +1160,7 @@ namespace pavlune::dart::fmt {
 std::optional<LayoutResult> formatTallStyle(const SyntaxTree &tree, const Node &node,
                                             const ShortStyleRequest &request)
 {
-    // See formatShortStyle: one check of the whole tree bounds the walk's recursion.
-    if (nestsDeeperThan(&node, kMaxNestingDepth)) {
-        return std::nullopt;
-    }
-    walk::TallWalk walker(tree, request);
-    return walker.run(node);
+    return walk::formatWith<walk::TallWalk>(tree, node, request);
 }
 
 } // namespace pavlune::dart::fmt

@@ -29,6 +29,92 @@ public:
     void mixinClauses(const MixinDeclaration &node) override;
     void enumClauses(const EnumDeclaration &node) override;
 
+    /// Every comment indents, commented-out code too.
+    bool commentsKeepFirstColumn() const override { return false; }
+    bool blankLineAfterLibraryMetadata() const override { return false; }
+    void commentsInsideExpression(const Token *token, bool codeMayFollowComment) override;
+    bool lineCommentsSplitSpreads() const override { return true; }
+    void commentsInEmptyBody(const Token *rightBracket) override;
+    bool lineCommentUnindentsTypeParameters() const override { return true; }
+    void typeArgumentsSplitRule(const TypeArgumentList &typeArguments, Rule *rule) override;
+    ChunkBuilder *startTallBlock(Chunk *argumentChunk = nullptr, bool indentContents = true,
+                                 bool space = false) override;
+    void collectionTypeArguments(const TypeArgumentList &typeArguments) override;
+    bool loneFieldKeepsComma(const Node *field) const override
+    {
+        return !isNamedRecordField(field);
+    }
+    bool lineCommentsKeepLines(const Node *owner) const override;
+    Rule *elementLineRule() override { return m_arena.rule<Rule>(); }
+    void splitInElementLine(Rule *) override { split(); }
+    void commentsBeforeLaterElement(const Token *begin) override
+    {
+        m_noBlankLineAfterComments = begin;
+    }
+    bool trailingCommaSplits(const Node *last, bool, bool keepsRecordComma) const override
+    {
+        return commaKeepsSplit(last) && !keepsRecordComma;
+    }
+    void commaAfterFunctionArgument(const Token *comma, bool last) override;
+    void assignedValue(const Expression *value, bool nest) override;
+    bool isNamedArgumentCollection(const Expression &node) const override;
+    bool keepsPropertiesTogether(const Expression *) const override { return true; }
+    void chooseBlockCalls(CallChain &chain, std::vector<Selector> &calls) const override
+    {
+        chooseTallBlockCall(chain, calls);
+    }
+    void writeTargetAndSelectors(CallChain &chain, bool splitOnTarget) override;
+    bool loneCallBlocksNest() const override;
+    void splitBeforeHangingCall(Rule *blockCallRule) override;
+    void commentBeforeChainEnd(CallChain &chain) override;
+    bool lastCallEndsChainRule(const CallChain &chain) const override
+    {
+        return chain.calls.size() == 1;
+    }
+    void splitBeforePostfixCall() override {}
+    void classTypeAliasClauses(const ClassTypeAlias &node) override;
+    bool visitEnumValues(const EnumDeclaration &node) override;
+    void extensionClauses(const ExtensionDeclaration &node) override;
+    void extensionTypeStart(const ExtensionTypeDeclaration &node) override;
+    void extensionTypeClauses(const ExtensionTypeDeclaration &node) override;
+    void returnTypeThenName(const TypeAnnotation *returnType) override;
+    bool nestsRedirectAfter(const Token *separator) const override
+    {
+        return !hasLineCommentBefore(separator);
+    }
+    void redirectTarget(const ConstructorName &redirect, Rule *rule) override;
+    void catchParameters(const CatchClause &node) override;
+    bool assertSplits(const std::vector<const Node *> &arguments,
+                      bool inInitializer) const override;
+    Rule *startThenRule(const Statement *then) override;
+    bool elseBranchesChain() const override { return true; }
+    /// A split pattern indents from `case` only by its own nesting; a delimited one splits
+    /// like a block.
+    void unguardedCasePattern(const DartPattern *pattern) override { visit(pattern); }
+    /// A comment in an empty block goes on its own line.
+    bool commentsSplitEmptyBlock() const override { return true; }
+    /// The line never splits inside a switch's or do-while's parentheses.
+    void splitInsideParentheses() override {}
+    void switchExpressionBody(const SwitchExpression &node) override;
+    bool invocationSpans(const FunctionExpressionInvocation &node) const override;
+    /// What looks like a class and its named constructor or static method stay together.
+    void splitAfterClassName() override {}
+    void directiveClauses(const NodeList<Configuration> &configurations,
+                          const Token *deferredKeyword, const Token *asKeyword,
+                          const SimpleIdentifier *prefix,
+                          const NodeList<Combinator> &combinators) override;
+    void superParameterType(const TypeAnnotation *type) override;
+    bool splitBeforeBound(const TypeParameter &node) override;
+    bool caseBodySplitsApart(const Expression *body) const override;
+    Rule *caseRule(bool bodyApart) override;
+    void afterOrBranches() override;
+    bool unguardedPatternNests() const override { return false; }
+    /// The lines that comments force inside the parentheses do not indent.
+    bool conditionNests() const override { return false; }
+    bool stringValuesUnnested() const override { return true; }
+    void adjacentStringList(const AdjacentStrings &node) override;
+    void ifCasePattern(const CaseClause &clause, const Token *rightParenthesis) override;
+
     /// A chain of conditionals in else branches is written flat, every `?` and `:` at one
     /// indentation; nested conditionals split. From 3.8 a branch's own lines indent past its
     /// `?` or `:`.
@@ -42,11 +128,6 @@ public:
     void visitWhileStatement(const WhileStatement &node) override;
 
     void forEachIn(const Token *inKeyword, const Expression *iterable) override;
-    void visitAssertInitializer(const AssertInitializer &node) override;
-    void visitAssertStatement(const AssertStatement &node) override;
-    void visitBlock(const Block &node) override;
-    void visitCatchClause(const CatchClause &node) override;
-    void visitDoStatement(const DoStatement &node) override;
     void visitExpressionFunctionBody(const ExpressionFunctionBody &node) override;
     void visitExpressionStatement(const ExpressionStatement &node) override;
     void visitForStatement(const ForStatement &node) override;
@@ -54,29 +135,17 @@ public:
     using FormatWalker::visitArgumentList;
     void visitArgumentList(const ArgumentList &node, bool nestExpression) override;
     void finishIndexExpression(const IndexExpression &node) override;
-    void visitAdjacentStrings(const AdjacentStrings &node) override;
     void visitAsExpression(const AsExpression &node) override;
     void visitAssignmentExpression(const AssignmentExpression &node) override;
     void visitCascadeExpression(const CascadeExpression &node) override;
     void visitCastPattern(const CastPattern &node) override;
     void visitDeclaredIdentifier(const DeclaredIdentifier &node) override;
-    void visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node) override;
     void visitGenericFunctionType(const GenericFunctionType &node) override;
     void visitIsExpression(const IsExpression &node) override;
 
-    void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
-                          const Expression *value, const Token *rightParenthesis) override;
-    void visitIfStatement(const IfStatement &node) override;
     void visitLabeledStatement(const LabeledStatement &node) override;
     void visitVariableDeclaration(const VariableDeclaration &node) override;
     void forElementParts(const ForElement &node) override;
-
-    void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
-                          const Expression *condition, const CaseClause *caseClause,
-                          const Token *rightParenthesis) override;
-
-    void visitSwitchExpression(const SwitchExpression &node) override;
-    void visitSwitchExpressionCase(const SwitchExpressionCase &node) override;
 
     void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false) override;
     /// The split after `=>` is its own rule (see `visitExpressionFunctionBody`): a split parameter
@@ -84,10 +153,7 @@ public:
     void startArrowRule() override {}
     void visitConstructorFieldInitializer(const ConstructorFieldInitializer &node) override;
     void visitDefaultFormalParameter(const DefaultFormalParameter &node) override;
-    void visitExportDirective(const ExportDirective &node) override;
-    void visitImportDirective(const ImportDirective &node) override;
     void visitLibraryDirective(const LibraryDirective &node) override;
-    void visitSuperFormalParameter(const SuperFormalParameter &node) override;
 
     using FormatWalker::visitFormalParameterList;
     void visitFormalParameterList(const FormalParameterList &node, bool nestExpression) override;
@@ -101,12 +167,10 @@ public:
     void visitInterpolationExpression(const InterpolationExpression &node) override;
     void visitMapLiteralEntry(const MapLiteralEntry &node) override;
     void visitMapPatternEntry(const MapPatternEntry &node) override;
-    void visitMethodInvocation(const MethodInvocation &node) override;
     void visitNamedType(const NamedType &node) override;
     void visitNullAwareElement(const NullAwareElement &node) override;
     void visitObjectPattern(const ObjectPattern &node) override;
     void visitPatternVariableDeclaration(const PatternVariableDeclaration &node) override;
-    void visitTypeParameter(const TypeParameter &node) override;
 
     void visitGenericList(const Token *leftBracket, const Token *rightBracket,
                           const std::vector<const Node *> &nodes) override;
@@ -114,8 +178,6 @@ public:
     void
     visitConstructorInitializers(const FormalParameterList *parameterList, const Token *separator,
                                  const NodeList<ConstructorInitializer> &initializers) override;
-
-    void visitSwitchStatement(const SwitchStatement &node) override;
 
 private:
     /// Whether an assert's arguments split as an argument list with no block argument.

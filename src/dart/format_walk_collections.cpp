@@ -89,10 +89,8 @@ void FormatWalker::visitBody(const Token *leftBracket, const std::vector<const N
     }
     beginBody(leftBracket, false, true);
     visitBodyContents(nodes);
-    // In the tall style, comments alone in a block that a line comment splits take a
-    // line each.
-    if (tall() && nodes.empty() && hasLineCommentBefore(rightBracket)) {
-        m_commentsOnOwnLines = rightBracket;
+    if (nodes.empty()) {
+        commentsInEmptyBody(rightBracket);
     }
     endBody(rightBracket, !nodes.empty() || splitComments);
 }
@@ -126,33 +124,8 @@ void FormatWalker::visitCollectionLiteral(const Token *leftBracket,
         m_namedArgumentCounts.push_back({});
     }
     modifier(constKeyword);
-    if (typeArguments && tall()) {
-        visitGenericList(typeArguments->leftBracket(), typeArguments->rightBracket(),
-                         nodeVector(typeArguments->arguments()));
-        if (typeArguments == m_headlineTarget) {
-            m_headlineTargetEnd = builder->chunks().size();
-        }
-    } else if (typeArguments) {
-        builder->startSpan();
-        builder->nestExpression();
-        token(typeArguments->leftBracket());
-        builder->startRule(m_arena.rule<Rule>(cost::TypeArgument));
-        const auto arguments = typeArguments->arguments();
-        for (const TypeAnnotation *argument : arguments) {
-            visit(argument);
-            if (argument != arguments.last()) {
-                const Token *comma = nextToken(argument->endToken());
-                if (comma && lexeme(comma) == u"?") {
-                    comma = nextToken(comma);
-                }
-                token(comma);
-                split();
-            }
-        }
-        token(typeArguments->rightBracket());
-        builder->endRule();
-        builder->unnest();
-        builder->endSpan();
+    if (typeArguments) {
+        collectionTypeArguments(*typeArguments);
     }
     if (elements.empty()) {
         visitBody(leftBracket, elements, rightBracket);
@@ -163,35 +136,26 @@ void FormatWalker::visitCollectionLiteral(const Token *leftBracket,
         m_collectionSplits.push_back(false);
     }
     beginBody(leftBracket, spaceInside);
-    // A record of one positional field keeps its comma; the tall style drops it after a
-    // lone named field, which needs none.
+    // A record of one positional field keeps its comma.
     const bool keepsRecordComma =
-        isRecord && elements.size() == 1 && !(tall() && isNamedRecordField(elements.front()));
-    // Line comments keep the elements' lines of the input. The tall style does that only
-    // for collection and record literals, and splits a line's elements all or none.
-    const Node *owner = elements.front()->parent();
+        isRecord && elements.size() == 1 && loneFieldKeepsComma(elements.front());
+    // Line comments keep the elements' lines of the input.
     if (elementsContainLineComments(elements, rightBracket) &&
-        (!tall() || isa<ListLiteral>(owner) || isa<SetOrMapLiteral>(owner) ||
-         isa<RecordLiteral>(owner))) {
-        const auto lineRule = [&] {
-            return tall() ? m_arena.rule<Rule>() : m_arena.rule<TypeArgumentRule>();
-        };
-        Rule *rule = lineRule();
+        lineCommentsKeepLines(elements.front()->parent())) {
+        Rule *rule = elementLineRule();
         builder->startLazyRule(rule);
         for (const Node *element : elements) {
             const Token *begin = element->beginToken();
             if (endLine(previousToken(begin)) != startLine(begin)) {
                 oneOrTwoNewlines();
                 builder->endRule();
-                rule = lineRule();
+                rule = elementLineRule();
                 builder->startLazyRule(rule);
-            } else if (tall()) {
-                split();
             } else {
-                static_cast<TypeArgumentRule *>(rule)->beforeArgument(split());
+                splitInElementLine(rule);
             }
-            if (tall() && element != elements.front()) {
-                m_noBlankLineAfterComments = begin;
+            if (element != elements.front()) {
+                commentsBeforeLaterElement(begin);
             }
             visit(element);
             elementComma(element, elements.back(), keepsRecordComma);
@@ -227,9 +191,7 @@ void FormatWalker::visitCollectionLiteral(const Token *leftBracket,
         force = m_collectionSplits.back();
         m_collectionSplits.pop_back();
     }
-    const bool isSingleElementRecord = isRecord && elements.size() == 1;
-    if (tall() ? commaKeepsSplit(elements.back()) && !keepsRecordComma
-               : hasCommaAfter(elements.back()) && !isSingleElementRecord) {
+    if (trailingCommaSplits(elements.back(), isRecord && elements.size() == 1, keepsRecordComma)) {
         force = true;
     }
     if (eagerCall && endNamedArgumentCount()) {
@@ -272,11 +234,7 @@ void FormatWalker::visitGenericList(const Token *leftBracket, const Token *right
     for (const Node *node : nodes) {
         visit(node);
         if (node != nodes.back()) {
-            const Token *comma = nextToken(node->endToken());
-            if (comma && lexeme(comma) == u"?") {
-                comma = nextToken(comma);
-            }
-            token(comma);
+            token(typeListComma(node));
             rule->beforeArgument(split());
         }
     }
@@ -301,22 +259,7 @@ void FormatWalker::visitAssignment(const Token *equalsOperator, const Expression
 {
     space();
     token(equalsOperator);
-    if (tall()) {
-        builder->nestExpression(indent::Expression, true);
-        tallAssignedValue(rightHandSide, true);
-        builder->unnest();
-        return;
-    }
-    if (nest) {
-        builder->nestExpression(indent::Expression, true);
-    }
-    soloSplit(assignmentCost(rightHandSide));
-    builder->startSpan();
-    visit(rightHandSide);
-    builder->endSpan();
-    if (nest) {
-        builder->unnest();
-    }
+    assignedValue(rightHandSide, nest);
 }
 
 const TypeArgumentList *FormatWalker::leadingTypeArguments(const Expression *expression)
@@ -727,14 +670,8 @@ void FormatWalker::visitArguments(const Token *leftParenthesis, const Token *rig
                 space();
             }
             visit(argument);
-            const Token *comma = commaAfter(argument);
-            if (comma && tall() && argument == arguments.back()) {
-                // The tall style drops a trailing comma after a block-like argument.
-                writePrecedingCommentsAndNewlines(comma);
-                m_lastToken = comma;
-                m_skipped.insert(comma);
-            } else if (comma) {
-                token(comma);
+            if (const Token *comma = commaAfter(argument)) {
+                commaAfterFunctionArgument(comma, argument == arguments.back());
             }
         }
         builder->startSpan();
@@ -896,53 +833,14 @@ void FormatWalker::visitCallChain(const Expression *node)
         unwrapped = postfix->operand();
     }
     std::size_t propertyCount = 0;
-    // The tall style keeps the properties right after any target together.
-    if (tall() || isa<SimpleIdentifier>(unwrapped)) {
+    if (keepsPropertiesTogether(unwrapped)) {
         while (propertyCount < calls.size() && calls[propertyCount].isProperty()) {
             ++propertyCount;
         }
     }
     chain.properties.assign(calls.begin(), calls.begin() + propertyCount);
     calls.erase(calls.begin(), calls.begin() + propertyCount);
-
-    if (tall()) {
-        chooseTallBlockCall(chain, calls);
-        writeCallChain(chain);
-        return;
-    }
-    std::vector<std::size_t> blockIndexes;
-    std::optional<std::size_t> hangingIndex;
-    bool inBlockCalls = false;
-    bool blockCallsValid = false;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        if (isBlockCall(calls[i])) {
-            inBlockCalls = true;
-            blockCallsValid = true;
-            blockIndexes.push_back(i);
-        } else if (inBlockCalls) {
-            if (i == calls.size() - 1) {
-                hangingIndex = i;
-                break;
-            }
-            blockCallsValid = false;
-            blockIndexes.clear();
-            break;
-        }
-    }
-    std::vector<Selector> remaining;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        const bool isBlock = blockCallsValid && std::find(blockIndexes.begin(), blockIndexes.end(),
-                                                          i) != blockIndexes.end();
-        if (isBlock) {
-            chain.blockCalls.push_back(calls[i]);
-        } else if (blockCallsValid && hangingIndex && *hangingIndex == i) {
-            chain.hangingCall = calls[i];
-        } else {
-            remaining.push_back(calls[i]);
-        }
-    }
-    chain.hasBlockCalls = blockCallsValid;
-    chain.calls = std::move(remaining);
+    chooseBlockCalls(chain, calls);
     writeCallChain(chain);
 }
 
@@ -1079,10 +977,11 @@ void FormatWalker::writeCallChain(CallChain &chain)
     builder->startSpan();
     chain.targetSplitsAlone = targetSplitsAlone(chain.target);
     const bool splitOnTarget = !chain.targetSplitsAlone && forcesSplit(chain.target);
-    if (tall() && !chain.properties.empty()) {
-        writeTallCallChain(chain, splitOnTarget);
-        return;
-    }
+    writeTargetAndSelectors(chain, splitOnTarget);
+}
+
+void FormatWalker::writeTargetAndSelectors(CallChain &chain, bool splitOnTarget)
+{
     if (splitOnTarget) {
         if (chain.properties.size() > 1) {
             chain.propertyRule =
@@ -1113,11 +1012,8 @@ void FormatWalker::writeCallChain(CallChain &chain)
 
 void FormatWalker::writeChainCalls(CallChain &chain)
 {
-    // The tall style indents a lone call's blocks with the chain too, except in a
-    // conditional's branch, whose blocks indent from the branch's line.
-    const bool inBranch = !m_branchBuilders.empty() && m_branchBuilders.back() == builder;
     const bool blockNesting =
-        chain.calls.size() > 1 || (tall() && !chain.calls.empty() && !inBranch);
+        chain.calls.size() > 1 || (chain.calls.size() == 1 && loneCallBlocksNest());
     if (blockNesting) {
         builder->startBlockArgumentNesting();
     }
@@ -1130,14 +1026,10 @@ void FormatWalker::writeChainCalls(CallChain &chain)
         builder->endBlockArgumentNesting();
     }
     // From 3.8 a target call whose type arguments split is no block: the chain splits.
-    if (tall() && versionAtLeast(3, 8) && chain.rule && !chain.calls.empty()) {
-        const auto *call = dyn_cast<MethodInvocation>(chain.target);
-        const TypeArgumentList *typeArguments = call ? call->typeArguments() : nullptr;
-        const auto rule =
-            typeArguments ? m_blockRules.find(typeArguments->leftBracket()) : m_blockRules.end();
-        if (rule != m_blockRules.end()) {
-            rule->second->constrainWhenSplit(chain.rule);
-        }
+    if (const auto *call = dyn_cast<MethodInvocation>(chain.target);
+        call && call->typeArguments() && versionAtLeast(3, 8) && chain.rule &&
+        !chain.calls.empty()) {
+        typeArgumentsSplitRule(*call->typeArguments(), chain.rule);
     }
     if (chain.hasBlockCalls) {
         chainEnableRule(chain);
@@ -1148,29 +1040,14 @@ void FormatWalker::writeChainCalls(CallChain &chain)
             writeSelector(chain, blockCall);
         }
         if (chain.hangingCall) {
-            // In the tall style a chain split before its block call puts the call after
-            // it on its own line too.
-            if (tall() && blockCallRule) {
-                builder->startRule(blockCallRule);
-                zeroSplit();
-                builder->endRule();
+            if (blockCallRule) {
+                splitBeforeHangingCall(blockCallRule);
             }
             writeSelector(chain, *chain.hangingCall);
         }
     }
-    // A line comment between the chain and its statement's `;` ends a line inside the
-    // chain, which splits before its calls (tall style):
-    //
-    //     target.property
-    //         .method() // comment
-    //         ;
-    if (const Token *next = nextToken(chain.root->endToken());
-        tall() && chain.rule && next && next->is(TokenKind::Semicolon) &&
-        hasLineCommentBefore(next) && !m_suppressed.count(next)) {
-        chain.rule->harden();
-        writePrecedingCommentsAndNewlines(next);
-        m_suppressed.insert(next);
-        builder->write(u"");
+    if (chain.rule) {
+        commentBeforeChainEnd(chain);
     }
     chainDisableRule(chain);
     chainEndSpan(chain);
@@ -1191,9 +1068,8 @@ void FormatWalker::writeSelector(CallChain &chain, const Selector &selector)
         token(invocation->methodName()->token());
         // Before the arguments of the last call the chain's rule ends, so that a block
         // argument does not force the chain to split.
-        // (In the tall style only a lone call; the block call was chosen before.)
         if (!chain.hasBlockCalls && !chain.calls.empty() &&
-            chain.calls.back().node == selector.node && (!tall() || chain.calls.size() == 1)) {
+            chain.calls.back().node == selector.node && lastCallEndsChainRule(chain)) {
             chainDisableRule(chain);
         }
         if (chain.properties.empty() && chain.calls.size() == 1 && !chain.hasBlockCalls &&
@@ -1202,26 +1078,16 @@ void FormatWalker::writeSelector(CallChain &chain, const Selector &selector)
         }
         // A lone call after a target that may split alone rather leaves its arguments
         // whole, the chain staying unsplit: `Tween(\n  begin: 0,\n).animate(c)`.
-        const bool dearArguments = tall() && chain.targetSplitsAlone && chain.properties.empty() &&
+        const bool dearArguments = chain.targetSplitsAlone && chain.properties.empty() &&
                                    chain.calls.size() == 1 && !chain.hasBlockCalls;
         if (dearArguments) {
             builder->startSpan(cost::Normal + 1);
         }
         builder->nestExpression();
         visit(invocation->typeArguments());
-        // In the tall style type arguments that split split the chain before their call:
-        //
-        //     final initializeApi = dylib
-        //         .lookupFunction<
-        //           ffi.IntPtr Function(ffi.Pointer<ffi.Void>),
-        //           int Function(ffi.Pointer<ffi.Void>)
-        //         >('Dart_InitializeApiDL');
         if (const TypeArgumentList *typeArguments = invocation->typeArguments();
-            typeArguments && tall() && chain.rule) {
-            auto typeRule = m_blockRules.find(typeArguments->leftBracket());
-            if (typeRule != m_blockRules.end()) {
-                typeRule->second->constrainWhenSplit(chain.rule);
-            }
+            typeArguments && chain.rule) {
+            typeArgumentsSplitRule(*typeArguments, chain.rule);
         }
         visitArgumentList(*invocation->argumentList(), false);
         builder->unnest();
@@ -1238,9 +1104,7 @@ void FormatWalker::writeSelector(CallChain &chain, const Selector &selector)
     builder->nestExpression();
     for (const Expression *postfix : selector.postfixes) {
         if (const auto *call = dyn_cast<FunctionExpressionInvocation>(postfix)) {
-            if (!tall()) {
-                soloZeroSplit();
-            }
+            splitBeforePostfixCall();
             visit(call->typeArguments());
             visitArgumentList(*call->argumentList());
         } else if (const auto *index = dyn_cast<IndexExpression>(postfix)) {
@@ -1250,6 +1114,15 @@ void FormatWalker::writeSelector(CallChain &chain, const Selector &selector)
         }
     }
     builder->unnest();
+}
+
+const Token *FormatWalker::typeListComma(const Node *node) const
+{
+    const Token *comma = nextToken(node->endToken());
+    if (comma && lexeme(comma) == u"?") {
+        comma = nextToken(comma);
+    }
+    return comma;
 }
 
 } // namespace pavlune::dart::fmt::walk

@@ -102,10 +102,8 @@ void FormatWalker::visitClassDeclaration(const ClassDeclaration &node)
     space();
     modifier(node.constKeyword());
     token(node.name());
-    // In the tall style type parameters that a line comment moves to the next line start
-    // it unindented.
     const bool commentBeforeTypeParameters =
-        tall() && node.typeParameters() &&
+        node.typeParameters() && lineCommentUnindentsTypeParameters() &&
         hasLineCommentBefore(node.typeParameters()->leftBracket());
     if (commentBeforeTypeParameters) {
         builder->unnest();
@@ -160,21 +158,10 @@ void FormatWalker::visitClassTypeAlias(const ClassTypeAlias &node)
         modifier(node.finalKeyword());
         modifier(node.sealedKeyword());
         modifier(node.mixinKeyword());
-        token(node.typedefKeyword());
-        space();
-        token(node.name());
-        visit(node.typeParameters());
-        space();
-        token(node.equals());
+        typeAliasHeader(node.typedefKeyword(), node.name(), node.typeParameters(), node.equals());
         space();
         visit(node.superclass());
-        if (tall()) {
-            visitTallClauses(
-                tallClauses(nullptr, nullptr, node.withClause(), node.implementsClause()), false,
-                typeParameterRule(node.typeParameters()));
-        } else {
-            visitClauses(node.withClause(), node.implementsClause());
-        }
+        classTypeAliasClauses(node);
     });
 }
 
@@ -318,19 +305,7 @@ void FormatWalker::visitEnumDeclaration(const EnumDeclaration &node)
     builder->unnest();
 
     const auto constants = node.constants();
-    // The tall style writes the values of an enum without members like a collection: on
-    // one line, or one a line with a trailing comma.
-    // A `;` with no members after it goes.
-    if (tall() && node.members().empty() && !constants.empty()) {
-        if (node.semicolon()) {
-            m_droppedTokens.push_back(node.semicolon()->offset);
-        }
-        // After a primary constructor the values go one a line.
-        m_forceCollectionSplitPending = node.primaryConstructor() != nullptr;
-        const Token *outerSemicolon = std::exchange(m_droppedSemicolon, node.semicolon());
-        visitCollectionLiteral(node.leftBracket(), nodeVector(constants), node.rightBracket(),
-                               nullptr, nullptr, -1, false, false, true);
-        m_droppedSemicolon = outerSemicolon;
+    if (visitEnumValues(node)) {
         return;
     }
     if (constants.empty()) {
@@ -339,38 +314,6 @@ void FormatWalker::visitEnumDeclaration(const EnumDeclaration &node)
             visitBody(node.leftBracket(), members, node.rightBracket());
             return;
         }
-    }
-    // The tall style puts the values of an enum with members one a line, the `;` right
-    // after the last one (its comma goes, and its comments stay).
-    if (tall() && node.semicolon() && !constants.empty()) {
-        // From 3.10 a kept trailing comma stays, with the `;` on its own line.
-        const bool keepsComma = versionAtLeast(3, 10) && commaKeepsSplit(constants.last());
-        beginBody(node.leftBracket(), true);
-        for (const EnumConstantDeclaration *constant : constants) {
-            if (constant != constants[0]) {
-                splitOrTwoNewlines();
-            }
-            visit(constant);
-            if (constant != constants.last() || keepsComma) {
-                writeCommaAfter(constant);
-            } else if (const Token *comma = commaAfter(constant)) {
-                writePrecedingCommentsAndNewlines(comma);
-                m_lastToken = comma;
-                m_skipped.insert(comma);
-            }
-        }
-        builder->forceRules();
-        if (keepsComma) {
-            newline();
-        }
-        token(node.semicolon());
-        if (!node.members().empty()) {
-            writeBlockCommentsOnLineOf(node.semicolon());
-            twoNewlines();
-        }
-        visitBodyContents(nodeVector(node.members()));
-        endBody(node.rightBracket(), true);
-        return;
     }
     beginBody(node.leftBracket(), true);
     visitCommaSeparatedNodes(constants, [this] { splitOrTwoNewlines(); });
@@ -416,18 +359,7 @@ void FormatWalker::visitExtensionDeclaration(const ExtensionDeclaration &node)
     token(node.extensionKeyword());
     spaceThenToken(node.name());
     visit(node.typeParameters());
-    if (tall()) {
-        std::vector<TallClause> clauses;
-        if (const ExtensionOnClause *onClause = node.onClause()) {
-            clauses.push_back({onClause->onKeyword(), {onClause->extendedType()}});
-        }
-        visitTallClauses(clauses, false, typeParameterRule(node.typeParameters()));
-    } else if (const ExtensionOnClause *onClause = node.onClause()) {
-        soloSplit();
-        token(onClause->onKeyword());
-        space();
-        visit(onClause->extendedType());
-    }
+    extensionClauses(node);
     if (!node.emptyBody()) {
         space();
     }
@@ -438,16 +370,7 @@ void FormatWalker::visitExtensionDeclaration(const ExtensionDeclaration &node)
 void FormatWalker::visitExtensionTypeDeclaration(const ExtensionTypeDeclaration &node)
 {
     visitMetadata(node.metadata());
-    // The tall style does not indent the header's own words on the lines that line
-    // comments start, only its clauses.
-    if (!tall()) {
-        builder->nestExpression();
-    }
-    // In the tall style comments before `extension` take lines of their own.
-    if (tall() && hasComments(node.extensionKeyword())) {
-        writePrecedingCommentsAndNewlines(node.extensionKeyword(), true, true, 1);
-        m_suppressed.insert(node.extensionKeyword());
-    }
+    extensionTypeStart(node);
     token(node.extensionKeyword());
     space();
     token(node.typeKeyword());
@@ -455,52 +378,7 @@ void FormatWalker::visitExtensionTypeDeclaration(const ExtensionTypeDeclaration 
     modifier(node.constKeyword());
     token(node.name());
     visit(node.typeParameters());
-    if (tall()) {
-        Rule *representationRule = visitTallRepresentation(*node.representation());
-        // In 3.7 the clauses follow the representation as they follow a primary
-        // constructor's parameters: a split representation may keep a clause on its `)`
-        // line while the clause's types split.
-        const bool primaryClauses = !versionAtLeast(3, 8);
-        if (primaryClauses) {
-            m_primaryParameterRule = representationRule;
-        }
-        // From 3.8 a split representation splits the clauses like one in the type
-        // parameters; from 3.13 it is a parameter list that the clauses may follow.
-        if (!versionAtLeast(3, 8) || versionAtLeast(3, 13)) {
-            representationRule = nullptr;
-        }
-        // Before 3.8 a line comment that puts `implements` on a line of its own leaves it
-        // unindented.
-        const ImplementsClause *implements = node.implementsClause();
-        // Block comments on the `)` line stay there; the clause rule alone decides whether
-        // `implements` starts the next line.
-        if (implements) {
-            m_codeJoinsComments = implements->implementsKeyword();
-            writeBlockCommentsOnLineOf(node.representation()->rightParenthesis());
-            m_codeJoinsComments = nullptr;
-        }
-        const bool nestClauses = versionAtLeast(3, 8) || !implements ||
-                                 !hasLineCommentBefore(implements->implementsKeyword());
-        if (nestClauses) {
-            builder->nestExpression(indent::Expression, true);
-        }
-        m_bracketAfterClauses = node.leftBracket();
-        if (primaryClauses) {
-            visitPrimaryClauses(tallClauses(nullptr, nullptr, nullptr, implements));
-        } else {
-            visitTallClauses(tallClauses(nullptr, nullptr, nullptr, implements), false,
-                             typeParameterRule(node.typeParameters()), nullptr, representationRule);
-        }
-        m_bracketAfterClauses = nullptr;
-        if (!nestClauses) {
-            builder->nestExpression();
-        }
-    } else {
-        visit(node.representation());
-        builder->startRule(m_arena.rule<CombinatorRule>());
-        visit(node.implementsClause());
-        builder->endRule();
-    }
+    extensionTypeClauses(node);
     if (!node.emptyBody()) {
         space();
     }
@@ -588,15 +466,8 @@ void FormatWalker::visitFunctionOrMethod(const NodeList<Annotation> &metadata,
     builder->startSpan();
     modifier(externalKeyword);
     modifier(modifierKeyword);
-    if (tall() && returnType) {
-        // The name starts its own line, where the return type did, whenever the return
-        // type splits.
-        builder->startLazyRule(m_arena.rule<Rule>(cost::Normal));
-        visit(returnType);
-        builder->split(false, true);
-        builder->endRule();
-    } else {
-        visit(returnType, {}, [this] { soloSplit(); });
+    if (returnType) {
+        returnTypeThenName(returnType);
     }
     modifier(propertyKeyword);
     modifier(operatorKeyword);
@@ -669,9 +540,7 @@ void FormatWalker::visitConstructorDeclaration(const ConstructorDeclaration &nod
     } else if (hasInitializers) {
         builder->startRule();
     }
-    // The tall style does not indent a `=` that a line comment pushed to the next line.
-    const bool nestsRedirect =
-        node.redirectedConstructor() && !(tall() && hasLineCommentBefore(node.separator()));
+    const bool nestsRedirect = node.redirectedConstructor() && nestsRedirectAfter(node.separator());
     if (nestsRedirect) {
         builder->nestExpression();
     }
@@ -680,21 +549,7 @@ void FormatWalker::visitConstructorDeclaration(const ConstructorDeclaration &nod
             spaceThenToken(node.separator());
             Rule *rule = soloSplit();
             visitCommaSeparatedNodes(node.initializers());
-            if (tall()) {
-                // Type arguments that split indent from the target's own line, after a
-                // split at the `=`.
-                builder->startBlockArgumentNesting();
-                visit(redirect);
-                builder->endBlockArgumentNesting();
-                if (const TypeArgumentList *arguments = redirect->type()->typeArguments()) {
-                    const auto typeRule = m_blockRules.find(arguments->leftBracket());
-                    if (typeRule != m_blockRules.end()) {
-                        typeRule->second->constrainWhenSplit(rule);
-                    }
-                }
-            } else {
-                visit(redirect);
-            }
+            redirectTarget(*redirect, rule);
             if (nestsRedirect) {
                 builder->unnest();
             }
@@ -766,14 +621,7 @@ void FormatWalker::visitTopLevelVariableDeclaration(const TopLevelVariableDeclar
 
 void FormatWalker::visitLibraryIdentifier(const LibraryIdentifier &node)
 {
-    bool first = true;
-    for (const SimpleIdentifier *component : node.components()) {
-        if (!first) {
-            token(previousToken(component->beginToken()));
-        }
-        first = false;
-        visit(component);
-    }
+    visitDottedComponents(node.components());
 }
 
 void FormatWalker::visitPartDirective(const PartDirective &node)
@@ -893,14 +741,15 @@ void FormatWalker::visitSimpleFormalParameter(const SimpleFormalParameter &node)
     });
 }
 
-void FormatWalker::visitFieldFormalParameter(const FieldFormalParameter &node)
+template <typename Parameter>
+void FormatWalker::visitPrefixedParameter(const Parameter &node, const Token *prefixKeyword,
+                                          const Callback &type)
 {
     visitParameterMetadata(node.metadata(), [&] {
         beginFormalParameter(node.requiredKeyword(), node.covariantKeyword());
         tokenThenSpace(node.keyword());
-        visit(node.type());
-        separatorBetweenTypeAndVariable(node.type());
-        token(node.thisKeyword());
+        type();
+        token(prefixKeyword);
         token(node.period());
         token(node.name());
         visit(node.typeParameters());
@@ -908,6 +757,19 @@ void FormatWalker::visitFieldFormalParameter(const FieldFormalParameter &node)
         token(node.question());
         endFormalParameter();
     });
+}
+
+void FormatWalker::visitFieldFormalParameter(const FieldFormalParameter &node)
+{
+    visitPrefixedParameter(node, node.thisKeyword(), [&] {
+        visit(node.type());
+        separatorBetweenTypeAndVariable(node.type());
+    });
+}
+
+void FormatWalker::visitSuperFormalParameter(const SuperFormalParameter &node)
+{
+    visitPrefixedParameter(node, node.superKeyword(), [&] { superParameterType(node.type()); });
 }
 
 void FormatWalker::visitFunctionTypedFormalParameter(const FunctionTypedFormalParameter &node)
@@ -950,6 +812,143 @@ void FormatWalker::visitRecordTypeAnnotationPositionalField(
     const RecordTypeAnnotationPositionalField &node)
 {
     visitParameterMetadata(node.metadata(), [&] { recordField(node.type(), node.name()); });
+}
+
+void FormatWalker::visitAssertInitializer(const AssertInitializer &node)
+{
+    token(node.assertKeyword());
+    std::vector<const Node *> arguments{node.condition()};
+    if (node.message()) {
+        arguments.push_back(node.message());
+    }
+    if (assertSplits(arguments, true)) {
+        visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
+        return;
+    }
+    builder->nestExpression();
+    visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
+    builder->unnest();
+}
+
+void FormatWalker::visitExportDirective(const ExportDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.exportKeyword());
+        space();
+        visit(node.uri());
+        directiveClauses(node.configurations(), nullptr, nullptr, nullptr, node.combinators());
+    });
+}
+
+void FormatWalker::visitImportDirective(const ImportDirective &node)
+{
+    visitDirectiveMetadata(node);
+    simpleStatement(node.semicolon(), [&] {
+        token(node.importKeyword());
+        space();
+        visit(node.uri());
+        directiveClauses(node.configurations(), node.deferredKeyword(), node.asKeyword(),
+                         node.prefix(), node.combinators());
+    });
+}
+
+void FormatWalker::visitTypeParameter(const TypeParameter &node)
+{
+    visitParameterMetadata(node.metadata(), [&] {
+        token(node.name());
+        if (node.extendsKeyword() && splitBeforeBound(node)) {
+            return;
+        }
+        if (node.extendsKeyword()) {
+            space();
+            token(node.extendsKeyword());
+            space();
+        }
+        visit(node.bound());
+    });
+}
+
+const FormalParameter *FormatWalker::beginParameterBlock(const FormalParameterList &node,
+                                                         Rule *listRule)
+{
+    m_parameterListRule = listRule;
+    m_parameterListRules[&node] = listRule;
+    // A comment before the `(` goes before the list's rule: its line break must not split
+    // the list.
+    token(node.leftParenthesis());
+    builder->startRule(listRule);
+    const auto parameters = node.parameters();
+    const FormalParameter *lastRequired = nullptr;
+    for (int i = 0; i < parameters.size(); ++i) {
+        if (isInOptionalSection(parameters[i])) {
+            if (i > 0) {
+                lastRequired = parameters[i - 1];
+            }
+            break;
+        }
+    }
+    if (isInOptionalSection(parameters[0])) {
+        token(node.leftDelimiter());
+    }
+    builder = startTallBlock();
+    return lastRequired;
+}
+
+void FormatWalker::endParameterBlock(const FormalParameterList &node, const Token *firstDelimiter,
+                                     bool forceSplit)
+{
+    builder = builder->endBlock(forceSplit);
+    builder->endRule();
+    writeText(lexeme(firstDelimiter), firstDelimiter);
+    if (firstDelimiter != node.rightParenthesis()) {
+        token(node.rightParenthesis());
+    }
+}
+
+bool FormatWalker::beginRecordType(const RecordTypeAnnotation &node)
+{
+    const RecordTypeAnnotationNamedFields *namedFields = node.namedFields();
+    const auto positional = node.positionalFields();
+    if (positional.empty() && !namedFields) {
+        token(node.leftParenthesis());
+        if (hasComments(node.rightParenthesis())) {
+            soloZeroSplit();
+        }
+        token(node.rightParenthesis());
+        token(node.question());
+        return false;
+    }
+    token(node.leftParenthesis());
+    builder->startRule();
+    if (positional.empty()) {
+        token(namedFields->leftBracket());
+    }
+    builder = startTallBlock();
+    return true;
+}
+
+void FormatWalker::endRecordType(const RecordTypeAnnotation &node, const Token *closingDelimiter,
+                                 bool forceSplit)
+{
+    builder = builder->endBlock(forceSplit);
+    builder->endRule();
+    writeText(lexeme(closingDelimiter), closingDelimiter);
+    if (node.namedFields()) {
+        token(node.rightParenthesis());
+    }
+    token(node.question());
+}
+
+void FormatWalker::typeAliasHeader(const Token *typedefKeyword, const Token *name,
+                                   const TypeParameterList *typeParameters, const Token *equals)
+{
+    token(typedefKeyword);
+    space();
+    token(name);
+    visit(typeParameters);
+    space();
+    token(equals);
 }
 
 } // namespace pavlune::dart::fmt::walk

@@ -88,12 +88,6 @@ void FormatWalker::beginNamedArgumentCount(const ArgumentList &node)
     m_namedArgumentCounts.push_back(count);
 }
 
-bool FormatWalker::isNamedArgumentCollection(const Expression &node) const
-{
-    return tall() && versionAtLeast(3, 8) && isa<NamedExpression>(node.parent()) &&
-           isa<ArgumentList>(node.parent()->parent());
-}
-
 bool FormatWalker::endNamedArgumentCount()
 {
     const NamedArgumentCount count = m_namedArgumentCounts.back();
@@ -289,21 +283,16 @@ void FormatWalker::visitBinary(const Node *node, Precedence precedence, bool nes
         }
         traverse(left);
         space();
-        if (tall()) {
-            m_noBlankLinesAroundComments = op;
-            m_codeAfterMultilineComment = op;
-        }
+        commentsInsideExpression(op, true);
         token(op);
         split();
-        if (tall()) {
-            m_noBlankLinesAroundComments = right->beginToken();
-        }
+        commentsInsideExpression(right->beginToken(), false);
         traverse(right);
     };
     // Inside an interpolation the operators stay on one line, yet a block among the
-    // operands still indents with them.
-    const bool blocksMarkedNesting = std::exchange(
-        m_blocksMarkNesting, m_blocksMarkNesting || (tall() && builder->splitsPrevented()));
+    // operands still indents with them (see `startTallBlock`).
+    const bool blocksMarkedNesting =
+        std::exchange(m_blocksMarkNesting, m_blocksMarkNesting || builder->splitsPrevented());
     traverse(node);
     m_blocksMarkNesting = blocksMarkedNesting;
     builder->endBlockArgumentNesting();
@@ -381,9 +370,14 @@ void FormatWalker::visitVariablePattern(const Token *keyword, const TypeAnnotati
 
 void FormatWalker::visitDottedName(const DottedName &node)
 {
+    visitDottedComponents(node.components());
+}
+
+void FormatWalker::visitDottedComponents(const NodeList<SimpleIdentifier> &components)
+{
     // The periods between the components are tokens of their own.
     bool first = true;
-    for (const SimpleIdentifier *component : node.components()) {
+    for (const SimpleIdentifier *component : components) {
         if (!first) {
             token(previousToken(component->beginToken()));
         }
@@ -663,6 +657,157 @@ void FormatWalker::visitDotShorthandConstructorInvocation(
 void FormatWalker::visitConstructorReference(const ConstructorReference &node)
 {
     visit(node.constructorName());
+}
+
+void FormatWalker::visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node)
+{
+    const bool span = invocationSpans(node);
+    if (span) {
+        builder->startSpan();
+    }
+    builder->nestExpression();
+    visit(node.function());
+    visit(node.typeArguments());
+    visitArgumentList(*node.argumentList(), false);
+    builder->unnest();
+    if (span) {
+        builder->endSpan();
+    }
+}
+
+void FormatWalker::visitMethodInvocation(const MethodInvocation &node)
+{
+    if (!node.target() || looksLikeStaticCall(&node)) {
+        builder->nestExpression();
+        builder->startSpan();
+        if (node.target()) {
+            builder->startSpan(cost::ConstructorName);
+            visit(node.target());
+            splitAfterClassName();
+        }
+        token(node.operator_());
+        visit(node.methodName());
+        if (node.target()) {
+            builder->endSpan();
+        }
+        builder->nestExpression();
+        visit(node.typeArguments());
+        visitArgumentList(*node.argumentList(), false);
+        builder->unnest();
+        builder->endSpan();
+        builder->unnest();
+        return;
+    }
+    visitCallChain(&node);
+}
+
+void FormatWalker::visitSwitchExpression(const SwitchExpression &node)
+{
+    if (!canSplit(node.cases(), node.rightBracket())) {
+        visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                         node.rightParenthesis());
+        token(node.leftBracket());
+        token(node.rightBracket());
+        return;
+    }
+    builder->startRule();
+    visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                     node.rightParenthesis());
+    token(node.leftBracket());
+    switchExpressionBody(node);
+}
+
+void FormatWalker::visitSwitchExpressionCase(const SwitchExpressionCase &node)
+{
+    std::vector<const Node *> orBranches;
+    std::vector<const Token *> orTokens;
+    std::function<void(const DartPattern *)> flatten = [&](const DartPattern *p) {
+        if (const auto *orPattern = dyn_cast<LogicalOrPattern>(p)) {
+            flatten(orPattern->leftOperand());
+            orTokens.push_back(orPattern->operator_());
+            flatten(orPattern->rightOperand());
+        } else {
+            orBranches.push_back(p);
+        }
+    };
+    flatten(node.guardedPattern()->pattern());
+    const bool bodyApart = caseBodySplitsApart(node.expression());
+    builder->startLazyRule(caseRule(bodyApart));
+    for (std::size_t i = 0; i + 1 < orBranches.size(); ++i) {
+        visit(orBranches[i]);
+        space();
+        token(orTokens[i]);
+        split();
+    }
+    if (orBranches.size() > 1) {
+        afterOrBranches();
+    }
+    const WhenClause *whenClause = node.guardedPattern()->whenClause();
+    const bool nestFirst = whenClause || unguardedPatternNests();
+    if (nestFirst) {
+        builder->nestExpression(indent::Block);
+    }
+    if (whenClause) {
+        builder->startLazyRule();
+        builder->nestExpression(indent::Block);
+    }
+    visit(orBranches.back());
+    if (!nestFirst) {
+        builder->nestExpression(indent::Block);
+    }
+    if (whenClause) {
+        split();
+        builder->startBlockArgumentNesting();
+        writeWhenClause(whenClause);
+        builder->endBlockArgumentNesting();
+        builder->unnest();
+        builder->endRule();
+    }
+    space();
+    token(node.arrow());
+    split();
+    if (bodyApart) {
+        builder->endRule();
+    }
+    builder->startBlockArgumentNesting();
+    visit(node.expression());
+    builder->endBlockArgumentNesting();
+    if (!bodyApart) {
+        builder->endRule();
+    }
+    builder->unnest();
+}
+
+void FormatWalker::visitInlineArgumentList(const ArgumentList &node, bool nestExpression)
+{
+    if (listHasCommaAfter(node.arguments())) {
+        visitCollectionLiteral(node.leftParenthesis(), nodeVector(node.arguments()),
+                               node.rightParenthesis());
+        return;
+    }
+    if (nestExpression) {
+        builder->nestExpression();
+    }
+    visitArguments(node.leftParenthesis(), node.rightParenthesis(), nodeVector(node.arguments()));
+    if (nestExpression) {
+        builder->unnest();
+    }
+}
+
+void FormatWalker::visitAdjacentStrings(const AdjacentStrings &node)
+{
+    const bool shouldNest = adjacentStringsNest(node, stringValuesUnnested());
+    builder->startSpan();
+    builder->startRule();
+    if (shouldNest) {
+        builder->nestExpression();
+    }
+    adjacentStringList(node);
+    if (shouldNest) {
+        builder->unnest();
+    }
+    builder->endRule();
+    builder->endSpan();
 }
 
 } // namespace pavlune::dart::fmt::walk

@@ -234,7 +234,7 @@ void FormatWalker::visitIfElement(const IfElement &node)
 
     // A line comment before `else` or a spread body after it splits the spreads; the line
     // it forces before a spread body does not indent.
-    if (tall() && !spreads.empty()) {
+    if (lineCommentsSplitSpreads() && !spreads.empty()) {
         for (const IfElement *element : ifElements) {
             if (element->elseKeyword() &&
                 (hasLineCommentBefore(element->elseKeyword()) ||
@@ -247,7 +247,8 @@ void FormatWalker::visitIfElement(const IfElement &node)
 
     auto visitChild = [&](const Node *element, const Node *child) {
         const bool isSpread = spreads.count(element) > 0;
-        const bool nest = !tall() || !isSpread || !hasLineCommentBefore(child->beginToken());
+        const bool nest =
+            !lineCommentsSplitSpreads() || !isSpread || !hasLineCommentBefore(child->beginToken());
         if (nest) {
             builder->nestExpression(2, true);
         }
@@ -373,6 +374,224 @@ void FormatWalker::visitYieldStatement(const YieldStatement &node)
         space();
         visit(node.expression());
     });
+}
+
+void FormatWalker::visitBlock(const Block &node)
+{
+    if (!canSplit(node.statements(), node.rightBracket())) {
+        token(node.leftBracket());
+        if (splitEmptyBlock(node)) {
+            newline();
+        }
+        token(node.rightBracket());
+        return;
+    }
+    visitBody(node.leftBracket(), nodeVector(node.statements()), node.rightBracket(),
+              commentsSplitEmptyBlock());
+}
+
+void FormatWalker::visitCatchClause(const CatchClause &node)
+{
+    tokenThenSpace(node.onKeyword());
+    visit(node.exceptionType());
+    if (node.catchKeyword()) {
+        if (node.exceptionType()) {
+            space();
+        }
+        token(node.catchKeyword());
+        space();
+        catchParameters(node);
+    }
+    space();
+    visit(node.body());
+}
+
+void FormatWalker::visitDoStatement(const DoStatement &node)
+{
+    builder->nestExpression();
+    token(node.doKeyword());
+    space();
+    builder->unnest(false);
+    visit(node.body());
+    builder->nestExpression();
+    space();
+    token(node.whileKeyword());
+    space();
+    token(node.leftParenthesis());
+    splitInsideParentheses();
+    visit(node.condition());
+    token(node.rightParenthesis());
+    token(node.semicolon());
+    builder->unnest();
+}
+
+void FormatWalker::visitAssertStatement(const AssertStatement &node)
+{
+    simpleStatement(node.semicolon(), [&] {
+        token(node.assertKeyword());
+        std::vector<const Node *> arguments{node.condition()};
+        if (node.message()) {
+            arguments.push_back(node.message());
+        }
+        if (assertSplits(arguments, false)) {
+            visitCollectionLiteral(node.leftParenthesis(), arguments, node.rightParenthesis());
+            return;
+        }
+        visitArguments(node.leftParenthesis(), node.rightParenthesis(), arguments);
+    });
+}
+
+void FormatWalker::visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
+                                    const Expression *value, const Token *rightParenthesis)
+{
+    builder->nestExpression();
+    token(switchKeyword);
+    space();
+    token(leftParenthesis);
+    splitInsideParentheses();
+    visit(value);
+    token(rightParenthesis);
+    space();
+    builder->unnest();
+}
+
+void FormatWalker::visitIfStatement(const IfStatement &node)
+{
+    const Statement *then = node.thenStatement();
+    Rule *thenRule = startThenRule(then);
+    visitIfCondition(node.ifKeyword(), node.leftParenthesis(), node.expression(), node.caseClause(),
+                     node.rightParenthesis());
+    if (thenRule) {
+        builder->endRule();
+    }
+    const auto *parentIf = dyn_cast<IfStatement>(node.parent());
+    const bool chained = node.elseStatement() ||
+                         (elseBranchesChain() && parentIf && parentIf->elseStatement() == &node);
+    auto visitClause = [&](const Statement *clause) {
+        if (isa<Block>(clause) || isa<IfStatement>(clause)) {
+            space();
+            visit(clause);
+        } else {
+            builder->indent();
+            builder->startRule(clause == then ? thenRule : nullptr);
+            if (chained) {
+                builder->writeNewline();
+            } else {
+                builder->split(false, true);
+            }
+            visit(clause);
+            builder->endRule();
+            builder->unindent();
+        }
+    };
+    visitClause(node.thenStatement());
+    if (node.elseStatement()) {
+        if (isa<Block>(node.thenStatement())) {
+            space();
+        } else {
+            newline();
+        }
+        token(node.elseKeyword());
+        visitClause(node.elseStatement());
+    }
+}
+
+void FormatWalker::visitSwitchStatement(const SwitchStatement &node)
+{
+    visitSwitchValue(node.switchKeyword(), node.leftParenthesis(), node.expression(),
+                     node.rightParenthesis());
+    beginBody(node.leftBracket());
+    for (const SwitchMember *member : node.members()) {
+        NodeList<Label> labels;
+        const Token *keyword = nullptr;
+        const Token *colon = nullptr;
+        NodeList<Statement> statements;
+        if (const auto *c = dyn_cast<SwitchPatternCase>(member)) {
+            labels = c->labels();
+            keyword = c->keyword();
+            colon = c->colon();
+            statements = c->statements();
+        } else {
+            const auto *d = cast<SwitchDefault>(member);
+            labels = d->labels();
+            keyword = d->keyword();
+            colon = d->colon();
+            statements = d->statements();
+        }
+        visitNodes(
+            labels, [this] { newline(); }, [this] { newline(); });
+        token(keyword);
+        if (const auto *c = dyn_cast<SwitchPatternCase>(member)) {
+            space();
+            const WhenClause *whenClause = c->guardedPattern()->whenClause();
+            if (!whenClause) {
+                unguardedCasePattern(c->guardedPattern()->pattern());
+            } else {
+                builder->startRule();
+                builder->nestExpression();
+                builder->startBlockArgumentNesting();
+                visit(c->guardedPattern()->pattern());
+                split();
+                writeWhenClause(whenClause);
+                builder->endBlockArgumentNesting();
+                builder->unnest();
+                builder->endRule();
+            }
+        }
+        token(colon);
+        if (!statements.empty()) {
+            builder->indent();
+            newline();
+            visitNodes(statements, [this] { oneOrTwoNewlines(); });
+            builder->unindent();
+            oneOrTwoNewlines();
+        } else {
+            builder->writeNewline();
+        }
+    }
+    if (!node.members().empty()) {
+        newline();
+    }
+    endBody(node.rightBracket(), !node.members().empty() || (commentsSplitEmptyBlock() &&
+                                                             hasComments(node.rightBracket())));
+}
+
+void FormatWalker::visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
+                                    const Expression *condition, const CaseClause *caseClause,
+                                    const Token *rightParenthesis)
+{
+    const bool nest = caseClause || conditionNests();
+    if (nest) {
+        builder->nestExpression();
+    }
+    token(ifKeyword);
+    space();
+    token(leftParenthesis);
+    if (!caseClause) {
+        visit(condition);
+    } else {
+        builder->startRule();
+        visit(condition);
+        split();
+        token(caseClause->caseKeyword());
+        space();
+        ifCasePattern(*caseClause, rightParenthesis);
+    }
+    token(rightParenthesis);
+    if (nest) {
+        builder->unnest();
+    }
+}
+
+void FormatWalker::splitBeforeGuard(const WhenClause &whenClause)
+{
+    split();
+    builder->startBlockArgumentNesting();
+    builder->nestExpression();
+    writeWhenClause(&whenClause);
+    builder->unnest();
+    builder->endBlockArgumentNesting();
+    builder->endRule();
 }
 
 } // namespace pavlune::dart::fmt::walk

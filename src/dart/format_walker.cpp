@@ -297,9 +297,7 @@ bool FormatWalker::writePrecedingCommentsAndNewlines(const Token *token, bool bl
         SourceComment comment;
         comment.text = trimmedText(m_scan.lexeme(c));
         comment.linesBefore = commentLine - previousLine;
-        // The short style keeps a comment at the start of its line there (commented-out
-        // code); the tall style indents every comment.
-        comment.flushLeft = !tall() && columnOf(c.offset) == 1;
+        comment.flushLeft = commentsKeepFirstColumn() && columnOf(c.offset) == 1;
         const QString &text = comment.text;
         const bool lineDoc = text.startsWith(u"///") && !text.startsWith(u"////");
         if (lineDoc) {
@@ -478,9 +476,7 @@ void FormatWalker::visitDirectiveMetadata(const Directive &directive)
     visitNodes(
         directive.metadata(), [this] { newline(); },
         [this, isFirst] {
-            // The short style keeps a blank line after the metadata of the first one (it
-            // may belong to the library); the tall style removes it.
-            if (isFirst && !tall()) {
+            if (isFirst && blankLineAfterLibraryMetadata()) {
                 oneOrTwoNewlines();
             } else {
                 newline();

@@ -10,6 +10,7 @@
 
 #include "dart/ast_visitor.h"
 #include "dart/char_class.h"
+#include "dart/depth_guard.h"
 #include "dart/format_chunk_builder.h"
 #include "dart/syntax_tree.h"
 #include <algorithm>
@@ -142,8 +143,8 @@ inline const ArgumentList *argumentListOf(const Node *node)
 class FormatWalker : public AstVisitor
 {
 protected:
-    FormatWalker(const SyntaxTree &tree, const ShortStyleRequest &request, bool tall)
-        : m_tree(tree), m_scan(tree.scan()), m_request(request), m_tall(tall),
+    FormatWalker(const SyntaxTree &tree, const ShortStyleRequest &request)
+        : m_tree(tree), m_scan(tree.scan()), m_request(request),
           m_rootBuilder(m_arena, request.pageWidth, request.indent), builder(&m_rootBuilder)
     {
         const QString &text = m_scan.text;
@@ -152,7 +153,6 @@ protected:
                 m_newlines.push_back(int(i));
             }
         }
-        m_rootBuilder.setSoftOverflow(tall && versionAtLeast(3, 13));
     }
 
 public:
@@ -171,7 +171,6 @@ public:
 
     QStringView lexeme(const Token *token) const { return m_tree.lexeme(token); }
 
-    bool tall() const { return m_tall; }
     bool versionAtLeast(int major, int minor) const;
     /// In the tall style, whether the input's trailing comma after `last` keeps the list split.
     bool commaKeepsSplit(const Node *last) const;
@@ -338,17 +337,60 @@ public:
     /// forces starts at the statement's indentation.
     virtual void unnestedStatement(const Token *semicolon, const Callback &body) = 0;
 
+    // ---- Where the styles differ in a detail ------------------------------------------------
+
+    /// Whether a comment that starts its line in the first column stays there (commented-out
+    /// code, in the short style) rather than indenting.
+    virtual bool commentsKeepFirstColumn() const = 0;
+
+    /// Whether a blank line stays after the metadata of the first directive, which may belong
+    /// to the library (short style).
+    virtual bool blankLineAfterLibraryMetadata() const = 0;
+
+    /// `token` is an operator, or the first token of an operand after one, inside an
+    /// expression whose comments keep no blank lines around them (tall style); with
+    /// `codeMayFollowComment` it may follow a multi-line block comment on its line.
+    virtual void commentsInsideExpression(const Token *token, bool codeMayFollowComment) = 0;
+
+    /// Whether a line comment before an `else` or its spread body splits the spreads of an if
+    /// element chain, the line it forces before a spread body not indenting (tall style).
+    virtual bool lineCommentsSplitSpreads() const = 0;
+
+    /// A block of a body with only comments in it, before `rightBracket`.
+    virtual void commentsInEmptyBody(const Token *rightBracket) = 0;
+
+    /// Whether a line comment before the type parameters of a class, moving them to the next
+    /// line, leaves them unindented (tall style).
+    virtual bool lineCommentUnindentsTypeParameters() const = 0;
+
+    /// A split in `typeArguments` splits `rule` too (tall style); the short style's type
+    /// arguments split apart.
+    virtual void typeArgumentsSplitRule(const TypeArgumentList &typeArguments, Rule *rule) = 0;
+
     // ---- Expressions ----------------------------------------------------------------------
 
     /// Whether adjacent strings indent their lines after the first; with `valuesUnnested`
     /// not as the value after any assignment's `=` or a map entry's `:`.
     bool adjacentStringsNest(const AdjacentStrings &node, bool valuesUnnested) const;
 
+    void visitAdjacentStrings(const AdjacentStrings &node) override;
+
+    /// Whether adjacent strings as the value after `=` or `:` leave their lines unindented
+    /// (tall style).
+    virtual bool stringValuesUnnested() const = 0;
+
+    /// The strings of adjacent strings, inside their rule.
+    virtual void adjacentStringList(const AdjacentStrings &node) = 0;
+
     void visitAnnotation(const Annotation &node) override;
 
     void visitArgumentList(const ArgumentList &node) override { visitArgumentList(node, true); }
 
     virtual void visitArgumentList(const ArgumentList &node, bool nestExpression) = 0;
+
+    /// A non-empty argument list laid out as the short style does: one a line after a trailing
+    /// comma, else split around its block arguments.
+    void visitInlineArgumentList(const ArgumentList &node, bool nestExpression);
 
     /// From 3.8 the tall style splits an argument list that fits when it is hard to read on one
     /// line: at least three named arguments in it and the calls inside it, one of them its
@@ -365,7 +407,7 @@ public:
 
     /// A collection right after a named argument's `:` (tall style from 3.8): it splits when
     /// it has several elements and a call inside has a named argument that counts.
-    bool isNamedArgumentCollection(const Expression &node) const;
+    virtual bool isNamedArgumentCollection(const Expression &node) const = 0;
 
     /// Whether the argument list just written splits eagerly.
     bool endNamedArgumentCount();
@@ -435,6 +477,76 @@ public:
 
     void visitCatchClauseParameter(const CatchClauseParameter &node) override;
 
+    void visitCatchClause(const CatchClause &node) override;
+
+    /// The parentheses of a catch clause and the parameters inside them.
+    virtual void catchParameters(const CatchClause &node) = 0;
+
+    void visitBlock(const Block &node) override;
+
+    void visitDoStatement(const DoStatement &node) override;
+
+    void visitAssertStatement(const AssertStatement &node) override;
+
+    void visitAssertInitializer(const AssertInitializer &node) override;
+
+    /// Whether an assert's arguments split one a line with a trailing comma.
+    virtual bool assertSplits(const std::vector<const Node *> &arguments,
+                              bool inInitializer) const = 0;
+
+    void visitIfStatement(const IfStatement &node) override;
+
+    /// The rule that a split in an if statement's condition starts, which puts a
+    /// then-statement without braces on its own line (tall style), or null.
+    virtual Rule *startThenRule(const Statement *then) = 0;
+
+    /// Whether the statements without braces of an else-if chain all go on lines of their own
+    /// (tall style); the short style looks at each if statement apart.
+    virtual bool elseBranchesChain() const = 0;
+
+    void visitSwitchStatement(const SwitchStatement &node) override;
+
+    /// The pattern of a case without a guard.
+    virtual void unguardedCasePattern(const DartPattern *pattern) = 0;
+
+    /// Whether a comment alone in an empty block or switch body splits it (tall style).
+    virtual bool commentsSplitEmptyBlock() const = 0;
+
+    /// The split after the `(` of a switch's value or a do-while's condition (short style).
+    virtual void splitInsideParentheses() = 0;
+
+    void visitSwitchExpression(const SwitchExpression &node) override;
+
+    void visitSwitchExpressionCase(const SwitchExpressionCase &node) override;
+
+    /// Whether the rule of the split after a case's `=>` ends before its body, which then
+    /// splits inside on its own.
+    virtual bool caseBodySplitsApart(const Expression *body) const = 0;
+
+    /// The rule of the splits in a case's pattern and after its `=>`, or null for a plain one.
+    virtual Rule *caseRule(bool bodyApart) = 0;
+
+    /// After the operands of a case's `||` pattern but the last.
+    virtual void afterOrBranches() = 0;
+
+    /// Whether the last operand of a case's pattern without a guard indents its own splits
+    /// like the body after `=>` (short style), rather than from the case's start.
+    virtual bool unguardedPatternNests() const = 0;
+
+    /// A switch expression's cases after its `{`, with the closing bracket.
+    virtual void switchExpressionBody(const SwitchExpression &node) = 0;
+
+    void visitFunctionExpressionInvocation(const FunctionExpressionInvocation &node) override;
+
+    /// Whether an invocation of a function expression is a span of its own.
+    virtual bool invocationSpans(const FunctionExpressionInvocation &node) const = 0;
+
+    void visitMethodInvocation(const MethodInvocation &node) override;
+
+    /// The split after what looks like a class name before its named constructor or static
+    /// method (short style).
+    virtual void splitAfterClassName() = 0;
+
     void visitConstantPattern(const ConstantPattern &node) override;
 
     void visitConstructorName(const ConstructorName &node) override;
@@ -446,6 +558,9 @@ public:
     void visitVariablePattern(const Token *keyword, const TypeAnnotation *type, const Token *name);
 
     void visitDottedName(const DottedName &node) override;
+
+    /// The names of a dotted name or library identifier and the periods between them.
+    void visitDottedComponents(const NodeList<SimpleIdentifier> &components);
 
     void visitDoubleLiteral(const DoubleLiteral &node) override { token(node.literal()); }
     void visitEmptyFunctionBody(const EmptyFunctionBody &node) override { token(node.semicolon()); }
@@ -491,9 +606,21 @@ public:
 
     void visitIfElement(const IfElement &node) override;
 
-    virtual void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
-                                  const Expression *condition, const CaseClause *caseClause,
-                                  const Token *rightParenthesis) = 0;
+    void visitIfCondition(const Token *ifKeyword, const Token *leftParenthesis,
+                          const Expression *condition, const CaseClause *caseClause,
+                          const Token *rightParenthesis);
+
+    /// Whether the lines that comments force inside the parentheses of a condition without
+    /// a case indent (short style).
+    virtual bool conditionNests() const = 0;
+
+    /// The pattern and guard after an if-case's `case`, inside the rule of the split before
+    /// `case`, which they end; `rightParenthesis` closes the condition.
+    virtual void ifCasePattern(const CaseClause &caseClause, const Token *rightParenthesis) = 0;
+
+    /// The split before a guard's `when`, in the rule just started, and the guard; ends the
+    /// rule.
+    void splitBeforeGuard(const WhenClause &whenClause);
 
     void writeWhenClause(const WhenClause *whenClause);
 
@@ -584,8 +711,8 @@ public:
     /// their own (a line break both before and after them).
     bool inlineBlockComments(const Token *left, const Token *right) const;
 
-    virtual void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
-                                  const Expression *value, const Token *rightParenthesis) = 0;
+    void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
+                          const Expression *value, const Token *rightParenthesis);
 
     void visitSymbolLiteral(const SymbolLiteral &node) override;
 
@@ -656,6 +783,13 @@ public:
 
     void visitClassTypeAlias(const ClassTypeAlias &node) override;
 
+    /// `typedef Name<T> =` of a type alias, unsplit.
+    void typeAliasHeader(const Token *typedefKeyword, const Token *name,
+                         const TypeParameterList *typeParameters, const Token *equals);
+
+    /// The `with` and `implements` clauses of a class type alias.
+    virtual void classTypeAliasClauses(const ClassTypeAlias &node) = 0;
+
     struct TallClause
     {
         const Token *keyword = nullptr;
@@ -712,11 +846,24 @@ public:
     /// The `with` and `implements` clauses after an enum's header.
     virtual void enumClauses(const EnumDeclaration &node) = 0;
 
+    /// The values and members of an enum in the style's own layout, or false to leave them
+    /// to the shared one.
+    virtual bool visitEnumValues(const EnumDeclaration &node) = 0;
+
     void visitEnumConstantDeclaration(const EnumConstantDeclaration &node) override;
 
     void visitExtensionDeclaration(const ExtensionDeclaration &node) override;
 
+    /// The `on` clause after an extension's header.
+    virtual void extensionClauses(const ExtensionDeclaration &node) = 0;
+
     void visitExtensionTypeDeclaration(const ExtensionTypeDeclaration &node) override;
+
+    /// What goes before an extension type's `extension` keyword.
+    virtual void extensionTypeStart(const ExtensionTypeDeclaration &node) = 0;
+
+    /// An extension type's representation and its `implements` clause.
+    virtual void extensionTypeClauses(const ExtensionTypeDeclaration &node) = 0;
 
     /// The tall style's representation: a parameter list of one parameter, on the header's line
     /// or alone on its own line inside the parentheses, with a trailing comma from 3.13. Returns
@@ -744,6 +891,9 @@ public:
                                const TypeParameterList *typeParameters,
                                const FormalParameterList *parameters, const FunctionBody *body);
 
+    /// A function's return type and the split before its name.
+    virtual void returnTypeThenName(const TypeAnnotation *returnType) = 0;
+
     void visitFunctionBody(const TypeParameterList *typeParameters,
                            const FormalParameterList *parameters, const FunctionBody *body,
                            const Callback &beforeBody = {});
@@ -756,6 +906,13 @@ public:
                                  const FormalParameterList *parameters);
 
     void visitConstructorDeclaration(const ConstructorDeclaration &node) override;
+
+    /// Whether a redirecting constructor's `=` and target indent; the tall style does not
+    /// indent a `=` that a line comment pushed to the next line.
+    virtual bool nestsRedirectAfter(const Token *separator) const = 0;
+
+    /// The constructor a constructor redirects to, after the split `rule` at its `=`.
+    virtual void redirectTarget(const ConstructorName &redirect, Rule *rule) = 0;
 
     /// The body of the primary constructor: `this`, its initializers as a constructor's, and
     /// its body.
@@ -789,6 +946,16 @@ public:
     void visitConfiguration(const Configuration &node) override;
 
     void visitCombinators(const NodeList<Combinator> &combinators);
+
+    void visitExportDirective(const ExportDirective &node) override;
+
+    void visitImportDirective(const ImportDirective &node) override;
+
+    /// The configurations, `deferred as prefix` and combinators after a directive's URI.
+    virtual void directiveClauses(const NodeList<Configuration> &configurations,
+                                  const Token *deferredKeyword, const Token *asKeyword,
+                                  const SimpleIdentifier *prefix,
+                                  const NodeList<Combinator> &combinators) = 0;
     void visitTallDirectiveClauses(const NodeList<Configuration> &configurations,
                                    const Token *deferredKeyword, const Token *asKeyword,
                                    const SimpleIdentifier *prefix,
@@ -804,6 +971,16 @@ public:
     virtual void visitFormalParameterList(const FormalParameterList &node, bool nestExpression) = 0;
 
     void visitTrailingCommaParameterList(const FormalParameterList &node);
+
+    /// The `(` of a parameter list split one a line under `listRule`, and the optional
+    /// section's bracket when it comes first, opening the block of the parameters. Returns the
+    /// required parameter the optional section follows, if any.
+    const FormalParameter *beginParameterBlock(const FormalParameterList &node, Rule *listRule);
+
+    /// The end of that block, with the closing bracket of the optional section, if any, and the
+    /// `)`.
+    void endParameterBlock(const FormalParameterList &node, const Token *firstDelimiter,
+                           bool forceSplit);
 
     /// The comma after a parameter in the tall style: before the comments that precede it
     /// unless they all share the parameter's line. When the optional section's bracket follows,
@@ -826,6 +1003,22 @@ public:
 
     void visitFieldFormalParameter(const FieldFormalParameter &node) override;
 
+    /// A `this.` or `super.` parameter; `type` writes its type and the split after it.
+    template <typename Parameter>
+    void visitPrefixedParameter(const Parameter &node, const Token *prefixKeyword,
+                                const Callback &type);
+
+    void visitSuperFormalParameter(const SuperFormalParameter &node) override;
+
+    /// The type of a `super.` parameter and the split after it.
+    virtual void superParameterType(const TypeAnnotation *type) = 0;
+
+    void visitTypeParameter(const TypeParameter &node) override;
+
+    /// The bound of a type parameter with a split before `extends`, or false where the style
+    /// has none.
+    virtual bool splitBeforeBound(const TypeParameter &node) = 0;
+
     void visitFunctionTypedFormalParameter(const FunctionTypedFormalParameter &node) override;
 
     /// A type that splits like a block: a record type, or a function type whose parameters
@@ -844,6 +1037,14 @@ public:
 
     void visitRecordTypeAnnotationNamedField(const RecordTypeAnnotationNamedField &node) override;
 
+    /// The opening of a record type: the whole of an empty one (false), else its `(`, the `{`
+    /// of named fields that come first, and the block of its fields.
+    bool beginRecordType(const RecordTypeAnnotation &node);
+
+    /// The end of the block of a record type's fields, its closing brackets and `?`.
+    void endRecordType(const RecordTypeAnnotation &node, const Token *closingDelimiter,
+                       bool forceSplit);
+
     void visitRecordTypeAnnotationPositionalField(
         const RecordTypeAnnotationPositionalField &node) override;
 
@@ -861,8 +1062,11 @@ public:
 
     /// Starts a bracketed block; in the tall style its closing line follows the indentation of
     /// the expression around it (`Chunk::marksNesting`).
-    ChunkBuilder *startTallBlock(Chunk *argumentChunk = nullptr, bool indentContents = true,
-                                 bool space = false);
+    virtual ChunkBuilder *startTallBlock(Chunk *argumentChunk = nullptr, bool indentContents = true,
+                                         bool space = false)
+    {
+        return builder->startBlock(argumentChunk, indentContents, space);
+    }
 
     void beginBody(const Token *leftBracket, bool spaceInside = false, bool softBracket = false);
 
@@ -887,6 +1091,34 @@ public:
                                 int literalCost = -1, bool splitOuterCollection = false,
                                 bool isRecord = false, bool spaceInside = false);
 
+    /// The type arguments a collection literal starts with.
+    virtual void collectionTypeArguments(const TypeArgumentList &typeArguments) = 0;
+
+    /// Whether the comma after a record's one field stays: always after a positional field;
+    /// the tall style drops it after a named one, which needs none.
+    virtual bool loneFieldKeepsComma(const Node *field) const = 0;
+
+    /// Whether line comments among the elements of `owner` keep the elements' lines of the
+    /// input: the tall style does that only for collection and record literals.
+    virtual bool lineCommentsKeepLines(const Node *owner) const = 0;
+
+    /// The rule of one line of elements that line comments keep; the tall style splits a
+    /// line's elements all or none.
+    virtual Rule *elementLineRule() = 0;
+
+    /// The split before an element on the line of the one before, under `rule`.
+    virtual void splitInElementLine(Rule *rule) = 0;
+
+    /// `begin` starts an element after the first on its own line among line comments.
+    virtual void commentsBeforeLaterElement(const Token *begin) = 0;
+
+    /// Whether the input's trailing comma after `last` keeps the list split.
+    virtual bool trailingCommaSplits(const Node *last, bool isSingleElementRecord,
+                                     bool keepsRecordComma) const = 0;
+
+    /// The comma after a function literal among the arguments; `last`, a trailing one.
+    virtual void commaAfterFunctionArgument(const Token *comma, bool last) = 0;
+
     /// The tall style keeps one blank line of the input between two elements of a block list
     /// that splits.
     virtual void keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first) = 0;
@@ -898,6 +1130,9 @@ public:
     virtual void elementComma(const Node *element, const Node *last,
                               bool isSingleElementRecord) = 0;
 
+    /// The comma after a type argument or parameter, past a `?` that ends it.
+    const Token *typeListComma(const Node *node) const;
+
     /// Type arguments or parameters between angle brackets.
     virtual void visitGenericList(const Token *leftBracket, const Token *rightBracket,
                                   const std::vector<const Node *> &nodes);
@@ -906,6 +1141,9 @@ public:
 
     void visitAssignment(const Token *equalsOperator, const Expression *rightHandSide,
                          bool nest = false);
+
+    /// The value after an assignment's `=`; `nest` indents its lines (short style).
+    virtual void assignedValue(const Expression *value, bool nest) = 0;
 
     /// The cost of the tall style's split after `=` (or, without `callsAreBlocks`, `=>`).
     int tallAssignmentCost(const Expression *value, bool callsAreBlocks) const;
@@ -1085,6 +1323,35 @@ public:
 
     void writeCallChain(CallChain &chain);
 
+    /// Whether the properties right after `target` stay together: after any target in the tall
+    /// style, after a plain name in the short one.
+    virtual bool keepsPropertiesTogether(const Expression *target) const = 0;
+
+    /// Which of `calls` are block calls and which hangs after them; the rest are the chain's
+    /// calls.
+    virtual void chooseBlockCalls(CallChain &chain, std::vector<Selector> &calls) const = 0;
+
+    /// The chain's target and selectors, inside the chain's nesting and span.
+    virtual void writeTargetAndSelectors(CallChain &chain, bool splitOnTarget);
+
+    /// Whether the blocks of a chain's one call indent with the chain (tall style).
+    virtual bool loneCallBlocksNest() const = 0;
+
+    /// A chain split before its block calls puts the call after them on its own line too
+    /// (tall style).
+    virtual void splitBeforeHangingCall(Rule *blockCallRule) = 0;
+
+    /// The comments between a split chain and what ends it.
+    virtual void commentBeforeChainEnd(CallChain &chain) = 0;
+
+    /// Whether the rule of the chain ends before the arguments of its last call, so that a
+    /// block argument does not force the chain to split; in the tall style only a lone call's
+    /// (the block call was chosen before).
+    virtual bool lastCallEndsChainRule(const CallChain &chain) const = 0;
+
+    /// Before a call on a selector's result: `property(arguments)`.
+    virtual void splitBeforePostfixCall() = 0;
+
     /// The calls of a chain after its target and properties, its block calls and hanging call,
     /// and the end of the chain's rules, span and nesting: the same in both styles.
     void writeChainCalls(CallChain &chain);
@@ -1112,7 +1379,6 @@ protected:
     const SyntaxTree &m_tree;
     const Scan &m_scan;
     ShortStyleRequest m_request;
-    bool m_tall;
     ChunkBuilder m_rootBuilder;
     ChunkBuilder *builder;
     const Token *m_lastToken = nullptr;
@@ -1200,5 +1466,19 @@ protected:
     /// Offsets of the "\n" characters of the text.
     std::vector<int> m_newlines;
 };
+
+/// Lays out `node` with the walk of one style.
+template <typename Walk>
+std::optional<LayoutResult> formatWith(const SyntaxTree &tree, const Node &node,
+                                       const ShortStyleRequest &request)
+{
+    // The walk recurses along the tree in many places (visits, binary runs, call chains, block
+    // chunks laid out by child writers); one check of the whole tree first bounds them all.
+    if (nestsDeeperThan(&node, kMaxNestingDepth)) {
+        return std::nullopt;
+    }
+    Walk walker(tree, request);
+    return walker.run(node);
+}
 
 } // namespace pavlune::dart::fmt::walk
