@@ -370,6 +370,8 @@ void AppSettingsPage::endRun()
 {
     m_busy = false;
     refresh();
+    // A command that failed half-way may have changed files all the same.
+    m_services.editor.config().refreshAppConfig();
     load();
 }
 

@@ -1,5 +1,6 @@
 #include "features/project_pages/assets_page.h"
 
+#include "base/select.h"
 #include "core/editor/asset_commands.h"
 #include "core/editor/editor_controller.h"
 #include "platform/clipboard.h"
@@ -364,8 +365,10 @@ AssetsPage::AssetsPage(PageServices services, QWidget *parent)
 
     // Opening the page lists the files again: other programs may have changed them.
     m_services.editor.assets().refreshAssets();
-    m_rebuild.follow(m_services.editor.assets().assetList,
-                     [](const core::AssetListState &list) { return list; });
+    // Rebuilt at once: the page's own commands read their result right after them.
+    select(
+        m_services.editor.assets().assetList, this,
+        [](const core::AssetListState &list) { return list; }, [this] { rebuild(); });
     rebuild();
 }
 

@@ -6,7 +6,6 @@
 
 #include "core/assets/asset_item.h"
 #include "features/project_pages/page_kit.h"
-#include "ui/kit/screen_rebuild.h"
 
 #include <QHash>
 #include <QImage>
@@ -107,9 +106,6 @@ private:
     QWidget *m_segmentHolder = nullptr;
     AssetGrid *m_grid = nullptr;
     Text *m_empty = nullptr;
-    ui::ScreenRebuild m_rebuild{[this] {
-        rebuild();
-    }};
 };
 
 } // namespace pavlune::project_pages

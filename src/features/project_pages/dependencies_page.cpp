@@ -1,5 +1,6 @@
 #include "features/project_pages/dependencies_page.h"
 
+#include "base/select.h"
 #include "core/editor/asset_commands.h"
 #include "core/editor/editor_controller.h"
 #include "ui/dialogs/editor_dialogs.h"
@@ -271,8 +272,10 @@ DependenciesPage::DependenciesPage(PageServices services, QWidget *parent)
 
     // Opening the page reads pubspec.yaml again: other programs may have changed it.
     m_services.editor.assets().refreshPubspec();
-    m_rebuild.follow(m_services.editor.assets().pubspecData,
-                     [](const core::PubspecDataState &pubspec) { return pubspec; });
+    // Rebuilt at once: the page's own commands read their result right after them.
+    select(
+        m_services.editor.assets().pubspecData, this,
+        [](const core::PubspecDataState &pubspec) { return pubspec; }, [this] { rebuild(); });
     rebuild();
 }
 

@@ -6,7 +6,6 @@
 
 #include "core/project/pubspec_deps.h"
 #include "features/project_pages/page_kit.h"
-#include "ui/kit/screen_rebuild.h"
 
 #include <QHash>
 #include <QLineEdit>
@@ -96,9 +95,6 @@ private:
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listLayout = nullptr;
     QHash<QString, QPointer<DepRow>> m_rows;
-    ui::ScreenRebuild m_rebuild{[this] {
-        rebuild();
-    }};
 };
 
 } // namespace pavlune::project_pages
