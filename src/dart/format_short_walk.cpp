@@ -874,6 +874,70 @@ void ShortWalk::ifCasePattern(const CaseClause &clause, const Token *)
     }
 }
 
+bool ShortWalk::isBlockCall(const Selector &selector) const
+{
+    const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
+    if (!invocation) {
+        return false;
+    }
+    const auto arguments = invocation->argumentList()->arguments();
+    return layoutArguments(std::vector<const Expression *>(arguments.begin(), arguments.end()))
+        .hasBlockArguments();
+}
+
+bool ShortWalk::isBlockType(const TypeAnnotation *type) const
+{
+    if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
+        const auto parameters = function->parameters()->parameters();
+        return !parameters.empty() && hasCommaAfter(parameters.last());
+    }
+    return isa<RecordTypeAnnotation>(type);
+}
+
+bool ShortWalk::isFunctionExpressionBody(const Node *node)
+{
+    const Node *parent = node->parent();
+    return isa<FunctionExpression>(parent) && !isa<FunctionDeclaration>(parent->parent());
+}
+
+bool ShortWalk::isTrailingCommaArgument(const Node *node) const
+{
+    const Node *parent = node->parent();
+    if (isa<NamedExpression>(parent)) {
+        parent = parent->parent();
+    }
+    const auto *arguments = dyn_cast<ArgumentList>(parent);
+    return arguments && listHasCommaAfter(arguments->arguments());
+}
+
+void ShortWalk::visitClauses(const WithClause *withClause, const ImplementsClause *implementsClause)
+{
+    builder->startRule(m_arena.rule<CombinatorRule>());
+    visit(withClause);
+    visit(implementsClause);
+    builder->endRule();
+}
+
+void ShortWalk::visitCombinators(const NodeList<Combinator> &combinators)
+{
+    builder->startRule(m_arena.rule<CombinatorRule>());
+    visitNodes(combinators);
+    builder->endRule();
+}
+
+void ShortWalk::visitConfigurations(const NodeList<Configuration> &configurations)
+{
+    if (configurations.empty()) {
+        return;
+    }
+    builder->startRule();
+    for (const Configuration *configuration : configurations) {
+        split();
+        visit(configuration);
+    }
+    builder->endRule();
+}
+
 } // namespace pavlune::dart::fmt::walk
 
 namespace pavlune::dart::fmt {

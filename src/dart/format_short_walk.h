@@ -12,6 +12,8 @@ class ShortWalk final : public FormatWalker
 public:
     ShortWalk(const SyntaxTree &tree, const ShortStyleRequest &request);
 
+    PAVLUNE_FORMAT_STYLE_VISIT_OVERRIDES
+
     void listComma(const Token *comma) override { token(comma); }
     void unnestedStatement(const Token *semicolon, const Callback &body) override
     {
@@ -122,61 +124,42 @@ public:
     }
     void ifCasePattern(const CaseClause &clause, const Token *rightParenthesis) override;
 
-    void visitConditionalExpression(const ConditionalExpression &node) override;
-    void visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node) override;
-    void visitGenericTypeAlias(const GenericTypeAlias &node) override;
-    void visitPatternAssignment(const PatternAssignment &node) override;
-    void visitReturnStatement(const ReturnStatement &node) override;
-    void visitVariableDeclarationList(const VariableDeclarationList &node) override;
-    void visitWhileStatement(const WhileStatement &node) override;
-
     void forEachIn(const Token *inKeyword, const Expression *iterable) override;
-    void visitExpressionFunctionBody(const ExpressionFunctionBody &node) override;
-    void visitExpressionStatement(const ExpressionStatement &node) override;
-    void visitForStatement(const ForStatement &node) override;
 
     using FormatWalker::visitArgumentList;
     void visitArgumentList(const ArgumentList &node, bool nestExpression) override;
     void finishIndexExpression(const IndexExpression &node) override;
-    void visitAsExpression(const AsExpression &node) override;
-    void visitAssignmentExpression(const AssignmentExpression &node) override;
-    void visitCascadeExpression(const CascadeExpression &node) override;
-    void visitCastPattern(const CastPattern &node) override;
-    void visitDeclaredIdentifier(const DeclaredIdentifier &node) override;
-    void visitGenericFunctionType(const GenericFunctionType &node) override;
-    void visitIsExpression(const IsExpression &node) override;
-
-    void visitLabeledStatement(const LabeledStatement &node) override;
-    void visitVariableDeclaration(const VariableDeclaration &node) override;
 
     void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false) override;
     void startArrowRule() override;
-    void visitConstructorFieldInitializer(const ConstructorFieldInitializer &node) override;
-    void visitDefaultFormalParameter(const DefaultFormalParameter &node) override;
-    void visitLibraryDirective(const LibraryDirective &node) override;
 
     using FormatWalker::visitFormalParameterList;
     void visitFormalParameterList(const FormalParameterList &node, bool nestExpression) override;
 
-    void visitCompilationUnit(const CompilationUnit &node) override;
-    void visitRecordTypeAnnotation(const RecordTypeAnnotation &node) override;
-
     void visitNamedNode(const Token *name, const Token *colon, const Node *node,
                         Rule *rule) override;
-    void visitBinaryExpression(const BinaryExpression &node) override;
-    void visitInterpolationExpression(const InterpolationExpression &node) override;
-    void visitMapLiteralEntry(const MapLiteralEntry &node) override;
-    void visitMapPatternEntry(const MapPatternEntry &node) override;
-    void visitNamedType(const NamedType &node) override;
-    void visitNullAwareElement(const NullAwareElement &node) override;
-    void visitObjectPattern(const ObjectPattern &node) override;
-    void visitPatternVariableDeclaration(const PatternVariableDeclaration &node) override;
 
     void
     visitConstructorInitializers(const FormalParameterList *parameterList, const Token *separator,
                                  const NodeList<ConstructorInitializer> &initializers) override;
 
 private:
+    static bool isFunctionExpressionBody(const Node *node);
+
+    bool isTrailingCommaArgument(const Node *node) const;
+
+    void visitClauses(const WithClause *withClause, const ImplementsClause *implementsClause);
+
+    void visitConfigurations(const NodeList<Configuration> &configurations);
+
+    void visitCombinators(const NodeList<Combinator> &combinators);
+
+    /// A type that splits like a block: a record type, or a function type whose parameters
+    /// end in a comma.
+    bool isBlockType(const TypeAnnotation *type) const;
+
+    bool isBlockCall(const Selector &selector) const;
+
     /// A parameter list with a trailing comma: one parameter a line.
     void visitTrailingCommaParameterList(const FormalParameterList &node);
 };

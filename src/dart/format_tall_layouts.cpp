@@ -1,17 +1,31 @@
-// The tall style's building blocks that the shared walk calls too: trailing commas, block
-// arguments, assigned values, clauses and call chains where it departs from the short style.
+// The tall style's building blocks and its answers to the shared walk's hooks: trailing commas,
+// block arguments, assigned values, clauses and call chains where it departs from the short
+// style.
 
 #include "dart/format_tall_walk.h"
 
 namespace pavlune::dart::fmt::walk {
 
-void FormatWalker::tallTrailingComma(const Node *last, const Token *outerCloser, bool keep)
+namespace {
+
+/// The expression inside any parentheses around it.
+const Expression *withoutParentheses(const Expression *expression)
+{
+    while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
+        expression = parenthesized->expression();
+    }
+    return expression;
+}
+
+} // namespace
+
+void TallWalk::tallTrailingComma(const Node *last, const Token *outerCloser, bool keep)
 {
     tallTrailingCommaAfter(last->endToken(), true, outerCloser, keep);
 }
 
-void FormatWalker::tallTrailingCommaAfter(const Token *last, bool addsComma,
-                                          const Token *outerCloser, bool keep)
+void TallWalk::tallTrailingCommaAfter(const Token *last, bool addsComma, const Token *outerCloser,
+                                      bool keep)
 {
     const auto writeComma = [&] {
         if (!addsComma) {
@@ -96,7 +110,7 @@ void FormatWalker::tallTrailingCommaAfter(const Token *last, bool addsComma,
     writeComma();
 }
 
-void FormatWalker::visitTallBlockArgumentList(const ArgumentList &node, int blockIndex)
+void TallWalk::visitTallBlockArgumentList(const ArgumentList &node, int blockIndex)
 {
     const auto arguments = node.arguments();
     token(node.leftParenthesis());
@@ -164,7 +178,7 @@ void FormatWalker::visitTallBlockArgumentList(const ArgumentList &node, int bloc
     token(node.rightParenthesis());
 }
 
-void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
+void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
 {
     const Expression *target = node.target();
     const Expression *section = node.cascadeSections().first();
@@ -228,7 +242,7 @@ void FormatWalker::visitTallSingleCascade(const CascadeExpression &node)
     builder->unnest();
 }
 
-void FormatWalker::visitTallForParts(const ForLoopParts *parts)
+void TallWalk::visitTallForParts(const ForLoopParts *parts)
 {
     const Token *leftSeparator = nullptr;
     const Expression *condition = nullptr;
@@ -301,8 +315,8 @@ void FormatWalker::visitTallForParts(const ForLoopParts *parts)
     builder->endRule();
 }
 
-void FormatWalker::tallAssignmentAfterTarget(std::size_t targetStart, const Token *equals,
-                                             const Expression *value, bool targetSplits)
+void TallWalk::tallAssignmentAfterTarget(std::size_t targetStart, const Token *equals,
+                                         const Expression *value, bool targetSplits)
 {
     const auto &chunks = builder->chunks();
     std::vector<Rule *> targetRules;
@@ -324,8 +338,8 @@ void FormatWalker::tallAssignmentAfterTarget(std::size_t targetStart, const Toke
     tallAssignedValue(value, true);
 }
 
-void FormatWalker::tallPatternAssignment(const DartPattern *pattern, const Token *equals,
-                                         const Expression *value)
+void TallWalk::tallPatternAssignment(const DartPattern *pattern, const Token *equals,
+                                     const Expression *value)
 {
     if (canBlockSplit(value, true)) {
         visit(pattern);
@@ -375,7 +389,7 @@ void FormatWalker::tallPatternAssignment(const DartPattern *pattern, const Token
     }
 }
 
-void FormatWalker::tallVariableList(const VariableDeclarationList &node)
+void TallWalk::tallVariableList(const VariableDeclarationList &node)
 {
     builder->startSpan();
     modifier(node.lateKeyword());
@@ -431,9 +445,10 @@ void FormatWalker::tallVariableList(const VariableDeclarationList &node)
     }
 }
 
-std::vector<FormatWalker::TallClause>
-FormatWalker::tallClauses(const ExtendsClause *extendsClause, const MixinOnClause *onClause,
-                          const WithClause *withClause, const ImplementsClause *implementsClause)
+std::vector<TallWalk::TallClause> TallWalk::tallClauses(const ExtendsClause *extendsClause,
+                                                        const MixinOnClause *onClause,
+                                                        const WithClause *withClause,
+                                                        const ImplementsClause *implementsClause)
 {
     std::vector<TallClause> clauses;
     if (extendsClause) {
@@ -452,8 +467,8 @@ FormatWalker::tallClauses(const ExtendsClause *extendsClause, const MixinOnClaus
     return clauses;
 }
 
-void FormatWalker::visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause,
-                                    Rule *headerRule, Rule *bodyRule, Rule *secondHeaderRule)
+void TallWalk::visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause,
+                                Rule *headerRule, Rule *bodyRule, Rule *secondHeaderRule)
 {
     const std::array<Rule *, 2> headerRules{headerRule, secondHeaderRule};
     for (Rule *rule : headerRules) {
@@ -495,7 +510,7 @@ void FormatWalker::visitTallClauses(const std::vector<TallClause> &clauses, bool
     builder->endRule();
 }
 
-Rule *FormatWalker::visitTallClause(const TallClause &clause)
+Rule *TallWalk::visitTallClause(const TallClause &clause)
 {
     Rule *rule = m_arena.rule<Rule>();
     builder->nestExpression();
@@ -526,7 +541,7 @@ Rule *FormatWalker::visitTallClause(const TallClause &clause)
     return rule;
 }
 
-Rule *FormatWalker::visitTallRepresentation(const RepresentationDeclaration &node)
+Rule *TallWalk::visitTallRepresentation(const RepresentationDeclaration &node)
 {
     if (const RepresentationConstructorName *name = node.constructorName()) {
         token(name->period());
@@ -565,7 +580,7 @@ Rule *FormatWalker::visitTallRepresentation(const RepresentationDeclaration &nod
     return rule;
 }
 
-bool FormatWalker::tallParameterComma(const FormalParameter *parameter, const Token *leftDelimiter)
+bool TallWalk::tallParameterComma(const FormalParameter *parameter, const Token *leftDelimiter)
 {
     const Token *comma = commaAfter(parameter);
     const bool commaCommentsInline = !comma || !hasComments(comma) ||
@@ -604,7 +619,7 @@ ChunkBuilder *TallWalk::startTallBlock(Chunk *argumentChunk, bool indentContents
     return child;
 }
 
-int FormatWalker::tallAssignmentCost(const Expression *value, bool callsAreBlocks) const
+int TallWalk::tallAssignmentCost(const Expression *value, bool callsAreBlocks) const
 {
     // A split after `=>` before a collection costs as much as one in the parameters, which
     // then stay whole; from 3.8 the line splits after `=>` before anything else at no cost.
@@ -622,8 +637,8 @@ int FormatWalker::tallAssignmentCost(const Expression *value, bool callsAreBlock
     return splitCost;
 }
 
-const Chunk *FormatWalker::tallAssignedValue(const Expression *value, bool callsAreBlocks,
-                                             const Token *marker, Rule *operatorRule)
+const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreBlocks,
+                                         const Token *marker, Rule *operatorRule)
 {
     // From 3.8 a multi-line string with interpolations after `=` or `:` starts on the next
     // line (one without stays after the operator):
@@ -648,24 +663,32 @@ const Chunk *FormatWalker::tallAssignedValue(const Expression *value, bool calls
     const auto *function = dyn_cast<FunctionExpression>(value);
     const bool nestedArrow =
         !callsAreBlocks && function && isa<ExpressionFunctionBody>(function->body());
+    // From 3.8 a thrown call splits inside like the call:
+    //
+    //     String get localeName => throw UnimplementedError(
+    //       'Use NativePlatform.current!.localeName instead',
+    //     );
+    const auto *thrown = dyn_cast<ThrowExpression>(value);
     const bool headline =
-        !block && (canBlockSplit(value, true) ||
-                   (versionAtLeast(3, 8) &&
-                    ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
-                     isa<CascadeExpression>(value) || isa<AssignmentExpression>(value) ||
-                     isCallChain(value))));
+        !block &&
+        (canBlockSplit(value, true) ||
+         (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression(), true)) ||
+         (versionAtLeast(3, 8) &&
+          ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
+           isa<ConditionalExpression>(withoutParentheses(value)) || isa<CascadeExpression>(value) ||
+           isa<AssignmentExpression>(value) || isCallChain(value))));
     return tallAssignedValue(value, block, headline, callsAreBlocks, marker, blockTypeTest,
                              operatorRule);
 }
 
-void FormatWalker::tallAssignedValue(const DartPattern *value)
+void TallWalk::tallAssignedValue(const DartPattern *value)
 {
     tallAssignedValue(value, canBlockSplit(value), false, true, nullptr);
 }
 
-const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool headline,
-                                             bool callsAreBlocks, const Token *marker,
-                                             bool blockTypeTest, Rule *operatorRule)
+const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool headline,
+                                         bool callsAreBlocks, const Token *marker,
+                                         bool blockTypeTest, Rule *operatorRule)
 {
     const auto *expression = dyn_cast<Expression>(value);
     int splitCost = expression ? tallAssignmentCost(expression, callsAreBlocks)
@@ -675,15 +698,21 @@ const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool
     }
     // From 3.8 a conditional rather splits before its `?` and `:` than moves below the
     // operator as a whole.
+    // So does one in parentheses:
+    //
+    //     final prefix = (isFamily
+    //         ? options.providerFamilyNamePrefix
+    //         : options.providerNamePrefix);
+    const Node *conditional = expression ? withoutParentheses(expression) : nullptr;
     const bool headlineConditional =
-        headline && versionAtLeast(3, 8) && isa<ConditionalExpression>(value);
+        headline && versionAtLeast(3, 8) && conditional && isa<ConditionalExpression>(conditional);
     if (headlineConditional && !operatorRule) {
         splitCost += 1;
     }
     Rule *assignRule =
         builder->startRule(operatorRule ? operatorRule : m_arena.rule<Rule>(splitCost));
     if (headlineConditional) {
-        m_headlineConditional = {value, builder->rule()};
+        m_headlineConditional = {conditional, builder->rule()};
     }
     // A value that splits like a block may follow a target that split.
     for (Rule *rule : std::exchange(m_rulesForcingAssignSplit, {})) {
@@ -727,7 +756,11 @@ const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool
             std::vector<Selector> calls;
             headlineTarget = unwrapTarget(expression, calls);
         }
+        // The target of a cascade of several sections that splits moves the cascade below
+        // the operator even when it splits like a block.
+        const auto *cascade = dyn_cast<CascadeExpression>(expression);
         if (headlineTarget && isa<Expression>(headlineTarget) &&
+            !(cascade && cascade->cascadeSections().size() > 1) &&
             canBlockSplit(cast<Expression>(headlineTarget), true)) {
             headlineTarget = nullptr;
         }
@@ -832,13 +865,13 @@ const Chunk *FormatWalker::tallAssignedValue(const Node *value, bool block, bool
     return operatorSplit;
 }
 
-bool FormatWalker::isTallBlockCall(const Selector &selector) const
+bool TallWalk::isTallBlockCall(const Selector &selector) const
 {
     const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
     return invocation && blockArgumentIndex(invocation->argumentList()->arguments()) >= 0;
 }
 
-void FormatWalker::chooseTallBlockCall(CallChain &chain, std::vector<Selector> &calls) const
+void TallWalk::chooseTallBlockCall(CallChain &chain, std::vector<Selector> &calls) const
 {
     chain.calls = std::move(calls);
     if (chain.calls.empty()) {
@@ -891,7 +924,7 @@ bool TallWalk::targetSplitsAlone(const Expression *target) const
     return !(versionAtLeast(3, 13) && hasSingleElement(target));
 }
 
-void FormatWalker::writeTallCallChain(CallChain &chain, bool splitOnTarget)
+void TallWalk::writeTallCallChain(CallChain &chain, bool splitOnTarget)
 {
     // From 3.8 a chain of properties alone rather moves to the next line than splits.
     const bool onlyProperties = chain.calls.empty() && !chain.hasBlockCalls;
@@ -913,10 +946,10 @@ void FormatWalker::writeTallCallChain(CallChain &chain, bool splitOnTarget)
     writeChainCalls(chain);
 }
 
-void FormatWalker::visitTallDirectiveClauses(const NodeList<Configuration> &configurations,
-                                             const Token *deferredKeyword, const Token *asKeyword,
-                                             const SimpleIdentifier *prefix,
-                                             const NodeList<Combinator> &combinators)
+void TallWalk::visitTallDirectiveClauses(const NodeList<Configuration> &configurations,
+                                         const Token *deferredKeyword, const Token *asKeyword,
+                                         const SimpleIdentifier *prefix,
+                                         const NodeList<Combinator> &combinators)
 {
     // A directive's configurations, prefix and combinators all stay on the URI's line or each
     // start their own: `import 'a.dart'\n    if (b) 'c.dart'\n    as d\n    show e;`.
@@ -1415,6 +1448,263 @@ void TallWalk::adjacentStringList(const AdjacentStrings &node)
         }
         visit(string);
     }
+}
+
+void TallWalk::beginNamedArgumentCount(const ArgumentList &node)
+{
+    NamedArgumentCount count;
+    for (const Expression *argument : node.arguments()) {
+        if (const auto *named = dyn_cast<NamedExpression>(argument);
+            named && !isTrivialArgument(named->expression())) {
+            ++count.own;
+        }
+    }
+    m_namedArgumentCounts.push_back(count);
+}
+
+int TallWalk::blockArgumentIndex(const NodeList<Expression> &arguments) const
+{
+    int function = -1;
+    int collection = -1;
+    for (int i = 0; i < int(arguments.size()); ++i) {
+        switch (blockFormatOf(arguments[i])) {
+        case BlockFormat::Function:
+            function = function == -1 ? i : -2;
+            break;
+        case BlockFormat::Collection:
+            collection = collection == -1 ? i : -2;
+            break;
+        case BlockFormat::None:
+            break;
+        }
+    }
+    const int candidate = function >= 0 ? function : collection >= 0 ? collection : -1;
+    if (candidate < 0 || isa<NamedExpression>(arguments[candidate]) ||
+        candidate < int(arguments.size()) - 2) {
+        return -1;
+    }
+    return candidate;
+}
+
+bool TallWalk::callCanSplit(const Selector &selector) const
+{
+    const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
+    return invocation && canSplit(invocation->argumentList()->arguments(),
+                                  invocation->argumentList()->rightParenthesis());
+}
+
+bool TallWalk::chainHasCalls(const Expression *expression)
+{
+    if (!isCallChain(expression)) {
+        return false;
+    }
+    while (expression) {
+        if (const auto *invocation = dyn_cast<MethodInvocation>(expression)) {
+            return invocation->target() != nullptr;
+        }
+        if (const auto *access = dyn_cast<PropertyAccess>(expression)) {
+            expression = access->target();
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool TallWalk::commaKeepsSplit(const Node *last) const
+{
+    return m_request.preserveTrailingCommas && hasCommaAfter(last);
+}
+
+bool TallWalk::commentStartsLine(const Token *token) const
+{
+    const Token *previous = previousToken(token);
+    int line = previous ? endLine(previous) : 0;
+    for (int i = 0; i < token->commentCount; ++i) {
+        const Comment &c = m_scan.comments[token->firstComment + i];
+        if (startLine(c.offset) != line) {
+            return true;
+        }
+        line = startLine(c.end());
+    }
+    return false;
+}
+
+FormatWalker::DirectiveSection TallWalk::directiveSection(const Directive *directive) const
+{
+    const StringLiteral *uri = nullptr;
+    if (const auto *import = dyn_cast<ImportDirective>(directive)) {
+        uri = import->uri();
+    } else if (const auto *export_ = dyn_cast<ExportDirective>(directive)) {
+        uri = export_->uri();
+    }
+    const auto *simple = uri ? dyn_cast<SimpleStringLiteral>(uri) : nullptr;
+    if (!simple || !simple->literal()) {
+        return DirectiveSection::None;
+    }
+    QStringView text = lexeme(simple->literal());
+    if (text.startsWith(u'r')) {
+        text = text.mid(1);
+    }
+    while (text.startsWith(u'\'') || text.startsWith(u'"')) {
+        text = text.mid(1);
+    }
+    if (text.startsWith(u"dart:")) {
+        return DirectiveSection::Dart;
+    }
+    if (text.startsWith(u"package:")) {
+        return DirectiveSection::Package;
+    }
+    return DirectiveSection::Other;
+}
+
+bool TallWalk::hasSingleElement(const Expression *expression)
+{
+    while (true) {
+        if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
+            expression = parenthesized->expression();
+        } else if (const auto *await = dyn_cast<AwaitExpression>(expression)) {
+            expression = await->expression();
+        } else if (const auto *postfix = dyn_cast<PostfixExpression>(expression)) {
+            expression = postfix->operand();
+        } else {
+            break;
+        }
+    }
+    if (const ArgumentList *arguments = argumentListOf(expression)) {
+        return arguments->arguments().size() == 1;
+    }
+    if (const auto *list = dyn_cast<ListLiteral>(expression)) {
+        return list->elements().size() == 1;
+    }
+    if (const auto *set = dyn_cast<SetOrMapLiteral>(expression)) {
+        return set->elements().size() == 1;
+    }
+    if (const auto *record = dyn_cast<RecordLiteral>(expression)) {
+        return record->fields().size() == 1;
+    }
+    return false;
+}
+
+bool TallWalk::inlineBlockComments(const Token *left, const Token *right) const
+{
+    if (right->commentCount == 0) {
+        return false;
+    }
+    for (int i = 0; i < right->commentCount; ++i) {
+        const Comment &c = m_scan.comments[right->firstComment + i];
+        if (c.kind != CommentKind::Block || startLine(c.offset) != startLine(c.end())) {
+            return false;
+        }
+    }
+    const Comment &first = m_scan.comments[right->firstComment];
+    const Comment &last = m_scan.comments[right->firstComment + right->commentCount - 1];
+    return startLine(first.offset) == endLine(left) || startLine(last.end()) == startLine(right);
+}
+
+bool TallWalk::isNamedRecordField(const Node *field)
+{
+    if (const auto *patternField = dyn_cast<PatternField>(field)) {
+        return patternField->name() != nullptr;
+    }
+    return isa<NamedExpression>(field);
+}
+
+void TallWalk::soloUnnestedSplit(int splitCost)
+{
+    builder->startRule(m_arena.rule<Rule>(splitCost));
+    builder->split(false, true);
+    builder->endRule();
+}
+
+void TallWalk::splitRulesSince(std::size_t firstChunk)
+{
+    const auto &chunks = builder->chunks();
+    for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+        if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened()) {
+            chunks[i]->rule->harden();
+        }
+    }
+}
+
+void TallWalk::typeTestWithBlockOperand(const Node *expression, const Token *keyword,
+                                        const Token *bang, const TypeAnnotation *type)
+{
+    Rule *assignRule = nullptr;
+    if (m_blockTypeTestValue.first == expression->parent()) {
+        assignRule = std::exchange(m_blockTypeTestValue, {}).second;
+    }
+    builder->startSpan();
+    builder->nestExpression();
+    visit(expression);
+    Rule *operatorRule = soloSplit();
+    if (assignRule) {
+        operatorRule->constrainWhenSplit(assignRule);
+    }
+    token(keyword);
+    token(bang);
+    space();
+    if (assignRule) {
+        builder->startRule(assignRule);
+    }
+    visit(type);
+    if (assignRule) {
+        builder->endRule();
+    }
+    builder->unnest();
+    builder->endSpan();
+}
+
+void TallWalk::visitPrimaryClauses(const std::vector<TallClause> &clauses)
+{
+    Rule *parameters = m_primaryParameterRule;
+    m_primaryParameterRule = nullptr;
+    if (clauses.empty()) {
+        return;
+    }
+    auto *rule = m_arena.rule<PrimaryClauseRule>(parameters != nullptr);
+    std::vector<Rule *> inner;
+    builder->startRule(rule);
+    for (const TallClause &clause : clauses) {
+        const Chunk *chunk = split();
+        if (&clause == &clauses.front()) {
+            rule->setFirst(chunk);
+        }
+        inner.push_back(visitTallClause(clause));
+    }
+    builder->endRule();
+    if (!parameters) {
+        return;
+    }
+    rule->addConstraint(PrimaryClauseRule::BeforeAll, parameters, Rule::Unsplit);
+    rule->addRangeConstraint(PrimaryClauseRule::Inline, PrimaryClauseRule::AfterFirst, parameters,
+                             1);
+    parameters->addConstraint(1, rule, Rule::MustSplit);
+    for (Rule *clauseRule : inner) {
+        rule->addConstraint(PrimaryClauseRule::Inline, clauseRule, Rule::Unsplit);
+    }
+}
+
+void TallWalk::writeCommentsAfterDelimiter(const Token *token)
+{
+    if (!hasComments(token) || m_suppressed.count(token)) {
+        return;
+    }
+    const QStringView first = m_scan.lexeme(m_scan.comments[token->firstComment]);
+    if (first.startsWith(u"///") || (first.startsWith(u"/**") && first != u"/**/")) {
+        builder->writeNewline(true);
+    }
+    writePrecedingCommentsAndNewlines(token);
+    m_suppressed.insert(token);
+}
+
+Rule *TallWalk::typeParameterRule(const TypeParameterList *list) const
+{
+    if (!list) {
+        return nullptr;
+    }
+    const auto rule = m_blockRules.find(list->leftBracket());
+    return rule != m_blockRules.end() ? rule->second : nullptr;
 }
 
 } // namespace pavlune::dart::fmt::walk

@@ -180,6 +180,9 @@ void TallWalk::visitWhileStatement(const WhileStatement &node)
     visitLoopBody(body, bodyRule);
 }
 
+// A chain of conditionals in else branches is written flat, every `?` and `:` at one
+// indentation; nested conditionals split. From 3.8 a branch's own lines indent past its `?` or
+// `:`.
 void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
 {
     // A block in a branch indents from the branch's line.
@@ -272,6 +275,7 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
     m_branchBuilders.pop_back();
 }
 
+// The header's own lines (after comments) are not indented.
 void TallWalk::visitGenericTypeAlias(const GenericTypeAlias &node)
 {
     visitNodes(
@@ -522,7 +526,14 @@ void TallWalk::visitAssignmentExpression(const AssignmentExpression &node)
 void TallWalk::visitCascadeExpression(const CascadeExpression &node)
 {
     if (node.cascadeSections().size() > 1) {
-        visitSplitCascade(node, false);
+        // From 3.8 the target's own splits indent with the sections:
+        //
+        //     task = session.dataTaskWithRequest(
+        //         request,
+        //       )
+        //       ..priority = 0.2
+        //       ..resume();
+        visitSplitCascade(node, false, versionAtLeast(3, 8));
         return;
     }
     visitTallSingleCascade(node);

@@ -12,6 +12,8 @@ class TallWalk final : public FormatWalker
 public:
     TallWalk(const SyntaxTree &tree, const ShortStyleRequest &request);
 
+    PAVLUNE_FORMAT_STYLE_VISIT_OVERRIDES
+
     void listComma(const Token *comma) override;
     void unnestedStatement(const Token *semicolon, const Callback &body) override;
     void loopVariableMetadata(const NodeList<Annotation> &metadata) override;
@@ -115,62 +117,24 @@ public:
     void adjacentStringList(const AdjacentStrings &node) override;
     void ifCasePattern(const CaseClause &clause, const Token *rightParenthesis) override;
 
-    /// A chain of conditionals in else branches is written flat, every `?` and `:` at one
-    /// indentation; nested conditionals split. From 3.8 a branch's own lines indent past its
-    /// `?` or `:`.
-    void visitConditionalExpression(const ConditionalExpression &node) override;
-    void visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier &node) override;
-    /// The header's own lines (after comments) are not indented.
-    void visitGenericTypeAlias(const GenericTypeAlias &node) override;
-    void visitPatternAssignment(const PatternAssignment &node) override;
-    void visitReturnStatement(const ReturnStatement &node) override;
-    void visitVariableDeclarationList(const VariableDeclarationList &node) override;
-    void visitWhileStatement(const WhileStatement &node) override;
-
     void forEachIn(const Token *inKeyword, const Expression *iterable) override;
-    void visitExpressionFunctionBody(const ExpressionFunctionBody &node) override;
-    void visitExpressionStatement(const ExpressionStatement &node) override;
-    void visitForStatement(const ForStatement &node) override;
 
     using FormatWalker::visitArgumentList;
     void visitArgumentList(const ArgumentList &node, bool nestExpression) override;
     void finishIndexExpression(const IndexExpression &node) override;
-    void visitAsExpression(const AsExpression &node) override;
-    void visitAssignmentExpression(const AssignmentExpression &node) override;
-    void visitCascadeExpression(const CascadeExpression &node) override;
-    void visitCastPattern(const CastPattern &node) override;
-    void visitDeclaredIdentifier(const DeclaredIdentifier &node) override;
-    void visitGenericFunctionType(const GenericFunctionType &node) override;
-    void visitIsExpression(const IsExpression &node) override;
 
-    void visitLabeledStatement(const LabeledStatement &node) override;
-    void visitVariableDeclaration(const VariableDeclaration &node) override;
     void forElementParts(const ForElement &node) override;
 
     void separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool isSolo = false) override;
     /// The split after `=>` is its own rule (see `visitExpressionFunctionBody`): a split parameter
     /// list does not force it.
     void startArrowRule() override {}
-    void visitConstructorFieldInitializer(const ConstructorFieldInitializer &node) override;
-    void visitDefaultFormalParameter(const DefaultFormalParameter &node) override;
-    void visitLibraryDirective(const LibraryDirective &node) override;
 
     using FormatWalker::visitFormalParameterList;
     void visitFormalParameterList(const FormalParameterList &node, bool nestExpression) override;
 
-    void visitCompilationUnit(const CompilationUnit &node) override;
-    void visitRecordTypeAnnotation(const RecordTypeAnnotation &node) override;
-
     void visitNamedNode(const Token *name, const Token *colon, const Node *node,
                         Rule *rule) override;
-    void visitBinaryExpression(const BinaryExpression &node) override;
-    void visitInterpolationExpression(const InterpolationExpression &node) override;
-    void visitMapLiteralEntry(const MapLiteralEntry &node) override;
-    void visitMapPatternEntry(const MapPatternEntry &node) override;
-    void visitNamedType(const NamedType &node) override;
-    void visitNullAwareElement(const NullAwareElement &node) override;
-    void visitObjectPattern(const ObjectPattern &node) override;
-    void visitPatternVariableDeclaration(const PatternVariableDeclaration &node) override;
 
     void visitGenericList(const Token *leftBracket, const Token *rightBracket,
                           const std::vector<const Node *> &nodes) override;
@@ -180,6 +144,183 @@ public:
                                  const NodeList<ConstructorInitializer> &initializers) override;
 
 private:
+    /// In the tall style, whether the input's trailing comma after `last` keeps the list split.
+    bool commaKeepsSplit(const Node *last) const;
+
+    /// The tall style's trailing comma after the last element of a block list: shown when the
+    /// list splits, left out when it stays on one line. The input's comma, if any, gives its
+    /// comments. `outerCloser` is a bracket right after the list's own closing one (the `)` of
+    /// a parameter list after its optional section), whose inline comments go inside too. With
+    /// `keep` the comma stays on one line too (a one-field record's).
+    void tallTrailingComma(const Node *last, const Token *outerCloser = nullptr, bool keep = false);
+
+    /// The same after the token `last`; without `addsComma` the comma goes and only its
+    /// comments stay.
+    void tallTrailingCommaAfter(const Token *last, bool addsComma = true,
+                                const Token *outerCloser = nullptr, bool keep = false);
+
+    void beginNamedArgumentCount(const ArgumentList &node);
+
+    /// The argument that the tall style may format as a block while the rest of the list stays
+    /// on one line: the one function literal, else the one collection; positional, and at most
+    /// one argument after it. -1 when there is none.
+    int blockArgumentIndex(const NodeList<Expression> &arguments) const;
+
+    /// A tall-style argument list with a block argument: on one line with the block argument's
+    /// body split below it, or every argument on its own line with a trailing comma.
+    void visitTallBlockArgumentList(const ArgumentList &node, int blockIndex);
+
+    /// From 3.13 the operand of `as` or `is` may split like a block with the type after its
+    /// last line. As the value of an assignment, that does not split at the `=`; a split
+    /// before the operator or inside the type does.
+    void typeTestWithBlockOperand(const Node *expression, const Token *keyword, const Token *bang,
+                                  const TypeAnnotation *type);
+
+    /// The tall style's cascade of one section: on the target's line, or on its own line. A
+    /// target that can split like a block splits without moving the section; a call section
+    /// may split its arguments on the target's line, though when they would then fit the
+    /// section rather moves to its own line:
+    ///
+    ///     "some much longer string"
+    ///       ..someLongMethod(argument, argument);
+    void visitTallSingleCascade(const CascadeExpression &node);
+
+    void visitTallForParts(const ForLoopParts *parts);
+
+    /// The tall style's `=` and value after an assignment's target, whose chunks start at
+    /// `targetStart`: when the target splits (other than like a block), the line splits
+    /// after the `=` too, unless the value splits like a block, and the target's own splits
+    /// indent past the value.
+    void tallAssignmentAfterTarget(std::size_t targetStart, const Token *equals,
+                                   const Expression *value, bool targetSplits = false);
+
+    /// The tall style's `pattern = value`: a pattern that splits other than as a block splits
+    /// after `=` too, unless the value splits like a block; its lines then indent past the
+    /// value's.
+    void tallPatternAssignment(const DartPattern *pattern, const Token *equals,
+                               const Expression *value);
+
+    /// Whether the comments between two brackets with nothing else between them are block
+    /// comments on one line that stay between the brackets: they do unless they have lines of
+    /// their own (a line break both before and after them).
+    bool inlineBlockComments(const Token *left, const Token *right) const;
+
+    /// Splits every rule of the split points written from `firstChunk` on: the line comment
+    /// after them counts as inside them.
+    void splitRulesSince(std::size_t firstChunk);
+
+    /// The tall style's variables after their type. The line splits after the type, the names
+    /// then starting their lines where the type did, one a line; or only between the variables,
+    /// which indent. A type that splits inside splits after itself too; an initializer that
+    /// splits inside splits between the variables.
+    void tallVariableList(const VariableDeclarationList &node);
+
+    /// The kind of URI an import or export names: `dart:`, `package:` or another.
+    DirectiveSection directiveSection(const Directive *directive) const;
+
+    struct TallClause
+    {
+        const Token *keyword = nullptr;
+        std::vector<const Node *> types;
+    };
+
+    static std::vector<TallClause> tallClauses(const ExtendsClause *extendsClause,
+                                               const MixinOnClause *onClause,
+                                               const WithClause *withClause,
+                                               const ImplementsClause *implementsClause);
+
+    /// The rule of the type parameters `list` was written with, if any.
+    Rule *typeParameterRule(const TypeParameterList *list) const;
+
+    /// The tall style's clauses after a type's header, each on the header's line or its own
+    /// line; a clause that splits inside puts every type of it on its own line. A leading
+    /// `extends` or `on` may stay on the header's line while the later clauses split. A split
+    /// in the header (`headerRule`) splits every clause; a split in the header or the clauses
+    /// splits the body whose rule is `bodyRule`.
+    void visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause,
+                          Rule *headerRule = nullptr, Rule *bodyRule = nullptr,
+                          Rule *secondHeaderRule = nullptr);
+
+    /// The clauses after a primary constructor: see `PrimaryClauseRule`. A clause that splits
+    /// inside needs the parameters on one line and a split before every clause, or the
+    /// parameters split and every clause but the first on its own line.
+    void visitPrimaryClauses(const std::vector<TallClause> &clauses);
+
+    Rule *visitTallClause(const TallClause &clause);
+
+    /// The tall style's representation: a parameter list of one parameter, on the header's line
+    /// or alone on its own line inside the parentheses, with a trailing comma from 3.13. Returns
+    /// the rule that splits it.
+    Rule *visitTallRepresentation(const RepresentationDeclaration &node);
+
+    void visitTallDirectiveClauses(const NodeList<Configuration> &configurations,
+                                   const Token *deferredKeyword, const Token *asKeyword,
+                                   const SimpleIdentifier *prefix,
+                                   const NodeList<Combinator> &combinators);
+
+    /// The comma after a parameter in the tall style: before the comments that precede it
+    /// unless they all share the parameter's line. When the optional section's bracket follows,
+    /// inline comments before the bracket go before the comma, and others after the bracket.
+    /// Returns whether it wrote the bracket too.
+    bool tallParameterComma(const FormalParameter *parameter, const Token *leftDelimiter);
+
+    /// Writes the comments before `token` after the opening bracket just written, where they
+    /// moved from before it; a doc comment keeps its blank line.
+    void writeCommentsAfterDelimiter(const Token *token);
+
+    /// Whether a comment before `token` starts its own line.
+    bool commentStartsLine(const Token *token) const;
+
+    /// The tall style's split between a type and the name after it: the name starts its line
+    /// where the type did. A variable's split costs more than one in its value.
+    void soloUnnestedSplit(int splitCost = cost::AssignBlockTall + 1);
+
+    static bool isNamedRecordField(const Node *field);
+
+    /// The cost of the tall style's split after `=` (or, without `callsAreBlocks`, `=>`).
+    int tallAssignmentCost(const Expression *value, bool callsAreBlocks) const;
+
+    /// The value after `=` or `=>` in the tall style. A block-like value splits inside before
+    /// the line splits after the operator; any other value that splits inside splits there too.
+    /// After a split at the operator, the blocks inside indent with the value.
+    /// `marker`: a token written before the value after the split (a null-aware entry's `?`);
+    /// `operatorRule`: the rule of the split at the operator, when the caller has one.
+    const Chunk *tallAssignedValue(const Expression *value, bool callsAreBlocks,
+                                   const Token *marker = nullptr, Rule *operatorRule = nullptr);
+
+    /// A map pattern's value after its `:`: a delimited pattern splits like a block.
+    void tallAssignedValue(const DartPattern *value);
+
+    const Chunk *tallAssignedValue(const Node *value, bool block, bool headline,
+                                   bool callsAreBlocks, const Token *marker,
+                                   bool blockTypeTest = false, Rule *operatorRule = nullptr);
+
+    /// A call chain with a method call among its selectors.
+    static bool chainHasCalls(const Expression *expression);
+
+    /// A call whose arguments can split.
+    bool callCanSplit(const Selector &selector) const;
+
+    /// A call with a block argument (a function literal with a block body, or a collection).
+    bool isTallBlockCall(const Selector &selector) const;
+
+    /// The tall style's one call of a chain whose arguments may split while the chain stays on
+    /// one line: the last call, when it has a block argument or no call before it can split;
+    /// or the call before a last one that cannot split, when it has a block argument:
+    ///
+    ///     things.map((element) {
+    ///       return element;
+    ///     }).toList();
+    void chooseTallBlockCall(CallChain &chain, std::vector<Selector> &calls) const;
+
+    /// A call with one argument, or a collection or record with one element, looking through
+    /// parentheses, `await` and postfix operators.
+    static bool hasSingleElement(const Expression *expression);
+
+    /// The tall style's chain with properties after its target: unsplit; the properties on the
+    /// target's line and every call on its own; or every property and call on its own line.
+    void writeTallCallChain(CallChain &chain, bool splitOnTarget);
+
     /// Whether an assert's arguments split as an argument list with no block argument.
     bool assertArgumentsSplit(const std::vector<const Node *> &arguments) const;
 

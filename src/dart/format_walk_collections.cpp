@@ -213,14 +213,6 @@ void FormatWalker::visitCollectionLiteral(const Token *leftBracket,
     endBody(rightBracket, force);
 }
 
-bool FormatWalker::isNamedRecordField(const Node *field)
-{
-    if (const auto *patternField = dyn_cast<PatternField>(field)) {
-        return patternField->name() != nullptr;
-    }
-    return isa<NamedExpression>(field);
-}
-
 void FormatWalker::visitGenericList(const Token *leftBracket, const Token *rightBracket,
                                     const std::vector<const Node *> &nodes)
 {
@@ -287,24 +279,6 @@ const TypeArgumentList *FormatWalker::leadingTypeArguments(const Expression *exp
     return nullptr;
 }
 
-bool FormatWalker::chainHasCalls(const Expression *expression)
-{
-    if (!isCallChain(expression)) {
-        return false;
-    }
-    while (expression) {
-        if (const auto *invocation = dyn_cast<MethodInvocation>(expression)) {
-            return invocation->target() != nullptr;
-        }
-        if (const auto *access = dyn_cast<PropertyAccess>(expression)) {
-            expression = access->target();
-        } else {
-            return false;
-        }
-    }
-    return false;
-}
-
 bool FormatWalker::isCallChain(const Expression *expression)
 {
     if (looksLikeStaticCall(expression)) {
@@ -369,6 +343,16 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
     }
     if (const auto *await = dyn_cast<AwaitExpression>(expression)) {
         expression = await->expression();
+    }
+    // A call followed by `!` splits like the call:
+    //
+    //     final container = runZonedGuarded(
+    //       ProviderContainer.test,
+    //       (err, stack) => errors.add(err),
+    //     )!;
+    if (const auto *bang = dyn_cast<PostfixExpression>(expression);
+        bang && bang->operator_()->is(TokenKind::Bang)) {
+        expression = bang->operand();
     }
     const ArgumentList *arguments = nullptr;
     if (const auto *m = dyn_cast<MethodInvocation>(expression)) {
@@ -810,17 +794,6 @@ const Expression *FormatWalker::unwrapSelector(const Expression *target, const N
     return target;
 }
 
-bool FormatWalker::isBlockCall(const Selector &selector) const
-{
-    const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
-    if (!invocation) {
-        return false;
-    }
-    const auto arguments = invocation->argumentList()->arguments();
-    return layoutArguments(std::vector<const Expression *>(arguments.begin(), arguments.end()))
-        .hasBlockArguments();
-}
-
 void FormatWalker::visitCallChain(const Expression *node)
 {
     CallChain chain;
@@ -842,13 +815,6 @@ void FormatWalker::visitCallChain(const Expression *node)
     calls.erase(calls.begin(), calls.begin() + propertyCount);
     chooseBlockCalls(chain, calls);
     writeCallChain(chain);
-}
-
-bool FormatWalker::callCanSplit(const Selector &selector) const
-{
-    const auto *invocation = dyn_cast<MethodInvocation>(selector.node);
-    return invocation && canSplit(invocation->argumentList()->arguments(),
-                                  invocation->argumentList()->rightParenthesis());
 }
 
 bool FormatWalker::forcesSplit(const Expression *expression) const
@@ -878,34 +844,6 @@ bool FormatWalker::forcesSplit(const Expression *expression) const
         return false;
     }
     return forcesSplit(argumentExpression(last));
-}
-
-bool FormatWalker::hasSingleElement(const Expression *expression)
-{
-    while (true) {
-        if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
-            expression = parenthesized->expression();
-        } else if (const auto *await = dyn_cast<AwaitExpression>(expression)) {
-            expression = await->expression();
-        } else if (const auto *postfix = dyn_cast<PostfixExpression>(expression)) {
-            expression = postfix->operand();
-        } else {
-            break;
-        }
-    }
-    if (const ArgumentList *arguments = argumentListOf(expression)) {
-        return arguments->arguments().size() == 1;
-    }
-    if (const auto *list = dyn_cast<ListLiteral>(expression)) {
-        return list->elements().size() == 1;
-    }
-    if (const auto *set = dyn_cast<SetOrMapLiteral>(expression)) {
-        return set->elements().size() == 1;
-    }
-    if (const auto *record = dyn_cast<RecordLiteral>(expression)) {
-        return record->fields().size() == 1;
-    }
-    return false;
 }
 
 int FormatWalker::chainSplitCost(const CallChain &chain) const

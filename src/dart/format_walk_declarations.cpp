@@ -54,34 +54,6 @@ void FormatWalker::visitDeclarations(const CompilationUnit &node, bool spacesAll
     }
 }
 
-FormatWalker::DirectiveSection FormatWalker::directiveSection(const Directive *directive) const
-{
-    const StringLiteral *uri = nullptr;
-    if (const auto *import = dyn_cast<ImportDirective>(directive)) {
-        uri = import->uri();
-    } else if (const auto *export_ = dyn_cast<ExportDirective>(directive)) {
-        uri = export_->uri();
-    }
-    const auto *simple = uri ? dyn_cast<SimpleStringLiteral>(uri) : nullptr;
-    if (!simple || !simple->literal()) {
-        return DirectiveSection::None;
-    }
-    QStringView text = lexeme(simple->literal());
-    if (text.startsWith(u'r')) {
-        text = text.mid(1);
-    }
-    while (text.startsWith(u'\'') || text.startsWith(u'"')) {
-        text = text.mid(1);
-    }
-    if (text.startsWith(u"dart:")) {
-        return DirectiveSection::Dart;
-    }
-    if (text.startsWith(u"package:")) {
-        return DirectiveSection::Package;
-    }
-    return DirectiveSection::Other;
-}
-
 void FormatWalker::visitScriptTag(const ScriptTag &node)
 {
     writeText(trimmedText(lexeme(node.scriptTag())), node.scriptTag());
@@ -165,54 +137,6 @@ void FormatWalker::visitClassTypeAlias(const ClassTypeAlias &node)
     });
 }
 
-Rule *FormatWalker::typeParameterRule(const TypeParameterList *list) const
-{
-    if (!list) {
-        return nullptr;
-    }
-    const auto rule = m_blockRules.find(list->leftBracket());
-    return rule != m_blockRules.end() ? rule->second : nullptr;
-}
-
-void FormatWalker::visitPrimaryClauses(const std::vector<TallClause> &clauses)
-{
-    Rule *parameters = m_primaryParameterRule;
-    m_primaryParameterRule = nullptr;
-    if (clauses.empty()) {
-        return;
-    }
-    auto *rule = m_arena.rule<PrimaryClauseRule>(parameters != nullptr);
-    std::vector<Rule *> inner;
-    builder->startRule(rule);
-    for (const TallClause &clause : clauses) {
-        const Chunk *chunk = split();
-        if (&clause == &clauses.front()) {
-            rule->setFirst(chunk);
-        }
-        inner.push_back(visitTallClause(clause));
-    }
-    builder->endRule();
-    if (!parameters) {
-        return;
-    }
-    rule->addConstraint(PrimaryClauseRule::BeforeAll, parameters, Rule::Unsplit);
-    rule->addRangeConstraint(PrimaryClauseRule::Inline, PrimaryClauseRule::AfterFirst, parameters,
-                             1);
-    parameters->addConstraint(1, rule, Rule::MustSplit);
-    for (Rule *clauseRule : inner) {
-        rule->addConstraint(PrimaryClauseRule::Inline, clauseRule, Rule::Unsplit);
-    }
-}
-
-void FormatWalker::visitClauses(const WithClause *withClause,
-                                const ImplementsClause *implementsClause)
-{
-    builder->startRule(m_arena.rule<CombinatorRule>());
-    visit(withClause);
-    visit(implementsClause);
-    builder->endRule();
-}
-
 void FormatWalker::visitExtendsClause(const ExtendsClause &node)
 {
     soloSplit();
@@ -268,6 +192,15 @@ void FormatWalker::visitCombinator(const Token *keyword, const std::vector<const
     builder->unnest();
 }
 
+template <typename Declaration> void FormatWalker::endTypeHeader(const Declaration &node)
+{
+    if (!node.emptyBody()) {
+        space();
+    }
+    builder->unnest();
+    visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+}
+
 void FormatWalker::visitMixinDeclaration(const MixinDeclaration &node)
 {
     visitMetadata(node.metadata());
@@ -278,11 +211,7 @@ void FormatWalker::visitMixinDeclaration(const MixinDeclaration &node)
     token(node.name());
     visit(node.typeParameters());
     mixinClauses(node);
-    if (!node.emptyBody()) {
-        space();
-    }
-    builder->unnest();
-    visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+    endTypeHeader(node);
 }
 
 void FormatWalker::visitEnumDeclaration(const EnumDeclaration &node)
@@ -360,11 +289,7 @@ void FormatWalker::visitExtensionDeclaration(const ExtensionDeclaration &node)
     spaceThenToken(node.name());
     visit(node.typeParameters());
     extensionClauses(node);
-    if (!node.emptyBody()) {
-        space();
-    }
-    builder->unnest();
-    visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+    endTypeHeader(node);
 }
 
 void FormatWalker::visitExtensionTypeDeclaration(const ExtensionTypeDeclaration &node)
@@ -379,11 +304,7 @@ void FormatWalker::visitExtensionTypeDeclaration(const ExtensionTypeDeclaration 
     token(node.name());
     visit(node.typeParameters());
     extensionTypeClauses(node);
-    if (!node.emptyBody()) {
-        space();
-    }
-    builder->unnest();
-    visitClassBody(node.leftBracket(), node.members(), node.rightBracket(), node.emptyBody());
+    endTypeHeader(node);
 }
 
 void FormatWalker::visitRepresentationField(const RepresentationDeclaration &node)
@@ -647,19 +568,6 @@ void FormatWalker::visitPartOfDirective(const PartOfDirective &node)
     });
 }
 
-void FormatWalker::visitConfigurations(const NodeList<Configuration> &configurations)
-{
-    if (configurations.empty()) {
-        return;
-    }
-    builder->startRule();
-    for (const Configuration *configuration : configurations) {
-        split();
-        visit(configuration);
-    }
-    builder->endRule();
-}
-
 void FormatWalker::visitConfiguration(const Configuration &node)
 {
     token(node.ifKeyword());
@@ -677,40 +585,6 @@ void FormatWalker::visitConfiguration(const Configuration &node)
     token(node.rightParenthesis());
     space();
     visit(node.uri());
-}
-
-void FormatWalker::visitCombinators(const NodeList<Combinator> &combinators)
-{
-    builder->startRule(m_arena.rule<CombinatorRule>());
-    visitNodes(combinators);
-    builder->endRule();
-}
-
-void FormatWalker::writeCommentsAfterDelimiter(const Token *token)
-{
-    if (!hasComments(token) || m_suppressed.count(token)) {
-        return;
-    }
-    const QStringView first = m_scan.lexeme(m_scan.comments[token->firstComment]);
-    if (first.startsWith(u"///") || (first.startsWith(u"/**") && first != u"/**/")) {
-        builder->writeNewline(true);
-    }
-    writePrecedingCommentsAndNewlines(token);
-    m_suppressed.insert(token);
-}
-
-bool FormatWalker::commentStartsLine(const Token *token) const
-{
-    const Token *previous = previousToken(token);
-    int line = previous ? endLine(previous) : 0;
-    for (int i = 0; i < token->commentCount; ++i) {
-        const Comment &c = m_scan.comments[token->firstComment + i];
-        if (startLine(c.offset) != line) {
-            return true;
-        }
-        line = startLine(c.end());
-    }
-    return false;
 }
 
 void FormatWalker::beginFormalParameter(const Token *requiredKeyword, const Token *covariantKeyword)
@@ -785,22 +659,6 @@ void FormatWalker::visitFunctionTypedFormalParameter(const FunctionTypedFormalPa
         token(node.question());
         builder->endSpan();
     });
-}
-
-bool FormatWalker::isBlockType(const TypeAnnotation *type) const
-{
-    if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
-        const auto parameters = function->parameters()->parameters();
-        return !parameters.empty() && hasCommaAfter(parameters.last());
-    }
-    return isa<RecordTypeAnnotation>(type);
-}
-
-void FormatWalker::soloUnnestedSplit(int splitCost)
-{
-    builder->startRule(m_arena.rule<Rule>(splitCost));
-    builder->split(false, true);
-    builder->endRule();
 }
 
 void FormatWalker::visitRecordTypeAnnotationNamedField(const RecordTypeAnnotationNamedField &node)

@@ -76,18 +76,6 @@ bool FormatWalker::isTrivialArgument(const Expression *expression)
     return false;
 }
 
-void FormatWalker::beginNamedArgumentCount(const ArgumentList &node)
-{
-    NamedArgumentCount count;
-    for (const Expression *argument : node.arguments()) {
-        if (const auto *named = dyn_cast<NamedExpression>(argument);
-            named && !isTrivialArgument(named->expression())) {
-            ++count.own;
-        }
-    }
-    m_namedArgumentCounts.push_back(count);
-}
-
 bool FormatWalker::endNamedArgumentCount()
 {
     const NamedArgumentCount count = m_namedArgumentCounts.back();
@@ -149,30 +137,6 @@ FormatWalker::BlockFormat FormatWalker::blockFormatOf(const Expression *expressi
     return BlockFormat::None;
 }
 
-int FormatWalker::blockArgumentIndex(const NodeList<Expression> &arguments) const
-{
-    int function = -1;
-    int collection = -1;
-    for (int i = 0; i < int(arguments.size()); ++i) {
-        switch (blockFormatOf(arguments[i])) {
-        case BlockFormat::Function:
-            function = function == -1 ? i : -2;
-            break;
-        case BlockFormat::Collection:
-            collection = collection == -1 ? i : -2;
-            break;
-        case BlockFormat::None:
-            break;
-        }
-    }
-    const int candidate = function >= 0 ? function : collection >= 0 ? collection : -1;
-    if (candidate < 0 || isa<NamedExpression>(arguments[candidate]) ||
-        candidate < int(arguments.size()) - 2) {
-        return -1;
-    }
-    return candidate;
-}
-
 bool FormatWalker::leadingBlockComments(const Token *token) const
 {
     if (!hasComments(token)) {
@@ -194,34 +158,6 @@ bool FormatWalker::leadingBlockComments(const Token *token) const
     return startLine(first.offset) == endLine(previous) &&
            startLine(last.offset) == startLine(first.offset) &&
            startLine(token) > startLine(last.offset);
-}
-
-void FormatWalker::typeTestWithBlockOperand(const Node *expression, const Token *keyword,
-                                            const Token *bang, const TypeAnnotation *type)
-{
-    Rule *assignRule = nullptr;
-    if (m_blockTypeTestValue.first == expression->parent()) {
-        assignRule = std::exchange(m_blockTypeTestValue, {}).second;
-    }
-    builder->startSpan();
-    builder->nestExpression();
-    visit(expression);
-    Rule *operatorRule = soloSplit();
-    if (assignRule) {
-        operatorRule->constrainWhenSplit(assignRule);
-    }
-    token(keyword);
-    token(bang);
-    space();
-    if (assignRule) {
-        builder->startRule(assignRule);
-    }
-    visit(type);
-    if (assignRule) {
-        builder->endRule();
-    }
-    builder->unnest();
-    builder->endSpan();
 }
 
 const Expression *FormatWalker::typeTestOperand(const Expression *value) const
@@ -313,12 +249,19 @@ bool FormatWalker::cascadeAllowsInline(const CascadeExpression &node) const
              isa<PrefixExpression>(target) || isa<AwaitExpression>(target));
 }
 
-void FormatWalker::visitSplitCascade(const CascadeExpression &node, bool keepBlankLines)
+void FormatWalker::visitSplitCascade(const CascadeExpression &node, bool keepBlankLines,
+                                     bool nestTarget)
 {
     builder->startLazyRule(m_arena.hardRule());
+    if (nestTarget) {
+        builder->nestExpression(indent::Cascade, true);
+        builder->startBlockArgumentNesting();
+    }
     visit(node.target());
-    builder->nestExpression(indent::Cascade, true);
-    builder->startBlockArgumentNesting();
+    if (!nestTarget) {
+        builder->nestExpression(indent::Cascade, true);
+        builder->startBlockArgumentNesting();
+    }
     const Token *firstCommentToken = node.cascadeSections().first()->beginToken();
     writePrecedingCommentsAndNewlines(firstCommentToken, keepBlankLines, keepBlankLines);
     m_suppressed.insert(firstCommentToken);

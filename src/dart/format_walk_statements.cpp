@@ -60,22 +60,6 @@ void FormatWalker::visitNativeFunctionBody(const NativeFunctionBody &node)
     token(node.semicolon());
 }
 
-bool FormatWalker::isFunctionExpressionBody(const Node *node)
-{
-    const Node *parent = node->parent();
-    return isa<FunctionExpression>(parent) && !isa<FunctionDeclaration>(parent->parent());
-}
-
-bool FormatWalker::isTrailingCommaArgument(const Node *node) const
-{
-    const Node *parent = node->parent();
-    if (isa<NamedExpression>(parent)) {
-        parent = parent->parent();
-    }
-    const auto *arguments = dyn_cast<ArgumentList>(parent);
-    return arguments && listHasCommaAfter(arguments->arguments());
-}
-
 void FormatWalker::visitForElement(const ForElement &node)
 {
     const bool isSpreadBody = spreadCollectionBracket(node.body()) != nullptr;
@@ -320,22 +304,6 @@ void FormatWalker::visitPatternVariableDeclarationStatement(
     token(node.semicolon());
 }
 
-bool FormatWalker::inlineBlockComments(const Token *left, const Token *right) const
-{
-    if (right->commentCount == 0) {
-        return false;
-    }
-    for (int i = 0; i < right->commentCount; ++i) {
-        const Comment &c = m_scan.comments[right->firstComment + i];
-        if (c.kind != CommentKind::Block || startLine(c.offset) != startLine(c.end())) {
-            return false;
-        }
-    }
-    const Comment &first = m_scan.comments[right->firstComment];
-    const Comment &last = m_scan.comments[right->firstComment + right->commentCount - 1];
-    return startLine(first.offset) == endLine(left) || startLine(last.end()) == startLine(right);
-}
-
 void FormatWalker::visitTryStatement(const TryStatement &node)
 {
     token(node.tryKeyword());
@@ -349,16 +317,6 @@ void FormatWalker::visitTryStatement(const TryStatement &node)
         space();
     }
     visit(node.finallyBlock());
-}
-
-void FormatWalker::splitRulesSince(std::size_t firstChunk)
-{
-    const auto &chunks = builder->chunks();
-    for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
-        if (!chunks[i]->isDummy && !chunks[i]->rule->isHardened()) {
-            chunks[i]->rule->harden();
-        }
-    }
 }
 
 void FormatWalker::visitVariableDeclarationStatement(const VariableDeclarationStatement &node)

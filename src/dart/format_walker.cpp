@@ -67,11 +67,6 @@ bool FormatWalker::versionAtLeast(int major, int minor) const
            (m_request.languageMajor == major && m_request.languageMinor >= minor);
 }
 
-bool FormatWalker::commaKeepsSplit(const Node *last) const
-{
-    return m_request.preserveTrailingCommas && hasCommaAfter(last);
-}
-
 void FormatWalker::writeCommentsStartingLineOf(const Token *token, bool nest)
 {
     writePrecedingCommentsAndNewlines(token);

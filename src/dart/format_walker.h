@@ -140,6 +140,23 @@ inline const ArgumentList *argumentListOf(const Node *node)
     return nullptr;
 }
 
+// The kinds of syntax each style lays out in a visit of its own: `FormatWalker` declares them
+// pure virtual, and each walk overrides them all with `PAVLUNE_FORMAT_STYLE_VISIT_OVERRIDES`.
+// clang-format off
+#define PAVLUNE_FORMAT_STYLE_VISITS(X) \
+    X(AsExpression) X(AssignmentExpression) X(BinaryExpression) X(CascadeExpression) \
+    X(CastPattern) X(CompilationUnit) X(ConditionalExpression) X(ConstructorFieldInitializer) \
+    X(DeclaredIdentifier) X(DefaultFormalParameter) X(ExpressionFunctionBody) \
+    X(ExpressionStatement) X(ForEachPartsWithIdentifier) X(ForStatement) X(GenericFunctionType) \
+    X(GenericTypeAlias) X(InterpolationExpression) X(IsExpression) X(LabeledStatement) \
+    X(LibraryDirective) X(MapLiteralEntry) X(MapPatternEntry) X(NamedType) X(NullAwareElement) \
+    X(ObjectPattern) X(PatternAssignment) X(PatternVariableDeclaration) X(RecordTypeAnnotation) \
+    X(ReturnStatement) X(VariableDeclaration) X(VariableDeclarationList) X(WhileStatement)
+#define PAVLUNE_FORMAT_PURE_VISIT(Kind) void visit##Kind(const Kind &node) override = 0;
+#define PAVLUNE_FORMAT_OVERRIDE_VISIT(Kind) void visit##Kind(const Kind &node) override;
+#define PAVLUNE_FORMAT_STYLE_VISIT_OVERRIDES PAVLUNE_FORMAT_STYLE_VISITS(PAVLUNE_FORMAT_OVERRIDE_VISIT)
+// clang-format on
+
 class FormatWalker : public AstVisitor
 {
 protected:
@@ -163,6 +180,8 @@ public:
 
     LayoutResult run(const Node &node);
 
+    PAVLUNE_FORMAT_STYLE_VISITS(PAVLUNE_FORMAT_PURE_VISIT)
+
     // ---- Tokens, comments and whitespace ------------------------------------------------
 
     const Token *nextToken(const Token *token) const;
@@ -172,19 +191,7 @@ public:
     QStringView lexeme(const Token *token) const { return m_tree.lexeme(token); }
 
     bool versionAtLeast(int major, int minor) const;
-    /// In the tall style, whether the input's trailing comma after `last` keeps the list split.
-    bool commaKeepsSplit(const Node *last) const;
-    /// The tall style's trailing comma after the last element of a block list: shown when the
-    /// list splits, left out when it stays on one line. The input's comma, if any, gives its
-    /// comments. `outerCloser` is a bracket right after the list's own closing one (the `)` of
-    /// a parameter list after its optional section), whose inline comments go inside too. With
-    /// `keep` the comma stays on one line too (a one-field record's).
-    void tallTrailingComma(const Node *last, const Token *outerCloser = nullptr, bool keep = false);
 
-    /// The same after the token `last`; without `addsComma` the comma goes and only its
-    /// comments stay.
-    void tallTrailingCommaAfter(const Token *last, bool addsComma = true,
-                                const Token *outerCloser = nullptr, bool keep = false);
     bool hasComments(const Token *token) const { return token && token->commentCount > 0; }
 
     /// Writes the comments before `token` now (they are not written again with it); when they
@@ -403,8 +410,6 @@ public:
 
     static bool isTrivialArgument(const Expression *expression);
 
-    void beginNamedArgumentCount(const ArgumentList &node);
-
     /// A collection right after a named argument's `:` (tall style from 3.8): it splits when
     /// it has several elements and a call inside has a named argument that counts.
     virtual bool isNamedArgumentCollection(const Expression &node) const = 0;
@@ -418,15 +423,6 @@ public:
 
     BlockFormat blockFormatOf(const Expression *expression) const;
 
-    /// The argument that the tall style may format as a block while the rest of the list stays
-    /// on one line: the one function literal, else the one collection; positional, and at most
-    /// one argument after it. -1 when there is none.
-    int blockArgumentIndex(const NodeList<Expression> &arguments) const;
-
-    /// A tall-style argument list with a block argument: on one line with the block argument's
-    /// body split below it, or every argument on its own line with a trailing comma.
-    void visitTallBlockArgumentList(const ArgumentList &node, int blockIndex);
-
     /// Whether the comments before `token` are block comments that start on the line of the
     /// token before and end on a line before `token`'s own.
     bool leadingBlockComments(const Token *token) const;
@@ -435,12 +431,6 @@ public:
     {
         return std::vector<const Node *>(list.begin(), list.end());
     }
-
-    /// From 3.13 the operand of `as` or `is` may split like a block with the type after its
-    /// last line. As the value of an assignment, that does not split at the `=`; a split
-    /// before the operator or inside the type does.
-    void typeTestWithBlockOperand(const Node *expression, const Token *keyword, const Token *bang,
-                                  const TypeAnnotation *type);
 
     const Expression *typeTestOperand(const Expression *value) const;
 
@@ -462,18 +452,11 @@ public:
 
     bool cascadeAllowsInline(const CascadeExpression &node) const;
 
-    /// The tall style's cascade of one section: on the target's line, or on its own line. A
-    /// target that can split like a block splits without moving the section; a call section
-    /// may split its arguments on the target's line, though when they would then fit the
-    /// section rather moves to its own line:
-    ///
-    ///     "some much longer string"
-    ///       ..someLongMethod(argument, argument);
-    void visitTallSingleCascade(const CascadeExpression &node);
-
     /// A cascade of several sections, each on its own line; without `keepBlankLines` no blank
-    /// lines stay among the sections and their comments.
-    void visitSplitCascade(const CascadeExpression &node, bool keepBlankLines);
+    /// lines stay among the sections and their comments. With `nestTarget` the target's own
+    /// splits indent with the sections.
+    void visitSplitCascade(const CascadeExpression &node, bool keepBlankLines,
+                           bool nestTarget = false);
 
     void visitCatchClauseParameter(const CatchClauseParameter &node) override;
 
@@ -567,10 +550,6 @@ public:
     void visitNativeFunctionBody(const NativeFunctionBody &node) override;
     void visitEmptyStatement(const EmptyStatement &node) override { token(node.semicolon()); }
 
-    static bool isFunctionExpressionBody(const Node *node);
-
-    bool isTrailingCommaArgument(const Node *node) const;
-
     void visitForElement(const ForElement &node) override;
 
     /// A for element's parenthesized parts, which start the rule that splits before its body.
@@ -593,8 +572,6 @@ public:
     void visitForPartsWithExpression(const ForPartsWithExpression &node) override;
 
     void visitForPartsWithPattern(const ForPartsWithPattern &node) override;
-
-    void visitTallForParts(const ForLoopParts *parts);
 
     void forPartsFromLeftSeparator(const Token *leftSeparator, const Expression *condition,
                                    const Token *rightSeparator,
@@ -658,20 +635,7 @@ public:
 
     void visitParenthesizedPattern(const ParenthesizedPattern &node) override;
 
-    /// The tall style's `=` and value after an assignment's target, whose chunks start at
-    /// `targetStart`: when the target splits (other than like a block), the line splits
-    /// after the `=` too, unless the value splits like a block, and the target's own splits
-    /// indent past the value.
-    void tallAssignmentAfterTarget(std::size_t targetStart, const Token *equals,
-                                   const Expression *value, bool targetSplits = false);
-
     void visitPatternField(const PatternField &node) override;
-
-    /// The tall style's `pattern = value`: a pattern that splits other than as a block splits
-    /// after `=` too, unless the value splits like a block; its lines then indent past the
-    /// value's.
-    void tallPatternAssignment(const DartPattern *pattern, const Token *equals,
-                               const Expression *value);
 
     void visitPatternVariableDeclarationStatement(
         const PatternVariableDeclarationStatement &node) override;
@@ -706,11 +670,6 @@ public:
 
     void visitSuperExpression(const SuperExpression &node) override { token(node.superKeyword()); }
 
-    /// Whether the comments between two brackets with nothing else between them are block
-    /// comments on one line that stay between the brackets: they do unless they have lines of
-    /// their own (a line break both before and after them).
-    bool inlineBlockComments(const Token *left, const Token *right) const;
-
     void visitSwitchValue(const Token *switchKeyword, const Token *leftParenthesis,
                           const Expression *value, const Token *rightParenthesis);
 
@@ -727,16 +686,6 @@ public:
     void visitTypeLiteral(const TypeLiteral &node) override { visit(node.type()); }
 
     void visitTypeParameterList(const TypeParameterList &node) override;
-
-    /// Splits every rule of the split points written from `firstChunk` on: the line comment
-    /// after them counts as inside them.
-    void splitRulesSince(std::size_t firstChunk);
-
-    /// The tall style's variables after their type. The line splits after the type, the names
-    /// then starting their lines where the type did, one a line; or only between the variables,
-    /// which indent. A type that splits inside splits after itself too; an initializer that
-    /// splits inside splits between the variables.
-    void tallVariableList(const VariableDeclarationList &node);
 
     void visitVariableDeclarationStatement(const VariableDeclarationStatement &node) override;
 
@@ -764,15 +713,16 @@ public:
 
     enum class DirectiveSection { None, Dart, Package, Other };
 
-    /// The kind of URI an import or export names: `dart:`, `package:` or another.
-    DirectiveSection directiveSection(const Directive *directive) const;
-
     void visitScriptTag(const ScriptTag &node) override;
 
     void visitClassDeclaration(const ClassDeclaration &node) override;
 
     /// The `extends`, `with` and `implements` clauses after a class's header.
     virtual void classClauses(const ClassDeclaration &node) = 0;
+
+    /// The end of a mixin's, extension's or extension type's header (its nesting) and its
+    /// body.
+    template <typename Declaration> void endTypeHeader(const Declaration &node);
 
     /// `{ members }`, or the `;` of an empty body right after the header.
     void visitClassBody(const Token *leftBracket, const NodeList<ClassMember> &members,
@@ -789,38 +739,6 @@ public:
 
     /// The `with` and `implements` clauses of a class type alias.
     virtual void classTypeAliasClauses(const ClassTypeAlias &node) = 0;
-
-    struct TallClause
-    {
-        const Token *keyword = nullptr;
-        std::vector<const Node *> types;
-    };
-
-    static std::vector<TallClause> tallClauses(const ExtendsClause *extendsClause,
-                                               const MixinOnClause *onClause,
-                                               const WithClause *withClause,
-                                               const ImplementsClause *implementsClause);
-
-    /// The rule of the type parameters `list` was written with, if any.
-    Rule *typeParameterRule(const TypeParameterList *list) const;
-
-    /// The tall style's clauses after a type's header, each on the header's line or its own
-    /// line; a clause that splits inside puts every type of it on its own line. A leading
-    /// `extends` or `on` may stay on the header's line while the later clauses split. A split
-    /// in the header (`headerRule`) splits every clause; a split in the header or the clauses
-    /// splits the body whose rule is `bodyRule`.
-    void visitTallClauses(const std::vector<TallClause> &clauses, bool hasLeadingClause,
-                          Rule *headerRule = nullptr, Rule *bodyRule = nullptr,
-                          Rule *secondHeaderRule = nullptr);
-
-    /// The clauses after a primary constructor: see `PrimaryClauseRule`. A clause that splits
-    /// inside needs the parameters on one line and a split before every clause, or the
-    /// parameters split and every clause but the first on its own line.
-    void visitPrimaryClauses(const std::vector<TallClause> &clauses);
-
-    Rule *visitTallClause(const TallClause &clause);
-
-    void visitClauses(const WithClause *withClause, const ImplementsClause *implementsClause);
 
     void visitExtendsClause(const ExtendsClause &node) override;
 
@@ -864,11 +782,6 @@ public:
 
     /// An extension type's representation and its `implements` clause.
     virtual void extensionTypeClauses(const ExtensionTypeDeclaration &node) = 0;
-
-    /// The tall style's representation: a parameter list of one parameter, on the header's line
-    /// or alone on its own line inside the parentheses, with a trailing comma from 3.13. Returns
-    /// the rule that splits it.
-    Rule *visitTallRepresentation(const RepresentationDeclaration &node);
 
     /// The metadata, type and name inside a representation's parentheses, as a parameter's.
     void visitRepresentationField(const RepresentationDeclaration &node);
@@ -941,11 +854,7 @@ public:
 
     void visitPartOfDirective(const PartOfDirective &node) override;
 
-    void visitConfigurations(const NodeList<Configuration> &configurations);
-
     void visitConfiguration(const Configuration &node) override;
-
-    void visitCombinators(const NodeList<Combinator> &combinators);
 
     void visitExportDirective(const ExportDirective &node) override;
 
@@ -956,10 +865,6 @@ public:
                                   const Token *deferredKeyword, const Token *asKeyword,
                                   const SimpleIdentifier *prefix,
                                   const NodeList<Combinator> &combinators) = 0;
-    void visitTallDirectiveClauses(const NodeList<Configuration> &configurations,
-                                   const Token *deferredKeyword, const Token *asKeyword,
-                                   const SimpleIdentifier *prefix,
-                                   const NodeList<Combinator> &combinators);
 
     // ---- Parameters -----------------------------------------------------------------------
 
@@ -981,19 +886,6 @@ public:
     /// `)`.
     void endParameterBlock(const FormalParameterList &node, const Token *firstDelimiter,
                            bool forceSplit);
-
-    /// The comma after a parameter in the tall style: before the comments that precede it
-    /// unless they all share the parameter's line. When the optional section's bracket follows,
-    /// inline comments before the bracket go before the comma, and others after the bracket.
-    /// Returns whether it wrote the bracket too.
-    bool tallParameterComma(const FormalParameter *parameter, const Token *leftDelimiter);
-
-    /// Writes the comments before `token` after the opening bracket just written, where they
-    /// moved from before it; a doc comment keeps its blank line.
-    void writeCommentsAfterDelimiter(const Token *token);
-
-    /// Whether a comment before `token` starts its own line.
-    bool commentStartsLine(const Token *token) const;
 
     void beginFormalParameter(const Token *requiredKeyword, const Token *covariantKeyword);
 
@@ -1021,16 +913,8 @@ public:
 
     void visitFunctionTypedFormalParameter(const FunctionTypedFormalParameter &node) override;
 
-    /// A type that splits like a block: a record type, or a function type whose parameters
-    /// end in a comma.
-    bool isBlockType(const TypeAnnotation *type) const;
-
     virtual void separatorBetweenTypeAndVariable(const TypeAnnotation *type,
                                                  bool isSolo = false) = 0;
-
-    /// The tall style's split between a type and the name after it: the name starts its line
-    /// where the type did. A variable's split costs more than one in its value.
-    void soloUnnestedSplit(int splitCost = cost::AssignBlockTall + 1);
 
     /// A record type's field: the tall style may split between its type and name.
     virtual void recordField(const TypeAnnotation *type, const Token *name) = 0;
@@ -1123,8 +1007,6 @@ public:
     /// that splits.
     virtual void keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first) = 0;
 
-    static bool isNamedRecordField(const Node *field);
-
     /// The comma after an element of a collection or argument list: the tall style's own
     /// trailing comma after the last one (a one-element record keeps its comma).
     virtual void elementComma(const Node *element, const Node *last,
@@ -1145,27 +1027,8 @@ public:
     /// The value after an assignment's `=`; `nest` indents its lines (short style).
     virtual void assignedValue(const Expression *value, bool nest) = 0;
 
-    /// The cost of the tall style's split after `=` (or, without `callsAreBlocks`, `=>`).
-    int tallAssignmentCost(const Expression *value, bool callsAreBlocks) const;
-
-    /// The value after `=` or `=>` in the tall style. A block-like value splits inside before
-    /// the line splits after the operator; any other value that splits inside splits there too.
-    /// After a split at the operator, the blocks inside indent with the value.
-    /// `marker`: a token written before the value after the split (a null-aware entry's `?`);
-    /// `operatorRule`: the rule of the split at the operator, when the caller has one.
-    const Chunk *tallAssignedValue(const Expression *value, bool callsAreBlocks,
-                                   const Token *marker = nullptr, Rule *operatorRule = nullptr);
-    /// A map pattern's value after its `:`: a delimited pattern splits like a block.
-    void tallAssignedValue(const DartPattern *value);
-    const Chunk *tallAssignedValue(const Node *value, bool block, bool headline,
-                                   bool callsAreBlocks, const Token *marker,
-                                   bool blockTypeTest = false, Rule *operatorRule = nullptr);
-
     /// The type arguments a call, constructor call or collection starts with.
     static const TypeArgumentList *leadingTypeArguments(const Expression *expression);
-
-    /// A call chain with a method call among its selectors.
-    static bool chainHasCalls(const Expression *expression);
 
     /// A method call or property access on a target that is not a class name: written by
     /// `visitCallChain`, which may split before its dots.
@@ -1275,24 +1138,7 @@ public:
     const Expression *unwrapSelector(const Expression *target, const Node *selector,
                                      std::vector<Selector> &calls) const;
 
-    bool isBlockCall(const Selector &selector) const;
-
     void visitCallChain(const Expression *node);
-
-    /// A call whose arguments can split.
-    bool callCanSplit(const Selector &selector) const;
-
-    /// A call with a block argument (a function literal with a block body, or a collection).
-    bool isTallBlockCall(const Selector &selector) const;
-
-    /// The tall style's one call of a chain whose arguments may split while the chain stays on
-    /// one line: the last call, when it has a block argument or no call before it can split;
-    /// or the call before a last one that cannot split, when it has a block argument:
-    ///
-    ///     things.map((element) {
-    ///       return element;
-    ///     }).toList();
-    void chooseTallBlockCall(CallChain &chain, std::vector<Selector> &calls) const;
 
     bool forcesSplit(const Expression *expression) const;
 
@@ -1306,10 +1152,6 @@ public:
     /// From 3.13 a target with one argument or element rather keeps together.
     /// The short style never splits a target alone.
     virtual bool targetSplitsAlone(const Expression *target) const = 0;
-
-    /// A call with one argument, or a collection or record with one element, looking through
-    /// parentheses, `await` and postfix operators.
-    static bool hasSingleElement(const Expression *expression);
 
     /// The cost of splitting a chain before its dots: a target that splits alone is split
     /// first, so the chain costs one more than the target's own split (a call's span included).
@@ -1367,10 +1209,6 @@ public:
     ///         .method()
     ///         .another();
     virtual void indentTargetBlocks(CallChain &chain, Chunk *split) = 0;
-
-    /// The tall style's chain with properties after its target: unsplit; the properties on the
-    /// target's line and every call on its own; or every property and call on its own line.
-    void writeTallCallChain(CallChain &chain, bool splitOnTarget);
 
     void writeSelector(CallChain &chain, const Selector &selector);
 

@@ -517,6 +517,69 @@ INSTANTIATE_TEST_SUITE_P(
             "void f() {\n  final initializeApi = dylib\n      .lookupFunction<\n"
             "        ffi.IntPtr Function(ffi.Pointer<ffi.Void>),\n"
             "        int Function(ffi.Pointer<ffi.Void>)\n      >('Dart_InitializeApiDL');\n}\n"},
+        // A call followed by `!` after `=` splits inside like the call rather than moving below
+        // the `=` (rrousselGit/riverpod's tests, google/json_serializable.dart's record helper).
+        Case{"tallCallWithBangSplitsLikeTheCall",
+             "// @dart=3.12\nvoid f() {\n  final container = runZonedGuarded(ProviderContainer"
+             ".test, (err, stack) => errors.add(err))!;\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final container = runZonedGuarded(\n"
+             "    ProviderContainer.test,\n    (err, stack) => errors.add(err),\n  )!;\n}\n"},
+        // A cascade of several sections whose target splits moves below `=` or `=>`, and from
+        // 3.8 the target's arguments indent with the sections (dart-lang/http, cupertino_http's
+        // tests; google/json_serializable.dart's generated code).
+        Case{"tallCascadeTargetIndentsWithItsSectionsFrom3_8",
+             "// @dart=3.9\nvoid f() {\n  final task = session.dataTaskWithRequest(URLRequest"
+             ".fromUrl(Uri.parse('http://localhost:${server.port}')))..priority = 0.2..resume();\n"
+             "}\n\nPerson _$PersonFromJson(Map<String, dynamic> json) => Person(json['firstName'] "
+             "as String, middleName: json['middleName'] as String?)..order = json['order']"
+             "..count = json['count'];\n",
+             "// @dart=3.9\nvoid f() {\n  final task =\n      session.dataTaskWithRequest(\n"
+             "          URLRequest.fromUrl(Uri.parse('http://localhost:${server.port}')),\n"
+             "        )\n        ..priority = 0.2\n        ..resume();\n}\n\n"
+             "Person _$PersonFromJson(Map<String, dynamic> json) =>\n    Person(\n"
+             "        json['firstName'] as String,\n"
+             "        middleName: json['middleName'] as String?,\n      )\n"
+             "      ..order = json['order']\n      ..count = json['count'];\n"},
+        Case{"tallCascadeTargetKeepsItsIndentUpTo3_7",
+             "// @dart=3.7\nvoid f() {\n  final task = session.dataTaskWithRequest(URLRequest"
+             ".fromUrl(Uri.parse('http://localhost:${server.port}')))..priority = 0.2..resume();\n"
+             "}\n",
+             "// @dart=3.7\nvoid f() {\n  final task =\n      session.dataTaskWithRequest(\n"
+             "        URLRequest.fromUrl(Uri.parse('http://localhost:${server.port}')),\n"
+             "      )\n        ..priority = 0.2\n        ..resume();\n}\n"},
+        // From 3.8 a thrown call after `=>` splits inside like the call; before, it moves below
+        // the `=>` (dart-lang/core, platform's legacy members).
+        Case{"tallThrownCallBodySplitsInsideFrom3_8",
+             "// @dart=3.10\nclass P {\n  String get localeName => throw UnimplementedError("
+             "'Use NativePlatform.current!.localeName instead, it is newer');\n}\n",
+             "// @dart=3.10\nclass P {\n  String get localeName => throw UnimplementedError(\n"
+             "    'Use NativePlatform.current!.localeName instead, it is newer',\n  );\n}\n"},
+        Case{"tallThrownCallBodyMovesBelowTheArrowUpTo3_7",
+             "// @dart=3.7\nclass P {\n  String get localeName => throw UnimplementedError("
+             "'Use NativePlatform.current!.localeName instead, it is newer');\n}\n",
+             "// @dart=3.7\nclass P {\n  String get localeName =>\n      throw "
+             "UnimplementedError(\n        'Use NativePlatform.current!.localeName instead, it is "
+             "newer',\n      );\n}\n"},
+        // From 3.8 a conditional in parentheses after `=` or a map key's `:` splits at its
+        // `?` and `:` there, as one without parentheses does (rrousselGit/riverpod's analyzer
+        // utilities, dart-lang/core's test platforms).
+        Case{"tallParenthesizedConditionalSplitsAfterTheOperatorFrom3_8",
+             "// @dart=3.12\nvoid f() {\n  final prefix = (isFamily ? options."
+             "providerFamilyNamePrefix : options.providerNamePrefix);\n  var m = {\n"
+             "    for (var e in entries)\n      key: (value is String ? value : _failJsonParse<"
+             "String>('environment[$key]', value, jsonText)),\n  };\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final prefix = (isFamily\n"
+             "      ? options.providerFamilyNamePrefix\n      : options.providerNamePrefix);\n"
+             "  var m = {\n    for (var e in entries)\n      key: (value is String\n"
+             "          ? value\n"
+             "          : _failJsonParse<String>('environment[$key]', value, jsonText)),\n"
+             "  };\n}\n"},
+        Case{"tallParenthesizedConditionalMovesBelowTheEqualsUpTo3_7",
+             "// @dart=3.7\nvoid f() {\n  final prefix = (isFamily ? options."
+             "providerFamilyNamePrefix : options.providerNamePrefix);\n}\n",
+             "// @dart=3.7\nvoid f() {\n  final prefix =\n      (isFamily\n"
+             "          ? options.providerFamilyNamePrefix\n"
+             "          : options.providerNamePrefix);\n}\n"},
         // A comment on its own line among constructor initializers keeps them after the split
         // parameter list's `})` (dart-lang/dart_style, piece/chain.dart).
         Case{"tallCommentAmongInitializersAfterSplitParameters",

@@ -1,14 +1,15 @@
 // pavlune-workbench PROJECT [--class NAME] [--light] [--select ID] [--code] [--view N]
-//                   [--section N] [--issues TAB] [--tab LEFT-TAB] [--picker color|icon] [--png
-//                   FILE]
+//                   [--section N] [--issues TAB] [--tab LEFT-TAB] [--picker color|icon]
+//                   [--size WxH] [--png FILE]
 //
 // The editor page over one project, outside the program's start-up: the top bar, the rail and
 // the build view (or the project page of view N, 0 … 8, in the rail's order), on one editor
 // controller, with the settings in a fresh temporary folder. --code opens the code view beside
 // the canvas, --section shows section N (0 … 3) of the app settings page, --issues opens the
 // problems panel on tab 0, 1 or 2, --picker opens the colour or the icon picker as the inspector's
-// rows open them. With --png it waits until the page has settled, writes the window's picture and
-// ends; without it the window stays open for trying things by hand.
+// rows open them. --size sets the window's size (1600x960 without it). With --png it waits until
+// the page has settled, writes the window's picture and ends; without it the window stays open for
+// trying things by hand.
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
@@ -63,6 +64,7 @@ struct Options
     std::optional<int> issues;
     std::optional<QString> picker;
     std::optional<int> section;
+    QSize size{1600, 960};
 };
 
 std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
@@ -75,6 +77,15 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
             options.className = args[++i];
         } else if (arg == u"--select" && hasValue) {
             options.selectId = args[++i];
+        } else if (arg == u"--size" && hasValue) {
+            const QStringList sides = args[++i].split(u'x');
+            const int width = sides.value(0).toInt();
+            const int height = sides.value(1).toInt();
+            if (sides.size() != 2 || width <= 0 || height <= 0) {
+                err << "tamanho inválido: " << args[i] << '\n';
+                return std::nullopt;
+            }
+            options.size = QSize(width, height);
         } else if (arg == u"--png" && hasValue) {
             options.png = args[++i];
         } else if (arg == u"--view" && hasValue) {
@@ -101,7 +112,7 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
     if (options.project.isEmpty()) {
         err << "uso: pavlune-workbench PROJETO [--class NOME] [--light] [--select ID] [--code] "
                "[--view N] [--section N] [--issues ABA] [--tab ABA] [--picker color|icon] "
-               "[--png ARQUIVO]\n";
+               "[--size LxA] [--png ARQUIVO]\n";
         return std::nullopt;
     }
     return options;
@@ -180,7 +191,7 @@ int main(int argc, char **argv)
         },
     });
     layout->addWidget(page);
-    window.resize(1600, 960);
+    window.resize(options->size);
     window.show();
     if (options->selectId) {
         editor.select(*options->selectId);

@@ -53,8 +53,9 @@ void drawSpinner(QPainter &p, const QRectF &box, double stroke, const QColor &co
     p.restore();
 }
 
-/// A clickable area drawn by a function.
-class Painted final : public QAbstractButton
+/// A clickable area drawn by a function. Given a natural size it can also be drawn at a scale
+/// (in a scaled row): `paint` then draws into the natural rectangle through a scaled painter.
+class Painted final : public QAbstractButton, public ui::Scalable
 {
 public:
     using Paint = std::function<void(QPainter &, const QRect &, bool hover)>;
@@ -72,6 +73,20 @@ public:
     /// Also told where a click landed.
     void setClickAt(std::function<void(QPoint)> at) { m_at = std::move(at); }
 
+    void setNaturalSize(QSize size)
+    {
+        m_natural = size;
+        setFixedSize(scaled(size, m_scale));
+    }
+    QSize naturalSize() const override { return m_natural; }
+    void setScale(double scale) override
+    {
+        m_scale = scale;
+        setFixedSize(scaled(m_natural, scale));
+        update();
+    }
+    double scale() const override { return m_scale; }
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -85,7 +100,12 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        m_paint(p, rect(), m_hover);
+        QRect face = rect();
+        if (m_scale != 1 && !m_natural.isEmpty()) {
+            face = QRect(QPoint(), m_natural);
+            p.scale(width() / double(m_natural.width()), height() / double(m_natural.height()));
+        }
+        m_paint(p, face, m_hover);
     }
     void enterEvent(QEnterEvent *) override
     {
@@ -101,6 +121,8 @@ protected:
 private:
     Paint m_paint;
     std::function<void(QPoint)> m_at;
+    QSize m_natural{0, 0};
+    double m_scale = 1;
     bool m_hover = false;
 };
 
@@ -623,12 +645,9 @@ QCoro::Task<void> showIssues(QWidget *opener, IssuesServices services, int tab)
 }
 
 IssuesButtons::IssuesButtons(IssuesServices services, QWidget *parent)
-    : QWidget(parent), m_services(services)
+    : ui::ScaledRow(parent), m_services(services)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    m_busy = new Painted(
+    auto *busy = new Painted(
         [this](QPainter &p, const QRect &r, bool) {
             const TeskColors &c = TeskColors::of(this);
             drawSpinner(p, QRectF(0, r.center().y() - 6, 12, 12), 2, c.accent);
@@ -638,9 +657,10 @@ IssuesButtons::IssuesButtons(IssuesServices services, QWidget *parent)
                        m_services.run.state().busy.value_or(QString()));
         },
         {});
+    m_busy = busy;
     m_busy->setCursor(Qt::ArrowCursor);
-    row->addWidget(m_busy);
-    m_chip = new Painted(
+    addControl(m_busy);
+    auto *chip = new Painted(
         [this](QPainter &p, const QRect &r, bool hover) {
             const TeskColors &c = TeskColors::of(this);
             p.setPen(QPen(c.border, 1));
@@ -673,9 +693,9 @@ IssuesButtons::IssuesButtons(IssuesServices services, QWidget *parent)
                 showIssues(this, m_services, tab), "issues",
                 [console = &m_services.console](const QString &t) { console->error(t); });
         });
-    row->addWidget(m_chip);
-    row->addSpacing(4);
-    m_output = new Painted(
+    m_chip = chip;
+    addControl(m_chip);
+    auto *output = new Painted(
         [this](QPainter &p, const QRect &r, bool hover) {
             const TeskColors &c = TeskColors::of(this);
             if (hover) {
@@ -695,9 +715,10 @@ IssuesButtons::IssuesButtons(IssuesServices services, QWidget *parent)
                 showIssues(this, m_services, 2), "issues",
                 [console = &m_services.console](const QString &t) { console->error(t); });
         });
-    m_output->setFixedSize(30, 30);
-    m_output->setToolTip(QStringLiteral("Saída"));
-    row->addWidget(m_output);
+    output->setNaturalSize(QSize(30, 30));
+    output->setToolTip(QStringLiteral("Saída"));
+    m_output = output;
+    addControl(m_output, 4);
 
     connect(&services.console, &core::ConsoleModel::changed, this, [this] { refresh(); });
     connect(&services.run, &NotifierBase::changed, this, [this] { refresh(); });
@@ -757,8 +778,8 @@ void IssuesButtons::refresh()
     const std::optional<QString> &busy = m_services.run.state().busy;
     m_busy->setVisible(busy.has_value());
     if (busy) {
-        m_busy->setFixedSize(18 + QFontMetrics(ui::uiFont(11.5)).horizontalAdvance(*busy) + 1 + 8,
-                             28);
+        static_cast<Painted *>(m_busy)->setNaturalSize(
+            QSize(18 + QFontMetrics(ui::uiFont(11.5)).horizontalAdvance(*busy) + 1 + 8, 28));
     }
     int width = 16;
     if (chipChecking()) {
@@ -773,10 +794,11 @@ void IssuesButtons::refresh()
                 QFontMetrics(ui::uiFont(12, QFont::Bold)).horizontalAdvance(QString::number(count));
         }
     }
-    m_chip->setFixedSize(width, 28);
+    static_cast<Painted *>(m_chip)->setNaturalSize(QSize(width, 28));
     m_chip->setToolTip(chipTooltip());
     m_chip->update();
     m_output->update();
+    relayout();
 }
 
 } // namespace pavlune::console

@@ -5,6 +5,8 @@
 // `IssuesPopover` with its three tabs (errors, warnings, output). A click on a problem, or on an
 // output line that names a source place, closes the panel and goes there.
 
+#include "ui/widgets/scaled_row.h"
+
 #include <QAbstractScrollArea>
 #include <QPointer>
 #include <QWidget>
@@ -119,8 +121,9 @@ private:
 /// completes when it closes.
 QCoro::Task<void> showIssues(QWidget *opener, IssuesServices services, int tab);
 
-/// The running command, the problems chip and the output button.
-class IssuesButtons final : public QWidget
+/// The running command, the problems chip and the output button, in a row that can be drawn
+/// at a scale.
+class IssuesButtons final : public ui::ScaledRow
 {
     Q_OBJECT
 

@@ -90,13 +90,33 @@ void PaintedButton::setPaint(Paint paint)
     update();
 }
 
+void PaintedButton::setNaturalWidth(int width)
+{
+    m_size.setWidth(width);
+    setFixedSize(scaled(m_size, m_scale));
+}
+
+void PaintedButton::setScale(double scale)
+{
+    m_scale = scale;
+    setFixedSize(scaled(m_size, m_scale));
+    update();
+}
+
 void PaintedButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_paint) {
-        m_paint(painter, rect(), ui::TeskColors::of(this), m_hover && isEnabled());
+    if (!m_paint) {
+        return;
     }
+    QRect face = rect();
+    if (m_scale != 1 && !m_size.isEmpty()) {
+        // The natural face, stretched onto the rounded scaled size.
+        face = QRect(QPoint(), m_size);
+        painter.scale(width() / double(m_size.width()), height() / double(m_size.height()));
+    }
+    m_paint(painter, face, ui::TeskColors::of(this), m_hover && isEnabled());
 }
 
 void PaintedButton::enterEvent(QEnterEvent *)

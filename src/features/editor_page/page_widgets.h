@@ -5,6 +5,7 @@
 // drawn, so a switch between dark and light needs no rebuild.
 
 #include "ui/look/tesk_colors.h"
+#include "ui/widgets/scaled_row.h"
 
 #include <QAbstractButton>
 #include <QFont>
@@ -53,8 +54,9 @@ private:
 };
 
 /// A button of a fixed size drawn by `paint` (given whether the pointer is over it); a click
-/// runs its action.
-class PaintedButton final : public QAbstractButton
+/// runs its action. At a scale below 1 it is that much smaller and `paint` still draws into the
+/// rectangle of its natural size, through a painter scaled to fit.
+class PaintedButton final : public QAbstractButton, public ui::Scalable
 {
     Q_OBJECT
 
@@ -66,6 +68,11 @@ public:
 
     void setPaint(Paint paint);
     QSize sizeHint() const override { return m_size; }
+    /// Changes the width at scale 1.
+    void setNaturalWidth(int width);
+    QSize naturalSize() const override { return m_size; }
+    void setScale(double scale) override;
+    double scale() const override { return m_scale; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -74,6 +81,7 @@ protected:
 
 private:
     QSize m_size;
+    double m_scale = 1;
     Paint m_paint;
     bool m_hover = false;
 };

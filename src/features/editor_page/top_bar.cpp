@@ -18,6 +18,8 @@
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/brand.h"
 #include "ui/widgets/control_group.h"
+#include "ui/widgets/scale_down_box.h"
+#include "ui/widgets/scaled_row.h"
 #include "ui/widgets/segmented.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/title_bar.h"
@@ -262,13 +264,12 @@ TopBar::TopBar(const EditorPageServices &services, QWidget *parent)
         QStringLiteral("+"), [this] { run("zoom", [this] { m_services.canvas.zoomBy(1.15); }); }));
     row->addWidget(middle, 0);
 
-    // Right group: state and toolchain, laid out against its own width.
-    m_right = new QWidget;
+    // Right group: state and toolchain, laid out against its own width; one row at the right
+    // end, drawn smaller as a whole when even its narrow form does not fit.
+    m_right = new ui::ScaleDownBox;
     m_right->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto *rightRow = new QHBoxLayout(m_right);
-    rightRow->setContentsMargins(0, 0, 8, 0);
-    rightRow->setSpacing(0);
-    rightRow->addStretch(1);
+    m_right->setContentsMargins(0, 0, 8, 0);
+    m_row = new ui::ScaledRow;
     m_save = new PaintedButton(
         QSize(60, 26),
         [this](QPainter &p, const QRect &r, const TeskColors &c, bool hover) {
@@ -298,34 +299,26 @@ TopBar::TopBar(const EditorPageServices &services, QWidget *parent)
     m_save->setToolTip(QStringLiteral("Salvar (Ctrl+S)"));
     m_saveText = new Label(QString(), ui::uiFont(12), &TeskColors::textMuted);
     m_saveText->hide();
-    rightRow->addWidget(m_save);
-    rightRow->addSpacing(4);
+    m_row->addControl(m_save);
     m_issues = new console::IssuesButtons(
         console::IssuesServices{services.editor, services.run, services.console});
-    rightRow->addWidget(m_issues);
-    rightRow->addSpacing(8);
+    m_row->addControl(m_issues, 4);
     m_deviceChip = new PaintedButton(QSize(100, 30), {},
                                      [this] { popupBelow(makeDeviceMenu(), m_deviceChip); });
     m_deviceChip->setToolTip(QStringLiteral("Dispositivo"));
-    rightRow->addWidget(m_deviceChip);
-    rightRow->addSpacing(8);
+    m_row->addControl(m_deviceChip, 8);
     m_buildChip = new PaintedButton(QSize(chipWidth(QStringLiteral("Build"), false, 180), 30),
                                     chipPaint([] { return QStringLiteral("Build"); }, false, 180),
                                     [this] { popupBelow(makeBuildMenu(), m_buildChip); });
     m_buildChip->setToolTip(QStringLiteral("Build"));
-    rightRow->addWidget(m_buildChip);
-    auto *liveGap = new QWidget;
-    liveGap->setFixedWidth(4);
-    liveGap->setObjectName(QStringLiteral("liveGap"));
-    rightRow->addWidget(liveGap);
+    m_row->addControl(m_buildChip, 8);
     m_reload = iconButton(QStringLiteral("bolt"), QStringLiteral("Hot reload (Ctrl+R)"),
                           [this] { run("hot reload", [this] { m_services.run.hotReload(); }); });
     m_stop = iconButton(
         QStringLiteral("stop"), QStringLiteral("Parar (Shift+F5)"),
         [this] { runTask(m_services.run.stop(), "stop"); }, QColor::fromRgba(red));
-    rightRow->addWidget(m_reload);
-    rightRow->addWidget(m_stop);
-    rightRow->addSpacing(8);
+    m_row->addControl(m_reload, 4);
+    m_row->addControl(m_stop);
     m_runButton = new PaintedButton(
         QSize(100, 30),
         [this](QPainter &p, const QRect &r, const TeskColors &c, bool) {
@@ -345,14 +338,11 @@ TopBar::TopBar(const EditorPageServices &services, QWidget *parent)
             p.drawText(QRect(34, 0, r.width() - 34, r.height()), Qt::AlignVCenter, runButtonText());
         },
         [this] { runTask(m_services.run.run(), "run"); });
-    rightRow->addWidget(m_runButton);
-    auto *helpGap = new QWidget;
-    helpGap->setFixedWidth(6);
-    helpGap->setObjectName(QStringLiteral("helpGap"));
-    rightRow->addWidget(helpGap);
+    m_row->addControl(m_runButton, 8);
     m_shortcuts = iconButton(QStringLiteral("keyboard"), QStringLiteral("Atalhos (Ctrl+/)"),
                              [this] { runTask(ui::showShortcutsList(this), "shortcuts"); });
-    rightRow->addWidget(m_shortcuts);
+    m_row->addControl(m_shortcuts, 6);
+    m_right->setControl(m_row);
     row->addWidget(m_right, 5);
     m_right->installEventFilter(this);
 
@@ -375,6 +365,19 @@ TopBar::TopBar(const EditorPageServices &services, QWidget *parent)
 }
 
 TopBar::~TopBar() = default;
+
+bool TopBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_right && event->type() == QEvent::Resize) {
+        layoutRight(m_right->width());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+double TopBar::rightScale() const
+{
+    return m_right->scale();
+}
 
 void TopBar::run(const char *where, const std::function<void()> &body)
 {
@@ -431,7 +434,6 @@ void TopBar::refreshRun()
     const bool live = run.state != core::RunState::Idle;
     m_reload->setVisible(live);
     m_stop->setVisible(live);
-    m_right->findChild<QWidget *>(QStringLiteral("liveGap"))->setVisible(live);
     m_reload->setEnabled(run.state == core::RunState::Running);
     m_runButton->setEnabled(run.state != core::RunState::Starting);
     m_runButton->setToolTip(live ? QStringLiteral("Hot restart (F5)")
@@ -468,21 +470,21 @@ void TopBar::layoutRight(int width)
     m_chipMax = m_narrow ? 120 : 180;
     const int saveWidth =
         m_narrow ? 18 : 18 + QFontMetrics(ui::uiFont(12)).horizontalAdvance(m_saveText->text()) + 8;
-    m_save->setFixedWidth(saveWidth);
+    m_save->setNaturalWidth(saveWidth);
     const QString chip = deviceChipText();
-    m_deviceChip->setFixedWidth(chipWidth(chip, true, m_chipMax));
+    m_deviceChip->setNaturalWidth(chipWidth(chip, true, m_chipMax));
     m_deviceChip->setPaint(chipPaint([this] { return deviceChipText(); }, true, m_chipMax));
     if (m_runLabel) {
         const int text =
             QFontMetrics(ui::uiFont(12.5, QFont::Medium)).horizontalAdvance(runButtonText());
-        m_runButton->setFixedWidth(34 + text + 14);
+        m_runButton->setNaturalWidth(34 + text + 14);
     } else {
-        m_runButton->setFixedWidth(34);
+        m_runButton->setNaturalWidth(34);
     }
     m_shortcuts->setVisible(!m_narrow);
-    m_right->findChild<QWidget *>(QStringLiteral("helpGap"))->setVisible(!m_narrow);
     m_save->update();
     m_runButton->update();
+    m_row->relayout();
 }
 
 QMenu *TopBar::makePageMenu()

@@ -3,8 +3,9 @@
 // The first row of the editor page, which is also the window's title bar (48 high, window
 // buttons at its right end). Left to right: back to the projects, the project's name, the page
 // menu, undo and redo; the device segments and the zoom; the save state, the problems, the run
-// device, the build menu, the run controls and the shortcut list. It keeps no state: it shows
-// the editor, run and canvas states and calls their controllers.
+// device, the build menu, the run controls and the shortcut list, one row drawn smaller as a
+// whole when its slot is too narrow for it. It keeps no state: it shows the editor, run and
+// canvas states and calls their controllers.
 
 #include "features/editor_page/editor_page_services.h"
 #include "toolkit/size.h"
@@ -16,8 +17,10 @@
 class QMenu;
 
 namespace pavlune::ui {
+class ScaleDownBox;
+class ScaledRow;
 class TitleBar;
-}
+} // namespace pavlune::ui
 
 namespace pavlune::editor_page {
 
@@ -56,7 +59,11 @@ public:
 
     /// The parts, for the page's tests and layout.
     ui::TitleBar *titleBar() const { return m_titleBar; }
-    QWidget *rightGroup() const { return m_right; }
+    ui::ScaleDownBox *rightGroup() const { return m_right; }
+    /// The row of the right group, at the right end of its slot.
+    ui::ScaledRow *rightRow() const { return m_row; }
+    /// The scale the row is drawn at: 1 when it fits, else its slot's width over its own.
+    double rightScale() const;
     PaintedButton *undoButton() const { return m_undo; }
     PaintedButton *redoButton() const { return m_redo; }
     PaintedButton *saveButton() const { return m_save; }
@@ -64,6 +71,7 @@ public:
     Label *zoomText() const { return m_zoom; }
     Label *pageLabel() const { return m_pageLabel; }
     PaintedButton *deviceChip() const { return m_deviceChip; }
+    PaintedButton *buildChip() const { return m_buildChip; }
     PaintedButton *runButton() const { return m_runButton; }
     PaintedButton *reloadButton() const { return m_reload; }
     PaintedButton *stopButton() const { return m_stop; }
@@ -77,6 +85,9 @@ public:
 
     /// Lays out the right group for its available width.
     void layoutRight(int width);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
@@ -94,7 +105,8 @@ private:
     PaintedButton *m_redo = nullptr;
     QWidget *m_segments = nullptr;
     Label *m_zoom = nullptr;
-    QWidget *m_right = nullptr;
+    ui::ScaleDownBox *m_right = nullptr;
+    ui::ScaledRow *m_row = nullptr;
     PaintedButton *m_save = nullptr;
     Label *m_saveText = nullptr;
     QWidget *m_saveDot = nullptr;

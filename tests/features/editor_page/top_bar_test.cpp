@@ -1,18 +1,28 @@
 #include "features/editor_page/top_bar.h"
 
 #include "core/editor/widget_commands.h"
+#include "core/flutter_cli/flutter_sdk.h"
+#include "core/flutter_cli/flutter_test_support.h"
 #include "core/model/widget_display_name.h"
+#include "ui/widgets/scale_down_box.h"
+#include "ui/widgets/scaled_row.h"
+#include "ui/widgets/title_bar.h"
 
 #include "features/editor_page/page_fixture.h"
 #include "features/editor_page/page_widgets.h"
 #include "features/editor_page/pages_panel.h"
 #include "features/editor_page/project_loading_view.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QWindow>
+#include <QtTest/QTest>
+
+#include <memory>
 
 namespace pavlune::editor_page {
 namespace {
@@ -101,6 +111,208 @@ TEST_F(EditorPageTest, TheRightGroupLosesTheSaveTextShortcutsAndThenTheRunLabelA
     // Without a live run there are no hot-reload and stop buttons.
     EXPECT_FALSE(bar.reloadButton()->isVisibleTo(&bar));
     EXPECT_FALSE(bar.stopButton()->isVisibleTo(&bar));
+}
+
+QCoro::Task<std::optional<core::FlutterSdk>> giveSdk(QString root)
+{
+    co_return core::FlutterSdk(root);
+}
+
+/// The top bar over its own run controller, whose SDK is the fake one of the test fixtures with
+/// one desktop device of a long name: its run holds before the app comes up, so that a started
+/// run stays live (starting) until the controller goes, which ends the run's process.
+class LiveTopBarTest : public EditorPageTest
+{
+protected:
+    LiveTopBarTest()
+    {
+        sdk.scenario(u"run.mode"_s, "hold");
+        sdk.scenario(u"devices.out"_s,
+                     R"([{"name":"Linux desktop da oficina","id":"linux","isSupported":true,)"
+                     R"("targetPlatform":"linux-x64","emulator":false}])"
+                     "\n");
+        liveRun = std::make_unique<core::RunController>(core::RunServices{
+            .editor = editor,
+            .console = console,
+            .timers = timers,
+            .sdk = [root = sdk.root()] { return giveSdk(root); },
+        });
+    }
+    ~LiveTopBarTest() override
+    {
+        bar.reset();
+        // The run's process ends before the clock it waits on goes with this test.
+        if (liveRun->state().state != core::RunState::Idle) {
+            stopRun();
+        }
+        liveRun.reset();
+    }
+
+    /// Stops the run, moving the clock whenever the stop waits on it.
+    void stopRun()
+    {
+        bool done = false;
+        QCoro::connect(liveRun->stop(), liveRun.get(), [&] { done = true; });
+        while (!done) {
+            ASSERT_TRUE(spinUntil([&] { return done || timers.pendingCount() > 0; }));
+            if (!done) {
+                timers.advance(std::chrono::seconds(1));
+            }
+        }
+    }
+
+    TopBar &makeBar(int width)
+    {
+        EditorPageServices s{
+            .editor = editor,
+            .run = *liveRun,
+            .canvas = canvas,
+            .settings = settings,
+            .console = console,
+            .windows = windows,
+            .timers = &timers,
+            .confirmUnsaved = {},
+        };
+        bar = std::make_unique<TopBar>(s);
+        bar->resize(width, ui::TitleBar::editorHeight);
+        bar->show();
+        QApplication::processEvents();
+        return *bar;
+    }
+
+    /// A project that may run on the desktop device.
+    void openDesktopProject() { openProject({{u"linux/.keep"_s, QString()}}); }
+
+    void startRun()
+    {
+        runTask(liveRun->run());
+        ASSERT_EQ(liveRun->state().state, core::RunState::Starting)
+            << testing::texts(console.lines()).join(u'\n').toStdString();
+        QApplication::processEvents();
+    }
+
+    testing::FakeSdk sdk;
+    std::unique_ptr<core::RunController> liveRun;
+    std::unique_ptr<TopBar> bar;
+};
+
+/// The shown controls of the right group's row (those of the problems buttons one by one).
+std::vector<QWidget *> rowControls(QWidget *row)
+{
+    std::vector<QWidget *> controls;
+    for (QWidget *child : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden()) {
+            continue;
+        }
+        if (qobject_cast<ui::ScaledRow *>(child)) {
+            const std::vector<QWidget *> inner = rowControls(child);
+            controls.insert(controls.end(), inner.begin(), inner.end());
+        } else {
+            controls.push_back(child);
+        }
+    }
+    return controls;
+}
+
+TEST_F(LiveTopBarTest, TheRightRowIsScaledDownToItsSlotAndNeverUp)
+{
+    struct Case
+    {
+        int width;
+        bool live;
+        bool fits;
+    };
+    const Case cases[] = {
+        {1600, false, true}, {1200, false, true}, {800, false, false},
+        {1200, true, true},  {900, true, false},
+    };
+    openDesktopProject();
+    runTask(liveRun->refreshDevices());
+    std::optional<int> idleNaturalAt1200;
+    for (const Case &c : cases) {
+        if (c.live && liveRun->state().state == core::RunState::Idle) {
+            startRun();
+        }
+        TopBar &top = makeBar(c.width);
+        const std::string where = std::to_string(c.width) + (c.live ? " live" : "");
+        ASSERT_EQ(top.reloadButton()->isVisibleTo(&top), c.live) << where;
+        ui::ScaledRow *row = top.rightRow();
+        const QRect slot = top.rightGroup()->contentsRect();
+        const int natural = row->naturalSize().width();
+        const double scale = top.rightScale();
+        EXPECT_EQ(natural <= slot.width(), c.fits)
+            << where << ": " << natural << " in " << slot.width();
+        EXPECT_DOUBLE_EQ(scale, std::min(1.0, slot.width() / double(natural))) << where;
+        EXPECT_EQ(row->width(), c.fits ? natural : slot.width()) << where;
+        // At the right end of the slot, centred vertically.
+        EXPECT_EQ(row->geometry().right(), slot.right()) << where;
+        EXPECT_LE(std::abs(row->geometry().center().y() - slot.center().y()), 1) << where;
+
+        // Every shown control whole inside the slot, in order, none over the next.
+        const QRect slotInBar(top.rightGroup()->mapTo(&top, slot.topLeft()), slot.size());
+        int lastRight = slotInBar.left() - 1;
+        std::vector<QWidget *> controls = rowControls(row);
+        std::sort(controls.begin(), controls.end(), [&](QWidget *a, QWidget *b) {
+            return a->mapTo(&top, QPoint()).x() < b->mapTo(&top, QPoint()).x();
+        });
+        ASSERT_GE(controls.size(), 6u) << where;
+        for (QWidget *control : controls) {
+            const QRect box(control->mapTo(&top, QPoint()), control->size());
+            EXPECT_TRUE(slotInBar.contains(box))
+                << where << " " << control->toolTip().toStdString();
+            EXPECT_GE(box.left(), lastRight) << where << " " << control->toolTip().toStdString();
+            lastRight = box.right();
+            if (auto *scalable = dynamic_cast<ui::Scalable *>(control)) {
+                EXPECT_DOUBLE_EQ(scalable->scale(), scale) << where;
+                const QSize expected = ui::Scalable::scaled(scalable->naturalSize(), scale);
+                EXPECT_EQ(control->size(), expected) << where;
+            }
+        }
+        if (c.width == 1200 && !c.live) {
+            idleNaturalAt1200 = natural;
+        }
+        if (c.width == 1200 && c.live) {
+            ASSERT_TRUE(idleNaturalAt1200);
+            // The gap, hot reload and stop; nothing else changes at this width.
+            EXPECT_EQ(natural, *idleNaturalAt1200 + 4 + 28 + 28);
+        }
+    }
+}
+
+TEST_F(LiveTopBarTest, AClickAtAScaledChipOpensItsMenuUnderIt)
+{
+    openDesktopProject();
+    startRun();
+    TopBar &top = makeBar(900);
+    ASSERT_LT(top.rightScale(), 1);
+    struct Case
+    {
+        PaintedButton *chip;
+        QString firstRow;
+    };
+    const Case cases[] = {
+        {top.deviceChip(), u"Linux desktop da oficina  (linux)"_s},
+        {top.buildChip(), u"APK (release) — sem a plataforma"_s},
+    };
+    for (const Case &c : cases) {
+        ASSERT_NE(c.chip, nullptr);
+        // The small offscreen screen pushes a menu that would leave it to the left: the bar is
+        // moved so that the chip stands near the screen's left edge.
+        const QPoint chipInBar = c.chip->mapTo(&top, QPoint());
+        top.move(40 - chipInBar.x(), 0);
+        QApplication::processEvents();
+        const QPoint centre = c.chip->mapTo(&top, c.chip->rect().center());
+        EXPECT_EQ(top.childAt(centre), c.chip);
+        QTest::mouseClick(top.windowHandle(), Qt::LeftButton, {}, centre);
+        ASSERT_TRUE(spinUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_FALSE(menu->actions().isEmpty());
+        EXPECT_EQ(menu->actions().first()->text(), c.firstRow);
+        EXPECT_EQ(menu->pos(), c.chip->mapToGlobal(QPoint(0, c.chip->height())));
+        menu->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(EditorPageTest, HistoryButtonsFollowUndoAndRedoAndTheSaveTextTheDirtyFlag)
