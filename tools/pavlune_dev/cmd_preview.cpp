@@ -1,5 +1,5 @@
 // pavlune-dev preview PROJECT [--class NAME] [--device NAME] [--png DIR] [--layout] [--dashed]
-// [--repeat N] [--cpu]: the preview of a project's pages from outside the editor.
+// [--repeat N] [--cpu] [--edit]: the preview of a project's pages from outside the editor.
 //
 // Opens PROJECT in an editor controller, as the editor opens it, and builds every page of the
 // editor's page list (or the named class) in the device's screen (phone, tablet, desktop,
@@ -9,8 +9,11 @@
 // a builder, the dashed, code and error boxes, and the build, layout and paint times in
 // milliseconds (with --repeat N, the best of N runs that each start from nothing), and the
 // time of the next frame of the unchanged page (a pass answered by the widget cache, layout
-// and paint; --cpu measures the processor time of the thread instead of the wall clock); then
-// one line per error box; then a closing line of totals. --png writes
+// and paint; --cpu measures the processor time of the thread instead of the wall clock); with
+// --edit, the time of the frame after a one-property edit (the text of the page's middle Text
+// changed through the controller, then the page's environment, a pass through the widget cache,
+// layout and paint, as the canvas redraws after a keystroke; the edit is undone unmeasured);
+// then one line per error box; then a closing line of totals. --png writes
 // DIR/<class>.png; --layout prints one line per marked node: id, type, offset in the page and
 // size; --dashed prints the captions of the dashed boxes and the sources of the code boxes
 // with their counts.
@@ -20,6 +23,7 @@
 
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
+#include "core/edits/widget_ops.h"
 #include "core/model/widget_display_name.h"
 #include "features/canvas/canvas_state.h"
 #include "features/interpreter/interpreter.h"
@@ -55,7 +59,7 @@ namespace {
 
 constexpr auto kUsage =
     "preview PROJETO [--class NOME] [--device phone|tablet|desktop|custom|LxA] [--png PASTA] "
-    "[--layout] [--dashed] [--repeat N] [--cpu]";
+    "[--layout] [--dashed] [--repeat N] [--cpu] [--edit]";
 
 QString millis(qint64 nanoseconds)
 {
@@ -128,6 +132,7 @@ struct Options
     bool dashed = false;
     int repeat = 1;
     bool cpu = false;
+    bool edit = false;
 };
 
 std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
@@ -153,6 +158,8 @@ std::optional<Options> readOptions(const QStringList &args, QTextStream &err)
             options.dashed = true;
         } else if (arg == u"--cpu") {
             options.cpu = true;
+        } else if (arg == u"--edit") {
+            options.edit = true;
         } else if (arg == u"--repeat" && hasValue) {
             bool number = false;
             options.repeat = args[++at].toInt(&number);
@@ -187,7 +194,7 @@ ProjectInputs projectInputs(const core::EditorController &controller, const Opti
 {
     const core::EditorState &state = controller.state();
     ProjectInputs inputs;
-    inputs.environment = interpreter::projectEnvironmentInputs(controller);
+    inputs.environment = interpreter::projectEnvironmentInputs(state);
     for (const auto &[name, info] : state.classes()) {
         inputs.classes.emplace(name, info);
     }
@@ -248,10 +255,78 @@ void printDashed(const std::map<QString, int> &captions, const std::map<QString,
     }
 }
 
+// The id of the middle Text of `root`'s tree, the node a one-property edit changes; empty when
+// the tree has none.
+QString middleText(const core::TeskNode &root)
+{
+    std::vector<QString> ids;
+    for (const core::TeskNode &node : root.descendants()) {
+        if (node.type() == u"Text") {
+            ids.push_back(node.id());
+        }
+    }
+    return ids.empty() ? QString() : ids[ids.size() / 2];
+}
+
+// The frame after the text of the page's middle Text is changed through `controller`, shown in
+// `view` through `cache` as the canvas shows it: the project's inputs read from the edited
+// state, the page's environment, a pass through the widget cache, layout and paint. The edit is
+// undone afterwards and `shown` drawn again. The time, or none when the page has no Text or the
+// edit is refused.
+std::optional<qint64> editedFrame(core::EditorController &controller,
+                                  const core::WidgetClassInfo &info, const Options &options,
+                                  const interpreter::PreviewScope &scope,
+                                  const engine::WidgetPtr &shown, engine::View &view)
+{
+    const QString id = middleText(*info.root);
+    if (id.isEmpty()) {
+        return std::nullopt;
+    }
+    const core::EditorController::Operation operation = [&](const core::EditContext &context) {
+        return core::WidgetOps::setProp(context, id, u"#0"_s, u"'Texto editado'"_s);
+    };
+    try {
+        if (!controller.apply(u"preview"_s, operation, std::nullopt, info.path)) {
+            return std::nullopt;
+        }
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    const std::shared_ptr<const core::EditorState> edited = controller.snapshot();
+    Stopwatch timer(options.cpu);
+    interpreter::PageEnvironmentInputs inputs = interpreter::projectEnvironmentInputs(*edited);
+    inputs.screenSize = options.device.screenSize();
+    interpreter::ProjectClasses classes;
+    for (const auto &[name, each] : edited->classes()) {
+        classes.emplace(name, each);
+    }
+    const auto page = classes.find(info.name);
+    std::optional<qint64> time;
+    if (page != classes.end() && page->second->root) {
+        inputs.page = page->second;
+        interpreter::PreviewScope pass = scope;
+        pass.projectClasses = &classes;
+        pass.memo = std::make_shared<interpreter::PassMemo>();
+        pass.env = std::make_shared<core::EvalEnv>(interpreter::pageEnvironment(inputs));
+        const interpreter::Interpreter interpreter;
+        engine::WidgetPtr built = interpreter.build(*page->second->root, pass);
+        pass.widgetCache->advance();
+        view.setRoot(engine::make<engine::Theme>(*inputs.theme, built));
+        view.drawFrame();
+        time = timer.nsecsElapsed();
+    }
+    // The edited widgets refer to the edited state's nodes: they go before it does.
+    view.setRoot(shown);
+    view.drawFrame();
+    controller.undo();
+    return time;
+}
+
 // One class built, laid out and painted in the device's screen under the project's theme, in
 // the view that the pages share.
-void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs, const Options &options,
-                  engine::View &view, Totals &totals, QTextStream &out)
+void previewClass(core::EditorController &controller, const core::WidgetClassInfo &info,
+                  ProjectInputs &inputs, const Options &options, engine::View &view, Totals &totals,
+                  QTextStream &out)
 {
     interpreter::MarkerRegistry registry;
     interpreter::PreviewVisibility visibility;
@@ -264,6 +339,7 @@ void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs, cons
     qint64 layoutTime = buildTime;
     qint64 paintTime = buildTime;
     qint64 repaintTime = buildTime;
+    std::optional<qint64> editTime;
     for (int run = 0; run < options.repeat && !failure; ++run) {
         view.setRoot(nullptr);
         cache.clear();
@@ -294,9 +370,18 @@ void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs, cons
             again.memo = std::make_shared<interpreter::PassMemo>();
             timer.restart();
             engine::WidgetPtr rebuilt = interpreter.build(*info.root, again);
-            view.setRoot(engine::make<engine::Theme>(*inputs.environment.theme, rebuilt));
+            const engine::WidgetPtr shown =
+                engine::make<engine::Theme>(*inputs.environment.theme, rebuilt);
+            view.setRoot(shown);
             view.drawFrame();
             repaintTime = std::min(repaintTime, timer.nsecsElapsed());
+            if (options.edit) {
+                cache.advance();
+                if (const std::optional<qint64> time =
+                        editedFrame(controller, info, options, again, shown, view)) {
+                    editTime = std::min(editTime.value_or(*time), *time);
+                }
+            }
         } catch (const std::exception &error) {
             failure = QString::fromUtf8(error.what());
         }
@@ -306,7 +391,11 @@ void previewClass(const core::WidgetClassInfo &info, ProjectInputs &inputs, cons
         << ", tracejadas " << counts.dashed << ", código " << counts.code << ", erros "
         << counts.errors.size() << ", construção " << millis(buildTime) << " ms, layout "
         << millis(layoutTime) << " ms, pintura " << millis(paintTime) << " ms, repintura "
-        << millis(repaintTime) << " ms\n";
+        << millis(repaintTime) << " ms";
+    if (options.edit) {
+        out << ", edição " << (editTime ? millis(*editTime) + u" ms"_s : u"-"_s);
+    }
+    out << '\n';
     for (const QString &error : counts.errors) {
         out << "  erro " << error << '\n';
     }
@@ -366,6 +455,8 @@ int runPreview(const QStringList &args)
     if (!openProjectIn(controller, options->project, err)) {
         return 1;
     }
+    // The opened state stays alive while edits replace the controller's.
+    const std::shared_ptr<const core::EditorState> opened = controller.snapshot();
     ProjectInputs inputs = projectInputs(controller, *options);
     if (inputs.chosen.empty()) {
         err << "nenhuma classe para mostrar\n";
@@ -382,7 +473,7 @@ int runPreview(const QStringList &args)
     // One view for every page, as the canvas keeps one.
     engine::View view(options->device.screenSize());
     for (const core::WidgetClassInfo *info : inputs.chosen) {
-        previewClass(*info, inputs, *options, view, totals, out);
+        previewClass(controller, *info, inputs, *options, view, totals, out);
     }
     const double share =
         totals.nodes == 0 ? 0.0 : 100.0 * double(totals.byBuilder) / double(totals.nodes);

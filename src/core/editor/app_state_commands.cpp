@@ -3,6 +3,7 @@
 // main.dart; the variable edits rewrite the file through the history, so undo takes them back.
 
 #include "core/editor/app_state_commands.h"
+#include "core/editor/state_queries.h"
 
 #include "core/app_state/app_state_exception.h"
 #include "core/app_state/app_state_wiring.h"
@@ -38,8 +39,8 @@ void editAppState(EditorController &controller, const AppStateCommands &area, co
 
 std::optional<AppStateFile> AppStateCommands::appState() const
 {
-    const std::optional<QString> path = appStatePath();
-    return path ? AppStateFile::parse(*state().buffers.find(*path)) : std::nullopt;
+    const std::shared_ptr<const AppStateFile> file = core::appState(state());
+    return file ? std::optional(*file) : std::nullopt;
 }
 
 bool AppStateCommands::enableAppState()

@@ -13,6 +13,7 @@
 #include "core/editor/deleted_marker.h"
 #include "core/editor/flow_commands.h"
 #include "core/editor/page_commands.h"
+#include "core/editor/state_queries.h"
 #include "core/editor/supabase_commands.h"
 #include "core/editor/theme_commands.h"
 #include "core/editor/version_commands.h"
@@ -256,26 +257,12 @@ QString EditorController::wireAppState(const QString &path, const QString &text)
 
 std::optional<QString> EditorController::appStatePath() const
 {
-    for (const auto &[path, text] : state().buffers) {
-        if (slashed(path).endsWith(u"/lib/app_state.dart"_s) &&
-            (text.contains(u"class FFAppState"_s) || text.contains(u"class AppState "_s))) {
-            return path;
-        }
-    }
-    return std::nullopt;
+    return core::appStatePath(state());
 }
 
 std::optional<QString> EditorController::appStateClass() const
 {
-    const std::optional<QString> path = appStatePath();
-    if (!path) {
-        return std::nullopt;
-    }
-    const std::optional<AppStateFile> file = AppStateFile::parse(*state().buffers.find(*path));
-    if (!file) {
-        return std::nullopt;
-    }
-    return file->className();
+    return core::appStateClass(state());
 }
 
 void EditorController::commit(const FileTexts &texts, const CommitOptions &options)
@@ -551,38 +538,17 @@ QStringList EditorController::projectDartFiles() const
 
 std::optional<QString> EditorController::mainPath() const
 {
-    const std::optional<QString> &root = state().root;
-    if (!root) {
-        return std::nullopt;
-    }
-    const platform::PathRules rules = platform::nativePathRules();
-    const QString main = platform::paths::join({*root, u"lib"_s, u"main.dart"_s}, rules);
-    for (const auto &[path, text] : state().buffers) {
-        if (platform::paths::equal(path, main, rules)) {
-            return path;
-        }
-    }
-    return std::nullopt;
+    return core::mainPath(state());
 }
 
 std::optional<QString> EditorController::libDir() const
 {
-    const std::optional<QString> &root = state().root;
-    if (!root) {
-        return std::nullopt;
-    }
-    return platform::paths::join(*root, u"lib"_s, platform::nativePathRules());
+    return core::libDir(state());
 }
 
 OrderedMap<QString> EditorController::liveBuffers() const
 {
-    OrderedMap<QString> live;
-    for (const auto &[path, text] : state().buffers) {
-        if (!isDeletedMarker(text)) {
-            live.insert(path, text);
-        }
-    }
-    return live;
+    return core::liveBuffers(state());
 }
 
 } // namespace pavlune::core

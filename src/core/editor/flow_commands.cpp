@@ -6,6 +6,7 @@
 
 #include "base/refusal.h"
 #include "core/editor/asset_commands.h"
+#include "core/editor/state_queries.h"
 #include "core/editor/theme_commands.h"
 #include "core/flutter_cli/flutter_sdk.h"
 #include "core/supabase/supabase_config.h"
@@ -148,15 +149,7 @@ ActionFlow pageLoadFlow(const ActionFlow &flow)
 
 QString FlowCommands::pageModelPath(const QString &classFile)
 {
-    static const QString widgetSuffix = u"_widget.dart"_s;
-    static const QString dartSuffix = u".dart"_s;
-    QString stem = classFile;
-    if (stem.endsWith(widgetSuffix)) {
-        stem.chop(widgetSuffix.size());
-    } else if (stem.endsWith(dartSuffix)) {
-        stem.chop(dartSuffix.size());
-    }
-    return stem + u"_model.dart"_s;
+    return core::pageModelPath(classFile);
 }
 
 void FlowCommands::setActionFlow(const QString &nodeId, ActionTrigger trigger,
@@ -232,15 +225,8 @@ void FlowCommands::removeShortcut(const KeyCombo &combo)
 
 std::optional<PageLoad> FlowCommands::pageLoad() const
 {
-    const WidgetClassInfo *current = state().current();
-    if (!current) {
-        return std::nullopt;
-    }
-    const std::optional<QString> text = liveText(state(), current->path);
-    if (!text) {
-        return std::nullopt;
-    }
-    return PageLoad::parse(*text, current->name);
+    const std::shared_ptr<const PageLoad> load = core::pageLoad(state());
+    return load ? std::optional(*load) : std::nullopt;
 }
 
 void FlowCommands::setPageLoadFlow(const ActionFlow &flow)
@@ -457,70 +443,12 @@ QCoro::Task<void> FlowCommands::addUrlLauncher()
 
 std::vector<FlowVar> FlowCommands::flowVariables() const
 {
-    const std::shared_ptr<const EditorState> state = snapshot();
-    std::vector<FlowVar> vars;
-
-    if (const std::optional<QString> statePath = appStatePath()) {
-        if (const std::optional<AppStateFile> file =
-                AppStateFile::parse(*state->buffers.find(*statePath))) {
-            const QString className = file->className();
-            for (const AppStateVar &var : file->vars()) {
-                vars.push_back(FlowVar{VarGroup::appState, var.name, var.type,
-                                       className + u"()."_s + var.name});
-            }
-        }
-    }
-
-    const WidgetClassInfo *current = state->current();
-    if (current) {
-        const QString modelPath = pageModelPath(current->path);
-        std::optional<QString> model;
-        if (const QString *held = state->buffers.find(modelPath)) {
-            if (!isDeletedMarker(*held)) {
-                model = *held;
-            }
-        } else {
-            model = EditorController::readSafe(modelPath);
-        }
-        if (model) {
-            const std::vector<FlowVar> page = pageStateVars(*model);
-            vars.insert(vars.end(), page.begin(), page.end());
-        }
-        const QString widget =
-            m_editor.theme().isFlutterFlowProject() ? u"widget!."_s : u"widget."_s;
-        for (const WidgetParam &param : current->params) {
-            if (param.name != u"key"_s) {
-                vars.push_back(
-                    FlowVar{VarGroup::param, param.name, QString(), widget + param.name});
-            }
-        }
-    }
-
-    const OrderedMap<QStringList> groups = state->codeFiles();
-    if (const QStringList *functions = groups.find(u"Custom functions"_s);
-        functions && !functions->isEmpty()) {
-        if (const std::optional<QString> text = liveText(*state, functions->front())) {
-            const std::vector<FlowVar> found = customFunctionVars(*text);
-            vars.insert(vars.end(), found.begin(), found.end());
-        }
-    }
-    return vars;
+    return core::flowVariables(state());
 }
 
 std::vector<CustomActionInfo> FlowCommands::customActions() const
 {
-    const std::shared_ptr<const EditorState> state = snapshot();
-    std::vector<CustomActionInfo> actions;
-    const OrderedMap<QStringList> groups = state->codeFiles();
-    if (const QStringList *files = groups.find(u"Custom actions"_s)) {
-        for (const QString &path : *files) {
-            if (const std::optional<QString> text = liveText(*state, path)) {
-                const std::vector<CustomActionInfo> found = customActionsIn(*text);
-                actions.insert(actions.end(), found.begin(), found.end());
-            }
-        }
-    }
-    return actions;
+    return *core::customActions(state());
 }
 
 } // namespace pavlune::core

@@ -5,6 +5,7 @@
 
 #include "core/editor/page_commands.h"
 #include "base/refusal.h"
+#include "core/editor/state_queries.h"
 
 #include "core/editor/view_commands.h"
 
@@ -392,11 +393,7 @@ void PageCommands::setHomePage(const QString &className)
 
 std::optional<QString> PageCommands::homeClass() const
 {
-    std::vector<std::shared_ptr<const ParsedFile>> files;
-    for (const auto &[path, parse] : state().parsed) {
-        files.push_back(parse);
-    }
-    return findAppEntry(files).homeClass;
+    return core::homeClass(state());
 }
 
 std::optional<QString> PageCommands::createCustomFunction(const QString &name)

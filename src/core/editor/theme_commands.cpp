@@ -11,11 +11,7 @@
 #include "core/codec/dart_writer.h"
 #include "core/editor/dart_names.h"
 #include "core/editor/deleted_marker.h"
-#include "core/project/project_app_entry.h"
 #include "core/theme/theme_color_exception.h"
-#include "platform/path_rules.h"
-
-#include <QRegularExpression>
 
 namespace pavlune::core {
 
@@ -35,19 +31,6 @@ const QString newAppColorsText = u"import 'package:flutter/material.dart';\n"
 
 const QString leadingDigitText = u"O nome da cor não pode começar com um número."_s;
 
-/// The held path that ends (with "/" separators) in `suffix`; none when no buffer does.
-std::optional<QString> heldPathEndingIn(const EditorState &state, const QString &suffix)
-{
-    for (const auto &[path, text] : state.buffers) {
-        QString slashed = path;
-        slashed.replace(u'\\', u'/');
-        if (slashed.endsWith(suffix)) {
-            return path;
-        }
-    }
-    return std::nullopt;
-}
-
 /// The held text of `path` when it is held and not deleted in the editor.
 const QString *liveText(const EditorState &state, const std::optional<QString> &path)
 {
@@ -58,98 +41,46 @@ const QString *liveText(const EditorState &state, const std::optional<QString> &
     return text && !isDeletedMarker(*text) ? text : nullptr;
 }
 
+template <typename T> std::optional<T> copyOf(const std::shared_ptr<const T> &value)
+{
+    return value ? std::optional<T>(*value) : std::nullopt;
+}
+
 } // namespace
 
 std::optional<QString> ThemeCommands::appColorsPath() const
 {
-    const std::optional<QString> &root = state().root;
-    if (!root) {
-        return std::nullopt;
-    }
-    const platform::PathRules rules = platform::nativePathRules();
-    const QString file =
-        platform::paths::join({*root, u"lib"_s, u"theme"_s, u"app_colors.dart"_s}, rules);
-    // A held key may spell the same file differently (case under Windows rules).
-    for (const auto &[path, text] : state().buffers) {
-        if (platform::paths::equal(path, file, rules)) {
-            return path;
-        }
-    }
-    return file;
+    return core::appColorsPath(state());
 }
 
 std::optional<QString> ThemeCommands::flutterFlowThemePath() const
 {
-    return heldPathEndingIn(state(), u"/lib/flutter_flow/flutter_flow_theme.dart"_s);
+    return core::flutterFlowThemePath(state());
 }
 
 std::optional<AppColorsFile> ThemeCommands::appColors() const
 {
-    const QString *text = liveText(state(), appColorsPath());
-    return text ? AppColorsFile::parse(*text) : std::nullopt;
+    return copyOf(core::appColors(state()));
 }
 
 std::optional<FlutterFlowThemeFile> ThemeCommands::flutterFlowTheme() const
 {
-    const QString *text = liveText(state(), flutterFlowThemePath());
-    return text ? FlutterFlowThemeFile::parse(*text) : std::nullopt;
+    return copyOf(core::flutterFlowTheme(state()));
 }
 
 bool ThemeCommands::isFlutterFlowProject() const
 {
-    return appStateClass() == u"FFAppState"_s || flutterFlowThemePath().has_value();
+    return core::isFlutterFlowProject(state());
 }
 
 OrderedMap<toolkit::Color> ThemeCommands::projectColors() const
 {
-    OrderedMap<toolkit::Color> colors;
-    if (const std::optional<FlutterFlowThemeFile> theme = flutterFlowTheme()) {
-        if (!theme->colors().empty()) {
-            for (const ThemeColorEntry &entry : theme->colors().front().second) {
-                colors.insert(flutterFlowPrefix + entry.name,
-                              toolkit::Color(std::uint32_t(entry.value)));
-            }
-        }
-        return colors;
-    }
-    if (const std::optional<AppColorsFile> file = appColors()) {
-        for (const ThemeColorEntry &entry : file->colors()) {
-            colors.insert(appColorsPrefix + entry.name, toolkit::Color(std::uint32_t(entry.value)));
-        }
-    }
-    return colors;
+    return core::projectColors(state());
 }
 
 std::optional<ThemeCommands::SeedColor> ThemeCommands::seedColor() const
 {
-    const EditorState &current = state();
-    std::vector<std::shared_ptr<const ParsedFile>> parses;
-    parses.reserve(size_t(current.parsed.size()));
-    for (const auto &[path, parse] : current.parsed) {
-        parses.push_back(parse);
-    }
-    const AppEntryInfo entry = findAppEntry(parses);
-    if (!entry.file || !entry.nodeId) {
-        return std::nullopt;
-    }
-    const auto *parse = current.parsed.find(*entry.file);
-    const QString *text = current.buffers.find(*entry.file);
-    if (!parse || !text) {
-        return std::nullopt;
-    }
-    const TeskNode *node = (*parse)->findNode(*entry.nodeId);
-    const TeskProp *theme = node ? node->prop(u"theme") : nullptr;
-    if (!theme || !theme->valueSpan.fitsIn(text->size())) {
-        return std::nullopt;
-    }
-    const SourceSpan value = theme->valueSpan;
-    const std::optional<SourceSpan> seed =
-        seedColorSpan(text->mid(value.offset, value.length), value.offset);
-    if (!seed) {
-        return std::nullopt;
-    }
-    return SeedColor{
-        .path = *entry.file, .source = text->mid(seed->offset, seed->length), .span = *seed};
+    return core::seedColor(state());
 }
 
 void ThemeCommands::setSeedColor(std::uint32_t argb)
@@ -255,18 +186,7 @@ void ThemeCommands::themeRemoveColor(const QString &name)
 
 int ThemeCommands::colorUsages(const QString &name) const
 {
-    // Dart identifiers may hold "$", so the name is matched literally and bounded by
-    // characters that cannot continue an identifier rather than by \b.
-    const QRegularExpression reference(
-        u"(?<![A-Za-z0-9_$])(?:FlutterFlowTheme\\.of\\(context\\)|AppColors)\\s*\\.\\s*"_s +
-        QRegularExpression::escape(name) + u"(?![A-Za-z0-9_$])"_s);
-    int count = 0;
-    for (const auto &[path, text] : state().buffers) {
-        for (auto it = reference.globalMatch(text); it.hasNext(); it.next()) {
-            ++count;
-        }
-    }
-    return count;
+    return core::colorUsages(state(), name);
 }
 
 } // namespace pavlune::core

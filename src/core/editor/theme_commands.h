@@ -2,6 +2,7 @@
 
 #include "core/editor/editor_area.h"
 #include "core/editor/ordered_map.h"
+#include "core/editor/state_queries.h"
 #include "core/model/source_span.h"
 #include "core/theme/theme_colors.h"
 #include "toolkit/color.h"
@@ -21,22 +22,15 @@ template <typename T> class Task;
 namespace pavlune::core {
 
 /// Theme colours: the seed colour, the FlutterFlow theme or `AppColors`, and the colours the
-/// pickers offer.
+/// pickers offer. The queries read the state as the free functions of
+/// core/editor/state_queries.h do.
 class ThemeCommands : public EditorArea
 {
 public:
     using EditorArea::EditorArea;
 
-    /// The place of the app theme's seed colour: the held file, the expression written there
-    /// and its span in that file.
-    struct SeedColor
-    {
-        QString path;
-        QString source;
-        SourceSpan span;
-
-        friend bool operator==(const SeedColor &, const SeedColor &) = default;
-    };
+    /// The place of the app theme's seed colour (core/editor/state_queries.h).
+    using SeedColor = core::SeedColor;
 
     /// The project's lib/theme/app_colors.dart (held or not); none without a project.
     std::optional<QString> appColorsPath() const;

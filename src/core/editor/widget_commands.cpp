@@ -6,6 +6,7 @@
 
 #include "core/editor/widget_commands.h"
 #include "base/refusal.h"
+#include "core/editor/state_queries.h"
 
 #include "core/editor/view_commands.h"
 
@@ -318,8 +319,7 @@ void WidgetCommands::setIcon(const QString &nodeId, const QString &iconSource)
 
 bool WidgetCommands::hasFontAwesome() const
 {
-    const std::optional<PubspecInfo> &pubspec = state().pubspec;
-    return pubspec && pubspec->dependencies.contains(u"font_awesome_flutter"_s);
+    return core::hasFontAwesome(state());
 }
 
 void WidgetCommands::setNodeCondition(const QString &nodeId, const QString &text)
@@ -348,12 +348,7 @@ void WidgetCommands::setNodeCondition(const QString &nodeId, const QString &text
 
 AnimationMap WidgetCommands::currentAnimations() const
 {
-    const WidgetClassInfo *info = state().current();
-    const QString *text = info ? state().buffers.find(info->path) : nullptr;
-    if (!text || isDeletedMarker(*text)) {
-        return {};
-    }
-    return readAnimations(*text);
+    return *core::currentAnimations(state());
 }
 
 void WidgetCommands::setAnimationArg(const QString &key, int effectIndex, const QString &arg,

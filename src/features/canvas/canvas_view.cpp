@@ -5,10 +5,9 @@
 #include "core/editor/deleted_marker.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/editor_state.h"
+#include "core/editor/state_queries.h"
 #include "core/editor/widget_commands.h"
 #include "core/model/tesk_expr.h"
-#include "core/preview/theme_reader.h"
-#include "core/project/project_app_entry.h"
 #include "features/interpreter/preview_environment.h"
 #include "toolkit/engine/material/material.h"
 #include "toolkit/engine/material/theme.h"
@@ -221,17 +220,9 @@ void CanvasView::buildPreview()
     }
     ++m_previewBuilds;
 
-    std::vector<std::shared_ptr<const core::ParsedFile>> files;
-    files.reserve(std::size_t(state.parsed.size()));
-    for (const auto &[path, parsed] : state.parsed) {
-        files.push_back(parsed);
-    }
-    CacheKey cacheKey{state.currentClass,
-                      core::findAppEntry(files).themeSource,
-                      canvas.device,
-                      canvas.customSize,
-                      state.widgetNames.size(),
-                      state.previewVisibility};
+    CacheKey cacheKey{
+        state.currentClass, core::appEntry(state)->themeSource, canvas.device,
+        canvas.customSize,  state.widgetNames.size(),           state.previewVisibility};
     if (m_cacheKey != cacheKey) {
         m_cacheKey = cacheKey;
         m_cache.clear();
@@ -243,10 +234,9 @@ void CanvasView::buildPreview()
     // the controller's own snapshot, shared, not a copy.
     std::shared_ptr<const core::EditorState> shown = m_editor.snapshot();
     engine::WidgetPtr page = interpretPage(*shown, cacheKey);
-    const toolkit::ThemeData theme = core::readProjectTheme(cacheKey.themeSource);
     auto material = std::make_shared<engine::Material>(page);
     material->type = engine::MaterialType::transparency;
-    engine::WidgetPtr root = std::make_shared<engine::Theme>(theme, material);
+    engine::WidgetPtr root = std::make_shared<engine::Theme>(*core::projectTheme(*shown), material);
 
     const QSizeF content = contentSize();
     m_view->setSize({content.width(), content.height()});
@@ -274,7 +264,7 @@ engine::WidgetPtr CanvasView::interpretPage(const core::EditorState &state, cons
         m_visibility.emplace(id, shown);
     }
 
-    interpreter::PageEnvironmentInputs inputs = interpreter::projectEnvironmentInputs(m_editor);
+    interpreter::PageEnvironmentInputs inputs = interpreter::projectEnvironmentInputs(state);
     inputs.page = current;
     inputs.screenSize = m_canvas.state().screenSize();
 

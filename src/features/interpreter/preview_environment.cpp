@@ -1,89 +1,112 @@
 #include "features/interpreter/preview_environment.h"
 
-#include "core/editor/deleted_marker.h"
-#include "core/editor/editor_controller.h"
-#include "core/editor/theme_commands.h"
+#include "core/editor/state_queries.h"
 #include "core/eval/expression_evaluator.h"
 #include "core/model/expression_reader.h"
-#include "core/preview/theme_reader.h"
-#include "core/project/project_app_entry.h"
 #include "features/interpreter/interpreter.h"
+
+#include <QHash>
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 namespace pavlune::interpreter {
 
 namespace {
 
-// The first call of `name` (no named constructor) reached through calls only: not inside a
-// list, a closure or a conditional expression.
-const core::ExprCall *findCallSite(const core::TeskExpr &expr, const QString &name)
+// The first call of each class (no named constructor) in `expr` reached through calls only:
+// not inside a list, a closure or a conditional expression. A class seen already keeps its
+// first call.
+void collectCallSites(const core::TeskExpr &expr, QHash<QString, const core::ExprCall *> &sites)
 {
     const auto *call = expr.as<core::ExprCall>();
     if (call == nullptr) {
-        return nullptr;
+        return;
     }
-    if (call->type() == name && !call->ctor()) {
-        return call;
+    if (call->type() && !call->ctor() && !sites.contains(*call->type())) {
+        sites.insert(*call->type(), call);
     }
     for (const auto &[argName, arg] : call->named()) {
         if (arg) {
-            if (const core::ExprCall *found = findCallSite(*arg, name)) {
-                return found;
-            }
+            collectCallSites(*arg, sites);
         }
     }
     for (const core::ExprPtr &arg : call->args()) {
         if (arg) {
-            if (const core::ExprCall *found = findCallSite(*arg, name)) {
-                return found;
-            }
+            collectCallSites(*arg, sites);
         }
     }
-    return nullptr;
 }
 
-const core::ExprCall *findCallSite(const PageEnvironmentInputs &inputs)
+// The first call site of every class in one file's trees, in the order of its classes, their
+// nodes and the nodes' properties. A parsed file never changes, so each file is walked once
+// while it lives: after an edit only the edited file is walked again.
+struct FileCallSites
 {
-    for (const auto &file : inputs.files) {
-        for (const core::WidgetClassInfo &info : file->classes) {
-            if (!info.root) {
-                continue;
-            }
-            for (const core::TeskNode &node : info.root->descendants()) {
-                for (const core::TeskProp &prop : node.props()) {
-                    if (prop.expr) {
-                        if (const core::ExprCall *found =
-                                findCallSite(*prop.expr, inputs.page->name)) {
-                            return found;
-                        }
-                    }
+    std::weak_ptr<const core::ParsedFile> file;
+    QHash<QString, const core::ExprCall *> sites;
+};
+
+QHash<QString, const core::ExprCall *> callSitesIn(const core::ParsedFile &file)
+{
+    QHash<QString, const core::ExprCall *> sites;
+    for (const core::WidgetClassInfo &info : file.classes) {
+        if (!info.root) {
+            continue;
+        }
+        for (const core::TeskNode &node : info.root->descendants()) {
+            for (const core::TeskProp &prop : node.props()) {
+                if (prop.expr) {
+                    collectCallSites(*prop.expr, sites);
                 }
             }
         }
     }
-    return nullptr;
+    return sites;
+}
+
+// The first call of the page's class in the project's files, in their order.
+const core::ExprCall *findCallSite(const PageEnvironmentInputs &inputs)
+{
+    static std::mutex lock;
+    static std::unordered_map<const core::ParsedFile *, FileCallSites> known;
+    const std::scoped_lock held(lock);
+    bool walked = false;
+    const core::ExprCall *site = nullptr;
+    for (const auto &file : inputs.files) {
+        auto found = known.find(file.get());
+        if (found == known.end() || found->second.file.expired()) {
+            found =
+                known.insert_or_assign(file.get(), FileCallSites{file, callSitesIn(*file)}).first;
+            walked = true;
+        }
+        site = found->second.sites.value(inputs.page->name);
+        if (site != nullptr) {
+            break;
+        }
+    }
+    if (walked) {
+        std::erase_if(known, [](const auto &entry) { return entry.second.file.expired(); });
+    }
+    return site;
 }
 
 } // namespace
 
-PageEnvironmentInputs projectEnvironmentInputs(const core::EditorController &editor)
+PageEnvironmentInputs projectEnvironmentInputs(const core::EditorState &state)
 {
-    const core::EditorState &state = editor.state();
     PageEnvironmentInputs inputs;
+    inputs.files.reserve(std::size_t(state.parsed.size()));
     for (const auto &[path, parsed] : state.parsed) {
         inputs.files.push_back(parsed);
     }
-    inputs.theme = core::readProjectTheme(core::findAppEntry(inputs.files).themeSource);
-    for (const auto &[path, text] : state.buffers) {
-        if (path.endsWith(u"flutter_flow_theme.dart") && !core::isDeletedMarker(text)) {
-            inputs.palette = core::FlutterFlowPalette::fromSource(text);
-            break;
-        }
+    inputs.theme = *core::projectTheme(state);
+    if (const std::shared_ptr<const core::FlutterFlowPalette> palette =
+            core::previewPalette(state)) {
+        inputs.palette = *palette;
     }
-    if (const std::optional<core::AppColorsFile> colors = editor.theme().appColors()) {
-        for (const core::ThemeColorEntry &entry : colors->colors()) {
-            inputs.appColors.emplace(entry.name, toolkit::Color(std::uint32_t(entry.value)));
-        }
-    }
+    inputs.appColors = *core::previewAppColors(state);
     return inputs;
 }
 

@@ -4,16 +4,13 @@
 // the FlutterFlow palette, the app colours, the class's constants and its constructor's
 // arguments, found where the project constructs the page or else from the defaults.
 
+#include "core/editor/editor_state.h"
 #include "core/eval/eval_env.h"
 #include "core/widget_tree/parsed_file.h"
 
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace pavlune::core {
-class EditorController;
-}
 
 namespace pavlune::interpreter {
 
@@ -30,11 +27,11 @@ struct PageEnvironmentInputs
     core::AppColorMap appColors;
 };
 
-/// What every page of the editor's open project shares, as its state holds it now (unsaved
-/// edits count): the parsed files, the theme of the app's MaterialApp, the palette of the first
-/// FlutterFlow theme file not deleted in the editor, and the app colours. The page and the
-/// screen are left to the caller.
-PageEnvironmentInputs projectEnvironmentInputs(const core::EditorController &editor);
+/// What every page of the project shares, as `state` holds it (unsaved edits count): the parsed
+/// files, the theme of the app's MaterialApp, the palette of the first FlutterFlow theme file
+/// not deleted in the editor, and the app colours (core/editor/state_queries.h, read once per
+/// change of the texts they come from). The page and the screen are left to the caller.
+PageEnvironmentInputs projectEnvironmentInputs(const core::EditorState &state);
 
 /// The environment in which constants and arguments are evaluated: the theme and a 390×844
 /// screen, whatever the device.

@@ -78,6 +78,67 @@ TEST(PreviewEnvironment, APageBuiltOnlyInAClosureFallsBackToDefaults)
     EXPECT_TRUE(args.contains(u"title"_s));
 }
 
+// The page's arguments follow the project's files as they are now: each step replaces the files
+// that call the page (a new parse, as after an edit) and the page takes the price of the first
+// call in the files' order, or none when no file calls it.
+TEST(PreviewEnvironment, ArgumentsFollowTheCallersAcrossEdits)
+{
+    const QString page = uR"(import 'package:flutter/material.dart';
+class Product extends StatelessWidget {
+  const Product({super.key, required this.price});
+  final double price;
+  @override
+  Widget build(BuildContext context) => Text('p');
+}
+)"_s;
+    const auto caller = [](const QString &name, const QString &call) -> QString {
+        return u"import 'package:flutter/material.dart';\nclass "_s + name +
+               u" extends StatelessWidget {\n  @override\n  Widget build(BuildContext context) "
+               u"=> Text('x', "_s +
+               call + u");\n}\n"_s;
+    };
+    const auto parse = [](const QString &path, const QString &source) {
+        return core::parseDartFile(path, source, {u"Product"_s, u"Shop"_s, u"Cart"_s});
+    };
+    const auto pageFile = parse(u"/p/lib/product.dart"_s, page);
+    struct Step
+    {
+        const char *name;
+        QString shop;
+        QString cart;
+        std::optional<double> price;
+    };
+    // The calls sit in a property (a widget argument is a child node, not a property).
+    const Step steps[] = {
+        {"the first file's call", u"key: wrap(Product(price: 9.5))"_s,
+         u"key: wrap(Product(price: 2.5))"_s, 9.5},
+        {"the same file with its argument edited", u"key: wrap(Product(price: 4.5))"_s,
+         u"key: wrap(Product(price: 2.5))"_s, 4.5},
+        {"the first file no longer calls it: the next one's call", u"key: wrap(0)"_s,
+         u"key: wrap(Product(price: 2.5))"_s, 2.5},
+        {"a named constructor is not the call", u"key: wrap(0)"_s,
+         u"key: wrap(Product.small(price: 7))"_s, std::nullopt},
+        {"a call again after none, inside calls", u"key: wrap(f(Product(price: 1.5)))"_s,
+         u"key: wrap(Product(price: 3.5))"_s, 1.5},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        interpreter::PageEnvironmentInputs inputs;
+        inputs.files = {pageFile, parse(u"/p/lib/shop.dart"_s, caller(u"Shop"_s, step.shop)),
+                        parse(u"/p/lib/cart.dart"_s, caller(u"Cart"_s, step.cart))};
+        inputs.page = pageFile->findClass(u"Product"_s);
+        ASSERT_NE(inputs.page, nullptr);
+        const core::EvalVars args =
+            interpreter::pageArguments(inputs, interpreter::fixedEnvironment({}));
+        if (step.price) {
+            ASSERT_TRUE(args.contains(u"price"_s));
+            EXPECT_EQ(args.at(u"price"_s), core::EvalValue(*step.price));
+        } else {
+            EXPECT_FALSE(args.contains(u"price"_s));
+        }
+    }
+}
+
 class ProjectEnvironmentTest : public EditorWidgetTest
 {
 };
@@ -126,7 +187,7 @@ TEST_F(ProjectEnvironmentTest, PaletteAndAppColoursComeFromTheHeldFiles)
         }
 
         const interpreter::PageEnvironmentInputs inputs =
-            interpreter::projectEnvironmentInputs(editor);
+            interpreter::projectEnvironmentInputs(editor.state());
         EXPECT_EQ(inputs.files.size(), std::size_t(editor.state().parsed.size()));
         EXPECT_EQ(inputs.page, nullptr) << "the page is the caller's";
         const std::optional<toolkit::Color> primary =
