@@ -540,6 +540,13 @@ INSTANTIATE_TEST_SUITE_P(
              "        json['firstName'] as String,\n"
              "        middleName: json['middleName'] as String?,\n      )\n"
              "      ..order = json['order']\n      ..count = json['count'];\n"},
+        // A comment before the target leaves the target at the start of the comment's line
+        // (google/json_serializable.dart's generic tests).
+        Case{"tallCascadeTargetAfterACommentStartsItsLine",
+             "// @dart=3.9\nvoid f() {\n  roundTrip(\n    // ignore: inference_failure\n"
+             "    GenericClass()\n      ..fieldDynamic = 1\n      ..fieldInt = 2,\n  );\n}\n",
+             "// @dart=3.9\nvoid f() {\n  roundTrip(\n    // ignore: inference_failure\n"
+             "    GenericClass()\n      ..fieldDynamic = 1\n      ..fieldInt = 2,\n  );\n}\n"},
         Case{"tallCascadeTargetKeepsItsIndentUpTo3_7",
              "// @dart=3.7\nvoid f() {\n  final task = session.dataTaskWithRequest(URLRequest"
              ".fromUrl(Uri.parse('http://localhost:${server.port}')))..priority = 0.2..resume();\n"
