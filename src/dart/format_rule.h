@@ -27,6 +27,9 @@ inline constexpr int ParameterType = 4;
 /// The tall style's split inside type arguments or type parameters: dearer than splitting
 /// after `=` before a call, whose type arguments then stay whole.
 inline constexpr int TallTypeList = 5;
+/// The tall style's pattern before `=` and a value that can split like a block: dearer than the
+/// value's splits and the split after `=`.
+inline constexpr int PatternBeforeBlockValue = 8;
 } // namespace cost
 
 /// Indentation widths in spaces.

@@ -338,12 +338,59 @@ void TallWalk::tallAssignmentAfterTarget(std::size_t targetStart, const Token *e
     tallAssignedValue(value, true);
 }
 
+const Token *TallWalk::patternBracket(const DartPattern *pattern)
+{
+    if (const auto *list = dyn_cast<ListPattern>(pattern)) {
+        return list->leftBracket();
+    }
+    if (const auto *map = dyn_cast<MapPattern>(pattern)) {
+        return map->leftBracket();
+    }
+    if (const auto *record = dyn_cast<RecordPattern>(pattern)) {
+        return record->leftParenthesis();
+    }
+    if (const auto *object = dyn_cast<ObjectPattern>(pattern)) {
+        return object->leftParenthesis();
+    }
+    return nullptr;
+}
+
 void TallWalk::tallPatternAssignment(const DartPattern *pattern, const Token *equals,
                                      const Expression *value)
 {
     if (canBlockSplit(value, true)) {
+        // The pattern splits last, after the value's own splits and a split after `=`; and
+        // then a call's arguments split too:
+        //
+        //     final (createdType, supportedCreatedType) = _computeCreatedType(
+        //       buildReturnValue,
+        //     );
+        //     var (
+        //       hanging: hangingComments,
+        //       separate: separateComments,
+        //     ) = _splitCommaComments(
+        //       comments,
+        //     );
+        const Token *bracket = patternBracket(pattern);
+        Rule *patternRule = nullptr;
+        if (bracket && canBlockSplit(pattern) && !m_blockRules.count(bracket)) {
+            patternRule = m_arena.rule<Rule>(cost::PatternBeforeBlockValue);
+            m_blockRules[bracket] = patternRule;
+        }
         visit(pattern);
+        const std::size_t valueStart = builder->chunks().size();
         visitAssignment(equals, value);
+        if (patternRule && !isCallChain(value)) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = valueStart; i < chunks.size(); ++i) {
+                if (chunks[i]->isBlock) {
+                    if (!chunks[i]->rule->isHardened()) {
+                        patternRule->constrainWhenSplit(chunks[i]->rule);
+                    }
+                    break;
+                }
+            }
+        }
         return;
     }
     if (canBlockSplit(pattern)) {

@@ -194,6 +194,8 @@ private:
     void tallAssignmentAfterTarget(std::size_t targetStart, const Token *equals,
                                    const Expression *value, bool targetSplits = false);
 
+    /// The opening bracket of a list, map, record or object pattern, or null.
+    static const Token *patternBracket(const DartPattern *pattern);
     /// The tall style's `pattern = value`: a pattern that splits other than as a block splits
     /// after `=` too, unless the value splits like a block; its lines then indent past the
     /// value's.

@@ -253,6 +253,8 @@ void FormatWalker::visitSplitCascade(const CascadeExpression &node, bool keepBla
                                      bool nestTarget)
 {
     builder->startLazyRule(m_arena.hardRule());
+    // A target after comments starts the line they end, without the sections' indentation.
+    nestTarget = nestTarget && node.target()->beginToken()->commentCount == 0;
     if (nestTarget) {
         builder->nestExpression(indent::Cascade, true);
         builder->startBlockArgumentNesting();

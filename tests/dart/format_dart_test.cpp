@@ -540,6 +540,13 @@ INSTANTIATE_TEST_SUITE_P(
              "        json['firstName'] as String,\n"
              "        middleName: json['middleName'] as String?,\n      )\n"
              "      ..order = json['order']\n      ..count = json['count'];\n"},
+        // A comment before the target leaves the target at the start of the comment's line
+        // (google/json_serializable.dart's generic tests).
+        Case{"tallCascadeTargetAfterACommentStartsItsLine",
+             "// @dart=3.9\nvoid f() {\n  roundTrip(\n    // ignore: inference_failure\n"
+             "    GenericClass()\n      ..fieldDynamic = 1\n      ..fieldInt = 2,\n  );\n}\n",
+             "// @dart=3.9\nvoid f() {\n  roundTrip(\n    // ignore: inference_failure\n"
+             "    GenericClass()\n      ..fieldDynamic = 1\n      ..fieldInt = 2,\n  );\n}\n"},
         Case{"tallCascadeTargetKeepsItsIndentUpTo3_7",
              "// @dart=3.7\nvoid f() {\n  final task = session.dataTaskWithRequest(URLRequest"
              ".fromUrl(Uri.parse('http://localhost:${server.port}')))..priority = 0.2..resume();\n"
@@ -580,6 +587,27 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.7\nvoid f() {\n  final prefix =\n      (isFamily\n"
              "          ? options.providerFamilyNamePrefix\n"
              "          : options.providerNamePrefix);\n}\n"},
+        // A pattern before `=` splits last: after the value's arguments or chain and after a
+        // split after `=`; when it must split, a call's arguments split with it
+        // (dart-lang/dart_style's delimited list builder, rrousselGit/riverpod's providers and
+        // mutations).
+        Case{"tallPatternBeforeAValueSplitsLast",
+             "// @dart=3.11\nvoid f() {\n  final (createdType, supportedCreatedType) = "
+             "_computeCreatedType(buildReturnValue, unit, valueType: valueType);\n"
+             "  var (inlineComments, remainingCommentsBeforeComma) = _commentsBeforeComma.splitAt("
+             "inlineCommentCount);\n  var (hangingComments, separateCommentsBeforeComma) = "
+             "remainingCommentsBeforeComma.splitAt(hangingCommentCount);\n  var (hanging: "
+             "hangingComments, separate: separateComments, leading: leadingComments) = "
+             "_splitCommaComments(comments, hasElementAfter: hasElementAfter);\n}\n",
+             "// @dart=3.11\nvoid f() {\n  final (createdType, supportedCreatedType) = "
+             "_computeCreatedType(\n    buildReturnValue,\n    unit,\n    valueType: valueType,\n"
+             "  );\n  var (inlineComments, remainingCommentsBeforeComma) = _commentsBeforeComma\n"
+             "      .splitAt(inlineCommentCount);\n"
+             "  var (hangingComments, separateCommentsBeforeComma) =\n"
+             "      remainingCommentsBeforeComma.splitAt(hangingCommentCount);\n  var (\n"
+             "    hanging: hangingComments,\n    separate: separateComments,\n"
+             "    leading: leadingComments,\n  ) = _splitCommaComments(\n    comments,\n"
+             "    hasElementAfter: hasElementAfter,\n  );\n}\n"},
         // A comment on its own line among constructor initializers keeps them after the split
         // parameter list's `})` (dart-lang/dart_style, piece/chain.dart).
         Case{"tallCommentAmongInitializersAfterSplitParameters",

@@ -631,14 +631,12 @@ void appConfigRun(Driver &driver, EditorController &controller, const QString &r
 
 void appConfigCommands(Driver &driver, EditorController &controller, const QString &root)
 {
-    std::optional<core::AppConfig> config;
-    try {
-        config = controller.config().readAppConfig();
-    } catch (const std::exception &error) {
-        driver.fail(u"detalhes do app"_s,
-                    u"a configuração não se lê: "_s + QString::fromUtf8(error.what()));
+    const core::AppConfigDataState &data = controller.config().appConfig.state();
+    if (data.error) {
+        driver.fail(u"detalhes do app"_s, u"a configuração não se lê: "_s + *data.error);
         return;
     }
+    const std::optional<core::AppConfig> config = data.config;
     if (!config) {
         return;
     }
@@ -662,7 +660,8 @@ void appConfigCommands(Driver &driver, EditorController &controller, const QStri
                     driver.fail(what, u"mudou um arquivo Dart: "_s + path);
                 }
             }
-            const std::optional<core::AppConfig> read = controller.config().readAppConfig();
+            const std::optional<core::AppConfig> read =
+                controller.config().appConfig.state().config;
             if (!read || read->displayName != newName) {
                 driver.fail(what,
                             u"o nome lido de volta é "_s +
@@ -718,7 +717,8 @@ void appConfigCommands(Driver &driver, EditorController &controller, const QStri
                     driver.fail(renamed, u"não mudou um arquivo que importa o pacote: "_s + path);
                 }
             }
-            const std::optional<core::AppConfig> read = controller.config().readAppConfig();
+            const std::optional<core::AppConfig> read =
+                controller.config().appConfig.state().config;
             if (!read || read->name != newPackage) {
                 driver.fail(renamed, u"o nome do pacote lido de volta é "_s +
                                          (read ? read->name : u"nenhum"_s));

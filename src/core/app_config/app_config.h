@@ -36,6 +36,8 @@ struct AppConfig
     static AppConfig read(const QString &projectFolder, const ProjectTextReader &reader);
     /// The platform folders that exist below `projectFolder`, in the order of `platforms`.
     static QStringList platformsOf(const QString &projectFolder);
+
+    friend bool operator==(const AppConfig &, const AppConfig &) = default;
 };
 
 /// The application id of the first Android Gradle file (Groovy, then Kotlin) that sets one

@@ -32,6 +32,8 @@ struct FfSplash
     static QString setDuration(const QString &mainText, qint64 milliseconds);
     /// Index of the loading check ("appStateNotifier.loading") in `text`, or -1.
     static qsizetype loadingAt(const QString &text);
+
+    friend bool operator==(const FfSplash &, const FfSplash &) = default;
 };
 
 } // namespace pavlune::core

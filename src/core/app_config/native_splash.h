@@ -32,6 +32,8 @@ struct NativeSplash
     /// `current` is not valid YAML.
     QString write(const std::optional<QString> &current, const QString &colour,
                   const std::optional<QString> &image) const;
+
+    friend bool operator==(const NativeSplash &, const NativeSplash &) = default;
 };
 
 /// True when a line of `pubspec` holds an indented "flutter_native_splash:" key with a value on

@@ -22,6 +22,7 @@
 #include "core/project/project_file_reader.h"
 #include "core/settings/data_folder.h"
 #include "platform/child_process.h"
+#include "platform/folder_watcher.h"
 #include "platform/path_rules.h"
 #include "yaml/yaml_document.h"
 
@@ -141,14 +142,59 @@ void AssetCommands::refreshPubspec()
         return;
     }
     try {
-        setState(state().copyWith({.pubspec = PubspecInfo::read(*root)}));
+        PubspecInfo pubspec = PubspecInfo::read(*root);
+        if (pubspec != state().pubspec) {
+            setState(state().copyWith({.pubspec = std::move(pubspec)}));
+        }
     } catch (const std::exception &error) {
         // A pubspec that no longer reads keeps the summary it had.
         const auto *refusal = dynamic_cast<const Refusal *>(&error);
         m_console.error(u"pubspec.yaml: "_s +
                         (refusal ? refusal->message() : QString::fromUtf8(error.what())));
     }
-    pubspecRevision.set(pubspecRevision.value() + 1);
+    pubspecData.refresh(root);
+}
+
+AssetCommands::~AssetCommands()
+{
+    stopWatching();
+}
+
+void AssetCommands::refreshAssets()
+{
+    assetList.refresh(state().root);
+}
+
+void AssetCommands::watchAssets(const QString &root)
+{
+    stopWatching();
+    const QString folder = platform::canonicalPath(
+        platform::paths::join(root, u"assets"_s, platform::nativePathRules()));
+    if (!m_services.folderWatcher || !QFileInfo(folder).isDir()) {
+        return;
+    }
+    // Copies and deletions come in bursts: the list is read once the burst is over.
+    m_assetsWatch = m_services.folderWatcher->watch(folder, [this](const platform::FolderEvent &) {
+        if (m_assetsDebounce != 0) {
+            m_timers.cancel(m_assetsDebounce);
+        }
+        m_assetsDebounce = m_timers.startSingleShot(EditorController::watchDelay, [this] {
+            m_assetsDebounce = 0;
+            refreshAssets();
+        });
+    });
+}
+
+void AssetCommands::stopWatching()
+{
+    if (m_assetsWatch) {
+        m_assetsWatch->stop();
+        m_assetsWatch.reset();
+    }
+    if (m_assetsDebounce != 0) {
+        m_timers.cancel(m_assetsDebounce);
+        m_assetsDebounce = 0;
+    }
 }
 
 QCoro::Task<QStringList> AssetCommands::addAssets(QStringList files)
@@ -179,6 +225,10 @@ QCoro::Task<QStringList> AssetCommands::addAssets(QStringList files)
     for (const QString &file : std::as_const(files)) {
         added.append(importAsset(*root, file));
     }
+    if (!m_assetsWatch) {
+        // The first asset made the folder.
+        watchAssets(*root);
+    }
     if (text && declared != *text) {
         if (backupService()) {
             backupService()->backupBeforeWrite(pubspec);
@@ -189,7 +239,7 @@ QCoro::Task<QStringList> AssetCommands::addAssets(QStringList files)
                        u")."_s);
     }
     m_console.success(u"Assets adicionados: "_s + added.join(u", "_s));
-    assetsRevision.set(assetsRevision.value() + 1);
+    refreshAssets();
     co_return added;
 }
 
@@ -224,7 +274,7 @@ QCoro::Task<void> AssetCommands::removeAsset(AssetItem asset)
                              u" (ele pode estar aberto em outro programa)."_s);
     }
     m_console.info(u"Asset removido (cópia em "_s % copy % u")."_s);
-    assetsRevision.set(assetsRevision.value() + 1);
+    refreshAssets();
 }
 
 QStringList AssetCommands::assetUsages(const QString &text) const
@@ -249,21 +299,6 @@ void AssetCommands::useImageAsset(const QString &assetPath)
         m_editor.widgets().insertSmart(u"Image.asset("_s % literal % u")"_s);
     }
     m_editor.view().setView(EditorView::build);
-}
-
-QList<AssetItem> AssetCommands::listProjectAssets() const
-{
-    const std::optional<QString> &root = state().root;
-    return root ? listAssets(*root) : QList<AssetItem>();
-}
-
-QList<PubDep> AssetCommands::readDependencies() const
-{
-    const std::optional<QString> path = pubspecPath();
-    if (!path || !QFileInfo::exists(*path)) {
-        return {};
-    }
-    return readDeps(readUtf8File(*path));
 }
 
 bool AssetCommands::rewritePubspec(const std::function<QString(const QString &)> &rewrite,

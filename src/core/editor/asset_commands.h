@@ -2,6 +2,7 @@
 
 #include "core/assets/asset_item.h"
 #include "core/editor/editor_area.h"
+#include "core/editor/project_data.h"
 #include "core/editor/turn_queue.h"
 #include "core/project/pubspec_deps.h"
 
@@ -10,11 +11,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace QCoro {
 template <typename T> class Task;
+}
+
+namespace pavlune::platform {
+class FolderWatch;
 }
 
 namespace pavlune::core {
@@ -25,6 +31,7 @@ class AssetCommands : public EditorArea
 {
 public:
     using EditorArea::EditorArea;
+    ~AssetCommands();
 
     /// Copies each file into the asset folder of its kind under a free name, declares the
     /// folders in pubspec.yaml, and gives the new asset paths ("assets/images/logo.png").
@@ -40,10 +47,6 @@ public:
     /// `Image.asset` takes it as its path (`setProp`), otherwise a new `Image.asset` of it goes
     /// where `insertSmart` puts a widget. Then the build view is shown.
     void useImageAsset(const QString &assetPath);
-    /// The project's asset files; empty without a project.
-    QList<AssetItem> listProjectAssets() const;
-    /// The dependencies declared in pubspec.yaml on disk; empty without one.
-    QList<PubDep> readDependencies() const;
     /// Sets the package to `constraint` in `section` of pubspec.yaml. False when nothing
     /// changed; a name that is not a package name and a pubspec that cannot be edited are
     /// refused.
@@ -60,10 +63,18 @@ public:
     /// Runs `flutter pub get`; the exit code, none as for `pubAdd`.
     QCoro::Task<std::optional<int>> pubGet();
 
-    ValueNotifier<int> assetsRevision{0};
-    ValueNotifier<int> pubspecRevision{0};
-    /// Reads the pubspec summary into the state again and raises `pubspecRevision`.
+    /// The project's asset files, as last listed.
+    AssetListNotifier assetList;
+    /// The dependencies of pubspec.yaml, as last read.
+    PubspecDataNotifier pubspecData;
+    /// Lists the asset files into `assetList` again.
+    void refreshAssets();
+    /// Reads the pubspec summary into the state and the dependencies into `pubspecData` again.
     void refreshPubspec();
+    /// Follows outside changes of the project's assets folder (when it has one) into
+    /// `assetList`, until `stopWatching` or the next call.
+    void watchAssets(const QString &root);
+    void stopWatching();
     /// Runs "pub add" with `arguments` in its turn; none when the tool cannot start.
     QCoro::Task<std::optional<int>> runPubAdd(FlutterSdk sdk, QString root, QStringList arguments);
 
@@ -72,6 +83,8 @@ private:
                         const QString &label);
 
     TurnQueue m_pubAdds;
+    std::unique_ptr<platform::FolderWatch> m_assetsWatch;
+    quint64 m_assetsDebounce = 0;
 };
 
 } // namespace pavlune::core

@@ -99,15 +99,6 @@ const QStringList &ConfigCommands::platformFolders()
     return names;
 }
 
-std::optional<AppConfig> ConfigCommands::readAppConfig() const
-{
-    const std::optional<QString> &root = state().root;
-    if (!root) {
-        return std::nullopt;
-    }
-    return AppConfig::read(*root, diskTextReader(*root));
-}
-
 std::optional<NativeSplash> ConfigCommands::readNativeSplash() const
 {
     const std::optional<QString> &root = state().root;
@@ -119,18 +110,9 @@ std::optional<NativeSplash> ConfigCommands::readNativeSplash() const
     return NativeSplash::read(reader, hasPackage);
 }
 
-std::optional<FfSplash> ConfigCommands::readFfSplash() const
-{
-    if (!state().root) {
-        return std::nullopt;
-    }
-    return FfSplash::read(readProjectText(u"lib/main.dart"_s),
-                          readProjectText(u"lib/flutter_flow/nav/nav.dart"_s));
-}
-
 bool ConfigCommands::hasPlatform(const QString &name) const
 {
-    return platforms.value().contains(name);
+    return appConfig.state().platforms.contains(name);
 }
 
 QCoro::Task<int> ConfigCommands::applyAppConfig(QString label,
@@ -178,7 +160,6 @@ QCoro::Task<int> ConfigCommands::applyAppConfig(QString label,
         co_return static_cast<int>(changed.size());
     }
     m_editor.view().setView(view);
-    appConfigRevision.set(appConfigRevision.value() + 1);
     co_return static_cast<int>(changed.size());
 }
 
@@ -349,7 +330,7 @@ QCoro::Task<int> ConfigCommands::generateIcons(QString imagePath, bool web)
     const int count = static_cast<int>(written.size());
     m_console.success((web ? u"Ícone da web"_s : u"Ícone do app"_s) % u": "_s %
                       QString::number(count) % u" imagem(ns) gerada(s)."_s);
-    appConfigRevision.set(appConfigRevision.value() + 1);
+    refreshAppConfig();
     co_return count;
 }
 
@@ -459,7 +440,6 @@ QCoro::Task<bool> ConfigCommands::addPlatform(QString platformName)
         co_return code == 0;
     }
     m_editor.view().setView(EditorView::appSettings);
-    appConfigRevision.set(appConfigRevision.value() + 1);
     co_return code == 0;
 }
 
@@ -524,17 +504,13 @@ QCoro::Task<bool> ConfigCommands::removePlatform(QString platformName)
     }
     m_console.success(u"Plataforma "_s % platformName % u" removida (cópia em "_s % target %
                       u")."_s);
-    refreshPlatforms();
-    appConfigRevision.set(appConfigRevision.value() + 1);
+    refreshAppConfig();
     co_return true;
 }
 
-void ConfigCommands::refreshPlatforms()
+void ConfigCommands::refreshAppConfig()
 {
-    const Transaction transaction(m_editor);
-    const std::optional<QString> &root = state().root;
-    const QStringList found = root ? AppConfig::platformsOf(*root) : QStringList();
-    platforms.set(QSet<QString>(found.cbegin(), found.cend()));
+    appConfig.refresh(state().root);
 }
 
 } // namespace pavlune::core

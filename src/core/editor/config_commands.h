@@ -4,6 +4,7 @@
 #include "core/app_config/ff_splash.h"
 #include "core/app_config/native_splash.h"
 #include "core/editor/editor_area.h"
+#include "core/editor/project_data.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,21 +34,16 @@ public:
     /// android, ios, web, macos, windows, linux.
     static const QStringList &platformFolders();
 
-    /// The identity of the app as the project's files on disk hold it; none without a project.
-    /// Errors of reading the files reach the caller.
-    std::optional<AppConfig> readAppConfig() const;
-    /// The native splash settings, with the package flag from pubspec.yaml; none without a
-    /// project or without either settings file.
+    /// The native splash settings on disk, with the package flag from pubspec.yaml; none
+    /// without a project or without either settings file.
     std::optional<NativeSplash> readNativeSplash() const;
-    /// FlutterFlow's code splash as lib/main.dart and the navigation file on disk hold it.
-    std::optional<FfSplash> readFfSplash() const;
     /// The project has platform folder `name`.
     bool hasPlatform(const QString &name) const;
 
     /// Saves, then calls `stage` with a plan reading the files on disk; a plan that changes
     /// nothing gives 0 and nothing else happens. Otherwise takes an automatic version "Antes
     /// de: <label>" (its failure is ignored), backs up every file the plan writes or moves,
-    /// applies the plan, reopens the project keeping the view, raises `appConfigRevision` and
+    /// applies the plan, reopens the project keeping the view (which reads `appConfig` again) and
     /// gives the number of changed files. A failed save stops everything with the refusal
     /// `unsavedFilesText`: reopening would drop the unsaved edits. Refusals of `stage` and of
     /// the plan reach the caller.
@@ -75,15 +71,15 @@ public:
     /// failed save.
     QCoro::Task<bool> addPlatform(QString platform);
     /// Moves the platform folder (one of `platformFolders`) into the backups and refreshes
-    /// `platforms`. True when it was moved; false when there is no such folder. Refused for a
-    /// name that is not a platform folder, without a data folder, after a failed save, and when
-    /// the folder cannot be moved.
+    /// the platforms of `appConfig`. True when it was moved; false when there is no such folder.
+    /// Refused for a name that is not a platform folder, without a data folder, after a failed
+    /// save, and when the folder cannot be moved.
     QCoro::Task<bool> removePlatform(QString platform);
 
-    ValueNotifier<int> appConfigRevision{0};
-    ValueNotifier<QSet<QString>> platforms;
-    /// Reads the project's platform folders into `platforms`.
-    void refreshPlatforms();
+    /// The identity of the app, its splash settings and its platform folders, as last read.
+    AppConfigDataNotifier appConfig;
+    /// Reads the project's configuration into `appConfig` again.
+    void refreshAppConfig();
 
     /// After a change of the pubspec's name, moves the project's history and backup folders of
     /// the data folder to the new name's (unless it has them already).

@@ -400,6 +400,10 @@ private:
     /// The known files (buffers and disk texts) at `folder` or below it.
     QStringList knownFilesWithin(const QString &folder) const;
     QString projectRelative(const QString &path) const;
+    /// Empties the project data of the pages (assets, pubspec, configuration, versions).
+    void clearProjectData();
+    /// Lists the project's versions again, without waiting for git.
+    void listVersionsDetached();
 
     EditorServices m_services;
     platform::TimerSource &m_timers;
@@ -428,6 +432,9 @@ private:
     std::optional<QString> m_missingSdkReportedFor;
 
     quint64 m_opening = 0;
+    /// Set while `openProject` reopens the open project: its pages keep their data until the
+    /// reopened project's is read.
+    bool m_reopening = false;
     std::unique_ptr<BackupService> m_backups;
     std::unique_ptr<VersionStore> m_versionStore;
     std::unique_ptr<DailyVersionScheduler> m_dailyVersion;

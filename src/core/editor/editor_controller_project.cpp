@@ -4,6 +4,7 @@
 #include "core/editor/editor_controller.h"
 
 #include "core/backup/backup_service.h"
+#include "core/editor/asset_commands.h"
 #include "core/editor/config_commands.h"
 #include "core/editor/supabase_commands.h"
 #include "core/editor/version_commands.h"
@@ -21,6 +22,7 @@
 #include "core/supabase/supabase_config.h"
 #include "core/supabase/supabase_endpoints.h"
 #include "core/supabase/supabase_store.h"
+#include "platform/detached_task.h"
 #include "platform/path_rules.h"
 
 #include <QPointer>
@@ -87,12 +89,16 @@ Settings EditorController::settings() const
 QCoro::Task<bool> EditorController::openProject(QString path)
 {
     const QPointer<EditorController> self(this);
+    const platform::PathRules rules = platform::nativePathRules();
+    m_reopening =
+        state().root &&
+        platform::paths::equal(*state().root, platform::paths::normalize(path, rules), rules);
     co_await closeProject();
+    m_reopening = false;
     if (!self) {
         co_return false;
     }
     const quint64 opening = ++m_opening;
-    const platform::PathRules rules = platform::nativePathRules();
 
     loadingProgress.set(LoadingProgress{std::nullopt, u"Lendo o projeto…"_s});
     set(EditorState{.root = platform::paths::normalize(path, rules), .loading = true});
@@ -143,13 +149,16 @@ QCoro::Task<bool> EditorController::openProject(QString path)
                                        outcome.error);
                     } else if (outcome.savedId) {
                         m_console.info(u"Versão automática do dia salva (Versões)."_s);
-                        versions().versionsRevision.set(versions().versionsRevision.value() + 1);
+                        listVersionsDetached();
                     }
                 });
             m_dailyVersion->start();
         }
 
-        config().refreshPlatforms();
+        assets().refreshAssets();
+        assets().refreshPubspec();
+        config().refreshAppConfig();
+        listVersionsDetached();
         startWatcher(root);
         m_console.setAnalyzerProblems({});
         startAnalysis(false);
@@ -174,6 +183,7 @@ QCoro::Task<bool> EditorController::openProject(QString path)
     // Nothing of the failed opening stays behind.
     stopWatcher();
     releaseProject();
+    clearProjectData();
     loadingProgress.set(std::nullopt);
     set(EditorState{.loadError = failure});
     m_console.error(u"Falha ao abrir projeto: "_s % failure.value_or(QString()));
@@ -193,8 +203,30 @@ QCoro::Task<void> EditorController::closeProject()
     cancelAnalysis();
     supabase().supabaseTables.set({});
     supabase().supabaseSchemaNote.set(QString());
+    if (!m_reopening) {
+        clearProjectData();
+    }
     set(EditorState::empty());
     co_return;
+}
+
+void EditorController::clearProjectData()
+{
+    assets().assetList.refresh(std::nullopt);
+    assets().pubspecData.refresh(std::nullopt);
+    config().appConfig.refresh(std::nullopt);
+    versions().versionList.clear();
+}
+
+void EditorController::listVersionsDetached()
+{
+    const QPointer<EditorController> self(this);
+    platform::runDetached(versions().refreshVersions(), "listing versions",
+                          [self](const QString &text) {
+                              if (self) {
+                                  Q_EMIT self->reported(text);
+                              }
+                          });
 }
 
 void EditorController::releaseProject()

@@ -5,6 +5,8 @@
 #include "core/editor/editor_controller.h"
 
 #include "core/console/console_model.h"
+#include "core/editor/asset_commands.h"
+#include "core/editor/config_commands.h"
 #include "core/editor/deleted_marker.h"
 #include "core/project/project_file_reader.h"
 #include "core/project/project_loader.h"
@@ -12,6 +14,7 @@
 #include "platform/folder_watcher.h"
 #include "platform/path_rules.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -22,6 +25,7 @@ using namespace Qt::StringLiterals;
 void EditorController::startWatcher(const QString &root)
 {
     stopWatcher();
+    assets().watchAssets(root);
     const platform::PathRules rules = platform::nativePathRules();
     const QString lib = platform::canonicalPath(platform::paths::join(root, u"lib"_s, rules));
     if (!m_services.folderWatcher || !QFileInfo(lib).isDir()) {
@@ -34,6 +38,7 @@ void EditorController::startWatcher(const QString &root)
 
 void EditorController::stopWatcher()
 {
+    assets().stopWatching();
     if (m_watch) {
         m_watch->stop();
         m_watch.reset();
@@ -236,8 +241,16 @@ void EditorController::flushWatch()
         .revision = taken->revision + 1,
         .conflicts = std::move(conflicts),
     }));
+    bool splashFile = false;
     for (const QString &path : std::as_const(reloaded)) {
         m_console.info(u"Recarregado do disco: "_s + projectRelative(path));
+        const QString relative = QDir::fromNativeSeparators(projectRelative(path));
+        splashFile = splashFile || relative == u"lib/main.dart"_s ||
+                     relative == u"lib/flutter_flow/nav/nav.dart"_s;
+    }
+    if (splashFile) {
+        // The code splash of the app configuration lives in these two files.
+        config().refreshAppConfig();
     }
 }
 

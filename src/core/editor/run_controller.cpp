@@ -142,7 +142,7 @@ bool RunController::live() const
 
 bool RunController::hasPlatform(const QString &folder) const
 {
-    return m_services.editor.config().platforms.value().contains(folder);
+    return m_services.editor.config().hasPlatform(folder);
 }
 
 QCoro::Task<std::optional<FlutterCli>> RunController::cli()

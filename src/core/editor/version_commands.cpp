@@ -51,7 +51,11 @@ QCoro::Task<bool> VersionCommands::saveVersion(QString message)
     if (!self || m_editor.opening() != opening) {
         co_return id.has_value();
     }
-    versionsRevision.set(versionsRevision.value() + 1);
+    QCoro::Task<void> listing = refreshVersions();
+    co_await listing;
+    if (!self) {
+        co_return id.has_value();
+    }
     if (!id) {
         co_return false;
     }
@@ -99,7 +103,14 @@ QCoro::Task<void> VersionCommands::restoreVersion(ProjectVersion version)
         co_return;
     }
     m_editor.view().setView(EditorView::versions);
-    versionsRevision.set(versionsRevision.value() + 1);
+    QCoro::Task<void> listing = refreshVersions();
+    co_await listing;
+}
+
+QCoro::Task<void> VersionCommands::refreshVersions()
+{
+    const VersionStore *store = versionStore();
+    return versionList.refresh(store ? std::optional<VersionStore>(*store) : std::nullopt);
 }
 
 QCoro::Task<bool> VersionCommands::runDart(QStringList arguments)

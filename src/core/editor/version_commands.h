@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/editor/editor_area.h"
+#include "core/editor/project_data.h"
 #include "core/history/project_version.h"
 
 #include <QString>
@@ -38,7 +39,10 @@ public:
     /// so) or when it cannot start.
     QCoro::Task<bool> runDart(QStringList arguments);
 
-    ValueNotifier<int> versionsRevision{0};
+    /// The project's versions, as last listed.
+    VersionListNotifier versionList;
+    /// Lists the project's versions into `versionList` again (none without a history).
+    QCoro::Task<void> refreshVersions();
 };
 
 } // namespace pavlune::core

@@ -546,7 +546,7 @@ QMenu *TopBar::makeDeviceMenu()
 QMenu *TopBar::makeBuildMenu()
 {
     auto *menu = new QMenu(this);
-    const QSet<QString> platforms = m_services.editor.config().platforms.value();
+    const QStringList platforms = m_services.editor.config().appConfig.state().platforms;
     const std::pair<QString, QString> targets[] = {
         {QStringLiteral("apk"), QStringLiteral("APK (release)")},
         {QStringLiteral("appbundle"), QStringLiteral("App Bundle (release)")},

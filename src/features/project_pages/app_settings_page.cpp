@@ -6,7 +6,6 @@
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/section.h"
-#include "yaml/yaml_exception.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -205,15 +204,14 @@ AppSettingsPage::AppSettingsPage(PageServices services, QWidget *parent)
     m_bodyLayout->addWidget(m_busyBar);
     row->addWidget(m_body, 1);
 
-    m_revision = connect(&m_services.editor.config().appConfigRevision, &NotifierBase::changed,
-                         this, [this] { load(); });
+    // Opening the page reads the files again: other programs may have changed them.
+    m_services.editor.config().refreshAppConfig();
+    m_reload.follow(m_services.editor.config().appConfig,
+                    [](const core::AppConfigDataState &data) { return data; });
     load();
 }
 
-AppSettingsPage::~AppSettingsPage()
-{
-    disconnect(m_revision);
-}
+AppSettingsPage::~AppSettingsPage() = default;
 
 void AppSettingsPage::showSection(Section section)
 {
@@ -228,33 +226,20 @@ void AppSettingsPage::say(const QString &text)
 
 void AppSettingsPage::load()
 {
-    std::optional<core::AppConfig> config;
-    try {
-        config = m_services.editor.config().readAppConfig();
-    } catch (const yaml::YamlException &error) {
-        m_readError = error.message();
+    const core::AppConfigDataState &data = m_services.editor.config().appConfig.state();
+    if (data.error) {
+        m_readError = *data.error;
         m_config.reset();
         rebuild();
         return;
-    } catch (...) {
-        reportCaught(this, m_services, "app settings: read");
-        return;
     }
-    if (!config) {
+    if (!data.config) {
         return;
     }
     m_readError.clear();
-    m_config = std::move(config);
-    try {
-        m_ffSplash = m_services.editor.config().readFfSplash();
-    } catch (...) {
-        m_ffSplash.reset();
-    }
-    try {
-        m_nativeSplash = m_services.editor.config().readNativeSplash();
-    } catch (...) {
-        m_nativeSplash.reset();
-    }
+    m_config = data.config;
+    m_ffSplash = data.ffSplash;
+    m_nativeSplash = data.nativeSplash;
     ++m_loadCount;
     m_fields = DetailsFields{m_config->name,
                              m_config->description,
@@ -385,6 +370,8 @@ void AppSettingsPage::endRun()
 {
     m_busy = false;
     refresh();
+    // A command that failed half-way may have changed files all the same.
+    m_services.editor.config().refreshAppConfig();
     load();
 }
 

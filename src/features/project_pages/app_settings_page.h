@@ -12,6 +12,7 @@
 #include "features/project_pages/app_details_section.h"
 #include "features/project_pages/page_kit.h"
 #include "toolkit/color.h"
+#include "ui/kit/screen_rebuild.h"
 
 #include <QColor>
 #include <QLineEdit>
@@ -159,7 +160,9 @@ private:
     QWidget *m_body = nullptr;
     QBoxLayout *m_bodyLayout = nullptr;
     QWidget *m_content = nullptr;
-    QMetaObject::Connection m_revision;
+    ui::ScreenRebuild m_reload{[this] {
+        load();
+    }};
 };
 
 } // namespace pavlune::project_pages

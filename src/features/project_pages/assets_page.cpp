@@ -1,5 +1,6 @@
 #include "features/project_pages/assets_page.h"
 
+#include "base/select.h"
 #include "core/editor/asset_commands.h"
 #include "core/editor/editor_controller.h"
 #include "platform/clipboard.h"
@@ -362,8 +363,12 @@ AssetsPage::AssetsPage(PageServices services, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scrollPage(content, 1100 + 56));
 
-    connect(&m_services.editor.assets().assetsRevision, &NotifierBase::changed, this,
-            [this] { rebuild(); });
+    // Opening the page lists the files again: other programs may have changed them.
+    m_services.editor.assets().refreshAssets();
+    // Rebuilt at once: the page's own commands read their result right after them.
+    select(
+        m_services.editor.assets().assetList, this,
+        [](const core::AssetListState &list) { return list; }, [this] { rebuild(); });
     rebuild();
 }
 
@@ -391,9 +396,8 @@ QString AssetsPage::emptyText() const
 
 void AssetsPage::rebuild()
 {
-    m_all.clear();
-    guarded(this, m_services, "list assets",
-            [this] { m_all = m_services.editor.assets().listProjectAssets(); });
+    const core::AssetListState &list = m_services.editor.assets().assetList.state();
+    m_all = list.assets;
     const QList<AssetKind> kinds{AssetKind::image, AssetKind::font, AssetKind::animation,
                                  AssetKind::other};
     QList<ui::Segment> segments;
@@ -421,9 +425,15 @@ void AssetsPage::rebuild()
     const QList<AssetItem> shown = shownAssets(m_all, m_kind, m_query);
     m_grid->setAssets(shown);
     m_grid->setVisible(!shown.isEmpty());
-    m_empty->setVisible(shown.isEmpty());
-    m_empty->setText(m_all.isEmpty() ? u"Nenhum asset ainda. Clique em \"Adicionar arquivos\"."_s
-                                     : u"Nada encontrado."_s);
+    // A failed listing says why, above the assets of the listing before it.
+    m_empty->setVisible(shown.isEmpty() || list.error.has_value());
+    if (list.error) {
+        m_empty->setText(*list.error);
+    } else {
+        m_empty->setText(m_all.isEmpty()
+                             ? u"Nenhum asset ainda. Clique em \"Adicionar arquivos\"."_s
+                             : u"Nada encontrado."_s);
+    }
 }
 
 void AssetsPage::runMenu(const AssetItem &asset, const QString &label)

@@ -1,5 +1,6 @@
 #include "features/project_pages/dependencies_page.h"
 
+#include "base/select.h"
 #include "core/editor/asset_commands.h"
 #include "core/editor/editor_controller.h"
 #include "ui/dialogs/editor_dialogs.h"
@@ -269,8 +270,12 @@ DependenciesPage::DependenciesPage(PageServices services, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scrollPage(content, 1000 + 56));
 
-    connect(&m_services.editor.assets().pubspecRevision, &NotifierBase::changed, this,
-            [this] { rebuild(); });
+    // Opening the page reads pubspec.yaml again: other programs may have changed it.
+    m_services.editor.assets().refreshPubspec();
+    // Rebuilt at once: the page's own commands read their result right after them.
+    select(
+        m_services.editor.assets().pubspecData, this,
+        [](const core::PubspecDataState &pubspec) { return pubspec; }, [this] { rebuild(); });
     rebuild();
 }
 
@@ -297,7 +302,8 @@ void DependenciesPage::refresh()
 void DependenciesPage::rebuild()
 {
     refresh();
-    const QList<PubDep> all = m_services.editor.assets().readDependencies();
+    const core::PubspecDataState &pubspec = m_services.editor.assets().pubspecData.state();
+    const QList<PubDep> all = pubspec.dependencies;
     const QList<PubDep> shown = shownDeps(all, m_query);
     // Rows whose key stays keep their widget (and the version typed into it).
     QHash<QString, QPointer<DepRow>> kept;
@@ -307,6 +313,13 @@ void DependenciesPage::rebuild()
         }
     }
     clearLayout(m_listLayout);
+    if (pubspec.error) {
+        auto *failure = new Text(*pubspec.error, 12.5, role(&ui::TeskColors::textSecondary));
+        failure->setObjectName(u"readError"_s);
+        failure->setWordWrap(true);
+        failure->setContentsMargins(2, 0, 0, 14);
+        m_listLayout->addWidget(failure);
+    }
     for (DepSection section : core::allDepSections()) {
         QList<PubDep> inSection;
         for (const PubDep &dep : shown) {

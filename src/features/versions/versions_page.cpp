@@ -284,10 +284,24 @@ VersionsPage::VersionsPage(core::EditorController &editor, ui::SettingsControlle
     m_lower->setContentsMargins(0, 0, 0, 0);
     column->addWidget(lowerHolder, 1);
 
-    connect(&m_editor.versions().versionsRevision, &NotifierBase::changed, this,
-            [this] { start(load(), "versions"); });
+    takeVersions(m_editor.versions().versionList.state());
+    select(
+        m_editor.versions().versionList, this,
+        [](const core::VersionListState &list) { return list; },
+        [this](const core::VersionListState &list) {
+            takeVersions(list);
+            rebuild();
+        });
     rebuild();
     start(load(), "versions");
+}
+
+void VersionsPage::takeVersions(const core::VersionListState &list)
+{
+    const bool listed =
+        list.status == core::DataStatus::ready || list.status == core::DataStatus::failed;
+    m_versions = listed ? std::optional(list.versions) : std::nullopt;
+    m_versionsError = list.error;
 }
 
 void VersionsPage::start(QCoro::Task<void> task, const char *where)
@@ -370,7 +384,8 @@ QWidget *VersionsPage::historyView()
         return holder;
     }
     if (m_versions->isEmpty()) {
-        const QString text = u"Nenhuma versão ainda. Clique em \"Salvar versão\"."_s;
+        const QString text =
+            m_versionsError.value_or(u"Nenhuma versão ainda. Clique em \"Salvar versão\"."_s);
         m_historyTexts.append(text);
         auto *label = new QLabel(text);
         label->setAlignment(Qt::AlignCenter);
@@ -560,11 +575,9 @@ QWidget *VersionsPage::githubCard()
 QCoro::Task<void> VersionsPage::load()
 {
     QPointer<VersionsPage> self(this);
-    QList<core::ProjectVersion> versions;
-    if (const core::VersionStore *store = m_editor.versionStore()) {
-        core::VersionStore copy = *store;
-        versions = co_await copy.list();
-    }
+    // The list reaches the page through `versionList`.
+    QCoro::Task<void> listing = m_editor.versions().refreshVersions();
+    co_await listing;
     if (!self) {
         co_return;
     }
@@ -576,7 +589,6 @@ QCoro::Task<void> VersionsPage::load()
     if (!self) {
         co_return;
     }
-    m_versions = std::move(versions);
     m_status = std::move(status);
     rebuild();
 }

@@ -4,6 +4,7 @@
 // lists and restores them, and keeps the project's own git repository in step with GitHub
 // (status, connect, commit and push, pull).
 
+#include "core/editor/project_data.h"
 #include "core/history/project_version.h"
 #include "core/history/repo_status.h"
 
@@ -105,6 +106,7 @@ private:
     void snack(const QString &text);
     void start(QCoro::Task<void> task, const char *where);
     void rebuild();
+    void takeVersions(const core::VersionListState &list);
     QWidget *historyView();
     QWidget *githubCard();
     void setBusy(bool busy);
@@ -114,6 +116,7 @@ private:
     VersionsDialogs m_dialogs;
     platform::TimerSource *m_timers;
     std::optional<QList<core::ProjectVersion>> m_versions;
+    std::optional<QString> m_versionsError;
     std::optional<core::RepoStatus> m_status;
     std::optional<QString> m_expanded;
     QStringList m_changes;

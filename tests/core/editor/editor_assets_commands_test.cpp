@@ -33,6 +33,8 @@ protected:
         }
         ASSERT_TRUE(open(root));
         console.clear();
+        assetChanges = std::make_unique<Announcements>(controller.assets().assetList);
+        pubspecChanges = std::make_unique<Announcements>(controller.assets().pubspecData);
     }
 
     QString file(const QString &relative) const { return root + u'/' + relative; }
@@ -48,6 +50,9 @@ protected:
 
     FakeFlutterTool tool;
     QString root;
+    // Made by `openApp`, after the opening's own announcements.
+    std::unique_ptr<Announcements> assetChanges;
+    std::unique_ptr<Announcements> pubspecChanges;
 };
 
 class AssetsWithoutSdkTest : public EditorProjectTest
@@ -94,7 +99,7 @@ TEST_F(AssetsCommandsTest, AddedFilesGoToTheirKindsFolderUnderFreeNamesAndAreDec
                   u"Assets adicionados: assets/images/logo_1.png, assets/animations/data.JSON, "
                   u"assets/files/LEIAME"_s,
               }));
-    EXPECT_EQ(controller.assets().assetsRevision.value(), 2);
+    EXPECT_EQ(assetChanges->count(), 2);
     // The first write of the pubspec in this opening left a copy of it behind.
     bool backedUp = false;
     QDirIterator it(data.filePath(u"backups"_s), QDir::Files, QDirIterator::Subdirectories);
@@ -103,7 +108,7 @@ TEST_F(AssetsCommandsTest, AddedFilesGoToTheirKindsFolderUnderFreeNamesAndAreDec
         backedUp = backedUp || (copy.endsWith(u"/pubspec.yaml"_s) && diskText(copy) == basePubspec);
     }
     EXPECT_TRUE(backedUp);
-    EXPECT_EQ(controller.assets().listProjectAssets().size(), 4);
+    EXPECT_EQ(controller.assets().assetList.state().assets.size(), 4);
 }
 
 TEST_F(AssetsCommandsTest, AnEnclosingDeclaredFolderNeedsNoNewLine)
@@ -136,7 +141,7 @@ TEST_F(AssetsCommandsTest, APubspecWhereNoFolderCanBeDeclaredRefusesTheAssets)
         EXPECT_TRUE(refusal->startsWith(u"pubspec.yaml: "_s)) << refusal->toStdString();
         EXPECT_EQ(pubspec(), text);
         EXPECT_FALSE(QFileInfo::exists(file(u"assets/images/logo.png"_s)));
-        EXPECT_EQ(controller.assets().assetsRevision.value(), 0);
+        EXPECT_EQ(assetChanges->count(), 0);
         EXPECT_TRUE(QDir(temp.filePath(u"app"_s)).removeRecursively());
     }
 }
@@ -149,14 +154,14 @@ TEST_F(AssetsCommandsTest, RemovedAssetsKeepEveryCopy)
                                                        {"2", u"logo_1.png"_s}};
     for (const auto &[content, copy] : removals) {
         writeFile(file(u"assets/images/logo.png"_s), content);
-        const QList<AssetItem> items = controller.assets().listProjectAssets();
+        const QList<AssetItem> items = listAssets(root);
         ASSERT_EQ(items.size(), 1);
         runTask(controller.assets().removeAsset(items.front()));
         EXPECT_FALSE(QFileInfo::exists(file(u"assets/images/logo.png"_s)));
         EXPECT_EQ(fileBytes(kept + copy), content);
         EXPECT_EQ(lastConsoleText(), u"Asset removido (cópia em "_s + kept + copy + u")."_s);
     }
-    EXPECT_EQ(controller.assets().assetsRevision.value(), 2);
+    EXPECT_EQ(assetChanges->count(), 2);
     // The declarations stay as they were.
     EXPECT_EQ(pubspec(), basePubspec);
 }
@@ -181,7 +186,7 @@ TEST_F(AssetsCommandsTest, AnItemOutsideTheAssetsFolderIsRefused)
     EXPECT_TRUE(QFileInfo::exists(file(u"pubspec.yaml"_s)));
     EXPECT_TRUE(QFileInfo::exists(file(u"lib/home.dart"_s)));
     EXPECT_TRUE(QFileInfo::exists(file(u"assets/images/logo.png"_s)));
-    EXPECT_EQ(controller.assets().assetsRevision.value(), 0);
+    EXPECT_EQ(assetChanges->count(), 0);
 }
 
 TEST_F(AssetsCommandsTest, UsagesAreTheHeldFilesThatNameTheAsset)
@@ -278,21 +283,21 @@ TEST_F(AssetsCommandsTest, DependenciesAreRewrittenOnDiskAndSummarised)
     EXPECT_TRUE(pubspec().contains(u"  http: ^1.2.0\n"_s));
     EXPECT_EQ(state().pubspec->dependencies, (QStringList{u"flutter"_s, u"http"_s}));
     EXPECT_EQ(lastConsoleText(), u"pubspec.yaml: http: ^1.2.0 (dependencies)"_s);
-    EXPECT_EQ(controller.assets().pubspecRevision.value(), 1);
+    EXPECT_EQ(pubspecChanges->count(), 1);
 
     // The same value again changes nothing and says nothing.
     const qsizetype lines = console.lines().size();
     EXPECT_FALSE(
         controller.assets().setDependency(DepSection::dependencies, u"http"_s, u"^1.2.0"_s));
     EXPECT_EQ(console.lines().size(), lines);
-    EXPECT_EQ(controller.assets().pubspecRevision.value(), 1);
+    EXPECT_EQ(pubspecChanges->count(), 1);
 
     // The last development dependency takes its section along.
     EXPECT_TRUE(controller.assets().removeDependency(DepSection::dev, u"lints"_s));
     EXPECT_FALSE(pubspec().contains(u"dev_dependencies"_s));
     EXPECT_EQ(lastConsoleText(), u"pubspec.yaml: lints removido (dev_dependencies)"_s);
-    EXPECT_EQ(controller.assets().readDependencies().size(), 2);
-    EXPECT_EQ(controller.assets().pubspecRevision.value(), 2);
+    EXPECT_EQ(controller.assets().pubspecData.state().dependencies.size(), 2);
+    EXPECT_EQ(pubspecChanges->count(), 2);
 }
 
 TEST_F(AssetsCommandsTest, APubspecThatCannotBeEditedIsReportedAndLeftAlone)
@@ -307,7 +312,7 @@ TEST_F(AssetsCommandsTest, APubspecThatCannotBeEditedIsReportedAndLeftAlone)
     EXPECT_TRUE(refusal->startsWith(u"pubspec.yaml: "_s)) << refusal->toStdString();
     EXPECT_GT(refusal->size(), QString(u"pubspec.yaml: "_s).size());
     EXPECT_EQ(pubspec(), broken);
-    EXPECT_EQ(controller.assets().pubspecRevision.value(), 0);
+    EXPECT_EQ(pubspecChanges->count(), 0);
 }
 
 TEST_F(AssetsCommandsTest, PubAddRunsTheToolAndRefreshesTheSummary)
@@ -319,12 +324,12 @@ TEST_F(AssetsCommandsTest, PubAddRunsTheToolAndRefreshesTheSummary)
                                          u"flutter [pub] [add] [--dev] [mocktail]"_s}));
     EXPECT_EQ(tool.folders(), (QStringList{root, root}));
     EXPECT_EQ(state().pubspec->dependencies, (QStringList{u"http"_s, u"flutter"_s}));
-    EXPECT_EQ(controller.assets().pubspecRevision.value(), 2);
+    EXPECT_EQ(pubspecChanges->count(), 2);
 
     // A failing run refreshes all the same and gives its code.
     tool.scenario(u"pub-add.code"_s, "66");
     EXPECT_EQ(runTask(controller.assets().pubAdd(u"nada"_s)), 66);
-    EXPECT_EQ(controller.assets().pubspecRevision.value(), 3);
+    EXPECT_EQ(pubspecChanges->count(), 3);
     EXPECT_EQ(lastConsoleText(), u"✗ Falhou (código 66)"_s);
 }
 
@@ -374,23 +379,24 @@ TEST_F(AssetsCommandsTest, PubGetSaysHowItEnded)
     EXPECT_EQ(runTask(controller.assets().pubGet()), 2);
     EXPECT_EQ(lastConsoleText(), u"flutter pub get falhou (código 2). Veja a aba Saída."_s);
     EXPECT_EQ(tool.calls(), (QStringList{u"flutter [pub] [get]"_s, u"flutter [pub] [get]"_s}));
-    EXPECT_EQ(controller.assets().pubspecRevision.value(), 0);
+    EXPECT_EQ(pubspecChanges->count(), 0);
 }
 
 TEST_F(AssetsWithoutSdkTest, WithoutSdkOrProjectNothingRunsAndNothingIsSaid)
 {
     EXPECT_TRUE(runTask(controller.assets().addAssets({u"/x.png"_s})).isEmpty());
-    EXPECT_TRUE(controller.assets().listProjectAssets().isEmpty());
-    EXPECT_TRUE(controller.assets().readDependencies().isEmpty());
+    EXPECT_EQ(controller.assets().assetList.state(), AssetListState{});
+    EXPECT_EQ(controller.assets().pubspecData.state(), PubspecDataState{});
     EXPECT_FALSE(controller.assets().removeDependency(DepSection::dependencies, u"x"_s));
     EXPECT_EQ(controller.assets().pubspecPath(), std::nullopt);
     const QString root = makeProject(u"app"_s, {});
     ASSERT_TRUE(open(root));
     console.clear();
+    const Announcements pubspecChanges(controller.assets().pubspecData);
     EXPECT_EQ(runTask(controller.assets().pubAdd(u"http"_s)), std::nullopt);
     EXPECT_EQ(runTask(controller.assets().pubGet()), std::nullopt);
     EXPECT_TRUE(console.lines().isEmpty());
-    EXPECT_EQ(controller.assets().pubspecRevision.value(), 0);
+    EXPECT_EQ(pubspecChanges.count(), 0);
 }
 
 } // namespace

@@ -51,6 +51,7 @@ protected:
         all.append(files);
         root = makeProject(u"app"_s, all, name);
         ASSERT_TRUE(open(root));
+        configChanges = std::make_unique<Announcements>(controller.config().appConfig);
     }
 
     QString file(const QString &relative) const { return root + u'/' + relative; }
@@ -82,6 +83,8 @@ protected:
 
     FakeFlutterTool tool;
     QString root;
+    // Made by `openApp`, after the opening's own announcements.
+    std::unique_ptr<Announcements> configChanges;
     int outsideEdits = 0;
 };
 
@@ -92,9 +95,8 @@ class ConfigWithoutSdkTest : public EditorProjectTest
 
 TEST_F(ConfigCommandsTest, WithoutAProjectEveryCommandGivesItsEmptyResult)
 {
-    EXPECT_EQ(controller.config().readAppConfig(), std::nullopt);
+    EXPECT_EQ(controller.config().appConfig.state(), AppConfigDataState{});
     EXPECT_FALSE(controller.config().readNativeSplash().has_value());
-    EXPECT_FALSE(controller.config().readFfSplash().has_value());
     EXPECT_EQ(runTask(controller.config().applyAppConfig(
                   u"x"_s, [](AppConfigPlan &plan) { plan.setDescription(u"y"_s); })),
               0);
@@ -160,7 +162,7 @@ TEST_F(ConfigCommandsTest, APlanThatChangesNothingLeavesNoTrace)
     EXPECT_EQ(diskText(file(u"pubspec.yaml"_s)), pubspec);
     EXPECT_TRUE(versionSubjects().isEmpty());
     EXPECT_TRUE(controller.undoStack().canUndo());
-    EXPECT_EQ(controller.config().appConfigRevision.value(), 0);
+    EXPECT_EQ(configChanges->count(), 0);
 }
 
 TEST_F(ConfigCommandsTest, AppliesAfterAVersionAndABackupAndReopensOnTheSameView)
@@ -180,7 +182,7 @@ TEST_F(ConfigCommandsTest, AppliesAfterAVersionAndABackupAndReopensOnTheSameView
 
     EXPECT_EQ(changed, 1);
     EXPECT_TRUE(diskText(file(u"pubspec.yaml"_s)).contains(u"version: 2.0.0+7"_s));
-    EXPECT_EQ(controller.config().readAppConfig()->description, u"Meu app"_s);
+    EXPECT_EQ(controller.config().appConfig.state().config.value().description, u"Meu app"_s);
     // The unsaved edit went to disk before the change, and the reopened project holds it.
     EXPECT_EQ(diskText(home), edited);
     EXPECT_EQ(buffer(home), edited);
@@ -198,7 +200,7 @@ TEST_F(ConfigCommandsTest, AppliesAfterAVersionAndABackupAndReopensOnTheSameView
     EXPECT_EQ(state().view, EditorView::appSettings);
     EXPECT_EQ(state().root, root);
     EXPECT_FALSE(controller.undoStack().canUndo());
-    EXPECT_EQ(controller.config().appConfigRevision.value(), 1);
+    EXPECT_EQ(configChanges->count(), 1);
 }
 
 TEST_F(ConfigCommandsTest, ARenamedPackageKeepsItsVersionsAndBackupsAndCanGoBack)
@@ -307,7 +309,7 @@ TEST_F(ConfigCommandsTest, AFailedSaveStopsEveryCommandThatReopensOrMovesFiles)
         EXPECT_FALSE(exists(u"flutter_native_splash.yaml"_s));
         EXPECT_TRUE(tool.calls().isEmpty());
         EXPECT_TRUE(versionSubjects().isEmpty());
-        EXPECT_EQ(controller.config().appConfigRevision.value(), 0);
+        EXPECT_EQ(configChanges->count(), 0);
         controller.resolveConflict(state().conflicts.front(), true);
     }
 }
@@ -333,7 +335,7 @@ TEST_F(ConfigCommandsTest, NativeSplashAddsThePackageCopiesTheImageAndRunsTheGen
     EXPECT_TRUE(diskText(file(u"pubspec.yaml"_s)).contains(u"flutter_native_splash: ^1.0.0"_s));
     EXPECT_EQ(versionSubjects(), QStringList{u"Antes de: Splash nativo"_s});
     EXPECT_TRUE(consoleTexts().contains(u"> dart run flutter_native_splash:create"_s));
-    EXPECT_EQ(controller.config().appConfigRevision.value(), 1);
+    EXPECT_EQ(configChanges->count(), 1);
 
     // With the package listed, the settings are edited where they are and nothing is added.
     EXPECT_TRUE(runTask(controller.config().setNativeSplash(u"#000000"_s)));
@@ -384,7 +386,7 @@ TEST_F(ConfigCommandsTest, FlutterFlowSplashTakesTheImageAsAnAssetAndEditsBothFi
 
     EXPECT_EQ(runTask(controller.config().setFfSplash(u"Color(0xFF112233)"_s, 2500, image)), 2);
 
-    const std::optional<FfSplash> splash = controller.config().readFfSplash();
+    const std::optional<FfSplash> splash = controller.config().appConfig.state().ffSplash;
     ASSERT_TRUE(splash.has_value());
     EXPECT_EQ(splash->image, u"assets/images/tela.png"_s);
     EXPECT_EQ(splash->color, u"Color(0xFF112233)"_s);
@@ -405,7 +407,7 @@ TEST_F(ConfigCommandsTest, IconsAreWrittenIntoThePlatformFoldersAfterAVersion)
     EXPECT_EQ(QImage(file(u"web/icons/Icon-192.png"_s)).pixelColor(96, 96), QColor(Qt::red));
     EXPECT_EQ(lastConsoleText(), u"Ícone da web: 2 imagem(ns) gerada(s)."_s);
     EXPECT_EQ(versionSubjects(), QStringList{u"Antes de trocar o ícone da web"_s});
-    EXPECT_EQ(controller.config().appConfigRevision.value(), 1);
+    EXPECT_EQ(configChanges->count(), 1);
 
     // No folder of the app's platforms: nothing is written.
     EXPECT_EQ(runTask(controller.config().generateIcons(image, false)), 0);
@@ -444,9 +446,10 @@ TEST_F(ConfigCommandsTest, AddingAndroidKeepsTheAppsIdAndRemovesWhatCreateAddedB
         EXPECT_FALSE(exists(added)) << added.toStdString();
     }
     EXPECT_EQ(versionSubjects(), QStringList{u"Antes de adicionar android"_s});
-    EXPECT_EQ(controller.config().platforms.value(), (QSet<QString>{u"android"_s, u"ios"_s}));
+    EXPECT_EQ(controller.config().appConfig.state().platforms,
+              (QStringList{u"android"_s, u"ios"_s}));
     EXPECT_EQ(state().view, EditorView::appSettings);
-    EXPECT_EQ(controller.config().appConfigRevision.value(), 1);
+    EXPECT_EQ(configChanges->count(), 1);
 }
 
 TEST_F(ConfigCommandsTest, AFailingCreateStillCleansUpAndReopens)
@@ -463,7 +466,7 @@ TEST_F(ConfigCommandsTest, AFailingCreateStillCleansUpAndReopens)
     EXPECT_FALSE(exists(u"demo.iml"_s));
     EXPECT_EQ(state().root, root);
     EXPECT_EQ(state().view, EditorView::appSettings);
-    EXPECT_TRUE(controller.config().platforms.value().contains(u"web"_s));
+    EXPECT_TRUE(controller.config().appConfig.state().platforms.contains(u"web"_s));
 }
 
 // The project's files are outside input: their names and ids never shape the command line or
@@ -558,9 +561,9 @@ TEST_F(ConfigCommandsTest, RemovingAPlatformMovesItIntoItsOwnBackupFolder)
     EXPECT_FALSE(exists(u"web"_s));
     EXPECT_EQ(diskText(first + u"/index.html"_s), u"<html></html>"_s);
     EXPECT_EQ(lastConsoleText(), u"Plataforma web removida (cópia em "_s + first + u")."_s);
-    EXPECT_EQ(controller.config().platforms.value(), QSet<QString>{u"linux"_s});
+    EXPECT_EQ(controller.config().appConfig.state().platforms, QStringList{u"linux"_s});
     EXPECT_EQ(versionSubjects(), QStringList{u"Antes de remover web"_s});
-    EXPECT_EQ(controller.config().appConfigRevision.value(), 1);
+    EXPECT_EQ(configChanges->count(), 1);
     // Not reopened: the history is kept.
     EXPECT_EQ(state().root, root);
 

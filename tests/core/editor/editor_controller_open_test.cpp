@@ -61,7 +61,8 @@ TEST_F(OpenTest, OpensOnTheAppsHomePageWithTheProjectsServices)
 
     EXPECT_EQ(lastConsoleText(), u"Projeto aberto: loja (3 arquivos .dart em 0 ms)"_s);
     EXPECT_EQ(console.lines().back().level(), LogLevel::Info);
-    EXPECT_EQ(controller.config().platforms.value(), (QSet<QString>{u"android"_s, u"web"_s}));
+    EXPECT_EQ(controller.config().appConfig.state().platforms,
+              (QStringList{u"android"_s, u"web"_s}));
 
     // The project is first among the recent ones.
     ASSERT_EQ(stored.size(), 1);
@@ -419,7 +420,12 @@ TEST_F(OpenTest, TheDailyVersionIsRecordedWhenTheSettingIsOn)
                            [](const LogLine &l) { return l.level() == LogLevel::Warning; });
     })) << consoleTexts().join(u'\n').toStdString();
     EXPECT_TRUE(consoleTexts().contains(line)) << consoleTexts().join(u'\n').toStdString();
-    EXPECT_EQ(controller.versions().versionsRevision.value(), 1);
+    // The version list follows without another opening.
+    const auto listed = [&] {
+        return controller.versions().versionList.state().versions;
+    };
+    ASSERT_TRUE(spinUntil([&] { return listed().size() == 1; }));
+    EXPECT_TRUE(listed().front().isAuto);
     runTask(controller.closeProject());
 }
 

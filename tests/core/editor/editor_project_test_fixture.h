@@ -54,6 +54,25 @@ inline QString mainSource(const QString &home)
                     widgetClass(u"MyApp"_s, u"MaterialApp(home: "_s % home % u"())"_s));
 }
 
+// Counts the announcements of one notifier from the moment it is made on.
+class Announcements
+{
+public:
+    explicit Announcements(const NotifierBase &notifier)
+        : m_connection(QObject::connect(&notifier, &NotifierBase::changed, [this] { ++m_count; }))
+    {
+    }
+    ~Announcements() { QObject::disconnect(m_connection); }
+    Announcements(const Announcements &) = delete;
+    Announcements &operator=(const Announcements &) = delete;
+
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+    QMetaObject::Connection m_connection;
+};
+
 class EditorProjectTest : public ::testing::Test
 {
 protected:

@@ -125,6 +125,7 @@ TEST_F(SupabaseCommandsTest, ConnectingAPlainProjectWithoutSdkWritesConfigMainAn
     const QString root = makeProject(u"app"_s, {{u"lib/main.dart"_s, mainSource(u"Home"_s)},
                                                 {u"lib/home.dart"_s, pageSource(u"Home"_s)}});
     ASSERT_TRUE(open(root));
+    const Announcements pubspecChanges(controller.assets().pubspecData);
     const QString main = root + u"/lib/main.dart"_s;
     const QString config = root + u"/lib/supabase_config.dart"_s;
 
@@ -138,7 +139,7 @@ TEST_F(SupabaseCommandsTest, ConnectingAPlainProjectWithoutSdkWritesConfigMainAn
     EXPECT_TRUE(diskText(root + u"/pubspec.yaml"_s).contains(u"supabase_flutter: ^2.8.0"_s));
     ASSERT_TRUE(state().pubspec);
     EXPECT_TRUE(state().pubspec->dependencies.contains(u"supabase_flutter"_s));
-    EXPECT_EQ(controller.assets().pubspecRevision.value(), 1);
+    EXPECT_EQ(pubspecChanges.count(), 1);
     EXPECT_TRUE(
         consoleTexts().contains(u"pubspec.yaml: supabase_flutter: ^2.8.0 (dependencies)"_s));
 
@@ -156,7 +157,7 @@ TEST_F(SupabaseCommandsTest, ConnectingAPlainProjectWithoutSdkWritesConfigMainAn
     EXPECT_EQ(connect(other, kKey), std::nullopt);
     EXPECT_EQ(buffer(config), supabaseConfigSource(other, kKey));
     EXPECT_EQ(state().dirtyFiles(), QStringList{config});
-    EXPECT_EQ(controller.assets().pubspecRevision.value(), 1);
+    EXPECT_EQ(pubspecChanges.count(), 1);
 }
 
 TEST_F(SupabaseCommandsTest, AnInlineProjectGetsTheConfigFileAndKeepsItsMain)
@@ -172,13 +173,14 @@ TEST_F(SupabaseCommandsTest, AnInlineProjectGetsTheConfigFileAndKeepsItsMain)
         root + u"/pubspec.yaml"_s,
         "name: demo\nenvironment:\n  sdk: ^3.4.0\ndependencies:\n  supabase_flutter: ^2.5.0\n");
     ASSERT_TRUE(open(root));
+    const Announcements pubspecChanges(controller.assets().pubspecData);
     const QByteArray pubspec = fileBytes(root + u"/pubspec.yaml"_s);
 
     EXPECT_EQ(connect(kUrl, kKey), std::nullopt);
     EXPECT_EQ(buffer(root + u"/lib/supabase_config.dart"_s), supabaseConfigSource(kUrl, kKey));
     EXPECT_EQ(buffer(root + u"/lib/main.dart"_s), inlineMain);
     EXPECT_EQ(fileBytes(root + u"/pubspec.yaml"_s), pubspec);
-    EXPECT_EQ(controller.assets().pubspecRevision.value(), 0);
+    EXPECT_EQ(pubspecChanges.count(), 0);
 }
 
 TEST_F(SupabaseCommandsTest, AFlutterFlowProjectIsConnectedInFlutterFlowAndListsItsGeneratedTables)
@@ -230,7 +232,7 @@ TEST_F(SupabaseCommandsTest, ConnectingRunsPubAddWithTheSdkAndReportsItsFailure)
                                          {{u"lib/main.dart"_s, mainSource(u"Home"_s)},
                                           {u"lib/home.dart"_s, pageSource(u"Home"_s)}});
         ASSERT_TRUE(runTask(withSdk.openProject(root)));
-        const int revision = withSdk.assets().pubspecRevision.value();
+        const Announcements pubspecChanges(withSdk.assets().pubspecData);
         console.clear();
 
         EXPECT_EQ(connect(kUrl, kKey, &withSdk), row.result);
@@ -238,7 +240,7 @@ TEST_F(SupabaseCommandsTest, ConnectingRunsPubAddWithTheSdkAndReportsItsFailure)
             << consoleTexts().join(u'\n').toStdString();
         // The configuration stays committed either way; the pubspec is read again.
         EXPECT_TRUE(withSdk.state().buffers.find(root + u"/lib/supabase_config.dart"_s));
-        EXPECT_EQ(withSdk.assets().pubspecRevision.value(), revision + 1);
+        EXPECT_EQ(pubspecChanges.count(), 1);
         // The SDK, not the editor, edits the pubspec when there is one.
         EXPECT_FALSE(diskText(root + u"/pubspec.yaml"_s).contains(u"supabase_flutter"_s));
     }

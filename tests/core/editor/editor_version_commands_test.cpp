@@ -83,6 +83,22 @@ protected:
         controller.commit({{root + u"/lib/blocker/x.dart"_s, pageSource(u"X"_s)}});
     }
 
+    // Waits for the opening's listing of the versions, then counts the announcements of the
+    // list from there on.
+    void settleVersions()
+    {
+        ASSERT_TRUE(spinUntil([this] {
+            return controller.versions().versionList.state().status == DataStatus::ready;
+        }));
+        listChanges = std::make_unique<Announcements>(controller.versions().versionList);
+    }
+    const QList<ProjectVersion> &listed() const
+    {
+        return controller.versions().versionList.state().versions;
+    }
+
+    std::unique_ptr<Announcements> listChanges;
+
     bool saveVersion(const QString &message)
     {
         return runTask(controller.versions().saveVersion(message));
@@ -99,6 +115,8 @@ TEST_F(VersionCommandsTest, SaveVersionSavesTheFilesFirstAndRecordsOnlyChanges)
 {
     EXPECT_FALSE(saveVersion(u"sem projeto"_s));
     ASSERT_TRUE(open(root));
+    settleVersions();
+    EXPECT_TRUE(listed().isEmpty());
     controller.commit({{a, pageA(1)}});
 
     EXPECT_TRUE(saveVersion(u"  Primeira versão \n"_s));
@@ -106,8 +124,9 @@ TEST_F(VersionCommandsTest, SaveVersionSavesTheFilesFirstAndRecordsOnlyChanges)
     EXPECT_FALSE(state().isDirty());
     EXPECT_EQ(lastConsoleText(), u"Versão salva: Primeira versão"_s);
     EXPECT_EQ(console.lines().back().level(), LogLevel::Success);
-    EXPECT_EQ(controller.versions().versionsRevision.value(), 1);
+    EXPECT_EQ(listChanges->count(), 1);
     const QList<ProjectVersion> list = versions();
+    EXPECT_EQ(listed(), list);
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0].subject, u"Primeira versão"_s);
     EXPECT_FALSE(list[0].isAuto);
@@ -116,7 +135,8 @@ TEST_F(VersionCommandsTest, SaveVersionSavesTheFilesFirstAndRecordsOnlyChanges)
     EXPECT_FALSE(saveVersion(u"de novo"_s));
     EXPECT_EQ(versions().size(), 1);
     EXPECT_EQ(count(u"Versão salva: de novo"_s), 0);
-    EXPECT_EQ(controller.versions().versionsRevision.value(), 2);
+    EXPECT_EQ(listChanges->count(), 2);
+    EXPECT_EQ(listed(), versions());
 }
 
 TEST_F(VersionCommandsTest, SaveAndRestoreRefuseWhenTheOpenFilesCannotBeSaved)
@@ -164,7 +184,7 @@ TEST_F(VersionCommandsTest, RestoreSavesRestoresReopensAndShowsTheVersions)
     ASSERT_TRUE(saveVersion(u"v2"_s));
     // An edit not saved yet: the restore saves it first, into the version before restoring.
     controller.commit({{a, pageA(3)}});
-    const int revision = controller.versions().versionsRevision.value();
+    const Announcements restoreChanges(controller.versions().versionList);
 
     runTask(controller.versions().restoreVersion(v1));
 
@@ -172,9 +192,11 @@ TEST_F(VersionCommandsTest, RestoreSavesRestoresReopensAndShowsTheVersions)
     EXPECT_EQ(buffer(a), pageA(1)); // read again from disk
     EXPECT_FALSE(state().canUndo);  // the reopening starts a new history
     EXPECT_EQ(state().view, EditorView::versions);
-    EXPECT_EQ(controller.versions().versionsRevision.value(), revision + 1);
     EXPECT_EQ(count(u"Projeto restaurado para \"v1\"."_s), 1);
     const QList<ProjectVersion> list = versions();
+    // The reopening keeps the shown list until the restore's own listing replaces it once.
+    EXPECT_EQ(restoreChanges.count(), 1);
+    EXPECT_EQ(listed(), list);
     EXPECT_EQ(subjects(list),
               (QStringList{u"Restaurado: v1"_s, u"Antes de restaurar \"v1\""_s, u"v2"_s, u"v1"_s}));
     // The version before restoring holds the edit that was only in the editor.
@@ -191,8 +213,9 @@ TEST_F(VersionCommandsTest, TheDailyVersionOncePerDayOneAtATimeAndOnlyWhenOn)
     timers.advance(1h);
     ASSERT_TRUE(spinUntil([this] { return !controller.dailyVersionRunning(); }));
     EXPECT_EQ(count(u"Versão automática do dia salva (Versões)."_s), 1);
-    EXPECT_EQ(controller.versions().versionsRevision.value(), 1);
+    ASSERT_TRUE(spinUntil([this] { return listed().size() == 1; }));
     QList<ProjectVersion> list = versions();
+    EXPECT_EQ(listed(), list);
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0].subject, u"Salvamento automático 14/03/2025"_s);
     EXPECT_TRUE(list[0].isAuto);
@@ -232,7 +255,7 @@ TEST_F(VersionCommandsTest, ClosingWhileTheDailyVersionRunsLeavesNoConsoleLine)
     ASSERT_TRUE(spinUntil([this] { return historyOf(root).size() == 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(count(u"Versão automática do dia salva (Versões)."_s), 0);
-    EXPECT_EQ(controller.versions().versionsRevision.value(), 0);
+    EXPECT_EQ(controller.versions().versionList.state(), VersionListState{});
 }
 
 TEST_F(VersionCommandsTest, RunDartLogsTheCommandAndGivesItsOutcome)

@@ -8,12 +8,15 @@
 #include "project_page_fixture.h"
 
 #include "base/refusal.h"
+#include "core/editor/asset_commands.h"
 #include "core/editor/view_commands.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -124,6 +127,43 @@ TEST_F(DependenciesPageTest, APubspecWithoutSectionsHasNoPackage)
     page = std::make_unique<DependenciesPage>(services());
     show(page.get());
     EXPECT_TRUE(labelTexts(page.get()).contains(u"Nenhum pacote no pubspec.yaml."_s));
+}
+
+TEST_F(DependenciesPageTest, ThePageFollowsChangesMadeElsewhereOnTheNextTurn)
+{
+    openStore();
+    ASSERT_EQ(row(u"lints"_s), nullptr);
+    // Another screen adds a package: the page hears it through the pubspec data.
+    ASSERT_TRUE(editor.assets().setDependency(core::DepSection::dev, u"lints"_s, u"^4.0.0"_s));
+    QApplication::processEvents();
+    ASSERT_NE(row(u"lints"_s), nullptr);
+    EXPECT_EQ(names().size(), 8);
+}
+
+TEST_F(DependenciesPageTest, APubspecThatCannotBeReadIsSaidAboveTheLastPackages)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        QString said;
+    } rows[] = {
+        {"not UTF-8", QByteArray("name: loja\ndescription: \xff\n"),
+         u"O arquivo não está codificado em UTF-8"_s},
+        {"not YAML", QByteArray("name: loja\ndependencies: [a\n"), u"linha"_s},
+    };
+    openStore();
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        // Another program breaks the file; opening the page reads it again.
+        writeFile(root + u"/pubspec.yaml"_s, r.text);
+        page = std::make_unique<DependenciesPage>(services());
+        show(page.get());
+        const auto *said = page->findChild<QLabel *>(u"readError"_s);
+        ASSERT_NE(said, nullptr);
+        EXPECT_TRUE(said->text().contains(r.said)) << said->text().toStdString();
+        EXPECT_EQ(names().size(), 7);
+    }
 }
 
 TEST_F(DependenciesPageTest, FlutterItselfCannotBeRemoved)
@@ -454,6 +494,17 @@ TEST_F(AssetsPageTest, UsingAPictureOnTheCanvasReplacesAnImagesPathOrInsertsOne)
     }
     // The page wrote nothing to disk: the edits wait in the editor to be saved and undone.
     EXPECT_TRUE(QString::fromUtf8(fileBytes(galeria)).contains(u"antiga.png"_s));
+}
+
+TEST_F(AssetsPageTest, AssetsAddedElsewhereAppearOnTheNextTurn)
+{
+    openWithAssets();
+    const QString picture = temp.filePath(u"fora/capa.png"_s);
+    writeFile(picture, pngBytes(8));
+    runTask(editor.assets().addAssets({picture}));
+    QApplication::processEvents();
+    ASSERT_NE(asset(u"assets/images/capa.png"_s), nullptr);
+    EXPECT_EQ(page->segmentLabels().front(), u"Todos (5)"_s);
 }
 
 TEST_F(AssetsPageTest, AProjectWithoutAssetsSaysHowToAdd)
