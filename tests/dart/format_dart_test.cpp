@@ -620,6 +620,11 @@ INSTANTIATE_TEST_SUITE_P(
              "    hanging: hangingComments,\n    separate: separateComments,\n"
              "    leading: leadingComments,\n  ) = _splitCommaComments(\n    comments,\n"
              "    hasElementAfter: hasElementAfter,\n  );\n}\n"},
+        Case{"tallPatternBeforeAChainSplitsAfterTheChain",
+             "// @dart=3.12\nvoid f() {\n  final _MutationNotifier(:state, :setState, :setRef) = "
+             "sub.readSafe().valueOrRawException;\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final _MutationNotifier(:state, :setState, :setRef) = "
+             "sub\n      .readSafe()\n      .valueOrRawException;\n}\n"},
         // A comment on its own line among constructor initializers keeps them after the split
         // parameter list's `})` (dart-lang/dart_style, piece/chain.dart).
         Case{"tallCommentAmongInitializersAfterSplitParameters",
