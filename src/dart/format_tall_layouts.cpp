@@ -395,7 +395,15 @@ void TallWalk::tallPatternAssignment(const DartPattern *pattern, const Token *eq
     }
     if (canBlockSplit(pattern)) {
         // A pattern that splits as a block may keep the value on the `=` line, where it
-        // splits inside.
+        // splits inside. A value that splits there, as a chain does, splits first:
+        //
+        //     final _MutationNotifier(:state, :setState, :setRef) = sub
+        //         .readSafe()
+        //         .valueOrRawException;
+        const Token *bracket = patternBracket(pattern);
+        if (bracket && !m_blockRules.count(bracket)) {
+            m_blockRules[bracket] = m_arena.rule<Rule>(cost::PatternBeforeBlockValue);
+        }
         const std::size_t patternStart = builder->chunks().size();
         visit(pattern);
         const std::size_t patternEnd = builder->chunks().size();

@@ -354,6 +354,25 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
         bang && bang->operator_()->is(TokenKind::Bang)) {
         expression = bang->operand();
     }
+    // From 3.8 so does a function or constructor call followed by properties:
+    //
+    //     final capture = verifyOnly(
+    //       listener,
+    //       listener(captureAny, captureAny),
+    //     ).captured;
+    if (versionAtLeast(3, 8) && isa<PropertyAccess>(expression)) {
+        const Expression *inner = expression;
+        while (const auto *access = dyn_cast<PropertyAccess>(inner)) {
+            if (!access->target() || access->isCascaded()) {
+                break;
+            }
+            inner = access->target();
+        }
+        const auto *function = dyn_cast<MethodInvocation>(inner);
+        if ((function && !function->target()) || isa<InstanceCreationExpression>(inner)) {
+            expression = inner;
+        }
+    }
     const ArgumentList *arguments = nullptr;
     if (const auto *m = dyn_cast<MethodInvocation>(expression)) {
         arguments = m->argumentList();

@@ -524,6 +524,18 @@ INSTANTIATE_TEST_SUITE_P(
              ".test, (err, stack) => errors.add(err))!;\n}\n",
              "// @dart=3.12\nvoid f() {\n  final container = runZonedGuarded(\n"
              "    ProviderContainer.test,\n    (err, stack) => errors.add(err),\n  )!;\n}\n"},
+        // From 3.8 so does a call followed by properties (rrousselGit/riverpod's notifier
+        // tests); before, it moves below the `=` (dart-lang/http, http2's tests).
+        Case{"tallCallWithPropertiesSplitsLikeTheCallFrom3_8",
+             "// @dart=3.12\nvoid f() {\n  final capture = verifyOnly(listener, listener("
+             "captureAny, captureAny)).captured;\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final capture = verifyOnly(\n    listener,\n"
+             "    listener(captureAny, captureAny),\n  ).captured;\n}\n"},
+        Case{"tallCallWithPropertiesMovesBelowTheEqualsUpTo3_7",
+             "// @dart=3.7\nvoid f() {\n  final capture = verifyOnly(listener, listener("
+             "captureAny, captureAny)).captured;\n}\n",
+             "// @dart=3.7\nvoid f() {\n  final capture =\n      verifyOnly(listener, "
+             "listener(captureAny, captureAny)).captured;\n}\n"},
         // A cascade of several sections whose target splits moves below `=` or `=>`, and from
         // 3.8 the target's arguments indent with the sections (dart-lang/http, cupertino_http's
         // tests; google/json_serializable.dart's generated code).
@@ -608,6 +620,11 @@ INSTANTIATE_TEST_SUITE_P(
              "    hanging: hangingComments,\n    separate: separateComments,\n"
              "    leading: leadingComments,\n  ) = _splitCommaComments(\n    comments,\n"
              "    hasElementAfter: hasElementAfter,\n  );\n}\n"},
+        Case{"tallPatternBeforeAChainSplitsAfterTheChain",
+             "// @dart=3.12\nvoid f() {\n  final _MutationNotifier(:state, :setState, :setRef) = "
+             "sub.readSafe().valueOrRawException;\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final _MutationNotifier(:state, :setState, :setRef) = "
+             "sub\n      .readSafe()\n      .valueOrRawException;\n}\n"},
         // A comment on its own line among constructor initializers keeps them after the split
         // parameter list's `})` (dart-lang/dart_style, piece/chain.dart).
         Case{"tallCommentAmongInitializersAfterSplitParameters",
