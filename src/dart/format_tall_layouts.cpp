@@ -8,9 +8,13 @@ namespace pavlune::dart::fmt::walk {
 
 namespace {
 
-/// The expression inside any parentheses around it.
+/// The expression inside any parentheses around it, and inside an `await` before them.
 const Expression *withoutParentheses(const Expression *expression)
 {
+    if (const auto *awaited = dyn_cast<AwaitExpression>(expression);
+        awaited && isa<ParenthesizedExpression>(awaited->expression())) {
+        expression = awaited->expression();
+    }
     while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
         expression = parenthesized->expression();
     }
@@ -758,6 +762,12 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     //     final prefix = (isFamily
     //         ? options.providerFamilyNamePrefix
     //         : options.providerNamePrefix);
+    //
+    // Or one awaited in parentheses:
+    //
+    //     var server = await (securityContext == null
+    //         ? HttpServer.bind(address, port)
+    //         : HttpServer.bindSecure(address, port, securityContext));
     const Node *conditional = expression ? withoutParentheses(expression) : nullptr;
     const bool headlineConditional =
         headline && versionAtLeast(3, 8) && conditional && isa<ConditionalExpression>(conditional);

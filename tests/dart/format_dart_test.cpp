@@ -599,6 +599,21 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.7\nvoid f() {\n  final prefix =\n      (isFamily\n"
              "          ? options.providerFamilyNamePrefix\n"
              "          : options.providerNamePrefix);\n}\n"},
+        // So does an awaited one, from 3.8 (dart-lang/shelf, shelf_io.dart).
+        Case{"tallAwaitedParenthesizedConditionalSplitsAfterTheOperatorFrom3_8",
+             "// @dart=3.9\nvoid f() async {\n  var server = await (secure == null ? HttpServer."
+             "bind(address, port, backlog: backlog) : HttpServer.bindSecure(address, port, "
+             "secure));\n}\n",
+             "// @dart=3.9\nvoid f() async {\n  var server = await (secure == null\n"
+             "      ? HttpServer.bind(address, port, backlog: backlog)\n"
+             "      : HttpServer.bindSecure(address, port, secure));\n}\n"},
+        Case{"tallAwaitedParenthesizedConditionalMovesBelowTheEqualsUpTo3_7",
+             "// @dart=3.7\nvoid f() async {\n  var server = await (secure == null ? HttpServer."
+             "bind(address, port, backlog: backlog) : HttpServer.bindSecure(address, port, "
+             "secure));\n}\n",
+             "// @dart=3.7\nvoid f() async {\n  var server =\n      await (secure == null\n"
+             "          ? HttpServer.bind(address, port, backlog: backlog)\n"
+             "          : HttpServer.bindSecure(address, port, secure));\n}\n"},
         // A pattern before `=` splits last: after the value's arguments or chain and after a
         // split after `=`; when it must split, a call's arguments split with it
         // (dart-lang/dart_style's delimited list builder, rrousselGit/riverpod's providers and
