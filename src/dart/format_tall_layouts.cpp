@@ -897,8 +897,13 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     }
     // The operands of a binary value on its own line after `=` or `:` line up with its
     // first one (after `=>` they do already).
-    // So do a conditional's from 3.8.
-    if (callsAreBlocks && versionAtLeast(3, 8) && isa<ConditionalExpression>(value)) {
+    // So do a conditional's from 3.8, after `=>` too:
+    //
+    //     Companion? fromReference(JReference reference) =>
+    //         reference.isNull
+    //         ? null
+    //         : Companion.fromReference(reference);
+    if (versionAtLeast(3, 8) && isa<ConditionalExpression>(value)) {
         const auto &chunks = builder->chunks();
         const std::vector<Chunk *> conditionBlocks = std::exchange(m_conditionBlocks, {});
         for (std::size_t i = firstChunk; i < chunks.size(); ++i) {

@@ -614,6 +614,23 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.7\nvoid f() async {\n  var server =\n      await (secure == null\n"
              "          ? HttpServer.bind(address, port, backlog: backlog)\n"
              "          : HttpServer.bindSecure(address, port, secure));\n}\n"},
+        // From 3.8 a conditional below `=>` keeps its `?` and `:` at the condition's
+        // indentation; before, they indent from it (flutter/samples, pedometer's bindings;
+        // google/json_serializable.dart, lambda_result.dart).
+        Case{"tallConditionalBelowTheArrowKeepsItsBranchesAtItsIndentationFrom3_8",
+             "// @dart=3.9\nclass C {\n  HealthConnectCompanion? fromReference(JReference "
+             "reference) => reference.isNull ? null : HealthConnectClientCompanion."
+             "fromReference(reference);\n}\n",
+             "// @dart=3.9\nclass C {\n  HealthConnectCompanion? fromReference(JReference "
+             "reference) =>\n      reference.isNull\n      ? null\n"
+             "      : HealthConnectClientCompanion.fromReference(reference);\n}\n"},
+        Case{"tallConditionalBelowTheArrowIndentsItsBranchesUpTo3_7",
+             "// @dart=3.7\nclass C {\n  HealthConnectCompanion? fromReference(JReference "
+             "reference) => reference.isNull ? null : HealthConnectClientCompanion."
+             "fromReference(reference);\n}\n",
+             "// @dart=3.7\nclass C {\n  HealthConnectCompanion? fromReference(JReference "
+             "reference) =>\n      reference.isNull\n          ? null\n"
+             "          : HealthConnectClientCompanion.fromReference(reference);\n}\n"},
         // A pattern before `=` splits last: after the value's arguments or chain and after a
         // split after `=`; when it must split, a call's arguments split with it
         // (dart-lang/dart_style's delimited list builder, rrousselGit/riverpod's providers and
