@@ -708,6 +708,23 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.7\nvoid f() async {\n  await for (final PackageEntry package\n"
              "      in getTargetPackages(filterExcluded: filterExcluded)) {\n"
              "    yield package;\n  }\n}\n"},
+        // From 3.8 an awaited chain after `=` splits inside its call target as the chain
+        // without `await` does; up to 3.7 it moves below the `=`. A line comment after the
+        // target moves it below at every version.
+        Case{"tallAwaitedChainSplitsInsideItsTargetFrom3_8",
+             "// @dart=3.10\nvoid f() async {\n  final List<MediaSelectionAudioTrackData> "
+             "nativeData = await _playerWith(id: playerId).getAudioTracks();\n"
+             "  final file = await File.fromUri(Uri.file('configuration.json')) //\n"
+             "      .readAsString();\n}\n",
+             "// @dart=3.10\nvoid f() async {\n  final List<MediaSelectionAudioTrackData> "
+             "nativeData = await _playerWith(\n    id: playerId,\n  ).getAudioTracks();\n"
+             "  final file =\n      await File.fromUri(Uri.file('configuration.json')) //\n"
+             "          .readAsString();\n}\n"},
+        Case{"tallAwaitedChainMovesBelowTheEqualsUpTo3_7",
+             "// @dart=3.7\nvoid f() async {\n  final List<MediaSelectionAudioTrackData> "
+             "nativeData = await _playerWith(id: playerId).getAudioTracks();\n}\n",
+             "// @dart=3.7\nvoid f() async {\n  final List<MediaSelectionAudioTrackData> "
+             "nativeData =\n      await _playerWith(id: playerId).getAudioTracks();\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
