@@ -119,7 +119,7 @@ QWidget *makePage(AppRoot::Page kind, platform::WindowManager &windows, QWidget 
 
 AppRoot::AppRoot(Services services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)),
-      m_overlay(new editor_page::ProjectLoadingView(this))
+      m_overlay(new editor_page::ProjectLoadingView(this, m_services.timers))
 {
     if (m_services.canvas == nullptr) {
         m_ownCanvas =
@@ -262,6 +262,9 @@ void AppRoot::updateOverlay()
         m_overlay->showProgress(m_services.editor.state().root, progress->text, progress->fraction);
         m_overlay->setGeometry(rect());
         m_overlay->raise();
+    } else if (!progress) {
+        // This opening has ended; the next one starts its bar from its own first value.
+        m_overlay->finish();
     }
     m_overlay->setVisible(shown);
 }

@@ -426,6 +426,9 @@ private:
     /// What the running save wrote so far (path → text, or the marker for a deletion), until
     /// it merges them into the state: the watch takes these for the editor's own writes.
     QHash<QString, QString> m_savedTexts;
+    /// The folders that saves of this project made for new files; a save that deletes the
+    /// last file of one removes it again (and those above it that it made).
+    QSet<QString> m_madeFolders;
 
     int m_analyzeGeneration = 0;
     /// The project folder for which a missing SDK was last reported, so it is said once.

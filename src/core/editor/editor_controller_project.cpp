@@ -244,6 +244,7 @@ void EditorController::releaseProject()
     m_versionStore.reset();
     m_undoStack.clear();
     m_savedTexts.clear();
+    m_madeFolders.clear();
 }
 
 void EditorController::hideLoadingAfterFrames()

@@ -83,12 +83,23 @@ FileConflictPtr conflictOf(const QString &path, const QString &found)
 
 // Writes `text` as UTF-8 to `path` through a temporary file beside it that then replaces the
 // file, so a failed write leaves the old file whole. `shown` names the file in messages.
-void writeTextFile(const QString &path, const QString &text, const QString &shown)
+// Writes `text` to `path` through a temporary file; adds to `made` the folders it had to make
+// for it, the deepest first.
+void writeTextFile(const QString &path, const QString &text, const QString &shown,
+                   QSet<QString> &made)
 {
     const QString folder = QFileInfo(path).absolutePath();
+    QStringList missing;
+    for (QString f = folder; !QFileInfo::exists(f) && f != QFileInfo(f).absolutePath();
+         f = QFileInfo(f).absolutePath()) {
+        missing.append(f);
+    }
     if (!QDir().mkpath(folder)) {
         throw SaveException(u"Não foi possível criar a pasta de "_s % shown %
                             u" (um arquivo ocupa o lugar dela ou falta permissão)."_s);
+    }
+    for (const QString &f : std::as_const(missing)) {
+        made.insert(f);
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -190,6 +201,13 @@ QCoro::Task<bool> EditorController::save()
                     throw SaveException(u"Não foi possível apagar "_s % shown(path) %
                                         u" (ele pode estar aberto em outro programa)."_s);
                 }
+                // The folders an earlier save made for this file go with it when nothing else
+                // came into them.
+                for (QString folder = QFileInfo(path).absolutePath();
+                     m_madeFolders.contains(folder) && QDir().rmdir(folder);
+                     folder = QFileInfo(folder).absolutePath()) {
+                    m_madeFolders.remove(folder);
+                }
                 written.insert(path, deletedMarker());
                 m_savedTexts.insert(path, deletedMarker());
                 continue;
@@ -199,7 +217,7 @@ QCoro::Task<bool> EditorController::save()
             if (formatOnSave && clean && *clean) {
                 text = m_formatter.tryFormat(buffer).value_or(buffer);
             }
-            writeTextFile(path, text, shown(path));
+            writeTextFile(path, text, shown(path), m_madeFolders);
             // Recorded at once: a look of the watch before the merge below knows it as ours.
             m_savedTexts.insert(path, text);
             written.insert(path, text);

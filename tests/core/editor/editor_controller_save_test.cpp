@@ -110,6 +110,31 @@ TEST_F(SaveTest, DeletionsInTheEditorReachTheDisk)
     EXPECT_EQ(console.lines().size(), lines);
 }
 
+TEST_F(SaveTest, UndoingANewPageAndSavingLeavesNoFolderTheSaveMade)
+{
+    // A page created in new folders, saved, undone and saved again: the folders the first save
+    // made go with the file; folders that were there before stay.
+    const QString page = root + u"/lib/pages/perfil/perfil_page.dart"_s;
+    ASSERT_FALSE(QFileInfo::exists(root + u"/lib/pages"_s));
+    controller.commit({{page, pageSource(u"PerfilPage"_s)}});
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(QFileInfo::exists(page));
+    controller.undo();
+    ASSERT_TRUE(save());
+    EXPECT_FALSE(QFileInfo::exists(root + u"/lib/pages"_s));
+    EXPECT_TRUE(QFileInfo(root + u"/lib"_s).isDir());
+
+    // A folder the user filled meanwhile stays, with what they put there.
+    controller.redo();
+    ASSERT_TRUE(save());
+    writeFile(root + u"/lib/pages/notes.txt"_s, "mine\n");
+    controller.undo();
+    ASSERT_TRUE(save());
+    EXPECT_FALSE(QFileInfo::exists(page));
+    EXPECT_FALSE(QFileInfo::exists(root + u"/lib/pages/perfil"_s));
+    EXPECT_TRUE(QFileInfo::exists(root + u"/lib/pages/notes.txt"_s));
+}
+
 TEST_F(SaveTest, FormatsOnSaveOnlyFilesThatWereFormatterClean)
 {
     const QString messy = root + u"/lib/messy.dart"_s;
