@@ -10,8 +10,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QRegularExpression>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -150,8 +150,7 @@ ProjectFolderCheck checkProjectFolder(const QString &folder)
     } catch (const Refusal &refusal) {
         // A pubspec that cannot be read or is not valid YAML is no project, but one that names
         // the Flutter SDK was meant to be: the user is told what is wrong with it.
-        const QString pubspec =
-            paths::join(folder, u"pubspec.yaml"_s, platform::nativePathRules());
+        const QString pubspec = paths::join(folder, u"pubspec.yaml"_s, platform::nativePathRules());
         QFile file(pubspec);
         static const QRegularExpression namesSdk(uR"(\bsdk\s*:\s*["']?flutter\b)"_s);
         if (file.open(QIODevice::ReadOnly) &&

@@ -148,8 +148,8 @@ public:
              QWidget *parent = nullptr);
 
     /// The least space between a label and its tab's sides; below it the labels shrink.
-    static constexpr double labelMargin = 5;
-    static constexpr double minLabelSize = 9;
+    static constexpr double labelMargin = 3;
+    static constexpr double minLabelSize = 8;
     /// The size of the labels' font at the strip's width.
     double labelSize() const;
 

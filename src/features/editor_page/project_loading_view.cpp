@@ -140,8 +140,7 @@ void ProjectLoadingView::paintEvent(QPaintEvent *)
     if (m_fraction) {
         p.drawRoundedRect(QRectF(left, y, columnWidth * barValue(), barHeight), 4, 4);
     } else {
-        const double phase =
-            double((nowMs() - m_sweepStart) % 1400) / 1400.0;
+        const double phase = double((nowMs() - m_sweepStart) % 1400) / 1400.0;
         const double segment = columnWidth * 0.3;
         const double x = left - segment + phase * (columnWidth + segment);
         p.drawRoundedRect(QRectF(x, y, segment, barHeight), 4, 4);

@@ -511,9 +511,8 @@ void HomePage::showLoadError()
     }
     const QString text = u"Não foi possível abrir o projeto: "_s + *error;
     // After the page has its place in the window, where the bar is placed.
-    QTimer::singleShot(0, this, [this, text] {
-        ui::SnackBar::show(this, text, longNotice, m_context.timers);
-    });
+    QTimer::singleShot(
+        0, this, [this, text] { ui::SnackBar::show(this, text, longNotice, m_context.timers); });
 }
 
 void HomePage::run(QCoro::Task<void> task, const char *where)
@@ -660,8 +659,7 @@ QCoro::Task<void> HomePage::open(QString folder)
         if (!check.problem.isEmpty()) {
             ui::SnackBar::show(this, check.problem, longNotice, m_context.timers);
         } else {
-            ui::SnackBar::show(this, kNotAProject, ui::SnackBar::defaultDuration,
-                               m_context.timers);
+            ui::SnackBar::show(this, kNotAProject, ui::SnackBar::defaultDuration, m_context.timers);
         }
         co_return;
     }
