@@ -836,7 +836,7 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             headlineTarget = unwrapTarget(chain, calls);
         }
         // A line comment after the target splits it from the operator's line.
-        if (headlineTarget && hasLineCommentBefore(nextToken(headlineTarget->endToken()))) {
+        if (headlineTarget && hasHangingLineComment(nextToken(headlineTarget->endToken()))) {
             assignRule->harden();
         }
         // The target of a cascade of several sections that splits moves the cascade below

@@ -746,6 +746,15 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.11\nvoid f() async {\n  if (ok) {\n    (:config, :file) = await "
              "findPackageConfigAndUri(\n      directoryxxxxxxxxxx,\n      loader: loader,\n"
              "    );\n  }\n}\n"},
+        // From 3.8 a cascade of several sections after `=` stays on the `=` line when comments
+        // stand on their own lines between its sections.
+        Case{"tallCascadeWithCommentsBetweenSectionsStaysAfterTheEquals",
+             "// @dart=3.10\nvoid f() {\n  final directives = Set<String>.from(directive."
+             "split('-'))\n    // Remove the size directive\n    ..removeWhere((String s) => "
+             "s.isEmpty)\n    // Add the size\n    ..addAll(<String>['c']);\n}\n",
+             "// @dart=3.10\nvoid f() {\n  final directives = Set<String>.from(directive."
+             "split('-'))\n    // Remove the size directive\n    ..removeWhere((String s) => "
+             "s.isEmpty)\n    // Add the size\n    ..addAll(<String>['c']);\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
