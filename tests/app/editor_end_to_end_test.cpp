@@ -8,6 +8,7 @@
 
 #include "app/root/app_root.h"
 
+#include "core/actions/shortcuts.h"
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
@@ -20,6 +21,7 @@
 #include "features/flows/flow_editor.h"
 #include "features/flows/flow_layout.h"
 #include "features/flows/inspector_sections.h"
+#include "features/flows/key_recorder.h"
 #include "features/inspector/make_inspector.h"
 #include "features/inspector/prop_editors.h"
 #include "features/inspector/properties_panel.h"
@@ -32,12 +34,18 @@
 #include "ui/providers/sdk_provider.h"
 #include "ui/providers/settings_controller.h"
 #include "ui/widgets/qt_window_manager.h"
+#include "ui/widgets/synced_text_field.h"
+#include "ui/widgets/tesk_card.h"
 
 #include "support/event_loop.h"
 #include "support/files.h"
 #include "support/widget_application.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -45,6 +53,7 @@
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -403,6 +412,497 @@ TEST_F(EditorEndToEndTest, ClickTypeSaveThenUndoAndSaveGiveTheFirstBytesBack)
     ASSERT_TRUE(XInput::key(u"ctrl+s"_s));
     ASSERT_TRUE(spinUntil([&] { return !editor->state().isDirty(); }));
     EXPECT_EQ(fileBytes(file), pageSource);
+}
+
+// --- The flow editor on a FlutterFlow page ----------------------------------------------------
+
+const QByteArray ffTheme = "import 'package:flutter/material.dart';\n\n"
+                           "abstract class FlutterFlowTheme {\n"
+                           "  static FlutterFlowTheme of(BuildContext context) => "
+                           "LightModeTheme();\n"
+                           "  late Color primary;\n}\n\n"
+                           "class LightModeTheme extends FlutterFlowTheme {\n"
+                           "  late Color primary = const Color(0xFF4B39EF);\n}\n";
+
+const QByteArray ffAppState = "import 'package:flutter/material.dart';\n\n"
+                              "class FFAppState extends ChangeNotifier {\n"
+                              "  static FFAppState _instance = FFAppState._internal();\n\n"
+                              "  factory FFAppState() {\n    return _instance;\n  }\n\n"
+                              "  FFAppState._internal();\n\n"
+                              "  int _pageNumber = 0;\n"
+                              "  int get pageNumber => _pageNumber;\n"
+                              "  set pageNumber(int value) {\n    _pageNumber = value;\n  }\n}\n";
+
+const QByteArray ffModel = "import '/flutter_flow/flutter_flow_util.dart';\n"
+                           "import 'home_page_widget.dart' show HomePageWidget;\n"
+                           "import 'package:flutter/material.dart';\n\n"
+                           "class HomePageModel extends FlutterFlowModel<HomePageWidget> {\n"
+                           "  @override\n  void initState(BuildContext context) {}\n\n"
+                           "  @override\n  void dispose() {}\n}\n";
+
+QByteArray ffPage(const QByteArray &name, const QByteArray &body)
+{
+    return "import 'package:flutter/material.dart';\n\n"
+           "import '/flutter_flow/flutter_flow_theme.dart';\n"
+           "import '/flutter_flow/flutter_flow_widgets.dart';\n"
+           "import '" +
+           name.toLower() + "_model.dart';\nexport '" + name.toLower() +
+           "_model.dart';\n\n"
+           "class " +
+           name + "Widget extends StatefulWidget {\n  const " + name +
+           "Widget({super.key});\n\n"
+           "  static String routeName = '" +
+           name +
+           "';\n\n"
+           "  @override\n  State<" +
+           name + "Widget> createState() => _" + name +
+           "WidgetState();\n}\n\n"
+           "class _" +
+           name + "WidgetState extends State<" + name +
+           "Widget> {\n"
+           "  late " +
+           name +
+           "Model _model;\n\n  @override\n  void initState() {\n    super.initState();\n"
+           "    _model = createModel(context, () => " +
+           name +
+           "Model());\n  }\n\n"
+           "  @override\n  void dispose() {\n    _model.dispose();\n    super.dispose();\n  }\n\n"
+           "  @override\n  Widget build(BuildContext context) {\n    return Scaffold(\n"
+           "      body: " +
+           body + ",\n    );\n  }\n}\n";
+}
+
+const QByteArray ffHomeBody = "Column(\n"
+                              "        children: [\n"
+                              "          Text('Loja'),\n"
+                              "          FFButtonWidget(\n"
+                              "            onPressed: () async {\n"
+                              "              context.safePop();\n"
+                              "            },\n"
+                              "            text: 'Comprar',\n"
+                              "            options: FFButtonOptions(height: 40.0),\n"
+                              "          ),\n"
+                              "        ],\n"
+                              "      )";
+
+/// The editor over a small FlutterFlow export: a home page with a text and a button that has a
+/// tap flow, a details page, the app state and the theme.
+class EditorEndToEndFlows : public EditorEndToEndTest
+{
+protected:
+    EditorEndToEndFlows()
+    {
+        QFile::remove(folder + u"/lib/home_page.dart"_s);
+        testing::writeFile(folder + u"/lib/flutter_flow/flutter_flow_theme.dart"_s, ffTheme);
+        testing::writeFile(folder + u"/lib/app_state.dart"_s, ffAppState);
+        testing::writeFile(folder + u"/lib/pages/home_page/home_page_widget.dart"_s,
+                           ffPage("HomePage", ffHomeBody));
+        testing::writeFile(folder + u"/lib/pages/home_page/home_page_model.dart"_s, ffModel);
+        testing::writeFile(folder + u"/lib/pages/details_page/details_page_widget.dart"_s,
+                           ffPage("DetailsPage", "Text('Detalhes')"));
+        QByteArray detailsModel = ffModel;
+        detailsModel.replace("HomePage", "DetailsPage").replace("home_page", "details_page");
+        testing::writeFile(folder + u"/lib/pages/details_page/details_page_model.dart"_s,
+                           detailsModel);
+    }
+
+    /// Opens the project from its card and waits for the home page on the canvas.
+    void openProject()
+    {
+        start::ProjectCard *card = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            for (start::ProjectCard *each : window.findChildren<start::ProjectCard *>()) {
+                if (each->path() == folder && each->isVisible()) {
+                    card = each;
+                }
+            }
+            return card != nullptr;
+        }));
+        ASSERT_TRUE(XInput::click(card, QPoint(card->width() / 2, card->height() / 3)));
+        ASSERT_TRUE(spinUntil([&] {
+            page = find<editor_page::EditorPage>();
+            canvas = page ? page->canvasView() : nullptr;
+            return root->page() == AppRoot::Page::Editor && !root->overlay()->isVisible() &&
+                   canvas && canvas->isVisible() && editor->state().current() &&
+                   editor->state().current()->name == u"HomePageWidget"_s &&
+                   canvas->rectOf(buttonId);
+        }));
+        homeFile =
+            QFileInfo(folder).canonicalFilePath() + u"/lib/pages/home_page/home_page_widget.dart"_s;
+    }
+
+    QString homeText() const { return *editor->state().buffers.find(homeFile); }
+
+    /// A click on the button's edge on the canvas selects it.
+    void selectButton()
+    {
+        const QRectF rect = *canvas->rectOf(buttonId);
+        ASSERT_TRUE(XInput::click(canvas, QPoint(int(rect.left()) + 4, int(rect.center().y()))));
+        ASSERT_TRUE(spinUntil([&] { return editor->state().selectedId == buttonId; }));
+    }
+
+    flows::ActionsPanel *actionsPanel() const
+    {
+        for (flows::ActionsPanel *panel :
+             page->inspector()->findChildren<flows::ActionsPanel *>()) {
+            if (panel->isVisible()) {
+                return panel;
+            }
+        }
+        return nullptr;
+    }
+
+    /// Scrolls the scroll area around `widget` so that it shows, then clicks it.
+    static bool clickShown(QWidget *widget)
+    {
+        for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                scroll->ensureWidgetVisible(widget, 10, 10);
+                break;
+            }
+        }
+        QApplication::processEvents();
+        return XInput::click(widget);
+    }
+
+    flows::FlowEditor *waitForFlowEditor()
+    {
+        flows::FlowEditor *flow = nullptr;
+        EXPECT_TRUE(spinUntil([&] {
+            flow = flows::openFlowEditor(&window);
+            return flow != nullptr && flow->isVisible() && flow->canvas() &&
+                   flow->canvas()->isVisible();
+        }));
+        return flow;
+    }
+
+    /// Inserts a block through the last insert button of the root list and its menu entry.
+    static bool insertBlock(flows::FlowEditor *flow, const QString &label)
+    {
+        const flows::LayoutItem *insert = nullptr;
+        for (const flows::LayoutItem *item :
+             flow->canvas()->layout().itemsOf(flows::ItemKind::addButton)) {
+            if (item->list == &flow->entry()->flow->nodes) {
+                insert = item;
+            }
+        }
+        if (insert == nullptr) {
+            ADD_FAILURE() << "no insert button";
+            return false;
+        }
+        const QPointF at = flow->canvas()->view().transform().map(insert->rect.center());
+        if (!XInput::click(flow->canvas(), at.toPoint()) ||
+            !spinUntil([&] { return flow->canvas()->openMenu() != nullptr; })) {
+            return false;
+        }
+        const size_t before = flow->entry()->flow->nodes.size();
+        return clickMenuEntry(flow->canvas()->openMenu(), label) && spinUntil([&] {
+                   return flow->entry()->flow->nodes.size() == before + 1 &&
+                          flow->selectedBlock() == flow->entry()->flow->nodes.back().get();
+               });
+    }
+
+    /// The first widget of type T after the caption `caption` in the properties column.
+    template <typename T> static T *after(flows::FlowEditor *flow, const QString &caption)
+    {
+        bool seen = false;
+        for (QWidget *widget : flow->properties()->findChildren<QWidget *>()) {
+            if (!seen) {
+                auto *label = qobject_cast<QLabel *>(widget);
+                seen = label != nullptr && label->text() == caption && label->isVisible();
+            } else if (auto *found = qobject_cast<T *>(widget); found && found->isVisible()) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    /// Types `text` into the text field after `caption`, a key at a time.
+    static bool typeAfter(flows::FlowEditor *flow, const QString &caption, const QString &text)
+    {
+        ui::SyncedTextField *field = nullptr;
+        if (!spinUntil([&] { return (field = after<ui::SyncedTextField>(flow, caption)); })) {
+            ADD_FAILURE() << "no field after " << caption.toStdString();
+            return false;
+        }
+        QWidget *editor = field->editor();
+        return clickShown(editor) && spinUntil([&] { return editor->hasFocus(); }) &&
+               XInput::key(u"ctrl+a"_s) && XInput::type(text);
+    }
+
+    /// Opens the drop-down after `caption` and clicks its item `text`.
+    static bool chooseAfter(flows::FlowEditor *flow, const QString &caption, const QString &text)
+    {
+        QComboBox *combo = nullptr;
+        if (!spinUntil([&] { return (combo = after<QComboBox>(flow, caption)); })) {
+            ADD_FAILURE() << "no drop-down after " << caption.toStdString();
+            return false;
+        }
+        const int index = combo->findText(text);
+        if (index < 0) {
+            ADD_FAILURE() << "no item " << text.toStdString();
+            return false;
+        }
+        if (!clickShown(combo) || !spinUntil([&] { return combo->view()->isVisible(); })) {
+            return false;
+        }
+        QAbstractItemView *view = combo->view();
+        const QModelIndex item = view->model()->index(index, combo->modelColumn());
+        view->scrollTo(item);
+        QApplication::processEvents();
+        return XInput::click(view->viewport(), view->visualRect(item).center()) &&
+               spinUntil([&] { return !view->isVisible(); });
+    }
+
+    /// Clicks "Salvar" and waits until the entry is clean or an error shows.
+    static bool clickSave(flows::FlowEditor *flow)
+    {
+        return XInput::click(flow->saveButton()) &&
+               spinUntil([&] { return !flow->entry()->dirty || !flow->error().isEmpty(); });
+    }
+
+    const QString buttonId = u"HomePageWidget/body/children.1"_s;
+    editor_page::EditorPage *page = nullptr;
+    canvas::CanvasView *canvas = nullptr;
+    QString homeFile;
+};
+
+TEST_F(EditorEndToEndFlows, EveryControlOfAStepFormKeepsItsEditAndOneSaveIsOneUndoStep)
+{
+    openProject();
+    selectButton();
+    flows::ActionsPanel *actions = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (actions = actionsPanel()) != nullptr; }));
+    QPushButton *add = buttonWithText(actions, u"+ Adicionar ação"_s);
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(clickShown(add));
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr;
+    }));
+    ASSERT_TRUE(clickMenuEntry(menu, u"Clique longo"_s));
+    flows::FlowEditor *flow = waitForFlowEditor();
+    ASSERT_NE(flow, nullptr);
+    const core::FileTexts before = [&] {
+        core::FileTexts texts;
+        for (const auto &[path, text] : editor->state().buffers) {
+            texts.insert(path, text);
+        }
+        return texts;
+    }();
+
+    // A page to navigate to is required: "Salvar" names the block and writes nothing.
+    ASSERT_TRUE(insertBlock(flow, u"Navegar para"_s));
+    ASSERT_TRUE(clickSave(flow));
+    EXPECT_EQ(flow->error(), u"Ação 1 (Navegar para): escolha a página."_s);
+    EXPECT_TRUE(flow->entry()->dirty);
+    EXPECT_EQ(homeText(), *before.find(homeFile));
+
+    // Each form of the table gets two or more edits in a row; all of them reach the source.
+    struct Row
+    {
+        QString kind;
+        std::function<bool()> edit;
+        QStringList written;
+    };
+    const std::vector<Row> rows = {
+        {u"Navegar para"_s,
+         [&] {
+             return chooseAfter(flow, u"Página"_s, u"detailsPage"_s) &&
+                    typeAfter(flow, u"Parâmetros / transição (código, opcional)"_s,
+                              u"extra: {'a': 1}"_s);
+         },
+         {u"context.pushNamed(DetailsPageWidget.routeName, extra: {'a': 1});"_s}},
+        {u"Mostrar diálogo"_s,
+         [&] {
+             return typeAfter(flow, u"Título"_s, u"Aviso"_s) &&
+                    typeAfter(flow, u"Mensagem"_s, u"Tudo certo"_s);
+         },
+         {u"title: const Text('Aviso')"_s, u"content: const Text('Tudo certo')"_s}},
+        {u"Esperar (delay)"_s,
+         [&] {
+             return typeAfter(flow, u"Duração"_s, u"5"_s) &&
+                    chooseAfter(flow, u"Duração"_s, u"segundos"_s);
+         },
+         {u"seconds: 5"_s}},
+        {u"Consulta Supabase"_s,
+         [&] {
+             return typeAfter(flow, u"Tabela"_s, u"products"_s) &&
+                    chooseAfter(flow, u"Operação"_s, u"Excluir linhas"_s) &&
+                    clickShown(buttonWithText(flow->properties(), u"Adicionar filtro"_s)) &&
+                    typeAfter(flow, u"Quais linhas (filtros)"_s, u"id"_s);
+         },
+         {u"from('products')"_s, u".delete()"_s, u"'id'"_s}},
+    };
+    for (const Row &row : rows) {
+        if (row.kind != u"Navegar para"_s) {
+            ASSERT_TRUE(insertBlock(flow, row.kind)) << row.kind.toStdString();
+        }
+        ASSERT_TRUE(row.edit()) << row.kind.toStdString();
+    }
+    // A periodic block: its timer field goes into the page's model file.
+    ASSERT_TRUE(insertBlock(flow, u"Ação periódica (repetir)"_s));
+
+    // A hand-typed condition that does not parse is refused at "Salvar", not replaced by the
+    // last text that parsed.
+    ASSERT_TRUE(insertBlock(flow, u"Condição (se / senão)"_s));
+    ASSERT_TRUE(clickShown(buttonWithText(flow->properties(), u"Código"_s)));
+    ASSERT_TRUE(typeAfter(flow, u"Expressão Dart"_s, u"FFAppState().pageNumber >"_s));
+    ASSERT_TRUE(clickSave(flow));
+    EXPECT_EQ(flow->error(),
+              u"O fluxo gerou código inválido. Confira os blocos de código/condições."_s);
+    EXPECT_TRUE(flow->entry()->dirty);
+    EXPECT_EQ(homeText(), *before.find(homeFile));
+    ASSERT_TRUE(XInput::type(u" 2"_s));
+    ASSERT_TRUE(spinUntil([&] { return flow->saveButton()->isVisible(); }));
+    ASSERT_TRUE(clickSave(flow));
+    ASSERT_FALSE(flow->entry()->dirty) << flow->error().toStdString();
+    const QString saved = homeText();
+    for (const Row &row : rows) {
+        for (const QString &text : row.written) {
+            EXPECT_TRUE(saved.contains(text))
+                << row.kind.toStdString() << ": " << text.toStdString() << "\n"
+                << saved.toStdString();
+        }
+    }
+    EXPECT_TRUE(saved.contains(u"if (FFAppState().pageNumber > 2) {"_s)) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(u"InstantTimer.periodic("_s)) << saved.toStdString();
+
+    // "Fechar"; the keys are the page's at once: one Ctrl+Z takes the whole save back, in
+    // every file it touched, and Ctrl+S writes the first bytes again.
+    ASSERT_TRUE(XInput::click(flow->closeButton()));
+    const QPointer<flows::FlowEditor> closing(flow);
+    ASSERT_TRUE(spinUntil([&] { return closing.isNull() || !closing->isVisible(); }));
+    ASSERT_TRUE(XInput::key(u"ctrl+z"_s));
+    ASSERT_TRUE(spinUntil([&] { return homeText() == *before.find(homeFile); }));
+    for (const auto &[path, text] : editor->state().buffers) {
+        EXPECT_EQ(text, *before.find(path)) << path.toStdString();
+    }
+    ASSERT_TRUE(XInput::key(u"ctrl+s"_s));
+    ASSERT_TRUE(spinUntil([&] { return !editor->state().isDirty(); }));
+    EXPECT_EQ(fileBytes(homeFile), ffPage("HomePage", ffHomeBody));
+}
+
+TEST_F(EditorEndToEndFlows, SavingAndDeletingAnEventFlowKeepTheEditorAndItsOtherEntries)
+{
+    openProject();
+    selectButton();
+    flows::ActionsPanel *actions = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (actions = actionsPanel()) != nullptr; }));
+    ui::TeskCard *tile = actions->findChild<ui::TeskCard *>(u"triggerTile"_s);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(clickShown(tile));
+    flows::FlowEditor *flow = waitForFlowEditor();
+    ASSERT_NE(flow, nullptr);
+    ASSERT_EQ(flow->entry()->title, u"Ao clicar"_s);
+    // An unsaved change of the tap flow.
+    ASSERT_TRUE(insertBlock(flow, u"Fechar teclado"_s));
+    ASSERT_TRUE(flow->entry()->dirty);
+
+    // A double tap, which the button lacks: its flow goes on a wrapper around the button.
+    auto *addTrigger = flow->findChild<QToolButton *>(u"addTrigger"_s);
+    ASSERT_NE(addTrigger, nullptr);
+    ASSERT_TRUE(XInput::click(addTrigger));
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr;
+    }));
+    ASSERT_TRUE(clickMenuEntry(menu, u"Duplo clique"_s));
+    ASSERT_TRUE(spinUntil([&] { return flow->entry()->title == u"Duplo clique"_s; }));
+    ASSERT_TRUE(insertBlock(flow, u"Voltar"_s));
+    ASSERT_TRUE(clickSave(flow));
+    ASSERT_TRUE(homeText().contains(u"InkWell(\n"_s) && homeText().contains(u"onDoubleTap:"_s))
+        << homeText().toStdString();
+
+    // The editor stays, the saved entry is clean with its delete button, the tap flow's
+    // change is still there.
+    QApplication::processEvents();
+    ASSERT_EQ(flows::openFlowEditor(&window), flow);
+    ASSERT_TRUE(flow->isVisible());
+    ASSERT_EQ(flow->entries().size(), 2U);
+    EXPECT_TRUE(flow->entries()[0]->dirty);
+    EXPECT_FALSE(flow->entries()[1]->dirty);
+    EXPECT_FALSE(flow->entries()[1]->isNew);
+    QList<QToolButton *> removes =
+        flow->triggers()->findChildren<QToolButton *>(u"removeTrigger"_s);
+    ASSERT_TRUE(spinUntil([&] {
+        removes = flow->triggers()->findChildren<QToolButton *>(u"removeTrigger"_s);
+        removes.removeIf([](QToolButton *button) { return !button->isVisible(); });
+        return removes.size() == 2;
+    }));
+
+    // The button's panel lists the wrapper's double tap, and no longer offers it.
+    ASSERT_TRUE(spinUntil([&] {
+        actions = actionsPanel();
+        if (actions == nullptr) {
+            return false;
+        }
+        QStringList titles;
+        for (QLabel *title : actions->findChildren<QLabel *>(u"tileTitle"_s)) {
+            titles << title->text();
+        }
+        return titles == QStringList{u"Ao clicar"_s, u"Duplo clique"_s};
+    }));
+    EXPECT_EQ(actions->missingTriggers(), std::vector{core::ActionTrigger::longPress});
+
+    // Deleting the double tap's flow with the editor open: it leaves the page at once, the
+    // editor stays with the tap flow's unsaved change.
+    ASSERT_TRUE(XInput::click(removes[1]));
+    ASSERT_TRUE(spinUntil([&] { return flow->entries().size() == 1U; }));
+    EXPECT_FALSE(homeText().contains(u"onDoubleTap:"_s)) << homeText().toStdString();
+    QApplication::processEvents();
+    ASSERT_EQ(flows::openFlowEditor(&window), flow);
+    EXPECT_TRUE(flow->isVisible());
+    EXPECT_TRUE(flow->entries()[0]->dirty);
+
+    // "Fechar" asks before it drops that change.
+    ASSERT_TRUE(XInput::click(flow->closeButton()));
+    QPushButton *discard = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (discard = buttonWithText(&window, u"Descartar"_s)); }));
+    ASSERT_TRUE(XInput::click(discard));
+    const QPointer<flows::FlowEditor> closing(flow);
+    ASSERT_TRUE(spinUntil([&] { return closing.isNull() || !closing->isVisible(); }));
+}
+
+TEST_F(EditorEndToEndFlows, TheKeyRecorderTakesEveryKey)
+{
+    openProject();
+    // The page's root: a click on the canvas below the widgets selects the Scaffold.
+    const QString rootId = u"HomePageWidget"_s;
+    const QRectF rootRect = *canvas->rectOf(rootId);
+    ASSERT_TRUE(
+        XInput::click(canvas, QPoint(int(rootRect.center().x()), int(rootRect.bottom()) - 20)));
+    ASSERT_TRUE(spinUntil([&] { return editor->state().selectedId == rootId; }));
+    const QString text = homeText();
+    struct Row
+    {
+        QString keys;
+        QString title;
+    };
+    const Row rows[] = {
+        {u"Escape"_s, u"⌨ "_s + core::KeyCombo(u"escape"_s, false, false, false, false).label()},
+        {u"Delete"_s, u"⌨ "_s + core::KeyCombo(u"delete"_s, false, false, false, false).label()},
+        {u"ctrl+z"_s, u"⌨ "_s + core::KeyCombo(u"keyZ"_s, true, false, false, false).label()},
+        {u"shift+1"_s, u"⌨ "_s + core::KeyCombo(u"digit1"_s, false, true, false, false).label()},
+    };
+    for (const Row &row : rows) {
+        flows::KeyRecorder *recorder = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            recorder = page->inspector()->findChild<flows::KeyRecorder *>();
+            return recorder != nullptr && recorder->isVisible();
+        }));
+        ASSERT_TRUE(clickShown(recorder));
+        ASSERT_TRUE(spinUntil([&] { return recorder->isRecording(); }));
+        ASSERT_TRUE(XInput::key(row.keys));
+        flows::FlowEditor *flow = waitForFlowEditor();
+        ASSERT_NE(flow, nullptr) << row.keys.toStdString();
+        EXPECT_EQ(flow->entry()->title, row.title) << row.keys.toStdString();
+        EXPECT_EQ(editor->state().selectedId, rootId) << row.keys.toStdString();
+        EXPECT_EQ(homeText(), text) << row.keys.toStdString();
+        ASSERT_TRUE(XInput::click(flow->closeButton()));
+        const QPointer<flows::FlowEditor> closing(flow);
+        ASSERT_TRUE(spinUntil([&] { return closing.isNull() || !closing->isVisible(); }));
+    }
 }
 
 } // namespace
