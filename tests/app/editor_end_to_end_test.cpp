@@ -20,6 +20,7 @@
 #include "features/flows/flow_canvas.h"
 #include "features/flows/flow_editor.h"
 #include "features/flows/flow_layout.h"
+#include "features/flows/form_parts.h"
 #include "features/flows/inspector_sections.h"
 #include "features/flows/key_recorder.h"
 #include "features/inspector/make_inspector.h"
@@ -28,6 +29,7 @@
 #include "features/start/folder_picker.h"
 #include "features/start/home_page.h"
 #include "features/start/start_context.h"
+#include "features/tree/tree_panel.h"
 #include "platform/qt_timer_source.h"
 #include "platform/queued_frame_scheduler.h"
 #include "ui/providers/editor_services.h"
@@ -50,7 +52,9 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -109,6 +113,14 @@ public:
     /// A key with its modifiers, in xdotool's names ("ctrl+s").
     static bool key(const QString &combo) { return run({u"key"_s, combo}); }
     static bool type(const QString &text) { return run({u"type"_s, u"--delay"_s, u"30"_s, text}); }
+    /// Turns the wheel down by `steps` notches over `widget`'s centre.
+    static bool wheelDown(const QWidget *widget, int steps)
+    {
+        const QPoint global = widget->mapToGlobal(widget->rect().center());
+        return run({u"mousemove"_s, QString::number(global.x()), QString::number(global.y()),
+                    u"click"_s, u"--repeat"_s, QString::number(steps), u"--delay"_s, u"40"_s,
+                    u"5"_s});
+    }
 
 private:
     static bool run(const QStringList &arguments)
@@ -424,14 +436,41 @@ const QByteArray ffTheme = "import 'package:flutter/material.dart';\n\n"
                            "class LightModeTheme extends FlutterFlowTheme {\n"
                            "  late Color primary = const Color(0xFF4B39EF);\n}\n";
 
-const QByteArray ffAppState = "import 'package:flutter/material.dart';\n\n"
-                              "class FFAppState extends ChangeNotifier {\n"
-                              "  static FFAppState _instance = FFAppState._internal();\n\n"
-                              "  factory FFAppState() {\n    return _instance;\n  }\n\n"
-                              "  FFAppState._internal();\n\n"
-                              "  int _pageNumber = 0;\n"
-                              "  int get pageNumber => _pageNumber;\n"
-                              "  set pageNumber(int value) {\n    _pageNumber = value;\n  }\n}\n";
+/// The app state of a shop: thirteen variables, one of them of a long list type.
+QByteArray ffAppState()
+{
+    QByteArray text = "import 'package:flutter/material.dart';\n\n"
+                      "class FFAppState extends ChangeNotifier {\n"
+                      "  static FFAppState _instance = FFAppState._internal();\n\n"
+                      "  factory FFAppState() {\n    return _instance;\n  }\n\n"
+                      "  FFAppState._internal();\n";
+    const std::pair<QByteArray, QByteArray> variables[] = {
+        {"pageNumber", "int"},
+        {"cartCount", "int"},
+        {"userName", "String"},
+        {"isOnline", "bool"},
+        {"total", "double"},
+        {"city", "String"},
+        {"search", "String"},
+        {"darkMode", "bool"},
+        {"lastOrder", "String"},
+        {"discount", "double"},
+        {"itemsPerPage", "int"},
+        {"showBanner", "bool"},
+        {"filterSizesIds", "List<DocumentReference>"},
+    };
+    for (const auto &[name, type] : variables) {
+        const QByteArray initial = type == "int"      ? "0"
+                                   : type == "double" ? "0.0"
+                                   : type == "bool"   ? "false"
+                                   : type == "String" ? "''"
+                                                      : "[]";
+        text += "\n  " + type + " _" + name + " = " + initial + ";\n  " + type + " get " + name +
+                " => _" + name + ";\n  set " + name + "(" + type + " value) {\n    _" + name +
+                " = value;\n  }\n";
+    }
+    return text + "}\n";
+}
 
 const QByteArray ffModel = "import '/flutter_flow/flutter_flow_util.dart';\n"
                            "import 'home_page_widget.dart' show HomePageWidget;\n"
@@ -439,6 +478,13 @@ const QByteArray ffModel = "import '/flutter_flow/flutter_flow_util.dart';\n"
                            "class HomePageModel extends FlutterFlowModel<HomePageWidget> {\n"
                            "  @override\n  void initState(BuildContext context) {}\n\n"
                            "  @override\n  void dispose() {}\n}\n";
+
+/// `text` without its blanks.
+QString squeezed(QString text)
+{
+    text.remove(QRegularExpression(u"\\s+"_s));
+    return text;
+}
 
 QByteArray ffPage(const QByteArray &name, const QByteArray &body)
 {
@@ -494,15 +540,15 @@ protected:
     {
         QFile::remove(folder + u"/lib/home_page.dart"_s);
         testing::writeFile(folder + u"/lib/flutter_flow/flutter_flow_theme.dart"_s, ffTheme);
-        testing::writeFile(folder + u"/lib/app_state.dart"_s, ffAppState);
+        testing::writeFile(folder + u"/lib/app_state.dart"_s, ffAppState());
         testing::writeFile(folder + u"/lib/pages/home_page/home_page_widget.dart"_s,
                            ffPage("HomePage", ffHomeBody));
         testing::writeFile(folder + u"/lib/pages/home_page/home_page_model.dart"_s, ffModel);
-        testing::writeFile(folder + u"/lib/pages/details_page/details_page_widget.dart"_s,
-                           ffPage("DetailsPage", "Text('Detalhes')"));
+        testing::writeFile(folder + u"/lib/pages/profile_page/profile_page_widget.dart"_s,
+                           ffPage("ProfilePage", "Text('Perfil')"));
         QByteArray detailsModel = ffModel;
-        detailsModel.replace("HomePage", "DetailsPage").replace("home_page", "details_page");
-        testing::writeFile(folder + u"/lib/pages/details_page/details_page_model.dart"_s,
+        detailsModel.replace("HomePage", "ProfilePage").replace("home_page", "profile_page");
+        testing::writeFile(folder + u"/lib/pages/profile_page/profile_page_model.dart"_s,
                            detailsModel);
     }
 
@@ -539,6 +585,9 @@ protected:
         const QRectF rect = *canvas->rectOf(buttonId);
         ASSERT_TRUE(XInput::click(canvas, QPoint(int(rect.left()) + 4, int(rect.center().y()))));
         ASSERT_TRUE(spinUntil([&] { return editor->state().selectedId == buttonId; }));
+        auto *panel = static_cast<inspector::PropertiesPanel *>(page->inspector());
+        ASSERT_TRUE(spinUntil([&] { return panel->model().title == u"FFButtonWidget"_s; }));
+        QApplication::processEvents();
     }
 
     flows::ActionsPanel *actionsPanel() const
@@ -630,7 +679,8 @@ protected:
                XInput::key(u"ctrl+a"_s) && XInput::type(text);
     }
 
-    /// Opens the drop-down after `caption` and clicks its item `text`.
+    /// Opens the drop-down after `caption` and clicks its item `text`; the form is then built
+    /// again for the new value.
     static bool chooseAfter(flows::FlowEditor *flow, const QString &caption, const QString &text)
     {
         QComboBox *combo = nullptr;
@@ -643,6 +693,7 @@ protected:
             ADD_FAILURE() << "no item " << text.toStdString();
             return false;
         }
+        const QPointer<QWidget> form = flow->properties();
         if (!clickShown(combo) || !spinUntil([&] { return combo->view()->isVisible(); })) {
             return false;
         }
@@ -651,7 +702,15 @@ protected:
         view->scrollTo(item);
         QApplication::processEvents();
         return XInput::click(view->viewport(), view->visualRect(item).center()) &&
-               spinUntil([&] { return !view->isVisible(); });
+               spinUntil([&] { return flow->properties() != form.data(); });
+    }
+
+    /// Clicks a button of the form that changes its shape; the form is then built again.
+    static bool clickReshaping(flows::FlowEditor *flow, QWidget *button)
+    {
+        const QPointer<QWidget> form = flow->properties();
+        return button != nullptr && clickShown(button) &&
+               spinUntil([&] { return flow->properties() != form.data(); });
     }
 
     /// Clicks "Salvar" and waits until the entry is clean or an error shows.
@@ -708,11 +767,11 @@ TEST_F(EditorEndToEndFlows, EveryControlOfAStepFormKeepsItsEditAndOneSaveIsOneUn
     const std::vector<Row> rows = {
         {u"Navegar para"_s,
          [&] {
-             return chooseAfter(flow, u"Página"_s, u"detailsPage"_s) &&
+             return chooseAfter(flow, u"Página"_s, u"profilePage"_s) &&
                     typeAfter(flow, u"Parâmetros / transição (código, opcional)"_s,
                               u"extra: {'a': 1}"_s);
          },
-         {u"context.pushNamed(DetailsPageWidget.routeName, extra: {'a': 1});"_s}},
+         {u"context.pushNamed(ProfilePageWidget.routeName, extra: {'a': 1});"_s}},
         {u"Mostrar diálogo"_s,
          [&] {
              return typeAfter(flow, u"Título"_s, u"Aviso"_s) &&
@@ -729,7 +788,8 @@ TEST_F(EditorEndToEndFlows, EveryControlOfAStepFormKeepsItsEditAndOneSaveIsOneUn
          [&] {
              return typeAfter(flow, u"Tabela"_s, u"products"_s) &&
                     chooseAfter(flow, u"Operação"_s, u"Excluir linhas"_s) &&
-                    clickShown(buttonWithText(flow->properties(), u"Adicionar filtro"_s)) &&
+                    clickReshaping(flow,
+                                   buttonWithText(flow->properties(), u"Adicionar filtro"_s)) &&
                     typeAfter(flow, u"Quais linhas (filtros)"_s, u"id"_s);
          },
          {u"from('products')"_s, u".delete()"_s, u"'id'"_s}},
@@ -747,25 +807,28 @@ TEST_F(EditorEndToEndFlows, EveryControlOfAStepFormKeepsItsEditAndOneSaveIsOneUn
     // last text that parsed.
     ASSERT_TRUE(insertBlock(flow, u"Condição (se / senão)"_s));
     ASSERT_TRUE(clickShown(buttonWithText(flow->properties(), u"Código"_s)));
+    ASSERT_TRUE(spinUntil([&] { return after<ui::SyncedTextField>(flow, u"Expressão Dart"_s); }));
     ASSERT_TRUE(typeAfter(flow, u"Expressão Dart"_s, u"FFAppState().pageNumber >"_s));
     ASSERT_TRUE(clickSave(flow));
     EXPECT_EQ(flow->error(),
               u"O fluxo gerou código inválido. Confira os blocos de código/condições."_s);
     EXPECT_TRUE(flow->entry()->dirty);
     EXPECT_EQ(homeText(), *before.find(homeFile));
-    ASSERT_TRUE(XInput::type(u" 2"_s));
+    ASSERT_TRUE(typeAfter(flow, u"Expressão Dart"_s, u"FFAppState().pageNumber > 2"_s));
     ASSERT_TRUE(spinUntil([&] { return flow->saveButton()->isVisible(); }));
     ASSERT_TRUE(clickSave(flow));
     ASSERT_FALSE(flow->entry()->dirty) << flow->error().toStdString();
-    const QString saved = homeText();
+    // Compared without blanks: the page's formatting may break the lines.
+    const QString saved = squeezed(homeText());
     for (const Row &row : rows) {
         for (const QString &text : row.written) {
-            EXPECT_TRUE(saved.contains(text))
+            EXPECT_TRUE(saved.contains(squeezed(text)))
                 << row.kind.toStdString() << ": " << text.toStdString() << "\n"
                 << saved.toStdString();
         }
     }
-    EXPECT_TRUE(saved.contains(u"if (FFAppState().pageNumber > 2) {"_s)) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(squeezed(u"if (FFAppState().pageNumber > 2) {"_s)))
+        << saved.toStdString();
     EXPECT_TRUE(saved.contains(u"InstantTimer.periodic("_s)) << saved.toStdString();
 
     // "Fechar"; the keys are the page's at once: one Ctrl+Z takes the whole save back, in
@@ -811,7 +874,7 @@ TEST_F(EditorEndToEndFlows, SavingAndDeletingAnEventFlowKeepTheEditorAndItsOther
     ASSERT_TRUE(spinUntil([&] { return flow->entry()->title == u"Duplo clique"_s; }));
     ASSERT_TRUE(insertBlock(flow, u"Voltar"_s));
     ASSERT_TRUE(clickSave(flow));
-    ASSERT_TRUE(homeText().contains(u"InkWell(\n"_s) && homeText().contains(u"onDoubleTap:"_s))
+    ASSERT_TRUE(homeText().contains(u"InkWell("_s) && homeText().contains(u"onDoubleTap:"_s))
         << homeText().toStdString();
 
     // The editor stays, the saved entry is clean with its delete button, the tap flow's
@@ -867,11 +930,12 @@ TEST_F(EditorEndToEndFlows, SavingAndDeletingAnEventFlowKeepTheEditorAndItsOther
 TEST_F(EditorEndToEndFlows, TheKeyRecorderTakesEveryKey)
 {
     openProject();
-    // The page's root: a click on the canvas below the widgets selects the Scaffold.
+    // The page's root, by its row at the top of the outline.
     const QString rootId = u"HomePageWidget"_s;
-    const QRectF rootRect = *canvas->rectOf(rootId);
-    ASSERT_TRUE(
-        XInput::click(canvas, QPoint(int(rootRect.center().x()), int(rootRect.bottom()) - 20)));
+    auto *tree = page->findChild<tree::TreePanel *>();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return tree->isVisible() && !tree->rows().empty(); }));
+    ASSERT_TRUE(XInput::click(tree->list()->viewport(), tree->rowParts(0).label.center()));
     ASSERT_TRUE(spinUntil([&] { return editor->state().selectedId == rootId; }));
     const QString text = homeText();
     struct Row
@@ -903,6 +967,73 @@ TEST_F(EditorEndToEndFlows, TheKeyRecorderTakesEveryKey)
         const QPointer<flows::FlowEditor> closing(flow);
         ASSERT_TRUE(spinUntil([&] { return closing.isNull() || !closing->isVisible(); }));
     }
+}
+
+TEST_F(EditorEndToEndFlows, AStateFormFitsItsColumnAndTheValueMenuScrollsToItsEnd)
+{
+    openProject();
+    selectButton();
+    flows::ActionsPanel *actions = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (actions = actionsPanel()) != nullptr; }));
+    ASSERT_TRUE(clickShown(buttonWithText(actions, u"+ Adicionar ação"_s)));
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr;
+    }));
+    ASSERT_TRUE(clickMenuEntry(menu, u"Clique longo"_s));
+    flows::FlowEditor *flow = waitForFlowEditor();
+    ASSERT_NE(flow, nullptr);
+    ASSERT_TRUE(insertBlock(flow, u"Atualizar App State"_s));
+    ASSERT_TRUE(chooseAfter(flow, u"Campos"_s, u"filterSizesIds  (List<DocumentReference>)"_s));
+
+    // Nothing of the form is wider than the column: no side scrolling, every control inside.
+    ASSERT_TRUE(spinUntil([&] {
+        auto *picker = after<flows::ValuePicker>(flow, u"Valor para definir"_s);
+        return picker != nullptr && picker->isVisible();
+    }));
+    QApplication::processEvents();
+    auto *scroll = qobject_cast<QScrollArea *>(flow->properties()->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    const int room = scroll->viewport()->width();
+    EXPECT_LE(flow->properties()->width(), room);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    for (QWidget *control : flow->properties()->findChildren<QWidget *>()) {
+        if (control->isVisible() &&
+            (qobject_cast<QComboBox *>(control) || qobject_cast<QPushButton *>(control))) {
+            const QRect inView(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+            EXPECT_LE(inView.right(), room) << control->metaObject()->className();
+        }
+    }
+
+    // The value menu lists the thirteen variables and scrolls to its last entry.
+    auto *picker = after<flows::ValuePicker>(flow, u"Valor para definir"_s);
+    ASSERT_TRUE(clickShown(picker));
+    ASSERT_TRUE(spinUntil([&] {
+        return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr;
+    }));
+    QAction *free = nullptr;
+    for (QAction *action : menu->actions()) {
+        free = action->text() == u"Valor fixo / código…"_s ? action : free;
+    }
+    ASSERT_NE(free, nullptr);
+    EXPECT_LE(menu->height(), 460);
+    ASSERT_TRUE(XInput::wheelDown(menu, 12));
+    ASSERT_TRUE(spinUntil([&] { return menu->rect().contains(menu->actionGeometry(free)); }))
+        << menu->actionGeometry(free).y() << " in " << menu->height();
+    ASSERT_TRUE(XInput::click(menu, menu->actionGeometry(free).center()));
+    QWidget *valueField = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        valueField = window.findChild<QWidget *>(u"valueField"_s);
+        return valueField != nullptr && valueField->isVisible();
+    }));
+    ASSERT_TRUE(XInput::type(u"[]"_s));
+    ASSERT_TRUE(XInput::click(buttonWithText(&window, u"OK"_s)));
+    ASSERT_TRUE(spinUntil([&] { return flow->saveButton()->isVisible(); }));
+    ASSERT_TRUE(clickSave(flow));
+    ASSERT_FALSE(flow->entry()->dirty) << flow->error().toStdString();
+    EXPECT_TRUE(homeText().contains(u"FFAppState().filterSizesIds = [];"_s))
+        << homeText().toStdString();
+    ASSERT_TRUE(XInput::click(flow->closeButton()));
 }
 
 } // namespace

@@ -284,14 +284,14 @@ void customAction(Form &form)
 
 } // namespace
 
-QWidget *buildStepFields(core::EditorController &editor, StepSource current, StepReport report)
+QWidget *buildStepFields(core::EditorController &editor, StepSource source, StepReport report)
 {
-    const ActionStep step = current();
+    const ActionStep step = source();
     if (step.kind == StepKind::supabase) {
-        return buildSupabaseFields(editor, std::move(current), std::move(report));
+        return buildSupabaseFields(editor, std::move(source), std::move(report));
     }
-    const StepSource cur = current;
-    Form form(editor, std::move(current), report);
+    const StepSource cur = source;
+    Form form(editor, std::move(source), report);
     switch (step.kind) {
     case StepKind::navigate: {
         form.label(u"Página"_s);
