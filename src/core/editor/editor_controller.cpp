@@ -100,9 +100,6 @@ EditorController::~EditorController()
 EditorController::Transaction::Transaction(EditorController &editor)
     : m_editor(editor), m_unwinding(std::uncaught_exceptions())
 {
-    if (m_editor.m_transactions == 0) {
-        m_editor.m_scopeRecorded = false;
-    }
     ++m_editor.m_transactions;
 }
 
@@ -279,12 +276,7 @@ void EditorController::commit(const FileTexts &texts, const CommitOptions &optio
     entry.selectId = options.selectId;
     entry.coalesceKey = options.coalesceKey;
     entry.time = m_timers.now();
-    if (m_scopeRecorded) {
-        m_undoStack.joinNewest(std::move(entry));
-    } else {
-        m_undoStack.push(std::move(entry));
-        m_scopeRecorded = true;
-    }
+    m_undoStack.push(std::move(entry));
     setTexts(texts, options.selectId, options.currentClass, options.stopwatch, options.parses);
 }
 
@@ -431,7 +423,6 @@ void EditorController::select(const std::optional<QString> &id)
 void EditorController::undo()
 {
     const std::optional<HistoryEntry> entry = m_undoStack.undo();
-    m_scopeRecorded = false;
     if (entry) {
         setTexts(entry->before, entry->selectionBefore);
     }
@@ -440,7 +431,6 @@ void EditorController::undo()
 void EditorController::redo()
 {
     const std::optional<HistoryEntry> entry = m_undoStack.redo();
-    m_scopeRecorded = false;
     if (entry) {
         setTexts(entry->after, entry->selectId);
     }

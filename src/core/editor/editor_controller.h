@@ -115,7 +115,6 @@ public:
     /// Holds the controller's publications until the outermost scope ends, which publishes the
     /// newest state once (when anything changed): a command made of several steps reaches the
     /// listeners as one change. `state()` and `snapshot()` give the newest state meanwhile.
-    /// Its commits are one history entry as well: one undo takes back the whole command.
     /// Scopes nest; every command of the core and the areas opens one.
     class Transaction
     {
@@ -414,8 +413,6 @@ private:
     /// Open `Transaction` scopes, and the state they hold back from publication.
     int m_transactions = 0;
     std::shared_ptr<const EditorState> m_held;
-    /// The outermost scope has recorded a history entry, which its later commits join.
-    bool m_scopeRecorded = false;
     QHash<QString, platform::TimerId> m_formatTimers;
     int m_runningFormats = 0;
 

@@ -52,26 +52,6 @@ void UndoStack::push(HistoryEntry entry)
     m_undoList.erase(m_undoList.begin(), firstKept);
 }
 
-void UndoStack::joinNewest(HistoryEntry entry)
-{
-    if (m_undoList.empty()) {
-        push(std::move(entry));
-        return;
-    }
-    m_redoList.clear();
-    HistoryEntry &newest = m_undoList.back();
-    m_totalSize -= newest.size();
-    for (const auto &[path, text] : entry.after) {
-        if (!newest.before.contains(path)) {
-            newest.before.insert(path, *entry.before.find(path));
-        }
-        newest.after.insert(path, text);
-    }
-    newest.selectId = std::move(entry.selectId);
-    newest.time = entry.time;
-    m_totalSize += newest.size();
-}
-
 std::optional<HistoryEntry> UndoStack::undo()
 {
     if (m_undoList.empty()) {

@@ -26,10 +26,6 @@ public:
     /// time, and every file it changes is already one of that entry's files; the newest entry
     /// then takes its after-texts, selection and time and keeps its own before-texts.
     void push(HistoryEntry entry);
-    /// Records a change as part of the newest entry, whatever its key and time: the entry takes
-    /// the change's after-texts, and the before-texts of the files it did not hold yet, so one
-    /// undo takes back both. Without a newest entry it is pushed as a new one.
-    void joinNewest(HistoryEntry entry);
 
     /// Takes the newest undoable entry onto the redo list and returns it; none when the undo
     /// list is empty.

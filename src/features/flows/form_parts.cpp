@@ -183,8 +183,9 @@ QMenu *ValuePicker::openMenu()
     const ui::TeskColors &colors = ui::TeskColors::of(this);
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // As tall as its entries: a fixed bound would cut the last ones off, since a menu scrolls
+    // only when it is taller than the screen.
     menu->setMinimumWidth(std::max(260, width()));
-    menu->setMaximumHeight(460);
     for (const core::VarGroup group : m_groups) {
         bool header = false;
         for (const core::FlowVar &variable : m_variables) {
