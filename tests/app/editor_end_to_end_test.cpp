@@ -959,7 +959,7 @@ TEST_F(EditorEndToEndFlows, TheKeyRecorderTakesEveryKey)
     }
 }
 
-TEST_F(EditorEndToEndFlows, AStateFormFitsItsColumnAndTheValueMenuScrollsToItsEnd)
+TEST_F(EditorEndToEndFlows, AStateFormFitsItsColumnAndTheValueMenuReachesItsLastEntry)
 {
     openProject();
     selectButton();
