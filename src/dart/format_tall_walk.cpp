@@ -1029,8 +1029,55 @@ void TallWalk::visitMapLiteralEntry(const MapLiteralEntry &node)
             keyRules.push_back(rule);
         }
     }
+    // From 3.8 a call or collection after a key that splits splits too, rather than staying
+    // on the key's last line:
+    //
+    //     const Variant(
+    //       weight: FontWeight.w100,
+    //     ): FontFile(
+    //       'a long digest',
+    //       97596,
+    //     ),
+    Rule *valueRule = nullptr;
+    const Token *valueBracket = nullptr;
+    if (versionAtLeast(3, 8)) {
+        const ArgumentList *arguments = nullptr;
+        if (const auto *call = dyn_cast<MethodInvocation>(node.value())) {
+            arguments = call->argumentList();
+        } else if (const auto *creation = dyn_cast<InstanceCreationExpression>(node.value())) {
+            arguments = creation->argumentList();
+        }
+        if (arguments && !arguments->arguments().empty() &&
+            blockArgumentIndex(arguments->arguments()) < 0) {
+            valueBracket = arguments->leftParenthesis();
+        } else if (const auto *list = dyn_cast<ListLiteral>(node.value());
+                   list && !list->elements().empty()) {
+            valueBracket = list->leftBracket();
+        } else if (const auto *map = dyn_cast<SetOrMapLiteral>(node.value());
+                   map && !map->elements().empty()) {
+            valueBracket = map->leftBracket();
+        }
+    }
+    if (valueBracket && !keyRules.empty() && !m_blockRules.count(valueBracket)) {
+        valueRule = m_arena.rule<Rule>();
+        m_blockRules[valueBracket] = valueRule;
+    }
+    const std::vector<Rule *> splitKeyRules = valueRule ? keyRules : std::vector<Rule *>();
     m_rulesForcingAssignSplit = std::move(keyRules);
     const Chunk *separatorSplit = tallAssignedValue(node.value(), true, node.valueQuestion());
+    if (valueRule) {
+        m_blockRules.erase(valueBracket);
+        for (Rule *rule : splitKeyRules) {
+            if (rule == valueRule || rule == separatorSplit->rule) {
+                continue;
+            }
+            if (rule->isHardened()) {
+                valueRule->harden();
+            } else {
+                rule->constrainWhenSplit(valueRule);
+            }
+        }
+    }
     // A line comment after the value's `?` splits after the `:` too.
     if (node.valueQuestion() && hasLineCommentBefore(node.value()->beginToken())) {
         separatorSplit->rule->harden();
