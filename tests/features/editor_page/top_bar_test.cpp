@@ -1,5 +1,7 @@
 #include "features/editor_page/top_bar.h"
 
+#include "core/editor/page_commands.h"
+#include "core/editor/view_commands.h"
 #include "core/editor/widget_commands.h"
 #include "core/flutter_cli/flutter_sdk.h"
 #include "core/flutter_cli/flutter_test_support.h"
