@@ -121,9 +121,8 @@ void TallWalk::visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier 
 void TallWalk::visitPatternAssignment(const PatternAssignment &node)
 {
     builder->nestExpression();
-    // A pattern that splits like a block may keep a value that splits inside on the
-    // `=` line, as in a declaration.
-    if (canBlockSplit(node.pattern()) && !canBlockSplit(node.expression(), true)) {
+    // A pattern that splits like a block splits last, as in a declaration.
+    if (canBlockSplit(node.pattern())) {
         tallPatternAssignment(node.pattern(), node.equals(), node.expression());
         builder->unnest();
         return;
@@ -306,10 +305,33 @@ void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
 {
     // The line splits before `in` whenever the loop variable splits, or the iterable splits
     // other than as a block.
-    split();
+    const Chunk *inSplit = split();
     token(inKeyword);
     space();
     const bool block = canBlockSplit(iterable, true);
+    // From 3.8 an iterable that can split like a block rather does so than moves below the
+    // loop variable:
+    //
+    //     for (final PackageEntry package in getTargetPackages(
+    //       filterExcluded: filterExcluded,
+    //     )) {
+    // A chain of several calls on a target that cannot split like a block still moves below:
+    //
+    //     for (final File file
+    //         in (await root.list().toList())
+    //             .whereType<File>()
+    //             .where((File file) => isPubspec(file))) {
+    bool chainOnWholeTarget = false;
+    if (isCallChain(iterable)) {
+        std::vector<Selector> selectors;
+        const Expression *target = unwrapTarget(iterable, selectors);
+        const auto calls = std::count_if(selectors.begin(), selectors.end(),
+                                         [](const Selector &s) { return !s.isProperty(); });
+        chainOnWholeTarget = calls > 1 && !(target && canBlockSplit(target, true));
+    }
+    if (block && !chainOnWholeTarget && versionAtLeast(3, 8) && !inSplit->rule->isHardened()) {
+        inSplit->rule->setCost(4);
+    }
     if (block) {
         builder->endRule();
     }
