@@ -15,6 +15,20 @@ namespace {
 
 constexpr std::chrono::seconds transferTimeout(300);
 
+// The program git asks the remote to run for a fetch or a push. Given on the command line: of a
+// remote's settings git takes the first, which the repository's own configuration may set.
+QString remoteProgramOption(const GitSettings &settings, const QString &kind)
+{
+    QString program = u"git-"_s + kind;
+    const QString key = u"remote.origin."_s + kind.toLower().remove(u'-');
+    for (const auto &[name, value] : settings) {
+        if (name == key) {
+            program = value;
+        }
+    }
+    return u"--"_s + kind + u'=' + program;
+}
+
 // Turns git's complaint about an unknown identity into what the user should do.
 QString commitError(const std::optional<GitResult> &result)
 {
@@ -196,8 +210,9 @@ QCoro::Task<> GitHubSync::connect(QString url)
 QCoro::Task<QString> GitHubSync::pull()
 {
     const GitSettings settings = co_await overrides();
-    const std::optional<GitResult> pulled =
-        co_await git(gitArgs(u"pull"_s, u"--ff-only"_s), settings, transferTimeout);
+    const std::optional<GitResult> pulled = co_await git(
+        gitArgs(u"pull"_s, u"--ff-only"_s, remoteProgramOption(settings, u"upload-pack"_s)),
+        settings, transferTimeout);
     if (!gitSucceeded(pulled)) {
         throw GitException(gitErr(pulled));
     }
@@ -230,7 +245,9 @@ QCoro::Task<QString> GitHubSync::commitAndPush(QString message)
 
     const QString branch = current.branch.isEmpty() ? u"main"_s : current.branch;
     const std::optional<GitResult> push =
-        co_await git(gitArgs(u"push"_s, u"-u"_s, u"origin"_s, branch), settings, transferTimeout);
+        co_await git(gitArgs(u"push"_s, u"-u"_s, remoteProgramOption(settings, u"receive-pack"_s),
+                             u"origin"_s, branch),
+                     settings, transferTimeout);
     if (!gitSucceeded(push)) {
         throw GitException(gitErr(push));
     }
