@@ -933,9 +933,16 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     if (callsAreBlocks && (isa<BinaryExpression>(value) || isa<LogicalOrPattern>(value) ||
                            isa<LogicalAndPattern>(value))) {
         const auto &chunks = builder->chunks();
+        const bool commentsLineUp = versionAtLeast(3, 8) && value->beginToken()->commentCount == 0;
         for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+            // From 3.8 so do operands after comments on their own lines:
+            //
+            //     skip:
+            //         isWeb ||
+            //         // Not yet on iOS.
+            //         isIOS,
             if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0 ||
-                chunks[i]->rule->isHardened()) {
+                (chunks[i]->rule->isHardened() && !commentsLineUp)) {
                 continue;
             }
             chunks[i]->indentUnlessSplit = operatorSplit;

@@ -755,6 +755,18 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.10\nvoid f() {\n  final directives = Set<String>.from(directive."
              "split('-'))\n    // Remove the size directive\n    ..removeWhere((String s) => "
              "s.isEmpty)\n    // Add the size\n    ..addAll(<String>['c']);\n}\n"},
+        // From 3.8 the operands of a binary value below a named argument's `:` line up after
+        // comments on their own lines too; up to 3.7 those after a comment indent.
+        Case{"tallBinaryOperandsAfterCommentsLineUpFrom3_8",
+             "// @dart=3.10\nvoid f() {\n  run(\n    skip:\n        isWeb ||\n"
+             "        // Not yet on iOS.\n        isIOS,\n  );\n}\n",
+             "// @dart=3.10\nvoid f() {\n  run(\n    skip:\n        isWeb ||\n"
+             "        // Not yet on iOS.\n        isIOS,\n  );\n}\n"},
+        Case{"tallBinaryOperandsAfterCommentsIndentUpTo3_7",
+             "// @dart=3.7\nvoid f() {\n  run(\n    skip:\n        isWeb ||\n"
+             "        // Not yet on iOS.\n        isIOS,\n  );\n}\n",
+             "// @dart=3.7\nvoid f() {\n  run(\n    skip:\n        isWeb ||\n"
+             "            // Not yet on iOS.\n            isIOS,\n  );\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
