@@ -682,9 +682,9 @@ const Expression *TallWalk::awaitedChain(const Expression *value) const
 {
     // From 3.8 an awaited chain after `=` splits as the chain does:
     //
-    //     final List<AudioTrack> tracks = await _playerWith(
-    //       id: playerId,
-    //     ).getAudioTracks();
+    //     final List<SoundItem> items = await _sessionFor(
+    //       id: clientId,
+    //     ).loadSoundItems();
     const auto *await = dyn_cast<AwaitExpression>(value);
     if (await && versionAtLeast(3, 8) && isCallChain(await->expression())) {
         return await->expression();
@@ -938,9 +938,9 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             // From 3.8 so do operands after comments on their own lines:
             //
             //     skip:
-            //         isWeb ||
-            //         // Not yet on iOS.
-            //         isIOS,
+            //         isLinux ||
+            //         // Not yet on macOS.
+            //         isMacOS,
             if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0 ||
                 (chunks[i]->rule->isHardened() && !commentsLineUp)) {
                 continue;
