@@ -15,6 +15,7 @@
 #include "ui/widgets/field_row.h"
 #include "ui/widgets/number_field.h"
 #include "ui/widgets/segmented.h"
+#include "ui/widgets/switch_box.h"
 #include "ui/widgets/widget_font.h"
 
 #include <QCheckBox>
@@ -324,7 +325,7 @@ public:
         });
         column->addWidget(new ui::FieldRow(u"Cor"_s, m_color, {}, 70));
         auto *italicHolder = new QWidget;
-        m_italic = new QCheckBox(italicHolder);
+        m_italic = new ui::SwitchBox(QString(), italicHolder);
         rowLayout(italicHolder)->addWidget(m_italic);
         static_cast<QHBoxLayout *>(italicHolder->layout())->addStretch(1);
         connect(m_italic, &QCheckBox::toggled, this, [this](bool on) {
@@ -373,7 +374,7 @@ private:
     NumberField *m_size;
     Dropdown *m_weight;
     pickers::ColorChip *m_color;
-    QCheckBox *m_italic;
+    ui::SwitchBox *m_italic;
     NumberField *m_height;
     NumberField *m_spacing;
 };

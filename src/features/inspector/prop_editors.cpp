@@ -18,6 +18,7 @@
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/field_row.h"
 #include "ui/widgets/number_field.h"
+#include "ui/widgets/switch_box.h"
 #include "ui/widgets/synced_text_field.h"
 #include "ui/widgets/widget_font.h"
 
@@ -178,7 +179,7 @@ public:
     {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        m_box = new QCheckBox;
+        m_box = new ui::SwitchBox;
         row->addWidget(m_box);
         row->addStretch(1);
         setValue(owner.row().value);
@@ -193,7 +194,7 @@ public:
     }
 
 private:
-    QCheckBox *m_box;
+    ui::SwitchBox *m_box;
 };
 
 std::optional<QString> enumOption(const PropValue &value, const QStringList &options)

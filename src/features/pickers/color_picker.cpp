@@ -15,6 +15,7 @@
 #include "ui/widgets/widget_font.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -291,6 +292,30 @@ private:
     ColorPickerPanel *m_panel;
 };
 
+/// The hexadecimal field. Enter applies its text and ends there: it never reaches the dialog,
+/// whose Enter would press "OK" with a colour the field may not hold.
+class HexField : public QLineEdit
+{
+public:
+    explicit HexField(std::function<void()> onSubmit) : m_onSubmit(std::move(onSubmit)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const Qt::KeyboardModifiers plain = event->modifiers() & ~Qt::KeypadModifier;
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            plain == Qt::NoModifier) {
+            m_onSubmit();
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> m_onSubmit;
+};
+
 QLabel *heading(const QString &text)
 {
     auto *label = new QLabel(text);
@@ -351,11 +376,18 @@ ColorPickerPanel::ColorPickerPanel(std::optional<toolkit::Color> color, ColorPic
     auto *prefix = new QLabel(u"0x"_s);
     ui::setWidgetFont(prefix, ui::monoStyle(12).font);
     hexRow->addWidget(prefix);
-    m_hex = new QLineEdit;
+    m_hex = new HexField([this] { submitHex(); });
     m_hex->setPlaceholderText(u"AARRGGBB"_s);
     ui::setWidgetFont(m_hex, ui::monoStyle(12).font);
     hexRow->addWidget(m_hex, 1);
     column->addLayout(hexRow);
+    m_hexError = new QLabel;
+    m_hexError->setWordWrap(true);
+    m_hexError->setProperty("role", u"errorText"_s);
+    ui::setWidgetFont(m_hexError, ui::uiFont(11));
+    m_hexError->hide();
+    column->addSpacing(4);
+    column->addWidget(m_hexError);
     column->addStretch(1);
     row->addWidget(left, 0, Qt::AlignTop);
 
@@ -465,8 +497,14 @@ ColorPickerPanel::ColorPickerPanel(std::optional<toolkit::Color> color, ColorPic
     ok->setDefault(true);
     m_ok = ok;
     buttons->addWidget(ok);
-    connect(ok, &QPushButton::clicked, this,
-            [this, choose] { choose(core::DartWriter::color(toolkit::Color(argb()))); });
+    connect(ok, &QPushButton::clicked, this, [this, choose] {
+        // A hexadecimal text typed without Enter is what the user sees: it is applied first,
+        // and a text that is no colour keeps the dialog open with its refusal.
+        if (m_hex->text() != hexOf(argb()) && !submitHex()) {
+            return;
+        }
+        choose(core::DartWriter::color(toolkit::Color(argb())));
+    });
     outer->addLayout(buttons);
 
     connect(m_alpha, &QSlider::valueChanged, this, [this](int value) {
@@ -477,7 +515,7 @@ ColorPickerPanel::ColorPickerPanel(std::optional<toolkit::Color> color, ColorPic
         next.alpha = value / 1000.0;
         setHsv(next);
     });
-    connect(m_hex, &QLineEdit::returnPressed, this, [this] { submitHex(); });
+    connect(m_hex, &QLineEdit::textEdited, this, [this] { m_hexError->hide(); });
     refresh();
 }
 
@@ -499,18 +537,27 @@ void ColorPickerPanel::setHsv(const Hsv &hsv)
     refresh();
 }
 
-void ColorPickerPanel::submitHex()
+bool ColorPickerPanel::submitHex()
 {
     const auto parsed = parseHexField(m_hex->text());
     if (!parsed) {
-        return;
+        m_hexError->setText(u"Cor hexadecimal inválida: use 6 ou 8 dígitos de 0 a 9 e de A a F."_s);
+        m_hexError->show();
+        return false;
     }
     setHsv(hsvFromArgb(*parsed));
+    return true;
+}
+
+QString ColorPickerPanel::hexError() const
+{
+    return m_hexError->isHidden() ? QString() : m_hexError->text();
 }
 
 void ColorPickerPanel::refresh()
 {
     m_hex->setText(hexOf(argb()));
+    m_hexError->hide();
     {
         const QSignalBlocker blocker(m_alpha);
         m_alpha->setValue(int(std::lround(m_state->hsv.alpha * 1000)));

@@ -1,0 +1,306 @@
+#pragma once
+
+// The whole editor over a real project, driven as a user drives it: the window is a real X
+// window (the test command runs these suites under Xvfb) and every click and key press comes
+// from the X server through xdotool. The settings folder starts fresh with the project in the
+// recent list; `openProject` clicks its card on the home page and waits for the editor page.
+
+#include "app/root/app_root.h"
+
+#include "core/console/console_model.h"
+#include "core/editor/editor_controller.h"
+#include "core/editor/run_controller.h"
+#include "features/canvas/canvas_state.h"
+#include "features/canvas/canvas_view.h"
+#include "features/editor_page/editor_page.h"
+#include "features/editor_page/project_loading_view.h"
+#include "features/flows/inspector_sections.h"
+#include "features/inspector/make_inspector.h"
+#include "features/inspector/properties_panel.h"
+#include "features/start/folder_picker.h"
+#include "features/start/home_page.h"
+#include "features/start/start_context.h"
+#include "platform/qt_timer_source.h"
+#include "platform/queued_frame_scheduler.h"
+#include "ui/providers/editor_services.h"
+#include "ui/providers/sdk_provider.h"
+#include "ui/providers/settings_controller.h"
+#include "ui/widgets/qt_window_manager.h"
+
+#include "support/event_loop.h"
+#include "support/files.h"
+#include "support/widget_application.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace pavlune::app::e2e {
+
+using namespace Qt::StringLiterals;
+using namespace pavlune::ui;
+
+/// The pointer and the keyboard of the X server, moved and pressed by xdotool: the events reach
+/// the window as a user's do, through the server's focus and the window under the pointer.
+class XInput
+{
+public:
+    static bool available()
+    {
+        return QGuiApplication::platformName() == u"xcb"_s &&
+               !QStandardPaths::findExecutable(u"xdotool"_s).isEmpty();
+    }
+
+    /// A left click at `at` in `widget`'s coordinates.
+    static bool click(const QWidget *widget, QPoint at)
+    {
+        const QPoint global = widget->mapToGlobal(at);
+        return run({u"mousemove"_s, QString::number(global.x()), QString::number(global.y()),
+                    u"click"_s, u"1"_s});
+    }
+    static bool click(const QWidget *widget) { return click(widget, widget->rect().center()); }
+    /// A key with its modifiers, in xdotool's names ("ctrl+s").
+    static bool key(const QString &combo) { return run({u"key"_s, combo}); }
+    static bool type(const QString &text) { return run({u"type"_s, u"--delay"_s, u"30"_s, text}); }
+    /// `text` one key at a time at a person's pace: the window handles each key (and whatever
+    /// it starts) before the next one comes.
+    static bool typeSlowly(const QString &text, int paceMs = 90)
+    {
+        for (const QChar c : text) {
+            if (!run({u"type"_s, QString(c)})) {
+                return false;
+            }
+            pause(paceMs);
+        }
+        return true;
+    }
+    /// Runs the event loop for `ms` milliseconds, as the time between two keys of a person.
+    static void pause(int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        testing::spinUntil([&] { return clock.elapsed() >= ms; });
+    }
+
+private:
+    static bool run(const QStringList &arguments)
+    {
+        QProcess xdotool;
+        xdotool.start(u"xdotool"_s, arguments);
+        const bool ended = xdotool.waitForFinished(10000);
+        EXPECT_TRUE(ended && xdotool.exitCode() == 0)
+            << "xdotool " << arguments.join(u' ').toStdString() << ": "
+            << xdotool.readAllStandardError().toStdString();
+        // The events are read by the next turns of the event loop.
+        QApplication::processEvents();
+        return ended && xdotool.exitCode() == 0;
+    }
+};
+
+/// A folder picker that is never opened here: the project comes from the recent list.
+class NoPicker final : public start::FolderPicker
+{
+public:
+    QCoro::Task<std::optional<QString>> pickFolder(QWidget *, QString) override
+    {
+        ADD_FAILURE() << "the folder picker was opened";
+        co_return std::nullopt;
+    }
+};
+
+/// The program's own composition, over a fresh settings folder that lists the project among
+/// the recent ones, in a frameless top-level window as the program shows it.
+class EditorEndToEndTest : public testing::WidgetApplicationTest
+{
+protected:
+    /// `page` is the project's lib/home_page.dart.
+    explicit EditorEndToEndTest(const QByteArray &page)
+    {
+        folder = temp.filePath(u"loja"_s);
+        testing::writeFile(folder + u"/pubspec.yaml"_s,
+                           QByteArrayLiteral("name: loja\nenvironment:\n  sdk: ^3.4.0\n"
+                                             "dependencies:\n  flutter:\n    sdk: flutter\n"));
+        testing::writeFile(folder + u"/lib/home_page.dart"_s, page);
+        testing::writeFile(
+            data.filePath(u"settings.json"_s),
+            QByteArrayLiteral("{\"welcomeDone\": true, \"dailyVersion\": false, "
+                              "\"formatOnSave\": false, \"recent\": [{\"path\": \"") +
+                folder.toUtf8() +
+                QByteArrayLiteral("\", \"name\": \"loja\", "
+                                  "\"openedAt\": \"2026-01-02T10:00:00.000\"}]}"));
+    }
+
+    void SetUp() override
+    {
+        if (!XInput::available()) {
+            GTEST_SKIP() << "needs an X display and xdotool; scripts/test runs it under Xvfb";
+        }
+        settings = std::make_unique<SettingsController>(core::SettingsStore(data.path()));
+        sdk = std::make_unique<SdkProvider>(*settings);
+        editor = std::make_unique<core::EditorController>(
+            editorServicesFrom(*settings, *sdk, data.path(), timers, console, nullptr, &frames));
+        run = std::make_unique<core::RunController>(core::RunServices{
+            .editor = *editor,
+            .console = console,
+            .timers = timers,
+            .sdk = [this] { return sdk->current(); },
+        });
+        projects = start::makeProjectsCache(*settings);
+        latest = start::makeReleaseCache();
+        context = std::make_unique<start::StartContext>(start::StartContext{
+            .settings = *settings,
+            .sdk = *sdk,
+            .editor = *editor,
+            .console = console,
+            .windows = *windows,
+            .picker = picker,
+            .projects = *projects,
+            .latestRelease = *latest,
+            .update = {},
+            .timers = &timers,
+        });
+        root = new AppRoot(AppRoot::Services{
+            .settings = *settings,
+            .editor = *editor,
+            .console = console,
+            .windows = *windows,
+            .timers = &timers,
+            .canvas = &canvasState,
+            .run = run.get(),
+            .sdk = sdk.get(),
+            .makeInspector = [this]() -> QWidget * {
+                inspector::PropertiesPanel *panel =
+                    inspector::makeInspector(*editor, timers, sdk.get());
+                flows::installInspectorSections(*panel);
+                return panel;
+            },
+            .makeStartPage = [this](AppRoot::Page kind, QWidget *parent) -> QWidget * {
+                EXPECT_EQ(kind, AppRoot::Page::Home);
+                return new start::HomePage(*context, parent);
+            },
+        });
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(root);
+        window.setGeometry(0, 0, 1600, 900);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(testing::spinUntil([this] { return QApplication::activeWindow() == &window; }));
+    }
+
+    void TearDown() override
+    {
+        window.hide();
+        delete root;
+        context.reset();
+        run.reset();
+        editor.reset();
+    }
+
+    template <typename T> T *find() const { return window.findChild<T *>(); }
+
+    /// Clicks the project's card on the home page and waits until the editor page shows the
+    /// canvas with the nodes `shown`; the page's file path is then in `file`.
+    ::testing::AssertionResult openProject(const QStringList &shown)
+    {
+        start::ProjectCard *card = nullptr;
+        if (!testing::spinUntil([&] {
+                for (start::ProjectCard *each : window.findChildren<start::ProjectCard *>()) {
+                    if (each->path() == folder && each->isVisible()) {
+                        card = each;
+                    }
+                }
+                return card != nullptr;
+            })) {
+            return ::testing::AssertionFailure() << "no card of the project on the home page";
+        }
+        if (!XInput::click(card, QPoint(card->width() / 2, card->height() / 3))) {
+            return ::testing::AssertionFailure() << "the click on the card";
+        }
+        const bool opened = testing::spinUntil([&] {
+            page = find<editor_page::EditorPage>();
+            canvas = page ? page->canvasView() : nullptr;
+            if (root->page() != AppRoot::Page::Editor || root->overlay()->isVisible() || !canvas ||
+                !canvas->isVisible()) {
+                return false;
+            }
+            for (const QString &id : shown) {
+                if (!canvas->rectOf(id)) {
+                    return false;
+                }
+            }
+            return true;
+        });
+        if (!opened) {
+            return ::testing::AssertionFailure()
+                   << "the editor page did not show: page " << int(root->page()) << ", overlay "
+                   << root->overlay()->isVisible() << ", canvas " << (canvas != nullptr);
+        }
+        file = QFileInfo(folder).canonicalFilePath() + u"/lib/home_page.dart"_s;
+        panel = static_cast<inspector::PropertiesPanel *>(page->inspector());
+        return ::testing::AssertionSuccess();
+    }
+
+    /// The current text of the page's file in the editor.
+    QString buffer() const
+    {
+        const QString *text = editor->state().buffers.find(file);
+        return text ? *text : QString();
+    }
+
+    QTemporaryDir temp;
+    QTemporaryDir data;
+    platform::QtTimerSource timers;
+    platform::QueuedFrameScheduler frames;
+    core::ConsoleModel console{timers};
+    QWidget window{nullptr, Qt::Window | Qt::FramelessWindowHint};
+    std::unique_ptr<QtWindowManager> windows = std::make_unique<QtWindowManager>(window);
+    NoPicker picker;
+    canvas::CanvasController canvasState;
+    std::unique_ptr<SettingsController> settings;
+    std::unique_ptr<SdkProvider> sdk;
+    std::unique_ptr<core::EditorController> editor;
+    std::unique_ptr<core::RunController> run;
+    std::unique_ptr<start::ProjectsCache> projects;
+    std::unique_ptr<start::ReleaseCache> latest;
+    std::unique_ptr<start::StartContext> context;
+    AppRoot *root = nullptr;
+    QString folder;
+    editor_page::EditorPage *page = nullptr;
+    canvas::CanvasView *canvas = nullptr;
+    inspector::PropertiesPanel *panel = nullptr;
+    QString file;
+};
+
+/// The push button of `parent` with the text `text`; null when none.
+inline QPushButton *buttonWithText(const QWidget *parent, const QString &text)
+{
+    for (QPushButton *button : parent->findChildren<QPushButton *>()) {
+        if (button->text() == text && button->isVisible()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+/// Clicks the entry `text` of the open menu `menu`; false when it has none.
+inline bool clickMenuEntry(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text) {
+            return XInput::click(menu, menu->actionGeometry(action).center());
+        }
+    }
+    ADD_FAILURE() << "no menu entry " << text.toStdString();
+    return false;
+}
+
+} // namespace pavlune::app::e2e
