@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include <algorithm>
+
 namespace pavlune::flows {
 
 using namespace Qt::StringLiterals;
@@ -117,7 +119,11 @@ ValuePicker::ValuePicker(QString value, std::vector<core::FlowVar> variables, QS
     const QColor color = face.empty ? colors.textMuted : colors.accent;
     setIcon(ui::glyphIcon(ui::materialOrBlank(face.icon), color));
     setIconSize(QSize(15, 15));
-    setText(fontMetrics().elidedText(face.text, Qt::ElideRight, 240));
+    // The text is cut to the width the control gets (240 at most), so that a long value never
+    // widens the panel or the form that holds it.
+    m_text = face.text;
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+    fitText();
     setToolTip(face.tooltip);
     setObjectName(u"valuePicker"_s);
     ui::setWidgetFont(this, ui::uiFont(12.5, QFont::DemiBold));
@@ -125,6 +131,29 @@ ValuePicker::ValuePicker(QString value, std::vector<core::FlowVar> variables, QS
                   "border: 1px solid %3; border-radius: 6px; padding: 8px 6px 8px 10px; }"_s.arg(
                       color.name(), colors.background.name(), colors.divider.name()));
     connect(this, &QPushButton::clicked, this, [this] { openMenu(); });
+}
+
+QSize ValuePicker::minimumSizeHint() const
+{
+    return {80, QPushButton::minimumSizeHint().height()};
+}
+
+void ValuePicker::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    fitText();
+}
+
+void ValuePicker::fitText()
+{
+    // The look's padding (10 and 6), the border, the icon and the gap after it.
+    const int room =
+        testAttribute(Qt::WA_Resized) ? width() - 10 - 6 - 2 - iconSize().width() - 8 : 240;
+    const QString shown =
+        fontMetrics().elidedText(m_text, Qt::ElideRight, std::clamp(room, 0, 240));
+    if (shown != text()) {
+        setText(shown);
+    }
 }
 
 QMenu *ValuePicker::openMenu()

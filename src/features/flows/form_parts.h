@@ -59,7 +59,15 @@ public:
     /// The "Valor fixo / código…" choice: the dialog, then the report.
     QCoro::Task<void> askAndReport();
 
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void fitText();
+
+    QString m_text;
     QString m_value;
     std::vector<core::FlowVar> m_variables;
     QString m_placeholder;

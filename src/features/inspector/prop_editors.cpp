@@ -17,6 +17,7 @@
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/field_row.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/number_field.h"
 #include "ui/widgets/switch_box.h"
 #include "ui/widgets/synced_text_field.h"
@@ -32,6 +33,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 #include <QPointer>
 #include <QPushButton>
@@ -378,9 +380,10 @@ ExpressionField::ExpressionField(const QString &source,
         fit();
     }
     column->addWidget(m_field);
-    auto *below = new QHBoxLayout;
-    below->setSpacing(6);
-    below->addWidget(new Badge, 0, Qt::AlignVCenter);
+    // The badge and "Usar valor fixo" wrap onto two lines in a narrow panel.
+    auto *belowHolder = new QWidget;
+    auto *below = new ui::FlowLayout(belowHolder, 6);
+    below->addWidget(new Badge);
     if (onUseFixed) {
         auto *button = new QPushButton(u"Usar valor fixo"_s);
         button->setProperty("variant", u"text"_s);
@@ -388,10 +391,9 @@ ExpressionField::ExpressionField(const QString &source,
         connect(button, &QPushButton::clicked, this,
                 [onUseFixed = std::move(onUseFixed)] { onUseFixed(); });
         m_useFixed = button;
-        below->addWidget(button, 0, Qt::AlignVCenter);
+        below->addWidget(button);
     }
-    below->addStretch(1);
-    column->addLayout(below);
+    column->addWidget(belowHolder);
 }
 
 void ExpressionField::setSource(const QString &source)
@@ -435,6 +437,7 @@ Dropdown::Dropdown(std::optional<QString> value, const QStringList &options,
     : QComboBox(parent)
 {
     ui::setFontRole(this, ui::uiFont(12));
+    setFocusPolicy(Qt::StrongFocus);
     addItems(options);
     setPlaceholderText(u"padrão"_s);
     setCurrent(value);
@@ -443,6 +446,15 @@ Dropdown::Dropdown(std::optional<QString> value, const QStringList &options,
             onChanged(itemText(index));
         }
     });
+}
+
+void Dropdown::wheelEvent(QWheelEvent *event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void Dropdown::setCurrent(const std::optional<QString> &value)
@@ -538,7 +550,20 @@ void PropEditor::rebuild()
             set(std::nullopt);
         };
     }
-    m_fieldRow = new ui::FieldRow(m_row.prop->label, child, onClear);
+    // An editor of several parts takes the row's whole width under its label, so that its
+    // parts and their labels fit a narrow panel.
+    switch (m_mode == Mode::typed ? m_row.prop->type : core::PropType::expression) {
+    case core::PropType::edgeInsets:
+    case core::PropType::textStyle:
+    case core::PropType::border:
+    case core::PropType::boxShadow:
+    case core::PropType::gradient:
+        m_fieldRow = ui::FieldRow::below(m_row.prop->label, child, onClear);
+        break;
+    default:
+        m_fieldRow = new ui::FieldRow(m_row.prop->label, child, onClear);
+        break;
+    }
     layout()->addWidget(m_fieldRow);
 }
 

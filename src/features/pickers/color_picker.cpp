@@ -12,6 +12,7 @@
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/widget_font.h"
 
 #include <QHBoxLayout>
@@ -43,71 +44,6 @@ QColor qcolor(std::uint32_t argb)
 {
     return QColor::fromRgba(argb);
 }
-
-/// Lays out children left to right, wrapping into rows, `spacing` apart both ways.
-class FlowLayout : public QLayout
-{
-public:
-    explicit FlowLayout(QWidget *parent, int spacing) : QLayout(parent), m_gap(spacing)
-    {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~FlowLayout() override
-    {
-        while (QLayoutItem *item = takeAt(0)) {
-            delete item;
-        }
-    }
-    void addItem(QLayoutItem *item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override
-    {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect &rect) override
-    {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override
-    {
-        QSize size;
-        for (const QLayoutItem *item : m_items) {
-            size = size.expandedTo(item->minimumSize());
-        }
-        return size;
-    }
-
-private:
-    int arrange(const QRect &rect, bool place) const
-    {
-        int x = rect.x();
-        int y = rect.y();
-        int rowHeight = 0;
-        for (QLayoutItem *item : m_items) {
-            const QSize size = item->sizeHint();
-            if (x > rect.x() && x + size.width() > rect.right() + 1) {
-                x = rect.x();
-                y += rowHeight + m_gap;
-                rowHeight = 0;
-            }
-            if (place) {
-                item->setGeometry(QRect(QPoint(x, y), size));
-            }
-            x += size.width() + m_gap;
-            rowHeight = std::max(rowHeight, size.height());
-        }
-        return y + rowHeight - rect.y();
-    }
-
-    QList<QLayoutItem *> m_items;
-    int m_gap;
-};
 
 /// A 22 × 22 swatch with a tooltip.
 class Swatch : public QAbstractButton
@@ -403,7 +339,7 @@ ColorPickerPanel::ColorPickerPanel(std::optional<toolkit::Color> color, ColorPic
     listColumn->setSpacing(0);
     const auto addFlow = [&](const std::function<void(QWidget *)> &fill) {
         auto *holder = new QWidget;
-        new FlowLayout(holder, 4);
+        new ui::FlowLayout(holder, 4);
         fill(holder);
         listColumn->addWidget(holder);
     };

@@ -30,12 +30,27 @@ public:
     FieldRow(const QString &label, QWidget *child, std::function<void()> onClear = {},
              int labelWidth = inspectorLabelWidth, QWidget *parent = nullptr);
 
+    /// A row whose child (an editor of several parts) takes the whole width under the label
+    /// line, which holds the label and the clear slot.
+    static FieldRow *below(const QString &label, QWidget *child, std::function<void()> onClear = {},
+                           QWidget *parent = nullptr);
+
+    /// A label width of at least `minimum` in which no word of `labels` is cut.
+    static int labelWidthFor(const QStringList &labels, int minimum);
+
     TextLine *label() const { return m_label; }
     /// The clear button, or null when there is no clear action.
     QAbstractButton *clearButton() const { return m_clear; }
     QWidget *clearSlot() const { return m_slot; }
 
 private:
+    struct Below
+    {
+    };
+    FieldRow(Below, const QString &label, QWidget *child, std::function<void()> onClear,
+             QWidget *parent);
+    void addClear(std::function<void()> onClear);
+
     TextLine *m_label;
     QWidget *m_slot;
     QAbstractButton *m_clear = nullptr;
