@@ -74,13 +74,14 @@ std::optional<Color> evaluatedColour(const QString &source, const PropEditor &ow
     return core::evalAs<Color>(expr, inspectorEnv(theme));
 }
 
-/// A width of at least `minimum` in which `field`'s hint shows whole (the look's padding of 9 and
-/// border of 1 on each side).
+/// A width of at least `minimum` in which `field`'s hint shows whole: the look's padding of 9 and
+/// border of 1 on each side, the line edit's own margins, and room for the field's font, which
+/// the look sets at 13 pixels when the field is shown.
 int fieldWidthFor(const NumberField *field, int minimum)
 {
-    const QLineEdit *edit = field->editor();
+    const QFontMetrics metrics(ui::uiFont(13));
     return std::max(minimum,
-                    edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 2 * 10 + 4);
+                    metrics.horizontalAdvance(field->editor()->placeholderText()) + 2 * 10 + 12);
 }
 
 /// The source of a style that is not a call, on one line cut with an ellipsis (the whole text in
