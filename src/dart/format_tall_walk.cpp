@@ -121,9 +121,8 @@ void TallWalk::visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier 
 void TallWalk::visitPatternAssignment(const PatternAssignment &node)
 {
     builder->nestExpression();
-    // A pattern that splits like a block may keep a value that splits inside on the
-    // `=` line, as in a declaration.
-    if (canBlockSplit(node.pattern()) && !canBlockSplit(node.expression(), true)) {
+    // A pattern that splits like a block splits last, as in a declaration.
+    if (canBlockSplit(node.pattern())) {
         tallPatternAssignment(node.pattern(), node.equals(), node.expression());
         builder->unnest();
         return;

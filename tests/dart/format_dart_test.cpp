@@ -708,6 +708,53 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.7\nvoid f() async {\n  await for (final PackageEntry package\n"
              "      in getTargetPackages(filterExcluded: filterExcluded)) {\n"
              "    yield package;\n  }\n}\n"},
+        // From 3.8 an awaited chain after `=` splits inside its call target as the chain
+        // without `await` does; up to 3.7 it moves below the `=`. A line comment after the
+        // target moves it below at every version.
+        Case{"tallAwaitedChainSplitsInsideItsTargetFrom3_8",
+             "// @dart=3.10\nvoid f() async {\n  final List<MediaSelectionAudioTrackData> "
+             "nativeData = await _playerWith(id: playerId).getAudioTracks();\n"
+             "  final file = await File.fromUri(Uri.file('configuration.json')) //\n"
+             "      .readAsString();\n}\n",
+             "// @dart=3.10\nvoid f() async {\n  final List<MediaSelectionAudioTrackData> "
+             "nativeData = await _playerWith(\n    id: playerId,\n  ).getAudioTracks();\n"
+             "  final file =\n      await File.fromUri(Uri.file('configuration.json')) //\n"
+             "          .readAsString();\n}\n"},
+        Case{"tallAwaitedChainMovesBelowTheEqualsUpTo3_7",
+             "// @dart=3.7\nvoid f() async {\n  final List<MediaSelectionAudioTrackData> "
+             "nativeData = await _playerWith(id: playerId).getAudioTracks();\n}\n",
+             "// @dart=3.7\nvoid f() async {\n  final List<MediaSelectionAudioTrackData> "
+             "nativeData =\n      await _playerWith(id: playerId).getAudioTracks();\n}\n"},
+        // From 3.8 an awaited call in parentheses followed by `!` splits inside like the call;
+        // up to 3.7 it moves below the `=`.
+        Case{"tallAwaitedCallInParenthesesWithBangSplitsInsideFrom3_8",
+             "// @dart=3.10\nvoid f() async {\n  final TileOverlay tileOverlayInfo1 = (await "
+             "inspector.getTileOverlayInfo(tileOverlay1.mapsId, mapId: mapId))!;\n}\n",
+             "// @dart=3.10\nvoid f() async {\n  final TileOverlay tileOverlayInfo1 = (await "
+             "inspector.getTileOverlayInfo(\n    tileOverlay1.mapsId,\n    mapId: mapId,\n"
+             "  ))!;\n}\n"},
+        Case{"tallAwaitedCallInParenthesesWithBangMovesBelowTheEqualsUpTo3_7",
+             "// @dart=3.7\nvoid f() async {\n  final TileOverlay tileOverlayInfo1 = (await "
+             "inspector.getTileOverlayInfo(tileOverlay1.mapsId, mapId: mapId))!;\n}\n",
+             "// @dart=3.7\nvoid f() async {\n  final TileOverlay tileOverlayInfo1 =\n"
+             "      (await inspector.getTileOverlayInfo(tileOverlay1.mapsId, mapId: mapId))!;\n"
+             "}\n"},
+        // A pattern assigned a value that splits like a block splits last, as in a declaration.
+        Case{"tallPatternAssignmentBeforeABlockValueSplitsLast",
+             "// @dart=3.11\nvoid f() async {\n  if (ok) {\n    (:config, :file) = await "
+             "findPackageConfigAndUri(directoryxxxxxxxxxx, loader: loader);\n  }\n}\n",
+             "// @dart=3.11\nvoid f() async {\n  if (ok) {\n    (:config, :file) = await "
+             "findPackageConfigAndUri(\n      directoryxxxxxxxxxx,\n      loader: loader,\n"
+             "    );\n  }\n}\n"},
+        // From 3.8 a cascade of several sections after `=` stays on the `=` line when comments
+        // stand on their own lines between its sections.
+        Case{"tallCascadeWithCommentsBetweenSectionsStaysAfterTheEquals",
+             "// @dart=3.10\nvoid f() {\n  final directives = Set<String>.from(directive."
+             "split('-'))\n    // Remove the size directive\n    ..removeWhere((String s) => "
+             "s.isEmpty)\n    // Add the size\n    ..addAll(<String>['c']);\n}\n",
+             "// @dart=3.10\nvoid f() {\n  final directives = Set<String>.from(directive."
+             "split('-'))\n    // Remove the size directive\n    ..removeWhere((String s) => "
+             "s.isEmpty)\n    // Add the size\n    ..addAll(<String>['c']);\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
