@@ -1,31 +1,17 @@
-// The whole editor over a real project, driven as a user drives it through the X server
-// (end_to_end.h): a click on the project's card on the home page opens it, a click on the canvas
-// selects a text,
+// The whole editor over a real project, driven as a user drives it: the window is a real X
+// window (the test command runs this suite under Xvfb) and every click and key press comes from
+// the X server through xdotool. The settings folder starts fresh with the project in the recent
+// list; a click on its card on the home page opens it, a click on the canvas selects a text,
 // typing into the inspector changes it, a tap flow is added to a button in the flow editor,
 // Ctrl+S saves the two changes and nothing else, and after two Ctrl+Z and another Ctrl+S the
 // file holds its first bytes again.
 
-#include "app/end_to_end.h"
-
-#include "features/flows/action_panels.h"
-#include "features/flows/flow_canvas.h"
-#include "features/flows/flow_editor.h"
-#include "features/flows/flow_layout.h"
-#include "features/inspector/prop_editors.h"
-
-#include <QLineEdit>
-#include <QScrollArea>
+#include "app/editor_end_to_end.h"
 
 namespace pavlune::app {
-
 namespace {
 
-using namespace Qt::StringLiterals;
-using e2e::buttonWithText;
-using e2e::clickMenuEntry;
-using e2e::XInput;
-using testing::fileBytes;
-using testing::spinUntil;
+using namespace endtoend;
 
 const QByteArray pageSource = "import 'package:flutter/material.dart';\n\n"
                               "class HomePage extends StatelessWidget {\n"
@@ -46,24 +32,45 @@ const QByteArray pageSource = "import 'package:flutter/material.dart';\n\n"
                               "  }\n"
                               "}\n";
 
-class EditorEndToEndTest : public e2e::EditorEndToEndTest
+class EditorEndToEndTest : public EditorEndToEndFixture
 {
 protected:
-    EditorEndToEndTest() : e2e::EditorEndToEndTest(pageSource) {}
+    EditorEndToEndTest() : EditorEndToEndFixture(pageSource) {}
 };
 
 TEST_F(EditorEndToEndTest, ClickTypeSaveThenUndoAndSaveGiveTheFirstBytesBack)
 {
     // The home page lists the project among the recent ones; a click on its card opens it.
+    start::ProjectCard *card = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (start::ProjectCard *each : window.findChildren<start::ProjectCard *>()) {
+            if (each->path() == folder && each->isVisible()) {
+                card = each;
+            }
+        }
+        return card != nullptr;
+    }));
+    ASSERT_TRUE(XInput::click(card, QPoint(card->width() / 2, card->height() / 3)));
+    editor_page::EditorPage *page = nullptr;
+    canvas::CanvasView *canvas = nullptr;
     const QString textId = u"HomePage/body/children.0"_s;
     const QString buttonId = u"HomePage/body/children.1"_s;
-    ASSERT_TRUE(openProject({textId, buttonId}));
+    ASSERT_TRUE(spinUntil([&] {
+        page = find<editor_page::EditorPage>();
+        canvas = page ? page->canvasView() : nullptr;
+        return root->page() == AppRoot::Page::Editor && !root->overlay()->isVisible() && canvas &&
+               canvas->isVisible() && canvas->rectOf(textId) && canvas->rectOf(buttonId);
+    })) << int(root->page())
+        << " " << root->overlay()->isVisible() << " " << (canvas != nullptr) << " "
+        << (canvas ? canvas->isVisible() : 0) << " " << (canvas ? bool(canvas->rectOf(textId)) : 0);
+    const QString file = QFileInfo(folder).canonicalFilePath() + u"/lib/home_page.dart"_s;
 
     // A click on the first text of the canvas selects it.
     ASSERT_TRUE(XInput::click(canvas, canvas->rectOf(textId)->center().toPoint()));
     ASSERT_TRUE(spinUntil([&] { return editor->state().selectedId == textId; }));
 
     // A click into the inspector's text field, Ctrl+A and typing give the text a new value.
+    auto *panel = static_cast<inspector::PropertiesPanel *>(page->inspector());
     ASSERT_NE(panel, nullptr);
     inspector::PropEditor *row = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (row = panel->propRow(textId + u":#0"_s)) != nullptr; }));

@@ -2,7 +2,7 @@
 // key at a time at a person's pace (end_to_end.h): what the user types is what reaches the
 // file, and a refused text stays on screen with its refusal.
 
-#include "app/end_to_end.h"
+#include "app/editor_end_to_end.h"
 
 #include "features/inspector/code_node_editor.h"
 #include "features/inspector/prop_editors.h"
@@ -13,12 +13,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTest>
+
+#include <algorithm>
 
 namespace pavlune::app {
 namespace {
 
 using namespace Qt::StringLiterals;
-using e2e::XInput;
+using namespace endtoend;
 using testing::spinUntil;
 
 const QByteArray pageSource = "import 'package:flutter/material.dart';\n"
@@ -46,15 +49,38 @@ const QString loopId = u"HomePage/body/children.1"_s;
 const QString ifId = u"HomePage/body/children.2"_s;
 const QString faIconId = u"HomePage/body/children.3"_s;
 
-class EditorEndToEndInspector : public e2e::EditorEndToEndTest
+class EditorEndToEndInspector : public EditorEndToEndFixture
 {
 protected:
-    EditorEndToEndInspector() : e2e::EditorEndToEndTest(pageSource)
+    EditorEndToEndInspector() : EditorEndToEndFixture(pageSource)
     {
         testing::writeFile(folder + u"/pubspec.yaml"_s,
                            QByteArrayLiteral("name: loja\nenvironment:\n  sdk: ^3.4.0\n"
                                              "dependencies:\n  flutter:\n    sdk: flutter\n"
                                              "  font_awesome_flutter: ^10.7.0\n"));
+    }
+
+    /// Opens the project from the home page; the canvas shows every node of `shown`.
+    ::testing::AssertionResult openProject(const QStringList &shown)
+    {
+        page = openFromHome(shown.front());
+        canvas = page ? page->canvasView() : nullptr;
+        if (!canvas || !spinUntil([&] {
+                return std::all_of(shown.begin(), shown.end(),
+                                   [&](const QString &id) { return bool(canvas->rectOf(id)); });
+            })) {
+            return ::testing::AssertionFailure() << "the editor page did not show the nodes";
+        }
+        file = pageFile();
+        panel = static_cast<inspector::PropertiesPanel *>(page->inspector());
+        return ::testing::AssertionSuccess();
+    }
+
+    /// The current text of the page's file in the editor.
+    QString buffer() const
+    {
+        const QString *text = editor->state().buffers.find(file);
+        return text ? *text : QString();
     }
 
     /// Clicks the node `id` on the canvas until it is selected.
@@ -137,7 +163,7 @@ TEST_F(EditorEndToEndInspector, HexFieldEnterAppliesAValidColourAndKeepsABadOneW
     ASSERT_TRUE(XInput::key(u"ctrl+a"_s));
     ASSERT_TRUE(XInput::typeSlowly(u"12345G"_s));
     ASSERT_TRUE(XInput::key(u"Return"_s));
-    XInput::pause(300);
+    QTest::qWait(300);
     ASSERT_TRUE(open && open->isVisible()) << "Enter closed the dialog";
     EXPECT_EQ(open->hexField()->text(), u"12345G"_s);
     EXPECT_FALSE(open->hexError().isEmpty());
@@ -147,7 +173,7 @@ TEST_F(EditorEndToEndInspector, HexFieldEnterAppliesAValidColourAndKeepsABadOneW
     ASSERT_TRUE(XInput::key(u"ctrl+a"_s));
     ASSERT_TRUE(XInput::typeSlowly(u"12345A"_s));
     ASSERT_TRUE(XInput::key(u"Return"_s));
-    XInput::pause(300);
+    QTest::qWait(300);
     ASSERT_TRUE(open && open->isVisible()) << "Enter closed the dialog";
     EXPECT_EQ(open->hexField()->text(), u"FF12345A"_s);
     EXPECT_TRUE(open->hexError().isEmpty());

@@ -120,8 +120,41 @@ QCoro::Task<void> ignoringResult(QCoro::Task<bool> task)
 
 } // namespace
 
+quint64 EditorController::holdWrite(std::function<void()> write)
+{
+    const quint64 id = m_nextHold++;
+    m_heldWrites.emplace(id, std::move(write));
+    return id;
+}
+
+void EditorController::releaseWrite(quint64 id)
+{
+    m_heldWrites.erase(id);
+}
+
+void EditorController::flushHeldWrites()
+{
+    // A write releases its own hold, and may hold another one: run the ones held now.
+    std::vector<quint64> ids;
+    ids.reserve(m_heldWrites.size());
+    for (const auto &[id, write] : m_heldWrites) {
+        ids.push_back(id);
+    }
+    for (const quint64 id : ids) {
+        const auto found = m_heldWrites.find(id);
+        if (found == m_heldWrites.end()) {
+            continue;
+        }
+        const std::function<void()> write = std::move(found->second);
+        m_heldWrites.erase(found);
+        write();
+    }
+}
+
 QCoro::Task<bool> EditorController::save()
 {
+    // What the user typed just before asking for the save belongs to it.
+    flushHeldWrites();
     const QPointer<EditorController> self(this);
     TurnQueue::Turn turn = co_await m_saves.next();
     if (!turn || !self) {

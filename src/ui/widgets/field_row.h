@@ -38,6 +38,11 @@ public:
     /// A label width of at least `minimum` in which no word of `labels` is cut.
     static int labelWidthFor(const QStringList &labels, int minimum);
 
+    /// Shows the clear button with `onClear`, or none without it, in place: the field beside
+    /// it keeps the focus and what the user is typing (an argument that appears or goes away
+    /// while the user types only shows or hides the button).
+    void setOnClear(std::function<void()> onClear);
+
     TextLine *label() const { return m_label; }
     /// The clear button, or null when there is no clear action.
     QAbstractButton *clearButton() const { return m_clear; }
@@ -49,11 +54,11 @@ private:
     };
     FieldRow(Below, const QString &label, QWidget *child, std::function<void()> onClear,
              QWidget *parent);
-    void addClear(std::function<void()> onClear);
 
     TextLine *m_label;
     QWidget *m_slot;
     QAbstractButton *m_clear = nullptr;
+    std::function<void()> m_onClear;
 };
 
 } // namespace pavlune::ui

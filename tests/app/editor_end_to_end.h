@@ -3,7 +3,7 @@
 // The whole editor over a real project, driven as a user drives it: the window is a real X
 // window (the test command runs these suites under Xvfb) and every click and key press comes
 // from the X server through xdotool. The settings folder starts fresh with the project in the
-// recent list; `openProject` clicks its card on the home page and waits for the editor page.
+// recent list, so a click on its card on the home page opens it.
 
 #include "app/root/app_root.h"
 
@@ -14,8 +14,13 @@
 #include "features/canvas/canvas_view.h"
 #include "features/editor_page/editor_page.h"
 #include "features/editor_page/project_loading_view.h"
+#include "features/flows/action_panels.h"
+#include "features/flows/flow_canvas.h"
+#include "features/flows/flow_editor.h"
+#include "features/flows/flow_layout.h"
 #include "features/flows/inspector_sections.h"
 #include "features/inspector/make_inspector.h"
+#include "features/inspector/prop_editors.h"
 #include "features/inspector/properties_panel.h"
 #include "features/start/folder_picker.h"
 #include "features/start/home_page.h"
@@ -31,22 +36,29 @@
 #include "support/files.h"
 #include "support/widget_application.h"
 
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
-namespace pavlune::app::e2e {
+namespace pavlune::app {
+
+// The root composes the shared screen pieces.
+using namespace pavlune::ui;
+
+namespace endtoend {
 
 using namespace Qt::StringLiterals;
-using namespace pavlune::ui;
+using testing::fileBytes;
+using testing::spinUntil;
 
 /// The pointer and the keyboard of the X server, moved and pressed by xdotool: the events reach
 /// the window as a user's do, through the server's focus and the window under the pointer.
@@ -70,24 +82,25 @@ public:
     /// A key with its modifiers, in xdotool's names ("ctrl+s").
     static bool key(const QString &combo) { return run({u"key"_s, combo}); }
     static bool type(const QString &text) { return run({u"type"_s, u"--delay"_s, u"30"_s, text}); }
-    /// `text` one key at a time at a person's pace: the window handles each key (and whatever
-    /// it starts) before the next one comes.
-    static bool typeSlowly(const QString &text, int paceMs = 90)
+    /// Types `text` as a person does: one key at a time, the event loop running between keys
+    /// for the next of `gaps` (in milliseconds, taken in turn), so the editor's timers (the
+    /// inspector's 140 ms debounce) run between some keys and not between others.
+    static bool typeSlowly(const QString &text, const QList<int> &gaps = {90, 220, 60, 170})
     {
-        for (const QChar c : text) {
-            if (!run({u"type"_s, QString(c)})) {
+        for (qsizetype at = 0; at < text.size(); ++at) {
+            if (!run({u"type"_s, u"--delay"_s, u"0"_s, text.mid(at, 1)})) {
                 return false;
             }
-            pause(paceMs);
+            QTest::qWait(gaps.at(at % gaps.size()));
         }
         return true;
     }
-    /// Runs the event loop for `ms` milliseconds, as the time between two keys of a person.
-    static void pause(int ms)
+    /// A key, then the event loop for `gap` milliseconds.
+    static bool keySlowly(const QString &combo, int gap = 120)
     {
-        QElapsedTimer clock;
-        clock.start();
-        testing::spinUntil([&] { return clock.elapsed() >= ms; });
+        const bool sent = key(combo);
+        QTest::qWait(gap);
+        return sent;
     }
 
 private:
@@ -118,11 +131,11 @@ public:
 
 /// The program's own composition, over a fresh settings folder that lists the project among
 /// the recent ones, in a frameless top-level window as the program shows it.
-class EditorEndToEndTest : public testing::WidgetApplicationTest
+class EditorEndToEndFixture : public testing::WidgetApplicationTest
 {
 protected:
     /// `page` is the project's lib/home_page.dart.
-    explicit EditorEndToEndTest(const QByteArray &page)
+    explicit EditorEndToEndFixture(const QByteArray &page)
     {
         folder = temp.filePath(u"loja"_s);
         testing::writeFile(folder + u"/pubspec.yaml"_s,
@@ -193,7 +206,7 @@ protected:
         window.setGeometry(0, 0, 1600, 900);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(testing::spinUntil([this] { return QApplication::activeWindow() == &window; }));
+        ASSERT_TRUE(spinUntil([this] { return QApplication::activeWindow() == &window; }));
     }
 
     void TearDown() override
@@ -207,53 +220,36 @@ protected:
 
     template <typename T> T *find() const { return window.findChild<T *>(); }
 
-    /// Clicks the project's card on the home page and waits until the editor page shows the
-    /// canvas with the nodes `shown`; the page's file path is then in `file`.
-    ::testing::AssertionResult openProject(const QStringList &shown)
+    /// Opens the project with a click on its card on the home page and waits for the editor
+    /// page, its canvas showing the node `shownId`. Gives the page.
+    editor_page::EditorPage *openFromHome(const QString &shownId)
     {
         start::ProjectCard *card = nullptr;
-        if (!testing::spinUntil([&] {
-                for (start::ProjectCard *each : window.findChildren<start::ProjectCard *>()) {
-                    if (each->path() == folder && each->isVisible()) {
-                        card = each;
-                    }
+        EXPECT_TRUE(spinUntil([&] {
+            for (start::ProjectCard *each : window.findChildren<start::ProjectCard *>()) {
+                if (each->path() == folder && each->isVisible()) {
+                    card = each;
                 }
-                return card != nullptr;
-            })) {
-            return ::testing::AssertionFailure() << "no card of the project on the home page";
+            }
+            return card != nullptr;
+        }));
+        if (!card || !XInput::click(card, QPoint(card->width() / 2, card->height() / 3))) {
+            return nullptr;
         }
-        if (!XInput::click(card, QPoint(card->width() / 2, card->height() / 3))) {
-            return ::testing::AssertionFailure() << "the click on the card";
-        }
-        const bool opened = testing::spinUntil([&] {
+        editor_page::EditorPage *page = nullptr;
+        const bool shown = spinUntil([&] {
             page = find<editor_page::EditorPage>();
-            canvas = page ? page->canvasView() : nullptr;
-            if (root->page() != AppRoot::Page::Editor || root->overlay()->isVisible() || !canvas ||
-                !canvas->isVisible()) {
-                return false;
-            }
-            for (const QString &id : shown) {
-                if (!canvas->rectOf(id)) {
-                    return false;
-                }
-            }
-            return true;
+            canvas::CanvasView *canvas = page ? page->canvasView() : nullptr;
+            return root->page() == AppRoot::Page::Editor && !root->overlay()->isVisible() &&
+                   canvas && canvas->isVisible() && canvas->rectOf(shownId);
         });
-        if (!opened) {
-            return ::testing::AssertionFailure()
-                   << "the editor page did not show: page " << int(root->page()) << ", overlay "
-                   << root->overlay()->isVisible() << ", canvas " << (canvas != nullptr);
-        }
-        file = QFileInfo(folder).canonicalFilePath() + u"/lib/home_page.dart"_s;
-        panel = static_cast<inspector::PropertiesPanel *>(page->inspector());
-        return ::testing::AssertionSuccess();
+        EXPECT_TRUE(shown) << int(root->page()) << " " << root->overlay()->isVisible();
+        return shown ? page : nullptr;
     }
-
-    /// The current text of the page's file in the editor.
-    QString buffer() const
+    /// The project's page file, as the editor names it.
+    QString pageFile() const
     {
-        const QString *text = editor->state().buffers.find(file);
-        return text ? *text : QString();
+        return QFileInfo(folder).canonicalFilePath() + u"/lib/home_page.dart"_s;
     }
 
     QTemporaryDir temp;
@@ -274,10 +270,6 @@ protected:
     std::unique_ptr<start::StartContext> context;
     AppRoot *root = nullptr;
     QString folder;
-    editor_page::EditorPage *page = nullptr;
-    canvas::CanvasView *canvas = nullptr;
-    inspector::PropertiesPanel *panel = nullptr;
-    QString file;
 };
 
 /// The push button of `parent` with the text `text`; null when none.
@@ -303,4 +295,5 @@ inline bool clickMenuEntry(QMenu *menu, const QString &text)
     return false;
 }
 
-} // namespace pavlune::app::e2e
+} // namespace endtoend
+} // namespace pavlune::app
