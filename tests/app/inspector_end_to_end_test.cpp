@@ -52,6 +52,11 @@ const QString faIconId = u"HomePage/body/children.3"_s;
 class EditorEndToEndInspector : public EditorEndToEndFixture
 {
 protected:
+    editor_page::EditorPage *page = nullptr;
+    canvas::CanvasView *canvas = nullptr;
+    inspector::PropertiesPanel *panel = nullptr;
+    QString file;
+
     EditorEndToEndInspector() : EditorEndToEndFixture(pageSource)
     {
         testing::writeFile(folder + u"/pubspec.yaml"_s,
@@ -146,7 +151,8 @@ TEST_F(EditorEndToEndInspector, HexFieldEnterAppliesAValidColourAndKeepsABadOneW
     ASSERT_TRUE(openProject({containerId}));
     ASSERT_TRUE(select(containerId));
     inspector::PropEditor *row = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (row = panel->propRow(containerId + u":color"_s)); }));
+    ASSERT_TRUE(
+        spinUntil([&] { return (row = panel->propRow(containerId + u":color"_s)) != nullptr; }));
     auto *chip = row->findChild<pickers::ColorChip *>();
     ASSERT_NE(chip, nullptr);
     ASSERT_TRUE(clickInPanel(chip));
@@ -263,7 +269,7 @@ TEST_F(EditorEndToEndInspector, IconRowPaintsAFontAwesomeGlyph)
     ASSERT_TRUE(openProject({faIconId}));
     ASSERT_TRUE(select(faIconId));
     inspector::PropEditor *row = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (row = panel->propRow(faIconId + u":#0"_s)); }));
+    ASSERT_TRUE(spinUntil([&] { return (row = panel->propRow(faIconId + u":#0"_s)) != nullptr; }));
     auto *button = row->findChild<QPushButton *>();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), u"house"_s);

@@ -408,10 +408,9 @@ ExpressionField::ExpressionField(const QString &source,
         fit();
     }
     column->addWidget(m_field);
-    // The badge and "Usar valor fixo" wrap onto two lines in a narrow panel.
-    auto *belowHolder = new QWidget;
-    auto *below = new ui::FlowLayout(belowHolder, 6);
-    below->addWidget(new Badge);
+    auto *below = new QHBoxLayout;
+    below->setSpacing(6);
+    below->addWidget(new Badge, 0, Qt::AlignVCenter);
     if (onUseFixed) {
         auto *button = new QPushButton(u"Usar valor fixo"_s);
         button->setProperty("variant", u"text"_s);
@@ -419,9 +418,10 @@ ExpressionField::ExpressionField(const QString &source,
         connect(button, &QPushButton::clicked, this,
                 [onUseFixed = std::move(onUseFixed)] { onUseFixed(); });
         m_useFixed = button;
-        below->addWidget(button);
+        below->addWidget(button, 0, Qt::AlignVCenter);
     }
-    column->addWidget(belowHolder);
+    below->addStretch(1);
+    column->addLayout(below);
 }
 
 void ExpressionField::setSource(const QString &source)
