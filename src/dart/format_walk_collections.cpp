@@ -355,9 +355,9 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
         expression = bang->operand();
         // From 3.8 so does an awaited call in parentheses followed by `!`:
         //
-        //     final TileOverlay overlay = (await inspector.getTileOverlayInfo(
-        //       overlay.mapsId,
-        //       mapId: mapId,
+        //     final LayerRecord record = (await monitorer.getLayerRecordInfo(
+        //       record.itemId,
+        //       rowId: rowId,
         //     ))!;
         if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression);
             parenthesized && versionAtLeast(3, 8)) {

@@ -84,14 +84,17 @@ public:
     static bool type(const QString &text) { return run({u"type"_s, u"--delay"_s, u"30"_s, text}); }
     /// Types `text` as a person does: one key at a time, the event loop running between keys
     /// for the next of `gaps` (in milliseconds, taken in turn), so the editor's timers (the
-    /// inspector's 140 ms debounce) run between some keys and not between others.
+    /// inspector's 140 ms debounce) run between some keys and not between others. Returns
+    /// right after the last key.
     static bool typeSlowly(const QString &text, const QList<int> &gaps = {90, 220, 60, 170})
     {
         for (qsizetype at = 0; at < text.size(); ++at) {
+            if (at > 0) {
+                QTest::qWait(gaps.at((at - 1) % gaps.size()));
+            }
             if (!run({u"type"_s, u"--delay"_s, u"0"_s, text.mid(at, 1)})) {
                 return false;
             }
-            QTest::qWait(gaps.at(at % gaps.size()));
         }
         return true;
     }

@@ -162,7 +162,7 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return field->hasFocus(); }));
     }
 
-    /// Ctrl+S a moment after the last key (the debounce may still wait), then the saved file.
+    /// Ctrl+S 60 ms after the last key, while its debounce still waits, then the saved file.
     QString saveNow()
     {
         QTest::qWait(60);
