@@ -67,6 +67,8 @@ public:
     virtual int numValues() const { return 2; }
     int fullySplitValue() const { return numValues() - 1; }
     virtual int cost() const { return m_cost; }
+    /// Changes the cost, before the line splitter has seen the rule.
+    void setCost(int cost) { m_cost = cost; }
 
     bool isHardened() const { return m_hardened; }
     void harden() { m_hardened = true; }

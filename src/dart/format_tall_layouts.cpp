@@ -678,6 +678,20 @@ ChunkBuilder *TallWalk::startTallBlock(Chunk *argumentChunk, bool indentContents
     return child;
 }
 
+const Expression *TallWalk::awaitedChain(const Expression *value) const
+{
+    // From 3.8 an awaited chain after `=` splits as the chain does:
+    //
+    //     final List<AudioTrack> tracks = await _playerWith(
+    //       id: playerId,
+    //     ).getAudioTracks();
+    const auto *await = dyn_cast<AwaitExpression>(value);
+    if (await && versionAtLeast(3, 8) && isCallChain(await->expression())) {
+        return await->expression();
+    }
+    return value;
+}
+
 int TallWalk::tallAssignmentCost(const Expression *value, bool callsAreBlocks) const
 {
     // A split after `=>` before a collection costs as much as one in the parameters, which
@@ -690,7 +704,7 @@ int TallWalk::tallAssignmentCost(const Expression *value, bool callsAreBlocks) c
     }
     int splitCost = canBlockSplit(value, callsAreBlocks) ? cost::AssignBlockTall : cost::Assign;
     // From 3.8 a chain with calls rather splits than moves to the next line.
-    if (callsAreBlocks && versionAtLeast(3, 8) && chainHasCalls(value)) {
+    if (callsAreBlocks && versionAtLeast(3, 8) && chainHasCalls(awaitedChain(value))) {
         splitCost += 2;
     }
     return splitCost;
@@ -735,7 +749,7 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
          (versionAtLeast(3, 8) &&
           ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
            isa<ConditionalExpression>(withoutParentheses(value)) || isa<CascadeExpression>(value) ||
-           isa<AssignmentExpression>(value) || isCallChain(value))));
+           isa<AssignmentExpression>(value) || isCallChain(awaitedChain(value)))));
     return tallAssignedValue(value, block, headline, callsAreBlocks, marker, blockTypeTest,
                              operatorRule);
 }
@@ -817,9 +831,13 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
                    literal && isa<ExpressionFunctionBody>(literal->body()) &&
                    !versionAtLeast(3, 13)) {
             headlineTarget = literal->parameters();
-        } else if (isCallChain(expression)) {
+        } else if (const Expression *chain = awaitedChain(expression); isCallChain(chain)) {
             std::vector<Selector> calls;
-            headlineTarget = unwrapTarget(expression, calls);
+            headlineTarget = unwrapTarget(chain, calls);
+        }
+        // A line comment after the target splits it from the operator's line.
+        if (headlineTarget && hasLineCommentBefore(nextToken(headlineTarget->endToken()))) {
+            assignRule->harden();
         }
         // The target of a cascade of several sections that splits moves the cascade below
         // the operator even when it splits like a block.
@@ -828,10 +846,6 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             !(cascade && cascade->cascadeSections().size() > 1) &&
             canBlockSplit(cast<Expression>(headlineTarget), true)) {
             headlineTarget = nullptr;
-        }
-        // A line comment after the target splits it from the operator's line.
-        if (headlineTarget && hasLineCommentBefore(nextToken(headlineTarget->endToken()))) {
-            assignRule->harden();
         }
     }
     // Type arguments that split at the start of a cascade or chain split the line after the

@@ -306,10 +306,33 @@ void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
 {
     // The line splits before `in` whenever the loop variable splits, or the iterable splits
     // other than as a block.
-    split();
+    const Chunk *inSplit = split();
     token(inKeyword);
     space();
     const bool block = canBlockSplit(iterable, true);
+    // From 3.8 an iterable that can split like a block rather does so than moves below the
+    // loop variable:
+    //
+    //     for (final PackageEntry package in getTargetPackages(
+    //       filterExcluded: filterExcluded,
+    //     )) {
+    // A chain of several calls on a target that cannot split like a block still moves below:
+    //
+    //     for (final File file
+    //         in (await root.list().toList())
+    //             .whereType<File>()
+    //             .where((File file) => isPubspec(file))) {
+    bool chainOnWholeTarget = false;
+    if (isCallChain(iterable)) {
+        std::vector<Selector> selectors;
+        const Expression *target = unwrapTarget(iterable, selectors);
+        const auto calls = std::count_if(selectors.begin(), selectors.end(),
+                                         [](const Selector &s) { return !s.isProperty(); });
+        chainOnWholeTarget = calls > 1 && !(target && canBlockSplit(target, true));
+    }
+    if (block && !chainOnWholeTarget && versionAtLeast(3, 8) && !inSplit->rule->isHardened()) {
+        inSplit->rule->setCost(4);
+    }
     if (block) {
         builder->endRule();
     }
@@ -1029,8 +1052,55 @@ void TallWalk::visitMapLiteralEntry(const MapLiteralEntry &node)
             keyRules.push_back(rule);
         }
     }
+    // From 3.8 a call or collection after a key that splits splits too, rather than staying
+    // on the key's last line:
+    //
+    //     const Variant(
+    //       weight: FontWeight.w100,
+    //     ): FontFile(
+    //       'a long digest',
+    //       97596,
+    //     ),
+    Rule *valueRule = nullptr;
+    const Token *valueBracket = nullptr;
+    if (versionAtLeast(3, 8)) {
+        const ArgumentList *arguments = nullptr;
+        if (const auto *call = dyn_cast<MethodInvocation>(node.value())) {
+            arguments = call->argumentList();
+        } else if (const auto *creation = dyn_cast<InstanceCreationExpression>(node.value())) {
+            arguments = creation->argumentList();
+        }
+        if (arguments && !arguments->arguments().empty() &&
+            blockArgumentIndex(arguments->arguments()) < 0) {
+            valueBracket = arguments->leftParenthesis();
+        } else if (const auto *list = dyn_cast<ListLiteral>(node.value());
+                   list && !list->elements().empty()) {
+            valueBracket = list->leftBracket();
+        } else if (const auto *map = dyn_cast<SetOrMapLiteral>(node.value());
+                   map && !map->elements().empty()) {
+            valueBracket = map->leftBracket();
+        }
+    }
+    if (valueBracket && !keyRules.empty() && !m_blockRules.count(valueBracket)) {
+        valueRule = m_arena.rule<Rule>();
+        m_blockRules[valueBracket] = valueRule;
+    }
+    const std::vector<Rule *> splitKeyRules = valueRule ? keyRules : std::vector<Rule *>();
     m_rulesForcingAssignSplit = std::move(keyRules);
     const Chunk *separatorSplit = tallAssignedValue(node.value(), true, node.valueQuestion());
+    if (valueRule) {
+        m_blockRules.erase(valueBracket);
+        for (Rule *rule : splitKeyRules) {
+            if (rule == valueRule || rule == separatorSplit->rule) {
+                continue;
+            }
+            if (rule->isHardened()) {
+                valueRule->harden();
+            } else {
+                rule->constrainWhenSplit(valueRule);
+            }
+        }
+    }
     // A line comment after the value's `?` splits after the `:` too.
     if (node.valueQuestion() && hasLineCommentBefore(node.value()->beginToken())) {
         separatorSplit->rule->harden();

@@ -280,6 +280,8 @@ private:
     static bool isNamedRecordField(const Node *field);
 
     /// The cost of the tall style's split after `=` (or, without `callsAreBlocks`, `=>`).
+    /// The chain that `value` awaits, or `value`.
+    const Expression *awaitedChain(const Expression *value) const;
     int tallAssignmentCost(const Expression *value, bool callsAreBlocks) const;
 
     /// The value after `=` or `=>` in the tall style. A block-like value splits inside before

@@ -669,6 +669,62 @@ INSTANTIATE_TEST_SUITE_P(
              "  }) : _leadingProperties = leadingProperties,\n       _isCascade = cascade,\n"
              "       // If there are no calls, we shouldn't have created a chain.\n"
              "       assert(_calls.isNotEmpty);\n}\n"},
+        // From 3.8 a call after a map key that splits splits its arguments too; up to 3.7 it
+        // stays whole on the key's last line.
+        Case{"tallCallAfterASplitMapKeySplitsTooFrom3_8",
+             "// @dart=3.10\nfinal fonts = <FontVariant, FontFile>{\n  const FontVariant("
+             "fontWeight: FontWeight.w100, fontStyle: FontStyle.normalItalic): FontFile("
+             "'7ca7ca576f96a81568d8a19bbd86bb34c3373d', 97596),\n};\n",
+             "// @dart=3.10\nfinal fonts = <FontVariant, FontFile>{\n  const FontVariant(\n"
+             "    fontWeight: FontWeight.w100,\n    fontStyle: FontStyle.normalItalic,\n"
+             "  ): FontFile(\n    '7ca7ca576f96a81568d8a19bbd86bb34c3373d',\n    97596,\n"
+             "  ),\n};\n"},
+        Case{"tallCallAfterASplitMapKeyStaysWholeUpTo3_7",
+             "// @dart=3.7\nfinal fonts = <FontVariant, FontFile>{\n  const FontVariant("
+             "fontWeight: FontWeight.w100, fontStyle: FontStyle.normalItalic): FontFile("
+             "'7ca7ca576f96a81568d8a19bbd86bb34c3373d', 97596),\n};\n",
+             "// @dart=3.7\nfinal fonts = <FontVariant, FontFile>{\n  const FontVariant(\n"
+             "    fontWeight: FontWeight.w100,\n    fontStyle: FontStyle.normalItalic,\n"
+             "  ): FontFile('7ca7ca576f96a81568d8a19bbd86bb34c3373d', 97596),\n};\n"},
+        // From 3.8 a for-in loop's iterable that can split like a block splits so on the `in`
+        // line; up to 3.7 it moves below the loop variable. A chain of several calls on a
+        // target that cannot split like a block moves below at every version.
+        Case{"tallForInBlockIterableStaysOnTheInLineFrom3_8",
+             "// @dart=3.9\nvoid f() async {\n  await for (final PackageEntry package in "
+             "getTargetPackages(filterExcluded: filterExcluded)) {\n    yield package;\n  }\n"
+             "  for (final File pubspecFile in (await root.list(recursive: true, followLinks: "
+             "false).toList()).whereType<File>().where((File entity) => isPubspec(entity))) {}\n"
+             "}\n",
+             "// @dart=3.9\nvoid f() async {\n  await for (final PackageEntry package in "
+             "getTargetPackages(\n    filterExcluded: filterExcluded,\n  )) {\n"
+             "    yield package;\n  }\n  for (final File pubspecFile\n"
+             "      in (await root.list(recursive: true, followLinks: false).toList())\n"
+             "          .whereType<File>()\n"
+             "          .where((File entity) => isPubspec(entity))) {}\n}\n"},
+        Case{"tallForInBlockIterableMovesBelowTheVariableUpTo3_7",
+             "// @dart=3.7\nvoid f() async {\n  await for (final PackageEntry package in "
+             "getTargetPackages(filterExcluded: filterExcluded)) {\n    yield package;\n  }\n"
+             "}\n",
+             "// @dart=3.7\nvoid f() async {\n  await for (final PackageEntry package\n"
+             "      in getTargetPackages(filterExcluded: filterExcluded)) {\n"
+             "    yield package;\n  }\n}\n"},
+        // From 3.8 an awaited chain after `=` splits inside its call target as the chain
+        // without `await` does; up to 3.7 it moves below the `=`. A line comment after the
+        // target moves it below at every version.
+        Case{"tallAwaitedChainSplitsInsideItsTargetFrom3_8",
+             "// @dart=3.10\nvoid f() async {\n  final List<MediaSelectionAudioTrackData> "
+             "nativeData = await _playerWith(id: playerId).getAudioTracks();\n"
+             "  final file = await File.fromUri(Uri.file('configuration.json')) //\n"
+             "      .readAsString();\n}\n",
+             "// @dart=3.10\nvoid f() async {\n  final List<MediaSelectionAudioTrackData> "
+             "nativeData = await _playerWith(\n    id: playerId,\n  ).getAudioTracks();\n"
+             "  final file =\n      await File.fromUri(Uri.file('configuration.json')) //\n"
+             "          .readAsString();\n}\n"},
+        Case{"tallAwaitedChainMovesBelowTheEqualsUpTo3_7",
+             "// @dart=3.7\nvoid f() async {\n  final List<MediaSelectionAudioTrackData> "
+             "nativeData = await _playerWith(id: playerId).getAudioTracks();\n}\n",
+             "// @dart=3.7\nvoid f() async {\n  final List<MediaSelectionAudioTrackData> "
+             "nativeData =\n      await _playerWith(id: playerId).getAudioTracks();\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
