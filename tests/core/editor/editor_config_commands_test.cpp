@@ -289,10 +289,11 @@ TEST_F(ConfigCommandsTest, AFailedSaveStopsEveryCommandThatReopensOrMovesFiles)
              return runTask(c.config().removePlatform(u"linux"_s));
          }},
     };
-    openApp({{u"linux/runner.txt"_s, u"x"_s},
-             {u"lib/main.dart"_s, u"void main() {}\n"_s},
-             {u"lib/flutter_flow/nav/nav.dart"_s,
-              u"final x = appStateNotifier.loading ? Container(color: Colors.blue) : page;\n"_s}});
+    openApp(
+        {{u"linux/runner.txt"_s, u"x"_s},
+         {u"lib/main.dart"_s, u"void main() {}\n"_s},
+         {u"lib/flutter_flow/nav/nav.dart"_s,
+          u"final x = appStateNotifier.loading ? Container(color: Colors.blue, child: x) : page;\n"_s}});
     const QString home = file(u"lib/home.dart"_s);
     const QString pubspec = diskText(file(u"pubspec.yaml"_s));
     for (const auto &c : cases) {
