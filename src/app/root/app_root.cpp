@@ -329,6 +329,8 @@ QCoro::Task<void> AppRoot::onWindowClose()
     }
     m_closing = true;
     QPointer<AppRoot> self(this);
+    // A key typed just before closing is an unsaved edit too.
+    m_services.editor.flushHeldWrites();
     if (m_services.editor.state().isDirty()) {
         const std::optional<bool> answer = co_await confirmUnsaved(this);
         if (!self) {

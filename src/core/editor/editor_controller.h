@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -208,6 +209,21 @@ public:
     /// was dirty. A failed write throws a `Refusal` "Erro ao salvar: " and why (the files after
     /// it stay dirty). After a save that wrote something, `saved` is emitted.
     QCoro::Task<bool> save();
+
+    // --- Writes held back while the user types ---------------------------------------------
+
+    /// A screen that holds a write back while the user types (a field's debounce) hands it
+    /// here until it runs; `save` runs every held write first, so a save right after the last
+    /// key writes that key too. Gives the hold's id for `releaseWrite`.
+    quint64 holdWrite(std::function<void()> write);
+    /// The held write `id` ran or was dropped by its screen.
+    void releaseWrite(quint64 id);
+    /// Runs every held write now, oldest hold first (a screen that replaces its pending write
+    /// holds it anew, so the order is that of the last change of each field). Each write
+    /// reports its own refusals.
+    void flushHeldWrites();
+    /// How many writes are held.
+    std::size_t heldWrites() const { return m_heldWrites.size(); }
 
     /// Installs a freshly read project: its texts as both buffers and disk texts, its parses,
     /// formatter-clean flags and widget names, a formatter for its language version, and an
@@ -449,6 +465,9 @@ private:
     platform::FrameCallbackId m_hideFrame = 0;
     platform::TimerId m_autoSaveTimer = 0;
     TurnQueue m_saves;
+    /// The writes held back by screens, by hold id (ids grow, so the map is in hold order).
+    std::map<quint64, std::function<void()>> m_heldWrites;
+    quint64 m_nextHold = 1;
 
     std::unique_ptr<WidgetCommands> m_widgets;
     std::unique_ptr<FlowCommands> m_flows;

@@ -81,8 +81,18 @@ FileConflictPtr conflictOf(const QString &path, const QString &found)
     return makeFileConflict(path, lenient, found);
 }
 
+// Whether the file at `path` starts with the UTF-8 byte-order mark. The editor's texts leave
+// it out (as Dart's own reading does); a save puts it back, so that no byte outside an edit
+// changes.
+bool startsWithByteOrderMark(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(3) == "\xEF\xBB\xBF";
+}
+
 // Writes `text` as UTF-8 to `path` through a temporary file beside it that then replaces the
-// file, so a failed write leaves the old file whole. `shown` names the file in messages.
+// file, so a failed write leaves the old file whole; a byte-order mark the file began with
+// stays. `shown` names the file in messages.
 void writeTextFile(const QString &path, const QString &text, const QString &shown)
 {
     const QString folder = QFileInfo(path).absolutePath();
@@ -97,7 +107,10 @@ void writeTextFile(const QString &path, const QString &text, const QString &show
         }
         throw SaveException(u"Sem permissão para gravar "_s % shown % u"."_s);
     }
-    const QByteArray bytes = text.toUtf8();
+    QByteArray bytes = text.toUtf8();
+    if (startsWithByteOrderMark(path)) {
+        bytes.prepend("\xEF\xBB\xBF");
+    }
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         throw SaveException(u"Não foi possível gravar "_s % shown %
@@ -120,8 +133,41 @@ QCoro::Task<void> ignoringResult(QCoro::Task<bool> task)
 
 } // namespace
 
+quint64 EditorController::holdWrite(std::function<void()> write)
+{
+    const quint64 id = m_nextHold++;
+    m_heldWrites.emplace(id, std::move(write));
+    return id;
+}
+
+void EditorController::releaseWrite(quint64 id)
+{
+    m_heldWrites.erase(id);
+}
+
+void EditorController::flushHeldWrites()
+{
+    // A write releases its own hold, and may hold another one: run the ones held now.
+    std::vector<quint64> ids;
+    ids.reserve(m_heldWrites.size());
+    for (const auto &[id, write] : m_heldWrites) {
+        ids.push_back(id);
+    }
+    for (const quint64 id : ids) {
+        const auto found = m_heldWrites.find(id);
+        if (found == m_heldWrites.end()) {
+            continue;
+        }
+        const std::function<void()> write = std::move(found->second);
+        m_heldWrites.erase(found);
+        write();
+    }
+}
+
 QCoro::Task<bool> EditorController::save()
 {
+    // What the user typed just before asking for the save belongs to it.
+    flushHeldWrites();
     const QPointer<EditorController> self(this);
     TurnQueue::Turn turn = co_await m_saves.next();
     if (!turn || !self) {
@@ -150,6 +196,7 @@ QCoro::Task<bool> EditorController::save()
     QStringList writtenPaths;
     std::vector<FileConflictPtr> heldBack;
     std::optional<QString> failure;
+    QStringList backupFailures;
 
     try {
         for (const QString &path : dirty) {
@@ -183,7 +230,13 @@ QCoro::Task<bool> EditorController::save()
             }
 
             if (m_backups) {
-                m_backups->backupBeforeWrite(path);
+                // The user asked for the save: a copy that cannot be made is said, not a reason
+                // to keep the edit off the disk.
+                try {
+                    m_backups->backupBeforeWrite(path);
+                } catch (const BackupException &error) {
+                    backupFailures.append(error.message());
+                }
             }
             if (isDeletedMarker(buffer)) {
                 if (QFileInfo::exists(path) && !QFile::remove(path)) {
@@ -247,14 +300,20 @@ QCoro::Task<bool> EditorController::save()
                 m_undoStack.replaceLastAfter(path, saved, text);
             }
         }
+        // At most one conflict per file: a file written now has none left, and a file held back
+        // keeps the conflict about what its disk holds now, in place of an older one.
         std::vector<FileConflictPtr> conflicts = now.conflicts;
+        std::erase_if(conflicts, [&](const FileConflictPtr &held) {
+            return written.contains(held->path) || adopted.contains(held->path);
+        });
         for (const FileConflictPtr &conflict : heldBack) {
-            const bool known = std::any_of(
-                conflicts.cbegin(), conflicts.cend(), [&conflict](const FileConflictPtr &held) {
-                    return held->path == conflict->path && held->diskText == conflict->diskText;
-                });
-            if (!known) {
+            const auto same = std::find_if(
+                conflicts.begin(), conflicts.end(),
+                [&conflict](const FileConflictPtr &held) { return held->path == conflict->path; });
+            if (same == conflicts.end()) {
                 conflicts.push_back(conflict);
+            } else if ((*same)->diskText != conflict->diskText) {
+                *same = conflict;
             }
         }
         set(now.copyWith({.buffers = std::move(buffers),
@@ -264,8 +323,14 @@ QCoro::Task<bool> EditorController::save()
                           .conflicts = std::move(conflicts)}));
     }
 
+    for (const QString &message : std::as_const(backupFailures)) {
+        m_console.warn(u"Salvo sem backup: "_s % message);
+    }
     if (failure) {
         throw Refusal(u"Erro ao salvar: "_s % *failure);
+    }
+    if (!backupFailures.isEmpty()) {
+        Q_EMIT reported(u"Salvo, mas sem backup: "_s % backupFailures.front());
     }
 
     if (!written.isEmpty()) {

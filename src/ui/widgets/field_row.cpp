@@ -56,13 +56,34 @@ FieldRow::FieldRow(const QString &label, QWidget *child, std::function<void()> o
     m_slot->setFixedWidth(clearSlotWidth);
     auto *slotLayout = new QHBoxLayout(m_slot);
     slotLayout->setContentsMargins(0, 0, 0, 0);
-    if (onClear) {
-        m_clear = new ClearButton(m_slot);
-        connect(m_clear, &QAbstractButton::clicked, this,
-                [action = std::move(onClear)] { action(); });
-        slotLayout->addWidget(m_clear);
-    }
     layout->addWidget(m_slot);
+    setOnClear(std::move(onClear));
+}
+
+void FieldRow::setOnClear(std::function<void()> onClear)
+{
+    m_onClear = std::move(onClear);
+    if (!m_onClear) {
+        if (m_clear) {
+            // Not at once: the click that cleared the value may still be running in it.
+            m_clear->hide();
+            m_clear->deleteLater();
+            m_clear = nullptr;
+        }
+        return;
+    }
+    if (m_clear) {
+        return;
+    }
+    m_clear = new ClearButton(m_slot);
+    connect(m_clear, &QAbstractButton::clicked, this, [this] {
+        // The action may take the button away: it runs on a copy.
+        if (const std::function<void()> action = m_onClear) {
+            action();
+        }
+    });
+    m_slot->layout()->addWidget(m_clear);
+    m_clear->show();
 }
 
 } // namespace pavlune::ui

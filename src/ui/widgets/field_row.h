@@ -30,6 +30,11 @@ public:
     FieldRow(const QString &label, QWidget *child, std::function<void()> onClear = {},
              int labelWidth = inspectorLabelWidth, QWidget *parent = nullptr);
 
+    /// Shows the clear button with `onClear`, or none without it, in place: the field beside
+    /// it keeps the focus and what the user is typing (an argument that appears or goes away
+    /// while the user types only shows or hides the button).
+    void setOnClear(std::function<void()> onClear);
+
     TextLine *label() const { return m_label; }
     /// The clear button, or null when there is no clear action.
     QAbstractButton *clearButton() const { return m_clear; }
@@ -39,6 +44,7 @@ private:
     TextLine *m_label;
     QWidget *m_slot;
     QAbstractButton *m_clear = nullptr;
+    std::function<void()> m_onClear;
 };
 
 } // namespace pavlune::ui
