@@ -28,6 +28,7 @@
 #include "platform/detached_task.h"
 #include "platform/qt_timer_source.h"
 #include "ui/dialogs/editor_dialogs.h"
+#include "ui/kit/home_focus.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/providers/sdk_provider.h"
@@ -680,6 +681,7 @@ void EditorPage::showEvent(QShowEvent *event)
         return;
     }
     m_shownOnce = true;
+    ui::setHomeFocus(window(), this);
     setFocus(Qt::OtherFocusReason);
     // Once the page is on screen the device list fills in.
     QPointer<EditorPage> self(this);

@@ -17,7 +17,9 @@
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/field_row.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/number_field.h"
+#include "ui/widgets/switch_box.h"
 #include "ui/widgets/synced_text_field.h"
 #include "ui/widgets/widget_font.h"
 
@@ -32,6 +34,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 #include <QPointer>
 #include <QPushButton>
@@ -206,7 +209,7 @@ public:
     {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        m_box = new QCheckBox;
+        m_box = new ui::SwitchBox;
         row->addWidget(m_box);
         row->addStretch(1);
         setValue(owner.row().value);
@@ -221,7 +224,7 @@ public:
     }
 
 private:
-    QCheckBox *m_box;
+    ui::SwitchBox *m_box;
 };
 
 std::optional<QString> enumOption(const PropValue &value, const QStringList &options)
@@ -462,6 +465,7 @@ Dropdown::Dropdown(std::optional<QString> value, const QStringList &options,
     : QComboBox(parent)
 {
     ui::setFontRole(this, ui::uiFont(12));
+    setFocusPolicy(Qt::StrongFocus);
     addItems(options);
     setPlaceholderText(u"padrão"_s);
     setCurrent(value);
@@ -470,6 +474,15 @@ Dropdown::Dropdown(std::optional<QString> value, const QStringList &options,
             onChanged(itemText(index));
         }
     });
+}
+
+void Dropdown::wheelEvent(QWheelEvent *event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void Dropdown::setCurrent(const std::optional<QString> &value)
@@ -596,7 +609,20 @@ void PropEditor::rebuild()
             });
         child = m_expression;
     }
-    m_fieldRow = new ui::FieldRow(m_row.prop->label, child);
+    // An editor of several parts takes the row's whole width under its label, so that its
+    // parts and their labels fit a narrow panel.
+    switch (m_mode == Mode::typed ? m_row.prop->type : core::PropType::expression) {
+    case core::PropType::edgeInsets:
+    case core::PropType::textStyle:
+    case core::PropType::border:
+    case core::PropType::boxShadow:
+    case core::PropType::gradient:
+        m_fieldRow = ui::FieldRow::below(m_row.prop->label, child);
+        break;
+    default:
+        m_fieldRow = new ui::FieldRow(m_row.prop->label, child);
+        break;
+    }
     showClear();
     layout()->addWidget(m_fieldRow);
 }

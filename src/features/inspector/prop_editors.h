@@ -78,6 +78,10 @@ public:
     Dropdown(std::optional<QString> value, const QStringList &options,
              std::function<void(const QString &)> onChanged, QWidget *parent = nullptr);
     void setCurrent(const std::optional<QString> &value);
+
+protected:
+    /// The wheel scrolls the panel; it changes the value only while the dropdown has the focus.
+    void wheelEvent(QWheelEvent *event) override;
 };
 
 /// One catalogue property of the selected node.
