@@ -203,6 +203,12 @@ void AppRoot::rebuild()
 {
     const bool welcomeDone = m_services.settings.state().welcomeDone;
     const core::EditorState &state = m_services.editor.state();
+    if (m_pageKnown && m_pageKind == Page::Editor && m_services.editor.reopening()) {
+        // A command reads the open project again: the editor page stays, with the screen the
+        // user was on.
+        updateOverlay();
+        return;
+    }
     Page kind = Page::Welcome;
     if (welcomeDone) {
         const bool open = state.root.has_value();

@@ -190,8 +190,13 @@ public:
     /// shows the progress), shows the app's home page (else the first page by name), records
     /// the project first among the recent ones and hides the overlay two frames later. Gives
     /// false when reading it failed: then no project is open, the state's `loadError` and an
-    /// error line of the console say why.
+    /// error line of the console say why. Opening the project that is open reopens it: the
+    /// view shown stays, and `reopening` holds until the project is read again.
     QCoro::Task<bool> openProject(QString path);
+    /// True while `openProject` reads the open project again. The states published meanwhile
+    /// (no project, then loading) are steps of that one command: the screens keep what they
+    /// show until the project is back.
+    bool reopening() const { return m_reopening; }
     /// Stops everything that belongs to the open project and installs the empty state.
     QCoro::Task<void> closeProject();
 
@@ -397,7 +402,10 @@ private:
     /// outermost `Transaction` ends.
     void set(EditorState next);
 
-    void installSnapshot(const ProjectSnapshot &snapshot, const std::optional<QString> &page);
+    /// What `closeProject` does, keeping `m_reopening`.
+    void closeCurrent();
+    void installSnapshot(const ProjectSnapshot &snapshot, const std::optional<QString> &page,
+                         EditorView view = EditorView::build);
     void releaseProject();
     void hideLoadingAfterFrames();
     void cancelHideLoading();
@@ -451,8 +459,8 @@ private:
     std::optional<QString> m_missingSdkReportedFor;
 
     quint64 m_opening = 0;
-    /// Set while `openProject` reopens the open project: its pages keep their data until the
-    /// reopened project's is read.
+    /// Set while `openProject` reopens the open project: its pages keep their data, and the
+    /// screens what they show, until the reopened project's is read.
     bool m_reopening = false;
     std::unique_ptr<BackupService> m_backups;
     std::unique_ptr<VersionStore> m_versionStore;

@@ -500,6 +500,10 @@ void EditorPage::rebuildMain()
     for (RailButton *item : m_rail->findChildren<RailButton *>()) {
         item->refresh();
     }
+    if (m_main && m_services.editor.reopening()) {
+        // The project is being read again: what the main area shows comes back with it.
+        return;
+    }
     if (m_mainView == state.view && m_main) {
         if (state.view == core::EditorView::build) {
             rebuildBuildView();
