@@ -1,0 +1,279 @@
+#!/usr/bin/env python3
+"""The Windows program under wine: the real host pavlune.exe starting the real editor library
+data/pavlune_app.dll, on the X display of a virtual screen (scripts/check-windows runs this under
+Xvfb with the wine server started), every click and key sent through the X server by xdotool.
+
+    editor_under_wine.py <program folder>
+
+Checks, each printed as one line:
+  - a start with the start-up probe set writes "<epoch ms> <start-up ms>" into the probe file,
+    says its window titled "Pavlune" was visible and ends with 0;
+  - the settings live in the user's application-data folder (the known folder of wine's user):
+    a settings file there listing a project among the recent ones shows the home page, and a
+    click on the project's card opens it (the window's title names it);
+  - a second start hands over to the running editor and ends with 0, the first one keeps running;
+  - an edit end to end: the text selected, typed into the inspector, Ctrl+S writes exactly that
+    line into the CRLF file; Ctrl+Z and Ctrl+S give the file's first bytes back;
+  - the project folder is watched: a file changed outside the editor shows the conflict banner.
+
+PAVLUNE_WINE_SHOTS names a folder for screenshots of the screen at each step (optional).
+"""
+
+import getpass
+import os
+import pathlib
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+program_folder = pathlib.Path(sys.argv[1]).resolve()
+program = program_folder / "pavlune.exe"
+wine = os.environ.get("wine") or shutil.which("wine64") or "/usr/lib/wine/wine64"
+prefix = pathlib.Path(os.environ["WINEPREFIX"])
+shots = os.environ.get("PAVLUNE_WINE_SHOTS")
+failures = []
+
+
+def say(text):
+    print(text, flush=True)
+
+
+def check(condition, text):
+    say(("ok   " if condition else "FAIL ") + text)
+    if not condition:
+        failures.append(text)
+    return condition
+
+
+def windows_path(path):
+    """The path as the Windows program sees it: wine maps the Linux root to drive Z:."""
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def xdotool(*arguments):
+    done = subprocess.run(["xdotool", *arguments], capture_output=True, text=True, timeout=30)
+    return done.stdout.strip() if done.returncode == 0 else None
+
+
+def editor_windows():
+    """The visible X windows whose title starts with "Pavlune"."""
+    found = xdotool("search", "--onlyvisible", "--name", "^Pavlune")
+    return found.split() if found else []
+
+
+def wait_for(condition, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.25)
+    return condition()
+
+
+def screenshot(name):
+    if shots:
+        pathlib.Path(shots).mkdir(parents=True, exist_ok=True)
+        subprocess.run(["import", "-window", "root", str(pathlib.Path(shots) / (name + ".png"))],
+                       capture_output=True, timeout=60)
+
+
+def start(environment=None, **options):
+    return subprocess.Popen([wine, str(program)], cwd=program_folder,
+                            env={**os.environ, **(environment or {})}, **options)
+
+
+def roaming_folder():
+    """The user's roaming application-data folder in the wine prefix."""
+    return prefix / "drive_c" / "users" / getpass.getuser() / "AppData" / "Roaming"
+
+
+def stop(process):
+    if process.poll() is None:
+        process.send_signal(signal.SIGKILL)
+        process.wait(timeout=30)
+    # The editor's wine process ends with the host's; what is left of it goes with the server's
+    # next start (scripts/check-windows keeps one server for every check).
+    wait_for(lambda: not editor_windows(), 30)
+
+
+work = pathlib.Path(tempfile.mkdtemp(prefix="pavlune-wine-"))
+data = roaming_folder() / "Pavlune"
+shutil.rmtree(data, ignore_errors=True)
+
+# 1. The start-up probe, on a fresh data folder (the welcome page).
+probe = work / "probe"
+began = time.monotonic()
+first = subprocess.run([wine, str(program)], cwd=program_folder, capture_output=True, timeout=300,
+                       env={**os.environ, "TESKWORKS_STARTUP_PROBE": windows_path(probe)})
+elapsed = time.monotonic() - began
+out = first.stdout.decode("utf-8", "replace")
+check(first.returncode == 0, f"the start with the probe ends with 0 (it ended with {first.returncode})")
+line = probe.read_text().strip() if probe.exists() else ""
+if check(re.fullmatch(r"\d+ \d+", line) is not None, f"the probe file holds its line ({line!r})"):
+    say(f"info the first frame under wine after {line.split()[1]} ms "
+        f"(the whole run {elapsed:.1f} s)")
+check('janela "Pavlune' in out and "visível" in out,
+      f"the program says its window titled Pavlune was visible ({out.strip()!r})")
+
+
+# 2. A normal start over a data folder that lists a CRLF project among the recent ones.
+project = work / "loja"
+(project / "lib").mkdir(parents=True)
+(project / "pubspec.yaml").write_bytes(
+    b"name: loja\r\nenvironment:\r\n  sdk: ^3.4.0\r\ndependencies:\r\n  flutter:\r\n"
+    b"    sdk: flutter\r\n")
+page = project / "lib" / "home_page.dart"
+page_source = (b"import 'package:flutter/material.dart';\r\n\r\n"
+               b"class HomePage extends StatelessWidget {\r\n"
+               b"  const HomePage({super.key});\r\n\r\n"
+               b"  @override\r\n"
+               b"  Widget build(BuildContext context) {\r\n"
+               b"    return Scaffold(\r\n"
+               b"      body: Column(\r\n"
+               b"        children: [\r\n"
+               b"          Text('um'),\r\n"
+               b"        ],\r\n"
+               b"      ),\r\n"
+               b"    );\r\n"
+               b"  }\r\n"
+               b"}\r\n")
+page.write_bytes(page_source)
+data.mkdir(parents=True, exist_ok=True)
+settings = data / "settings.json"
+settings_text = ('{"welcomeDone": true, "dailyVersion": false, "formatOnSave": false, '
+                 '"recent": [{"path": "' + windows_path(project).replace("\\", "\\\\") +
+                 '", "name": "loja", "openedAt": "2026-01-02T10:00:00.000"}]}')
+settings.write_text(settings_text)
+
+editor = start(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+try:
+    shown = wait_for(editor_windows, 180)
+    check(bool(shown), "the window titled Pavlune is visible on the display")
+    if not shown:
+        screenshot("no-window")
+        raise SystemExit(1)
+    window = shown[0]
+    time.sleep(3)
+    screenshot("home")
+
+    # 3. A second start hands over to the running editor.
+    second = subprocess.run([wine, str(program)], cwd=program_folder, capture_output=True,
+                            timeout=120)
+    check(second.returncode == 0,
+          f"a second start hands over and ends with 0 (it ended with {second.returncode})")
+    time.sleep(2)
+    check(editor.poll() is None and len(editor_windows()) == 1,
+          "the first editor keeps running, with one window")
+
+    geometry = dict(line.split("=", 1) for line in
+                    (xdotool("getwindowgeometry", "--shell", window) or "").splitlines())
+    left, top = int(geometry.get("X", 0)), int(geometry.get("Y", 0))
+    width, height = int(geometry.get("WIDTH", 0)), int(geometry.get("HEIGHT", 0))
+    say(f"info the window is {width}x{height} at {left},{top}")
+
+    def click(x, y):
+        """A left click at (x, y) in the window's coordinates."""
+        return xdotool("mousemove", str(left + x), str(top + y), "click", "1") is not None
+
+    def key(*keys):
+        return xdotool("key", "--clearmodifiers", *keys) is not None
+
+    def type_text(text):
+        return xdotool("type", "--delay", "60", text) is not None
+
+    def grab():
+        """The screen's pixels, one RGB triple each."""
+        raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
+                             capture_output=True, timeout=60).stdout
+        screen_width = int(subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True,
+                                          text=True).stdout.split()[0])
+        return lambda x, y: raw[((top + y) * screen_width + left + x) * 3:][:3]
+
+    # The settings come from the user's application-data folder: the home page lists the
+    # project, and a click on its card (the first of the recent ones) opens it.
+    click(370, 266)
+    opened = wait_for(lambda: (xdotool("getwindowname", window) or "") == "Pavlune — loja", 120)
+    check(bool(opened), "a click on the recent project's card opens it (the title names it)")
+    time.sleep(3)
+    screenshot("editor")
+    check(settings.read_text() != settings_text,
+          "the editor wrote its settings back into %APPDATA%\\Pavlune\\settings.json")
+
+    # The text selected through the quick find (Ctrl+P, its type, Enter), then its value typed
+    # into the inspector's first field, found on the screen below the inspector's header.
+    canvas_spot = (width // 2 - 250, height - 60)
+    click(*canvas_spot)
+    time.sleep(1)
+    key("ctrl+p")
+    time.sleep(2)
+    type_text("Text")
+    time.sleep(1)
+    key("Return")
+    time.sleep(2)
+    pixel = grab()
+    field_x = width - 100
+    field_bg = bytes((17, 18, 21))
+    run_start, field_y = None, None
+    for y in range(150, min(height, 400)):
+        if pixel(field_x, y) == field_bg:
+            run_start = y if run_start is None else run_start
+            if y - run_start >= 20:
+                field_y = run_start + 12
+                break
+        else:
+            run_start = None
+    screenshot("selected")
+    if check(field_y is not None, f"the inspector shows the text's field (at y {field_y})"):
+        click(field_x, field_y)
+        time.sleep(1)
+        key("ctrl+a")
+        type_text("tres")
+        time.sleep(2)
+        click(*canvas_spot)
+        time.sleep(1)
+        key("ctrl+s")
+        expected = page_source.replace(b"Text('um')", b"Text('tres')")
+        saved = wait_for(lambda: page.read_bytes() == expected, 30)
+        on_disk = page.read_bytes()
+        crlf = on_disk.count(b"\r\n")
+        bare = on_disk.count(b"\n") - crlf
+        check(saved, "Ctrl+S wrote exactly the edited line, CRLF kept "
+              f"({len(on_disk)} bytes, {crlf} CRLF, {bare} bare LF)")
+        screenshot("saved")
+        key("ctrl+z")
+        time.sleep(2)
+        key("ctrl+s")
+        check(wait_for(lambda: page.read_bytes() == page_source, 30),
+              "Ctrl+Z and Ctrl+S give the file its first bytes back")
+
+        # The project folder is watched: with an unsaved edit held, a change made outside
+        # shows the conflict banner (a second band below the top bar, beside the SDK's).
+        banner_column = 20
+        def banner_rows():
+            current = grab()
+            colour = current(banner_column, 70)
+            return sum(1 for y in range(40, 200) if current(banner_column, y) == colour)
+        rows_before = banner_rows()
+        click(field_x, field_y)
+        time.sleep(1)
+        key("ctrl+a")
+        type_text("quatro")
+        time.sleep(2)
+        page.write_bytes(page_source + b"// mudado fora do editor\r\n")
+        grew = wait_for(lambda: banner_rows() > rows_before + 10, 30)
+        screenshot("conflict")
+        check(bool(grew), "a change made outside shows the conflict banner "
+              f"(banner rows {rows_before} before)")
+finally:
+    stop(editor)
+
+say("skip the secret store (DPAPI) through the editor's screens is not driven here; the "
+    "protection is checked under wine by platform_win32_check")
+if failures:
+    sys.exit(1)
+say("all checks hold")
