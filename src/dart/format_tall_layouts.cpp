@@ -682,9 +682,9 @@ const Expression *TallWalk::awaitedChain(const Expression *value) const
 {
     // From 3.8 an awaited chain after `=` splits as the chain does:
     //
-    //     final List<AudioTrack> tracks = await _playerWith(
-    //       id: playerId,
-    //     ).getAudioTracks();
+    //     final List<SoundItem> items = await _sessionFor(
+    //       id: clientId,
+    //     ).loadSoundItems();
     const auto *await = dyn_cast<AwaitExpression>(value);
     if (await && versionAtLeast(3, 8) && isCallChain(await->expression())) {
         return await->expression();
@@ -836,7 +836,7 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             headlineTarget = unwrapTarget(chain, calls);
         }
         // A line comment after the target splits it from the operator's line.
-        if (headlineTarget && hasLineCommentBefore(nextToken(headlineTarget->endToken()))) {
+        if (headlineTarget && hasHangingLineComment(nextToken(headlineTarget->endToken()))) {
             assignRule->harden();
         }
         // The target of a cascade of several sections that splits moves the cascade below
@@ -933,9 +933,16 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     if (callsAreBlocks && (isa<BinaryExpression>(value) || isa<LogicalOrPattern>(value) ||
                            isa<LogicalAndPattern>(value))) {
         const auto &chunks = builder->chunks();
+        const bool commentsLineUp = versionAtLeast(3, 8) && value->beginToken()->commentCount == 0;
         for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+            // From 3.8 so do operands after comments on their own lines:
+            //
+            //     skip:
+            //         isLinux ||
+            //         // Not yet on macOS.
+            //         isMacOS,
             if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0 ||
-                chunks[i]->rule->isHardened()) {
+                (chunks[i]->rule->isHardened() && !commentsLineUp)) {
                 continue;
             }
             chunks[i]->indentUnlessSplit = operatorSplit;

@@ -121,9 +121,8 @@ void TallWalk::visitForEachPartsWithIdentifier(const ForEachPartsWithIdentifier 
 void TallWalk::visitPatternAssignment(const PatternAssignment &node)
 {
     builder->nestExpression();
-    // A pattern that splits like a block may keep a value that splits inside on the
-    // `=` line, as in a declaration.
-    if (canBlockSplit(node.pattern()) && !canBlockSplit(node.expression(), true)) {
+    // A pattern that splits like a block splits last, as in a declaration.
+    if (canBlockSplit(node.pattern())) {
         tallPatternAssignment(node.pattern(), node.equals(), node.expression());
         builder->unnest();
         return;
@@ -313,15 +312,15 @@ void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
     // From 3.8 an iterable that can split like a block rather does so than moves below the
     // loop variable:
     //
-    //     for (final PackageEntry package in getTargetPackages(
-    //       filterExcluded: filterExcluded,
+    //     for (final ModuleRecord module1 in findSourceModules(
+    //       withoutIgnored: withoutIgnored,
     //     )) {
     // A chain of several calls on a target that cannot split like a block still moves below:
     //
     //     for (final File file
     //         in (await root.list().toList())
     //             .whereType<File>()
-    //             .where((File file) => isPubspec(file))) {
+    //             .where((File file) => isCatalog(file))) {
     bool chainOnWholeTarget = false;
     if (isCallChain(iterable)) {
         std::vector<Selector> selectors;
@@ -1055,9 +1054,9 @@ void TallWalk::visitMapLiteralEntry(const MapLiteralEntry &node)
     // From 3.8 a call or collection after a key that splits splits too, rather than staying
     // on the key's last line:
     //
-    //     const Variant(
+    //     const StyleOption(
     //       weight: FontWeight.w100,
-    //     ): FontFile(
+    //     ): AssetRef(
     //       'a long digest',
     //       97596,
     //     ),

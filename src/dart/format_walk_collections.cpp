@@ -353,6 +353,19 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
     if (const auto *bang = dyn_cast<PostfixExpression>(expression);
         bang && bang->operator_()->is(TokenKind::Bang)) {
         expression = bang->operand();
+        // From 3.8 so does an awaited call in parentheses followed by `!`:
+        //
+        //     final LayerRecord record = (await monitorer.getLayerRecordInfo(
+        //       record.itemId,
+        //       rowId: rowId,
+        //     ))!;
+        if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression);
+            parenthesized && versionAtLeast(3, 8)) {
+            expression = parenthesized->expression();
+            if (const auto *await = dyn_cast<AwaitExpression>(expression)) {
+                expression = await->expression();
+            }
+        }
     }
     // From 3.8 so does a function or constructor call followed by properties:
     //

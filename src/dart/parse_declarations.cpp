@@ -949,7 +949,7 @@ ClassMember *Parser::parseClassMemberAfterMetadata(QStringView className)
     if (startsMethodWithType()) {
         type = parseType();
     }
-    if (is(K::KwOperator) && peekKind(1) != K::OpenParen && !isIdent(peekKind(1))) {
+    if (startsOperatorName()) {
         return parseMethod(externalKeyword, staticKeyword ? staticKeyword : abstractKeyword, type);
     }
     if ((is(K::KwGet) || is(K::KwSet)) && isIdent(peekKind(1))) {
@@ -991,6 +991,25 @@ bool Parser::isConstructorName(int i, QStringView className) const
             at(i + 3).kind == K::OpenParen);
 }
 
+bool Parser::startsOperatorName() const
+{
+    // `operator` is also a plain name: `get operator;`, a field `Kind operator = k;`.
+    if (!is(K::KwOperator) || isIdent(peekKind(1))) {
+        return false;
+    }
+    switch (peekKind(1)) {
+    case K::OpenParen:
+    case K::Semicolon:
+    case K::Eq:
+    case K::Comma:
+    case K::FunctionArrow:
+    case K::OpenCurly:
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool Parser::startsMethodWithType() const
 {
     if ((is(K::KwGet) || is(K::KwSet) || is(K::KwOperator)) && isIdent(peekKind(1)) &&
@@ -1015,7 +1034,7 @@ MethodDeclaration *Parser::parseMethod(const Token *externalKeyword, const Token
     if ((is(K::KwGet) || is(K::KwSet)) && isIdent(peekKind(1))) {
         m->m_propertyKeyword = advance();
     }
-    if (is(K::KwOperator) && peekKind(1) != K::OpenParen && !isIdent(peekKind(1))) {
+    if (startsOperatorName()) {
         m->m_operatorKeyword = advance();
         // `[]`, `[]=`, `==`, `-`, `~`, ... : the operator token is the name.
         if (is(K::OpenSquare) && peekKind(1) == K::CloseSquare) {

@@ -274,6 +274,8 @@ private:
     /// Whether a return or field type starts here (a type followed by a name, `get`, `set`
     /// or `operator`).
     bool startsMethodWithType() const;
+    /// Whether an operator's name follows `operator` (rather than `operator` being a name).
+    bool startsOperatorName() const;
 
     MethodDeclaration *parseMethod(const Token *externalKeyword, const Token *modifier,
                                    TypeAnnotation *returnType);

@@ -1,6 +1,8 @@
 #include "app/root/app_root.h"
 #include "app/root/startup_probe.h"
 #include "features/editor_page/project_loading_view.h"
+#include "features/start/home_page.h"
+#include "features/start/start_fixture.h"
 
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
@@ -210,6 +212,44 @@ TEST_F(AppRootTest, LoadingOverlayFollowsTheProgressNotifier)
 
     editor.loadingProgress.set(std::nullopt);
     EXPECT_FALSE(root->overlay()->isVisible());
+}
+
+TEST_F(AppRootTest, EachOpeningStartsItsBarAtZeroAndTheBarFollowsFrequentReports)
+{
+    using std::chrono::milliseconds;
+    const auto report = [&](std::optional<double> fraction) {
+        editor.loadingProgress.set(core::LoadingProgress{fraction, u"Lendo"_s});
+    };
+    const editor_page::ProjectLoadingView &bar = *root->overlay();
+    for (int opening = 0; opening < 2; ++opening) {
+        report(std::nullopt);
+        EXPECT_EQ(bar.barValue(), 0) << "opening " << opening;
+        report(0.0);
+        EXPECT_EQ(bar.barValue(), 0) << "opening " << opening;
+        // A report every 5 ms from 0.1 to 0.95 over one second: the bar stays within 0.2 of
+        // the reported fraction, always moves forwards and never passes it.
+        double last = 0;
+        for (int step = 0; step <= 200; ++step) {
+            const double fraction = 0.1 + 0.85 * step / 200;
+            report(fraction);
+            timers.advance(milliseconds(5));
+            const double value = bar.barValue();
+            ASSERT_GE(value, last) << "opening " << opening << " step " << step;
+            ASSERT_LE(value, fraction);
+            ASSERT_GT(value, fraction - 0.2) << "opening " << opening << " step " << step;
+            last = value;
+        }
+        // The same fraction again, or a lower one, does not move the bar back.
+        report(1.0);
+        timers.advance(milliseconds(100));
+        const double midway = bar.barValue();
+        report(1.0);
+        report(0.5);
+        EXPECT_GE(bar.barValue(), midway);
+        timers.advance(milliseconds(200));
+        EXPECT_EQ(bar.barValue(), 1.0);
+        editor.loadingProgress.set(std::nullopt);
+    }
 }
 
 TEST_F(AppRootTest, FirstFrameWritesTheStartUpTimeOnce)
@@ -515,6 +555,54 @@ TEST(StartupProbe, ReplacesTheFileWithEpochAndElapsedOrFailsWithoutAFolder)
 
     EXPECT_FALSE(writeStartupProbe(temp.filePath(u"missing/probe"_s), 1, 2));
     EXPECT_FALSE(QFileInfo::exists(temp.filePath(u"missing"_s)));
+}
+
+/// The root with the program's real start pages.
+class AppRootStartTest : public start::testing::StartTest
+{
+protected:
+    AppRootStartTest()
+    {
+        changeSettings([](core::Settings &s) {
+            s.welcomeDone = true;
+            s.dailyVersion = false;
+        });
+        root = std::make_unique<AppRoot>(AppRoot::Services{
+            .settings = settings,
+            .editor = editor,
+            .console = console,
+            .windows = windows,
+            .timers = &timers,
+            .makeStartPage = [this](AppRoot::Page, QWidget *parent) -> QWidget * {
+                return new start::HomePage(context(), parent);
+            },
+        });
+        root->resize(1000, 700);
+        root->show();
+    }
+
+    std::unique_ptr<AppRoot> root;
+};
+
+TEST_F(AppRootStartTest, AProjectThatFailsToOpenShowsItsReasonOnTheHomePage)
+{
+    // A Dart file that is not UTF-8 stops the reading of the project.
+    const QString project = temp.filePath(u"latin1"_s);
+    writeFile(project + u"/pubspec.yaml"_s,
+              "name: latin1\ndependencies:\n  flutter:\n    sdk: flutter\n");
+    writeFile(project + u"/lib/main.dart"_s, "// ol\xe1\nvoid main() {}\n");
+    picker.answers = {project};
+    auto *first = qobject_cast<start::HomePage *>(root->pageWidget());
+    ASSERT_NE(first, nullptr);
+    first->openButton()->click();
+    ASSERT_TRUE(spinUntil([&] {
+        return editor.state().loadError.has_value() && root->page() == AppRoot::Page::Home &&
+               root->pageWidget() != nullptr && !snackText(root->pageWidget()).isEmpty();
+    }));
+    const QString text = snackText(root->pageWidget());
+    EXPECT_TRUE(text.startsWith(u"Não foi possível abrir o projeto: "_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(*editor.state().loadError)) << text.toStdString();
+    EXPECT_FALSE(root->overlay()->isVisible());
 }
 
 } // namespace

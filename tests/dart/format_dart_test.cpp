@@ -672,59 +672,101 @@ INSTANTIATE_TEST_SUITE_P(
         // From 3.8 a call after a map key that splits splits its arguments too; up to 3.7 it
         // stays whole on the key's last line.
         Case{"tallCallAfterASplitMapKeySplitsTooFrom3_8",
-             "// @dart=3.10\nfinal fonts = <FontVariant, FontFile>{\n  const FontVariant("
-             "fontWeight: FontWeight.w100, fontStyle: FontStyle.normalItalic): FontFile("
-             "'7ca7ca576f96a81568d8a19bbd86bb34c3373d', 97596),\n};\n",
-             "// @dart=3.10\nfinal fonts = <FontVariant, FontFile>{\n  const FontVariant(\n"
+             "// @dart=3.10\nfinal fonts = <StyleOption, AssetRef>{\n  const StyleOption("
+             "fontWeight: FontWeight.w100, fontStyle: FontStyle.normalItalic): AssetRef("
+             "'0f1e2d3c4b5a69788796a5b4c3d2e1f0011223', 97596),\n};\n",
+             "// @dart=3.10\nfinal fonts = <StyleOption, AssetRef>{\n  const StyleOption(\n"
              "    fontWeight: FontWeight.w100,\n    fontStyle: FontStyle.normalItalic,\n"
-             "  ): FontFile(\n    '7ca7ca576f96a81568d8a19bbd86bb34c3373d',\n    97596,\n"
+             "  ): AssetRef(\n    '0f1e2d3c4b5a69788796a5b4c3d2e1f0011223',\n    97596,\n"
              "  ),\n};\n"},
         Case{"tallCallAfterASplitMapKeyStaysWholeUpTo3_7",
-             "// @dart=3.7\nfinal fonts = <FontVariant, FontFile>{\n  const FontVariant("
-             "fontWeight: FontWeight.w100, fontStyle: FontStyle.normalItalic): FontFile("
-             "'7ca7ca576f96a81568d8a19bbd86bb34c3373d', 97596),\n};\n",
-             "// @dart=3.7\nfinal fonts = <FontVariant, FontFile>{\n  const FontVariant(\n"
+             "// @dart=3.7\nfinal fonts = <StyleOption, AssetRef>{\n  const StyleOption("
+             "fontWeight: FontWeight.w100, fontStyle: FontStyle.normalItalic): AssetRef("
+             "'0f1e2d3c4b5a69788796a5b4c3d2e1f0011223', 97596),\n};\n",
+             "// @dart=3.7\nfinal fonts = <StyleOption, AssetRef>{\n  const StyleOption(\n"
              "    fontWeight: FontWeight.w100,\n    fontStyle: FontStyle.normalItalic,\n"
-             "  ): FontFile('7ca7ca576f96a81568d8a19bbd86bb34c3373d', 97596),\n};\n"},
+             "  ): AssetRef('0f1e2d3c4b5a69788796a5b4c3d2e1f0011223', 97596),\n};\n"},
         // From 3.8 a for-in loop's iterable that can split like a block splits so on the `in`
         // line; up to 3.7 it moves below the loop variable. A chain of several calls on a
         // target that cannot split like a block moves below at every version.
         Case{"tallForInBlockIterableStaysOnTheInLineFrom3_8",
-             "// @dart=3.9\nvoid f() async {\n  await for (final PackageEntry package in "
-             "getTargetPackages(filterExcluded: filterExcluded)) {\n    yield package;\n  }\n"
-             "  for (final File pubspecFile in (await root.list(recursive: true, followLinks: "
-             "false).toList()).whereType<File>().where((File entity) => isPubspec(entity))) {}\n"
+             "// @dart=3.9\nvoid f() async {\n  await for (final ModuleRecord module1 in "
+             "findSourceModules(withoutIgnored: withoutIgnored)) {\n    yield module1;\n  }\n"
+             "  for (final File manifestDoc in (await root.list(recursive: true, followLinks: "
+             "false).toList()).whereType<File>().where((File entity) => isCatalog(entity))) {}\n"
              "}\n",
-             "// @dart=3.9\nvoid f() async {\n  await for (final PackageEntry package in "
-             "getTargetPackages(\n    filterExcluded: filterExcluded,\n  )) {\n"
-             "    yield package;\n  }\n  for (final File pubspecFile\n"
+             "// @dart=3.9\nvoid f() async {\n  await for (final ModuleRecord module1 in "
+             "findSourceModules(\n    withoutIgnored: withoutIgnored,\n  )) {\n"
+             "    yield module1;\n  }\n  for (final File manifestDoc\n"
              "      in (await root.list(recursive: true, followLinks: false).toList())\n"
              "          .whereType<File>()\n"
-             "          .where((File entity) => isPubspec(entity))) {}\n}\n"},
+             "          .where((File entity) => isCatalog(entity))) {}\n}\n"},
         Case{"tallForInBlockIterableMovesBelowTheVariableUpTo3_7",
-             "// @dart=3.7\nvoid f() async {\n  await for (final PackageEntry package in "
-             "getTargetPackages(filterExcluded: filterExcluded)) {\n    yield package;\n  }\n"
+             "// @dart=3.7\nvoid f() async {\n  await for (final ModuleRecord module1 in "
+             "findSourceModules(withoutIgnored: withoutIgnored)) {\n    yield module1;\n  }\n"
              "}\n",
-             "// @dart=3.7\nvoid f() async {\n  await for (final PackageEntry package\n"
-             "      in getTargetPackages(filterExcluded: filterExcluded)) {\n"
-             "    yield package;\n  }\n}\n"},
+             "// @dart=3.7\nvoid f() async {\n  await for (final ModuleRecord module1\n"
+             "      in findSourceModules(withoutIgnored: withoutIgnored)) {\n"
+             "    yield module1;\n  }\n}\n"},
         // From 3.8 an awaited chain after `=` splits inside its call target as the chain
         // without `await` does; up to 3.7 it moves below the `=`. A line comment after the
         // target moves it below at every version.
         Case{"tallAwaitedChainSplitsInsideItsTargetFrom3_8",
-             "// @dart=3.10\nvoid f() async {\n  final List<MediaSelectionAudioTrackData> "
-             "nativeData = await _playerWith(id: playerId).getAudioTracks();\n"
-             "  final file = await File.fromUri(Uri.file('configuration.json')) //\n"
+             "// @dart=3.10\nvoid f() async {\n  final List<AvailableSoundTrackSummaries> "
+             "trackItems = await _sessionFor(id: clientId).loadSoundItems();\n"
+             "  final file = await File.fromUri(Uri.file('application_1.json')) //\n"
              "      .readAsString();\n}\n",
-             "// @dart=3.10\nvoid f() async {\n  final List<MediaSelectionAudioTrackData> "
-             "nativeData = await _playerWith(\n    id: playerId,\n  ).getAudioTracks();\n"
-             "  final file =\n      await File.fromUri(Uri.file('configuration.json')) //\n"
+             "// @dart=3.10\nvoid f() async {\n  final List<AvailableSoundTrackSummaries> "
+             "trackItems = await _sessionFor(\n    id: clientId,\n  ).loadSoundItems();\n"
+             "  final file =\n      await File.fromUri(Uri.file('application_1.json')) //\n"
              "          .readAsString();\n}\n"},
         Case{"tallAwaitedChainMovesBelowTheEqualsUpTo3_7",
-             "// @dart=3.7\nvoid f() async {\n  final List<MediaSelectionAudioTrackData> "
-             "nativeData = await _playerWith(id: playerId).getAudioTracks();\n}\n",
-             "// @dart=3.7\nvoid f() async {\n  final List<MediaSelectionAudioTrackData> "
-             "nativeData =\n      await _playerWith(id: playerId).getAudioTracks();\n}\n"},
+             "// @dart=3.7\nvoid f() async {\n  final List<AvailableSoundTrackSummaries> "
+             "trackItems = await _sessionFor(id: clientId).loadSoundItems();\n}\n",
+             "// @dart=3.7\nvoid f() async {\n  final List<AvailableSoundTrackSummaries> "
+             "trackItems =\n      await _sessionFor(id: clientId).loadSoundItems();\n}\n"},
+        // From 3.8 an awaited call in parentheses followed by `!` splits inside like the call;
+        // up to 3.7 it moves below the `=`.
+        Case{"tallAwaitedCallInParenthesesWithBangSplitsInsideFrom3_8",
+             "// @dart=3.10\nvoid f() async {\n  final LayerRecord layerRecordInfo1 = (await "
+             "monitorer.getLayerRecordInfo(layerRecord1.itemId, rowId: rowId))!;\n}\n",
+             "// @dart=3.10\nvoid f() async {\n  final LayerRecord layerRecordInfo1 = (await "
+             "monitorer.getLayerRecordInfo(\n    layerRecord1.itemId,\n    rowId: rowId,\n"
+             "  ))!;\n}\n"},
+        Case{"tallAwaitedCallInParenthesesWithBangMovesBelowTheEqualsUpTo3_7",
+             "// @dart=3.7\nvoid f() async {\n  final LayerRecord layerRecordInfo1 = (await "
+             "monitorer.getLayerRecordInfo(layerRecord1.itemId, rowId: rowId))!;\n}\n",
+             "// @dart=3.7\nvoid f() async {\n  final LayerRecord layerRecordInfo1 =\n"
+             "      (await monitorer.getLayerRecordInfo(layerRecord1.itemId, rowId: rowId))!;\n"
+             "}\n"},
+        // A pattern assigned a value that splits like a block splits last, as in a declaration.
+        Case{"tallPatternAssignmentBeforeABlockValueSplitsLast",
+             "// @dart=3.11\nvoid f() async {\n  if (ok) {\n    (:config, :file) = await "
+             "findPackageConfigAndUri(directoryxxxxxxxxxx, loader: loader);\n  }\n}\n",
+             "// @dart=3.11\nvoid f() async {\n  if (ok) {\n    (:config, :file) = await "
+             "findPackageConfigAndUri(\n      directoryxxxxxxxxxx,\n      loader: loader,\n"
+             "    );\n  }\n}\n"},
+        // From 3.8 a cascade of several sections after `=` stays on the `=` line when comments
+        // stand on their own lines between its sections.
+        Case{"tallCascadeWithCommentsBetweenSectionsStaysAfterTheEquals",
+             "// @dart=3.10\nvoid f() {\n  final selectorSet = Set<String>.from(directive."
+             "split('-'))\n    // Drop the empty parts\n    ..removeWhere((String s) => "
+             "s.isEmpty)\n    // Add the marker\n    ..addAll(<String>['c']);\n}\n",
+             "// @dart=3.10\nvoid f() {\n  final selectorSet = Set<String>.from(directive."
+             "split('-'))\n    // Drop the empty parts\n    ..removeWhere((String s) => "
+             "s.isEmpty)\n    // Add the marker\n    ..addAll(<String>['c']);\n}\n"},
+        // From 3.8 the operands of a binary value below a named argument's `:` line up after
+        // comments on their own lines too; up to 3.7 those after a comment indent.
+        Case{"tallBinaryOperandsAfterCommentsLineUpFrom3_8",
+             "// @dart=3.10\nvoid f() {\n  run(\n    skip:\n        isLinux ||\n"
+             "        // Not yet on macOS.\n        isMacOS,\n  );\n}\n",
+             "// @dart=3.10\nvoid f() {\n  run(\n    skip:\n        isLinux ||\n"
+             "        // Not yet on macOS.\n        isMacOS,\n  );\n}\n"},
+        Case{"tallBinaryOperandsAfterCommentsIndentUpTo3_7",
+             "// @dart=3.7\nvoid f() {\n  run(\n    skip:\n        isLinux ||\n"
+             "        // Not yet on macOS.\n        isMacOS,\n  );\n}\n",
+             "// @dart=3.7\nvoid f() {\n  run(\n    skip:\n        isLinux ||\n"
+             "            // Not yet on macOS.\n            isMacOS,\n  );\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",

@@ -57,6 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{u"class C = B with M;",
                   u"CompilationUnit(ClassTypeAlias(NamedType[B] WithClause(NamedType[M])))"},
         ShapeCase{u"sealed class S {}", u"CompilationUnit(ClassDeclaration[sealed class S {}])"},
+        // `operator` as a plain name: a getter and a field named so.
+        ShapeCase{u"class O { Kind get operator => k; external Kind operator; int operator = 1, "
+                  u"b; }",
+                  u"CompilationUnit(ClassDeclaration(MethodDeclaration(NamedType[Kind] "
+                  u"ExpressionFunctionBody(SimpleIdentifier[k])) FieldDeclaration("
+                  u"VariableDeclarationList(NamedType[Kind] VariableDeclaration[operator])) "
+                  u"FieldDeclaration(VariableDeclarationList(NamedType[int] VariableDeclaration("
+                  u"IntegerLiteral[1]) VariableDeclaration[b]))))"},
         ShapeCase{u"mixin class MC {}", u"CompilationUnit(ClassDeclaration[mixin class MC {}])"},
         ShapeCase{u"base mixin BM on A implements I {}",
                   u"CompilationUnit(MixinDeclaration(MixinOnClause(NamedType[A]) "

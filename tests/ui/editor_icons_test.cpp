@@ -134,9 +134,15 @@ TEST_F(EditorIconsTest, IconsDrawInTheirColourAtTheAskedSize)
     const QImage outlined = ui::iconPixmap(icon(u"home_outlined"), colour, 32, 2.0).toImage();
     EXPECT_LT(inkShare(outlined), inkShare(drawn));
 
-    // An icon of another font draws nothing rather than a wrong glyph.
+    // A Font Awesome icon draws from its own font (the house is U+F015 in the solid one).
+    toolkit::IconData house = icon(u"home");
+    house.codePoint = 0xf015;
+    house.fontFamily = u"FontAwesomeSolid"_s;
+    EXPECT_GT(inkShare(ui::iconPixmap(house, colour, 32).toImage()), 0.2);
+
+    // An icon of a font the editor does not have draws nothing rather than a wrong glyph.
     toolkit::IconData other = icon(u"home");
-    other.fontFamily = u"FontAwesomeSolid"_s;
+    other.fontFamily = u"MyAppIcons"_s;
     EXPECT_EQ(inkShare(ui::iconPixmap(other, colour, 32).toImage()), 0.0);
 }
 

@@ -1,6 +1,7 @@
 // The screen kit: rows kept by key, rebuilds once per turn of the event loop from what a screen
 // selects, the lifetime guard, and the guard between the event loop and the commands.
 
+#include "ui/kit/debounced_write.h"
 #include "ui/kit/guarded.h"
 #include "ui/kit/keyed_rows.h"
 #include "ui/kit/life_guard.h"
@@ -9,7 +10,9 @@
 #include "base/fault_report.h"
 #include "base/notifier.h"
 #include "core/console/console_model.h"
+#include "core/editor/widget_commands.h"
 #include "platform/manual_timer_source.h"
+#include "support/editor_widget_fixture.h"
 #include "support/event_loop.h"
 #include "support/fault_log_capture.h"
 #include "support/qt_print.h"
@@ -181,6 +184,49 @@ TEST_F(ScreenKitTest, GuardedActionsAndCoroutinesReportRefusalsAndFaults)
             EXPECT_EQ(!faults.lines().isEmpty(), c.faultLogged);
         }
     }
+}
+
+class ScreenKitEditorTest : public testing::EditorWidgetTest
+{
+};
+
+TEST_F(ScreenKitEditorTest, ASaveRunsTheHeldWritesFirstInTheOrderOfTheirLastChange)
+{
+    openPage(
+        testing::pageClassSource(u"HomePage"_s, u"Column(children: [Text('a'), Text('b')])"_s));
+    const QString first = u"HomePage/children.0"_s;
+    const QString second = u"HomePage/children.1"_s;
+    QStringList ran;
+    const auto write = [&](const QString &name, const QString &node, const QString &source) {
+        return [&, name, node, source] {
+            ran.append(name);
+            editor.widgets().setProp(node, u"#0"_s, source);
+        };
+    };
+    DebouncedWrite one(editor, timers);
+    DebouncedWrite two(editor, timers);
+    one.call(write(u"one"_s, first, u"'x'"_s));
+    two.call(write(u"two"_s, second, u"'y'"_s));
+    // The first field's newer value replaces its pending one and is now the newest change.
+    one.call(write(u"one again"_s, first, u"'z'"_s));
+    EXPECT_EQ(editor.heldWrites(), 2u);
+
+    // Saved before the debounce ran out: the file holds the last keys of both fields.
+    ASSERT_TRUE(testing::runTask(editor.save()));
+    EXPECT_EQ(ran, (QStringList{u"two"_s, u"one again"_s}));
+    const QString saved = QString::fromUtf8(testing::fileBytes(pagePath));
+    EXPECT_TRUE(saved.contains(u"Text('z')"_s) && saved.contains(u"Text('y')"_s))
+        << saved.toStdString();
+    EXPECT_FALSE(one.isPending() || two.isPending());
+    EXPECT_EQ(editor.heldWrites(), 0u);
+    timers.advance(DebouncedWrite::typingDelay);
+    EXPECT_EQ(ran.size(), 2) << "a write runs once";
+
+    // A write that ran by its delay is no longer held.
+    one.call(write(u"late"_s, first, u"'w'"_s));
+    timers.advance(DebouncedWrite::typingDelay);
+    EXPECT_EQ(ran.last(), u"late"_s);
+    EXPECT_EQ(editor.heldWrites(), 0u);
 }
 
 } // namespace

@@ -231,16 +231,27 @@ def unstable_outputs(dev, root, pin=None):
     find_local_packages(root)
     unstable = []
     with tempfile.TemporaryDirectory() as scratch:
-        groups = {}
-        for index, path in enumerate(dart_files(root, pin)):
+
+        def format_copy(job):
+            index, path = job
             args = options_for(path, root, pin)
             run = subprocess.run([dev, 'format', *args, path], capture_output=True)
             if run.returncode != 0:
-                continue
+                return None
             copy = os.path.join(scratch, f'{index}.dart')
             with open(copy, 'wb') as out:
                 out.write(run.stdout)
-            groups.setdefault(args, []).append((copy, path))
+            return args, copy, path
+
+        # A file the formatter leaves unchanged is its own output, so only the others are
+        # formatted twice.
+        _, differing = measure(dev, root, None, pin)
+        changed = [path for path, _ in differing]
+        groups = {}
+        with concurrent.futures.ThreadPoolExecutor(max_workers=JOBS) as pool:
+            for done in pool.map(format_copy, enumerate(changed)):
+                if done:
+                    groups.setdefault(done[0], []).append(done[1:])
         for args, pairs in groups.items():
             originals = dict(pairs)
             for start in range(0, len(pairs), 200):

@@ -119,7 +119,7 @@ QWidget *makePage(AppRoot::Page kind, platform::WindowManager &windows, QWidget 
 
 AppRoot::AppRoot(Services services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)),
-      m_overlay(new editor_page::ProjectLoadingView(this))
+      m_overlay(new editor_page::ProjectLoadingView(this, m_services.timers))
 {
     if (m_services.canvas == nullptr) {
         m_ownCanvas =
@@ -203,6 +203,12 @@ void AppRoot::rebuild()
 {
     const bool welcomeDone = m_services.settings.state().welcomeDone;
     const core::EditorState &state = m_services.editor.state();
+    if (m_pageKnown && m_pageKind == Page::Editor && m_services.editor.reopening()) {
+        // A command reads the open project again: the editor page stays, with the screen the
+        // user was on.
+        updateOverlay();
+        return;
+    }
     Page kind = Page::Welcome;
     if (welcomeDone) {
         const bool open = state.root.has_value();
@@ -262,6 +268,9 @@ void AppRoot::updateOverlay()
         m_overlay->showProgress(m_services.editor.state().root, progress->text, progress->fraction);
         m_overlay->setGeometry(rect());
         m_overlay->raise();
+    } else if (!progress) {
+        // This opening has ended; the next one starts its bar from its own first value.
+        m_overlay->finish();
     }
     m_overlay->setVisible(shown);
 }
@@ -323,6 +332,8 @@ QCoro::Task<void> AppRoot::onWindowClose()
     }
     m_closing = true;
     QPointer<AppRoot> self(this);
+    // A key typed just before closing is an unsaved edit too.
+    m_services.editor.flushHeldWrites();
     if (m_services.editor.state().isDirty()) {
         const std::optional<bool> answer = co_await confirmUnsaved(this);
         if (!self) {

@@ -117,6 +117,27 @@ const dart::Expression *firstResetTo(const dart::MethodDeclaration &method,
     return nullptr;
 }
 
+// Material's names (Colors.red) need the Material library, which the widgets library does not
+// export: a file that imports only the widgets library imports Material in its place (Material
+// exports the widgets library, so everything else still resolves).
+void importMaterialFor(const QString &source, const QString &initial,
+                       std::vector<SourceEdit> &edits)
+{
+    static const QRegularExpression material(uR"re((?<![A-Za-z0-9_$])Colors\s*\.)re"_s);
+    if (!material.match(initial).hasMatch() ||
+        source.contains(u"package:flutter/material.dart"_s)) {
+        return;
+    }
+    static const QRegularExpression widgetsImport(
+        uR"re(^[ \t]*import\s+(['"])(package:flutter/widgets\.dart)\1)re"_s,
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = widgetsImport.match(source);
+    if (match.hasMatch()) {
+        edits.emplace_back(match.capturedStart(2), match.capturedLength(2),
+                           u"package:flutter/material.dart"_s);
+    }
+}
+
 } // namespace
 
 std::optional<AppStateFile> AppStateFile::parse(const QString &text)
@@ -244,6 +265,7 @@ QString AppStateFile::add(const QString &name, const QString &type, const QStrin
 
     std::vector<SourceEdit> edits;
     edits.emplace_back(classEnd(*m_declaration), 0, block);
+    importMaterialFor(m_source, initial, edits);
 
     if (persisted) {
         if (const dart::Block *load = persistedStateBlock(*m_declaration)) {
@@ -273,6 +295,7 @@ QString AppStateFile::setDefault(const QString &name, const QString &initial) co
     }
     std::vector<SourceEdit> edits;
     edits.emplace_back(var->initializerSpan->offset, var->initializerSpan->length, initial);
+    importMaterialFor(m_source, initial, edits);
 
     const dart::MethodDeclaration *deleter =
         methodNamed(*m_declaration, QString(u"delete"_s + capitalized(name)));

@@ -249,7 +249,7 @@ const QString &newAppStateText()
     static const QString text =
         u"// ignore_for_file: unnecessary_getters_setters\n"
         u"\n"
-        u"import 'package:flutter/widgets.dart';\n"
+        u"import 'package:flutter/material.dart';\n"
         u"\n"
         u"/// Global variables of the app (App State).\n"
         u"///\n"

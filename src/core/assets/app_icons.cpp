@@ -213,6 +213,38 @@ std::optional<quint32> pngWidth(const ProjectWriter &project, const QString &rel
     return qFromBigEndian<quint32>(head.constData() + 16);
 }
 
+// The file names inside web/icons that web/manifest.json lists among the app's icons ("src"
+// as "icons/<name>", "./icons/<name>" or "/icons/<name>"), lower-cased; none when the project
+// has no manifest or it holds no list of icons.
+std::optional<QSet<QString>> manifestIconNames(const ProjectWriter &project)
+{
+    const QString manifest = u"web/manifest.json"_s;
+    if (!project.isFile(manifest)) {
+        return std::nullopt;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(project.read(manifest));
+    const QJsonValue icons = document.object().value(u"icons"_s);
+    if (!icons.isArray()) {
+        return std::nullopt;
+    }
+    QSet<QString> names;
+    for (const QJsonValue &entry : icons.toArray()) {
+        QString source = entry.toObject().value(u"src"_s).toString();
+        if (source.startsWith(u"./"_s)) {
+            source.remove(0, 2);
+        } else if (source.startsWith(u'/')) {
+            source.remove(0, 1);
+        }
+        if (source.startsWith(u"icons/"_s, Qt::CaseInsensitive)) {
+            const QString name = source.mid(6);
+            if (!name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\')) {
+                names.insert(name.toLower());
+            }
+        }
+    }
+    return names;
+}
+
 } // namespace
 
 QStringList writeAppIcons(const IconGenerator &icons, const QString &projectFolder)
@@ -234,10 +266,16 @@ QStringList writeWebIcons(const IconGenerator &icons, const QString &projectFold
     const QString favicon = u"web/favicon.png"_s;
     QStringList candidates{favicon};
     if (project.isDir(u"web/icons"_s)) {
+        // The folder holds the app's own pictures as well (an export keeps its error image
+        // there): only the icons the manifest names are the web app's, or, without a manifest,
+        // the Icon-<size> files that a new web folder has.
+        const std::optional<QSet<QString>> named = manifestIconNames(project);
         const QStringList files =
             QDir(project.path(u"web/icons"_s)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         for (const QString &file : files) {
-            if (file.endsWith(u".png"_s, Qt::CaseInsensitive)) {
+            const bool icon = named ? named->contains(file.toLower())
+                                    : file.startsWith(u"Icon-"_s, Qt::CaseInsensitive);
+            if (icon && file.endsWith(u".png"_s, Qt::CaseInsensitive)) {
                 candidates.append(u"web/icons/"_s + file);
             }
         }

@@ -36,10 +36,12 @@ QList<int> windowsIconSizes();
 /// text, or a file that cannot be written; what was written before stays written.
 QStringList writeAppIcons(const IconGenerator &icons, const QString &projectFolder);
 
-/// Rewrites web/favicon.png and the PNG files directly inside web/icons, each at the width its
-/// PNG header gives (a missing or non-PNG favicon at 32 pixels; other non-PNG files are left
-/// alone), and answers their project-relative paths in the order written. A project without a
-/// web folder gets nothing. Throws `IconException` when a file cannot be read or written.
+/// Rewrites the web app's icons: web/favicon.png and the PNG files directly inside web/icons
+/// that web/manifest.json lists as icons (without a manifest that lists icons, those whose
+/// names begin with "Icon-"), each at the width its PNG header gives (a missing or non-PNG
+/// favicon at 32 pixels; other non-PNG files are left alone). Every other picture in web/icons
+/// stays as it is. Answers the project-relative paths in the order written. A project without
+/// a web folder gets nothing. Throws `IconException` when a file cannot be read or written.
 QStringList writeWebIcons(const IconGenerator &icons, const QString &projectFolder);
 
 } // namespace pavlune::core

@@ -14,6 +14,12 @@ using namespace Qt::StringLiterals;
 
 namespace pavlune::core {
 
+QString IconGenerator::notAPictureText()
+{
+    return u"Não foi possível ler a imagem: o arquivo não é uma imagem ou está danificado. "
+           u"Escolha um PNG ou JPEG."_s;
+}
+
 IconGenerator IconGenerator::fromBytes(const QByteArray &bytes)
 {
     QBuffer buffer;
@@ -22,7 +28,8 @@ IconGenerator IconGenerator::fromBytes(const QByteArray &bytes)
     QImageReader reader(&buffer);
     QImage image = reader.read();
     if (image.isNull() || image.width() < 1 || image.height() < 1) {
-        throw IconException(u"Não foi possível ler a imagem: "_s + reader.errorString() + u'.');
+        // The decoder's own words are English: the user reads what to do instead.
+        throw IconException(notAPictureText());
     }
     return IconGenerator(std::move(image));
 }

@@ -17,9 +17,11 @@ public:
     static constexpr int maxSize = 16384;
 
     /// Decodes a picture file's bytes (PNG, JPEG, GIF, BMP, WebP, ICO, SVG, ... as far as the
-    /// image plug-ins go) and keeps its first frame. Throws `IconException` with the decoder's
-    /// error when the bytes are not a picture.
+    /// image plug-ins go) and keeps its first frame. Throws `IconException` with
+    /// `notAPictureText` when the bytes are not a picture.
     static IconGenerator fromBytes(const QByteArray &bytes);
+    /// What the user reads when the chosen file is no picture.
+    static QString notAPictureText();
 
     const QImage &image() const { return m_image; }
 

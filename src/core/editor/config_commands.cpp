@@ -14,6 +14,7 @@
 #include "core/app_config/app_config_exception.h"
 #include "core/app_config/app_config_validation.h"
 #include "core/app_config/directory_copy.h"
+#include "core/app_config/ff_splash.h"
 #include "core/assets/app_icons.h"
 #include "core/assets/asset_exception.h"
 #include "core/assets/asset_files.h"
@@ -37,6 +38,19 @@
 namespace pavlune::core {
 
 using namespace Qt::StringLiterals;
+
+QString ffSplashWithoutImageText()
+{
+    return u"A tela de carregamento deste projeto não tem imagem para trocar (ela mostra um "
+           u"indicador de progresso, sem Image.asset em lib/flutter_flow/nav/nav.dart). "
+           u"Nenhum arquivo foi copiado."_s;
+}
+
+QString ffSplashWithoutColorText()
+{
+    return u"A tela de carregamento deste projeto não tem cor de fundo para trocar (não há um "
+           u"Container com color em lib/flutter_flow/nav/nav.dart). Nada mudou."_s;
+}
 
 namespace {
 
@@ -267,6 +281,20 @@ QCoro::Task<int> ConfigCommands::setFfSplash(std::optional<QString> color,
     if (!state().root) {
         co_return 0;
     }
+    {
+        // Only what the loading screen has can change: a loading screen that shows a spinner
+        // has no picture to replace (and the copied picture would be left unused) nor a
+        // background colour.
+        const ProjectTextReader read = diskTextReader(*state().root);
+        const std::optional<FfSplash> current =
+            FfSplash::read(read(u"lib/main.dart"_s), read(u"lib/flutter_flow/nav/nav.dart"_s));
+        if (current && imageFile && !current->image) {
+            throw Refusal(ffSplashWithoutImageText());
+        }
+        if (current && color && !current->color) {
+            throw Refusal(ffSplashWithoutColorText());
+        }
+    }
     std::optional<QString> image;
     if (imageFile) {
         QCoro::Task<QStringList> adding = m_editor.assets().addAssets({*imageFile});
@@ -343,7 +371,9 @@ QCoro::Task<bool> ConfigCommands::addPlatform(QString platformName)
         co_return false;
     }
     if (!sdk) {
-        throw Refusal(missingSdkText);
+        // Said in the console, as the tool's own failures are; the caller says where to look.
+        m_console.error(missingSdkText);
+        co_return false;
     }
     checkPlatform(platformName);
     const QString root = *state().root;

@@ -22,6 +22,11 @@ namespace pavlune::core {
 
 class AppConfigPlan;
 
+/// Why a FlutterFlow loading screen's picture cannot be replaced: it shows none (a spinner).
+QString ffSplashWithoutImageText();
+/// Why a FlutterFlow loading screen's background cannot be changed: it has no coloured box.
+QString ffSplashWithoutColorText();
+
 /// App configuration: the identity of the app, splash screens, icons and platform folders. The
 /// commands change files on disk outside the edit path: they save first, take an automatic
 /// version, and reopen the project.
@@ -56,7 +61,9 @@ public:
     QCoro::Task<bool> setNativeSplash(QString colour,
                                       std::optional<QString> imageFile = std::nullopt);
     /// Sets FlutterFlow's code splash: the colour (Dart source), the delay and the image (added
-    /// as an asset first). Gives the number of changed files.
+    /// as an asset first). Gives the number of changed files. Refused, before anything is
+    /// copied or written, for a value the loading screen does not have (a spinner has no image
+    /// and no colour: `ffSplashWithoutImageText`, `ffSplashWithoutColorText`).
     QCoro::Task<int> setFfSplash(std::optional<QString> color = std::nullopt,
                                  std::optional<qint64> durationMs = std::nullopt,
                                  std::optional<QString> imageFile = std::nullopt);
@@ -66,9 +73,9 @@ public:
     QCoro::Task<int> generateIcons(QString imagePath, bool web);
     /// Runs `flutter create` for one of `platformFolders`, removes the files it added beside
     /// the platform folder, keeps the app's package id on a new Android folder, and reopens the
-    /// project on the app settings view. True when the tool succeeded. Refused without an SDK,
-    /// for a name that is not a platform folder, a project name that is no package name, and a
-    /// failed save.
+    /// project on the app settings view. True when the tool succeeded; false, with the reason
+    /// in the console, without an SDK. Refused for a name that is not a platform folder, a
+    /// project name that is no package name, and a failed save.
     QCoro::Task<bool> addPlatform(QString platform);
     /// Moves the platform folder (one of `platformFolders`) into the backups and refreshes
     /// the platforms of `appConfig`. True when it was moved; false when there is no such folder.

@@ -144,7 +144,7 @@ void EditorController::installProject(const ProjectSnapshot &snapshot)
 }
 
 void EditorController::installSnapshot(const ProjectSnapshot &snapshot,
-                                       const std::optional<QString> &page)
+                                       const std::optional<QString> &page, EditorView view)
 {
     for (const platform::TimerId id : std::as_const(m_formatTimers)) {
         m_timers.cancel(id);
@@ -173,6 +173,7 @@ void EditorController::installSnapshot(const ProjectSnapshot &snapshot,
         .widgetNames = snapshot.widgetNameSet(),
         .currentClass = page,
         .selectedId = page,
+        .view = view,
     });
 }
 

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -189,8 +190,13 @@ public:
     /// shows the progress), shows the app's home page (else the first page by name), records
     /// the project first among the recent ones and hides the overlay two frames later. Gives
     /// false when reading it failed: then no project is open, the state's `loadError` and an
-    /// error line of the console say why.
+    /// error line of the console say why. Opening the project that is open reopens it: the
+    /// view shown stays, and `reopening` holds until the project is read again.
     QCoro::Task<bool> openProject(QString path);
+    /// True while `openProject` reads the open project again. The states published meanwhile
+    /// (no project, then loading) are steps of that one command: the screens keep what they
+    /// show until the project is back.
+    bool reopening() const { return m_reopening; }
     /// Stops everything that belongs to the open project and installs the empty state.
     QCoro::Task<void> closeProject();
 
@@ -203,6 +209,21 @@ public:
     /// was dirty. A failed write throws a `Refusal` "Erro ao salvar: " and why (the files after
     /// it stay dirty). After a save that wrote something, `saved` is emitted.
     QCoro::Task<bool> save();
+
+    // --- Writes held back while the user types ---------------------------------------------
+
+    /// A screen that holds a write back while the user types (a field's debounce) hands it
+    /// here until it runs; `save` runs every held write first, so a save right after the last
+    /// key writes that key too. Gives the hold's id for `releaseWrite`.
+    quint64 holdWrite(std::function<void()> write);
+    /// The held write `id` ran or was dropped by its screen.
+    void releaseWrite(quint64 id);
+    /// Runs every held write now, oldest hold first (a screen that replaces its pending write
+    /// holds it anew, so the order is that of the last change of each field). Each write
+    /// reports its own refusals.
+    void flushHeldWrites();
+    /// How many writes are held.
+    std::size_t heldWrites() const { return m_heldWrites.size(); }
 
     /// Installs a freshly read project: its texts as both buffers and disk texts, its parses,
     /// formatter-clean flags and widget names, a formatter for its language version, and an
@@ -381,7 +402,10 @@ private:
     /// outermost `Transaction` ends.
     void set(EditorState next);
 
-    void installSnapshot(const ProjectSnapshot &snapshot, const std::optional<QString> &page);
+    /// What `closeProject` does, keeping `m_reopening`.
+    void closeCurrent();
+    void installSnapshot(const ProjectSnapshot &snapshot, const std::optional<QString> &page,
+                         EditorView view = EditorView::build);
     void releaseProject();
     void hideLoadingAfterFrames();
     void cancelHideLoading();
@@ -426,14 +450,17 @@ private:
     /// What the running save wrote so far (path → text, or the marker for a deletion), until
     /// it merges them into the state: the watch takes these for the editor's own writes.
     QHash<QString, QString> m_savedTexts;
+    /// The folders that saves of this project made for new files; a save that deletes the
+    /// last file of one removes it again (and those above it that it made).
+    QSet<QString> m_madeFolders;
 
     int m_analyzeGeneration = 0;
     /// The project folder for which a missing SDK was last reported, so it is said once.
     std::optional<QString> m_missingSdkReportedFor;
 
     quint64 m_opening = 0;
-    /// Set while `openProject` reopens the open project: its pages keep their data until the
-    /// reopened project's is read.
+    /// Set while `openProject` reopens the open project: its pages keep their data, and the
+    /// screens what they show, until the reopened project's is read.
     bool m_reopening = false;
     std::unique_ptr<BackupService> m_backups;
     std::unique_ptr<VersionStore> m_versionStore;
@@ -441,6 +468,9 @@ private:
     platform::FrameCallbackId m_hideFrame = 0;
     platform::TimerId m_autoSaveTimer = 0;
     TurnQueue m_saves;
+    /// The writes held back by screens, by hold id (ids grow, so the map is in hold order).
+    std::map<quint64, std::function<void()>> m_heldWrites;
+    quint64 m_nextHold = 1;
 
     std::unique_ptr<WidgetCommands> m_widgets;
     std::unique_ptr<FlowCommands> m_flows;

@@ -93,8 +93,9 @@ QCoro::Task<bool> EditorController::openProject(QString path)
     m_reopening =
         state().root &&
         platform::paths::equal(*state().root, platform::paths::normalize(path, rules), rules);
-    co_await closeProject();
-    m_reopening = false;
+    // A reopening comes back to the view it left.
+    const EditorView view = m_reopening ? state().view : EditorView::build;
+    closeCurrent();
     if (!self) {
         co_return false;
     }
@@ -122,6 +123,7 @@ QCoro::Task<bool> EditorController::openProject(QString path)
             // Closed, or another project opened, while this one was read.
             co_return false;
         }
+        m_reopening = false;
 
         loadingProgress.set(LoadingProgress{0.97, u"Preparando o editor…"_s});
         const QString &root = snapshot.root();
@@ -132,7 +134,7 @@ QCoro::Task<bool> EditorController::openProject(QString path)
         } else {
             m_backups.reset();
         }
-        installSnapshot(snapshot, firstPage(snapshot));
+        installSnapshot(snapshot, firstPage(snapshot), view);
         m_console.info(u"Projeto aberto: "_s % name % u" ("_s %
                        QString::number(snapshot.files().size()) % u" arquivos .dart em "_s %
                        QString::number(m_timers.elapsedMs() - started) % u" ms)"_s);
@@ -180,6 +182,7 @@ QCoro::Task<bool> EditorController::openProject(QString path)
     if (m_opening != opening) {
         co_return false;
     }
+    m_reopening = false;
     // Nothing of the failed opening stays behind.
     stopWatcher();
     releaseProject();
@@ -191,6 +194,14 @@ QCoro::Task<bool> EditorController::openProject(QString path)
 }
 
 QCoro::Task<void> EditorController::closeProject()
+{
+    // Closing ends a reopening that is still reading: the screens follow the close.
+    m_reopening = false;
+    closeCurrent();
+    co_return;
+}
+
+void EditorController::closeCurrent()
 {
     ++m_opening;
     if (m_hideFrame != 0) {
@@ -207,7 +218,6 @@ QCoro::Task<void> EditorController::closeProject()
         clearProjectData();
     }
     set(EditorState::empty());
-    co_return;
 }
 
 void EditorController::clearProjectData()
@@ -244,6 +254,7 @@ void EditorController::releaseProject()
     m_versionStore.reset();
     m_undoStack.clear();
     m_savedTexts.clear();
+    m_madeFolders.clear();
 }
 
 void EditorController::hideLoadingAfterFrames()

@@ -81,14 +81,33 @@ FileConflictPtr conflictOf(const QString &path, const QString &found)
     return makeFileConflict(path, lenient, found);
 }
 
+// Whether the file at `path` starts with the UTF-8 byte-order mark. The editor's texts leave
+// it out (as Dart's own reading does); a save puts it back, so that no byte outside an edit
+// changes.
+bool startsWithByteOrderMark(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(3) == "\xEF\xBB\xBF";
+}
+
 // Writes `text` as UTF-8 to `path` through a temporary file beside it that then replaces the
-// file, so a failed write leaves the old file whole. `shown` names the file in messages.
-void writeTextFile(const QString &path, const QString &text, const QString &shown)
+// file, so a failed write leaves the old file whole; a byte-order mark the file began with
+// stays. `shown` names the file in messages. Adds to `made` the folders it had to make.
+void writeTextFile(const QString &path, const QString &text, const QString &shown,
+                   QSet<QString> &made)
 {
     const QString folder = QFileInfo(path).absolutePath();
+    QStringList missing;
+    for (QString f = folder; !QFileInfo::exists(f) && f != QFileInfo(f).absolutePath();
+         f = QFileInfo(f).absolutePath()) {
+        missing.append(f);
+    }
     if (!QDir().mkpath(folder)) {
         throw SaveException(u"Não foi possível criar a pasta de "_s % shown %
                             u" (um arquivo ocupa o lugar dela ou falta permissão)."_s);
+    }
+    for (const QString &f : std::as_const(missing)) {
+        made.insert(f);
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -97,7 +116,10 @@ void writeTextFile(const QString &path, const QString &text, const QString &show
         }
         throw SaveException(u"Sem permissão para gravar "_s % shown % u"."_s);
     }
-    const QByteArray bytes = text.toUtf8();
+    QByteArray bytes = text.toUtf8();
+    if (startsWithByteOrderMark(path)) {
+        bytes.prepend("\xEF\xBB\xBF");
+    }
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         throw SaveException(u"Não foi possível gravar "_s % shown %
@@ -120,8 +142,41 @@ QCoro::Task<void> ignoringResult(QCoro::Task<bool> task)
 
 } // namespace
 
+quint64 EditorController::holdWrite(std::function<void()> write)
+{
+    const quint64 id = m_nextHold++;
+    m_heldWrites.emplace(id, std::move(write));
+    return id;
+}
+
+void EditorController::releaseWrite(quint64 id)
+{
+    m_heldWrites.erase(id);
+}
+
+void EditorController::flushHeldWrites()
+{
+    // A write releases its own hold, and may hold another one: run the ones held now.
+    std::vector<quint64> ids;
+    ids.reserve(m_heldWrites.size());
+    for (const auto &[id, write] : m_heldWrites) {
+        ids.push_back(id);
+    }
+    for (const quint64 id : ids) {
+        const auto found = m_heldWrites.find(id);
+        if (found == m_heldWrites.end()) {
+            continue;
+        }
+        const std::function<void()> write = std::move(found->second);
+        m_heldWrites.erase(found);
+        write();
+    }
+}
+
 QCoro::Task<bool> EditorController::save()
 {
+    // What the user typed just before asking for the save belongs to it.
+    flushHeldWrites();
     const QPointer<EditorController> self(this);
     TurnQueue::Turn turn = co_await m_saves.next();
     if (!turn || !self) {
@@ -150,6 +205,7 @@ QCoro::Task<bool> EditorController::save()
     QStringList writtenPaths;
     std::vector<FileConflictPtr> heldBack;
     std::optional<QString> failure;
+    QStringList backupFailures;
 
     try {
         for (const QString &path : dirty) {
@@ -183,12 +239,25 @@ QCoro::Task<bool> EditorController::save()
             }
 
             if (m_backups) {
-                m_backups->backupBeforeWrite(path);
+                // The user asked for the save: a copy that cannot be made is said, not a reason
+                // to keep the edit off the disk.
+                try {
+                    m_backups->backupBeforeWrite(path);
+                } catch (const BackupException &error) {
+                    backupFailures.append(error.message());
+                }
             }
             if (isDeletedMarker(buffer)) {
                 if (QFileInfo::exists(path) && !QFile::remove(path)) {
                     throw SaveException(u"Não foi possível apagar "_s % shown(path) %
                                         u" (ele pode estar aberto em outro programa)."_s);
+                }
+                // The folders an earlier save made for this file go with it when nothing else
+                // came into them.
+                for (QString folder = QFileInfo(path).absolutePath();
+                     m_madeFolders.contains(folder) && QDir().rmdir(folder);
+                     folder = QFileInfo(folder).absolutePath()) {
+                    m_madeFolders.remove(folder);
                 }
                 written.insert(path, deletedMarker());
                 m_savedTexts.insert(path, deletedMarker());
@@ -199,7 +268,7 @@ QCoro::Task<bool> EditorController::save()
             if (formatOnSave && clean && *clean) {
                 text = m_formatter.tryFormat(buffer).value_or(buffer);
             }
-            writeTextFile(path, text, shown(path));
+            writeTextFile(path, text, shown(path), m_madeFolders);
             // Recorded at once: a look of the watch before the merge below knows it as ours.
             m_savedTexts.insert(path, text);
             written.insert(path, text);
@@ -247,14 +316,20 @@ QCoro::Task<bool> EditorController::save()
                 m_undoStack.replaceLastAfter(path, saved, text);
             }
         }
+        // At most one conflict per file: a file written now has none left, and a file held back
+        // keeps the conflict about what its disk holds now, in place of an older one.
         std::vector<FileConflictPtr> conflicts = now.conflicts;
+        std::erase_if(conflicts, [&](const FileConflictPtr &held) {
+            return written.contains(held->path) || adopted.contains(held->path);
+        });
         for (const FileConflictPtr &conflict : heldBack) {
-            const bool known = std::any_of(
-                conflicts.cbegin(), conflicts.cend(), [&conflict](const FileConflictPtr &held) {
-                    return held->path == conflict->path && held->diskText == conflict->diskText;
-                });
-            if (!known) {
+            const auto same = std::find_if(
+                conflicts.begin(), conflicts.end(),
+                [&conflict](const FileConflictPtr &held) { return held->path == conflict->path; });
+            if (same == conflicts.end()) {
                 conflicts.push_back(conflict);
+            } else if ((*same)->diskText != conflict->diskText) {
+                *same = conflict;
             }
         }
         set(now.copyWith({.buffers = std::move(buffers),
@@ -264,8 +339,14 @@ QCoro::Task<bool> EditorController::save()
                           .conflicts = std::move(conflicts)}));
     }
 
+    for (const QString &message : std::as_const(backupFailures)) {
+        m_console.warn(u"Salvo sem backup: "_s % message);
+    }
     if (failure) {
         throw Refusal(u"Erro ao salvar: "_s % *failure);
+    }
+    if (!backupFailures.isEmpty()) {
+        Q_EMIT reported(u"Salvo, mas sem backup: "_s % backupFailures.front());
     }
 
     if (!written.isEmpty()) {

@@ -197,6 +197,13 @@ void EditorController::flushWatch()
             }
         }
         if ((!diskText && !read) || (diskText && read && *diskText == *read)) {
+            // The disk is back to what the editor knows (a folder that went away came back): a
+            // conflict about the state in between is over.
+            changed = std::erase_if(conflicts,
+                                    [&](const FileConflictPtr &conflict) {
+                                        return conflict->path == path;
+                                    }) > 0 ||
+                      changed;
             continue;
         }
         const QString *buffer = taken->buffers.find(path);
@@ -272,17 +279,31 @@ void EditorController::resolveConflict(const FileConflictPtr &conflict, bool rel
         return;
     }
 
+    // The disk as it is now: it may have changed again since the conflict was found (a folder
+    // that went away may be back), and reloading never drops a file that is there.
+    QString fromDisk = conflict->diskText;
+    if (QFileInfo(path).isFile()) {
+        if (const std::optional<QString> read = readSafe(path)) {
+            fromDisk = *read;
+        } else if (isDeletedMarker(fromDisk)) {
+            // There, but unreadable: the editor keeps what it holds until it can read it.
+            set(current->copyWith({.conflicts = std::move(conflicts)}));
+            return;
+        }
+    } else {
+        fromDisk = deletedMarker();
+    }
     OrderedMap<QString> buffers = current->buffers;
     OrderedMap<QString> disk = current->disk;
     ParsedFiles parsed = current->parsed;
-    if (isDeletedMarker(conflict->diskText)) {
+    if (isDeletedMarker(fromDisk)) {
         buffers.remove(path);
         disk.remove(path);
         parsed.remove(path);
     } else {
-        buffers.insert(path, conflict->diskText);
-        disk.insert(path, conflict->diskText);
-        parsed.insert(path, parseDartFile(path, conflict->diskText, current->widgetNames));
+        buffers.insert(path, fromDisk);
+        disk.insert(path, fromDisk);
+        parsed.insert(path, parseDartFile(path, fromDisk, current->widgetNames));
     }
     set(current->copyWith({
         .buffers = std::move(buffers),

@@ -76,6 +76,78 @@ template <typename T> void takeIfGiven(std::optional<T> &field, const std::optio
     }
 }
 
+/// The classes, pages and components of a set of parses, built once for those parses: a
+/// project of thousands of classes is asked for them many times per change.
+struct ClassIndex
+{
+    OrderedMap<const WidgetClassInfo *> classes;
+    std::vector<const WidgetClassInfo *> pages;
+    std::vector<const WidgetClassInfo *> components;
+    /// The parses read, in order. A parse still alive at the same address is the same parse.
+    std::vector<std::pair<const ParsedFile *, std::weak_ptr<const ParsedFile>>> parses;
+
+    explicit ClassIndex(const ParsedFiles &parsed)
+    {
+        parses.reserve(size_t(parsed.size()));
+        for (const auto &[path, file] : parsed) {
+            parses.emplace_back(file.get(), file);
+            if (!file) {
+                continue;
+            }
+            for (const WidgetClassInfo &info : file->classes) {
+                classes.insert(info.name, &info);
+            }
+        }
+        // The classes of a file are neighbours: the file's kind is read once per run of them.
+        const QChar *kindOf = nullptr;
+        bool design = false;
+        bool main = false;
+        for (const auto &[name, info] : classes) {
+            if (info->path.constData() != kindOf) {
+                kindOf = info->path.constData();
+                design = EditorState::isDesignFile(info->path);
+                main = isMainFile(info->path);
+            }
+            if (info->isPage()) {
+                if (design || main) {
+                    pages.push_back(info);
+                }
+            } else if (design) {
+                components.push_back(info);
+            }
+        }
+        sortByName(pages);
+        sortByName(components);
+    }
+
+    bool isFor(const ParsedFiles &parsed) const
+    {
+        if (qsizetype(parses.size()) != parsed.size()) {
+            return false;
+        }
+        auto read = parses.cbegin();
+        for (const auto &[path, file] : parsed) {
+            if (read->first != file.get() || (file && read->second.expired())) {
+                return false;
+            }
+            ++read;
+        }
+        return true;
+    }
+};
+
+// The index of the parses last asked about. States live on the thread that made them; each
+// thread keeps its own. The index holds no parse alive.
+const ClassIndex &classIndex(const ParsedFiles &parsed)
+{
+    thread_local std::unique_ptr<const ClassIndex> last;
+    if (!last || !last->isFor(parsed)) {
+        last.reset();
+        last = std::make_unique<const ClassIndex>(parsed);
+    }
+    return *last;
+}
+
 } // namespace
 
 const EditorState &EditorState::empty()
@@ -113,16 +185,7 @@ EditorState EditorState::copyWith(const EditorStateChanges &changes) const
 
 OrderedMap<const WidgetClassInfo *> EditorState::classes() const
 {
-    OrderedMap<const WidgetClassInfo *> result;
-    for (const auto &[path, file] : parsed) {
-        if (!file) {
-            continue;
-        }
-        for (const WidgetClassInfo &info : file->classes) {
-            result.insert(info.name, &info);
-        }
-    }
-    return result;
+    return classIndex(parsed).classes;
 }
 
 const WidgetClassInfo *EditorState::current() const
@@ -131,18 +194,8 @@ const WidgetClassInfo *EditorState::current() const
         return nullptr;
     }
     // The last class of that name wins, as in `classes`.
-    const WidgetClassInfo *found = nullptr;
-    for (const auto &[path, file] : parsed) {
-        if (!file) {
-            continue;
-        }
-        for (const WidgetClassInfo &info : file->classes) {
-            if (info.name == *currentClass) {
-                found = &info;
-            }
-        }
-    }
-    return found;
+    const WidgetClassInfo *const *found = classIndex(parsed).classes.find(*currentClass);
+    return found ? *found : nullptr;
 }
 
 std::shared_ptr<const ParsedFile> EditorState::currentFile() const
@@ -166,26 +219,12 @@ const TeskNode *EditorState::selected() const
 
 std::vector<const WidgetClassInfo *> EditorState::pages() const
 {
-    std::vector<const WidgetClassInfo *> result;
-    for (const auto &[name, info] : classes()) {
-        if (info->isPage() && (isDesignFile(info->path) || isMainFile(info->path))) {
-            result.push_back(info);
-        }
-    }
-    sortByName(result);
-    return result;
+    return classIndex(parsed).pages;
 }
 
 std::vector<const WidgetClassInfo *> EditorState::components() const
 {
-    std::vector<const WidgetClassInfo *> result;
-    for (const auto &[name, info] : classes()) {
-        if (!info->isPage() && isDesignFile(info->path)) {
-            result.push_back(info);
-        }
-    }
-    sortByName(result);
-    return result;
+    return classIndex(parsed).components;
 }
 
 QStringList EditorState::dirtyFiles() const

@@ -448,7 +448,9 @@ EditResult WidgetOps::unwrap(const EditContext &ctx, const QString &id)
 EditResult WidgetOps::replaceSource(const EditContext &ctx, const QString &id, const QString &code)
 {
     const TeskNode &node = ctx.node(id);
-    if (!parseExpression(code)) {
+    // A loop, a collection if or a spread stands in a list, where any one element may take its
+    // place; any other node is an expression.
+    if (node.isCollectionElement() ? !isCollectionElementSource(code) : !parseExpression(code)) {
         throw EditException(u"O código não é uma expressão Dart válida."_s);
     }
     const SourceEdit edit(node.span().offset, node.span().length, dartTrimmed(code));

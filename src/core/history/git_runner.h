@@ -42,23 +42,33 @@ QString gitMissingMessage();
 
 // The options that go before every command: whatever the repository's own configuration says
 // (a project copied from elsewhere brings its .git/config along), git starts no program named
-// there: no file-system monitor, no hooks, no signing program, no password prompt program, no
-// "ext::" transport.
+// there that needs no name of the repository's: no pager, no file-system monitor, no hooks, no
+// editor, no signing or signature checking, no "ext::" transport, no external diff, and no
+// command of its own inside a submodule's repository for a fetch or push.
 QStringList gitSafetyOptions();
+
+// Settings given to one command (key, value), after `gitSafetyOptions`: those of
+// `repositoryOverrides` for the repository it works on (git_guard.h).
+using GitSettings = QList<std::pair<QString, QString>>;
 
 // Runs `git` from the search path with `gitSafetyOptions` and then `arguments`, each passed to
 // the program as it is (no shell sees them), in the folder `cwd` (the current folder when
-// empty). The child gets this program's environment plus GIT_TERMINAL_PROMPT=0 (git never waits
-// for a password typed on a terminal) and LC_ALL=C (git's messages stay in the form we read),
+// empty), with `settings` as settings of the command line (through GIT_CONFIG_COUNT, so that no
+// number of them makes the command line too long; git hands them on to the commands it starts).
+// The child gets this program's environment plus GIT_TERMINAL_PROMPT=0 (git never waits for a
+// password typed on a terminal), LC_ALL=C (git's messages stay in the form we read),
+// GIT_ATTR_NOSYSTEM=1, GIT_EDITOR and GIT_SEQUENCE_EDITOR ":" (no editor) and an empty
+// GIT_PROXY_COMMAND unless the user set one (a repository's core.gitProxy is never read),
 // without the variables that choose another repository, work tree or index (GIT_DIR,
-// GIT_WORK_TREE, GIT_INDEX_FILE, ...): the command alone says which repository it works on. Its
-// standard input is closed.
+// GIT_WORK_TREE, GIT_INDEX_FILE, ...), that add settings (GIT_CONFIG_PARAMETERS, ...), that
+// name an external diff or allow transports: the command alone says which repository it works
+// on and what it may run. Its standard input is closed.
 //
 // Gives nothing when git cannot be started at all. Throws `GitTimeoutException` when the command
 // has not finished after `timeout`; the process is killed first.
 QCoro::Task<std::optional<GitResult>>
 runGit(QStringList arguments, QString cwd = {},
-       std::chrono::milliseconds timeout = std::chrono::seconds(120));
+       std::chrono::milliseconds timeout = std::chrono::seconds(120), GitSettings settings = {});
 
 // An argument list built from separate texts. Coroutines build their argument lists with it:
 // GCC 12 cannot compile a braced list inside the operand of co_await.

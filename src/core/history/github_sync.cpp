@@ -1,11 +1,11 @@
 #include "core/history/github_sync.h"
 
+#include "core/history/git_guard.h"
 #include "core/history/version_store.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +14,20 @@ namespace pavlune::core {
 namespace {
 
 constexpr std::chrono::seconds transferTimeout(300);
+
+// The program git asks the remote to run for a fetch or a push. Given on the command line: of a
+// remote's settings git takes the first, which the repository's own configuration may set.
+QString remoteProgramOption(const GitSettings &settings, const QString &kind)
+{
+    QString program = u"git-"_s + kind;
+    const QString key = u"remote.origin."_s + kind.toLower().remove(u'-');
+    for (const auto &[name, value] : settings) {
+        if (name == key) {
+            program = value;
+        }
+    }
+    return u"--"_s + kind + u'=' + program;
+}
 
 // Turns git's complaint about an unknown identity into what the user should do.
 QString commitError(const std::optional<GitResult> &result)
@@ -92,41 +106,20 @@ std::optional<QString> repositoryUrlRefusal(const QString &url)
 
 GitHubSync::GitHubSync(QString projectPath) : m_projectPath(std::move(projectPath)) {}
 
+QCoro::Task<GitSettings> GitHubSync::overrides() const
+{
+    // The whole work tree the commands look at, which may be a parent folder of the project.
+    const std::optional<GitResult> top =
+        co_await runGit(gitArgs(u"rev-parse"_s, u"--show-toplevel"_s), m_projectPath);
+    const QString workTree = gitSucceeded(top) ? gitOut(top) : m_projectPath;
+    co_return co_await repositoryOverrides({}, m_projectPath, workTree);
+}
+
 QCoro::Task<std::optional<GitResult>> GitHubSync::git(QStringList arguments,
+                                                      const GitSettings &settings,
                                                       std::chrono::milliseconds timeout) const
 {
-    // Settings of the repository's own configuration that name a program git would start. The
-    // project may come from anywhere, so each one it sets is switched off for this command
-    // (an empty program is no program; a filter without programs must not be required).
-    // `gitSafetyOptions` covers the settings that need no name of the repository's.
-    static const QString commandKeys =
-        uR"(^(filter\..+\.(clean|smudge|process)|core\.(sshcommand|gitproxy|pager|editor|askpass))"
-        uR"(|remote\..+\.(uploadpack|receivepack)|credential\.(.+\.)?helper)"
-        uR"(|diff\..+\.(command|textconv)|merge\..+\.driver|sequence\.editor)"
-        uR"(|gpg\.(.+\.)?program)$)"_s;
-    const std::optional<GitResult> found =
-        co_await runGit(gitArgs(u"config"_s, u"--local"_s, u"--includes"_s, u"--name-only"_s,
-                                u"--get-regexp"_s, commandKeys),
-                        m_projectPath, timeout);
-    QStringList overrides;
-    if (gitSucceeded(found)) {
-        QSet<QString> seen;
-        for (const QString &key : found->out.split(u'\n', Qt::SkipEmptyParts)) {
-            if (seen.contains(key)) {
-                continue;
-            }
-            seen.insert(key);
-            overrides << u"-c"_s << key + u'=';
-            if (key.startsWith(u"filter."_s)) {
-                const QString driver = key.section(u'.', 0, -2);
-                if (!seen.contains(driver)) {
-                    seen.insert(driver);
-                    overrides << u"-c"_s << driver + u".required=false"_s;
-                }
-            }
-        }
-    }
-    co_return co_await runGit(overrides + arguments, m_projectPath, timeout);
+    return runGit(std::move(arguments), m_projectPath, timeout, settings);
 }
 
 QCoro::Task<RepoStatus> GitHubSync::status()
@@ -135,8 +128,9 @@ QCoro::Task<RepoStatus> GitHubSync::status()
     if (!version) {
         co_return RepoStatus::whenGitMissing();
     }
+    const GitSettings settings = co_await overrides();
     const std::optional<GitResult> topLevel =
-        co_await git(gitArgs(u"rev-parse"_s, u"--show-toplevel"_s));
+        co_await git(gitArgs(u"rev-parse"_s, u"--show-toplevel"_s), settings);
     if (!gitSucceeded(topLevel)) {
         co_return RepoStatus::whenNotARepository();
     }
@@ -144,24 +138,25 @@ QCoro::Task<RepoStatus> GitHubSync::status()
     status.isRepo = true;
 
     const std::optional<GitResult> head =
-        co_await git(gitArgs(u"rev-parse"_s, u"--abbrev-ref"_s, u"HEAD"_s));
+        co_await git(gitArgs(u"rev-parse"_s, u"--abbrev-ref"_s, u"HEAD"_s), settings);
     status.branch = gitOut(head);
     if (status.branch == u"HEAD"_s) {
         status.branch.clear();
     }
 
     const std::optional<GitResult> remote =
-        co_await git(gitArgs(u"remote"_s, u"get-url"_s, u"origin"_s));
+        co_await git(gitArgs(u"remote"_s, u"get-url"_s, u"origin"_s), settings);
     if (gitSucceeded(remote)) {
         status.remote = redactUrlCredentials(gitOut(remote));
     }
 
-    const std::optional<GitResult> porcelain = co_await git(gitArgs(u"status"_s, u"--porcelain"_s));
+    const std::optional<GitResult> porcelain =
+        co_await git(gitArgs(u"status"_s, u"--porcelain"_s), settings);
     const QString changed = gitOut(porcelain);
     status.changed = changed.isEmpty() ? 0 : int(changed.count(u'\n') + 1);
 
-    const std::optional<GitResult> counts =
-        co_await git(gitArgs(u"rev-list"_s, u"--left-right"_s, u"--count"_s, u"@{u}...HEAD"_s));
+    const std::optional<GitResult> counts = co_await git(
+        gitArgs(u"rev-list"_s, u"--left-right"_s, u"--count"_s, u"@{u}...HEAD"_s), settings);
     if (gitSucceeded(counts)) {
         static const QRegularExpression space(uR"(\s+)"_s);
         const QStringList numbers = gitOut(counts).split(space, Qt::SkipEmptyParts);
@@ -172,7 +167,7 @@ QCoro::Task<RepoStatus> GitHubSync::status()
     }
 
     const std::optional<GitResult> last =
-        co_await git(gitArgs(u"log"_s, u"-1"_s, u"--format=%s"_s));
+        co_await git(gitArgs(u"log"_s, u"-1"_s, u"--format=%s"_s), settings);
     status.lastSubject = gitOut(last);
     co_return status;
 }
@@ -185,10 +180,12 @@ QCoro::Task<> GitHubSync::connect(QString url)
         throw GitException(*refusal);
     }
 
+    GitSettings settings = co_await overrides();
     const std::optional<GitResult> topLevel =
-        co_await git(gitArgs(u"rev-parse"_s, u"--show-toplevel"_s));
+        co_await git(gitArgs(u"rev-parse"_s, u"--show-toplevel"_s), settings);
     if (!gitSucceeded(topLevel)) {
-        const std::optional<GitResult> init = co_await git(gitArgs(u"init"_s, u"-b"_s, u"main"_s));
+        const std::optional<GitResult> init =
+            co_await git(gitArgs(u"init"_s, u"-b"_s, u"main"_s), settings);
         if (!gitSucceeded(init)) {
             throw GitException(gitErr(init));
         }
@@ -197,13 +194,14 @@ QCoro::Task<> GitHubSync::connect(QString url)
         if (ignore.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             ignore.write(projectIgnoreText().toUtf8());
         }
+        settings = co_await overrides();
     }
 
     const std::optional<GitResult> origin =
-        co_await git(gitArgs(u"remote"_s, u"get-url"_s, u"origin"_s));
+        co_await git(gitArgs(u"remote"_s, u"get-url"_s, u"origin"_s), settings);
     const bool hasOrigin = gitSucceeded(origin);
-    const std::optional<GitResult> set =
-        co_await git(gitArgs(u"remote"_s, hasOrigin ? u"set-url"_s : u"add"_s, u"origin"_s, url));
+    const std::optional<GitResult> set = co_await git(
+        gitArgs(u"remote"_s, hasOrigin ? u"set-url"_s : u"add"_s, u"origin"_s, url), settings);
     if (!gitSucceeded(set)) {
         throw GitException(gitErr(set));
     }
@@ -211,8 +209,10 @@ QCoro::Task<> GitHubSync::connect(QString url)
 
 QCoro::Task<QString> GitHubSync::pull()
 {
-    const std::optional<GitResult> pulled =
-        co_await git(gitArgs(u"pull"_s, u"--ff-only"_s), transferTimeout);
+    const GitSettings settings = co_await overrides();
+    const std::optional<GitResult> pulled = co_await git(
+        gitArgs(u"pull"_s, u"--ff-only"_s, remoteProgramOption(settings, u"upload-pack"_s)),
+        settings, transferTimeout);
     if (!gitSucceeded(pulled)) {
         throw GitException(gitErr(pulled));
     }
@@ -223,10 +223,11 @@ QCoro::Task<QString> GitHubSync::pull()
 QCoro::Task<QString> GitHubSync::commitAndPush(QString message)
 {
     const RepoStatus current = co_await status();
+    const GitSettings settings = co_await overrides();
     QStringList report;
 
     if (current.changed > 0) {
-        const std::optional<GitResult> add = co_await git(gitArgs(u"add"_s, u"-A"_s));
+        const std::optional<GitResult> add = co_await git(gitArgs(u"add"_s, u"-A"_s), settings);
         if (!gitSucceeded(add)) {
             throw GitException(gitErr(add));
         }
@@ -235,7 +236,7 @@ QCoro::Task<QString> GitHubSync::commitAndPush(QString message)
             message = u"Atualização pelo Pavlune"_s;
         }
         const std::optional<GitResult> commit =
-            co_await git(gitArgs(u"commit"_s, u"-m"_s, message));
+            co_await git(gitArgs(u"commit"_s, u"-m"_s, message), settings);
         if (!gitSucceeded(commit)) {
             throw GitException(commitError(commit));
         }
@@ -244,7 +245,9 @@ QCoro::Task<QString> GitHubSync::commitAndPush(QString message)
 
     const QString branch = current.branch.isEmpty() ? u"main"_s : current.branch;
     const std::optional<GitResult> push =
-        co_await git(gitArgs(u"push"_s, u"-u"_s, u"origin"_s, branch), transferTimeout);
+        co_await git(gitArgs(u"push"_s, u"-u"_s, remoteProgramOption(settings, u"receive-pack"_s),
+                             u"origin"_s, branch),
+                     settings, transferTimeout);
     if (!gitSucceeded(push)) {
         throw GitException(gitErr(push));
     }

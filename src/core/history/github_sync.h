@@ -56,8 +56,11 @@ public:
     QCoro::Task<QString> commitAndPush(QString message);
 
 private:
+    // The settings of one operation's commands (git_guard.h).
+    QCoro::Task<GitSettings> overrides() const;
     QCoro::Task<std::optional<GitResult>>
-    git(QStringList arguments, std::chrono::milliseconds timeout = std::chrono::seconds(120)) const;
+    git(QStringList arguments, const GitSettings &settings,
+        std::chrono::milliseconds timeout = std::chrono::seconds(120)) const;
 
     QString m_projectPath;
 };

@@ -1,5 +1,6 @@
 #include "core/history/version_store.h"
 
+#include "core/history/git_guard.h"
 #include "core/settings/data_folder.h"
 
 #include <QDir>
@@ -67,9 +68,15 @@ QStringList VersionStore::withFolders(const QStringList &arguments) const
     return QStringList{u"--git-dir="_s + m_gitDir, u"--work-tree="_s + m_workTree} + arguments;
 }
 
-QCoro::Task<std::optional<GitResult>> VersionStore::git(QStringList arguments) const
+QCoro::Task<GitSettings> VersionStore::overrides() const
 {
-    return runGit(withFolders(arguments), m_workTree);
+    return repositoryOverrides(withFolders({}), m_workTree, m_workTree);
+}
+
+QCoro::Task<std::optional<GitResult>> VersionStore::git(QStringList arguments,
+                                                        const GitSettings &settings) const
+{
+    return runGit(withFolders(arguments), m_workTree, std::chrono::seconds(120), settings);
 }
 
 QCoro::Task<> VersionStore::ensure() const
@@ -124,16 +131,18 @@ QCoro::Task<std::optional<QString>> VersionStore::save(QString message, bool isA
 QCoro::Task<std::optional<QString>> VersionStore::saveInTurn(QString message, bool isAuto)
 {
     co_await ensure();
+    const GitSettings settings = co_await overrides();
 
-    const std::optional<GitResult> add = co_await git(gitArgs(u"add"_s, u"-A"_s, u"--"_s, u"."_s));
+    const std::optional<GitResult> add =
+        co_await git(gitArgs(u"add"_s, u"-A"_s, u"--"_s, u"."_s), settings);
     if (!gitSucceeded(add)) {
         throw GitException(gitErr(add));
     }
     const std::optional<GitResult> head =
-        co_await git(gitArgs(u"rev-parse"_s, u"--verify"_s, u"--quiet"_s, u"HEAD"_s));
+        co_await git(gitArgs(u"rev-parse"_s, u"--verify"_s, u"--quiet"_s, u"HEAD"_s), settings);
     if (gitSucceeded(head)) {
         const std::optional<GitResult> staged =
-            co_await git(gitArgs(u"diff"_s, u"--cached"_s, u"--quiet"_s));
+            co_await git(gitArgs(u"diff"_s, u"--cached"_s, u"--quiet"_s), settings);
         if (gitSucceeded(staged)) {
             co_return std::nullopt; // nothing changed since the last version
         }
@@ -148,11 +157,11 @@ QCoro::Task<std::optional<QString>> VersionStore::saveInTurn(QString message, bo
     if (isAuto) {
         commit << u"-m"_s << ProjectVersion::autoMarker();
     }
-    const std::optional<GitResult> committed = co_await git(commit);
+    const std::optional<GitResult> committed = co_await git(commit, settings);
     if (!gitSucceeded(committed)) {
         throw GitException(gitErr(committed));
     }
-    const std::optional<GitResult> id = co_await git(gitArgs(u"rev-parse"_s, u"HEAD"_s));
+    const std::optional<GitResult> id = co_await git(gitArgs(u"rev-parse"_s, u"HEAD"_s), settings);
     co_return gitOut(id);
 }
 
@@ -161,9 +170,11 @@ QCoro::Task<QList<ProjectVersion>> VersionStore::list(int limit)
     if (!QFileInfo::exists(m_gitDir)) {
         co_return QList<ProjectVersion>();
     }
+    const GitSettings settings = co_await overrides();
     const std::optional<GitResult> log =
         co_await git(gitArgs(u"log"_s, u"-n"_s, QString::number(limit),
-                             u"--format="_s + ProjectVersion::logFormat(), u"--shortstat"_s));
+                             u"--format="_s + ProjectVersion::logFormat(), u"--shortstat"_s),
+                     settings);
     if (!gitSucceeded(log)) {
         co_return QList<ProjectVersion>();
     }
@@ -203,9 +214,11 @@ QCoro::Task<QStringList> VersionStore::changes(QString id)
 {
     // --end-of-options: an id that begins with "-" is read as a (bad) revision, never as an
     // option of `show`.
+    const GitSettings settings = co_await overrides();
     const std::optional<GitResult> shown =
         co_await git(gitArgs(u"show"_s, u"--format="_s, u"--name-status"_s, u"--no-renames"_s,
-                             u"--end-of-options"_s, id));
+                             u"--end-of-options"_s, id),
+                     settings);
     QStringList entries;
     for (const QString &line : gitOut(shown).split(u'\n')) {
         if (line.trimmed().isEmpty()) {
@@ -226,8 +239,11 @@ QCoro::Task<> VersionStore::restore(QString id, QString label)
     const Turn turn = co_await nextTurn();
     const QString before = u"Antes de restaurar \""_s + label + u'"';
     co_await saveInTurn(before, false);
-    const std::optional<GitResult> restored = co_await git(gitArgs(
-        u"restore"_s, u"--source="_s + id, u"--staged"_s, u"--worktree"_s, u"--"_s, u":/"_s));
+    const GitSettings settings = co_await overrides();
+    const std::optional<GitResult> restored =
+        co_await git(gitArgs(u"restore"_s, u"--source="_s + id, u"--staged"_s, u"--worktree"_s,
+                             u"--"_s, u":/"_s),
+                     settings);
     if (!gitSucceeded(restored)) {
         throw GitException(gitErr(restored));
     }

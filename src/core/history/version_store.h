@@ -115,7 +115,10 @@ private:
     QCoro::Task<std::optional<QString>> saveInTurn(QString message, bool isAuto);
 
     QStringList withFolders(const QStringList &arguments) const;
-    QCoro::Task<std::optional<GitResult>> git(QStringList arguments) const;
+    // The settings of one operation's commands (git_guard.h).
+    QCoro::Task<GitSettings> overrides() const;
+    QCoro::Task<std::optional<GitResult>> git(QStringList arguments,
+                                              const GitSettings &settings) const;
     QCoro::Task<> ensure() const;
 
     QString m_workTree;

@@ -576,4 +576,27 @@ ExprPtr parseExpression(const QString &text)
     return exprFromAst(*variable->initializer(), tree->text(), -kWrapperPrefixLength);
 }
 
+bool isCollectionElementSource(const QString &text)
+{
+    // The line break keeps a closing line comment of the text from hiding the bracket.
+    const QString wrapper = u"final __x = ["_s + text + u"\n];"_s;
+    const std::shared_ptr<const SyntaxTree> tree = parseCompilationUnit(wrapper);
+    if (!tree || hasErrors(*tree)) {
+        return false;
+    }
+    const CompilationUnit *unit = tree->unit();
+    if (!unit || unit->declarations().size() != 1) {
+        return false;
+    }
+    const auto *declaration = dyn_cast<TopLevelVariableDeclaration>(unit->declarations()[0]);
+    if (!declaration || !declaration->variables() ||
+        declaration->variables()->variables().size() != 1) {
+        return false;
+    }
+    const Expression *initializer = declaration->variables()->variables()[0]->initializer();
+    const auto *list = initializer ? dyn_cast<ListLiteral>(initializer) : nullptr;
+    // A trailing comma would let "a, b" pass as one element list of two.
+    return list && list->elements().size() == 1 && !text.trimmed().endsWith(u',');
+}
+
 } // namespace pavlune::core

@@ -18,6 +18,10 @@ namespace pavlune::core {
 /// "final __x = " + text + ";", 12 greater than the same positions in `text`.
 ExprPtr parseExpression(const QString &text);
 
+/// True when `text` is exactly one element of a list literal: an expression, a spread, or a
+/// collection `if` or `for` with its element.
+bool isCollectionElementSource(const QString &text);
+
 /// The model of an expression node of a tree parsed from `source`. The root's offset is the
 /// position of its first token (inside any parentheses) plus `offsetShift`; nested models keep
 /// their own positions in `source`, unshifted. The model shares `source`'s text. A part nested

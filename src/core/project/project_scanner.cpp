@@ -7,8 +7,11 @@
 #include "platform/path_rules.h"
 #include "yaml/yaml_document.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -140,17 +143,31 @@ const QStringList &skippedFolderNames()
     return names;
 }
 
-std::optional<ProjectInfo> readProjectInfo(const QString &folder)
+ProjectFolderCheck checkProjectFolder(const QString &folder)
 {
     try {
-        return examine(folder);
-    } catch (const Refusal &) {
-        // A pubspec that cannot be read or is not valid YAML: the folder is simply no project.
-        return std::nullopt;
+        return {.project = examine(folder)};
+    } catch (const Refusal &refusal) {
+        // A pubspec that cannot be read or is not valid YAML is no project, but one that names
+        // the Flutter SDK was meant to be: the user is told what is wrong with it.
+        const QString pubspec = paths::join(folder, u"pubspec.yaml"_s, platform::nativePathRules());
+        QFile file(pubspec);
+        static const QRegularExpression namesSdk(uR"(\bsdk\s*:\s*["']?flutter\b)"_s);
+        if (file.open(QIODevice::ReadOnly) &&
+            namesSdk.match(QString::fromLatin1(file.read(1 << 20))).hasMatch()) {
+            return {.problem = u"Não foi possível ler o pubspec.yaml em %1: %2"_s.arg(
+                        QDir::toNativeSeparators(pubspec), refusal.message())};
+        }
+        return {};
     } catch (const std::exception &) {
         logCaughtFault("readProjectInfo");
-        return std::nullopt;
+        return {};
     }
+}
+
+std::optional<ProjectInfo> readProjectInfo(const QString &folder)
+{
+    return checkProjectFolder(folder).project;
 }
 
 QList<ProjectInfo> scanProjectsSync(const QString &root)

@@ -21,6 +21,16 @@ QCoro::Task<QList<ProjectInfo>> scanProjects(QString root);
 /// folders. A missing `root` gives an empty list.
 QList<ProjectInfo> scanProjectsSync(const QString &root);
 
+/// What the look at a folder found: the project, or, when the folder's `pubspec.yaml` names the
+/// Flutter SDK but cannot be read as YAML, the Portuguese sentence that says so and where.
+/// Both empty for a folder that is simply no Flutter project.
+struct ProjectFolderCheck
+{
+    std::optional<ProjectInfo> project;
+    QString problem;
+};
+ProjectFolderCheck checkProjectFolder(const QString &folder);
+
 /// The summary of `folder` when it is a Flutter project: its `pubspec.yaml` loads as a YAML
 /// map whose `dependencies` → `flutter` → `sdk` is the text "flutter". Nothing when it is not
 /// one, and nothing when anything fails while reading or examining it (no exception escapes).

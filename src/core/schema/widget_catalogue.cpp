@@ -122,14 +122,16 @@ struct PropRows
     PropSpec overflow = choice(u"overflow"_s, PropSection::text, u"Overflow"_s, u"TextOverflow"_s,
                                {u"clip"_s, u"fade"_s, u"ellipsis"_s, u"visible"_s});
     PropSpec textSpan = named(u"text"_s, PropType::expression, PropSection::text, u"TextSpan"_s);
-    PropSpec icon = positional0(named(u"icon"_s, PropType::icon, PropSection::style, u"Ícone"_s));
+    PropSpec icon =
+        required(positional0(named(u"icon"_s, PropType::icon, PropSection::style, u"Ícone"_s)));
     PropSpec size = named(u"size"_s, PropType::number, PropSection::style, u"Tamanho"_s);
-    PropSpec imageUrl = positional0(named(u"src"_s, PropType::image, PropSection::style, u"URL"_s));
+    PropSpec imageUrl =
+        required(positional0(named(u"src"_s, PropType::image, PropSection::style, u"URL"_s)));
     PropSpec boxFit = choice(u"fit"_s, PropSection::style, u"Ajuste"_s, u"BoxFit"_s,
                              {u"contain"_s, u"cover"_s, u"fill"_s, u"fitWidth"_s, u"fitHeight"_s,
                               u"none"_s, u"scaleDown"_s});
     PropSpec assetName =
-        positional0(named(u"name"_s, PropType::image, PropSection::style, u"Asset"_s));
+        required(positional0(named(u"name"_s, PropType::image, PropSection::style, u"Asset"_s)));
     PropSpec radius = named(u"radius"_s, PropType::number, PropSection::style, u"Raio"_s);
     PropSpec backgroundColor =
         named(u"backgroundColor"_s, PropType::color, PropSection::style, u"Cor de fundo"_s);
@@ -155,9 +157,12 @@ struct PropRows
         choice(u"keyboardType"_s, PropSection::style, u"Teclado"_s, u"TextInputType"_s,
                {u"text"_s, u"multiline"_s, u"number"_s, u"phone"_s, u"datetime"_s,
                 u"emailAddress"_s, u"url"_s, u"visiblePassword"_s, u"name"_s});
-    PropSpec checkboxValue = named(u"value"_s, PropType::boolean, PropSection::style, u"Marcado"_s);
-    PropSpec switchValue = named(u"value"_s, PropType::boolean, PropSection::style, u"Ligado"_s);
-    PropSpec sliderValue = named(u"value"_s, PropType::number, PropSection::style, u"Valor"_s);
+    PropSpec checkboxValue =
+        required(named(u"value"_s, PropType::boolean, PropSection::style, u"Marcado"_s));
+    PropSpec switchValue =
+        required(named(u"value"_s, PropType::boolean, PropSection::style, u"Ligado"_s));
+    PropSpec sliderValue =
+        required(named(u"value"_s, PropType::number, PropSection::style, u"Valor"_s));
     PropSpec min = named(u"min"_s, PropType::number, PropSection::style, u"Mínimo"_s);
     PropSpec max = named(u"max"_s, PropType::number, PropSection::style, u"Máximo"_s);
     PropSpec shrinkWrap =

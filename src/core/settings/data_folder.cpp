@@ -83,10 +83,26 @@ QString DataFolder::safeName(const QString &name)
     return out;
 }
 
+QString DataFolder::folderName(const QString &name)
+{
+    const QString safe = safeName(name);
+    if (safe.size() <= maxFolderNameLength) {
+        return safe;
+    }
+    const QString hash = hex8(fnv1a32(name));
+    qsizetype kept = maxFolderNameLength - 1 - hash.size();
+    if (safe[kept - 1].isHighSurrogate()) {
+        --kept; // never half a character
+    }
+    // The beginning keeps the guard of a device name; a dot or space where it is cut is no
+    // longer at the end of the name.
+    return safe.left(kept) + u'~' + hash;
+}
+
 QString DataFolder::projectFolderName(const QString &name, const QString &projectPath,
                                       platform::PathRules rules)
 {
-    return safeName(name) + u'-' + projectHash(projectPath, rules);
+    return folderName(name) + u'-' + projectHash(projectPath, rules);
 }
 
 QString DataFolder::settingsFile() const
@@ -130,7 +146,7 @@ QString DataFolder::removedPlatformDir(const QString &projectBackupsDir, qint64 
 
 QString DataFolder::removedAssetsDir(const QString &name) const
 {
-    return paths::join(backupsRoot(), safeName(name) + u"-removidos"_s, m_rules);
+    return paths::join(backupsRoot(), folderName(name) + u"-removidos"_s, m_rules);
 }
 
 QString DataFolder::supabaseTokensFile() const

@@ -17,8 +17,9 @@ namespace pavlune::core {
 //   supabase/tokens.json                           Supabase access tokens
 //   supabase/schema_<reference>.json               a cached Supabase table schema
 //
-// <name> is the project's name and <hash8> its project hash. Names that come from the user's
-// files pass through `safeName`, so that no name can place a folder outside its parent.
+// <name> is the project's name, through `folderName` (safe, and cut short when long), and
+// <hash8> its project hash. Names that come from the user's files pass through `safeName`, so
+// that no name can place a folder outside its parent.
 class DataFolder
 {
 public:
@@ -40,7 +41,17 @@ public:
     // Every other name is returned unchanged.
     static QString safeName(const QString &name);
 
-    // safeName(name) + "-" + the project hash of `projectPath`.
+    // The longest name `folderName` gives: a project's folders under `backups` and `history`
+    // add a hash and a few characters, copies below them their own paths, and a name may have
+    // 255 bytes on Linux and a whole path 260 characters on Windows.
+    static constexpr qsizetype maxFolderNameLength = 48;
+
+    // safeName(name), and when that is longer than `maxFolderNameLength`, its beginning, "~"
+    // and the eight-digit FNV-1a hash of the whole of `name`, `maxFolderNameLength` characters
+    // in all: names that begin alike still get folders of their own.
+    static QString folderName(const QString &name);
+
+    // folderName(name) + "-" + the project hash of `projectPath`.
     static QString projectFolderName(const QString &name, const QString &projectPath,
                                      platform::PathRules rules = platform::nativePathRules());
 

@@ -61,10 +61,12 @@ std::vector<const ClassDeclaration *> classDeclarations(const SyntaxTree &tree)
     return classes;
 }
 
-// The first class that extends `State<widgetName>`, the type argument a named type.
-const ClassDeclaration *stateClassOf(const std::vector<const ClassDeclaration *> &classes,
-                                     const QString &widgetName)
+// Widget name → the first class that extends `State<widgetName>`, the type argument a named
+// type.
+QHash<QString, const ClassDeclaration *>
+stateClasses(const std::vector<const ClassDeclaration *> &classes)
 {
+    QHash<QString, const ClassDeclaration *> states;
     for (const ClassDeclaration *candidate : classes) {
         const ExtendsClause *extends = candidate->extendsClause();
         const NamedType *super = extends ? extends->superclass() : nullptr;
@@ -77,12 +79,14 @@ const ClassDeclaration *stateClassOf(const std::vector<const ClassDeclaration *>
         }
         // A generic widget's State names it with its own type arguments: State<Picker<T>>.
         const auto *argument = dyn_cast<NamedType>(args->arguments()[0]);
-        if (argument && !argument->importPrefix() &&
-            argument->lexeme(argument->name()) == widgetName) {
-            return candidate;
+        if (argument && !argument->importPrefix()) {
+            const QString widget = argument->lexeme(argument->name()).toString();
+            if (!states.contains(widget)) {
+                states.insert(widget, candidate);
+            }
         }
     }
-    return nullptr;
+    return states;
 }
 
 QHash<QString, const MethodDeclaration *> methodsOf(const ClassDeclaration *declaration)
@@ -210,6 +214,7 @@ std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QStri
     }
 
     const std::vector<const ClassDeclaration *> classes = classDeclarations(*tree);
+    const QHash<QString, const ClassDeclaration *> states = stateClasses(classes);
     QSet<QString> names = widgetNames;
     for (const ClassDeclaration *declaration : classes) {
         if (widgetBase(declaration) != WidgetBase::none) {
@@ -228,7 +233,7 @@ std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QStri
         info.span = SourceSpan(declaration->offset(), declaration->length());
 
         const ClassDeclaration *state =
-            base == WidgetBase::stateful ? stateClassOf(classes, info.name) : nullptr;
+            base == WidgetBase::stateful ? states.value(info.name) : nullptr;
         if (state) {
             info.stateClassName = className(state);
         }
@@ -262,12 +267,14 @@ QStringList collectWidgetClassNames(const QString &source)
 {
     const std::shared_ptr<const SyntaxTree> tree = parseCompilationUnit(source);
     QStringList names;
+    QSet<QString> seen;
     for (const ClassDeclaration *declaration : classDeclarations(*tree)) {
         if (widgetBase(declaration) == WidgetBase::none) {
             continue;
         }
         const QString name = className(declaration);
-        if (!name.isEmpty() && !names.contains(name)) {
+        if (!name.isEmpty() && !seen.contains(name)) {
+            seen.insert(name);
             names << name;
         }
     }

@@ -13,7 +13,6 @@
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/panel_header.h"
-#include "ui/widgets/widget_font.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -183,10 +182,15 @@ FileEditor::FileEditor(core::EditorController &editor, QString path, QWidget *pa
     m_edit->setCursorWidth(2);
     m_edit->setTabChangesFocus(false);
     QFont font = ui::monoStyle(13).font;
-    ui::setWidgetFont(m_edit, font);
-    m_edit->setStyleSheet(m_edit->styleSheet() +
-                          QStringLiteral(" QPlainTextEdit { background: transparent; border: none;"
-                                         " padding: 8px 12px 40px 12px; }"));
+    m_edit->setFont(font);
+    // One rule for the font and the bare field: declarations without a selector beside a rule
+    // make Qt drop the whole sheet, and the look's framed field, focus frame included, showed.
+    m_edit->setStyleSheet(
+        QStringLiteral("QPlainTextEdit, QPlainTextEdit:focus { font-family: \"%1\"; "
+                       "font-size: %2pt; background: transparent; border: none; "
+                       "padding: 8px 12px 40px 12px; }")
+            .arg(font.families().value(0, font.family()))
+            .arg(font.pointSizeF()));
     const QString *text = editor.state().buffers.find(m_path);
     m_applying = true;
     m_edit->setPlainText(text ? *text : QString());

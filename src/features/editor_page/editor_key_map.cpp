@@ -1,5 +1,7 @@
 #include "features/editor_page/editor_key_map.h"
 
+#include "ui/kit/key_capture.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
@@ -125,7 +127,7 @@ bool EditorKeyMap::eventFilter(QObject *watched, QEvent *event)
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) {
         return false;
     }
-    if (!reachesPage(watched)) {
+    if (!reachesPage(watched) || ui::takesEveryKey(QApplication::focusWidget())) {
         return false;
     }
     auto *key = static_cast<QKeyEvent *>(event);

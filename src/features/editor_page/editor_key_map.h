@@ -4,7 +4,8 @@
 // keyboard focus is on the page. While a text field has the focus only nine commands act (save,
 // run, stop, reload, restart, quickInsert, quickFind, help, fit); every other key stays with the
 // field, so undo, copy, paste, Delete, the arrows and Esc keep their editing meaning there. Keys
-// pressed in a dialog over the page never reach the map.
+// pressed in a dialog over the page never reach the map, nor those of a control that takes every
+// key (`ui::takesEveryKey`, a shortcut recorder).
 
 #include <QObject>
 #include <QPointer>

@@ -28,6 +28,7 @@
 #include "platform/detached_task.h"
 #include "platform/qt_timer_source.h"
 #include "ui/dialogs/editor_dialogs.h"
+#include "ui/kit/home_focus.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/providers/sdk_provider.h"
@@ -499,6 +500,10 @@ void EditorPage::rebuildMain()
     for (RailButton *item : m_rail->findChildren<RailButton *>()) {
         item->refresh();
     }
+    if (m_main && m_services.editor.reopening()) {
+        // The project is being read again: what the main area shows comes back with it.
+        return;
+    }
     if (m_mainView == state.view && m_main) {
         if (state.view == core::EditorView::build) {
             rebuildBuildView();
@@ -676,6 +681,7 @@ void EditorPage::showEvent(QShowEvent *event)
         return;
     }
     m_shownOnce = true;
+    ui::setHomeFocus(window(), this);
     setFocus(Qt::OtherFocusReason);
     // Once the page is on screen the device list fills in.
     QPointer<EditorPage> self(this);

@@ -344,6 +344,24 @@ QRectF TabStrip::tabRect(int index) const
     return {3 + index * width, 4, width, 26};
 }
 
+double TabStrip::labelSize() const
+{
+    // In a narrow panel the labels get smaller rather than touch: each keeps a margin inside
+    // its tab. Measured in the bold of the chosen tab, the widest a label gets.
+    const double room = tabRect(0).width() - 2 * labelMargin;
+    const auto fits = [&](double size) {
+        const QFontMetricsF metrics(ui::uiFont(size, QFont::DemiBold));
+        return std::all_of(m_tabs.cbegin(), m_tabs.cend(), [&](const QString &label) {
+            return metrics.horizontalAdvance(label) <= room;
+        });
+    };
+    double size = 12;
+    while (size > minLabelSize && !fits(size)) {
+        size -= 0.5;
+    }
+    return size;
+}
+
 void TabStrip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -352,6 +370,7 @@ void TabStrip::paintEvent(QPaintEvent *)
     p.setPen(QPen(c.divider, 1));
     p.setBrush(c.raised);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    const double size = labelSize();
     for (int i = 0; i < m_tabs.size(); ++i) {
         const QRectF tab = tabRect(i);
         const bool on = i == m_current;
@@ -360,7 +379,7 @@ void TabStrip::paintEvent(QPaintEvent *)
             p.setBrush(c.strong);
             p.drawRoundedRect(tab, 6, 6);
         }
-        p.setFont(ui::uiFont(12, on ? QFont::DemiBold : QFont::Normal));
+        p.setFont(ui::uiFont(size, on ? QFont::DemiBold : QFont::Normal));
         p.setPen(on ? c.textStrong : c.textMuted);
         p.drawText(tab, Qt::AlignCenter, m_tabs[i]);
     }

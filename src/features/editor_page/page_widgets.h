@@ -147,6 +147,12 @@ public:
     TabStrip(QStringList tabs, int current, std::function<void(int)> onChanged,
              QWidget *parent = nullptr);
 
+    /// The least space between a label and its tab's sides; below it the labels shrink.
+    static constexpr double labelMargin = 3;
+    static constexpr double minLabelSize = 8;
+    /// The size of the labels' font at the strip's width.
+    double labelSize() const;
+
     int current() const { return m_current; }
     void setCurrent(int index);
     /// The rectangle of tab `index`.

@@ -14,20 +14,24 @@
 #include "ui/widgets/search_field.h"
 
 #include <QHBoxLayout>
+#include <QHash>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace pavlune::editor_page {
 
-namespace {
-
 using ui::TeskColors;
 
-struct Entry
+/// A listed class: a page or a component.
+struct PagesPanel::Entry
 {
     QString name;
     QString path;
@@ -35,106 +39,21 @@ struct Entry
     bool isPage = false;
 };
 
-/// One tile of the list: the dot, the label, the home icon, the menu button and, when current,
-/// the file's relative path.
-class Tile final : public QWidget
+/// The classes of one parse, in the file's order, each with whether the panel lists it.
+struct PagesPanel::FileEntries
 {
-public:
-    Tile(Entry entry, bool current, bool home, QString relative, std::function<void()> open,
-         std::function<void(QPoint global, bool fromButton)> menu)
-        : m_entry(std::move(entry)), m_current(current), m_home(home),
-          m_relative(std::move(relative)), m_open(std::move(open)), m_menu(std::move(menu))
-    {
-        setFixedHeight(current ? 7 + 18 + 2 + 14 + 7 : 7 + 18 + 7);
-        setCursor(Qt::PointingHandCursor);
-        setMouseTracking(true);
-        if (m_home) {
-            setToolTip(QStringLiteral("Página inicial"));
-        }
-    }
-
-    QRect menuButtonRect() const { return QRect(width() - 8 - 4 - 22, 7, 22, 18); }
-    QRect homeIconRect() const { return QRect(menuButtonRect().left() - 4 - 13, 9, 13, 13); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const TeskColors &c = TeskColors::of(this);
-        const QRect box = rect().adjusted(8, 0, -8, 0);
-        if (m_current) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(c.selected);
-            p.drawRoundedRect(box, 7, 7);
-        } else if (underMouse()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(c.hover);
-            p.drawRoundedRect(box, 7, 7);
-        }
-        // The dot: a circle for a page, a square for a component, the accent when current.
-        const QRectF dot(box.left() + 10, 7 + 6, 6, 6);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_current ? c.accent : m_entry.isPage ? c.dot : c.dotSquare);
-        if (m_entry.isPage) {
-            p.drawEllipse(dot);
-        } else {
-            p.drawRoundedRect(dot, 1, 1);
-        }
-        const int x = box.left() + 10 + 6 + 9;
-        int right = menuButtonRect().left() - 4;
-        if (m_home) {
-            drawIcon(p, QStringLiteral("home"), homeIconRect(), 13, c.hint);
-            right = homeIconRect().left() - 4;
-        }
-        const QFont font = ui::uiFont(13);
-        p.setFont(font);
-        p.setPen(m_current ? c.textStrong : c.textTertiary);
-        p.drawText(
-            QRect(x, 7, std::max(0, right - x), 18), Qt::AlignVCenter,
-            QFontMetrics(font).elidedText(m_entry.label, Qt::ElideRight, std::max(0, right - x)));
-        drawIcon(p, QStringLiteral("more_horiz"), menuButtonRect(), 14, c.hint);
-        if (m_current) {
-            const QFont mono = ui::monoStyle(10.5).font;
-            p.setFont(mono);
-            p.setPen(c.hint);
-            const int px = box.left() + 10 + 15;
-            p.drawText(
-                QRect(px, 7 + 18 + 2, box.right() - 4 - px, 14), Qt::AlignVCenter,
-                QFontMetrics(mono).elidedText(m_relative, Qt::ElideRight, box.right() - 4 - px));
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        const QPoint at = event->position().toPoint();
-        if (!rect().contains(at)) {
-            return;
-        }
-        if (event->button() == Qt::LeftButton) {
-            if (menuButtonRect().contains(at)) {
-                m_menu(QPoint(), true);
-            } else {
-                m_open();
-            }
-        }
-    }
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::RightButton) {
-            m_menu(event->globalPosition().toPoint(), false);
-        }
-    }
-    void enterEvent(QEnterEvent *) override { update(); }
-    void leaveEvent(QEvent *) override { update(); }
-
-private:
-    Entry m_entry;
-    bool m_current;
-    bool m_home;
-    QString m_relative;
-    std::function<void()> m_open;
-    std::function<void(QPoint, bool)> m_menu;
+    enum class Listed : unsigned char { no, page, component };
+    QString path;
+    std::shared_ptr<const core::ParsedFile> parse;
+    std::vector<std::pair<Entry, Listed>> classes;
 };
+
+namespace {
+
+constexpr int headerHeight = 10 + 18 + 4;
+constexpr int tileHeight = 7 + 18 + 7;
+constexpr int currentTileHeight = 7 + 18 + 2 + 14 + 7;
+constexpr int bottomMargin = 16;
 
 QString relativePath(const std::optional<QString> &root, const QString &path)
 {
@@ -151,6 +70,16 @@ QString relativePath(const std::optional<QString> &root, const QString &path)
     return shown;
 }
 
+bool isMainFile(const QString &path)
+{
+    return QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).endsWith(u"/lib/main.dart");
+}
+
+int emptyHeight()
+{
+    return 16 + QFontMetrics(ui::uiFont(13)).height() + 16;
+}
+
 } // namespace
 
 bool pageMatches(const QString &query, const QString &label, const QString &className)
@@ -161,6 +90,236 @@ bool pageMatches(const QString &query, const QString &label, const QString &clas
     }
     return label.toLower().contains(q) || className.toLower().contains(q);
 }
+
+// The list.
+
+PagesList::PagesList(PagesPanel &panel) : m_panel(panel)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    verticalScrollBar()->setSingleStep(20);
+}
+
+void PagesList::setRows(std::vector<Row> rows)
+{
+    m_rows = std::move(rows);
+    m_height = m_rows.empty() ? 0 : m_rows.back().top + m_rows.back().height;
+    m_height += bottomMargin;
+    m_hover = -1;
+    updateRange();
+    viewport()->update();
+}
+
+int PagesList::rowAt(int y) const
+{
+    const int at = y + verticalScrollBar()->value();
+    const auto it = std::upper_bound(m_rows.begin(), m_rows.end(), at,
+                                     [](int value, const Row &row) { return value < row.top; });
+    if (it == m_rows.begin()) {
+        return -1;
+    }
+    const auto index = static_cast<int>(it - m_rows.begin()) - 1;
+    const Row &row = m_rows[static_cast<size_t>(index)];
+    return at < row.top + row.height ? index : -1;
+}
+
+QRect PagesList::rowRect(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_rows.size())) {
+        return {};
+    }
+    const Row &row = m_rows[static_cast<size_t>(index)];
+    return QRect(0, row.top - verticalScrollBar()->value(), viewport()->width(), row.height);
+}
+
+QRect PagesList::menuButtonRect(const QRect &tile) const
+{
+    return QRect(tile.right() + 1 - 8 - 4 - 22, tile.top() + 7, 22, 18);
+}
+
+QRect PagesList::homeIconRect(const QRect &tile) const
+{
+    return QRect(menuButtonRect(tile).left() - 4 - 13, tile.top() + 9, 13, 13);
+}
+
+void PagesList::updateRange()
+{
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, m_height - viewport()->height()));
+}
+
+void PagesList::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateRange();
+}
+
+void PagesList::paintEvent(QPaintEvent *event)
+{
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect dirty = event->rect();
+    for (int index = std::max(0, rowAt(dirty.top())); index < static_cast<int>(m_rows.size());
+         ++index) {
+        const QRect r = rowRect(index);
+        if (r.top() > dirty.bottom()) {
+            break;
+        }
+        const Row &row = m_rows[static_cast<size_t>(index)];
+        switch (row.kind) {
+        case Kind::header:
+            paintHeader(p, row, r);
+            break;
+        case Kind::tile:
+            paintTile(p, row, r, index == m_hover);
+            break;
+        case Kind::empty: {
+            const TeskColors &c = TeskColors::of(this);
+            const QFont font = ui::uiFont(13);
+            p.setFont(font);
+            p.setPen(c.textMuted);
+            const QRect box = r.adjusted(16, 16, -16, -16);
+            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetrics(font).elidedText(QStringLiteral("Nada encontrado."),
+                                                     Qt::ElideRight, box.width()));
+            break;
+        }
+        }
+    }
+}
+
+void PagesList::paintHeader(QPainter &p, const Row &row, const QRect &r) const
+{
+    const TeskColors &c = TeskColors::of(this);
+    const QRect box(r.left() + 16, r.top() + 10, std::max(0, r.width() - 16 - 14), 18);
+    const QString label = row.name.toUpper();
+    const ui::TeskTextStyle style = ui::sectionHeaderStyle(c);
+    p.setFont(style.font);
+    p.setPen(c.textMuted);
+    const int labelWidth = QFontMetrics(style.font).horizontalAdvance(label) + 1;
+    p.drawText(QRect(box.left(), box.top(), labelWidth, box.height()), Qt::AlignVCenter, label);
+    p.setFont(ui::monoStyle(11).font);
+    const QString tail = QString::number(row.count) + QStringLiteral("  ") +
+                         (row.collapsed ? QStringLiteral("+") : QStringLiteral("−"));
+    p.drawText(
+        QRect(box.left() + labelWidth + 6, box.top(), box.width() - labelWidth - 6, box.height()),
+        Qt::AlignVCenter, tail);
+}
+
+void PagesList::paintTile(QPainter &p, const Row &row, const QRect &r, bool hover) const
+{
+    const TeskColors &c = TeskColors::of(this);
+    const QRect box = r.adjusted(8, 0, -8, 0);
+    if (row.current || hover) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(row.current ? c.selected : c.hover);
+        p.drawRoundedRect(box, 7, 7);
+    }
+    // The dot: a circle for a page, a square for a component, the accent when current.
+    const QRectF dot(box.left() + 10, r.top() + 7 + 6, 6, 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(row.current ? c.accent : row.isPage ? c.dot : c.dotSquare);
+    if (row.isPage) {
+        p.drawEllipse(dot);
+    } else {
+        p.drawRoundedRect(dot, 1, 1);
+    }
+    const int x = box.left() + 10 + 6 + 9;
+    int right = menuButtonRect(r).left() - 4;
+    if (row.home) {
+        drawIcon(p, QStringLiteral("home"), homeIconRect(r), 13, c.hint);
+        right = homeIconRect(r).left() - 4;
+    }
+    const QFont font = ui::uiFont(13);
+    p.setFont(font);
+    p.setPen(row.current ? c.textStrong : c.textTertiary);
+    const int width = std::max(0, right - x);
+    p.drawText(QRect(x, r.top() + 7, width, 18), Qt::AlignVCenter,
+               QFontMetrics(font).elidedText(row.label, Qt::ElideRight, width));
+    drawIcon(p, QStringLiteral("more_horiz"), menuButtonRect(r), 14, c.hint);
+    if (row.current) {
+        const QFont mono = ui::monoStyle(10.5).font;
+        p.setFont(mono);
+        p.setPen(c.hint);
+        const int px = box.left() + 10 + 15;
+        const int pathWidth = std::max(0, box.right() - 4 - px);
+        p.drawText(QRect(px, r.top() + 7 + 18 + 2, pathWidth, 14), Qt::AlignVCenter,
+                   QFontMetrics(mono).elidedText(row.relative, Qt::ElideRight, pathWidth));
+    }
+}
+
+void PagesList::setHover(int index)
+{
+    if (index == m_hover) {
+        return;
+    }
+    const QRect old = rowRect(m_hover);
+    m_hover = index;
+    viewport()->update(old);
+    viewport()->update(rowRect(m_hover));
+    const bool pointing = index >= 0 && m_rows[static_cast<size_t>(index)].kind != Kind::empty;
+    viewport()->setCursor(pointing ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void PagesList::mouseMoveEvent(QMouseEvent *event)
+{
+    setHover(rowAt(event->position().toPoint().y()));
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void PagesList::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const int index = rowAt(at.y());
+    if (event->button() == Qt::RightButton && index >= 0 &&
+        m_rows[static_cast<size_t>(index)].kind == Kind::tile) {
+        const Row &row = m_rows[static_cast<size_t>(index)];
+        m_panel.showMenu(row.name, row.isPage, event->globalPosition().toPoint(), false);
+    }
+}
+
+void PagesList::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const int index = rowAt(at.y());
+    if (event->button() != Qt::LeftButton || index < 0 || !viewport()->rect().contains(at)) {
+        return;
+    }
+    // The row's fields are copied: the action changes the rows.
+    const Row row = m_rows[static_cast<size_t>(index)];
+    if (row.kind == Kind::header) {
+        m_panel.toggleGroup(row.name);
+    } else if (row.kind == Kind::tile) {
+        if (menuButtonRect(rowRect(index)).contains(at)) {
+            m_panel.showMenu(row.name, row.isPage, QPoint(), true);
+        } else {
+            m_panel.open(row.name);
+        }
+    }
+}
+
+bool PagesList::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Leave) {
+        setHover(-1);
+    } else if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int index = rowAt(help->pos().y());
+        if (index >= 0 && m_rows[static_cast<size_t>(index)].home) {
+            QToolTip::showText(help->globalPos(), QStringLiteral("Página inicial"), viewport(),
+                               rowRect(index));
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+// The panel.
 
 PagesPanel::PagesPanel(core::EditorController &editor, QWidget *parent)
     : QWidget(parent), m_editor(editor)
@@ -175,31 +334,23 @@ PagesPanel::PagesPanel(core::EditorController &editor, QWidget *parent)
                                       [this](const QString &text) { setQuery(text); });
     fieldLayout->addWidget(field);
     layout->addWidget(fieldWrap);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *list = new QWidget;
-    m_rows = new QVBoxLayout(list);
-    m_rows->setContentsMargins(0, 0, 0, 16);
-    m_rows->setSpacing(0);
-    scroll->setWidget(list);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
-    layout->addWidget(scroll, 1);
+    m_list = new PagesList(*this);
+    layout->addWidget(m_list, 1);
     select(
         editor, this,
         [](const core::EditorState &s) {
             return std::tuple(s.revision, s.currentClass, s.root, s.parsed.size());
         },
-        [this] { rebuild(); });
-    rebuild();
+        [this] { refresh(); });
+    refresh();
 }
+
+PagesPanel::~PagesPanel() = default;
 
 void PagesPanel::setQuery(const QString &query)
 {
     m_query = query;
-    rebuild();
+    layoutRows();
 }
 
 void PagesPanel::toggleGroup(const QString &title)
@@ -209,111 +360,203 @@ void PagesPanel::toggleGroup(const QString &title)
     } else {
         m_collapsed.insert(title);
     }
-    rebuild();
+    layoutRows();
 }
 
-QWidget *PagesPanel::tile(const QString &className) const
+QStringList PagesPanel::shownRows() const
 {
-    for (QWidget *child : findChildren<QWidget *>(QStringLiteral("tile:") + className)) {
-        return child;
+    QStringList shown;
+    for (const PagesList::Row &row : m_list->rows()) {
+        switch (row.kind) {
+        case PagesList::Kind::header:
+            shown << QStringLiteral("header:%1:%2").arg(row.name).arg(row.count);
+            break;
+        case PagesList::Kind::tile:
+            shown << QStringLiteral("tile:") + row.name;
+            break;
+        case PagesList::Kind::empty:
+            shown << QStringLiteral("empty");
+            break;
+        }
     }
-    return nullptr;
+    return shown;
 }
 
-void PagesPanel::rebuild()
+QRect PagesPanel::tileRect(const QString &className) const
 {
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    const std::vector<PagesList::Row> &rows = m_list->rows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind == PagesList::Kind::tile && rows[i].name == className) {
+            return m_list->rowRect(static_cast<int>(i));
+        }
     }
-    m_shown.clear();
+    return {};
+}
+
+void PagesPanel::refresh()
+{
     const core::EditorState &state = m_editor.state();
+    bool changed = readEntries();
     const std::optional<QString> home = m_editor.pages().homeClass();
-    const auto entriesOf = [this](const std::vector<const core::WidgetClassInfo *> &classes,
-                                  bool pages) {
-        std::vector<Entry> entries;
-        for (const core::WidgetClassInfo *info : classes) {
-            Entry entry{info->name, info->path, core::widgetDisplayName(info->name, info->path),
-                        pages};
-            if (pageMatches(m_query, entry.label, entry.name)) {
-                entries.push_back(std::move(entry));
+    if (changed || state.root != m_root || state.currentClass != m_current || home != m_home) {
+        m_root = state.root;
+        m_current = state.currentClass;
+        m_home = home;
+        layoutRows();
+    }
+}
+
+bool PagesPanel::readEntries()
+{
+    using Listed = FileEntries::Listed;
+    const core::EditorState &state = m_editor.state();
+    QHash<QString, size_t> before;
+    before.reserve(static_cast<qsizetype>(m_files.size()));
+    for (size_t i = 0; i < m_files.size(); ++i) {
+        before.insert(m_files[i].path, i);
+    }
+    bool changed = state.parsed.size() != static_cast<qsizetype>(m_files.size());
+    std::vector<FileEntries> files;
+    files.reserve(static_cast<size_t>(state.parsed.size()));
+    size_t position = 0;
+    for (const auto &[path, parse] : state.parsed) {
+        const auto found = before.constFind(path);
+        FileEntries *old = found == before.constEnd() ? nullptr : &m_files[*found];
+        changed = changed || old == nullptr || *found != position;
+        ++position;
+        if (old != nullptr && old->parse == parse) {
+            files.push_back(std::move(*old));
+            continue;
+        }
+        FileEntries next{path, parse, {}};
+        if (parse) {
+            const bool design = core::EditorState::isDesignFile(path);
+            const bool main = isMainFile(path);
+            next.classes.reserve(parse->classes.size());
+            for (const core::WidgetClassInfo &info : parse->classes) {
+                const bool page = (design || main) && info.isPage();
+                const Listed listed = page                       ? Listed::page
+                                      : design && !info.isPage() ? Listed::component
+                                                                 : Listed::no;
+                next.classes.emplace_back(Entry{info.name, path, {}, page}, listed);
             }
         }
-        return entries;
+        // A new parse of the same classes keeps its entries and their labels.
+        const bool same =
+            old != nullptr &&
+            std::equal(next.classes.begin(), next.classes.end(), old->classes.begin(),
+                       old->classes.end(), [](const auto &a, const auto &b) {
+                           return a.second == b.second && a.first.name == b.first.name;
+                       });
+        if (same) {
+            old->parse = parse;
+            files.push_back(std::move(*old));
+            continue;
+        }
+        changed = true;
+        for (auto &[entry, listed] : next.classes) {
+            if (listed != Listed::no) {
+                entry.label = core::widgetDisplayName(entry.name, entry.path);
+            }
+        }
+        files.push_back(std::move(next));
+    }
+    m_files = std::move(files);
+    if (!changed) {
+        return false;
+    }
+    // A later class of a name already seen takes that name's place, as in the state's classes.
+    QHash<QString, const std::pair<Entry, Listed> *> byName;
+    for (const FileEntries &file : m_files) {
+        for (const auto &pair : file.classes) {
+            byName.insert(pair.first.name, &pair);
+        }
+    }
+    m_pages.clear();
+    m_components.clear();
+    for (const auto *pair : std::as_const(byName)) {
+        if (pair->second == Listed::page) {
+            m_pages.push_back(pair->first);
+        } else if (pair->second == Listed::component) {
+            m_components.push_back(pair->first);
+        }
+    }
+    const auto byClassName = [](const Entry &a, const Entry &b) {
+        return a.name < b.name;
     };
-    const std::vector<Entry> pages = entriesOf(state.pages(), true);
-    const std::vector<Entry> components = entriesOf(state.components(), false);
+    std::sort(m_pages.begin(), m_pages.end(), byClassName);
+    std::sort(m_components.begin(), m_components.end(), byClassName);
+    return true;
+}
 
-    const auto addGroup = [&](const QString &title, const std::vector<Entry> &entries) {
+void PagesPanel::layoutRows()
+{
+    std::vector<PagesList::Row> rows;
+    rows.reserve(m_pages.size() + m_components.size() + 3);
+    int top = 0;
+    const auto add = [&](PagesList::Row row) {
+        row.top = top;
+        top += row.height;
+        rows.push_back(std::move(row));
+    };
+    const QString query = m_query.trimmed().toLower();
+    const auto matching = [&](const std::vector<Entry> &entries) {
+        std::vector<const Entry *> result;
+        result.reserve(query.isEmpty() ? entries.size() : 0);
+        for (const Entry &entry : entries) {
+            if (query.isEmpty() || pageMatches(query, entry.label, entry.name)) {
+                result.push_back(&entry);
+            }
+        }
+        return result;
+    };
+    const std::vector<const Entry *> pages = matching(m_pages);
+    const std::vector<const Entry *> components = matching(m_components);
+    const auto addGroup = [&](const QString &title, const std::vector<const Entry *> &entries) {
         const bool collapsed = m_collapsed.contains(title);
-        const QString label = title.toUpper();
-        const QString count = QString::number(entries.size());
-        auto *header = new PaintedButton(
-            QSize(100, 18),
-            [label, count, collapsed](QPainter &p, const QRect &r, const TeskColors &c, bool) {
-                const ui::TeskTextStyle style = ui::sectionHeaderStyle(c);
-                p.setFont(style.font);
-                p.setPen(c.textMuted);
-                const int labelWidth = QFontMetrics(style.font).horizontalAdvance(label) + 1;
-                p.drawText(QRect(0, 0, labelWidth, r.height()), Qt::AlignVCenter, label);
-                const QFont mono = ui::monoStyle(11).font;
-                p.setFont(mono);
-                const QString tail = count + QStringLiteral("  ") +
-                                     (collapsed ? QStringLiteral("+") : QStringLiteral("−"));
-                p.drawText(QRect(labelWidth + 6, 0, r.width() - labelWidth - 6, r.height()),
-                           Qt::AlignVCenter, tail);
-            },
-            [this, title] { toggleGroup(title); });
-        header->setMinimumWidth(0);
-        header->setMaximumWidth(QWIDGETSIZE_MAX);
-        header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        auto *wrap = new QWidget;
-        auto *wrapLayout = new QHBoxLayout(wrap);
-        wrapLayout->setContentsMargins(16, 10, 14, 4);
-        wrapLayout->addWidget(header);
-        m_rows->addWidget(wrap);
-        m_shown << QStringLiteral("header:%1:%2").arg(title).arg(entries.size());
+        add({.kind = PagesList::Kind::header,
+             .name = title,
+             .count = static_cast<int>(entries.size()),
+             .collapsed = collapsed,
+             .height = headerHeight});
         if (collapsed) {
             return;
         }
-        for (const Entry &entry : entries) {
-            const bool current = state.currentClass == entry.name;
-            const QString name = entry.name;
-            const bool isPage = entry.isPage;
-            auto *tileWidget = new Tile(
-                entry, current, home && *home == entry.name, relativePath(state.root, entry.path),
-                [this, name] {
-                    runGuarded(
-                        "open class", [this, &name] { m_editor.view().openClass(name); },
-                        [this](const QString &t) { Q_EMIT m_editor.reported(t); });
-                },
-                [this, name, isPage](QPoint global, bool fromButton) {
-                    QMenu *menu = makeMenu(name, isPage);
-                    // The button opens every tile's menu at the same place: the panel's top
-                    // edge, 20 from its right edge.
-                    const QPoint at = fromButton ? mapToGlobal(QPoint(width() - 20, 0)) : global;
-                    menu->popup(at);
-                });
-            tileWidget->setObjectName(QStringLiteral("tile:") + name);
-            m_rows->addWidget(tileWidget);
-            m_shown << QStringLiteral("tile:") + name;
+        for (const Entry *entry : entries) {
+            const bool current = m_current == entry->name;
+            add({.kind = PagesList::Kind::tile,
+                 .name = entry->name,
+                 .label = entry->label,
+                 .relative = current ? relativePath(m_root, entry->path) : QString(),
+                 .isPage = entry->isPage,
+                 .current = current,
+                 .home = m_home == entry->name,
+                 .height = current ? currentTileHeight : tileHeight});
         }
     };
     addGroup(QString::fromUtf8(pagesGroup), pages);
     if (!components.empty()) {
         addGroup(QString::fromUtf8(componentsGroup), components);
     }
-    if (!m_query.isEmpty() && pages.empty() && components.empty()) {
-        auto *empty =
-            new Label(QStringLiteral("Nada encontrado."), ui::uiFont(13), &TeskColors::textMuted);
-        auto *wrap = new QWidget;
-        auto *wrapLayout = new QHBoxLayout(wrap);
-        wrapLayout->setContentsMargins(16, 16, 16, 16);
-        wrapLayout->addWidget(empty);
-        m_rows->addWidget(wrap);
-        m_shown << QStringLiteral("empty");
+    if (!query.isEmpty() && pages.empty() && components.empty()) {
+        add({.kind = PagesList::Kind::empty, .height = emptyHeight()});
     }
-    m_rows->addStretch(1);
+    m_list->setRows(std::move(rows));
+}
+
+void PagesPanel::open(const QString &className)
+{
+    runGuarded(
+        "open class", [this, &className] { m_editor.view().openClass(className); },
+        [this](const QString &t) { Q_EMIT m_editor.reported(t); });
+}
+
+void PagesPanel::showMenu(const QString &className, bool isPage, QPoint global, bool fromButton)
+{
+    QMenu *menu = makeMenu(className, isPage);
+    // The button opens every tile's menu at the same place: the panel's top edge, 20 from its
+    // right edge.
+    menu->popup(fromButton ? mapToGlobal(QPoint(width() - 20, 0)) : global);
 }
 
 QMenu *PagesPanel::makeMenu(const QString &className, bool isPage)

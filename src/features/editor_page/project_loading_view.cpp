@@ -1,9 +1,9 @@
 #include "features/editor_page/project_loading_view.h"
 
+#include "platform/clock.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,8 +25,10 @@ QString loadingTitle(const std::optional<QString> &projectPath)
     return QStringLiteral("Abrindo projeto");
 }
 
-ProjectLoadingView::ProjectLoadingView(QWidget *parent) : QWidget(parent), m_tick(new QTimer(this))
+ProjectLoadingView::ProjectLoadingView(QWidget *parent, const platform::Clock *clock)
+    : QWidget(parent), m_clock(clock), m_tick(new QTimer(this))
 {
+    m_monotonic.start();
     m_tick->setInterval(16);
     connect(m_tick, &QTimer::timeout, this, [this] {
         update();
@@ -36,17 +38,22 @@ ProjectLoadingView::ProjectLoadingView(QWidget *parent) : QWidget(parent), m_tic
     });
 }
 
+qint64 ProjectLoadingView::nowMs() const
+{
+    return m_clock ? m_clock->elapsedMs() : m_monotonic.elapsed();
+}
+
 double ProjectLoadingView::barValueAt(qint64 ms) const
 {
+    // Linear: reports come many times a second while files are read, and a curve that starts
+    // slowly would start again on each of them and leave the bar far behind.
     const double t = std::clamp(double(ms) / moveMs, 0.0, 1.0);
-    // Eased in and out, as the toolkit's default animation curve.
-    const double eased = t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    return t >= 1 ? m_to : m_from + (m_to - m_from) * eased;
+    return t >= 1 ? m_to : m_from + (m_to - m_from) * t;
 }
 
 double ProjectLoadingView::barValue() const
 {
-    return barValueAt(QDateTime::currentMSecsSinceEpoch() - m_changed);
+    return barValueAt(nowMs() - m_changed);
 }
 
 void ProjectLoadingView::showProgress(const std::optional<QString> &projectPath,
@@ -56,16 +63,17 @@ void ProjectLoadingView::showProgress(const std::optional<QString> &projectPath,
     m_message = message;
     m_fraction = fraction;
     const double target = std::clamp(fraction.value_or(0.0), 0.0, 1.0);
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = nowMs();
     if (!m_started) {
-        // The first value is taken at once.
+        // The first value of an opening is taken at once.
         m_started = true;
         m_from = m_to = target;
-    } else if (target != m_to) {
+        m_changed = now;
+    } else if (target > m_to) {
         m_from = barValue();
         m_to = target;
+        m_changed = now;
     }
-    m_changed = now;
     if (!fraction) {
         m_sweepStart = m_tick->isActive() ? m_sweepStart : now;
     }
@@ -73,6 +81,12 @@ void ProjectLoadingView::showProgress(const std::optional<QString> &projectPath,
         m_tick->start();
     }
     update();
+}
+
+void ProjectLoadingView::finish()
+{
+    m_started = false;
+    m_tick->stop();
 }
 
 void ProjectLoadingView::mousePressEvent(QMouseEvent *event)
@@ -126,8 +140,7 @@ void ProjectLoadingView::paintEvent(QPaintEvent *)
     if (m_fraction) {
         p.drawRoundedRect(QRectF(left, y, columnWidth * barValue(), barHeight), 4, 4);
     } else {
-        const double phase =
-            double((QDateTime::currentMSecsSinceEpoch() - m_sweepStart) % 1400) / 1400.0;
+        const double phase = double((nowMs() - m_sweepStart) % 1400) / 1400.0;
         const double segment = columnWidth * 0.3;
         const double x = left - segment + phase * (columnWidth + segment);
         p.drawRoundedRect(QRectF(x, y, segment, barHeight), 4, 4);

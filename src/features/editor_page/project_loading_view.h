@@ -11,6 +11,10 @@
 
 class QTimer;
 
+namespace pavlune::platform {
+class Clock;
+}
+
 namespace pavlune::editor_page {
 
 /// "Abrindo " and the last segment of the project path; "Abrindo projeto" without one.
@@ -24,12 +28,17 @@ public:
     static constexpr int columnWidth = 420;
     static constexpr int barHeight = 6;
 
-    explicit ProjectLoadingView(QWidget *parent = nullptr);
+    /// Times come from `clock` when given (tests), else from a monotonic clock of its own.
+    explicit ProjectLoadingView(QWidget *parent = nullptr, const platform::Clock *clock = nullptr);
 
-    /// The progress to show; an absent fraction runs the bar indeterminately. The bar moves
-    /// from where it is to a new fraction over 200 ms; the first one is taken at once.
+    /// The progress to show; an absent fraction runs the bar indeterminately. The first value
+    /// of an opening is taken at once; each higher fraction moves the bar from where it is to
+    /// the new one over 200 ms. A lower or equal one leaves the bar where it goes: it never
+    /// runs back during one opening.
     void showProgress(const std::optional<QString> &projectPath, const QString &message,
                       std::optional<double> fraction);
+    /// The opening has ended: the next progress starts a new bar.
+    void finish();
 
     QString title() const { return m_title; }
     QString message() const { return m_message; }
@@ -48,6 +57,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    qint64 nowMs() const;
+
     QString m_title;
     QString m_message;
     std::optional<double> m_fraction;
@@ -55,6 +66,8 @@ private:
     double m_to = 0;
     qint64 m_changed = 0;
     bool m_started = false;
+    const platform::Clock *m_clock;
+    QElapsedTimer m_monotonic;
     /// Redraws the bar while it moves or sweeps.
     QTimer *m_tick;
     qint64 m_sweepStart = 0;

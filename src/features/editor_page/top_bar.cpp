@@ -585,6 +585,8 @@ QCoro::Task<void> TopBar::backToProjects()
 {
     QPointer<TopBar> self(this);
     EditorPageServices services = m_services;
+    // A key typed just before leaving is an unsaved edit too.
+    services.editor.flushHeldWrites();
     if (services.editor.state().isDirty()) {
         std::optional<bool> answer;
         if (services.confirmUnsaved) {

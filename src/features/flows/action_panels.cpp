@@ -86,6 +86,54 @@ QWidget *leftAligned(QWidget *widget)
     return row;
 }
 
+// The flows of the node's events, each read where the event owner hangs it: on the widget for
+// the events it has, on the gesture wrapper around it for the others (a double tap on a
+// button).
+core::NodeActions nodeActions(const core::EditorController &editor, const QString &nodeId)
+{
+    const auto file = editor.state().currentFile();
+    const core::TeskNode *node = file ? file->findNode(nodeId) : nullptr;
+    core::NodeActions present;
+    if (!node) {
+        return present;
+    }
+    for (const ActionTrigger trigger : widgetTriggers) {
+        const core::TeskNode *owner = core::WidgetEvents::eventOwner(*node, trigger);
+        if (!owner) {
+            continue;
+        }
+        for (const auto &[ownTrigger, callback] : core::WidgetEvents::actionsOf(*owner)) {
+            if (ownTrigger == trigger) {
+                present.emplace_back(trigger, callback);
+            }
+        }
+    }
+    return present;
+}
+
+// The entry of one trigger of a widget. It holds the controller and the node id, never the
+// panel, which the inspector builds again after each save while the editor stays open.
+FlowEntryPtr widgetEntry(core::EditorController *editor, const QString &nodeId,
+                         ActionTrigger trigger, core::ActionFlow flow, bool isNew)
+{
+    auto made = std::make_shared<FlowEntry>();
+    made->title = core::label(trigger);
+    *made->flow = std::move(flow);
+    made->isNew = isNew;
+    // The selection when the save runs: a widget wrapped by an earlier save moved into its
+    // wrapper, and the selection followed it.
+    auto target = [editor, nodeId] {
+        return editor->state().selectedId.value_or(nodeId);
+    };
+    made->onSave = [editor, target, trigger](const core::ActionFlow &written) {
+        editor->flows().setActionFlow(target(), trigger, written);
+    };
+    made->onDelete = [editor, target, trigger] {
+        editor->flows().removeAction(target(), trigger);
+    };
+    return made;
+}
+
 void clear(QVBoxLayout *column)
 {
     while (QLayoutItem *item = column->takeAt(0)) {
@@ -106,11 +154,7 @@ ActionsPanel::ActionsPanel(core::EditorController &editor, QString nodeId, QWidg
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    const auto file = editor.state().currentFile();
-    const core::TeskNode *node = file ? file->findNode(m_nodeId) : nullptr;
-    const core::TeskNode *owner = node ? core::WidgetEvents::gestureOwner(*node) : nullptr;
-    const core::NodeActions actions =
-        owner ? core::WidgetEvents::actionsOf(*owner) : core::NodeActions{};
+    const core::NodeActions actions = nodeActions(editor, m_nodeId);
     if (actions.empty()) {
         column->addWidget(formNote(u"Nenhuma ação. Adicione uma ação para responder a cliques."_s));
     }
@@ -140,11 +184,7 @@ QString ActionsPanel::target() const
 
 std::vector<ActionTrigger> ActionsPanel::missingTriggers() const
 {
-    const auto file = m_editor.state().currentFile();
-    const core::TeskNode *node = file ? file->findNode(m_nodeId) : nullptr;
-    const core::TeskNode *owner = node ? core::WidgetEvents::gestureOwner(*node) : nullptr;
-    const core::NodeActions actions =
-        owner ? core::WidgetEvents::actionsOf(*owner) : core::NodeActions{};
+    const core::NodeActions actions = nodeActions(m_editor, m_nodeId);
     std::vector<ActionTrigger> missing;
     for (const ActionTrigger trigger : widgetTriggers) {
         if (std::none_of(actions.begin(), actions.end(),
@@ -157,32 +197,13 @@ std::vector<ActionTrigger> ActionsPanel::missingTriggers() const
 
 FlowEntryPtr ActionsPanel::entry(ActionTrigger trigger, core::ActionFlow flow, bool isNew) const
 {
-    auto made = std::make_shared<FlowEntry>();
-    made->title = core::label(trigger);
-    *made->flow = std::move(flow);
-    made->isNew = isNew;
-    core::EditorController *editor = &m_editor;
-    const QString nodeId = m_nodeId;
-    auto target = [editor, nodeId] {
-        return editor->state().selectedId.value_or(nodeId);
-    };
-    made->onSave = [editor, target, trigger](const core::ActionFlow &written) {
-        editor->flows().setActionFlow(target(), trigger, written);
-    };
-    made->onDelete = [editor, target, trigger] {
-        editor->flows().removeAction(target(), trigger);
-    };
-    return made;
+    return widgetEntry(&m_editor, m_nodeId, trigger, std::move(flow), isNew);
 }
 
 std::vector<FlowEntryPtr> ActionsPanel::entries(std::optional<ActionTrigger> adding) const
 {
     std::vector<FlowEntryPtr> made;
-    const auto file = m_editor.state().currentFile();
-    const core::TeskNode *node = file ? file->findNode(m_nodeId) : nullptr;
-    const core::TeskNode *owner = node ? core::WidgetEvents::gestureOwner(*node) : nullptr;
-    const core::NodeActions actions =
-        owner ? core::WidgetEvents::actionsOf(*owner) : core::NodeActions{};
+    const core::NodeActions actions = nodeActions(m_editor, m_nodeId);
     for (const auto &[trigger, callback] : actions) {
         made.push_back(entry(trigger, core::parseFlow(callback.get()), false));
     }
@@ -204,13 +225,17 @@ void ActionsPanel::open(int index, std::optional<ActionTrigger> adding)
         index = int(made.size()) - 1;
     }
     AddableEntries addable;
+    core::EditorController *editor = &m_editor;
+    const QString nodeId = m_nodeId;
     for (const ActionTrigger trigger : missingTriggers()) {
-        addable.emplace_back(core::label(trigger),
-                             [this, trigger] { return entry(trigger, core::ActionFlow{}, true); });
+        addable.emplace_back(core::label(trigger), [editor, nodeId, trigger] {
+            return widgetEntry(editor, nodeId, trigger, core::ActionFlow{}, true);
+        });
     }
-    platform::runDetached(
-        showFlowEditor(this, m_editor, std::move(made), node->type(), index, std::move(addable)),
-        "flow editor", [](const QString &) {});
+    // Opened over the window: the panel is built again after every save, the editor stays.
+    platform::runDetached(showFlowEditor(window(), m_editor, std::move(made), node->type(), index,
+                                         std::move(addable)),
+                          "flow editor", [](const QString &) {});
 }
 
 // --- PageLoadPanel -------------------------------------------------------------------------
@@ -275,7 +300,7 @@ void PageLoadPanel::open(bool isNew)
     const core::WidgetClassInfo *current = m_editor.state().current();
     const QString subtitle =
         current ? core::widgetDisplayName(current->name, current->path) : QString();
-    platform::runDetached(showFlowEditor(this, m_editor, {entry(isNew)}, subtitle, 0),
+    platform::runDetached(showFlowEditor(window(), m_editor, {entry(isNew)}, subtitle, 0),
                           "flow editor", [](const QString &) {});
 }
 
@@ -383,9 +408,9 @@ void ShortcutsPanel::open(int index, std::optional<core::KeyCombo> adding)
     if (adding) {
         index = int(made.size()) - 1;
     }
-    platform::runDetached(
-        showFlowEditor(this, m_editor, std::move(made), u"Atalhos de teclado da página"_s, index),
-        "flow editor", [](const QString &) {});
+    platform::runDetached(showFlowEditor(window(), m_editor, std::move(made),
+                                         u"Atalhos de teclado da página"_s, index),
+                          "flow editor", [](const QString &) {});
 }
 
 } // namespace pavlune::flows

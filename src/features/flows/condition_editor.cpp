@@ -221,6 +221,8 @@ void ConditionEditor::codeEdited(const QString &text)
 {
     if (const std::optional<QString> valid = m_logic.setCode(text)) {
         m_binding.onChanged(*valid);
+    } else if (m_binding.onInvalid) {
+        m_binding.onInvalid(text);
     }
     if (m_codeField) {
         m_codeField->setErrorText(m_logic.error().value_or(QString()));
@@ -234,7 +236,7 @@ void ConditionEditor::codeEdited(const QString &text)
 ConditionBuilder::ConditionBuilder(QString source, std::function<void(const QString &)> onChanged,
                                    QString nodeId, std::vector<core::FlowVar> variables,
                                    QWidget *parent)
-    : ConditionEditor(Binding{[source] { return source; }, onChanged, {}}, nodeId,
+    : ConditionEditor(Binding{[source] { return source; }, onChanged, {}, {}}, nodeId,
                       std::move(variables), parent),
       m_source(std::move(source)), m_onChanged(std::move(onChanged)), m_nodeId(std::move(nodeId))
 {
@@ -242,7 +244,7 @@ ConditionBuilder::ConditionBuilder(QString source, std::function<void(const QStr
 
 ConditionEditor::Binding ConditionBuilder::binding()
 {
-    return Binding{[this] { return m_source; }, m_onChanged, {}};
+    return Binding{[this] { return m_source; }, m_onChanged, {}, {}};
 }
 
 void ConditionBuilder::setSource(QString source, QString nodeId)

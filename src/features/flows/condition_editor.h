@@ -32,6 +32,9 @@ public:
         std::function<void(const QString &)> onChanged;
         /// Called after every change, reported or not.
         std::function<void()> onAfter;
+        /// Called with a typed text that is not one Dart expression, which `onChanged` does
+        /// not get; an owner that must not keep the last valid text in its place stores it.
+        std::function<void(const QString &)> onInvalid;
     };
 
     ConditionEditor(Binding binding, QString identity, std::vector<core::FlowVar> variables,

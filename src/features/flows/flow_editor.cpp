@@ -10,6 +10,7 @@
 #include "features/flows/form_parts.h"
 #include "features/flows/step_forms.h"
 #include "features/flows/step_kinds.h"
+#include "features/flows/step_rules.h"
 #include "platform/detached_task.h"
 #include "ui/dialogs/modal_layer.h"
 #include "ui/look/editor_icons.h"
@@ -237,6 +238,8 @@ FlowEditor::FlowEditor(core::EditorController &editor, QString subtitle,
     m_propertiesScroll->setFixedWidth(330);
     m_propertiesScroll->setWidgetResizable(true);
     m_propertiesScroll->setFrameShape(QFrame::NoFrame);
+    // The forms fit the column's width; only their height scrolls.
+    m_propertiesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     body->addWidget(m_propertiesScroll);
     column->addLayout(body, 1);
 
@@ -382,10 +385,13 @@ void FlowEditor::rebuildProperties()
         }));
     } else if (auto *condition = node->as<core::FlowCondition>()) {
         column->addWidget(formTitle(u"call_split"_s, u"Definir condição"_s));
+        // A text that does not parse goes into the block too: the block holds what the user
+        // sees, and "Salvar" refuses it instead of writing the last text that parsed.
         ConditionEditor::Binding binding{
             [condition] { return condition->condition; },
             [condition](const QString &text) { condition->condition = text; },
             [this] { changed(); },
+            [condition](const QString &text) { condition->condition = text; },
         };
         column->addWidget(new ConditionEditor(
             std::move(binding), QString::number(reinterpret_cast<quintptr>(condition)),
@@ -417,7 +423,8 @@ void FlowEditor::rebuildProperties()
         kindField->setObjectName(u"kindField"_s);
         column->addWidget(kindField);
         column->addWidget(buildStepFields(
-            m_editor, action->step, [this, action](core::ActionStep step, bool reshape) {
+            m_editor, [action] { return action->step; },
+            [this, action](core::ActionStep step, bool reshape) {
                 action->step = std::move(step);
                 changed();
                 if (reshape) {
@@ -534,6 +541,13 @@ void FlowEditor::save()
 {
     FlowEntry *current = entry();
     if (!current) {
+        return;
+    }
+    if (const std::optional<MissingValue> missing = firstMissingValue(current->flow->nodes)) {
+        // Nothing is written: the block that lacks its value opens beside its message.
+        m_error = missing->message;
+        selectBlock(missing->node);
+        refreshHeader();
         return;
     }
     const QString closure = core::buildFlowClosure(*current->flow);

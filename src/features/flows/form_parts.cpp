@@ -15,7 +15,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -36,9 +39,37 @@ void setColor(QWidget *widget, const QColor &color)
 
 } // namespace
 
+/// A drop-down that never asks for more width than its column has: the shown text is cut with
+/// an ellipsis.
+class CutCombo final : public QComboBox
+{
+public:
+    CutCombo()
+    {
+        setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        setMinimumContentsLength(4);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        const int iconRoom = option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4;
+        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight,
+                                                      std::max(0, field.width() - iconRoom - 2));
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
 QWidget *formLabel(const QString &text)
 {
     auto *label = new QLabel(text);
+    label->setWordWrap(true);
     label->setObjectName(u"formLabel"_s);
     ui::setWidgetFont(label, ui::uiFont(11.5));
     label->setContentsMargins(0, 12, 0, 6);
@@ -89,7 +120,7 @@ QComboBox *formCombo(const std::vector<std::pair<QString, QVariant>> &items,
                      const std::optional<QVariant> &current, const QString &hint,
                      std::function<void(const QVariant &)> onChosen)
 {
-    auto *combo = new QComboBox;
+    auto *combo = new CutCombo;
     ui::setWidgetFont(combo, ui::uiFont(12.5));
     combo->setPlaceholderText(hint);
     int index = -1;
@@ -117,14 +148,34 @@ ValuePicker::ValuePicker(QString value, std::vector<core::FlowVar> variables, QS
     const QColor color = face.empty ? colors.textMuted : colors.accent;
     setIcon(ui::glyphIcon(ui::materialOrBlank(face.icon), color));
     setIconSize(QSize(15, 15));
-    setText(fontMetrics().elidedText(face.text, Qt::ElideRight, 240));
+    m_face = face.text;
     setToolTip(face.tooltip);
     setObjectName(u"valuePicker"_s);
     ui::setWidgetFont(this, ui::uiFont(12.5, QFont::DemiBold));
+    // Room at the right for the drop-down arrow; the width comes from the column.
     setStyleSheet(u"QPushButton#valuePicker { text-align: left; color: %1; background: %2; "
-                  "border: 1px solid %3; border-radius: 6px; padding: 8px 6px 8px 10px; }"_s.arg(
+                  "border: 1px solid %3; border-radius: 6px; padding: 8px 28px 8px 10px; }"_s.arg(
                       color.name(), colors.background.name(), colors.divider.name()));
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setText(fontMetrics().elidedText(m_face, Qt::ElideRight, 200));
     connect(this, &QPushButton::clicked, this, [this] { openMenu(); });
+}
+
+void ValuePicker::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    // Padding, icon and its gap, and the arrow's room.
+    const int room = width() - 10 - 15 - 8 - 28 - 4;
+    setText(fontMetrics().elidedText(m_face, Qt::ElideRight, std::max(0, room)));
+}
+
+void ValuePicker::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    QPainter painter(this);
+    ui::paintIcon(painter, ui::materialOrBlank(u"expand_more"),
+                  QRectF(width() - 6 - 16 - 4, height() / 2.0 - 8, 16, 16),
+                  ui::TeskColors::of(this).textMuted);
 }
 
 QMenu *ValuePicker::openMenu()
@@ -132,8 +183,9 @@ QMenu *ValuePicker::openMenu()
     const ui::TeskColors &colors = ui::TeskColors::of(this);
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // As tall as its entries: a fixed bound would cut the last ones off, since a menu scrolls
+    // only when it is taller than the screen.
     menu->setMinimumWidth(std::max(260, width()));
-    menu->setMaximumHeight(460);
     for (const core::VarGroup group : m_groups) {
         bool header = false;
         for (const core::FlowVar &variable : m_variables) {

@@ -38,7 +38,8 @@ ui::SyncedTextField *formField(const QString &value, const QString &hint, int li
                                std::function<void(const QString &)> onChanged);
 
 /// A drop-down of (label, value) items showing `current` (none: no item, with `hint`); a
-/// choice of the user is reported.
+/// choice of the user is reported. It is as narrow as its column: a long label is cut with an
+/// ellipsis.
 QComboBox *formCombo(const std::vector<std::pair<QString, QVariant>> &items,
                      const std::optional<QVariant> &current, const QString &hint,
                      std::function<void(const QVariant &)> onChosen);
@@ -59,8 +60,14 @@ public:
     /// The "Valor fixo / código…" choice: the dialog, then the report.
     QCoro::Task<void> askAndReport();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QString m_value;
+    /// The face's whole text, cut with an ellipsis to the width there is.
+    QString m_face;
     std::vector<core::FlowVar> m_variables;
     QString m_placeholder;
     std::vector<core::VarGroup> m_groups;

@@ -38,10 +38,14 @@ void installInspectorSections(inspector::PropertiesPanel &panel)
         [](QWidget *widget, const HostedSectionContext &) {
             static_cast<ShortcutsPanel *>(widget)->rebuild();
         });
-    panel.installSection(HostedSection::animations,
-                         [](const HostedSectionContext &context) -> QWidget * {
-                             return new AnimationsPanel(context.editor, context.node);
-                         });
+    panel.installSection(
+        HostedSection::animations,
+        [](const HostedSectionContext &context) -> QWidget * {
+            return new AnimationsPanel(context.editor, context.node);
+        },
+        [](QWidget *widget, const HostedSectionContext &context) {
+            static_cast<AnimationsPanel *>(widget)->refresh(context.node);
+        });
     // The condition's builder stays while its node stays selected: a text written by the
     // builder itself, or from outside (an undo), does not load it afresh.
     panel.installSection(

@@ -62,10 +62,38 @@ std::optional<QString> logicalKeyName(int key, Qt::KeyboardModifiers modifiers)
     return std::nullopt;
 }
 
+int shiftedDigitKey(int key, quint32 scanCode, quint32 virtualKey)
+{
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        return key;
+    }
+#ifdef Q_OS_WIN
+    // Windows names the key itself, whatever Shift makes of it.
+    if (virtualKey >= 0x30 && virtualKey <= 0x39) {
+        return Qt::Key_0 + int(virtualKey - 0x30);
+    }
+    Q_UNUSED(scanCode);
+#else
+    Q_UNUSED(virtualKey);
+    // X11 key codes of the digit row: 10 to 18 are 1 to 9, 19 is 0, whatever the layout.
+    if (scanCode >= 10 && scanCode <= 19) {
+        return scanCode == 19 ? Qt::Key_0 : Qt::Key_1 + int(scanCode - 10);
+    }
+#endif
+    // Without the key's code, the symbols the digit row gives with Shift in the US layout.
+    static const QString symbols = u")!@#$%^&*("_s;
+    const qsizetype at = key < 0x10000 ? symbols.indexOf(QChar(char16_t(key))) : -1;
+    return at >= 0 ? Qt::Key_0 + int(at) : key;
+}
+
 std::optional<core::KeyCombo> recordedCombo(const QKeyEvent &event)
 {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
-    const std::optional<QString> name = logicalKeyName(event.key(), modifiers);
+    int key = event.key();
+    if (modifiers.testFlag(Qt::ShiftModifier) && !modifiers.testFlag(Qt::KeypadModifier)) {
+        key = shiftedDigitKey(key, event.nativeScanCode(), event.nativeVirtualKey());
+    }
+    const std::optional<QString> name = logicalKeyName(key, modifiers);
     if (!name) {
         return std::nullopt;
     }

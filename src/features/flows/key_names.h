@@ -21,6 +21,10 @@ std::optional<QString> logicalKeyName(int key, Qt::KeyboardModifiers modifiers);
 /// the named keys, the arrows).
 const std::vector<std::pair<int, QString>> &recordableKeys();
 
+/// The digit key under a key pressed with Shift (Shift+1 arrives as "!"): by the key's own code
+/// where the platform gives it, else by the US layout's symbols; other keys stay as they are.
+int shiftedDigitKey(int key, quint32 scanCode, quint32 virtualKey);
+
 /// The combination a key press records: its key's name and the modifiers held; none when the
 /// key is not in the table.
 std::optional<core::KeyCombo> recordedCombo(const QKeyEvent &event);

@@ -1,6 +1,7 @@
 #include "features/flows/key_recorder.h"
 
 #include "features/flows/key_names.h"
+#include "ui/kit/key_capture.h"
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
@@ -31,6 +32,11 @@ bool KeyRecorder::event(QEvent *event)
         event->accept();
         return true;
     }
+    // Tab and Shift+Tab are recorded too, not taken for moving the focus.
+    if (event->type() == QEvent::KeyPress && m_recording) {
+        keyPressEvent(static_cast<QKeyEvent *>(event));
+        return true;
+    }
     return QWidget::event(event);
 }
 
@@ -55,6 +61,7 @@ void KeyRecorder::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     m_recording = true;
+    ui::setTakesEveryKey(this, true);
     updateGeometry();
     update();
 }
@@ -63,6 +70,7 @@ void KeyRecorder::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
     m_recording = false;
+    ui::setTakesEveryKey(this, false);
     updateGeometry();
     update();
 }

@@ -91,9 +91,9 @@ std::optional<QVariant> currentIn(const Items &items, const std::optional<QStrin
 class Form
 {
 public:
-    Form(core::EditorController &editor, const ActionStep &step, StepReport report)
-        : editor(editor), step(step), report(std::move(report)), widget(new QWidget),
-          column(new QVBoxLayout(widget))
+    Form(core::EditorController &editor, StepSource current, StepReport report)
+        : editor(editor), cur(std::move(current)), step(cur()), report(std::move(report)),
+          widget(new QWidget), column(new QVBoxLayout(widget))
     {
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
@@ -115,9 +115,10 @@ public:
     {
         add(formField(value, hint, lines, mono, typed(std::move(make))));
     }
-    void chosen(ActionStep next) { report(std::move(next), true); }
 
     core::EditorController &editor;
+    /// The step as it is at the time of an edit; `step` is the one the form was built from.
+    StepSource cur;
     ActionStep step;
     StepReport report;
     QWidget *widget;
@@ -136,10 +137,11 @@ void stateUpdates(Form &form)
             offered.push_back(variable);
         }
     }
+    const StepSource cur = form.cur;
     const std::vector<core::StateUpdate> working = workingUpdates(step);
-    auto setUpdates = [step, report = form.report](std::vector<core::StateUpdate> updates,
-                                                   bool reshape) {
-        report(withUpdates(step, std::move(updates)), reshape);
+    auto setUpdates = [cur, report = form.report](std::vector<core::StateUpdate> updates,
+                                                  bool reshape) {
+        report(withUpdates(cur(), std::move(updates)), reshape);
     };
     if (offered.empty()) {
         form.note(app ? u"Este projeto não tem variáveis de App State (lib/app_state.dart)."_s
@@ -148,10 +150,12 @@ void stateUpdates(Form &form)
     form.label(u"Campos"_s);
     for (int i = 0; i < int(working.size()); ++i) {
         const core::StateUpdate entry = working[size_t(i)];
-        auto change = [working, i, setUpdates](core::StateUpdate::Changes changes, bool reshape) {
-            std::vector<core::StateUpdate> copy = working;
-            copy[size_t(i)] = copy[size_t(i)].copyWith(changes);
-            setUpdates(std::move(copy), reshape);
+        auto change = [cur, i, setUpdates](core::StateUpdate::Changes changes, bool reshape) {
+            std::vector<core::StateUpdate> copy = workingUpdates(cur());
+            if (i < int(copy.size())) {
+                copy[size_t(i)] = copy[size_t(i)].copyWith(changes);
+                setUpdates(std::move(copy), reshape);
+            }
         };
         QString type;
         bool known = false;
@@ -185,10 +189,12 @@ void stateUpdates(Form &form)
                 ui::glyphIcon(ui::materialOrBlank(u"close"), ui::TeskColors::of(nullptr).icon));
             remove->setToolTip(u"Remover campo"_s);
             remove->setAutoRaise(true);
-            QObject::connect(remove, &QToolButton::clicked, remove, [working, i, setUpdates] {
-                std::vector<core::StateUpdate> copy = working;
-                copy.erase(copy.begin() + i);
-                setUpdates(std::move(copy), true);
+            QObject::connect(remove, &QToolButton::clicked, remove, [cur, i, setUpdates] {
+                std::vector<core::StateUpdate> copy = workingUpdates(cur());
+                if (i < int(copy.size())) {
+                    copy.erase(copy.begin() + i);
+                    setUpdates(std::move(copy), true);
+                }
             });
             top->addWidget(remove);
         }
@@ -213,8 +219,8 @@ void stateUpdates(Form &form)
         form.add(card);
     }
     QPushButton *add = textButton(u"add"_s, u"Adicionar campo"_s);
-    QObject::connect(add, &QPushButton::clicked, add, [working, setUpdates] {
-        std::vector<core::StateUpdate> copy = working;
+    QObject::connect(add, &QPushButton::clicked, add, [cur, setUpdates] {
+        std::vector<core::StateUpdate> copy = workingUpdates(cur());
         copy.push_back(core::StateUpdate{});
         setUpdates(std::move(copy), true);
     });
@@ -225,8 +231,8 @@ void stateUpdates(Form &form)
         rebuilds.emplace_back(option.label, option.key);
     }
     form.add(formCombo(rebuilds, QVariant(rebuildChoice(step)), QString(),
-                       [step, report = form.report](const QVariant &value) {
-                           report(withRebuildChoice(step, value.toString()), true);
+                       [cur, report = form.report](const QVariant &value) {
+                           report(withRebuildChoice(cur(), value.toString()), true);
                        }));
     form.column->addSpacing(6);
     auto *statement = new QLabel(step.rebuild ? step.rebuildDart() : u"sem reconstrução"_s);
@@ -238,6 +244,7 @@ void stateUpdates(Form &form)
 void customAction(Form &form)
 {
     const ActionStep &step = form.step;
+    const StepSource cur = form.cur;
     const std::vector<core::CustomActionInfo> actions = form.editor.flows().customActions();
     const core::CustomActionInfo *current = nullptr;
     for (const core::CustomActionInfo &action : actions) {
@@ -256,10 +263,10 @@ void customAction(Form &form)
     }
     form.add(formCombo(names, current ? std::optional<QVariant>(current->name) : std::nullopt,
                        step.field.isEmpty() ? u"Escolha a ação"_s : step.field,
-                       [step, actions, report = form.report](const QVariant &value) {
+                       [cur, actions, report = form.report](const QVariant &value) {
                            for (const core::CustomActionInfo &action : actions) {
                                if (action.name == value.toString()) {
-                                   report(withCustomAction(step, action), true);
+                                   report(withCustomAction(cur(), action), true);
                                }
                            }
                        }));
@@ -267,38 +274,40 @@ void customAction(Form &form)
                    ? u"Argumentos: "_s + current->params.join(u", "_s)
                    : u"Argumentos (código)"_s);
     form.field(step.code, u"widget!.cliente, 'texto'"_s, 4, true,
-               [step](const QString &text) { return step.copyWith({.code = text}); });
+               [cur](const QString &text) { return cur().copyWith({.code = text}); });
     form.label(u"Guardar o resultado em (opcional)"_s);
     form.add(new ValuePicker(step.value, form.editor.flows().flowVariables(), u"Não guardar"_s,
-                             targetGroups, [step, report = form.report](const QString &value) {
-                                 report(step.copyWith({.value = value}), true);
+                             targetGroups, [cur, report = form.report](const QString &value) {
+                                 report(cur().copyWith({.value = value}), true);
                              }));
 }
 
 } // namespace
 
-QWidget *buildStepFields(core::EditorController &editor, const ActionStep &step, StepReport report)
+QWidget *buildStepFields(core::EditorController &editor, StepSource source, StepReport report)
 {
+    const ActionStep step = source();
     if (step.kind == StepKind::supabase) {
-        return buildSupabaseFields(editor, step, std::move(report));
+        return buildSupabaseFields(editor, std::move(source), std::move(report));
     }
-    Form form(editor, step, report);
+    const StepSource cur = source;
+    Form form(editor, std::move(source), report);
     switch (step.kind) {
     case StepKind::navigate: {
         form.label(u"Página"_s);
         const Items pages = classItems(editor.state().pages());
         form.add(formCombo(pages, currentIn(pages, step.page), u"Escolha a página"_s,
-                           [step, report](const QVariant &value) {
-                               report(step.copyWith({.page = value.toString()}), true);
+                           [cur, report](const QVariant &value) {
+                               report(cur().copyWith({.page = value.toString()}), true);
                            }));
         form.add(formSwitch(
             u"Permitir voltar"_s, !step.replace,
-            [step, report](bool on) { report(step.copyWith({.replace = !on}), true); },
+            [cur, report](bool on) { report(cur().copyWith({.replace = !on}), true); },
             navigateCall(step)));
         if (step.flutterFlow) {
             form.label(u"Parâmetros / transição (código, opcional)"_s);
             form.field(step.extra, u"queryParameters: {...}, extra: {...}"_s, 6, true,
-                       [step](const QString &text) { return step.copyWith({.extra = text}); });
+                       [cur](const QString &text) { return cur().copyWith({.extra = text}); });
         }
         break;
     }
@@ -318,12 +327,12 @@ QWidget *buildStepFields(core::EditorController &editor, const ActionStep &step,
         const Items components = classItems(editor.state().components());
         const std::optional<QVariant> current = currentIn(components, step.page);
         form.add(formCombo(components, current, step.page ? *step.page : u"Escolha o componente"_s,
-                           [step, report](const QVariant &value) {
-                               report(step.copyWith({.page = value.toString()}), true);
+                           [cur, report](const QVariant &value) {
+                               report(cur().copyWith({.page = value.toString()}), true);
                            }));
         form.label(u"Parâmetros do componente (código)"_s);
         form.field(step.code, u"nome: 'x', ordem: widget!.ordem!"_s, 4, true,
-                   [step](const QString &text) { return step.copyWith({.code = text}); });
+                   [cur](const QString &text) { return cur().copyWith({.code = text}); });
         form.label(u"Cor de fundo"_s);
         QString background;
         QString drag;
@@ -336,34 +345,34 @@ QWidget *buildStepFields(core::EditorController &editor, const ActionStep &step,
         }
         form.add(new ValuePicker(
             background, editor.flows().flowVariables(), u"Colors.transparent"_s,
-            {core::VarGroup::appState}, [step, report](const QString &value) {
-                report(step.copyWith(
-                           {.options = withValue(step.options, u"backgroundColor"_s, value)}),
+            {core::VarGroup::appState}, [cur, report](const QString &value) {
+                report(cur().copyWith(
+                           {.options = withValue(cur().options, u"backgroundColor"_s, value)}),
                        true);
             }));
-        form.add(formSwitch(u"Arrastar para fechar"_s, drag == u"true", [step, report](bool on) {
-            report(step.copyWith({.options = withValue(step.options, u"enableDrag"_s,
-                                                       on ? u"true"_s : u"false"_s)}),
+        form.add(formSwitch(u"Arrastar para fechar"_s, drag == u"true", [cur, report](bool on) {
+            report(cur().copyWith({.options = withValue(cur().options, u"enableDrag"_s,
+                                                        on ? u"true"_s : u"false"_s)}),
                    true);
         }));
         form.add(
             formSwitch(u"Atualizar a página ao fechar"_s, step.rebuild,
-                       [step, report](bool on) { report(step.copyWith({.rebuild = on}), true); }));
+                       [cur, report](bool on) { report(cur().copyWith({.rebuild = on}), true); }));
         break;
     }
     case StepKind::snackbar:
     case StepKind::print:
         form.label(u"Mensagem"_s);
         form.field(step.text, u"Mensagem"_s, 1, false,
-                   [step](const QString &text) { return step.copyWith({.text = text}); });
+                   [cur](const QString &text) { return cur().copyWith({.text = text}); });
         break;
     case StepKind::dialog:
         form.label(u"Título"_s);
         form.field(step.title, u"Título"_s, 1, false,
-                   [step](const QString &text) { return step.copyWith({.title = text}); });
+                   [cur](const QString &text) { return cur().copyWith({.title = text}); });
         form.label(u"Mensagem"_s);
         form.field(step.text, u"Mensagem"_s, 1, false,
-                   [step](const QString &text) { return step.copyWith({.text = text}); });
+                   [cur](const QString &text) { return cur().copyWith({.text = text}); });
         break;
     case StepKind::unfocus:
         form.note(u"Tira o foco do campo de texto e fecha o teclado."_s);
@@ -375,7 +384,7 @@ QWidget *buildStepFields(core::EditorController &editor, const ActionStep &step,
         form.note(u"Para uma ação periódica iniciada antes."_s);
         form.label(u"Timer"_s);
         form.field(step.field, u"_model.instantTimer"_s, 1, true,
-                   [step](const QString &text) { return step.copyWith({.field = text}); });
+                   [cur](const QString &text) { return cur().copyWith({.field = text}); });
         break;
     case StepKind::wait: {
         form.note(u"Pausa a ação pelo tempo escolhido antes de seguir para o próximo bloco (await "
@@ -386,8 +395,8 @@ QWidget *buildStepFields(core::EditorController &editor, const ActionStep &step,
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(8);
         rowLayout->addWidget(
-            formField(step.value, u"1000"_s, 1, true, form.typed([step](const QString &text) {
-                return step.copyWith({.value = text.trimmed()});
+            formField(step.value, u"1000"_s, 1, true, form.typed([cur](const QString &text) {
+                return cur().copyWith({.value = text.trimmed()});
             })),
             1);
         const Items units{{u"milissegundos"_s, u"milliseconds"_s},
@@ -395,8 +404,8 @@ QWidget *buildStepFields(core::EditorController &editor, const ActionStep &step,
                           {u"minutos"_s, u"minutes"_s}};
         QComboBox *unit =
             formCombo(units, QVariant(step.title.isEmpty() ? u"milliseconds"_s : step.title),
-                      QString(), [step, report](const QVariant &value) {
-                          report(step.copyWith({.title = value.toString()}), true);
+                      QString(), [cur, report](const QVariant &value) {
+                          report(cur().copyWith({.title = value.toString()}), true);
                       });
         unit->setFixedWidth(150);
         rowLayout->addWidget(unit);
@@ -406,21 +415,22 @@ QWidget *buildStepFields(core::EditorController &editor, const ActionStep &step,
     case StepKind::openUrl:
         form.label(u"Endereço"_s);
         form.field(step.text, u"https://…"_s, 1, false,
-                   [step](const QString &text) { return step.copyWith({.text = text}); });
+                   [cur](const QString &text) { return cur().copyWith({.text = text}); });
         break;
     case StepKind::custom:
     case StepKind::supabase:
         form.field(step.code, u"debugPrint('olá');"_s, 16, true,
-                   [step](const QString &text) { return step.copyWith({.code = text}); });
+                   [cur](const QString &text) { return cur().copyWith({.code = text}); });
         break;
     }
     return form.widget;
 }
 
-QWidget *buildSupabaseFields(core::EditorController &editor, const ActionStep &step,
-                             StepReport report)
+QWidget *buildSupabaseFields(core::EditorController &editor, StepSource current, StepReport report)
 {
-    Form form(editor, step, report);
+    const ActionStep step = current();
+    const StepSource cur = current;
+    Form form(editor, std::move(current), report);
     const std::vector<core::SupaTable> tables = editor.supabase().supabaseTables.value();
     const core::SupaTable *table = stepTable(step, tables);
     QStringList columns;
@@ -477,7 +487,7 @@ QWidget *buildSupabaseFields(core::EditorController &editor, const ActionStep &s
     if (tables.empty()) {
         form.field(!step.field.isEmpty() ? step.field : step.page.value_or(QString()),
                    u"nome_da_tabela"_s, 1, false,
-                   [step](const QString &text) { return step.copyWith({.field = text}); });
+                   [cur](const QString &text) { return cur().copyWith({.field = text}); });
     } else {
         Items names;
         for (const core::SupaTable &known : tables) {
@@ -487,10 +497,10 @@ QWidget *buildSupabaseFields(core::EditorController &editor, const ActionStep &s
         const bool ffSetup = config && config->kind == core::SupabaseConfigKind::flutterFlow;
         form.add(formCombo(names, table ? std::optional<QVariant>(table->name) : std::nullopt,
                            u"Escolha a tabela"_s,
-                           [step, tables, ffSetup, report](const QVariant &value) {
+                           [cur, tables, ffSetup, report](const QVariant &value) {
                                for (const core::SupaTable &known : tables) {
                                    if (known.name == value.toString()) {
-                                       report(withTable(step, known, ffSetup), true);
+                                       report(withTable(cur(), known, ffSetup), true);
                                    }
                                }
                            }));
@@ -501,8 +511,8 @@ QWidget *buildSupabaseFields(core::EditorController &editor, const ActionStep &s
         ops.emplace_back(core::label(core::SupaOp(i)), core::supaOpName(core::SupaOp(i)));
     }
     form.add(formCombo(ops, QVariant(core::supaOpName(op)), QString(),
-                       [step, report](const QVariant &value) {
-                           report(step.copyWith({.title = value.toString()}), true);
+                       [cur, report](const QVariant &value) {
+                           report(cur().copyWith({.title = value.toString()}), true);
                        }));
 
     if (op == core::SupaOp::insert || op == core::SupaOp::update) {
@@ -510,26 +520,34 @@ QWidget *buildSupabaseFields(core::EditorController &editor, const ActionStep &s
         for (int i = 0; i < int(step.options.size()); ++i) {
             const auto [column, value] = step.options[size_t(i)];
             QWidget *chooser = columnChooser(
-                column, u"coluna"_s, [step, i, report](const QString &chosen, bool reshape) {
-                    report(step.copyWith({.options = withColumn(step.options, i, chosen)}),
+                column, u"coluna"_s, [cur, i, report](const QString &chosen, bool reshape) {
+                    report(cur().copyWith({.options = withColumn(cur().options, i, chosen)}),
                            reshape);
                 });
             auto *picker = new ValuePicker(
                 value, variables, u"Escolher valor"_s, allGroups,
-                [step, column, report](const QString &picked) {
-                    report(step.copyWith({.options = withValue(step.options, column, picked)}),
-                           true);
+                [cur, i, report](const QString &picked) {
+                    // The column typed into this box since the form was built.
+                    const ActionStep now = cur();
+                    if (i < int(now.options.size())) {
+                        report(
+                            now.copyWith({.options = withValue(
+                                              now.options, now.options[size_t(i)].first, picked)}),
+                            true);
+                    }
                 });
             form.column->addSpacing(8);
-            form.add(box({chooser, picker}, [step, i, report] {
-                core::StepOptions copy = step.options;
-                copy.erase(copy.begin() + i);
-                report(step.copyWith({.options = copy}), true);
+            form.add(box({chooser, picker}, [cur, i, report] {
+                core::StepOptions copy = cur().options;
+                if (i < int(copy.size())) {
+                    copy.erase(copy.begin() + i);
+                    report(cur().copyWith({.options = copy}), true);
+                }
             }));
         }
         QPushButton *add = textButton(u"add"_s, u"Adicionar campo"_s);
-        QObject::connect(add, &QPushButton::clicked, add, [step, columns, report] {
-            report(step.copyWith({.options = withNewField(step.options, columns)}), true);
+        QObject::connect(add, &QPushButton::clicked, add, [cur, columns, report] {
+            report(cur().copyWith({.options = withNewField(cur().options, columns)}), true);
         });
         form.add(leftAligned(add));
     }
@@ -544,10 +562,12 @@ QWidget *buildSupabaseFields(core::EditorController &editor, const ActionStep &s
         }
         for (int i = 0; i < int(step.filters.size()); ++i) {
             const core::QueryFilter filter = step.filters[size_t(i)];
-            auto changed = [step, i, report](core::QueryFilter::Changes changes, bool reshape) {
-                std::vector<core::QueryFilter> copy = step.filters;
-                copy[size_t(i)] = copy[size_t(i)].copyWith(changes);
-                report(step.copyWith({.filters = copy}), reshape);
+            auto changed = [cur, i, report](core::QueryFilter::Changes changes, bool reshape) {
+                std::vector<core::QueryFilter> copy = cur().filters;
+                if (i < int(copy.size())) {
+                    copy[size_t(i)] = copy[size_t(i)].copyWith(changes);
+                    report(cur().copyWith({.filters = copy}), reshape);
+                }
             };
             QWidget *chooser = columnChooser(filter.column, u"coluna"_s,
                                              [changed](const QString &chosen, bool reshape) {
@@ -565,17 +585,19 @@ QWidget *buildSupabaseFields(core::EditorController &editor, const ActionStep &s
                 filter.value, variables, u"Escolher valor"_s, allGroups,
                 [changed](const QString &picked) { changed({.value = picked}, true); });
             form.column->addSpacing(8);
-            form.add(box({chooser, opCombo, picker}, [step, i, report] {
-                std::vector<core::QueryFilter> copy = step.filters;
-                copy.erase(copy.begin() + i);
-                report(step.copyWith({.filters = copy}), true);
+            form.add(box({chooser, opCombo, picker}, [cur, i, report] {
+                std::vector<core::QueryFilter> copy = cur().filters;
+                if (i < int(copy.size())) {
+                    copy.erase(copy.begin() + i);
+                    report(cur().copyWith({.filters = copy}), true);
+                }
             }));
         }
         QPushButton *add = textButton(u"filter_list"_s, u"Adicionar filtro"_s);
-        QObject::connect(add, &QPushButton::clicked, add, [step, columns, report] {
-            std::vector<core::QueryFilter> copy = step.filters;
+        QObject::connect(add, &QPushButton::clicked, add, [cur, columns, report] {
+            std::vector<core::QueryFilter> copy = cur().filters;
             copy.push_back(newFilter(columns));
-            report(step.copyWith({.filters = copy}), true);
+            report(cur().copyWith({.filters = copy}), true);
         });
         form.add(leftAligned(add));
     }
@@ -585,8 +607,8 @@ QWidget *buildSupabaseFields(core::EditorController &editor, const ActionStep &s
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->addWidget(columnChooser(step.text, u"sem ordem"_s,
-                                           [step, report](const QString &chosen, bool reshape) {
-                                               report(step.copyWith({.text = chosen}), reshape);
+                                           [cur, report](const QString &chosen, bool reshape) {
+                                               report(cur().copyWith({.text = chosen}), reshape);
                                            }),
                              1);
         if (!step.text.isEmpty()) {
@@ -597,13 +619,13 @@ QWidget *buildSupabaseFields(core::EditorController &editor, const ActionStep &s
             clear->setToolTip(u"Sem ordenação"_s);
             clear->setAutoRaise(true);
             QObject::connect(clear, &QToolButton::clicked, clear,
-                             [step, report] { report(step.copyWith({.text = QString()}), true); });
+                             [cur, report] { report(cur().copyWith({.text = QString()}), true); });
             rowLayout->addWidget(clear);
         }
         form.add(row);
         if (!step.text.isEmpty()) {
-            form.add(formSwitch(u"Crescente (A→Z, 1→9)"_s, step.replace, [step, report](bool on) {
-                report(step.copyWith({.replace = on}), true);
+            form.add(formSwitch(u"Crescente (A→Z, 1→9)"_s, step.replace, [cur, report](bool on) {
+                report(cur().copyWith({.replace = on}), true);
             }));
         }
     }
@@ -611,7 +633,7 @@ QWidget *buildSupabaseFields(core::EditorController &editor, const ActionStep &s
                                           : u"Guardar o resultado em (opcional)"_s);
     form.add(new ValuePicker(
         step.value, variables, u"Não guardar"_s, targetGroups,
-        [step, report](const QString &value) { report(step.copyWith({.value = value}), true); }));
+        [cur, report](const QString &value) { report(cur().copyWith({.value = value}), true); }));
     return form.widget;
 }
 

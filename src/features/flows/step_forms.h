@@ -19,13 +19,14 @@ namespace pavlune::flows {
 
 /// A new step from a form; `reshape` asks for the form to be built again.
 using StepReport = std::function<void(core::ActionStep step, bool reshape)>;
+/// The step a form edits, read again at every edit: each control changes the step as it is
+/// then, with what the other controls of the form wrote into it before.
+using StepSource = std::function<core::ActionStep()>;
 
 /// The form of an action block's step.
-QWidget *buildStepFields(core::EditorController &editor, const core::ActionStep &step,
-                         StepReport report);
+QWidget *buildStepFields(core::EditorController &editor, StepSource current, StepReport report);
 /// The form of a Supabase step.
-QWidget *buildSupabaseFields(core::EditorController &editor, const core::ActionStep &step,
-                             StepReport report);
+QWidget *buildSupabaseFields(core::EditorController &editor, StepSource current, StepReport report);
 /// The form of a periodic block, which it changes in place before calling `onChanged`.
 QWidget *buildPeriodicFields(core::FlowPeriodic &periodic,
                              std::function<void(bool reshape)> onChanged);

@@ -1,5 +1,7 @@
 #include "features/flows/step_rules.h"
 
+#include "features/flows/step_kinds.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -213,6 +215,89 @@ QString storedTimerName(const QString &typed)
     static const QRegularExpression word(u"^\\w+$"_s);
     const QString text = typed.trimmed();
     return word.match(text).hasMatch() ? u"_model."_s + text : text;
+}
+
+std::optional<QString> missingValue(const core::ActionStep &step)
+{
+    switch (step.kind) {
+    case StepKind::navigate:
+        if (!step.page || step.page->trimmed().isEmpty()) {
+            return u"escolha a página"_s;
+        }
+        break;
+    case StepKind::bottomSheet:
+        if (!step.page || step.page->trimmed().isEmpty()) {
+            return u"escolha o componente"_s;
+        }
+        break;
+    case StepKind::customAction:
+        if (step.field.trimmed().isEmpty()) {
+            return u"escolha a ação"_s;
+        }
+        break;
+    case StepKind::appState:
+    case StepKind::pageState: {
+        const std::vector<core::StateUpdate> updates = step.allUpdates();
+        if (updates.empty() ||
+            std::any_of(updates.begin(), updates.end(), [](const core::StateUpdate &update) {
+                return update.field.trimmed().isEmpty();
+            })) {
+            return u"escolha a variável"_s;
+        }
+        break;
+    }
+    case StepKind::supabase:
+        if (step.field.trimmed().isEmpty() && (!step.page || step.page->trimmed().isEmpty())) {
+            return u"escolha a tabela"_s;
+        }
+        break;
+    case StepKind::cancelTimer:
+        if (step.field.trimmed().isEmpty()) {
+            return u"informe o timer"_s;
+        }
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Walks the blocks as the canvas numbers them: actions and periodic blocks share one count, a
+// block before what it holds, the true branch before the false one.
+std::optional<MissingValue> missingIn(const core::FlowNodes &nodes, int &number)
+{
+    for (const core::FlowNodePtr &node : nodes) {
+        if (auto *action = node->as<core::FlowAction>()) {
+            ++number;
+            if (const std::optional<QString> missing = missingValue(action->step)) {
+                return MissingValue{node.get(), u"Ação %1 (%2): %3."_s.arg(number).arg(
+                                                    kindLabel(action->step.kind), *missing)};
+            }
+        } else if (auto *periodic = node->as<core::FlowPeriodic>()) {
+            ++number;
+            if (std::optional<MissingValue> found = missingIn(periodic->body, number)) {
+                return found;
+            }
+        } else if (auto *condition = node->as<core::FlowCondition>()) {
+            if (std::optional<MissingValue> found = missingIn(condition->thenNodes, number)) {
+                return found;
+            }
+            if (std::optional<MissingValue> found = missingIn(condition->elseNodes, number)) {
+                return found;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<MissingValue> firstMissingValue(const core::FlowNodes &nodes)
+{
+    int number = 0;
+    return missingIn(nodes, number);
 }
 
 } // namespace pavlune::flows

@@ -6,6 +6,7 @@
 
 #include "core/actions/action_step.h"
 #include "core/actions/custom_actions.h"
+#include "core/actions/flow_model.h"
 #include "core/supabase/supa_table.h"
 
 #include <QString>
@@ -85,5 +86,21 @@ std::optional<QString> filterWarning(const core::ActionStep &step);
 QString shownTimerName(const QString &name);
 /// The name stored for a typed text: "_model." and a single word, else the trimmed text.
 QString storedTimerName(const QString &typed);
+
+// --- Values a step cannot do without ----------------------------------------------------------
+
+/// What the user must still choose before `step` can be written ("escolha a página"): the page
+/// of a navigation, the component of a bottom sheet, the custom action, every state update's
+/// variable, the Supabase table, the timer to stop. None when nothing is missing.
+std::optional<QString> missingValue(const core::ActionStep &step);
+
+struct MissingValue
+{
+    core::FlowNode *node;
+    /// The block named as the canvas numbers it: "Ação 2 (Navegar para): escolha a página."
+    QString message;
+};
+/// The first action block of `nodes`, in reading order, that lacks a value.
+std::optional<MissingValue> firstMissingValue(const core::FlowNodes &nodes);
 
 } // namespace pavlune::flows

@@ -21,7 +21,8 @@ namespace pavlune::inspector {
 
 CodeNodeEditor::CodeNodeEditor(core::EditorController &editor, const core::TeskNode &node,
                                const QString &fileText, QWidget *parent)
-    : QWidget(parent), m_editor(editor), m_nodeId(node.id()), m_fileText(fileText)
+    : QWidget(parent), m_editor(editor), m_nodeId(node.id()),
+      m_collectionElement(node.isCollectionElement()), m_fileText(fileText)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 4, 12, 10);
@@ -64,6 +65,7 @@ void CodeNodeEditor::update(const core::TeskNode &node, const QString &fileText)
         return;
     }
     m_nodeId = node.id();
+    m_collectionElement = node.isCollectionElement();
     m_fileText = fileText;
     m_field->setPlainText(node.source().toString());
     m_error->clear();
@@ -78,14 +80,21 @@ QString CodeNodeEditor::error() const
 void CodeNodeEditor::apply()
 {
     const QString text = m_field->toPlainText();
-    if (!core::parseExpression(text)) {
+    // A loop or a collection if is checked as what it is, an element of a list.
+    if (m_collectionElement ? !core::isCollectionElementSource(text)
+                            : !core::parseExpression(text)) {
         m_error->setText(u"Código Dart inválido"_s);
         m_error->show();
         return;
     }
     m_error->clear();
     m_error->hide();
-    commands::replaceSource(this, m_editor, m_nodeId, text);
+    if (commands::replaceSource(this, m_editor, m_nodeId, text)) {
+        // The text is in the file now: whatever the file holds next (the formatted result, or
+        // the old source again after an undo, also when this editor was put aside meanwhile)
+        // is shown in place of it.
+        m_fileText = QString();
+    }
 }
 
 } // namespace pavlune::inspector

@@ -26,7 +26,8 @@ public:
     /// A rebuild: the typed text stays while the node id and the file text are unchanged, else
     /// the field shows the node's new source.
     void update(const core::TeskNode &node, const QString &fileText);
-    /// "Aplicar": text that is not one expression shows "Código Dart inválido" and writes
+    /// "Aplicar": text that is not one expression (one list element for a node that stands in a
+    /// list) shows "Código Dart inválido" and writes
     /// nothing; otherwise the node's source is replaced.
     void apply();
 
@@ -37,6 +38,8 @@ public:
 private:
     core::EditorController &m_editor;
     QString m_nodeId;
+    /// The node stands in a list (a loop, a collection if, a spread): its text is one element.
+    bool m_collectionElement = false;
     QString m_fileText;
     QPlainTextEdit *m_field;
     QLabel *m_error;

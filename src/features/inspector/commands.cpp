@@ -21,11 +21,13 @@ void setNodeCondition(QWidget *where, core::EditorController &editor, const QStr
                    [&] { editor.widgets().setNodeCondition(nodeId, text); });
 }
 
-void replaceSource(QWidget *where, core::EditorController &editor, const QString &nodeId,
+bool replaceSource(QWidget *where, core::EditorController &editor, const QString &nodeId,
                    const QString &text)
 {
+    bool applied = false;
     ui::runGuarded(where, editor.console(), "inspector: replace source",
-                   [&] { editor.view().replaceSource(nodeId, text); });
+                   [&] { applied = editor.view().replaceSource(nodeId, text); });
+    return applied;
 }
 
 void setIcon(QWidget *where, core::EditorController &editor, const QString &nodeId,

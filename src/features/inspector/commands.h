@@ -20,7 +20,8 @@ void setProp(QWidget *where, core::EditorController &editor, const QString &node
              const QString &key, const std::optional<QString> &source);
 void setNodeCondition(QWidget *where, core::EditorController &editor, const QString &nodeId,
                       const QString &text);
-void replaceSource(QWidget *where, core::EditorController &editor, const QString &nodeId,
+/// True when the node's source was replaced.
+bool replaceSource(QWidget *where, core::EditorController &editor, const QString &nodeId,
                    const QString &text);
 void setIcon(QWidget *where, core::EditorController &editor, const QString &nodeId,
              const QString &source);

@@ -15,12 +15,14 @@
 #include "ui/widgets/field_row.h"
 #include "ui/widgets/number_field.h"
 #include "ui/widgets/segmented.h"
+#include "ui/widgets/switch_box.h"
 #include "ui/widgets/widget_font.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QToolButton>
@@ -71,6 +73,58 @@ std::optional<Color> evaluatedColour(const QString &source, const PropEditor &ow
         owner.context().theme ? *owner.context().theme : toolkit::ThemeData::make({});
     return core::evalAs<Color>(expr, inspectorEnv(theme));
 }
+
+/// A width of at least `minimum` in which `field`'s hint shows whole: the look's padding of 9 and
+/// border of 1 on each side, the line edit's own margins, and room for the field's font, which
+/// the look sets at 13 pixels when the field is shown.
+int fieldWidthFor(const NumberField *field, int minimum)
+{
+    const QFontMetrics metrics(ui::uiFont(13));
+    return std::max(minimum,
+                    metrics.horizontalAdvance(field->editor()->placeholderText()) + 2 * 10 + 12);
+}
+
+/// The source of a style that is not a call, on one line cut with an ellipsis (the whole text in
+/// its tooltip): a long theme style never widens the panel.
+class SourceLine : public QLabel
+{
+public:
+    SourceLine() { setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); }
+    void setSource(const QString &source)
+    {
+        m_source = source;
+        setToolTip(source);
+        fit();
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            fit();
+        }
+    }
+
+private:
+    void fit()
+    {
+        const QString shown =
+            fontMetrics().elidedText(m_source.simplified(), Qt::ElideRight, std::max(0, width()));
+        if (shown != text()) {
+            setText(shown);
+        }
+    }
+
+    QString m_source;
+};
 
 QHBoxLayout *rowLayout(QWidget *widget)
 {
@@ -301,8 +355,7 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        m_source = new QLabel;
-        m_source->setWordWrap(true);
+        m_source = new SourceLine;
         ui::setFontRole(m_source, ui::monoStyle(10.5).font);
         m_source->setProperty("role", u"codeSource"_s);
         column->addWidget(m_source);
@@ -312,30 +365,35 @@ public:
                                       : std::nullopt);
             });
         };
+        // No label word is cut: the column is as wide as the widest word needs.
+        const int labelWidth =
+            ui::FieldRow::labelWidthFor({u"Tamanho"_s, u"Peso"_s, u"Cor"_s, u"Itálico"_s,
+                                         u"Altura da linha"_s, u"Espaçamento"_s},
+                                        70);
         m_size = number(u"fontSize"_s);
-        column->addWidget(new ui::FieldRow(u"Tamanho"_s, m_size, {}, 70));
+        column->addWidget(new ui::FieldRow(u"Tamanho"_s, m_size, {}, labelWidth));
         m_weight = new Dropdown(std::nullopt, kWeights, [this](const QString &option) {
             m_owner.setSub(u"fontWeight"_s, u"FontWeight."_s + option);
         });
-        column->addWidget(new ui::FieldRow(u"Peso"_s, m_weight, {}, 70));
+        column->addWidget(new ui::FieldRow(u"Peso"_s, m_weight, {}, labelWidth));
         m_color = new pickers::ColorChip(std::nullopt, u"—"_s, [this] {
             pickColour(this, m_owner, m_color->color(),
                        [this](const QString &source) { m_owner.setSub(u"color"_s, source); });
         });
-        column->addWidget(new ui::FieldRow(u"Cor"_s, m_color, {}, 70));
+        column->addWidget(new ui::FieldRow(u"Cor"_s, m_color, {}, labelWidth));
         auto *italicHolder = new QWidget;
-        m_italic = new QCheckBox(italicHolder);
+        m_italic = new ui::SwitchBox(QString(), italicHolder);
         rowLayout(italicHolder)->addWidget(m_italic);
         static_cast<QHBoxLayout *>(italicHolder->layout())->addStretch(1);
         connect(m_italic, &QCheckBox::toggled, this, [this](bool on) {
             m_owner.setSub(u"fontStyle"_s,
                            on ? std::optional<QString>(u"FontStyle.italic"_s) : std::nullopt);
         });
-        column->addWidget(new ui::FieldRow(u"Itálico"_s, italicHolder, {}, 70));
+        column->addWidget(new ui::FieldRow(u"Itálico"_s, italicHolder, {}, labelWidth));
         m_height = number(u"height"_s);
-        column->addWidget(new ui::FieldRow(u"Altura da linha"_s, m_height, {}, 70));
+        column->addWidget(new ui::FieldRow(u"Altura da linha"_s, m_height, {}, labelWidth));
         m_spacing = number(u"letterSpacing"_s);
-        column->addWidget(new ui::FieldRow(u"Espaçamento"_s, m_spacing, {}, 70));
+        column->addWidget(new ui::FieldRow(u"Espaçamento"_s, m_spacing, {}, labelWidth));
         setValue(owner.row().value);
     }
     void setValue(const PropValue &value) override
@@ -343,7 +401,7 @@ public:
         const auto *style = value.value.as<toolkit::TextStyle>();
         const auto *call = value.expr ? value.expr->as<core::ExprCall>() : nullptr;
         m_source->setVisible(value.expr && !call);
-        m_source->setText(value.expr ? value.expr->sourceText() : QString());
+        m_source->setSource(value.expr ? value.expr->sourceText() : QString());
         m_size->setValue(style ? style->fontSize : std::nullopt);
         m_height->setValue(style ? style->height : std::nullopt);
         m_spacing->setValue(style ? style->letterSpacing : std::nullopt);
@@ -369,11 +427,11 @@ public:
 
 private:
     PropEditor &m_owner;
-    QLabel *m_source;
+    SourceLine *m_source;
     NumberField *m_size;
     Dropdown *m_weight;
     pickers::ColorChip *m_color;
-    QCheckBox *m_italic;
+    ui::SwitchBox *m_italic;
     NumberField *m_height;
     NumberField *m_spacing;
 };
@@ -400,7 +458,7 @@ public:
                 report(m_color.value_or(Color(0xFF000000u)), n.value_or(1));
             },
             u"Largura"_s);
-        m_field->setFixedWidth(52);
+        m_field->setFixedWidth(fieldWidthFor(m_field, 52));
         row->addWidget(m_field);
         setValue(owner.row().value);
     }
@@ -454,7 +512,7 @@ public:
                 report(next);
             },
             u"Desfoque"_s);
-        m_blur->setFixedWidth(44);
+        m_blur->setFixedWidth(fieldWidthFor(m_blur, 44));
         row->addWidget(m_blur);
         m_y = new NumberField(
             std::nullopt,
@@ -464,7 +522,7 @@ public:
                 report(next);
             },
             u"Y"_s);
-        m_y->setFixedWidth(40);
+        m_y->setFixedWidth(fieldWidthFor(m_y, 40));
         row->addWidget(m_y);
         setValue(owner.row().value);
     }

@@ -17,11 +17,14 @@
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/field_row.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/number_field.h"
+#include "ui/widgets/switch_box.h"
 #include "ui/widgets/synced_text_field.h"
 #include "ui/widgets/widget_font.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -31,6 +34,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 #include <QPointer>
 #include <QPushButton>
@@ -136,15 +140,23 @@ class NumberEditor : public ValueEditor
 {
 public:
     NumberEditor(PropEditor &owner, bool integer, bool radius)
-        : ValueEditor(&owner), m_radius(radius)
+        : ValueEditor(&owner), m_integer(integer), m_radius(radius)
     {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         m_field = new ui::NumberField(
             numberOf(owner.row().value),
-            [&owner, radius](ui::NumberField::Value n) {
+            [this, &owner, integer, radius](ui::NumberField::Value n) {
                 if (!n) {
                     owner.set(std::nullopt, true);
+                } else if (integer) {
+                    // The digits typed, not a double's nearest value; infinity and what no
+                    // 64-bit int holds write nothing.
+                    bool whole = false;
+                    const qlonglong value = m_field->text().trimmed().toLongLong(&whole, 10);
+                    if (whole) {
+                        owner.set(QString::number(value), true);
+                    }
                 } else if (radius) {
                     owner.set(core::DartWriter::borderRadius(toolkit::BorderRadius::circular(*n)),
                               true);
@@ -154,8 +166,13 @@ public:
             },
             radius ? u"0"_s : QString(), integer);
         row->addWidget(m_field);
+        showInteger(owner.row().value);
     }
-    void setValue(const PropValue &value) override { m_field->setValue(numberOf(value)); }
+    void setValue(const PropValue &value) override
+    {
+        m_field->setValue(numberOf(value));
+        showInteger(value);
+    }
 
 private:
     ui::NumberField::Value numberOf(const PropValue &value) const
@@ -166,7 +183,21 @@ private:
         }
         return value.value.number();
     }
+    /// An integer literal is shown as written: a double would round a long one.
+    void showInteger(const PropValue &value)
+    {
+        if (!m_integer || !value.expr) {
+            return;
+        }
+        const QString source = value.expr->sourceText().trimmed();
+        bool whole = false;
+        source.toLongLong(&whole, 10);
+        if (whole) {
+            m_field->setValueText(source);
+        }
+    }
 
+    bool m_integer;
     bool m_radius;
     ui::NumberField *m_field;
 };
@@ -178,7 +209,7 @@ public:
     {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        m_box = new QCheckBox;
+        m_box = new ui::SwitchBox;
         row->addWidget(m_box);
         row->addStretch(1);
         setValue(owner.row().value);
@@ -193,7 +224,7 @@ public:
     }
 
 private:
-    QCheckBox *m_box;
+    ui::SwitchBox *m_box;
 };
 
 std::optional<QString> enumOption(const PropValue &value, const QStringList &options)
@@ -434,6 +465,7 @@ Dropdown::Dropdown(std::optional<QString> value, const QStringList &options,
     : QComboBox(parent)
 {
     ui::setFontRole(this, ui::uiFont(12));
+    setFocusPolicy(Qt::StrongFocus);
     addItems(options);
     setPlaceholderText(u"padrão"_s);
     setCurrent(value);
@@ -442,6 +474,15 @@ Dropdown::Dropdown(std::optional<QString> value, const QStringList &options,
             onChanged(itemText(index));
         }
     });
+}
+
+void Dropdown::wheelEvent(QWheelEvent *event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void Dropdown::setCurrent(const std::optional<QString> &value)
@@ -461,8 +502,22 @@ PropEditor::PropEditor(RowContext context, const core::TeskNode &node, const Pro
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_mode = modeFor(row);
-    m_clearable = clearable(row);
     rebuild();
+    // A change of editor that waited for the user to leave the row is made when the focus
+    // goes elsewhere.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (m_staleEditor && !(now && isAncestorOf(now))) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_staleEditor && !holdsFocus()) {
+                        m_mode = modeFor(m_row);
+                        rebuild();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+    });
 }
 
 PropEditor::~PropEditor() = default;
@@ -478,6 +533,23 @@ bool PropEditor::clearable(const PropRowModel &row) const
     return !row.value.isAbsent() && row.prop->removable;
 }
 
+bool PropEditor::holdsFocus() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && isAncestorOf(focus);
+}
+
+void PropEditor::showClear()
+{
+    std::function<void()> onClear;
+    if (clearable(m_row)) {
+        onClear = [this] {
+            set(std::nullopt);
+        };
+    }
+    m_fieldRow->setOnClear(std::move(onClear));
+}
+
 void PropEditor::bind(const core::TeskNode &node, const PropRowModel &row)
 {
     const bool sameKey = row.key == m_row.key && row.prop == m_row.prop;
@@ -490,13 +562,18 @@ void PropEditor::bind(const core::TeskNode &node, const PropRowModel &row)
     const bool typeChanged = m_nodeType != node.type();
     m_nodeType = node.type();
     const Mode mode = modeFor(row);
-    const bool canClear = clearable(row);
-    if (mode != m_mode || canClear != m_clearable || typeChanged || !sameKey && !m_editor) {
+    const bool replace = mode != m_mode || typeChanged || !sameKey && !m_editor;
+    // The row the user is typing in keeps its editor: its own write may change what the row
+    // would show (an expression that now has a value), and a new editor would take the keys
+    // away. It changes once the focus leaves the row.
+    if (replace && !(sameKey && holdsFocus())) {
         m_mode = mode;
-        m_clearable = canClear;
+        m_staleEditor = false;
         rebuild();
         return;
     }
+    m_staleEditor = replace;
+    showClear();
     if (m_editor) {
         m_editor->setValue(row.value);
     } else if (m_expression) {
@@ -506,6 +583,7 @@ void PropEditor::bind(const core::TeskNode &node, const PropRowModel &row)
 
 void PropEditor::rebuild()
 {
+    m_staleEditor = false;
     if (m_fieldRow) {
         delete m_fieldRow;
         m_fieldRow = nullptr;
@@ -531,18 +609,31 @@ void PropEditor::rebuild()
             });
         child = m_expression;
     }
-    std::function<void()> onClear;
-    if (m_clearable) {
-        onClear = [this] {
-            set(std::nullopt);
-        };
+    // An editor of several parts takes the row's whole width under its label, so that its
+    // parts and their labels fit a narrow panel.
+    switch (m_mode == Mode::typed ? m_row.prop->type : core::PropType::expression) {
+    case core::PropType::edgeInsets:
+    case core::PropType::textStyle:
+    case core::PropType::border:
+    case core::PropType::boxShadow:
+    case core::PropType::gradient:
+        m_fieldRow = ui::FieldRow::below(m_row.prop->label, child);
+        break;
+    default:
+        m_fieldRow = new ui::FieldRow(m_row.prop->label, child);
+        break;
     }
-    m_fieldRow = new ui::FieldRow(m_row.prop->label, child, onClear);
+    showClear();
     layout()->addWidget(m_fieldRow);
 }
 
 void PropEditor::set(const std::optional<QString> &source, bool debounce)
 {
+    if (!source && !m_row.prop->removable) {
+        // A required argument is never removed: an emptied field writes nothing until the
+        // user types a value again.
+        return;
+    }
     core::EditorController &editor = *m_context.editor;
     auto write = [where = QPointer<QWidget>(this), &editor, nodeId = m_nodeId,
                   name = m_row.writeName, source] {
@@ -576,15 +667,28 @@ ExprPropRow::ExprPropRow(const ExprRowModel &row,
 void ExprPropRow::bind(const ExprRowModel &row,
                        std::function<void(const std::optional<QString> &)> onChanged)
 {
-    const bool clearChanged =
-        row.source.has_value() != m_row.source.has_value() || row.label != m_row.label;
+    const bool relabel = row.label != m_row.label;
     m_row = row;
     m_onChanged = std::move(onChanged);
-    if (clearChanged) {
+    if (relabel) {
         rebuild();
         return;
     }
+    // An argument that appears or goes only shows or hides the clear button: the field keeps
+    // the focus.
+    showClear();
     m_field->setSource(m_row.source.value_or(m_row.defaultSource.value_or(QString())));
+}
+
+void ExprPropRow::showClear()
+{
+    std::function<void()> onClear;
+    if (m_row.source) {
+        onClear = [this] {
+            m_onChanged(std::nullopt);
+        };
+    }
+    m_fieldRow->setOnClear(std::move(onClear));
 }
 
 void ExprPropRow::rebuild()
@@ -592,13 +696,8 @@ void ExprPropRow::rebuild()
     delete m_fieldRow;
     m_field = new ExpressionField(m_row.source.value_or(m_row.defaultSource.value_or(QString())),
                                   [this](const QString &source) { m_onChanged(source); });
-    std::function<void()> onClear;
-    if (m_row.source) {
-        onClear = [this] {
-            m_onChanged(std::nullopt);
-        };
-    }
-    m_fieldRow = new ui::FieldRow(m_row.label, m_field, onClear);
+    m_fieldRow = new ui::FieldRow(m_row.label, m_field);
+    showClear();
     layout()->addWidget(m_fieldRow);
 }
 

@@ -5,9 +5,9 @@
 // pieces they share. A row keeps no model of the user's values: it shows what it is given and
 // hands whole new argument sources to the controller.
 
-#include "features/inspector/debounce.h"
 #include "features/inspector/panel_model.h"
 #include "toolkit/box_shadow.h"
+#include "ui/kit/debounced_write.h"
 
 #include <QComboBox>
 #include <QString>
@@ -78,6 +78,10 @@ public:
     Dropdown(std::optional<QString> value, const QStringList &options,
              std::function<void(const QString &)> onChanged, QWidget *parent = nullptr);
     void setCurrent(const std::optional<QString> &value);
+
+protected:
+    /// The wheel scrolls the panel; it changes the value only while the dropdown has the focus.
+    void wheelEvent(QWheelEvent *event) override;
 };
 
 /// One catalogue property of the selected node.
@@ -115,16 +119,19 @@ private:
     enum class Mode { typed, expression };
     Mode modeFor(const PropRowModel &row) const;
     bool clearable(const PropRowModel &row) const;
+    bool holdsFocus() const;
+    void showClear();
     void rebuild();
 
     RowContext m_context;
-    Debounce m_debounce;
+    ui::DebouncedWrite m_debounce;
     PropRowModel m_row;
     QString m_nodeId;
     QString m_nodeType;
     bool m_visual = false;
     Mode m_mode = Mode::typed;
-    bool m_clearable = false;
+    /// The row would show another editor, but the user is typing in this one.
+    bool m_staleEditor = false;
     ui::FieldRow *m_fieldRow = nullptr;
     ValueEditor *m_editor = nullptr;
     ExpressionField *m_expression = nullptr;
@@ -145,6 +152,7 @@ public:
 
 private:
     void rebuild();
+    void showClear();
 
     ExprRowModel m_row;
     std::function<void(const std::optional<QString> &)> m_onChanged;

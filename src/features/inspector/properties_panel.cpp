@@ -13,6 +13,7 @@
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/section.h"
+#include "ui/widgets/text_line.h"
 #include "ui/widgets/tool_button.h"
 #include "ui/widgets/widget_font.h"
 
@@ -74,9 +75,10 @@ PropertiesPanel::PropertiesPanel(core::EditorController &editor, platform::Timer
     headerRow->setSpacing(4);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    m_title = new QLabel;
-    ui::setFontRole(m_title, ui::uiFont(14, QFont::DemiBold, -0.14));
-    m_title->setMinimumWidth(40);
+    // One line, cut with an ellipsis: a long title (the condition of a conditional, with its
+    // line breaks) never pushes the tools away or takes several lines.
+    m_title =
+        new ui::TextLine(QString(), ui::uiFont(14, QFont::DemiBold, -0.14), &ui::TeskColors::text);
     texts->addWidget(m_title);
     m_subtitle = new QLabel;
     ui::setFontRole(m_subtitle, ui::monoStyle(11).font);
@@ -287,7 +289,8 @@ bool PropertiesPanel::unpark(const QStringList &signature)
 
 void PropertiesPanel::buildHeader()
 {
-    m_title->setText(m_model.title);
+    m_title->setText(m_model.title.simplified());
+    m_title->setToolTip(m_model.title);
     m_subtitle->setText(m_model.subtitle);
     m_subtitle->setVisible(!m_model.subtitle.isEmpty());
     m_parentButton->setEnabled(m_model.hasParent);

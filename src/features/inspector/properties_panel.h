@@ -26,6 +26,7 @@ class TimerSource;
 namespace pavlune::ui {
 class KeyedRows;
 class Section;
+class TextLine;
 class ToolButton;
 } // namespace pavlune::ui
 
@@ -63,6 +64,7 @@ public:
     /// The titles of the sections shown, in order.
     QStringList sectionTitles() const { return m_sectionTitles; }
     QLabel *emptyText() const { return m_empty; }
+    ui::TextLine *title() const { return m_title; }
     QWidget *body() const { return m_body; }
     ui::ToolButton *selectParentButton() const { return m_parentButton; }
     ui::ToolButton *codeButton() const { return m_codeButton; }
@@ -99,7 +101,7 @@ private:
 
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_header = nullptr;
-    QLabel *m_title = nullptr;
+    ui::TextLine *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
     ui::ToolButton *m_parentButton = nullptr;
     ui::ToolButton *m_codeButton = nullptr;

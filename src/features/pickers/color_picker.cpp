@@ -12,9 +12,11 @@
 #include "ui/look/editor_icons.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/widget_font.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -42,71 +44,6 @@ QColor qcolor(std::uint32_t argb)
 {
     return QColor::fromRgba(argb);
 }
-
-/// Lays out children left to right, wrapping into rows, `spacing` apart both ways.
-class FlowLayout : public QLayout
-{
-public:
-    explicit FlowLayout(QWidget *parent, int spacing) : QLayout(parent), m_gap(spacing)
-    {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~FlowLayout() override
-    {
-        while (QLayoutItem *item = takeAt(0)) {
-            delete item;
-        }
-    }
-    void addItem(QLayoutItem *item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override
-    {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect &rect) override
-    {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override
-    {
-        QSize size;
-        for (const QLayoutItem *item : m_items) {
-            size = size.expandedTo(item->minimumSize());
-        }
-        return size;
-    }
-
-private:
-    int arrange(const QRect &rect, bool place) const
-    {
-        int x = rect.x();
-        int y = rect.y();
-        int rowHeight = 0;
-        for (QLayoutItem *item : m_items) {
-            const QSize size = item->sizeHint();
-            if (x > rect.x() && x + size.width() > rect.right() + 1) {
-                x = rect.x();
-                y += rowHeight + m_gap;
-                rowHeight = 0;
-            }
-            if (place) {
-                item->setGeometry(QRect(QPoint(x, y), size));
-            }
-            x += size.width() + m_gap;
-            rowHeight = std::max(rowHeight, size.height());
-        }
-        return y + rowHeight - rect.y();
-    }
-
-    QList<QLayoutItem *> m_items;
-    int m_gap;
-};
 
 /// A 22 × 22 swatch with a tooltip.
 class Swatch : public QAbstractButton
@@ -291,6 +228,30 @@ private:
     ColorPickerPanel *m_panel;
 };
 
+/// The hexadecimal field. Enter applies its text and ends there: it never reaches the dialog,
+/// whose Enter would press "OK" with a colour the field may not hold.
+class HexField : public QLineEdit
+{
+public:
+    explicit HexField(std::function<void()> onSubmit) : m_onSubmit(std::move(onSubmit)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const Qt::KeyboardModifiers plain = event->modifiers() & ~Qt::KeypadModifier;
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            plain == Qt::NoModifier) {
+            m_onSubmit();
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> m_onSubmit;
+};
+
 QLabel *heading(const QString &text)
 {
     auto *label = new QLabel(text);
@@ -351,11 +312,18 @@ ColorPickerPanel::ColorPickerPanel(std::optional<toolkit::Color> color, ColorPic
     auto *prefix = new QLabel(u"0x"_s);
     ui::setWidgetFont(prefix, ui::monoStyle(12).font);
     hexRow->addWidget(prefix);
-    m_hex = new QLineEdit;
+    m_hex = new HexField([this] { submitHex(); });
     m_hex->setPlaceholderText(u"AARRGGBB"_s);
     ui::setWidgetFont(m_hex, ui::monoStyle(12).font);
     hexRow->addWidget(m_hex, 1);
     column->addLayout(hexRow);
+    m_hexError = new QLabel;
+    m_hexError->setWordWrap(true);
+    m_hexError->setProperty("role", u"errorText"_s);
+    ui::setWidgetFont(m_hexError, ui::uiFont(11));
+    m_hexError->hide();
+    column->addSpacing(4);
+    column->addWidget(m_hexError);
     column->addStretch(1);
     row->addWidget(left, 0, Qt::AlignTop);
 
@@ -371,7 +339,7 @@ ColorPickerPanel::ColorPickerPanel(std::optional<toolkit::Color> color, ColorPic
     listColumn->setSpacing(0);
     const auto addFlow = [&](const std::function<void(QWidget *)> &fill) {
         auto *holder = new QWidget;
-        new FlowLayout(holder, 4);
+        new ui::FlowLayout(holder, 4);
         fill(holder);
         listColumn->addWidget(holder);
     };
@@ -465,8 +433,14 @@ ColorPickerPanel::ColorPickerPanel(std::optional<toolkit::Color> color, ColorPic
     ok->setDefault(true);
     m_ok = ok;
     buttons->addWidget(ok);
-    connect(ok, &QPushButton::clicked, this,
-            [this, choose] { choose(core::DartWriter::color(toolkit::Color(argb()))); });
+    connect(ok, &QPushButton::clicked, this, [this, choose] {
+        // A hexadecimal text typed without Enter is what the user sees: it is applied first,
+        // and a text that is no colour keeps the dialog open with its refusal.
+        if (m_hex->text() != hexOf(argb()) && !submitHex()) {
+            return;
+        }
+        choose(core::DartWriter::color(toolkit::Color(argb())));
+    });
     outer->addLayout(buttons);
 
     connect(m_alpha, &QSlider::valueChanged, this, [this](int value) {
@@ -477,7 +451,7 @@ ColorPickerPanel::ColorPickerPanel(std::optional<toolkit::Color> color, ColorPic
         next.alpha = value / 1000.0;
         setHsv(next);
     });
-    connect(m_hex, &QLineEdit::returnPressed, this, [this] { submitHex(); });
+    connect(m_hex, &QLineEdit::textEdited, this, [this] { m_hexError->hide(); });
     refresh();
 }
 
@@ -499,18 +473,27 @@ void ColorPickerPanel::setHsv(const Hsv &hsv)
     refresh();
 }
 
-void ColorPickerPanel::submitHex()
+bool ColorPickerPanel::submitHex()
 {
     const auto parsed = parseHexField(m_hex->text());
     if (!parsed) {
-        return;
+        m_hexError->setText(u"Cor hexadecimal inválida: use 6 ou 8 dígitos de 0 a 9 e de A a F."_s);
+        m_hexError->show();
+        return false;
     }
     setHsv(hsvFromArgb(*parsed));
+    return true;
+}
+
+QString ColorPickerPanel::hexError() const
+{
+    return m_hexError->isHidden() ? QString() : m_hexError->text();
 }
 
 void ColorPickerPanel::refresh()
 {
     m_hex->setText(hexOf(argb()));
+    m_hexError->hide();
     {
         const QSignalBlocker blocker(m_alpha);
         m_alpha->setValue(int(std::lround(m_state->hsv.alpha * 1000)));

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QSlider;
 
@@ -66,8 +67,11 @@ public:
     const Hsv &hsv() const;
     /// Makes `hsv` the current colour and shows it in the hexadecimal field.
     void setHsv(const Hsv &hsv);
-    /// Applies the hexadecimal field's text as Enter does.
-    void submitHex();
+    /// Applies the hexadecimal field's text as Enter does; a text that is no colour keeps the
+    /// colour and the text, shows the refusal under the field and gives false.
+    bool submitHex();
+    /// The refusal shown under the hexadecimal field; empty when none.
+    QString hexError() const;
 
     QLineEdit *hexField() const { return m_hex; }
     QWidget *svSquare() const { return m_square; }
@@ -94,6 +98,7 @@ private:
     QSlider *m_alpha = nullptr;
     QWidget *m_preview = nullptr;
     QLineEdit *m_hex = nullptr;
+    QLabel *m_hexError = nullptr;
     QAbstractButton *m_save = nullptr;
     QAbstractButton *m_ok = nullptr;
     QStringList m_titles;

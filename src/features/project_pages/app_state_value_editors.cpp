@@ -460,7 +460,7 @@ void ListValueEditor::build()
         auto *remove = new QToolButton;
         remove->setToolTip(u"Remover item"_s);
         remove->setIcon(
-            ui::glyphIcon(ui::materialOrBlank(u"close"), ui::TeskColors::of(this).hint));
+            ui::glyphIcon(ui::materialOrBlank(u"delete"), ui::TeskColors::of(this).hint));
         remove->setIconSize(QSize(16, 16));
         connect(remove, &QToolButton::clicked, this, [this, i] { removeItem(i); });
         line->addWidget(remove);

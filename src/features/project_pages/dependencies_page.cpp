@@ -16,8 +16,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,7 +45,7 @@ QList<PubDep> shownDeps(const QList<PubDep> &deps, const QString &query)
 QString depRowKey(const PubDep &dep)
 {
     return core::depSectionKey(dep.section) + u':' + dep.name + u':' +
-           dep.version.value_or(QString());
+           QString::number(int(dep.source));
 }
 
 namespace {
@@ -93,20 +93,6 @@ public:
     }
 };
 
-class RowLine : public QWidget
-{
-public:
-    RowLine() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QColor line = ui::TeskColors::of(this).divider;
-        line.setAlphaF(0.5);
-        QPainter(this).fillRect(rect(), line);
-    }
-};
-
 } // namespace
 
 DepRow::DepRow(PubDep dep, std::function<void(const QString &)> onVersion,
@@ -137,9 +123,7 @@ DepRow::DepRow(PubDep dep, std::function<void(const QString &)> onVersion,
         slotColumn->addWidget(error);
     } else {
         auto *detail = new Text(QString(), 12, role(&ui::TeskColors::textMuted));
-        const QString text = m_dep.detail.value_or(QString());
-        detail->setText(QFontMetrics(ui::uiFont(12)).elidedText(text, Qt::ElideRight, 220));
-        detail->setToolTip(text);
+        m_detail = detail;
         slotColumn->addWidget(detail);
     }
     row->addWidget(slot);
@@ -154,6 +138,43 @@ DepRow::DepRow(PubDep dep, std::function<void(const QString &)> onVersion,
     connect(remove, &QToolButton::clicked, this, [onRemove] { onRemove(); });
     m_remove = remove;
     row->addWidget(remove);
+    setDep(m_dep);
+}
+
+void DepRow::setDep(PubDep dep)
+{
+    m_dep = std::move(dep);
+    if (m_field != nullptr) {
+        const QString version = m_dep.version.value_or(QString());
+        // What the user is typing stays; a field left alone shows the version in the file.
+        if (!m_field->hasFocus() && m_field->text() != version) {
+            m_field->setText(version);
+            m_errorText.clear();
+            m_error->hide();
+        }
+    }
+    if (m_detail != nullptr) {
+        const QString text = m_dep.detail.value_or(QString());
+        m_detail->setText(QFontMetrics(ui::uiFont(12)).elidedText(text, Qt::ElideRight, 220));
+        m_detail->setToolTip(text);
+    }
+}
+
+void DepRow::setLineAbove(bool line)
+{
+    if (m_lineAbove != line) {
+        m_lineAbove = line;
+        update();
+    }
+}
+
+void DepRow::paintEvent(QPaintEvent *)
+{
+    if (m_lineAbove) {
+        QColor line = ui::TeskColors::of(this).divider;
+        line.setAlphaF(0.5);
+        QPainter(this).fillRect(QRect(0, 0, width(), 1), line);
+    }
 }
 
 void DepRow::apply()
@@ -205,10 +226,8 @@ DependenciesPage::DependenciesPage(PageServices services, QWidget *parent)
     header->setSpacing(10);
     header->addWidget(icon(u"inventory_2_outlined"_s, 22, role(&ui::TeskColors::text)));
     header->addWidget(headline(u"Dependências"_s));
-    auto *spinner = new QProgressBar;
-    spinner->setRange(0, 0);
-    spinner->setFixedSize(16, 4);
-    spinner->setTextVisible(false);
+    auto *spinner = new BusyRing(16, 2);
+    spinner->setObjectName(u"busyRing"_s);
     spinner->hide();
     m_spinner = spinner;
     header->addWidget(spinner);
@@ -259,16 +278,71 @@ DependenciesPage::DependenciesPage(PageServices services, QWidget *parent)
     column->addWidget(new ui::SearchField(u"Pesquisar pacote…"_s,
                                           [this](const QString &text) { setQuery(text); }));
     column->addSpacing(16);
+    // The list: the pubspec's read error, then per section its label and a card of rows kept
+    // by key, then the empty text. The pieces stay; a change shows, hides and updates them.
     m_list = new QWidget;
-    m_listLayout = new QVBoxLayout(m_list);
-    m_listLayout->setContentsMargins(0, 0, 0, 0);
-    m_listLayout->setSpacing(0);
+    auto *list = new QVBoxLayout(m_list);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    auto *failure = new Text(QString(), 12.5, role(&ui::TeskColors::textSecondary));
+    failure->setObjectName(u"readError"_s);
+    failure->setWordWrap(true);
+    failure->setContentsMargins(2, 0, 0, 14);
+    failure->hide();
+    m_readError = failure;
+    list->addWidget(failure);
+    for (DepSection section : core::allDepSections()) {
+        auto *label = new Text(core::depSectionLabel(section).toUpper(), 11,
+                               role(&ui::TeskColors::textMuted), 700);
+        label->setLetterSpacing(0.6);
+        label->setContentsMargins(2, 0, 0, 6);
+        list->addWidget(label);
+        auto *card = new RowCard;
+        auto *rows = new ui::KeyedRows(
+            [this](const QString &key) -> QWidget * {
+                const PubDep dep = m_shown.value(key);
+                return new DepRow(
+                    dep,
+                    [this, key](const QString &constraint) {
+                        if (auto *row = findRow(key)) {
+                            setVersion(row->dep(), constraint);
+                        }
+                    },
+                    [this, key] {
+                        if (auto *row = findRow(key)) {
+                            start(this, m_services, remove(row->dep()), "remove package");
+                        }
+                    });
+            },
+            [this](QWidget *row, const QString &key) {
+                static_cast<DepRow *>(row)->setDep(m_shown.value(key));
+            });
+        card->column()->addWidget(rows);
+        // The card's margin below: the room before the next section's label.
+        auto *holder = new QWidget;
+        auto *holderColumn = new QVBoxLayout(holder);
+        holderColumn->setContentsMargins(0, 0, 0, 18);
+        holderColumn->addWidget(card);
+        list->addWidget(holder);
+        label->hide();
+        holder->hide();
+        m_sections.push_back(SectionRows{label, holder, rows});
+    }
+    auto *empty = new Text(QString(), 12.5, role(&ui::TeskColors::textMuted));
+    empty->setObjectName(u"empty"_s);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setContentsMargins(0, 40, 0, 0);
+    empty->hide();
+    m_empty = empty;
+    list->addWidget(empty);
     column->addWidget(m_list);
     column->addStretch(1);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scrollPage(content, 1000 + 56));
+    m_scroll = scrollPage(content, 1000 + 56);
+    m_scroll->widget()->installEventFilter(this);
+    outer->addWidget(m_scroll);
 
     // Opening the page reads pubspec.yaml again: other programs may have changed it.
     m_services.editor.assets().refreshPubspec();
@@ -287,12 +361,52 @@ void DependenciesPage::setQuery(const QString &query)
 
 QList<DepRow *> DependenciesPage::rows() const
 {
-    return m_list->findChildren<DepRow *>();
+    QList<DepRow *> rows;
+    for (const SectionRows &section : m_sections) {
+        if (section.card->isVisibleTo(m_list)) {
+            for (QWidget *row : section.rows->rows()) {
+                rows.append(static_cast<DepRow *>(row));
+            }
+        }
+    }
+    return rows;
+}
+
+DepRow *DependenciesPage::findRow(const QString &key) const
+{
+    for (const SectionRows &section : m_sections) {
+        if (QWidget *row = section.rows->row(key)) {
+            return static_cast<DepRow *>(row);
+        }
+    }
+    return nullptr;
+}
+
+bool DependenciesPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->widget() && event->type() == QEvent::Resize) {
+        const int height = m_scroll->widget()->height();
+        if (m_bannerMoved) {
+            // The banner above the list came or went: the rows keep their place on screen
+            // (unless the list is scrolled to its top, where the banner is in view).
+            m_bannerMoved = false;
+            QScrollBar *bar = m_scroll->verticalScrollBar();
+            if (bar->value() > 0) {
+                bar->setValue(bar->value() + height - m_contentHeight);
+            }
+        }
+        m_contentHeight = height;
+    }
+    return Surface::eventFilter(watched, event);
 }
 
 void DependenciesPage::refresh()
 {
     m_spinner->setVisible(m_busy);
+    if (m_banner->isVisibleTo(this) != m_needsFetch) {
+        m_bannerMoved = true;
+        m_contentHeight = m_scroll->widget()->height();
+    }
     m_banner->setVisible(m_needsFetch);
     for (QPushButton *action : m_actions) {
         action->setEnabled(!m_busy);
@@ -303,74 +417,35 @@ void DependenciesPage::rebuild()
 {
     refresh();
     const core::PubspecDataState &pubspec = m_services.editor.assets().pubspecData.state();
-    const QList<PubDep> all = pubspec.dependencies;
+    const QList<PubDep> &all = pubspec.dependencies;
     const QList<PubDep> shown = shownDeps(all, m_query);
-    // Rows whose key stays keep their widget (and the version typed into it).
-    QHash<QString, QPointer<DepRow>> kept;
-    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
-        if (it.value()) {
-            it.value()->setParent(nullptr);
-        }
+    m_readError->setText(pubspec.error.value_or(QString()));
+    m_readError->setVisible(pubspec.error.has_value());
+    m_shown.clear();
+    for (const PubDep &dep : shown) {
+        m_shown.insert(depRowKey(dep), dep);
     }
-    clearLayout(m_listLayout);
-    if (pubspec.error) {
-        auto *failure = new Text(*pubspec.error, 12.5, role(&ui::TeskColors::textSecondary));
-        failure->setObjectName(u"readError"_s);
-        failure->setWordWrap(true);
-        failure->setContentsMargins(2, 0, 0, 14);
-        m_listLayout->addWidget(failure);
-    }
-    for (DepSection section : core::allDepSections()) {
-        QList<PubDep> inSection;
+    // Rows whose key stays keep their widget, its focus and what is typed in it.
+    const QList<DepSection> sections = core::allDepSections();
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        QStringList keys;
         for (const PubDep &dep : shown) {
-            if (dep.section == section) {
-                inSection.append(dep);
+            if (dep.section == sections[i]) {
+                keys.append(depRowKey(dep));
             }
         }
-        if (inSection.isEmpty()) {
-            continue;
-        }
-        auto *label = new Text(core::depSectionLabel(section).toUpper(), 11,
-                               role(&ui::TeskColors::textMuted), 700);
-        label->setLetterSpacing(0.6);
-        label->setContentsMargins(2, 0, 0, 6);
-        m_listLayout->addWidget(label);
-        auto *card = new RowCard;
+        const SectionRows &rows = m_sections[size_t(i)];
+        rows.rows->setKeys(keys);
         bool first = true;
-        for (const PubDep &dep : inSection) {
-            if (!first) {
-                card->column()->addWidget(new RowLine);
-            }
+        for (QWidget *row : rows.rows->rows()) {
+            static_cast<DepRow *>(row)->setLineAbove(!first);
             first = false;
-            const QString key = depRowKey(dep);
-            DepRow *row = m_rows.value(key);
-            if (row == nullptr) {
-                row = new DepRow(
-                    dep, [this, dep](const QString &constraint) { setVersion(dep, constraint); },
-                    [this, dep] { start(this, m_services, remove(dep), "remove package"); });
-            }
-            kept.insert(key, row);
-            card->column()->addWidget(row);
         }
-        m_listLayout->addWidget(card);
-        m_listLayout->addSpacing(18);
+        rows.label->setVisible(!keys.isEmpty());
+        rows.card->setVisible(!keys.isEmpty());
     }
-    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
-        if (it.value() && !kept.contains(it.key())) {
-            it.value()->deleteLater();
-        }
-    }
-    m_rows = kept;
-    if (shown.isEmpty()) {
-        auto *empty =
-            new Text(all.isEmpty() ? u"Nenhum pacote no pubspec.yaml."_s : u"Nada encontrado."_s,
-                     12.5, role(&ui::TeskColors::textMuted));
-        empty->setObjectName(u"empty"_s);
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setContentsMargins(0, 40, 0, 0);
-        m_listLayout->addWidget(empty);
-    }
-    revealChildren(m_list);
+    m_empty->setText(all.isEmpty() ? u"Nenhum pacote no pubspec.yaml."_s : u"Nada encontrado."_s);
+    m_empty->setVisible(shown.isEmpty());
 }
 
 void DependenciesPage::setVersion(const PubDep &dep, const QString &constraint)

@@ -6,12 +6,14 @@
 
 #include "core/project/pubspec_deps.h"
 #include "features/project_pages/page_kit.h"
+#include "ui/kit/keyed_rows.h"
 
 #include <QHash>
 #include <QLineEdit>
 #include <QList>
 #include <QPointer>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace pavlune::project_pages {
@@ -19,7 +21,9 @@ namespace pavlune::project_pages {
 /// The packages whose name contains the query, lower-cased and trimmed (all for an empty one).
 QList<core::PubDep> shownDeps(const QList<core::PubDep> &deps, const QString &query);
 
-/// A row's identity: the section's YAML key, the name and the version joined by ":".
+/// A row's identity: the section's YAML key, the name and the kind of source joined by ":". A
+/// new version of a package keeps its row (updated in place), so the field being edited keeps
+/// the focus and the list its place.
 QString depRowKey(const core::PubDep &dep);
 
 /// One package: source icon, name, the constraint field (hosted) or the detail, and removal.
@@ -32,6 +36,11 @@ public:
            std::function<void()> onRemove);
 
     const core::PubDep &dep() const { return m_dep; }
+    /// Shows `dep`, a new reading of the same package: the field takes its version unless the
+    /// user is typing in it.
+    void setDep(core::PubDep dep);
+    /// The row draws the line that separates it from the row above.
+    void setLineAbove(bool line);
     /// The constraint field; null for a package that is not hosted.
     QLineEdit *field() const { return m_field; }
     QString error() const { return m_errorText; }
@@ -42,9 +51,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     core::PubDep m_dep;
+    QLabel *m_detail = nullptr;
+    bool m_lineAbove = false;
     std::function<void(const QString &)> m_onVersion;
     QLineEdit *m_field = nullptr;
     QWidget *m_error = nullptr;
@@ -76,9 +88,20 @@ public:
     QCoro::Task<void> addPackage(AddRequest request);
     QCoro::Task<void> pubGet();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    struct SectionRows
+    {
+        QWidget *label = nullptr;
+        QWidget *card = nullptr;
+        ui::KeyedRows *rows = nullptr;
+    };
+
     void rebuild();
     void refresh();
+    DepRow *findRow(const QString &key) const;
     void beginRun();
     void endRun();
     QCoro::Task<void> add();
@@ -93,8 +116,16 @@ private:
     QWidget *m_banner = nullptr;
     QList<QPushButton *> m_actions;
     QWidget *m_list = nullptr;
-    QVBoxLayout *m_listLayout = nullptr;
-    QHash<QString, QPointer<DepRow>> m_rows;
+    QScrollArea *m_scroll = nullptr;
+    /// The banner changed its visibility: the next growth or shrink of the content moves the
+    /// scroll position along, so the rows stay where they are on screen.
+    bool m_bannerMoved = false;
+    int m_contentHeight = 0;
+    QLabel *m_readError = nullptr;
+    QLabel *m_empty = nullptr;
+    std::vector<SectionRows> m_sections;
+    /// The packages shown now, by row key.
+    QHash<QString, core::PubDep> m_shown;
 };
 
 } // namespace pavlune::project_pages

@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <qcoro/qcorotask.h>
 
@@ -288,6 +289,45 @@ QScrollArea *scrollPage(QWidget *content, int maxWidth, bool centred)
     area->setWidget(holder);
     area->viewport()->setAutoFillBackground(false);
     return area;
+}
+
+BusyRing::BusyRing(int size, double stroke, QWidget *parent)
+    : QWidget(parent), m_size(size), m_stroke(stroke), m_turn(new QVariantAnimation(this))
+{
+    setFixedSize(size, size);
+    m_turn->setStartValue(0.0);
+    m_turn->setEndValue(360.0);
+    m_turn->setDuration(1000);
+    m_turn->setLoopCount(-1);
+    connect(m_turn, &QVariantAnimation::valueChanged, this, [this] { update(); });
+}
+
+bool BusyRing::turning() const
+{
+    return m_turn->state() == QAbstractAnimation::Running;
+}
+
+void BusyRing::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_turn->start();
+}
+
+void BusyRing::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_turn->stop();
+}
+
+void BusyRing::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ui::TeskColors::of(this).accent, m_stroke, Qt::SolidLine, Qt::RoundCap));
+    const double inset = m_stroke / 2;
+    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const double angle = m_turn->currentValue().toDouble();
+    painter.drawArc(box, int(-angle * 16), 270 * 16);
 }
 
 QWidget *busyBar(QWidget *parent)

@@ -22,6 +22,7 @@
 class QVBoxLayout;
 class QHBoxLayout;
 class QScrollArea;
+class QVariantAnimation;
 
 namespace QCoro {
 template <typename T> class Task;
@@ -218,6 +219,30 @@ QScrollArea *scrollPage(QWidget *content, int maxWidth, bool centred = true);
 
 /// The linear bar that lies across the top of a busy page, 2 px high.
 QWidget *busyBar(QWidget *parent);
+
+/// The small progress ring beside a busy page's title: a three-quarter arc in the accent colour
+/// that turns while it is shown.
+class BusyRing : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BusyRing(int size = 16, double stroke = 2, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override { return {m_size, m_size}; }
+    /// True while the ring turns (from shown until hidden).
+    bool turning() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    int m_size;
+    double m_stroke;
+    QVariantAnimation *m_turn;
+};
 
 /// Shows every widget below `root` that was never shown nor hidden on purpose: widgets that a
 /// nested layout brought into an already visible page stay hidden otherwise.

@@ -217,6 +217,11 @@ QCoro::Task<void> AppSettingsPage::applyNativeSplash(QString colour,
 
 QCoro::Task<void> AppSettingsPage::pickFfImage()
 {
+    if (m_ffSplash && !m_ffSplash->image) {
+        // Nothing to replace: no picture is chosen, nothing is copied.
+        say(core::ffSplashWithoutImageText());
+        co_return;
+    }
     QPointer<AppSettingsPage> self(this);
     const std::optional<QString> picture = co_await pickImage(u"Imagem de carregamento"_s);
     if (!self || !picture) {
@@ -228,6 +233,10 @@ QCoro::Task<void> AppSettingsPage::pickFfImage()
 QCoro::Task<void> AppSettingsPage::pickFfColor()
 {
     if (!m_ffSplash) {
+        co_return;
+    }
+    if (!m_ffSplash->color) {
+        say(core::ffSplashWithoutColorText());
         co_return;
     }
     QPointer<AppSettingsPage> self(this);

@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -223,10 +222,8 @@ SupabasePage::SupabasePage(PageServices services, QWidget *parent)
     header->setSpacing(10);
     header->addWidget(icon(u"bolt"_s, 24, fixedInk(successGreen)));
     header->addWidget(headline(u"Supabase"_s));
-    auto *spinner = new QProgressBar;
-    spinner->setRange(0, 0);
-    spinner->setFixedSize(16, 4);
-    spinner->setTextVisible(false);
+    auto *spinner = new BusyRing(16, 2);
+    spinner->setObjectName(u"busyRing"_s);
     spinner->hide();
     m_spinner = spinner;
     header->addWidget(spinner);

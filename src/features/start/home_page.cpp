@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,6 +41,9 @@ using ui::TeskColors;
 using ui::TextLine;
 
 namespace {
+
+/// Long enough to read a sentence that names a file and a reason.
+constexpr std::chrono::milliseconds longNotice{8000};
 
 /// A 28 × 28 rounded square in the main text colour with one letter in the background colour.
 class Badge final : public QWidget
@@ -489,6 +493,26 @@ HomePage::HomePage(StartContext context, QWidget *parent)
         [this] { refreshIcons(this); });
     connect(&m_context.projects, &CachedAsyncBase::changed, this, [this] { rebuildSections(); });
     rebuildSections();
+
+    // An opening that failed brings the window back here: its reason shows where the user asked
+    // for it, not only in the console. The page is usually made anew for that, so it looks
+    // once when it is made and then follows the controller.
+    select(
+        m_context.editor, this, [](const core::EditorState &s) { return s.loadError; },
+        [this] { showLoadError(); });
+    showLoadError();
+}
+
+void HomePage::showLoadError()
+{
+    const std::optional<QString> &error = m_context.editor.state().loadError;
+    if (!error) {
+        return;
+    }
+    const QString text = u"Não foi possível abrir o projeto: "_s + *error;
+    // After the page has its place in the window, where the bar is placed.
+    QTimer::singleShot(
+        0, this, [this, text] { ui::SnackBar::show(this, text, longNotice, m_context.timers); });
 }
 
 void HomePage::run(QCoro::Task<void> task, const char *where)
@@ -630,8 +654,13 @@ void HomePage::rebuildSections()
 
 QCoro::Task<void> HomePage::open(QString folder)
 {
-    if (!core::readProjectInfo(folder)) {
-        ui::SnackBar::show(this, kNotAProject, ui::SnackBar::defaultDuration, m_context.timers);
+    const core::ProjectFolderCheck check = core::checkProjectFolder(folder);
+    if (!check.project) {
+        if (!check.problem.isEmpty()) {
+            ui::SnackBar::show(this, check.problem, longNotice, m_context.timers);
+        } else {
+            ui::SnackBar::show(this, kNotAProject, ui::SnackBar::defaultDuration, m_context.timers);
+        }
         co_return;
     }
     co_await m_context.editor.openProject(folder);

@@ -146,6 +146,9 @@ public:
 
 private:
     void rebuildSections();
+    /// The reason of the last failed opening, in a snack bar; nothing when the last one did not
+    /// fail.
+    void showLoadError();
     void run(QCoro::Task<void> task, const char *where);
     QWidget *emptyBox(const QString &message, bool withRootButton);
     QWidget *sectionTitle(const QString &text);

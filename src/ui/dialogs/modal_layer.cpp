@@ -1,5 +1,6 @@
 #include "ui/dialogs/modal_layer.h"
 
+#include "ui/kit/home_focus.h"
 #include "ui/look/tesk_colors.h"
 
 #include <QApplication>
@@ -181,6 +182,9 @@ void ModalLayer::finish(bool accepted)
     }
     if (hadFocus && m_focusBefore && !isAncestorOf(m_focusBefore)) {
         m_focusBefore->setFocus(Qt::PopupFocusReason);
+    } else if (QWidget *home = homeFocus(window()); hadFocus && home && home != this) {
+        // The widget that had the focus went away meanwhile: the window's home takes it.
+        home->setFocus(Qt::PopupFocusReason);
     } else if (hadFocus && isAncestorOf(QApplication::focusWidget())) {
         // Nowhere to return to: no hidden widget of the dialog keeps the focus.
         QApplication::focusWidget()->clearFocus();

@@ -3,8 +3,7 @@
 #include "core/eval/icon_tables.h"
 #include "core/model/tesk_node.h"
 #include "core/schema/widget_catalogue.h"
-#include "toolkit/engine/icon_fonts.h"
-#include "toolkit/material_glyphs.h"
+#include "toolkit/engine/icon_glyphs.h"
 #include "toolkit/material_icons.h"
 
 #include <QApplication>
@@ -166,25 +165,26 @@ toolkit::IconData iconForNode(const core::TeskNode &node)
 void paintIcon(QPainter &painter, const toolkit::IconData &icon, const QRectF &box,
                const QColor &color)
 {
-    if (icon.fontFamily != toolkit::materialIconsFontFamily()) {
+    // The Material fonts and the three Font Awesome fonts are built in; an icon of any other
+    // font would come out in a fallback font as a stray character.
+    const QString family = icon.fontFamily.value_or(QString());
+    if (family != toolkit::materialIconsFontFamily() && family != u"FontAwesomeSolid"_s &&
+        family != u"FontAwesomeRegular"_s && family != u"FontAwesomeBrands"_s) {
         return;
     }
-    const auto glyph = toolkit::materialGlyph(icon.codePoint);
-    if (!glyph) {
+    const auto glyph = engine::iconGlyph(icon);
+    if (!glyph || glyph->face.family.isEmpty()) {
         return;
     }
-    const QString family = engine::materialIconFamily(glyph->style);
-    if (family.isEmpty()) {
-        return;
-    }
-    QFont font(family);
+    QFont font(glyph->face.family);
+    font.setWeight(QFont::Weight(glyph->face.weight));
     font.setPixelSize(std::max(1, qRound(box.height())));
     font.setHintingPreference(QFont::PreferNoHinting);
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
     painter.setPen(color);
-    const char32_t code = glyph->fontCodePoint;
+    const char32_t code = glyph->codePoint;
     painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&code, 1));
     painter.restore();
 }

@@ -27,8 +27,8 @@ toolkit::IconData iconNamed(const QString &name);
 /// its base type (the type up to its first "."), else `Icons.now_widgets_outlined`.
 toolkit::IconData iconForNode(const core::TeskNode &node);
 
-/// Draws a Material icon centred in `box`, `box`'s height being the icon's size, in `color`.
-/// An icon of another font, or one the fonts lack, draws nothing.
+/// Draws a Material or Font Awesome icon centred in `box`, `box`'s height being the icon's size,
+/// in `color`. An icon of another font, or one the fonts lack, draws nothing.
 void paintIcon(QPainter &painter, const toolkit::IconData &icon, const QRectF &box,
                const QColor &color);
 

@@ -15,8 +15,9 @@ namespace {
 // Only the UI thread reads or sets it.
 bool appliedDark = true;
 
-/// What the style sheet cannot say, over the platform's style: the tooltip delays, and the
-/// checkbox (outline `hint`; checked, filled with `text` and ticked in `background`).
+/// What the style sheet cannot say, over the platform's style: the tooltip delays, menus that
+/// scroll, and the checkbox (outline `hint`; checked, filled with `text` and ticked in
+/// `background`).
 class LookStyle final : public QProxyStyle
 {
 public:
@@ -34,6 +35,10 @@ public:
                 }
             }
             return static_cast<int>(EditorLook::toolTipDelay.count());
+        }
+        // A menu taller than its room scrolls instead of being cut or split into columns.
+        if (hint == SH_Menu_Scrollable) {
+            return 1;
         }
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }

@@ -117,6 +117,13 @@ QMenu::item { padding: 6px 12px; color: {text}; background: transparent; }
 QMenu::item:selected { background: {hover}; }
 QMenu::item:disabled { color: {hint}; }
 QMenu::separator { height: 1px; background: {divider}; margin: 4px 0px; }
+QComboBoxPrivateContainer { background: {raised}; border: 1px solid {border}; border-radius: 9px;
+  padding: 4px 0px; }
+QComboBox QAbstractItemView { background: {raised}; border: none; outline: none; padding: 0px; }
+QComboBox QAbstractItemView::item { padding: 6px 12px; color: {text}; background: transparent;
+  border-radius: 0px; }
+QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:hover {
+  background: {hover}; color: {text}; }
 
 QToolTip { background: {raised}; color: {text}; border: 1px solid {border}; border-radius: 6px;
   padding: 4px 8px; font-size: {bodySmall}; }

@@ -56,13 +56,74 @@ FieldRow::FieldRow(const QString &label, QWidget *child, std::function<void()> o
     m_slot->setFixedWidth(clearSlotWidth);
     auto *slotLayout = new QHBoxLayout(m_slot);
     slotLayout->setContentsMargins(0, 0, 0, 0);
-    if (onClear) {
-        m_clear = new ClearButton(m_slot);
-        connect(m_clear, &QAbstractButton::clicked, this,
-                [action = std::move(onClear)] { action(); });
-        slotLayout->addWidget(m_clear);
-    }
     layout->addWidget(m_slot);
+    setOnClear(std::move(onClear));
+}
+
+FieldRow::FieldRow(Below, const QString &label, QWidget *child, std::function<void()> onClear,
+                   QWidget *parent)
+    : QWidget(parent), m_label(new TextLine(label, uiFont(11.5), &TeskColors::textMuted, 1, this)),
+      m_slot(new QWidget(this))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, verticalPadding, 0, verticalPadding);
+    column->setSpacing(4);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(0);
+    line->addWidget(m_label, 1);
+    m_slot->setFixedWidth(clearSlotWidth);
+    auto *slotLayout = new QHBoxLayout(m_slot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(m_slot);
+    column->addLayout(line);
+    child->setParent(this);
+    child->setSizePolicy(QSizePolicy::Expanding, child->sizePolicy().verticalPolicy());
+    column->addWidget(child);
+    setOnClear(std::move(onClear));
+}
+
+FieldRow *FieldRow::below(const QString &label, QWidget *child, std::function<void()> onClear,
+                          QWidget *parent)
+{
+    return new FieldRow(Below{}, label, child, std::move(onClear), parent);
+}
+
+int FieldRow::labelWidthFor(const QStringList &labels, int minimum)
+{
+    const QFontMetrics metrics(uiFont(11.5));
+    int width = minimum;
+    for (const QString &label : labels) {
+        for (const QString &word : label.split(u' ', Qt::SkipEmptyParts)) {
+            width = std::max(width, metrics.horizontalAdvance(word) + 2);
+        }
+    }
+    return width;
+}
+
+void FieldRow::setOnClear(std::function<void()> onClear)
+{
+    m_onClear = std::move(onClear);
+    if (!m_onClear) {
+        if (m_clear) {
+            // Not at once: the click that cleared the value may still be running in it.
+            m_clear->hide();
+            m_clear->deleteLater();
+            m_clear = nullptr;
+        }
+        return;
+    }
+    if (m_clear) {
+        return;
+    }
+    m_clear = new ClearButton(m_slot);
+    connect(m_clear, &QAbstractButton::clicked, this, [this] {
+        // The action may take the button away: it runs on a copy.
+        if (const std::function<void()> action = m_onClear) {
+            action();
+        }
+    });
+    m_slot->layout()->addWidget(m_clear);
+    m_clear->show();
 }
 
 } // namespace pavlune::ui

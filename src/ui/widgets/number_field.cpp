@@ -41,6 +41,13 @@ void NumberField::setValue(Value value)
     }
 }
 
+void NumberField::setValueText(const QString &text)
+{
+    if (!m_edit->hasFocus() && text != m_edit->text()) {
+        m_edit->setText(text);
+    }
+}
+
 QString NumberField::text() const
 {
     return m_edit->text();

@@ -25,6 +25,9 @@ public:
 
     /// The owner's new value: shown unless the field has the focus or already shows it.
     void setValue(Value value);
+    /// The owner's value as written (an integer literal longer than a double holds exactly),
+    /// under the same rule.
+    void setValueText(const QString &text);
 
     QString text() const;
     QLineEdit *editor() const { return m_edit; }

@@ -21,6 +21,16 @@ TextLine::TextLine(const QString &text, const QFont &font, QColor TeskColors::*c
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
+void TextLine::setText(const QString &text)
+{
+    if (text == m_text) {
+        return;
+    }
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
 QStringList TextLine::linesFor(int width) const
 {
     const QFontMetrics metrics(m_font);

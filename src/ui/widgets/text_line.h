@@ -24,6 +24,7 @@ public:
              QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
+    void setText(const QString &text);
     /// The font the text is drawn in (the application's style sheet does not replace it).
     QFont textFont() const { return m_font; }
     /// The text as drawn now, one entry a line, the last one cut when it did not fit.

@@ -726,3 +726,46 @@ TEST(AppStateFileRemove, FlutterFlowFixture)
 }
 
 } // namespace
+
+// A colour written with Material's names compiles only where the Material library is imported:
+// the file that "Ativar App State" makes imports it, and a file that imports only the widgets
+// library imports Material in its place when such a value arrives.
+TEST(AppStateFile, MaterialColoursBringTheMaterialImport)
+{
+    const QString widgetsOnly = u"import 'package:flutter/widgets.dart';\n\n"
+                                u"class AppState extends ChangeNotifier {\n"
+                                u"  Color _fundo = Color(0xFF000000);\n"
+                                u"  Color get fundo => _fundo;\n"
+                                u"  set fundo(Color value) {\n"
+                                u"    _fundo = value;\n"
+                                u"  }\n"
+                                u"}\n"_s;
+    const QString material = u"import 'package:flutter/material.dart';"_s;
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool imported;
+    } cases[] = {
+        {"a new variable of Colors.red",
+         parsed(widgetsOnly).add(u"destaque"_s, u"Color"_s, u"Colors.red"_s, false), true},
+        {"a default of Colors.blue.shade200",
+         parsed(widgetsOnly).setDefault(u"fundo"_s, u"Colors.blue.shade200"_s), true},
+        {"a default of Color(0xFF112233)",
+         parsed(widgetsOnly).setDefault(u"fundo"_s, u"Color(0xFF112233)"_s), false},
+        {"a name that only ends in Colors",
+         parsed(widgetsOnly).setDefault(u"fundo"_s, u"MyColors.red"_s), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.text.startsWith(material), c.imported) << c.text.toStdString();
+        EXPECT_EQ(c.text.contains(u"widgets.dart"_s), !c.imported);
+        EXPECT_EQ(c.text.count(u"import "_s), 1);
+    }
+    // A file that imports Material already keeps its imports.
+    const QString withMaterial =
+        parsed(widgetsOnly).add(u"a"_s, u"Color"_s, u"Colors.red"_s, false);
+    EXPECT_EQ(
+        parsed(withMaterial).add(u"b"_s, u"Color"_s, u"Colors.green"_s, false).count(u"import "_s),
+        1);
+}

@@ -355,3 +355,65 @@ TEST(WriteWebIcons, SizesFromThePngHeaders)
         EXPECT_EQ(imageAt(at(u"web/icons/antigos/Icon-64.png"_s)).pixel(32, 32), 0xff000000);
     }
 }
+
+// web/icons holds an export's own pictures beside the icons (its error image, a launcher
+// picture): only the web app's icons are rewritten, the rest stays byte for byte.
+TEST(WriteWebIcons, OnlyTheWebAppsIconsAreRewritten)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<QByteArray> manifest;
+        QStringList icons; // rewritten inside web/icons
+    } cases[] = {
+        {"no manifest: the Icon- files",
+         std::nullopt,
+         {u"Icon-192.png"_s, u"Icon-maskable-512.PNG"_s}},
+        {"the files the manifest lists",
+         R"({"icons": [{"src": "icons/Icon-192.png"}, {"src": "./icons/launcher.png"},
+                       {"src": "icons/sumiu.png"}, {"src": "../error_image.png"}, {"src": 7}]})",
+         {u"Icon-192.png"_s, u"launcher.png"_s}},
+        {"a manifest without icons",
+         R"({"name": "loja"})",
+         {u"Icon-192.png"_s, u"Icon-maskable-512.PNG"_s}},
+        {"a manifest that is no JSON",
+         "{ icons: ",
+         {u"Icon-192.png"_s, u"Icon-maskable-512.PNG"_s}},
+        {"an empty list of icons", R"({"icons": []})", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir project;
+        const auto at = [&](const QString &relative) {
+            return project.filePath(relative);
+        };
+        if (c.manifest) {
+            writeFile(at(u"web/manifest.json"_s), *c.manifest);
+        }
+        const QByteArray errorImage = solidPng(318, 158, 0xff000000);
+        const QByteArray launcher = solidPng(64, 64, 0xff0000ff);
+        const QByteArray icon192 = solidPng(192, 192, 0xff000000);
+        writeFile(at(u"web/icons/error_image.png"_s), errorImage);
+        writeFile(at(u"web/icons/launcher.png"_s), launcher);
+        writeFile(at(u"web/icons/Icon-192.png"_s), icon192);
+        writeFile(at(u"web/icons/Icon-maskable-512.PNG"_s), solidPng(512, 512, 0xff000000));
+
+        QStringList expected{u"web/favicon.png"_s};
+        for (const QString &icon : c.icons) {
+            expected.append(u"web/icons/"_s + icon);
+        }
+        EXPECT_EQ(writeWebIcons(widePicture(), project.path()), expected);
+        for (const QString &icon : c.icons) {
+            // The wide picture leaves a transparent band at the top of each icon.
+            EXPECT_EQ(qAlpha(imageAt(at(u"web/icons/"_s + icon)).pixel(2, 2)), 0)
+                << icon.toStdString();
+        }
+        EXPECT_EQ(fileBytes(at(u"web/icons/error_image.png"_s)), errorImage);
+        if (!c.icons.contains(u"launcher.png"_s)) {
+            EXPECT_EQ(fileBytes(at(u"web/icons/launcher.png"_s)), launcher);
+        }
+        if (!c.icons.contains(u"Icon-192.png"_s)) {
+            EXPECT_EQ(fileBytes(at(u"web/icons/Icon-192.png"_s)), icon192);
+        }
+    }
+}

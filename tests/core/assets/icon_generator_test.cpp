@@ -167,14 +167,13 @@ TEST(IconGenerator, RefusesBytesThatAreNoPicture)
     const QByteArray png = picture(8, 8, Qt::red);
     const QByteArray cases[] = {QByteArray(), "nao sou uma imagem", png.left(30)};
     for (const QByteArray &bytes : cases) {
-        EXPECT_THROW(IconGenerator::fromBytes(bytes), IconException) << bytes.size();
-    }
-    try {
-        IconGenerator::fromBytes("nao sou uma imagem");
-        ADD_FAILURE() << "decoded text as a picture";
-    } catch (const IconException &e) {
-        EXPECT_TRUE(e.message().startsWith(u"Não foi possível ler a imagem: "_s))
-            << e.message().toStdString();
+        // In Portuguese throughout: nothing of the decoder's English message.
+        try {
+            IconGenerator::fromBytes(bytes);
+            ADD_FAILURE() << "decoded " << bytes.size() << " bytes as a picture";
+        } catch (const IconException &e) {
+            EXPECT_EQ(e.message(), IconGenerator::notAPictureText()) << e.message().toStdString();
+        }
     }
 }
 

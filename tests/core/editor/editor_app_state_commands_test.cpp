@@ -25,7 +25,7 @@ const QString mainText = u"import 'package:flutter/material.dart';\n\n"
 
 const QString template_ =
     u"// ignore_for_file: unnecessary_getters_setters\n\nimport "
-    u"'package:flutter/widgets.dart';\n\n/// Global variables of the app (App State).\n///\n/// "
+    u"'package:flutter/material.dart';\n\n/// Global variables of the app (App State).\n///\n/// "
     u"Read: `AppState().nome`. Change: `AppState().nome = 'x';` and then\n/// "
     u"`AppState().update(() {});` to redraw the pages that use it.\nclass AppState extends "
     u"ChangeNotifier {\n  static AppState _instance = AppState._internal();\n\n  factory "

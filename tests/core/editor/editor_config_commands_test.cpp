@@ -289,10 +289,11 @@ TEST_F(ConfigCommandsTest, AFailedSaveStopsEveryCommandThatReopensOrMovesFiles)
              return runTask(c.config().removePlatform(u"linux"_s));
          }},
     };
-    openApp({{u"linux/runner.txt"_s, u"x"_s},
-             {u"lib/main.dart"_s, u"void main() {}\n"_s},
-             {u"lib/flutter_flow/nav/nav.dart"_s,
-              u"final x = appStateNotifier.loading ? Container(color: Colors.blue) : page;\n"_s}});
+    openApp(
+        {{u"linux/runner.txt"_s, u"x"_s},
+         {u"lib/main.dart"_s, u"void main() {}\n"_s},
+         {u"lib/flutter_flow/nav/nav.dart"_s,
+          u"final x = appStateNotifier.loading ? Container(color: Colors.blue, child: x) : page;\n"_s}});
     const QString home = file(u"lib/home.dart"_s);
     const QString pubspec = diskText(file(u"pubspec.yaml"_s));
     for (const auto &c : cases) {
@@ -366,7 +367,9 @@ TEST_F(ConfigWithoutSdkTest, SplashPackageAndPlatformsNeedTheSdk)
     ASSERT_TRUE(open(root));
     EXPECT_EQ(refusalOf([&] { runTask(controller.config().setNativeSplash(u"#FFFFFF"_s)); }),
               missingSdk);
-    EXPECT_EQ(refusalOf([&] { runTask(controller.config().addPlatform(u"web"_s)); }), missingSdk);
+    // A platform is added by the tool: without it the console says why and nothing changes.
+    EXPECT_FALSE(runTask(controller.config().addPlatform(u"web"_s)));
+    EXPECT_TRUE(consoleTexts().contains(missingSdk));
     EXPECT_FALSE(QFileInfo::exists(root + u"/web"_s));
 }
 
@@ -393,6 +396,32 @@ TEST_F(ConfigCommandsTest, FlutterFlowSplashTakesTheImageAsAnAssetAndEditsBothFi
     EXPECT_EQ(splash->durationMs, 2500);
     EXPECT_TRUE(exists(u"assets/images/tela.png"_s));
     EXPECT_TRUE(consoleTexts().contains(u"Tela de carregamento: 2 arquivo(s) alterado(s)."_s));
+}
+
+// An export whose loading screen is a spinner has no picture and no colour to change: the
+// picture is not copied into the project and no file changes.
+TEST_F(ConfigCommandsTest, ASpinnerLoadingScreenRefusesAPictureAndAColourBeforeCopying)
+{
+    const QString nav = u"final child = appStateNotifier.loading\n"
+                        u"    ? Center(\n"
+                        u"        child: CircularProgressIndicator(color: Colors.blue),\n"
+                        u"      )\n"
+                        u"    : page;\n"_s;
+    openApp(
+        {{u"lib/flutter_flow/nav/nav.dart"_s, nav}, {u"lib/main.dart"_s, u"void main() {}\n"_s}});
+    const QString pubspec = diskText(file(u"pubspec.yaml"_s));
+    const QString image = temp.filePath(u"tela.png"_s);
+    writeFile(image, pngBytes(4));
+
+    EXPECT_EQ(refusalOf([&] { runTask(controller.config().setFfSplash({}, {}, image)); }),
+              ffSplashWithoutImageText());
+    EXPECT_EQ(refusalOf([&] { runTask(controller.config().setFfSplash(u"Colors.red"_s)); }),
+              ffSplashWithoutColorText());
+
+    EXPECT_FALSE(exists(u"assets/images"_s));
+    EXPECT_EQ(diskText(file(u"pubspec.yaml"_s)), pubspec);
+    EXPECT_EQ(diskText(file(u"lib/flutter_flow/nav/nav.dart"_s)), nav);
+    EXPECT_TRUE(versionSubjects().isEmpty());
 }
 
 TEST_F(ConfigCommandsTest, IconsAreWrittenIntoThePlatformFoldersAfterAVersion)

@@ -110,6 +110,31 @@ TEST_F(SaveTest, DeletionsInTheEditorReachTheDisk)
     EXPECT_EQ(console.lines().size(), lines);
 }
 
+TEST_F(SaveTest, UndoingANewPageAndSavingLeavesNoFolderTheSaveMade)
+{
+    // A page created in new folders, saved, undone and saved again: the folders the first save
+    // made go with the file; folders that were there before stay.
+    const QString page = root + u"/lib/pages/perfil/perfil_page.dart"_s;
+    ASSERT_FALSE(QFileInfo::exists(root + u"/lib/pages"_s));
+    controller.commit({{page, pageSource(u"PerfilPage"_s)}});
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(QFileInfo::exists(page));
+    controller.undo();
+    ASSERT_TRUE(save());
+    EXPECT_FALSE(QFileInfo::exists(root + u"/lib/pages"_s));
+    EXPECT_TRUE(QFileInfo(root + u"/lib"_s).isDir());
+
+    // A folder the user filled meanwhile stays, with what they put there.
+    controller.redo();
+    ASSERT_TRUE(save());
+    writeFile(root + u"/lib/pages/notes.txt"_s, "mine\n");
+    controller.undo();
+    ASSERT_TRUE(save());
+    EXPECT_FALSE(QFileInfo::exists(page));
+    EXPECT_FALSE(QFileInfo::exists(root + u"/lib/pages/perfil"_s));
+    EXPECT_TRUE(QFileInfo::exists(root + u"/lib/pages/notes.txt"_s));
+}
+
 TEST_F(SaveTest, FormatsOnSaveOnlyFilesThatWereFormatterClean)
 {
     const QString messy = root + u"/lib/messy.dart"_s;
@@ -269,8 +294,128 @@ TEST_F(SaveTest, AFileChangedByAnotherProgramIsNotOverwritten)
     QFile::remove(a);
     EXPECT_FALSE(save());
     EXPECT_FALSE(QFileInfo::exists(a));
-    ASSERT_EQ(state().conflicts.size(), 2u);
+    // One conflict per file: the newer one, about the file's removal, replaces the older.
+    ASSERT_EQ(state().conflicts.size(), 1u);
     EXPECT_TRUE(isDeletedMarker(state().conflicts.back()->diskText));
+}
+
+TEST_F(SaveTest, AProjectFolderThatGoesAndComesBackLeavesOneConflictPerFile)
+{
+    const QString original = diskText(a);
+    const QString away = root + u"-fora"_s;
+    controller.commit({{a, pageA(1)}});
+    ASSERT_TRUE(QDir().rename(root, away));
+    EXPECT_FALSE(save());
+    ASSERT_EQ(state().conflicts.size(), 1u);
+    EXPECT_TRUE(isDeletedMarker(state().conflicts.front()->diskText));
+
+    // The folder is back, as it was: the conflict about its absence is over once the watch
+    // looks, and the next save writes the editor's text.
+    ASSERT_TRUE(QDir().rename(away, root));
+    watcher.report(platform::FolderEventKind::Created, a);
+    controller.flushWatch();
+    EXPECT_TRUE(state().conflicts.empty());
+    EXPECT_EQ(buffer(a), pageA(1));
+
+    // Gone again, and back with a file another program changed: one conflict, about the newer
+    // text, whose reload takes the file as the disk holds it.
+    ASSERT_TRUE(QDir().rename(root, away));
+    EXPECT_FALSE(save());
+    ASSERT_TRUE(QDir().rename(away, root));
+    const QString theirs = original + u"// de outro programa\n"_s;
+    writeFile(a, theirs.toUtf8());
+    EXPECT_FALSE(save());
+    ASSERT_EQ(state().conflicts.size(), 1u);
+    EXPECT_EQ(state().conflicts.front()->diskText, theirs);
+    controller.resolveConflict(state().conflicts.front(), true);
+    EXPECT_EQ(buffer(a), theirs);
+    EXPECT_EQ(state().parsed.find(a) ? (*state().parsed.find(a))->source : QString(), theirs);
+    EXPECT_FALSE(state().isDirty());
+    EXPECT_TRUE(state().conflicts.empty());
+}
+
+TEST_F(SaveTest, ReloadingAConflictTakesTheFileAsTheDiskHoldsItNow)
+{
+    const QString original = diskText(a);
+    const QString away = root + u"-fora"_s;
+    controller.commit({{a, pageA(1)}});
+    ASSERT_TRUE(QDir().rename(root, away));
+    EXPECT_FALSE(save());
+    ASSERT_EQ(state().conflicts.size(), 1u);
+    // Back before the watch said anything: the conflict still says the file is gone, but
+    // reloading keeps the page the disk holds.
+    ASSERT_TRUE(QDir().rename(away, root));
+
+    controller.resolveConflict(state().conflicts.front(), true);
+
+    EXPECT_EQ(buffer(a), original);
+    EXPECT_EQ(*state().disk.find(a), original);
+    ASSERT_TRUE(state().parsed.contains(a));
+    EXPECT_FALSE(state().isDirty());
+    EXPECT_TRUE(state().conflicts.empty());
+    EXPECT_EQ(diskText(a), original);
+    // The edit is still in the history.
+    EXPECT_TRUE(state().canUndo);
+}
+
+TEST_F(SaveTest, AByteOrderMarkAtTheStartOfAFileStays)
+{
+    const QByteArray mark("\xEF\xBB\xBF");
+    writeFile(a, mark + pageSource(u"A"_s).toUtf8());
+    ASSERT_TRUE(open(root));
+    ASSERT_EQ(buffer(a), pageSource(u"A"_s));
+
+    controller.commit({{a, pageA(1)}, {b, pageSource(u"B"_s) + u"// b\n"_s}});
+    ASSERT_TRUE(save());
+
+    EXPECT_EQ(fileBytes(a), mark + pageA(1).toUtf8());
+    // A file that had none gets none.
+    EXPECT_EQ(fileBytes(b), (pageSource(u"B"_s) + u"// b\n"_s).toUtf8());
+    // The watch knows the written file as the editor's own.
+    watcher.report(platform::FolderEventKind::Modified, a);
+    controller.flushWatch();
+    EXPECT_TRUE(state().conflicts.empty());
+    EXPECT_FALSE(state().isDirty());
+    controller.commit({{a, pageA(2)}});
+    ASSERT_TRUE(save());
+    EXPECT_EQ(fileBytes(a), mark + pageA(2).toUtf8());
+}
+
+TEST_F(SaveTest, AProjectWithALongNameIsSavedWithItsBackups)
+{
+    // A legal package name longer than a file name may be.
+    const QString name = u"app_"_s + QString(296, u'x');
+    const QString other = makeProject(u"longo"_s, {{u"lib/a.dart"_s, pageSource(u"A"_s)}}, name);
+    ASSERT_TRUE(open(other));
+    const QString page = other + u"/lib/a.dart"_s;
+    controller.commit({{page, pageA(1)}});
+
+    EXPECT_TRUE(save());
+
+    EXPECT_EQ(diskText(page), pageA(1));
+    const QStringList copies = backupFiles();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(diskText(copies.front()), pageSource(u"A"_s));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(SaveTest, ABackupThatCannotBeMadeDoesNotStopTheSave)
+{
+    // A file where the backups folder should be: no copy can be made.
+    writeFile(data.filePath(u"backups"_s), "not a folder\n");
+    controller.commit({{a, pageA(1)}});
+
+    EXPECT_TRUE(save());
+
+    EXPECT_EQ(diskText(a), pageA(1));
+    EXPECT_FALSE(state().isDirty());
+    EXPECT_EQ(onSavedCalls, 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().startsWith(
+        u"Salvo, mas sem backup: Não foi possível criar a pasta de backup "_s))
+        << messages.front().toStdString();
+    EXPECT_EQ(count(u"Salvo sem backup: Não foi possível criar a pasta de backup "_s), 1);
+    EXPECT_EQ(lastConsoleText(), u"Salvo: lib/a.dart"_s);
 }
 
 TEST_F(SaveTest, TheEditorsOwnWritesNeverBecomeConflicts)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 
@@ -103,6 +105,62 @@ TEST(EditorState, PagesAndComponents)
     EXPECT_EQ(state.classes().keys(),
               (QStringList{u"MainPage"_s, u"MyApp"_s, u"HomePage"_s, u"CardWidget"_s, u"Avatar"_s,
                            u"NavPage"_s, u"Fancy"_s}));
+}
+
+TEST(EditorState, TheClassesFollowEveryChangeOfTheParsesAndACopyKeepsItsOwn)
+{
+    const QString home = u"/p/lib/pages/home.dart"_s;
+    const QString card = u"/p/lib/components/card.dart"_s;
+    const QString profile = u"/p/lib/pages/profile.dart"_s;
+    EditorState state =
+        stateWith({{home, pageSource(u"HomePage"_s)}, {card, componentSource(u"CardWidget"_s)}});
+    state.currentClass = u"CardWidget"_s;
+    const auto parse = [&](const QString &path, const QString &text) {
+        return parseDartFile(path, text, state.widgetNames);
+    };
+    struct Step
+    {
+        const char *what;
+        std::function<void()> change;
+        QStringList pages;
+        QStringList components;
+        QString current;
+    };
+    const Step steps[] = {
+        {"read", [] {}, {u"HomePage"_s}, {u"CardWidget"_s}, u"/p/lib/components/card.dart"_s},
+        {"a file parsed again",
+         [&] { state.parsed.insert(card, parse(card, componentSource(u"Avatar"_s))); },
+         {u"HomePage"_s},
+         {u"Avatar"_s},
+         QString()},
+        {"a copy with a file more",
+         [&] {
+             ParsedFiles parsed = state.parsed;
+             parsed.insert(profile, parse(profile, pageSource(u"ProfilePage"_s) +
+                                                       componentSource(u"CardWidget"_s)));
+             state = state.copyWith({.parsed = parsed});
+         },
+         {u"HomePage"_s, u"ProfilePage"_s},
+         {u"Avatar"_s, u"CardWidget"_s},
+         u"/p/lib/pages/profile.dart"_s},
+        {"a file removed",
+         [&] { state.parsed.remove(home); },
+         {u"ProfilePage"_s},
+         {u"Avatar"_s, u"CardWidget"_s},
+         u"/p/lib/pages/profile.dart"_s},
+    };
+    std::vector<std::pair<EditorState, QStringList>> copies;
+    for (const Step &step : steps) {
+        step.change();
+        EXPECT_EQ(namesOf(state.pages()), step.pages) << step.what;
+        EXPECT_EQ(namesOf(state.components()), step.components) << step.what;
+        EXPECT_EQ(state.current() ? state.current()->path : QString(), step.current) << step.what;
+        copies.emplace_back(state, step.pages);
+    }
+    // Each copy still lists the pages of its own parses.
+    for (const auto &[copy, pages] : copies) {
+        EXPECT_EQ(namesOf(copy.pages()), pages);
+    }
 }
 
 TEST(EditorState, LaterFileWinsForADuplicateClassName)

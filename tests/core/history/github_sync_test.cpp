@@ -37,8 +37,9 @@ protected:
 
     void useIdentity(bool identity)
     {
-        writeGlobalConfig("[url \"" + bareUrl.toUtf8() +
-                              "\"]\n\tinsteadOf = " + kGitHubUrl.toUtf8() + "\n",
+        // A local folder is a remote only with the user's leave.
+        writeGlobalConfig("[url \"" + bareUrl.toUtf8() + "\"]\n\tinsteadOf = " +
+                              kGitHubUrl.toUtf8() + "\n[protocol \"file\"]\n\tallow = always\n",
                           identity);
     }
 

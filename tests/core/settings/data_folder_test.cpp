@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -127,4 +128,50 @@ TEST(DataFolder, SafeNameKeepsOrdinaryNamesAndConfinesTheRest)
         EXPECT_TRUE(QDir().mkpath(folder)) << c.name.toStdString();
         EXPECT_EQ(QFileInfo(folder).canonicalPath(), QFileInfo(backups).canonicalFilePath());
     }
+}
+
+TEST(DataFolder, LongNamesAreCutShortAndStayApart)
+{
+    const QString longName = u"app_"_s + QString(296, u'x');
+    const QString sameStart = longName + u"_2"_s;
+    // A pair of UTF-16 units where the name is cut.
+    const QString surrogates = QString(38, u'a') + u"😀😀😀😀😀😀😀"_s;
+    struct Case
+    {
+        QString name;
+        QString expected; // empty: cut short
+    };
+    const Case cases[] = {
+        {u"minha_loja"_s, u"minha_loja"_s},
+        {QString(DataFolder::maxFolderNameLength, u'a'),
+         QString(DataFolder::maxFolderNameLength, u'a')},
+        {longName, {}},
+        {sameStart, {}},
+        {surrogates, {}},
+        {QString(60, u'/'), {}},
+    };
+    QTemporaryDir root;
+    QSet<QString> seen;
+    for (const Case &c : cases) {
+        const QString folder = DataFolder::folderName(c.name);
+        SCOPED_TRACE(folder.toStdString());
+        seen.insert(folder);
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(folder, c.expected);
+            continue;
+        }
+        EXPECT_LE(folder.size(), DataFolder::maxFolderNameLength);
+        EXPECT_TRUE(folder.startsWith(DataFolder::safeName(c.name).left(20)));
+        EXPECT_TRUE(folder.endsWith(u'~' + hex8(fnv1a32(c.name))));
+        EXPECT_FALSE(folder.contains(QChar(QChar::ReplacementCharacter)));
+        EXPECT_EQ(QString::fromUtf8(folder.toUtf8()), folder); // no half of a pair
+        // Its project's folders can be made, with room for the copies below them.
+        const QString backups = root.filePath(DataFolder::projectFolderName(c.name, u"/p"_s));
+        EXPECT_TRUE(QDir().mkpath(backups + u"/20260101-120000/lib/pages"_s));
+    }
+    EXPECT_EQ(seen.size(), qsizetype(std::size(cases)));
+
+    const DataFolder data(u"/d"_s, PathRules::Posix);
+    EXPECT_EQ(data.removedAssetsDir(longName),
+              u"/d/backups/"_s + DataFolder::folderName(longName) + u"-removidos"_s);
 }

@@ -5,6 +5,7 @@
 #include "features/code/dart_highlighter.h"
 #include "ui/look/code_theme.h"
 #include "ui/look/editor_look.h"
+#include "ui/look/tesk_colors.h"
 
 #include "features/editor_page/page_fixture.h"
 
@@ -187,6 +188,24 @@ TEST_F(EditorPageTest, CodeWorkspaceListsTheGroupsAndMarksUnsavedTyping)
     QPlainTextEdit *edit = workspace.fileEditor()->textEdit();
     edit->setFocus();
     ASSERT_TRUE(spinUntil([&] { return edit->hasFocus(); }));
+    // The field is bare: no frame, not even the look's focus frame, along its edges.
+    {
+        const QImage shot = edit->grab().toImage();
+        const QColor accent = ui::TeskColors::of(edit).accent;
+        const QPoint edges[] = {{0, shot.height() / 2},
+                                {1, shot.height() / 2},
+                                {shot.width() / 2, 0},
+                                {shot.width() / 2, 1},
+                                {shot.width() - 1, shot.height() / 2}};
+        for (const QPoint &at : edges) {
+            const QColor seen = shot.pixelColor(at);
+            EXPECT_GT(std::abs(seen.red() - accent.red()) +
+                          std::abs(seen.green() - accent.green()) +
+                          std::abs(seen.blue() - accent.blue()),
+                      60)
+                << at.x() << "," << at.y();
+        }
+    }
     edit->moveCursor(QTextCursor::End);
     QTest::keyClicks(edit, u"// x"_s);
     EXPECT_TRUE(editor.state().buffers.find(workspace.fileEditor()->path())->endsWith(u"// x"_s));

@@ -8,6 +8,7 @@
 #include "features/editor_page/top_bar.h"
 #include "features/flows/action_panels.h"
 #include "features/inspector/properties_panel.h"
+#include "ui/look/tesk_theme.h"
 #include "ui/providers/sdk_provider.h"
 
 #include "features/editor_page/page_fixture.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -101,6 +103,30 @@ TEST_F(PanelWidthTest, StoredWidthsAreClampedIntoTheirRangesWhenRead)
     }
     EXPECT_EQ(EditorPage::leftRange.fromStored(std::nullopt), 270);
     EXPECT_EQ(EditorPage::codeRange.fromStored(std::numeric_limits<double>::quiet_NaN()), 460);
+}
+
+TEST_F(EditorPageTest, TheLeftTabsLabelsKeepApartAtTheNarrowestPanel)
+{
+    openProject();
+    for (const double left : {200.0, 270.0}) {
+        settings.update([left](core::Settings s) {
+            s.panelSizes.clear();
+            s.panelSizes.insert(u"left"_s, left);
+            return s;
+        });
+        EditorPage &p = showPage();
+        QApplication::processEvents();
+        auto *strip = p.findChild<TabStrip *>(u"leftTabs"_s);
+        ASSERT_NE(strip, nullptr);
+        // Every label, in the bold of the chosen tab, fits its tab with a margin each side.
+        const QFontMetricsF metrics(ui::uiFont(strip->labelSize(), QFont::DemiBold));
+        for (const QString label : {u"Páginas"_s, u"Árvore"_s, u"Adicionar"_s}) {
+            EXPECT_LE(metrics.horizontalAdvance(label) + 2 * TabStrip::labelMargin,
+                      strip->tabRect(0).width())
+                << left << " " << label.toStdString();
+        }
+        EXPECT_EQ(strip->labelSize() == 12, left == 270) << left;
+    }
 }
 
 TEST_F(EditorPageTest, CodeViewComesAndGoesWithShowCodeAndTheCanvasTakesTheWidth)

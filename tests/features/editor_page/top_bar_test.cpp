@@ -1,5 +1,7 @@
 #include "features/editor_page/top_bar.h"
 
+#include "core/editor/page_commands.h"
+#include "core/editor/view_commands.h"
 #include "core/editor/widget_commands.h"
 #include "core/flutter_cli/flutter_sdk.h"
 #include "core/flutter_cli/flutter_test_support.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QWindow>
 #include <QtTest/QTest>
 
@@ -492,6 +495,84 @@ TEST_F(EditorPageTest, PagesPanelCountsFollowTheFilterAndCollapsingSurvivesASear
     menu = panel.makeMenu(u"HomePage"_s, true);
     EXPECT_EQ(menu->actions().size(), 3);
     delete menu;
+}
+
+TEST_F(EditorPageTest, PagesPanelFollowsEachChangeOfThePagesAndKeepsItsPlaceThroughAnEdit)
+{
+    const QString card = QStringLiteral(
+        "import 'package:flutter/material.dart';\n\nclass ProductCardWidget extends "
+        "StatelessWidget {\n  const ProductCardWidget({super.key});\n  @override\n  Widget "
+        "build(BuildContext context) => Text('c');\n}\n");
+    openProject({{u"lib/components/product_card_widget.dart"_s, card}});
+    PagesPanel panel(editor);
+    // Short enough to scroll.
+    panel.resize(280, 120);
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    const auto rowsWith = [](const QStringList &pages) {
+        QStringList rows{u"header:Páginas:%1"_s.arg(pages.size())};
+        for (const QString &name : pages) {
+            rows << u"tile:"_s + name;
+        }
+        return rows << u"header:Componentes:1"_s << u"tile:ProductCardWidget"_s;
+    };
+    struct Step
+    {
+        const char *what;
+        std::function<void()> change;
+        QStringList pages;
+    };
+    const Step steps[] = {
+        {"created",
+         [&] { editor.pages().createPage(u"Perfil"_s); },
+         {u"HomePage"_s, u"PerfilPage"_s}},
+        {"renamed",
+         [&] { editor.pages().renamePage(u"PerfilPage"_s, u"Conta"_s); },
+         {u"ContaPage"_s, u"HomePage"_s}},
+        {"opened",
+         [&] { editor.view().openClass(u"HomePage"_s); },
+         {u"ContaPage"_s, u"HomePage"_s}},
+        {"edited",
+         [&] { editor.widgets().setProp(u"HomePage/body/children.0"_s, u"#0"_s, u"'um!'"_s); },
+         {u"ContaPage"_s, u"HomePage"_s}},
+        {"deleted", [&] { editor.pages().deletePage(u"ContaPage"_s); }, {u"HomePage"_s}},
+        {"undone", [&] { editor.undo(); }, {u"ContaPage"_s, u"HomePage"_s}},
+    };
+    for (const Step &step : steps) {
+        step.change();
+        EXPECT_EQ(panel.shownRows(), rowsWith(step.pages)) << step.what;
+        // The current class's tile alone is the taller one, with its file's path.
+        for (const QString &name : step.pages) {
+            EXPECT_EQ(panel.tileRect(name).height() >
+                          panel.tileRect(u"ProductCardWidget"_s).height(),
+                      editor.state().currentClass == name)
+                << step.what << " " << name.toStdString();
+        }
+    }
+
+    // An edit that changes no class keeps the scroll position and the search field's focus.
+    QScrollBar *bar = panel.list()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    auto *field = panel.findChild<QLineEdit *>();
+    field->setFocus();
+    editor.widgets().setProp(u"HomePage/body/children.0"_s, u"#0"_s, u"'um!!'"_s);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(field->hasFocus());
+
+    // A click on a tile opens its class; a click on a header collapses its group.
+    bar->setValue(0);
+    panel.resize(280, 600);
+    QTest::mouseClick(panel.list()->viewport(), Qt::LeftButton, {},
+                      panel.tileRect(u"ProductCardWidget"_s).center());
+    EXPECT_EQ(editor.state().currentClass, u"ProductCardWidget"_s);
+    EXPECT_GT(panel.tileRect(u"ProductCardWidget"_s).height(),
+              panel.tileRect(u"HomePage"_s).height());
+    const QRect header = panel.list()->rowRect(0);
+    QTest::mouseClick(panel.list()->viewport(), Qt::LeftButton, {}, header.center());
+    EXPECT_TRUE(panel.isCollapsed(u"Páginas"_s));
+    EXPECT_EQ(panel.shownRows(), (QStringList{u"header:Páginas:2"_s, u"header:Componentes:1"_s,
+                                              u"tile:ProductCardWidget"_s}));
 }
 
 TEST_F(EditorPageTest, LoadingViewStartsAtTheFirstFractionThenMovesTowardsEachNext)

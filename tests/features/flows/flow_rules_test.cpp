@@ -404,6 +404,89 @@ TEST(KeyNames, TheTableHoldsEverythingItLists)
     EXPECT_EQ(recordedCombo(escape)->label(), u"Alt+Win+Esc"_s);
 }
 
+TEST(KeyNames, ShiftWithADigitRecordsTheDigit)
+{
+    // Shift turns the digit row into symbols; the key's own code, or the US symbols without
+    // one, give the digit back. Other keys stay as they are.
+    struct Case
+    {
+        int key;
+        quint32 scanCode;
+        quint32 virtualKey;
+        std::optional<QString> name;
+    };
+    const Case cases[] = {
+        {Qt::Key_Exclam, 0, 0, u"digit1"_s},
+        {Qt::Key_ParenRight, 0, 0, u"digit0"_s},
+        {Qt::Key_At, 0, 0, u"digit2"_s},
+#ifdef Q_OS_WIN
+        {Qt::Key_Dead_Diaeresis, 0, 0x36, u"digit6"_s},
+#else
+        {Qt::Key_Dead_Diaeresis, 15, 0, u"digit6"_s},
+        {Qt::Key_QuoteDbl, 11, 0, u"digit2"_s},
+#endif
+        {Qt::Key_Question, 0, 0, std::nullopt},
+        {Qt::Key_K, 45, 0x4B, u"keyK"_s},
+    };
+    for (const Case &c : cases) {
+        const QKeyEvent press(QEvent::KeyPress, c.key, Qt::ShiftModifier, c.scanCode, c.virtualKey,
+                              0);
+        const std::optional<core::KeyCombo> combo = recordedCombo(press);
+        EXPECT_EQ(combo ? std::optional(combo->key()) : std::nullopt, c.name) << c.key;
+        if (combo) {
+            EXPECT_TRUE(combo->shift());
+        }
+    }
+}
+
+TEST(StepRules, ValuesAStepCannotDoWithout)
+{
+    using core::ActionStep;
+    using core::StepKind;
+    auto step = [](StepKind kind, ActionStep::Changes changes) {
+        return ActionStep{.kind = kind}.copyWith(changes);
+    };
+    struct Case
+    {
+        ActionStep step;
+        std::optional<QString> missing;
+    };
+    const Case cases[] = {
+        {step(StepKind::navigate, {}), u"escolha a página"_s},
+        {step(StepKind::navigate, {.page = u"DetailsPageWidget"_s}), std::nullopt},
+        {step(StepKind::bottomSheet, {.page = u""_s}), u"escolha o componente"_s},
+        {step(StepKind::customAction, {}), u"escolha a ação"_s},
+        {step(StepKind::appState, {}), u"escolha a variável"_s},
+        {step(StepKind::pageState,
+              {.updates = std::vector<core::StateUpdate>{{.field = u"x"_s}, {}}}),
+         u"escolha a variável"_s},
+        {step(StepKind::appState, {.field = u"count"_s}), std::nullopt},
+        {step(StepKind::supabase, {.title = u"delete"_s}), u"escolha a tabela"_s},
+        {step(StepKind::supabase, {.field = u"products"_s}), std::nullopt},
+        {step(StepKind::cancelTimer, {}), u"informe o timer"_s},
+        {step(StepKind::wait, {}), std::nullopt},
+        {step(StepKind::dialog, {}), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(missingValue(c.step), c.missing) << int(c.step.kind);
+    }
+    // The block is named as the canvas numbers it: actions and periodic blocks in reading
+    // order, the true branch before the false one.
+    core::FlowNodes nodes;
+    nodes.push_back(std::make_shared<core::FlowAction>(step(StepKind::rebuild, {})));
+    core::FlowNodes otherwise;
+    otherwise.push_back(std::make_shared<core::FlowAction>(step(StepKind::navigate, {})));
+    core::FlowNodes then;
+    then.push_back(std::make_shared<core::FlowPeriodic>(
+        u"1000"_s, false, QString(), false,
+        core::FlowNodes{std::make_shared<core::FlowAction>(step(StepKind::back, {}))}));
+    nodes.push_back(std::make_shared<core::FlowCondition>(u"true"_s, then, otherwise));
+    const std::optional<MissingValue> missing = firstMissingValue(nodes);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->node, otherwise.front().get());
+    EXPECT_EQ(missing->message, u"Ação 4 (Navegar para): escolha a página."_s);
+}
+
 TEST(AnimationRules, LabelsCurvesAndWrites)
 {
     EXPECT_EQ(effectLabel(u"FadeEffect"_s), u"Fade (opacidade)"_s);

@@ -4,6 +4,7 @@
 #include "support/qt_print.h"
 #include "ui/widgets/search_field.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
@@ -275,6 +276,24 @@ TEST_F(HomePageTest, OpeningRefusesAFolderWithoutAFlutterProject)
     ASSERT_TRUE(
         spinUntil([&] { return editor.state().root.has_value() && !editor.state().loading; }));
     EXPECT_EQ(QFileInfo(*editor.state().root).fileName(), u"loja"_s);
+}
+
+TEST_F(HomePageTest, AMalformedPubspecThatNamesTheFlutterSdkIsReportedWithItsPlace)
+{
+    // An unclosed list: the file cannot be read as YAML, though it is meant as a Flutter app.
+    const QString broken = temp.filePath(u"quebrado"_s);
+    writeFile(broken + u"/pubspec.yaml"_s,
+              "name: quebrado\ndependencies:\n  flutter:\n    sdk: flutter\n  intl: [\n");
+    picker.answers = {broken};
+    auto page = showPage();
+    page->openButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return !snackText(page.get()).isEmpty(); }));
+    const QString text = snackText(page.get());
+    EXPECT_TRUE(text.startsWith(u"Não foi possível ler o pubspec.yaml em "_s +
+                                QDir::toNativeSeparators(broken + u"/pubspec.yaml"_s) + u": "_s))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"YAML inválido na linha "_s)) << text.toStdString();
+    EXPECT_FALSE(editor.state().root.has_value());
 }
 
 TEST_F(HomePageTest, PickingTheProjectsFolderStoresItAndScansIt)

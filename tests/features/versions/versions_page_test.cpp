@@ -70,7 +70,8 @@ protected:
             temp.filePath(u"gitconfig"_s),
             "[user]\n\tname = Ana\n\temail = ana@example.com\n[init]\n\tdefaultBranch = main\n"
             "[url \"file://" +
-                bare.toUtf8() + "\"]\n\tinsteadOf = " + kGitHubUrl.toUtf8() + "\n");
+                bare.toUtf8() + "\"]\n\tinsteadOf = " + kGitHubUrl.toUtf8() +
+                "\n[protocol \"file\"]\n\tallow = always\n");
         env.set("GIT_CONFIG_GLOBAL", QFile::encodeName(temp.filePath(u"gitconfig"_s)));
         env.set("GIT_CONFIG_NOSYSTEM", "1");
         env.set("GIT_CEILING_DIRECTORIES", QFile::encodeName(temp.path()));
