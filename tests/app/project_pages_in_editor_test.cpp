@@ -430,8 +430,8 @@ TEST_F(ProjectPagesInEditorTest, TheDependenciesListStaysOnTheEditedRow)
     ASSERT_TRUE(edited) << "the row was made again";
     EXPECT_EQ(edited->dep().version, u"^2.0.0"_s);
     EXPECT_TRUE(edited->field()->hasFocus());
-    // The banner came above the list: the row stays in view, near where it was.
-    EXPECT_NEAR(edited->mapTo(area->viewport(), QPoint()).y(), before, 16);
+    // The banner came above the list: the row stays exactly where it was on screen.
+    EXPECT_EQ(edited->mapTo(area->viewport(), QPoint()).y(), before);
 }
 
 // The file "Ativar App State" makes compiles with a colour of Material's names.
