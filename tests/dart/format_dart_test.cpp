@@ -763,6 +763,20 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.12\nvoid f() {\n  final DividerThemeData? defaults = context != null\n"
              "      ? Theme.of(context).useMaterial3\n            ? _DividerDefaultsM3(context)\n"
              "            : _DividerDefaultsM2(context)\n      : null;\n}\n"},
+        // Behind `})` an initializer's binary value below its `=` keeps every operand at the
+        // first one's column.
+        Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",
+             "// @dart=3.10\nclass A {\n  A({\n    this.useIncrementalCompiler = true,\n"
+             "    this.generateFullDill = false,\n    this.emitDebugSymbols = false,\n"
+             "    String? librariesPath,\n  }) : platformSdk = platformSdk ?? sdkDir, "
+             "librariesPath = librariesPath ?? p.join(platformSdk ?? sdkDir, 'lib', "
+             "'libraries.json'), other = 1;\n}\n",
+             "// @dart=3.10\nclass A {\n  A({\n    this.useIncrementalCompiler = true,\n"
+             "    this.generateFullDill = false,\n    this.emitDebugSymbols = false,\n"
+             "    String? librariesPath,\n  }) : platformSdk = platformSdk ?? sdkDir,\n"
+             "       librariesPath =\n           librariesPath ??\n"
+             "           p.join(platformSdk ?? sdkDir, 'lib', 'libraries.json'),\n"
+             "       other = 1;\n}\n"},
         // A pattern assigned a value that splits like a block splits last, as in a declaration.
         Case{"tallPatternAssignmentBeforeABlockValueSplitsLast",
              "// @dart=3.11\nvoid f() async {\n  if (ok) {\n    (:config, :file) = await "
