@@ -242,7 +242,9 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
             // line up with it.
             const auto &chunks = builder->chunks();
             for (std::size_t i = first; i < chunks.size(); ++i) {
-                if (chunks[i]->isBlock || (i > 0 && chunks[i - 1]->isBlock)) {
+                // A nested conditional's `:` after a call indents like its `?`.
+                if (chunks[i]->isBlock ||
+                    (i > 0 && chunks[i - 1]->isBlock && !m_branchOperatorChunks.count(chunks[i]))) {
                     continue;
                 }
                 chunks[i]->extraIndent += indent::Block;
