@@ -242,7 +242,9 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
             // line up with it.
             const auto &chunks = builder->chunks();
             for (std::size_t i = first; i < chunks.size(); ++i) {
-                if (chunks[i]->isBlock || (i > 0 && chunks[i - 1]->isBlock)) {
+                // A nested conditional's `:` after a call indents like its `?`.
+                if (chunks[i]->isBlock ||
+                    (i > 0 && chunks[i - 1]->isBlock && !m_branchOperatorChunks.count(chunks[i]))) {
                     continue;
                 }
                 chunks[i]->extraIndent += indent::Block;
@@ -1172,7 +1174,17 @@ void TallWalk::visitConstructorInitializers(const FormalParameterList *parameter
     if (named) {
         const auto &chunks = builder->chunks();
         for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
-            if (chunks[i] == colon || chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0) {
+            if (chunks[i] == colon) {
+                continue;
+            }
+            // A line that indents already by its own condition (an operand of a binary value
+            // below `=`) takes the column as one less while the `:` starts its own line.
+            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0) {
+                if (chunks[i]->indentUnlessSplit && !chunks[i]->outdentWhenSplit) {
+                    chunks[i]->indent += 1;
+                    chunks[i]->outdentWhenSplit = colon;
+                    chunks[i]->outdent = 1;
+                }
                 continue;
             }
             chunks[i]->indentUnlessSplit = colon;
