@@ -282,10 +282,11 @@ void TallWalk::visitGenericTypeAlias(const GenericTypeAlias &node)
     visitNodes(
         node.metadata(), [this] { newline(); }, [this] { newline(); });
     typeAliasHeader(node.typedefKeyword(), node.name(), node.typeParameters(), node.equals());
-    // In 3.7 any type, and up to 3.12 a function type, moves below the `=` when it splits;
-    // otherwise it splits like a block after it.
+    // In 3.7 any type, and up to 3.12 a function type or one with type arguments, moves below
+    // the `=` when it splits; otherwise it splits like a block after it.
     builder->nestExpression(indent::Expression, true);
-    if (versionAtLeast(3, 13) || (versionAtLeast(3, 8) && !isa<GenericFunctionType>(node.type()))) {
+    if (versionAtLeast(3, 13) || (versionAtLeast(3, 8) && !isa<GenericFunctionType>(node.type()) &&
+                                  !isa<NamedType>(node.type()))) {
         space();
         visit(node.type());
         token(node.semicolon());

@@ -777,6 +777,16 @@ INSTANTIATE_TEST_SUITE_P(
              "       librariesPath =\n           librariesPath ??\n"
              "           p.join(platformSdk ?? sdkDir, 'lib', 'libraries.json'),\n"
              "       other = 1;\n}\n"},
+        // Up to 3.12 a typedef's type with type arguments moves below the `=` as a function
+        // type does, and splits there; a record type splits like a block after it.
+        Case{"tallTypedefOfGenericTypeMovesBelowTheEqualsUpTo3_12",
+             "// @dart=3.10\ntypedef NamedFunctionProto = ffi.Pointer<ffi.NativeFunction<"
+             "NamedFunctionProtoFunction>>;\ntypedef PairOfNames = ({String firstName, String "
+             "secondName, int count, bool valid});\n",
+             "// @dart=3.10\ntypedef NamedFunctionProto =\n"
+             "    ffi.Pointer<ffi.NativeFunction<NamedFunctionProtoFunction>>;\n"
+             "typedef PairOfNames = ({\n  String firstName,\n  String secondName,\n"
+             "  int count,\n  bool valid,\n});\n"},
         // A pattern assigned a value that splits like a block splits last, as in a declaration.
         Case{"tallPatternAssignmentBeforeABlockValueSplitsLast",
              "// @dart=3.11\nvoid f() async {\n  if (ok) {\n    (:config, :file) = await "
