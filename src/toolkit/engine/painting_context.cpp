@@ -271,13 +271,51 @@ double reducedSigma(double sigma, int factor)
     return best;
 }
 
+// The buffers the thread keeps between blurs: a new image for every backdrop cost more in page
+// faults than its blur.
+std::vector<uchar> &scratchBuffer(int slot)
+{
+    thread_local std::vector<uchar> buffers[2];
+    return buffers[slot];
+}
+
+// A premultiplied image of `size` over the thread's buffer `slot`.
+QImage scratchImage(int slot, QSize size)
+{
+    std::vector<uchar> &buffer = scratchBuffer(slot);
+    const std::size_t bytes = std::size_t(size.width()) * std::size_t(size.height()) * 4;
+    if (buffer.size() < bytes) {
+        buffer.resize(bytes);
+    }
+    return QImage(buffer.data(), size.width(), size.height(), qsizetype(size.width()) * 4,
+                  QImage::Format_ARGB32_Premultiplied);
+}
+
+// Gives the buffers above 16 MB back (a page-sized backdrop at a high zoom).
+void releaseScratch()
+{
+    for (int slot = 0; slot < 2; ++slot) {
+        if (scratchBuffer(slot).capacity() > std::size_t(16) * 1024 * 1024) {
+            scratchBuffer(slot) = {};
+        }
+    }
+}
+
+// `image` made a premultiplied image of `size`, keeping its pixels' memory when it has that size.
+void ensureImage(QImage &image, QSize size)
+{
+    if (image.size() != size || image.format() != QImage::Format_ARGB32_Premultiplied) {
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    }
+}
+
 // `image` (premultiplied) reduced by whole factors: each pixel the average of a block, those of
 // the last row and column of blocks averaging the pixels they cover.
 QImage reduced(const QImage &image, int factorX, int factorY)
 {
     const int width = (image.width() + factorX - 1) / factorX;
     const int height = (image.height() + factorY - 1) / factorY;
-    QImage small(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage small = scratchImage(1, QSize(width, height));
     std::vector<std::uint32_t> sums(std::size_t(width) * 4);
     // The factors are powers of two.
     const int shiftX = std::countr_zero(unsigned(factorX));
@@ -338,9 +376,9 @@ Taps tapsFor(int from, int count, int factor, int reducedCount)
 
 // The pixels of `area` (in the whole image's pixels) of the image `small` is a reduction of,
 // linearly filtered between the reduced pixels' centres.
-QImage enlarged(const QImage &small, const QRect &area, int factorX, int factorY)
+void enlargeInto(const QImage &small, const QRect &area, int factorX, int factorY, QImage &out)
 {
-    QImage out(area.size(), QImage::Format_ARGB32_Premultiplied);
+    ensureImage(out, area.size());
     const Taps columns = tapsFor(area.x(), area.width(), factorX, small.width());
     const Taps rows = tapsFor(area.y(), area.height(), factorY, small.height());
     // A reduced row filtered vertically, in 256ths.
@@ -365,7 +403,38 @@ QImage enlarged(const QImage &small, const QRect &area, int factorX, int factorY
             }
         }
     }
-    return out;
+}
+
+// backdropBlur into `out`, keeping its pixels' memory when it has the region's size.
+void backdropBlurInto(const QImage &source, const QRect &region, double sigmaX, double sigmaY,
+                      QImage &out)
+{
+    const QRect area = region & source.rect();
+    if (area.isEmpty()) {
+        out = QImage();
+        return;
+    }
+    const int factorX = reductionFor(sigmaX);
+    const int factorY = reductionFor(sigmaY);
+    if (factorX == 1 && factorY == 1) {
+        QImage working = scratchImage(0, source.size());
+        for (int y = 0; y < source.height(); ++y) {
+            std::memcpy(working.scanLine(y), source.constScanLine(y),
+                        std::size_t(source.width()) * 4);
+        }
+        gaussianBlur(working, sigmaX, sigmaY, BlurEdges::clamp);
+        ensureImage(out, area.size());
+        for (int y = 0; y < area.height(); ++y) {
+            std::memcpy(out.scanLine(y), working.constScanLine(area.y() + y) + area.x() * 4,
+                        std::size_t(area.width()) * 4);
+        }
+    } else {
+        QImage small = reduced(source, factorX, factorY);
+        gaussianBlur(small, reducedSigma(sigmaX, factorX), reducedSigma(sigmaY, factorY),
+                     BlurEdges::clamp);
+        enlargeInto(small, area, factorX, factorY, out);
+    }
+    releaseScratch();
 }
 
 } // namespace
@@ -497,8 +566,8 @@ void PaintingContext::pushBackdropBlur(Offset offset, double sigmaX, double sigm
             kept.sigmaY = deviceSigmaY;
             const QImage premultiplied =
                 kept.beneath.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            kept.blurred = backdropBlur(premultiplied, region.translated(-source.topLeft()),
-                                        deviceSigmaX, deviceSigmaY);
+            backdropBlurInto(premultiplied, region.translated(-source.topLeft()), deviceSigmaX,
+                             deviceSigmaY, kept.blurred);
         }
         m_painter->save();
         m_painter->resetTransform();
@@ -517,21 +586,9 @@ void PaintingContext::pushBackdropBlur(Offset offset, double sigmaX, double sigm
 
 QImage backdropBlur(const QImage &source, const QRect &region, double sigmaX, double sigmaY)
 {
-    const QRect area = region & source.rect();
-    if (area.isEmpty()) {
-        return {};
-    }
-    const int factorX = reductionFor(sigmaX);
-    const int factorY = reductionFor(sigmaY);
-    if (factorX == 1 && factorY == 1) {
-        QImage blurred = source.copy();
-        gaussianBlur(blurred, sigmaX, sigmaY, BlurEdges::clamp);
-        return blurred.copy(area);
-    }
-    QImage small = reduced(source, factorX, factorY);
-    gaussianBlur(small, reducedSigma(sigmaX, factorX), reducedSigma(sigmaY, factorY),
-                 BlurEdges::clamp);
-    return enlarged(small, area, factorX, factorY);
+    QImage out;
+    backdropBlurInto(source, region, sigmaX, sigmaY, out);
+    return out;
 }
 
 int gaussianBlurReach(double sigma)
