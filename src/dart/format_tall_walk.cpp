@@ -998,9 +998,18 @@ void TallWalk::visitInterpolationExpression(const InterpolationExpression &node)
     if (detached) {
         builder->startBlockArgumentNesting();
     }
+    // An interpolation written on one line keeps its blocks on it, however long.
+    const bool oneLine =
+        startLine(node.expression()->beginToken()) == endLine(node.expression()->endToken());
+    if (oneLine) {
+        builder->startUnsplitBlocks();
+    }
     builder->startSpan();
     visit(node.expression());
     builder->endSpan();
+    if (oneLine) {
+        builder->endUnsplitBlocks();
+    }
     if (detached) {
         builder->endBlockArgumentNesting();
         builder->endDetachedNesting(outer);

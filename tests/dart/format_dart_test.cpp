@@ -787,6 +787,27 @@ INSTANTIATE_TEST_SUITE_P(
              "    ffi.Pointer<ffi.NativeFunction<NamedFunctionProtoFunction>>;\n"
              "typedef PairOfNames = ({\n  String firstName,\n  String secondName,\n"
              "  int count,\n  bool valid,\n});\n"},
+        // An interpolation written on one line stays on it past the width, its function
+        // literals' parameters and its collections whole; one written over several lines
+        // keeps its blocks split.
+        Case{"tallInterpolationOnOneLineKeepsItsBlocksWhole",
+             "// @dart=3.10\nvoid f() {\n  debugPrint(\n    'requesting permissions for "
+             "${request.types.map((WebViewPermissionResourceType type) => type.name)}',\n  );\n"
+             "  print('Looking for: ${<String>[for (final filter in filters) filter.name, "
+             "'all'].join(', ')}');\n}\n",
+             "// @dart=3.10\nvoid f() {\n  debugPrint(\n    'requesting permissions for "
+             "${request.types.map((WebViewPermissionResourceType type) => type.name)}',\n  );\n"
+             "  print(\n    'Looking for: ${<String>[for (final filter in filters) filter.name, "
+             "'all'].join(', ')}',\n  );\n}\n"},
+        Case{"tallInterpolationOverSeveralLinesKeepsItsBlocksSplit",
+             "// @dart=3.10\nvoid f() {\n  print(\n    '${[\n"
+             "      for (var j = 0; j < names.length; j++)\n        switch (counts[j]) {\n"
+             "          0 => '',\n          var v => v.toString(),\n        },\n"
+             "    ].join('  ')}',\n  );\n}\n",
+             "// @dart=3.10\nvoid f() {\n  print(\n    '${[\n"
+             "      for (var j = 0; j < names.length; j++)\n        switch (counts[j]) {\n"
+             "          0 => '',\n          var v => v.toString(),\n        },\n"
+             "    ].join('  ')}',\n  );\n}\n"},
         // A pattern assigned a value that splits like a block splits last, as in a declaration.
         Case{"tallPatternAssignmentBeforeABlockValueSplitsLast",
              "// @dart=3.11\nvoid f() async {\n  if (ok) {\n    (:config, :file) = await "
