@@ -683,7 +683,7 @@ void ExprPropRow::bind(const ExprRowModel &row,
 void ExprPropRow::showClear()
 {
     std::function<void()> onClear;
-    if (m_row.source) {
+    if (m_row.source && !m_row.required) {
         onClear = [this] {
             m_onChanged(std::nullopt);
         };
