@@ -309,8 +309,9 @@ void ChunkBuilder::endSelectionFromEnd(int fromEnd)
 
 ChunkBuilder *ChunkBuilder::startBlock(Chunk *argumentChunk, bool indentContents, bool space)
 {
-    Chunk *chunk = m_arena.chunk(m_rules.back(), m_indentStack.back(),
-                                 m_blockArgumentNesting.back(), space, m_pendingFlushLeft, false);
+    Rule *rule = m_unsplitBlocks > 0 ? m_arena.rule<UnsplitBlockRule>() : m_rules.back();
+    Chunk *chunk = m_arena.chunk(rule, m_indentStack.back(), m_blockArgumentNesting.back(), space,
+                                 m_pendingFlushLeft, false);
     chunk->isBlock = true;
     chunk->argument = argumentChunk;
     m_chunks->push_back(chunk);
@@ -333,7 +334,9 @@ ChunkBuilder *ChunkBuilder::endBlock(bool forceSplit)
     // A line comment ends its line, so a block that holds one cannot stay on one line.
     forceSplit = forceSplit || m_pendingNested || m_hardSplitMerged || m_wroteLineComment ||
                  m_mergedHardSplit || m_commentEndsLine;
-    if (!forceSplit) {
+    // Inside an interpolation, where nothing else splits, only what must break a block
+    // (a hard line, a line comment) splits it; its length alone does not.
+    if (!forceSplit && m_parent->m_unsplitBlocks == 0) {
         int length = 0;
         for (const Chunk *chunk : *m_chunks) {
             length += chunk->unsplitLength() + chunk->unsplitBlockLength();
@@ -350,6 +353,10 @@ ChunkBuilder *ChunkBuilder::endBlock(bool forceSplit)
     ChunkBuilder *parent = m_parent;
     if (forceSplit) {
         parent->forceRules();
+        Chunk *block = parent->m_chunks->empty() ? nullptr : parent->m_chunks->back();
+        if (block && block->isBlock && dynamic_cast<UnsplitBlockRule *>(block->rule)) {
+            block->rule->harden();
+        }
     }
     return parent;
 }

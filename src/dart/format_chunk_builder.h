@@ -108,6 +108,9 @@ public:
     void preventSplit() { ++m_preventSplit; }
     void endPreventSplit() { --m_preventSplit; }
     bool splitsPrevented() const { return m_preventSplit > 0; }
+    /// Blocks started meanwhile stay on their line unless their contents force a break.
+    void startUnsplitBlocks() { ++m_unsplitBlocks; }
+    void endUnsplitBlocks() { --m_unsplitBlocks; }
 
     bool hasPendingNewline() const { return m_pendingNewlines > 0; }
     const std::vector<Chunk *> &chunks() const { return *m_chunks; }
@@ -180,6 +183,7 @@ private:
     NestingLevel *m_pendingNesting = nullptr;
     std::vector<NestingLevel *> m_blockArgumentNesting;
     int m_preventSplit = 0;
+    int m_unsplitBlocks = 0;
     bool m_softOverflow = false;
     /// A comment inside this block ends its line: the block cannot stay on one line.
     bool m_commentEndsLine = false;

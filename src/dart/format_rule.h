@@ -144,6 +144,14 @@ private:
     std::vector<Rule *> m_constrained;
 };
 
+/// The rule of a block that stays on its line unless its contents force it to break (a
+/// block inside an interpolation).
+class UnsplitBlockRule final : public Rule
+{
+public:
+    int numValues() const override { return 1; }
+};
+
 /// A rule whose hard splits inside may be switched off for a while (a block argument's body
 /// does not force the argument list to split).
 class SplitContainingRule : public Rule

@@ -689,6 +689,24 @@ const Expression *TallWalk::awaitedChain(const Expression *value) const
     if (await && versionAtLeast(3, 8) && isCallChain(await->expression())) {
         return await->expression();
     }
+    // From 3.8 so does a chain followed by `!`:
+    //
+    //     final TextStyle style = tester
+    //         .renderObject<RenderParagraph>(find.text('A'))
+    //         .text
+    //         .style!;
+    if (versionAtLeast(3, 8)) {
+        const Expression *inner = value;
+        while (const auto *bang = dyn_cast<PostfixExpression>(inner)) {
+            if (!bang->operator_()->is(TokenKind::Bang)) {
+                break;
+            }
+            inner = bang->operand();
+        }
+        if (inner != value && isCallChain(inner)) {
+            return inner;
+        }
+    }
     return value;
 }
 

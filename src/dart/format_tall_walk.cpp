@@ -242,7 +242,9 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
             // line up with it.
             const auto &chunks = builder->chunks();
             for (std::size_t i = first; i < chunks.size(); ++i) {
-                if (chunks[i]->isBlock || (i > 0 && chunks[i - 1]->isBlock)) {
+                // A nested conditional's `:` after a call indents like its `?`.
+                if (chunks[i]->isBlock ||
+                    (i > 0 && chunks[i - 1]->isBlock && !m_branchOperatorChunks.count(chunks[i]))) {
                     continue;
                 }
                 chunks[i]->extraIndent += indent::Block;
@@ -280,10 +282,11 @@ void TallWalk::visitGenericTypeAlias(const GenericTypeAlias &node)
     visitNodes(
         node.metadata(), [this] { newline(); }, [this] { newline(); });
     typeAliasHeader(node.typedefKeyword(), node.name(), node.typeParameters(), node.equals());
-    // In 3.7 any type, and up to 3.12 a function type, moves below the `=` when it splits;
-    // otherwise it splits like a block after it.
+    // In 3.7 any type, and up to 3.12 a function type or one with type arguments, moves below
+    // the `=` when it splits; otherwise it splits like a block after it.
     builder->nestExpression(indent::Expression, true);
-    if (versionAtLeast(3, 13) || (versionAtLeast(3, 8) && !isa<GenericFunctionType>(node.type()))) {
+    if (versionAtLeast(3, 13) || (versionAtLeast(3, 8) && !isa<GenericFunctionType>(node.type()) &&
+                                  !isa<NamedType>(node.type()))) {
         space();
         visit(node.type());
         token(node.semicolon());
@@ -995,9 +998,18 @@ void TallWalk::visitInterpolationExpression(const InterpolationExpression &node)
     if (detached) {
         builder->startBlockArgumentNesting();
     }
+    // An interpolation written on one line keeps its blocks on it, however long.
+    const bool oneLine =
+        startLine(node.expression()->beginToken()) == endLine(node.expression()->endToken());
+    if (oneLine) {
+        builder->startUnsplitBlocks();
+    }
     builder->startSpan();
     visit(node.expression());
     builder->endSpan();
+    if (oneLine) {
+        builder->endUnsplitBlocks();
+    }
     if (detached) {
         builder->endBlockArgumentNesting();
         builder->endDetachedNesting(outer);
@@ -1172,7 +1184,17 @@ void TallWalk::visitConstructorInitializers(const FormalParameterList *parameter
     if (named) {
         const auto &chunks = builder->chunks();
         for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
-            if (chunks[i] == colon || chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0) {
+            if (chunks[i] == colon) {
+                continue;
+            }
+            // A line that indents already by its own condition (an operand of a binary value
+            // below `=`) takes the column as one less while the `:` starts its own line.
+            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0) {
+                if (chunks[i]->indentUnlessSplit && !chunks[i]->outdentWhenSplit) {
+                    chunks[i]->indent += 1;
+                    chunks[i]->outdentWhenSplit = colon;
+                    chunks[i]->outdent = 1;
+                }
                 continue;
             }
             chunks[i]->indentUnlessSplit = colon;

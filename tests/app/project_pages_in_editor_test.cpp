@@ -362,6 +362,63 @@ TEST_F(ProjectPagesInEditorTest, ASpinnerLoadingScreenSaysWhyItsPictureAndColour
     EXPECT_EQ(fileBytes(folder + u"/lib/flutter_flow/nav/nav.dart"_s), spinner);
 }
 
+// A recent export's loading screen (tested with `showSplashImage`, its delay ended inside
+// safeSetState) shows and takes a new duration; without a delay in lib/main.dart, "Aplicar"
+// says why and writes nothing.
+TEST_F(ProjectPagesInEditorTest, ARecentExportsLoadingScreenTakesItsDurationOrSaysWhyNot)
+{
+    const QString folder = copyFixture(u"app_config"_s, u"project"_s);
+    const QByteArray nav = "GoRouter createRouter(AppStateNotifier appStateNotifier) => GoRouter(\n"
+                           "      routes: [\n        FFRoute(\n"
+                           "          builder: (context, _) => appStateNotifier.showSplashImage\n"
+                           "              ? Builder(\n"
+                           "                  builder: (context) => Container(\n"
+                           "                    color: Colors.white,\n"
+                           "                    child: Image.asset('assets/images/logo.png'),\n"
+                           "                  ),\n"
+                           "                )\n"
+                           "              : LoginPageWidget(),\n        ),\n      ]);\n";
+    writeFile(folder + u"/lib/flutter_flow/nav/nav.dart"_s, nav);
+    const struct
+    {
+        const char *label;
+        QByteArray main;
+        QString shown;
+        QString said; // in a notice or on the console
+        QByteArray written;
+    } cases[] = {
+        {"with the delay",
+         "void start() {\n  Future.delayed(Duration(milliseconds: 1000),\n"
+         "      () => safeSetState(() => _appStateNotifier.stopShowingSplashImage()));\n}\n",
+         u"1000"_s, u"Tela de carregamento: 1 arquivo(s) alterado(s)."_s,
+         "void start() {\n  Future.delayed(Duration(milliseconds: 2500),\n"
+         "      () => safeSetState(() => _appStateNotifier.stopShowingSplashImage()));\n}\n"},
+        {"without it", "void main() => runApp(const MyApp());\n", QString(),
+         core::ffSplashWithoutDurationText(), "void main() => runApp(const MyApp());\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        writeFile(folder + u"/lib/main.dart"_s, c.main);
+        open(folder);
+        auto *page = showView<AppSettingsPage>(core::EditorView::appSettings);
+        ASSERT_NE(page, nullptr);
+        page->showSection(AppSettingsPage::Section::splash);
+        QApplication::processEvents();
+        auto *duration = page->findChild<QLineEdit *>(u"duration"_s);
+        ASSERT_NE(duration, nullptr) << "no loading screen group";
+        EXPECT_EQ(duration->text(), c.shown);
+        duration->setText(u"2500"_s);
+        buttonNamed(u"Aplicar"_s)->click();
+        EXPECT_TRUE(
+            spinUntil([&] { return snackText() == c.said || consoleTexts().contains(c.said); },
+                      std::chrono::seconds(30)))
+            << snackText().toStdString();
+        waitIdle();
+        EXPECT_EQ(fileBytes(folder + u"/lib/main.dart"_s), c.written);
+        EXPECT_EQ(fileBytes(folder + u"/lib/flutter_flow/nav/nav.dart"_s), nav);
+    }
+}
+
 // Adding a platform without the SDK points to the console, which names the SDK.
 TEST_F(ProjectPagesInEditorTest, APlatformWithoutTheSdkPointsToTheConsole)
 {
@@ -430,8 +487,8 @@ TEST_F(ProjectPagesInEditorTest, TheDependenciesListStaysOnTheEditedRow)
     ASSERT_TRUE(edited) << "the row was made again";
     EXPECT_EQ(edited->dep().version, u"^2.0.0"_s);
     EXPECT_TRUE(edited->field()->hasFocus());
-    // The banner came above the list: the row stays in view, near where it was.
-    EXPECT_NEAR(edited->mapTo(area->viewport(), QPoint()).y(), before, 16);
+    // The banner came above the list: the row stays exactly where it was on screen.
+    EXPECT_EQ(edited->mapTo(area->viewport(), QPoint()).y(), before);
 }
 
 // The file "Ativar App State" makes compiles with a colour of Material's names.

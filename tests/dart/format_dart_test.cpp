@@ -739,6 +739,75 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.7\nvoid f() async {\n  final LayerRecord layerRecordInfo1 =\n"
              "      (await monitorer.getLayerRecordInfo(layerRecord1.itemId, rowId: rowId))!;\n"
              "}\n"},
+        // From 3.8 a chain with calls followed by `!` after `=` splits before its calls as the
+        // chain without `!` does; up to 3.7 it moves below the `=`.
+        Case{"tallChainWithBangSplitsBeforeItsCallsFrom3_8",
+             "// @dart=3.12\nvoid f() {\n  final TextStyle selectedStyle = tester.renderObject<"
+             "RenderParagraph>(find.text(label)).text.style!;\n  final provider = context."
+             "dependOnInheritedWidgetOfExactType<SimpleDependencyProvider>()!;\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final TextStyle selectedStyle = tester\n"
+             "      .renderObject<RenderParagraph>(find.text(label))\n      .text\n"
+             "      .style!;\n  final provider = context\n"
+             "      .dependOnInheritedWidgetOfExactType<SimpleDependencyProvider>()!;\n}\n"},
+        Case{"tallChainWithBangMovesBelowTheEqualsUpTo3_7",
+             "// @dart=3.7\nvoid f() {\n  final TextStyle selectedStyle = tester.renderObject<"
+             "RenderParagraph>(find.text(label)).text.style!;\n}\n",
+             "// @dart=3.7\nvoid f() {\n  final TextStyle selectedStyle =\n"
+             "      tester.renderObject<RenderParagraph>(find.text(label)).text.style!;\n}\n"},
+        // From 3.8 the `:` of a conditional nested in a branch indents as its `?` does, after a
+        // call too.
+        Case{"tallNestedConditionalColonAfterACallIndentsAsItsQuestionMark",
+             "// @dart=3.12\nvoid f() {\n  final DividerThemeData? defaults = context != null ? "
+             "Theme.of(context).useMaterial3 ? _DividerDefaultsM3(context) : "
+             "_DividerDefaultsM2(context) : null;\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final DividerThemeData? defaults = context != null\n"
+             "      ? Theme.of(context).useMaterial3\n            ? _DividerDefaultsM3(context)\n"
+             "            : _DividerDefaultsM2(context)\n      : null;\n}\n"},
+        // Behind `})` an initializer's binary value below its `=` keeps every operand at the
+        // first one's column.
+        Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",
+             "// @dart=3.10\nclass A {\n  A({\n    this.useIncrementalCompiler = true,\n"
+             "    this.generateFullDill = false,\n    this.emitDebugSymbols = false,\n"
+             "    String? librariesPath,\n  }) : platformSdk = platformSdk ?? sdkDir, "
+             "librariesPath = librariesPath ?? p.join(platformSdk ?? sdkDir, 'lib', "
+             "'libraries.json'), other = 1;\n}\n",
+             "// @dart=3.10\nclass A {\n  A({\n    this.useIncrementalCompiler = true,\n"
+             "    this.generateFullDill = false,\n    this.emitDebugSymbols = false,\n"
+             "    String? librariesPath,\n  }) : platformSdk = platformSdk ?? sdkDir,\n"
+             "       librariesPath =\n           librariesPath ??\n"
+             "           p.join(platformSdk ?? sdkDir, 'lib', 'libraries.json'),\n"
+             "       other = 1;\n}\n"},
+        // Up to 3.12 a typedef's type with type arguments moves below the `=` as a function
+        // type does, and splits there; a record type splits like a block after it.
+        Case{"tallTypedefOfGenericTypeMovesBelowTheEqualsUpTo3_12",
+             "// @dart=3.10\ntypedef NamedFunctionProto = ffi.Pointer<ffi.NativeFunction<"
+             "NamedFunctionProtoFunction>>;\ntypedef PairOfNames = ({String firstName, String "
+             "secondName, int count, bool valid});\n",
+             "// @dart=3.10\ntypedef NamedFunctionProto =\n"
+             "    ffi.Pointer<ffi.NativeFunction<NamedFunctionProtoFunction>>;\n"
+             "typedef PairOfNames = ({\n  String firstName,\n  String secondName,\n"
+             "  int count,\n  bool valid,\n});\n"},
+        // An interpolation written on one line stays on it past the width, its function
+        // literals' parameters and its collections whole; one written over several lines
+        // keeps its blocks split.
+        Case{"tallInterpolationOnOneLineKeepsItsBlocksWhole",
+             "// @dart=3.10\nvoid f() {\n  debugPrint(\n    'requesting permissions for "
+             "${request.types.map((WebViewPermissionResourceType type) => type.name)}',\n  );\n"
+             "  print('Looking for: ${<String>[for (final filter in filters) filter.name, "
+             "'all'].join(', ')}');\n}\n",
+             "// @dart=3.10\nvoid f() {\n  debugPrint(\n    'requesting permissions for "
+             "${request.types.map((WebViewPermissionResourceType type) => type.name)}',\n  );\n"
+             "  print(\n    'Looking for: ${<String>[for (final filter in filters) filter.name, "
+             "'all'].join(', ')}',\n  );\n}\n"},
+        Case{"tallInterpolationOverSeveralLinesKeepsItsBlocksSplit",
+             "// @dart=3.10\nvoid f() {\n  print(\n    '${[\n"
+             "      for (var j = 0; j < names.length; j++)\n        switch (counts[j]) {\n"
+             "          0 => '',\n          var v => v.toString(),\n        },\n"
+             "    ].join('  ')}',\n  );\n}\n",
+             "// @dart=3.10\nvoid f() {\n  print(\n    '${[\n"
+             "      for (var j = 0; j < names.length; j++)\n        switch (counts[j]) {\n"
+             "          0 => '',\n          var v => v.toString(),\n        },\n"
+             "    ].join('  ')}',\n  );\n}\n"},
         // A pattern assigned a value that splits like a block splits last, as in a declaration.
         Case{"tallPatternAssignmentBeforeABlockValueSplitsLast",
              "// @dart=3.11\nvoid f() async {\n  if (ok) {\n    (:config, :file) = await "

@@ -44,8 +44,11 @@ SKIPPED_DIRS = {'.dart_tool', 'build', '.git', '__brick__'}
 HAND_FORMATTED = '// This file is hand-formatted.'  # flutter_plugin_tools skips these files
 PINNED = [
     # Flutter plugins and packages (flutter_plugin_tools format, per package).
+    # google_maps_flutter_ios_shared_code is no package (no pubspec.yaml), so the tool formats
+    # none of it: its files are copies of those in each google_maps_flutter_ios_sdkN package.
     dict(name='packages', repo='flutter/packages',
-         commit='6bb342344ecb29e405f9ce980ea9e65f60adf833', skip_marker=HAND_FORMATTED),
+         commit='6bb342344ecb29e405f9ce980ea9e65f60adf833', skip_marker=HAND_FORMATTED,
+         exclude=['packages/google_maps_flutter/google_maps_flutter_ios_shared_code']),
     dict(name='flutterfire', repo='firebase/flutterfire',
          commit='09d423b800a966fead9eba1f4bdbc322d2720335', skip_marker=HAND_FORMATTED),
     # Dart packages whose mono_repo or workflow CI runs `dart format .` in every package.

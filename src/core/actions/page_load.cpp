@@ -62,6 +62,13 @@ bool isBlankOrTab(QChar c)
 
 PageWithoutStateError::PageWithoutStateError() : std::logic_error("Página sem State") {}
 
+PageLoad PageLoad::withoutState(const QString &source)
+{
+    PageLoad load;
+    load.m_source = source;
+    return load;
+}
+
 PageLoad PageLoad::parse(const QString &source, const QString &pageClass)
 {
     PageLoad load;

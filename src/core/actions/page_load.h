@@ -39,6 +39,9 @@ public:
     /// Reads `source` for the page whose widget class is `pageClass`. Never fails; what is not
     /// found is absent.
     static PageLoad parse(const QString &source, const QString &pageClass);
+    /// The page-load state of a page whose file holds no `State` class of it: `source`, unread
+    /// (a file of thousands of classes is not parsed again for it).
+    static PageLoad withoutState(const QString &source);
 
     const QString &source() const { return m_source; }
     /// The last top-level class that extends `State<pageClass>`, or null.

@@ -27,7 +27,7 @@ const QRegularExpression &imageRe()
 const QRegularExpression &durationRe()
 {
     static const QRegularExpression re(
-        uR"re((Future\.delayed\(\s*(?:const\s+)?Duration\(\s*milliseconds:\s*)(\d+)(,?\s*\)\s*,\s*\(\)\s*=>\s*_appStateNotifier\.stopShowingSplashImage\(\)))re"_s);
+        uR"re((Future\.delayed\(\s*(?:const\s+)?Duration\(\s*milliseconds:\s*)(\d+)(,?\s*\)\s*,\s*\(\)\s*=>\s*(?:safeSetState\(\s*\(\)\s*=>\s*)?_appStateNotifier\.stopShowingSplashImage\(\)))re"_s);
     return re;
 }
 
@@ -117,21 +117,35 @@ QString escapeDartSingleQuoted(const QString &text)
     return quoted.mid(1, quoted.size() - 2);
 }
 
-// The text with the first value that `find` gives after the loading check replaced.
+// The loading check: `appStateNotifier.loading` where the app signs users in, otherwise
+// `appStateNotifier.showSplashImage`, which recent exports test in the route that opens the app
+// and in the router's error page, each with its own copy of the loading screen.
+QString loadingMarker(const QString &text)
+{
+    const QString loading = u"appStateNotifier.loading"_s;
+    return text.contains(loading) ? loading : u"appStateNotifier.showSplashImage"_s;
+}
+
+// The text with the first value that `find` gives after each loading check (up to the next
+// one) replaced.
 template <typename Find>
 QString inLoading(const QString &text, Find find, const QString &replacement)
 {
-    const qsizetype marker = FfSplash::loadingAt(text);
-    if (marker < 0) {
-        return text;
-    }
-    const QString tail = text.mid(marker);
-    const std::optional<ValueAt> found = find(tail);
-    if (!found) {
-        return text;
-    }
+    const QString marker = loadingMarker(text);
     QString result = text;
-    result.replace(marker + found->start, found->end - found->start, replacement);
+    qsizetype at = result.indexOf(marker);
+    while (at >= 0) {
+        const qsizetype next = result.indexOf(marker, at + marker.size());
+        const QString part = result.mid(at, next < 0 ? -1 : next - at);
+        qsizetype after = next;
+        if (const std::optional<ValueAt> found = find(part)) {
+            result.replace(at + found->start, found->end - found->start, replacement);
+            if (next >= 0) {
+                after = next + replacement.size() - (found->end - found->start);
+            }
+        }
+        at = after;
+    }
     return result;
 }
 
@@ -139,7 +153,7 @@ QString inLoading(const QString &text, Find find, const QString &replacement)
 
 qsizetype FfSplash::loadingAt(const QString &text)
 {
-    return text.indexOf(u"appStateNotifier.loading"_s);
+    return text.indexOf(loadingMarker(text));
 }
 
 std::optional<FfSplash> FfSplash::read(const std::optional<QString> &mainText,

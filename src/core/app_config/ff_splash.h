@@ -22,15 +22,16 @@ struct FfSplash
     /// no loading check.
     static std::optional<FfSplash> read(const std::optional<QString> &mainText,
                                         const std::optional<QString> &navText);
-    /// The navigation text with the first loading `Container`'s colour after the loading check
-    /// replaced by the Dart source `colour`; unchanged when there is none.
+    /// The navigation text with the first loading `Container`'s colour after each loading
+    /// check replaced by the Dart source `colour`; unchanged when there is none.
     static QString setColor(const QString &navText, const QString &colour);
-    /// The navigation text with the first `Image.asset` path after the loading check replaced
+    /// The navigation text with the first `Image.asset` path after each loading check replaced
     /// by `assetPath`, written as the content of a single-quoted Dart string.
     static QString setImage(const QString &navText, const QString &assetPath);
     /// The main text with the splash delay replaced by `milliseconds`.
     static QString setDuration(const QString &mainText, qint64 milliseconds);
-    /// Index of the loading check ("appStateNotifier.loading") in `text`, or -1.
+    /// Index of the loading check in `text` ("appStateNotifier.loading", or in exports without
+    /// it "appStateNotifier.showSplashImage"), or -1.
     static qsizetype loadingAt(const QString &text);
 
     friend bool operator==(const FfSplash &, const FfSplash &) = default;

@@ -52,6 +52,12 @@ QString ffSplashWithoutColorText()
            u"Container com color em lib/flutter_flow/nav/nav.dart). Nada mudou."_s;
 }
 
+QString ffSplashWithoutDurationText()
+{
+    return u"Não achei o tempo da tela de carregamento em lib/main.dart (Future.delayed … "
+           u"stopShowingSplashImage), então não há onde escrever a duração. Nada mudou."_s;
+}
+
 namespace {
 
 /// Only one of the six platform folders' own names: anything else could name a folder
@@ -293,6 +299,9 @@ QCoro::Task<int> ConfigCommands::setFfSplash(std::optional<QString> color,
         }
         if (current && color && !current->color) {
             throw Refusal(ffSplashWithoutColorText());
+        }
+        if (current && durationMs && !current->durationMs) {
+            throw Refusal(ffSplashWithoutDurationText());
         }
     }
     std::optional<QString> image;

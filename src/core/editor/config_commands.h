@@ -26,6 +26,9 @@ class AppConfigPlan;
 QString ffSplashWithoutImageText();
 /// Why a FlutterFlow loading screen's background cannot be changed: it has no coloured box.
 QString ffSplashWithoutColorText();
+/// Why a FlutterFlow loading screen's duration cannot be changed: lib/main.dart has no delay
+/// that ends it.
+QString ffSplashWithoutDurationText();
 
 /// App configuration: the identity of the app, splash screens, icons and platform folders. The
 /// commands change files on disk outside the edit path: they save first, take an automatic
@@ -63,7 +66,8 @@ public:
     /// Sets FlutterFlow's code splash: the colour (Dart source), the delay and the image (added
     /// as an asset first). Gives the number of changed files. Refused, before anything is
     /// copied or written, for a value the loading screen does not have (a spinner has no image
-    /// and no colour: `ffSplashWithoutImageText`, `ffSplashWithoutColorText`).
+    /// and no colour: `ffSplashWithoutImageText`, `ffSplashWithoutColorText`; a main file
+    /// without its delay has no duration: `ffSplashWithoutDurationText`).
     QCoro::Task<int> setFfSplash(std::optional<QString> color = std::nullopt,
                                  std::optional<qint64> durationMs = std::nullopt,
                                  std::optional<QString> imageFile = std::nullopt);

@@ -35,6 +35,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <tuple>
 
 #include <qcoro/qcorotask.h>
 
@@ -161,7 +162,10 @@ void EditorController::installSnapshot(const ProjectSnapshot &snapshot,
     for (size_t i = 0; i < files.size(); ++i) {
         texts.insert(files[i]->path, files[i]->source);
         parsed.insert(files[i]->path, files[i]);
-        formatted.insert(files[i]->path, snapshot.formatted()[i]);
+        // A file too long to check while read stays unknown until its first edit.
+        if (ProjectSnapshot::formatChecked(*files[i])) {
+            formatted.insert(files[i]->path, snapshot.formatted()[i]);
+        }
     }
     set(EditorState{
         .root = snapshot.root(),
@@ -208,6 +212,12 @@ bool EditorController::apply(const QString &label, const Operation &operation,
     stopwatch.start();
     const bool *isClean = state->formatted.find(path);
     const bool wasClean = isClean && *isClean;
+    // A file read from the disk whose check has not run (too long to check while the project
+    // opened) has its text as read checked on a worker; a clean one is formatted after that.
+    const QString *read = state->disk.find(path);
+    if (!isClean && read && *read == *text) {
+        startFormatting(path);
+    }
     const EditContext context(parse, m_formatter, *text,
                               wasClean && text->size() < inlineFormatLimit, appStateLink(path));
     // An `EditException` of the operation is its refusal, in its own words: it passes on.
@@ -336,7 +346,8 @@ void EditorController::setTexts(const FileTexts &texts, const std::optional<QStr
             namesGrew = true;
         }
         parsed.insert(path, std::move(parse));
-        if (!formatted.contains(path)) {
+        // A file the editor made is clean; one read from the disk keeps its check, or its lack.
+        if (!formatted.contains(path) && !current.disk.contains(path)) {
             formatted.insert(path, true);
         }
     }
@@ -472,6 +483,9 @@ QCoro::Task<void> EditorController::formatOnWorker(QPointer<EditorController> se
                                                    QString text,
                                                    std::optional<QVersionNumber> languageVersion)
 {
+    // A file whose check is still to run: `text` is checked, not formatted.
+    const bool unchecked = self && !self->state().formatted.contains(path);
+    std::optional<bool> clean;
     std::optional<QString> formatted;
     {
         // Counts the run as finished however it ends.
@@ -485,15 +499,37 @@ QCoro::Task<void> EditorController::formatOnWorker(QPointer<EditorController> se
                 }
             }
         } running{self};
-        auto work = [text, languageVersion] {
-            return CodeFormatter(languageVersion).tryFormat(text);
+        auto work = [text, languageVersion, unchecked] {
+            const CodeFormatter formatter(languageVersion);
+            std::pair<std::optional<bool>, std::optional<QString>> outcome;
+            if (unchecked) {
+                outcome.first = formatter.isFormatted(text);
+            } else {
+                outcome.second = formatter.tryFormat(text);
+            }
+            return outcome;
         };
         // The task is named: GCC 12 may destroy temporaries of a co_await expression twice.
-        QCoro::Task<std::optional<QString>> task = runOnWorker(std::move(work));
-        formatted = co_await task;
+        QCoro::Task<std::pair<std::optional<bool>, std::optional<QString>>> task =
+            runOnWorker(std::move(work));
+        std::tie(clean, formatted) = co_await task;
     }
-    if (self) {
+    if (!self) {
+        co_return;
+    }
+    if (!clean) {
         self->applyFormatted(path, text, formatted);
+        co_return;
+    }
+    if (!self->state().formatted.contains(path)) {
+        OrderedMap<bool> flags = self->state().formatted;
+        flags.insert(path, *clean);
+        self->set(self->state().copyWith({.formatted = std::move(flags)}));
+    }
+    // Edited since: a clean file's edits are formatted as any clean file's are.
+    const QString *buffer = self->state().buffers.find(path);
+    if (*clean && buffer && *buffer != text && !isDeletedMarker(*buffer)) {
+        self->formatLater(path);
     }
 }
 

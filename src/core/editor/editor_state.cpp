@@ -4,6 +4,7 @@
 #include "platform/path_rules.h"
 
 #include <algorithm>
+#include <cstdint>
 
 using namespace Qt::StringLiterals;
 
@@ -77,26 +78,103 @@ template <typename T> void takeIfGiven(std::optional<T> &field, const std::optio
 }
 
 /// The classes, pages and components of a set of parses, built once for those parses: a
-/// project of thousands of classes is asked for them many times per change.
+/// project of thousands of classes is asked for them many times per change. An edit changes one
+/// file's parse and seldom its classes: the index of the parses before is then taken over, its
+/// pointers into the old parse moved to the new one, instead of being built again.
 struct ClassIndex
 {
+    /// What the index read of one parse.
+    struct File
+    {
+        /// The parse, compared by address only: a parse still alive at the same address is the
+        /// same parse.
+        const ParsedFile *parse = nullptr;
+        std::weak_ptr<const ParsedFile> held;
+        /// The addresses of its classes, to find the pointers that point into it.
+        std::uintptr_t first = 0;
+        std::uintptr_t end = 0;
+        /// Its classes' names, and which are pages, in declaration order.
+        std::vector<QString> names;
+        std::vector<bool> isPage;
+
+        bool isSameParse(const ParsedFile *file) const
+        {
+            return parse == file && (file == nullptr || !held.expired());
+        }
+    };
+
     OrderedMap<const WidgetClassInfo *> classes;
     std::vector<const WidgetClassInfo *> pages;
     std::vector<const WidgetClassInfo *> components;
-    /// The parses read, in order. A parse still alive at the same address is the same parse.
-    std::vector<std::pair<const ParsedFile *, std::weak_ptr<const ParsedFile>>> parses;
+    /// The parses read, in the order of the set of parses, and their paths.
+    std::vector<std::shared_ptr<const File>> files;
+    QStringList paths;
 
-    explicit ClassIndex(const ParsedFiles &parsed)
+    /// The index of `parsed`, taking over from `before` (the index of an earlier set) what
+    /// did not change.
+    ClassIndex(const ParsedFiles &parsed, const ClassIndex *before)
     {
-        parses.reserve(size_t(parsed.size()));
+        files.reserve(size_t(parsed.size()));
+        paths = parsed.keys();
         for (const auto &[path, file] : parsed) {
-            parses.emplace_back(file.get(), file);
-            if (!file) {
-                continue;
+            const size_t at = files.size();
+            if (before && at < before->files.size() && before->files[at]->isSameParse(file.get())) {
+                files.push_back(before->files[at]);
+            } else {
+                files.push_back(read(file));
             }
-            for (const WidgetClassInfo &info : file->classes) {
-                classes.insert(info.name, &info);
+        }
+        if (!before || !takeOver(parsed, *before)) {
+            build(parsed);
+        }
+    }
+
+    bool isFor(const ParsedFiles &parsed) const
+    {
+        if (qsizetype(files.size()) != parsed.size()) {
+            return false;
+        }
+        auto read = files.cbegin();
+        for (const auto &[path, file] : parsed) {
+            if (!(*read)->isSameParse(file.get())) {
+                return false;
             }
+            ++read;
+        }
+        return true;
+    }
+
+private:
+    static std::shared_ptr<const File> read(const std::shared_ptr<const ParsedFile> &file)
+    {
+        auto result = std::make_shared<File>(File{.parse = file.get(), .held = file});
+        if (!file || file->classes.empty()) {
+            return result;
+        }
+        result->first = reinterpret_cast<std::uintptr_t>(file->classes.data());
+        result->end = reinterpret_cast<std::uintptr_t>(file->classes.data() + file->classes.size());
+        result->names.reserve(file->classes.size());
+        result->isPage.reserve(file->classes.size());
+        for (const WidgetClassInfo &info : file->classes) {
+            result->names.push_back(info.name);
+            result->isPage.push_back(info.isPage());
+        }
+        return result;
+    }
+
+    void build(const ParsedFiles &parsed)
+    {
+        // Each class's page flag, by address, from the files read above.
+        QHash<const WidgetClassInfo *, bool> pageFlags;
+        auto read = files.cbegin();
+        for (const auto &[path, file] : parsed) {
+            if (file) {
+                for (size_t i = 0; i < file->classes.size(); ++i) {
+                    classes.insert(file->classes[i].name, &file->classes[i]);
+                    pageFlags.insert(&file->classes[i], (*read)->isPage[i]);
+                }
+            }
+            ++read;
         }
         // The classes of a file are neighbours: the file's kind is read once per run of them.
         const QChar *kindOf = nullptr;
@@ -108,7 +186,7 @@ struct ClassIndex
                 design = EditorState::isDesignFile(info->path);
                 main = isMainFile(info->path);
             }
-            if (info->isPage()) {
+            if (pageFlags.value(info)) {
                 if (design || main) {
                     pages.push_back(info);
                 }
@@ -120,17 +198,56 @@ struct ClassIndex
         sortByName(components);
     }
 
-    bool isFor(const ParsedFiles &parsed) const
+    /// Takes `before`'s lists when the files are the same paths in the same order and every
+    /// changed parse has the same classes, each a page as before; false otherwise.
+    bool takeOver(const ParsedFiles &parsed, const ClassIndex &before)
     {
-        if (qsizetype(parses.size()) != parsed.size()) {
+        if (before.paths != paths) {
             return false;
         }
-        auto read = parses.cbegin();
+        // A changed parse: where its classes were, and where they are now.
+        struct Moved
+        {
+            std::uintptr_t first;
+            std::uintptr_t end;
+            const WidgetClassInfo *now;
+        };
+        std::vector<Moved> moved;
+        auto old = before.files.cbegin();
+        auto now = files.cbegin();
         for (const auto &[path, file] : parsed) {
-            if (read->first != file.get() || (file && read->second.expired())) {
-                return false;
+            if (*now != *old) {
+                if ((*now)->names != (*old)->names || (*now)->isPage != (*old)->isPage) {
+                    return false;
+                }
+                if (!(*now)->names.empty()) {
+                    moved.push_back({(*old)->first, (*old)->end, file->classes.data()});
+                }
             }
-            ++read;
+            ++old;
+            ++now;
+        }
+        const auto movedTo = [&moved](const WidgetClassInfo *info) {
+            const auto address = reinterpret_cast<std::uintptr_t>(info);
+            for (const Moved &range : moved) {
+                if (address >= range.first && address < range.end) {
+                    return range.now + (address - range.first) / sizeof(WidgetClassInfo);
+                }
+            }
+            return info;
+        };
+        classes = before.classes;
+        for (const auto &[name, info] : before.classes) {
+            if (const WidgetClassInfo *to = movedTo(info); to != info) {
+                classes.insert(name, to);
+            }
+        }
+        pages = before.pages;
+        components = before.components;
+        for (auto *list : {&pages, &components}) {
+            for (const WidgetClassInfo *&info : *list) {
+                info = movedTo(info);
+            }
         }
         return true;
     }
@@ -142,8 +259,7 @@ const ClassIndex &classIndex(const ParsedFiles &parsed)
 {
     thread_local std::unique_ptr<const ClassIndex> last;
     if (!last || !last->isFor(parsed)) {
-        last.reset();
-        last = std::make_unique<const ClassIndex>(parsed);
+        last = std::make_unique<const ClassIndex>(parsed, last.get());
     }
     return *last;
 }

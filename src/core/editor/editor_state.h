@@ -73,7 +73,7 @@ struct EditorState
     OrderedMap<QString> disk;
     /// File path → parse of the current buffer text.
     ParsedFiles parsed;
-    /// File path → the file was formatter-clean when read (true for files the editor made).
+    /// File path → formatter-clean when read (true for files the editor made; absent: unknown).
     OrderedMap<bool> formatted;
     /// The widget classes declared in the project, handed to every parse.
     QSet<QString> widgetNames;

@@ -486,6 +486,11 @@ std::shared_ptr<const PageLoad> pageLoad(const EditorState &state)
     if (!text) {
         return nullptr;
     }
+    // A stateless widget, or a stateful one whose State lies elsewhere, has no State class in
+    // its file to register a page load in.
+    if (!current->stateClassName) {
+        return std::make_shared<const PageLoad>(PageLoad::withoutState(*text));
+    }
     return kept().pageLoad.get(text, current->name, [&] {
         return std::make_shared<const PageLoad>(PageLoad::parse(*text, current->name));
     });

@@ -175,7 +175,9 @@ ProjectSnapshot loadProjectSync(const QString &projectFolder, const LoadProgress
     forEachIndex(total, [&](int i) {
         const QString &text = texts[size_t(i)];
         files[size_t(i)] = parseDartFile(paths[i], text, widgetNameSet);
-        clean[size_t(i)] = formatter.isFormatted(text) ? 1 : 0;
+        clean[size_t(i)] =
+            ProjectSnapshot::formatChecked(*files[size_t(i)]) && formatter.isFormatted(text) ? 1
+                                                                                             : 0;
         if (progress) {
             const std::lock_guard lock(progressMutex);
             progress(LoadStage::parsing, ++parsed, total);

@@ -54,6 +54,15 @@ public:
     /// The parse of `path` (a key of `files`), or null.
     std::shared_ptr<const ParsedFile> file(const QString &path) const;
 
+    /// Texts this long or longer are not checked while the project is read: the check costs
+    /// several times the parse and its memory. Their flag is false; `formatChecked` tells them.
+    static constexpr qsizetype formatCheckLimit = 512 * 1024;
+    /// Whether the formatter checked the text of `file` while the project was read.
+    static bool formatChecked(const ParsedFile &file)
+    {
+        return file.source.size() < formatCheckLimit;
+    }
+
     /// One flag per entry of `files`: its text is what the project's formatter produces.
     const std::vector<bool> &formatted() const { return m_formatted; }
     /// The flag of `path`; none when `path` is not a key of `files`.

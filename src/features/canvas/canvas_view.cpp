@@ -437,12 +437,12 @@ void CanvasView::paintBase(QPainter &painter)
 {
     const ui::TeskColors &colors = ui::TeskColors::of(this);
     const canvas::CanvasState &state = m_canvas.state();
-    painter.fillRect(rect(), colors.canvas);
-
-    // The dot grid belongs to the canvas area: it neither moves nor scales with the frame. One
-    // tile of 18 × 18 with its dot in the middle repeats from the area's corner.
+    // The canvas's colour and its dot grid, drawn once per size and colours and copied under
+    // each frame. The dot grid belongs to the canvas area: it neither moves nor scales with the
+    // frame. One tile of 18 × 18 with its dot in the middle repeats from the area's corner.
     const double ratio = painter.device()->devicePixelRatioF();
-    if (m_dotTile.isNull() || m_dotTile.devicePixelRatio() != ratio ||
+    const QSize pixels = size() * ratio;
+    if (m_backdrop.size() != pixels || m_backdrop.devicePixelRatio() != ratio ||
         m_dotTileColors != std::pair(colors.canvas, colors.canvasDots)) {
         m_dotTile = QPixmap(QSize(18, 18) * ratio);
         m_dotTile.setDevicePixelRatio(ratio);
@@ -452,12 +452,22 @@ void CanvasView::paintBase(QPainter &painter)
         tile.setPen(Qt::NoPen);
         tile.setBrush(colors.canvasDots);
         tile.drawEllipse(QPointF(9, 9), 1, 1);
+        tile.end();
         m_dotTileColors = {colors.canvas, colors.canvasDots};
+
+        m_backdrop = QPixmap(pixels);
+        m_backdrop.setDevicePixelRatio(ratio);
+        m_backdrop.fill(colors.canvas);
+        QPainter backdrop(&m_backdrop);
+        // Only whole tiles carry dots: a dot whose centre lies outside the area is not drawn.
+        const QRectF dotted(0, 0, std::floor((width() - 9) / 18.0 + 1) * 18,
+                            std::floor((height() - 9) / 18.0 + 1) * 18);
+        backdrop.fillRect(dotted.intersected(QRectF(rect())), QBrush(m_dotTile));
     }
-    // Only whole tiles carry dots: a dot whose centre lies outside the area is not drawn.
-    const QRectF dotted(0, 0, std::floor((width() - 9) / 18.0 + 1) * 18,
-                        std::floor((height() - 9) / 18.0 + 1) * 18);
-    painter.fillRect(dotted.intersected(QRectF(rect())), QBrush(m_dotTile));
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(0, 0, m_backdrop);
+    painter.restore();
 
     const QRectF frame = frameRect();
     const double zoom = state.zoom;
@@ -573,8 +583,11 @@ void CanvasView::paintEvent(QPaintEvent *)
     const QSize pixels = size() * ratio;
     if (m_baseStale || m_view->needsFrame() || m_base.size() != pixels ||
         m_base.devicePixelRatio() != ratio) {
-        m_base = QPixmap(pixels);
-        m_base.setDevicePixelRatio(ratio);
+        if (m_base.size() != pixels || m_base.devicePixelRatio() != ratio) {
+            m_base = QPixmap(pixels);
+            m_base.setDevicePixelRatio(ratio);
+        }
+        // The backdrop paints every pixel of the base: the one before needs no clearing.
         QPainter basePainter(&m_base);
         paintBase(basePainter);
         m_baseStale = false;

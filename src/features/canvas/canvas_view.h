@@ -235,6 +235,7 @@ private:
     QPixmap m_base;
     bool m_baseStale = true;
     QPixmap m_dotTile;
+    QPixmap m_backdrop;
     std::pair<QColor, QColor> m_dotTileColors;
     struct ShadowKey
     {

@@ -23,6 +23,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <utility>
+
 namespace pavlune::project_pages {
 
 using namespace Qt::StringLiterals;
@@ -342,6 +344,11 @@ DependenciesPage::DependenciesPage(PageServices services, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = scrollPage(content, 1000 + 56);
     m_scroll->widget()->installEventFilter(this);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (m_scrollTarget >= 0) {
+            m_scroll->verticalScrollBar()->setValue(std::exchange(m_scrollTarget, -1));
+        }
+    });
     outer->addWidget(m_scroll);
 
     // Opening the page reads pubspec.yaml again: other programs may have changed it.
@@ -392,7 +399,10 @@ bool DependenciesPage::eventFilter(QObject *watched, QEvent *event)
             m_bannerMoved = false;
             QScrollBar *bar = m_scroll->verticalScrollBar();
             if (bar->value() > 0) {
-                bar->setValue(bar->value() + height - m_contentHeight);
+                m_scrollTarget = bar->value() + height - m_contentHeight;
+                if (m_scrollTarget <= bar->maximum()) {
+                    bar->setValue(std::exchange(m_scrollTarget, -1));
+                }
             }
         }
         m_contentHeight = height;

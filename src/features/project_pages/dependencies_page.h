@@ -121,6 +121,9 @@ private:
     /// scroll position along, so the rows stay where they are on screen.
     bool m_bannerMoved = false;
     int m_contentHeight = 0;
+    /// The scroll position that keeps the rows in place, set once the scroll bar's range
+    /// has followed the content (the range is updated after the content's resize is seen).
+    int m_scrollTarget = -1;
     QLabel *m_readError = nullptr;
     QLabel *m_empty = nullptr;
     std::vector<SectionRows> m_sections;

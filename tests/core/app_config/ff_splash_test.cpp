@@ -102,6 +102,55 @@ TEST(FfSplash, SettersChangeOnlyTheFirstValueAfterTheLoadingCheck)
     EXPECT_EQ(FfSplash::setImage(noImage, u"b.png"_s), noImage);
 }
 
+// Exports of apps without sign-in test `showSplashImage`, once in the router's error page and
+// once in the route that opens the app, and end the delay inside safeSetState.
+TEST(FfSplash, ARecentExportsLoadingScreenIsReadAndWrittenInBothCopies)
+{
+    const QString copy = u"appStateNotifier.showSplashImage\n"
+                         u"          ? Builder(\n"
+                         u"              builder: (context) => Container(\n"
+                         u"                color: Colors.white,\n"
+                         u"                child: Image.asset(\n"
+                         u"                  'assets/images/logo.png',\n"
+                         u"                  fit: BoxFit.contain,\n"
+                         u"                ),\n"
+                         u"              ),\n"
+                         u"            )\n"
+                         u"          : LoginPageWidget(),\n"_s;
+    const QString nav =
+        u"class AppStateNotifier {\n  bool showSplashImage = true;\n}\n"
+        u"GoRouter createRouter(AppStateNotifier appStateNotifier) => GoRouter(\n"
+        u"      errorBuilder: (context, state) => "_s +
+        copy + u"      routes: [\n        FFRoute(\n          builder: (context, _) => "_s + copy +
+        u"        ),\n        FFRoute(builder: (c, p) => Container(color: "
+        u"Colors.red, child: Image.asset('assets/images/other.png'))),\n"
+        u"      ]);\n"_s;
+    const QString main = u"    Future.delayed(Duration(milliseconds: 1000),\n"
+                         u"        () => safeSetState(() => "
+                         u"_appStateNotifier.stopShowingSplashImage()));\n"_s;
+
+    const std::optional<FfSplash> splash = FfSplash::read(main, nav);
+    ASSERT_TRUE(splash.has_value());
+    EXPECT_EQ(splash->image, u"assets/images/logo.png"_s);
+    EXPECT_EQ(splash->color, u"Colors.white"_s);
+    EXPECT_EQ(splash->durationMs, 1000);
+
+    const QString written = FfSplash::setColor(
+        FfSplash::setImage(nav, u"assets/images/nova_logo.png"_s), u"Color(0xFF112233)"_s);
+    const QString newCopy =
+        withFragments(copy, {{u"'assets/images/logo.png'"_s, u"'assets/images/nova_logo.png'"_s},
+                             {u"color: Colors.white,"_s, u"color: Color(0xFF112233),"_s}});
+    EXPECT_EQ(written, QString(nav).replace(copy, newCopy));
+    EXPECT_EQ(FfSplash::setDuration(main, 2500),
+              withFragments(main, {{u"milliseconds: 1000"_s, u"milliseconds: 2500"_s}}));
+
+    // Where the app signs users in, the loading check is the one that counts.
+    const QString both = u"final a = appStateNotifier.showSplashImage ? Container(color: x, "
+                         u"child: Image.asset('a.png')) : p;\n"_s +
+                         kNav;
+    EXPECT_EQ(FfSplash::read(kMain, both)->image, u"assets/images/splash.png"_s);
+}
+
 TEST(FfSplash, ColoursWithCommasAndPathsWithQuotes)
 {
     const QString nav =

@@ -291,7 +291,8 @@ TEST_F(ConfigCommandsTest, AFailedSaveStopsEveryCommandThatReopensOrMovesFiles)
     };
     openApp(
         {{u"linux/runner.txt"_s, u"x"_s},
-         {u"lib/main.dart"_s, u"void main() {}\n"_s},
+         {u"lib/main.dart"_s, u"void main() => Future.delayed(Duration(milliseconds: 1000),\n"
+                              u"    () => _appStateNotifier.stopShowingSplashImage());\n"_s},
          {u"lib/flutter_flow/nav/nav.dart"_s,
           u"final x = appStateNotifier.loading ? Container(color: Colors.blue, child: x) : page;\n"_s}});
     const QString home = file(u"lib/home.dart"_s);

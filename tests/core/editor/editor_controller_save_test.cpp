@@ -2,6 +2,10 @@
 #include "support/refusal_of.h"
 
 #include "core/editor/deleted_marker.h"
+#include "core/editor/view_commands.h"
+#include "core/edits/widget_ops.h"
+#include "core/format/code_formatter.h"
+#include "core/project/project_snapshot.h"
 #include "support/event_loop.h"
 
 #include <QDirIterator>
@@ -172,6 +176,57 @@ TEST_F(SaveTest, FormatsOnSaveOnlyFilesThatWereFormatterClean)
         EXPECT_EQ(buffer(c.path), before);
         controller.redo();
         EXPECT_EQ(buffer(c.path), c.written);
+    }
+}
+
+TEST_F(SaveTest, AFileTooLongToCheckWhileReadIsCheckedAfterItsFirstEdit)
+{
+    // Whether a file this long is formatter-clean is not known until its first edit has it
+    // checked: a save before that writes it as edited, and a file that was not clean is never
+    // formatted.
+    current.formatOnSave = true;
+    const QString padding = u"// "_s % QString(ProjectSnapshot::formatCheckLimit, u'x') % u"\n"_s;
+    const QString clean = pageSource(u"Big"_s) + padding;
+    const struct
+    {
+        const char *label;
+        QString text;
+        bool clean;
+    } cases[] = {
+        {"clean", clean, true},
+        {"not clean", QString(clean).replace(u"const Big("_s, u"const  Big("_s), false},
+    };
+    int made = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(CodeFormatter().isFormatted(c.text), c.clean);
+        const QString bigRoot =
+            makeProject(u"big"_s + QString::number(++made), {{u"lib/big.dart"_s, c.text}});
+        ASSERT_TRUE(open(bigRoot));
+        const QString big = bigRoot + u"/lib/big.dart"_s;
+        EXPECT_FALSE(state().formatted.contains(big));
+        controller.view().openClass(u"Big"_s);
+        ASSERT_TRUE(controller.apply(u"Trocar"_s, [](const EditContext &context) {
+            return WidgetOps::replaceSource(context, u"Big/body"_s, u"Text( 'b' )"_s);
+        }));
+        const QString edited = buffer(big);
+        ASSERT_TRUE(edited.contains(u"Text( 'b' )"_s));
+
+        EXPECT_TRUE(save());
+        EXPECT_EQ(diskText(big), edited);
+
+        // The check of the text as read, then the formatting of a clean file's edit.
+        ASSERT_TRUE(spinUntil([this] { return controller.runningFormats() == 0; }));
+        ASSERT_TRUE(state().formatted.contains(big));
+        EXPECT_EQ(*state().formatted.find(big), c.clean);
+        timers.advance(EditorController::formatDelay);
+        ASSERT_TRUE(spinUntil([this] { return controller.runningFormats() == 0; }));
+        const QString expected = c.clean ? *CodeFormatter().tryFormat(edited) : edited;
+        EXPECT_EQ(buffer(big), expected);
+        EXPECT_NE(c.clean, expected == edited);
+
+        EXPECT_TRUE(save());
+        EXPECT_EQ(diskText(big), expected);
     }
 }
 

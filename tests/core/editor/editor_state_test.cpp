@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
@@ -133,6 +134,24 @@ TEST(EditorState, TheClassesFollowEveryChangeOfTheParsesAndACopyKeepsItsOwn)
          {u"HomePage"_s},
          {u"Avatar"_s},
          QString()},
+        {"a file edited, its classes the same",
+         [&] {
+             state.parsed.insert(
+                 card, parse(card, componentSource(u"Avatar"_s).replace(u"'b'"_s, u"'c'"_s)));
+         },
+         {u"HomePage"_s},
+         {u"Avatar"_s},
+         QString()},
+        {"a component become a page under the same name",
+         [&] { state.parsed.insert(card, parse(card, pageSource(u"Avatar"_s))); },
+         {u"Avatar"_s, u"HomePage"_s},
+         {},
+         QString()},
+        {"a page become a component again",
+         [&] { state.parsed.insert(card, parse(card, componentSource(u"Avatar"_s))); },
+         {u"HomePage"_s},
+         {u"Avatar"_s},
+         QString()},
         {"a copy with a file more",
          [&] {
              ParsedFiles parsed = state.parsed;
@@ -155,6 +174,22 @@ TEST(EditorState, TheClassesFollowEveryChangeOfTheParsesAndACopyKeepsItsOwn)
         EXPECT_EQ(namesOf(state.pages()), step.pages) << step.what;
         EXPECT_EQ(namesOf(state.components()), step.components) << step.what;
         EXPECT_EQ(state.current() ? state.current()->path : QString(), step.current) << step.what;
+        // Every class listed is one of the parses' own, none of a parse replaced.
+        std::set<const WidgetClassInfo *> live;
+        for (const auto &[path, file] : state.parsed) {
+            for (const WidgetClassInfo &info : file->classes) {
+                live.insert(&info);
+            }
+        }
+        for (const WidgetClassInfo *info : state.pages()) {
+            EXPECT_TRUE(live.contains(info)) << step.what;
+        }
+        for (const WidgetClassInfo *info : state.components()) {
+            EXPECT_TRUE(live.contains(info)) << step.what;
+        }
+        for (const auto &[name, info] : state.classes()) {
+            EXPECT_TRUE(live.contains(info)) << step.what << " " << name.toStdString();
+        }
         copies.emplace_back(state, step.pages);
     }
     // Each copy still lists the pages of its own parses.
