@@ -1,13 +1,15 @@
 // The flow editor end to end, on a small FlutterFlow export in the whole editor, driven with
 // clicks and keys from the X server as a user drives it (the test command runs this suite under
 // Xvfb): every control of a step form keeps its edit and the saved page holds them all; "Salvar"
-// refuses a step without its required value and a condition that does not parse; saving and
-// deleting an event flow keep the editor open with its other entries; the button's panel lists
-// the flows of the gesture wrapper around it; the key recorder takes every key; a form fits its
-// column and the value menu shows its last entry.
+// refuses a step without its required value and a condition that does not parse; one save is
+// one undo step over every file it touched; saving and deleting an event flow keep the editor
+// open with its other entries; the button's panel lists the flows of the gesture wrapper around
+// it; the key recorder takes every key; a form fits its column and the value menu shows its last
+// entry.
 
 #include "app/editor_end_to_end.h"
 
+#include "base/fault_report.h"
 #include "core/actions/shortcuts.h"
 #include "features/flows/form_parts.h"
 #include "features/flows/key_recorder.h"
@@ -22,6 +24,8 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QToolButton>
+
+#include <stdexcept>
 
 namespace pavlune::app {
 namespace {
@@ -228,6 +232,46 @@ protected:
                    flow->canvas()->isVisible();
         }));
         return flow;
+    }
+
+    /// Adds a flow for `event` to the selected button through "+ Adicionar ação" and waits for
+    /// the flow editor.
+    flows::FlowEditor *addFlow(const QString &event)
+    {
+        flows::ActionsPanel *actions = nullptr;
+        EXPECT_TRUE(spinUntil([&] { return (actions = actionsPanel()) != nullptr; }));
+        QPushButton *add = actions ? buttonWithText(actions, u"+ Adicionar ação"_s) : nullptr;
+        if (add == nullptr || !clickShown(add)) {
+            ADD_FAILURE() << "no \"+ Adicionar ação\"";
+            return nullptr;
+        }
+        QMenu *menu = nullptr;
+        if (!spinUntil([&] {
+                return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr;
+            }) ||
+            !clickMenuEntry(menu, event)) {
+            ADD_FAILURE() << "no menu entry " << event.toStdString();
+            return nullptr;
+        }
+        return waitForFlowEditor();
+    }
+
+    /// Types `text` into the column field of the `index`th box of the form, a key at a time.
+    static bool typeColumn(flows::FlowEditor *flow, int index, const QString &text)
+    {
+        const QList<QFrame *> boxes = flow->properties()->findChildren<QFrame *>(u"queryBox"_s);
+        if (index >= boxes.size()) {
+            ADD_FAILURE() << "no box " << index;
+            return false;
+        }
+        auto *field = boxes[index]->findChild<ui::SyncedTextField *>();
+        if (field == nullptr) {
+            ADD_FAILURE() << "no column field in box " << index;
+            return false;
+        }
+        QWidget *editor = field->editor();
+        return clickShown(editor) && spinUntil([&] { return editor->hasFocus(); }) &&
+               XInput::key(u"ctrl+a"_s) && XInput::type(text);
     }
 
     /// Inserts a block through the last insert button of the root list and its menu entry.
@@ -447,6 +491,103 @@ TEST_F(EditorEndToEndFlows, EveryControlOfAStepFormKeepsItsEditAndThePageTakesTh
     ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == page; }));
     ASSERT_TRUE(XInput::key(u"ctrl+z"_s));
     EXPECT_TRUE(spinUntil([&] { return homeText() != written; }));
+}
+
+TEST_F(EditorEndToEndFlows, OneSaveIsOneUndoStep)
+{
+    openProject();
+    selectButton();
+    flows::FlowEditor *flow = addFlow(u"Clique longo"_s);
+    ASSERT_NE(flow, nullptr);
+    const core::FileTexts before = editor->state().buffers;
+
+    // The flow, the import of the page it opens, the timer's import and its field in the page
+    // model: two files changed by one "Salvar".
+    ASSERT_TRUE(insertBlock(flow, u"Navegar para"_s));
+    ASSERT_TRUE(chooseAfter(flow, u"Página"_s, u"profilePage"_s));
+    ASSERT_TRUE(insertBlock(flow, u"Ação periódica (repetir)"_s));
+    ASSERT_TRUE(clickSave(flow));
+    ASSERT_FALSE(flow->entry()->dirty) << flow->error().toStdString();
+    const core::FileTexts after = editor->state().buffers;
+    const QString modelFile = QFileInfo(homeFile).path() + u"/home_page_model.dart"_s;
+    ASSERT_TRUE(after.find(modelFile)->contains(u"InstantTimer? instantTimer"_s))
+        << after.find(modelFile)->toStdString();
+    ASSERT_TRUE(after.find(homeFile)->contains(u"profile_page_widget.dart"_s));
+
+    ASSERT_TRUE(XInput::click(flow->closeButton()));
+    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == page; }));
+    // One Ctrl+Z gives back every file as it was, and Ctrl+S writes the first bytes again.
+    ASSERT_TRUE(XInput::key(u"ctrl+z"_s));
+    EXPECT_TRUE(spinUntil([&] { return editor->state().buffers == before; }));
+    EXPECT_EQ(*editor->state().buffers.find(homeFile), *before.find(homeFile));
+    EXPECT_EQ(*editor->state().buffers.find(modelFile), *before.find(modelFile));
+    EXPECT_TRUE((*editor->state().parsed.find(homeFile))->problems.empty());
+    ASSERT_TRUE(XInput::key(u"ctrl+s"_s));
+    ASSERT_TRUE(spinUntil([&] { return !editor->state().isDirty(); }));
+    EXPECT_EQ(fileBytes(homeFile), ffPage("HomePage", ffHomeBody));
+    EXPECT_EQ(fileBytes(modelFile), ffModel);
+    // One Ctrl+Y gives back the whole save.
+    ASSERT_TRUE(XInput::key(u"ctrl+y"_s));
+    EXPECT_TRUE(spinUntil([&] { return editor->state().buffers == after; }));
+}
+
+TEST_F(EditorEndToEndFlows, TypedColumnsOfASupabaseRowStayApart)
+{
+    openProject();
+    selectButton();
+    flows::FlowEditor *flow = addFlow(u"Clique longo"_s);
+    ASSERT_NE(flow, nullptr);
+    const QString first = homeText();
+    // Without loaded tables the columns are typed.
+    ASSERT_TRUE(insertBlock(flow, u"Consulta Supabase"_s));
+    ASSERT_TRUE(typeAfter(flow, u"Tabela"_s, u"products"_s));
+    ASSERT_TRUE(chooseAfter(flow, u"Operação"_s, u"Inserir linha"_s));
+    ASSERT_TRUE(clickReshaping(flow, buttonWithText(flow->properties(), u"Adicionar campo"_s)));
+    ASSERT_TRUE(typeColumn(flow, 0, u"nome"_s));
+    ASSERT_TRUE(clickReshaping(flow, buttonWithText(flow->properties(), u"Adicionar campo"_s)));
+
+    // The second field typed as the first: "Salvar" names it and writes nothing.
+    ASSERT_TRUE(typeColumn(flow, 1, u"nome"_s));
+    ASSERT_TRUE(clickSave(flow));
+    EXPECT_EQ(flow->error(),
+              u"Ação 1 (Consulta Supabase): a coluna \"nome\" está em dois campos."_s);
+    EXPECT_TRUE(flow->entry()->dirty);
+    EXPECT_EQ(homeText(), first);
+
+    // Typed on through the first's name, it stays a field of its own.
+    ASSERT_TRUE(typeColumn(flow, 1, u"nome2"_s));
+    ASSERT_TRUE(spinUntil([&] { return flow->saveButton()->isVisible(); }));
+    ASSERT_TRUE(clickSave(flow));
+    ASSERT_FALSE(flow->entry()->dirty) << flow->error().toStdString();
+    const QString saved = squeezed(homeText());
+    EXPECT_TRUE(saved.contains(u"insert({'nome':null,'nome2':null})"_s)) << saved.toStdString();
+}
+
+TEST_F(EditorEndToEndFlows, AFaultOfASaveKeepsTheEditorAndItsEntries)
+{
+    openProject();
+    selectButton();
+    flows::ActionsPanel *actions = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (actions = actionsPanel()) != nullptr; }));
+    ui::TeskCard *tile = actions->findChild<ui::TeskCard *>(u"triggerTile"_s);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(clickShown(tile));
+    flows::FlowEditor *flow = waitForFlowEditor();
+    ASSERT_NE(flow, nullptr);
+    ASSERT_TRUE(insertBlock(flow, u"Fechar teclado"_s));
+    const size_t entries = flow->entries().size();
+    const size_t blocks = flow->entry()->flow->nodes.size();
+    // A fault is a bug: none can be caused by what the user does, so the save is made to throw
+    // one.
+    flow->entry()->onSave = [](const core::ActionFlow &) {
+        throw std::logic_error("a fault of the save");
+    };
+    ASSERT_TRUE(clickSave(flow));
+    EXPECT_EQ(flow->error(), unexpectedFaultText());
+    EXPECT_TRUE(flow->isVisible());
+    EXPECT_TRUE(flow->entry()->dirty);
+    EXPECT_EQ(flow->entries().size(), entries);
+    EXPECT_EQ(flow->entry()->flow->nodes.size(), blocks);
 }
 
 TEST_F(EditorEndToEndFlows, SavingAndDeletingAnEventFlowKeepTheEditorAndItsOtherEntries)

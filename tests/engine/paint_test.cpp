@@ -468,6 +468,101 @@ TEST(Painting, BackdropBlurStaysInsideTheEnclosingClip)
     EXPECT_EQ(pixel(image, 32, 50).alpha(), 255);
 }
 
+TEST(Painting, ABackdropBlursAgainWhenWhatLiesBeneathItChanges)
+{
+    // A pane blurring the edge between two halves, the left one's colour edited.
+    const auto page = [](std::uint32_t left) {
+        auto glass = std::make_shared<Positioned>(make<ClipRect>(
+            make<BackdropFilter>(toolkit::ImageFilter::blur(6, 6), SizedBox::expand())));
+        glass->left = 20;
+        glass->top = 10;
+        glass->width = 60;
+        glass->height = 80;
+        return make<Stack>(
+            std::vector<WidgetPtr>{make<Row>(std::vector<WidgetPtr>{
+                                       make<Expanded>(colored(left, SizedBox::expand())),
+                                       make<Expanded>(colored(0xFF000000u, SizedBox::expand()))}),
+                                   glass},
+            Alignment::topLeft(), toolkit::StackFit::expand);
+    };
+    View view({100, 100});
+    view.setRoot(page(0xFFFFFFFFu));
+    view.drawFrame();
+    const QImage white = view.image().copy();
+    view.drawFrame();
+    EXPECT_TRUE(view.image() == white);
+
+    view.setRoot(page(0xFF2060FFu));
+    view.drawFrame();
+    EXPECT_TRUE(view.image() == paintFrame(page(0xFF2060FFu)));
+    EXPECT_NE(pixel(view.image(), 45, 50), pixel(white, 45, 50));
+}
+
+TEST(Painting, AReducedBackdropBlurStaysWithinThreeLevelsOfTheWholeOne)
+{
+    // Sharp coloured squares with holes, noise, and a glass page's gradient and circles.
+    QImage squares(180, 140, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < squares.height(); ++y) {
+        for (int x = 0; x < squares.width(); ++x) {
+            const int cell = (x / 7 + y / 5) % 4;
+            const QRgb colours[] = {qRgba(255, 255, 255, 255), qRgba(0, 0, 0, 255),
+                                    qRgba(0, 0, 0, 0), qRgba(200, 30, 90, 255)};
+            squares.setPixel(x, y, colours[cell]);
+        }
+    }
+    QImage noise(squares.size(), QImage::Format_ARGB32_Premultiplied);
+    std::uint32_t seed = 777;
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int alpha = int(seed >> 24);
+            noise.setPixel(x, y,
+                           qRgba(int((seed >> 8) & 0xFF) * alpha / 255,
+                                 int((seed >> 16) & 0xFF) * alpha / 255, alpha / 2, alpha));
+        }
+    }
+    QImage glass(squares.size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&glass);
+        QLinearGradient gradient(0, 0, 180, 140);
+        gradient.setColorAt(0, QColor(0x1D, 0x24, 0x28));
+        gradient.setColorAt(0.6, QColor(0x4B, 0x39, 0xEF));
+        gradient.setColorAt(1, QColor(0xEE, 0x8B, 0x60));
+        painter.fillRect(glass.rect(), gradient);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xFF, 0x59, 0x63));
+        painter.drawEllipse(QPointF(60, 50), 30, 30);
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(90.5, 70.5, 50, 3));
+    }
+    struct Case
+    {
+        double sigmaX, sigmaY;
+    };
+    const Case cases[] = {{5.5, 5.5}, {8, 8}, {10, 10}, {17, 17}, {12, 0}, {0, 8}, {3, 9}};
+    const QRect region(40, 30, 100, 80);
+    for (const QImage &source : {squares, noise, glass}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.sigmaX << ' ' << c.sigmaY);
+            QImage whole = source.copy();
+            gaussianBlur(whole, c.sigmaX, c.sigmaY, BlurEdges::clamp);
+            whole = whole.copy(region);
+            const QImage reduced = backdropBlur(source, region, c.sigmaX, c.sigmaY);
+            ASSERT_EQ(reduced.size(), region.size());
+            int largest = 0;
+            for (int y = 0; y < region.height(); ++y) {
+                const uchar *a = whole.constScanLine(y);
+                const uchar *b = reduced.constScanLine(y);
+                for (int i = 0; i < region.width() * 4; ++i) {
+                    largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+                }
+            }
+            EXPECT_LE(largest, 3);
+        }
+    }
+}
+
 TEST(Painting, CustomPaintDrawsBehindAndInFrontOfItsChild)
 {
     auto paint = std::make_shared<CustomPaint>(

@@ -81,6 +81,8 @@ protected:
     /// Adds the import `uri` to the current class's file, as an undo step of its own.
     void ensureImportUri(const QString &uri);
 
+    /// The history, for a command whose changes are to be one undo step (`UndoStack::Group`).
+    UndoStack &undoStack() const { return m_editor.m_undoStack; }
     BackupService *backupService() const { return m_editor.m_backups.get(); }
     VersionStore *versionStore() const { return m_editor.m_versionStore.get(); }
 

@@ -156,6 +156,8 @@ void FlowCommands::setActionFlow(const QString &nodeId, ActionTrigger trigger,
                                  const ActionFlow &flow)
 {
     const Transaction transaction(m_editor);
+    // The flow and what its code needs in other places are one undo step.
+    const UndoStack::Group group(undoStack());
     const bool applied = apply(u"Fluxo "_s + label(trigger), [&](const EditContext &context) {
         const std::shared_ptr<const ExprFunction> existing =
             eventCallback(*context.parsed(), nodeId, trigger);
@@ -190,6 +192,8 @@ void FlowCommands::removeAction(const QString &nodeId, ActionTrigger trigger)
 void FlowCommands::setShortcutFlow(const KeyCombo &combo, const ActionFlow &flow)
 {
     const Transaction transaction(m_editor);
+    // The flow and what its code needs in other places are one undo step.
+    const UndoStack::Group group(undoStack());
     const std::optional<QString> page = state().currentClass;
     if (!page) {
         throw Refusal(noPageText);
@@ -233,6 +237,8 @@ std::optional<PageLoad> FlowCommands::pageLoad() const
 void FlowCommands::setPageLoadFlow(const ActionFlow &flow)
 {
     const Transaction transaction(m_editor);
+    // The flow and what its code needs in other places are one undo step.
+    const UndoStack::Group group(undoStack());
     const WidgetClassInfo *current = state().current();
     const std::optional<PageLoad> load = pageLoad();
     if (!current || !load) {

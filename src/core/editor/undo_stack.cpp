@@ -24,11 +24,36 @@ bool UndoStack::mergesIntoNewest(const HistoryEntry &entry) const
     return true;
 }
 
+UndoStack::Group::~Group()
+{
+    if (--m_stack.m_groupDepth == 0) {
+        m_stack.m_groupHasEntry = false;
+    }
+}
+
 void UndoStack::push(HistoryEntry entry)
 {
     m_redoList.clear();
 
-    if (mergesIntoNewest(entry)) {
+    if (m_groupDepth > 0) {
+        if (m_groupHasEntry && !m_undoList.empty()) {
+            HistoryEntry &group = m_undoList.back();
+            m_totalSize -= group.size();
+            for (const auto &[path, text] : entry.after) {
+                if (!group.before.contains(path)) {
+                    group.before.insert(path, *entry.before.find(path));
+                }
+                group.after.insert(path, text);
+            }
+            group.selectId = std::move(entry.selectId);
+            group.time = entry.time;
+            m_totalSize += group.size();
+            trim();
+            return;
+        }
+        entry.coalesceKey.reset();
+        m_groupHasEntry = true;
+    } else if (mergesIntoNewest(entry)) {
         HistoryEntry &newest = m_undoList.back();
         m_totalSize -= newest.size();
         for (const auto &[path, text] : entry.after) {
@@ -42,7 +67,11 @@ void UndoStack::push(HistoryEntry entry)
 
     m_totalSize += entry.size();
     m_undoList.push_back(std::move(entry));
+    trim();
+}
 
+void UndoStack::trim()
+{
     // The newest entry always survives, however large it is.
     auto firstKept = m_undoList.begin();
     while (m_totalSize > sizeLimit && std::distance(firstKept, m_undoList.end()) >= 2) {
@@ -57,6 +86,7 @@ std::optional<HistoryEntry> UndoStack::undo()
     if (m_undoList.empty()) {
         return std::nullopt;
     }
+    m_groupHasEntry = false;
     HistoryEntry entry = std::move(m_undoList.back());
     m_undoList.pop_back();
     m_totalSize -= entry.size();
@@ -69,6 +99,7 @@ std::optional<HistoryEntry> UndoStack::redo()
     if (m_redoList.empty()) {
         return std::nullopt;
     }
+    m_groupHasEntry = false;
     HistoryEntry entry = std::move(m_redoList.back());
     m_redoList.pop_back();
     m_totalSize += entry.size();
@@ -81,6 +112,7 @@ void UndoStack::clear()
     m_undoList.clear();
     m_redoList.clear();
     m_totalSize = 0;
+    m_groupHasEntry = false;
 }
 
 bool UndoStack::replaceLastAfter(const QString &path, const QString &expected, const QString &text)

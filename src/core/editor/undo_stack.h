@@ -27,6 +27,24 @@ public:
     /// then takes its after-texts, selection and time and keeps its own before-texts.
     void push(HistoryEntry entry);
 
+    /// While a group is open, the first change pushed is a new entry without a key (it never
+    /// merges into an earlier one, nor a later change into it) and every later change joins it
+    /// whatever its key and time: the entry takes the change's after-texts, its selection and
+    /// time, and the before-texts of the files it did not hold yet. One undo then takes back
+    /// the whole group. Groups nest: the outermost one makes the entry. Undo, redo and `clear`
+    /// end the joining; a change pushed after them starts a new entry.
+    class Group
+    {
+    public:
+        explicit Group(UndoStack &stack) : m_stack(stack) { ++m_stack.m_groupDepth; }
+        ~Group();
+        Group(const Group &) = delete;
+        Group &operator=(const Group &) = delete;
+
+    private:
+        UndoStack &m_stack;
+    };
+
     /// Takes the newest undoable entry onto the redo list and returns it; none when the undo
     /// list is empty.
     std::optional<HistoryEntry> undo();
@@ -54,10 +72,15 @@ public:
 
 private:
     bool mergesIntoNewest(const HistoryEntry &entry) const;
+    /// Drops the oldest entries while the bound is passed, keeping the newest.
+    void trim();
 
     std::vector<HistoryEntry> m_undoList;
     std::vector<HistoryEntry> m_redoList;
     qint64 m_totalSize = 0;
+    /// Open groups, and whether the newest entry is the one the open groups join.
+    int m_groupDepth = 0;
+    bool m_groupHasEntry = false;
 };
 
 } // namespace pavlune::core

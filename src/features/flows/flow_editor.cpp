@@ -1,7 +1,8 @@
 #include "features/flows/flow_editor.h"
 
-#include "base/refusal.h"
+#include "base/fault_report.h"
 #include "core/actions/flow_writer.h"
+#include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/flow_commands.h"
 #include "features/flows/condition_editor.h"
@@ -522,10 +523,9 @@ void FlowEditor::deleteEntry(int index)
         if (target->onDelete) {
             target->onDelete();
         }
-    } catch (const Refusal &refusal) {
-        // The flow is still in the project: the entry stays.
-        m_error = refusal.message();
-        refreshHeader();
+    } catch (...) {
+        // A refusal took nothing out, a fault stopped the delete: the entry stays.
+        showCaught("flow delete");
         return;
     }
     m_entries.erase(m_entries.begin() + index);
@@ -560,15 +560,26 @@ void FlowEditor::save()
         if (current->onSave) {
             current->onSave(*current->flow);
         }
-    } catch (const Refusal &refusal) {
-        // Nothing reached the project: the entry keeps its changes (and stays new).
-        m_error = refusal.message();
-        refreshHeader();
+    } catch (...) {
+        // A refusal wrote nothing, a fault stopped the save: either way the entry keeps its
+        // changes (and stays new) and the dialog stays open.
+        showCaught("flow save");
         return;
     }
     current->dirty = false;
     current->isNew = false;
     rebuildTriggers();
+    refreshHeader();
+}
+
+void FlowEditor::showCaught(const char *what)
+{
+    reportCaughtException(
+        what, [this](const QString &text) { m_error = text; },
+        [this](const QString &text) {
+            m_error = text;
+            m_editor.console().error(text);
+        });
     refreshHeader();
 }
 

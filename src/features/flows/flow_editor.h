@@ -95,6 +95,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    /// Shows what the running save or delete threw (call it inside a catch block): a refusal's
+    /// message, or for a fault the unexpected-error text, also on the console.
+    void showCaught(const char *what);
     void refreshHeader();
     void rebuildTriggers();
     void rebuildCanvas();

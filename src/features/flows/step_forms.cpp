@@ -521,21 +521,24 @@ QWidget *buildSupabaseFields(core::EditorController &editor, StepSource current,
             const auto [column, value] = step.options[size_t(i)];
             QWidget *chooser = columnChooser(
                 column, u"coluna"_s, [cur, i, report](const QString &chosen, bool reshape) {
-                    report(cur().copyWith({.options = withColumn(cur().options, i, chosen)}),
-                           reshape);
+                    // A column chosen from the list joins the field that holds it already; a
+                    // typed one stays in its own field while the user types.
+                    const core::StepOptions options =
+                        reshape ? withColumn(cur().options, i, chosen)
+                                : withTypedColumn(cur().options, i, chosen);
+                    report(cur().copyWith({.options = options}), reshape);
                 });
-            auto *picker = new ValuePicker(
-                value, variables, u"Escolher valor"_s, allGroups,
-                [cur, i, report](const QString &picked) {
-                    // The column typed into this box since the form was built.
-                    const ActionStep now = cur();
-                    if (i < int(now.options.size())) {
-                        report(
-                            now.copyWith({.options = withValue(
-                                              now.options, now.options[size_t(i)].first, picked)}),
-                            true);
-                    }
-                });
+            auto *picker =
+                new ValuePicker(value, variables, u"Escolher valor"_s, allGroups,
+                                [cur, i, report](const QString &picked) {
+                                    // This box's field, whatever column was typed into it since the
+                                    // form was built.
+                                    core::StepOptions options = cur().options;
+                                    if (i < int(options.size())) {
+                                        options[size_t(i)].second = picked;
+                                        report(cur().copyWith({.options = options}), true);
+                                    }
+                                });
             form.column->addSpacing(8);
             form.add(box({chooser, picker}, [cur, i, report] {
                 core::StepOptions copy = cur().options;

@@ -169,6 +169,16 @@ core::StepOptions withColumn(const core::StepOptions &options, int index, const 
     return result;
 }
 
+core::StepOptions withTypedColumn(const core::StepOptions &options, int index,
+                                  const QString &column)
+{
+    core::StepOptions result = options;
+    if (index >= 0 && index < int(result.size())) {
+        result[size_t(index)].first = column;
+    }
+    return result;
+}
+
 core::StepOptions withNewField(const core::StepOptions &options, const QStringList &columns)
 {
     QString column = u"coluna"_s;
@@ -180,7 +190,9 @@ core::StepOptions withNewField(const core::StepOptions &options, const QStringLi
             break;
         }
     }
-    return withValue(options, column, QString());
+    core::StepOptions result = options;
+    result.emplace_back(column, QString());
+    return result;
 }
 
 core::QueryFilter newFilter(const QStringList &columns)
@@ -249,6 +261,17 @@ std::optional<QString> missingValue(const core::ActionStep &step)
     case StepKind::supabase:
         if (step.field.trimmed().isEmpty() && (!step.page || step.page->trimmed().isEmpty())) {
             return u"escolha a tabela"_s;
+        }
+        if (const core::SupaOp op = core::supaOpOf(step.title);
+            op == core::SupaOp::insert || op == core::SupaOp::update) {
+            // A row written with one column twice does not compile.
+            QStringList seen;
+            for (const auto &[column, value] : step.options) {
+                if (seen.contains(column)) {
+                    return u"a coluna \"%1\" está em dois campos"_s.arg(column);
+                }
+                seen << column;
+            }
         }
         break;
     case StepKind::cancelTimer:

@@ -69,10 +69,16 @@ core::ActionStep withTable(const core::ActionStep &step, const core::SupaTable &
 /// The row data after the entry at `index` took `column`: same order; a column held twice
 /// becomes one entry at the first place with the later value.
 core::StepOptions withColumn(const core::StepOptions &options, int index, const QString &column);
+/// The row data after the entry at `index` took the typed `column`: the entry changes in place
+/// and none merges, so that typing never drops a field (a column held twice is refused by
+/// `missingValue`).
+core::StepOptions withTypedColumn(const core::StepOptions &options, int index,
+                                  const QString &column);
 /// The row data with `column` set to `value` (appended when new).
 core::StepOptions withValue(const core::StepOptions &options, const QString &column,
                             const QString &value);
-/// "Adicionar campo": the first column not yet held, else "coluna", with an empty value.
+/// "Adicionar campo": a new entry with an empty value for the first column not yet held, else
+/// "coluna".
 core::StepOptions withNewField(const core::StepOptions &options, const QStringList &columns);
 /// "Adicionar filtro": a filter on "id" when the table has it, else on its first column, else
 /// on no column; operator eq, no value.
@@ -91,7 +97,8 @@ QString storedTimerName(const QString &typed);
 
 /// What the user must still choose before `step` can be written ("escolha a página"): the page
 /// of a navigation, the component of a bottom sheet, the custom action, every state update's
-/// variable, the Supabase table, the timer to stop. None when nothing is missing.
+/// variable, the Supabase table, the timer to stop; a column that two fields of a Supabase row
+/// share. None when nothing is missing.
 std::optional<QString> missingValue(const core::ActionStep &step);
 
 struct MissingValue

@@ -7,8 +7,10 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace pavlune::engine {
@@ -181,6 +183,260 @@ void boxBlurColumns(uchar *bits, qsizetype stride, int width, int height, int ra
     }
 }
 
+// Whether `kept` holds the blur of the pixels now in `source` of `target`, for that place and
+// those sigmas.
+bool sameBeneath(const BackdropBlurCache &kept, const QImage &target, const QRect &source,
+                 const QRect &region, double sigmaX, double sigmaY)
+{
+    if (kept.source != source || kept.region != region || kept.sigmaX != sigmaX ||
+        kept.sigmaY != sigmaY || kept.beneath.format() != target.format() ||
+        kept.beneath.size() != source.size() || kept.blurred.isNull()) {
+        return false;
+    }
+    const int bytesPerPixel = target.depth() / 8;
+    if (bytesPerPixel * 8 != target.depth()) {
+        return false;
+    }
+    const std::size_t rowBytes = std::size_t(source.width()) * std::size_t(bytesPerPixel);
+    for (int y = 0; y < source.height(); ++y) {
+        const uchar *now = target.constScanLine(source.y() + y) + source.x() * bytesPerPixel;
+        if (std::memcmp(now, kept.beneath.constScanLine(y), rowBytes) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Copies `rect` of `image` into `into`, reusing its pixels when it has that size and format.
+void copyInto(QImage &into, const QImage &image, const QRect &rect)
+{
+    const int bytesPerPixel = image.depth() / 8;
+    if (into.size() != rect.size() || into.format() != image.format() ||
+        bytesPerPixel * 8 != image.depth()) {
+        into = image.copy(rect);
+        return;
+    }
+    const std::size_t rowBytes = std::size_t(rect.width()) * std::size_t(bytesPerPixel);
+    for (int y = 0; y < rect.height(); ++y) {
+        std::memcpy(into.scanLine(y), image.constScanLine(rect.y() + y) + rect.x() * bytesPerPixel,
+                    rowBytes);
+    }
+}
+
+// The variance of the blur gaussianBlur makes for `sigma`: that of its three boxes.
+double boxBlurVariance(double sigma)
+{
+    double variance = 0;
+    if (sigma > 0) {
+        for (int size : boxSizesForGauss(sigma)) {
+            variance += (double(size) * size - 1) / 12;
+        }
+    }
+    return variance;
+}
+
+// How much an axis blurred with `sigma` (device pixels) is reduced before blurring: by the
+// largest power of two up to 8 that leaves a sigma of at least 4. Smaller sigmas blurred reduced
+// strayed by up to 5 of 255 from the whole blur, their boxes being too coarse.
+int reductionFor(double sigma)
+{
+    constexpr double kReducedSigma = 4.0;
+    int factor = 1;
+    while (factor < 8 && sigma >= kReducedSigma * 2 * factor) {
+        factor *= 2;
+    }
+    return factor;
+}
+
+// The sigma that blurs an image reduced by `factor` like `sigma` the whole one: the boxes' own
+// variance, less what the reduction's averaging and the enlargement's linear filtering add.
+double reducedSigma(double sigma, int factor)
+{
+    if (factor == 1 || sigma <= 0) {
+        return sigma;
+    }
+    const double f2 = double(factor) * factor;
+    const double added = (f2 - 1) / 12 + f2 / 6;
+    const double variance = std::max(0.0, boxBlurVariance(sigma) - added) / f2;
+    // The boxes' widths are whole: the sigma whose boxes come nearest to that variance.
+    double best = std::sqrt(variance);
+    double bestError = 1e9;
+    for (double candidate = std::max(0.5, best - 1); candidate <= best + 1; candidate += 0.05) {
+        const double error = std::abs(boxBlurVariance(candidate) - variance);
+        if (error < bestError) {
+            bestError = error;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+// The buffers the thread keeps between blurs: a new image for every backdrop cost more in page
+// faults than its blur.
+std::vector<uchar> &scratchBuffer(int slot)
+{
+    thread_local std::vector<uchar> buffers[2];
+    return buffers[slot];
+}
+
+// A premultiplied image of `size` over the thread's buffer `slot`.
+QImage scratchImage(int slot, QSize size)
+{
+    std::vector<uchar> &buffer = scratchBuffer(slot);
+    const std::size_t bytes = std::size_t(size.width()) * std::size_t(size.height()) * 4;
+    if (buffer.size() < bytes) {
+        buffer.resize(bytes);
+    }
+    return QImage(buffer.data(), size.width(), size.height(), qsizetype(size.width()) * 4,
+                  QImage::Format_ARGB32_Premultiplied);
+}
+
+// Gives the buffers above 16 MB back (a page-sized backdrop at a high zoom).
+void releaseScratch()
+{
+    for (int slot = 0; slot < 2; ++slot) {
+        if (scratchBuffer(slot).capacity() > std::size_t(16) * 1024 * 1024) {
+            scratchBuffer(slot) = {};
+        }
+    }
+}
+
+// `image` made a premultiplied image of `size`, keeping its pixels' memory when it has that size.
+void ensureImage(QImage &image, QSize size)
+{
+    if (image.size() != size || image.format() != QImage::Format_ARGB32_Premultiplied) {
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    }
+}
+
+// `image` (premultiplied) reduced by whole factors: each pixel the average of a block, those of
+// the last row and column of blocks averaging the pixels they cover.
+QImage reduced(const QImage &image, int factorX, int factorY)
+{
+    const int width = (image.width() + factorX - 1) / factorX;
+    const int height = (image.height() + factorY - 1) / factorY;
+    QImage small = scratchImage(1, QSize(width, height));
+    std::vector<std::uint32_t> sums(std::size_t(width) * 4);
+    // The factors are powers of two.
+    const int shiftX = std::countr_zero(unsigned(factorX));
+    for (int y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        const int rows = std::min(factorY, image.height() - y * factorY);
+        for (int r = 0; r < rows; ++r) {
+            const uchar *line = image.constScanLine(y * factorY + r);
+            for (int x = 0; x < image.width(); ++x) {
+                std::uint32_t *sum = sums.data() + (std::size_t(x) >> shiftX) * 4;
+                const uchar *p = line + std::size_t(x) * 4;
+                sum[0] += p[0];
+                sum[1] += p[1];
+                sum[2] += p[2];
+                sum[3] += p[3];
+            }
+        }
+        uchar *out = small.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t count =
+                std::uint32_t(rows * std::min(factorX, image.width() - x * factorX));
+            for (int c = 0; c < 4; ++c) {
+                out[x * 4 + c] = uchar((sums[std::size_t(x) * 4 + c] + count / 2) / count);
+            }
+        }
+    }
+    return small;
+}
+
+// One axis of the enlargement: for each whole pixel, the reduced pixel at or before its centre,
+// the one after it (both clamped to the image) and the second's weight in 256ths. The weights
+// are exact for factors up to 128.
+struct Taps
+{
+    std::vector<int> first;
+    std::vector<int> second;
+    std::vector<std::uint32_t> weight;
+};
+
+Taps tapsFor(int from, int count, int factor, int reducedCount)
+{
+    Taps taps;
+    taps.first.resize(std::size_t(count));
+    taps.second.resize(std::size_t(count));
+    taps.weight.resize(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        // The whole pixel's centre in reduced pixels, less the half pixel to the first centre;
+        // in 512ths of a reduced pixel to keep it whole.
+        const int at = (2 * (from + i) + 1) * 256 / factor - 256;
+        const int index = at >= 0 ? at / 512 : -1;
+        const int weight = at - index * 512;
+        taps.first[std::size_t(i)] = std::clamp(index, 0, reducedCount - 1);
+        taps.second[std::size_t(i)] = std::clamp(index + 1, 0, reducedCount - 1);
+        taps.weight[std::size_t(i)] = std::uint32_t(weight / 2);
+    }
+    return taps;
+}
+
+// The pixels of `area` (in the whole image's pixels) of the image `small` is a reduction of,
+// linearly filtered between the reduced pixels' centres.
+void enlargeInto(const QImage &small, const QRect &area, int factorX, int factorY, QImage &out)
+{
+    ensureImage(out, area.size());
+    const Taps columns = tapsFor(area.x(), area.width(), factorX, small.width());
+    const Taps rows = tapsFor(area.y(), area.height(), factorY, small.height());
+    // A reduced row filtered vertically, in 256ths.
+    std::vector<std::uint32_t> blended(std::size_t(small.width()) * 4);
+    for (int y = 0; y < area.height(); ++y) {
+        const uchar *top = small.constScanLine(rows.first[std::size_t(y)]);
+        const uchar *bottom = small.constScanLine(rows.second[std::size_t(y)]);
+        const std::uint32_t down = rows.weight[std::size_t(y)];
+        for (std::size_t i = 0; i < blended.size(); ++i) {
+            blended[i] = top[i] * (256 - down) + bottom[i] * down;
+        }
+        uchar *line = out.scanLine(y);
+        for (int x = 0; x < area.width(); ++x) {
+            const std::uint32_t *left =
+                blended.data() + std::size_t(columns.first[std::size_t(x)]) * 4;
+            const std::uint32_t *right =
+                blended.data() + std::size_t(columns.second[std::size_t(x)]) * 4;
+            const std::uint32_t across = columns.weight[std::size_t(x)];
+            for (int c = 0; c < 4; ++c) {
+                line[x * 4 + c] =
+                    uchar((left[c] * (256 - across) + right[c] * across + 32768) >> 16);
+            }
+        }
+    }
+}
+
+// backdropBlur into `out`, keeping its pixels' memory when it has the region's size.
+void backdropBlurInto(const QImage &source, const QRect &region, double sigmaX, double sigmaY,
+                      QImage &out)
+{
+    const QRect area = region & source.rect();
+    if (area.isEmpty()) {
+        out = QImage();
+        return;
+    }
+    const int factorX = reductionFor(sigmaX);
+    const int factorY = reductionFor(sigmaY);
+    if (factorX == 1 && factorY == 1) {
+        QImage working = scratchImage(0, source.size());
+        for (int y = 0; y < source.height(); ++y) {
+            std::memcpy(working.scanLine(y), source.constScanLine(y),
+                        std::size_t(source.width()) * 4);
+        }
+        gaussianBlur(working, sigmaX, sigmaY, BlurEdges::clamp);
+        ensureImage(out, area.size());
+        for (int y = 0; y < area.height(); ++y) {
+            std::memcpy(out.scanLine(y), working.constScanLine(area.y() + y) + area.x() * 4,
+                        std::size_t(area.width()) * 4);
+        }
+    } else {
+        QImage small = reduced(source, factorX, factorY);
+        gaussianBlur(small, reducedSigma(sigmaX, factorX), reducedSigma(sigmaY, factorY),
+                     BlurEdges::clamp);
+        enlargeInto(small, area, factorX, factorY, out);
+    }
+    releaseScratch();
+}
+
 } // namespace
 
 PaintingContext::PaintingContext(QPainter &painter) : m_painter(&painter) {}
@@ -286,7 +542,7 @@ void PaintingContext::pushTransform(Offset offset, const QTransform &transform,
 }
 
 void PaintingContext::pushBackdropBlur(Offset offset, double sigmaX, double sigmaY,
-                                       const PaintCallback &paint)
+                                       const PaintCallback &paint, BackdropBlurCache *cache)
 {
     QImage *target = imageOf(*m_painter);
     const QRect region = reachableDeviceRect(*m_painter);
@@ -300,15 +556,39 @@ void PaintingContext::pushBackdropBlur(Offset offset, double sigmaX, double sigm
         const int marginX = static_cast<int>(std::ceil(3 * deviceSigmaX));
         const int marginY = static_cast<int>(std::ceil(3 * deviceSigmaY));
         const QRect source = region.adjusted(-marginX, -marginY, marginX, marginY) & target->rect();
-        QImage blurred = target->copy(source).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        gaussianBlur(blurred, deviceSigmaX, deviceSigmaY, BlurEdges::clamp);
+        BackdropBlurCache once;
+        BackdropBlurCache &kept = cache != nullptr ? *cache : once;
+        if (!sameBeneath(kept, *target, source, region, deviceSigmaX, deviceSigmaY)) {
+            copyInto(kept.beneath, *target, source);
+            kept.source = source;
+            kept.region = region;
+            kept.sigmaX = deviceSigmaX;
+            kept.sigmaY = deviceSigmaY;
+            const QImage premultiplied =
+                kept.beneath.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            backdropBlurInto(premultiplied, region.translated(-source.topLeft()), deviceSigmaX,
+                             deviceSigmaY, kept.blurred);
+        }
         m_painter->save();
         m_painter->resetTransform();
         m_painter->setCompositionMode(QPainter::CompositionMode_Source);
-        m_painter->drawImage(region.topLeft(), blurred, region.translated(-source.topLeft()));
+        // In bands of fewer rows than Qt hands to its thread pool (96), as shadows are drawn.
+        constexpr int kBand = 64;
+        for (int row = 0; row < region.height(); row += kBand) {
+            const int rows = std::min(kBand, region.height() - row);
+            m_painter->drawImage(QPoint(region.x(), region.y() + row), kept.blurred,
+                                 QRect(0, row, region.width(), rows));
+        }
         m_painter->restore();
     }
     paint(*this, offset);
+}
+
+QImage backdropBlur(const QImage &source, const QRect &region, double sigmaX, double sigmaY)
+{
+    QImage out;
+    backdropBlurInto(source, region, sigmaX, sigmaY, out);
+    return out;
 }
 
 int gaussianBlurReach(double sigma)

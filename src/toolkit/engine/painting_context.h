@@ -3,6 +3,7 @@
 #include "toolkit/engine/geometry.h"
 #include "toolkit/enum_value.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
@@ -10,12 +11,24 @@
 #include <functional>
 #include <optional>
 
-class QImage;
-
 namespace pavlune::engine {
 
 class RenderBox;
 class PaintingContext;
+
+/// What a backdrop blur painted last, kept by the backdrop's render object: while its place, its
+/// sigmas and the pixels beneath it are the same, the next paint draws the kept pixels again.
+struct BackdropBlurCache
+{
+    /// The device pixels read and those painted.
+    QRect source;
+    QRect region;
+    double sigmaX = 0;
+    double sigmaY = 0;
+    /// The pixels of `source` when they were blurred, and the blurred pixels of `region`.
+    QImage beneath;
+    QImage blurred;
+};
 
 /// Paints a part of the tree at an offset (in the coordinates the context's canvas has then).
 using PaintCallback = std::function<void(PaintingContext &, Offset)>;
@@ -48,9 +61,11 @@ public:
     /// Paints `paint` through `transform`, given relative to `offset`.
     void pushTransform(Offset offset, const QTransform &transform, const PaintCallback &paint);
     /// Blurs what was painted so far inside the enclosing clip (the whole surface without one)
-    /// with the given Gaussian sigmas, then paints `paint` on top. Needs a painter on a QImage;
-    /// on another device only `paint` is painted.
-    void pushBackdropBlur(Offset offset, double sigmaX, double sigmaY, const PaintCallback &paint);
+    /// with the given Gaussian sigmas (see backdropBlur), then paints `paint` on top. Needs a
+    /// painter on a QImage; on another device only `paint` is painted. With `cache`, unchanged
+    /// pixels beneath are not blurred again.
+    void pushBackdropBlur(Offset offset, double sigmaX, double sigmaY, const PaintCallback &paint,
+                          BackdropBlurCache *cache = nullptr);
 
 private:
     void paintClipped(Offset offset, const QPainterPath &clip, toolkit::Clip behavior,
@@ -66,6 +81,13 @@ enum class BlurEdges : std::uint8_t { transparent, clamp };
 /// approximated by three box blurs per axis.
 void gaussianBlur(QImage &image, double sigmaX, double sigmaY,
                   BlurEdges edges = BlurEdges::transparent);
+
+/// The pixels of `region` (in `source`'s coordinates) of `source` (premultiplied ARGB) blurred as
+/// gaussianBlur does with clamped edges. From a sigma of 8 pixels on, an axis is blurred at a
+/// half, a quarter or an eighth of its resolution (a sigma of 4 to 8 pixels there) and scaled back
+/// up with linear filtering: within 3 of 255 of the whole blur on every channel (up to 5 near
+/// the edges of a small image blurred far).
+QImage backdropBlur(const QImage &source, const QRect &region, double sigmaX, double sigmaY);
 
 /// How many pixels on each side of a pixel gaussianBlur reads for `sigma`: beyond that reach a
 /// blurred image depends on nothing.

@@ -932,9 +932,10 @@ void RenderBackdropFilter::paint(PaintingContext &context, Offset offset)
     if (m_child == nullptr) {
         return;
     }
-    context.pushBackdropBlur(offset, m_sigmaX, m_sigmaY, [this](PaintingContext &inner, Offset at) {
-        RenderProxyBox::paint(inner, at);
-    });
+    context.pushBackdropBlur(
+        offset, m_sigmaX, m_sigmaY,
+        [this](PaintingContext &inner, Offset at) { RenderProxyBox::paint(inner, at); },
+        &m_blurCache);
 }
 
 } // namespace pavlune::engine

@@ -5,6 +5,7 @@
 #include "toolkit/box_decoration.h"
 #include "toolkit/color.h"
 #include "toolkit/edge_insets.h"
+#include "toolkit/engine/painting_context.h"
 #include "toolkit/engine/render_object.h"
 #include "toolkit/enum_value.h"
 
@@ -337,6 +338,7 @@ public:
 private:
     double m_sigmaX;
     double m_sigmaY;
+    BackdropBlurCache m_blurCache;
 };
 
 } // namespace pavlune::engine

@@ -276,6 +276,7 @@ TEST_F(FlowCommandsTest, NavigationImportsTheTargetPageOnce)
                   pageSource(u"SettingsPage"_s, u"Text('s')"_s));
     open(u"HomePage"_s);
     controller.select(u"HomePage/body"_s);
+    const QString original = buffer(u"lib/pages/home_page.dart"_s);
 
     const ActionFlow flow = flowOf({navigateTo(u"ProfilePage"_s), navigateTo(u"SettingsPage"_s),
                                     navigateTo(u"HomePage"_s), navigateTo(u"NowherePage"_s)});
@@ -284,8 +285,8 @@ TEST_F(FlowCommandsTest, NavigationImportsTheTargetPageOnce)
     EXPECT_EQ(text.count(u"import 'profile_page.dart';"_s), 1) << text.toStdString();
     EXPECT_EQ(text.count(u"import '../settings/settings_page.dart';"_s), 1) << text.toStdString();
     EXPECT_EQ(text.count(u"import "_s), 3) << "the page's own file and an unknown page add none";
-    // The flow edit, then the imports as their own entry that keeps the selection.
-    EXPECT_EQ(historyKeys(), (QStringList{u"-"_s, u"import"_s}));
+    // The flow edit and its imports are one entry, which keeps the selection.
+    EXPECT_EQ(historyKeys(), QStringList{u"-"_s});
     EXPECT_EQ(history().back().selectId, u"HomePage/body/child"_s);
     EXPECT_EQ(state().selectedId, u"HomePage/body/child"_s);
 
@@ -293,12 +294,11 @@ TEST_F(FlowCommandsTest, NavigationImportsTheTargetPageOnce)
     ASSERT_NO_THROW(
         controller.flows().setActionFlow(u"HomePage/body/child"_s, ActionTrigger::tap, flow));
     EXPECT_EQ(buffer(u"lib/pages/home_page.dart"_s), text);
-    EXPECT_EQ(history().size(), 2u);
+    EXPECT_EQ(history().size(), 1u);
 
-    // Undo takes the imports back first, then the flow.
+    // One undo takes back the flow with its imports.
     controller.undo();
-    EXPECT_FALSE(buffer(u"lib/pages/home_page.dart"_s).contains(u"profile_page.dart"_s));
-    EXPECT_TRUE(buffer(u"lib/pages/home_page.dart"_s).contains(u"ProfilePage()"_s));
+    EXPECT_EQ(buffer(u"lib/pages/home_page.dart"_s), original);
 }
 
 TEST_F(FlowCommandsTest, SupabaseStepsImportWhereTheConfigurationLives)
@@ -375,8 +375,8 @@ TEST_F(FlowCommandsTest, TimersImportTheirClassAndStoreFlutterFlowTimersInThePag
     const QString modelText = buffer(u"lib/pages/home_page/home_page_model.dart"_s);
     EXPECT_TRUE(modelText.contains(u"InstantTimer? instantTimer;"_s)) << modelText.toStdString();
     EXPECT_TRUE(modelText.contains(u"instantTimer?.cancel();"_s)) << modelText.toStdString();
-    // The timer's page and model change together in one entry.
-    ASSERT_EQ(historyKeys(), (QStringList{u"-"_s, u"import"_s}));
+    // The flow, the timer's import and the model's field are one entry.
+    ASSERT_EQ(historyKeys(), QStringList{u"-"_s});
     EXPECT_EQ(history().back().after.keys(), (QStringList{page, model}));
     EXPECT_EQ(*history().back().before.find(model), modelBefore);
 
@@ -420,7 +420,7 @@ TEST_F(FlowCommandsTest, PageLoadFlowIsRegisteredAfterTheFirstFrameAndTakenOutAg
     EXPECT_TRUE(loaded.contains(u"SnackBar(content: Text('Bem-vindo'))"_s));
     EXPECT_FALSE(loaded.contains(u"_shouldSetState"_s));
     EXPECT_TRUE(loaded.contains(u"import '../other_page.dart';"_s)) << "the steps' imports follow";
-    EXPECT_EQ(historyKeys(), (QStringList{u"-"_s, u"import"_s}));
+    EXPECT_EQ(historyKeys(), QStringList{u"-"_s}) << "in the same entry";
     EXPECT_EQ(history().front().selectId, u"HomePageWidget/body"_s) << "the selection is kept";
     EXPECT_EQ(state().selectedId, u"HomePageWidget/body"_s);
     ASSERT_TRUE(controller.flows().pageLoad() && controller.flows().pageLoad()->call());
@@ -429,15 +429,15 @@ TEST_F(FlowCommandsTest, PageLoadFlowIsRegisteredAfterTheFirstFrameAndTakenOutAg
     const QString removed = buffer(u"lib/pages/home_page/home_page_widget.dart"_s);
     EXPECT_FALSE(removed.contains(u"addPostFrameCallback"_s)) << removed.toStdString();
     EXPECT_FALSE(removed.contains(u"On page load action"_s)) << removed.toStdString();
-    EXPECT_EQ(historyKeys(), (QStringList{u"-"_s, u"import"_s, u"-"_s}));
+    EXPECT_EQ(historyKeys(), (QStringList{u"-"_s, u"-"_s}));
     EXPECT_EQ(state().selectedId, u"HomePageWidget/body"_s);
 
     // With no registration left, a formatted file stays as it is and records nothing.
     controller.flows().removePageLoad();
-    EXPECT_EQ(history().size(), 3u);
+    EXPECT_EQ(history().size(), 2u);
 
     controller.undo();
-    controller.undo();
+    EXPECT_EQ(buffer(u"lib/pages/home_page/home_page_widget.dart"_s), loaded);
     controller.undo();
     EXPECT_EQ(buffer(u"lib/pages/home_page/home_page_widget.dart"_s), original);
 }

@@ -328,6 +328,59 @@ TEST(UndoStack, ClearForgetsEverything)
     EXPECT_EQ(stack.totalSize(), 2);
 }
 
+TEST(UndoStack, AGroupIsOneEntryOfAllItsChanges)
+{
+    UndoStack stack;
+    const HistoryEntry earlier = change({{kHome, u"a"_s}}, {{kHome, u"b"_s}}, u"import"_s, 0);
+    stack.push(earlier);
+    {
+        const UndoStack::Group group(stack);
+        // Neither merges into the earlier entry of the same key nor needs a key of its own; a
+        // new file, another key and a later time all join.
+        stack.push(change({{kHome, u"b"_s}}, {{kHome, u"c"_s}}, u"import"_s, 10, u"Home"_s,
+                          u"Home/Text"_s));
+        {
+            const UndoStack::Group inner(stack);
+            stack.push(change({{kList, deletedMarker()}}, {{kList, u"l"_s}}, std::nullopt, 5000,
+                              u"Home/Text"_s, u"List"_s));
+        }
+        stack.push(change({{kHome, u"c"_s}}, {{kHome, u"d"_s}}, u"other"_s, 9000));
+    }
+    ASSERT_EQ(stack.undoList().size(), 2u);
+    EXPECT_EQ(stack.undoList().front(), earlier);
+    const HistoryEntry &group = stack.undoList().back();
+    EXPECT_EQ(group.before, (FileTexts{{kHome, u"b"_s}, {kList, deletedMarker()}}));
+    EXPECT_EQ(group.after, (FileTexts{{kHome, u"d"_s}, {kList, u"l"_s}}));
+    EXPECT_EQ(group.selectionBefore, u"Home"_s);
+    EXPECT_EQ(group.selectId, std::nullopt);
+    EXPECT_EQ(group.coalesceKey, std::nullopt);
+    EXPECT_EQ(group.time, at(9000));
+    EXPECT_EQ(stack.totalSize(), sizeOf(stack.undoList()));
+
+    // After the group, a change of the same file, at once, is a step of its own.
+    stack.push(change({{kHome, u"d"_s}}, {{kHome, u"e"_s}}, u"import"_s, 9001));
+    EXPECT_EQ(stack.undoList().size(), 3u);
+    stack.undo();
+    EXPECT_EQ(stack.undo(), group);
+}
+
+TEST(UndoStack, AnUndoInsideAGroupEndsTheJoining)
+{
+    UndoStack stack;
+    const HistoryEntry earlier = change({{kList, u"k"_s}}, {{kList, u"l"_s}}, std::nullopt, 0);
+    stack.push(earlier);
+    const UndoStack::Group group(stack);
+    stack.push(change({{kHome, u"a"_s}}, {{kHome, u"b"_s}}, std::nullopt, 1));
+    stack.undo();
+    // The earlier entry is the newest again: the next change does not join it.
+    const HistoryEntry next = change({{kHome, u"a"_s}}, {{kHome, u"c"_s}}, std::nullopt, 2);
+    stack.push(next);
+    ASSERT_EQ(stack.undoList().size(), 2u);
+    EXPECT_EQ(stack.undoList().front(), earlier);
+    EXPECT_EQ(stack.undoList().back(), next);
+    EXPECT_FALSE(stack.canRedo());
+}
+
 TEST(DeletedMarker, IsNulFollowedByDeleted)
 {
     EXPECT_EQ(deletedMarker().size(), 10);

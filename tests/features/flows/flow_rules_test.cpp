@@ -240,8 +240,12 @@ TEST(StepRules, SupabaseColumnsFieldsAndFilters)
     EXPECT_EQ(withNewField({{u"name"_s, u"x"_s}, {u"id"_s, u"1"_s}}, columns).back(),
               (std::pair{u"coluna"_s, QString()}));
     EXPECT_EQ(withNewField({{u"coluna"_s, u"v"_s}}, {}),
-              (core::StepOptions{{u"coluna"_s, QString()}}))
-        << "the value is emptied instead of a second entry";
+              (core::StepOptions{{u"coluna"_s, u"v"_s}, {u"coluna"_s, QString()}}))
+        << "a second entry, the first keeps its value";
+    // A typed column changes its own field only, even on its way through another's name.
+    EXPECT_EQ(withTypedColumn(three, 2, u"a"_s),
+              (core::StepOptions{{u"a"_s, u"1"_s}, {u"b"_s, u"2"_s}, {u"a"_s, u"3"_s}}));
+    EXPECT_EQ(withTypedColumn(three, 3, u"a"_s), three);
     EXPECT_EQ(newFilter(columns).column, u"id"_s);
     EXPECT_EQ(newFilter({u"title"_s, u"body"_s}).column, u"title"_s);
     EXPECT_EQ(newFilter({}).column, QString());
@@ -463,6 +467,16 @@ TEST(StepRules, ValuesAStepCannotDoWithout)
         {step(StepKind::appState, {.field = u"count"_s}), std::nullopt},
         {step(StepKind::supabase, {.title = u"delete"_s}), u"escolha a tabela"_s},
         {step(StepKind::supabase, {.field = u"products"_s}), std::nullopt},
+        {step(StepKind::supabase,
+              {.title = u"insert"_s,
+               .field = u"products"_s,
+               .options = core::StepOptions{{u"nome"_s, u"1"_s}, {u"nome"_s, u"2"_s}}}),
+         u"a coluna \"nome\" está em dois campos"_s},
+        {step(StepKind::supabase,
+              {.title = u"update"_s,
+               .field = u"products"_s,
+               .options = core::StepOptions{{u"nome"_s, u"1"_s}, {u"preco"_s, u"2"_s}}}),
+         std::nullopt},
         {step(StepKind::cancelTimer, {}), u"informe o timer"_s},
         {step(StepKind::wait, {}), std::nullopt},
         {step(StepKind::dialog, {}), std::nullopt},
