@@ -10,6 +10,35 @@ function(pavlune_target_defaults target)
     QT_USE_QSTRINGBUILDER)
 endfunction()
 
+# The unity build (the windows-cross preset) compiles 16 sources as one unit. These sources
+# define file-local helpers under the same names as sources beside them, so each is compiled on
+# its own there.
+set(PAVLUNE_UNITY_ALONE
+  src/core/actions/supabase_query.cpp
+  src/core/editor/editor_controller_analysis.cpp
+  src/core/editor/page_commands.cpp
+  src/core/editor/theme_commands.cpp
+  src/features/flows/step_forms.cpp
+  src/features/interpreter/builders_flutterflow.cpp
+  src/features/project_pages/supabase_page.cpp
+  src/features/project_pages/theme_page.cpp
+  src/features/start/settings_dialog.cpp
+  src/toolkit/engine/material/navigation_bar.cpp
+  src/toolkit/engine/paragraph.cpp
+  src/yaml/yaml_scalar_writer.cpp)
+
+function(pavlune_unity_exclusions)
+  if(NOT CMAKE_UNITY_BUILD)
+    return()
+  endif()
+  foreach(file ${ARGN})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${file})
+    if(relative IN_LIST PAVLUNE_UNITY_ALONE)
+      set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # Runs moc only for targets whose files declare Q_OBJECT, Q_GADGET or Q_NAMESPACE: a target with
 # AUTOMOC gets an autogen step, and every autogen step would otherwise wait for the libraries the
 # target links. Files are looked at when CMake configures: after adding the first Q_OBJECT to a
@@ -56,6 +85,7 @@ function(pavlune_library name dir)
     target_link_libraries(${name} PUBLIC ${ARGN})
     pavlune_target_defaults(${name})
     pavlune_moc_if_needed(${name} ${headers} ${sources})
+    pavlune_unity_exclusions(${sources})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -80,6 +110,7 @@ function(pavlune_library_of name)
   target_link_libraries(${name} PUBLIC ${arg_DEPS})
   pavlune_target_defaults(${name})
   pavlune_moc_if_needed(${name} ${headers} ${sources})
+  pavlune_unity_exclusions(${sources})
   set_property(TARGET ${name} PROPERTY PAVLUNE_DIRS ${arg_DIRS})
 endfunction()
 

@@ -17,7 +17,7 @@ set(dlls)
 foreach(module Core Gui Widgets Network Concurrent)
   list(APPEND dlls ${kit}/bin/Qt6${module}.dll)
 endforeach()
-file(GLOB kit_libraries ${kit}/bin/libqcoro6*.dll ${kit}/bin/libyaml*.dll ${kit}/bin/yaml*.dll)
+file(GLOB kit_libraries ${kit}/bin/libQCoro6*.dll ${kit}/bin/libyaml*.dll)
 list(APPEND dlls ${kit_libraries} ${kit}/bin/libstdc++-6.dll ${kit}/bin/libgcc_s_seh-1.dll
   ${kit}/bin/libwinpthread-1.dll)
 
@@ -25,8 +25,7 @@ set(plugins
   platforms/qwindows.dll
   styles/qwindowsvistastyle.dll
   imageformats/qgif.dll imageformats/qico.dll imageformats/qjpeg.dll
-  tls/qschannelbackend.dll tls/qcertonlybackend.dll
-  networkinformation/qnetworklistmanager.dll)
+  tls/qschannelbackend.dll tls/qcertonlybackend.dll)
 
 # Qt's own texts in Brazilian Portuguese, from this machine's Qt translations (the catalogue
 # names the module catalogues beside it, which are copied too).

@@ -170,6 +170,14 @@ try:
     check(editor.poll() is None and len(editor_windows()) == 1,
           "the first editor keeps running, with one window")
 
+    # The splash, also titled Pavlune, has gone by now: the one window left is the editor's.
+    # It opens maximized; with no window manager on the virtual display, its X window keeps the
+    # size it had before (wine marks it full-screen and leaves the resizing to the manager), so
+    # it is given the screen's size here, as a window manager would.
+    window = (editor_windows() or [window])[0]
+    screen_size = (xdotool("getdisplaygeometry") or "1920 1080").split()
+    xdotool("windowsize", window, *screen_size)
+    time.sleep(2)
     geometry = dict(line.split("=", 1) for line in
                     (xdotool("getwindowgeometry", "--shell", window) or "").splitlines())
     left, top = int(geometry.get("X", 0)), int(geometry.get("Y", 0))
@@ -195,8 +203,28 @@ try:
         return lambda x, y: raw[((top + y) * screen_width + left + x) * 3:][:3]
 
     # The settings come from the user's application-data folder: the home page lists the
-    # project, and a click on its card (the first of the recent ones) opens it.
-    click(370, 266)
+    # project, and a click on its card (the first of the recent ones) opens it. The card is
+    # found on the screen: the first run of the card's colour on the page's, as wide as a card.
+    def find_card():
+        pixel = grab()
+        page, card = bytes((12, 13, 15)), bytes((17, 18, 21))
+        for y in range(100, min(height, 700), 4):
+            run = 0
+            for x in range(0, width):
+                here = pixel(x, y)
+                if here == card:
+                    run += 1
+                    continue
+                # Its frame may be a pixel or two of another colour; the page lies beyond it.
+                if (250 <= run <= 500 and pixel(x + 3, y) == page
+                        and pixel(x - run - 4, y) == page):
+                    return x - run // 2, y + 10
+                run = 0
+        return None
+
+    card_spot = find_card()
+    check(card_spot is not None, f"the home page shows the recent project's card (at {card_spot})")
+    click(*(card_spot or (370, 266)))
     opened = wait_for(lambda: (xdotool("getwindowname", window) or "") == "Pavlune — loja", 120)
     check(bool(opened), "a click on the recent project's card opens it (the title names it)")
     time.sleep(3)
@@ -253,7 +281,7 @@ try:
 
         # The project folder is watched: with an unsaved edit held, a change made outside
         # shows the conflict banner (a second band below the top bar, beside the SDK's).
-        banner_column = 20
+        banner_column = 4
         def banner_rows():
             current = grab()
             colour = current(banner_column, 70)
@@ -272,8 +300,9 @@ try:
 finally:
     stop(editor)
 
-say("skip the secret store (DPAPI) through the editor's screens is not driven here; the "
-    "protection is checked under wine by platform_win32_check")
+say("skip storing a secret through the editor's screens: the Supabase token is stored only "
+    "after a download from Supabase's API succeeds, which this machine cannot reach; the "
+    "user's data protection (DPAPI) itself is checked under wine by platform_win32_check")
 if failures:
     sys.exit(1)
 say("all checks hold")

@@ -6,10 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTimer>
 
-#include <qcoro/qcorotimer.h>
-
-#include <chrono>
+#include <qcoro/qcorosignal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +33,16 @@ void copyFile(const QString &from, const QString &to)
         throw AppConfigException(u"Não foi possível copiar \""_s + from + u"\" para \""_s + to +
                                  u"\": "_s + file.errorString() + u'.');
     }
+}
+
+// Lets the event loop run between two files. A timer's signal is awaited rather than the timer
+// itself: QCoro's timer awaiter is not exported from its Windows DLL.
+QCoro::Task<void> letEventsRun()
+{
+    QTimer tick;
+    tick.setSingleShot(true);
+    tick.start(0);
+    co_await qCoro(&tick, &QTimer::timeout);
 }
 
 } // namespace
@@ -61,7 +70,7 @@ QCoro::Task<void> copyDirectory(QString source, QString target)
                 pending.append({entry.filePath(), copy});
             } else if (entry.isFile()) {
                 copyFile(entry.filePath(), copy);
-                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+                co_await letEventsRun();
             }
         }
     }
