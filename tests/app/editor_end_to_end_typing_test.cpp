@@ -454,6 +454,10 @@ TEST_F(EditorEndToEndTypingTest, AnimationFieldsKeepTheFocusAndRequiredArguments
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->fieldRow()->clearButton(), nullptr);
     }
+    select(id(u"children.0"_s));
+    inspector::PropEditor *text = row(u"#0"_s);
+    ASSERT_NE(text, nullptr);
+    const int oneLine = fieldOf(text, {})->height();
     // So has a required parameter of the project's own component; an optional one has it.
     select(id(u"children.9"_s));
     for (const auto &[param, clear] : {std::pair{u"texto"_s, false}, std::pair{u"nota"_s, true}}) {
@@ -463,6 +467,8 @@ TEST_F(EditorEndToEndTypingTest, AnimationFieldsKeepTheFocusAndRequiredArguments
             return (shown = panel->exprRow(id(u"children.9:param:"_s) + param)) != nullptr;
         }));
         EXPECT_EQ(shown->fieldRow()->clearButton() != nullptr, clear);
+        // A one-line expression is as tall as the text rows' fields.
+        EXPECT_EQ(shown->field()->field()->editor()->height(), oneLine);
     }
 }
 
